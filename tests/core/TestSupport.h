@@ -1,0 +1,48 @@
+// Helpers shared by the core tests: temporary folders, external tools, test corpora.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport
+{
+// A fresh folder under the system temp folder, removed with everything in it.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+struct CommandResult
+{
+    int exitCode = -1;
+    std::string out; // standard output
+    std::string err; // standard error
+};
+
+// Runs a program from an argument list (no shell); optional bytes go to its stdin.
+CommandResult Run(const std::vector<std::string>& argv, const std::string& input = {});
+
+// True when the program is on PATH.
+bool HaveProgram(const std::string& name);
+
+// Debian's pydicom lives with /usr/bin/python3, not with whatever python3 is on PATH.
+extern const char* const kPython;
+
+// The folder of pydicom's test corpus (…/pydicom/data/test_files), or empty.
+std::string PydicomTestFiles();
+// The folder of pydicom's charset corpus (…/pydicom/data/charset_files), or empty.
+std::string PydicomCharsetFiles();
+
+std::string ReadWholeFile(const std::string& path);
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+std::vector<std::string> ListFiles(const std::string& folder, bool recursive);
+} // namespace testsupport

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, when missing.
+# Runs apt-get only if something is absent; uses sudo when not root.
+set -euo pipefail
+
+PKGS=(
+  build-essential cmake ninja-build pkg-config ccache clang
+  zlib1g-dev libminizip-dev libssl-dev libsqlite3-dev libtbb-dev
+  libgdcm-dev libcharls-dev libopenjp2-7-dev
+  googletest libgtest-dev libbenchmark-dev
+  dcmtk dicom3tools python3-pydicom python3-numpy python3-scipy python3-cryptography
+  libtiff-tools imagemagick libopenjp2-tools
+)
+
+missing=()
+for p in "${PKGS[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
