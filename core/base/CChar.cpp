@@ -8,15 +8,17 @@ namespace
 {
 char* CopyOrNull(const char* text)
 {
-    if (!text || !*text)
-        return nullptr;
+    if (!text || !*text) return nullptr;
     return strdup(text);
 }
 } // namespace
 
 CChar::CChar(const CChar& other) : m_pData(CopyOrNull(other.m_pData)) {}
 CChar::CChar(CChar&& other) noexcept : m_pData(std::exchange(other.m_pData, nullptr)) {}
-CChar::~CChar() { free(m_pData); }
+CChar::~CChar()
+{
+    free(m_pData);
+}
 
 CChar& CChar::operator=(const CChar& other)
 {

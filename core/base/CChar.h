@@ -3,7 +3,7 @@
 
 class CChar
 {
-public:
+  public:
     CChar() = default;
     CChar(const CChar& other);
     CChar(CChar&& other) noexcept;
@@ -21,6 +21,6 @@ public:
     // Takes over a malloc'ed buffer (for converters that build the text themselves).
     void Adopt(char* heapText);
 
-private:
+  private:
     char* m_pData = nullptr;
 };

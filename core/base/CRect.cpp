@@ -6,15 +6,13 @@
 CRect::CRect(const _RECT* r) : _RECT{0, 0, 0, 0}
 {
     assert(r);
-    if (r)
-        *static_cast<_RECT*>(this) = *r;
+    if (r) *static_cast<_RECT*>(this) = *r;
 }
 
 void CRect::CopyRect(const _RECT* r)
 {
     assert(r);
-    if (r)
-        *static_cast<_RECT*>(this) = *r;
+    if (r) *static_cast<_RECT*>(this) = *r;
 }
 
 bool CRect::EqualRect(const _RECT* r) const
@@ -26,23 +24,19 @@ bool CRect::EqualRect(const _RECT* r) const
 void CRect::InflateRect(const _RECT* r)
 {
     assert(r);
-    if (r)
-        InflateRect(r->left, r->top, r->right, r->bottom);
+    if (r) InflateRect(r->left, r->top, r->right, r->bottom);
 }
 
 void CRect::DeflateRect(const _RECT* r)
 {
     assert(r);
-    if (r)
-        DeflateRect(r->left, r->top, r->right, r->bottom);
+    if (r) DeflateRect(r->left, r->top, r->right, r->bottom);
 }
 
 void CRect::NormalizeRect()
 {
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
 }
 
 CRect& CRect::operator+=(const _RECT* r)
@@ -73,7 +67,10 @@ CRect& CRect::operator-=(const _RECT* r)
 
 namespace
 {
-bool HasArea(const _RECT& r) { return r.right != r.left && r.bottom != r.top; }
+bool HasArea(const _RECT& r)
+{
+    return r.right != r.left && r.bottom != r.top;
+}
 
 bool Overlap(const _RECT& a, const _RECT& b)
 {
@@ -89,11 +86,9 @@ bool Overlap(const _RECT& a, const _RECT& b)
 bool CRect::IntersectRect(const _RECT* pa, const _RECT* pb)
 {
     assert(pa && pb);
-    if (!pa || !pb)
-        return false;
+    if (!pa || !pb) return false;
     const _RECT a = *pa, b = *pb;
-    if (!Overlap(a, b))
-        return false;
+    if (!Overlap(a, b)) return false;
     _RECT res;
     if (!HasArea(a))
         res = b;
@@ -109,8 +104,7 @@ bool CRect::IntersectRect(const _RECT* pa, const _RECT* pb)
 bool CRect::UnionRect(const _RECT* pa, const _RECT* pb)
 {
     assert(pa && pb);
-    if (!pa || !pb)
-        return false;
+    if (!pa || !pb) return false;
     const _RECT a = *pa, b = *pb;
     _RECT res;
     if (!HasArea(a))
@@ -127,8 +121,7 @@ bool CRect::UnionRect(const _RECT* pa, const _RECT* pb)
 CRect CRect::operator&(const _RECT& r) const
 {
     CRect t;
-    if (!t.IntersectRect(this, &r) && !Overlap(*this, r))
-        return CRect();
+    if (!t.IntersectRect(this, &r) && !Overlap(*this, r)) return CRect();
     return t;
 }
 

@@ -15,14 +15,16 @@ char* AllocCopy(const char* text, size_t length)
     char* p = static_cast<char*>(malloc(length + 1));
     if (p)
     {
-        if (length)
-            memcpy(p, text, length);
+        if (length) memcpy(p, text, length);
         p[length] = 0;
     }
     return p;
 }
 
-bool IsTrimSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsTrimSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
 char* UpperCopy(const char* s)
 {
@@ -59,15 +61,23 @@ CStringA::CStringA(char c, int count) : m_pszData(nullptr)
     {
         memset(m_pszData, c, n);
         m_pszData[n] = 0;
-        if (c == 0)
-            m_pszData[0] = 0;
+        if (c == 0) m_pszData[0] = 0;
     }
 }
 
-CStringA::~CStringA() { free(m_pszData); }
+CStringA::~CStringA()
+{
+    free(m_pszData);
+}
 
-int CStringA::GetLength() const { return m_pszData ? static_cast<int>(strlen(m_pszData)) : 0; }
-bool CStringA::IsEmpty() const { return !m_pszData || m_pszData[0] == 0; }
+int CStringA::GetLength() const
+{
+    return m_pszData ? static_cast<int>(strlen(m_pszData)) : 0;
+}
+bool CStringA::IsEmpty() const
+{
+    return !m_pszData || m_pszData[0] == 0;
+}
 
 void CStringA::Empty()
 {
@@ -91,29 +101,28 @@ void CStringA::Assign(const char* text, size_t length)
 
 void CStringA::Append(const char* text, size_t length)
 {
-    if (length == 0)
-        return;
+    if (length == 0) return;
     size_t old = strlen(m_pszData);
     char* p = static_cast<char*>(realloc(m_pszData, old + length + 1));
-    if (!p)
-        return;
+    if (!p) return;
     memmove(p + old, text, length);
     p[old + length] = 0;
     m_pszData = p;
 }
 
-char CStringA::GetAt(int i) const { return (i >= 0 && i < GetLength()) ? m_pszData[i] : 0; }
+char CStringA::GetAt(int i) const
+{
+    return (i >= 0 && i < GetLength()) ? m_pszData[i] : 0;
+}
 
 void CStringA::SetAt(int i, char c)
 {
-    if (i >= 0 && i < GetLength())
-        m_pszData[i] = c;
+    if (i >= 0 && i < GetLength()) m_pszData[i] = c;
 }
 
 CStringA& CStringA::operator=(const CStringA& other)
 {
-    if (this != &other)
-        Assign(other.m_pszData, strlen(other.m_pszData));
+    if (this != &other) Assign(other.m_pszData, strlen(other.m_pszData));
     return *this;
 }
 
@@ -143,7 +152,10 @@ CStringA& CStringA::operator=(const char* text)
     return *this;
 }
 
-CStringA CStringA::operator+(const CStringA& s) const { return *this + s.m_pszData; }
+CStringA CStringA::operator+(const CStringA& s) const
+{
+    return *this + s.m_pszData;
+}
 CStringA CStringA::operator+(char c) const
 {
     CStringA r(*this);
@@ -176,8 +188,7 @@ CStringA& CStringA::operator+=(const CStringA& s)
 }
 CStringA& CStringA::operator+=(char c)
 {
-    if (c)
-        Append(&c, 1);
+    if (c) Append(&c, 1);
     return *this;
 }
 CStringA& CStringA::operator+=(const char* s)
@@ -211,7 +222,10 @@ int CStringA::CompareNoCase(const char* s) const
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int CStringA::Collate(const char* s) const { return strcoll(m_pszData, s ? s : kEmpty); }
+int CStringA::Collate(const char* s) const
+{
+    return strcoll(m_pszData, s ? s : kEmpty);
+}
 
 int CStringA::CollateNoCase(const char* s) const
 {
@@ -252,66 +266,52 @@ CStringA& CStringA::MakeReverse()
 CStringA CStringA::Mid(int pos) const
 {
     int len = GetLength();
-    if (pos < 0)
-        pos = 0;
-    if (pos >= len)
-        return CStringA();
+    if (pos < 0) pos = 0;
+    if (pos >= len) return CStringA();
     return CStringA(m_pszData + pos);
 }
 
 CStringA CStringA::Mid(int pos, int count) const
 {
     int len = GetLength();
-    if (pos < 0)
-        pos = 0;
-    if (pos >= len)
-        return CStringA();
-    if (count >= 0 && count < len)
-        return CStringA(m_pszData + pos, static_cast<unsigned long>(count));
+    if (pos < 0) pos = 0;
+    if (pos >= len) return CStringA();
+    if (count >= 0 && count < len) return CStringA(m_pszData + pos, static_cast<unsigned long>(count));
     return CStringA(m_pszData + pos);
 }
 
 CStringA CStringA::Left(int count) const
 {
     int len = GetLength();
-    if (count < 0 || count >= len)
-        return *this;
+    if (count < 0 || count >= len) return *this;
     return CStringA(m_pszData, static_cast<unsigned long>(count));
 }
 
 CStringA CStringA::Right(int count) const
 {
     int len = GetLength();
-    if (count == len)
-        return *this;
-    if (count > len || count < 0)
-        return CStringA();
+    if (count == len) return *this;
+    if (count > len || count < 0) return CStringA();
     return CStringA(m_pszData + len - count);
 }
 
 int CStringA::Find(char c, int start) const
 {
     int len = GetLength();
-    if (start < 0)
-        start = 0;
+    if (start < 0) start = 0;
     for (int i = start; i < len; ++i)
-        if (m_pszData[i] == c)
-            return i;
+        if (m_pszData[i] == c) return i;
     return -1;
 }
 
 int CStringA::Find(const char* s, int start) const
 {
-    if (!s)
-        return -1;
+    if (!s) return -1;
     int len = GetLength();
     int sl = static_cast<int>(strlen(s));
-    if (start < 0)
-        start = 0;
-    if (sl > len || start > len - sl)
-        return -1;
-    if (sl == 0)
-        return len;
+    if (start < 0) start = 0;
+    if (sl > len || start > len - sl) return -1;
+    if (sl == 0) return len;
     const char* p = strstr(m_pszData + start, s);
     return p ? static_cast<int>(p - m_pszData) : -1;
 }
@@ -319,15 +319,13 @@ int CStringA::Find(const char* s, int start) const
 int CStringA::ReverseFind(char c) const
 {
     for (int i = GetLength() - 1; i >= 0; --i)
-        if (m_pszData[i] == c)
-            return i;
+        if (m_pszData[i] == c) return i;
     return -1;
 }
 
 int CStringA::FindOneOf(const char* set) const
 {
-    if (!set || !*set)
-        return -1;
+    if (!set || !*set) return -1;
     size_t i = strcspn(m_pszData, set);
     return m_pszData[i] ? static_cast<int>(i) : -1;
 }
@@ -339,8 +337,7 @@ int CStringA::Replace(char oldChar, char newChar)
         if (*p == oldChar)
         {
             *p = newChar;
-            if (newChar == 0)
-                break;
+            if (newChar == 0) break;
         }
     }
     return 0;
@@ -348,11 +345,9 @@ int CStringA::Replace(char oldChar, char newChar)
 
 int CStringA::Replace(const char* oldText, const char* newText)
 {
-    if (!oldText || !newText || IsEmpty() || strcmp(oldText, newText) == 0)
-        return 0;
+    if (!oldText || !newText || IsEmpty() || strcmp(oldText, newText) == 0) return 0;
     size_t ol = strlen(oldText);
-    if (ol == 0)
-        return 0;
+    if (ol == 0) return 0;
     size_t nl = strlen(newText);
     size_t len = strlen(m_pszData);
     int count = 0;
@@ -366,12 +361,10 @@ int CStringA::Replace(const char* oldText, const char* newText)
         else
             ++i;
     }
-    if (count == 0)
-        return 0;
+    if (count == 0) return 0;
     size_t outLen = len + count * nl - count * ol;
     char* out = static_cast<char*>(malloc(outLen + 1));
-    if (!out)
-        return 0;
+    if (!out) return 0;
     size_t o = 0;
     for (size_t i = 0; i < len;)
     {
@@ -417,10 +410,8 @@ int CStringA::Insert(int i, char c)
 int CStringA::Insert(int i, const char* s)
 {
     int len = GetLength();
-    if (i < 0)
-        i = 0;
-    if (i > len)
-        i = len;
+    if (i < 0) i = 0;
+    if (i > len) i = len;
     CStringA r = Left(i);
     r += s;
     r += m_pszData + i;
@@ -431,10 +422,8 @@ int CStringA::Insert(int i, const char* s)
 int CStringA::Delete(int pos, int count)
 {
     int len = GetLength();
-    if (pos < 0 || count <= 0 || pos >= len)
-        return len;
-    if (pos + count > len)
-        count = len - pos;
+    if (pos < 0 || count <= 0 || pos >= len) return len;
+    if (pos + count > len) count = len - pos;
     memmove(m_pszData + pos, m_pszData + pos + count, static_cast<size_t>(len - pos - count + 1));
     return GetLength();
 }
@@ -449,14 +438,12 @@ void CStringA::Format(const char* fmt, ...)
 
 void CStringA::FormatV(const char* fmt, va_list args)
 {
-    if (!fmt)
-        return;
+    if (!fmt) return;
     size_t size = 256;
     while (size <= (size_t(1) << 31))
     {
         char* buf = static_cast<char*>(calloc(size, 1));
-        if (!buf)
-            return;
+        if (!buf) return;
         va_list copy;
         va_copy(copy, args);
         int n = vsnprintf(buf, size, fmt, copy);
@@ -477,15 +464,17 @@ void CStringA::FormatV(const char* fmt, va_list args)
     }
 }
 
-CStringA& CStringA::Trim() { return TrimRight().TrimLeft(); }
+CStringA& CStringA::Trim()
+{
+    return TrimRight().TrimLeft();
+}
 
 CStringA& CStringA::TrimLeft()
 {
     char* p = m_pszData;
     while (*p && IsTrimSpace(*p))
         ++p;
-    if (p != m_pszData)
-        memmove(m_pszData, p, strlen(p) + 1);
+    if (p != m_pszData) memmove(m_pszData, p, strlen(p) + 1);
     return *this;
 }
 
@@ -502,8 +491,7 @@ CStringA& CStringA::TrimLeft(char c)
     char* p = m_pszData;
     while (*p && *p == c)
         ++p;
-    if (p != m_pszData)
-        memmove(m_pszData, p, strlen(p) + 1);
+    if (p != m_pszData) memmove(m_pszData, p, strlen(p) + 1);
     return *this;
 }
 
@@ -517,40 +505,77 @@ CStringA& CStringA::TrimRight(char c)
 
 CStringA& CStringA::TrimLeft(const char* set)
 {
-    if (!set || !*set)
-        return *this;
+    if (!set || !*set) return *this;
     size_t skip = strspn(m_pszData, set);
     // A text made only of bytes of the set is left unchanged.
-    if (m_pszData[skip] == 0)
-        return *this;
-    if (skip)
-        memmove(m_pszData, m_pszData + skip, strlen(m_pszData + skip) + 1);
+    if (m_pszData[skip] == 0) return *this;
+    if (skip) memmove(m_pszData, m_pszData + skip, strlen(m_pszData + skip) + 1);
     return *this;
 }
 
 CStringA& CStringA::TrimRight(const char* set)
 {
-    if (!set || !*set)
-        return *this;
+    if (!set || !*set) return *this;
     size_t n = strlen(m_pszData);
-    if (strspn(m_pszData, set) == n)
-        return *this;
+    if (strspn(m_pszData, set) == n) return *this;
     while (n > 0 && strchr(set, m_pszData[n - 1]))
         m_pszData[--n] = 0;
     return *this;
 }
 
-bool operator==(const CStringA& a, const CStringA& b) { return strcmp(a, b) == 0; }
-bool operator==(const CStringA& a, const char* b) { return strcmp(a, b ? b : "") == 0; }
-bool operator==(const char* a, const CStringA& b) { return strcmp(a ? a : "", b) == 0; }
-bool operator!=(const CStringA& a, const CStringA& b) { return !(a == b); }
-bool operator!=(const CStringA& a, const char* b) { return !(a == b); }
-bool operator!=(const char* a, const CStringA& b) { return !(a == b); }
-bool operator<(const CStringA& a, const CStringA& b) { return strcmp(a, b) < 0; }
-bool operator<(const CStringA& a, const char* b) { return strcmp(a, b ? b : "") < 0; }
-bool operator>(const CStringA& a, const CStringA& b) { return strcmp(a, b) > 0; }
-bool operator>(const CStringA& a, const char* b) { return strcmp(a, b ? b : "") > 0; }
-bool operator<=(const CStringA& a, const CStringA& b) { return strcmp(a, b) <= 0; }
-bool operator<=(const CStringA& a, const char* b) { return strcmp(a, b ? b : "") <= 0; }
-bool operator>=(const CStringA& a, const CStringA& b) { return strcmp(a, b) >= 0; }
-bool operator>=(const CStringA& a, const char* b) { return strcmp(a, b ? b : "") >= 0; }
+bool operator==(const CStringA& a, const CStringA& b)
+{
+    return strcmp(a, b) == 0;
+}
+bool operator==(const CStringA& a, const char* b)
+{
+    return strcmp(a, b ? b : "") == 0;
+}
+bool operator==(const char* a, const CStringA& b)
+{
+    return strcmp(a ? a : "", b) == 0;
+}
+bool operator!=(const CStringA& a, const CStringA& b)
+{
+    return !(a == b);
+}
+bool operator!=(const CStringA& a, const char* b)
+{
+    return !(a == b);
+}
+bool operator!=(const char* a, const CStringA& b)
+{
+    return !(a == b);
+}
+bool operator<(const CStringA& a, const CStringA& b)
+{
+    return strcmp(a, b) < 0;
+}
+bool operator<(const CStringA& a, const char* b)
+{
+    return strcmp(a, b ? b : "") < 0;
+}
+bool operator>(const CStringA& a, const CStringA& b)
+{
+    return strcmp(a, b) > 0;
+}
+bool operator>(const CStringA& a, const char* b)
+{
+    return strcmp(a, b ? b : "") > 0;
+}
+bool operator<=(const CStringA& a, const CStringA& b)
+{
+    return strcmp(a, b) <= 0;
+}
+bool operator<=(const CStringA& a, const char* b)
+{
+    return strcmp(a, b ? b : "") <= 0;
+}
+bool operator>=(const CStringA& a, const CStringA& b)
+{
+    return strcmp(a, b) >= 0;
+}
+bool operator>=(const CStringA& a, const char* b)
+{
+    return strcmp(a, b ? b : "") >= 0;
+}

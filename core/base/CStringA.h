@@ -6,7 +6,7 @@
 
 class CStringA
 {
-public:
+  public:
     CStringA();
     CStringA(const CStringA& other);
     CStringA(CStringA&& other) noexcept;
@@ -77,7 +77,7 @@ public:
     CStringA& TrimLeft(const char* set);
     CStringA& TrimRight(const char* set);
 
-private:
+  private:
     void Assign(const char* text, size_t length);
     void Append(const char* text, size_t length);
 

@@ -29,12 +29,12 @@ void CloseHandle(HANDLE mutex);
 // Holds a core mutex for a scope.
 class CMutexLock
 {
-public:
+  public:
     explicit CMutexLock(HANDLE mutex) : m_hMutex(mutex) { WaitForSingleObject(m_hMutex, INFINITE); }
     ~CMutexLock() { ReleaseMutex(m_hMutex); }
     CMutexLock(const CMutexLock&) = delete;
     CMutexLock& operator=(const CMutexLock&) = delete;
 
-private:
+  private:
     HANDLE m_hMutex;
 };

@@ -3,10 +3,10 @@
 
 class CDicomModality
 {
-public:
+  public:
     class CDicomModalityData
     {
-    public:
+      public:
         enum Modality
         {
             MODALITY_NONE = 0,
@@ -66,7 +66,8 @@ public:
             MODALITY_FS = 54
         };
 
-        CDicomModalityData(Modality modality, const char* code, const char* description, const char* sopClassUID);
+        CDicomModalityData(Modality modality, const char* code, const char* description,
+                           const char* sopClassUID);
         virtual ~CDicomModalityData() {}
 
         Modality m_nModality;

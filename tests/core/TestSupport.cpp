@@ -23,23 +23,20 @@ TempDir::TempDir()
     std::string tmpl = (fs::temp_directory_path() / "qmtest-XXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back(0);
-    if (mkdtemp(buf.data()))
-        m_path = buf.data();
+    if (mkdtemp(buf.data())) m_path = buf.data();
 }
 
 TempDir::~TempDir()
 {
     std::error_code ec;
-    if (!m_path.empty())
-        fs::remove_all(m_path, ec);
+    if (!m_path.empty()) fs::remove_all(m_path, ec);
 }
 
 CommandResult Run(const std::vector<std::string>& argv, const std::string& input)
 {
     CommandResult result;
     int inPipe[2], outPipe[2], errPipe[2];
-    if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe))
-        return result;
+    if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe)) return result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
@@ -75,8 +72,7 @@ CommandResult Run(const std::vector<std::string>& argv, const std::string& input
     char buf[65536];
     while (open > 0 || fds[2].fd >= 0)
     {
-        if (poll(fds, 3, -1) < 0)
-            break;
+        if (poll(fds, 3, -1) < 0) break;
         for (int i = 0; i < 2; ++i)
         {
             if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)))
@@ -97,8 +93,7 @@ CommandResult Run(const std::vector<std::string>& argv, const std::string& input
             ssize_t n = (fds[2].revents & POLLOUT)
                             ? write(fds[2].fd, input.data() + written, input.size() - written)
                             : -1;
-            if (n > 0)
-                written += static_cast<size_t>(n);
+            if (n > 0) written += static_cast<size_t>(n);
             if (n <= 0 || written == input.size())
             {
                 close(fds[2].fd);
@@ -118,14 +113,14 @@ bool HaveProgram(const std::string& name)
     std::stringstream ss(path ? path : "");
     std::string dir;
     while (std::getline(ss, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
-            return true;
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
     return false;
 }
 
 static std::string PydicomDataDir()
 {
-    static const std::string dir = [] {
+    static const std::string dir = []
+    {
         auto r = Run({kPython, "-c", "import pydicom, os; print(os.path.dirname(pydicom.__file__))"});
         std::string s = r.out;
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
@@ -169,14 +164,12 @@ std::vector<std::string> ListFiles(const std::string& folder, bool recursive)
     if (recursive)
     {
         for (auto& e : fs::recursive_directory_iterator(folder, ec))
-            if (e.is_regular_file())
-                files.push_back(e.path().string());
+            if (e.is_regular_file()) files.push_back(e.path().string());
     }
     else
     {
         for (auto& e : fs::directory_iterator(folder, ec))
-            if (e.is_regular_file())
-                files.push_back(e.path().string());
+            if (e.is_regular_file()) files.push_back(e.path().string());
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -23,7 +23,9 @@ TEST(PlatformShims, MkdirRefusesExisting)
     testsupport::TempDir dir;
     std::string sub = dir.File("sub");
     EXPECT_EQ(_tmkdir(sub.c_str()), 0);
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(stat(sub.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(_tmkdir(sub.c_str()), -1);
@@ -49,13 +51,15 @@ TEST(PlatformShims, MutexesAndNullHandles)
     long counter = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 10000; ++i)
+        threads.emplace_back(
+            [&]
             {
-                CMutexLock lock(m);
-                ++counter;
-            }
-        });
+                for (int i = 0; i < 10000; ++i)
+                {
+                    CMutexLock lock(m);
+                    ++counter;
+                }
+            });
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(counter, 40000);
