@@ -1,0 +1,48 @@
+// Free helpers shared across the core: paths, byte order, label rotation, date and time display
+// forms, folder and whole-file input and output.
+#pragma once
+
+#include "CRect.h"
+#include "CStringA.h"
+
+CStringA GetCurrentDirectory();
+CStringA GetPathFromFullName(CStringA path);
+CStringA GetFilenameFromFullName(CStringA path);
+
+void SwapEndianShort(short& value);
+void SwapEndianShort(unsigned short& value);
+int SwapEndianInt(int& value);
+int SwapEndianInt(unsigned int& value);
+void SwapEndianFloat(float& value);
+void SwapEndianDouble(double& value);
+
+// Rotation of label points about a centre; Rotate mirrors y for the views' distance labels.
+void Rotate(CPoint& point, CPoint& centre, double angle);
+void RotateTextPoint(CPoint& point, CPoint& centre, double angle);
+
+void RemoveDots(char* text);
+
+// The short-date pattern FormatDate orders its parts by (e.g. "dd.MM.yyyy"), set once by the program
+// at start from the user's locale. Empty (the default) is the fixed "yyyymmdd" form: year/month/day.
+void SetShortDatePattern(const CStringA& pattern);
+CStringA GetShortDatePattern();
+
+CStringA FormatDateTime(CStringA& value);
+CStringA FormatDate(CStringA value);
+CStringA FormatTime(CStringA value, bool withFraction);
+CStringA DateAddDelimiters(CStringA value);
+int GetDateComponents(CStringA value, int& year, int& month, int& day);
+
+void AnalizePath(CStringA path, CStringA& level1, CStringA& level2, CStringA& level3, CStringA& level4);
+
+bool IsHypervisor();
+bool IsFolderWritable(CStringA& folder);
+
+// Whole-file reads: ReadBinaryFile allocates length + 1 bytes (NUL after the data) that the caller
+// frees with free(); on failure data is left untouched and nothing stays allocated.
+bool ReadBinaryFile(const char* path, unsigned char*& data, unsigned long& size);
+bool ReadBinaryObject(const char* path, unsigned char* buffer, unsigned long capacity);
+// Writes a new file beside the target and renames it over, so a failed write leaves any old file.
+bool WriteBinaryFile(CStringA path, const void* data, unsigned long size);
+
+bool IsNumeric(char* text);
