@@ -30,10 +30,11 @@ template <typename T> void ReverseBytes(T& value)
     std::memcpy(&value, bytes, sizeof(T));
 }
 
-// Rounds half up by truncation, as the label placement always did; clamped so huge values stay defined.
+// Rounds half up on both sides of zero (truncating value + 0.5 would move negative points by one);
+// clamped so that huge values stay defined.
 int RoundCoordinate(double value)
 {
-    double v = value + 0.5;
+    double v = std::floor(value + 0.5);
     if (!(v > INT_MIN)) // also catches NaN
         return INT_MIN;
     if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
