@@ -18,14 +18,16 @@ namespace
 {
 mode_t FileMode(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
 // Puts the short-date pattern back so tests do not leak it into each other.
 class DatePatternGuard
 {
-public:
+  public:
     ~DatePatternGuard() { SetShortDatePattern(""); }
 };
 } // namespace
@@ -131,7 +133,7 @@ TEST(Utility, Rotations)
         {false, {12, 3}, {2, 3}, pi / 2, {2, -7}},
         {true, {12, 3}, {2, 3}, pi / 2, {2, 13}},
         {true, {12, 3}, {2, 3}, pi, {-8, 3}},
-        {true, {10, 0}, {0, 0}, pi / 4, {7, 7}}, // 7.07 rounds down
+        {true, {10, 0}, {0, 0}, pi / 4, {7, 7}},   // 7.07 rounds down
         {true, {10, 0}, {0, 0}, -pi / 4, {7, -7}}, // negative results round like positive ones
         {true, {-3, -3}, {0, 0}, 0, {-3, -3}},
         {false, {-12, -3}, {-2, -3}, 0, {-12, -3}},
@@ -163,7 +165,8 @@ TEST(Utility, SmallTextTests)
         const char* text;
         bool numeric;
     };
-    const Case cases[] = {{"", true}, {"123", true}, {"1.2.3", true}, {"-1", false}, {"1e5", false}, {" 1", false}};
+    const Case cases[] = {{"", true},    {"123", true},  {"1.2.3", true},
+                          {"-1", false}, {"1e5", false}, {" 1", false}};
     for (const auto& c : cases)
     {
         std::string copy = c.text;
@@ -303,12 +306,14 @@ TEST(Utility, WriteBinaryFileHonoursUmaskAndReplaces)
     ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
     EXPECT_TRUE(WriteBinaryFile(link.c_str(), "via link", 8));
     EXPECT_EQ(testsupport::ReadWholeFile(path), "via link");
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 
     EXPECT_FALSE(WriteBinaryFile(dir.File("no/such/folder/x").c_str(), "x", 1));
-    EXPECT_FALSE(WriteBinaryFile(dir.Path().c_str(), "x", 1)); // a folder is not replaced
+    EXPECT_FALSE(WriteBinaryFile(dir.Path().c_str(), "x", 1));      // a folder is not replaced
     EXPECT_EQ(testsupport::ListFiles(dir.Path(), true).size(), 2u); // no temporary files left
 }
 
@@ -320,7 +325,9 @@ TEST(Utility, FailedWriteKeepsTheOriginal)
 
     // A file-size limit makes the write fail part way, even for root.
     const std::string big(64 * 1024, 'x');
-    struct rlimit saved{};
+    struct rlimit saved
+    {
+    };
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto oldHandler = signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
