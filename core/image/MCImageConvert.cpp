@@ -25,15 +25,6 @@ tagINVRGBQUAD Entry16(unsigned char* lpImage, uint16_t index)
     return MCImage::GetImagePalette(lpImage)[std::min<uint32_t>(index, count - 1)];
 }
 
-// One level per possible 16-bit word, so each pixel costs a single lookup.
-std::vector<uint8_t> LevelTable16(bool bSigned, Bounds b)
-{
-    std::vector<uint8_t> table(65536);
-    for (uint32_t w = 0; w < 65536; ++w)
-        table[w] = uint8_t(Level(bSigned ? int64_t(int16_t(w)) : int64_t(w), b.low, b.high));
-    return table;
-}
-
 // Calls f(pixelPointer, outIndex) for every pixel of a buffer with the given stride.
 template <class F> void ForEachPixel(unsigned char* lpImage, uint32_t stride, F f)
 {
@@ -393,7 +384,7 @@ unsigned char* MCImage::Convert16To8Bit(unsigned char* lpImage) const
     }
     else
     {
-        const std::vector<uint8_t> table = LevelTable16(h->bSigned != 0, ConversionBounds(m_lpImage, h));
+        const std::vector<uint8_t> table = MakeLevelTable16(h->bSigned != 0, ConversionBounds(m_lpImage, h));
         ForEachPixel(lpImage, 2, [&](const unsigned char* p, uint64_t k) { out[k] = table[LoadU16(p)]; });
     }
     CalculateMinMaxValues(lp);
@@ -469,7 +460,7 @@ unsigned char* MCImage::Convert16To24Bit(unsigned char* lpImage)
     }
     else
     {
-        const std::vector<uint8_t> table = LevelTable16(h->bSigned != 0, StretchBounds(h));
+        const std::vector<uint8_t> table = MakeLevelTable16(h->bSigned != 0, StretchBounds(h));
         ForEachPixel(lpImage, 2,
                      [&](const unsigned char* p, uint64_t k)
                      { out[3 * k] = out[3 * k + 1] = out[3 * k + 2] = table[LoadU16(p)]; });
@@ -542,7 +533,7 @@ unsigned char* MCImage::Convert16To32Bit(unsigned char* lpImage) const
     }
     else
     {
-        const std::vector<uint8_t> table = LevelTable16(h->bSigned != 0, ConversionBounds(m_lpImage, h));
+        const std::vector<uint8_t> table = MakeLevelTable16(h->bSigned != 0, ConversionBounds(m_lpImage, h));
         ForEachPixel(lpImage, 2,
                      [&](const unsigned char* p, uint64_t k)
                      { out[4 * k] = out[4 * k + 1] = out[4 * k + 2] = table[LoadU16(p)]; });

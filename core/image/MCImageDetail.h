@@ -194,6 +194,23 @@ inline Bounds InPlaceBounds(unsigned char* lpOwn, const _MIMAGEHEADER* h)
     return {low, high};
 }
 
+// One level per possible 16-bit word, so each pixel costs a single lookup.
+inline std::vector<uint8_t> MakeLevelTable16(bool bSigned, Bounds b)
+{
+    // Values at or below the lower bound give 0 and those at or above the upper give 255, so the
+    // division is only worked out between the bounds.
+    std::vector<uint8_t> table(65536);
+    for (uint32_t w = 0; w < 65536; ++w)
+    {
+        const int64_t v = bSigned ? int64_t(int16_t(w)) : int64_t(w);
+        if (b.high > b.low && (v <= b.low || v >= b.high))
+            table[w] = v <= b.low ? 0 : 255;
+        else
+            table[w] = uint8_t(Level(v, b.low, b.high));
+    }
+    return table;
+}
+
 // Maps stored values, clamped to the header's range first, through f. Values a pixel of this
 // depth can hold are looked up in a table over the part of the range they can reach; when that
 // part is huge (32-bit data) f is evaluated per pixel instead, so no multi-GiB table is asked for.

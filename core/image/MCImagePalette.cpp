@@ -203,9 +203,7 @@ unsigned char* MCImage::Convert16To16BitPalette(unsigned char* lpImage) const
     WriteGrayRamp(GetImagePalette(lp));
     const Bounds b = ConversionBounds(m_lpImage, h);
     const bool bSigned = h->bSigned != 0;
-    uint8_t table[65536];
-    for (uint32_t w = 0; w < 65536; ++w)
-        table[w] = uint8_t(Level(bSigned ? int64_t(int16_t(w)) : int64_t(w), b.low, b.high));
+    const std::vector<uint8_t> table = MakeLevelTable16(bSigned, b);
     const unsigned char* src = GetImageBits(lpImage);
     unsigned char* out = GetImageBits(lp);
     for (uint64_t k = 0, n = PixelCount(h); k < n; ++k)
