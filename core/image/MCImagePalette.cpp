@@ -175,7 +175,7 @@ unsigned char* MCImage::Convert8To16BitPalette(unsigned char* lpImage)
         return nullptr;
     const _MIMAGEHEADER* h = Hdr(lpImage);
     // The 8-bit palette holds 256 entries; a count of 1024 (a byte size) copies no more than those.
-    const uint32_t count = h->nPaletteSize == 0 ? 256 : std::min<uint32_t>(h->nPaletteSize, 256);
+    const uint32_t count = h->nPaletteSize == 0 ? 256 : std::min<uint32_t>(uint32_t(h->nPaletteSize), 256);
     unsigned char* lp = Create16BitPaletteImage(h->nWidth, h->nHeight, count);
     if (!lp) return nullptr;
     if (h->nPaletteSize == 0)

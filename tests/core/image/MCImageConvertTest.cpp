@@ -296,9 +296,9 @@ TEST(MCImageConvert, DicomSampleLayouts)
         unsigned char* lp = c.f(src->GetImage(), c.planar);
         ASSERT_NE(lp, nullptr) << c.name;
         const _MIMAGEHEADER* h = MCImage::GetImageHeader(lp);
-        EXPECT_EQ(h->nDataSize, c.dataSize) << c.name;
+        EXPECT_EQ(uint32_t(h->nDataSize), c.dataSize) << c.name;
         EXPECT_EQ(h->bPlanar, c.planar ? 1 : 0) << c.name;
-        EXPECT_EQ(h->nFileMode, 0u) << c.name;
+        EXPECT_EQ(uint32_t(h->nFileMode), 0u) << c.name;
         EXPECT_EQ(Bits(lp, c.want.size()), c.want) << c.name;
         std::free(lp);
     }
@@ -306,11 +306,11 @@ TEST(MCImageConvert, DicomSampleLayouts)
     // 4:2:2 groups: Y of both columns, then the chroma of the right one.
     std::unique_ptr<MCImage> four(Make24({0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}, 4, 1));
     ASSERT_TRUE(four->ConvertToYBRFull422(0));
-    EXPECT_EQ(four->GetImageHeader()->nDataSize, 8u);
+    EXPECT_EQ(uint32_t(four->GetImageHeader()->nDataSize), 8u);
     EXPECT_EQ(Bits(*four, 8), (std::vector<uint8_t>{0, 76, 84, 255, 149, 29, 255, 107}));
     std::unique_ptr<MCImage> six(Make24({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 6, 1));
     ASSERT_TRUE(six->ConvertToYBRPartial422(0));
-    EXPECT_EQ(six->GetImageHeader()->nDataSize, 14u);
+    EXPECT_EQ(uint32_t(six->GetImageHeader()->nDataSize), 14u);
     EXPECT_EQ(Bits(*six, 4), (std::vector<uint8_t>{16, 16, 128, 128}));
 }
 

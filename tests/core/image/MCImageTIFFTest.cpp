@@ -63,7 +63,8 @@ TEST(MCImageTIFF, EmptyBuffers)
         EXPECT_EQ(MCImage::GetFileMode(c.lp), c.mode);
         EXPECT_EQ(MCImage::GetWindowCenter(c.lp), c.centre);
         EXPECT_EQ(MCImage::GetMaxValue(c.lp), c.max);
-        EXPECT_EQ(MCImage::GetImageHeader(c.lp)->nDataSize, c.size - MCImage::GetImageInfoSize(c.lp));
+        EXPECT_EQ(uint32_t(MCImage::GetImageHeader(c.lp)->nDataSize),
+                  c.size - MCImage::GetImageInfoSize(c.lp));
     }
     EXPECT_EQ(Bits(cases[1].lp, 8), Words({7, 7, 7, 7}));
     for (const Case& c : cases)
