@@ -1,0 +1,287 @@
+#include "CDicomDictionary.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace
+{
+#include "DictionaryTable.inc"
+
+using Entry = CDicomDictionary::CDictionaryData;
+
+constexpr unsigned int MakeKey(unsigned short group, unsigned short element)
+{
+    return group + element * 65536u;
+}
+
+void CopyField(char* field, size_t fieldSize, const char* text, size_t length)
+{
+    length = std::min(length, fieldSize - 1);
+    memcpy(field, text, length);
+    field[length] = 0;
+}
+
+Entry MakeEntry(unsigned short group, unsigned short element, const char* vr, size_t vrLength,
+                const char* description, size_t descriptionLength)
+{
+    Entry entry{};
+    entry.m_nGroup = group;
+    entry.m_nElement = element;
+    CopyField(entry.m_szDescription, sizeof entry.m_szDescription, description, descriptionLength);
+    CopyField(entry.m_szVR1, sizeof entry.m_szVR1, vr, vrLength);
+    return entry;
+}
+
+bool IsBlank(char c)
+{
+    return isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+const char* SkipBlanks(const char* p)
+{
+    while (*p && IsBlank(*p))
+        ++p;
+    return p;
+}
+
+enum class LineKind
+{
+    Blank,
+    Malformed,
+    Entry
+};
+
+// One line of a dictionary file: "group element VR description words", the numbers hexadecimal.
+LineKind ParseLine(const char* line, Entry& entry)
+{
+    const char* p = SkipBlanks(line);
+    if (!*p) return LineKind::Blank;
+    char* end = nullptr;
+    unsigned long group = strtoul(p, &end, 16);
+    if (end == p) return LineKind::Malformed;
+    p = end;
+    unsigned long element = strtoul(p, &end, 16);
+    if (end == p) return LineKind::Malformed;
+    const char* vr = SkipBlanks(end);
+    const char* vrEnd = vr;
+    while (*vrEnd && !IsBlank(*vrEnd))
+        ++vrEnd;
+    // The description runs from its first word to the end of the line, inner blanks kept.
+    const char* description = SkipBlanks(vrEnd);
+    size_t descriptionLength = strcspn(description, "\r\n");
+    entry =
+        MakeEntry(static_cast<unsigned short>(group & 0xFFFF), static_cast<unsigned short>(element & 0xFFFF),
+                  vr, static_cast<size_t>(vrEnd - vr), description, descriptionLength);
+    // Entries from a file carry their VR in all three slots.
+    memcpy(entry.m_szVR2, entry.m_szVR1, sizeof entry.m_szVR1);
+    memcpy(entry.m_szVR3, entry.m_szVR1, sizeof entry.m_szVR1);
+    return LineKind::Entry;
+}
+
+// Reads one line without its line feed, keeping at most 1022 characters of it; false at the end of the file.
+bool ReadLine(FILE* file, std::string& line)
+{
+    line.clear();
+    int c = fgetc(file);
+    if (c == EOF) return false;
+    for (; c != EOF && c != '\n'; c = fgetc(file))
+        if (line.size() < 1022) line.push_back(static_cast<char>(c));
+    return true;
+}
+
+struct FileCloser
+{
+    void operator()(FILE* f) const { fclose(f); }
+};
+} // namespace
+
+// An immutable lookup: keys ascending, each with its entry. Entries point into the built-in table or
+// into the owned entries (shared, so that a copy of the lookup stays valid after the original is gone).
+struct CDicomDictionary::Lookup
+{
+    std::vector<unsigned int> keys;
+    std::vector<const CDictionaryData*> entries;
+    std::vector<std::shared_ptr<const CDictionaryData>> owned;
+
+    const CDictionaryData* Find(unsigned int key) const
+    {
+        auto it = std::lower_bound(keys.begin(), keys.end(), key);
+        return it != keys.end() && *it == key ? entries[static_cast<size_t>(it - keys.begin())] : nullptr;
+    }
+
+    // Stores the entry under its key, replacing an entry already there.
+    void Put(std::shared_ptr<const CDictionaryData> entry)
+    {
+        unsigned int key = MakeKey(entry->m_nGroup, entry->m_nElement);
+        auto it = std::lower_bound(keys.begin(), keys.end(), key);
+        size_t index = static_cast<size_t>(it - keys.begin());
+        if (it != keys.end() && *it == key)
+            entries[index] = entry.get();
+        else
+        {
+            keys.insert(it, key);
+            entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), entry.get());
+        }
+        owned.push_back(std::move(entry));
+    }
+
+    // The built-in table; where a key occurs twice the first entry stays.
+    static std::shared_ptr<const Lookup> BuiltIn()
+    {
+        static const std::shared_ptr<const Lookup> builtIn = []
+        {
+            std::vector<std::pair<unsigned int, const CDictionaryData*>> rows;
+            rows.reserve(std::size(kDictionaryTable));
+            for (const CDictionaryData& row : kDictionaryTable)
+                rows.emplace_back(MakeKey(row.m_nGroup, row.m_nElement), &row);
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            auto lookup = std::make_shared<Lookup>();
+            for (const auto& [key, row] : rows)
+                if (lookup->keys.empty() || lookup->keys.back() != key)
+                {
+                    lookup->keys.push_back(key);
+                    lookup->entries.push_back(row);
+                }
+            return std::shared_ptr<const Lookup>(std::move(lookup));
+        }();
+        return builtIn;
+    }
+};
+
+CDicomDictionary::CDicomDictionary()
+    : m_nDictionaryDataCount(std::size(kDictionaryTable)), m_pDictionaryData(kDictionaryTable)
+{
+    InitializeDictionary(nullptr);
+}
+
+CDicomDictionary::~CDicomDictionary() {}
+
+const CDicomDictionary::Lookup* CDicomDictionary::Current() const
+{
+    struct Cache
+    {
+        unsigned long long generation = 0;
+        LookupPtr lookup;
+    };
+    thread_local Cache cache;
+    unsigned long long generation = m_generation.load(std::memory_order_acquire);
+    if (generation == 0 || generation != cache.generation)
+    {
+        LookupPtr current;
+        {
+            std::lock_guard<std::mutex> lock(m_lookupMutex);
+            current = m_lookup;
+            generation = m_generation.load(std::memory_order_relaxed);
+        }
+        cache.lookup.swap(current); // the lookup used before is released outside the lock
+        cache.generation = generation;
+    }
+    return cache.lookup.get();
+}
+
+void CDicomDictionary::Publish(LookupPtr lookup)
+{
+    // Generations are unique across all dictionaries, so a thread's cached generation names one lookup.
+    static std::atomic<unsigned long long> lastGeneration{0};
+    {
+        std::lock_guard<std::mutex> lock(m_lookupMutex);
+        m_lookup.swap(lookup);
+        m_generation.store(++lastGeneration, std::memory_order_release);
+    }
+    // The old lookup is released here, outside the lock; threads still holding it keep it alive.
+}
+
+bool CDicomDictionary::InitializeDictionary(const char* path)
+{
+    std::lock_guard<std::mutex> writer(m_writeMutex);
+    LookupPtr builtIn = Lookup::BuiltIn();
+    if (!path)
+    {
+        Publish(builtIn);
+        return true;
+    }
+
+    struct stat info;
+    std::unique_ptr<FILE, FileCloser> file;
+    if (stat(path, &info) == 0 && S_ISREG(info.st_mode)) file.reset(fopen(path, "r"));
+    if (!file)
+    {
+        Publish(builtIn);
+        return false;
+    }
+
+    // Later lines replace earlier ones; a blank line ends the file.
+    std::map<unsigned int, CDictionaryData> fromFile;
+    std::string line;
+    while (ReadLine(file.get(), line))
+    {
+        CDictionaryData entry;
+        LineKind kind = ParseLine(line.c_str(), entry);
+        if (kind == LineKind::Blank) break;
+        if (kind == LineKind::Entry) fromFile[MakeKey(entry.m_nGroup, entry.m_nElement)] = entry;
+    }
+
+    auto lookup = std::make_shared<Lookup>(*builtIn);
+    for (const auto& [key, entry] : fromFile)
+        lookup->Put(std::make_shared<const CDictionaryData>(entry));
+    Publish(std::move(lookup));
+    return true;
+}
+
+unsigned short CDicomDictionary::GetBaseGroup(unsigned short group)
+{
+    // Curves (50xx), overlays (60xx) and variable pixel data (7Fxx) repeat in the even groups up to
+    // base + 1E; odd groups in these ranges are private groups, not repeats.
+    if (group % 2 == 0 && (group & 0xFF) <= 0x1E)
+    {
+        unsigned short base = group & 0xFF00;
+        if (base == 0x5000 || base == 0x6000 || base == 0x7F00) return base;
+    }
+    return group;
+}
+
+const CDicomDictionary::CDictionaryData* CDicomDictionary::Find(const Lookup& lookup, unsigned short group,
+                                                                unsigned short element)
+{
+    return lookup.Find(MakeKey(GetBaseGroup(group), element));
+}
+
+CStringA CDicomDictionary::GetVR(unsigned short group, unsigned short element) const
+{
+    const Lookup* lookup = Current();
+    const CDictionaryData* entry = lookup ? Find(*lookup, group, element) : nullptr;
+    return entry ? CStringA(entry->m_szVR1, sizeof entry->m_szVR1) : CStringA();
+}
+
+CStringA CDicomDictionary::GetDescription(unsigned short group, unsigned short element) const
+{
+    const Lookup* lookup = Current();
+    const CDictionaryData* entry = lookup ? Find(*lookup, group, element) : nullptr;
+    return entry ? CStringA(entry->m_szDescription, sizeof entry->m_szDescription) : CStringA();
+}
+
+void CDicomDictionary::SetRecord(unsigned short group, unsigned short element, CStringA vr,
+                                 CStringA description)
+{
+    std::lock_guard<std::mutex> writer(m_writeMutex);
+    LookupPtr current = m_lookup; // only writers change it, and they hold m_writeMutex
+    if (current && Find(*current, group, element)) return;
+    auto lookup = current ? std::make_shared<Lookup>(*current) : std::make_shared<Lookup>();
+    lookup->Put(std::make_shared<const CDictionaryData>(
+        MakeEntry(group, element, vr, vr.GetLength(), description, description.GetLength())));
+    Publish(std::move(lookup));
+}
+
+const CDicomDictionary::CDictionaryData* CDicomDictionary::GetDictionaryData(unsigned long i) const
+{
+    return i < m_nDictionaryDataCount ? &m_pDictionaryData[i] : nullptr;
+}

@@ -1,0 +1,150 @@
+#include "CTagData.h"
+
+#include <cstdlib>
+#include <cstring>
+
+CTagData::CTagData() : m_nShortSize(0), m_nLongSize(0), m_pData(nullptr) {}
+
+CTagData::CTagData(const CTagData& other) : CTagData()
+{
+    *this = other;
+}
+
+CTagData::~CTagData()
+{
+    free(m_pData);
+}
+
+CTagData& CTagData::operator=(const CTagData& other)
+{
+    if (this == &other) return *this;
+    Clear();
+    m_nShortSize = other.m_nShortSize;
+    m_nLongSize = other.m_nLongSize;
+    unsigned int length = other.GetDataSize();
+    if (other.m_pData && length && other.m_nLongSize != UNDEFINED_LENGTH)
+    {
+        m_pData = static_cast<unsigned char*>(malloc(length));
+        if (m_pData)
+            memcpy(m_pData, other.m_pData, length);
+        else
+            m_nShortSize = 0, m_nLongSize = 0;
+    }
+    return *this;
+}
+
+void CTagData::InitValues()
+{
+    m_nShortSize = 0;
+    m_nLongSize = 0;
+    m_pData = nullptr;
+}
+
+void CTagData::Clear()
+{
+    free(m_pData);
+    InitValues();
+}
+
+void CTagData::Set(unsigned short shortSize, unsigned int longSize, unsigned char* data)
+{
+    if (data != m_pData) free(m_pData);
+    m_nShortSize = shortSize;
+    m_nLongSize = longSize;
+    m_pData = data;
+}
+
+void CTagData::Update(void* value, unsigned int length)
+{
+    if (value && m_pData && length == GetDataSize() && length != UNDEFINED_LENGTH)
+        memmove(m_pData, value, length);
+}
+
+bool CTagData::InsertAdditionalData(unsigned char* value, unsigned int length)
+{
+    if (!value || length == 0) return false;
+    // An undefined length holds no bytes of its own; appending starts a defined value.
+    unsigned int existing = m_pData && m_nLongSize != UNDEFINED_LENGTH ? GetDataSize() : 0;
+    if (length >= UNDEFINED_LENGTH - existing)
+    {
+        Clear();
+        return false;
+    }
+    auto* grown = static_cast<unsigned char*>(realloc(m_pData, existing + length));
+    if (!grown)
+    {
+        Clear();
+        return false;
+    }
+    memcpy(grown + existing, value, length);
+    m_pData = grown;
+    m_nLongSize = existing + length;
+    m_nShortSize = 0;
+    return true;
+}
+
+bool CTagData::Grow(unsigned int newLength, char fill)
+{
+    unsigned int length = GetDataSize();
+    auto* grown = static_cast<unsigned char*>(realloc(m_pData, newLength));
+    if (!grown)
+    {
+        Clear();
+        return false;
+    }
+    memset(grown + length, static_cast<unsigned char>(fill), newLength - length);
+    m_pData = grown;
+    // A short value that outgrows the 16-bit field moves to the long size.
+    if (m_nLongSize || newLength > 0xFFFF)
+    {
+        m_nLongSize = newLength;
+        m_nShortSize = 0;
+    }
+    else
+        m_nShortSize = static_cast<unsigned short>(newLength);
+    return true;
+}
+
+void CTagData::Pad(char pad)
+{
+    unsigned int length = GetDataSize();
+    if (m_pData && length % 2 == 1 && length != UNDEFINED_LENGTH) Grow(length + 1, pad);
+}
+
+void CTagData::ValidateDATag()
+{
+    unsigned int length = GetDataSize();
+    if (!m_pData || length % 2 == 0 || length == UNDEFINED_LENGTH) return;
+    // 7 bytes or fewer become the 8 of YYYYMMDD, 9 become the 10 of the old YYYY.MM.DD form; a longer
+    // odd value (several dates) is padded by one, never cut.
+    unsigned int newLength = length <= 7 ? 8 : length < 10 ? 10 : length + 1;
+    Grow(newLength, ' ');
+}
+
+void CTagData::MoveToLongSize()
+{
+    if (m_nShortSize)
+    {
+        m_nLongSize = m_nShortSize;
+        m_nShortSize = 0;
+    }
+}
+
+void CTagData::ValidateOBTag(char pad)
+{
+    if (m_nLongSize == UNDEFINED_LENGTH) return;
+    MoveToLongSize();
+    Pad(pad);
+}
+
+void CTagData::ValidateOWTag(char pad)
+{
+    MoveToLongSize();
+    Pad(pad);
+}
+
+void CTagData::ValidateUNTag(char pad)
+{
+    MoveToLongSize();
+    Pad(pad);
+}

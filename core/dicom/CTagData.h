@@ -1,0 +1,69 @@
+// An element's value bytes (malloc'ed, owned) with the 16-bit and 32-bit length fields it had on disk.
+#pragma once
+
+class CTagData
+{
+  public:
+    static constexpr unsigned int UNDEFINED_LENGTH = 0xFFFFFFFF;
+
+    CTagData();
+    CTagData(const CTagData& other);
+    CTagData& operator=(const CTagData& other);
+    virtual ~CTagData();
+
+    // Both sizes 0 and no data; the pointer is forgotten, not freed.
+    void InitValues();
+    // Frees the data; both sizes 0.
+    void Clear();
+    // Frees the old data and adopts the malloc'ed buffer and both sizes.
+    void Set(unsigned short shortSize, unsigned int longSize, unsigned char* data);
+    // Overwrites the value when length equals the current value length; otherwise does nothing.
+    void Update(void* value, unsigned int length);
+
+    // The long size when it is non-zero, else the short size.
+    unsigned int GetDataSize() const { return m_nLongSize ? m_nLongSize : m_nShortSize; }
+    unsigned char* GetData() const { return m_pData; }
+    unsigned short GetShortSize() const { return m_nShortSize; }
+    void SetShortSize(unsigned short size) { m_nShortSize = size; }
+    unsigned int GetLongSize() const { return m_nLongSize; }
+    void SetLongSize(unsigned int size) { m_nLongSize = size; }
+
+    // Appends the bytes to a binary value, which is held in the long size.
+    bool InsertAdditionalData(unsigned char* value, unsigned int length);
+
+    // Validation: make the value conform to its VR. To pad is to append the padding character to a
+    // value of odd length, growing the size field in use by one.
+    void ValidateAETag(char pad) { Pad(pad); }
+    void ValidateASTag() { Pad(' '); }
+    void ValidateATTag() { Pad('\0'); }
+    void ValidateCSTag(char pad) { Pad(pad); }
+    void ValidateDATag();
+    void ValidateDSTag(char pad) { Pad(pad); }
+    void ValidateDTTag(char pad) { Pad(pad); }
+    void ValidateISTag(char pad) { Pad(pad); }
+    void ValidateLOTag(char pad) { Pad(pad); }
+    void ValidateLTTag(char pad) { Pad(pad); }
+    void ValidatePNTag(char pad) { Pad(pad); }
+    void ValidateSHTag(char pad) { Pad(pad); }
+    void ValidateSTTag(char pad) { Pad(pad); }
+    void ValidateTMTag(char pad) { Pad(pad); }
+    void ValidateUITag(char pad) { Pad(pad); }
+    void ValidateUCTag(char pad) { Pad(pad); }
+    void ValidateURTag(char pad) { Pad(pad); }
+    void ValidateUTTag(char pad) { Pad(pad); }
+    void ValidateOBTag(char pad);
+    void ValidateOWTag(char pad);
+    void ValidateUNTag(char pad);
+    void ValidateUNTag() { MoveToLongSize(); }
+    void ValidateSQTag() { MoveToLongSize(); }
+
+  private:
+    void Pad(char pad);
+    // Grows the value to newLength bytes, filling with fill; on failure the value becomes empty.
+    bool Grow(unsigned int newLength, char fill);
+    void MoveToLongSize();
+
+    unsigned short m_nShortSize; // value length when the element has a 16-bit length field
+    unsigned int m_nLongSize;    // value length with a 32-bit length field; UNDEFINED_LENGTH for undefined
+    unsigned char* m_pData;      // malloc'ed value bytes, or null
+};
