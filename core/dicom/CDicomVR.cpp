@@ -114,15 +114,16 @@ const char* GuessTextValue(const unsigned char* value, unsigned int length)
     unsigned int counts[256] = {};
     for (unsigned int i = 0; i < length; ++i)
         ++counts[value[i]];
-    if (counts['^']) return "PN";
+    auto count = [&](char c) { return counts[static_cast<unsigned char>(c)]; };
+    if (count('^')) return "PN";
     for (unsigned int c = 0x41; c <= 0xBF; ++c)
         if (counts[c] && c != 'E' && c != 'e' && c != '\\') return length < 17 ? "CS" : "LO";
     auto at = [&](unsigned int i) { return i < length ? value[i] : 0; };
-    if (counts[':'] == 2) return at(2) == ':' && at(5) == ':' ? "TM" : "SH";
-    if (counts['.'] == 2 && !counts['\\']) return at(4) == '.' && at(7) == '.' ? "DT" : "SH";
-    if (counts['.'] >= 2 && !counts['\\'] && !counts['E'] && !counts['e'] && !counts['+'] && !counts['-'])
+    if (count(':') == 2) return at(2) == ':' && at(5) == ':' ? "TM" : "SH";
+    if (count('.') == 2 && !count('\\')) return at(4) == '.' && at(7) == '.' ? "DT" : "SH";
+    if (count('.') >= 2 && !count('\\') && !count('E') && !count('e') && !count('+') && !count('-'))
         return "UI";
-    if (!counts['.']) return counts['\\'] ? "CS" : "IS";
+    if (!count('.')) return count('\\') ? "CS" : "IS";
     return "DS";
 }
 } // namespace

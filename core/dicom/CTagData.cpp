@@ -28,7 +28,10 @@ CTagData& CTagData::operator=(const CTagData& other)
         if (m_pData)
             memcpy(m_pData, other.m_pData, length);
         else
-            m_nShortSize = 0, m_nLongSize = 0;
+        {
+            m_nShortSize = 0;
+            m_nLongSize = 0;
+        }
     }
     return *this;
 }
