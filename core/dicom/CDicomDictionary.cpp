@@ -230,9 +230,24 @@ bool CDicomDictionary::InitializeDictionary(const char* path)
         if (kind == LineKind::Entry) fromFile[MakeKey(entry.m_nGroup, entry.m_nElement)] = entry;
     }
 
-    auto lookup = std::make_shared<Lookup>(*builtIn);
+    // Merge the two key-sorted lists; an entry from the file replaces a built-in one.
+    auto lookup = std::make_shared<Lookup>();
+    const size_t builtInCount = builtIn->keys.size();
+    size_t b = 0;
+    auto append = [&](unsigned int key, const CDictionaryData* entry)
+    {
+        lookup->keys.push_back(key);
+        lookup->entries.push_back(entry);
+    };
     for (const auto& [key, entry] : fromFile)
-        lookup->Put(std::make_shared<const CDictionaryData>(entry));
+    {
+        for (; b < builtInCount && builtIn->keys[b] <= key; ++b)
+            if (builtIn->keys[b] < key) append(builtIn->keys[b], builtIn->entries[b]);
+        lookup->owned.push_back(std::make_shared<const CDictionaryData>(entry));
+        append(key, lookup->owned.back().get());
+    }
+    for (; b < builtInCount; ++b)
+        append(builtIn->keys[b], builtIn->entries[b]);
     Publish(std::move(lookup));
     return true;
 }
@@ -252,7 +267,10 @@ unsigned short CDicomDictionary::GetBaseGroup(unsigned short group)
 const CDicomDictionary::CDictionaryData* CDicomDictionary::Find(const Lookup& lookup, unsigned short group,
                                                                 unsigned short element)
 {
-    return lookup.Find(MakeKey(GetBaseGroup(group), element));
+    // An entry of the group itself (from a file or SetRecord) comes before the base group's.
+    const CDictionaryData* entry = lookup.Find(MakeKey(group, element));
+    unsigned short base = GetBaseGroup(group);
+    return entry || base == group ? entry : lookup.Find(MakeKey(base, element));
 }
 
 CStringA CDicomDictionary::GetVR(unsigned short group, unsigned short element) const

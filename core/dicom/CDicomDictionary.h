@@ -33,7 +33,8 @@ class CDicomDictionary
     bool InitializeDictionary(const char* path);
 
     // VR 1 / the description of the element, or the empty text when the dictionary has no entry for it.
-    // Repeating groups (even 5000-501E, 6000-601E, 7F00-7F1E) find the entries of their base group.
+    // Repeating groups (even 5000-501E, 6000-601E, 7F00-7F1E) without an entry of their own find the
+    // entries of their base group.
     CStringA GetVR(unsigned short group, unsigned short element) const;
     CStringA GetDescription(unsigned short group, unsigned short element) const;
 

@@ -282,6 +282,7 @@ TEST_F(DictionaryFile, OverridesAndAddsEntries)
                              "0009 1004 ABCD Long VR token\n"
                              "12345 ABCDE1005 LO Only the low 16 bits count\n"
                              "7fe1 1a lo lower case hex\n"
+                             "6002 3000 OW Overlay Data Of Group 6002\n"
                              "0009 1006 DS " +
                              std::string(200, 'd') + "\n" + longLine +
                              "0009 1008 LO First\n"
@@ -305,6 +306,8 @@ TEST_F(DictionaryFile, OverridesAndAddsEntries)
     EXPECT_EQ(Name(d, 0x0009, 0x1004), "Long VR token");
     EXPECT_EQ(Name(d, 0x2345, 0x1005), "Only the low 16 bits count");
     EXPECT_EQ(VR(d, 0x7FE1, 0x001A), "lo");
+    EXPECT_EQ(VR(d, 0x6002, 0x3000), "OW"); // the group's own entry comes first
+    EXPECT_EQ(VR(d, 0x6004, 0x3000), "OB"); // other repeats still find (6000,3000)
     EXPECT_EQ(Name(d, 0x0009, 0x1006), std::string(127, 'd'));
     EXPECT_EQ(Name(d, 0x0009, 0x1007), std::string(127, 'x'));
     EXPECT_EQ(VR(d, 0x0009, 0x1010), "");   // the rest of an over-long line is not a line of its own
@@ -351,6 +354,8 @@ TEST_F(DictionaryFile, SetRecordAddsOnlyMissingEntries)
     EXPECT_EQ(Name(m_dictionary, 0x0009, 0x1001), "Private Creator Code");
     m_dictionary.SetRecord(0x0009, 0x1001, "SH", "Second");
     EXPECT_EQ(Name(m_dictionary, 0x0009, 0x1001), "Private Creator Code");
+    m_dictionary.SetRecord(0x6004, 0x0010, "LO", "Not added"); // (6000,0010) answers for it
+    EXPECT_EQ(VR(m_dictionary, 0x6004, 0x0010), "US");
     m_dictionary.SetRecord(0x6001, 0x0010, "LOX", std::string(300, 'n').c_str());
     EXPECT_EQ(VR(m_dictionary, 0x6001, 0x0010), "LO");
     EXPECT_EQ(Name(m_dictionary, 0x6001, 0x0010), std::string(127, 'n'));
