@@ -12,12 +12,15 @@ What the table holds and how it is shaped:
 - Every entry of DicomDictionary except the item and delimitation tags of group
   FFFE. Descriptions are pydicom's names (all ASCII, at most 127 bytes).
 - Multi-VR entries ("OB or OW", "US or SS", "US or SS or OW", "US or OW") fill
-  VR 1, VR 2 and VR 3 in the order pydicom gives them; VR 1 is the one used.
+  VR 1, VR 2 and VR 3 in the order pydicom gives them, except that "OB or OW"
+  becomes OW, OB: VR 1 is the one used for implicit-VR data, and words are the
+  safe reading of pixel, overlay and waveform data (byte-swapped correctly in
+  big-endian files).
 - Repeating groups are folded onto their base group, and the lookup maps the
   repeats back onto it (CDicomDictionary::GetBaseGroup): 50xx curve rows become
   5000 rows, 60xx overlay rows 6000 rows and 7Fxx variable pixel data rows 7F00
   rows. Only the even groups base..base+1E are repeats; odd groups are private.
-  The standard has no repeating 54xx group, so none is folded there.
+  The lookup also maps even 54xx groups onto the 5400 waveform rows.
 - Repeating element numbers (0020,31xx), (0028,04x0-3), (0028,08x0-8),
   (1000,xxxN), (1010,xxxx) keep one row for their first instance: the x digits
   set to 0, or, where that would be element 0000 (the group length), the
@@ -49,6 +52,8 @@ NON_STANDARD = [
 
 def split_vr(vr):
     vrs = [v.strip() for v in vr.split(" or ")]
+    if vrs == ["OB", "OW"]:
+        vrs = ["OW", "OB"]
     if not 1 <= len(vrs) <= 3 or any(len(v) != 2 or not v.isalpha() for v in vrs):
         raise SystemExit(f"unexpected VR {vr!r}")
     return vrs

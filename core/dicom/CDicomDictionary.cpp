@@ -254,12 +254,12 @@ bool CDicomDictionary::InitializeDictionary(const char* path)
 
 unsigned short CDicomDictionary::GetBaseGroup(unsigned short group)
 {
-    // Curves (50xx), overlays (60xx) and variable pixel data (7Fxx) repeat in the even groups up to
-    // base + 1E; odd groups in these ranges are private groups, not repeats.
+    // Curves (50xx), waveforms (54xx), overlays (60xx) and variable pixel data (7Fxx) repeat in the
+    // even groups up to base + 1E; odd groups in these ranges are private groups, not repeats.
     if (group % 2 == 0 && (group & 0xFF) <= 0x1E)
     {
         unsigned short base = group & 0xFF00;
-        if (base == 0x5000 || base == 0x6000 || base == 0x7F00) return base;
+        if (base == 0x5000 || base == 0x5400 || base == 0x6000 || base == 0x7F00) return base;
     }
     return group;
 }

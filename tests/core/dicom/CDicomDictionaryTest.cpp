@@ -46,7 +46,7 @@ TEST(CDicomDictionary, BuiltInLookups)
     EXPECT_EQ(Name(d, 0x0010, 0x0010), "Patient's Name");
     EXPECT_EQ(VR(d, 0x0008, 0x0060), "CS");
     EXPECT_EQ(Name(d, 0x0028, 0x0010), "Rows");
-    EXPECT_EQ(VR(d, 0x7FE0, 0x0010), "OB");
+    EXPECT_EQ(VR(d, 0x7FE0, 0x0010), "OW");
     EXPECT_EQ(VR(d, 0x0028, 0x0106), "US");
     EXPECT_EQ(VR(d, 0x0008, 0x0000), "UL");
     EXPECT_EQ(Name(d, 0x0008, 0x0000), "Group Length");
@@ -148,8 +148,8 @@ TEST(CDicomDictionary, TableShape)
     EXPECT_STREQ(gray->m_szVR3, "OW");
     const Entry* pixel = row(0x7FE0, 0x0010);
     ASSERT_NE(pixel, nullptr);
-    EXPECT_STREQ(pixel->m_szVR1, "OB");
-    EXPECT_STREQ(pixel->m_szVR2, "OW");
+    EXPECT_STREQ(pixel->m_szVR1, "OW");
+    EXPECT_STREQ(pixel->m_szVR2, "OB");
     EXPECT_STREQ(pixel->m_szVR3, "");
     const Entry* overlay = row(0x6000, 0x3000);
     ASSERT_NE(overlay, nullptr);
@@ -160,10 +160,13 @@ TEST(CDicomDictionary, TableShape)
 TEST(CDicomDictionary, RepeatingGroups)
 {
     const CDicomDictionary& d = g_clDicomDictionary;
+    EXPECT_EQ(Name(d, 0x5410, 0x0100), Name(d, 0x5400, 0x0100));
+    EXPECT_EQ(VR(d, 0x5410, 0x0100), "SQ");
+    EXPECT_EQ(VR(d, 0x5411, 0x0100), "");
     for (unsigned short group : {0x6000, 0x6002, 0x6010, 0x601E})
     {
         EXPECT_EQ(Name(d, group, 0x3000), "Overlay Data") << std::hex << group;
-        EXPECT_EQ(VR(d, group, 0x3000), "OB") << std::hex << group;
+        EXPECT_EQ(VR(d, group, 0x3000), "OW") << std::hex << group;
         EXPECT_EQ(VR(d, group, 0x0010), "US") << std::hex << group;
         EXPECT_EQ(Name(d, group, 0x0000), "Group Length") << std::hex << group;
     }
@@ -217,7 +220,8 @@ TEST(CDicomDictionary, AgreesWithPydicom)
     {
         auto f = SplitTabs(line);
         ASSERT_EQ(f.size(), 4u) << line;
-        std::string firstVR = f[2].substr(0, f[2].find(' '));
+        // Ours puts OW before OB: words are the safe implicit-VR reading of pixel and overlay data.
+        std::string firstVR = f[2] == "OB or OW" ? "OW" : f[2].substr(0, f[2].find(' '));
         names.insert(f[3]);
         if (f[0] == "T")
         {
@@ -307,7 +311,7 @@ TEST_F(DictionaryFile, OverridesAndAddsEntries)
     EXPECT_EQ(Name(d, 0x2345, 0x1005), "Only the low 16 bits count");
     EXPECT_EQ(VR(d, 0x7FE1, 0x001A), "lo");
     EXPECT_EQ(VR(d, 0x6002, 0x3000), "OW"); // the group's own entry comes first
-    EXPECT_EQ(VR(d, 0x6004, 0x3000), "OB"); // other repeats still find (6000,3000)
+    EXPECT_EQ(VR(d, 0x6004, 0x3000), "OW"); // other repeats still find (6000,3000)
     EXPECT_EQ(Name(d, 0x0009, 0x1006), std::string(127, 'd'));
     EXPECT_EQ(Name(d, 0x0009, 0x1007), std::string(127, 'x'));
     EXPECT_EQ(VR(d, 0x0009, 0x1010), "");   // the rest of an over-long line is not a line of its own
@@ -347,7 +351,7 @@ TEST_F(DictionaryFile, SetRecordAddsOnlyMissingEntries)
     EXPECT_EQ(VR(m_dictionary, 0x0010, 0x0010), "PN");
     EXPECT_EQ(Name(m_dictionary, 0x0010, 0x0010), "Patient's Name");
     m_dictionary.SetRecord(0x6002, 0x3000, "LO", "Changed"); // found through its base group
-    EXPECT_EQ(VR(m_dictionary, 0x6002, 0x3000), "OB");
+    EXPECT_EQ(VR(m_dictionary, 0x6002, 0x3000), "OW");
 
     m_dictionary.SetRecord(0x0009, 0x1001, "lo", "Private Creator Code");
     EXPECT_EQ(VR(m_dictionary, 0x0009, 0x1001), "lo");
@@ -384,7 +388,7 @@ TEST_F(DictionaryFile, LookupsDuringRebuild)
                     if (name != "PN" && name != "LO") ++wrong;
                     if (m_dictionary.GetVR(0x0008, 0x0060) != "CS" ||
                         m_dictionary.GetDescription(0x0028, 0x0010) != "Rows" ||
-                        m_dictionary.GetVR(0x6002, 0x3000) != "OB")
+                        m_dictionary.GetVR(0x6002, 0x3000) != "OW")
                         ++wrong;
                     CStringA privateVR = m_dictionary.GetVR(0x0009, 0x1001);
                     if (privateVR != "" && privateVR != "SH") ++wrong;
