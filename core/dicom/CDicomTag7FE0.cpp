@@ -1,0 +1,89 @@
+#include "CDicomTag7FE0.h"
+
+#include <cstdlib>
+#include <cstring>
+
+CDicomTag7FE0::CDicomTag7FE0(const CDicomTag7FE0* src)
+{
+    if (!src) return;
+    CDicomTag::Modify(src, false);
+    for (size_t i = 0; i < src->m_vFrames.size(); ++i)
+    {
+        unsigned int size = i < src->m_vFrameSizes.size() ? src->m_vFrameSizes[i] : 0;
+        if (!src->m_vFrames[i] || !size) continue; // frames without bytes close up
+        auto* copy = static_cast<unsigned char*>(malloc(size));
+        if (!copy) break;
+        memcpy(copy, src->m_vFrames[i], size);
+        AddFrame(copy, size);
+    }
+}
+
+CDicomTag7FE0::~CDicomTag7FE0()
+{
+    FreeFrames();
+}
+
+void CDicomTag7FE0::FreeFrames()
+{
+    for (unsigned char* frame : m_vFrames)
+        free(frame);
+    m_vFrames.clear();
+    m_vFrameSizes.clear();
+}
+
+void CDicomTag7FE0::Modify(const CDicomTag* src)
+{
+    if (!src || src == this) return;
+    const auto* frames = dynamic_cast<const CDicomTag7FE0*>(src);
+    FreeFrames();
+    CDicomTag::Modify(src, false);
+    if (!frames) return;
+    for (size_t i = 0; i < frames->m_vFrames.size(); ++i)
+    {
+        unsigned int size = frames->m_vFrameSizes[i];
+        unsigned char* copy = nullptr;
+        if (frames->m_vFrames[i] && size)
+        {
+            copy = static_cast<unsigned char*>(malloc(size));
+            if (!copy) break;
+            memcpy(copy, frames->m_vFrames[i], size);
+        }
+        AddFrame(copy, copy ? size : 0);
+    }
+}
+
+unsigned char* CDicomTag7FE0::GetFrame(unsigned long index) const
+{
+    return index < m_vFrames.size() ? m_vFrames[index] : nullptr;
+}
+
+unsigned int CDicomTag7FE0::GetFrameSize(unsigned long index) const
+{
+    return index < m_vFrameSizes.size() ? m_vFrameSizes[index] : 0;
+}
+
+uint64_t CDicomTag7FE0::GetFramesSize() const
+{
+    uint64_t sum = 0;
+    for (uint32_t size : m_vFrameSizes)
+        sum += size;
+    return sum;
+}
+
+void CDicomTag7FE0::AddFrame(unsigned char* buffer, unsigned int size)
+{
+    m_vFrames.push_back(buffer);
+    m_vFrameSizes.push_back(size);
+}
+
+void CDicomTag7FE0::InsertFrame(unsigned long index, unsigned char* buffer, unsigned int size)
+{
+    if (index < m_vFrames.size())
+    {
+        free(m_vFrames[index]);
+        m_vFrames[index] = buffer;
+        m_vFrameSizes[index] = size;
+        return;
+    }
+    AddFrame(buffer, size);
+}

@@ -1,0 +1,36 @@
+// The top-level pixel data element (7FE0,0010) with its frames held as separate buffers.
+#pragma once
+
+#include "CDicomTag.h"
+
+#include <vector>
+
+class CDicomTag7FE0 : public CDicomTag
+{
+  public:
+    CDicomTag7FE0() = default;
+    CDicomTag7FE0(unsigned short group, unsigned short element) : CDicomTag(group, element) {}
+    explicit CDicomTag7FE0(const CDicomTag7FE0* src);
+    CDicomTag7FE0(const CDicomTag7FE0&) = delete;
+    CDicomTag7FE0& operator=(const CDicomTag7FE0&) = delete;
+    ~CDicomTag7FE0() override;
+
+    using CDicomTag::Modify;
+    // Copies the base part and, when src holds frames of its own, the frames too.
+    void Modify(const CDicomTag* src);
+    void Modify(const CDicomTag& src) { Modify(&src); }
+
+    unsigned long GetFrameCount() const { return (unsigned long)m_vFrames.size(); }
+    unsigned char* GetFrame(unsigned long index) const;
+    unsigned int GetFrameSize(unsigned long index) const;
+    // Sum of all frame sizes, in 64 bits so that many large frames cannot wrap.
+    uint64_t GetFramesSize() const;
+    // The element takes over the malloc'ed buffer.
+    void AddFrame(unsigned char* buffer, unsigned int size);
+    void InsertFrame(unsigned long index, unsigned char* buffer, unsigned int size);
+    void FreeFrames();
+
+  protected:
+    std::vector<unsigned char*> m_vFrames;
+    std::vector<uint32_t> m_vFrameSizes;
+};
