@@ -14,7 +14,7 @@
 #include <limits>
 #include <string>
 
-std::vector<CDicomTag*> CDicomTag::g_vpTagCopy;
+// CDicomTag::g_vpTagCopy is defined with the library holder that releases it.
 
 namespace
 {
@@ -339,18 +339,11 @@ CDicomTag* CDicomTag::Modify(const CDicomTag* src, bool bCleanCopy)
 
 // ---- identity, VR and description ----
 
-unsigned short CDicomTag::DictionaryGroup(unsigned short group)
-{
-    // The dictionary maps the overlay and curve groups itself; waveform groups are mapped here.
-    if ((group & 0xFF00) == 0x5400) return 0x5400;
-    return group;
-}
-
 CStringA CDicomTag::GetVR(unsigned short group, unsigned short element) const
 {
     CStringA vr = GetVR();
     if (!vr.IsEmpty()) return vr;
-    return g_clDicomDictionary.GetVR(DictionaryGroup(group), element);
+    return g_clDicomDictionary.GetVR(group, element);
 }
 
 bool CDicomTag::CompareVR(CStringA vr) const
@@ -372,7 +365,7 @@ bool CDicomTag::SetVRName()
         SetVR(CStringA("UL"));
         return true;
     }
-    CStringA vr = g_clDicomDictionary.GetVR(DictionaryGroup(m_nGroup), m_nElement);
+    CStringA vr = g_clDicomDictionary.GetVR(m_nGroup, m_nElement);
     if (vr.IsEmpty()) return false;
     SetVR(vr);
     return true;
@@ -399,7 +392,7 @@ CStringA CDicomTag::GetDescription() const
 
 CStringA CDicomTag::GetDescription(unsigned short group, unsigned short element)
 {
-    return g_clDicomDictionary.GetDescription(DictionaryGroup(group), element);
+    return g_clDicomDictionary.GetDescription(group, element);
 }
 
 CStringA CDicomTag::GetTagDescription(unsigned short group, unsigned short element)
@@ -932,7 +925,7 @@ bool CDicomTag::IsRetired(unsigned short group, unsigned short element)
 bool CDicomTag::CanChange(unsigned short group, unsigned short element)
 {
     if (group == 0x0028 || element == 0x0000 || (group == 0x0002 && element == 0x0010)) return false;
-    CStringA vr = g_clDicomDictionary.GetVR(DictionaryGroup(group), element);
+    CStringA vr = g_clDicomDictionary.GetVR(group, element);
     return !(vr.IsEmpty() || vr == "OB" || vr == "OW" || vr == "SQ" || vr == "UN");
 }
 

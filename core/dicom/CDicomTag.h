@@ -59,9 +59,6 @@ class CDicomTag
     CDicomTag* GetParentTag() const { return m_pParentTag; }
     void SetParentTag(CDicomTag* parent) { m_pParentTag = parent; }
 
-    // Dictionary groups that repeat (overlays, waveforms) are looked up under their base group.
-    static unsigned short DictionaryGroup(unsigned short group);
-
     // Class tests on the element's own VR (never the guessed one).
     bool IsValidVR() const { return m_clVR.IsValidVR(); }
     bool IsAlphaNumeric() const { return m_clVR.IsAlphaNumeric(); }

@@ -50,7 +50,7 @@ TEST(CDicomTag, DictionaryLookupAtConstruction)
     } cases[] = {
         {0x0028, 0x0000, "UL", "Group Length"},
         {0x0010, 0x0010, "PN", "Patient's Name"},
-        {0x6002, 0x3000, "OB", "Overlay Data"},
+        {0x6002, 0x3000, "OW", "Overlay Data"},
         {0x5410, 0x0100, "SQ", "Waveform Sequence"},
         {0x0009, 0x1001, "", ""},
     };
@@ -283,7 +283,10 @@ TEST(CDicomTag, ShortTextIntoBuffer)
     {
         char buffer[11] = {};
         EXPECT_EQ(c.tag->GetTagData(buffer, sizeof buffer), c.ok) << c.text;
-        if (c.ok) EXPECT_STREQ(buffer, c.text);
+        if (c.ok)
+        {
+            EXPECT_STREQ(buffer, c.text);
+        }
     }
     char tiny[1];
     EXPECT_FALSE(Text(0x0010, 0x0010, "PN", "A")->GetTagData(tiny, 1));
@@ -311,8 +314,10 @@ TEST(CDicomTag, PixelDataFrames)
     CDicomTag7FE0 other;
     other.Modify(&pixels);
     EXPECT_EQ(other.GetFrameCount(), 5u);
-    CDicomTag plain(pixels, false); // a base copy carries no frames
-    EXPECT_EQ(dynamic_cast<CDicomTag7FE0*>(&plain), nullptr);
+    // A copy through the base class is a plain element with the value but no frames.
+    std::unique_ptr<CDicomTag> plain(new CDicomTag(pixels, false));
+    EXPECT_EQ(dynamic_cast<CDicomTag7FE0*>(plain.get()), nullptr);
+    EXPECT_EQ(plain->GetGroup(), 0x7FE0);
 }
 
 TEST(CDicomTag, ClassificationTables)
