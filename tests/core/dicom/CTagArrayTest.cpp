@@ -337,3 +337,89 @@ TEST(CTagArray, TransferSyntaxSettingsAndPredicates)
     EXPECT_TRUE(empty.IsUncompressed());
     EXPECT_EQ(empty.GetTransferSyntax(), CStringA("1.2.840.10008.1.2"));
 }
+
+TEST(CTagArray, ComputedAttributes)
+{
+    struct Spacing
+    {
+        const char* modality;
+        const char* pixelSpacing;
+        const char* imagerSpacing;
+        const char* magnification;
+        bool ok;
+        double horizontal, vertical;
+    } spacings[] = {
+        {"CT", "0.5\\0.25", nullptr, nullptr, true, 0.25, 0.5},
+        {"CT", "0.5\\0.25", nullptr, "2", true, 0.125, 0.25},
+        {"DX", "0.5\\0.5", "0.2\\0.1", nullptr, true, 0.1, 0.2},
+        {"CT", "0\\0", nullptr, nullptr, false, 0, 0},
+    };
+    for (const Spacing& s : spacings)
+    {
+        CTagArray list;
+        CDicomTag modality(0x0008, 0x0060, s.modality), spacing(0x0028, 0x0030, s.pixelSpacing);
+        list.AddTag(&modality);
+        list.AddTag(&spacing);
+        if (s.imagerSpacing)
+        {
+            CDicomTag imager(0x0018, 0x1164, s.imagerSpacing);
+            list.AddTag(&imager);
+        }
+        if (s.magnification)
+        {
+            CDicomTag factor(0x0018, 0x1114, s.magnification);
+            list.AddTag(&factor);
+        }
+        double h = -1, v = -1;
+        EXPECT_EQ(list.GetPixelSpacing(0UL, h, v), s.ok) << s.pixelSpacing;
+        EXPECT_DOUBLE_EQ(h, s.horizontal);
+        EXPECT_DOUBLE_EQ(v, s.vertical);
+    }
+
+    // Slice position of frame 3 of an enhanced CT comes from its own functional-groups item.
+    CTagArray ct;
+    CDicomTag modality(0x0008, 0x0060, "CT"), frames(0x0028, 0x0008, "4"), top(0x0020, 0x0032, "9\\9\\9");
+    ct.AddTag(&modality);
+    ct.AddTag(&frames);
+    ct.AddTag(&top);
+    auto* perFrame = new CDicomTag(0x5200, 0x9230);
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* item = new CDicomTag();
+        item->Create(0xFFFE, 0xE000);
+        auto* plane = new CDicomTag(0x0020, 0x9113);
+        auto* planeItem = new CDicomTag();
+        planeItem->Create(0xFFFE, 0xE000);
+        std::string position = "1.5\\ -2\\" + std::to_string(i * 10);
+        planeItem->InsertTag(new CDicomTag(0x0020, 0x0032, position.c_str()));
+        plane->InsertTag(planeItem);
+        item->InsertTag(plane);
+        perFrame->InsertTag(item);
+    }
+    ct.InsertTag(perFrame, true);
+    ct.SetPixelModule(ct);
+    double x, y, z;
+    ct.GetSliceLocation(3, x, y, z);
+    EXPECT_DOUBLE_EQ(x, 1.5);
+    EXPECT_DOUBLE_EQ(y, -2);
+    EXPECT_DOUBLE_EQ(z, 30);
+    ct.RemoveTag(0x0028, 0x0008);
+    ct.m_nFrames = 1;
+    ct.GetSliceLocation(3, x, y, z);
+    EXPECT_DOUBLE_EQ(z, 9);
+
+    // A value changed inside an item: the item and sequence lengths follow, the value keeps its own.
+    CDicomTag* item = perFrame->GetSQTag(0UL);
+    perFrame->SetLongSize(0);
+    item->SetLongSize(0);
+    CDicomTag* position = item->GetSQTag(0UL)->GetSQTag(0UL)->GetSQTag(0UL);
+    position->SetData(reinterpret_cast<const unsigned char*>("1\\2\\3"), 5);
+    ct.UpdateSQSize(position);
+    EXPECT_EQ(position->GetDataSize(), 6u);
+    EXPECT_EQ(item->GetLongSize(), ct.CalculateSequenceItemSize(item) - 8);
+
+    CTagArray sex;
+    CDicomTag other(0x0010, 0x0040, "OTHER");
+    sex.AddTag(&other);
+    EXPECT_EQ(sex.GetPatientSex(), CStringA("O"));
+}
