@@ -993,7 +993,7 @@ bool CTagArray::GetPalette(tagCUSTOMPALETTE& palette) const
         snprintf(palette.szName, sizeof(palette.szName), "NewPalette");
     unsigned char* tables[3] = {GetRedPalette(), GetGreenPalette(), GetBluePalette()};
     int32_t entries[3] = {m_nRedEntries, m_nGreenEntries, m_nBlueEntries};
-    uint32_t* out[3] = {palette.red, palette.green, palette.blue};
+    uint32_t* out[3] = {palette.nRed, palette.nGreen, palette.nBlue};
     for (int c = 0; c < 3; ++c)
     {
         for (int i = 0; i < 256; ++i)

@@ -4,7 +4,7 @@
 #include "CDicomTag.h"
 #include "CPixelModule.h"
 #include "CStringA.h"
-#include "CustomPalette.h"
+#include "DisplayColourMaps.h"
 
 #include <cstdint>
 #include <cstdio>

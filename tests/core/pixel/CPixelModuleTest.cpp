@@ -339,9 +339,9 @@ TEST(CPixelModule, Palettes)
     tagCUSTOMPALETTE palette;
     ASSERT_TRUE(small.GetPalette(palette));
     EXPECT_STREQ(palette.szName, "ACME_CORP");
-    EXPECT_EQ(palette.red[3], 40u);
-    EXPECT_EQ(palette.blue[4], 0u);
-    EXPECT_EQ(palette.green[255], 0u);
+    EXPECT_EQ(palette.nRed[3], 40u);
+    EXPECT_EQ(palette.nBlue[4], 0u);
+    EXPECT_EQ(palette.nGreen[255], 0u);
 }
 
 TEST(CPixelModule, SegmentedPaletteIsExpandedLikePydicom)
