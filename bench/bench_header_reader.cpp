@@ -1,0 +1,133 @@
+// Reading the headers of a folder of a few thousand small files, against
+// `dcmdump -M` over the same files in the same run; the ratio is printed last.
+#include "CDicomHeader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int kFiles = 3000;
+std::vector<std::string> g_files;
+fs::path g_folder;
+double g_oursSeconds = 0, g_dcmdumpSeconds = 0;
+
+std::string CorpusFolder()
+{
+    for (const char* p :
+         {"/usr/lib/python3/dist-packages/pydicom/data/test_files", "/usr/share/pydicom/data/test_files"})
+        if (fs::is_directory(p)) return p;
+    return {};
+}
+
+// Copies small corpus files round robin into a fresh folder until it holds kFiles files.
+bool MakeFolder()
+{
+    const std::string corpus = CorpusFolder();
+    if (corpus.empty()) return false;
+    std::vector<fs::path> sources;
+    for (const auto& e : fs::directory_iterator(corpus))
+        if (e.is_regular_file() && e.path().extension() == ".dcm" && e.file_size() < 64 * 1024)
+            sources.push_back(e.path());
+    if (sources.empty()) return false;
+    std::sort(sources.begin(), sources.end());
+    char tmpl[] = "/tmp/bench_header_reader_XXXXXX";
+    if (!mkdtemp(tmpl)) return false;
+    g_folder = tmpl;
+    for (int i = 0; i < kFiles; ++i)
+    {
+        const fs::path target = g_folder / ("f" + std::to_string(i) + ".dcm");
+        fs::copy_file(sources[size_t(i) % sources.size()], target);
+        g_files.push_back(target.string());
+    }
+    return true;
+}
+
+int RunQuiet(const std::vector<std::string>& argv)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+void BM_ReadHeaderFolder(benchmark::State& state)
+{
+    size_t read = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        read = 0;
+        for (const std::string& f : g_files)
+        {
+            CDicomHeader header;
+            read += header.ReadHeader(CStringA(f.c_str()), true) ? 1 : 0;
+        }
+        g_oursSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["files"] = double(g_files.size());
+    state.counters["read"] = double(read);
+}
+
+void BM_DcmdumpFolder(benchmark::State& state)
+{
+    std::vector<std::string> argv = {"dcmdump", "-q", "-M"};
+    argv.insert(argv.end(), g_files.begin(), g_files.end());
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        if (RunQuiet(argv) < 0)
+        {
+            state.SkipWithError("dcmdump could not be started");
+            return;
+        }
+        g_dcmdumpSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["files"] = double(g_files.size());
+}
+} // namespace
+
+BENCHMARK(BM_ReadHeaderFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DcmdumpFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    if (!MakeFolder())
+    {
+        std::fprintf(stderr, "pydicom's test corpus is not installed; nothing to measure\n");
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_oursSeconds > 0 && g_dcmdumpSeconds > 0)
+        std::printf("header reading of %zu files: ours %.3f s, dcmdump -M %.3f s, ratio dcmdump/ours %.2f\n",
+                    g_files.size(), g_oursSeconds, g_dcmdumpSeconds, g_dcmdumpSeconds / g_oursSeconds);
+    std::error_code ec;
+    fs::remove_all(g_folder, ec);
+    return 0;
+}

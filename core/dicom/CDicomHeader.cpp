@@ -1,0 +1,1432 @@
+#include "CDicomHeader.h"
+
+#include "CDicomTag.h"
+#include "CDicomTag7FE0.h"
+#include "DicomCharset.h"
+#include "PasswordContainer.h"
+#include "Utility.h"
+
+#include <openssl/crypto.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <unordered_set>
+
+namespace
+{
+constexpr unsigned int kUndefinedLength = 0xFFFFFFFF;
+constexpr uint64_t kFirstBlock = 4096;
+// Sequences nest a few levels in real data; a hostile file must not exhaust the stack.
+constexpr int kMaxSequenceDepth = 64;
+// Inflated data sets are bounded so that a small deflate bomb cannot take all memory.
+constexpr uint64_t kMaxInflatedSize = uint64_t(1) << 31;
+
+const char* const kImplicitLittle = "1.2.840.10008.1.2";
+const char* const kExplicitLittle = "1.2.840.10008.1.2.1";
+const char* const kDeflatedLittle = "1.2.840.10008.1.2.1.99";
+
+bool IsTag(const CDicomTag* e, unsigned short group, unsigned short element)
+{
+    return e && e->GetGroup() == group && e->GetElement() == element;
+}
+
+// Trimmed ASCII value of an element (bytes up to the first NUL).
+CStringA TrimmedAscii(const CDicomTag* e)
+{
+    if (!e) return CStringA();
+    CStringA text = e->GetAsciiString();
+    text.Trim();
+    return text;
+}
+
+uint64_t FileSizeOf(FILE* file)
+{
+    if (!file || fseeko(file, 0, SEEK_END) != 0) return 0;
+    const off_t size = ftello(file);
+    fseeko(file, 0, SEEK_SET);
+    return size > 0 ? uint64_t(size) : 0;
+}
+
+void SwapUnits(unsigned char* data, uint64_t length, unsigned int unit)
+{
+    for (uint64_t i = 0; i + unit <= length; i += unit)
+        std::reverse(data + i, data + i + unit);
+}
+
+// Byte-order unit of a value in a big-endian data set; 0 when it is kept as stored.
+unsigned int SwapUnitOf(const CStringA& vr)
+{
+    static const struct
+    {
+        const char* vr;
+        unsigned int unit;
+    } kUnits[] = {{"OW", 2}, {"SS", 2}, {"US", 2}, {"AT", 2}, {"SL", 4}, {"UL", 4}, {"FL", 4},
+                  {"OF", 4}, {"OL", 4}, {"FD", 8}, {"OD", 8}, {"SV", 8}, {"UV", 8}};
+    for (const auto& u : kUnits)
+        if (vr.Compare(u.vr) == 0) return u.unit;
+    return 0;
+}
+} // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+CDicomHeader::CDicomHeader()
+{
+    m_hMutex = CreateMutex(nullptr, false, nullptr);
+    Clear();
+    m_bImplicitVR = false;
+}
+
+CDicomHeader::CDicomHeader(CDicomHeader* source, bool withPixelData)
+{
+    m_hMutex = CreateMutex(nullptr, false, nullptr);
+    Clear();
+    if (!source) return;
+    m_strFileName = source->m_strFileName;
+    m_strFolder = source->m_strFolder;
+    m_strFullPath = source->m_strFullPath;
+    m_bFirstSave = source->m_bFirstSave;
+    if (source->m_pTrailingData && source->m_nTrailingDataSize)
+    {
+        m_pTrailingData = static_cast<unsigned char*>(std::malloc(source->m_nTrailingDataSize));
+        if (m_pTrailingData)
+        {
+            std::memcpy(m_pTrailingData, source->m_pTrailingData, source->m_nTrailingDataSize);
+            m_nTrailingDataSize = source->m_nTrailingDataSize;
+        }
+    }
+    std::memcpy(m_szPreamble, source->m_szPreamble, sizeof m_szPreamble);
+    std::memcpy(m_szMagic, source->m_szMagic, sizeof m_szMagic);
+    m_bHeaderOnlyMode = source->m_bHeaderOnlyMode;
+    m_bProbeMode = source->m_bProbeMode;
+    m_bPreviewMode = source->m_bPreviewMode;
+    m_bTolerantMode = source->m_bTolerantMode;
+    SetHasPreable(source->GetHasPreable());
+    m_bExplicitVRFile = source->m_bExplicitVRFile;
+    SetLittleEndianFlag(!source->IsBigEndian());
+    SetGroupLengthFlag(source->HasGroupLength());
+    m_bImplicitVR = !m_bExplicitVRFile;
+    m_vOrgPixelSpacingX = source->m_vOrgPixelSpacingX;
+    m_vOrgPixelSpacingY = source->m_vOrgPixelSpacingY;
+    m_vOrgSliceThickness = source->m_vOrgSliceThickness;
+    m_nJPEG2000Codec = source->m_nJPEG2000Codec;
+    m_vWindowData = source->m_vWindowData;
+    m_vRescaleData = source->m_vRescaleData;
+    m_nQuality = source->m_nQuality;
+    m_nMemRequired = source->m_nMemRequired;
+    for (CDicomTag* e : *source)
+    {
+        if (!e) continue;
+        if (!withPixelData && e->GetGroup() == 0x7FE0) break;
+        push_back(new CDicomTag(e, false));
+    }
+    SetPixelModule(*this);
+    if (IsPaletteColor()) FillPalettes(*this);
+    if (IsUSModality()) m_clUSRegions.Create(this);
+}
+
+CDicomHeader::~CDicomHeader()
+{
+    Clear();
+    CloseHandle(m_hMutex);
+}
+
+void CDicomHeader::Clear()
+{
+    for (CDicomTag* e : *this)
+        delete e;
+    clear();
+    EndRead();
+    std::free(m_pTrailingData);
+    m_pTrailingData = nullptr;
+    m_nTrailingDataSize = 0;
+    m_strFileName.Empty();
+    m_strFolder.Empty();
+    m_strFullPath.Empty();
+    m_bFirstSave = true;
+    m_nFileSize = 0;
+    m_nFileType = FILETYPE_UNKNOWN;
+    std::memset(m_szPreamble, 0, sizeof m_szPreamble);
+    std::memset(m_szMagic, 0, sizeof m_szMagic);
+    SetHasPreable(false);
+    m_bExplicitVRFile = true;
+    SetLittleEndianFlag(true);
+    SetGroupLengthFlag(true);
+    m_bHeaderOnlyMode = m_bProbeMode = m_bPreviewMode = m_bTolerantMode = false;
+    CPixelModule::Clear();
+    m_vWindowData.clear();
+    m_vRescaleData.clear();
+    m_vOrgPixelSpacingX.clear();
+    m_vOrgPixelSpacingY.clear();
+    m_vOrgSliceThickness.clear();
+    m_nQuality = 96;
+    m_nMemRequired = 0;
+    m_nJPEG2000Codec = 0;
+    m_nParseEnd = 0;
+}
+
+// ---------------------------------------------------------------- read buffer
+
+bool CDicomHeader::StartRead(FILE* file, bool whole, uint64_t firstBytes)
+{
+    EndRead();
+    m_nFileSize = FileSizeOf(file);
+    const uint64_t want = whole ? m_nFileSize : std::min(firstBytes, m_nFileSize);
+    if (m_nFileSize > SIZE_MAX) return false;
+    m_vReadBuffer.resize(size_t(want));
+    if (want && std::fread(m_vReadBuffer.data(), 1, size_t(want), file) != want)
+    {
+        EndRead();
+        return false;
+    }
+    m_pReadFile = file;
+    m_pReadData = m_vReadBuffer.data();
+    m_nBufferedBytes = want;
+    m_clReader = ByteReader(m_pReadData, size_t(want));
+    return true;
+}
+
+bool CDicomHeader::StartRead(const unsigned char* data, uint64_t size)
+{
+    EndRead();
+    m_pReadData = data;
+    m_nFileSize = m_nBufferedBytes = size;
+    m_clReader = ByteReader(data, size_t(size));
+    return true;
+}
+
+void CDicomHeader::EndRead()
+{
+    std::vector<uint8_t>().swap(m_vReadBuffer);
+    m_pReadData = nullptr;
+    m_pReadFile = nullptr;
+    m_nBufferedBytes = 0;
+    m_clReader = ByteReader();
+    m_bReadError = false;
+    m_bDeflated = false;
+    m_nDepth = 0;
+}
+
+// Makes count bytes at the read position available, growing a partial buffer
+// from the file when needed; false when they lie beyond the end of the file.
+bool CDicomHeader::Ensure(uint64_t count)
+{
+    const uint64_t pos = Position();
+    if (pos > m_nFileSize || count > m_nFileSize - pos) return false;
+    if (count <= m_nBufferedBytes - pos) return true;
+    // Probes never read beyond their first block.
+    if (!m_pReadFile || m_bProbeMode || m_bReadError) return false;
+    const uint64_t missing = pos + count - m_nBufferedBytes;
+    const uint64_t grow = std::min(std::max(kFirstBlock, missing), m_nFileSize - m_nBufferedBytes);
+    const uint64_t newSize = m_nBufferedBytes + grow;
+    m_vReadBuffer.resize(size_t(newSize));
+    if (fseeko(m_pReadFile, off_t(m_nBufferedBytes), SEEK_SET) != 0 ||
+        std::fread(m_vReadBuffer.data() + m_nBufferedBytes, 1, size_t(grow), m_pReadFile) != grow)
+    {
+        m_bReadError = true;
+        return false;
+    }
+    m_nBufferedBytes = newSize;
+    m_pReadData = m_vReadBuffer.data();
+    m_clReader.Rebind(std::span<const uint8_t>(m_pReadData, size_t(m_nBufferedBytes)));
+    return true;
+}
+
+bool CDicomHeader::SeekTo(uint64_t offset)
+{
+    if (offset < Position()) return m_clReader.Seek(size_t(offset));
+    if (!Ensure(offset - Position())) return false;
+    return m_clReader.Seek(size_t(offset));
+}
+
+bool CDicomHeader::ReadTagNumbers(unsigned short& group, unsigned short& element)
+{
+    uint16_t g = 0, e = 0;
+    if (!Ensure(4) || !m_clReader.ReadU16(g, "group") || !m_clReader.ReadU16(e, "element")) return false;
+    group = g;
+    element = e;
+    return true;
+}
+
+void CDicomHeader::ApplyByteOrder()
+{
+    m_clReader.SetByteOrder(IsBigEndian() ? ByteOrder::Big : ByteOrder::Little);
+}
+
+// Replaces the deflated data set after the meta group by its inflated form,
+// so the element loop reads it like any explicit VR little endian data set.
+bool CDicomHeader::InflateDataSet()
+{
+    const uint64_t start = Position();
+    if (!Ensure(m_nFileSize - start)) return false;
+    std::vector<uint8_t> out(m_pReadData, m_pReadData + start);
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return false;
+    const uint64_t inputSize = m_nFileSize - start;
+    zs.next_in = const_cast<Bytef*>(m_pReadData + start);
+    uint64_t inputLeft = inputSize;
+    std::vector<uint8_t> chunk(65536);
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END)
+    {
+        if (zs.avail_in == 0 && inputLeft)
+        {
+            zs.avail_in = uInt(std::min<uint64_t>(inputLeft, 1u << 30));
+            inputLeft -= zs.avail_in;
+        }
+        zs.next_out = chunk.data();
+        zs.avail_out = uInt(chunk.size());
+        rc = inflate(&zs, Z_NO_FLUSH);
+        const size_t produced = chunk.size() - zs.avail_out;
+        out.insert(out.end(), chunk.data(), chunk.data() + produced);
+        if (rc == Z_STREAM_END) break;
+        if ((rc != Z_OK && rc != Z_BUF_ERROR) || out.size() > kMaxInflatedSize ||
+            (rc == Z_BUF_ERROR && zs.avail_in == 0 && inputLeft == 0))
+            break;
+    }
+    inflateEnd(&zs);
+    // A stream cut short still yields what it held; the element loop then stops where the data ends.
+    if (out.size() > kMaxInflatedSize || out.size() == start) return false;
+    m_vReadBuffer = std::move(out);
+    m_pReadData = m_vReadBuffer.data();
+    m_nFileSize = m_nBufferedBytes = m_vReadBuffer.size();
+    m_pReadFile = nullptr;
+    m_clReader.Rebind(std::span<const uint8_t>(m_pReadData, size_t(m_nBufferedBytes)));
+    return m_clReader.Seek(size_t(start));
+}
+
+// ---------------------------------------------------------------- flags
+
+void CDicomHeader::SetLittleEndianFlag(bool little)
+{
+    m_bLittleEndian = little;
+}
+void CDicomHeader::SetGroupLengthFlag(bool on)
+{
+    m_bHasGroupLength = on;
+}
+
+// ---------------------------------------------------------------- detection
+
+bool CDicomHeader::IsValidVR(char* vr)
+{
+    if (!vr || !vr[0] || !vr[1]) return false;
+    char up[3] = {char(toupper((unsigned char)vr[0])), char(toupper((unsigned char)vr[1])), 0};
+    return CDicomVR::IsValidVR(CStringA(up));
+}
+
+bool CDicomHeader::IsLittleEndianFile(FILE*)
+{
+    uint16_t group = 0, element = 0;
+    if (!Ensure(4)) return false;
+    group = ByteReader::Load16(m_pReadData + Position(), ByteOrder::Little);
+    element = ByteReader::Load16(m_pReadData + Position() + 2, ByteOrder::Little);
+    return group == 4 || (group <= 0x28 && element <= 0x28);
+}
+
+bool CDicomHeader::IsBigEndianFile(FILE*)
+{
+    if (!Ensure(4)) return false;
+    const uint16_t group = ByteReader::Load16(m_pReadData + Position(), ByteOrder::Big);
+    const uint16_t element = ByteReader::Load16(m_pReadData + Position() + 2, ByteOrder::Big);
+    return group == 4 || (group <= 0x28 && element <= 0x28);
+}
+
+bool CDicomHeader::IsDicomFile(FILE* file)
+{
+    return IsLittleEndianFile(file) || IsBigEndianFile(file);
+}
+
+bool CDicomHeader::IsPapyrusFile(FILE*)
+{
+    return m_pReadData && m_nBufferedBytes >= 7 &&
+           strncasecmp(reinterpret_cast<const char*>(m_pReadData), "PAPYRUS", 7) == 0;
+}
+
+// ---------------------------------------------------------------- parsing
+
+bool CDicomHeader::ParseFile(FILE* file)
+{
+    if (m_nFileSize < 132)
+    {
+        SetHasPreable(false);
+        m_bExplicitVRFile = false;
+        if (IsPapyrusFile(file)) return false;
+        if (IsLittleEndianFile(file))
+            SetLittleEndianFlag(true);
+        else if (IsBigEndianFile(file))
+            SetLittleEndianFlag(false);
+        else
+            return false;
+    }
+    else
+    {
+        if (!Ensure(132) || !m_clReader.ReadBytes(m_szPreamble, 128) || !m_clReader.ReadBytes(m_szMagic, 4))
+            return false;
+        m_szMagic[4] = 0;
+        if (IsPapyrusFile(file)) return false;
+        if (std::memcmp(m_szMagic, "DICM", 4) == 0)
+        {
+            SetHasPreable(true);
+            if (!IsDicomFile(file) || !ParsePart10Tags(file) || !CheckTransferSyntax()) return false;
+            if (m_bDeflated && !InflateDataSet()) return false;
+        }
+        else
+        {
+            SetHasPreable(false);
+            std::memset(m_szPreamble, 0, sizeof m_szPreamble);
+            std::memset(m_szMagic, 0, sizeof m_szMagic);
+            m_clReader.Seek(0);
+            char vr[3] = {char(m_pReadData[4]), char(m_pReadData[5]), 0};
+            m_bExplicitVRFile = IsValidVR(vr);
+            if (IsLittleEndianFile(file))
+                SetLittleEndianFlag(true);
+            else if (IsBigEndianFile(file))
+                SetLittleEndianFlag(false);
+            else
+                return false;
+        }
+    }
+
+    const uint64_t start = Position();
+    const std::vector<CDicomTag*> before(begin(), end());
+    const bool explicitFirst = m_bExplicitVRFile, littleFirst = !IsBigEndian();
+    if (ParseDicomFile(file))
+    {
+        m_bImplicitVR = !m_bExplicitVRFile;
+        return true;
+    }
+    if (m_bReadError) return false;
+    // One retry in the other VR mode: files often declare the wrong one.
+    RemoveElementsNotIn(before);
+    m_clReader.Seek(size_t(start));
+    m_bExplicitVRFile = !explicitFirst;
+    SetLittleEndianFlag(littleFirst);
+    const bool rewrite = DeclaredSyntaxIsUncompressed();
+    if (!ParseDicomFile(file)) return false;
+    // Encapsulated pixel data keeps its declared syntax: only the VR mode was wrong.
+    if (rewrite) StoreTransferSyntax(explicitFirst ? kImplicitLittle : kExplicitLittle);
+    m_bImplicitVR = !m_bExplicitVRFile;
+    return true;
+}
+
+bool CDicomHeader::DeclaredSyntaxIsUncompressed()
+{
+    CDicomTag* ts = GetTag(0x0002, 0x0010);
+    if (!ts || ts->GetDataSize() == 0) return true;
+    return IsUncompressed() && !IsMPEG();
+}
+
+void CDicomHeader::StoreTransferSyntax(const char* uid)
+{
+    CDicomTag ts(0x0002, 0x0010);
+    ts.SetData(reinterpret_cast<const unsigned char*>(uid), (unsigned int)std::strlen(uid));
+    AddTag(&ts);
+    UpdateTransferSyntaxModule(GetTag(0x0002, 0x0010));
+}
+
+void CDicomHeader::RemoveElementsNotIn(const std::vector<CDicomTag*>& keep)
+{
+    const std::unordered_set<CDicomTag*> kept(keep.begin(), keep.end());
+    auto it = std::remove_if(begin(), end(),
+                             [&](CDicomTag* e)
+                             {
+                                 if (kept.count(e)) return false;
+                                 delete e;
+                                 return true;
+                             });
+    erase(it, end());
+}
+
+bool CDicomHeader::ParsePart10Tags(FILE* file)
+{
+    m_bExplicitVRFile = true;
+    m_clReader.SetByteOrder(ByteOrder::Little);
+    while (true)
+    {
+        unsigned short group = 0, element = 0;
+        if (!ReadTagNumbers(group, element)) return false;
+        if (group != 0x0002)
+        {
+            m_clReader.Seek(Position() - 4);
+            m_bExplicitVRFile = false;
+            return true;
+        }
+        CDicomTag* tag = new CDicomTag(group, element);
+        if (!ReadVRAndSizes(file, tag) || tag->IsUndefinedLength() || !Ensure(tag->GetDataSize()) ||
+            (tag->GetDataSize() && !SetTagData(file, tag, false)))
+        {
+            delete tag;
+            return false;
+        }
+        const uint64_t length = tag->GetDataSize();
+        if (!InsertTag(tag, !m_bTolerantMode)) return false;
+        m_clReader.Skip(size_t(length));
+        m_nParseEnd = Position();
+    }
+}
+
+bool CDicomHeader::CheckTransferSyntax()
+{
+    m_bDeflated = false;
+    for (CDicomTag* e : *this)
+    {
+        if (!e || e->GetGroup() > 0x0002) break;
+        if (!IsTag(e, 0x0002, 0x0010)) continue;
+        SetLittleEndianFlag(true);
+        const CStringA uid = e->GetAsciiString();
+        if (uid.CompareNoCase(kExplicitLittle) == 0)
+            m_bExplicitVRFile = true;
+        else if (uid.CompareNoCase("1.2.840.10008.1.2.2") == 0)
+        {
+            m_bExplicitVRFile = true;
+            SetLittleEndianFlag(false);
+        }
+        else if (uid.CompareNoCase(kImplicitLittle) == 0 || uid.CompareNoCase("1.2.840.10008.1.20") == 0)
+            m_bExplicitVRFile = false;
+        else if (uid.Find("1.2.840.10008") >= 0)
+        {
+            m_bExplicitVRFile = true;
+            m_bDeflated = uid.CompareNoCase(kDeflatedLittle) == 0;
+        }
+        break;
+    }
+    ApplyByteOrder();
+    return true;
+}
+
+bool CDicomHeader::IsSequenceLike(CDicomTag* e) const
+{
+    const bool undefined = e->IsUndefinedLength();
+    const CStringA vr = e->GetVR();
+    return vr.Compare("SQ") == 0 || (undefined && !m_bExplicitVRFile) ||
+           (undefined && (vr.Compare("UN") == 0 || vr.Compare("OB") == 0));
+}
+
+bool CDicomHeader::LastIsPixelData() const
+{
+    return !empty() && IsTag(back(), 0x7FE0, 0x0010);
+}
+
+bool CDicomHeader::StoreTopLevel(CDicomTag*& element)
+{
+    return InsertTag(element, !m_bTolerantMode);
+}
+
+bool CDicomHeader::ParseDicomFile(FILE* file)
+{
+    SetGroupLengthFlag(false);
+    ApplyByteOrder();
+    bool pixelDataRead = false;
+    while (true)
+    {
+        const uint64_t tagStart = Position();
+        unsigned short group = 0, element = 0;
+        if (!ReadTagNumbers(group, element)) return false;
+
+        // Some presentation states end their data set with a stray item delimiter.
+        if (group == 0xFFFE && element == 0xE00D && GetModality().CompareNoCase("PR") == 0 &&
+            GetManufacturer().Compare("Philips") == 0)
+        {
+            m_nParseEnd = tagStart;
+            return size() >= 13;
+        }
+        if (element == 0) SetGroupLengthFlag(true);
+
+        if (m_bHeaderOnlyMode && group > 0x0028)
+        {
+            m_clReader.Seek(size_t(tagStart));
+            if (m_bProbeMode) return size() >= 9;
+            if (!pixelDataRead) m_nFrames = 0;
+            return !empty();
+        }
+        if (m_bProbeMode && group > 0x0008)
+        {
+            m_clReader.Seek(size_t(tagStart));
+            return size() >= 9;
+        }
+        if (group == 0x8000 || (group == 0 && size() > 50))
+        {
+            m_clReader.Seek(size_t(tagStart));
+            return pixelDataRead;
+        }
+
+        const bool isPixelData = group == 0x7FE0 && element == 0x0010;
+        CDicomTag* tag = nullptr;
+        if (isPixelData)
+        {
+            SetPixelModule(*this);
+            tag = new CDicomTag7FE0(group, element);
+        }
+        else
+            tag = new CDicomTag(group, element);
+
+        if (!ReadVRAndSizes(file, tag))
+        {
+            delete tag;
+            return LastIsPixelData();
+        }
+        const bool undefined = tag->IsUndefinedLength();
+        const uint64_t length = undefined ? 0 : tag->GetDataSize();
+        if (!undefined && length > m_nFileSize - Position())
+        {
+            if (LastIsPixelData())
+            {
+                delete tag;
+                return true;
+            }
+            if (m_bTolerantMode)
+            {
+                // Kept (without its value) so that the checker shows where the data set broke.
+                tag->SetData(0, 0, nullptr);
+                StoreTopLevel(tag);
+            }
+            else
+                delete tag;
+            return false;
+        }
+
+        if (isPixelData && (undefined || !IsUncompressed()))
+        {
+            if (!ParseImageSequence(file, tag))
+            {
+                if (m_bTolerantMode)
+                    StoreTopLevel(tag);
+                else
+                    delete tag;
+                return false;
+            }
+            if (!StoreTopLevel(tag)) return false;
+            pixelDataRead = true;
+            m_nParseEnd = Position();
+            if (m_bPreviewMode || AtEndOfFile() ||
+                (GetModality().CompareNoCase("CR") == 0 && GetManufacturer().Compare("Philips") == 0))
+                return true;
+            continue;
+        }
+
+        if (IsSequenceLike(tag))
+        {
+            const uint64_t valueStart = Position();
+            if (ParseSequence(file, tag))
+            {
+                if (!StoreTopLevel(tag)) return false;
+                if (AtEndOfFile()) return true;
+                continue;
+            }
+            if (undefined || m_bReadError)
+            {
+                StoreTopLevel(tag);
+                return false;
+            }
+            // A defined-length sequence that does not parse is dropped; reading goes on after it.
+            delete tag;
+            if (!SeekTo(valueStart + length)) return false;
+            continue;
+        }
+
+        if (undefined || !Ensure(length) || (length && !SetTagData(file, tag, isPixelData)))
+        {
+            delete tag;
+            if (m_bReadError || empty()) return false;
+            return LastIsPixelData();
+        }
+        if (isPixelData)
+        {
+            pixelDataRead = true;
+            if (!m_bExplicitVRFile && m_nBitsAllocated > 8 && !IsBigEndian()) tag->SetVR("OW");
+        }
+        const bool isTransferSyntax = group == 0x0002 && element == 0x0010;
+        if (!StoreTopLevel(tag)) return false;
+        if (isTransferSyntax && !GetHasPreable()) CheckTransferSyntax();
+        m_clReader.Skip(size_t(length));
+        m_nParseEnd = Position();
+        if (AtEndOfFile()) return true;
+    }
+}
+
+bool CDicomHeader::ReadVRAndSizes(FILE*, CDicomTag* element)
+{
+    if (!m_bExplicitVRFile)
+    {
+        uint32_t length = 0;
+        if (!Ensure(4) || !m_clReader.ReadU32(length, "implicit length")) return false;
+        element->SetShortSize(0);
+        element->SetLongSize(length);
+        element->SetOffset(Position());
+        return true;
+    }
+    if (!Ensure(4)) return false;
+    char vr[3] = {char(m_pReadData[Position()]), char(m_pReadData[Position() + 1]), 0};
+    if (m_bTolerantMode && !IsValidVR(vr))
+    {
+        // Not a VR: the bytes are the start of an implicit 32-bit length.
+        uint16_t length = 0;
+        m_clReader.ReadU16(length, "length");
+        m_clReader.Skip(2);
+        element->SetShortSize(length);
+        element->SetLongSize(0);
+        element->SetOffset(Position());
+        return true;
+    }
+    m_clReader.Skip(2);
+    element->SetVR(CStringA(vr));
+    uint16_t shortSize = 0;
+    uint32_t longSize = 0;
+    if (!m_clReader.ReadU16(shortSize, "16-bit length")) return false;
+    CStringA vrText = element->GetVR();
+    if (shortSize == 0 && CDicomTag::IsTagWithLongSizeData(vrText))
+    {
+        if (!Ensure(4) || !m_clReader.ReadU32(longSize, "32-bit length")) return false;
+    }
+    element->SetShortSize(shortSize);
+    element->SetLongSize(longSize);
+    element->SetOffset(Position());
+    return true;
+}
+
+bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
+{
+    element->SetOffset(Position());
+    const uint64_t length = element->GetDataSize();
+    auto* pixel = topLevel ? dynamic_cast<CDicomTag7FE0*>(element) : nullptr;
+    // Pixel data without a usable pixel description (no rows, columns or bits) cannot be
+    // split into frames; it is kept as one plain value rather than failing the whole read.
+    if (pixel && (m_nRows <= 0 || m_nColumns <= 0 || m_nBitsAllocated <= 0)) pixel = nullptr;
+    if (!pixel)
+    {
+        if (!Ensure(length)) return false;
+        auto* value = static_cast<unsigned char*>(std::malloc(length ? size_t(length) : 1));
+        if (!value)
+        {
+            for (CDicomTag* e : *this)
+                delete e;
+            clear();
+            return false;
+        }
+        std::memcpy(value, m_pReadData + Position(), size_t(length));
+        if (IsBigEndian())
+            if (const unsigned int unit = SwapUnitOf(element->GetVR())) SwapUnits(value, length, unit);
+        element->SetData(element->GetShortSize(), element->GetLongSize(), value);
+        return true;
+    }
+
+    // Native pixel data is split into frames.
+    uint64_t bits = uint64_t(m_nBitsAllocated);
+    if (m_nBitsAllocated == 16 && m_nBitsStored == 8) bits = 8;
+    const uint64_t samples = std::max<uint64_t>(m_nSamplesPerPixel, 1);
+    uint64_t frameSize = 0;
+    if (__builtin_mul_overflow(bits, uint64_t(m_nColumns), &frameSize) ||
+        __builtin_mul_overflow(frameSize, uint64_t(m_nRows), &frameSize) ||
+        __builtin_mul_overflow(frameSize, samples, &frameSize))
+        return false;
+    frameSize /= 8;
+    if (GetPhotometricInterpretation().Trim().Compare("YBR_FULL_422") == 0) frameSize = frameSize * 2 / 3;
+    if (frameSize == 0 || frameSize > 0xFFFFFFFFull) return false;
+    const uint64_t frames = m_bPreviewMode ? 1 : uint64_t(std::max<int32_t>(m_nFrames, 1));
+    uint64_t total = 0;
+    if (__builtin_mul_overflow(frames, frameSize, &total) || total > m_nFileSize - Position()) return false;
+    // Only the value's own bytes go into frames; a short value leaves the rest zero.
+    const uint64_t available = std::min(length, m_nFileSize - Position());
+    const uint64_t needed = std::min(available, total);
+    if (!Ensure(needed)) return false;
+    std::vector<unsigned char> swapped;
+    const unsigned char* source = m_pReadData + Position();
+    if (IsBigEndian() && element->GetVR().Compare("OW") == 0)
+    {
+        swapped.assign(source, source + needed);
+        SwapUnits(swapped.data(), needed, 2);
+        source = swapped.data();
+    }
+    for (uint64_t f = 0; f < frames; ++f)
+    {
+        auto* frame = static_cast<unsigned char*>(std::calloc(size_t(frameSize), 1));
+        if (!frame)
+        {
+            for (CDicomTag* e : *this)
+                delete e;
+            clear();
+            return false;
+        }
+        const uint64_t from = f * frameSize;
+        if (from < needed) std::memcpy(frame, source + from, size_t(std::min(frameSize, needed - from)));
+        pixel->AddFrame(frame, (unsigned int)frameSize);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- sequences
+
+bool CDicomHeader::TestTags(FILE*, unsigned short group, unsigned short element)
+{
+    if (!Ensure(4)) return false;
+    uint16_t g = 0, e = 0;
+    return m_clReader.PeekU16(g, 0) && m_clReader.PeekU16(e, 2) && g == group && e == element;
+}
+
+bool CDicomHeader::ReadInt(FILE*, unsigned int& value)
+{
+    uint32_t v = 0;
+    if (!Ensure(4) || !m_clReader.ReadU32(v, "item length")) return false;
+    value = v;
+    return true;
+}
+
+bool CDicomHeader::ReadSequenceItemStart(FILE*, unsigned short& group, unsigned short& element)
+{
+    return ReadTagNumbers(group, element) && group == 0xFFFE && element == 0xE000;
+}
+
+bool CDicomHeader::ReadSequenceDelimiter(FILE* file)
+{
+    unsigned short group = 0, element = 0;
+    unsigned int length = 1;
+    return ReadTagNumbers(group, element) && group == 0xFFFE && element == 0xE0DD && ReadInt(file, length) &&
+           length == 0;
+}
+
+bool CDicomHeader::ReadSequenceItemDelimiter(FILE* file)
+{
+    unsigned short group = 0, element = 0;
+    unsigned int length = 1;
+    return ReadTagNumbers(group, element) && group == 0xFFFE && element == 0xE00D && ReadInt(file, length) &&
+           length == 0;
+}
+
+uint64_t CDicomHeader::CalculateSequenceItemSize(CDicomTag* element)
+{
+    if (!element) return 0;
+    if (!element->IsItem()) return CalculateTagSize(element);
+    uint64_t size = 8;
+    for (CDicomTag* child : element->GetSQSubTag())
+        size += CalculateTagSize(child);
+    if (element->IsUndefinedLength())
+        size += 8;
+    else
+        element->SetLongSize((unsigned int)(size - 8));
+    return size;
+}
+
+bool CDicomHeader::ParseSequence(FILE* file, CDicomTag* sequence)
+{
+    if (m_nDepth >= kMaxSequenceDepth) return false;
+    struct DepthGuard
+    {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(m_nDepth);
+
+    sequence->SetOffset(Position());
+    const CStringA vr = sequence->GetVR();
+    if (sequence->IsUndefinedLength())
+    {
+        while (true)
+        {
+            if (TestTags(file, 0xFFFE, 0xE0DD)) return ReadSequenceDelimiter(file);
+            unsigned short group = 0, element = 0;
+            if (!ReadSequenceItemStart(file, group, element)) return false;
+            unsigned int length = 0;
+            if (!ReadInt(file, length)) return false;
+            CDicomTag* item = new CDicomTag(group, element);
+            item->SetShortSize(0);
+            item->SetLongSize(length);
+            item->SetOffset(Position());
+            bool ok = true;
+            if (vr.Compare("OB") == 0)
+            {
+                // Encapsulated data outside (7FE0,0010): each item is a raw fragment.
+                item->SetVR("OB");
+                ok = length != kUndefinedLength && Ensure(length) &&
+                     (length == 0 || SetTagData(file, item, false)) && m_clReader.Skip(length);
+            }
+            else if (vr.Compare("UN") == 0)
+            {
+                const bool wasExplicit = m_bExplicitVRFile;
+                m_bExplicitVRFile = false;
+                ok = ParseSequenceItem(file, item);
+                m_bExplicitVRFile = wasExplicit;
+            }
+            else
+                ok = ParseSequenceItem(file, item);
+            sequence->InsertTag(item);
+            if (!ok) return false;
+        }
+    }
+
+    const uint64_t length = sequence->GetDataSize();
+    const uint64_t start = Position();
+    if (length > m_nFileSize - start) return false;
+    while (Position() - start < length)
+    {
+        unsigned short group = 0, element = 0;
+        if (!ReadSequenceItemStart(file, group, element)) return false;
+        unsigned int itemLength = 0;
+        if (!ReadInt(file, itemLength)) return false;
+        CDicomTag* item = new CDicomTag(group, element);
+        item->SetShortSize(0);
+        item->SetLongSize(itemLength);
+        item->SetOffset(Position());
+        const bool ok = itemLength == 0 || ParseSequenceItem(file, item);
+        sequence->InsertTag(item);
+        if (!ok) return false;
+    }
+    // Items that run past the sequence's length fail it.
+    return Position() - start == length;
+}
+
+bool CDicomHeader::ParseSequenceItem(FILE* file, CDicomTag* item)
+{
+    const unsigned int itemLength = item->GetLongSize();
+    if (itemLength == 0) return true;
+    const bool undefined = itemLength == kUndefinedLength;
+    const uint64_t start = Position();
+    if (!undefined && itemLength > m_nFileSize - start) return false;
+    const uint64_t end = start + itemLength;
+
+    while (undefined || Position() < end)
+    {
+        if (undefined)
+        {
+            if (TestTags(file, 0xFFFE, 0xE00D))
+            {
+                if (!ReadSequenceItemDelimiter(file)) return false;
+                m_nParseEnd = Position();
+                return true;
+            }
+            m_nParseEnd = Position();
+        }
+        unsigned short group = 0, element = 0;
+        if (!ReadTagNumbers(group, element)) return false;
+        CDicomTag* tag = new CDicomTag(group, element);
+        if (!ReadVRAndSizes(file, tag))
+        {
+            delete tag;
+            return false;
+        }
+        if (group == 0x7FE0 && element == 0x0010 && tag->IsUndefinedLength())
+        {
+            if (!ParseImageSequence(file, tag))
+            {
+                delete tag;
+                return false;
+            }
+            item->InsertTag(tag);
+            if (AtEndOfFile())
+            {
+                m_nParseEnd = Position();
+                return true;
+            }
+            continue;
+        }
+        if (IsSequenceLike(tag))
+        {
+            const bool ok = ParseSequence(file, tag);
+            item->InsertTag(tag);
+            if (!ok) return false;
+            if (AtEndOfFile()) return true;
+            continue;
+        }
+        const uint64_t length = tag->GetDataSize();
+        if (tag->IsUndefinedLength() || !Ensure(length) || (length && !SetTagData(file, tag, false)))
+        {
+            delete tag;
+            return false;
+        }
+        item->InsertTag(tag);
+        m_clReader.Skip(size_t(length));
+    }
+    if (Position() != end) return false;
+    m_nParseEnd = Position();
+    return true;
+}
+
+bool CDicomHeader::ParseImageSequence(FILE* file, CDicomTag* pixelData)
+{
+    pixelData->SetOffset(Position());
+    return ParseImageHeaderItem(file, pixelData) && ParseImageBodyItem(file, pixelData);
+}
+
+bool CDicomHeader::ParseImageHeaderItem(FILE* file, CDicomTag* pixelData)
+{
+    unsigned short group = 0, element = 0;
+    unsigned int length = 0;
+    if (!ReadSequenceItemStart(file, group, element) || !ReadInt(file, length) || !Ensure(length))
+        return false;
+    CDicomTag* item = new CDicomTag(group, element);
+    item->SetShortSize(0);
+    item->SetLongSize(length);
+    if (length && !SetTagData(file, item, false))
+    {
+        delete item;
+        return false;
+    }
+    item->SetOffset(Position());
+    pixelData->InsertTag(item);
+    return m_clReader.Skip(length);
+}
+
+bool CDicomHeader::ParseImageBodyItem(FILE* file, CDicomTag* pixelData)
+{
+    const bool undefined = pixelData->IsUndefinedLength();
+    uint64_t total = 0;
+    if (!undefined)
+        for (CDicomTag* child : pixelData->GetSQSubTag())
+            total += 8 + uint64_t(child->GetLongSize());
+    const uint64_t declared = pixelData->GetDataSize();
+    while (undefined || total < declared)
+    {
+        unsigned short group = 0, element = 0;
+        unsigned int length = 0;
+        if (!ReadTagNumbers(group, element)) return false;
+        if (undefined && group == 0xFFFE && element == 0xE0DD) return ReadInt(file, length) && length == 0;
+        if (group != 0xFFFE || element != 0xE000 || !ReadInt(file, length) || !Ensure(length)) return false;
+        CDicomTag* fragment = new CDicomTag(group, element);
+        fragment->SetShortSize(0);
+        fragment->SetLongSize(length);
+        if (length && !SetTagData(file, fragment, false))
+        {
+            delete fragment;
+            return false;
+        }
+        pixelData->InsertTag(fragment);
+        m_clReader.Skip(length);
+        total += 8 + uint64_t(length);
+        if (undefined && (m_bPreviewMode || AtEndOfFile())) return true;
+    }
+    return total == declared;
+}
+
+// ---------------------------------------------------------------- read operations
+
+bool CDicomHeader::FinishFullRead()
+{
+    EndRead();
+    SetPixelModule(*this);
+    if (IsPaletteColor() && !FillPalettes(*this)) return false;
+    if (IsUSModality()) m_clUSRegions.Create(this);
+    CalculateMemRequired();
+    return true;
+}
+
+bool CDicomHeader::ReadFile(CStringA path, bool inMemory)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+    {
+        Clear();
+        return false;
+    }
+    const bool ok = ReadFile(file, inMemory);
+    std::fclose(file);
+    CreatePathStrings(path);
+    return ok;
+}
+
+bool CDicomHeader::ReadFile(FILE* file, bool inMemory)
+{
+    Clear();
+    if (!file || !StartRead(file, true, 0))
+    {
+        Clear();
+        return false;
+    }
+    (void)inMemory; // the file is always parsed from memory: one read, then bounded parsing
+    if (!ParseFile(file) || size() < 6 || !FinishFullRead())
+    {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+bool CDicomHeader::ReadFile(unsigned char* data, unsigned long size)
+{
+    Clear();
+    if (!data || !StartRead(data, size))
+    {
+        Clear();
+        return false;
+    }
+    if (!ParseFile(nullptr) || this->size() < 6 || !FinishFullRead())
+    {
+        Clear();
+        return false;
+    }
+    m_nFileSize = 0;
+    return true;
+}
+
+bool CDicomHeader::ReadHeader(CStringA path, bool buffered)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+    {
+        Clear();
+        return false;
+    }
+    bool ok = ReadHeader(file, buffered);
+    std::fclose(file);
+    CreatePathStrings(path);
+    if (ok)
+    {
+        if (CDicomTag* frames = GetTag(0x0028, 0x0008))
+            m_nFrames = frames->AsciiToInteger();
+        else
+            m_nFrames = IsImageFile() ? 1 : 0;
+    }
+    return ok;
+}
+
+bool CDicomHeader::ReadHeader(FILE* file, bool buffered)
+{
+    Clear();
+    m_bHeaderOnlyMode = true;
+    if (!file || !buffered || !StartRead(file, false, kFirstBlock) || !ParseFile(file) || size() < 6)
+    {
+        Clear();
+        return false;
+    }
+    EndRead();
+    SetFileType();
+    SetPixelModule(*this);
+    return true;
+}
+
+bool CDicomHeader::PreviewFile(CStringA path, bool buffered)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+    {
+        Clear();
+        return false;
+    }
+    const bool ok = PreviewFile(file, buffered);
+    std::fclose(file);
+    CreatePathStrings(path);
+    return ok;
+}
+
+bool CDicomHeader::PreviewFile(FILE* file, bool buffered)
+{
+    Clear();
+    m_bPreviewMode = true;
+    if (!file || !StartRead(file, !buffered, kFirstBlock) || !ParseFile(file) || size() < 6 ||
+        !FinishFullRead())
+    {
+        Clear();
+        return false;
+    }
+    m_bPreviewMode = true;
+    return true;
+}
+
+bool CDicomHeader::IsDicomImage(CStringA path)
+{
+    CStringA upper = path;
+    upper.MakeUpper();
+    if (upper.Compare("DICOMDIR") == 0 || upper.Find("DICOMDIR.") >= 0) return false;
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+    {
+        Clear();
+        return false;
+    }
+    const bool ok = IsDicomImage(file);
+    std::fclose(file);
+    return ok;
+}
+
+bool CDicomHeader::IsDicomImage(FILE* file)
+{
+    Clear();
+    m_bHeaderOnlyMode = m_bProbeMode = true;
+    bool ok = file && StartRead(file, false, kFirstBlock) && ParseFile(file);
+    if (ok)
+    {
+        CDicomTag* modality = GetTag(0x0008, 0x0060);
+        if (modality)
+        {
+            CStringA text = modality->DataToCString("ISO_IR 100");
+            text.Trim();
+            if (text.CompareNoCase("HD") == 0) ok = false;
+        }
+        CDicomTag* records = GetTag(0x0004, 0x1220);
+        if (records &&
+            (records->GetSQTagCount() > 0 || (records->GetDataSize() && !records->IsUndefinedLength())))
+            ok = false;
+    }
+    Clear();
+    return ok;
+}
+
+bool CDicomHeader::ReadDICOMDIR(CStringA path, CStringA const& password)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+    {
+        Clear();
+        return false;
+    }
+    const bool ok = ReadDICOMDIR(file, password);
+    std::fclose(file);
+    CreatePathStrings(path);
+    return ok;
+}
+
+bool CDicomHeader::ReadDICOMDIR(FILE* file, CStringA const& password)
+{
+    Clear();
+    m_bHeaderOnlyMode = true;
+    if (!file || !StartRead(file, true, 0) || m_nFileSize == 0)
+    {
+        Clear();
+        return false;
+    }
+    bool ok = false;
+    if (IsPasswordContainer(m_pReadData, (unsigned long)m_nBufferedBytes) && !password.IsEmpty())
+    {
+        CChar utf8 = CStringToUTF8(password);
+        unsigned char* plain = nullptr;
+        unsigned long plainSize = 0;
+        if (utf8.Get())
+        {
+            DecryptFile(const_cast<unsigned char*>(m_pReadData), (unsigned long)m_nBufferedBytes, utf8.Get(),
+                        plain, plainSize);
+            // The converted copy of the password is ours to wipe.
+            OPENSSL_cleanse(utf8.Get(), std::strlen(utf8.Get()));
+        }
+        if (plain && plainSize)
+        {
+            StartRead(plain, plainSize);
+            ok = ParseFile(nullptr) && size() >= 6;
+            EndRead();
+            FreeDecryptedBuffer(plain, plainSize);
+        }
+    }
+    else
+        ok = ParseFile(file) && size() >= 6;
+    EndRead();
+    if (!ok)
+    {
+        Clear();
+        return false;
+    }
+    if (GetTag(0x0004, 0x1200)) m_nFileType = FILETYPE_DICOMDIR;
+    return true;
+}
+
+bool CDicomHeader::ReadFileChecker(CStringA path)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+    {
+        Clear();
+        return false;
+    }
+    const bool ok = ReadFileChecker(file);
+    std::fclose(file);
+    CreatePathStrings(path);
+    return ok;
+}
+
+bool CDicomHeader::ReadFileChecker(FILE* file)
+{
+    Clear();
+    m_bTolerantMode = true;
+    if (!file || !StartRead(file, true, 0))
+    {
+        Clear();
+        return false;
+    }
+    const bool parsed = ParseFileChecker(nullptr);
+    if (parsed && size() >= 6)
+    {
+        m_bTolerantMode = true;
+        if (!FinishFullRead())
+        {
+            Clear();
+            return false;
+        }
+        m_bImplicitVR = !m_bExplicitVRFile;
+        return true;
+    }
+    AppendUnparsedRemainder();
+    EndRead();
+    return false;
+}
+
+void CDicomHeader::AppendUnparsedRemainder()
+{
+    if (m_nParseEnd >= m_nFileSize || !m_pReadData) return;
+    // The remainder starts where the last complete element or item ended.
+    const uint64_t from = std::min(m_nParseEnd, m_nBufferedBytes);
+    const uint64_t count = m_nBufferedBytes - from;
+    auto* bytes = static_cast<unsigned char*>(std::malloc(count ? size_t(count) : 1));
+    if (!bytes) return;
+    std::memcpy(bytes, m_pReadData + from, size_t(count));
+    CDicomTag* rest = new CDicomTag(0xFFFF, 0xFFFF);
+    rest->SetData(0, (unsigned int)std::min<uint64_t>(count, 0xFFFFFFFEull), bytes);
+    rest->SetOffset(from);
+    push_back(rest);
+}
+
+bool CDicomHeader::ParseFileChecker(FILE* file)
+{
+    // Mode detection as for the normal reader.
+    if (m_nFileSize < 132)
+    {
+        SetHasPreable(false);
+        m_bExplicitVRFile = false;
+        if (IsLittleEndianFile(file))
+            SetLittleEndianFlag(true);
+        else if (IsBigEndianFile(file))
+            SetLittleEndianFlag(false);
+        else
+            return false;
+    }
+    else
+    {
+        if (!Ensure(132) || !m_clReader.ReadBytes(m_szPreamble, 128) || !m_clReader.ReadBytes(m_szMagic, 4))
+            return false;
+        if (IsPapyrusFile(file)) return false;
+        if (std::memcmp(m_szMagic, "DICM", 4) == 0)
+        {
+            SetHasPreable(true);
+            if (!IsDicomFile(file) || !ParsePart10Tags(file) || !CheckTransferSyntax()) return false;
+            if (m_bDeflated && !InflateDataSet()) return false;
+        }
+        else
+        {
+            SetHasPreable(false);
+            m_clReader.Seek(0);
+            char vr[3] = {char(m_pReadData[4]), char(m_pReadData[5]), 0};
+            m_bExplicitVRFile = IsValidVR(vr);
+            if (IsLittleEndianFile(file))
+                SetLittleEndianFlag(true);
+            else if (IsBigEndianFile(file))
+                SetLittleEndianFlag(false);
+            else
+                return false;
+        }
+    }
+    m_nParseEnd = Position();
+    const uint64_t start = Position();
+    const std::vector<CDicomTag*> before(begin(), end());
+    const bool explicitFirst = m_bExplicitVRFile, littleFirst = !IsBigEndian();
+    if (ParseDicomFile(file)) return true;
+    const bool rewrite = DeclaredSyntaxIsUncompressed();
+    RemoveElementsNotIn(before);
+    m_clReader.Seek(size_t(start));
+    m_nParseEnd = start;
+    m_bExplicitVRFile = !explicitFirst;
+    SetLittleEndianFlag(littleFirst);
+    if (ParseDicomFile(file))
+    {
+        if (rewrite) StoreTransferSyntax(explicitFirst ? kImplicitLittle : kExplicitLittle);
+        return true;
+    }
+    // Neither mode read the whole data set: keep what the first mode reads.
+    RemoveElementsNotIn(before);
+    m_clReader.Seek(size_t(start));
+    m_nParseEnd = start;
+    m_bExplicitVRFile = explicitFirst;
+    SetLittleEndianFlag(littleFirst);
+    return ParseDicomFile(file);
+}
+
+// ---------------------------------------------------------------- queries
+
+bool CDicomHeader::IsImageFile()
+{
+    CDicomTag* pi = GetTag(0x0028, 0x0004);
+    return pi && pi->GetDataSize() > 0 && !TrimmedAscii(pi).IsEmpty();
+}
+
+void CDicomHeader::SetFileType()
+{
+    CStringA name = m_strFileName;
+    name.MakeUpper();
+    auto hasValue = [this](unsigned short g, unsigned short e)
+    {
+        CDicomTag* t = GetTag(g, e);
+        return t && (t->GetDataSize() > 0 || t->GetSQTagCount() > 0);
+    };
+    if (name.Compare("DICOMDIR") == 0 || name.Compare("DICOMDIR.OLD") == 0)
+        m_nFileType = FILETYPE_DICOMDIR;
+    else if (hasValue(0x0028, 0x0004))
+        m_nFileType = FILETYPE_IMAGE;
+    else if (hasValue(0x5400, 0x0100))
+        m_nFileType = FILETYPE_WAVEFORM;
+    else if (hasValue(0x0004, 0x1220))
+        m_nFileType = FILETYPE_DICOMDIR;
+    else
+        m_nFileType = FILETYPE_IMAGE;
+}
+
+void CDicomHeader::CreatePathStrings(CStringA path)
+{
+    if (path.IsEmpty())
+    {
+        m_strFileName.Empty();
+        m_strFolder.Empty();
+        m_strFullPath.Empty();
+        return;
+    }
+    m_strFolder = GetPathFromFullName(path);
+    if (!m_strFolder.IsEmpty())
+    {
+        m_strFileName = GetFilenameFromFullName(path);
+        m_strFullPath = path;
+        return;
+    }
+    m_strFolder = GetCurrentDirectory();
+    m_strFileName = path;
+    // The working folder ends with "/" already; the name follows it directly.
+    m_strFullPath = m_strFolder + m_strFileName;
+}
+
+void CDicomHeader::CalculateMemRequired()
+{
+    uint64_t bitsAllocated = uint64_t(std::max<int16_t>(m_nBitsAllocated, 0));
+    if (m_nBitsAllocated == 16 && m_nBitsStored == 8) bitsAllocated = 8;
+    const uint64_t bytesPerSample = bitsAllocated / 8;
+    const uint64_t pixels = uint64_t(std::max(m_nColumns, 0)) * uint64_t(std::max(m_nRows, 0));
+    uint64_t perFrame = pixels * bytesPerSample;
+    CStringA pi = GetPhotometricInterpretation();
+    pi.Trim();
+    static const char* const kThree[] = {"RGB",     "HSV",    "YBR_FULL", "YBR_FULL_422", "YBR_PARTIAL_422",
+                                         "YBR_ICT", "YBR_RCT"};
+    static const char* const kFour[] = {"CMYK", "ARGB", "RGBA"};
+    for (const char* p : kThree)
+        if (pi.Compare(p) == 0) perFrame *= 3;
+    for (const char* p : kFour)
+        if (pi.Compare(p) == 0) perFrame *= 4;
+    perFrame += pixels * 3;
+    m_nMemRequired = perFrame * uint64_t(std::max(m_nFrames, 0)) + m_nFileSize;
+}
+
+bool CDicomHeader::ParseAspectRatio(double& ratio)
+{
+    ratio = 1.0;
+    CDicomTag* tag = GetTag(0x0028, 0x0034);
+    if (!tag || tag->GetDataSize() == 0) return false;
+    CStringA text = tag->GetAsciiString();
+    const int slash = text.Find('\\');
+    if (slash > 0)
+    {
+        const double a = atof(text.Left(slash)), b = atof(text.Mid(slash + 1));
+        if (a != 0 && b != 0 && a / b > 0.1 && a / b < 10) ratio = a / b;
+    }
+    return true;
+}
+
+void CDicomHeader::ValidateTag(CDicomTag* element)
+{
+    if (element) element->ValidateTag(nullptr);
+}

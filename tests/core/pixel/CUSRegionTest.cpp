@@ -1,0 +1,177 @@
+#include "CDicomTag.h"
+#include "CUSRegion.h"
+#include "CUSRegions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+void Put32(CDicomTag* item, unsigned short element, uint32_t v)
+{
+    item->InsertTag(new CDicomTag(0x0018, element, 4u, reinterpret_cast<unsigned char*>(&v)));
+}
+void Put16(CDicomTag* item, unsigned short element, uint16_t v)
+{
+    item->InsertTag(new CDicomTag(0x0018, element, 2u, reinterpret_cast<unsigned char*>(&v)));
+}
+void PutDouble(CDicomTag* item, unsigned short element, double v)
+{
+    item->InsertTag(new CDicomTag(0x0018, element, 8u, reinterpret_cast<unsigned char*>(&v)));
+}
+
+// An item with a region location, units, physical deltas and optionally a TM line.
+std::unique_ptr<CDicomTag> MakeItem(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, uint16_t unitsY = 3)
+{
+    auto item = std::make_unique<CDicomTag>(0xFFFE, 0xE000);
+    Put16(item.get(), 0x6012, 1);
+    Put32(item.get(), 0x6018, x0);
+    Put32(item.get(), 0x601A, y0);
+    Put32(item.get(), 0x601C, x1);
+    Put32(item.get(), 0x601E, y1);
+    Put16(item.get(), 0x6024, 3);
+    Put16(item.get(), 0x6026, unitsY);
+    PutDouble(item.get(), 0x602C, 0.01);
+    PutDouble(item.get(), 0x602E, 0.02);
+    return item;
+}
+
+CRect Rect(const CUSRegion& r)
+{
+    CRect rect;
+    r.GetUSRegionRect(rect);
+    return rect;
+}
+
+void ExpectRect(const CRect& r, int l, int t, int rr, int b)
+{
+    EXPECT_EQ(r.left, l);
+    EXPECT_EQ(r.top, t);
+    EXPECT_EQ(r.right, rr);
+    EXPECT_EQ(r.bottom, b);
+}
+} // namespace
+
+TEST(CUSRegion, TurnsAndFlipsFollowTheImage)
+{
+    struct Case
+    {
+        const char* name;
+        void (*apply)(CUSRegion&);
+        int l, t, r, b;
+    } cases[] = {
+        {"left", [](CUSRegion& r) { r.RotateLeft(640); }, 20, 530, 220, 630},
+        {"right", [](CUSRegion& r) { r.RotateRight(480); }, 260, 10, 460, 110},
+        {"flip", [](CUSRegion& r) { r.FlipHorizontal(640); }, 530, 20, 630, 220},
+        {"half", [](CUSRegion& r) { r.RotateSemicircle(640, 480); }, 530, 260, 630, 460},
+        {"vflip", [](CUSRegion& r) { r.FlipVertical(480); }, 10, 260, 110, 460},
+        {"crop",
+         [](CUSRegion& r)
+         {
+             CRect c(100, 100, 399, 299);
+             r.Crop(c);
+         },
+         0, 0, 10, 120},
+        {"grow", [](CUSRegion& r) { r.ResizeCanvas(640, 480, 800, 600, 4); }, 90, 80, 190, 280},
+        {"bad anchor", [](CUSRegion& r) { r.ResizeCanvas(640, 480, 800, 600, 9); }, 10, 20, 110, 220},
+    };
+    for (const Case& c : cases)
+    {
+        auto item = MakeItem(10, 20, 110, 220);
+        CUSRegion region(item.get(), 1.0);
+        c.apply(region);
+        SCOPED_TRACE(c.name);
+        ExpectRect(Rect(region), c.l, c.t, c.r, c.b);
+        // The item's elements change with the region.
+        EXPECT_EQ(item->GetSQTag(0x0018, 0x601C)->GetIntegerValue(), c.r);
+    }
+    auto item = MakeItem(10, 20, 400, 300);
+    CUSRegion shrink(item.get(), 1.0);
+    shrink.ResizeCanvas(640, 480, 320, 240, 4);
+    ExpectRect(Rect(shrink), 10, 20, 319, 239);
+
+    // Quarter turns exchange the units and the deltas.
+    auto turned = MakeItem(10, 20, 110, 220, 5);
+    CUSRegion r(turned.get(), 1.0);
+    r.RotateLeft(640);
+    EXPECT_EQ(r.GetUnitsX(), 5);
+    EXPECT_EQ(r.GetUnitsY(), 3);
+    EXPECT_DOUBLE_EQ(r.GetPhysicalDeltaX(), 0.02);
+}
+
+TEST(CUSRegion, ResizeScalesPositionsInTheirStoredWidthAndDeltas)
+{
+    auto item = MakeItem(10, 20, 110, 220);
+    CUSRegion region(item.get(), 1.0);
+    region.Resize(640, 480, 320, 240);
+    ExpectRect(Rect(region), 5, 10, 55, 110);
+    EXPECT_DOUBLE_EQ(region.GetPhysicalDeltaX(), 0.02);
+    EXPECT_DOUBLE_EQ(region.GetPhysicalDeltaY(), 0.04);
+
+    for (bool twoBytes : {true, false})
+    {
+        auto tm = MakeItem(10, 20, 110, 220);
+        for (unsigned short e : {0x603D, 0x603F, 0x6041, 0x6043})
+            twoBytes ? Put16(tm.get(), e, e == 0x6041 ? 101 : 1) : Put32(tm.get(), e, e == 0x6041 ? 101 : 1);
+        CUSRegion r(tm.get(), 1.0);
+        r.Resize(640, 480, 960, 480);
+        int x0, y0, x1, y1;
+        r.GetTMLine(x0, y0, x1, y1);
+        EXPECT_EQ(x1, 152) << (twoBytes ? "2 bytes" : "4 bytes");
+        EXPECT_EQ(tm->GetSQTag(0x0018, 0x6041)->GetDataSize(), twoBytes ? 2u : 4u);
+    }
+    // A zero-sized source image has no scale: nothing changes.
+    region.Resize(0, 480, 320, 240);
+    ExpectRect(Rect(region), 5, 10, 55, 110);
+}
+
+TEST(CUSRegion, AspectRatioCorrectsTheReadValues)
+{
+    auto item = MakeItem(10, 20, 110, 220);
+    CUSRegion tall(item.get(), 2.0);
+    ExpectRect(Rect(tall), 10, 40, 110, 440);
+    EXPECT_DOUBLE_EQ(tall.GetPhysicalDeltaY(), 0.01);
+    CUSRegion wide(item.get(), 0.5);
+    ExpectRect(Rect(wide), 20, 20, 220, 220);
+    EXPECT_DOUBLE_EQ(wide.GetPhysicalDeltaX(), 0.005);
+    // The file's values stay as stored.
+    EXPECT_EQ(item->GetSQTag(0x0018, 0x601A)->GetIntegerValue(), 20);
+    wide.RemoveAspectRatio();
+    ExpectRect(Rect(wide), 10, 20, 110, 220);
+    EXPECT_STREQ(CUSRegion::Units[8], "cm\xC2\xB2");
+    EXPECT_STREQ(CUSRegion::RegionDataType[18], "Other Physiological (Amplitude vs. Time) input");
+}
+
+TEST(CUSRegions, ListQueriesCopiesAndEquality)
+{
+    CDicomTag sequence(0x0018, 0x6011);
+    sequence.InsertTag(MakeItem(0, 0, 10, 10, 4).release());
+    sequence.InsertTag(MakeItem(5, 5, 50, 50, 3).release());
+    sequence.InsertTag(new CDicomTag(0xFFFE, 0xE000)); // an empty item gives no region
+    sequence.InsertTag(MakeItem(1, 1, 9, 9, 4).release());
+    CUSRegions regions;
+    regions.Create(&sequence, 1.0);
+    ASSERT_EQ(regions.GetUSRegionCount(), 3u);
+    EXPECT_EQ(regions.GetUSRegionTissue(), regions.GetUSRegion(1ul));
+    regions.SetCurrentUSRegion(1);
+    regions.SetCurrentUSRegion(5);
+    EXPECT_EQ(regions.GetCurrentUSRegion(), 1u);
+    EXPECT_EQ(regions.GetUSRegion(3ul), nullptr);
+    CRect r;
+    EXPECT_FALSE(regions.GetUSRegionRect(7, r));
+
+    CUSRegions copy(regions);
+    ASSERT_EQ(copy.GetUSRegionCount(), 3u);
+    EXPECT_EQ(copy.GetCurrentUSRegion(), 1u);
+    for (unsigned long i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(*copy.GetUSRegion(i) == *regions.GetUSRegion(i));
+        EXPECT_NE(copy.GetUSRegion(i)->GetTag(), regions.GetUSRegion(i)->GetTag()); // private items
+    }
+    auto other = MakeItem(0, 0, 10, 10, 5); // differs only in units Y
+    EXPECT_FALSE(CUSRegion(other.get(), 1.0) == *regions.GetUSRegion(0ul));
+    EXPECT_FALSE(regions.Exist(CUSRegion(other.get(), 1.0)));
+    EXPECT_EQ(regions.Find(*copy.GetUSRegion(2ul)), regions.GetUSRegion(2ul));
+}
