@@ -429,3 +429,36 @@ TEST(CDicomHeader, MalformedLengthsAndNestingFailCleanly)
     EXPECT_FALSE(ReadBytes(h, Part10("1.2.840.10008.1.2.1", deep.Get())));
     EXPECT_EQ(h.GetTagCount(), 0u);
 }
+
+TEST(CDicomHeader, CopiesWithOrWithoutPixelData)
+{
+    CDicomHeader source;
+    ASSERT_TRUE(ReadBytes(source, Part10("1.2.840.10008.1.2.2", SmallImage(true, ByteOrder::Big, 16).Get())));
+    source.CreatePathStrings(CStringA("/data/a.dcm"));
+    CDicomHeader full(&source, true);
+    CDicomHeader header(&source, false);
+    EXPECT_EQ(full.GetTagCount(), source.GetTagCount());
+    EXPECT_EQ(header.GetTagCount(), source.GetTagCount() - 1);
+    EXPECT_EQ(header.GetTag(0x7FE0, 0x0010), nullptr);
+    EXPECT_TRUE(full.IsBigEndian());
+    EXPECT_TRUE(full.GetHasPreable());
+    EXPECT_EQ(full.GetFullPath(), CStringA("/data/a.dcm"));
+    EXPECT_EQ(full.m_nRows, 2);
+    EXPECT_EQ(Ascii(full, 0x0010, 0x0010), "Doe^John");
+    CDicomHeader empty(nullptr, true);
+    EXPECT_EQ(empty.GetTagCount(), 0u);
+}
+
+TEST(CDicomHeader, DeflatedDataSetIsInflated)
+{
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty()) GTEST_SKIP() << "pydicom's corpus is not installed";
+    CDicomHeader h;
+    ASSERT_TRUE(h.ReadFile(CStringA((corpus + "/image_dfl.dcm").c_str()), true));
+    EXPECT_EQ(Ascii(h, 0x0002, 0x0010), "1.2.840.10008.1.2.1.99");
+    EXPECT_FALSE(h.IsImplicitVR());
+    EXPECT_GT(h.m_nRows, 0);
+    auto* pixels = dynamic_cast<CDicomTag7FE0*>(h.GetTag(0x7FE0, 0x0010));
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->GetFrameCount(), 1u);
+}
