@@ -2,6 +2,7 @@
 // rows.
 #pragma once
 
+#include "CRect.h"
 #include "DisplayColourMaps.h"
 
 #include <atomic>
@@ -146,6 +147,31 @@ class MCImage
     unsigned char* CopyImage(unsigned int& nSize) const { return CopyImage(m_lpImage, nSize); }
     static unsigned char* CopyImage(unsigned char* lpImage);
     unsigned int CreateImage(unsigned char* lpImage);
+    // Resampled replacements and copies; the replacing forms keep the image when resampling fails.
+    unsigned int CreateImage(unsigned char* lpImage, unsigned int nWidth, unsigned int nHeight,
+                             int nInterpolation);
+    unsigned int CreateColorImage(unsigned char* lpImage, unsigned int nWidth, unsigned int nHeight,
+                                  int nInterpolation);
+    unsigned int CreateMonoImage(unsigned char* lpImage, unsigned int nWidth, unsigned int nHeight,
+                                 int nInterpolation);
+    unsigned char* GetColorImage(unsigned char* lpImage, unsigned int nWidth, unsigned int nHeight,
+                                 int nInterpolation) const;
+    unsigned char* GetColorImage(unsigned int nWidth, unsigned int nHeight, int nInterpolation) const
+    {
+        return GetColorImage(m_lpImage, nWidth, nHeight, nInterpolation);
+    }
+    static unsigned char* GetMonoImage(unsigned char* lpImage, unsigned int nWidth, unsigned int nHeight,
+                                       int nInterpolation);
+    unsigned char* GetMonoImage(unsigned int nWidth, unsigned int nHeight, int nInterpolation) const
+    {
+        return GetMonoImage(m_lpImage, nWidth, nHeight, nInterpolation);
+    }
+    static unsigned char* GetImage(unsigned char* lpImage, unsigned int nWidth, unsigned int nHeight,
+                                   int nInterpolation);
+    unsigned char* GetImage(unsigned int nWidth, unsigned int nHeight, int nInterpolation) const
+    {
+        return GetImage(m_lpImage, nWidth, nHeight, nInterpolation);
+    }
     unsigned char* GetColorImage(unsigned char* lpImage) const { return ConvertTo24Bit(lpImage); }
     unsigned char* GetColorImage() const { return ConvertTo24Bit(m_lpImage); }
     static unsigned char* GetMonoImage(unsigned char* lpImage) { return ConvertToMono(lpImage); }
@@ -274,6 +300,172 @@ class MCImage
     void ReplaceValue(int nValue, int nReplacement);
     void ReplaceValue(unsigned char*, int nValue, int nReplacement) { ReplaceValue(nValue, nReplacement); }
     static void Sort(short* lpValues, int nCount);
+
+    // Geometry that keeps values. Buffer forms return a new buffer (the caller frees it) or null; member
+    // forms adopt the result and keep the image as it was when the operation fails.
+    static unsigned char* Crop(unsigned char* lpImage, unsigned int x, unsigned int y, unsigned int nWidth,
+                               unsigned int nHeight);
+    static unsigned char* Crop(unsigned char* lpImage, _RECT rect);
+    bool Crop(unsigned int x, unsigned int y, unsigned int nWidth, unsigned int nHeight);
+    bool Crop(_RECT rect);
+    static unsigned char* CanvasSize(unsigned char* lpImage, unsigned int nWidth, unsigned int nHeight,
+                                     int nAnchor);
+    bool CanvasSize(unsigned int nWidth, unsigned int nHeight, int nAnchor);
+    static unsigned char* Merge(unsigned char* lpBase, unsigned char* lpPasted, unsigned int x,
+                                unsigned int y);
+    bool Merge(MCImage* lpPasted, unsigned int x, unsigned int y);
+    static unsigned char* MergeAnnotated(unsigned char* lpImage, unsigned char* lpLayer);
+    bool MergeAnnotated(MCImage* lpLayer);
+
+    // Resampling, corner to corner; interpolation 0 nearest neighbour, 1 bilinear, 2 bicubic.
+    static unsigned char* NearestNeighbour(unsigned char* lpImage, unsigned int nWidth, unsigned int nHeight);
+    static unsigned char* BilinearInterpolation(unsigned char* lpImage, unsigned int nWidth,
+                                                unsigned int nHeight);
+    static unsigned char* BicubicInterpolation(unsigned char* lpImage, unsigned int nWidth,
+                                               unsigned int nHeight);
+    static unsigned char* Resize(unsigned char* lpImage, unsigned int nWidth, unsigned int nHeight,
+                                 int nInterpolation);
+    bool Resize(unsigned int nWidth, unsigned int nHeight, int nInterpolation);
+
+    // Flips and turns; direction 1 is clockwise as displayed, any other value counter-clockwise.
+    static unsigned char* FlipHorizontally(unsigned char* lpImage);
+    bool FlipHorizontally();
+    static unsigned char* FlipVertically(unsigned char* lpImage);
+    bool FlipVertically();
+    static unsigned char* Rotate90Degrees(unsigned char* lpImage, int nDirection);
+    bool Rotate90Degrees(int nDirection);
+    static unsigned char* Rotate180Degrees(unsigned char* lpImage);
+    bool Rotate180Degrees();
+    static unsigned char* Rotate(unsigned char* lpImage, double dAngle, int nDirection, int nInterpolation,
+                                 MCOLOR background);
+    bool Rotate(double dAngle, int nDirection, int nInterpolation, MCOLOR background);
+
+    // Warps the image so that its corners land on P1 (top left) to P4 (bottom left).
+    static unsigned char* Transform(unsigned char* lpImage, CPoint p1, CPoint p2, CPoint p3, CPoint p4,
+                                    MCOLOR background);
+    bool Transform(CPoint p1, CPoint p2, CPoint p3, CPoint p4, MCOLOR background);
+    bool Transform(CPoint* lpPoints, MCOLOR background);
+
+    // Thresholded masks: width x height bytes, 255 where a pixel passes, 0 elsewhere; calloc'ed, the
+    // caller frees them. Null without a buffer or for an unsupported depth.
+    unsigned char* GetThresholdedRawData(int nValue, unsigned char red, unsigned char green,
+                                         unsigned char blue, int nTolerance) const
+    {
+        return GetThresholdedRawData(m_lpImage, nValue, red, green, blue, nTolerance);
+    }
+    static unsigned char* GetThresholdedRawData(unsigned char* lpImage, int nValue, unsigned char red,
+                                                unsigned char green, unsigned char blue, int nTolerance);
+    unsigned char* GetThresholdedRawData(CPoint point, int nTolerance) const
+    {
+        return GetThresholdedRawData(m_lpImage, point, nTolerance);
+    }
+    static unsigned char* GetThresholdedRawData(unsigned char* lpImage, CPoint point, int nTolerance);
+    unsigned char* GetThresholdedRawData(int nLow, int nHigh) const
+    {
+        return GetThresholdedRawData(m_lpImage, nLow, nHigh);
+    }
+    static unsigned char* GetThresholdedRawData(unsigned char* lpImage, int nLow, int nHigh);
+    unsigned char* GetThresholdedRawData(MCRegion* lpRegion, CPoint& seed) const
+    {
+        return GetThresholdedRawData(m_lpImage, lpRegion, seed);
+    }
+    unsigned char* GetThresholdedRawData(unsigned char* lpImage, MCRegion* lpRegion, CPoint& seed) const;
+    unsigned char* GetSDThresholdedRawData(MCRegion* lpRegion, CPoint& seed, double& dDeviation) const
+    {
+        return GetSDThresholdedRawData(m_lpImage, lpRegion, seed, dDeviation);
+    }
+    unsigned char* GetSDThresholdedRawData(unsigned char* lpImage, MCRegion* lpRegion, CPoint& seed,
+                                           double& dDeviation) const;
+    unsigned char* GetSDThresholdedRawData(int nLow, int nHigh, double dDeviation) const
+    {
+        return GetSDThresholdedRawData(m_lpImage, nLow, nHigh, dDeviation);
+    }
+    static unsigned char* GetSDThresholdedRawData(unsigned char* lpImage, int nLow, int nHigh,
+                                                  double dDeviation);
+
+    // Histograms (the caller's array; 256 bins, or maximum - minimum + 1 for the selection luminosity
+    // of grey images) and statistics over the whole image, a selection (null: everything) or a rectangle
+    // with exclusive right and bottom. Buffer forms read only the buffer they are given.
+#define MCIMAGE_HISTOGRAM(Name)                                                                              \
+    void Name(int* lpHistogram) const                                                                        \
+    {                                                                                                        \
+        if (m_lpImage) Name(m_lpImage, lpHistogram);                                                         \
+    }                                                                                                        \
+    static void Name(unsigned char* lpImage, int* lpHistogram);                                              \
+    void Name(MCRegion* lpRegion, int* lpHistogram) const                                                    \
+    {                                                                                                        \
+        if (m_lpImage) Name(m_lpImage, lpRegion, lpHistogram);                                               \
+    }                                                                                                        \
+    static void Name(unsigned char* lpImage, MCRegion* lpRegion, int* lpHistogram);                          \
+    void Name(CRect rect, int* lpHistogram) const                                                            \
+    {                                                                                                        \
+        if (m_lpImage) Name(m_lpImage, rect, lpHistogram);                                                   \
+    }                                                                                                        \
+    static void Name(unsigned char* lpImage, CRect rect, int* lpHistogram);
+    MCIMAGE_HISTOGRAM(GetLuminosity)
+    MCIMAGE_HISTOGRAM(GetRedComponent)
+    MCIMAGE_HISTOGRAM(GetGreenComponent)
+    MCIMAGE_HISTOGRAM(GetBlueComponent)
+#undef MCIMAGE_HISTOGRAM
+#define MCIMAGE_STATISTIC(Name)                                                                              \
+    double Name() const                                                                                      \
+    {                                                                                                        \
+        return m_lpImage ? Name(m_lpImage) : 0.0;                                                            \
+    }                                                                                                        \
+    static double Name(unsigned char* lpImage);                                                              \
+    double Name(MCRegion* lpRegion) const                                                                    \
+    {                                                                                                        \
+        return m_lpImage ? Name(m_lpImage, lpRegion) : 0.0;                                                  \
+    }                                                                                                        \
+    static double Name(unsigned char* lpImage, MCRegion* lpRegion);                                          \
+    double Name(CRect rect) const                                                                            \
+    {                                                                                                        \
+        return m_lpImage ? Name(m_lpImage, rect) : 0.0;                                                      \
+    }                                                                                                        \
+    static double Name(unsigned char* lpImage, CRect rect);
+    MCIMAGE_STATISTIC(GetMeanValue)
+    MCIMAGE_STATISTIC(GetMeanValueRed)
+    MCIMAGE_STATISTIC(GetMeanValueGreen)
+    MCIMAGE_STATISTIC(GetMeanValueBlue)
+    MCIMAGE_STATISTIC(GetStdDeviation)
+    MCIMAGE_STATISTIC(GetStdDeviationRed)
+    MCIMAGE_STATISTIC(GetStdDeviationGreen)
+    MCIMAGE_STATISTIC(GetStdDeviationBlue)
+#undef MCIMAGE_STATISTIC
+
+    // Pixel readout: outputs zeroed first; the result tells whether the image is a colour image.
+    bool GetPixelValue(int x, int y, int& nValue, unsigned char& red, unsigned char& green,
+                       unsigned char& blue) const;
+    static bool GetPixelValue(unsigned char* lpImage, int x, int y, int& nValue, unsigned char& red,
+                              unsigned char& green, unsigned char& blue);
+    // Statistic 1 minimum, 2 mean, 3 median, 4 maximum over the square of side 2 * radius + 1.
+    bool GetPixelValue(int x, int y, int nRadius, int nStatistic, int& nValue, unsigned char& red,
+                       unsigned char& green, unsigned char& blue) const;
+    static bool GetPixelValue(unsigned char* lpImage, int x, int y, int nRadius, int nStatistic, int& nValue,
+                              unsigned char& red, unsigned char& green, unsigned char& blue);
+    // Display colour (MCOLOR layout) of a value, palette index or packed colour through a window.
+    MCOLOR WindowOnColor(int nValue, int nCenter, int nWidth, int nMinimum, int nMaximum) const
+    {
+        return m_lpImage ? WindowOnColor(m_lpImage, nValue, nCenter, nWidth, nMinimum, nMaximum) : 0;
+    }
+    static MCOLOR WindowOnColor(unsigned char* lpImage, int nValue, int nCenter, int nWidth, int nMinimum,
+                                int nMaximum);
+
+    // Statistic functions of count >= 1 values (0 for fewer), with which custom masks combine results.
+    static double Minimum(int* lpValues, int nCount);
+    static double Maximum(int* lpValues, int nCount);
+    static double ArithmeticMean(int* lpValues, int nCount);
+    static double Median(int* lpValues, int nCount);
+    static double GeometricMean(int* lpValues, int nCount);
+    static double HarmonicMean(int* lpValues, int nCount);
+    static double VectorLength(int* lpValues, int nCount);
+
+    static void RGBtoHSV(unsigned char red, unsigned char green, unsigned char blue, double& dHue,
+                         double& dSaturation, double& dValue);
+    static void HSVtoRGB(double dHue, double dSaturation, double dValue, unsigned char& red,
+                         unsigned char& green, unsigned char& blue);
+    // Inverts the image's own buffer in place; the header stays.
+    void InvertColors();
 
     // Renders through window, MONOCHROME1 flag and display colour map into an uncompressed RGB TIFF;
     // the caller frees lpData. False when memory runs out.

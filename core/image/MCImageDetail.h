@@ -252,4 +252,194 @@ inline void PixelLimits(int nBitCount, bool bSigned, int64_t& lo, int64_t& hi)
     else
         lo = bSigned ? INT32_MIN : 0, hi = bSigned ? INT32_MAX : int64_t(UINT32_MAX);
 }
+
+// ---- Geometry, resampling and statistics --------------------------------------------------------
+
+// What one pixel is, from bit count and file mode.
+enum class PixelKind
+{
+    None,
+    Index8,
+    Value16,
+    Rgb24,
+    Rgba32,
+    Value32,
+};
+
+inline PixelKind KindOf(const _MIMAGEHEADER* h)
+{
+    switch (h->nBitCount)
+    {
+    case 8:
+        return PixelKind::Index8;
+    case 16:
+        return PixelKind::Value16;
+    case 24:
+        return PixelKind::Rgb24;
+    case 32:
+        return h->nFileMode == MCImage::kMode32BitGray ? PixelKind::Value32 : PixelKind::Rgba32;
+    default:
+        return PixelKind::None;
+    }
+}
+
+// A new w x h buffer of the source's kind carrying its mode, palette, window and flags; null for other
+// depths or when memory runs out. Pixels are zero.
+unsigned char* NewLike(unsigned char* lpSource, uint32_t nWidth, uint32_t nHeight);
+// Stores the source's window again and recomputes the value range once the pixels are written.
+void FinishLike(unsigned char* lpResult, unsigned char* lpSource);
+
+// Interpolated grey values stay inside the header's range and what a pixel can hold; an unsigned 32-bit
+// maximum saturated at INT32_MAX stands for the whole unsigned range.
+inline void InterpolationRange(const _MIMAGEHEADER* h, int64_t& lo, int64_t& hi)
+{
+    if (KindOf(h) != PixelKind::Value16 && KindOf(h) != PixelKind::Value32)
+    {
+        lo = 0, hi = 255;
+        return;
+    }
+    int64_t pixelLo, pixelHi;
+    PixelLimits(h->nBitCount, h->bSigned != 0, pixelLo, pixelHi);
+    const int64_t m = h->nMinValue, M = h->nMaxValue;
+    if (M < m)
+    {
+        lo = pixelLo, hi = pixelHi;
+        return;
+    }
+    lo = std::clamp(m, pixelLo, pixelHi);
+    hi = std::clamp(M, pixelLo, pixelHi);
+    if (h->nBitCount == 32 && !h->bSigned && M == INT32_MAX) hi = pixelHi;
+}
+
+// Channel access by pixel kind, so the samplers compile to plain loads for each kind.
+template <PixelKind K> struct Px;
+template <> struct Px<PixelKind::Value16>
+{
+    static constexpr int kChannels = 1, kBytes = 2;
+    static int64_t Get(const unsigned char* p, int, bool s) { return Load16(p, s); }
+    static void Put(unsigned char* p, int, int64_t v) { StoreU16(p, uint16_t(v)); }
+};
+template <> struct Px<PixelKind::Value32>
+{
+    static constexpr int kChannels = 1, kBytes = 4;
+    static int64_t Get(const unsigned char* p, int, bool s) { return Load32(p, s); }
+    static void Put(unsigned char* p, int, int64_t v) { StoreU32(p, uint32_t(v)); }
+};
+template <> struct Px<PixelKind::Rgb24>
+{
+    static constexpr int kChannels = 3, kBytes = 3;
+    static int64_t Get(const unsigned char* p, int c, bool) { return p[c]; }
+    static void Put(unsigned char* p, int c, int64_t v) { p[c] = uint8_t(v); }
+};
+template <> struct Px<PixelKind::Rgba32>
+{
+    static constexpr int kChannels = 4, kBytes = 4;
+    static int64_t Get(const unsigned char* p, int c, bool) { return p[c]; }
+    static void Put(unsigned char* p, int c, int64_t v) { p[c] = uint8_t(v); }
+};
+
+// The source of a resampler: rows, size, signedness and the range results are clamped to.
+struct SampleSource
+{
+    const unsigned char* bits;
+    uint64_t line;
+    int64_t width, height;
+    bool bSigned;
+    int64_t lo, hi;
+    explicit SampleSource(unsigned char* lpImage)
+    {
+        const _MIMAGEHEADER* h = Hdr(lpImage);
+        bits = MCImage::GetImageBits(lpImage);
+        line = LineWidth64(h);
+        width = h->nWidth;
+        height = h->nHeight;
+        bSigned = h->bSigned != 0;
+        InterpolationRange(h, lo, hi);
+    }
+    const unsigned char* At(int64_t x, int64_t y, int bytes) const
+    {
+        return bits + uint64_t(y) * line + uint64_t(x) * uint64_t(bytes);
+    }
+};
+
+// The four-term bilinear sum at (x, y), 0 <= x <= width - 1 and 0 <= y <= height - 1, truncated and clamped.
+template <PixelKind K> void BilinearAt(const SampleSource& s, double x, double y, unsigned char* out)
+{
+    const int64_t x0 = int64_t(x), y0 = int64_t(y);
+    const double fx = x - double(x0), fy = y - double(y0);
+    const int64_t x1 = x0 + 1 >= s.width ? s.width - 1 : x0 + 1;
+    const int64_t y1 = y0 + 1 >= s.height ? s.height - 1 : y0 + 1;
+    const unsigned char *p00 = s.At(x0, y0, Px<K>::kBytes), *p01 = s.At(x1, y0, Px<K>::kBytes);
+    const unsigned char *p10 = s.At(x0, y1, Px<K>::kBytes), *p11 = s.At(x1, y1, Px<K>::kBytes);
+    for (int c = 0; c < Px<K>::kChannels; ++c)
+    {
+        const double v = double(Px<K>::Get(p00, c, s.bSigned)) * (1 - fy) * (1 - fx) +
+                         double(Px<K>::Get(p01, c, s.bSigned)) * (1 - fy) * fx +
+                         double(Px<K>::Get(p10, c, s.bSigned)) * fy * (1 - fx) +
+                         double(Px<K>::Get(p11, c, s.bSigned)) * fy * fx;
+        Px<K>::Put(out, c, TruncClamp(v, s.lo, s.hi));
+    }
+}
+
+// The cubic B-spline: 4/6 at 0, 1/6 at +-1, 0 from +-2 on.
+inline double BSpline(double t)
+{
+    auto q = [](double u) { return u > 0 ? u * u * u : 0.0; };
+    return (q(t + 2) - 4 * q(t + 1) + 6 * q(t) - 4 * q(t - 1)) / 6;
+}
+
+// Sixteen-tap B-spline sum around (x, y), 0 <= x < width and 0 <= y < height. Taps outside the source are
+// left out and the others' weights renormalised, so borders keep their level instead of darkening.
+template <PixelKind K> void BicubicAt(const SampleSource& s, double x, double y, unsigned char* out)
+{
+    const int64_t x0 = int64_t(x), y0 = int64_t(y);
+    const double dx = x - double(x0), dy = y - double(y0);
+    double wx[4], wy[4], sx = 0, sy = 0;
+    for (int k = 0; k < 4; ++k)
+    {
+        const int64_t cx = x0 + k - 1, cy = y0 + k - 1;
+        wx[k] = cx >= 0 && cx < s.width ? BSpline(double(k - 1) - dx) : 0.0;
+        wy[k] = cy >= 0 && cy < s.height ? BSpline(dy - double(k - 1)) : 0.0;
+        sx += wx[k];
+        sy += wy[k];
+    }
+    for (int c = 0; c < Px<K>::kChannels; ++c)
+    {
+        double sum = 0;
+        for (int m = 0; m < 4; ++m)
+        {
+            if (wy[m] == 0) continue;
+            double row = 0;
+            for (int n = 0; n < 4; ++n)
+                if (wx[n] != 0)
+                    row +=
+                        double(Px<K>::Get(s.At(x0 + n - 1, y0 + m - 1, Px<K>::kBytes), c, s.bSigned)) * wx[n];
+            sum += row * wy[m];
+        }
+        const double v = sx > 0 && sy > 0 ? sum / (sx * sy) : 0.0;
+        Px<K>::Put(out, c, TruncClamp(std::clamp(v, double(s.lo), double(s.hi)), s.lo, s.hi));
+    }
+}
+
+// Calls f.template operator()<K>() for the kinds the samplers handle; false for the others.
+template <class F> bool DispatchKind(PixelKind kind, F&& f)
+{
+    switch (kind)
+    {
+    case PixelKind::Value16:
+        f.template operator()<PixelKind::Value16>();
+        return true;
+    case PixelKind::Value32:
+        f.template operator()<PixelKind::Value32>();
+        return true;
+    case PixelKind::Rgb24:
+        f.template operator()<PixelKind::Rgb24>();
+        return true;
+    case PixelKind::Rgba32:
+        f.template operator()<PixelKind::Rgba32>();
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace mcimage
