@@ -362,6 +362,14 @@ struct SampleSource
     }
 };
 
+// Weighted sums of equal values can land a hair below the integer they stand for (199.9999... for 200);
+// such sums are settled on that integer before they are truncated.
+inline double Settle(double v)
+{
+    const double r = std::round(v);
+    return std::fabs(v - r) < 1e-7 ? r : v;
+}
+
 // The four-term bilinear sum at (x, y), 0 <= x <= width - 1 and 0 <= y <= height - 1, truncated and clamped.
 template <PixelKind K> void BilinearAt(const SampleSource& s, double x, double y, unsigned char* out)
 {
@@ -377,7 +385,7 @@ template <PixelKind K> void BilinearAt(const SampleSource& s, double x, double y
                          double(Px<K>::Get(p01, c, s.bSigned)) * (1 - fy) * fx +
                          double(Px<K>::Get(p10, c, s.bSigned)) * fy * (1 - fx) +
                          double(Px<K>::Get(p11, c, s.bSigned)) * fy * fx;
-        Px<K>::Put(out, c, TruncClamp(v, s.lo, s.hi));
+        Px<K>::Put(out, c, TruncClamp(Settle(v), s.lo, s.hi));
     }
 }
 
@@ -417,7 +425,7 @@ template <PixelKind K> void BicubicAt(const SampleSource& s, double x, double y,
             sum += row * wy[m];
         }
         const double v = sx > 0 && sy > 0 ? sum / (sx * sy) : 0.0;
-        Px<K>::Put(out, c, TruncClamp(std::clamp(v, double(s.lo), double(s.hi)), s.lo, s.hi));
+        Px<K>::Put(out, c, TruncClamp(std::clamp(Settle(v), double(s.lo), double(s.hi)), s.lo, s.hi));
     }
 }
 

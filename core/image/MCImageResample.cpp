@@ -159,7 +159,7 @@ unsigned char* MCImage::BicubicInterpolation(unsigned char* lpImage, unsigned in
                             sum += row * r.w[m];
                         }
                         Px<K>::Put(dst, ch,
-                                   TruncClamp(std::clamp(sum, double(s.lo), double(s.hi)), s.lo, s.hi));
+                                   TruncClamp(std::clamp(Settle(sum), double(s.lo), double(s.hi)), s.lo, s.hi));
                     }
                 }
             }
