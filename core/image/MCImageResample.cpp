@@ -41,9 +41,10 @@ unsigned char* ThroughColour(unsigned char* lpImage, unsigned int nWidth, unsign
 }
 
 // Per-axis B-spline taps of one target column or row, renormalised over the taps inside the source.
+// Taps outside keep weight 0 and an index clamped into the source, so they are read harmlessly.
 struct Taps
 {
-    int64_t first;
+    int64_t index[4];
     double w[4];
 };
 
@@ -56,18 +57,37 @@ std::vector<Taps> MakeTaps(uint32_t nTarget, double scale, int64_t nSource)
         const int64_t x0 = int64_t(x);
         const double dx = x - double(x0);
         Taps& t = taps[j];
-        t.first = x0 - 1;
         double sum = 0;
         for (int k = 0; k < 4; ++k)
         {
             const int64_t c = x0 + k - 1;
             t.w[k] = c >= 0 && c < nSource ? BSpline(double(k - 1) - dx) : 0.0;
+            t.index[k] = std::clamp<int64_t>(c, 0, nSource - 1);
             sum += t.w[k];
         }
         for (double& w : t.w)
             w /= sum;
     }
     return taps;
+}
+
+// Bilinear neighbours and fraction of one target column or row.
+struct Pair
+{
+    int64_t i0, i1;
+    double f;
+};
+
+std::vector<Pair> MakePairs(uint32_t nTarget, double scale, int64_t nSource)
+{
+    std::vector<Pair> pairs(nTarget);
+    for (uint32_t j = 0; j < nTarget; ++j)
+    {
+        const double x = std::min(j * scale, double(nSource - 1));
+        const int64_t x0 = int64_t(x);
+        pairs[j] = {x0, x0 + 1 >= nSource ? nSource - 1 : x0 + 1, x - double(x0)};
+    }
+    return pairs;
 }
 } // namespace
 
@@ -106,14 +126,33 @@ unsigned char* MCImage::BilinearInterpolation(unsigned char* lpImage, unsigned i
     if (!lp) return nullptr;
     const Grid g(h, nWidth, nHeight);
     const SampleSource s(lpImage);
+    const std::vector<Pair> px = MakePairs(nWidth, g.sx, s.width), py = MakePairs(nHeight, g.sy, s.height);
     unsigned char* dst = GetImageBits(lp);
     DispatchKind(KindOf(h),
                  [&]<PixelKind K>()
                  {
-                     for (uint32_t i = 0; i < nHeight; ++i)
-                         for (uint32_t j = 0; j < nWidth; ++j, dst += Px<K>::kBytes)
-                             BilinearAt<K>(s, std::min(j * g.sx, double(s.width - 1)),
-                                           std::min(i * g.sy, double(s.height - 1)), dst);
+                     constexpr int kBytes = Px<K>::kBytes;
+                     for (const Pair& r : py)
+                     {
+                         const unsigned char* row0 = s.At(0, r.i0, kBytes);
+                         const unsigned char* row1 = s.At(0, r.i1, kBytes);
+                         const double fy = r.f;
+                         for (const Pair& c : px)
+                         {
+                             const double fx = c.f;
+                             for (int ch = 0; ch < Px<K>::kChannels; ++ch)
+                             {
+                                 const double v =
+                                     double(Px<K>::Get(row0 + c.i0 * kBytes, ch, s.bSigned)) * (1 - fy) *
+                                         (1 - fx) +
+                                     double(Px<K>::Get(row0 + c.i1 * kBytes, ch, s.bSigned)) * (1 - fy) * fx +
+                                     double(Px<K>::Get(row1 + c.i0 * kBytes, ch, s.bSigned)) * fy * (1 - fx) +
+                                     double(Px<K>::Get(row1 + c.i1 * kBytes, ch, s.bSigned)) * fy * fx;
+                                 Px<K>::Put(dst, ch, TruncClamp(Settle(v), s.lo, s.hi));
+                             }
+                             dst += kBytes;
+                         }
+                     }
                  });
     FinishLike(lp, lpImage);
     return lp;
@@ -138,30 +177,42 @@ unsigned char* MCImage::BicubicInterpolation(unsigned char* lpImage, unsigned in
         KindOf(h),
         [&]<PixelKind K>()
         {
-            for (uint32_t i = 0; i < nHeight; ++i)
+            constexpr int kBytes = Px<K>::kBytes, kChannels = Px<K>::kChannels;
+            // Horizontal sums of the source rows in use, four at a time: each target row needs four
+            // consecutive source rows and the rows only move down, so slot (row & 3) never clashes.
+            const size_t rowValues = size_t(nWidth) * kChannels;
+            std::vector<double> cache(4 * rowValues);
+            int64_t cached[4] = {-1, -1, -1, -1};
+            const auto sums = [&](int64_t y) -> const double*
             {
-                const Taps& r = ty[i];
-                for (uint32_t j = 0; j < nWidth; ++j, dst += Px<K>::kBytes)
-                {
-                    const Taps& c = tx[j];
-                    for (int ch = 0; ch < Px<K>::kChannels; ++ch)
+                double* out = cache.data() + size_t(y & 3) * rowValues;
+                if (cached[y & 3] == y) return out;
+                cached[y & 3] = y;
+                const unsigned char* row = s.At(0, y, kBytes);
+                for (const Taps& c : tx)
+                    for (int ch = 0; ch < kChannels; ++ch)
                     {
-                        double sum = 0;
-                        for (int m = 0; m < 4; ++m)
-                        {
-                            if (r.w[m] == 0) continue;
-                            double row = 0;
-                            for (int n = 0; n < 4; ++n)
-                                if (c.w[n] != 0)
-                                    row += double(Px<K>::Get(s.At(c.first + n, r.first + m, Px<K>::kBytes),
-                                                             ch, s.bSigned)) *
-                                           c.w[n];
-                            sum += row * r.w[m];
-                        }
-                        Px<K>::Put(dst, ch,
-                                   TruncClamp(std::clamp(Settle(sum), double(s.lo), double(s.hi)), s.lo, s.hi));
+                        double v = 0;
+                        for (int n = 0; n < 4; ++n)
+                            v += double(Px<K>::Get(row + c.index[n] * kBytes, ch, s.bSigned)) * c.w[n];
+                        *out++ = v;
                     }
+                return out - rowValues;
+            };
+            for (const Taps& r : ty)
+            {
+                const double* rows[4];
+                for (int m = 0; m < 4; ++m)
+                    rows[m] = sums(r.index[m]);
+                for (size_t k = 0; k < rowValues; ++k)
+                {
+                    double v = 0;
+                    for (int m = 0; m < 4; ++m)
+                        v += rows[m][k] * r.w[m];
+                    Px<K>::Put(dst + (k / kChannels) * kBytes, int(k % kChannels),
+                               TruncClamp(std::clamp(Settle(v), double(s.lo), double(s.hi)), s.lo, s.hi));
                 }
+                dst += size_t(nWidth) * kBytes;
             }
         });
     FinishLike(lp, lpImage);

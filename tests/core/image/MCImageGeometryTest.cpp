@@ -67,7 +67,9 @@ std::string ToPnm(unsigned char* lp)
 {
     const unsigned bits = MCImage::GetImageBitCount(lp);
     std::ostringstream out;
-    out << (bits == 24 ? "P6" : "P5") << "\n" << W(lp) << " " << H(lp) << "\n" << (bits == 16 ? 65535 : 255) << "\n";
+    out << (bits == 24 ? "P6" : "P5") << "\n"
+        << W(lp) << " " << H(lp) << "\n"
+        << (bits == 16 ? 65535 : 255) << "\n";
     std::string s = out.str();
     const unsigned char* p = MCImage::GetImageBits(lp);
     const size_t n = size_t(MCImage::GetLineWidth(lp)) * H(lp);
@@ -162,10 +164,11 @@ TEST(MCImageGeometry, TurnsAndFlipsComeBackAndKeepTheKind)
     MCImage grey32(values, 2, 2, false, 0, 0, 0, 0);
     Buffer half(MCImage::Rotate180Degrees(grey32.GetImage()));
     EXPECT_EQ(MCImage::GetFileMode(half.get()), unsigned(MCImage::kMode32BitGray));
-    EXPECT_EQ(Bits(half.get(), 16), Bits(Buffer(MCImage::FlipVertically(
-                                                      Buffer(MCImage::FlipHorizontally(grey32.GetImage())).get()))
-                                             .get(),
-                                         16));
+    EXPECT_EQ(
+        Bits(half.get(), 16),
+        Bits(
+            Buffer(MCImage::FlipVertically(Buffer(MCImage::FlipHorizontally(grey32.GetImage())).get())).get(),
+            16));
 
     auto noise = Noise(5 * 4 * 3, 3);
     MCImage rgb(noise.data(), 5, 4, 24, false, 0, 255, 128, 256);
@@ -173,7 +176,8 @@ TEST(MCImageGeometry, TurnsAndFlipsComeBackAndKeepTheKind)
     for (int turn = 0; turn < 4; ++turn)
         ASSERT_TRUE(rgb.Rotate90Degrees(1));
     EXPECT_EQ(Bits(rgb, noise.size()), before);
-    ASSERT_TRUE(rgb.FlipHorizontally() && rgb.FlipHorizontally() && rgb.Rotate180Degrees() && rgb.Rotate180Degrees());
+    ASSERT_TRUE(rgb.FlipHorizontally() && rgb.FlipHorizontally() && rgb.Rotate180Degrees() &&
+                rgb.Rotate180Degrees());
     EXPECT_EQ(Bits(rgb, noise.size()), before);
 }
 
@@ -186,9 +190,9 @@ TEST(MCImageGeometry, CropCutsAtEdgesAndRefusesOriginsOutside)
         unsigned ew, eh; // 0: null
     };
     const Case cases[] = {
-        {0, 0, 10, 6, 10, 6},         {2, 1, 3, 2, 3, 2},         {8, 4, 5, 5, 2, 2},
-        {9, 5, 1, 1, 1, 1},           {10, 0, 1, 1, 0, 0},        {0, 6, 1, 1, 0, 0},
-        {0xFFFFFFFF, 0, 1, 1, 0, 0},  {3, 3, 0, 2, 0, 0},         {1, 1, 0xFFFFFFFF, 0xFFFFFFFF, 9, 5},
+        {0, 0, 10, 6, 10, 6},        {2, 1, 3, 2, 3, 2},  {8, 4, 5, 5, 2, 2},
+        {9, 5, 1, 1, 1, 1},          {10, 0, 1, 1, 0, 0}, {0, 6, 1, 1, 0, 0},
+        {0xFFFFFFFF, 0, 1, 1, 0, 0}, {3, 3, 0, 2, 0, 0},  {1, 1, 0xFFFFFFFF, 0xFFFFFFFF, 9, 5},
     };
     for (const Case& c : cases)
     {
@@ -261,11 +265,11 @@ TEST(MCImageGeometry, CanvasSizePlacesByAnchor)
     {
         unsigned width;
         int anchor;
-        int firstOld;  // old column at the first copied place
-        int firstNew;  // where it lands
+        int firstOld; // old column at the first copied place
+        int firstNew; // where it lands
     };
     const Case cases[] = {
-        {13, 4, 0, 1}, {7, 4, 1, 0}, {9, 4, 0, 0}, {13, 0, 0, 0}, {13, 2, 0, 3},
+        {13, 4, 0, 1}, {7, 4, 1, 0}, {9, 4, 0, 0},  {13, 0, 0, 0}, {13, 2, 0, 3},
         {7, 2, 3, 0},  {7, 0, 0, 0}, {10, 8, 0, 0}, {11, 7, 0, 0}, {12, 1, 0, 1},
     };
     std::vector<uint8_t> row(10);
@@ -395,7 +399,8 @@ TEST(MCImageGeometry, RotateByAngleNormalisesAndFillsTheCorners)
         return a && b && MCImage::GetImageSize(a) == MCImage::GetImageSize(b) &&
                std::memcmp(a, b, MCImage::GetImageSize(a)) == 0;
     };
-    Buffer cw(MCImage::Rotate90Degrees(lp, 1)), ccw(MCImage::Rotate90Degrees(lp, 0)), half(MCImage::Rotate180Degrees(lp));
+    Buffer cw(MCImage::Rotate90Degrees(lp, 1)), ccw(MCImage::Rotate90Degrees(lp, 0)),
+        half(MCImage::Rotate180Degrees(lp));
     for (double a : {0.0, 360.0, 720.0})
         EXPECT_TRUE(same(Buffer(MCImage::Rotate(lp, a, 1, 1, 0)).get(), lp)) << a;
     EXPECT_TRUE(same(Buffer(MCImage::Rotate(lp, 90, 1, 2, 0)).get(), cw.get()));
