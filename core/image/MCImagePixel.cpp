@@ -30,9 +30,11 @@ tagINVRGBQUAD Entry16(unsigned char* lpImage, int64_t& index)
     return MCImage::GetImagePalette(lpImage)[index];
 }
 
+// Nearest integer, halves upwards. Truncating d + 0.5 toward zero would lift every negative whole
+// result by one (a maximum of -3 would read -2).
 int RoundStatistic(double d)
 {
-    return int(std::clamp(std::trunc(d + 0.5), double(INT32_MIN), double(INT32_MAX)));
+    return int(std::clamp(std::floor(d + 0.5), double(INT32_MIN), double(INT32_MAX)));
 }
 
 double Reduce(std::vector<int64_t>& v, int nStatistic, int64_t centre)
@@ -313,8 +315,9 @@ void MCImage::RGBtoHSV(unsigned char red, unsigned char green, unsigned char blu
 void MCImage::HSVtoRGB(double dHue, double dSaturation, double dValue, unsigned char& red,
                        unsigned char& green, unsigned char& blue)
 {
-    // Components are limited to bytes, so values out of 0..1 cannot wrap.
-    const auto byte = [](double v) { return uint8_t(std::clamp(std::trunc(v * 255), 0.0, 255.0)); };
+    // Components are limited to bytes, so values out of 0..1 cannot wrap; a hair of slack keeps
+    // 16.9999999 from truncating to 16, so a colour taken to HSV and back stays the same colour.
+    const auto byte = [](double v) { return uint8_t(std::clamp(std::trunc(v * 255 + 1e-9), 0.0, 255.0)); };
     if (dSaturation == 0)
     {
         red = green = blue = byte(dValue);
