@@ -2,6 +2,8 @@
 #include "MCImage.h"
 #include "MCImageDetail.h"
 
+#include <new>
+
 using namespace mcimage;
 
 namespace
@@ -157,6 +159,17 @@ bool MCImage::GetPixelValue(unsigned char* lpImage, int x, int y, int nRadius, i
             continue;
         }
         std::vector<int64_t> values;
+        // Reserved whole up front, so the only allocation that can fail is here and fails the readout.
+        try
+        {
+            values.reserve(
+                size_t(std::min<int64_t>(x + r, h->nWidth - 1) - std::max<int64_t>(x - r, 0) + 1) *
+                size_t(std::min<int64_t>(y + r, h->nHeight - 1) - std::max<int64_t>(y - r, 0) + 1));
+        }
+        catch (const std::bad_alloc&)
+        {
+            return IsColorImage(lpImage);
+        }
         for (int64_t yy = std::max<int64_t>(y - r, 0); yy <= std::min<int64_t>(y + r, h->nHeight - 1); ++yy)
             for (int64_t xx = std::max<int64_t>(x - r, 0); xx <= std::min<int64_t>(x + r, h->nWidth - 1);
                  ++xx)
