@@ -1,0 +1,40 @@
+// JPEG decoding and encoding over memory buffers through the three IJG libjpeg
+// builds (8-, 12- and 16-bit samples, lossy and lossless processes).
+#pragma once
+
+#include "FrameLayout.h"
+
+#include <cstddef>
+
+// Decodes a whole JPEG stream into `output`. The build is chosen by the precision
+// (8, 24, 32: 8-bit; 12: 12-bit; 14, 16: 16-bit; anything else fails). Samples of
+// the 12- and 16-bit builds take two bytes (little endian); colour comes out
+// pixel-interleaved, lossy YCbCr as RGB and lossless colour without transform.
+// False on any library error, a truncated or damaged stream, or an output
+// smaller than the image; `decoded`, when given, receives what the stream holds
+// (bitsStored is the stream's precision).
+bool JPEG_Decompress(const unsigned char* data, size_t length, int precision, unsigned char* output,
+                     size_t outputSize, FrameLayout* decoded = nullptr);
+bool JPEG8_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
+                      FrameLayout* decoded = nullptr);
+bool JPEG12_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
+                       FrameLayout* decoded = nullptr);
+bool JPEG16_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
+                       FrameLayout* decoded = nullptr);
+
+// Encodes width x height pixels (rows top to bottom, no padding; `pixelsSize`
+// bytes available). bitsPerPixel picks the build as for decoding: 8 (grey) and
+// 24 (RGB) for the 8-bit build, 12 and 14/16 for one grey component of 16-bit
+// samples in the 12- and 16-bit builds. quality 0 codes lossless (process 14,
+// selection value 1, no colour transform); 1 to 100 codes lossy with baseline
+// tables (YCbCr 4:2:2 for colour; the 16-bit build codes lossless only). On
+// success *output is a new malloc'ed block of *outputSize bytes that the caller
+// frees; on failure it is null and the size 0.
+bool JPEG_Compress(const unsigned char* pixels, size_t pixelsSize, unsigned width, unsigned height,
+                   int bitsPerPixel, int quality, unsigned char** output, size_t* outputSize);
+bool JPEG8_Compress(const unsigned char* pixels, size_t pixelsSize, unsigned width, unsigned height,
+                    int bitsPerPixel, int quality, unsigned char** output, size_t* outputSize);
+bool JPEG12_Compress(const unsigned char* pixels, size_t pixelsSize, unsigned width, unsigned height,
+                     int bitsPerPixel, int quality, unsigned char** output, size_t* outputSize);
+bool JPEG16_Compress(const unsigned char* pixels, size_t pixelsSize, unsigned width, unsigned height,
+                     int bitsPerPixel, int quality, unsigned char** output, size_t* outputSize);
