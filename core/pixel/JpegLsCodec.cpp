@@ -25,6 +25,12 @@ void Reorder(const unsigned char* from, unsigned char* to, size_t pixels, size_t
                 std::memcpy(to + interleaved, from + planar, bytes);
         }
 }
+// True when the stream ends with FF D9, perhaps followed by one zero byte of padding.
+bool EndsWithEndOfImage(const unsigned char* data, size_t length)
+{
+    if (length && data[length - 1] == 0) --length;
+    return length >= 2 && data[length - 2] == 0xFF && data[length - 1] == 0xD9;
+}
 } // namespace
 
 bool JpegLsDecode(const unsigned char* data, size_t length, const FrameLayout& frame, unsigned char* output,
@@ -33,6 +39,19 @@ bool JpegLsDecode(const unsigned char* data, size_t length, const FrameLayout& f
     const size_t frameBytes = frame.FrameBytes();
     if (!data || !length || !output || !frameBytes || outputSize < frameBytes) return false;
     if (frame.bitsAllocated != 8 && frame.bitsAllocated != 16) return false;
+    // CharLS spins for seconds over a scan that stops without a marker, so a
+    // stream that lacks its end-of-image marker gets one (it then fails fast if
+    // it really was cut short).
+    std::vector<unsigned char> terminated;
+    if (!EndsWithEndOfImage(data, length))
+    {
+        terminated.reserve(length + 2);
+        terminated.assign(data, data + length);
+        terminated.push_back(0xFF);
+        terminated.push_back(0xD9);
+        data = terminated.data();
+        length = terminated.size();
+    }
     try
     {
         charls::jpegls_decoder decoder;
