@@ -38,7 +38,10 @@ TEST(JpegLsCodec, DecodesDcmtkStreams)
         Bytes out(pixels.size());
         ASSERT_TRUE(JpegLsDecode(frames[0].data(), frames[0].size(), c.layout, out.data(), out.size()));
         EXPECT_LE(MaxDifference(out, pixels, c.layout.BytesPerSample()), c.near);
-        if (c.near == 0) EXPECT_EQ(out, pixels);
+        if (c.near == 0)
+        {
+            EXPECT_EQ(out, pixels);
+        }
     }
 }
 
@@ -70,7 +73,10 @@ TEST(JpegLsCodec, EncodesStreamsDcmtkDecodes)
             peer.Decompress(c.name, c.layout, syntax, Photometric(c.layout), {coded}, "dcmdjpls");
         ASSERT_EQ(theirs.size(), pixels.size());
         EXPECT_LE(MaxDifference(theirs, pixels, c.layout.BytesPerSample()), c.near);
-        if (c.near == 0) EXPECT_EQ(theirs, pixels);
+        if (c.near == 0)
+        {
+            EXPECT_EQ(theirs, pixels);
+        }
     }
 }
 
