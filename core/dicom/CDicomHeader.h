@@ -13,6 +13,7 @@
 #include <vector>
 
 class CDicomTag;
+class CRect;
 
 class CDicomHeader : public CTagArray
 {
@@ -98,6 +99,64 @@ class CDicomHeader : public CTagArray
     bool ParseImageSequence(FILE* file, CDicomTag* pixelData);
     bool ParseImageHeaderItem(FILE* file, CDicomTag* pixelData);
     bool ParseImageBodyItem(FILE* file, CDicomTag* pixelData);
+
+    // Geometry of a frame: top level first, then the frame's per-frame functional group, then the shared one.
+    CDicomTag* GetPixelSpacingTag(unsigned long frame) const;
+    CDicomTag* GetImagePositionTag(unsigned long frame) const;
+    CDicomTag* GetImageOrientationTag(unsigned long frame) const;
+    CDicomTag* GetSliceThicknessTag(unsigned long frame) const;
+    CDicomTag* GetWindowCenterTag(unsigned long frame) const;
+    CDicomTag* GetWindowWidthTag(unsigned long frame) const;
+    CDicomTag* GetRescaleInterceptTag(unsigned long frame) const;
+    CDicomTag* GetRescaleSlopeTag(unsigned long frame) const;
+    CDicomTag* GetRescaleTypeTag(unsigned long frame) const;
+    bool GetSliceThickness(unsigned long frame, double& thickness) const;
+    bool GetImagePosition(unsigned long frame, double& x, double& y, double& z) const;
+    bool GetImageOrientation(unsigned long frame, double& rowX, double& rowY, double& rowZ, double& colX,
+                             double& colY, double& colZ) const;
+    // labels: left, right, top and bottom edge.
+    bool GetImageOrientation(unsigned long frame, CStringA* labels) const;
+    bool GetOrgPixelSpacing(unsigned long frame, double& x, double& y) const;
+    bool GetOrgSliceThickness(unsigned long frame, double& thickness) const;
+    void SetupPixelSpacing();
+    void SetupSliceThickness();
+    void SetPixelSpacing(unsigned long frame, double x, double y);
+    void SetSliceThickness(unsigned long frame, double thickness);
+    bool HasPixelSpacing() const;
+    bool HasUSRegions() const { return m_clUSRegions.GetUSRegionCount() > 0; }
+    bool HasSequence() const;
+    bool HasVOILUT() const;
+    unsigned long GetVOILUTCount() const;
+    bool GetVOILUT(unsigned long index, std::vector<int>& lut, int& firstMapped) const;
+    bool SetPlanarConfiguration(unsigned short value);
+    unsigned short GetQuality() const { return m_nQuality; }
+    void SetQuality(int quality) { m_nQuality = (unsigned short)quality; }
+
+    // Header data following image edits: orientation, graphic overlays and ultrasound regions.
+    void RotateOrientationLeft(unsigned long frame, CDicomTag*& orientation, CDicomTag*& patientOrientation);
+    void RotateOrientationRight(unsigned long frame, CDicomTag*& orientation, CDicomTag*& patientOrientation);
+    void RotateOrientationSemicircle(unsigned long frame, CDicomTag*& orientation,
+                                     CDicomTag*& patientOrientation);
+    void FlipOrientationHorizontal(unsigned long frame, CDicomTag*& orientation,
+                                   CDicomTag*& patientOrientation);
+    void FlipOrientationVertical(unsigned long frame, CDicomTag*& orientation,
+                                 CDicomTag*& patientOrientation);
+    void RotateOverlaysLeft();
+    void RotateOverlaysRight();
+    void RotateOverlaysSemicircle();
+    void FlipOverlaysHorizontal();
+    void FlipOverlaysVertical();
+    void ResizeOverlays(int width, int height);
+    void ResizeOverlayCanvas(int width, int height, int anchor);
+    void CropOverlays(CRect& rect);
+    void RotateUSRegionsLeft();
+    void RotateUSRegionsRight();
+    void RotateUSRegionsSemicircle();
+    void FlipUSRegionsHorizontal();
+    void FlipUSRegionsVertical();
+    void ResizeUSRegions(int width, int height);
+    void ResizeUSRegionCanvas(int width, int height, int anchor);
+    void CropUSRegions(CRect& rect);
 
   protected:
     bool ParseFile(FILE* file);

@@ -1,0 +1,607 @@
+#include "CDicomFile.h"
+
+#include "CDicomTag7FE0.h"
+#include "CUSRegions.h"
+#include "DicomCharset.h"
+#include "MCImage.h"
+#include "PasswordContainer.h"
+#include "Utility.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+HANDLE CDicomFile::m_hDicomFileMutex = nullptr;
+bool CDicomFile::m_bDisableUndoInUS = false;
+
+namespace
+{
+// The core's library object creates the lock; a program that links the file object without it still
+// gets one, so that frame decoding on demand is never left unserialised.
+HANDLE FileMutex()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       if (!CDicomFile::m_hDicomFileMutex)
+                           CDicomFile::m_hDicomFileMutex = CreateMutex(nullptr, false, nullptr);
+                   });
+    return CDicomFile::m_hDicomFileMutex;
+}
+
+bool SameText(const char* a, const char* b)
+{
+    return stricmp(a, b) == 0;
+}
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+CDicomFile::CDicomFile() = default;
+
+CDicomFile::CDicomFile(CStringA path)
+{
+    ReadFile(path, true);
+}
+
+CDicomFile::CDicomFile(CDicomFile* source, bool bWithPixelData)
+{
+    if (!source) return;
+    m_strFileName = source->m_strFileName;
+    m_strFolder = source->m_strFolder;
+    m_strFullPath = source->m_strFullPath;
+    m_nFileType = source->m_nFileType;
+    m_bCreateSingleImage = source->m_bCreateSingleImage;
+    m_bExplicitVRFile = source->m_bExplicitVRFile;
+    m_bImplicitVR = source->m_bImplicitVR;
+    const bool mpeg = source->IsMPEG();
+    for (CDicomTag* e : *source)
+    {
+        if (!e) continue;
+        if (e->GetGroup() == 0x7FE0 && !bWithPixelData && !mpeg) continue;
+        CDicomTag* copy;
+        if (auto* pixels = dynamic_cast<CDicomTag7FE0*>(e))
+        {
+            auto* p = new CDicomTag7FE0(e->GetGroup(), e->GetElement());
+            p->Modify(pixels);
+            copy = p;
+        }
+        else
+            copy = new CDicomTag(e, false);
+        InsertTag(copy, false);
+    }
+    SetPixelModule(*this);
+    if (IsPaletteColor()) FillPalettes(*this);
+    SetHasPreable(source->GetHasPreable());
+    SetLittleEndianFlag(!source->IsBigEndian());
+    SetGroupLengthFlag(source->HasGroupLength());
+    CheckTransferSyntax();
+    m_vWindowData = source->m_vWindowData;
+    m_vRescaleData = source->m_vRescaleData;
+    m_bCreateImages = source->m_bCreateImages;
+    m_nMinValue = source->m_nMinValue;
+    m_nMaxValue = source->m_nMaxValue;
+    m_nJPEG2000Codec = source->m_nJPEG2000Codec;
+    m_nQuality = source->m_nQuality;
+    if (bWithPixelData) m_strPixelSyntax = source->m_strPixelSyntax;
+}
+
+CDicomFile::CDicomFile(CDicomHeader* header)
+{
+    m_bFreeImages = false;
+    m_bCreateImages = false;
+    if (!header) return;
+    for (CDicomTag* e : *header)
+    {
+        if (!e || e->GetGroup() == 0x7FE0) continue;
+        CDicomTag* copy = new CDicomTag(e, false);
+        InsertTag(copy, false);
+    }
+    SetPixelModule(*this);
+    if (IsPaletteColor()) FillPalettes(*this);
+    SetHasPreable(header->GetHasPreable());
+    SetLittleEndianFlag(!header->IsBigEndian());
+    SetGroupLengthFlag(header->HasGroupLength());
+    m_bExplicitVRFile = !header->IsImplicitVR();
+    CheckTransferSyntax();
+}
+
+CDicomFile::CDicomFile(unsigned char* buffer, unsigned long size, bool bCreateImages)
+{
+    m_bCreateImages = bCreateImages;
+    if (!ReadFile(buffer, size, bCreateImages))
+    {
+        Clear();
+        return;
+    }
+    if (IsUSModality()) m_clUSRegions.Create(this);
+    m_nMinValue = m_nMaxValue = 0;
+}
+
+CDicomFile::~CDicomFile()
+{
+    Clear();
+}
+
+void CDicomFile::Clear()
+{
+    if (m_bFreeImages)
+        for (MCImage* image : m_vImages)
+            delete image;
+    m_vImages.clear();
+    for (unsigned char* frame : m_vDecodedFrames)
+        free(frame);
+    m_vDecodedFrames.clear();
+    m_vDecodedSizes.clear();
+    m_strPixelSyntax.Empty();
+    CDicomHeader::Clear();
+    m_nFrames = 0;
+}
+
+// ---------------------------------------------------------------- reading
+
+void CDicomFile::FinishRead()
+{
+    SetupPixelSpacing();
+    SetupSliceThickness();
+    SetFileType();
+}
+
+bool CDicomFile::ReadFile(const CStringA& path, bool bCreateImages)
+{
+    Clear();
+    m_bCreateImages = bCreateImages;
+    if (!CDicomHeader::ReadFile(path, true))
+    {
+        Clear();
+        return false;
+    }
+    m_bCreateSingleImage = m_bDisableUndoInUS && m_nFrames > 1 && IsUSModality();
+    if (m_nFrames != 0 && bCreateImages && !CreateImages())
+    {
+        Clear();
+        return false;
+    }
+    FinishRead();
+    return true;
+}
+
+bool CDicomFile::ReadFile(FILE* stream, bool bCreateImages)
+{
+    Clear();
+    m_bCreateImages = bCreateImages;
+    if (!CDicomHeader::ReadFile(stream, true))
+    {
+        Clear();
+        return false;
+    }
+    m_bCreateSingleImage = m_bDisableUndoInUS && m_nFrames > 1 && IsUSModality();
+    if (m_nFrames != 0 && bCreateImages && !CreateImages())
+    {
+        Clear();
+        return false;
+    }
+    FinishRead();
+    return true;
+}
+
+bool CDicomFile::ReadFile(unsigned char* buffer, unsigned long size, bool bCreateImages)
+{
+    Clear();
+    const bool parsed = CDicomHeader::ReadFile(buffer, size);
+    m_bCreateSingleImage = parsed && m_bDisableUndoInUS && m_nFrames > 1 && IsUSModality();
+    if (!parsed || (bCreateImages && m_nFrames != 0 && !CreateImages()))
+    {
+        Clear();
+        return false;
+    }
+    FinishRead();
+    return true;
+}
+
+bool CDicomFile::ReadFileForSerialization(const CStringA& path, bool bCreateImages)
+{
+    Clear();
+    m_bCreateImages = bCreateImages;
+    if (!CDicomHeader::ReadFile(path, true))
+    {
+        Clear();
+        return false;
+    }
+    m_bCreateSingleImage = false;
+    if (m_nFrames != 0 && bCreateImages && !CreateImages())
+    {
+        Clear();
+        return false;
+    }
+    FinishRead();
+    return true;
+}
+
+bool CDicomFile::ReadFileInSafeMode(const CStringA& path, bool bKeepPixelData)
+{
+    Clear();
+    const bool parsed = CDicomHeader::ReadFile(path, false);
+    m_bCreateSingleImage = parsed && m_bDisableUndoInUS && m_nFrames > 1 && IsUSModality();
+    m_bCreateImages = false;
+    if (!parsed)
+    {
+        Clear();
+        return false;
+    }
+    PrepareSlots();
+    if (m_nFrames == 1 && !bKeepPixelData && SameText(m_szCompression, "NONE")) RemoveTag(0x7FE0, 0x0010);
+    FinishRead();
+    return true;
+}
+
+CDicomFile* CDicomFile::ReadFile(const CStringA& path, const CStringA& password)
+{
+    struct stat st;
+    if (path.IsEmpty() || stat(path, &st) != 0) return nullptr;
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    if (!ReadBinaryFile(path, data, size)) return nullptr;
+    if (size == 0)
+    {
+        free(data);
+        return nullptr;
+    }
+    CDicomFile* file = nullptr;
+    const bool encrypted = size >= 8 && memcmp(data, "KDCMENC", 8) == 0;
+    if (!encrypted || password.IsEmpty())
+    {
+        file = new CDicomFile(data, size, false);
+        free(data);
+    }
+    else
+    {
+        CChar utf8 = CStringToUTF8(password);
+        unsigned char* plain = nullptr;
+        unsigned long plainSize = 0;
+        DecryptFile(data, size, utf8.Get() ? utf8.Get() : "", plain, plainSize);
+        free(data);
+        if (!plain || plainSize == 0)
+        {
+            FreeDecryptedBuffer(plain, plainSize);
+            return nullptr;
+        }
+        file = new CDicomFile(plain, plainSize, false);
+        FreeDecryptedBuffer(plain, plainSize);
+    }
+    if (file->GetTagCount() > 7)
+    {
+        file->CreatePathStrings(path);
+        return file;
+    }
+    delete file;
+    return nullptr;
+}
+
+bool CDicomFile::IsEncryptedFile(const CStringA& path)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f) return false;
+    char magic[7] = {};
+    const size_t n = fread(magic, 1, sizeof magic, f);
+    fclose(f);
+    return n == sizeof magic && memcmp(magic, "KDCMENC", 7) == 0;
+}
+
+bool CDicomFile::PreviewFile(CStringA path)
+{
+    Clear();
+    if (!CDicomHeader::PreviewFile(path, false) || !CreateImages()) return false;
+    FinishRead();
+    return true;
+}
+
+bool CDicomFile::PreviewFile(FILE* stream)
+{
+    Clear();
+    if (!CDicomHeader::PreviewFile(stream, false) || !CreateImages()) return false;
+    FinishRead();
+    return true;
+}
+
+bool CDicomFile::IsDicomImage(CStringA path)
+{
+    Clear();
+    if (!CDicomHeader::IsDicomImage(path) || !CreateImages()) return false;
+    FinishRead();
+    return true;
+}
+
+bool CDicomFile::IsDicomImage(FILE* stream)
+{
+    Clear();
+    if (!CDicomHeader::IsDicomImage(stream) || !CreateImages()) return false;
+    FinishRead();
+    return true;
+}
+
+// ---------------------------------------------------------------- frame images
+
+bool CDicomFile::PrepareSlots()
+{
+    if (!m_vImages.empty()) return true;
+    // A frame count read from a file must not be able to demand gigabytes of slots.
+    if (m_nFrames <= 0 || m_nFrames > CPixelModule::kMaxFrameRecords) return false;
+    m_vImages.assign((size_t)m_nFrames, nullptr);
+    return true;
+}
+
+MCImage* CDicomFile::GetImage(unsigned int frame)
+{
+    // One-frame files take the lock too: two threads filling the same empty slot would each decode it
+    // and one image would be lost.
+    CMutexLock lock(FileMutex());
+    if (!PrepareSlots() || frame >= (unsigned int)m_nFrames || frame >= m_vImages.size()) return nullptr;
+    if (!m_vImages[frame]) CreateImage(frame);
+    return m_vImages[frame];
+}
+
+bool CDicomFile::IsImageNull(unsigned int frame) const
+{
+    return frame >= m_vImages.size() || !m_vImages[frame];
+}
+
+void CDicomFile::SetImageNull(unsigned int frame)
+{
+    if (m_bCreateSingleImage && frame < m_vImages.size()) m_vImages[frame] = nullptr;
+}
+
+void CDicomFile::DiscardImage(unsigned int frame)
+{
+    if (!m_bCreateSingleImage || frame >= m_vImages.size() || !m_vImages[frame]) return;
+    delete m_vImages[frame];
+    m_vImages[frame] = nullptr;
+}
+
+void CDicomFile::DiscardImages()
+{
+    for (MCImage*& image : m_vImages)
+    {
+        delete image;
+        image = nullptr;
+    }
+}
+
+unsigned char* CDicomFile::GetTIFFImage(unsigned int frame, unsigned long& size)
+{
+    MCImage* image = GetImage(frame);
+    if (!image) return nullptr;
+    MCImage copy(image);
+    if (!copy.ConvertTo24Bit())
+    {
+        size = 0;
+        return nullptr;
+    }
+    // A 24-bit image renders its own bytes: the buffer's TIFF writer does the rest.
+    copy.SetPalette(-1);
+    unsigned char* data = nullptr;
+    unsigned long n = 0;
+    if (!copy.GetTIFFImage(data, n))
+    {
+        size = 0;
+        return nullptr;
+    }
+    size = n;
+    return data;
+}
+
+// ---------------------------------------------------------------- pixel values and windows
+
+namespace
+{
+bool ReadPixelValue(const CDicomTag* e, bool smallest, int& value)
+{
+    if (!e || !e->GetData()) return false;
+    const unsigned char* d = e->GetData();
+    const unsigned int size = e->GetDataSize();
+    const CStringA vr = e->GetVR();
+    if (vr == "US" && size >= 2)
+    {
+        uint16_t v;
+        memcpy(&v, d, 2);
+        value = v;
+        return true;
+    }
+    if (vr == "SS" && size >= 2)
+    {
+        int16_t v;
+        memcpy(&v, d, 2);
+        value = v;
+        return true;
+    }
+    if (size == 2)
+    {
+        uint16_t v;
+        memcpy(&v, d, 2);
+        value = smallest ? (int)(int16_t)v : (int)v;
+        return true;
+    }
+    if (size == 4)
+    {
+        int32_t v;
+        memcpy(&v, d, 4);
+        value = v;
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+bool CDicomFile::GetSmallestPixelValue(int& value) const
+{
+    CDicomTag* e = GetTag(0x0028, 0x0106);
+    if (!e) e = GetTag(0x0028, 0x0104);
+    return ReadPixelValue(e, true, value);
+}
+
+bool CDicomFile::GetLargestPixelValue(int& value) const
+{
+    CDicomTag* e = GetTag(0x0028, 0x0107);
+    if (!e) e = GetTag(0x0028, 0x0105);
+    return ReadPixelValue(e, false, value);
+}
+
+bool CDicomFile::CreateWindowValues(unsigned int frame)
+{
+    if (m_nMinValue == 0 && m_nMaxValue == 0) return false;
+    CreateWindowValues(frame, m_nMaxValue, m_nMinValue);
+    return true;
+}
+
+namespace
+{
+double SlopeOf(const CPixelModule& m, unsigned long frame)
+{
+    const double s = m.GetRescaleSlope(frame);
+    return s == 0 ? 1 : s;
+}
+int Sloped(const CPixelModule& m, unsigned long frame, int value)
+{
+    if (!m.HasRescale(frame)) return value;
+    return (int)std::trunc(m.GetRescaleIntercept(frame) + value * SlopeOf(m, frame));
+}
+} // namespace
+
+#define QM_WINDOW_CENTER(Name, field)                                                                        \
+    int CDicomFile::Name(unsigned long frame) const                                                          \
+    {                                                                                                        \
+        if (frame >= m_vWindowData.size()) return 0;                                                         \
+        return Sloped(*this, frame, m_vWindowData[frame].field);                                             \
+    }
+QM_WINDOW_CENTER(GetWindowCenter, nCenter)
+QM_WINDOW_CENTER(GetDefWindowCenter, nDefCenter)
+QM_WINDOW_CENTER(GetMinWindowCenter, nMinCenter)
+QM_WINDOW_CENTER(GetMaxWindowCenter, nMaxCenter)
+#undef QM_WINDOW_CENTER
+
+#define QM_WINDOW_WIDTH(Name, field)                                                                         \
+    int CDicomFile::Name(unsigned long frame) const                                                          \
+    {                                                                                                        \
+        return frame < m_vWindowData.size() ? m_vWindowData[frame].field : 0;                                \
+    }
+QM_WINDOW_WIDTH(GetWindowWidth, nWidth)
+QM_WINDOW_WIDTH(GetDefWindowWidth, nDefWidth)
+QM_WINDOW_WIDTH(GetMinWindowWidth, nMinWidth)
+QM_WINDOW_WIDTH(GetMaxWindowWidth, nMaxWidth)
+#undef QM_WINDOW_WIDTH
+
+int CDicomFile::GetSlopedWindowCenter(unsigned long frame, int center) const
+{
+    return Sloped(*this, frame, center);
+}
+
+int CDicomFile::GetSlopedWindowWidth(unsigned long frame, int width) const
+{
+    if (!HasRescale(frame)) return width;
+    return (int)std::trunc(std::fabs(width * SlopeOf(*this, frame)));
+}
+
+void CDicomFile::GetSlopedWindowValues(unsigned long frame, int& center, int& width) const
+{
+    if (!HasRescale(frame)) return;
+    center = GetSlopedWindowCenter(frame, center);
+    width = GetSlopedWindowWidth(frame, width);
+}
+
+void CDicomFile::GetTrueWindowValues(unsigned long frame, int& center, int& width) const
+{
+    if (!HasRescale(frame)) return;
+    const double slope = SlopeOf(*this, frame);
+    center = (int)std::trunc((center - GetRescaleIntercept(frame)) / slope);
+    width = (int)std::trunc(std::fabs(width / slope));
+}
+
+// ---------------------------------------------------------------- file names
+
+CStringA CDicomFile::GetPathFromFullName(CStringA& name)
+{
+    const int slash = name.ReverseFind('/');
+    return slash < 0 ? CStringA() : name.Left(slash + 1);
+}
+
+CStringA CDicomFile::GetFileNameFromFullName(CStringA& name)
+{
+    const int slash = name.ReverseFind('/');
+    CStringA file = slash < 0 ? name : name.Mid(slash + 1);
+    return file.IsEmpty() ? name : file;
+}
+
+CStringA CDicomFile::GetFileTitleFromFullName(CStringA& name)
+{
+    CStringA file = GetFileNameFromFullName(name);
+    const int dot = file.ReverseFind('.');
+    if (dot <= 0) return file;
+    return file.Left(dot);
+}
+
+CStringA CDicomFile::GetCurrentDirectory()
+{
+    char buffer[4096];
+    if (!getcwd(buffer, sizeof buffer)) return CStringA("/");
+    CStringA folder(buffer);
+    if (folder.IsEmpty() || folder.Right(1) != "/") folder += "/";
+    return folder;
+}
+
+CStringA CDicomFile::GetFileTitle() const
+{
+    CStringA full = m_strFullPath;
+    CStringA title = full.IsEmpty() ? CStringA() : GetFileTitleFromFullName(full);
+    return title.IsEmpty() ? CStringA("Anonymous") : title;
+}
+
+// ---------------------------------------------------------------- ultrasound regions
+
+void CDicomFile::UpdateUSRegion()
+{
+    if (IsUSModality()) m_clUSRegions.Create(this);
+}
+unsigned long CDicomFile::GetUSRegionCount() const
+{
+    return m_clUSRegions.GetUSRegionCount();
+}
+CUSRegion* CDicomFile::GetUSRegion() const
+{
+    return m_clUSRegions.GetUSRegion();
+}
+CUSRegion* CDicomFile::GetUSRegion(unsigned long index) const
+{
+    return m_clUSRegions.GetUSRegion(index);
+}
+CUSRegion* CDicomFile::GetUSRegionTissue() const
+{
+    return m_clUSRegions.GetUSRegionTissue();
+}
+unsigned long CDicomFile::GetCurrentUSRegion() const
+{
+    return m_clUSRegions.GetCurrentUSRegion();
+}
+void CDicomFile::SetCurrentUSRegion(unsigned long index)
+{
+    m_clUSRegions.SetCurrentUSRegion(index);
+}
+bool CDicomFile::GetUSRegionRect(CRect& rect) const
+{
+    return m_clUSRegions.GetUSRegionRect(rect);
+}
+bool CDicomFile::GetUSRegionRect(unsigned long index, CRect& rect) const
+{
+    return m_clUSRegions.GetUSRegionRect(index, rect);
+}
+bool CDicomFile::GetShowAllUSRegions() const
+{
+    return m_clUSRegions.GetShowAll();
+}
+void CDicomFile::SetShowAllUSRegions(bool on)
+{
+    m_clUSRegions.SetShowAll(on);
+}

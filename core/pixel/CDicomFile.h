@@ -1,0 +1,232 @@
+// A DICOM data set together with the decoded images of its frames, and the rules for who makes, owns
+// and frees those images.
+#pragma once
+
+#include "CDicomHeader.h"
+#include "CStringA.h"
+#include "PlatformShims.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+class MCImage;
+class CDicomTag7FE0;
+class CUSRegion;
+class CRect;
+
+class CDicomFile : public CDicomHeader
+{
+  public:
+    CDicomFile();
+    explicit CDicomFile(CStringA path);
+    CDicomFile(CDicomFile* source, bool bWithPixelData);
+    explicit CDicomFile(CDicomHeader* header);
+    CDicomFile(unsigned char* buffer, unsigned long size, bool bCreateImages);
+    ~CDicomFile() override;
+    CDicomFile(const CDicomFile&) = delete;
+    CDicomFile& operator=(const CDicomFile&) = delete;
+
+    void Clear();
+
+    // Reading.
+    bool ReadFile(const CStringA& path, bool bCreateImages);
+    bool ReadFile(FILE* stream, bool bCreateImages);
+    bool ReadFile(unsigned char* buffer, unsigned long size, bool bCreateImages);
+    bool ReadFileForSerialization(const CStringA& path, bool bCreateImages);
+    bool ReadFileInSafeMode(const CStringA& path, bool bKeepPixelData);
+    // A new object for a plain or password-protected file; null on any failure. The caller deletes it.
+    static CDicomFile* ReadFile(const CStringA& path, const CStringA& password);
+    static bool IsEncryptedFile(const CStringA& path);
+    bool PreviewFile(CStringA path);
+    bool PreviewFile(FILE* stream);
+    bool IsDicomImage(CStringA path);
+    bool IsDicomImage(FILE* stream);
+
+    // Frame images. The file keeps each slot; see the ownership rules of SetFreeImages and single-image mode.
+    MCImage* GetImage(unsigned int frame);
+    bool IsImageNull(unsigned int frame) const;
+    void SetImageNull(unsigned int frame);
+    void DiscardImage(unsigned int frame);
+    void DiscardImages();
+    void SetFreeImages(bool on) { m_bFreeImages = on; }
+    bool GetFreeImages() const { return m_bFreeImages; }
+    void SetCreateSingleImage(bool on) { m_bCreateSingleImage = on; }
+    bool GetCreateSingleImage() const { return m_bCreateSingleImage; }
+    bool GetCreateImages() const { return m_bCreateImages; }
+    unsigned long GetImageSlotCount() const { return (unsigned long)m_vImages.size(); }
+    static void SetDisableUndoInUS(bool on) { m_bDisableUndoInUS = on; }
+    static bool GetDisableUndoInUS() { return m_bDisableUndoInUS; }
+    // The frame as an uncompressed RGB TIFF file in a new malloc'ed buffer; null without an image.
+    unsigned char* GetTIFFImage(unsigned int frame, unsigned long& size);
+
+    // Writing and serialising. Each first brings the pixel data in step with the frame images and the
+    // transfer syntax it writes, and fails rather than write pixels that disagree with it.
+    bool WriteFile(CStringA path);
+    bool WriteFile(FILE* stream);
+    bool SerializeFile(unsigned char*& buffer, unsigned long& size);
+    bool SerializeFileForNetTransfer(unsigned char*& buffer, unsigned long& size);
+
+    // Pixel values and windows.
+    int GetMinValue() const { return m_nMinValue; }
+    int GetMaxValue() const { return m_nMaxValue; }
+    void SetMinMaxValues(int min, int max)
+    {
+        m_nMinValue = min;
+        m_nMaxValue = max;
+    }
+    bool GetSmallestPixelValue(int& value) const;
+    bool GetLargestPixelValue(int& value) const;
+    bool CreateWindowValues(unsigned int frame);
+    int GetWindowCenter(unsigned long frame) const;
+    int GetDefWindowCenter(unsigned long frame) const;
+    int GetMinWindowCenter(unsigned long frame) const;
+    int GetMaxWindowCenter(unsigned long frame) const;
+    int GetWindowWidth(unsigned long frame) const;
+    int GetDefWindowWidth(unsigned long frame) const;
+    int GetMinWindowWidth(unsigned long frame) const;
+    int GetMaxWindowWidth(unsigned long frame) const;
+    int GetSlopedWindowCenter(unsigned long frame, int center) const;
+    int GetSlopedWindowWidth(unsigned long frame, int width) const;
+    void GetSlopedWindowValues(unsigned long frame, int& center, int& width) const;
+    void GetTrueWindowValues(unsigned long frame, int& center, int& width) const;
+
+    // File names.
+    static CStringA GetPathFromFullName(CStringA& name);
+    static CStringA GetFileNameFromFullName(CStringA& name);
+    static CStringA GetFileTitleFromFullName(CStringA& name);
+    static CStringA GetCurrentDirectory();
+    CStringA GetFileTitle() const;
+
+    // Ultrasound regions of the header.
+    void UpdateUSRegion();
+    unsigned long GetUSRegionCount() const;
+    CUSRegion* GetUSRegion() const;
+    CUSRegion* GetUSRegion(unsigned long index) const;
+    CUSRegion* GetUSRegionTissue() const;
+    unsigned long GetCurrentUSRegion() const;
+    void SetCurrentUSRegion(unsigned long index);
+    bool GetUSRegionRect(CRect& rect) const;
+    bool GetUSRegionRect(unsigned long index, CRect& rect) const;
+    bool GetShowAllUSRegions() const;
+    void SetShowAllUSRegions(bool on);
+
+    // Frame image creation.
+    bool CreateImages();
+    bool CreateImage(unsigned int frame);
+    void CreateImagesUncompressed(unsigned int width, unsigned int height, char depth);
+    void CreateImagesJPEG(unsigned int width, unsigned int height, char depth);
+    void CreateImagesJPEGLossless(unsigned int width, unsigned int height, char depth);
+    void CreateImagesJPEG_LS_Lossless(unsigned int width, unsigned int height, char depth);
+    void CreateImagesJPEG_LS_Lossy(unsigned int width, unsigned int height, char depth);
+    void CreateImagesJPEG2000Lossless(unsigned int width, unsigned int height, char depth);
+    void CreateImagesJPEG2000Lossy(unsigned int width, unsigned int height, char depth);
+    void CreateImagesRLE(unsigned int width, unsigned int height, char depth);
+    void CreateImageUncompressed(unsigned int frame, unsigned int width, unsigned int height, char depth);
+    void CreateImageJPEG(unsigned int frame, unsigned int width, unsigned int height, char depth);
+    void CreateImageJPEGLossless(unsigned int frame, unsigned int width, unsigned int height, char depth);
+    void CreateImageJPEG_LS_Lossless(unsigned int frame, unsigned int width, unsigned int height, char depth);
+    void CreateImageJPEG_LS_Lossy(unsigned int frame, unsigned int width, unsigned int height, char depth);
+    void CreateImageJPEG2000Lossless(unsigned int frame, unsigned int width, unsigned int height, char depth);
+    void CreateImageJPEG2000Lossy(unsigned int frame, unsigned int width, unsigned int height, char depth);
+    void CreateImageRLE(unsigned int frame, unsigned int width, unsigned int height, char depth);
+
+    // Compressed-data decoders: whole file into the pixel element's frame list, or one frame into a new
+    // malloc'ed buffer.
+    bool DecompressJPEG();
+    bool DecompressJPEG_LS();
+    bool DecompressJPEG2000();
+    bool DecompressRLE();
+    bool DecompressJPEGFrame(unsigned int frame, unsigned char*& out, unsigned long& size);
+    bool DecompressJPEG_LSFrame(unsigned int frame, unsigned char*& out, unsigned long& size);
+    bool DecompressJPEG2000Frame(unsigned int frame, unsigned char*& out, unsigned long& size);
+    bool DecompressRLEFrame(unsigned int frame, unsigned char*& out, unsigned long& size);
+
+    // Samples of a frame in the layouts the image buffer holds; new malloc'ed buffers, byte size out.
+    unsigned char* GetCharImage(unsigned int frame, unsigned int* size);
+    unsigned char* GetCharImage(unsigned char* data, unsigned int* size);
+    short* GetShortImage(unsigned int frame, unsigned int* size);
+    short* GetShortImage(unsigned char* data, unsigned int* size);
+    int* GetIntImage(unsigned int frame, unsigned int* size);
+    int* GetIntImage(unsigned char* data, unsigned int* size);
+    int CalculateMinMaxValues(unsigned char* data, unsigned int size, int& max, int& min, bool& isSigned);
+    int CalculateMinMaxValues(short* data, unsigned int size, int& max, int& min, bool& isSigned);
+    int CalculateMinMaxValues(int* data, unsigned int size, int& max, int& min, bool& isSigned);
+    void CreateWindowValues(unsigned int frame, int max, int min);
+    void InsertOverlay(unsigned char* bits, unsigned int size);
+    void SetImages(std::vector<MCImage*>& images) { SetImages(this, images); }
+    void SetImages(CDicomFile* file, std::vector<MCImage*>& images);
+    unsigned char* Convert12To16Bits(unsigned char* data, unsigned int length);
+    unsigned char* Convert16To8Bits(unsigned long frame, short* samples, unsigned int count);
+    unsigned char* ConvertPaletteToRGBColor(unsigned char* data);
+
+    // Display images.
+    MCImage* Get24BitImage(unsigned int frame, bool invert, bool useVOILUT, int voiLUTIndex);
+    MCImage* GetThumbImage(unsigned int frame, unsigned int edge, bool invert, bool useVOILUT,
+                           int voiLUTIndex);
+    MCImage* GetPreviewImage(unsigned int edge, bool invert, bool useVOILUT, int voiLUTIndex);
+
+    // Pixel data from the frame images (uncompressed transfer syntaxes).
+    bool RefreshImages();
+    bool ReplaceImages(std::vector<MCImage*>& images) { return ReplaceImages(this, images); }
+    bool ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images);
+    void ChangeFrameCount(int count);
+
+    // One lock for all file objects: frame decoding on demand of multi-frame files is serialised by it.
+    static HANDLE m_hDicomFileMutex;
+
+  protected:
+    // The depth of the images made from this data set (8, 16, 24 or 32).
+    char ImageDepth() const;
+    // The frame's samples and their size, null when the element or frame is missing.
+    unsigned char* FrameData(unsigned int frame, uint64_t& size) const;
+    // Bodies shared by the whole-file and single-frame routines; they write slot `frame` only.
+    void Create8BitBody(unsigned int frame, unsigned char* samples, unsigned int size, unsigned int width,
+                        unsigned int height, char depth);
+    void CreateColourBody(unsigned int frame, unsigned char* samples, unsigned int size, unsigned int width,
+                          unsigned int height, char depth);
+    void Create32BitBody(unsigned int frame, int* samples, unsigned int size, unsigned int width,
+                         unsigned int height);
+    void Create16BitBody(unsigned int frame, short* samples, unsigned int size, unsigned int width,
+                         unsigned int height, char depth);
+    void CreateNativeFrame(unsigned int frame, unsigned int width, unsigned int height, char depth);
+    void CreateDecodedFrame(unsigned int frame, unsigned char* decoded, unsigned long decodedSize,
+                            unsigned int width, unsigned int height, char depth);
+    void CreateImagesCompressed(bool (CDicomFile::*decoder)(), unsigned int width, unsigned int height,
+                                char depth);
+    void CreateImageCompressed(bool (CDicomFile::*decoder)(unsigned int, unsigned char*&, unsigned long&),
+                               unsigned int frame, unsigned int width, unsigned int height, char depth);
+    void CorrectPixelShape(MCImage* image, double ratio) const;
+    bool PixelPaddingValue(int& value) const;
+    // The sample conversions behind GetCharImage, GetShortImage and GetIntImage, reading at most
+    // `available` bytes of data.
+    unsigned char* CharSamples(const unsigned char* data, uint64_t available, unsigned int* size);
+    short* ShortSamples(const unsigned char* data, uint64_t available, unsigned int* size);
+    int* IntSamples(const unsigned char* data, uint64_t available, unsigned int* size);
+    uint64_t PixelCount() const;
+    // True when the frames were read as big-endian 16-bit words.
+    bool BigEndianWords() const;
+    void FinishRead();
+    // Makes the slot list when it is still empty; false when the frame count cannot be honoured.
+    bool PrepareSlots();
+    // Encodes the frames when the pixel data element is missing or stale for the transfer syntax.
+    bool EnsurePixelData();
+    // The uncompressed builders.
+    bool BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element);
+
+    std::vector<MCImage*> m_vImages;
+    std::vector<unsigned char*> m_vDecodedFrames;
+    std::vector<unsigned long> m_vDecodedSizes;
+    bool m_bFreeImages = true;
+    bool m_bCreateImages = true;
+    int32_t m_nMinValue = 0;
+    int32_t m_nMaxValue = 0;
+    bool m_bCreateSingleImage = false;
+    // The transfer syntax the current pixel data element was built for (empty: as read from the file).
+    CStringA m_strPixelSyntax;
+
+    static bool m_bDisableUndoInUS;
+};
+
+// Widens packed 12-bit samples of a width x height image into a new malloc'ed buffer of 16-bit samples.
+unsigned char* Convert12To16Bits(unsigned char* data, unsigned int width, unsigned int height);

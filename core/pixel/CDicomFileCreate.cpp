@@ -1,0 +1,1104 @@
+// Frame image creation: stored samples of every photometric interpretation into MCImage frames.
+#include "CDicomFile.h"
+
+#include "CDicomTag7FE0.h"
+#include "MCImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+
+namespace
+{
+bool SameText(const char* a, const char* b)
+{
+    return stricmp(a, b) == 0;
+}
+
+unsigned char ClampByte(double v)
+{
+    const double t = std::trunc(v);
+    return t < 0 ? 0 : t > 255 ? 255 : (unsigned char)t;
+}
+
+// The JFIF equations, truncated towards zero and limited to 0..255.
+void YbrToRgb(double y, double cb, double cr, unsigned char* out)
+{
+    out[0] = ClampByte(y + 1.402 * (cr - 128));
+    out[1] = ClampByte(y - 0.34414 * (cb - 128) - 0.71414 * (cr - 128));
+    out[2] = ClampByte(y + 1.772 * (cb - 128));
+}
+
+unsigned char* CopyBytes(const unsigned char* data, uint64_t available, uint64_t count)
+{
+    if (available < count || count > UINT32_MAX) return nullptr;
+    auto* out = static_cast<unsigned char*>(malloc(count ? (size_t)count : 1));
+    if (out && count) memcpy(out, data, (size_t)count);
+    return out;
+}
+
+// Three planes of n bytes into R, G, B triples.
+unsigned char* Interleave3(const unsigned char* data, uint64_t available, uint64_t n)
+{
+    if (available < 3 * n || 3 * n > UINT32_MAX) return nullptr;
+    auto* out = static_cast<unsigned char*>(malloc(3 * n ? (size_t)(3 * n) : 1));
+    if (!out) return nullptr;
+    for (uint64_t k = 0; k < n; ++k)
+    {
+        out[3 * k] = data[k];
+        out[3 * k + 1] = data[n + k];
+        out[3 * k + 2] = data[2 * n + k];
+    }
+    return out;
+}
+
+// Big-endian OW data arrives swapped in 16-bit words; 32-bit samples also need their halves exchanged.
+void ExchangeHalves(void* data, unsigned int size)
+{
+    auto* p = static_cast<unsigned char*>(data);
+    for (unsigned int k = 0; k + 3 < size; k += 4)
+    {
+        unsigned char t[2] = {p[k], p[k + 1]};
+        p[k] = p[k + 2], p[k + 1] = p[k + 3], p[k + 2] = t[0], p[k + 3] = t[1];
+    }
+}
+
+// Runs a frame loop as one task and waits for it: the read stays synchronous for its caller.
+template <class Loop> void RunAsOneTask(Loop&& loop)
+{
+    std::async(std::launch::async, std::forward<Loop>(loop)).wait();
+}
+} // namespace
+
+uint64_t CDicomFile::PixelCount() const
+{
+    if (m_nRows <= 0 || m_nColumns <= 0) return 0;
+    return (uint64_t)m_nRows * (uint64_t)m_nColumns;
+}
+
+char CDicomFile::ImageDepth() const
+{
+    int d = m_nBitsAllocated & 0xFF;
+    if (d == 16) d = m_nBitsStored == 8 ? 8 : 16;
+    if (d == 12) d = 16;
+    if (d == 8 && !IsPaletteColor() && !IsMonochrome()) d = IsARGBColor() || IsCMYKColor() ? 32 : 24;
+    return (char)d;
+}
+
+unsigned char* CDicomFile::FrameData(unsigned int frame, uint64_t& size) const
+{
+    size = 0;
+    auto* element = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
+    if (!element || frame >= element->GetFrameCount()) return nullptr;
+    size = element->GetFrameSize(frame);
+    return element->GetFrame(frame);
+}
+
+// ---------------------------------------------------------------- samples
+
+bool CDicomFile::BigEndianWords() const
+{
+    CDicomTag* element = GetTag(0x7FE0, 0x0010);
+    return IsBigEndian() && element && element->GetVR() == "OW";
+}
+
+unsigned char* CDicomFile::GetCharImage(unsigned int frame, unsigned int* size)
+{
+    if (!(m_nBitsAllocated == 8 || m_nBitsAllocated == 32 || (m_nBitsAllocated == 16 && m_nBitsStored == 8)))
+        return nullptr;
+    uint64_t available = 0;
+    unsigned char* data = FrameData(frame, available);
+    unsigned int n = 0;
+    unsigned char* out = data ? CharSamples(data, available, &n) : nullptr;
+    if (out && m_nBitsAllocated == 32 && BigEndianWords()) ExchangeHalves(out, n);
+    if (out && size) *size = n;
+    return out;
+}
+
+unsigned char* CDicomFile::GetCharImage(unsigned char* data, unsigned int* size)
+{
+    // The caller hands a whole decoded frame.
+    return CharSamples(data, UINT64_MAX, size);
+}
+
+unsigned char* CDicomFile::CharSamples(const unsigned char* data, uint64_t available, unsigned int* size)
+{
+    const uint64_t n = PixelCount();
+    if (!data || n == 0) return nullptr;
+    unsigned char* out = nullptr;
+    uint64_t outSize = 0;
+    auto finish = [&]() -> unsigned char*
+    {
+        if (out && size) *size = (unsigned int)outSize;
+        return out;
+    };
+    if (m_nBitsAllocated == 32)
+    {
+        outSize = 4 * n;
+        out = CopyBytes(data, available, outSize);
+        return finish();
+    }
+    if (!(m_nBitsAllocated == 8 || (m_nBitsAllocated == 16 && m_nBitsStored == 8))) return nullptr;
+    const bool planar = m_nPlanarConfiguration == 1;
+    const bool grey = IsMonochrome1() || IsMonochrome2() || IsPaletteColor();
+    if (3 * n > UINT32_MAX / 2) return nullptr;
+    auto interleavedOrCopy = [&]()
+    {
+        outSize = 3 * n;
+        out = planar ? Interleave3(data, available, n) : CopyBytes(data, available, outSize);
+    };
+    auto ybrTriples = [&](bool planes)
+    {
+        if (available < 3 * n) return;
+        outSize = 3 * n;
+        out = static_cast<unsigned char*>(malloc((size_t)outSize));
+        if (!out) return;
+        for (uint64_t k = 0; k < n; ++k)
+        {
+            if (planes)
+                YbrToRgb(data[k], data[n + k], data[2 * n + k], out + 3 * k);
+            else
+                YbrToRgb(data[3 * k], data[3 * k + 1], data[3 * k + 2], out + 3 * k);
+        }
+    };
+    const bool jpeg = IsJPEG() || IsJPEGLossless();
+    const bool j2k = IsJPEG2000() || IsJPEG2000_Lossless();
+    if (jpeg)
+    {
+        if (grey)
+        {
+            outSize = n;
+            out = CopyBytes(data, available, n);
+        }
+        else if (IsRGBColor() || IsYBRFull422Color() || IsYBRPartial422Color() ||
+                 (IsYBRFullColor() && IsJPEG()))
+            interleavedOrCopy();
+        else if (IsJPEGLossless() && IsYBRFullColor())
+            ybrTriples(false);
+        return finish();
+    }
+    if (j2k)
+    {
+        if (grey)
+        {
+            outSize = n;
+            out = CopyBytes(data, available, n);
+        }
+        else
+            interleavedOrCopy();
+        return finish();
+    }
+    if (IsRGBColor())
+        interleavedOrCopy();
+    else if (IsARGBColor())
+    {
+        if (available < 4 * n) return nullptr;
+        outSize = 4 * n;
+        out = static_cast<unsigned char*>(malloc((size_t)outSize));
+        if (!out) return nullptr;
+        for (uint64_t k = 0; k < n; ++k)
+        {
+            unsigned char a, r, g, b;
+            if (planar)
+                a = data[k], r = data[n + k], g = data[2 * n + k], b = data[3 * n + k];
+            else
+                a = data[4 * k], r = data[4 * k + 1], g = data[4 * k + 2], b = data[4 * k + 3];
+            out[4 * k] = r, out[4 * k + 1] = g, out[4 * k + 2] = b, out[4 * k + 3] = a;
+        }
+    }
+    else if (IsYBRFullColor())
+        ybrTriples(planar);
+    else if (IsYBRFull422Color() || IsYBRPartial422Color())
+    {
+        // Two pixels share one Cb and Cr: Y1 Y2 Cb Cr. The planar form is not allowed for these and is
+        // read as the interleaved one.
+        const double offset = IsYBRPartial422Color() ? 16 : 0;
+        outSize = 3 * n;
+        out = static_cast<unsigned char*>(calloc((size_t)outSize, 1));
+        if (!out) return nullptr;
+        for (uint64_t p = 0; p < n; ++p)
+        {
+            const uint64_t g = p / 2;
+            if (4 * g + 3 >= available) break;
+            YbrToRgb(data[4 * g + (p & 1)] - offset, data[4 * g + 2], data[4 * g + 3], out + 3 * p);
+        }
+    }
+    else if (IsYBR_ICT())
+    {
+        if (available < 3 * n) return nullptr;
+        outSize = 3 * n;
+        out = static_cast<unsigned char*>(malloc((size_t)outSize));
+        if (!out) return nullptr;
+        for (uint64_t k = 0; k < n; ++k)
+        {
+            double y, cb, cr;
+            if (planar)
+                y = (int8_t)data[k], cb = (int8_t)data[n + k], cr = (int8_t)data[2 * n + k];
+            else
+                y = data[3 * k], cb = data[3 * k + 1], cr = data[3 * k + 2];
+            out[3 * k] = ClampByte(y + 1.402 * cr);
+            out[3 * k + 1] = ClampByte(y - 0.34414 * cb - 0.71414 * cr);
+            out[3 * k + 2] = ClampByte(y + 1.772 * cb);
+        }
+    }
+    else if (IsCMYKColor())
+    {
+        if (available < 4 * n) return nullptr;
+        outSize = 4 * n;
+        out = static_cast<unsigned char*>(malloc((size_t)outSize));
+        if (!out) return nullptr;
+        for (uint64_t k = 0; k < n; ++k)
+        {
+            int c, m, y, kk;
+            if (planar)
+                c = data[k], m = data[n + k], y = data[2 * n + k], kk = data[3 * n + k];
+            else
+                c = data[4 * k], m = data[4 * k + 1], y = data[4 * k + 2], kk = data[4 * k + 3];
+            // Sums above 255 would wrap; they are limited to black.
+            out[4 * k] = (unsigned char)std::max(0, 255 - (c + kk));
+            out[4 * k + 1] = (unsigned char)std::max(0, 255 - (m + kk));
+            out[4 * k + 2] = (unsigned char)std::max(0, 255 - (y + kk));
+            out[4 * k + 3] = 0;
+        }
+    }
+    else if (grey)
+    {
+        outSize = n;
+        out = CopyBytes(data, available, n);
+    }
+    return finish();
+}
+
+short* CDicomFile::GetShortImage(unsigned int frame, unsigned int* size)
+{
+    uint64_t available = 0;
+    unsigned char* data = FrameData(frame, available);
+    return data ? ShortSamples(data, available, size) : nullptr;
+}
+
+short* CDicomFile::GetShortImage(unsigned char* data, unsigned int* size)
+{
+    return ShortSamples(data, UINT64_MAX, size);
+}
+
+short* CDicomFile::ShortSamples(const unsigned char* data, uint64_t available, unsigned int* size)
+{
+    const uint64_t n = PixelCount();
+    if (!data || n == 0 || 2 * n > UINT32_MAX) return nullptr;
+    short* out = nullptr;
+    if (m_nBitsAllocated == 16 && m_nBitsStored != 8)
+    {
+        if (available < 2 * n) return nullptr;
+        out = static_cast<short*>(malloc((size_t)(2 * n)));
+        if (out) memcpy(out, data, (size_t)(2 * n));
+    }
+    else if (m_nBitsAllocated == 12)
+    {
+        const uint64_t packed = n * 3 / 2;
+        if (available < packed) return nullptr;
+        out = static_cast<short*>(calloc((size_t)n, 2));
+        if (!out) return nullptr;
+        for (uint64_t k = 0, j = 0; k < n; k += 2, j += 3)
+        {
+            const unsigned b0 = data[j], b1 = j + 1 < packed ? data[j + 1] : 0;
+            out[k] = (short)(b0 + 256 * (b1 & 0x0F));
+            if (k + 1 < n && j + 2 < packed) out[k + 1] = (short)(16 * data[j + 2] + (b1 >> 4));
+        }
+    }
+    else if (m_nBitsAllocated == 8 || (m_nBitsAllocated == 16 && m_nBitsStored == 8))
+    {
+        if (available < n) return nullptr;
+        out = static_cast<short*>(malloc((size_t)(2 * n)));
+        if (out)
+            for (uint64_t k = 0; k < n; ++k)
+                out[k] = (short)data[k];
+    }
+    if (out && size) *size = (unsigned int)(2 * n);
+    return out;
+}
+
+int* CDicomFile::GetIntImage(unsigned int frame, unsigned int* size)
+{
+    uint64_t available = 0;
+    unsigned char* data = FrameData(frame, available);
+    unsigned int n = 0;
+    int* out = data ? IntSamples(data, available, &n) : nullptr;
+    if (out && BigEndianWords()) ExchangeHalves(out, n);
+    if (out && size) *size = n;
+    return out;
+}
+
+int* CDicomFile::GetIntImage(unsigned char* data, unsigned int* size)
+{
+    return IntSamples(data, UINT64_MAX, size);
+}
+
+int* CDicomFile::IntSamples(const unsigned char* data, uint64_t available, unsigned int* size)
+{
+    const uint64_t n = PixelCount();
+    if (!data || n == 0 || m_nBitsAllocated != 32 || available < 4 * n || 4 * n > UINT32_MAX) return nullptr;
+    int* out = static_cast<int*>(malloc((size_t)(4 * n)));
+    if (!out) return nullptr;
+    memcpy(out, data, (size_t)(4 * n));
+    if (size) *size = (unsigned int)(4 * n);
+    return out;
+}
+
+unsigned char* CDicomFile::Convert12To16Bits(unsigned char* data, unsigned int length)
+{
+    if (!data) return nullptr;
+    const uint64_t outBytes = (4ull * length / 3) & ~1ull;
+    auto* out = static_cast<unsigned char*>(calloc(outBytes ? (size_t)outBytes : 1, 1));
+    if (!out) return nullptr;
+    auto* samples = reinterpret_cast<uint16_t*>(out);
+    const uint64_t count = outBytes / 2;
+    for (uint64_t k = 0, j = 0; k < count && j < length; k += 2, j += 3)
+    {
+        const unsigned b1 = j + 1 < length ? data[j + 1] : 0;
+        samples[k] = (uint16_t)(data[j] + 256 * (b1 & 0x0F));
+        if (k + 1 < count && j + 2 < length) samples[k + 1] = (uint16_t)(16 * data[j + 2] + (b1 >> 4));
+    }
+    return out;
+}
+
+unsigned char* Convert12To16Bits(unsigned char* data, unsigned int width, unsigned int height)
+{
+    if (!data) return nullptr;
+    const uint64_t n = (uint64_t)width * height;
+    const uint64_t length = n * 3 / 2;
+    auto* out = static_cast<uint16_t*>(calloc(n ? (size_t)n : 1, 2));
+    if (!out) return nullptr;
+    for (uint64_t k = 0, j = 0; k < n && j < length; k += 2, j += 3)
+    {
+        const unsigned b1 = j + 1 < length ? data[j + 1] : 0;
+        out[k] = (uint16_t)(data[j] + 256 * (b1 & 0x0F));
+        if (k + 1 < n && j + 2 < length) out[k + 1] = (uint16_t)(16 * data[j + 2] + (b1 >> 4));
+    }
+    return reinterpret_cast<unsigned char*>(out);
+}
+
+// ---------------------------------------------------------------- value range and window
+
+int CDicomFile::CalculateMinMaxValues(unsigned char*, unsigned int, int& max, int& min, bool& isSigned)
+{
+    min = 0;
+    max = 255;
+    isSigned = false;
+    m_nMinValue = min;
+    m_nMaxValue = max;
+    return max;
+}
+
+int CDicomFile::CalculateMinMaxValues(short* data, unsigned int size, int& max, int& min, bool& isSigned)
+{
+    isSigned = m_nPixelRepresentation > 0;
+    max = -268435455;
+    min = 268435455;
+    int padding = 0;
+    const bool hasPadding = PixelPaddingValue(padding);
+    const unsigned int count = data ? size / 2 : 0;
+    for (unsigned int k = 0; k < count; ++k)
+    {
+        const int v = isSigned ? (int)data[k] : (int)(uint16_t)data[k];
+        if (hasPadding)
+        {
+            const int p = isSigned ? (int)(int16_t)padding : (int)(uint16_t)padding;
+            if (v == p) continue;
+        }
+        else if (!isSigned && v == 65535)
+            continue;
+        min = std::min(min, v);
+        max = std::max(max, v);
+    }
+    m_nMinValue = min;
+    m_nMaxValue = max;
+    return max;
+}
+
+int CDicomFile::CalculateMinMaxValues(int* data, unsigned int size, int& max, int& min, bool& isSigned)
+{
+    isSigned = m_nPixelRepresentation > 0;
+    const unsigned int count = data ? size / 4 : 0;
+    int padding = 0;
+    const bool hasPadding = PixelPaddingValue(padding);
+    int smallest = 0, largest = 0;
+    const bool clampToRange = !hasPadding && GetSmallestPixelValue(smallest) &&
+                              GetLargestPixelValue(largest) && !(smallest == 0 && largest == 0);
+    if (isSigned)
+    {
+        int64_t mx = -268435455, mn = 268435455;
+        for (unsigned int k = 0; k < count; ++k)
+        {
+            if (hasPadding && data[k] == padding) continue;
+            if (clampToRange)
+                data[k] = std::clamp(data[k], std::min(smallest, largest), std::max(smallest, largest));
+            mn = std::min<int64_t>(mn, data[k]);
+            mx = std::max<int64_t>(mx, data[k]);
+        }
+        min = (int)mn;
+        max = (int)mx;
+    }
+    else
+    {
+        uint32_t mx = 0, mn = 4294967295u;
+        auto* u = reinterpret_cast<uint32_t*>(data);
+        for (unsigned int k = 0; k < count; ++k)
+        {
+            if (hasPadding && u[k] == (uint32_t)padding) continue;
+            if (clampToRange)
+                u[k] = std::clamp(u[k], std::min((uint32_t)smallest, (uint32_t)largest),
+                                  std::max((uint32_t)smallest, (uint32_t)largest));
+            mn = std::min(mn, u[k]);
+            mx = std::max(mx, u[k]);
+        }
+        if (mx <= 254)
+            mn = 0, mx = 255;
+        else if (mx == 255 || mn > mx)
+            mn = 0;
+        min = (int)mn;
+        max = (int)mx;
+    }
+    m_nMinValue = min;
+    m_nMaxValue = max;
+    return max;
+}
+
+bool CDicomFile::PixelPaddingValue(int& value) const
+{
+    CDicomTag* e = GetTag(0x0028, 0x0120);
+    if (!e || !e->GetData() || e->GetDataSize() == 0) return false;
+    const unsigned char* d = e->GetData();
+    const CStringA vr = e->GetVR();
+    if ((vr == "US" || vr == "SS") && e->GetDataSize() >= 2)
+    {
+        uint16_t v;
+        memcpy(&v, d, 2);
+        const bool asSigned = vr == "SS" || (IsCTModality() && m_nPixelRepresentation > 0);
+        value = asSigned ? (int)(int16_t)v : (int)v;
+        return true;
+    }
+    if (e->GetDataSize() == 2)
+    {
+        uint16_t v;
+        memcpy(&v, d, 2);
+        value = v;
+        return true;
+    }
+    if (e->GetDataSize() == 4)
+    {
+        int32_t v;
+        memcpy(&v, d, 4);
+        value = v;
+        return true;
+    }
+    return false;
+}
+
+void CDicomFile::CreateWindowValues(unsigned int frame, int max, int min)
+{
+    CMutexLock lock(GetHeaderMutex());
+    UpdateWindowModule(*this);
+    if (m_vWindowData.empty()) return;
+    tagWINDOW_DATA& w = m_vWindowData[std::min<size_t>(frame, m_vWindowData.size() - 1)];
+    const unsigned long recordFrame = (unsigned long)std::min<size_t>(frame, m_vWindowData.size() - 1);
+    int64_t lo = min, hi = max;
+    if (min >= 0 && max < 256) lo = 0, hi = 255;
+    // 32-bit ranges: the record's fields are 32 bits, so every derived value is limited to them.
+    auto fit = [](int64_t v) { return (int32_t)std::clamp<int64_t>(v, INT32_MIN, INT32_MAX); };
+    w.nMinCenter = fit(lo);
+    w.nMaxCenter = fit(hi);
+    w.nMinWidth = 0;
+    const int64_t maxWidth = hi - lo + 1;
+    w.nMaxWidth = fit(maxWidth);
+    w.bExist = WindowExist(recordFrame);
+    const int64_t d = lo + (hi - lo) / 2;
+    int64_t c, wd;
+    if (w.bExist)
+    {
+        c = w.nCenter != 0 ? w.nCenter : d;
+        wd = w.nWidth != 0 ? w.nWidth : maxWidth;
+        if (HasRescale(recordFrame))
+        {
+            double s = m_vRescaleData[recordFrame].dSlope;
+            if (s == 0) s = 1;
+            c = (int64_t)std::trunc((c - m_vRescaleData[recordFrame].dIntercept) / s);
+            wd = (int64_t)std::trunc(wd / std::fabs(s));
+        }
+    }
+    else
+        c = d, wd = maxWidth;
+    w.nCenter = w.nDefCenter = fit(c);
+    w.nWidth = w.nDefWidth = fit(wd);
+    w.nMaxCenter = fit(2 * hi);
+    w.nMaxWidth = fit(2 * maxWidth);
+}
+
+// ---------------------------------------------------------------- bodies
+
+namespace
+{
+struct Window
+{
+    int center = 0;
+    int width = 0;
+};
+} // namespace
+
+static Window WindowAfterSetUp(CDicomFile& file, unsigned int frame, int max, int min)
+{
+    // The set-up rebuilds every record; the frame's own values are read back right after it.
+    file.CreateWindowValues(frame, max, min);
+    Window w;
+    if (!file.m_vWindowData.empty())
+    {
+        const auto& r = file.m_vWindowData[std::min<size_t>(frame, file.m_vWindowData.size() - 1)];
+        w.center = r.nCenter;
+        w.width = r.nWidth;
+    }
+    return w;
+}
+
+void CDicomFile::Create8BitBody(unsigned int frame, unsigned char* samples, unsigned int size,
+                                unsigned int width, unsigned int height, char depth)
+{
+    if (!samples) return;
+    int max, min;
+    bool isSigned;
+    CalculateMinMaxValues(samples, size, max, min, isSigned);
+    const Window w = WindowAfterSetUp(*this, frame, max, min);
+    auto* image = new MCImage(samples, width, height, (unsigned char)depth, isSigned, min, max, w.center,
+                              (unsigned int)w.width);
+    free(samples);
+    if (!image->GetImage())
+    {
+        delete image;
+        return;
+    }
+    image->SetMono1(IsMonochrome1());
+    if (depth == 8 && IsPaletteColor())
+    {
+        unsigned char* tables[3] = {GetRedPalette(), GetGreenPalette(), GetBluePalette()};
+        const int32_t entries[3] = {m_nRedEntries, m_nGreenEntries, m_nBlueEntries};
+        tagINVRGBQUAD palette[256] = {};
+        for (int k = 0; k < 256; ++k)
+        {
+            palette[k].rgbRed = tables[0] && k < entries[0] ? tables[0][k] : 0;
+            palette[k].rgbGreen = tables[1] && k < entries[1] ? tables[1][k] : 0;
+            palette[k].rgbBlue = tables[2] && k < entries[2] ? tables[2][k] : 0;
+        }
+        for (unsigned char* t : tables)
+            free(t);
+        image->SetPalette(palette, 256);
+        image->SetPalette(-1);
+    }
+    if (m_bFreeImages) delete m_vImages[frame];
+    m_vImages[frame] = image;
+}
+
+void CDicomFile::CreateColourBody(unsigned int frame, unsigned char* samples, unsigned int size,
+                                  unsigned int width, unsigned int height, char depth)
+{
+    if (!samples) return;
+    int max, min;
+    bool isSigned;
+    CalculateMinMaxValues(samples, size, max, min, isSigned);
+    const Window w = WindowAfterSetUp(*this, frame, max, min);
+    auto* image = new MCImage(samples, width, height, (unsigned char)depth, false, min, max, w.center,
+                              (unsigned int)w.width);
+    free(samples);
+    if (!image->GetImage())
+    {
+        delete image;
+        return;
+    }
+    image->SetMono1(IsMonochrome1());
+    if (m_bFreeImages) delete m_vImages[frame];
+    m_vImages[frame] = image;
+}
+
+void CDicomFile::Create32BitBody(unsigned int frame, int* samples, unsigned int size, unsigned int width,
+                                 unsigned int height)
+{
+    if (!samples) return;
+    int max, min;
+    bool isSigned;
+    CalculateMinMaxValues(samples, size, max, min, isSigned);
+    const Window w = WindowAfterSetUp(*this, frame, max, min);
+    auto* image = new MCImage(reinterpret_cast<unsigned int*>(samples), width, height, isSigned, min, max,
+                              w.center, (unsigned int)w.width);
+    free(samples);
+    if (!image->GetImage())
+    {
+        delete image;
+        return;
+    }
+    image->SetMono1(IsMonochrome1());
+    if (m_bFreeImages) delete m_vImages[frame];
+    m_vImages[frame] = image;
+}
+
+void CDicomFile::Create16BitBody(unsigned int frame, short* samples, unsigned int size, unsigned int width,
+                                 unsigned int height, char depth)
+{
+    if (!samples) return;
+    MCImage* image = nullptr;
+    if (IsPaletteColor())
+    {
+        WindowAfterSetUp(*this, frame, 255, 0);
+        unsigned char* tables[3] = {GetRedPalette(), GetGreenPalette(), GetBluePalette()};
+        // Every table holds at least this many entries; the image palette is never longer.
+        int64_t entries = std::min({m_nRedEntries, m_nGreenEntries, m_nBlueEntries});
+        if (!tables[0] || !tables[1] || !tables[2]) entries = 0;
+        entries = std::clamp<int64_t>(entries, 0, 65536);
+        image = new MCImage(samples, width, height, false, (unsigned int)entries, tables[0], tables[1],
+                            tables[2]);
+        for (unsigned char* t : tables)
+            free(t);
+    }
+    else
+    {
+        int max, min;
+        bool isSigned;
+        CalculateMinMaxValues(samples, size, max, min, isSigned);
+        const Window w = WindowAfterSetUp(*this, frame, max, min);
+        image = new MCImage(reinterpret_cast<unsigned char*>(samples), width, height, 16, isSigned, min, max,
+                            w.center, (unsigned int)w.width);
+    }
+    free(samples);
+    (void)depth;
+    if (!image->GetImage())
+    {
+        delete image;
+        return;
+    }
+    image->SetMono1(IsMonochrome1());
+    if (m_bFreeImages) delete m_vImages[frame];
+    m_vImages[frame] = image;
+}
+
+void CDicomFile::CreateNativeFrame(unsigned int frame, unsigned int width, unsigned int height, char depth)
+{
+    if (frame >= m_vImages.size()) return;
+    unsigned int size = 0;
+    if (depth == 8)
+    {
+        unsigned char* samples = GetCharImage(frame, &size);
+        Create8BitBody(frame, samples, size, width, height, depth);
+    }
+    else if (depth == 32 && IsMonochrome())
+    {
+        int* samples = GetIntImage(frame, &size);
+        Create32BitBody(frame, samples, size, width, height);
+    }
+    else if (depth == 24 || depth == 32)
+    {
+        unsigned char* samples = GetCharImage(frame, &size);
+        CreateColourBody(frame, samples, size, width, height, depth);
+    }
+    else
+    {
+        short* samples = GetShortImage(frame, &size);
+        Create16BitBody(frame, samples, size, width, height, depth);
+    }
+}
+
+void CDicomFile::CreateDecodedFrame(unsigned int frame, unsigned char* decoded, unsigned long decodedSize,
+                                    unsigned int width, unsigned int height, char depth)
+{
+    if (!decoded || frame >= m_vImages.size()) return;
+    unsigned int size = 0;
+    if (depth == 8 || depth == 24)
+    {
+        unsigned char* samples = CharSamples(decoded, decodedSize, &size);
+        Create8BitBody(frame, samples, size, width, height, depth);
+    }
+    else
+    {
+        short* samples = ShortSamples(decoded, decodedSize, &size);
+        Create16BitBody(frame, samples, size, width, height, depth);
+    }
+}
+
+// ---------------------------------------------------------------- whole file and single frame
+
+void CDicomFile::CreateImagesUncompressed(unsigned int width, unsigned int height, char depth)
+{
+    const size_t count = std::min<size_t>(IsPreview() ? 1 : (size_t)std::max(m_nFrames, 0), m_vImages.size());
+    RunAsOneTask(
+        [&]
+        {
+            for (size_t i = 0; i < count; ++i)
+                CreateNativeFrame((unsigned int)i, width, height, depth);
+        });
+}
+
+void CDicomFile::CreateImagesCompressed(bool (CDicomFile::*decoder)(), unsigned int width,
+                                        unsigned int height, char depth)
+{
+    if (!(this->*decoder)()) return;
+    const size_t count = std::min({IsPreview() ? (size_t)1 : (size_t)std::max(m_nFrames, 0), m_vImages.size(),
+                                   m_vDecodedFrames.size()});
+    RunAsOneTask(
+        [&]
+        {
+            for (size_t i = 0; i < count; ++i)
+                CreateDecodedFrame((unsigned int)i, m_vDecodedFrames[i], m_vDecodedSizes[i], width, height,
+                                   depth);
+        });
+    for (unsigned char* frame : m_vDecodedFrames)
+        free(frame);
+    m_vDecodedFrames.clear();
+    m_vDecodedSizes.clear();
+}
+
+void CDicomFile::CreateImageCompressed(bool (CDicomFile::*decoder)(unsigned int, unsigned char*&,
+                                                                   unsigned long&),
+                                       unsigned int frame, unsigned int width, unsigned int height,
+                                       char depth)
+{
+    unsigned char* decoded = nullptr;
+    unsigned long size = 0;
+    if ((this->*decoder)(frame, decoded, size))
+        CreateDecodedFrame(frame, decoded, size, width, height, depth);
+    free(decoded);
+}
+
+#define QM_WHOLE_FILE(Name, Decoder)                                                                         \
+    void CDicomFile::Name(unsigned int width, unsigned int height, char depth)                               \
+    {                                                                                                        \
+        CreateImagesCompressed(&CDicomFile::Decoder, width, height, depth);                                  \
+    }
+QM_WHOLE_FILE(CreateImagesJPEG, DecompressJPEG)
+QM_WHOLE_FILE(CreateImagesJPEGLossless, DecompressJPEG)
+QM_WHOLE_FILE(CreateImagesJPEG_LS_Lossless, DecompressJPEG_LS)
+QM_WHOLE_FILE(CreateImagesJPEG_LS_Lossy, DecompressJPEG_LS)
+QM_WHOLE_FILE(CreateImagesJPEG2000Lossless, DecompressJPEG2000)
+QM_WHOLE_FILE(CreateImagesJPEG2000Lossy, DecompressJPEG2000)
+QM_WHOLE_FILE(CreateImagesRLE, DecompressRLE)
+#undef QM_WHOLE_FILE
+
+#define QM_ONE_FRAME(Name, Decoder)                                                                          \
+    void CDicomFile::Name(unsigned int frame, unsigned int width, unsigned int height, char depth)           \
+    {                                                                                                        \
+        CreateImageCompressed(&CDicomFile::Decoder, frame, width, height, depth);                            \
+    }
+QM_ONE_FRAME(CreateImageJPEG, DecompressJPEGFrame)
+QM_ONE_FRAME(CreateImageJPEGLossless, DecompressJPEGFrame)
+QM_ONE_FRAME(CreateImageJPEG_LS_Lossless, DecompressJPEG_LSFrame)
+QM_ONE_FRAME(CreateImageJPEG_LS_Lossy, DecompressJPEG_LSFrame)
+QM_ONE_FRAME(CreateImageJPEG2000Lossless, DecompressJPEG2000Frame)
+QM_ONE_FRAME(CreateImageJPEG2000Lossy, DecompressJPEG2000Frame)
+QM_ONE_FRAME(CreateImageRLE, DecompressRLEFrame)
+#undef QM_ONE_FRAME
+
+void CDicomFile::CreateImageUncompressed(unsigned int frame, unsigned int width, unsigned int height,
+                                         char depth)
+{
+    CreateNativeFrame(frame, width, height, depth);
+}
+
+// The decoders belong to the codec glue; until it is wired in, compressed frames are not decoded.
+bool CDicomFile::DecompressJPEG()
+{
+    return false;
+}
+bool CDicomFile::DecompressJPEG_LS()
+{
+    return false;
+}
+bool CDicomFile::DecompressJPEG2000()
+{
+    return false;
+}
+bool CDicomFile::DecompressRLE()
+{
+    return false;
+}
+bool CDicomFile::DecompressJPEGFrame(unsigned int, unsigned char*& out, unsigned long& size)
+{
+    out = nullptr;
+    size = 0;
+    return false;
+}
+bool CDicomFile::DecompressJPEG_LSFrame(unsigned int, unsigned char*& out, unsigned long& size)
+{
+    out = nullptr;
+    size = 0;
+    return false;
+}
+bool CDicomFile::DecompressJPEG2000Frame(unsigned int, unsigned char*& out, unsigned long& size)
+{
+    out = nullptr;
+    size = 0;
+    return false;
+}
+bool CDicomFile::DecompressRLEFrame(unsigned int, unsigned char*& out, unsigned long& size)
+{
+    out = nullptr;
+    size = 0;
+    return false;
+}
+
+void CDicomFile::CorrectPixelShape(MCImage* image, double ratio) const
+{
+    if (!image || ratio == 1 || ratio == 0) return;
+    unsigned int w = image->GetWidth(), h = image->GetHeight();
+    if (ratio > 1)
+        h = (unsigned int)std::trunc(h * ratio + 0.5);
+    else
+        w = (unsigned int)std::trunc(w / ratio + 0.5);
+    image->Resize(w, h, IsPaletteColor() ? 0 : 1);
+}
+
+namespace
+{
+enum class Route
+{
+    Native,
+    JPEG,
+    JPEGLossless,
+    JPEGLSLossless,
+    JPEGLSLossy,
+    J2KLossless,
+    J2KLossy,
+    RLE,
+    None
+};
+
+Route RouteOf(const char* compression)
+{
+    struct Row
+    {
+        const char* name;
+        Route route;
+    };
+    static const Row rows[] = {{"NONE", Route::Native},
+                               {"UNKNOWN", Route::Native},
+                               {"JPEG", Route::JPEG},
+                               {"JPEG Lossless", Route::JPEGLossless},
+                               {"JPEG-LS Lossless", Route::JPEGLSLossless},
+                               {"JPEG-LS Lossy", Route::JPEGLSLossy},
+                               {"JPEG2000 Lossless", Route::J2KLossless},
+                               {"JPEG2000 Lossy", Route::J2KLossy},
+                               {"RLE", Route::RLE}};
+    for (const Row& r : rows)
+        if (SameText(compression, r.name)) return r.route;
+    return Route::None;
+}
+} // namespace
+
+bool CDicomFile::CreateImages()
+{
+    if (IsPreview()) m_nFrames = 1;
+    if (m_nBitsStored > m_nBitsAllocated) return false;
+    const char depth = ImageDepth();
+    if (m_bFreeImages)
+        for (MCImage* image : m_vImages)
+            delete image;
+    m_vImages.clear();
+    if (m_nFrames != 0)
+    {
+        if (!PrepareSlots()) return false;
+        if (m_bCreateSingleImage) return CreateImage(0);
+        const unsigned int w = (unsigned int)std::max(m_nColumns, 0), h = (unsigned int)std::max(m_nRows, 0);
+        switch (RouteOf(m_szCompression))
+        {
+        case Route::Native:
+            CreateImagesUncompressed(w, h, depth);
+            break;
+        case Route::JPEG:
+            CreateImagesJPEG(w, h, depth);
+            break;
+        case Route::JPEGLossless:
+            CreateImagesJPEGLossless(w, h, depth);
+            break;
+        case Route::JPEGLSLossless:
+            CreateImagesJPEG_LS_Lossless(w, h, depth);
+            break;
+        case Route::JPEGLSLossy:
+            CreateImagesJPEG_LS_Lossy(w, h, depth);
+            break;
+        case Route::J2KLossless:
+            CreateImagesJPEG2000Lossless(w, h, depth);
+            break;
+        case Route::J2KLossy:
+            CreateImagesJPEG2000Lossy(w, h, depth);
+            break;
+        case Route::RLE:
+            CreateImagesRLE(w, h, depth);
+            break;
+        case Route::None:
+            break;
+        }
+        if (!IsMPEG())
+        {
+            if (m_dAspectRatio != 1 && m_dAspectRatio != 0)
+                RunAsOneTask(
+                    [&]
+                    {
+                        for (MCImage* image : m_vImages)
+                            CorrectPixelShape(image, m_dAspectRatio);
+                    });
+            if (m_dSpacingRatio != 1 && m_dSpacingRatio != 0)
+                RunAsOneTask(
+                    [&]
+                    {
+                        for (MCImage* image : m_vImages)
+                            CorrectPixelShape(image, m_dSpacingRatio);
+                    });
+        }
+    }
+    if (m_bCreateImages)
+    {
+        const int count = IsPreview() ? std::min(m_nFrames, 1) : m_nFrames;
+        bool all = true;
+        for (int i = 0; i < count; ++i)
+        {
+            MCImage* image = GetImage((unsigned int)i);
+            if (!image || !image->GetImageBits())
+            {
+                m_bCreateImages = false;
+                all = false;
+                break;
+            }
+        }
+        if (all && !IsPreview() && !IsMPEG()) RemoveTag(0x7FE0, 0x0010);
+    }
+    return true;
+}
+
+bool CDicomFile::CreateImage(unsigned int frame)
+{
+    const char depth = ImageDepth();
+    if (m_vImages.empty() || frame >= (unsigned int)std::max(m_nFrames, 0) || frame >= m_vImages.size())
+        return false;
+    const unsigned int w = (unsigned int)std::max(m_nColumns, 0), h = (unsigned int)std::max(m_nRows, 0);
+    switch (RouteOf(m_szCompression))
+    {
+    case Route::Native:
+        CreateImageUncompressed(frame, w, h, depth);
+        break;
+    case Route::JPEG:
+        CreateImageJPEG(frame, w, h, depth);
+        break;
+    case Route::JPEGLossless:
+        CreateImageJPEGLossless(frame, w, h, depth);
+        break;
+    case Route::JPEGLSLossless:
+        CreateImageJPEG_LS_Lossless(frame, w, h, depth);
+        break;
+    case Route::JPEGLSLossy:
+        CreateImageJPEG_LS_Lossy(frame, w, h, depth);
+        break;
+    case Route::J2KLossless:
+        CreateImageJPEG2000Lossless(frame, w, h, depth);
+        break;
+    case Route::J2KLossy:
+        CreateImageJPEG2000Lossy(frame, w, h, depth);
+        break;
+    case Route::RLE:
+        CreateImageRLE(frame, w, h, depth);
+        break;
+    case Route::None:
+        break;
+    }
+    if (!IsMPEG())
+    {
+        CorrectPixelShape(m_vImages[frame], m_dAspectRatio);
+        CorrectPixelShape(m_vImages[frame], m_dSpacingRatio);
+    }
+    return m_vImages[frame] != nullptr;
+}
+
+// ---------------------------------------------------------------- helpers around frame images
+
+unsigned char* CDicomFile::Convert16To8Bits(unsigned long frame, short* samples, unsigned int count)
+{
+    if (!samples) return nullptr;
+    auto* out = static_cast<unsigned char*>(malloc(count ? count : 1));
+    if (!out) return nullptr;
+    int smallest = 32767, largest = -32768;
+    for (unsigned int k = 0; k < count; ++k)
+        smallest = std::min<int>(smallest, samples[k]), largest = std::max<int>(largest, samples[k]);
+    int a = 0, e = 0;
+    if (frame < m_vWindowData.size())
+        a = m_vWindowData[frame].nMaxCenter, e = m_vWindowData[frame].nMinCenter;
+    if (2 * largest < a || a < smallest || e < smallest || 2 * largest < e || (a == 0 && e == 0))
+    {
+        SetWindowCenter(frame, smallest + (largest - smallest) / 2);
+        SetWindowWidth(frame, largest - smallest);
+        e = smallest, a = largest;
+    }
+    for (unsigned int k = 0; k < count; ++k)
+    {
+        const float v = a == e ? 0.0f : (float)(samples[k] - e) / (float)(a - e) * 255.0f;
+        out[k] = v < 0 ? 0 : v > 255 ? 255 : (unsigned char)v;
+    }
+    return out;
+}
+
+unsigned char* CDicomFile::ConvertPaletteToRGBColor(unsigned char* data)
+{
+    const uint64_t n = PixelCount();
+    if (!data || n == 0) return nullptr;
+    unsigned char* tables[3] = {GetRedPalette(), GetGreenPalette(), GetBluePalette()};
+    const int32_t entries[3] = {m_nRedEntries, m_nGreenEntries, m_nBlueEntries};
+    unsigned char* out = nullptr;
+    if (tables[0] && tables[1] && tables[2]) out = static_cast<unsigned char*>(malloc((size_t)(3 * n)));
+    if (out)
+        for (uint64_t k = 0; k < n; ++k)
+            for (int c = 0; c < 3; ++c)
+                out[3 * k + c] = data[k] < entries[c] ? tables[c][data[k]] : 0;
+    for (unsigned char* t : tables)
+        free(t);
+    return out;
+}
+
+void CDicomFile::InsertOverlay(unsigned char* bits, unsigned int size)
+{
+    if (!bits || size == 0) return;
+    auto add = [this](CDicomTag& e)
+    {
+        if (e.GetVR().IsEmpty()) e.SetVR(e.GetPossibleVR());
+        ValidateTag(&e);
+        AddTag(&e);
+    };
+    auto add16 = [&](unsigned short element, std::initializer_list<uint16_t> values)
+    {
+        std::vector<uint16_t> v(values);
+        CDicomTag e(0x6000, element, (unsigned int)(v.size() * 2),
+                    reinterpret_cast<unsigned char*>(v.data()));
+        add(e);
+    };
+    auto addText = [&](unsigned short element, const char* text)
+    {
+        CDicomTag e((unsigned short)0x6000, element, text);
+        add(e);
+    };
+    add16(0x0010, {(uint16_t)m_nRows});
+    add16(0x0011, {(uint16_t)m_nColumns});
+    addText(0x0015, "1");
+    addText(0x0022, "Graphics Object");
+    addText(0x0040, "G ");
+    add16(0x0050, {1, 1});
+    add16(0x0051, {1});
+    add16(0x0100, {1});
+    add16(0x0102, {0});
+    CDicomTag data((unsigned short)0x6000, (unsigned short)0x3000);
+    data.SetVR(data.GetPossibleVR());
+    auto* copy = static_cast<unsigned char*>(malloc(size));
+    if (!copy) return;
+    memcpy(copy, bits, size);
+    data.SetData(0, size, copy);
+    add(data);
+}
+
+void CDicomFile::SetImages(CDicomFile* file, std::vector<MCImage*>& images)
+{
+    if (!file || images.empty()) return;
+    file->m_vImages.clear();
+    file->m_vImages.insert(file->m_vImages.end(), images.begin(), images.end());
+    file->m_nFrames = (int32_t)images.size();
+}

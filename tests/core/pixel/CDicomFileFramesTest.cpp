@@ -1,0 +1,189 @@
+// Frame images against pydicom's pixel_array for every native photometric kind.
+#include "CDicomFile.h"
+#include "CDicomTag7FE0.h"
+#include "MCImage.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace testsupport;
+
+namespace
+{
+struct Case
+{
+    std::string name, path;
+    int frames = 0, rows = 0, cols = 0, bpp = 0;
+};
+
+// pydicom writes the generated files and reads every file's frames; made once for all tests here.
+class PydicomCases : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new TempDir();
+        CommandResult r = testsupport::Run(
+            {kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/pixel_cases.py", s_dir->Path()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::istringstream manifest(ReadWholeFile(s_dir->File("manifest.txt")));
+        Case c;
+        while (manifest >> c.name >> c.path >> c.frames >> c.rows >> c.cols >> c.bpp)
+            s_cases.push_back(c);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+        s_cases.clear();
+    }
+    static const Case& Get(const std::string& name)
+    {
+        for (const Case& c : s_cases)
+            if (c.name == name) return c;
+        static Case none;
+        ADD_FAILURE() << "no case " << name;
+        return none;
+    }
+    static std::string Expected(const Case& c) { return ReadWholeFile(s_dir->File(c.name + ".raw")); }
+
+    static TempDir* s_dir;
+    static std::vector<Case> s_cases;
+};
+TempDir* PydicomCases::s_dir = nullptr;
+std::vector<Case> PydicomCases::s_cases;
+
+std::string Bits(MCImage* image)
+{
+    return std::string(reinterpret_cast<const char*>(image->GetImageBits()),
+                       (size_t)image->GetLineWidth() * image->GetHeight());
+}
+} // namespace
+
+TEST_F(PydicomCases, EveryFrameEqualsPydicom)
+{
+    ASSERT_GE(s_cases.size(), 25u);
+    for (const Case& c : s_cases)
+    {
+        if (c.name == "nonsquare") continue; // compared before its shape correction below
+        SCOPED_TRACE(c.name);
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
+        if (file.m_nBitsAllocated == 1)
+        {
+            // One-bit frames are not made into images; the file keeps its pixel data instead.
+            EXPECT_EQ(file.GetImage(0), nullptr);
+            EXPECT_NE(file.GetTag(0x7FE0, 0x0010), nullptr);
+            continue;
+        }
+        ASSERT_EQ(file.m_nFrames, c.frames);
+        const std::string expected = Expected(c);
+        const size_t frameBytes = (size_t)c.rows * c.cols * c.bpp;
+        ASSERT_EQ(expected.size(), frameBytes * c.frames);
+        for (int f = 0; f < c.frames; ++f)
+        {
+            MCImage* image = file.GetImage((unsigned int)f);
+            ASSERT_NE(image, nullptr) << "frame " << f;
+            ASSERT_EQ((int)image->GetWidth(), c.cols);
+            ASSERT_EQ((int)image->GetHeight(), c.rows);
+            ASSERT_EQ(image->GetImageBitCount(), c.bpp * 8);
+            EXPECT_TRUE(Bits(image) == expected.substr(f * frameBytes, frameBytes)) << "frame " << f;
+        }
+        // Every frame became an image: the file no longer holds its pixels twice.
+        EXPECT_EQ(file.GetTag(0x7FE0, 0x0010), nullptr);
+    }
+}
+
+TEST_F(PydicomCases, KindsCarryTheirFlagsAndPalettes)
+{
+    CDicomFile mono1;
+    ASSERT_TRUE(mono1.ReadFile(CStringA(Get("mono1_s12").path.c_str()), true));
+    EXPECT_TRUE(mono1.GetImage(0)->IsMono1());
+    EXPECT_TRUE(mono1.GetImage(0)->IsSigned());
+
+    CDicomFile u32;
+    ASSERT_TRUE(u32.ReadFile(CStringA(Get("mono2_u32").path.c_str()), true));
+    EXPECT_EQ(u32.GetImage(0)->GetFileMode(), (unsigned)MCImage::kMode32BitGray);
+
+    // Palette entries come from the high byte of the 16-bit tables; pydicom's apply_color_lut agrees.
+    for (const char* name : {"palette8", "palette16"})
+    {
+        SCOPED_TRACE(name);
+        const Case& c = Get(name);
+        CommandResult r =
+            testsupport::Run({kPython, "-c",
+                              "import sys,pydicom,numpy as np\n"
+                              "from pydicom.pixel_data_handlers.util import apply_color_lut\n"
+                              "ds=pydicom.dcmread(sys.argv[1]);a=apply_color_lut(ds.pixel_array,ds)\n"
+                              "sys.stdout.buffer.write((a.reshape(-1,3)>>8).astype(np.uint8).tobytes())",
+                              c.path});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
+        MCImage* image = file.GetImage(0);
+        ASSERT_TRUE(image->IsPaletteColor());
+        const tagINVRGBQUAD* palette = image->GetImagePalette();
+        const unsigned char* bits = image->GetImageBits();
+        for (int k = 0; k < c.rows * c.cols; ++k)
+        {
+            const unsigned index = c.bpp == 1 ? bits[k] : (unsigned)(bits[2 * k] | bits[2 * k + 1] << 8);
+            ASSERT_EQ(palette[index].rgbRed, (unsigned char)r.out[3 * k]) << k;
+            ASSERT_EQ(palette[index].rgbGreen, (unsigned char)r.out[3 * k + 1]) << k;
+            ASSERT_EQ(palette[index].rgbBlue, (unsigned char)r.out[3 * k + 2]) << k;
+        }
+    }
+}
+
+TEST_F(PydicomCases, NonSquarePixelsAreCorrectedAfterDecoding)
+{
+    const Case& c = Get("nonsquare");
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), false));
+    // The stored samples, before any shape correction, are pydicom's.
+    unsigned int size = 0;
+    short* samples = file.GetShortImage(0u, &size);
+    ASSERT_NE(samples, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(samples), size), Expected(c));
+    free(samples);
+    // Rows 1.0 apart and columns 0.5: each pixel is twice as tall as wide, so the image doubles its height.
+    MCImage* image = file.GetImage(0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ((int)image->GetWidth(), c.cols);
+    EXPECT_EQ((int)image->GetHeight(), 2 * c.rows);
+}
+
+TEST_F(PydicomCases, GetImageFromTwoThreadsAtOnce)
+{
+    for (const char* name : {"mono2_u12", "mono1_u8"})
+    {
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(Get(name).path.c_str()), false));
+        std::vector<MCImage*> seen(2 * file.m_nFrames);
+        std::thread a(
+            [&]
+            {
+                for (int f = 0; f < file.m_nFrames; ++f)
+                    seen[f] = file.GetImage((unsigned)f);
+            });
+        std::thread b(
+            [&]
+            {
+                for (int f = file.m_nFrames - 1; f >= 0; --f)
+                    seen[file.m_nFrames + f] = file.GetImage((unsigned)f);
+            });
+        a.join();
+        b.join();
+        for (int f = 0; f < file.m_nFrames; ++f)
+        {
+            EXPECT_NE(seen[f], nullptr);
+            EXPECT_EQ(seen[f], seen[file.m_nFrames + f]); // one image per slot, none lost
+        }
+    }
+}
