@@ -376,20 +376,18 @@ unsigned char* CDicomFile::GetTIFFImage(unsigned int frame, unsigned long& size)
     MCImage* image = GetImage(frame);
     if (!image) return nullptr;
     MCImage copy(image);
-    if (!copy.ConvertTo24Bit())
-    {
-        size = 0;
-        return nullptr;
-    }
-    // A 24-bit image renders its own bytes: the buffer's TIFF writer does the rest.
-    copy.SetPalette(-1);
     unsigned char* data = nullptr;
     unsigned long n = 0;
-    if (!copy.GetTIFFImage(data, n))
+    if (!copy.ConvertTo24Bit() || !copy.GetTIFFImage(data, n))
     {
         size = 0;
         return nullptr;
     }
+    // The buffer's writer lays out the file but renders through the window; the file holds the frame's
+    // own 24-bit bytes.
+    const uint64_t pixels = (uint64_t)copy.GetLineWidth() * copy.GetHeight();
+    constexpr unsigned long kPixelOffset = 146;
+    if (n >= kPixelOffset + pixels) memcpy(data + kPixelOffset, copy.GetImageBits(), (size_t)pixels);
     size = n;
     return data;
 }
