@@ -149,6 +149,8 @@ void CDicomFile::FinishRead()
     SetupPixelSpacing();
     SetupSliceThickness();
     SetFileType();
+    // The pixel data as read belongs to the transfer syntax it was read under.
+    m_strPixelSyntax = GetTransferSyntax();
 }
 
 bool CDicomFile::ReadFile(const CStringA& path, bool bCreateImages)

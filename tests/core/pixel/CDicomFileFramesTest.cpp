@@ -187,3 +187,52 @@ TEST_F(PydicomCases, GetImageFromTwoThreadsAtOnce)
         }
     }
 }
+
+namespace
+{
+std::vector<std::string> ElementFrames(CDicomFile& file)
+{
+    std::vector<std::string> frames;
+    auto* element = dynamic_cast<CDicomTag7FE0*>(file.GetTag(0x7FE0, 0x0010));
+    if (!element) return frames;
+    for (unsigned long f = 0; f < element->GetFrameCount(); ++f)
+        frames.emplace_back(reinterpret_cast<const char*>(element->GetFrame(f)), element->GetFrameSize(f));
+    return frames;
+}
+} // namespace
+
+TEST_F(PydicomCases, RefreshedPixelDataEqualsTheFile)
+{
+    for (const char* name :
+         {"mono2_u8", "mono1_u8", "mono2_u12", "mono2_s16", "mono1_s12", "mono2_u32", "rgb_p0", "rgb_p1",
+          "palette8", "palette16", "corpus_CT_small", "corpus_MR_small_bigendian"})
+    {
+        SCOPED_TRACE(name);
+        const CStringA path(Get(name).path.c_str());
+        CDicomFile stored, decoded;
+        ASSERT_TRUE(stored.ReadFile(path, false));
+        ASSERT_TRUE(decoded.ReadFile(path, true));
+        ASSERT_EQ(decoded.GetTag(0x7FE0, 0x0010), nullptr);
+        ASSERT_TRUE(decoded.RefreshImages());
+        EXPECT_EQ(ElementFrames(decoded), ElementFrames(stored));
+        // Frames never decoded are taken from the element itself.
+        ASSERT_TRUE(stored.RefreshImages());
+        EXPECT_EQ(ElementFrames(stored), ElementFrames(decoded));
+    }
+    // YBR data is written back as the RGB the frames hold.
+    CDicomFile ybr;
+    ASSERT_TRUE(ybr.ReadFile(CStringA(Get("ybr_full_p1").path.c_str()), true));
+    ASSERT_TRUE(ybr.RefreshImages());
+    EXPECT_STREQ(ybr.GetPhotometricInterpretation(), "RGB");
+    const std::vector<std::string> frames = ElementFrames(ybr);
+    ASSERT_EQ(frames.size(), 2u);
+    // Planar configuration 1 stays: the planes of the expected interleaved RGB.
+    const std::string rgb = Expected(Get("ybr_full_p1"));
+    std::string planes;
+    const size_t n = rgb.size() / 6;
+    for (int f = 0; f < 2; ++f)
+        for (int c = 0; c < 3; ++c)
+            for (size_t k = 0; k < n; ++k)
+                planes += rgb[f * 3 * n + 3 * k + c];
+    EXPECT_EQ(frames[0] + frames[1], planes);
+}

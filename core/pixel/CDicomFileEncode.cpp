@@ -1,0 +1,195 @@
+// Pixel data built again from the frame images, for the uncompressed transfer syntaxes.
+#include "CDicomFile.h"
+
+#include "CDicomTag7FE0.h"
+#include "MCImage.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+int EffectiveBits(const CPixelModule& m)
+{
+    return m.m_nBitsAllocated == 16 && m.m_nBitsStored == 8 ? 8 : m.m_nBitsAllocated;
+}
+
+// One frame's image for encoding: a copy of the list's image or, for an empty entry, of the file's decoded
+// frame. Null when the frame has no image.
+std::unique_ptr<MCImage> FrameCopy(CDicomFile* file, std::vector<MCImage*>& images, unsigned int i)
+{
+    if (images[i]) return std::make_unique<MCImage>(images[i]);
+    MCImage* decoded = file->GetImage(i);
+    if (!decoded) return nullptr;
+    auto copy = std::make_unique<MCImage>(decoded);
+    // Single-image mode holds at most one decoded frame at a time.
+    if (file->GetCreateSingleImage()) file->DiscardImage(i);
+    return copy;
+}
+
+enum class Layout
+{
+    Monochrome,
+    RGB,
+    ARGB,
+    Palette
+};
+} // namespace
+
+bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element)
+{
+    Layout layout;
+    if (file->IsRGBColor())
+        layout = Layout::RGB;
+    else if (file->IsARGBColor())
+        layout = Layout::ARGB;
+    else if (file->IsPaletteColor())
+        layout = Layout::Palette;
+    else if (file->IsMonochrome())
+        layout = Layout::Monochrome;
+    else
+        return false;
+    const uint64_t columns = (uint64_t)std::max(file->m_nColumns, 0),
+                   rows = (uint64_t)std::max(file->m_nRows, 0);
+    const uint64_t pixels = columns * rows;
+    const int bits = EffectiveBits(*file);
+    const int frames = file->m_nFrames;
+    if (frames == 0) return true;
+    if (pixels == 0 || frames < 0 || images.size() < (size_t)frames) return false;
+    const char planar = (char)file->m_nPlanarConfiguration;
+    uint64_t frameBytes = 0;
+    switch (layout)
+    {
+    case Layout::Monochrome:
+        if (bits != 8 && bits != 12 && bits != 16 && bits != 32) return false;
+        frameBytes = pixels * (uint64_t)bits / 8;
+        break;
+    case Layout::RGB:
+        frameBytes = 3 * pixels;
+        break;
+    case Layout::ARGB:
+        frameBytes = 4 * pixels;
+        break;
+    case Layout::Palette:
+        if (bits != 8 && bits != 16) return false;
+        frameBytes = pixels * (uint64_t)bits / 8;
+        break;
+    }
+    if (frameBytes == 0 || frameBytes > 0xFFFFFFFEull) return false;
+    for (int i = 0; i < frames; ++i)
+    {
+        // A frame that cannot be had fails the whole build: the element would disagree with the header.
+        std::unique_ptr<MCImage> image = FrameCopy(file, images, (unsigned int)i);
+        if (!image || !image->GetImage()) return false;
+        if (image->GetWidth() != columns || image->GetHeight() != rows)
+            if (!image->Resize((unsigned)columns, (unsigned)rows, layout == Layout::Palette ? 0 : 1))
+                return false;
+        bool converted = true;
+        switch (layout)
+        {
+        case Layout::Monochrome:
+            if (bits == 8)
+                converted = image->ConvertTo8Bit() && image->ConvertToGrayscale();
+            else if (bits == 12 || bits == 16)
+                converted = image->ConvertTo16Bit() != 0;
+            else
+                converted = image->GetImageBitCount() == 32;
+            break;
+        case Layout::RGB:
+            converted = image->ConvertTo24Bit() && image->ConvertToRGB(planar);
+            break;
+        case Layout::ARGB:
+            converted = image->ConvertTo32Bit() && image->ConvertToARGB(planar);
+            break;
+        case Layout::Palette:
+            converted = image->ConvertToPalette() && image->GetImageBitCount() == bits;
+            break;
+        }
+        if (!converted) return false;
+        const unsigned char* src = image->GetImageBits();
+        const uint64_t available = (uint64_t)image->GetLineWidth() * image->GetHeight();
+        auto* out = static_cast<unsigned char*>(calloc((size_t)frameBytes, 1));
+        if (!out) return false;
+        if (layout == Layout::Monochrome && bits == 12)
+        {
+            // Two 12-bit pixels in three bytes.
+            for (uint64_t k = 0, j = 0; k < pixels && 2 * k + 1 < available; k += 2, j += 3)
+            {
+                const unsigned a = (unsigned)(src[2 * k] | src[2 * k + 1] << 8);
+                const unsigned b = k + 1 < pixels ? (unsigned)(src[2 * k + 2] | src[2 * k + 3] << 8) : 0;
+                if (j < frameBytes) out[j] = (unsigned char)(a & 0xFF);
+                if (j + 1 < frameBytes) out[j + 1] = (unsigned char)(((b & 0x0F) << 4) | ((a >> 8) & 0x0F));
+                if (j + 2 < frameBytes) out[j + 2] = (unsigned char)((b >> 4) & 0xFF);
+            }
+        }
+        else
+            memcpy(out, src, (size_t)std::min(frameBytes, available));
+        element->AddFrame(out, (unsigned int)frameBytes);
+    }
+    return true;
+}
+
+bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
+{
+    if (!file || images.empty()) return false;
+    if (!file->IsCompressed())
+    {
+        const int samples = std::max<int>(file->m_nSamplesPerPixel, 1);
+        const char* photometric = "";
+        if (samples <= 2)
+            photometric = file->IsPaletteColor()  ? "PALETTE COLOR "
+                          : file->IsMonochrome1() ? "MONOCHROME1 "
+                                                  : "MONOCHROME2 ";
+        else if (samples == 3)
+            photometric = "RGB ";
+        else if (samples == 4)
+            photometric = "ARGB";
+        CDicomTag pi((unsigned short)0x0028, (unsigned short)0x0004, photometric);
+        file->AddTag(&pi);
+    }
+    else
+        return false; // the compressed encoders come with the codec glue
+    auto* element = new CDicomTag7FE0(0x7FE0, 0x0010);
+    element->SetVR(EffectiveBits(*file) >= 9 ? CStringA("OW") : element->GetPossibleVR());
+    if (!BuildNativeFrames(file, images, element))
+    {
+        delete element;
+        return false;
+    }
+    element->SetLongSize((unsigned int)std::min<uint64_t>(element->GetFramesSize(), 0xFFFFFFFEull));
+    file->ValidateTag(element);
+    file->RemoveTag(0x7FE0, 0x0010);
+    CDicomTag* owned = element;
+    file->InsertTag(owned, true);
+    file->m_strPixelSyntax = file->GetTransferSyntax();
+    return true;
+}
+
+bool CDicomFile::RefreshImages()
+{
+    // Frames never asked for are decoded from the element while it is still there.
+    if (m_vImages.empty() && m_nFrames > 0 && !PrepareSlots()) return false;
+    return ReplaceImages(this, m_vImages);
+}
+
+void CDicomFile::ChangeFrameCount(int count)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%d", count);
+    CDicomTag e((unsigned short)0x0028, (unsigned short)0x0008, text);
+    ValidateTag(&e);
+    AddTag(&e);
+    m_nFrames = count;
+}
+
+bool CDicomFile::EnsurePixelData()
+{
+    CDicomTag* pixels = GetTag(0x7FE0, 0x0010);
+    bool haveImages = false;
+    for (MCImage* image : m_vImages)
+        haveImages = haveImages || image;
+    if (pixels && m_strPixelSyntax == GetTransferSyntax()) return true;
+    if (!pixels && !haveImages) return true; // a data set without pixels
+    return RefreshImages();
+}
