@@ -1,5 +1,6 @@
 // The file object: windows, names, protected files, TIFF export, display images and ownership modes.
 #include "CDicomFile.h"
+#include "CDicomTag7FE0.h"
 #include "DisplayColourMaps.h"
 #include "MCImage.h"
 #include "PasswordContainer.h"
@@ -408,4 +409,47 @@ TEST(CDicomFileDisplay, ThumbnailIsCentredOnASquare)
     EXPECT_EQ(Pixel(thumb.get(), 32, 48), (RGB{0, 0, 0}));
     std::unique_ptr<MCImage> preview(f->GetPreviewImage(32, false, false, 0));
     EXPECT_EQ(preview->GetWidth(), 32u);
+}
+
+TEST(CDicomFileImages, DataShorterThanTheDescriptionMakesNoImage)
+{
+    struct Case
+    {
+        const char* photometric;
+        uint16_t bits, stored, samples;
+        unsigned frameBytes; // present in the element, always short of a whole frame
+    } cases[] = {
+        {"MONOCHROME2", 16, 16, 1, 10}, {"MONOCHROME2", 8, 8, 1, 3},     {"RGB", 8, 8, 3, 20},
+        {"YBR_FULL", 8, 8, 3, 47},      {"ARGB", 8, 8, 4, 63},           {"MONOCHROME2", 32, 32, 1, 60},
+        {"MONOCHROME2", 12, 12, 1, 20}, {"PALETTE COLOR", 16, 16, 1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.photometric + std::to_string(c.bits));
+        CDicomFile f;
+        Add(f, Words(0x0028, 0x0002, "US", {c.samples}));
+        Add(f, Text(0x0028, 0x0004, "CS", c.photometric));
+        Add(f, Text(0x0028, 0x0008, "IS", "2"));
+        Add(f, Words(0x0028, 0x0010, "US", {4}));
+        Add(f, Words(0x0028, 0x0011, "US", {4}));
+        Add(f, Words(0x0028, 0x0100, "US", {c.bits}));
+        Add(f, Words(0x0028, 0x0101, "US", {c.stored}));
+        f.SetPixelModule(f);
+        auto* pixels = new CDicomTag7FE0(0x7FE0, 0x0010);
+        pixels->AddFrame(static_cast<unsigned char*>(calloc(c.frameBytes, 1)), c.frameBytes);
+        CDicomTag* owned = pixels;
+        f.InsertTag(owned, true);
+        EXPECT_TRUE(f.CreateImages());
+        EXPECT_EQ(f.GetImage(0), nullptr);
+        EXPECT_EQ(f.GetImage(1), nullptr); // declared but not present
+        EXPECT_NE(f.GetTag(0x7FE0, 0x0010), nullptr);
+        EXPECT_FALSE(f.RefreshImages()); // no pixel data that disagrees with the header
+    }
+    // A frame count no file could hold asks for no slots.
+    CDicomFile huge;
+    huge.m_nFrames = 1 << 30;
+    huge.m_nRows = huge.m_nColumns = 1;
+    huge.m_nBitsAllocated = huge.m_nBitsStored = 8;
+    EXPECT_FALSE(huge.CreateImages());
+    EXPECT_EQ(huge.GetImage(5), nullptr);
 }
