@@ -426,7 +426,7 @@ void CDicomHeader::StoreTransferSyntax(const char* uid)
 {
     CDicomTag ts(0x0002, 0x0010);
     ts.SetData(reinterpret_cast<const unsigned char*>(uid), (unsigned int)std::strlen(uid));
-    AddTag(&ts);
+    CTagArray::AddTag(&ts);
     UpdateTransferSyntaxModule(GetTag(0x0002, 0x0010));
 }
 

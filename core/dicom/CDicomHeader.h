@@ -1,5 +1,7 @@
 // A parsed DICOM data set with its file meta information and what the program
-// remembers of the file it came from; this side of the class reads files and memory blocks.
+// remembers of the file it came from. It reads files and memory blocks (CDicomHeader.cpp),
+// writes and serialises them (CDicomHeaderWrite.cpp), builds the meta group, converts between
+// encodings and keeps templates (CDicomHeaderConvert.cpp), and edits elements (CDicomHeaderEdit.cpp).
 #pragma once
 
 #include "ByteReader.h"
@@ -86,6 +88,141 @@ class CDicomHeader : public CTagArray
     uint64_t GetMemRequired() const { return m_nMemRequired; }
     bool ParseAspectRatio(double& ratio);
     void ValidateTag(CDicomTag* element);
+
+    // ---- writing (CDicomHeaderWrite.cpp) ----
+    // The memory file of the serialisers: the caller's buffer pointer, which moves when the buffer grows.
+    struct _MEMFILE
+    {
+        unsigned char** buffer = nullptr;
+        uint64_t capacity = 0;
+        uint64_t position = 0;
+    };
+
+    // Replaces the file atomically (temporary file beside it, then rename); the umask decides its mode.
+    bool WriteFile(CStringA path);
+    bool WriteFile(FILE* file);
+    bool WriteTagItem(FILE* file, CDicomTag* element);
+    bool WritePreable(FILE* file);
+    bool WritePart10Tags(FILE* file);
+    bool WriteTags(FILE* file);
+    bool WriteVR(FILE* file, CDicomTag* element);
+    bool WriteShort(FILE* file, unsigned short value);
+    bool WriteLong(FILE* file, unsigned int value);
+    bool WriteVRAndSizes(FILE* file, CDicomTag* element);
+    bool WriteTagData(FILE* file, CDicomTag* element);
+    bool WriteSequence(FILE* file, CDicomTag* element);
+    bool WriteImageSequence(FILE* file, CDicomTag* element);
+    bool WriteSequenceDelimiter(FILE* file);
+    bool WriteSequenceItemDelimiter(FILE* file);
+    bool WriteSequenceItemStart(FILE* file);
+    void WriteTag(FILE*, CDicomTag*, int, CStringA) {}
+
+    // Byte counts of what the writer produces under the current settings.
+    unsigned long CalculateFileSize();
+    unsigned long CalculatePreableSize() const { return GetHasPreable() ? 132 : 0; }
+    unsigned long CalculatePart10TagsSize();
+    unsigned long CalculateTagItemSize(CDicomTag* element);
+    unsigned long CalculateSequenceSize(CDicomTag* element);
+    unsigned long CalculateImageSequenceSize(CDicomTag* element);
+    unsigned long CalculateVRAndSizesSize(CDicomTag* element);
+    unsigned long CalculateTagDataSize(CDicomTag* element);
+    // Settles the lengths of a sequence and every container above it after an edit.
+    void CalculateSQSize(CDicomTag* element);
+
+    // The same bytes as WriteFile(FILE*), into a malloc'ed buffer that grows when too small.
+    bool SerializeFile(unsigned char*& buffer, unsigned long& capacity);
+    // The element list alone, in the current encoding (no preamble, no meta-group treatment).
+    bool SerializeFileForNetTransfer(unsigned char*& buffer, unsigned long& capacity);
+    _MEMFILE* MemOpen(unsigned char*& buffer, unsigned long capacity);
+    unsigned long MemWrite(const void* data, unsigned long size, unsigned long count, _MEMFILE* file);
+    void MemClose(_MEMFILE*& file);
+    bool SerializePreable(_MEMFILE* file);
+    bool SerializePart10Tags(_MEMFILE* file);
+    bool SerializeTagItem(_MEMFILE* file, CDicomTag* element);
+    bool SerializeTags(_MEMFILE* file);
+    bool SerializeVR(_MEMFILE* file, CDicomTag* element);
+    bool SerializeShort(_MEMFILE* file, unsigned short value);
+    bool SerializeLong(_MEMFILE* file, unsigned int value);
+    bool SerializeVRAndSizes(_MEMFILE* file, CDicomTag* element);
+    bool SerializeTagData(_MEMFILE* file, CDicomTag* element);
+    bool SerializeSequence(_MEMFILE* file, CDicomTag* element);
+    bool SerializeImageSequence(_MEMFILE* file, CDicomTag* element);
+    bool SerializeSequenceDelimiter(_MEMFILE* file);
+    bool SerializeSequenceItemDelimiter(_MEMFILE* file);
+    bool SerializeSequenceItemStart(_MEMFILE* file);
+
+    // Length normalisation between the VR modes (and group lengths to match).
+    void ConvertToExplicitVR();
+    void ConvertToImplicitVR();
+    void ConvertToExplicitVR(std::vector<CDicomTag*>& list);
+    void ConvertToImplicitVR(std::vector<CDicomTag*>& list);
+    void SetPreable(bool on);
+    void SetImplicitVR(bool implicit) { m_bExplicitVRFile = !implicit; }
+    void SetEndian(bool littleEndian) { SetLittleEndianFlag(littleEndian); }
+    bool GetFirstSave() const { return m_bFirstSave; }
+
+    // ---- meta group, conversions, templates (CDicomHeaderConvert.cpp) ----
+    void CreateMetaHeader(const char* transferSyntax, const char* sopClassUID, const char* sopInstanceUID);
+    void ConvertToPart10();
+    void ConvertToPart10(CStringA transferSyntax);
+    void ConvertToPart10Uncompressed();
+    void ConvertToBigEndian();
+    void ConvertToNema2();
+    void SetTransferSyntax(CStringA uid);
+    void SetPatientName(CStringA name);
+    void SetPatientID(CStringA id);
+    bool WriteTemplate(CStringA path, bool keepValues);
+    bool WriteTemplate(FILE* file, bool keepValues);
+    bool ReadTemplate(CStringA path);
+    bool ReadTemplate(FILE* file);
+    // The transfer syntax UID of the data set's current encoding.
+    CStringA GetEncodingTransferSyntax() const;
+
+    // ---- editing (CDicomHeaderEdit.cpp) ----
+    bool AddTag(CDicomTag* element);
+    bool ReplaceTag(CDicomTag* element);
+    bool AddDICOMDIRTag(CDicomTag* element);
+    bool ModifyWrongCodePageTag(CDicomTag* element);
+    using CTagArray::RemoveTag;
+    bool CreateTag(unsigned short group, unsigned short element);
+    bool Create(unsigned short group, unsigned short element, unsigned int offset, unsigned short shortSize,
+                unsigned int longSize, unsigned char* data);
+    bool ModifyValue(unsigned short group, unsigned short element, short value);
+    bool ModifyValue(unsigned short group, unsigned short element, int value);
+    bool ModifyValue(unsigned short group, unsigned short element, unsigned short value);
+    bool ModifyValue(unsigned short group, unsigned short element, unsigned int value);
+    bool ModifyValue(unsigned short group, unsigned short element, float value);
+    bool ModifyValue(unsigned short group, unsigned short element, double value);
+    bool ModifyValue(unsigned short group, unsigned short element, const char* text, unsigned int length);
+    bool GetPaddingValue(int& value);
+    // Re-encodes SH, LO, ST, LT, PN and UT values from one character set to another.
+    void ChangeCodePage(CStringA oldCharset, CStringA newCharset);
+    void ChangeSQCodePage(CDicomTag* sequence, CStringA oldCharset, CStringA newCharset);
+    CDicomTag* GetSQTag(CDicomTag* sequence, unsigned long item, unsigned short group,
+                        unsigned short element);
+    void InsertSQTag(CDicomTag* sequence, unsigned long item, CDicomTag* element, CStringA charset);
+    void AddSQTag(CDicomTag* sequence, unsigned long item, CDicomTag* element, CStringA charset);
+    void RemoveSQTag(CDicomTag* sequence, unsigned long item, unsigned short group, unsigned short element,
+                     CStringA charset);
+    long ModifyTagValue(CDicomTag* match, CDicomTag* replacement, int mode);
+    long ModifySQTagValue(CDicomTag* sequence, CDicomTag* match, CDicomTag* replacement, int mode,
+                          CStringA charset);
+    void ValidateDICOMDIROffsets();
+    static bool IsEditableTag(unsigned short group, unsigned short element);
+    static bool IsAlphaNumeric(unsigned short group, unsigned short element);
+    static bool TagCanDeleted(unsigned short group, unsigned short element);
+    void SetPathFileName(CStringA path) { CreatePathStrings(path); }
+    void SetFileName(CStringA name) { m_strFileName = name; }
+    CStringA GetFilePath() const { return m_strFolder; }
+    CStringA GetPathFileName() const { return m_strFullPath; }
+    char* CStringToChar(const CStringA& text);
+    char* CStringToChar(const CStringA& text, CStringA charset);
+    char* CStringToCharSimple(const CStringA& text);
+    char* CStringToCharSimple(const CStringA& text, const CStringA& charset);
+    CStringA CharToCString(const char* text);
+    CStringA CharToCString(const char* text, CStringA charset);
+    CStringA CharToCStringSimple(const char* text);
+    CStringA CharToCStringSimple(const char* text, const CStringA& charset);
 
     // Sequence, item and encapsulated-data parsing (used by the element loop).
     bool ParseSequence(FILE* file, CDicomTag* sequence);
@@ -191,6 +328,50 @@ class CDicomHeader : public CTagArray
     bool FinishFullRead();
     void SetLittleEndianFlag(bool little);
     void SetGroupLengthFlag(bool on);
+
+    // Writer internals: one emitter serves files, memory files and byte counting.
+    // Where emitted bytes go: a stream, a memory file, or nowhere (counting only).
+    struct Sink
+    {
+        FILE* file = nullptr;
+        _MEMFILE* mem = nullptr;
+        CDicomHeader* owner = nullptr;
+        uint64_t count = 0;
+        bool Counting() const { return !file && !mem; }
+        bool Put(const void* data, uint64_t n)
+        {
+            if (n == 0) return true;
+            count += n;
+            if (!data) return !file && !mem; // only a count may skip the bytes
+            if (file) return std::fwrite(data, 1, size_t(n), file) == n;
+            if (mem) return owner->MemWrite(data, (unsigned long)n, 1, mem) == n;
+            return true;
+        }
+    };
+    bool EmitTagItem(Sink& sink, CDicomTag* element);
+    bool EmitPlain(Sink& sink, CDicomTag* element);
+    bool EmitSequence(Sink& sink, CDicomTag* element);
+    bool EmitImageSequence(Sink& sink, CDicomTag* element);
+    bool EmitItem(Sink& sink, CDicomTag* item, bool rawValue);
+    bool EmitMeta(Sink& sink);
+    bool EmitDataSet(Sink& sink, bool part10);
+    bool EmitTagNumbers(Sink& sink, unsigned short group, unsigned short element);
+    bool EmitU16(Sink& sink, unsigned short value);
+    bool EmitU32(Sink& sink, unsigned int value);
+    bool EmitValue(Sink& sink, CDicomTag* element);
+    uint64_t ContentSize(CDicomTag* container);
+    CStringA WrittenVR(CDicomTag* element);
+    bool IsWrittenAsSequence(CDicomTag* element);
+    bool IsEncapsulatedPixelData(CDicomTag* element) const;
+    bool IsNativePixelData(CDicomTag* element) const;
+    // Flags from (0002,0010), element VRs for explicit output, lengths settled for the current mode.
+    void PrepareWrite();
+    void AfterTransferSyntaxChange(bool wasExplicit);
+    void NormaliseLengths(std::vector<CDicomTag*>& list, bool towardsExplicit);
+    void RemoveHeadGroupsBelow(unsigned short group);
+    void ResolveSopUids(CStringA& sopClass, CStringA& sopInstance);
+    void ReencodeList(std::vector<CDicomTag*>& list, const CStringA& oldCharset, const CStringA& newCharset,
+                      CDicomTag* sequence);
 
     bool m_bImplicitVR = false;
     CStringA m_strFileName;

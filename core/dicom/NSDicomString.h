@@ -3,6 +3,11 @@
 
 #include "CStringA.h"
 
+#include <cstdio>
+
+class CDicomHeader;
+class CDicomTag;
+
 class NSDicomString
 {
   public:
@@ -26,4 +31,12 @@ class NSDicomString
 
     // The path with a trailing "/"; an empty path gives "/".
     static CStringA addPathSymbol(const CStringA& path);
+
+    // Header text export (NSDicomStringExport.cpp): a UTF-8 file with BOM and CR LF, one line per
+    // element; the path is used as given.
+    static void saveAsText_withName(CDicomHeader* header, const CStringA& path);
+    static void writeTagInTextFile_ofCodePage_ofFile_inTextFile_withTab(CDicomTag* element,
+                                                                        const CStringA& charset,
+                                                                        CDicomHeader* header, FILE* file,
+                                                                        int level);
 };

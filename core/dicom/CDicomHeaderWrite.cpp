@@ -1,0 +1,802 @@
+// Write side of CDicomHeader: files, memory files and byte counts all come from one emitter,
+// so a serialised data set is byte for byte the file and CalculateFileSize is exact.
+#include "ByteWriter.h"
+#include "CDicomHeader.h"
+#include "CDicomTag.h"
+#include "CDicomTag7FE0.h"
+#include "Utility.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr unsigned int kUndefined = 0xFFFFFFFF;
+
+// Byte-order unit of a value written big endian; 0 when its bytes are written as held.
+// The mirror of the reader's table: numbers and tags are swapped, bytes and text are not.
+unsigned int SwapUnit(const CStringA& vr)
+{
+    static const struct
+    {
+        const char* vr;
+        unsigned int unit;
+    } kUnits[] = {{"OW", 2}, {"SS", 2}, {"US", 2}, {"AT", 2}, {"SL", 4}, {"UL", 4}, {"FL", 4},
+                  {"OF", 4}, {"OL", 4}, {"FD", 8}, {"OD", 8}, {"SV", 8}, {"UV", 8}};
+    for (const auto& u : kUnits)
+        if (vr.Compare(u.vr) == 0) return u.unit;
+    return 0;
+}
+
+void SwapUnits(unsigned char* data, uint64_t length, unsigned int unit)
+{
+    for (uint64_t i = 0; i + unit <= length; i += unit)
+        std::reverse(data + i, data + i + unit);
+}
+
+bool IsTag(const CDicomTag* e, unsigned short group, unsigned short element)
+{
+    return e && e->GetGroup() == group && e->GetElement() == element;
+}
+} // namespace
+
+// ---------------------------------------------------------------- small pieces
+
+bool CDicomHeader::EmitU16(Sink& sink, unsigned short value)
+{
+    ByteWriter w(IsBigEndian() ? ByteOrder::Big : ByteOrder::Little);
+    w.WriteU16(value);
+    return sink.Put(w.Bytes().data(), w.Size());
+}
+
+bool CDicomHeader::EmitU32(Sink& sink, unsigned int value)
+{
+    ByteWriter w(IsBigEndian() ? ByteOrder::Big : ByteOrder::Little);
+    w.WriteU32(value);
+    return sink.Put(w.Bytes().data(), w.Size());
+}
+
+bool CDicomHeader::EmitTagNumbers(Sink& sink, unsigned short group, unsigned short element)
+{
+    return EmitU16(sink, group) && EmitU16(sink, element);
+}
+
+bool CDicomHeader::IsEncapsulatedPixelData(CDicomTag* e) const
+{
+    return IsTag(e, 0x7FE0, 0x0010) && e->GetSQTagCount() > 0;
+}
+
+bool CDicomHeader::IsNativePixelData(CDicomTag* e) const
+{
+    // Frames without fragment items are native pixel data, whatever the transfer syntax claims.
+    if (!IsTag(e, 0x7FE0, 0x0010) || e->GetParentTag() || e->GetSQTagCount()) return false;
+    auto* pixels = dynamic_cast<CDicomTag7FE0*>(e);
+    return pixels && pixels->GetFrameCount() > 0;
+}
+
+bool CDicomHeader::IsWrittenAsSequence(CDicomTag* e)
+{
+    const CStringA vr = e->GetVR();
+    const bool undefined = e->IsUndefinedLength();
+    return vr == "SQ" || (undefined && !m_bExplicitVRFile) ||
+           (undefined && (vr == "UN" || vr == "OB" || vr.IsEmpty()));
+}
+
+CStringA CDicomHeader::WrittenVR(CDicomTag* e)
+{
+    CStringA vr = e->GetVR();
+    if (vr.IsEmpty()) vr = e->GetPossibleVR();
+    // A VR must be two characters on the wire; anything else goes out as unknown bytes.
+    if (vr.GetLength() != 2) vr = "UN";
+    // A short-form VR cannot state a length above 65535: such a value is written as UN.
+    if (!CDicomTag::IsTagWithLongSizeData(vr) && e->GetDataSize() > 0xFFFF) vr = "UN";
+    return vr;
+}
+
+// Bytes of the children of a sequence or item as the emitter writes them.
+uint64_t CDicomHeader::ContentSize(CDicomTag* container)
+{
+    Sink counter;
+    counter.owner = this;
+    const CStringA vr = container->GetVR();
+    for (CDicomTag* child : container->GetSQSubTag())
+    {
+        if (!child) continue;
+        if (!child->IsItem() && !child->IsUndefinedLength())
+            EmitTagItem(counter, child);
+        else
+            EmitItem(counter, child, vr == "OB");
+    }
+    return counter.count;
+}
+
+// ---------------------------------------------------------------- elements
+
+bool CDicomHeader::EmitValue(Sink& sink, CDicomTag* e)
+{
+    const uint64_t length = e->IsUndefinedLength() ? 0 : e->GetDataSize();
+    if (length == 0) return true;
+    if (sink.Counting()) return sink.Put(nullptr, length);
+    // A length without bytes behind it would corrupt everything after it.
+    if (!e->GetData()) return false;
+    const unsigned int unit = IsBigEndian() ? SwapUnit(e->GetVR()) : 0;
+    if (!unit) return sink.Put(e->GetData(), length);
+    std::vector<unsigned char> copy;
+    try
+    {
+        copy.assign(e->GetData(), e->GetData() + length);
+    }
+    catch (...)
+    {
+        return false;
+    }
+    SwapUnits(copy.data(), length, unit);
+    return sink.Put(copy.data(), length);
+}
+
+bool CDicomHeader::EmitPlain(Sink& sink, CDicomTag* e)
+{
+    if (!EmitTagNumbers(sink, e->GetGroup(), e->GetElement())) return false;
+    auto* pixels = IsNativePixelData(e) ? dynamic_cast<CDicomTag7FE0*>(e) : nullptr;
+    const uint64_t frames = pixels ? pixels->GetFramesSize() : 0;
+    const uint64_t length = pixels ? frames + (frames & 1) : (e->IsUndefinedLength() ? 0 : e->GetDataSize());
+    if (length >= kUndefined) return false;
+    if (m_bExplicitVRFile)
+    {
+        const CStringA vr = WrittenVR(e);
+        if (!sink.Put(vr.GetString(), 2)) return false;
+        if (CDicomTag::IsTagWithLongSizeData(vr))
+        {
+            if (!EmitU16(sink, 0) || !EmitU32(sink, (unsigned int)length)) return false;
+        }
+        else if (!EmitU16(sink, (unsigned short)length))
+            return false;
+    }
+    else if (!EmitU32(sink, (unsigned int)length))
+        return false;
+    if (!pixels) return EmitValue(sink, e);
+    if (sink.Counting()) return sink.Put(nullptr, length);
+    // Native pixel data: the frames in order as one block, padded to even length.
+    std::vector<unsigned char> block;
+    try
+    {
+        block.resize(size_t(length), 0);
+    }
+    catch (...)
+    {
+        return false;
+    }
+    uint64_t at = 0;
+    for (unsigned long f = 0; f < pixels->GetFrameCount(); ++f)
+    {
+        if (pixels->GetFrame(f) && pixels->GetFrameSize(f))
+            std::memcpy(block.data() + at, pixels->GetFrame(f), pixels->GetFrameSize(f));
+        at += pixels->GetFrameSize(f);
+    }
+    if (IsBigEndian() && e->GetVR() == "OW") SwapUnits(block.data(), length, 2);
+    return sink.Put(block.data(), length);
+}
+
+// One item (or a child of undefined length): its tag, its length, then its elements or raw bytes.
+bool CDicomHeader::EmitItem(Sink& sink, CDicomTag* item, bool rawValue)
+{
+    const bool undefined = item->IsUndefinedLength();
+    uint64_t length = 0;
+    if (!undefined)
+    {
+        length = rawValue ? item->GetDataSize() : ContentSize(item);
+        if (length >= kUndefined) return false;
+        // Keep the model in step with what goes out.
+        if (!rawValue && item->IsItem()) item->SetLongSize((unsigned int)length);
+    }
+    if (!EmitTagNumbers(sink, item->GetGroup(), item->GetElement()) ||
+        !EmitU32(sink, undefined ? kUndefined : (unsigned int)length))
+        return false;
+    if (rawValue)
+    {
+        if (!EmitValue(sink, item)) return false;
+    }
+    else
+        for (CDicomTag* child : item->GetSQSubTag())
+            if (child && !EmitTagItem(sink, child)) return false;
+    return !undefined || (EmitTagNumbers(sink, 0xFFFE, 0xE00D) && EmitU32(sink, 0));
+}
+
+bool CDicomHeader::EmitSequence(Sink& sink, CDicomTag* e)
+{
+    if (e->GetVR().IsEmpty() && e->IsUndefinedLength()) e->SetVR("SQ");
+    const CStringA vr = e->GetVR();
+    // Items of an undefined-length UN value are implicit VR, as the reader takes them.
+    const bool wasExplicit = m_bExplicitVRFile;
+    const bool headerExplicit = m_bExplicitVRFile;
+    if (vr == "UN") m_bExplicitVRFile = false;
+    const bool undefined = e->IsUndefinedLength();
+    uint64_t length = 0;
+    if (!undefined)
+    {
+        length = ContentSize(e);
+        if (length >= kUndefined)
+        {
+            m_bExplicitVRFile = wasExplicit;
+            return false;
+        }
+        e->SetShortSize(0);
+        e->SetLongSize((unsigned int)length);
+    }
+    bool ok = EmitTagNumbers(sink, e->GetGroup(), e->GetElement());
+    if (ok && headerExplicit)
+    {
+        const CStringA written = vr.GetLength() == 2 ? vr : CStringA("SQ");
+        ok = sink.Put(written.GetString(), 2) && EmitU16(sink, 0);
+    }
+    ok = ok && EmitU32(sink, undefined ? kUndefined : (unsigned int)length);
+    for (CDicomTag* child : e->GetSQSubTag())
+    {
+        if (!ok) break;
+        if (!child) continue;
+        if (!child->IsItem() && !child->IsUndefinedLength())
+            ok = EmitTagItem(sink, child);
+        else
+            ok = EmitItem(sink, child, vr == "OB");
+    }
+    m_bExplicitVRFile = wasExplicit;
+    return ok && (!undefined || (EmitTagNumbers(sink, 0xFFFE, 0xE0DD) && EmitU32(sink, 0)));
+}
+
+bool CDicomHeader::EmitImageSequence(Sink& sink, CDicomTag* e)
+{
+    if (!IsTag(e, 0x7FE0, 0x0010)) return false;
+    // Encapsulated pixel data is always OB of undefined length, whatever VR it was read with.
+    if (!EmitTagNumbers(sink, 0x7FE0, 0x0010)) return false;
+    if (m_bExplicitVRFile && !(sink.Put("OB", 2) && EmitU16(sink, 0))) return false;
+    if (!EmitU32(sink, kUndefined)) return false;
+    for (CDicomTag* fragment : e->GetSQSubTag())
+    {
+        if (!fragment) continue;
+        const uint64_t length = fragment->IsUndefinedLength() ? 0 : fragment->GetDataSize();
+        if (!EmitTagNumbers(sink, 0xFFFE, 0xE000) || !EmitU32(sink, (unsigned int)length) ||
+            !(length == 0 || sink.Counting() ? sink.Put(nullptr, length)
+                                             : fragment->GetData() && sink.Put(fragment->GetData(), length)))
+            return false;
+    }
+    return EmitTagNumbers(sink, 0xFFFE, 0xE0DD) && EmitU32(sink, 0);
+}
+
+bool CDicomHeader::EmitTagItem(Sink& sink, CDicomTag* e)
+{
+    if (!e) return true;
+    if (IsEncapsulatedPixelData(e)) return EmitImageSequence(sink, e);
+    if (e->IsItem()) return EmitItem(sink, e, e->GetVR() == "OB");
+    if (IsWrittenAsSequence(e)) return EmitSequence(sink, e);
+    return EmitPlain(sink, e);
+}
+
+// The meta group of a Part 10 file always goes out explicit VR little endian, with its group
+// length; without a preamble there is no meta group to recognise, and group 0002 is written in the
+// data set's own encoding, as the reader takes it back.
+bool CDicomHeader::EmitMeta(Sink& sink)
+{
+    const bool wasExplicit = m_bExplicitVRFile, wasLittle = m_bLittleEndian;
+    if (GetHasPreable())
+    {
+        m_bExplicitVRFile = true;
+        m_bLittleEndian = true;
+    }
+    bool ok = true;
+    for (CDicomTag* e : *this)
+        if (ok && e && e->GetGroup() == 0x0002) ok = EmitTagItem(sink, e);
+    m_bExplicitVRFile = wasExplicit;
+    m_bLittleEndian = wasLittle;
+    return ok;
+}
+
+bool CDicomHeader::EmitDataSet(Sink& sink, bool part10)
+{
+    if (!part10)
+    {
+        for (CDicomTag* e : *this)
+            if (!EmitTagItem(sink, e)) return false;
+    }
+    else
+    {
+        if (GetHasPreable() && !(sink.Put(m_szPreamble, 128) && sink.Put("DICM", 4))) return false;
+        // A Part 10 reader expects the meta group right after "DICM": groups 0000 and 0001 (old
+        // command data) follow it with the data set. Without a preamble the list order stands.
+        auto wanted = [this](CDicomTag* e) { return e && (e->GetElement() != 0x0000 || HasGroupLength()); };
+        if (!GetHasPreable())
+            for (CDicomTag* e : *this)
+                if (wanted(e) && e->GetGroup() < 0x0002 && !EmitTagItem(sink, e)) return false;
+        if (!EmitMeta(sink)) return false;
+        for (CDicomTag* e : *this)
+            if (wanted(e) && e->GetGroup() != 0x0002 && (GetHasPreable() || e->GetGroup() > 0x0002) &&
+                !EmitTagItem(sink, e))
+                return false;
+    }
+    if (m_pTrailingData && m_nTrailingDataSize)
+    {
+        if (sink.Counting()) return sink.Put(nullptr, m_nTrailingDataSize);
+        return sink.Put(m_pTrailingData, m_nTrailingDataSize);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- preparation
+
+void CDicomHeader::PrepareWrite()
+{
+    // A deflated data set is written plainly, so it is labelled as what it then is.
+    if (GetTransferSyntax().Trim().Compare("1.2.840.10008.1.2.1.99") == 0)
+        StoreTransferSyntax("1.2.840.10008.1.2.1");
+    UpdateTransferSyntax();
+    if (m_bExplicitVRFile)
+    {
+        // Elements read without a VR get the one they are written with, so sizes and group
+        // lengths agree with the bytes that go out.
+        std::vector<CDicomTag*> stack(begin(), end());
+        while (!stack.empty())
+        {
+            CDicomTag* e = stack.back();
+            stack.pop_back();
+            if (!e) continue;
+            if (e->GetVR().IsEmpty() && !e->IsItem())
+            {
+                if (e->IsUndefinedLength() || e->GetSQTagCount())
+                    e->SetVR("SQ");
+                else
+                    e->SetVR(WrittenVR(e));
+            }
+            for (CDicomTag* child : e->GetSQSubTag())
+                stack.push_back(child);
+        }
+    }
+    NormaliseLengths(*this, m_bExplicitVRFile);
+}
+
+// ---------------------------------------------------------------- files
+
+bool CDicomHeader::WriteFile(CStringA path)
+{
+    if (path.IsEmpty()) return false;
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&data, &size);
+    if (!stream) return false;
+    bool ok = WriteFile(stream);
+    ok = std::fclose(stream) == 0 && ok;
+    // The whole file is in memory: a failure here leaves any old file untouched.
+    ok = ok && WriteBinaryFile(path, data, (unsigned long)size);
+    std::free(data);
+    return ok;
+}
+
+bool CDicomHeader::WriteFile(FILE* file)
+{
+    if (!file) return false;
+    PrepareWrite();
+    Sink sink;
+    sink.file = file;
+    sink.owner = this;
+    if (!EmitDataSet(sink, true)) return false;
+    m_bFirstSave = false;
+    return true;
+}
+
+#define QM_FILE_SINK(stream_)                                                                                \
+    Sink sink;                                                                                               \
+    sink.file = stream_;                                                                                     \
+    sink.owner = this;                                                                                       \
+    if (!stream_) return false
+#define QM_MEM_SINK(memory_)                                                                                 \
+    Sink sink;                                                                                               \
+    sink.mem = memory_;                                                                                      \
+    sink.owner = this;                                                                                       \
+    if (!memory_) return false
+
+bool CDicomHeader::WriteTagItem(FILE* file, CDicomTag* element)
+{
+    QM_FILE_SINK(file);
+    return EmitTagItem(sink, element);
+}
+bool CDicomHeader::WritePreable(FILE* file)
+{
+    QM_FILE_SINK(file);
+    return !GetHasPreable() || (sink.Put(m_szPreamble, 128) && sink.Put("DICM", 4));
+}
+bool CDicomHeader::WritePart10Tags(FILE* file)
+{
+    QM_FILE_SINK(file);
+    return EmitMeta(sink);
+}
+bool CDicomHeader::WriteTags(FILE* file)
+{
+    QM_FILE_SINK(file);
+    for (CDicomTag* e : *this)
+        if (e && e->GetGroup() > 0x0002 && (e->GetElement() || HasGroupLength()) && !EmitTagItem(sink, e))
+            return false;
+    return true;
+}
+bool CDicomHeader::WriteVR(FILE* file, CDicomTag* element)
+{
+    QM_FILE_SINK(file);
+    return element && sink.Put(WrittenVR(element).GetString(), 2);
+}
+bool CDicomHeader::WriteShort(FILE* file, unsigned short value)
+{
+    QM_FILE_SINK(file);
+    return EmitU16(sink, value);
+}
+bool CDicomHeader::WriteLong(FILE* file, unsigned int value)
+{
+    QM_FILE_SINK(file);
+    return EmitU32(sink, value);
+}
+bool CDicomHeader::WriteVRAndSizes(FILE* file, CDicomTag* element)
+{
+    QM_FILE_SINK(file);
+    if (!element) return false;
+    const unsigned int length = element->GetDataSize();
+    if (!m_bExplicitVRFile) return EmitU32(sink, length);
+    const CStringA vr = WrittenVR(element);
+    if (!sink.Put(vr.GetString(), 2)) return false;
+    if (CDicomTag::IsTagWithLongSizeData(vr)) return EmitU16(sink, 0) && EmitU32(sink, length);
+    return EmitU16(sink, (unsigned short)length);
+}
+bool CDicomHeader::WriteTagData(FILE* file, CDicomTag* element)
+{
+    QM_FILE_SINK(file);
+    return element && EmitValue(sink, element);
+}
+bool CDicomHeader::WriteSequence(FILE* file, CDicomTag* element)
+{
+    QM_FILE_SINK(file);
+    return element && EmitSequence(sink, element);
+}
+bool CDicomHeader::WriteImageSequence(FILE* file, CDicomTag* element)
+{
+    QM_FILE_SINK(file);
+    return element && EmitImageSequence(sink, element);
+}
+bool CDicomHeader::WriteSequenceDelimiter(FILE* file)
+{
+    QM_FILE_SINK(file);
+    return EmitTagNumbers(sink, 0xFFFE, 0xE0DD) && EmitU32(sink, 0);
+}
+bool CDicomHeader::WriteSequenceItemDelimiter(FILE* file)
+{
+    QM_FILE_SINK(file);
+    return EmitTagNumbers(sink, 0xFFFE, 0xE00D) && EmitU32(sink, 0);
+}
+bool CDicomHeader::WriteSequenceItemStart(FILE* file)
+{
+    QM_FILE_SINK(file);
+    return EmitTagNumbers(sink, 0xFFFE, 0xE000);
+}
+
+// ---------------------------------------------------------------- sizes
+
+unsigned long CDicomHeader::CalculateFileSize()
+{
+    PrepareWrite();
+    Sink counter;
+    counter.owner = this;
+    EmitDataSet(counter, true);
+    return (unsigned long)counter.count;
+}
+
+unsigned long CDicomHeader::CalculatePart10TagsSize()
+{
+    Sink counter;
+    counter.owner = this;
+    EmitMeta(counter);
+    return (unsigned long)counter.count;
+}
+
+unsigned long CDicomHeader::CalculateTagItemSize(CDicomTag* element)
+{
+    Sink counter;
+    counter.owner = this;
+    EmitTagItem(counter, element);
+    return (unsigned long)counter.count;
+}
+
+unsigned long CDicomHeader::CalculateSequenceSize(CDicomTag* element)
+{
+    if (!element) return 0;
+    Sink counter;
+    counter.owner = this;
+    EmitSequence(counter, element);
+    return (unsigned long)counter.count;
+}
+
+unsigned long CDicomHeader::CalculateImageSequenceSize(CDicomTag* element)
+{
+    Sink counter;
+    counter.owner = this;
+    if (!element || !EmitImageSequence(counter, element)) return 0;
+    return (unsigned long)counter.count;
+}
+
+unsigned long CDicomHeader::CalculateVRAndSizesSize(CDicomTag* element)
+{
+    if (!m_bExplicitVRFile) return 4;
+    return element && CDicomTag::IsTagWithLongSizeData(WrittenVR(element)) ? 8 : 4;
+}
+
+unsigned long CDicomHeader::CalculateTagDataSize(CDicomTag* element)
+{
+    return element && !element->IsUndefinedLength() ? element->GetDataSize() : 0;
+}
+
+void CDicomHeader::CalculateSQSize(CDicomTag* element)
+{
+    if (!element) return;
+    for (CDicomTag* e = element; e; e = e->GetParentTag())
+    {
+        const bool container = e->GetSQTagCount() || e->IsItem() || e->GetVR() == "SQ";
+        if (container && !e->IsUndefinedLength())
+        {
+            const uint64_t sum = e->GetVR() == "OB" && e->IsItem() ? e->GetDataSize() : ContentSize(e);
+            if (sum < kUndefined)
+            {
+                e->SetShortSize(0);
+                e->SetLongSize((unsigned int)sum);
+            }
+        }
+        // Group lengths inside the container's items follow their siblings.
+        if (e->IsItem())
+            for (CDicomTag* child : e->GetSQSubTag())
+                if (child && child->GetElement() == 0x0000)
+                {
+                    uint64_t group = 0;
+                    for (CDicomTag* other : e->GetSQSubTag())
+                        if (other && other != child && other->GetGroup() == child->GetGroup())
+                            group += CalculateTagItemSize(other);
+                    const auto value = (uint32_t)group;
+                    auto* bytes = static_cast<unsigned char*>(std::malloc(4));
+                    if (bytes)
+                    {
+                        std::memcpy(bytes, &value, 4);
+                        child->SetData(4, 0, bytes);
+                    }
+                }
+        if (!e->GetParentTag())
+        {
+            UpdateGroupLengthField(e->GetGroup());
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- memory
+
+CDicomHeader::_MEMFILE* CDicomHeader::MemOpen(unsigned char*& buffer, unsigned long capacity)
+{
+    auto* file = new (std::nothrow) _MEMFILE;
+    if (!file) return nullptr;
+    file->buffer = &buffer;
+    file->capacity = buffer ? capacity : 0;
+    file->position = 0;
+    return file;
+}
+
+unsigned long CDicomHeader::MemWrite(const void* data, unsigned long size, unsigned long count,
+                                     _MEMFILE* file)
+{
+    if (!file || !file->buffer) return 0;
+    unsigned long n = 0;
+    if (__builtin_mul_overflow(size, count, &n)) return 0;
+    if (n == 0) return 0;
+    if (file->position + n > file->capacity)
+    {
+        void* grown = std::realloc(*file->buffer, size_t(file->position + n));
+        if (!grown)
+        {
+            std::free(*file->buffer);
+            *file->buffer = nullptr;
+            file->capacity = file->position = 0;
+            return 0;
+        }
+        *file->buffer = static_cast<unsigned char*>(grown);
+        file->capacity = file->position + n;
+    }
+    std::memcpy(*file->buffer + file->position, data, n);
+    file->position += n;
+    return n;
+}
+
+void CDicomHeader::MemClose(_MEMFILE*& file)
+{
+    delete file;
+    file = nullptr;
+}
+
+bool CDicomHeader::SerializeFile(unsigned char*& buffer, unsigned long& capacity)
+{
+    _MEMFILE* mem = MemOpen(buffer, capacity);
+    if (!mem) return false;
+    PrepareWrite();
+    Sink sink;
+    sink.mem = mem;
+    sink.owner = this;
+    const bool ok = EmitDataSet(sink, true);
+    MemClose(mem);
+    if (ok) m_bFirstSave = false;
+    return ok;
+}
+
+bool CDicomHeader::SerializeFileForNetTransfer(unsigned char*& buffer, unsigned long& capacity)
+{
+    _MEMFILE* mem = MemOpen(buffer, capacity);
+    if (!mem) return false;
+    Sink sink;
+    sink.mem = mem;
+    sink.owner = this;
+    const bool ok = EmitDataSet(sink, false);
+    MemClose(mem);
+    return ok;
+}
+
+bool CDicomHeader::SerializePreable(_MEMFILE* file)
+{
+    QM_MEM_SINK(file);
+    return !GetHasPreable() || (sink.Put(m_szPreamble, 128) && sink.Put("DICM", 4));
+}
+bool CDicomHeader::SerializePart10Tags(_MEMFILE* file)
+{
+    QM_MEM_SINK(file);
+    return EmitMeta(sink);
+}
+bool CDicomHeader::SerializeTagItem(_MEMFILE* file, CDicomTag* element)
+{
+    QM_MEM_SINK(file);
+    return EmitTagItem(sink, element);
+}
+bool CDicomHeader::SerializeTags(_MEMFILE* file)
+{
+    QM_MEM_SINK(file);
+    for (CDicomTag* e : *this)
+        if (e && e->GetGroup() > 0x0002 && (e->GetElement() || HasGroupLength()) && !EmitTagItem(sink, e))
+            return false;
+    return true;
+}
+bool CDicomHeader::SerializeVR(_MEMFILE* file, CDicomTag* element)
+{
+    QM_MEM_SINK(file);
+    return element && sink.Put(WrittenVR(element).GetString(), 2);
+}
+bool CDicomHeader::SerializeShort(_MEMFILE* file, unsigned short value)
+{
+    QM_MEM_SINK(file);
+    return EmitU16(sink, value);
+}
+bool CDicomHeader::SerializeLong(_MEMFILE* file, unsigned int value)
+{
+    QM_MEM_SINK(file);
+    return EmitU32(sink, value);
+}
+bool CDicomHeader::SerializeVRAndSizes(_MEMFILE* file, CDicomTag* element)
+{
+    QM_MEM_SINK(file);
+    if (!element) return false;
+    const unsigned int length = element->GetDataSize();
+    if (!m_bExplicitVRFile) return EmitU32(sink, length);
+    const CStringA vr = WrittenVR(element);
+    if (!sink.Put(vr.GetString(), 2)) return false;
+    if (CDicomTag::IsTagWithLongSizeData(vr)) return EmitU16(sink, 0) && EmitU32(sink, length);
+    return EmitU16(sink, (unsigned short)length);
+}
+bool CDicomHeader::SerializeTagData(_MEMFILE* file, CDicomTag* element)
+{
+    QM_MEM_SINK(file);
+    return element && EmitValue(sink, element);
+}
+bool CDicomHeader::SerializeSequence(_MEMFILE* file, CDicomTag* element)
+{
+    QM_MEM_SINK(file);
+    return element && EmitSequence(sink, element);
+}
+bool CDicomHeader::SerializeImageSequence(_MEMFILE* file, CDicomTag* element)
+{
+    QM_MEM_SINK(file);
+    return element && EmitImageSequence(sink, element);
+}
+bool CDicomHeader::SerializeSequenceDelimiter(_MEMFILE* file)
+{
+    QM_MEM_SINK(file);
+    return EmitTagNumbers(sink, 0xFFFE, 0xE0DD) && EmitU32(sink, 0);
+}
+bool CDicomHeader::SerializeSequenceItemDelimiter(_MEMFILE* file)
+{
+    QM_MEM_SINK(file);
+    return EmitTagNumbers(sink, 0xFFFE, 0xE00D) && EmitU32(sink, 0);
+}
+bool CDicomHeader::SerializeSequenceItemStart(_MEMFILE* file)
+{
+    QM_MEM_SINK(file);
+    return EmitTagNumbers(sink, 0xFFFE, 0xE000);
+}
+
+#undef QM_FILE_SINK
+#undef QM_MEM_SINK
+
+// ---------------------------------------------------------------- normalisation
+
+void CDicomHeader::NormaliseLengths(std::vector<CDicomTag*>& list, bool towardsExplicit)
+{
+    for (CDicomTag* e : list)
+    {
+        if (!e) continue;
+        const CStringA vr = e->GetVR();
+        if (!CDicomTag::IsTagWithLongSizeData(vr) && !e->IsItem() && e->GetGroup() != 0xFFFE)
+        {
+            const unsigned int longSize = e->GetLongSize();
+            if (towardsExplicit || (e->GetGroup() == 0x0002 && GetHasPreable()))
+            {
+                // Short-form VRs hold their length in the 16-bit field when it fits.
+                if (longSize != 0 && longSize != kUndefined && longSize <= 0xFFFF && e->GetShortSize() == 0)
+                {
+                    e->SetShortSize((unsigned short)longSize);
+                    e->SetLongSize(0);
+                }
+            }
+            else if (longSize == 0)
+            {
+                e->SetLongSize(e->GetShortSize());
+                e->SetShortSize(0);
+            }
+        }
+        NormaliseLengths(e->GetSQSubTag(), towardsExplicit);
+    }
+    if (&list != static_cast<std::vector<CDicomTag*>*>(this)) return;
+    // Defined sequence and item lengths and group lengths follow the new encoding.
+    const bool wasExplicit = m_bExplicitVRFile;
+    m_bExplicitVRFile = towardsExplicit;
+    for (CDicomTag* e : *this)
+        if (e && IsWrittenAsSequence(e) && !e->IsUndefinedLength() && !IsEncapsulatedPixelData(e))
+        {
+            const bool un = e->GetVR() == "UN";
+            if (un) m_bExplicitVRFile = false;
+            const uint64_t size = ContentSize(e);
+            m_bExplicitVRFile = towardsExplicit;
+            if (size < kUndefined)
+            {
+                e->SetShortSize(0);
+                e->SetLongSize((unsigned int)size);
+            }
+        }
+    std::vector<unsigned short> groups;
+    for (CDicomTag* e : *this)
+        if (e && (groups.empty() || groups.back() != e->GetGroup())) groups.push_back(e->GetGroup());
+    for (unsigned short group : groups)
+        if (GetTag(group, (unsigned short)0x0000)) UpdateGroupLengthField(group);
+    m_bExplicitVRFile = wasExplicit;
+}
+
+void CDicomHeader::ConvertToExplicitVR()
+{
+    NormaliseLengths(*this, true);
+}
+
+void CDicomHeader::ConvertToImplicitVR()
+{
+    NormaliseLengths(*this, false);
+}
+
+void CDicomHeader::ConvertToExplicitVR(std::vector<CDicomTag*>& list)
+{
+    NormaliseLengths(list, true);
+}
+
+void CDicomHeader::ConvertToImplicitVR(std::vector<CDicomTag*>& list)
+{
+    NormaliseLengths(list, false);
+}
+
+void CDicomHeader::SetPreable(bool on)
+{
+    if (on && GetHasPreable()) return;
+    SetHasPreable(on);
+}

@@ -1,0 +1,34 @@
+// The header text export of NSDicomString: the macOS panels' way of saving a header as text.
+#include "CDicomHeader.h"
+#include "HeaderTextExport.h"
+#include "NSDicomString.h"
+#include "Utility.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void NSDicomString::saveAsText_withName(CDicomHeader* header, const CStringA& path)
+{
+    if (!header || path.IsEmpty()) return;
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&data, &size);
+    if (!stream) return;
+    static const unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
+    std::fwrite(kBom, 1, sizeof kBom, stream);
+    CStringA charset = header->GetCodePageString();
+    charset.Trim();
+    for (CDicomTag* element : *header)
+        writeTagInTextFile_ofCodePage_ofFile_inTextFile_withTab(element, charset, header, stream, -1);
+    // Written in one step beside the target and renamed over it: a failed export keeps an older file.
+    if (std::fclose(stream) == 0) WriteBinaryFile(path, data, (unsigned long)size);
+    std::free(data);
+}
+
+void NSDicomString::writeTagInTextFile_ofCodePage_ofFile_inTextFile_withTab(CDicomTag* element,
+                                                                            const CStringA& charset,
+                                                                            CDicomHeader*, FILE* file,
+                                                                            int level)
+{
+    WriteHeaderExportLines(file, element, level, charset, true);
+}

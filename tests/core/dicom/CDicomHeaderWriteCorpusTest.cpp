@@ -1,0 +1,154 @@
+// The writer against pydicom's corpus: every file we read is written back, and DCMTK and pydicom
+// must find the same data set in the copy as in the original (meta group and group lengths aside).
+#include "CDicomHeader.h"
+#include "CDicomTag.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> CorpusFiles()
+{
+    std::vector<std::string> files;
+    for (const std::string& folder : {testsupport::PydicomTestFiles(), testsupport::PydicomCharsetFiles()})
+        if (!folder.empty())
+            for (const std::string& f : testsupport::ListFiles(folder, true))
+                files.push_back(f);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// dcmdump's element lines without the meta group, group lengths and the lengths of sequences and
+// items (which depend on group lengths inside them); values, VRs and structure stay.
+std::vector<std::string> DumpLines(const std::string& path)
+{
+    const auto dump = testsupport::Run({"dcmdump", "-q", "--print-all", "--load-short", path});
+    std::vector<std::string> out;
+    if (dump.exitCode != 0) return out;
+    // std::regex recurses per character: only short heads and container lines go through it.
+    static const std::regex tag(R"(^ *\(([0-9a-f]{4}),([0-9a-f]{4})\) (\S\S) )");
+    std::istringstream in(dump.out);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        std::smatch m;
+        const std::string head = line.substr(0, 40);
+        if (!std::regex_search(head, m, tag)) continue;
+        const std::string group = m[1], element = m[2], vr = m[3];
+        if (group == "0002" || element == "0000") continue;
+        if (vr == "SQ" || group == "fffe")
+        {
+            line = std::regex_replace(line, std::regex(R"(# *\d+,)"), "# n,");
+            line = std::regex_replace(line, std::regex(R"(with (explicit|undefined) length #=\d+)"), "");
+        }
+        // Binary values are compared by pydicom in full; dcmdump shows them loaded or not.
+        else if (vr == "OB" || vr == "OW" || vr == "UN" || vr == "OF" || vr == "OD" || vr == "OL")
+        {
+            const size_t hash = line.rfind('#');
+            line = line.substr(0, line.find(')') + 1) + " " + vr + " " +
+                   (hash == std::string::npos ? "" : line.substr(hash));
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+bool IsPart10(const std::string& path)
+{
+    const std::string bytes = testsupport::ReadWholeFile(path);
+    return bytes.size() > 132 && bytes.compare(128, 4, "DICM") == 0;
+}
+} // namespace
+
+TEST(CDicomHeaderWriteCorpus, WrittenCopiesMatchTheOriginalsInDcmtkAndPydicom)
+{
+    if (!testsupport::HaveProgram("dcmdump") || !testsupport::HaveProgram("dcmftest"))
+        GTEST_SKIP() << "DCMTK is not installed";
+    const std::vector<std::string> files = CorpusFiles();
+    ASSERT_GT(files.size(), 80u);
+    testsupport::TempDir dir;
+    std::string pairs; // "original\tcopy" lines for pydicom
+    int written = 0;
+    for (size_t n = 0; n < files.size(); ++n)
+    {
+        const std::string& path = files[n];
+        SCOPED_TRACE(path);
+        CDicomHeader header;
+        if (!header.ReadFile(CStringA(path.c_str()), true)) continue;
+        const std::vector<std::string> before = DumpLines(path);
+        if (before.empty()) continue; // DCMTK cannot read the original: nothing to compare with
+        const std::string copy = dir.File(std::to_string(n) + ".dcm");
+        const unsigned long expected = header.CalculateFileSize();
+        ASSERT_TRUE(header.WriteFile(CStringA(copy.c_str())));
+        EXPECT_EQ(testsupport::ReadWholeFile(copy).size(), expected);
+        if (IsPart10(path)) EXPECT_EQ(testsupport::Run({"dcmftest", copy}).exitCode, 0);
+        const std::vector<std::string> after = DumpLines(copy);
+        // Their pixel data is longer than the frames the pixel module describes (128 padding bytes;
+        // 6000 bytes for one 400-byte frame): the reader keeps the frames only, so the copy does too.
+        if (path.find("MR_small_padded.dcm") != std::string::npos ||
+            path.find("badVR.dcm") != std::string::npos)
+        {
+            auto withoutPixels = [](std::vector<std::string> lines)
+            {
+                std::erase_if(lines, [](const std::string& l) { return l.rfind("(7fe0,0010)", 0) == 0; });
+                return lines;
+            };
+            EXPECT_EQ(withoutPixels(before), withoutPixels(after));
+            continue;
+        }
+        size_t i = 0;
+        while (i < before.size() && i < after.size() && before[i] == after[i])
+            ++i;
+        if (i < before.size() || i < after.size())
+            ADD_FAILURE() << "first difference at line " << i
+                          << ":\n  original: " << (i < before.size() ? before[i] : "<end>")
+                          << "\n  copy:     " << (i < after.size() ? after[i] : "<end>");
+        pairs += path + "\t" + copy + "\n";
+        ++written;
+    }
+    EXPECT_GT(written, 70);
+
+    // pydicom compares the two data sets element by element, values decoded.
+    const char* script = R"(
+import sys, pydicom
+bad = 0
+for line in sys.stdin.read().splitlines():
+    a, b = line.split('\t')
+    try:
+        x = pydicom.dcmread(a, force=True); y = pydicom.dcmread(b, force=True)
+        for tag in [t for t in x.keys() if t.element == 0 or t.group == 2]:
+            del x[tag]
+        for tag in [t for t in y.keys() if t.element == 0 or t.group == 2]:
+            del y[tag]
+        list(x.iterall())
+    except Exception as e:
+        continue  # pydicom cannot read the original itself
+    try:
+        list(y.iterall())
+    except Exception as e:
+        print('unreadable copy', a, e); bad += 1; continue
+    for tag in x.keys():
+        ex = x[tag]; ey = y.get(tag)
+        if ey is None:
+            print('missing', a, tag); bad += 1; break
+        if ex.VR == 'SQ':
+            if len(ex.value) != len(ey.value):
+                print('items', a, tag); bad += 1; break
+            continue
+        if ex.value != ey.value and not (ex.VR in ('OB', 'OW', 'OB or OW', 'UN') and bytes(ex.value or b'') == bytes(ey.value or b'')):
+            print('value', a, tag, repr(ex.value)[:60], repr(ey.value)[:60]); bad += 1; break
+    if len(x.keys()) != len(y.keys()):
+        print('count', a, len(x.keys()), len(y.keys())); bad += 1
+print('bad', bad)
+)";
+    const auto result = testsupport::Run({testsupport::kPython, "-c", script}, pairs);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
+}
