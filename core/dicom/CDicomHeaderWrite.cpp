@@ -379,7 +379,8 @@ bool CDicomHeader::WriteFile(FILE* file)
     Sink sink;
     sink.file = file;
     sink.owner = this;
-    if (!EmitDataSet(sink, true)) return false;
+    // Buffered bytes that cannot be written fail the write here, not silently at fclose.
+    if (!EmitDataSet(sink, true) || std::fflush(file) != 0) return false;
     m_bFirstSave = false;
     return true;
 }

@@ -2,6 +2,7 @@
 // must find the same data set in the copy as in the original (meta group and group lengths aside).
 #include "CDicomHeader.h"
 #include "CDicomTag.h"
+#include "DcmtkDump.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,41 +24,6 @@ std::vector<std::string> CorpusFiles()
                 files.push_back(f);
     std::sort(files.begin(), files.end());
     return files;
-}
-
-// dcmdump's element lines without the meta group, group lengths and the lengths of sequences and
-// items (which depend on group lengths inside them); values, VRs and structure stay.
-std::vector<std::string> DumpLines(const std::string& path)
-{
-    const auto dump = testsupport::Run({"dcmdump", "-q", "--print-all", "--load-short", path});
-    std::vector<std::string> out;
-    if (dump.exitCode != 0) return out;
-    // std::regex recurses per character: only short heads and container lines go through it.
-    static const std::regex tag(R"(^ *\(([0-9a-f]{4}),([0-9a-f]{4})\) (\S\S) )");
-    std::istringstream in(dump.out);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        std::smatch m;
-        const std::string head = line.substr(0, 40);
-        if (!std::regex_search(head, m, tag)) continue;
-        const std::string group = m[1], element = m[2], vr = m[3];
-        if (group == "0002" || element == "0000") continue;
-        if (vr == "SQ" || group == "fffe")
-        {
-            line = std::regex_replace(line, std::regex(R"(# *\d+,)"), "# n,");
-            line = std::regex_replace(line, std::regex(R"(with (explicit|undefined) length #=\d+)"), "");
-        }
-        // Binary values are compared by pydicom in full; dcmdump shows them loaded or not.
-        else if (vr == "OB" || vr == "OW" || vr == "UN" || vr == "OF" || vr == "OD" || vr == "OL")
-        {
-            const size_t hash = line.rfind('#');
-            line = line.substr(0, line.find(')') + 1) + " " + vr + " " +
-                   (hash == std::string::npos ? "" : line.substr(hash));
-        }
-        out.push_back(line);
-    }
-    return out;
 }
 
 bool IsPart10(const std::string& path)
@@ -82,14 +48,14 @@ TEST(CDicomHeaderWriteCorpus, WrittenCopiesMatchTheOriginalsInDcmtkAndPydicom)
         SCOPED_TRACE(path);
         CDicomHeader header;
         if (!header.ReadFile(CStringA(path.c_str()), true)) continue;
-        const std::vector<std::string> before = DumpLines(path);
+        const std::vector<std::string> before = dcmtkdump::DataSetLines(path);
         if (before.empty()) continue; // DCMTK cannot read the original: nothing to compare with
         const std::string copy = dir.File(std::to_string(n) + ".dcm");
         const unsigned long expected = header.CalculateFileSize();
         ASSERT_TRUE(header.WriteFile(CStringA(copy.c_str())));
         EXPECT_EQ(testsupport::ReadWholeFile(copy).size(), expected);
         if (IsPart10(path)) EXPECT_EQ(testsupport::Run({"dcmftest", copy}).exitCode, 0);
-        const std::vector<std::string> after = DumpLines(copy);
+        const std::vector<std::string> after = dcmtkdump::DataSetLines(copy);
         // Their pixel data is longer than the frames the pixel module describes (128 padding bytes;
         // 6000 bytes for one 400-byte frame): the reader keeps the frames only, so the copy does too.
         if (path.find("MR_small_padded.dcm") != std::string::npos ||

@@ -1,0 +1,331 @@
+// The writer on small data sets: exact bytes in every encoding, sizes, memory forms, failures.
+#include "CDicomHeader.h"
+#include "CDicomTag.h"
+#include "CDicomTag7FE0.h"
+#include "DicomFixtures.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using fixtures::Bytes;
+using fixtures::DataSet;
+using fixtures::Part10;
+using fixtures::Text;
+using fixtures::Uid;
+
+namespace
+{
+bool ReadBytes(CDicomHeader& h, const Bytes& bytes)
+{
+    Bytes copy = bytes;
+    return h.ReadFile(copy.data(), (unsigned long)copy.size());
+}
+
+Bytes Serialized(CDicomHeader& h)
+{
+    unsigned char* buffer = nullptr;
+    unsigned long capacity = 0;
+    EXPECT_TRUE(h.SerializeFile(buffer, capacity));
+    Bytes out;
+    if (buffer) out.assign(buffer, buffer + h.CalculateFileSize());
+    std::free(buffer);
+    return out;
+}
+
+Bytes Written(CDicomHeader& h)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.File("out.dcm");
+    EXPECT_TRUE(h.WriteFile(CStringA(path.c_str())));
+    const std::string s = testsupport::ReadWholeFile(path);
+    return Bytes(s.begin(), s.end());
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes Le(uint64_t v, int n)
+{
+    Bytes b;
+    for (int i = 0; i < n; ++i)
+        b.push_back(uint8_t(v >> (8 * i)));
+    return b;
+}
+
+// Empty when equal; else where the bytes first differ, with a few bytes of each around it.
+std::string Difference(const Bytes& ours, const Bytes& expected)
+{
+    size_t i = 0;
+    while (i < ours.size() && i < expected.size() && ours[i] == expected[i])
+        ++i;
+    if (i == ours.size() && i == expected.size()) return std::string();
+    auto hex = [i](const Bytes& b)
+    {
+        std::string s;
+        for (size_t k = i >= 8 ? i - 8 : 0; k < std::min(b.size(), i + 8); ++k)
+        {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%02x ", b[k]);
+            s += buf;
+        }
+        return s;
+    };
+    return "sizes " + std::to_string(ours.size()) + "/" + std::to_string(expected.size()) + ", offset " +
+           std::to_string(i) + ": ours " + hex(ours) + "| expected " + hex(expected);
+}
+
+// A data set of every value kind the writer treats differently, in the given encoding.
+Bytes EveryKind(bool explicitVR, ByteOrder order)
+{
+    DataSet d(explicitVR, order);
+    auto be = [&](uint64_t v, int n)
+    {
+        Bytes b = Le(v, n);
+        if (order == ByteOrder::Big) std::reverse(b.begin(), b.end());
+        return b;
+    };
+    d.Element(0x0008, 0x0005, "CS", Text("ISO_IR 100"))
+        .Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
+        .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4"))
+        .Element(0x0008, 0x0060, "CS", Text("OT"))
+        .Element(0x0010, 0x0010, "PN", Text("M\xfcller^Hans"));
+    // Numbers and tags, each in the data set's byte order.
+    d.Element(0x0018, 0x1310, "US", be(0x0102, 2))
+        .Element(0x0018, 0x9219, "SS", be(0xFFFE, 2))
+        .Element(0x0020, 0x9165, "AT", Concat({be(0x0018, 2), be(0x9219, 2)}))
+        .Element(0x0028, 0x0002, "US", be(1, 2))
+        .Element(0x0028, 0x0010, "US", be(2, 2))
+        .Element(0x0028, 0x0011, "US", be(2, 2))
+        .Element(0x0028, 0x0100, "US", be(16, 2))
+        .Element(0x0028, 0x0101, "US", be(16, 2))
+        .Element(0x0028, 0x0102, "US", be(15, 2))
+        .Element(0x0028, 0x0103, "US", be(0, 2))
+        .Element(0x0028, 0x1052, "DS", Text("-1024"))
+        .Element(0x0029, 0x0010, "LO", Text("PRIVATE"))
+        .Element(0x0029, 0x1001, "FL", be(0x3F800000, 4))
+        .Element(0x0029, 0x1002, "FD", be(0x3FF0000000000000ull, 8))
+        .Element(0x0029, 0x1003, "SL", be(0xFFFFFFFE, 4))
+        .Element(0x0029, 0x1004, "UL", be(7, 4))
+        .Element(0x0029, 0x1005, "OL", be(0x01020304, 4))
+        .Element(0x0029, 0x1006, "OD", be(0x4000000000000000ull, 8))
+        .Element(0x0029, 0x1007, "SV", be(0xFFFFFFFFFFFFFFFEull, 8))
+        .Element(0x0029, 0x1008, "UV", be(9, 8))
+        .Element(0x0029, 0x1009, "OF", be(0x40400000, 4))
+        .Element(0x0029, 0x100A, "OB", Bytes{1, 2, 3, 4})
+        .Element(0x0029, 0x100B, "UT", Text("long text"));
+    // A sequence of undefined length holding one defined-length and one undefined-length item;
+    // the second holds a nested sequence of defined length.
+    d.Header(0x0040, 0x0275, "SQ", 0xFFFFFFFF)
+        .Item(18)
+        .Element(0x0040, 0x0007, "LO", Text("First step"))
+        .Item()
+        .Element(0x0040, 0x0009, "SH", Text("S1"))
+        .Header(0x0040, 0x0008, "SQ", 32)
+        .Item(24)
+        .Element(0x0008, 0x0100, "SH", Text("CODE-A"))
+        .Element(0x0008, 0x0102, "SH", Text("L1"))
+        .ItemEnd()
+        .SequenceEnd();
+    d.Element(0x7FE0, 0x0010, "OW", Concat({be(1, 2), be(2, 2), be(3, 2), be(4, 2)}));
+    return d.Get();
+}
+} // namespace
+
+// Reading and writing again gives the same bytes in every encoding: numbers and tags swapped back
+// for big endian (AT, OL, OD, SV and UV included), sequences and items with their length forms.
+TEST(CDicomHeaderWrite, RoundTripIsByteExactInEveryEncoding)
+{
+    struct Case
+    {
+        const char* name;
+        const char* syntax;
+        bool explicitVR;
+        ByteOrder order;
+    } cases[] = {{"explicit little", "1.2.840.10008.1.2.1", true, ByteOrder::Little},
+                 {"implicit little", "1.2.840.10008.1.2", false, ByteOrder::Little},
+                 {"explicit big", "1.2.840.10008.1.2.2", true, ByteOrder::Big}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Bytes file = Part10(c.syntax, EveryKind(c.explicitVR, c.order));
+        CDicomHeader h;
+        ASSERT_TRUE(ReadBytes(h, file));
+        const unsigned long size = h.CalculateFileSize();
+        EXPECT_EQ(size, file.size());
+        EXPECT_EQ(Difference(Serialized(h), file), "");
+        EXPECT_EQ(Difference(Written(h), file), "");
+        EXPECT_FALSE(h.GetFirstSave());
+    }
+}
+
+TEST(CDicomHeaderWrite, EncapsulatedPixelDataGoesOutAsObWithItsFragments)
+{
+    DataSet d(true);
+    d.Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
+        .Element(0x0008, 0x0018, "UI", Uid("1.2.3"))
+        .Element(0x0008, 0x0060, "CS", Text("OT"))
+        .Element(0x0028, 0x0002, "US", d.Raw16(1))
+        .Element(0x0028, 0x0010, "US", d.Raw16(2))
+        .Element(0x0028, 0x0011, "US", d.Raw16(2))
+        .Element(0x0028, 0x0100, "US", d.Raw16(8));
+    const Bytes head = d.Get();
+    auto pixels = [&](const std::string& vr)
+    {
+        DataSet p(true);
+        p.Header(0x7FE0, 0x0010, vr, 0xFFFFFFFF).Item(0).Item(4).Raw({9, 8, 7, 6}).SequenceEnd();
+        return Concat({head, p.Get()});
+    };
+    CDicomHeader h;
+    ASSERT_TRUE(ReadBytes(h, Part10("1.2.840.10008.1.2.5", pixels("OW"))));
+    EXPECT_EQ(Difference(Serialized(h), Part10("1.2.840.10008.1.2.5", pixels("OB"))), "");
+}
+
+TEST(CDicomHeaderWrite, EmptyListWritesPreambleOnlyAndNetFormKeepsTheDataSetsEncoding)
+{
+    CDicomHeader empty;
+    empty.SetPreable(true);
+    EXPECT_EQ(empty.CalculateFileSize(), 132u);
+    Bytes bytes = Serialized(empty);
+    ASSERT_EQ(bytes.size(), 132u);
+    EXPECT_EQ(std::string(bytes.begin() + 128, bytes.end()), "DICM");
+
+    // The network form is the element list alone, group 0002 in the data set's own encoding.
+    CDicomHeader h;
+    ASSERT_TRUE(ReadBytes(h, Part10("1.2.840.10008.1.2", fixtures::SmallImage(false).Get())));
+    unsigned char* net = nullptr;
+    unsigned long capacity = 0;
+    ASSERT_TRUE(h.SerializeFileForNetTransfer(net, capacity));
+    CDicomHeader back;
+    back.SetImplicitVR(true);
+    std::string text(reinterpret_cast<char*>(net), 8);
+    // (0002,0000) UL 4 in implicit VR: tag, 32-bit length 4.
+    EXPECT_EQ(text, std::string("\x02\x00\x00\x00\x04\x00\x00\x00", 8));
+    std::free(net);
+}
+
+TEST(CDicomHeaderWrite, OddPixelDataIsPaddedAndGroupLengthsFollowTheFlag)
+{
+    // 3 x 1 pixels of 8 bits: three bytes of frame, written as four.
+    DataSet d(true);
+    d.Element(0x0008, 0x0000, "UL", Le(10, 4))
+        .Element(0x0008, 0x0060, "CS", Text("OT"))
+        .Element(0x0028, 0x0002, "US", d.Raw16(1))
+        .Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"))
+        .Element(0x0028, 0x0010, "US", d.Raw16(1))
+        .Element(0x0028, 0x0011, "US", d.Raw16(3))
+        .Element(0x0028, 0x0100, "US", d.Raw16(8))
+        .Element(0x0028, 0x0101, "US", d.Raw16(8))
+        .Element(0x7FE0, 0x0010, "OB", Bytes{5, 6, 7, 0});
+    CDicomHeader h;
+    ASSERT_TRUE(ReadBytes(h, Part10("1.2.840.10008.1.2.1", d.Get())));
+    auto* pixels = dynamic_cast<CDicomTag7FE0*>(h.GetTag(0x7FE0, 0x0010));
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(pixels->GetFramesSize(), 3u);
+    Bytes out = Serialized(h);
+    ASSERT_GE(out.size(), 16u);
+    EXPECT_EQ(Bytes(out.end() - 8, out.end()), Concat({Le(4, 4), Bytes{5, 6, 7, 0}}));
+    EXPECT_TRUE(h.HasGroupLength());
+    EXPECT_NE(h.GetTag(0x0008, 0x0000), nullptr);
+
+    // Without the flag no top-level group length is written, except the meta group's.
+    h.SetHasGroupLength(false);
+    out = Serialized(h);
+    CDicomHeader back;
+    ASSERT_TRUE(ReadBytes(back, out));
+    EXPECT_EQ(back.GetTag(0x0008, 0x0000), nullptr);
+    EXPECT_NE(back.GetTag(0x0002, 0x0000), nullptr);
+}
+
+// A failed write says so, and the file it was to replace stays as it was.
+TEST(CDicomHeaderWrite, FailuresAreReportedAndTheOriginalSurvives)
+{
+    CDicomHeader h;
+    ASSERT_TRUE(
+        ReadBytes(h, Part10("1.2.840.10008.1.2.1", fixtures::SmallImage(true, ByteOrder::Little, 16).Get())));
+    FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    EXPECT_FALSE(h.WriteFile(full));
+    std::fclose(full);
+
+    testsupport::TempDir dir;
+    const std::string path = dir.File("keep.dcm");
+    ASSERT_TRUE(testsupport::WriteWholeFile(path, "original"));
+    struct rlimit saved
+    {
+    };
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = h.WriteFile(CStringA(path.c_str()));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "original");
+    EXPECT_EQ(testsupport::ListFiles(dir.Path(), true).size(), 1u);
+    EXPECT_FALSE(h.WriteFile(CStringA((dir.Path() + "/missing/x.dcm").c_str())));
+}
+
+TEST(CDicomHeaderWrite, WrittenFilesHonourTheUmask)
+{
+    CDicomHeader h;
+    ASSERT_TRUE(ReadBytes(h, Part10("1.2.840.10008.1.2.1", fixtures::SmallImage(true).Get())));
+    testsupport::TempDir dir;
+    const mode_t old = umask(027);
+    const std::string path = dir.File("mode.dcm");
+    const bool ok = h.WriteFile(CStringA(path.c_str()));
+    const std::string text = dir.File("mode.kdt");
+    const bool templ = h.WriteTemplate(CStringA(text.c_str()), false);
+    umask(old);
+    ASSERT_TRUE(ok && templ);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ASSERT_EQ(stat(text.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Changing (0002,0010) changes the encoding at once, so a network send that follows (which
+// does not look at the transfer syntax again) goes out in the declared byte order.
+TEST(CDicomHeaderWrite, TransferSyntaxEditsSetTheEncodingAtOnce)
+{
+    CDicomHeader h;
+    ASSERT_TRUE(
+        ReadBytes(h, Part10("1.2.840.10008.1.2.2", fixtures::SmallImage(true, ByteOrder::Big, 16).Get())));
+    ASSERT_TRUE(h.IsBigEndian());
+    h.SetTransferSyntax("1.2.840.10008.1.2.1");
+    EXPECT_FALSE(h.IsBigEndian());
+    EXPECT_FALSE(h.IsImplicitVR());
+    unsigned char* net = nullptr;
+    unsigned long capacity = 0;
+    ASSERT_TRUE(h.SerializeFileForNetTransfer(net, capacity));
+    const unsigned long size = capacity;
+    (void)size;
+    // Rows (0028,0010) = 2 must appear little endian.
+    const Bytes rows = {0x28, 0x00, 0x10, 0x00, 'U', 'S', 0x02, 0x00, 0x02, 0x00};
+    unsigned long total = 0;
+    for (unsigned long i = 0; i < h.GetTagCount(); ++i)
+        total += h.CalculateTagItemSize(h.GetTag(i));
+    const Bytes bytes(net, net + total);
+    std::free(net);
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), rows.begin(), rows.end()), bytes.end());
+
+    CDicomTag implicit(0x0002, 0x0010, "1.2.840.10008.1.2");
+    h.AddTag(&implicit);
+    EXPECT_TRUE(h.IsImplicitVR());
+}
