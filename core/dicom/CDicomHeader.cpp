@@ -734,13 +734,17 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     // Only the value's own bytes go into frames; a short value leaves the rest zero.
     const uint64_t available = std::min(length, m_nFileSize - Position());
     const uint64_t needed = std::min(available, total);
-    if (!Ensure(needed)) return false;
+    // Big-endian words are swapped whole: an odd frame total still takes its last byte from the
+    // word that holds the pad byte.
+    const bool swapWords = IsBigEndian() && element->GetVR().Compare("OW") == 0;
+    const uint64_t span = swapWords ? std::min(needed + (needed & 1), available) : needed;
+    if (!Ensure(span)) return false;
     std::vector<unsigned char> swapped;
     const unsigned char* source = m_pReadData + Position();
-    if (IsBigEndian() && element->GetVR().Compare("OW") == 0)
+    if (swapWords)
     {
-        swapped.assign(source, source + needed);
-        SwapUnits(swapped.data(), needed, 2);
+        swapped.assign(source, source + span);
+        SwapUnits(swapped.data(), span, 2);
         source = swapped.data();
     }
     for (uint64_t f = 0; f < frames; ++f)
