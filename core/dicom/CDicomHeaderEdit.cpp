@@ -279,7 +279,9 @@ void CDicomHeader::ReencodeList(std::vector<CDicomTag*>& list, const CStringA& o
             // Through UTF-8: decoded with the old set, encoded with the new one. A value that
             // cannot be decoded or has no form in the new set keeps its bytes.
             const std::string bytes(reinterpret_cast<const char*>(e->GetData()), e->GetDataSize());
-            const CStringA text = NSDicomString::getString_ofCodepage(bytes.c_str(), oldCharset, vr);
+            CStringA text = NSDicomString::getString_ofCodepage(bytes.c_str(), oldCharset, vr);
+            // Padding is not part of the value; the new bytes get their own.
+            text.TrimRight();
             if (text.IsEmpty()) continue;
             const CStringA encoded = NSDicomString::getCString_ofCodepage(text, newCharset, vr);
             if (encoded.IsEmpty()) continue;

@@ -1,0 +1,278 @@
+// Editing: elements in and out of the list and of nested items, with text re-encoded when the
+// character set changes; checked by writing the data set and reading it with DCMTK and pydicom.
+#include "CDicomHeader.h"
+#include "CDicomTag.h"
+#include "DicomFixtures.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using fixtures::Bytes;
+using fixtures::DataSet;
+using fixtures::Part10;
+using fixtures::Text;
+using fixtures::Uid;
+
+namespace
+{
+bool ReadBytes(CDicomHeader& h, const Bytes& bytes)
+{
+    Bytes copy = bytes;
+    return h.ReadFile(copy.data(), (unsigned long)copy.size());
+}
+
+// Latin-1 text at the top level, in an item, and in an item of a nested defined-length sequence.
+Bytes Latin1DataSet()
+{
+    DataSet d(true);
+    d.Element(0x0008, 0x0005, "CS", Text("ISO_IR 100"))
+        .Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
+        .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4"))
+        .Element(0x0008, 0x0060, "CS", Text("OT"))
+        .Element(0x0010, 0x0010, "PN", Text("M\xfcller^J\xf6rg"))
+        .Element(0x0010, 0x0020, "LO", Text("ID-7"));
+    DataSet nested(true);
+    nested
+        .Element(0x0008, 0x0100, "SH",
+                 Text("C\xd6"
+                      "DE"))
+        .Element(0x0008, 0x0104, "LO",
+                 Text("Gr\xf6\xdf"
+                      "e"))
+        .Element(0x0008, 0x0119, "UC", Text("\xdc"));
+    d.Header(0x0040, 0x0275, "SQ", 0xFFFFFFFF)
+        .Item()
+        .Element(0x0040, 0x0007, "LO",
+                 Text("Pr\xfc"
+                      "fung"))
+        .Header(0x0040, 0x0008, "SQ", uint32_t(nested.Size() + 8))
+        .Item(uint32_t(nested.Size()))
+        .Raw(nested.Get())
+        .Element(0x0040, 0x0009, "SH", Text("S1"))
+        .ItemEnd()
+        .SequenceEnd();
+    return Part10("1.2.840.10008.1.2.1", d.Get());
+}
+
+CDicomTag* Item(CDicomHeader& h)
+{
+    return h.GetTag(0x0040, 0x0275)->GetSQTag(0UL);
+}
+
+CDicomTag* Nested(CDicomHeader& h)
+{
+    return Item(h)->GetSQTag((unsigned short)0x0040, (unsigned short)0x0008);
+}
+
+std::string ValueOf(CDicomTag* e)
+{
+    return e ? std::string(reinterpret_cast<char*>(e->GetData()), e->GetDataSize()) : std::string("<none>");
+}
+} // namespace
+
+// Each step edits the data set and states what pydicom then reads: text through each data set's
+// or item's own character set, UC bytes untouched, and the structure DCMTK accepts.
+TEST(CDicomHeaderEdit, EditsInNestedItemsWithCharacterSetsReadBackInDcmtkAndPydicom)
+{
+    CDicomHeader h;
+    ASSERT_TRUE(ReadBytes(h, Latin1DataSet()));
+    struct Step
+    {
+        const char* name;
+        std::function<void(CDicomHeader&)> edit;
+        const char* expected; // pydicom's view, see the script below
+    };
+    const Step steps[] = {
+        {"as read", [](CDicomHeader&) {}, "Müller^Jörg|ID-7|Prüfung|CÖDE|Größe|dc20|-|ISO_IR 100|-"},
+        {"data set to UTF-8",
+         [](CDicomHeader& d)
+         {
+             CDicomTag utf8(0x0008, 0x0005, "ISO_IR 192");
+             ASSERT_TRUE(d.AddTag(&utf8));
+         },
+         "Müller^Jörg|ID-7|Prüfung|CÖDE|Größe|dc20|-|ISO_IR 192|-"},
+        {"add and replace in the nested item",
+         [](CDicomHeader& d)
+         {
+             CDicomTag added(0x0008, 0x0103, "L\xc3\xa4nge");
+             d.AddSQTag(Nested(d), 0UL, &added, "ISO_IR 192");
+             d.InsertSQTag(Nested(d), 0UL, new CDicomTag(0x0008, 0x0100, "NEU"), "ISO_IR 192");
+         },
+         "Müller^Jörg|ID-7|Prüfung|NEU|Größe|dc20|Länge|ISO_IR 192|-"},
+        {"remove from the nested item",
+         [](CDicomHeader& d) { d.RemoveSQTag(Nested(d), 0UL, 0x0008, 0x0104, "ISO_IR 192"); },
+         "Müller^Jörg|ID-7|Prüfung|NEU|-|dc20|Länge|ISO_IR 192|-"},
+        {"item gets its own Latin-1 character set",
+         [](CDicomHeader& d) {
+             d.InsertSQTag(d.GetTag(0x0040, 0x0275), 0UL, new CDicomTag(0x0008, 0x0005, "ISO_IR 100"),
+                           "ISO_IR 192");
+         },
+         "Müller^Jörg|ID-7|Prüfung|NEU|-|dc20|Länge|ISO_IR 192|ISO_IR 100"},
+        {"remove a top-level element", [](CDicomHeader& d) { ASSERT_TRUE(d.RemoveTag(0x0010, 0x0020)); },
+         "Müller^Jörg|-|Prüfung|NEU|-|dc20|Länge|ISO_IR 192|ISO_IR 100"},
+    };
+    testsupport::TempDir dir;
+    std::string files;
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        SCOPED_TRACE(steps[i].name);
+        steps[i].edit(h);
+        const std::string path = dir.File(std::to_string(i) + ".dcm");
+        ASSERT_TRUE(h.WriteFile(CStringA(path.c_str())));
+        EXPECT_EQ(testsupport::ReadWholeFile(path).size(), h.CalculateFileSize());
+        if (testsupport::HaveProgram("dcmdump"))
+        {
+            const auto dump = testsupport::Run({"dcmdump", "-q", path});
+            EXPECT_EQ(dump.exitCode, 0);
+            EXPECT_EQ(dump.err, "");
+        }
+        files += path + "\n";
+    }
+    // The text bytes themselves: UTF-8 at the top level after the change, Latin-1 again in the
+    // item that declares Latin-1, and the nested item follows its parent item.
+    EXPECT_EQ(ValueOf(h.GetTag(0x0010, 0x0010)), "M\xc3\xbcller^J\xc3\xb6rg ");
+    EXPECT_EQ(ValueOf(Item(h)->GetSQTag((unsigned short)0x0040, (unsigned short)0x0007)), "Pr\xfc"
+                                                                                          "fung ");
+    EXPECT_EQ(ValueOf(Nested(h)->GetSQTag(0UL)->GetSQTag((unsigned short)0x0008, (unsigned short)0x0103)),
+              "L\xe4nge ");
+
+    const char* script = R"(
+import sys, pydicom
+def text(ds, tag):
+    return str(ds[tag].value) if tag in ds else '-'
+for path in sys.stdin.read().split():
+    ds = pydicom.dcmread(path)
+    item = ds[0x00400275][0]
+    inner = item[0x00400008][0]
+    print('|'.join([text(ds, 0x00100010), text(ds, 0x00100020), text(item, 0x00400007), text(inner, 0x00080100),
+                    text(inner, 0x00080104), bytes(inner.get_item(0x00080119).value).hex(),
+                    text(inner, 0x00080103), str(ds.SpecificCharacterSet), text(item, 0x00080005)]))
+)";
+    const auto result = testsupport::Run({testsupport::kPython, "-c", script}, files);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::istringstream lines(result.out);
+    for (const Step& step : steps)
+    {
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line, step.expected) << step.name;
+    }
+}
+
+TEST(CDicomHeaderEdit, AddCopiesReplaceTakesAndCharsetFixesReencodeNothing)
+{
+    CDicomHeader h;
+    ASSERT_TRUE(ReadBytes(h, Latin1DataSet()));
+    const unsigned long count = h.GetTagCount();
+    CDicomTag name(0x0010, 0x0010, "Doe^Jane");
+    ASSERT_TRUE(h.AddTag(&name));
+    EXPECT_EQ(h.GetTagCount(), count);
+    EXPECT_NE(h.GetTag(0x0010, 0x0010), &name);
+    EXPECT_EQ(ValueOf(&name), "Doe^Jane");
+
+    auto* owned = new CDicomTag(0x0010, 0x0030, "20000101");
+    ASSERT_TRUE(h.ReplaceTag(owned));
+    EXPECT_EQ(h.GetTag(0x0010, 0x0030), owned);
+    EXPECT_EQ(h.GetTagCount(), count + 1);
+
+    CDicomTag wrong(0x0008, 0x0005, "ISO_IR 192");
+    EXPECT_TRUE(h.ModifyWrongCodePageTag(&wrong));
+    EXPECT_EQ(ValueOf(Item(h)->GetSQTag((unsigned short)0x0040, (unsigned short)0x0007)), "Pr\xfc"
+                                                                                          "fung ");
+    CDicomTag notCharset(0x0010, 0x0010, "X");
+    EXPECT_FALSE(h.ModifyWrongCodePageTag(&notCharset));
+    EXPECT_FALSE(h.AddTag(nullptr));
+    EXPECT_FALSE(h.ReplaceTag(nullptr));
+
+    EXPECT_FALSE(CDicomHeader::TagCanDeleted(0x7FE0, 0x0010));
+    EXPECT_FALSE(CDicomHeader::TagCanDeleted(0x0002, 0x0010));
+    EXPECT_TRUE(CDicomHeader::TagCanDeleted(0x0002, 0x0002));
+    EXPECT_FALSE(CDicomHeader::IsEditableTag(0x0028, 0x0008));
+    EXPECT_TRUE(CDicomHeader::IsEditableTag(0x0040, 0x0275));
+    EXPECT_FALSE(CDicomHeader::IsAlphaNumeric(0x0040, 0x0275));
+    EXPECT_TRUE(CDicomHeader::IsAlphaNumeric(0x0010, 0x0010));
+    EXPECT_FALSE(h.ModifyValue(0x0028, 0x0002, 3u));
+}
+
+// Record offsets after an edit point at the items where dcmdump finds them, and the links keep
+// the tree's shape.
+TEST(CDicomHeaderEdit, DicomdirOffsetsFollowTheItemsAfterAnEdit)
+{
+    const std::string folder = testsupport::PydicomTestFiles();
+    if (folder.empty() || !testsupport::HaveProgram("dcmdump")) GTEST_SKIP() << "corpus or DCMTK missing";
+    const std::string original = folder + "/dicomdirtests/DICOMDIR";
+
+    // Record index by offset, and each record's (next, lower) as indexes, from dcmdump's view.
+    struct Shape
+    {
+        unsigned long first = 0, last = 0;
+        std::vector<std::pair<long, long>> links;
+        std::vector<std::string> types;
+    };
+    auto shape = [](const std::string& path)
+    {
+        const auto dump = testsupport::Run({"dcmdump", "-q", path});
+        Shape s;
+        std::map<unsigned long, long> index;
+        std::vector<std::pair<unsigned long, unsigned long>> raw;
+        std::istringstream in(dump.out);
+        std::string line;
+        std::smatch m;
+        static const std::regex offset(R"(#  offset=\$(\d+))"),
+            up(R"(\((0004),(1200|1202|1400|1420)\) up (\d+))"), type(R"(\(0004,1430\) CS \[(\w+))");
+        while (std::getline(in, line))
+        {
+            if (std::regex_search(line, m, offset))
+            {
+                index[std::stoul(m[1])] = long(raw.size());
+                raw.push_back({0, 0});
+            }
+            else if (std::regex_search(line, m, up))
+            {
+                const unsigned long v = std::stoul(m[3]);
+                if (m[2] == "1200") s.first = v;
+                if (m[2] == "1202") s.last = v;
+                if (m[2] == "1400") raw.back().first = v;
+                if (m[2] == "1420") raw.back().second = v;
+            }
+            else if (std::regex_search(line, m, type))
+                s.types.push_back(m[1]);
+        }
+        auto at = [&](unsigned long v) { return v == 0 ? -1 : (index.count(v) ? index[v] : -2); };
+        for (auto& r : raw)
+            s.links.push_back({at(r.first), at(r.second)});
+        s.first = at(s.first);
+        s.last = at(s.last);
+        return s;
+    };
+    const Shape before = shape(original);
+    ASSERT_GT(before.links.size(), 10u);
+
+    CDicomHeader h;
+    ASSERT_TRUE(h.ReadDICOMDIR(CStringA(original.c_str()), CStringA()));
+    CDicomTag* records = h.GetTag(0x0004, 0x1220);
+    ASSERT_NE(records, nullptr);
+    // A longer patient name in the first record moves every record after it.
+    CDicomTag longer(0x0010, 0x0010, "Doe^Archibald^Montgomery^Junior");
+    h.AddSQTag(records, 0UL, &longer, "ISO_IR 100");
+    h.RemoveSQTag(records, 1UL, 0x0008, 0x0050, "ISO_IR 100");
+    h.ValidateDICOMDIROffsets();
+    testsupport::TempDir dir;
+    const std::string copy = dir.File("DICOMDIR");
+    ASSERT_TRUE(h.WriteFile(CStringA(copy.c_str())));
+    const Shape after = shape(copy);
+    EXPECT_EQ(after.types, before.types);
+    EXPECT_EQ(after.first, 0u);
+    EXPECT_EQ(after.first, before.first);
+    EXPECT_EQ(after.last, before.last);
+    ASSERT_EQ(after.links.size(), before.links.size());
+    for (size_t i = 0; i < after.links.size(); ++i)
+        EXPECT_EQ(after.links[i], before.links[i]) << "record " << i << " " << before.types[i];
+}
