@@ -1,0 +1,354 @@
+// Filling a media directory tree from a DICOMDIR or from files.
+#include "CDicomDir.h"
+
+#include "CDicomDirImage.h"
+#include "CDicomHeader.h"
+#include "CFileNames.h"
+#include "DicomCharset.h"
+#include "FileSetPath.h"
+#include "PasswordContainer.h"
+#include "Utility.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <openssl/crypto.h>
+
+namespace
+{
+bool IsRecordType(const CStringA& type, const char* level)
+{
+    CStringA padded = CStringA(level) + " ";
+    return type.CompareNoCase(level) == 0 || type.CompareNoCase(padded) == 0;
+}
+
+// The first bytes of a file are those of the password-protected container.
+bool StartsLikeContainer(const CStringA& path, bool& opened)
+{
+    opened = false;
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    opened = true;
+    unsigned char magic[7] = {};
+    const bool match = std::fread(magic, 1, 7, file) == 7 && std::memcmp(magic, kContainerMagic, 7) == 0;
+    std::fclose(file);
+    return match;
+}
+
+// Reads a password-protected file completely into the header; false when it does not decrypt.
+bool ReadEncryptedHeader(const CStringA& path, const CStringA& password, CDicomHeader& header)
+{
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    if (!ReadBinaryFile(path, data, size)) return false;
+    bool ok = false;
+    CChar utf8 = CStringToUTF8(password);
+    unsigned char* plain = nullptr;
+    unsigned long plainSize = 0;
+    if (utf8.Get() && !password.IsEmpty())
+    {
+        DecryptFile(data, size, utf8.Get(), plain, plainSize);
+        OPENSSL_cleanse(utf8.Get(), std::strlen(utf8.Get()));
+    }
+    std::free(data);
+    if (plain && plainSize)
+    {
+        ok = header.ReadFile(plain, plainSize);
+        FreeDecryptedBuffer(plain, plainSize);
+    }
+    return ok;
+}
+} // namespace
+
+void CDicomDir::SetFolderText(const CStringA& folder)
+{
+    m_strPath = FileSetPath::WithSlash(folder);
+}
+
+bool CDicomDir::CreateFromDICOMDIR(CStringA folder, CStringA name)
+{
+    ClearMemory();
+    SetFolderText(folder);
+    CDicomHeader dicomdir;
+    // The password opens a DICOMDIR kept in a password-protected container.
+    if (!dicomdir.ReadDICOMDIR(m_strPath + name, m_strPassword)) return false;
+    if (dicomdir.GetFileType() != CDicomHeader::FILETYPE_DICOMDIR) return false;
+    CreateFromDICOMDIR(folder, &dicomdir);
+    return true;
+}
+
+void CDicomDir::CreateFromDICOMDIR(CStringA folder, CDicomHeader* dicomdir)
+{
+    assert(dicomdir);
+    ClearMemory();
+    SetFolderText(folder);
+    if (!dicomdir) return;
+    if (CDicomTag* records = dicomdir->GetTag(0x0004, 0x1220))
+    {
+        for (unsigned long i = 0; i < records->GetSQTagCount(); ++i)
+        {
+            CDicomTag* item = records->GetSQTag(i);
+            if (!item || item->GetSQTagCount() == 0) continue;
+            auto* header = new CDicomHeader();
+            for (CDicomTag* element : item->GetSQSubTag())
+            {
+                if (!element) continue;
+                CDicomTag* copy = new CDicomTag(element, false);
+                if (!header->InsertTag(copy, true)) delete copy;
+            }
+            m_vHeaders.push_back(header);
+        }
+    }
+    FillStudies();
+}
+
+void CDicomDir::FillStudies()
+{
+    if (m_vHeaders.empty()) return;
+    CDicomDirPatient* patient = nullptr;
+    CDicomDirStudy* study = nullptr;
+    CDicomDirSeries* series = nullptr;
+    CDicomHeader* seriesRecord = nullptr;
+    bool seriesPlaced = false, isUS = false, isMG = false;
+    auto readSeries = [](CDicomDirSeries* s, CDicomHeader* record)
+    {
+        s->SetSeriesInstanceUID(CDicomDirContent::ValueOf(record, 0x0020, 0x000E));
+        s->SetSeriesNumber(CDicomDirContent::ValueOf(record, 0x0020, 0x0011));
+        s->SetFrameOfReferenceUID(CDicomDirContent::ValueOf(record, 0x0020, 0x0052));
+        s->SetSeriesDescription(CDicomDirContent::ValueOf(record, 0x0008, 0x103E));
+        s->SetModality(CDicomDirContent::ValueOf(record, 0x0008, 0x0060));
+        s->SetChracterSet(CDicomDirContent::ValueOf(record, 0x0008, 0x0005));
+    };
+    auto dropUnplaced = [&]()
+    {
+        if (series && !seriesPlaced) delete series;
+        series = nullptr;
+    };
+    for (CDicomHeader* record : m_vHeaders)
+    {
+        const CDicomTag* typeTag = record ? record->GetTag(0x0004, 0x1430) : nullptr;
+        if (!typeTag) continue;
+        const CStringA type = typeTag->GetData()
+                                  ? CStringA((const char*)typeTag->GetData(), typeTag->GetDataSize())
+                                  : CStringA();
+        if (IsRecordType(type, "PATIENT"))
+        {
+            patient = new CDicomDirPatient(this, record);
+            patient->SetPatientName(CDicomDirContent::ValueOf(record, 0x0010, 0x0010));
+            patient->SetPatientID(CDicomDirContent::ValueOf(record, 0x0010, 0x0020));
+            patient->SetChracterSet(CDicomDirContent::ValueOf(record, 0x0008, 0x0005));
+            m_vPatients.push_back(patient);
+        }
+        else if (IsRecordType(type, "STUDY"))
+        {
+            if (!patient) continue;
+            study = new CDicomDirStudy(patient, record);
+            study->SetStudyDate(CDicomDirContent::ValueOf(record, 0x0008, 0x0020));
+            study->SetStudyID(CDicomDirContent::ValueOf(record, 0x0020, 0x0010));
+            study->SetStudyInstanceUID(CDicomDirContent::ValueOf(record, 0x0020, 0x000D));
+            study->SetStudyDescription(CDicomDirContent::ValueOf(record, 0x0008, 0x1030));
+            study->SetStudyComments(CDicomDirContent::ValueOf(record, 0x0032, 0x4000));
+            study->SetChracterSet(CDicomDirContent::ValueOf(record, 0x0008, 0x0005));
+            patient->AddStudy(study);
+        }
+        else if (IsRecordType(type, "SERIES"))
+        {
+            if (!study) continue;
+            dropUnplaced();
+            series = new CDicomDirSeries(study, record);
+            readSeries(series, record);
+            isUS = series->GetModality() == "US";
+            isMG = series->GetModality() == "MG";
+            seriesPlaced = false;
+            seriesRecord = record;
+        }
+        else if (IsRecordType(type, "IMAGE"))
+        {
+            if (!series) continue;
+            const CDicomTag* idTag = record->GetTag(0x0004, 0x1500);
+            if (!idTag || !idTag->GetData() || idTag->GetDataSize() == 0) continue;
+            CStringA fileID((const char*)idTag->GetData(), idTag->GetDataSize());
+            if (!fileID.IsEmpty() && fileID[fileID.GetLength() - 1] == ' ')
+                fileID.Delete(fileID.GetLength() - 1);
+            if (fileID.IsEmpty()) continue;
+            // The disc is not trusted: a name that could leave the file-set folder is refused.
+            const CStringA resolved = FileSetPath::Resolve(m_strPath, fileID);
+            if (resolved.IsEmpty())
+            {
+                m_vRefusedFileIDs.push_back(fileID);
+                continue;
+            }
+            if (series->GetEncrypted() == -1)
+            {
+                bool opened = false;
+                const bool encrypted = StartsLikeContainer(resolved, opened);
+                if (opened) series->SetEncrypted(encrypted ? 1 : 0);
+            }
+            series->AddFile(fileID, 0, false, record);
+            if (!seriesPlaced)
+            {
+                study->AddSeries(series);
+                seriesPlaced = true;
+            }
+            if ((isUS && m_bSeriesPerUSFile) || (isMG && m_bSeriesPerMGFile))
+            {
+                series = new CDicomDirSeries(study, seriesRecord);
+                readSeries(series, seriesRecord);
+                seriesPlaced = false;
+            }
+        }
+    }
+    dropUnplaced();
+}
+
+void CDicomDir::GroupFile(CDicomDirFile* file, const CStringA& fileName, const CStringA& pathFileName,
+                          bool keep, CDicomHeader* seriesTemplate)
+{
+    for (CDicomDirPatient* patient : m_vPatients)
+        if (patient && patient->AddFile(file, fileName, pathFileName, keep, seriesTemplate))
+        {
+            m_pLastPatient = patient;
+            return;
+        }
+    auto* patient = new CDicomDirPatient(this, nullptr);
+    patient->AddFile(file, fileName, pathFileName, keep, seriesTemplate);
+    m_vPatients.push_back(patient);
+    m_pLastPatient = patient;
+}
+
+bool CDicomDir::BuildFromNames(CFileNames& names, CStringA templatePath, bool decrypt)
+{
+    std::unique_ptr<CDicomHeader> seriesTemplate;
+    if (!templatePath.IsEmpty())
+    {
+        seriesTemplate = std::make_unique<CDicomHeader>();
+        if (!seriesTemplate->ReadFile(templatePath, true)) seriesTemplate.reset();
+    }
+    bool allRead = true;
+    for (unsigned long i = 0; i < names.GetFileCount(); ++i)
+    {
+        const CStringA name = names.GetFileName(i);
+        const CStringA path = FileSetPath::Resolve(m_strPath, name);
+        if (path.IsEmpty()) continue;
+        CDicomHeader header;
+        bool opened = false;
+        if (decrypt && StartsLikeContainer(path, opened))
+        {
+            if (!ReadEncryptedHeader(path, m_strPassword, header))
+            {
+                // Reported, not swallowed: the caller asks for the right password.
+                m_vFailedFileNames.push_back(name);
+                allRead = false;
+                continue;
+            }
+        }
+        else if (!header.ReadHeader(path, true))
+            continue;
+        if (header.GetFileType() == CDicomHeader::FILETYPE_DICOMDIR) continue;
+        header.CalculateMemRequired();
+        GroupFile(&header, name, path, false, seriesTemplate.get());
+    }
+    ReorderPatientFiles();
+    return allRead;
+}
+
+bool CDicomDir::CreateFromFileNames(CFileNames& names, CStringA templatePath)
+{
+    ClearMemory();
+    return BuildFromNames(names, templatePath, true);
+}
+
+bool CDicomDir::CreateFromFileNames(CStringA root, CFileNames& names, CStringA templatePath)
+{
+    ClearMemory();
+    m_strPath = root;
+    return BuildFromNames(names, templatePath, false);
+}
+
+void CDicomDir::CreateFromFileNames(std::vector<CStringA>& paths)
+{
+    ClearMemory();
+    for (const CStringA& path : paths)
+    {
+        CDicomHeader header;
+        if (!header.ReadHeader(path, true) || header.GetFileType() == CDicomHeader::FILETYPE_DICOMDIR)
+            continue;
+        header.CalculateMemRequired();
+        GroupFile(&header, path, path, false, nullptr);
+    }
+    ReorderPatientFiles();
+}
+
+bool CDicomDir::CreateFromFile(CStringA folder, const CStringA& name)
+{
+    ClearMemory();
+    SetFolderText(folder);
+    CFileNames names;
+    names.Add(name);
+    return CreateFromFileNames(names, CStringA());
+}
+
+bool CDicomDir::CreateFromPath(CStringA folder, bool recursive, CStringA templatePath, bool upperLevel)
+{
+    ClearMemory();
+    if (folder.IsEmpty()) return true;
+    SetFolderText(folder);
+    CFileNames names;
+    names.Collect(m_strPath, recursive);
+    if (!upperLevel) return CreateFromFileNames(names, templatePath);
+    // Root the tree one folder higher so that its DICOMDIR sits beside the collected folder.
+    CStringA path = m_strPath.Left(m_strPath.GetLength() - 1);
+    const int slash = path.ReverseFind('/');
+    const CStringA ownName = path.Mid(slash + 1);
+    path = path.Left(slash + 1);
+    m_strPath = path.IsEmpty() ? folder : path;
+    m_strPath = FileSetPath::WithSlash(m_strPath);
+    CFileNames upper;
+    for (unsigned long i = 0; i < names.GetFileCount(); ++i)
+        upper.Add(ownName + "/" + names.GetFileName(i));
+    return CreateFromFileNames(upper, templatePath);
+}
+
+void CDicomDir::CreateFromFiles(std::vector<CDicomDirFile*> files)
+{
+    ClearMemory();
+    for (CDicomDirFile* file : files)
+        AddDicomFile(file, false);
+    ReorderPatientFiles();
+}
+
+void CDicomDir::AddDicomFile(CDicomDirFile* file, bool keep)
+{
+    if (!file) return;
+    GroupFile(file, file->GetFileName(), file->GetFullPath(), keep, nullptr);
+}
+
+void CDicomDir::AddDicomFiles(std::vector<CDicomDirFile*> files, bool keep)
+{
+    // The whole batch under the tree lock; nothing called here takes it again.
+    CMutexLock lock(m_hMutex);
+    for (CDicomDirFile* file : files)
+        AddDicomFile(file, keep);
+    ReorderPatientFiles();
+}
+
+void CDicomDir::ReorderPatientFiles()
+{
+    for (CDicomDirPatient* patient : m_vPatients)
+        for (unsigned long s = 0; patient && s < patient->GetStudyCount(); ++s)
+        {
+            CDicomDirStudy* study = patient->GetStudy(s);
+            for (unsigned long r = 0; study && r < study->GetSeriesCount(); ++r)
+            {
+                CDicomDirSeries* series = study->GetSeries(r);
+                if (!series) continue;
+                auto& images = series->m_vImages;
+                for (size_t l = 0; l < images.size(); ++l)
+                    for (size_t m = l + 1; m < images.size(); ++m)
+                        if (images[m] && images[l] && images[m]->GetOrder() < images[l]->GetOrder())
+                            std::swap(images[l], images[m]);
+            }
+        }
+}

@@ -1,0 +1,29 @@
+// Checks on the names of files inside a DICOM file set: Referenced File IDs come from the disc and
+// are untrusted, so every one is kept inside the file-set folder before it is opened.
+#pragma once
+
+#include "CStringA.h"
+
+class FileSetPath
+{
+  public:
+    // A name relative to a folder ("/" between components) that cannot leave it: not empty, not
+    // absolute, no drive letter, no empty, "." or ".." component, no "\" left over.
+    static bool IsSafeRelativeName(const CStringA& name);
+
+    // A Referenced File ID ("\" between components) as a relative name with "/"; empty when unsafe.
+    static CStringA FromFileID(const CStringA& fileID);
+    // A relative name as a Referenced File ID: "/" becomes "\".
+    static CStringA ToFileID(const CStringA& name);
+
+    // The full path of a relative name under root (root ends with "/" or is made to). Empty when the
+    // name is unsafe, or when the file exists and its real path (links followed) lies outside root.
+    static CStringA Resolve(const CStringA& root, const CStringA& name);
+
+    // True when the name keeps the file-ID rules of the media standard: at most 8 components, each
+    // of 1 to 8 characters from A-Z, 0-9 and "_".
+    static bool IsConformingFileID(const CStringA& name);
+
+    // The folder text with one "/" at its end (an empty folder stays empty).
+    static CStringA WithSlash(const CStringA& folder);
+};
