@@ -377,9 +377,10 @@ bool CDicomDirSeries::AddFile(CDicomDirFile* file, const CStringA& fileName, con
         m_nBitsAllocated = file->m_nBitsAllocated;
         m_nBitsStored = file->m_nBitsStored;
         m_nHighBit = file->m_nHighBit;
+        // A template carries no meta group; a reader may still have noted the encoding there.
         if (seriesTemplate)
             for (CDicomTag* tag : *seriesTemplate)
-                if (tag) m_vExtraTags.push_back(new CDicomTag(tag, false));
+                if (tag && tag->GetGroup() != 0x0002) m_vExtraTags.push_back(new CDicomTag(tag, false));
     }
     else
     {
