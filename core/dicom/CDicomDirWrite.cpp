@@ -158,7 +158,7 @@ bool ReadKeys(const CStringA& path, const CStringA& password, FileKeys& keys)
     if (file)
     {
         opened = true;
-        encrypted = std::fread(magic, 1, 8, file) == 8 && IsPasswordContainer(magic, 8);
+        encrypted = std::fread(magic, 1, 8, file) == 8 && std::memcmp(magic, kContainerMagic, 8) == 0;
         std::fclose(file);
     }
     if (!opened) return false;
