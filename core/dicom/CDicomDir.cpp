@@ -1,6 +1,7 @@
 #include "CDicomDir.h"
 
 #include "CDicomDirImage.h"
+#include "CDicomFile.h"
 #include "CDicomHeader.h"
 
 #include <algorithm>

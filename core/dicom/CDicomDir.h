@@ -72,9 +72,9 @@ class CDicomDir
     bool CreateFromFileNames(CStringA root, CFileNames& names, CStringA templatePath);
     void CreateFromFileNames(std::vector<CStringA>& paths);
     bool CreateFromFile(CStringA folder, const CStringA& name);
-    void CreateFromFiles(std::vector<CDicomDirFile*> files);
-    void AddDicomFile(CDicomDirFile* file, bool keep);
-    void AddDicomFiles(std::vector<CDicomDirFile*> files, bool keep);
+    void CreateFromFiles(std::vector<CDicomFile*> files);
+    void AddDicomFile(CDicomFile* file, bool keep);
+    void AddDicomFiles(std::vector<CDicomFile*> files, bool keep);
     void ReorderPatientFiles();
 
     // Names of the last build's files that did not decrypt with the tree's password.
@@ -99,7 +99,7 @@ class CDicomDir
     void CopyFrom(const CDicomDir& source);
     void SetFolderText(const CStringA& folder);
     // Groups one file into the tree under the given record name.
-    void GroupFile(CDicomDirFile* file, const CStringA& fileName, const CStringA& pathFileName, bool keep,
+    void GroupFile(CDicomFile* file, const CStringA& fileName, const CStringA& pathFileName, bool keep,
                    CDicomHeader* seriesTemplate);
     bool BuildFromNames(CFileNames& names, CStringA templatePath, bool decrypt);
 

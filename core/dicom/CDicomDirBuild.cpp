@@ -2,19 +2,14 @@
 #include "CDicomDir.h"
 
 #include "CDicomDirImage.h"
+#include "CDicomFile.h"
 #include "CDicomHeader.h"
 #include "CFileNames.h"
-#include "DicomCharset.h"
 #include "FileSetPath.h"
-#include "PasswordContainer.h"
-#include "Utility.h"
 
 #include <cassert>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <openssl/crypto.h>
+#include <unistd.h>
 
 namespace
 {
@@ -24,42 +19,6 @@ bool IsRecordType(const CStringA& type, const char* level)
     return type.CompareNoCase(level) == 0 || type.CompareNoCase(padded) == 0;
 }
 
-// The first bytes of a file are those of the password-protected container.
-bool StartsLikeContainer(const CStringA& path, bool& opened)
-{
-    opened = false;
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    opened = true;
-    unsigned char magic[7] = {};
-    const bool match = std::fread(magic, 1, 7, file) == 7 && std::memcmp(magic, kContainerMagic, 7) == 0;
-    std::fclose(file);
-    return match;
-}
-
-// Reads a password-protected file completely into the header; false when it does not decrypt.
-bool ReadEncryptedHeader(const CStringA& path, const CStringA& password, CDicomHeader& header)
-{
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
-    if (!ReadBinaryFile(path, data, size)) return false;
-    bool ok = false;
-    CChar utf8 = CStringToUTF8(password);
-    unsigned char* plain = nullptr;
-    unsigned long plainSize = 0;
-    if (utf8.Get() && !password.IsEmpty())
-    {
-        DecryptFile(data, size, utf8.Get(), plain, plainSize);
-        OPENSSL_cleanse(utf8.Get(), std::strlen(utf8.Get()));
-    }
-    std::free(data);
-    if (plain && plainSize)
-    {
-        ok = header.ReadFile(plain, plainSize);
-        FreeDecryptedBuffer(plain, plainSize);
-    }
-    return ok;
-}
 } // namespace
 
 void CDicomDir::SetFolderText(const CStringA& folder)
@@ -180,12 +139,9 @@ void CDicomDir::FillStudies()
                 m_vRefusedFileIDs.push_back(fileID);
                 continue;
             }
-            if (series->GetEncrypted() == -1)
-            {
-                bool opened = false;
-                const bool encrypted = StartsLikeContainer(resolved, opened);
-                if (opened) series->SetEncrypted(encrypted ? 1 : 0);
-            }
+            // The first file that opens settles whether the series is password-protected.
+            if (series->GetEncrypted() == -1 && ::access(resolved, R_OK) == 0)
+                series->SetEncrypted(CDicomFile::IsEncryptedFile(resolved) ? 1 : 0);
             series->AddFile(fileID, 0, false, record);
             if (!seriesPlaced)
             {
@@ -203,8 +159,8 @@ void CDicomDir::FillStudies()
     dropUnplaced();
 }
 
-void CDicomDir::GroupFile(CDicomDirFile* file, const CStringA& fileName, const CStringA& pathFileName,
-                          bool keep, CDicomHeader* seriesTemplate)
+void CDicomDir::GroupFile(CDicomFile* file, const CStringA& fileName, const CStringA& pathFileName, bool keep,
+                          CDicomHeader* seriesTemplate)
 {
     for (CDicomDirPatient* patient : m_vPatients)
         if (patient && patient->AddFile(file, fileName, pathFileName, keep, seriesTemplate))
@@ -232,11 +188,11 @@ bool CDicomDir::BuildFromNames(CFileNames& names, CStringA templatePath, bool de
         const CStringA name = names.GetFileName(i);
         const CStringA path = FileSetPath::Resolve(m_strPath, name);
         if (path.IsEmpty()) continue;
-        CDicomHeader header;
-        bool opened = false;
-        if (decrypt && StartsLikeContainer(path, opened))
+        std::unique_ptr<CDicomFile> file;
+        if (decrypt && CDicomFile::IsEncryptedFile(path))
         {
-            if (!ReadEncryptedHeader(path, m_strPassword, header))
+            file.reset(CDicomFile::ReadFile(path, m_strPassword));
+            if (!file)
             {
                 // Reported, not swallowed: the caller asks for the right password.
                 m_vFailedFileNames.push_back(name);
@@ -244,11 +200,14 @@ bool CDicomDir::BuildFromNames(CFileNames& names, CStringA templatePath, bool de
                 continue;
             }
         }
-        else if (!header.ReadHeader(path, true))
-            continue;
-        if (header.GetFileType() == CDicomHeader::FILETYPE_DICOMDIR) continue;
-        header.CalculateMemRequired();
-        GroupFile(&header, name, path, false, seriesTemplate.get());
+        else
+        {
+            file = std::make_unique<CDicomFile>();
+            if (!file->ReadHeader(path, true)) continue;
+        }
+        if (file->GetFileType() == CDicomHeader::FILETYPE_DICOMDIR) continue;
+        file->CalculateMemRequired();
+        GroupFile(file.get(), name, path, false, seriesTemplate.get());
     }
     ReorderPatientFiles();
     return allRead;
@@ -272,11 +231,10 @@ void CDicomDir::CreateFromFileNames(std::vector<CStringA>& paths)
     ClearMemory();
     for (const CStringA& path : paths)
     {
-        CDicomHeader header;
-        if (!header.ReadHeader(path, true) || header.GetFileType() == CDicomHeader::FILETYPE_DICOMDIR)
-            continue;
-        header.CalculateMemRequired();
-        GroupFile(&header, path, path, false, nullptr);
+        CDicomFile file;
+        if (!file.ReadHeader(path, true) || file.GetFileType() == CDicomHeader::FILETYPE_DICOMDIR) continue;
+        file.CalculateMemRequired();
+        GroupFile(&file, path, path, false, nullptr);
     }
     ReorderPatientFiles();
 }
@@ -311,25 +269,25 @@ bool CDicomDir::CreateFromPath(CStringA folder, bool recursive, CStringA templat
     return CreateFromFileNames(upper, templatePath);
 }
 
-void CDicomDir::CreateFromFiles(std::vector<CDicomDirFile*> files)
+void CDicomDir::CreateFromFiles(std::vector<CDicomFile*> files)
 {
     ClearMemory();
-    for (CDicomDirFile* file : files)
+    for (CDicomFile* file : files)
         AddDicomFile(file, false);
     ReorderPatientFiles();
 }
 
-void CDicomDir::AddDicomFile(CDicomDirFile* file, bool keep)
+void CDicomDir::AddDicomFile(CDicomFile* file, bool keep)
 {
     if (!file) return;
     GroupFile(file, file->GetFileName(), file->GetFullPath(), keep, nullptr);
 }
 
-void CDicomDir::AddDicomFiles(std::vector<CDicomDirFile*> files, bool keep)
+void CDicomDir::AddDicomFiles(std::vector<CDicomFile*> files, bool keep)
 {
     // The whole batch under the tree lock; nothing called here takes it again.
     CMutexLock lock(m_hMutex);
-    for (CDicomDirFile* file : files)
+    for (CDicomFile* file : files)
         AddDicomFile(file, keep);
     ReorderPatientFiles();
 }

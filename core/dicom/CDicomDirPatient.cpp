@@ -1,6 +1,7 @@
 #include "CDicomDirPatient.h"
 
 #include "CDicomDir.h"
+#include "CDicomFile.h"
 #include "CDicomHeader.h"
 
 #include <algorithm>
@@ -105,13 +106,13 @@ void CDicomDirPatient::RemoveStudy(CDicomDirStudy* study)
     m_vStudies.erase(it);
 }
 
-bool CDicomDirPatient::AddFile(CDicomDirFile* file, bool keep, CDicomHeader* seriesTemplate)
+bool CDicomDirPatient::AddFile(CDicomFile* file, bool keep, CDicomHeader* seriesTemplate)
 {
     if (!file) return false;
     return AddFile(file, file->GetFileName(), file->GetFullPath(), keep, seriesTemplate);
 }
 
-bool CDicomDirPatient::AddFile(CDicomDirFile* file, const CStringA& fileName, const CStringA& pathFileName,
+bool CDicomDirPatient::AddFile(CDicomFile* file, const CStringA& fileName, const CStringA& pathFileName,
                                bool keep, CDicomHeader* seriesTemplate)
 {
     assert(file);

@@ -45,8 +45,8 @@ class CDicomDirPatient : public CDicomDirContent
     CStringA GetChracterSet() const { return m_strCharacterSet; }
     void SetChracterSet(CStringA v) { m_strCharacterSet = v; }
 
-    bool AddFile(CDicomDirFile* file, bool keep, CDicomHeader* seriesTemplate);
-    bool AddFile(CDicomDirFile* file, const CStringA& fileName, const CStringA& pathFileName, bool keep,
+    bool AddFile(CDicomFile* file, bool keep, CDicomHeader* seriesTemplate);
+    bool AddFile(CDicomFile* file, const CStringA& fileName, const CStringA& pathFileName, bool keep,
                  CDicomHeader* seriesTemplate);
 
   protected:

@@ -4,6 +4,7 @@
 #include "CDicomDirImage.h"
 #include "CDicomDirPatient.h"
 #include "CDicomDirStudy.h"
+#include "CDicomFile.h"
 #include "CDicomHeader.h"
 #include "CDicomModality.h"
 #include "CDicomTag.h"
@@ -90,7 +91,7 @@ void CDicomDirSeries::ClearMemory()
     m_vImages.clear();
     {
         CMutexLock lock(m_hMutex);
-        for (CDicomDirFile* file : m_vDicomFiles)
+        for (CDicomFile* file : m_vDicomFiles)
             delete file;
         m_vDicomFiles.clear();
     }
@@ -200,17 +201,17 @@ CDicomTag* CDicomDirSeries::GetExtraTag(unsigned long i) const
     return i < m_vExtraTags.size() ? m_vExtraTags[i] : nullptr;
 }
 
-CDicomDirFile* CDicomDirSeries::GetDicomFile() const
+CDicomFile* CDicomDirSeries::GetDicomFile() const
 {
     return m_vDicomFiles.empty() ? nullptr : m_vDicomFiles.back();
 }
 
-CDicomDirFile* CDicomDirSeries::GetDicomFile(unsigned long i) const
+CDicomFile* CDicomDirSeries::GetDicomFile(unsigned long i) const
 {
     return i < m_vDicomFiles.size() ? m_vDicomFiles[i] : nullptr;
 }
 
-void CDicomDirSeries::SetDicomFile(unsigned long i, CDicomDirFile* file)
+void CDicomDirSeries::SetDicomFile(unsigned long i, CDicomFile* file)
 {
     // The caller keeps whatever object was there before.
     if (i < m_vDicomFiles.size()) m_vDicomFiles[i] = file;
@@ -219,12 +220,12 @@ void CDicomDirSeries::SetDicomFile(unsigned long i, CDicomDirFile* file)
 void CDicomDirSeries::RecountFrames()
 {
     uint64_t frames = 0;
-    for (const CDicomDirFile* file : m_vDicomFiles)
+    for (const CDicomFile* file : m_vDicomFiles)
         if (file && file->m_nFrames > 0) frames += uint64_t(file->m_nFrames);
     m_nFrameCount = frames;
 }
 
-void CDicomDirSeries::PushBackDicomFile(CDicomDirFile* file)
+void CDicomDirSeries::PushBackDicomFile(CDicomFile* file)
 {
     CMutexLock lock(m_hMutex);
     m_vDicomFiles.push_back(file);
@@ -236,7 +237,7 @@ void CDicomDirSeries::SortDicomFiles()
     CMutexLock lock(m_hMutex);
     if (m_vDicomFiles.size() < 2) return;
     std::vector<long long> keys;
-    for (const CDicomDirFile* file : m_vDicomFiles)
+    for (const CDicomFile* file : m_vDicomFiles)
     {
         const CDicomTag* number = file ? file->GetTag(0x0020, 0x0013) : nullptr;
         if (!number) return;
@@ -352,14 +353,13 @@ CStringA SopClassOf(const CDicomHeader* file)
 }
 } // namespace
 
-bool CDicomDirSeries::AddFile(CDicomDirFile* file, unsigned long order, bool keep,
-                              CDicomHeader* seriesTemplate)
+bool CDicomDirSeries::AddFile(CDicomFile* file, unsigned long order, bool keep, CDicomHeader* seriesTemplate)
 {
     if (!file) return false;
     return AddFile(file, file->GetFileName(), file->GetFullPath(), order, keep, seriesTemplate);
 }
 
-bool CDicomDirSeries::AddFile(CDicomDirFile* file, const CStringA& fileName, const CStringA& pathFileName,
+bool CDicomDirSeries::AddFile(CDicomFile* file, const CStringA& fileName, const CStringA& pathFileName,
                               unsigned long order, bool keep, CDicomHeader* seriesTemplate)
 {
     assert(file && !fileName.IsEmpty());
@@ -391,7 +391,7 @@ bool CDicomDirSeries::AddFile(CDicomDirFile* file, const CStringA& fileName, con
         const CStringA instance = ValueOf(file, 0x0008, 0x0018);
         {
             CMutexLock lock(m_hMutex);
-            for (const CDicomDirFile* loaded : m_vDicomFiles)
+            for (const CDicomFile* loaded : m_vDicomFiles)
                 if (loaded && ValueOf(loaded, 0x0008, 0x0018) == instance) sameInstanceLoaded = true;
         }
         if (!sameInstanceLoaded && ((CDicomDir::m_bOneSeriesPerUSFile && modality == "US") ||

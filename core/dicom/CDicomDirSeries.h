@@ -12,10 +12,8 @@
 class CDicomDirImage;
 class CDicomDirStudy;
 class CDicomHeader;
+class CDicomFile;
 class CDicomTag;
-
-// Loaded files are header objects; the file object with frames derives from them.
-using CDicomDirFile = CDicomHeader;
 
 class CDicomDirSeries : public CDicomDirContent
 {
@@ -54,10 +52,10 @@ class CDicomDirSeries : public CDicomDirContent
     CDicomTag* GetExtraTag(unsigned long i) const;
 
     // Loaded files: owned by the series.
-    CDicomDirFile* GetDicomFile() const;
-    CDicomDirFile* GetDicomFile(unsigned long i) const;
-    void SetDicomFile(unsigned long i, CDicomDirFile* file);
-    void PushBackDicomFile(CDicomDirFile* file);
+    CDicomFile* GetDicomFile() const;
+    CDicomFile* GetDicomFile(unsigned long i) const;
+    void SetDicomFile(unsigned long i, CDicomFile* file);
+    void PushBackDicomFile(CDicomFile* file);
     void SortDicomFiles();
 
     void RemoveFile(CStringA name);
@@ -105,9 +103,9 @@ class CDicomDirSeries : public CDicomDirContent
     CStringA GetReferringPhysician() const;
 
     // Offers a file to the series (its name and full path are the file's own); true when it joins.
-    bool AddFile(CDicomDirFile* file, unsigned long order, bool keep, CDicomHeader* seriesTemplate);
+    bool AddFile(CDicomFile* file, unsigned long order, bool keep, CDicomHeader* seriesTemplate);
     // The same with the name the record keeps given by the caller.
-    bool AddFile(CDicomDirFile* file, const CStringA& fileName, const CStringA& pathFileName,
+    bool AddFile(CDicomFile* file, const CStringA& fileName, const CStringA& pathFileName,
                  unsigned long order, bool keep, CDicomHeader* seriesTemplate);
     // Appends a record for a directory record of a DICOMDIR.
     void AddFile(CStringA fileName, unsigned long order, bool keep, CDicomHeader* record);
@@ -133,7 +131,7 @@ class CDicomDirSeries : public CDicomDirContent
     int32_t m_nHighBit = 0;
     uint64_t m_nMemRequired = 0;
     std::vector<CDicomTag*> m_vExtraTags;
-    std::vector<CDicomDirFile*> m_vDicomFiles;
+    std::vector<CDicomFile*> m_vDicomFiles;
     int32_t m_nEncrypted = -1;
     std::vector<CDicomDirImage*> m_vImages;
     HANDLE m_hMutex = nullptr;

@@ -1,6 +1,7 @@
 #include "CDicomDirStudy.h"
 
 #include "CDicomDirPatient.h"
+#include "CDicomFile.h"
 #include "CDicomHeader.h"
 
 #include <algorithm>
@@ -137,7 +138,7 @@ FROM_PATIENT(GetPatientBirthDate)
 FROM_PATIENT(GetPatientSex)
 #undef FROM_PATIENT
 
-void CDicomDirStudy::TakeStudyValues(CDicomDirFile* file)
+void CDicomDirStudy::TakeStudyValues(CDicomFile* file)
 {
     m_strStudyDate = ValueOf(file, 0x0008, 0x0020);
     m_strStudyID = ValueOf(file, 0x0020, 0x0010);
@@ -149,13 +150,13 @@ void CDicomDirStudy::TakeStudyValues(CDicomDirFile* file)
     m_strReferringPhysician = ValueOf(file, 0x0008, 0x0090);
 }
 
-bool CDicomDirStudy::AddFile(CDicomDirFile* file, bool keep, CDicomHeader* seriesTemplate)
+bool CDicomDirStudy::AddFile(CDicomFile* file, bool keep, CDicomHeader* seriesTemplate)
 {
     if (!file) return false;
     return AddFile(file, file->GetFileName(), file->GetFullPath(), keep, seriesTemplate);
 }
 
-bool CDicomDirStudy::AddFile(CDicomDirFile* file, const CStringA& fileName, const CStringA& pathFileName,
+bool CDicomDirStudy::AddFile(CDicomFile* file, const CStringA& fileName, const CStringA& pathFileName,
                              bool keep, CDicomHeader* seriesTemplate)
 {
     assert(file);

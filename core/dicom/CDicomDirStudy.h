@@ -57,8 +57,8 @@ class CDicomDirStudy : public CDicomDirContent
     CStringA GetPatientBirthDate() const;
     CStringA GetPatientSex() const;
 
-    bool AddFile(CDicomDirFile* file, bool keep, CDicomHeader* seriesTemplate);
-    bool AddFile(CDicomDirFile* file, const CStringA& fileName, const CStringA& pathFileName, bool keep,
+    bool AddFile(CDicomFile* file, bool keep, CDicomHeader* seriesTemplate);
+    bool AddFile(CDicomFile* file, const CStringA& fileName, const CStringA& pathFileName, bool keep,
                  CDicomHeader* seriesTemplate);
 
   protected:
@@ -66,7 +66,7 @@ class CDicomDirStudy : public CDicomDirContent
     friend class CDicomDir;
     void CopyFrom(const CDicomDirStudy& source);
     void CopyTexts(const CDicomDirStudy& source);
-    void TakeStudyValues(CDicomDirFile* file);
+    void TakeStudyValues(CDicomFile* file);
     // Restores Series Number order after an append.
     void SortSeries();
 

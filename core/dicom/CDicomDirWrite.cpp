@@ -5,6 +5,7 @@
 #include "ByteWriter.h"
 #include "CDicom.h"
 #include "CDicomDirImage.h"
+#include "CDicomFile.h"
 #include "CDicomHeader.h"
 #include "CDicomTag.h"
 #include "DicomCharset.h"
@@ -151,41 +152,17 @@ void TakeKeys(const CDicomHeader& header, FileKeys& keys)
 
 bool ReadKeys(const CStringA& path, const CStringA& password, FileKeys& keys)
 {
-    bool opened = false;
-    FILE* file = std::fopen(path, "rb");
-    unsigned char magic[8] = {};
-    bool encrypted = false;
-    if (file)
+    if (CDicomFile::IsEncryptedFile(path))
     {
-        opened = true;
-        encrypted = std::fread(magic, 1, 8, file) == 8 && std::memcmp(magic, kContainerMagic, 8) == 0;
-        std::fclose(file);
-    }
-    if (!opened) return false;
-    CDicomHeader header;
-    if (!encrypted)
-    {
-        if (!header.ReadHeader(path, true)) return false;
-        TakeKeys(header, keys);
+        std::unique_ptr<CDicomFile> file(password.IsEmpty() ? nullptr : CDicomFile::ReadFile(path, password));
+        if (!file) return false;
+        TakeKeys(*file, keys);
         return true;
     }
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
-    if (password.IsEmpty() || !ReadBinaryFile(path, data, size)) return false;
-    CChar utf8 = CStringToUTF8(password);
-    unsigned char* plain = nullptr;
-    unsigned long plainSize = 0;
-    if (utf8.Get())
-    {
-        DecryptFile(data, size, utf8.Get(), plain, plainSize);
-        OPENSSL_cleanse(utf8.Get(), std::strlen(utf8.Get()));
-    }
-    std::free(data);
-    if (!plain) return false;
-    const bool ok = header.ReadFile(plain, plainSize);
-    FreeDecryptedBuffer(plain, plainSize);
-    if (ok) TakeKeys(header, keys);
-    return ok;
+    CDicomFile file;
+    if (!file.ReadHeader(path, true)) return false;
+    TakeKeys(file, keys);
+    return true;
 }
 
 // One directory record: its elements and where its offsets sit once written.

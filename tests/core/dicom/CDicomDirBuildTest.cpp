@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "CDicomDir.h"
 #include "CDicomDirImage.h"
+#include "CDicomFile.h"
 #include "CDicomHeader.h"
 #include "CFileNames.h"
 #include "COpenSeriesRegistry.h"
@@ -171,10 +172,10 @@ TEST_F(DicomDirFiles, OpenFilesAndPathListsGroupTheSameWay)
     // A full path is the record's name and its path.
     EXPECT_EQ(byPaths.GetSeries(0UL)->GetPathName(0)[0], '/');
 
-    std::vector<CDicomHeader*> files;
+    std::vector<CDicomFile*> files;
     for (const CStringA& path : paths)
     {
-        auto* header = new CDicomHeader();
+        auto* header = new CDicomFile();
         ASSERT_TRUE(header->ReadHeader(path, true));
         files.push_back(header);
     }
@@ -196,7 +197,7 @@ TEST_F(DicomDirFiles, OpenFilesAndPathListsGroupTheSameWay)
     // Sorting loaded files by Instance Number keeps the order when one lacks it.
     CDicomDirSeries* s10 = FindSeries(open, "1.1.10");
     ASSERT_NE(s10, nullptr);
-    CDicomHeader* first = s10->GetDicomFile(0UL);
+    CDicomFile* first = s10->GetDicomFile(0UL);
     s10->SortDicomFiles();
     EXPECT_EQ(s10->GetDicomFile(0UL), first);
 }
@@ -376,10 +377,10 @@ TEST(CDicomDirTree, LocksAreNotTakenTwice)
     // and then see the whole batch. A second acquisition on one thread would hang here.
     TempDir tmp;
     ASSERT_TRUE(MakeFiles(tmp.Path(), {"F1|Instance=1", "F2|Instance=2"}));
-    std::vector<CDicomHeader*> files;
+    std::vector<CDicomFile*> files;
     for (const char* n : {"F1", "F2"})
     {
-        auto* h = new CDicomHeader();
+        auto* h = new CDicomFile();
         ASSERT_TRUE(h->ReadHeader(CStringA(tmp.File(n).c_str()), true));
         files.push_back(h);
     }
