@@ -87,7 +87,11 @@ CDicomFile::CDicomFile(CDicomFile* source, bool bWithPixelData)
     m_nMaxValue = source->m_nMaxValue;
     m_nJPEG2000Codec = source->m_nJPEG2000Codec;
     m_nQuality = source->m_nQuality;
-    if (bWithPixelData) m_strPixelSyntax = source->m_strPixelSyntax;
+    if (bWithPixelData)
+    {
+        m_strPixelSyntax = source->m_strPixelSyntax;
+        m_bPixelsBigEndian = source->m_bPixelsBigEndian;
+    }
 }
 
 CDicomFile::CDicomFile(CDicomHeader* header)
@@ -138,26 +142,36 @@ void CDicomFile::Clear()
     m_vDecodedFrames.clear();
     m_vDecodedSizes.clear();
     m_strPixelSyntax.Empty();
+    m_bPixelsBigEndian = false;
     CDicomHeader::Clear();
     m_nFrames = 0;
 }
 
 // ---------------------------------------------------------------- reading
 
+bool CDicomFile::Parsed(bool ok)
+{
+    // The pixel data as read belongs to the transfer syntax and byte order it was read under.
+    if (ok)
+    {
+        m_strPixelSyntax = GetTransferSyntax();
+        m_bPixelsBigEndian = IsBigEndian();
+    }
+    return ok;
+}
+
 void CDicomFile::FinishRead()
 {
     SetupPixelSpacing();
     SetupSliceThickness();
     SetFileType();
-    // The pixel data as read belongs to the transfer syntax it was read under.
-    m_strPixelSyntax = GetTransferSyntax();
 }
 
 bool CDicomFile::ReadFile(const CStringA& path, bool bCreateImages)
 {
     Clear();
     m_bCreateImages = bCreateImages;
-    if (!CDicomHeader::ReadFile(path, true))
+    if (!Parsed(CDicomHeader::ReadFile(path, true)))
     {
         Clear();
         return false;
@@ -176,7 +190,7 @@ bool CDicomFile::ReadFile(FILE* stream, bool bCreateImages)
 {
     Clear();
     m_bCreateImages = bCreateImages;
-    if (!CDicomHeader::ReadFile(stream, true))
+    if (!Parsed(CDicomHeader::ReadFile(stream, true)))
     {
         Clear();
         return false;
@@ -194,7 +208,7 @@ bool CDicomFile::ReadFile(FILE* stream, bool bCreateImages)
 bool CDicomFile::ReadFile(unsigned char* buffer, unsigned long size, bool bCreateImages)
 {
     Clear();
-    const bool parsed = CDicomHeader::ReadFile(buffer, size);
+    const bool parsed = Parsed(CDicomHeader::ReadFile(buffer, size));
     m_bCreateSingleImage = parsed && m_bDisableUndoInUS && m_nFrames > 1 && IsUSModality();
     if (!parsed || (bCreateImages && m_nFrames != 0 && !CreateImages()))
     {
@@ -209,7 +223,7 @@ bool CDicomFile::ReadFileForSerialization(const CStringA& path, bool bCreateImag
 {
     Clear();
     m_bCreateImages = bCreateImages;
-    if (!CDicomHeader::ReadFile(path, true))
+    if (!Parsed(CDicomHeader::ReadFile(path, true)))
     {
         Clear();
         return false;
@@ -227,7 +241,7 @@ bool CDicomFile::ReadFileForSerialization(const CStringA& path, bool bCreateImag
 bool CDicomFile::ReadFileInSafeMode(const CStringA& path, bool bKeepPixelData)
 {
     Clear();
-    const bool parsed = CDicomHeader::ReadFile(path, false);
+    const bool parsed = Parsed(CDicomHeader::ReadFile(path, false));
     m_bCreateSingleImage = parsed && m_bDisableUndoInUS && m_nFrames > 1 && IsUSModality();
     m_bCreateImages = false;
     if (!parsed)
@@ -297,7 +311,7 @@ bool CDicomFile::IsEncryptedFile(const CStringA& path)
 bool CDicomFile::PreviewFile(CStringA path)
 {
     Clear();
-    if (!CDicomHeader::PreviewFile(path, false) || !CreateImages()) return false;
+    if (!Parsed(CDicomHeader::PreviewFile(path, false)) || !CreateImages()) return false;
     FinishRead();
     return true;
 }
@@ -305,7 +319,7 @@ bool CDicomFile::PreviewFile(CStringA path)
 bool CDicomFile::PreviewFile(FILE* stream)
 {
     Clear();
-    if (!CDicomHeader::PreviewFile(stream, false) || !CreateImages()) return false;
+    if (!Parsed(CDicomHeader::PreviewFile(stream, false)) || !CreateImages()) return false;
     FinishRead();
     return true;
 }
@@ -313,7 +327,7 @@ bool CDicomFile::PreviewFile(FILE* stream)
 bool CDicomFile::IsDicomImage(CStringA path)
 {
     Clear();
-    if (!CDicomHeader::IsDicomImage(path) || !CreateImages()) return false;
+    if (!Parsed(CDicomHeader::IsDicomImage(path)) || !CreateImages()) return false;
     FinishRead();
     return true;
 }
@@ -321,7 +335,7 @@ bool CDicomFile::IsDicomImage(CStringA path)
 bool CDicomFile::IsDicomImage(FILE* stream)
 {
     Clear();
-    if (!CDicomHeader::IsDicomImage(stream) || !CreateImages()) return false;
+    if (!Parsed(CDicomHeader::IsDicomImage(stream)) || !CreateImages()) return false;
     FinishRead();
     return true;
 }
@@ -392,6 +406,92 @@ unsigned char* CDicomFile::GetTIFFImage(unsigned int frame, unsigned long& size)
     if (n >= kPixelOffset + pixels) memcpy(data + kPixelOffset, copy.GetImageBits(), (size_t)pixels);
     size = n;
     return data;
+}
+
+// ---------------------------------------------------------------- writing
+
+namespace
+{
+constexpr unsigned short kPaletteElements[] = {0x1101, 0x1102, 0x1103, 0x1199, 0x1201, 0x1202, 0x1203};
+} // namespace
+
+bool CDicomFile::WriteFile(CStringA path)
+{
+    // Pixel data that disagrees with the transfer syntax written is never written.
+    if (!EnsurePixelData()) return false;
+    std::vector<CDicomTag*> held;
+    const bool palette = IsPaletteColor();
+    if (!palette)
+        for (unsigned short element : kPaletteElements)
+            if (CDicomTag* copy = GetTagCopy((unsigned short)0x0028, element))
+            {
+                held.push_back(copy);
+                RemoveTag((unsigned short)0x0028, element);
+            }
+    const bool ok = CDicomHeader::WriteFile(path);
+    if (m_bCreateImages) RemoveTag(0x7FE0, 0x0010);
+    for (CDicomTag* copy : held)
+    {
+        AddTag(copy);
+        delete copy;
+    }
+    return ok;
+}
+
+bool CDicomFile::WriteFile(FILE* stream)
+{
+    if (!EnsurePixelData()) return false;
+    const bool ok = CDicomHeader::WriteFile(stream);
+    if (m_bCreateImages) RemoveTag(0x7FE0, 0x0010);
+    return ok;
+}
+
+bool CDicomFile::SerializeFile(unsigned char*& buffer, unsigned long& size)
+{
+    buffer = nullptr;
+    size = 0;
+    if (!EnsurePixelData()) return false;
+    const unsigned long total = CalculateFileSize();
+    buffer = static_cast<unsigned char*>(malloc(total ? total : 1));
+    bool ok = buffer != nullptr;
+    unsigned long capacity = total;
+    ok = ok && CDicomHeader::SerializeFile(buffer, capacity);
+    // Only pixels the frame images also hold are dropped again; pixel data read as it stands stays.
+    if (m_bCreateImages) RemoveTag(0x7FE0, 0x0010);
+    if (!ok)
+    {
+        free(buffer);
+        buffer = nullptr;
+        return false;
+    }
+    size = total;
+    return true;
+}
+
+bool CDicomFile::SerializeFileForNetTransfer(unsigned char*& buffer, unsigned long& size)
+{
+    buffer = nullptr;
+    if (!EnsurePixelData())
+    {
+        size = 0;
+        return false;
+    }
+    for (CDicomTag* e : *this)
+        if (e) size += CalculateTagItemSize(e);
+    size += (unsigned long)m_nTrailingDataSize;
+    buffer = static_cast<unsigned char*>(malloc(size ? size : 1));
+    bool ok = buffer != nullptr;
+    unsigned long capacity = size;
+    ok = ok && CDicomHeader::SerializeFileForNetTransfer(buffer, capacity);
+    if (m_bCreateImages) RemoveTag(0x7FE0, 0x0010);
+    if (!ok)
+    {
+        free(buffer);
+        buffer = nullptr;
+        size = 0;
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- pixel values and windows

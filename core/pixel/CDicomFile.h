@@ -197,7 +197,6 @@ class CDicomFile : public CDicomHeader
     void CreateImageCompressed(bool (CDicomFile::*decoder)(unsigned int, unsigned char*&, unsigned long&),
                                unsigned int frame, unsigned int width, unsigned int height, char depth);
     void CorrectPixelShape(MCImage* image, double ratio) const;
-    bool PixelPaddingValue(int& value) const;
     // The sample conversions behind GetCharImage, GetShortImage and GetIntImage, reading at most
     // `available` bytes of data.
     unsigned char* CharSamples(const unsigned char* data, uint64_t available, unsigned int* size);
@@ -207,6 +206,8 @@ class CDicomFile : public CDicomHeader
     // True when the frames were read as big-endian 16-bit words.
     bool BigEndianWords() const;
     void FinishRead();
+    // Records what the pixel data just read belongs to; passes the read's result through.
+    bool Parsed(bool ok);
     // Makes the slot list when it is still empty; false when the frame count cannot be honoured.
     bool PrepareSlots();
     // Encodes the frames when the pixel data element is missing or stale for the transfer syntax.
@@ -224,6 +225,8 @@ class CDicomFile : public CDicomHeader
     bool m_bCreateSingleImage = false;
     // The transfer syntax the current pixel data element was built for (empty: as read from the file).
     CStringA m_strPixelSyntax;
+    // The frames of the pixel data element were read as big-endian 16-bit words.
+    bool m_bPixelsBigEndian = false;
 
     static bool m_bDisableUndoInUS;
 };

@@ -101,7 +101,7 @@ unsigned char* CDicomFile::FrameData(unsigned int frame, uint64_t& size) const
 bool CDicomFile::BigEndianWords() const
 {
     CDicomTag* element = GetTag(0x7FE0, 0x0010);
-    return IsBigEndian() && element && element->GetVR() == "OW";
+    return m_bPixelsBigEndian && element && element->GetVR() == "OW";
 }
 
 unsigned char* CDicomFile::GetCharImage(unsigned int frame, unsigned int* size)
@@ -397,7 +397,7 @@ int CDicomFile::CalculateMinMaxValues(short* data, unsigned int size, int& max, 
     max = -268435455;
     min = 268435455;
     int padding = 0;
-    const bool hasPadding = PixelPaddingValue(padding);
+    const bool hasPadding = GetPaddingValue(padding);
     const unsigned int count = data ? size / 2 : 0;
     for (unsigned int k = 0; k < count; ++k)
     {
@@ -422,7 +422,7 @@ int CDicomFile::CalculateMinMaxValues(int* data, unsigned int size, int& max, in
     isSigned = m_nPixelRepresentation > 0;
     const unsigned int count = data ? size / 4 : 0;
     int padding = 0;
-    const bool hasPadding = PixelPaddingValue(padding);
+    const bool hasPadding = GetPaddingValue(padding);
     int smallest = 0, largest = 0;
     const bool clampToRange = !hasPadding && GetSmallestPixelValue(smallest) &&
                               GetLargestPixelValue(largest) && !(smallest == 0 && largest == 0);
@@ -463,37 +463,6 @@ int CDicomFile::CalculateMinMaxValues(int* data, unsigned int size, int& max, in
     m_nMinValue = min;
     m_nMaxValue = max;
     return max;
-}
-
-bool CDicomFile::PixelPaddingValue(int& value) const
-{
-    CDicomTag* e = GetTag(0x0028, 0x0120);
-    if (!e || !e->GetData() || e->GetDataSize() == 0) return false;
-    const unsigned char* d = e->GetData();
-    const CStringA vr = e->GetVR();
-    if ((vr == "US" || vr == "SS") && e->GetDataSize() >= 2)
-    {
-        uint16_t v;
-        memcpy(&v, d, 2);
-        const bool asSigned = vr == "SS" || (IsCTModality() && m_nPixelRepresentation > 0);
-        value = asSigned ? (int)(int16_t)v : (int)v;
-        return true;
-    }
-    if (e->GetDataSize() == 2)
-    {
-        uint16_t v;
-        memcpy(&v, d, 2);
-        value = v;
-        return true;
-    }
-    if (e->GetDataSize() == 4)
-    {
-        int32_t v;
-        memcpy(&v, d, 4);
-        value = v;
-        return true;
-    }
-    return false;
 }
 
 void CDicomFile::CreateWindowValues(unsigned int frame, int max, int min)

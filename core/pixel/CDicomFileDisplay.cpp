@@ -175,7 +175,7 @@ MCImage* CDicomFile::Get24BitImage(unsigned int frame, bool invert, bool useVOIL
     if (bits == 16 || grey32)
     {
         int padding = 0;
-        const bool hasPadding = PixelPaddingValue(padding);
+        const bool hasPadding = GetPaddingValue(padding);
         GreyLevels levels(lo, std::max(lo, hi), mono1, hasPadding, padding);
         if (!levels.Ok())
         {

@@ -159,10 +159,9 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
     }
     element->SetLongSize((unsigned int)std::min<uint64_t>(element->GetFramesSize(), 0xFFFFFFFEull));
     file->ValidateTag(element);
-    file->RemoveTag(0x7FE0, 0x0010);
-    CDicomTag* owned = element;
-    file->InsertTag(owned, true);
+    file->ReplaceTag(element);
     file->m_strPixelSyntax = file->GetTransferSyntax();
+    file->m_bPixelsBigEndian = false; // the frames hold the images' little-endian words
     return true;
 }
 

@@ -236,3 +236,100 @@ TEST_F(PydicomCases, RefreshedPixelDataEqualsTheFile)
                 planes += rgb[f * 3 * n + 3 * k + c];
     EXPECT_EQ(frames[0] + frames[1], planes);
 }
+
+namespace
+{
+// pydicom's frames of a written file, laid out as the expected files of the fixture.
+std::string PydicomFrames(const std::string& path)
+{
+    CommandResult r = testsupport::Run({kPython, "-c",
+                                        "import sys,numpy as np,pydicom\n"
+                                        "ds=pydicom.dcmread(sys.argv[1]);a=ds.pixel_array\n"
+                                        "a=a.astype(a.dtype.newbyteorder('<')) if a.dtype.itemsize>1 else a\n"
+                                        "sys.stdout.buffer.write(a.tobytes())",
+                                        path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out;
+}
+} // namespace
+
+TEST_F(PydicomCases, WrittenFilesCarryTheFrames)
+{
+    TempDir out;
+    // Frames decoded at read time are encoded again for the write, and dropped again afterwards.
+    for (const char* name : {"mono2_u8", "mono2_u12", "mono1_s12", "mono2_s32", "rgb_p1", "ybr_full_p0",
+                             "palette8", "corpus_MR_small_bigendian"})
+    {
+        SCOPED_TRACE(name);
+        const Case& c = Get(name);
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
+        const std::string path = out.File(std::string(name) + ".dcm");
+        ASSERT_TRUE(file.WriteFile(CStringA(path.c_str())));
+        EXPECT_EQ(file.GetTag(0x7FE0, 0x0010), nullptr);
+        EXPECT_TRUE(PydicomFrames(path) == Expected(c));
+        // Serialising gives the bytes of the written file.
+        unsigned char* buffer = nullptr;
+        unsigned long size = 0;
+        ASSERT_TRUE(file.SerializeFile(buffer, size));
+        EXPECT_TRUE(std::string(reinterpret_cast<char*>(buffer), size) == ReadWholeFile(path));
+        free(buffer);
+        EXPECT_EQ(file.GetTag(0x7FE0, 0x0010), nullptr);
+        size = 0;
+        ASSERT_TRUE(file.SerializeFileForNetTransfer(buffer, size));
+        // The element list ends with the pixel data, as in the file.
+        const std::string file10 = ReadWholeFile(path);
+        const size_t tail = std::min<size_t>(64, size);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer) + size - tail, tail),
+                  file10.substr(file10.size() - tail));
+        free(buffer);
+    }
+}
+
+TEST_F(PydicomCases, ChangedTransferSyntaxIsHonouredOrRefused)
+{
+    TempDir out;
+    // Read without decoding, then switched to big endian: the frames are decoded and written in the new
+    // order.
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(Get("mono2_s16").path.c_str()), false));
+    file.SetTransferSyntax(CStringA("1.2.840.10008.1.2.2"));
+    const std::string big = out.File("big.dcm");
+    ASSERT_TRUE(file.WriteFile(CStringA(big.c_str())));
+    EXPECT_TRUE(PydicomFrames(big) == Expected(Get("mono2_s16")));
+    // Pixel data read as it stands is kept after serialising.
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    ASSERT_TRUE(file.SerializeFile(buffer, size));
+    free(buffer);
+    EXPECT_NE(file.GetTag(0x7FE0, 0x0010), nullptr);
+
+    // A compressed syntax cannot be produced here: nothing is written rather than mislabelled pixels.
+    CDicomFile jpeg;
+    ASSERT_TRUE(jpeg.ReadFile(CStringA(Get("mono2_u8").path.c_str()), true));
+    jpeg.SetTransferSyntax(CStringA("1.2.840.10008.1.2.4.50"));
+    const std::string lossy = out.File("jpeg.dcm");
+    EXPECT_FALSE(jpeg.WriteFile(CStringA(lossy.c_str())));
+    EXPECT_FALSE(std::ifstream(lossy).good());
+    size = 0;
+    EXPECT_FALSE(jpeg.SerializeFile(buffer, size));
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_FALSE(jpeg.SerializeFileForNetTransfer(buffer, size));
+}
+
+TEST_F(PydicomCases, PaletteElementsOfGreyDataAreNotWritten)
+{
+    TempDir out;
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(Get("mono2_u8").path.c_str()), true));
+    const uint16_t descriptor[3] = {256, 0, 16};
+    CDicomTag red(0x0028, 0x1101, 6u, (unsigned char*)descriptor);
+    file.AddTag(&red);
+    const std::string path = out.File("grey.dcm");
+    ASSERT_TRUE(file.WriteFile(CStringA(path.c_str())));
+    EXPECT_NE(file.GetTag(0x0028, 0x1101), nullptr); // back in the object
+    CommandResult r = testsupport::Run(
+        {kPython, "-c", "import sys,pydicom;print((0x0028,0x1101) in pydicom.dcmread(sys.argv[1]))", path});
+    EXPECT_EQ(r.out, "False\n") << r.err;
+}
