@@ -333,3 +333,55 @@ TEST_F(PydicomCases, PaletteElementsOfGreyDataAreNotWritten)
         {kPython, "-c", "import sys,pydicom;print((0x0028,0x1101) in pydicom.dcmread(sys.argv[1]))", path});
     EXPECT_EQ(r.out, "False\n") << r.err;
 }
+
+TEST_F(PydicomCases, ReadModesAndCopies)
+{
+    TempDir out;
+    // A three-frame ultrasound file: single-image mode when the user turned undo off for such files.
+    CDicomFile source;
+    ASSERT_TRUE(source.ReadFile(CStringA(Get("mono2_u12").path.c_str()), false));
+    CDicomTag modality((unsigned short)0x0008, (unsigned short)0x0060, "US");
+    source.AddTag(&modality);
+    const std::string us = out.File("us.dcm");
+    ASSERT_TRUE(source.WriteFile(CStringA(us.c_str())));
+
+    CDicomFile::SetDisableUndoInUS(true);
+    CDicomFile single;
+    ASSERT_TRUE(single.ReadFile(CStringA(us.c_str()), true));
+    EXPECT_TRUE(single.GetCreateSingleImage());
+    EXPECT_FALSE(single.IsImageNull(0)); // only frame 0 is made at read time
+    EXPECT_TRUE(single.IsImageNull(1));
+    MCImage* frame2 = single.GetImage(2);
+    ASSERT_NE(frame2, nullptr);
+    single.SetImageNull(2); // the caller takes the image over
+    EXPECT_TRUE(single.IsImageNull(2));
+    delete frame2;
+    CDicomFile serial;
+    ASSERT_TRUE(serial.ReadFileForSerialization(CStringA(us.c_str()), true));
+    EXPECT_FALSE(serial.GetCreateSingleImage());
+    CDicomFile::SetDisableUndoInUS(false);
+
+    // Safe mode decodes nothing and keeps the pixel data of multi-frame files.
+    CDicomFile safe;
+    ASSERT_TRUE(safe.ReadFileInSafeMode(CStringA(us.c_str()), false));
+    EXPECT_EQ(safe.GetImageSlotCount(), 3ul);
+    EXPECT_TRUE(safe.IsImageNull(0));
+    EXPECT_NE(safe.GetTag(0x7FE0, 0x0010), nullptr);
+
+    // Copies: with pixel data they decode the same frames; without, they have none to decode.
+    CDicomFile with(&source, true), without(&source, false);
+    ASSERT_NE(with.GetImage(1), nullptr);
+    EXPECT_EQ(Bits(with.GetImage(1)), Bits(source.GetImage(1)));
+    EXPECT_EQ(without.GetTag(0x7FE0, 0x0010), nullptr);
+    EXPECT_EQ(without.GetImage(0), nullptr);
+    CDicomFile fromHeader(static_cast<CDicomHeader*>(&source));
+    EXPECT_FALSE(fromHeader.GetFreeImages());
+    EXPECT_EQ(fromHeader.m_nFrames, 3);
+    EXPECT_EQ(fromHeader.GetTag(0x7FE0, 0x0010), nullptr);
+
+    // A data set without frames reads with frame creation on; it simply has no image.
+    const std::string corpus = PydicomTestFiles();
+    CDicomFile plan;
+    ASSERT_TRUE(plan.ReadFile(CStringA((corpus + "/rtplan.dcm").c_str()), true));
+    EXPECT_EQ(plan.GetImage(0), nullptr);
+}
