@@ -176,11 +176,11 @@ void CDicomDir::GroupFile(CDicomFile* file, const CStringA& fileName, const CStr
 
 bool CDicomDir::BuildFromNames(CFileNames& names, CStringA templatePath, bool decrypt)
 {
-    std::unique_ptr<CDicomHeader> seriesTemplate;
+    std::unique_ptr<CDicomFile> seriesTemplate;
     if (!templatePath.IsEmpty())
     {
-        seriesTemplate = std::make_unique<CDicomHeader>();
-        if (!seriesTemplate->ReadFile(templatePath, true)) seriesTemplate.reset();
+        seriesTemplate = std::make_unique<CDicomFile>();
+        if (!seriesTemplate->ReadTemplate(templatePath)) seriesTemplate.reset();
     }
     bool allRead = true;
     for (unsigned long i = 0; i < names.GetFileCount(); ++i)
