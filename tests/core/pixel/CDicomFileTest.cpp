@@ -453,3 +453,36 @@ TEST(CDicomFileImages, DataShorterThanTheDescriptionMakesNoImage)
     EXPECT_FALSE(huge.CreateImages());
     EXPECT_EQ(huge.GetImage(5), nullptr);
 }
+
+TEST(CDicomFileImages, OverlayPlaneAndTwelveBitHelpers)
+{
+    CDicomFile f;
+    f.m_nRows = 2, f.m_nColumns = 8;
+    unsigned char first[2] = {0xFF, 0x01}, second[2] = {0x0F, 0xF0};
+    f.InsertOverlay(first, 2);
+    f.InsertOverlay(second, 2); // replaces the values of the first call
+    f.InsertOverlay(nullptr, 2);
+    CDicomTag* data = f.GetTag(0x6000, 0x3000);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string((char*)data->GetData(), data->GetDataSize()), std::string("\x0F\xF0", 2));
+    EXPECT_EQ(f.GetTag(0x6000, 0x0010)->GetUIntegerValue(), 2u);
+    EXPECT_EQ(f.GetTag(0x6000, 0x0011)->GetUIntegerValue(), 8u);
+    CStringA type = f.GetTag(0x6000, 0x0040)->GetAsciiString();
+    EXPECT_STREQ(type, "G ");
+    // The plane turns with the frames like any graphics overlay.
+    f.FlipOverlaysHorizontal();
+    EXPECT_EQ(std::string((char*)data->GetData(), 2), std::string("\xF0\x0F", 2));
+
+    unsigned char packed[3] = {0x21, 0x43, 0x65};
+    unsigned char* wide = f.Convert12To16Bits(packed, 3);
+    ASSERT_NE(wide, nullptr);
+    uint16_t s[2];
+    memcpy(s, wide, 4);
+    EXPECT_EQ(s[0], 0x321);
+    EXPECT_EQ(s[1], 0x654);
+    free(wide);
+    unsigned char* freeForm = Convert12To16Bits(packed, 2, 1);
+    memcpy(s, freeForm, 4);
+    EXPECT_EQ(s[1], 0x654);
+    free(freeForm);
+}
