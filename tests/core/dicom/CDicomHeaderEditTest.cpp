@@ -276,3 +276,78 @@ TEST(CDicomHeaderEdit, DicomdirOffsetsFollowTheItemsAfterAnEdit)
     for (size_t i = 0; i < after.links.size(); ++i)
         EXPECT_EQ(after.links[i], before.links[i]) << "record " << i << " " << before.types[i];
 }
+
+TEST(CDicomHeaderEdit, BatchModificationReachesEveryItemByMode)
+{
+    struct Case
+    {
+        int mode;
+        const char* match;
+        long replaced;
+    } cases[] = {{1, "ANY", 2}, {2, "S1", 1}, {2, "S9", 0}, {0, "", 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        CDicomHeader h;
+        ASSERT_TRUE(ReadBytes(h, Latin1DataSet()));
+        // A second (0040,0009) without a value, in a new item of its own.
+        CDicomTag* sequence = h.GetTag(0x0040, 0x0275);
+        auto* item = new CDicomTag(0xFFFE, 0xE000);
+        item->SetLongSize(CDicomTag::UNDEFINED_LENGTH);
+        sequence->InsertTag(item);
+        CDicomTag empty(0x0040, 0x0009);
+        h.AddSQTag(sequence, 1UL, &empty, "ISO_IR 100");
+        ASSERT_NE(h.GetSQTag(sequence, 1UL, 0x0040, 0x0009), nullptr);
+
+        CDicomTag match(0x0040, 0x0009, c.match);
+        CDicomTag replacement(0x0040, 0x0009, "DONE");
+        EXPECT_EQ(h.ModifyTagValue(&match, &replacement, c.mode), c.replaced);
+        long done = 0;
+        for (unsigned long i = 0; i < 2; ++i)
+            done += ValueOf(h.GetSQTag(sequence, i, 0x0040, 0x0009)) == "DONE";
+        EXPECT_EQ(done, c.replaced);
+        unsigned char* buffer = nullptr;
+        unsigned long capacity = 0;
+        ASSERT_TRUE(h.SerializeFile(buffer, capacity));
+        CDicomHeader back;
+        EXPECT_TRUE(back.ReadFile(buffer, h.CalculateFileSize()));
+        std::free(buffer);
+    }
+    CDicomHeader h;
+    EXPECT_EQ(h.ModifyTagValue(nullptr, nullptr, 1), 0);
+}
+
+TEST(CDicomHeaderEdit, PaddingValueFollowsVrAndPixelRepresentation)
+{
+    struct Case
+    {
+        const char* modality;
+        const char* vr;
+        uint16_t representation;
+        Bytes value;
+        bool found;
+        int expected;
+    } cases[] = {
+        {"CT", "US", 1, {0x00, 0x80}, true, -32768},
+        {"MR", "US", 1, {0x00, 0x80}, true, 32768},
+        {"CT", "US", 0, {0x00, 0x80}, true, 32768},
+        {"CT", "SS", 0, {0x18, 0xFC}, true, -1000},
+        {"CT", "US", 1, {}, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.modality) + " " + c.vr);
+        DataSet d(true);
+        d.Element(0x0008, 0x0005, "CS", Text("ISO_IR 100"))
+            .Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.2"))
+            .Element(0x0008, 0x0018, "UI", Uid("1.2.3"))
+            .Element(0x0008, 0x0060, "CS", Text(c.modality))
+            .Element(0x0028, 0x0103, "US", d.Raw16(c.representation))
+            .Element(0x0028, 0x0120, c.vr, c.value);
+        CDicomHeader h;
+        ASSERT_TRUE(ReadBytes(h, Part10("1.2.840.10008.1.2.1", d.Get())));
+        int value = 0;
+        EXPECT_EQ(h.GetPaddingValue(value), c.found);
+        if (c.found) EXPECT_EQ(value, c.expected);
+    }
+}
