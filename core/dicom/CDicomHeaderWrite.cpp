@@ -89,8 +89,8 @@ CStringA CDicomHeader::WrittenVR(CDicomTag* e)
 {
     CStringA vr = e->GetVR();
     if (vr.IsEmpty()) vr = e->GetPossibleVR();
-    // A VR must be two characters on the wire; anything else goes out as unknown bytes.
-    if (vr.GetLength() != 2) vr = "UN";
+    // A VR must be a known one on the wire; anything else goes out as unknown bytes.
+    if (vr.GetLength() != 2 || !CDicomVR::IsValidVR(vr)) vr = "UN";
     // A short-form VR cannot state a length above 65535: such a value is written as UN.
     if (!CDicomTag::IsTagWithLongSizeData(vr) && e->GetDataSize() > 0xFFFF) vr = "UN";
     return vr;
@@ -269,7 +269,8 @@ bool CDicomHeader::EmitTagItem(Sink& sink, CDicomTag* e)
 {
     if (!e) return true;
     if (IsEncapsulatedPixelData(e)) return EmitImageSequence(sink, e);
-    if (e->IsItem()) return EmitItem(sink, e, e->GetVR() == "OB");
+    // An item tag at the top level is no item: the reader took it as a plain element.
+    if (e->IsItem() && e->GetParentTag()) return EmitItem(sink, e, e->GetVR() == "OB");
     if (IsWrittenAsSequence(e)) return EmitSequence(sink, e);
     return EmitPlain(sink, e);
 }
@@ -331,26 +332,38 @@ void CDicomHeader::PrepareWrite()
     if (GetTransferSyntax().Trim().Compare("1.2.840.10008.1.2.1.99") == 0)
         StoreTransferSyntax("1.2.840.10008.1.2.1");
     UpdateTransferSyntax();
-    if (m_bExplicitVRFile)
+    // Group lengths are derived data: a repeated one (from a file that repeated it) would be
+    // updated or dropped one copy per write, so only the first is kept.
+    for (size_t i = 1; i < size();)
     {
-        // Elements read without a VR get the one they are written with, so sizes and group
-        // lengths agree with the bytes that go out.
-        std::vector<CDicomTag*> stack(begin(), end());
-        while (!stack.empty())
+        CDicomTag* e = (*this)[i];
+        CDicomTag* before = (*this)[i - 1];
+        if (e && before && e->GetElement() == 0x0000 && e->GetGroup() == before->GetGroup() &&
+            before->GetElement() == 0x0000)
         {
-            CDicomTag* e = stack.back();
-            stack.pop_back();
-            if (!e) continue;
-            if (e->GetVR().IsEmpty() && !e->IsItem())
-            {
-                if (e->IsUndefinedLength() || e->GetSQTagCount())
-                    e->SetVR("SQ");
-                else
-                    e->SetVR(WrittenVR(e));
-            }
-            for (CDicomTag* child : e->GetSQSubTag())
-                stack.push_back(child);
+            delete e;
+            erase(begin() + (std::ptrdiff_t)i);
         }
+        else
+            ++i;
+    }
+    // Elements get the VR they are written with (a missing, unknown or too short one replaced),
+    // so sizes and group lengths agree with the bytes that go out: all of them in explicit VR,
+    // the meta group alone (always explicit) otherwise.
+    std::vector<CDicomTag*> stack;
+    for (CDicomTag* e : *this)
+        if (e && (m_bExplicitVRFile || (e->GetGroup() == 0x0002 && GetHasPreable()))) stack.push_back(e);
+    while (!stack.empty())
+    {
+        CDicomTag* e = stack.back();
+        stack.pop_back();
+        if (!e || (e->IsItem() && e->GetParentTag())) continue;
+        if (e->GetVR().IsEmpty() && (e->IsUndefinedLength() || e->GetSQTagCount()))
+            e->SetVR("SQ");
+        else if (!IsWrittenAsSequence(e) && !IsEncapsulatedPixelData(e) && WrittenVR(e) != e->GetVR())
+            e->SetVR(WrittenVR(e));
+        for (CDicomTag* child : e->GetSQSubTag())
+            stack.push_back(child);
     }
     NormaliseLengths(*this, m_bExplicitVRFile);
 }
