@@ -137,8 +137,7 @@ void CDicomFile::Clear()
         for (MCImage* image : m_vImages)
             delete image;
     m_vImages.clear();
-    for (unsigned char* frame : m_vDecodedFrames)
-        free(frame);
+    // Scratch list only: the decoded buffers belong to the pixel data element once handed over.
     m_vDecodedFrames.clear();
     m_vDecodedSizes.clear();
     m_strPixelSyntax.Empty();

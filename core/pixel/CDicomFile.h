@@ -131,16 +131,16 @@ class CDicomFile : public CDicomHeader
     void CreateImageJPEG2000Lossy(unsigned int frame, unsigned int width, unsigned int height, char depth);
     void CreateImageRLE(unsigned int frame, unsigned int width, unsigned int height, char depth);
 
-    // Compressed-data decoders: whole file into the pixel element's frame list, or one frame into a new
-    // malloc'ed buffer.
+    // Compressed-data decoders: every frame appended to the pixel element's frame list (frame i at index i),
+    // or one frame into a new malloc'ed buffer that the caller frees.
     bool DecompressJPEG();
     bool DecompressJPEG_LS();
     bool DecompressJPEG2000();
     bool DecompressRLE();
-    bool DecompressJPEGFrame(unsigned int frame, unsigned char*& out, unsigned long& size);
-    bool DecompressJPEG_LSFrame(unsigned int frame, unsigned char*& out, unsigned long& size);
-    bool DecompressJPEG2000Frame(unsigned int frame, unsigned char*& out, unsigned long& size);
-    bool DecompressRLEFrame(unsigned int frame, unsigned char*& out, unsigned long& size);
+    bool DecompressJPEGFrame(unsigned int frame, unsigned char** out, unsigned int& size);
+    bool DecompressJPEG_LSFrame(unsigned int frame, unsigned char** out, unsigned int& size);
+    bool DecompressJPEG2000Frame(unsigned int frame, unsigned char** out, unsigned int& size);
+    bool DecompressRLEFrame(unsigned int frame, unsigned char** out, unsigned int& size);
 
     // Samples of a frame in the layouts the image buffer holds; new malloc'ed buffers, byte size out.
     unsigned char* GetCharImage(unsigned int frame, unsigned int* size);
@@ -194,7 +194,7 @@ class CDicomFile : public CDicomHeader
                             unsigned int width, unsigned int height, char depth);
     void CreateImagesCompressed(bool (CDicomFile::*decoder)(), unsigned int width, unsigned int height,
                                 char depth);
-    void CreateImageCompressed(bool (CDicomFile::*decoder)(unsigned int, unsigned char*&, unsigned long&),
+    void CreateImageCompressed(bool (CDicomFile::*decoder)(unsigned int, unsigned char**, unsigned int&),
                                unsigned int frame, unsigned int width, unsigned int height, char depth);
     void CorrectPixelShape(MCImage* image, double ratio) const;
     // The sample conversions behind GetCharImage, GetShortImage and GetIntImage, reading at most

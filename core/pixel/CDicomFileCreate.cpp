@@ -706,30 +706,37 @@ void CDicomFile::CreateImagesUncompressed(unsigned int width, unsigned int heigh
 void CDicomFile::CreateImagesCompressed(bool (CDicomFile::*decoder)(), unsigned int width,
                                         unsigned int height, char depth)
 {
+    // The decoder appends the decoded frames to the element's frame list; the bodies read them from there.
     if (!(this->*decoder)()) return;
-    const size_t count = std::min({IsPreview() ? (size_t)1 : (size_t)std::max(m_nFrames, 0), m_vImages.size(),
-                                   m_vDecodedFrames.size()});
+    const size_t count = std::min<size_t>(IsPreview() ? 1 : (size_t)std::max(m_nFrames, 0), m_vImages.size());
     RunAsOneTask(
         [&]
         {
             for (size_t i = 0; i < count; ++i)
-                CreateDecodedFrame((unsigned int)i, m_vDecodedFrames[i], m_vDecodedSizes[i], width, height,
-                                   depth);
+            {
+                unsigned int size = 0;
+                if (depth == 8 || depth == 24)
+                {
+                    unsigned char* samples = GetCharImage((unsigned int)i, &size);
+                    Create8BitBody((unsigned int)i, samples, size, width, height, depth);
+                }
+                else
+                {
+                    short* samples = GetShortImage((unsigned int)i, &size);
+                    Create16BitBody((unsigned int)i, samples, size, width, height, depth);
+                }
+            }
         });
-    for (unsigned char* frame : m_vDecodedFrames)
-        free(frame);
-    m_vDecodedFrames.clear();
-    m_vDecodedSizes.clear();
 }
 
-void CDicomFile::CreateImageCompressed(bool (CDicomFile::*decoder)(unsigned int, unsigned char*&,
-                                                                   unsigned long&),
+void CDicomFile::CreateImageCompressed(bool (CDicomFile::*decoder)(unsigned int, unsigned char**,
+                                                                   unsigned int&),
                                        unsigned int frame, unsigned int width, unsigned int height,
                                        char depth)
 {
     unsigned char* decoded = nullptr;
-    unsigned long size = 0;
-    if ((this->*decoder)(frame, decoded, size))
+    unsigned int size = 0;
+    if ((this->*decoder)(frame, &decoded, size))
         CreateDecodedFrame(frame, decoded, size, width, height, depth);
     free(decoded);
 }
@@ -768,7 +775,7 @@ void CDicomFile::CreateImageUncompressed(unsigned int frame, unsigned int width,
     CreateNativeFrame(frame, width, height, depth);
 }
 
-// The decoders belong to the codec glue; until it is wired in, compressed frames are not decoded.
+// Compressed frames are decoded once the codec glue is wired in here; until then they make no image.
 bool CDicomFile::DecompressJPEG()
 {
     return false;
@@ -785,27 +792,27 @@ bool CDicomFile::DecompressRLE()
 {
     return false;
 }
-bool CDicomFile::DecompressJPEGFrame(unsigned int, unsigned char*& out, unsigned long& size)
+bool CDicomFile::DecompressJPEGFrame(unsigned int, unsigned char** out, unsigned int& size)
 {
-    out = nullptr;
+    if (out) *out = nullptr;
     size = 0;
     return false;
 }
-bool CDicomFile::DecompressJPEG_LSFrame(unsigned int, unsigned char*& out, unsigned long& size)
+bool CDicomFile::DecompressJPEG_LSFrame(unsigned int, unsigned char** out, unsigned int& size)
 {
-    out = nullptr;
+    if (out) *out = nullptr;
     size = 0;
     return false;
 }
-bool CDicomFile::DecompressJPEG2000Frame(unsigned int, unsigned char*& out, unsigned long& size)
+bool CDicomFile::DecompressJPEG2000Frame(unsigned int, unsigned char** out, unsigned int& size)
 {
-    out = nullptr;
+    if (out) *out = nullptr;
     size = 0;
     return false;
 }
-bool CDicomFile::DecompressRLEFrame(unsigned int, unsigned char*& out, unsigned long& size)
+bool CDicomFile::DecompressRLEFrame(unsigned int, unsigned char** out, unsigned int& size)
 {
-    out = nullptr;
+    if (out) *out = nullptr;
     size = 0;
     return false;
 }
