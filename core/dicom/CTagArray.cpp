@@ -340,6 +340,9 @@ uint64_t CTagArray::CalculateTagSize(CDicomTag* element)
     bool undefined = element->IsUndefinedLength();
     bool sequenceLike =
         vr == "SQ" || (!m_bExplicitVRFile && undefined) || ((vr == "UN" || vr == "OB") && undefined);
+    // The content of an undefined-length UN sequence is written as implicit VR whatever the data set's
+    // encoding; the element's own sizing knows that.
+    if (vr == "UN" && undefined) return CDicomTag::CalculateTagSize(element, m_bExplicitVRFile);
     if (sequenceLike)
     {
         uint64_t size = 8;
@@ -377,7 +380,7 @@ uint64_t CTagArray::CalculateTagSize(CDicomTag* element)
                 element->SetShortSize(0);
                 element->SetLongSize((unsigned int)frames);
             }
-            return header + frames;
+            return header + frames + (frames & 1); // odd frame data is written with a pad byte
         }
         return header + CDicomTag::CalculateTagDataSize(element);
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -328,4 +329,50 @@ TEST(CDicomHeaderWrite, TransferSyntaxEditsSetTheEncodingAtOnce)
     CDicomTag implicit(0x0002, 0x0010, "1.2.840.10008.1.2");
     h.AddTag(&implicit);
     EXPECT_TRUE(h.IsImplicitVR());
+}
+
+// Written group lengths must measure the bytes the writer actually lays out: the implicit-VR
+// content of an undefined-length UN sequence and the pad byte of odd native pixel data included.
+TEST(CDicomHeaderWrite, GroupLengthsMeasureWhatIsWritten)
+{
+    DataSet inner(false);
+    inner.Element(0x0009, 0x1001, "LO", Text("ABCD")).Element(0x0009, 0x1002, "US", inner.Raw16(7));
+    DataSet d(true);
+    d.Element(0x0008, 0x0060, "CS", Text("OT"))
+        .Element(0x0009, 0x0010, "LO", Text("QMTEST"))
+        .Header(0x0009, 0x1010, "UN", 0xFFFFFFFF)
+        .Item()
+        .Raw(inner.Get())
+        .ItemEnd()
+        .SequenceEnd()
+        .Element(0x0010, 0x0010, "PN", Text("Doe^Jo"))
+        .Element(0x0028, 0x0002, "US", d.Raw16(1))
+        .Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"))
+        .Element(0x0028, 0x0010, "US", d.Raw16(1))
+        .Element(0x0028, 0x0011, "US", d.Raw16(3))
+        .Element(0x0028, 0x0100, "US", d.Raw16(8))
+        .Element(0x0028, 0x0101, "US", d.Raw16(8))
+        .Element(0x7FE0, 0x0010, "OB", Bytes{5, 6, 7, 0});
+    CDicomHeader h;
+    ASSERT_TRUE(ReadBytes(h, Part10("1.2.840.10008.1.2.1", d.Get())));
+    h.SetHasGroupLength(true);
+    const Bytes out = Serialized(h);
+
+    // Offset of the first occurrence of a tag header (group, element) followed by VR bytes.
+    auto find = [&out](uint16_t group, uint16_t element, const char* vr) -> size_t {
+        const Bytes needle = Concat({Le(group, 2), Le(element, 2), Bytes{uint8_t(vr[0]), uint8_t(vr[1])}});
+        auto it = std::search(out.begin() + 132, out.end(), needle.begin(), needle.end());
+        return it == out.end() ? std::string::npos : size_t(it - out.begin());
+    };
+    auto value32 = [&out](size_t at) {
+        return uint32_t(out[at]) | uint32_t(out[at + 1]) << 8 | uint32_t(out[at + 2]) << 16 |
+               uint32_t(out[at + 3]) << 24;
+    };
+    const size_t g9 = find(0x0009, 0x0000, "UL"), g10 = find(0x0010, 0x0000, "UL");
+    const size_t g7fe0 = find(0x7FE0, 0x0000, "UL");
+    ASSERT_NE(g9, std::string::npos);
+    ASSERT_NE(g10, std::string::npos);
+    ASSERT_NE(g7fe0, std::string::npos);
+    EXPECT_EQ(value32(g9 + 8), g10 - (g9 + 12));
+    EXPECT_EQ(value32(g7fe0 + 8), out.size() - (g7fe0 + 12));
 }
