@@ -5,6 +5,7 @@
 #include "CDicomHeader.h"
 
 #include <algorithm>
+#include <openssl/crypto.h>
 
 bool CDicomDir::m_bSeriesPerMGFile = true;
 bool CDicomDir::m_bOneSeriesPerMGFile = true;
@@ -36,6 +37,8 @@ CDicomDir::~CDicomDir()
     CloseHandle(m_hMutex);
     m_hMutex = nullptr;
     ClearMemory();
+    // The password does not linger in freed memory.
+    OPENSSL_cleanse(m_strPassword.GetBuffer(), size_t(m_strPassword.GetLength()));
 }
 
 void CDicomDir::CopyFrom(const CDicomDir& source)

@@ -10,6 +10,7 @@
 #include "CDicomTag.h"
 
 #include <cassert>
+#include <openssl/crypto.h>
 #include <cstring>
 #include <utility>
 
@@ -46,6 +47,7 @@ CDicomDirSeries& CDicomDirSeries::operator=(const CDicomDirSeries& source)
 
 CDicomDirSeries::~CDicomDirSeries()
 {
+    OPENSSL_cleanse(m_strPassword.GetBuffer(), size_t(m_strPassword.GetLength()));
     ClearMemory();
     CloseHandle(m_hMutex);
 }
@@ -107,6 +109,7 @@ void CDicomDirSeries::ClearMemory()
     m_nMemRequired = m_nFrameCount = 0;
     m_nRows = m_nColumns = m_nBitsAllocated = m_nBitsStored = m_nHighBit = 0;
     m_nEncrypted = -1;
+    OPENSSL_cleanse(m_strPassword.GetBuffer(), size_t(m_strPassword.GetLength()));
     m_strPassword.Empty();
 }
 
