@@ -37,7 +37,8 @@ using Bytes = std::vector<uint8_t>;
 struct Value
 {
     std::string vr;
-    Bytes bytes;
+    Bytes bytes;            // for a sequence: its items and the sequence delimiter
+    bool undefined = false; // a sequence written with undefined length
 };
 
 // What one image's file contributes: the keys of every level, and how to reference it.
@@ -65,6 +66,8 @@ const uint32_t kImageKeys[] = {Key(0x0008, 0x0005), Key(0x0008, 0x0008), Key(0x0
                                Key(0x0008, 0x0018), Key(0x0008, 0x0023), Key(0x0008, 0x0033),
                                Key(0x0018, 0x0015), Key(0x0020, 0x0013), Key(0x0020, 0x0052),
                                Key(0x0028, 0x0010), Key(0x0028, 0x0011)};
+// What a structured report's record adds: Completion Flag, Verification Flag, Concept Name Code Sequence.
+const uint32_t kReportKeys[] = {Key(0x0040, 0xA043), Key(0x0040, 0xA491), Key(0x0040, 0xA493)};
 // Keys a record must carry even when empty; a file without them gets a zero-length value.
 const uint32_t kEmptyWhenMissing[] = {Key(0x0010, 0x0010), Key(0x0008, 0x0050), Key(0x0008, 0x1030)};
 
@@ -112,27 +115,62 @@ std::string TextOf(const CDicomHeader& header, uint16_t g, uint16_t e)
     return CDicomDirContent::ValueOf(&header, g, e).GetString();
 }
 
+void WriteElement(ByteWriter& w, uint32_t key, const Value& v);
+
+// An element's value as written here: its bytes unchanged (padded to even length), or for a
+// sequence its items re-encoded in explicit VR little endian with undefined lengths.
+Value EncodeValue(const CDicomTag* tag, int depth = 0)
+{
+    Value v;
+    const uint16_t g = tag->GetGroup(), e = tag->GetElement();
+    const std::string own = tag->GetVR().GetString();
+    v.vr = own.size() == 2 && tag->IsValidVR() && own != "UN" ? own : DictionaryVR(g, e);
+    if (v.vr == "SQ")
+    {
+        v.undefined = true;
+        ByteWriter w(ByteOrder::Little);
+        for (const CDicomTag* item : tag->GetSQSubTag())
+        {
+            if (!item || depth > 16) continue;
+            w.WriteU16(0xFFFE);
+            w.WriteU16(0xE000);
+            w.WriteU32(kUndefined);
+            std::vector<const CDicomTag*> children(item->GetSQSubTag().begin(), item->GetSQSubTag().end());
+            for (const CDicomTag* child : children)
+                if (child && child->GetGroup() != 0xFFFE)
+                    WriteElement(w, Key(child->GetGroup(), child->GetElement()),
+                                 EncodeValue(child, depth + 1));
+            w.WriteU16(0xFFFE);
+            w.WriteU16(0xE00D);
+            w.WriteU32(0);
+        }
+        w.WriteU16(0xFFFE);
+        w.WriteU16(0xE0DD);
+        w.WriteU32(0);
+        v.bytes = w.Take();
+        return v;
+    }
+    if (tag->GetData() && tag->GetDataSize() && !tag->IsUndefinedLength())
+        v.bytes.assign(tag->GetData(), tag->GetData() + tag->GetDataSize());
+    PadEven(v);
+    return v;
+}
+
 // Takes the keys of a sample file; the value bytes are copied unchanged.
 void TakeKeys(const CDicomHeader& header, FileKeys& keys)
 {
-    for (const uint32_t* list : {kPatientKeys, kStudyKeys, kSeriesKeys, kImageKeys})
+    for (const uint32_t* list : {kPatientKeys, kStudyKeys, kSeriesKeys, kImageKeys, kReportKeys})
     {
         const size_t count = list == kPatientKeys  ? std::size(kPatientKeys)
                              : list == kStudyKeys  ? std::size(kStudyKeys)
                              : list == kSeriesKeys ? std::size(kSeriesKeys)
-                                                   : std::size(kImageKeys);
+                             : list == kImageKeys  ? std::size(kImageKeys)
+                                                   : std::size(kReportKeys);
         for (size_t i = 0; i < count; ++i)
         {
-            const uint16_t g = uint16_t(list[i] >> 16), e = uint16_t(list[i] & 0xFFFF);
-            const CDicomTag* tag = header.GetTag(g, e);
-            if (!tag || tag->IsUndefinedLength() || keys.values.count(list[i])) continue;
-            Value v;
-            const std::string own = tag->GetVR().GetString();
-            v.vr = own.size() == 2 && tag->IsValidVR() && own != "UN" ? own : DictionaryVR(g, e);
-            if (tag->GetData() && tag->GetDataSize())
-                v.bytes.assign(tag->GetData(), tag->GetData() + tag->GetDataSize());
-            PadEven(v);
-            keys.values[list[i]] = std::move(v);
+            const CDicomTag* tag = header.GetTag(uint16_t(list[i] >> 16), uint16_t(list[i] & 0xFFFF));
+            if (!tag || keys.values.count(list[i])) continue;
+            keys.values[list[i]] = EncodeValue(tag);
         }
     }
     keys.sopClass =
@@ -161,6 +199,8 @@ bool ReadKeys(const CStringA& path, const CStringA& password, FileKeys& keys)
     }
     CDicomFile file;
     if (!file.ReadHeader(path, true)) return false;
+    // A report's record keys lie beyond the groups a header read takes.
+    if (TextOf(file, 0x0008, 0x0060) == "SR" && !file.ReadFile(path, false)) return false;
     TakeKeys(file, keys);
     return true;
 }
@@ -185,7 +225,7 @@ void WriteElement(ByteWriter& w, uint32_t key, const Value& v)
     if (IsLongForm(v.vr))
     {
         w.WriteU16(0);
-        w.WriteU32(uint32_t(v.bytes.size()));
+        w.WriteU32(v.undefined ? kUndefined : uint32_t(v.bytes.size()));
     }
     else
         w.WriteU16(uint16_t(v.bytes.size()));
@@ -210,6 +250,9 @@ Record MakeRecord(int level, const FileKeys& keys, const uint32_t* list, size_t 
     r.elements[Key(0x0004, 0x1410)] = U16(0xFFFF);
     r.elements[Key(0x0004, 0x1420)] = U32(0);
     r.elements[Key(0x0004, 0x1430)] = Text(0x0004, 0x1430, type);
+    if (level == 3 && keys.structuredReport)
+        for (uint32_t key : kReportKeys)
+            if (keys.values.count(key)) r.elements[key] = keys.values.at(key);
     for (size_t i = 0; i < count; ++i)
     {
         if (list[i] == Key(0x0008, 0x0008) && keys.structuredReport) continue;

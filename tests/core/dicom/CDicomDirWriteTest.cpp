@@ -106,6 +106,11 @@ TEST(CDicomDirWrite, StructuredReportGetsItsOwnRecordType)
     ASSERT_TRUE(CDicomDir::CreateDICOMDIRFile(dir, false));
     const auto dump = testsupport::Run({"dcmdump", "-q", tmp.File("DICOMDIR")});
     EXPECT_NE(dump.out.find("[SR DOCUMENT]"), std::string::npos);
+    // The report's record carries its flags and concept name, copied from the file.
+    EXPECT_NE(dump.out.find("[Diagnostic Imaging Report]"), std::string::npos);
+    EXPECT_NE(dump.out.find("[COMPLETE]"), std::string::npos);
+    if (testsupport::HaveProgram("dciodvfy"))
+        EXPECT_EQ(DciodvfyErrors(tmp.File("DICOMDIR")), std::vector<std::string>{});
     CDicomDir back;
     ASSERT_TRUE(back.CreateFromDICOMDIR(CStringA(tmp.Path().c_str()), CStringA("DICOMDIR")));
     unsigned long images = 0, reports = 0;
