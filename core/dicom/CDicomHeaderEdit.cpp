@@ -562,6 +562,15 @@ void CDicomHeader::ValidateDICOMDIROffsets()
     if (CDicomTag* root = GetTag((unsigned short)0x0004, (unsigned short)0x1202)) StoreUL(root, lastPatient);
     if (!links) return;
 
+    // Level of a record type: everything below a series (images, reports, ...) is one level, so
+    // an image and a report of the same series are siblings.
+    auto level = [](const CStringA& type)
+    {
+        if (type.CompareNoCase("PATIENT") == 0) return 0;
+        if (type.CompareNoCase("STUDY") == 0) return 1;
+        if (type.CompareNoCase("SERIES") == 0) return 2;
+        return 3;
+    };
     const size_t count = items.size();
     for (size_t i = 0; i < count; ++i)
     {
@@ -569,18 +578,13 @@ void CDicomHeader::ValidateDICOMDIROffsets()
         uint32_t nextOffset = 0;
         for (size_t j = i + 1; j < count; ++j)
         {
-            if (types[j].Compare(type) == 0)
+            if (level(types[j]) == level(type))
             {
                 nextOffset = offsets[j];
                 break;
             }
             // A record of a higher level ends the search for a sibling.
-            if (type.CompareNoCase("PATIENT") == 0) continue;
-            if (type.CompareNoCase("STUDY") == 0 && types[j].CompareNoCase("PATIENT") != 0) continue;
-            if (type.CompareNoCase("SERIES") == 0 && types[j].CompareNoCase("PATIENT") != 0 &&
-                types[j].CompareNoCase("STUDY") != 0)
-                continue;
-            break;
+            if (level(types[j]) < level(type)) break;
         }
         uint32_t lowerOffset = 0;
         for (size_t j = i + 1; j < count; ++j)

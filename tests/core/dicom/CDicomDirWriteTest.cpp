@@ -232,3 +232,21 @@ TEST(CDicomDirWrite, EmptyTreeGivesAnEmptyRecordSequence)
     dir.SetPath(CStringA(tmp.File("missing/folder").c_str()));
     EXPECT_FALSE(CDicomDir::CreateDICOMDIRFile(dir, true));
 }
+
+TEST(CDicomDirWrite, ReportAmongTheImagesOfASeriesStaysLinked)
+{
+    // Records below a series are siblings whatever their type: pydicom, following the offsets,
+    // must reach the report and the image after it.
+    TempDir tmp;
+    ASSERT_TRUE(
+        MakeFiles(tmp.Path(), {"A/IM1|Instance=1", "A/SR2|Modality=SR|Instance=2", "A/IM3|Instance=3"}));
+    CDicomDir dir;
+    ASSERT_TRUE(dir.CreateFromPath(CStringA(tmp.File("A").c_str()), false, CStringA(), true));
+    ASSERT_EQ(TreeLines(dir).size(), 6u);
+    for (const bool useLengths : {true, false})
+    {
+        SCOPED_TRACE(useLengths);
+        ASSERT_TRUE(CDicomDir::CreateDICOMDIRFile(dir, useLengths));
+        EXPECT_EQ(PydicomLines(tmp.File("DICOMDIR")), TreeLines(dir));
+    }
+}
