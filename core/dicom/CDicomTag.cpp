@@ -19,7 +19,6 @@
 namespace
 {
 constexpr unsigned short kItemGroup = 0xFFFE;
-constexpr unsigned short kItemElement = 0xE000;
 constexpr unsigned int kDisplayLimit = 127;
 
 template <typename T> T ReadValue(const unsigned char* p)

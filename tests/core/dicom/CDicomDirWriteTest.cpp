@@ -71,7 +71,10 @@ TEST(CDicomDirWrite, RealReadersSeeTheTree)
         EXPECT_TRUE(report.m_vUnreadableFiles.empty());
         EXPECT_TRUE(report.m_vNonConformingNames.empty());
         const std::string path = tmp.File("DICOMDIR");
-        if (testsupport::HaveProgram("dciodvfy")) EXPECT_EQ(DciodvfyErrors(path), std::vector<std::string>{});
+        if (testsupport::HaveProgram("dciodvfy"))
+        {
+            EXPECT_EQ(DciodvfyErrors(path), std::vector<std::string>{});
+        }
         const auto dump = testsupport::Run({"dcmdump", "-q", path});
         EXPECT_EQ(dump.exitCode, 0) << dump.err;
         EXPECT_NE(dump.out.find("QUILLMERE"), std::string::npos);
@@ -110,7 +113,9 @@ TEST(CDicomDirWrite, StructuredReportGetsItsOwnRecordType)
     EXPECT_NE(dump.out.find("[Diagnostic Imaging Report]"), std::string::npos);
     EXPECT_NE(dump.out.find("[COMPLETE]"), std::string::npos);
     if (testsupport::HaveProgram("dciodvfy"))
+    {
         EXPECT_EQ(DciodvfyErrors(tmp.File("DICOMDIR")), std::vector<std::string>{});
+    }
     CDicomDir back;
     ASSERT_TRUE(back.CreateFromDICOMDIR(CStringA(tmp.Path().c_str()), CStringA("DICOMDIR")));
     unsigned long images = 0, reports = 0;

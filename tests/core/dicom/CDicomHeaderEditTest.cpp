@@ -348,6 +348,9 @@ TEST(CDicomHeaderEdit, PaddingValueFollowsVrAndPixelRepresentation)
         ASSERT_TRUE(ReadBytes(h, Part10("1.2.840.10008.1.2.1", d.Get())));
         int value = 0;
         EXPECT_EQ(h.GetPaddingValue(value), c.found);
-        if (c.found) EXPECT_EQ(value, c.expected);
+        if (c.found)
+        {
+            EXPECT_EQ(value, c.expected);
+        }
     }
 }

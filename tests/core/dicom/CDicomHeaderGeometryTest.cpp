@@ -199,7 +199,7 @@ TEST(HeaderGeometry, SpacingAndThicknessTexts)
         Add(h, Text(0x0008, 0x0060, "CS", c.modality));
         if (c.existing) Add(h, Text(0x0028, c.existing, "DS", c.current));
         h.SetPixelSpacing(0UL, 0.5, 0.6);
-        CStringA got = h.GetTag(0x0028, c.rewritten)->GetAsciiString();
+        CStringA got = h.GetTag(static_cast<unsigned short>(0x0028), static_cast<unsigned short>(c.rewritten))->GetAsciiString();
         got.Trim();
         EXPECT_STREQ(got, c.text);
     }
@@ -312,7 +312,7 @@ void AddOverlay(CDicomHeader& h, unsigned short g, const char* type, uint16_t ro
 
 std::vector<unsigned char> OverlayBits(CDicomHeader& h, unsigned short g)
 {
-    CDicomTag* e = h.GetTag(g, 0x3000);
+    CDicomTag* e = h.GetTag(static_cast<unsigned short>(g), static_cast<unsigned short>(0x3000));
     return std::vector<unsigned char>(e->GetData(), e->GetData() + e->GetDataSize());
 }
 

@@ -35,12 +35,6 @@ std::string Ascii(CDicomHeader& h, unsigned short g, unsigned short e)
     return s.GetString();
 }
 
-Bytes Join(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 std::string WriteTemp(testsupport::TempDir& dir, const std::string& name, const Bytes& bytes)
 {
     const std::string path = dir.File(name);
@@ -175,7 +169,7 @@ TEST(CDicomHeader, BigEndianValuesAreSwappedByTheirElementSize)
     EXPECT_TRUE(h.IsBigEndian());
     auto bytes = [&](unsigned short element)
     {
-        CDicomTag* t = h.GetTag(0x0009, element);
+        CDicomTag* t = h.GetTag(static_cast<unsigned short>(0x0009), static_cast<unsigned short>(element));
         return t ? Bytes(t->GetData(), t->GetData() + t->GetDataSize()) : Bytes();
     };
     uint16_t at[2];

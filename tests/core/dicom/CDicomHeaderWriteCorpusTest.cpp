@@ -54,7 +54,10 @@ TEST(CDicomHeaderWriteCorpus, WrittenCopiesMatchTheOriginalsInDcmtkAndPydicom)
         const unsigned long expected = header.CalculateFileSize();
         ASSERT_TRUE(header.WriteFile(CStringA(copy.c_str())));
         EXPECT_EQ(testsupport::ReadWholeFile(copy).size(), expected);
-        if (IsPart10(path)) EXPECT_EQ(testsupport::Run({"dcmftest", copy}).exitCode, 0);
+        if (IsPart10(path))
+        {
+            EXPECT_EQ(testsupport::Run({"dcmftest", copy}).exitCode, 0);
+        }
         const std::vector<std::string> after = dcmtkdump::DataSetLines(copy);
         // Their pixel data is longer than the frames the pixel module describes (128 padding bytes;
         // 6000 bytes for one 400-byte frame): the reader keeps the frames only, so the copy does too.

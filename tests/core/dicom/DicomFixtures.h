@@ -123,8 +123,11 @@ inline Bytes Part10(const std::string& transferSyntax, const Bytes& dataSet)
     ByteWriter length;
     length.WriteU32(uint32_t(meta.Size()));
     head.Element(0x0002, 0x0000, "UL", length.Bytes()).Raw(meta.Get());
-    Bytes out(128, 0);
-    out.insert(out.end(), {'D', 'I', 'C', 'M'});
+    Bytes out;
+    out.reserve(132 + head.Size() + dataSet.size());
+    out.resize(128, 0);
+    for (char c : {'D', 'I', 'C', 'M'})
+        out.push_back(uint8_t(c));
     out.insert(out.end(), head.Get().begin(), head.Get().end());
     out.insert(out.end(), dataSet.begin(), dataSet.end());
     return out;
