@@ -52,25 +52,6 @@ uint64_t FileSizeOf(FILE* file)
     return size > 0 ? uint64_t(size) : 0;
 }
 
-void SwapUnits(unsigned char* data, uint64_t length, unsigned int unit)
-{
-    for (uint64_t i = 0; i + unit <= length; i += unit)
-        std::reverse(data + i, data + i + unit);
-}
-
-// Byte-order unit of a value in a big-endian data set; 0 when it is kept as stored.
-unsigned int SwapUnitOf(const CStringA& vr)
-{
-    static const struct
-    {
-        const char* vr;
-        unsigned int unit;
-    } kUnits[] = {{"OW", 2}, {"SS", 2}, {"US", 2}, {"AT", 2}, {"SL", 4}, {"UL", 4}, {"FL", 4},
-                  {"OF", 4}, {"OL", 4}, {"FD", 8}, {"OD", 8}, {"SV", 8}, {"UV", 8}};
-    for (const auto& u : kUnits)
-        if (vr.Compare(u.vr) == 0) return u.unit;
-    return 0;
-}
 } // namespace
 
 // ---------------------------------------------------------------- lifecycle
@@ -711,7 +692,8 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
         }
         std::memcpy(value, m_pReadData + Position(), size_t(length));
         if (IsBigEndian())
-            if (const unsigned int unit = SwapUnitOf(element->GetVR())) SwapUnits(value, length, unit);
+            if (const unsigned int unit = CDicomVR::GetByteOrderUnit(element->GetVR()))
+                SwapEndianUnits(value, length, unit);
         element->SetData(element->GetShortSize(), element->GetLongSize(), value);
         return true;
     }
@@ -744,7 +726,7 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     if (swapWords)
     {
         swapped.assign(source, source + span);
-        SwapUnits(swapped.data(), span, 2);
+        SwapEndianUnits(swapped.data(), span, 2);
         source = swapped.data();
     }
     for (uint64_t f = 0; f < frames; ++f)

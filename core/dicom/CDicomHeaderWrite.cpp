@@ -16,27 +16,6 @@ namespace
 {
 constexpr unsigned int kUndefined = 0xFFFFFFFF;
 
-// Byte-order unit of a value written big endian; 0 when its bytes are written as held.
-// The mirror of the reader's table: numbers and tags are swapped, bytes and text are not.
-unsigned int SwapUnit(const CStringA& vr)
-{
-    static const struct
-    {
-        const char* vr;
-        unsigned int unit;
-    } kUnits[] = {{"OW", 2}, {"SS", 2}, {"US", 2}, {"AT", 2}, {"SL", 4}, {"UL", 4}, {"FL", 4},
-                  {"OF", 4}, {"OL", 4}, {"FD", 8}, {"OD", 8}, {"SV", 8}, {"UV", 8}};
-    for (const auto& u : kUnits)
-        if (vr.Compare(u.vr) == 0) return u.unit;
-    return 0;
-}
-
-void SwapUnits(unsigned char* data, uint64_t length, unsigned int unit)
-{
-    for (uint64_t i = 0; i + unit <= length; i += unit)
-        std::reverse(data + i, data + i + unit);
-}
-
 bool IsTag(const CDicomTag* e, unsigned short group, unsigned short element)
 {
     return e && e->GetGroup() == group && e->GetElement() == element;
@@ -122,7 +101,7 @@ bool CDicomHeader::EmitValue(Sink& sink, CDicomTag* e)
     if (sink.Counting()) return sink.Put(nullptr, length);
     // A length without bytes behind it would corrupt everything after it.
     if (!e->GetData()) return false;
-    const unsigned int unit = IsBigEndian() ? SwapUnit(e->GetVR()) : 0;
+    const unsigned int unit = IsBigEndian() ? CDicomVR::GetByteOrderUnit(e->GetVR()) : 0;
     if (!unit) return sink.Put(e->GetData(), length);
     std::vector<unsigned char> copy;
     try
@@ -133,7 +112,7 @@ bool CDicomHeader::EmitValue(Sink& sink, CDicomTag* e)
     {
         return false;
     }
-    SwapUnits(copy.data(), length, unit);
+    SwapEndianUnits(copy.data(), length, unit);
     return sink.Put(copy.data(), length);
 }
 
@@ -176,7 +155,7 @@ bool CDicomHeader::EmitPlain(Sink& sink, CDicomTag* e)
             std::memcpy(block.data() + at, pixels->GetFrame(f), pixels->GetFrameSize(f));
         at += pixels->GetFrameSize(f);
     }
-    if (IsBigEndian() && e->GetVR() == "OW") SwapUnits(block.data(), length, 2);
+    if (IsBigEndian() && e->GetVR() == "OW") SwapEndianUnits(block.data(), length, 2);
     return sink.Put(block.data(), length);
 }
 

@@ -303,3 +303,16 @@ bool CDicomVR::IsPersonNameTag(const CStringA& vr)
 {
     return UpperOneOf(vr, {"PN"});
 }
+
+unsigned int CDicomVR::GetByteOrderUnit(const CStringA& vr)
+{
+    static const struct
+    {
+        const char* vr;
+        unsigned int unit;
+    } kUnits[] = {{"OW", 2}, {"SS", 2}, {"US", 2}, {"AT", 2}, {"SL", 4}, {"UL", 4}, {"FL", 4},
+                  {"OF", 4}, {"OL", 4}, {"FD", 8}, {"OD", 8}, {"SV", 8}, {"UV", 8}};
+    for (const auto& u : kUnits)
+        if (vr.Compare(u.vr) == 0) return u.unit;
+    return 0;
+}

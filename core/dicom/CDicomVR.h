@@ -33,6 +33,10 @@ class CDicomVR
     // the given text, upper-cased first except by IsAlphaNumeric and IsValidVR.
     bool IsValidVR() const { return IsValidVR(m_strVR); }
     static bool IsValidVR(const CStringA& vr);
+    // Size of the units a value of this VR is byte-swapped in between little- and big-endian
+    // data sets (AT in 16-bit halves, OL in 32-bit words, OD/SV/UV in 64-bit words); 0 for bytes
+    // and text, which keep their order.
+    static unsigned int GetByteOrderUnit(const CStringA& vr);
     bool IsAlphaNumeric() const { return IsAlphaNumeric(m_strVR); }
     static bool IsAlphaNumeric(const CStringA& vr);
     bool IsBinary() const { return IsBinary(m_strVR); }

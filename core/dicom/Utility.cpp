@@ -1,5 +1,7 @@
 #include "Utility.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -431,4 +433,11 @@ bool IsNumeric(char* text)
     for (; *text; ++text)
         if ((*text < '0' || *text > '9') && *text != '.') return false;
     return true;
+}
+
+void SwapEndianUnits(unsigned char* data, uint64_t length, unsigned int unit)
+{
+    if (!data || unit < 2) return;
+    for (uint64_t i = 0; i + unit <= length; i += unit)
+        std::reverse(data + i, data + i + unit);
 }

@@ -2,6 +2,8 @@
 // forms, folder and whole-file input and output.
 #pragma once
 
+#include <cstdint>
+
 #include "CRect.h"
 #include "CStringA.h"
 
@@ -15,6 +17,8 @@ int SwapEndianInt(int& value);
 int SwapEndianInt(unsigned int& value);
 void SwapEndianFloat(float& value);
 void SwapEndianDouble(double& value);
+// Reverses the bytes of every whole unit of the given size in place (a trailing part unit is left).
+void SwapEndianUnits(unsigned char* data, uint64_t length, unsigned int unit);
 
 // Rotation of label points about a centre; Rotate mirrors y for the views' distance labels.
 void Rotate(CPoint& point, CPoint& centre, double angle);
