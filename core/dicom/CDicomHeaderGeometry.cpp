@@ -1,6 +1,7 @@
 // Frame geometry of a data set: spacing, thickness, position, orientation, window and rescale finders, VOI
 // lookup tables.
 #include "CDicomHeader.h"
+#include "PatientDirection.h"
 
 #include "CDicomTag.h"
 
@@ -236,25 +237,6 @@ bool CDicomHeader::GetImageOrientation(unsigned long frame, double& rowX, double
 
 namespace
 {
-char Opposite(char c)
-{
-    switch (c)
-    {
-    case 'A':
-        return 'P';
-    case 'P':
-        return 'A';
-    case 'L':
-        return 'R';
-    case 'R':
-        return 'L';
-    case 'H':
-        return 'F';
-    case 'F':
-        return 'H';
-    }
-    return c;
-}
 bool IsDirectionLetter(char c)
 {
     return c == 'A' || c == 'P' || c == 'L' || c == 'R' || c == 'H' || c == 'F';
@@ -308,9 +290,9 @@ bool CDicomHeader::GetImageOrientation(unsigned long frame, CStringA* labels) co
         const char ch = text[i];
         if (i == cut || !IsDirectionLetter(ch)) continue;
         if (cut < 0 || i < cut)
-            labels[1] += ch, labels[0] += Opposite(ch);
+            labels[1] += ch, labels[0] += OppositeDirectionLetter(ch);
         else
-            labels[3] += ch, labels[2] += Opposite(ch);
+            labels[3] += ch, labels[2] += OppositeDirectionLetter(ch);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Header data that follows image edits: orientation cosines and letters, graphic overlays and ultrasound
 // regions are turned, flipped, resized and cropped with the frames.
 #include "CDicomHeader.h"
+#include "PatientDirection.h"
 
 #include "CDicomTag.h"
 #include "CRect.h"
@@ -23,25 +24,6 @@ enum class Turn
     FlipVertical
 };
 
-char OppositeLetter(char c)
-{
-    switch (c)
-    {
-    case 'A':
-        return 'P';
-    case 'P':
-        return 'A';
-    case 'L':
-        return 'R';
-    case 'R':
-        return 'L';
-    case 'H':
-        return 'F';
-    case 'F':
-        return 'H';
-    }
-    return c;
-}
 
 size_t FirstSeparator(const unsigned char* p, size_t n)
 {
@@ -53,7 +35,7 @@ size_t FirstSeparator(const unsigned char* p, size_t n)
 void Opposites(unsigned char* p, size_t from, size_t to)
 {
     for (size_t i = from; i < to; ++i)
-        p[i] = (unsigned char)OppositeLetter((char)p[i]);
+        p[i] = (unsigned char)OppositeDirectionLetter((char)p[i]);
 }
 
 // Patient Orientation letters change in place, byte by byte.
