@@ -140,6 +140,8 @@ void CDicomFile::Clear()
     // Scratch list only: the decoded buffers belong to the pixel data element once handed over.
     m_vDecodedFrames.clear();
     m_vDecodedSizes.clear();
+    m_vImageSums.clear();
+    m_bFrameDecodeFailed = false;
     m_strPixelSyntax.Empty();
     m_bPixelsBigEndian = false;
     CDicomHeader::Clear();
@@ -356,7 +358,12 @@ MCImage* CDicomFile::GetImage(unsigned int frame)
     // and one image would be lost.
     CMutexLock lock(FileMutex());
     if (!PrepareSlots() || frame >= (unsigned int)m_nFrames || frame >= m_vImages.size()) return nullptr;
-    if (!m_vImages[frame]) CreateImage(frame);
+    if (!m_vImages[frame])
+    {
+        CreateImage(frame);
+        // Encapsulated data stays as read until an image differs from what was decoded from it.
+        if (IsEncapsulatedPixelData(GetTag(0x7FE0, 0x0010))) RecordImageSum(frame);
+    }
     return m_vImages[frame];
 }
 
@@ -428,7 +435,7 @@ bool CDicomFile::WriteFile(CStringA path)
                 RemoveTag((unsigned short)0x0028, element);
             }
     const bool ok = CDicomHeader::WriteFile(path);
-    if (m_bCreateImages) RemoveTag(0x7FE0, 0x0010);
+    if (m_bCreateImages) ReleaseRebuildablePixelData();
     for (CDicomTag* copy : held)
     {
         AddTag(copy);
@@ -441,7 +448,7 @@ bool CDicomFile::WriteFile(FILE* stream)
 {
     if (!EnsurePixelData()) return false;
     const bool ok = CDicomHeader::WriteFile(stream);
-    if (m_bCreateImages) RemoveTag(0x7FE0, 0x0010);
+    if (m_bCreateImages) ReleaseRebuildablePixelData();
     return ok;
 }
 
@@ -456,7 +463,7 @@ bool CDicomFile::SerializeFile(unsigned char*& buffer, unsigned long& size)
     unsigned long capacity = total;
     ok = ok && CDicomHeader::SerializeFile(buffer, capacity);
     // Only pixels the frame images also hold are dropped again; pixel data read as it stands stays.
-    if (m_bCreateImages) RemoveTag(0x7FE0, 0x0010);
+    if (m_bCreateImages) ReleaseRebuildablePixelData();
     if (!ok)
     {
         free(buffer);
@@ -482,7 +489,7 @@ bool CDicomFile::SerializeFileForNetTransfer(unsigned char*& buffer, unsigned lo
     bool ok = buffer != nullptr;
     unsigned long capacity = size;
     ok = ok && CDicomHeader::SerializeFileForNetTransfer(buffer, capacity);
-    if (m_bCreateImages) RemoveTag(0x7FE0, 0x0010);
+    if (m_bCreateImages) ReleaseRebuildablePixelData();
     if (!ok)
     {
         free(buffer);

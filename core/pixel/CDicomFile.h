@@ -4,6 +4,7 @@
 
 #include "CDicomHeader.h"
 #include "CStringA.h"
+#include "FrameLayout.h"
 #include "PlatformShims.h"
 
 #include <cstdint>
@@ -141,6 +142,16 @@ class CDicomFile : public CDicomHeader
     bool DecompressJPEG_LSFrame(unsigned int frame, unsigned char** out, unsigned int& size);
     bool DecompressJPEG2000Frame(unsigned int frame, unsigned char** out, unsigned int& size);
     bool DecompressRLEFrame(unsigned int frame, unsigned char** out, unsigned int& size);
+    enum class Codec
+    {
+        JPEG,
+        JPEG_LS,
+        JPEG2000,
+        RLE
+    };
+    // The layout of one decoded frame: 8- or 16-bit samples, colour as three samples, the data set's
+    // planar configuration.
+    FrameLayout DecodedFrameLayout() const;
 
     // Samples of a frame in the layouts the image buffer holds; new malloc'ed buffers, byte size out.
     unsigned char* GetCharImage(unsigned int frame, unsigned int* size);
@@ -212,6 +223,22 @@ class CDicomFile : public CDicomHeader
     bool PrepareSlots();
     // Encodes the frames when the pixel data element is missing or stale for the transfer syntax.
     bool EnsurePixelData();
+    // Decoding behind the Decompress members: every frame (false when any failed; a failed frame stays
+    // an empty entry of the frame list) or one frame into a new buffer.
+    bool DecompressAll(Codec codec);
+    bool DecompressOne(Codec codec, unsigned int frame, unsigned char** out, unsigned int& size);
+    unsigned char* DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
+                               const FrameLayout& frame, unsigned int& size);
+    bool DecodeFragments(Codec codec, const unsigned char* data, size_t length, const FrameLayout& frame,
+                         unsigned char* output, size_t outputSize);
+    // After frame creation: native pixel data is dropped (the images hold it); encapsulated data is kept
+    // without its decoded frames, so that unchanged frames are written with their original fragments.
+    void ReleaseRebuildablePixelData();
+    // Fingerprints of the images made from encapsulated pixel data, to tell whether they changed since.
+    static size_t ImageSum(MCImage* image);
+    void RecordImageSum(unsigned int frame);
+    void RecordImageSums();
+    bool ImagesMatchPixelData();
     // The uncompressed builders.
     bool BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element);
 
@@ -223,6 +250,10 @@ class CDicomFile : public CDicomHeader
     int32_t m_nMinValue = 0;
     int32_t m_nMaxValue = 0;
     bool m_bCreateSingleImage = false;
+    // A whole-file decode left at least one frame without data.
+    bool m_bFrameDecodeFailed = false;
+    // Per slot: the fingerprint of the image as decoded from encapsulated data (0: none recorded).
+    std::vector<size_t> m_vImageSums;
     // The transfer syntax the current pixel data element was built for (empty: as read from the file).
     CStringA m_strPixelSyntax;
     // The frames of the pixel data element were read as big-endian 16-bit words.

@@ -707,7 +707,8 @@ void CDicomFile::CreateImagesCompressed(bool (CDicomFile::*decoder)(), unsigned 
                                         unsigned int height, char depth)
 {
     // The decoder appends the decoded frames to the element's frame list; the bodies read them from there.
-    if (!(this->*decoder)()) return;
+    // A frame that failed is an empty entry: it gets no image and the read reports the failure.
+    if (!(this->*decoder)()) m_bFrameDecodeFailed = true;
     const size_t count = std::min<size_t>(IsPreview() ? 1 : (size_t)std::max(m_nFrames, 0), m_vImages.size());
     RunAsOneTask(
         [&]
@@ -775,48 +776,6 @@ void CDicomFile::CreateImageUncompressed(unsigned int frame, unsigned int width,
     CreateNativeFrame(frame, width, height, depth);
 }
 
-// Compressed frames are decoded once the codec glue is wired in here; until then they make no image.
-bool CDicomFile::DecompressJPEG()
-{
-    return false;
-}
-bool CDicomFile::DecompressJPEG_LS()
-{
-    return false;
-}
-bool CDicomFile::DecompressJPEG2000()
-{
-    return false;
-}
-bool CDicomFile::DecompressRLE()
-{
-    return false;
-}
-bool CDicomFile::DecompressJPEGFrame(unsigned int, unsigned char** out, unsigned int& size)
-{
-    if (out) *out = nullptr;
-    size = 0;
-    return false;
-}
-bool CDicomFile::DecompressJPEG_LSFrame(unsigned int, unsigned char** out, unsigned int& size)
-{
-    if (out) *out = nullptr;
-    size = 0;
-    return false;
-}
-bool CDicomFile::DecompressJPEG2000Frame(unsigned int, unsigned char** out, unsigned int& size)
-{
-    if (out) *out = nullptr;
-    size = 0;
-    return false;
-}
-bool CDicomFile::DecompressRLEFrame(unsigned int, unsigned char** out, unsigned int& size)
-{
-    if (out) *out = nullptr;
-    size = 0;
-    return false;
-}
-
 void CDicomFile::CorrectPixelShape(MCImage* image, double ratio) const
 {
     if (!image || ratio == 1 || ratio == 0) return;
@@ -869,6 +828,8 @@ bool CDicomFile::CreateImages()
 {
     if (IsPreview()) m_nFrames = 1;
     if (m_nBitsStored > m_nBitsAllocated) return false;
+    m_bFrameDecodeFailed = false;
+    m_vImageSums.clear();
     const char depth = ImageDepth();
     if (m_bFreeImages)
         for (MCImage* image : m_vImages)
@@ -940,9 +901,9 @@ bool CDicomFile::CreateImages()
                 break;
             }
         }
-        if (all && !IsPreview() && !IsMPEG()) RemoveTag(0x7FE0, 0x0010);
+        if (all && !IsPreview() && !IsMPEG()) ReleaseRebuildablePixelData();
     }
-    return true;
+    return !m_bFrameDecodeFailed;
 }
 
 bool CDicomFile::CreateImage(unsigned int frame)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace
 {
@@ -188,7 +189,60 @@ bool CDicomFile::EnsurePixelData()
     bool haveImages = false;
     for (MCImage* image : m_vImages)
         haveImages = haveImages || image;
-    if (pixels && m_strPixelSyntax == GetTransferSyntax()) return true;
+    if (pixels && m_strPixelSyntax == GetTransferSyntax() && ImagesMatchPixelData()) return true;
     if (!pixels && !haveImages) return true; // a data set without pixels
     return RefreshImages();
+}
+
+void CDicomFile::ReleaseRebuildablePixelData()
+{
+    CDicomTag* element = GetTag(0x7FE0, 0x0010);
+    if (!element) return;
+    if (!IsEncapsulatedPixelData(element))
+    {
+        RemoveTag(0x7FE0, 0x0010);
+        return;
+    }
+    // The fragments stay: a lossy frame written again unchanged must not lose quality a second time.
+    if (auto* frames = dynamic_cast<CDicomTag7FE0*>(element)) frames->FreeFrames();
+    if (m_vImageSums.empty()) RecordImageSums();
+}
+
+size_t CDicomFile::ImageSum(MCImage* image)
+{
+    if (!image || !image->GetImage()) return 0;
+    const size_t pixels = (size_t)image->GetLineWidth() * image->GetHeight();
+    size_t sum = std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(image->GetImageBits()), pixels));
+    if (image->GetImageBitCount() <= 8 && image->GetImagePalette())
+        sum ^= std::hash<std::string_view>{}(std::string_view(
+                   reinterpret_cast<const char*>(image->GetImagePalette()), image->GetPaletteSize())) *
+               31;
+    sum ^= ((size_t)image->GetWidth() << 40) ^ ((size_t)image->GetHeight() << 16) ^ image->GetImageBitCount();
+    return sum ? sum : 1;
+}
+
+void CDicomFile::RecordImageSum(unsigned int frame)
+{
+    if (frame >= m_vImages.size()) return;
+    if (m_vImageSums.size() < m_vImages.size()) m_vImageSums.resize(m_vImages.size(), 0);
+    m_vImageSums[frame] = ImageSum(m_vImages[frame]);
+}
+
+void CDicomFile::RecordImageSums()
+{
+    m_vImageSums.assign(m_vImages.size(), 0);
+    for (size_t i = 0; i < m_vImages.size(); ++i)
+        m_vImageSums[i] = ImageSum(m_vImages[i]);
+}
+
+bool CDicomFile::ImagesMatchPixelData()
+{
+    // Without fingerprints the element is trusted as it stands (read without images, or built from a
+    // list other than the slots).
+    if (m_vImageSums.empty()) return true;
+    for (size_t i = 0; i < m_vImages.size(); ++i)
+        if (m_vImages[i] && (i >= m_vImageSums.size() || m_vImageSums[i] != ImageSum(m_vImages[i])))
+            return false;
+    return true;
 }

@@ -31,16 +31,16 @@ Build BuildFor(int bits)
 } // namespace
 
 bool JPEG_Decompress(const unsigned char* data, size_t length, int precision, unsigned char* output,
-                     size_t outputSize, FrameLayout* decoded)
+                     size_t outputSize, FrameLayout* decoded, bool rgbUnlessMarked)
 {
     switch (BuildFor(precision))
     {
     case Build::Bits8:
-        return JPEG8_Decompress(data, length, output, outputSize, decoded);
+        return JPEG8_Decompress(data, length, output, outputSize, decoded, rgbUnlessMarked);
     case Build::Bits12:
-        return JPEG12_Decompress(data, length, output, outputSize, decoded);
+        return JPEG12_Decompress(data, length, output, outputSize, decoded, rgbUnlessMarked);
     case Build::Bits16:
-        return JPEG16_Decompress(data, length, output, outputSize, decoded);
+        return JPEG16_Decompress(data, length, output, outputSize, decoded, rgbUnlessMarked);
     default:
         return false;
     }

@@ -12,15 +12,17 @@
 // pixel-interleaved, lossy YCbCr as RGB and lossless colour without transform.
 // False on any library error, a truncated or damaged stream, or an output
 // smaller than the image; `decoded`, when given, receives what the stream holds
-// (bitsStored is the stream's precision).
+// (bitsStored is the stream's precision). rgbUnlessMarked: three-component lossy
+// data without a JFIF or Adobe marker is taken as RGB rather than YCbCr (the data
+// set says RGB; the stream does not say otherwise).
 bool JPEG_Decompress(const unsigned char* data, size_t length, int precision, unsigned char* output,
-                     size_t outputSize, FrameLayout* decoded = nullptr);
+                     size_t outputSize, FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
 bool JPEG8_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
-                      FrameLayout* decoded = nullptr);
+                      FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
 bool JPEG12_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
-                       FrameLayout* decoded = nullptr);
+                       FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
 bool JPEG16_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
-                       FrameLayout* decoded = nullptr);
+                       FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
 
 // Encodes width x height pixels (rows top to bottom, no padding; `pixelsSize`
 // bytes available). bitsPerPixel picks the build as for decoding: 8 (grey) and

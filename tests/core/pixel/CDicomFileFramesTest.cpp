@@ -386,16 +386,15 @@ TEST_F(PydicomCases, ReadModesAndCopies)
     EXPECT_EQ(plan.GetImage(0), nullptr);
 }
 
-TEST_F(PydicomCases, CompressedDataWithoutDecoderIsKeptAsRead)
+TEST_F(PydicomCases, DecodedCompressedDataIsWrittenAsRead)
 {
     const std::string corpus = PydicomTestFiles();
     const std::string rle = corpus + "/MR_small_RLE.dcm";
     CDicomFile file;
     ASSERT_TRUE(file.ReadFile(CStringA(rle.c_str()), true));
     EXPECT_STREQ(file.m_szCompression, "RLE");
-    // No frame could be made, so the encoded pixel data stays and is written back as it was.
-    EXPECT_EQ(file.GetImage(0), nullptr);
-    EXPECT_FALSE(file.GetCreateImages());
+    // The frame is decoded, and the encoded pixel data stays to be written back as it was.
+    EXPECT_NE(file.GetImage(0), nullptr);
     ASSERT_NE(file.GetTag(0x7FE0, 0x0010), nullptr);
     TempDir out;
     const std::string path = out.File("rle.dcm");

@@ -1,0 +1,363 @@
+// Encapsulated pixel data decoded through the codec glue into plain frames.
+#include "CDicomFile.h"
+
+#include "CDicomTag7FE0.h"
+#include "Jpeg2000Codec.h"
+#include "JpegCodec.h"
+#include "JpegLsCodec.h"
+#include "RleCodec.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+struct Fragment
+{
+    const unsigned char* data;
+    size_t size;
+};
+
+Fragment FragmentOf(const CDicomTag* item)
+{
+    if (!item || !item->GetData() || item->IsUndefinedLength()) return {nullptr, 0};
+    return {item->GetData(), item->GetDataSize()};
+}
+
+bool StartsWith(const Fragment& f, const unsigned char* magic, size_t n)
+{
+    return f.data && f.size >= n && memcmp(f.data, magic, n) == 0;
+}
+
+// True when the fragment opens a new coded image of the family, so that frames split over several
+// fragments can be told apart without an offset table.
+bool OpensFrame(const Fragment& f, CDicomFile::Codec codec)
+{
+    static const unsigned char soi[2] = {0xFF, 0xD8};
+    static const unsigned char soc[4] = {0xFF, 0x4F, 0xFF, 0x51};
+    static const unsigned char jp2[12] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+    switch (codec)
+    {
+    case CDicomFile::Codec::JPEG:
+    case CDicomFile::Codec::JPEG_LS:
+        return StartsWith(f, soi, 2);
+    case CDicomFile::Codec::JPEG2000:
+        return StartsWith(f, soc, 4) || StartsWith(f, jp2, 12);
+    case CDicomFile::Codec::RLE:
+        return true;
+    }
+    return false;
+}
+
+// The first fragment and fragment count of each frame: one fragment per frame when the counts agree,
+// all fragments for a one-frame data set, else by the Basic Offset Table or, failing that, by the
+// fragments that open a coded image. Frames without fragments get a count of 0.
+struct Span
+{
+    size_t first = 0, count = 0;
+};
+
+std::vector<Span> MapFragments(const CDicomTag* element, size_t frames, CDicomFile::Codec codec)
+{
+    std::vector<Span> map(frames);
+    const auto& items = element->GetSQSubTag();
+    const size_t fragments = items.size() > 1 ? items.size() - 1 : 0;
+    if (frames == 0 || fragments == 0) return map;
+    if (fragments > frames && frames == 1)
+    {
+        map[0] = {1, fragments};
+        return map;
+    }
+    if (fragments > frames)
+    {
+        // Offset table: entry k is the byte position of frame k's first item after the table.
+        const Fragment table = FragmentOf(items[0]);
+        if (table.size == 4 * frames)
+        {
+            std::vector<size_t> starts;
+            uint64_t position = 0;
+            size_t k = 0;
+            for (size_t i = 1; i < items.size() && k < frames; ++i)
+            {
+                uint32_t offset;
+                memcpy(&offset, table.data + 4 * k, 4);
+                if (offset == position)
+                {
+                    starts.push_back(i);
+                    ++k;
+                }
+                else if (offset < position)
+                    break;
+                position += 8 + uint64_t(FragmentOf(items[i]).size);
+            }
+            if (starts.size() == frames)
+            {
+                for (size_t f = 0; f < frames; ++f)
+                    map[f] = {starts[f], (f + 1 < frames ? starts[f + 1] : items.size()) - starts[f]};
+                return map;
+            }
+        }
+        std::vector<size_t> starts;
+        for (size_t i = 1; i < items.size(); ++i)
+            if (OpensFrame(FragmentOf(items[i]), codec)) starts.push_back(i);
+        if (starts.size() == frames && starts[0] == 1)
+        {
+            for (size_t f = 0; f < frames; ++f)
+                map[f] = {starts[f], (f + 1 < frames ? starts[f + 1] : items.size()) - starts[f]};
+            return map;
+        }
+    }
+    for (size_t f = 0; f < frames && f < fragments; ++f)
+        map[f] = {f + 1, 1};
+    return map;
+}
+
+// Precision and process of the stream's frame header; false when there is none.
+bool JpegFrameHeader(const unsigned char* d, size_t n, int& precision, bool& lossless)
+{
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+    size_t i = 2;
+    while (i + 4 <= n)
+    {
+        if (d[i] != 0xFF) return false;
+        const unsigned marker = d[i + 1];
+        if (marker == 0xFF)
+        {
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
+        {
+            i += 2;
+            continue;
+        }
+        const size_t length = size_t(d[i + 2]) << 8 | d[i + 3];
+        const bool sof =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (sof)
+        {
+            if (i + 4 >= n) return false;
+            precision = d[i + 4];
+            lossless = marker == 0xC3 || marker == 0xC7 || marker == 0xCB || marker == 0xCF;
+            return true;
+        }
+        i += 2 + length;
+    }
+    return false;
+}
+
+// Moves pixel-interleaved samples into planes, in place through a copy.
+void ToPlanes(unsigned char* data, size_t pixels, size_t samples, size_t bytes)
+{
+    std::vector<unsigned char> copy(data, data + pixels * samples * bytes);
+    for (size_t p = 0; p < pixels; ++p)
+        for (size_t s = 0; s < samples; ++s)
+            memcpy(data + (s * pixels + p) * bytes, copy.data() + (p * samples + s) * bytes, bytes);
+}
+
+// JPEG through the build that suits the stream: the header's bits stored may not be what was coded.
+bool DecodeJpeg(const unsigned char* data, size_t length, const FrameLayout& frame, int headerPrecision,
+                bool rgb, unsigned char* output, size_t outputSize)
+{
+    int precision = headerPrecision;
+    bool lossless = false;
+    if (JpegFrameHeader(data, length, precision, lossless))
+        precision = precision <= 8 ? 8 : !lossless && precision <= 12 ? 12 : 16;
+    const size_t pixels = frame.PixelCount();
+    const size_t streamBytes = precision <= 8 ? 1 : 2;
+    const size_t needed = pixels * frame.samplesPerPixel * streamBytes;
+    std::vector<unsigned char> staging;
+    const bool direct = streamBytes == frame.BytesPerSample() &&
+                        !(frame.planarConfiguration == 1 && frame.samplesPerPixel > 1);
+    unsigned char* target = output;
+    if (!direct)
+    {
+        staging.resize(needed);
+        target = staging.data();
+    }
+    FrameLayout decoded;
+    if (!JPEG_Decompress(data, length, precision, target, direct ? outputSize : needed, &decoded, rgb))
+        return false;
+    // A stream of another size or sample count than the header describes is not this frame.
+    if (decoded.rows != frame.rows || decoded.columns != frame.columns ||
+        decoded.samplesPerPixel != frame.samplesPerPixel || decoded.BytesPerSample() != streamBytes)
+        return false;
+    if (direct) return true;
+    if (streamBytes == 2 && frame.BytesPerSample() == 1) return false;
+    if (streamBytes == 1 && frame.BytesPerSample() == 2)
+    {
+        for (size_t k = 0; k < needed; ++k)
+        {
+            output[2 * k] = staging[k];
+            output[2 * k + 1] = 0;
+        }
+    }
+    else
+        memcpy(output, staging.data(), needed);
+    if (frame.planarConfiguration == 1 && frame.samplesPerPixel > 1)
+        ToPlanes(output, pixels, frame.samplesPerPixel, frame.BytesPerSample());
+    return true;
+}
+} // namespace
+
+FrameLayout CDicomFile::DecodedFrameLayout() const
+{
+    FrameLayout f;
+    if (m_nRows <= 0 || m_nColumns <= 0) return f;
+    const bool narrow16 = m_nBitsAllocated == 16 && m_nBitsStored == 8;
+    f.rows = (unsigned)m_nRows;
+    f.columns = (unsigned)m_nColumns;
+    f.bitsAllocated = narrow16 ? 8 : (unsigned)std::max<int>(m_nBitsAllocated, 0);
+    f.bitsStored = narrow16 ? 8 : (unsigned)std::max<int>(m_nBitsStored, 0);
+    f.samplesPerPixel = std::max<unsigned>(m_nSamplesPerPixel, 1);
+    // Colour without a samples count is three samples a pixel.
+    if (m_nSamplesPerPixel < 2 && !IsMonochrome() && !IsPaletteColor()) f.samplesPerPixel = 3;
+    f.planarConfiguration = f.samplesPerPixel > 1 && m_nPlanarConfiguration == 1 ? 1 : 0;
+    f.isSigned = m_nPixelRepresentation == 1;
+    return f;
+}
+
+bool CDicomFile::DecodeFragments(Codec codec, const unsigned char* data, size_t length,
+                                 const FrameLayout& frame, unsigned char* output, size_t outputSize)
+{
+    switch (codec)
+    {
+    case Codec::JPEG:
+    {
+        int precision = m_nBitsStored == 10 ? m_nBitsAllocated : m_nBitsStored;
+        if (stricmp(m_szCompression, "JPEG Lossless") == 0 && precision >= 9) precision = 16;
+        return DecodeJpeg(data, length, frame, precision, IsRGBColor(), output, outputSize);
+    }
+    case Codec::JPEG_LS:
+        return JpegLsDecode(data, length, frame, output, outputSize);
+    case Codec::JPEG2000:
+    {
+        Jpeg2000Details details;
+        if (!Jpeg2000Decode(data, length, frame, output, outputSize, &details)) return false;
+        m_nJPEG2000Codec = details.codecFormat;
+        // Signed data coded as unsigned components comes out without its sign; extending from bits
+        // stored gives it back and leaves samples that were coded signed as they are.
+        const unsigned stored = frame.Precision();
+        if (frame.isSigned && frame.BytesPerSample() == 2 && stored > 1 && stored < 16)
+            for (size_t k = 0; k + 1 < frame.FrameBytes(); k += 2)
+            {
+                const unsigned v = unsigned(output[k] | output[k + 1] << 8) & ((1u << stored) - 1);
+                const unsigned extended = v & (1u << (stored - 1)) ? v | (0xFFFFu << stored) : v;
+                output[k] = uint8_t(extended);
+                output[k + 1] = uint8_t(extended >> 8);
+            }
+        return true;
+    }
+    case Codec::RLE:
+        return RleDecodeFrame(data, length, frame, output, outputSize);
+    }
+    return false;
+}
+
+unsigned char* CDicomFile::DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
+                                       const FrameLayout& frame, unsigned int& size)
+{
+    size = 0;
+    const size_t frameBytes = frame.FrameBytes();
+    if (!element || count == 0 || frameBytes == 0) return nullptr;
+    const auto& items = element->GetSQSubTag();
+    if (first + count > items.size()) return nullptr;
+    Fragment stream = FragmentOf(items[first]);
+    std::vector<unsigned char> joined;
+    if (count > 1)
+    {
+        for (size_t i = first; i < first + count; ++i)
+        {
+            const Fragment f = FragmentOf(items[i]);
+            if (f.data) joined.insert(joined.end(), f.data, f.data + f.size);
+        }
+        stream = {joined.data(), joined.size()};
+    }
+    if (!stream.data || stream.size == 0) return nullptr;
+    auto* out = static_cast<unsigned char*>(calloc(frameBytes, 1));
+    if (!out) return nullptr;
+    if (!DecodeFragments(codec, stream.data, stream.size, frame, out, frameBytes))
+    {
+        free(out);
+        return nullptr;
+    }
+    size = (unsigned int)frameBytes;
+    return out;
+}
+
+bool CDicomFile::DecompressAll(Codec codec)
+{
+    auto* element = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
+    const FrameLayout frame = DecodedFrameLayout();
+    if (!element || element->GetSQTagCount() == 0 || frame.FrameBytes() == 0 || m_nFrames < 0) return false;
+    const size_t frames = (size_t)std::max(m_nFrames, 1);
+    const size_t count = IsPreview() ? 1 : (size_t)m_nFrames;
+    const std::vector<Span> map = MapFragments(element, frames, codec);
+    m_vDecodedFrames.assign(count, nullptr);
+    m_vDecodedSizes.assign(count, 0);
+    bool all = true;
+    for (size_t i = 0; i < count; ++i)
+    {
+        unsigned int size = 0;
+        m_vDecodedFrames[i] = DecodeFrame(codec, element, map[i].first, map[i].count, frame, size);
+        m_vDecodedSizes[i] = size;
+        all = all && m_vDecodedFrames[i];
+    }
+    // Frame i lands at index i, a frame that failed as an empty entry, so no later frame moves up.
+    element->FreeFrames();
+    for (size_t i = 0; i < count; ++i)
+        element->AddFrame(m_vDecodedFrames[i], (unsigned int)m_vDecodedSizes[i]);
+    m_vDecodedFrames.clear();
+    m_vDecodedSizes.clear();
+    return all;
+}
+
+bool CDicomFile::DecompressOne(Codec codec, unsigned int frameIndex, unsigned char** out, unsigned int& size)
+{
+    size = 0;
+    if (!out) return false;
+    *out = nullptr;
+    auto* element = GetTag(0x7FE0, 0x0010);
+    const FrameLayout frame = DecodedFrameLayout();
+    if (!element || element->GetSQTagCount() == 0 || frame.FrameBytes() == 0) return false;
+    const size_t frames = (size_t)std::max(m_nFrames, 1);
+    if (frameIndex >= frames) return false;
+    const std::vector<Span> map = MapFragments(element, frames, codec);
+    *out = DecodeFrame(codec, element, map[frameIndex].first, map[frameIndex].count, frame, size);
+    return *out != nullptr;
+}
+
+bool CDicomFile::DecompressJPEG()
+{
+    return DecompressAll(Codec::JPEG);
+}
+bool CDicomFile::DecompressJPEG_LS()
+{
+    return DecompressAll(Codec::JPEG_LS);
+}
+bool CDicomFile::DecompressJPEG2000()
+{
+    return DecompressAll(Codec::JPEG2000);
+}
+bool CDicomFile::DecompressRLE()
+{
+    return DecompressAll(Codec::RLE);
+}
+bool CDicomFile::DecompressJPEGFrame(unsigned int frame, unsigned char** out, unsigned int& size)
+{
+    return DecompressOne(Codec::JPEG, frame, out, size);
+}
+bool CDicomFile::DecompressJPEG_LSFrame(unsigned int frame, unsigned char** out, unsigned int& size)
+{
+    return DecompressOne(Codec::JPEG_LS, frame, out, size);
+}
+bool CDicomFile::DecompressJPEG2000Frame(unsigned int frame, unsigned char** out, unsigned int& size)
+{
+    return DecompressOne(Codec::JPEG2000, frame, out, size);
+}
+bool CDicomFile::DecompressRLEFrame(unsigned int frame, unsigned char** out, unsigned int& size)
+{
+    return DecompressOne(Codec::RLE, frame, out, size);
+}

@@ -1,0 +1,223 @@
+// Compressed pixel data through the file object, against DCMTK's decompressors, pydicom and OpenJPEG.
+#include "CDicomFile.h"
+#include "CDicomTag7FE0.h"
+#include "CodecTestSupport.h"
+#include "MCImage.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+
+namespace
+{
+struct Case
+{
+    std::string name, path;
+    int frames = 0, rows = 0, cols = 0, bpp = 0, lossy = 0;
+};
+
+class CodecCases : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new TempDir();
+        CommandResult r = testsupport::Run(
+            {kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/codec_cases.py", s_dir->Path()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::istringstream manifest(ReadWholeFile(s_dir->File("manifest.txt")));
+        Case c;
+        while (manifest >> c.name >> c.path >> c.frames >> c.rows >> c.cols >> c.bpp >> c.lossy)
+            s_cases.push_back(c);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+        s_cases.clear();
+    }
+    static const Case& Get(const std::string& name)
+    {
+        for (const Case& c : s_cases)
+            if (c.name == name) return c;
+        static Case none;
+        ADD_FAILURE() << "no case " << name;
+        return none;
+    }
+    static std::string Expected(const Case& c) { return ReadWholeFile(s_dir->File(c.name + ".raw")); }
+
+    static TempDir* s_dir;
+    static std::vector<Case> s_cases;
+};
+TempDir* CodecCases::s_dir = nullptr;
+std::vector<Case> CodecCases::s_cases;
+
+std::string Bits(MCImage* image)
+{
+    return std::string(reinterpret_cast<const char*>(image->GetImageBits()),
+                       (size_t)image->GetLineWidth() * image->GetHeight());
+}
+
+// Gives an element a malloc'ed copy of the bytes (the element takes its value over).
+void SetValue(CDicomTag* e, const unsigned char* bytes, unsigned length)
+{
+    auto* copy = static_cast<unsigned char*>(malloc(length));
+    memcpy(copy, bytes, length);
+    ASSERT_TRUE(e->ReplaceValue(copy, length));
+}
+
+codectest::Bytes AsBytes(const std::string& s)
+{
+    return codectest::Bytes(s.begin(), s.end());
+}
+
+// Colour of more than 8 bits a sample and 32-bit grey have no image form of their own.
+bool HasImageForm(const Case& c)
+{
+    return c.bpp != 4 && c.name.find("bit") == std::string::npos;
+}
+} // namespace
+
+// Lossless syntaxes decode bit-exact to the independent decoder; lossy ones within 40 dB of it (the
+// same IJG arithmetic usually makes them exact too).
+TEST_F(CodecCases, EveryFrameMatchesTheReferenceDecoder)
+{
+    ASSERT_GE(s_cases.size(), 40u);
+    for (const Case& c : s_cases)
+    {
+        if (!HasImageForm(c)) continue;
+        SCOPED_TRACE(c.name);
+        CDicomFile file;
+        if (c.name == "corpus_JPEG-lossy")
+        {
+            // Its stream is damaged (the library warns while decoding); DCMTK shows what came out, we
+            // refuse the frame rather than show a partly decoded one as sound.
+            EXPECT_FALSE(file.ReadFile(CStringA(c.path.c_str()), true));
+            continue;
+        }
+        ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
+        ASSERT_EQ(file.m_nFrames, c.frames);
+        const std::string expected = Expected(c);
+        const size_t frameBytes = (size_t)c.rows * c.cols * c.bpp;
+        ASSERT_EQ(expected.size(), frameBytes * c.frames);
+        for (int f = 0; f < c.frames; ++f)
+        {
+            MCImage* image = file.GetImage((unsigned)f);
+            ASSERT_NE(image, nullptr) << "frame " << f;
+            ASSERT_EQ((int)image->GetWidth(), c.cols);
+            ASSERT_EQ((int)image->GetHeight(), c.rows);
+            ASSERT_EQ(image->GetImageBitCount(), c.bpp * 8);
+            const std::string want = expected.substr(f * frameBytes, frameBytes);
+            if (!c.lossy)
+                EXPECT_TRUE(Bits(image) == want) << "frame " << f;
+            else
+            {
+                const size_t sample = c.bpp == 2 ? 2 : 1;
+                const double peak = sample == 2 ? 4095 : 255;
+                EXPECT_GE(codectest::Psnr(AsBytes(Bits(image)), AsBytes(want), sample, peak), 40.0)
+                    << "frame " << f;
+            }
+        }
+        // The single-frame route gives the same frames as the whole-file route.
+        CDicomFile lazy;
+        ASSERT_TRUE(lazy.ReadFile(CStringA(c.path.c_str()), false));
+        MCImage* last = lazy.GetImage((unsigned)c.frames - 1);
+        ASSERT_NE(last, nullptr);
+        EXPECT_TRUE(Bits(last) == Bits(file.GetImage((unsigned)c.frames - 1)));
+    }
+}
+
+TEST_F(CodecCases, JpegTwoThousandCodecChoiceIsRecorded)
+{
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(Get("opj_grey8").path.c_str()), true));
+    EXPECT_EQ(file.GetJPEG2000Codec(), 0); // a bare codestream
+}
+
+// A damaged frame keeps its place: the others still decode at their own index, the read reports the
+// failure, and the damaged frame has no image rather than a black one.
+TEST_F(CodecCases, DamagedFrameFailsWithoutMovingTheOthers)
+{
+    for (const char* name : {"dcmtk_sv1_grey8", "dcmtk_jls_grey8", "dcmtk_rle_grey8", "opj_grey8"})
+    {
+        SCOPED_TRACE(name);
+        const Case& c = Get(name);
+        CDicomFile reference;
+        ASSERT_TRUE(reference.ReadFile(CStringA(c.path.c_str()), true));
+
+        CDicomFile damaged;
+        ASSERT_TRUE(damaged.ReadFile(CStringA(c.path.c_str()), false));
+        CDicomTag* pixels = damaged.GetTag(0x7FE0, 0x0010);
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_EQ(pixels->GetSQTagCount(), 4ul);
+        // Frame 1's fragment cut to its first 20 bytes.
+        CDicomTag* fragment = pixels->GetSQTag(2);
+        SetValue(fragment, fragment->GetData(), 20);
+        const std::string path = s_dir->File(std::string(name) + "-damaged.dcm");
+        ASSERT_TRUE(damaged.WriteFile(CStringA(path.c_str())));
+
+        CDicomFile strict;
+        EXPECT_FALSE(strict.ReadFile(CStringA(path.c_str()), true));
+        CDicomFile serial;
+        EXPECT_FALSE(serial.ReadFileForSerialization(CStringA(path.c_str()), true));
+
+        CDicomFile lazy;
+        ASSERT_TRUE(lazy.ReadFile(CStringA(path.c_str()), false));
+        EXPECT_EQ(lazy.GetImage(1), nullptr);
+        ASSERT_NE(lazy.GetImage(2), nullptr);
+        EXPECT_TRUE(Bits(lazy.GetImage(2)) == Bits(reference.GetImage(2)));
+        bool (CDicomFile::*whole)() = c.name.find("jls") != std::string::npos ? &CDicomFile::DecompressJPEG_LS
+                                      : c.name.find("rle") != std::string::npos ? &CDicomFile::DecompressRLE
+                                      : c.name.find("opj") != std::string::npos
+                                          ? &CDicomFile::DecompressJPEG2000
+                                          : &CDicomFile::DecompressJPEG;
+        EXPECT_FALSE((lazy.*whole)());
+        auto* element = dynamic_cast<CDicomTag7FE0*>(lazy.GetTag(0x7FE0, 0x0010));
+        ASSERT_NE(element, nullptr);
+        ASSERT_EQ(element->GetFrameCount(), 3ul);
+        EXPECT_EQ(element->GetFrame(1), nullptr);
+        EXPECT_NE(element->GetFrame(2), nullptr);
+    }
+}
+
+// One frame split over two fragments with an offset table: the fragments are joined by the table.
+TEST_F(CodecCases, FramesSplitOverFragmentsFollowTheOffsetTable)
+{
+    const Case& c = Get("dcmtk_sv1_grey8");
+    CDicomFile reference;
+    ASSERT_TRUE(reference.ReadFile(CStringA(c.path.c_str()), true));
+    CDicomFile split;
+    ASSERT_TRUE(split.ReadFile(CStringA(c.path.c_str()), false));
+    CDicomTag* pixels = split.GetTag(0x7FE0, 0x0010);
+    ASSERT_EQ(pixels->GetSQTagCount(), 4ul);
+    // Frame 1 becomes two fragments of 30 bytes and the rest.
+    std::vector<CDicomTag*>& items = pixels->GetSQSubTag();
+    CDicomTag* second = items[2];
+    const unsigned length = second->GetDataSize();
+    auto* tail = new CDicomTag((unsigned short)0xFFFE, (unsigned short)0xE000);
+    tail->SetVR(CStringA("OB"));
+    SetValue(tail, second->GetData() + 30, length - 30);
+    SetValue(second, second->GetData(), 30);
+    items.insert(items.begin() + 3, tail);
+    tail->SetParentTag(pixels);
+    const uint32_t table[3] = {0, 8 + items[1]->GetDataSize(),
+                               16 + items[1]->GetDataSize() + 30 + tail->GetDataSize()};
+    SetValue(items[0], (const unsigned char*)table, sizeof table);
+    const std::string path = s_dir->File("split.dcm");
+    ASSERT_TRUE(split.WriteFile(CStringA(path.c_str())));
+
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(path.c_str()), true));
+    for (unsigned f = 0; f < 3; ++f)
+    {
+        ASSERT_NE(file.GetImage(f), nullptr) << f;
+        EXPECT_TRUE(Bits(file.GetImage(f)) == Bits(reference.GetImage(f))) << f;
+    }
+}
