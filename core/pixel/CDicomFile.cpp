@@ -39,6 +39,11 @@ bool SameText(const char* a, const char* b)
 }
 } // namespace
 
+HANDLE CDicomFile::FileMutexHandle()
+{
+    return FileMutex();
+}
+
 // ---------------------------------------------------------------- construction
 
 CDicomFile::CDicomFile() = default;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 class MCImage;
@@ -182,6 +183,23 @@ class CDicomFile : public CDicomHeader
     bool ReplaceImages(std::vector<MCImage*>& images) { return ReplaceImages(this, images); }
     bool ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images);
     void ChangeFrameCount(int count);
+    // Encapsulated pixel data from images (null when a frame image cannot be had or coded; the header
+    // is changed only on success). quality: JPEG 0 lossless, JPEG 2000 100 lossless, JPEG-LS by the
+    // syntax (near-lossless NEAR from the quality).
+    static CDicomTag7FE0* CompressRLE(CDicomFile* file, std::vector<MCImage*>& images);
+    static CDicomTag7FE0* CompressJPEG(CDicomFile* file, std::vector<MCImage*>& images,
+                                       unsigned char quality);
+    static CDicomTag7FE0* CompressJPEG_LS(CDicomFile* file, std::vector<MCImage*>& images,
+                                          unsigned char quality);
+    static CDicomTag7FE0* CompressJPEG2000(CDicomFile* file, std::vector<MCImage*>& images,
+                                           unsigned char quality);
+    // The palette elements of a palette-colour data set from the image's palette.
+    static bool CreatePalettes(CDicomFile* file, MCImage* image);
+    // One frame replaced: in the slot, or (single-image mode) coded into the pixel data in place.
+    void ReplaceImage(unsigned int frame, MCImage* image, bool bResize, bool bUpdateOffsets);
+    bool InsertFrame(unsigned int frame, MCImage* image, bool bResize, bool bUpdateOffsets);
+    // The lock behind m_hDicomFileMutex, made on first use.
+    static HANDLE FileMutexHandle();
 
     // One lock for all file objects: frame decoding on demand of multi-frame files is serialised by it.
     static HANDLE m_hDicomFileMutex;
@@ -239,6 +257,14 @@ class CDicomFile : public CDicomHeader
     void RecordImageSum(unsigned int frame);
     void RecordImageSums();
     bool ImagesMatchPixelData();
+    struct CodingPlan;
+    static bool PlanCoding(CDicomFile* file, CodingPlan& plan);
+    bool CodeImage(const CodingPlan& plan, MCImage* image, std::vector<unsigned char>& out) const;
+    static void ApplyCodingPlan(CDicomFile* file, const CodingPlan& plan, uint64_t raw, uint64_t coded);
+    static CDicomTag7FE0* CompressFrames(CDicomFile* file, std::vector<MCImage*>& images, Codec codec);
+    static bool ReplaceCompressedImages(CDicomFile* file, std::vector<MCImage*>& images);
+    // A copy of frame i's image for encoding: the list's entry, else the file's decoded frame.
+    static std::unique_ptr<MCImage> EncodingCopy(CDicomFile* file, std::vector<MCImage*>& images, unsigned i);
     // The uncompressed builders.
     bool BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element);
 

@@ -38,6 +38,11 @@ enum class Layout
 };
 } // namespace
 
+std::unique_ptr<MCImage> CDicomFile::EncodingCopy(CDicomFile* file, std::vector<MCImage*>& images, unsigned i)
+{
+    return i < images.size() ? FrameCopy(file, images, i) : nullptr;
+}
+
 bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element)
 {
     Layout layout;
@@ -150,7 +155,7 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
         file->AddTag(&pi);
     }
     else
-        return false; // the compressed encoders come with the codec glue
+        return ReplaceCompressedImages(file, images);
     auto* element = new CDicomTag7FE0(0x7FE0, 0x0010);
     element->SetVR(EffectiveBits(*file) >= 9 ? CStringA("OW") : element->GetPossibleVR());
     if (!BuildNativeFrames(file, images, element))

@@ -304,18 +304,16 @@ TEST_F(PydicomCases, ChangedTransferSyntaxIsHonouredOrRefused)
     free(buffer);
     EXPECT_NE(file.GetTag(0x7FE0, 0x0010), nullptr);
 
-    // A compressed syntax cannot be produced here: nothing is written rather than mislabelled pixels.
+    // A compressed syntax is coded from the frames, and the file says so.
     CDicomFile jpeg;
     ASSERT_TRUE(jpeg.ReadFile(CStringA(Get("mono2_u8").path.c_str()), true));
     jpeg.SetTransferSyntax(CStringA("1.2.840.10008.1.2.4.50"));
     const std::string lossy = out.File("jpeg.dcm");
-    EXPECT_FALSE(jpeg.WriteFile(CStringA(lossy.c_str())));
-    EXPECT_FALSE(std::ifstream(lossy).good());
-    size = 0;
-    EXPECT_FALSE(jpeg.SerializeFile(buffer, size));
-    EXPECT_EQ(buffer, nullptr);
-    EXPECT_EQ(size, 0u);
-    EXPECT_FALSE(jpeg.SerializeFileForNetTransfer(buffer, size));
+    ASSERT_TRUE(jpeg.WriteFile(CStringA(lossy.c_str())));
+    CDicomFile back;
+    ASSERT_TRUE(back.ReadFile(CStringA(lossy.c_str()), true));
+    EXPECT_STREQ(back.m_szCompression, "JPEG");
+    EXPECT_NE(back.GetImage(1), nullptr);
 }
 
 TEST_F(PydicomCases, PaletteElementsOfGreyDataAreNotWritten)

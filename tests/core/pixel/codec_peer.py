@@ -6,7 +6,14 @@ hand pixel data to DCMTK's compressors and decompressors.
   wrap  <out.dcm> <ts_uid> <rows> <cols> <samples> <bits_alloc> <bits_stored> <signed> <photometric> <planar> <frag>...
   frames <in.dcm> <out_prefix>     writes <out_prefix><i>.bin per frame (fragments of a frame joined)
   pixels <in.dcm> <out.raw>        writes the decoded pixels, pixel-interleaved, little endian
+  verify <ours.dcm> <native.dcm> <decoder|->  decodes ours (with the DCMTK decoder, or pydicom for -)
+                                   and prints: exact=<0|1> psnr=<dB> table=<0|1> even=<0|1> pi=<text>
 """
+import math
+import os
+import struct
+import subprocess
+import tempfile
 import sys
 
 import numpy as np
@@ -78,6 +85,37 @@ def main(argv):
         arr = ds.pixel_array
         dtype = arr.dtype.newbyteorder("<")
         open(argv[3], "wb").write(np.ascontiguousarray(arr).astype(dtype).tobytes())
+    elif cmd == "verify":
+        ours, native, tool = argv[2:5]
+        ds = pydicom.dcmread(ours)
+        raw = ds.PixelData
+        items, at = [], 0
+        while at + 8 <= len(raw):
+            group, elem, length = struct.unpack_from("<HHI", raw, at)
+            if (group, elem) != (0xFFFE, 0xE000):
+                break
+            items.append((at, length))
+            at += 8 + length
+        table = raw[8:8 + items[0][1]] if items else b""
+        offsets = list(struct.unpack("<%dI" % (len(table) // 4), table))
+        starts = [a - items[1][0] for a, _ in items[1:]] if len(items) > 1 else []
+        table_ok = int(not offsets or offsets == starts)
+        even = int(all(n % 2 == 0 for _, n in items))
+        if tool == "-":
+            got = ds.pixel_array
+        else:
+            with tempfile.TemporaryDirectory() as tmp:
+                plain = os.path.join(tmp, "plain.dcm")
+                subprocess.run([tool, ours, plain], check=True, capture_output=True)
+                got = pydicom.dcmread(plain).pixel_array
+        want = pydicom.dcmread(native).pixel_array
+        exact = int(got.shape == want.shape and (got == want).all())
+        if got.shape == want.shape:
+            mse = float(((got.astype(float) - want.astype(float)) ** 2).mean())
+            psnr = 1000.0 if mse == 0 else 10 * math.log10(float(want.max()) ** 2 / mse)
+        else:
+            psnr = 0.0
+        print(f"exact={exact} psnr={psnr:.1f} table={table_ok} even={even} pi={ds.PhotometricInterpretation}")
     else:
         sys.exit("unknown command " + cmd)
 

@@ -1,0 +1,460 @@
+// Encapsulated pixel data built from frame images: RLE, JPEG, JPEG-LS and JPEG 2000, whole data sets and
+// single frames.
+#include "CDicomFile.h"
+
+#include "CDicomTag7FE0.h"
+#include "Jpeg2000Codec.h"
+#include "JpegCodec.h"
+#include "JpegLsCodec.h"
+#include "MCImage.h"
+#include "RleCodec.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+constexpr const char* kJpegLossless = "1.2.840.10008.1.2.4.70";
+
+int EffectiveBits(const CPixelModule& m)
+{
+    return m.m_nBitsAllocated == 16 && m.m_nBitsStored == 8 ? 8 : m.m_nBitsAllocated;
+}
+
+void SetUS(CDicomFile* file, unsigned short element, unsigned value)
+{
+    const uint16_t v = (uint16_t)value;
+    CDicomTag e((unsigned short)0x0028, element, 2u, (unsigned char*)&v);
+    file->ValidateTag(&e);
+    file->AddTag(&e);
+    file->UpdatePixelModule(file->GetTag((unsigned short)0x0028, element));
+}
+
+void SetText(CDicomFile* file, unsigned short group, unsigned short element, const char* text)
+{
+    CDicomTag e(group, element, text);
+    file->ValidateTag(&e);
+    file->AddTag(&e);
+    if (group == 0x0028)
+        file->UpdatePixelModule(file->GetTag((unsigned short)group, (unsigned short)element));
+}
+
+// A new item (FFFE,E000) holding a malloc'ed copy of the bytes, padded to even length.
+CDicomTag* NewItem(const unsigned char* bytes, size_t size)
+{
+    auto* item = new CDicomTag((unsigned short)0xFFFE, (unsigned short)0xE000);
+    item->SetVR(CStringA("OB"));
+    const size_t padded = size + (size & 1);
+    if (padded == 0) return item;
+    auto* copy = static_cast<unsigned char*>(calloc(padded, 1));
+    if (!copy)
+    {
+        delete item;
+        return nullptr;
+    }
+    memcpy(copy, bytes, size);
+    item->SetData(0, (unsigned int)padded, copy);
+    return item;
+}
+
+// The Basic Offset Table for the fragments that follow it, one fragment a frame.
+std::vector<unsigned char> OffsetTable(const std::vector<CDicomTag*>& items)
+{
+    std::vector<unsigned char> table(4 * (items.size() > 1 ? items.size() - 1 : 0));
+    uint64_t offset = 0;
+    for (size_t i = 1; i < items.size(); ++i)
+    {
+        const uint32_t v = (uint32_t)offset;
+        memcpy(table.data() + 4 * (i - 1), &v, 4);
+        offset += 8 + uint64_t(items[i] ? items[i]->GetDataSize() : 0);
+    }
+    return table;
+}
+} // namespace
+
+// How the frames of a data set are coded; worked out from the header before any frame is touched.
+struct CDicomFile::CodingPlan
+{
+    Codec codec = Codec::RLE;
+    int quality = 0;     // JPEG: 0 lossless; JPEG-LS: NEAR; JPEG 2000: 100 lossless
+    bool colour = false; // three samples, coded from RGB
+    bool palette = false;
+    unsigned bits = 8; // bits allocated of the coded samples (8 or 16)
+    unsigned stored = 8;
+    bool isSigned = false;
+    int jpegBitsPerPixel = 8;
+    CStringA syntax; // transfer syntax the data is coded in
+    const char* photometric = nullptr;
+    bool lossy = false;
+    const char* method = "";
+};
+
+bool CDicomFile::PlanCoding(CDicomFile* file, CodingPlan& plan)
+{
+    const int quality = file->GetQuality() & 0xFF;
+    plan = CodingPlan();
+    plan.syntax = file->GetTransferSyntax();
+    plan.palette = file->IsPaletteColor();
+    const bool monochrome = file->IsMonochrome();
+    const int bits = EffectiveBits(*file);
+    plan.colour = !monochrome && (!plan.palette || !file->IsRLE());
+    plan.isSigned = file->m_nPixelRepresentation == 1 && !plan.colour;
+    if (plan.colour || bits <= 8)
+        plan.bits = 8, plan.stored = 8;
+    else if (bits <= 16)
+        plan.bits = 16, plan.stored = (unsigned)std::clamp<int>(file->m_nBitsStored, 9, 16);
+    else
+        return false; // 32-bit samples have no coder here
+    if (plan.palette && file->IsRLE()) plan.bits = (unsigned)bits, plan.stored = (unsigned)bits;
+    if (file->IsRLE())
+    {
+        plan.codec = Codec::RLE;
+        plan.photometric = plan.colour ? "RGB " : nullptr;
+        return true;
+    }
+    if (file->IsJPEG() || file->IsJPEGLossless())
+    {
+        plan.codec = Codec::JPEG;
+        bool lossy = file->IsJPEG();
+        // Only 8- and 12-bit unsigned samples have a lossy process; the rest is coded lossless.
+        if (lossy && plan.bits == 16 && (plan.stored > 12 || plan.isSigned))
+        {
+            lossy = false;
+            plan.syntax = kJpegLossless;
+        }
+        plan.quality = lossy ? std::clamp(quality, 1, 100) : 0;
+        if (lossy && plan.bits == 16)
+        {
+            plan.stored = 12;
+            plan.jpegBitsPerPixel = 12;
+            plan.syntax = "1.2.840.10008.1.2.4.51";
+        }
+        else if (lossy)
+            plan.syntax = "1.2.840.10008.1.2.4.50";
+        else
+            plan.jpegBitsPerPixel = plan.colour ? 24 : plan.bits == 16 ? 16 : 8;
+        if (lossy && plan.colour) plan.jpegBitsPerPixel = 24;
+        plan.photometric = plan.colour ? (lossy ? "YBR_FULL_422" : "RGB ") : nullptr;
+        plan.lossy = lossy;
+        plan.method = "ISO_10918_1";
+        return true;
+    }
+    if (file->IsJPEG_LS() || file->IsJPEG_LS_Lossless())
+    {
+        plan.codec = Codec::JPEG_LS;
+        plan.quality = file->IsJPEG_LS() && quality < 100 ? std::max(1, (100 - quality) / 2) : 0;
+        plan.photometric = plan.colour ? "RGB " : nullptr;
+        plan.lossy = plan.quality > 0;
+        plan.method = "ISO_14495_1";
+        return true;
+    }
+    if (file->IsJPEG2000() || file->IsJPEG2000_Lossless())
+    {
+        plan.codec = Codec::JPEG2000;
+        plan.quality = file->IsJPEG2000() ? std::clamp(quality, 0, 100) : 100;
+        plan.lossy = plan.quality < 100;
+        plan.photometric = plan.colour ? (plan.lossy ? "YBR_ICT " : "YBR_RCT ") : nullptr;
+        plan.method = "ISO_15444_1";
+        return true;
+    }
+    return false;
+}
+
+bool CDicomFile::CodeImage(const CodingPlan& plan, MCImage* image, std::vector<unsigned char>& out) const
+{
+    out.clear();
+    if (!image || !image->GetImage()) return false;
+    const unsigned columns = (unsigned)std::max(m_nColumns, 0), rows = (unsigned)std::max(m_nRows, 0);
+    if (image->GetWidth() != columns || image->GetHeight() != rows)
+        if (!image->Resize(columns, rows, plan.palette && !plan.colour ? 0 : 1)) return false;
+    bool converted;
+    if (plan.colour)
+        converted = image->ConvertTo24Bit() && image->ConvertToRGB(0);
+    else if (plan.palette)
+        converted = image->ConvertToPalette() && image->GetImageBitCount() == (int)plan.bits;
+    else if (plan.bits == 8)
+        converted = image->ConvertTo8Bit() && image->ConvertToGrayscale();
+    else
+        converted = image->ConvertTo16Bit() != 0;
+    if (!converted || image->GetWidth() != columns || image->GetHeight() != rows) return false;
+    FrameLayout frame;
+    frame.rows = rows;
+    frame.columns = columns;
+    frame.samplesPerPixel = plan.colour ? 3 : 1;
+    frame.bitsAllocated = plan.bits;
+    frame.bitsStored = plan.stored;
+    frame.isSigned = plan.isSigned;
+    const unsigned char* pixels = image->GetImageBits();
+    const size_t size = (size_t)image->GetLineWidth() * image->GetHeight();
+    if (size < frame.FrameBytes()) return false;
+    switch (plan.codec)
+    {
+    case Codec::RLE:
+        return RleEncodeFrame(pixels, size, frame, out);
+    case Codec::JPEG:
+    {
+        unsigned char* coded = nullptr;
+        size_t codedSize = 0;
+        if (!JPEG_Compress(pixels, size, columns, rows, plan.jpegBitsPerPixel, plan.quality, &coded,
+                           &codedSize))
+            return false;
+        out.assign(coded, coded + codedSize);
+        free(coded);
+        return !out.empty();
+    }
+    case Codec::JPEG_LS:
+        return JpegLsEncode(pixels, size, frame, plan.quality, out);
+    case Codec::JPEG2000:
+        return Jpeg2000Encode(pixels, size, frame, plan.quality, out);
+    }
+    return false;
+}
+
+void CDicomFile::ApplyCodingPlan(CDicomFile* file, const CodingPlan& plan, uint64_t raw, uint64_t coded)
+{
+    if (plan.syntax != file->GetTransferSyntax()) file->SetTransferSyntax(plan.syntax);
+    if (plan.colour)
+    {
+        if (plan.palette)
+        {
+            for (unsigned short element : {0x1101, 0x1102, 0x1103, 0x1199, 0x1201, 0x1202, 0x1203})
+                file->RemoveTag((unsigned short)0x0028, element);
+        }
+        SetUS(file, 0x0002, 3);
+        file->SetPlanarConfiguration(0);
+        SetUS(file, 0x0100, 8);
+        SetUS(file, 0x0101, 8);
+        SetUS(file, 0x0102, 7);
+    }
+    else
+    {
+        SetUS(file, 0x0002, 1);
+        if (!file->GetTag(0x0028, 0x0004)) SetText(file, 0x0028, 0x0004, "MONOCHROME2 ");
+        SetUS(file, 0x0100, plan.bits);
+        if (plan.bits == 8 || (int)plan.stored != file->m_nBitsStored)
+        {
+            SetUS(file, 0x0101, plan.stored);
+            SetUS(file, 0x0102, plan.stored - 1);
+        }
+    }
+    if (plan.photometric) SetText(file, 0x0028, 0x0004, plan.photometric);
+    if (plan.lossy && coded)
+    {
+        char ratio[17];
+        snprintf(ratio, sizeof ratio, "%.2f", (double)raw / (double)coded);
+        SetText(file, 0x0028, 0x2110, "01");
+        SetText(file, 0x0028, 0x2112, ratio);
+        SetText(file, 0x0028, 0x2114, plan.method);
+    }
+}
+
+CDicomTag7FE0* CDicomFile::CompressFrames(CDicomFile* file, std::vector<MCImage*>& images, Codec codec)
+{
+    CodingPlan plan;
+    if (!file || images.empty() || !PlanCoding(file, plan) || plan.codec != codec) return nullptr;
+    auto element = std::make_unique<CDicomTag7FE0>(0x7FE0, 0x0010);
+    element->SetVR(CStringA("OB"));
+    element->SetLongSize(CDicomTag::UNDEFINED_LENGTH);
+    element->InsertTag(NewItem(nullptr, 0));
+    uint64_t raw = 0, coded = 0;
+    std::vector<unsigned char> out;
+    std::unique_ptr<MCImage> paletteSource;
+    for (unsigned i = 0; i < images.size(); ++i)
+    {
+        // A frame without an image fails the whole build: nothing is coded rather than a gap.
+        std::unique_ptr<MCImage> image = EncodingCopy(file, images, i);
+        if (!image || !file->CodeImage(plan, image.get(), out)) return nullptr;
+        raw += (uint64_t)image->GetLineWidth() * image->GetHeight();
+        coded += out.size();
+        CDicomTag* item = NewItem(out.data(), out.size());
+        if (!item) return nullptr;
+        element->InsertTag(item);
+        if (i == 0 && plan.palette && !plan.colour) paletteSource = std::move(image);
+    }
+    const std::vector<unsigned char> table = OffsetTable(element->GetSQSubTag());
+    CDicomTag* first = element->GetSQSubTag()[0];
+    auto* tableBytes = static_cast<unsigned char*>(malloc(table.size()));
+    if (!tableBytes) return nullptr;
+    memcpy(tableBytes, table.data(), table.size());
+    first->SetData(0, (unsigned int)table.size(), tableBytes);
+    if ((int)images.size() != file->m_nFrames) file->ChangeFrameCount((int)images.size());
+    ApplyCodingPlan(file, plan, raw, coded);
+    if (paletteSource) CreatePalettes(file, paletteSource.get());
+    return element.release();
+}
+
+CDicomTag7FE0* CDicomFile::CompressRLE(CDicomFile* file, std::vector<MCImage*>& images)
+{
+    return CompressFrames(file, images, Codec::RLE);
+}
+CDicomTag7FE0* CDicomFile::CompressJPEG(CDicomFile* file, std::vector<MCImage*>& images,
+                                        unsigned char quality)
+{
+    if (!file) return nullptr;
+    const unsigned short kept = file->GetQuality();
+    file->SetQuality(quality);
+    CDicomTag7FE0* element = CompressFrames(file, images, Codec::JPEG);
+    file->SetQuality(kept);
+    return element;
+}
+CDicomTag7FE0* CDicomFile::CompressJPEG_LS(CDicomFile* file, std::vector<MCImage*>& images,
+                                           unsigned char quality)
+{
+    if (!file) return nullptr;
+    const unsigned short kept = file->GetQuality();
+    file->SetQuality(quality);
+    CDicomTag7FE0* element = CompressFrames(file, images, Codec::JPEG_LS);
+    file->SetQuality(kept);
+    return element;
+}
+CDicomTag7FE0* CDicomFile::CompressJPEG2000(CDicomFile* file, std::vector<MCImage*>& images,
+                                            unsigned char quality)
+{
+    if (!file) return nullptr;
+    const unsigned short kept = file->GetQuality();
+    file->SetQuality(quality);
+    CDicomTag7FE0* element = CompressFrames(file, images, Codec::JPEG2000);
+    file->SetQuality(kept);
+    return element;
+}
+
+bool CDicomFile::ReplaceCompressedImages(CDicomFile* file, std::vector<MCImage*>& images)
+{
+    CDicomTag7FE0* element = nullptr;
+    if (file->IsRLE())
+        element = CompressFrames(file, images, Codec::RLE);
+    else if (file->IsJPEG() || file->IsJPEGLossless())
+        element = CompressFrames(file, images, Codec::JPEG);
+    else if (file->IsJPEG_LS() || file->IsJPEG_LS_Lossless())
+        element = CompressFrames(file, images, Codec::JPEG_LS);
+    else if (file->IsJPEG2000() || file->IsJPEG2000_Lossless())
+        element = CompressFrames(file, images, Codec::JPEG2000);
+    if (!element) return false;
+    file->ReplaceTag(element);
+    file->m_strPixelSyntax = file->GetTransferSyntax();
+    file->m_bPixelsBigEndian = false;
+    if (&images == &file->m_vImages)
+        file->RecordImageSums();
+    else
+        file->m_vImageSums.clear();
+    return true;
+}
+
+// ---------------------------------------------------------------- single frames
+
+bool CDicomFile::InsertFrame(unsigned int frame, MCImage* image, bool bResize, bool bUpdateOffsets)
+{
+    if (!image || frame >= (unsigned)std::max(m_nFrames, 0)) return false;
+    CDicomTag* element = GetTag(0x7FE0, 0x0010);
+    if (!element) return false;
+    const unsigned columns = (unsigned)std::max(m_nColumns, 0), rows = (unsigned)std::max(m_nRows, 0);
+    if (bResize && (image->GetWidth() != columns || image->GetHeight() != rows))
+        image->Resize(columns, rows, IsPaletteColor() ? 0 : 1);
+    if (!IsCompressed())
+    {
+        // Uncompressed: the frame's bytes as the builders lay them out.
+        auto* frames = dynamic_cast<CDicomTag7FE0*>(element);
+        if (!frames || element->GetSQTagCount()) return false;
+        std::vector<MCImage*> one(1, image);
+        CDicomTag7FE0 built(0x7FE0, 0x0010);
+        const int kept = m_nFrames;
+        m_nFrames = 1;
+        const bool ok = BuildNativeFrames(this, one, &built) && built.GetFrameCount() == 1;
+        m_nFrames = kept;
+        if (!ok) return false;
+        auto* copy = static_cast<unsigned char*>(malloc(built.GetFrameSize(0)));
+        if (!copy) return false;
+        memcpy(copy, built.GetFrame(0), built.GetFrameSize(0));
+        frames->InsertFrame(frame, copy, built.GetFrameSize(0));
+        return true;
+    }
+    CodingPlan plan;
+    // Frames are replaced in the coding the header already describes; a plan that would change the
+    // header (another syntax, depth or colour label) cannot be applied to a single frame.
+    if (!PlanCoding(this, plan) || plan.syntax != GetTransferSyntax()) return false;
+    if (plan.photometric)
+    {
+        CStringA want(plan.photometric);
+        if (GetPhotometricInterpretation().Trim().CompareNoCase(want.Trim()) != 0) return false;
+    }
+    if ((int)plan.bits != EffectiveBits(*this)) return false;
+    std::vector<unsigned char> out;
+    MCImage copy(image);
+    if (!CodeImage(plan, &copy, out)) return false;
+    CMutexLock lock(FileMutexHandle());
+    std::vector<CDicomTag*>& items = element->GetSQSubTag();
+    // Only data with one fragment a frame can have one frame replaced in place.
+    if (items.size() != (size_t)m_nFrames + 1) return false;
+    CDicomTag* item = NewItem(out.data(), out.size());
+    if (!item) return false;
+    item->SetParentTag(element);
+    delete items[frame + 1];
+    items[frame + 1] = item;
+    element->SetLongSize(CDicomTag::UNDEFINED_LENGTH);
+    if (auto* frames = dynamic_cast<CDicomTag7FE0*>(element)) frames->FreeFrames();
+    if (bUpdateOffsets)
+    {
+        const std::vector<unsigned char> table = OffsetTable(items);
+        auto* bytes = static_cast<unsigned char*>(malloc(table.size()));
+        if (!bytes) return false;
+        memcpy(bytes, table.data(), table.size());
+        items[0]->SetData(0, (unsigned int)table.size(), bytes);
+    }
+    else if (items[0]->GetDataSize())
+    {
+        // A table that no longer matches its fragments is worse than none.
+        items[0]->SetData(0, 0, nullptr);
+    }
+    if (plan.lossy) SetText(this, 0x0028, 0x2110, "01");
+    // The slot's image is what the element now holds only if it is this image.
+    if (frame < m_vImageSums.size())
+        m_vImageSums[frame] = frame < m_vImages.size() && m_vImages[frame] == image ? ImageSum(image) : 0;
+    return true;
+}
+
+void CDicomFile::ReplaceImage(unsigned int frame, MCImage* image, bool bResize, bool bUpdateOffsets)
+{
+    if (frame >= (unsigned)std::max(m_nFrames, 0)) return;
+    if (!PrepareSlots() || frame >= m_vImages.size()) return;
+    MCImage* previous = m_vImages[frame];
+    if (m_bCreateSingleImage && InsertFrame(frame, image, bResize, bUpdateOffsets))
+        m_vImages[frame] = nullptr;
+    else
+        // Normal mode, or an insertion that failed: the slot keeps the edit and the next write codes it.
+        m_vImages[frame] = image;
+    if (previous && previous != image) delete previous;
+}
+
+bool CDicomFile::CreatePalettes(CDicomFile* file, MCImage* image)
+{
+    if (!file || !image || !image->GetImage() || !image->GetImagePalette()) return false;
+    if (file->GetTag(0x0028, 0x1201)) return true;
+    if (!file->IsPaletteColor()) return false;
+    // An 8-bit image holds 256 four-byte entries (its palette size counts bytes); a 16-bit palette image
+    // counts entries.
+    const unsigned entries =
+        image->GetImageBitCount() == 8 ? 256u : std::min(image->GetPaletteSize(), 65536u);
+    if (entries == 0) return false;
+    const auto* palette = reinterpret_cast<const unsigned char*>(image->GetImagePalette());
+    const uint16_t descriptor[3] = {(uint16_t)(entries == 65536 ? 0 : entries), 0, 16};
+    for (unsigned short k = 0; k < 3; ++k)
+    {
+        CDicomTag d((unsigned short)0x0028, (unsigned short)(0x1101 + k), 6u, (unsigned char*)descriptor);
+        d.SetVR(CStringA("US"));
+        file->ValidateTag(&d);
+        file->AddTag(&d);
+        std::vector<uint16_t> table(entries);
+        // Palette entries are red, green, blue, reserved; 16-bit table values carry the colour high.
+        for (unsigned j = 0; j < entries; ++j)
+            table[j] = (uint16_t)(palette[4 * j + k] * 256);
+        CDicomTag data((unsigned short)0x0028, (unsigned short)(0x1201 + k), (unsigned)(2 * entries),
+                       reinterpret_cast<unsigned char*>(table.data()));
+        data.SetVR(CStringA("OW"));
+        file->ValidateTag(&data);
+        file->AddTag(&data);
+    }
+    file->FillPalettes(*file);
+    return true;
+}

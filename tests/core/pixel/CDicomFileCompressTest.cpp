@@ -1,0 +1,238 @@
+// Encapsulated pixel data written by the file object, checked by DCMTK's decoders, pydicom and dciodvfy.
+#include "CDicomFile.h"
+#include "CDicomTag7FE0.h"
+#include "MCImage.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+
+using namespace testsupport;
+
+namespace
+{
+class Encoding : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new TempDir();
+        CommandResult r = testsupport::Run(
+            {kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/codec_cases.py", s_dir->Path()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    // Native fixtures made by codec_cases.py: 3 frames of 8-bit grey, 2 of 16-bit grey, 2 of RGB.
+    static std::string Native(const std::string& kind)
+    {
+        return s_dir->File("dcmtk_sv1_" + kind + "-native.dcm");
+    }
+    static std::string Verify(const std::string& ours, const std::string& native, const std::string& decoder)
+    {
+        CommandResult r =
+            testsupport::Run({kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/codec_peer.py",
+                              "verify", ours, native, decoder});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    }
+    static std::string Encode(const std::string& native, const char* syntax, const std::string& name,
+                              int quality = -1)
+    {
+        CDicomFile file;
+        EXPECT_TRUE(file.ReadFile(CStringA(native.c_str()), true));
+        file.SetTransferSyntax(CStringA(syntax));
+        if (quality >= 0) file.SetQuality(quality);
+        const std::string path = s_dir->File(name);
+        EXPECT_TRUE(file.WriteFile(CStringA(path.c_str()))) << name;
+        return path;
+    }
+    static TempDir* s_dir;
+};
+TempDir* Encoding::s_dir = nullptr;
+
+std::string Bits(MCImage* image)
+{
+    return std::string(reinterpret_cast<const char*>(image->GetImageBits()),
+                       (size_t)image->GetLineWidth() * image->GetHeight());
+}
+
+// dciodvfy's errors about the pixel description or pixel data.
+std::string PixelErrors(const std::string& path)
+{
+    CommandResult r = testsupport::Run({"dciodvfy", path});
+    std::istringstream lines(r.err + r.out);
+    std::string line, errors;
+    while (std::getline(lines, line))
+        if (line.rfind("Error", 0) == 0 &&
+            (line.find("Pixel") != std::string::npos || line.find("Photometric") != std::string::npos ||
+             line.find("Bits") != std::string::npos || line.find("Samples") != std::string::npos ||
+             line.find("Lossy") != std::string::npos || line.find("Planar") != std::string::npos))
+            errors += line + "\n";
+    return errors;
+}
+} // namespace
+
+// Every lossless coder, on 8- and 16-bit grey and 8-bit RGB: the independent decoder gets the pixels
+// back exactly, the offset table matches the fragments, every fragment has even length, colour carries
+// the label of what was coded, and dciodvfy finds nothing wrong with the pixel module.
+TEST_F(Encoding, LosslessOutputDecodesExactlyElsewhere)
+{
+    struct Syntax
+    {
+        const char* uid;
+        const char* decoder;
+        const char* colour;
+    };
+    const Syntax syntaxes[] = {{"1.2.840.10008.1.2.5", "dcmdrle", "RGB"},
+                               {"1.2.840.10008.1.2.4.70", "dcmdjpeg", "RGB"},
+                               {"1.2.840.10008.1.2.4.57", "dcmdjpeg", "RGB"},
+                               {"1.2.840.10008.1.2.4.80", "dcmdjpls", "RGB"},
+                               {"1.2.840.10008.1.2.4.90", "-", "YBR_RCT"}};
+    for (const Syntax& s : syntaxes)
+        for (const char* kind : {"grey8", "grey16", "rgb"})
+        {
+            SCOPED_TRACE(std::string(s.uid) + " " + kind);
+            const std::string name = std::string(s.uid) + "-" + kind + ".dcm";
+            const std::string path = Encode(Native(kind), s.uid, name);
+            const std::string pi = std::string(kind) == "rgb" ? s.colour : "MONOCHROME2";
+            EXPECT_EQ(Verify(path, Native(kind), s.decoder),
+                      "exact=1 psnr=1000.0 table=1 even=1 pi=" + pi + "\n");
+            EXPECT_EQ(PixelErrors(path), "");
+        }
+}
+
+TEST_F(Encoding, LossyCodingIsLabelledAndNotRepeatedOnSave)
+{
+    struct Case
+    {
+        const char* kind;
+        const char* syntax;
+        const char* written; // the syntax the data ends up in
+        const char* method;
+        const char* decoder;
+    };
+    const Case cases[] = {
+        {"grey8", "1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.50", "ISO_10918_1", "dcmdjpeg"},
+        {"grey16", "1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.70", "", "dcmdjpeg"},
+        {"rgb", "1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.50", "ISO_10918_1", "dcmdjpeg"},
+        {"grey8", "1.2.840.10008.1.2.4.81", "1.2.840.10008.1.2.4.81", "ISO_14495_1", "dcmdjpls"},
+        {"rgb", "1.2.840.10008.1.2.4.91", "1.2.840.10008.1.2.4.91", "ISO_15444_1", "-"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.syntax) + " " + c.kind);
+        const std::string path =
+            Encode(Native(c.kind), c.syntax, std::string("lossy-") + c.syntax + c.kind + ".dcm", 90);
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(path.c_str()), true));
+        EXPECT_EQ(std::string((const char*)file.GetTransferSyntax()), c.written);
+        const std::string report = Verify(path, Native(c.kind), c.decoder);
+        EXPECT_NE(report.find("table=1 even=1"), std::string::npos) << report;
+        if (*c.method)
+        {
+            CDicomTag* lossy = file.GetTag(0x0028, 0x2110);
+            ASSERT_NE(lossy, nullptr);
+            EXPECT_EQ(std::string((const char*)lossy->GetAsciiString()).substr(0, 2), "01");
+            ASSERT_NE(file.GetTag(0x0028, 0x2112), nullptr);
+            EXPECT_GT(file.GetTag(0x0028, 0x2112)->AsciiToDouble(), 1.0);
+            ASSERT_NE(file.GetTag(0x0028, 0x2114), nullptr);
+            EXPECT_EQ(std::string((const char*)file.GetTag(0x0028, 0x2114)->GetAsciiString()).substr(0, 11),
+                      c.method);
+            const double psnr = std::stod(report.substr(report.find("psnr=") + 5));
+            // Hard colour edges lose more to 4:2:2 chroma than grey ramps do.
+            EXPECT_GT(psnr, std::string(c.kind) == "rgb" ? 20.0 : 30.0) << report;
+        }
+        else
+            EXPECT_NE(report.find("exact=1"), std::string::npos) << report;
+        EXPECT_EQ(PixelErrors(path), "");
+        // Read with images and written again unchanged: the same fragments, not a second generation.
+        const std::string again = s_dir->File("again.dcm");
+        ASSERT_TRUE(file.WriteFile(CStringA(again.c_str())));
+        CDicomFile a, b;
+        ASSERT_TRUE(a.ReadFile(CStringA(path.c_str()), false));
+        ASSERT_TRUE(b.ReadFile(CStringA(again.c_str()), false));
+        CDicomTag* pa = a.GetTag(0x7FE0, 0x0010);
+        CDicomTag* pb = b.GetTag(0x7FE0, 0x0010);
+        ASSERT_EQ(pa->GetSQTagCount(), pb->GetSQTagCount());
+        for (unsigned long i = 0; i < pa->GetSQTagCount(); ++i)
+        {
+            ASSERT_EQ(pa->GetSQTag(i)->GetDataSize(), pb->GetSQTag(i)->GetDataSize());
+            EXPECT_EQ(memcmp(pa->GetSQTag(i)->GetData(), pb->GetSQTag(i)->GetData(),
+                             pa->GetSQTag(i)->GetDataSize()),
+                      0);
+        }
+    }
+    // 12-bit samples coded lossy are labelled as the extended process.
+    const std::string twelve =
+        Encode(s_dir->File("dcmtk_extended_grey12-native.dcm"), "1.2.840.10008.1.2.4.50", "lossy12.dcm", 90);
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(twelve.c_str()), false));
+    EXPECT_EQ(std::string((const char*)file.GetTransferSyntax()), "1.2.840.10008.1.2.4.51");
+    EXPECT_NE(Verify(twelve, s_dir->File("dcmtk_extended_grey12-native.dcm"), "dcmdjpeg").find("table=1"),
+              std::string::npos);
+}
+
+// One frame of a multi-frame JPEG file replaced in place: the others still decode to their old values.
+TEST_F(Encoding, InsertFrameReplacesOneFrameOnly)
+{
+    const std::string source = s_dir->File("dcmtk_sv1_grey8.dcm");
+    CDicomFile before;
+    ASSERT_TRUE(before.ReadFile(CStringA(source.c_str()), true));
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(source.c_str()), false));
+    MCImage replacement(before.GetImage(0));
+    for (unsigned char *p = replacement.GetImageBits(), *end = p + Bits(&replacement).size(); p < end; ++p)
+        *p = (unsigned char)(255 - *p);
+    ASSERT_TRUE(file.InsertFrame(1, &replacement, false, true));
+    const std::string path = s_dir->File("inserted.dcm");
+    ASSERT_TRUE(file.WriteFile(CStringA(path.c_str())));
+    EXPECT_EQ(PixelErrors(path), "");
+
+    CDicomFile after;
+    ASSERT_TRUE(after.ReadFile(CStringA(path.c_str()), true));
+    EXPECT_TRUE(Bits(after.GetImage(0)) == Bits(before.GetImage(0)));
+    EXPECT_TRUE(Bits(after.GetImage(1)) == Bits(&replacement));
+    EXPECT_TRUE(Bits(after.GetImage(2)) == Bits(before.GetImage(2)));
+    // DCMTK agrees, and the offset table was rewritten for the new fragment.
+    const std::string report = Verify(path, Native("grey8"), "dcmdjpeg");
+    EXPECT_NE(report.find("table=1 even=1"), std::string::npos) << report;
+    EXPECT_FALSE(file.InsertFrame(3, &replacement, false, true));
+}
+
+// A frame whose image cannot be had stops the encoder: the old pixel data stays and nothing is written.
+TEST_F(Encoding, MissingFrameImageBuildsNothing)
+{
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(Native("grey8").c_str()), false));
+    file.SetTransferSyntax(CStringA("1.2.840.10008.1.2.5"));
+    file.RemoveTag(0x7FE0, 0x0010); // nothing left to decode the frames from
+    std::vector<MCImage*> none(3, nullptr);
+    EXPECT_EQ(CDicomFile::CompressRLE(&file, none), nullptr);
+    EXPECT_FALSE(file.ReplaceImages(none));
+    EXPECT_EQ(file.GetTag(0x7FE0, 0x0010), nullptr);
+}
+
+// Palette tables from an 8-bit image hold its 256 entries, the colour in the high byte.
+TEST_F(Encoding, PalettesFromAnImage)
+{
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(Native("grey8").c_str()), true));
+    CDicomTag pi((unsigned short)0x0028, (unsigned short)0x0004, "PALETTE COLOR ");
+    file.AddTag(&pi);
+    MCImage image(file.GetImage(0));
+    ASSERT_TRUE(CDicomFile::CreatePalettes(&file, &image));
+    CDicomTag* red = file.GetTag(0x0028, 0x1201);
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->GetDataSize(), 512u);
+    const auto* entries = reinterpret_cast<const uint16_t*>(red->GetData());
+    EXPECT_EQ(entries[200], 200 * 256); // grey palette: entry i is i
+    const auto* descriptor = reinterpret_cast<const uint16_t*>(file.GetTag(0x0028, 0x1101)->GetData());
+    EXPECT_EQ(descriptor[0], 256);
+    EXPECT_EQ(descriptor[2], 16);
+}
