@@ -29,6 +29,16 @@ class CDicomHeader : public CTagArray
         FILETYPE_TEMPLATE = 6
     };
 
+    // The pixel kind of a new object: 2 is 16-bit grey, 3 RGB, 4 ARGB, anything else 8-bit grey.
+    enum FileMode : int32_t
+    {
+        FILEMODE_MONO8 = 0,
+        FILEMODE_MONO16 = 2,
+        FILEMODE_RGB = 3,
+        FILEMODE_ARGB = 4,
+        FILEMODE_MONO32 = 6
+    };
+
     CDicomHeader();
     CDicomHeader(CDicomHeader* source, bool withPixelData);
     CDicomHeader(const CDicomHeader&) = delete;

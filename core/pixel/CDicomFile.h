@@ -17,6 +17,25 @@ class CDicomTag7FE0;
 class CUSRegion;
 class CRect;
 
+// ---- new objects, anonymisation, header adjustments ----
+// One already-compressed frame handed to a new object; the object takes over `data` (malloc'ed).
+struct _COMPRESSEDFRAME
+{
+    int32_t width;
+    int32_t height;
+    uint32_t size;
+    unsigned char* data;
+};
+
+// The anonymising switches: 0 off, 1 on. The core defines them all on; a front end loads the user's
+// values over them at start and saves them when they change. Indexes 0-35 blank one element each (see
+// CDicomFile::AnonymizeTag), 38 blanks person names in private groups and inside sequences; 36, 39 and
+// 40 are the front ends' own, 37 is unused.
+constexpr int kAnonOptionCount = 41;
+constexpr int kAnonPrivatePersonNames = 38;
+extern unsigned char g_uAnonOptions[kAnonOptionCount];
+// ---- end new objects, anonymisation, header adjustments ----
+
 class CDicomFile : public CDicomHeader
 {
   public:
@@ -203,6 +222,56 @@ class CDicomFile : public CDicomHeader
 
     // One lock for all file objects: frame decoding on demand of multi-frame files is serialised by it.
     static HANDLE m_hDicomFileMutex;
+
+    // ---- new objects, anonymisation, header adjustments (CDicomFileDerived.cpp, CDicomFileAnonymize.cpp,
+    // CDicomFileAdjust.cpp) ----
+    // New Secondary Capture objects: from frame images (taken over), from compressed frames (their data
+    // taken over), or from one raw frame (copied; null gives a zero frame).
+    CDicomFile(const char* path, const char* transferSyntaxUID, const char* sopInstanceUID,
+               const char* studyInstanceUID, const char* seriesInstanceUID, int columns, int rows,
+               CDicomHeader::FileMode mode, double frameTime, std::vector<MCImage*>& images);
+    CDicomFile(const char* path, const char* transferSyntaxUID, const char* sopInstanceUID,
+               const char* studyInstanceUID, const char* seriesInstanceUID, int columns, int rows,
+               CDicomHeader::FileMode mode, double frameTime, unsigned int frameCount, _COMPRESSEDFRAME* frames);
+    CDicomFile(const char* path, const char* transferSyntaxUID, const char* sopInstanceUID,
+               const char* studyInstanceUID, const char* seriesInstanceUID, int columns, int rows,
+               CDicomHeader::FileMode mode, unsigned char* pixels);
+    bool CreateOTFile();
+    // A new encapsulated pixel data element holding the frames (data taken over); the caller owns it.
+    static CDicomTag7FE0* InsertCompressedFrames(CDicomFile* file, _COMPRESSEDFRAME* frames);
+    void UpdateCompressedFramesOffsets();
+    void CreateDerivedFromFile(CDicomFile* source);
+    void ModifyFile(CDicomFile* other, bool removeMissing);
+    // Becomes an encapsulated document of the same patient and study; takes over `document` (malloc'ed).
+    void ConvertToEncaptulatedFile(unsigned char* document, unsigned int size, int seriesNumber,
+                                   const char* mimeType);
+
+    // Anonymisation by g_uAnonOptions. False when something the call was asked to do could not be done
+    // (a frame that could not be painted or written back); the elements are still anonymised then.
+    bool Anonymize(unsigned int index, CDicomFile* templateFile, CRect* rectangles, bool skipElements);
+    void AnonymizeTag(CDicomTag* element);
+    void ModifyDate(char* date);
+    void ModifyTime(char* time);
+    // Paints the four rectangles over in every frame image; false when a frame could not be had.
+    bool RemoveBurnedInAnnotations(CRect* rectangles);
+    // Paints one rectangle over with the colour of its clipped top-left pixel; false when it is empty or
+    // outside the image, or the image depth is not handled.
+    static bool PaintRectangle(MCImage* image, const CRect& rectangle);
+
+    void ChangeImageSize(unsigned long frame, unsigned short columns, unsigned short rows, bool scaleSpacing);
+    void ChangeImageNumber(int number);
+    void ChangeInstanceNumber(int number);
+    void ChangeSeriesNumber(int number);
+    void RemoveAspectRatio();
+    void ConvertHeaderToRGB();
+    void ConvertHeaderToMono2();
+    void ConvertMultiFrameHeaderToSingleFrame(unsigned long frame);
+    bool ConvertToMultiFrame(std::vector<MCImage*>& images, std::vector<CDicomTag*>& positions,
+                             std::vector<CDicomTag*>& orientations);
+    static bool IsEqualTags(CDicomFile* file1, CDicomTag* tag1, CDicomFile* file2, CDicomTag* tag2);
+    static bool CompareFiles(FILE* file1, FILE* file2);
+    static bool CompareTags(CDicomTag& tag1, CDicomTag& tag2);
+    // ---- end new objects, anonymisation, header adjustments ----
 
   protected:
     // The depth of the images made from this data set (8, 16, 24 or 32).

@@ -1,0 +1,556 @@
+// New objects made by the program: Secondary Capture objects around images, compressed frames or a raw
+// buffer, header-only copies that start a derived image, merged headers and encapsulated documents.
+#include "CDicom.h"
+#include "CDicomFile.h"
+#include "CDicomTag7FE0.h"
+#include "MCImage.h"
+#include "Utility.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace
+{
+const char* const kExplicitLittle = "1.2.840.10008.1.2.1";
+const char* const kSecondaryCapture = "1.2.840.10008.5.1.4.1.1.7";
+const char* const kMultiFrameGreyByte = "1.2.840.10008.5.1.4.1.1.7.2";
+const char* const kMultiFrameGreyWord = "1.2.840.10008.5.1.4.1.1.7.3";
+const char* const kMultiFrameTrueColour = "1.2.840.10008.5.1.4.1.1.7.4";
+const char* const kEncapsulatedPDF = "1.2.840.10008.5.1.4.1.1.104.1";
+const char* const kManufacturer = "QUILLMERE ";
+// Secondary Capture Equipment needs a conversion type; the objects are made on a workstation.
+const char* const kConversionType = "WSD";
+
+struct TagNumber
+{
+    unsigned short group, element;
+};
+
+constexpr TagNumber kOTTemplate[] = {{0x0008, 0x0005}, {0x0008, 0x0016}, {0x0008, 0x0018}, {0x0008, 0x0020},
+                                     {0x0008, 0x0030}, {0x0008, 0x0050}, {0x0008, 0x0060}, {0x0008, 0x0064},
+                                     {0x0008, 0x0070}, {0x0008, 0x0090}, {0x0010, 0x0010}, {0x0010, 0x0020},
+                                     {0x0010, 0x0030}, {0x0010, 0x0040}, {0x0020, 0x000D}, {0x0020, 0x000E},
+                                     {0x0020, 0x0010}, {0x0020, 0x0011}, {0x0020, 0x0020}, {0x0028, 0x0002},
+                                     {0x0028, 0x0004}, {0x0028, 0x0010}, {0x0028, 0x0011}, {0x0028, 0x0100},
+                                     {0x0028, 0x0101}, {0x0028, 0x0102}, {0x0028, 0x0103}};
+static_assert(std::size(kOTTemplate) == 27);
+
+void SetText(CDicomHeader& h, unsigned short group, unsigned short element, const char* text)
+{
+    CDicomTag tag(group, element, text ? text : "");
+    h.ValidateTag(&tag);
+    h.AddTag(&tag);
+}
+
+void SetUS(CDicomHeader& h, unsigned short group, unsigned short element, unsigned short value)
+{
+    CDicomTag tag(group, element, 2u, reinterpret_cast<unsigned char*>(&value));
+    h.ValidateTag(&tag);
+    h.AddTag(&tag);
+}
+
+void SetEmpty(CDicomHeader& h, unsigned short group, unsigned short element)
+{
+    if (h.GetTag(group, element)) return;
+    CDicomTag tag(group, element);
+    h.ValidateTag(&tag);
+    h.AddTag(&tag);
+}
+
+// Today's date and the time now from one reading of the clock.
+void Now(char (&date)[40], char (&time)[40])
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    snprintf(date, sizeof date, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    snprintf(time, sizeof time, "%02d%02d%02d", local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+struct ModeLayout
+{
+    unsigned short samples;
+    const char* photometric;
+    unsigned short bits;
+};
+
+ModeLayout LayoutOf(CDicomHeader::FileMode mode)
+{
+    switch ((int)mode)
+    {
+    case 2:
+        return {1, "MONOCHROME2", 16};
+    case 3:
+        return {3, "RGB", 8};
+    case 4:
+        return {4, "ARGB", 8};
+    default:
+        return {1, "MONOCHROME2", 8};
+    }
+}
+
+// Every image after the first takes the first one's depth and, keeping its proportions, its size.
+void FitToFirst(std::vector<MCImage*>& images)
+{
+    if (images.size() < 2 || !images[0]) return;
+    MCImage* first = images[0];
+    const unsigned int w1 = first->GetWidth(), h1 = first->GetHeight();
+    for (size_t i = 1; i < images.size(); ++i)
+    {
+        MCImage* image = images[i];
+        if (!image) continue;
+        switch (first->GetImageBitCount())
+        {
+        case 8:
+            image->ConvertTo8Bit();
+            image->ConvertToGrayscale();
+            break;
+        case 16:
+            image->ConvertTo16Bit();
+            break;
+        case 24:
+            image->ConvertTo24Bit();
+            break;
+        case 32:
+            image->ConvertTo32Bit();
+            break;
+        default:
+            break;
+        }
+        const unsigned int w = image->GetWidth(), h = image->GetHeight();
+        if ((w == w1 && h == h1) || w == 0 || h == 0) continue;
+        const auto fittedHeight = (unsigned int)(h * ((double)w1 / w) + 0.5);
+        if (h1 >= fittedHeight)
+        {
+            image->Resize(w1, fittedHeight, 0);
+            if (fittedHeight < h1) image->CanvasSize(w1, h1, 4);
+        }
+        else
+        {
+            const auto fittedWidth = (unsigned int)(w * ((double)h1 / h) + 0.5);
+            image->Resize(fittedWidth, h1, 0);
+            if (fittedWidth < w1) image->CanvasSize(w1, h1, 4);
+        }
+    }
+}
+
+bool IsSyntax(const CStringA& uid, std::initializer_list<const char*> uids)
+{
+    for (const char* u : uids)
+        if (uid.Compare(u) == 0) return true;
+    return false;
+}
+
+CStringA NewUID(const CStringA& root)
+{
+    char uid[128] = {};
+    CDicom::GenerateUniqueIdentifier(uid, root);
+    return CStringA(uid);
+}
+} // namespace
+
+// ---------------------------------------------------------------- new Secondary Capture objects
+
+namespace
+{
+// What the three constructors share: everything except the frames themselves.
+struct NewObjectArgs
+{
+    const char* path;
+    const char* sopInstanceUID;
+    const char* studyInstanceUID;
+    const char* seriesInstanceUID;
+    int columns, rows;
+    CDicomHeader::FileMode mode;
+    double frameTime; // 0 or less: none
+    unsigned int frames;
+};
+} // namespace
+
+static void WriteNewObjectHeader(CDicomFile& f, const NewObjectArgs& a, CStringA& sopClass)
+{
+    CStringA path(a.path ? a.path : "");
+    f.CreatePathStrings(path);
+    f.SetHasPreable(true);
+    f.CreateOTFile();
+
+    const ModeLayout layout = LayoutOf(a.mode);
+    SetUS(f, 0x0028, 0x0002, layout.samples);
+    SetText(f, 0x0028, 0x0004, layout.photometric);
+    if (layout.samples >= 3) f.SetPlanarConfiguration(0);
+    char text[32];
+    snprintf(text, sizeof text, "%u", a.frames);
+    SetText(f, 0x0028, 0x0008, text);
+    SetUS(f, 0x0028, 0x0010, (unsigned short)std::clamp(a.rows, 0, 0xFFFF));
+    SetUS(f, 0x0028, 0x0011, (unsigned short)std::clamp(a.columns, 0, 0xFFFF));
+    SetUS(f, 0x0028, 0x0100, layout.bits);
+    SetUS(f, 0x0028, 0x0101, layout.bits);
+    SetUS(f, 0x0028, 0x0102, (unsigned short)(layout.bits - 1));
+    SetUS(f, 0x0028, 0x0103, 0);
+
+    // Multi-frame objects need the class that matches their samples: byte or word grey, or true colour.
+    sopClass = kSecondaryCapture;
+    if (a.frames > 1)
+        sopClass = layout.samples >= 3 ? kMultiFrameTrueColour
+                   : layout.bits > 8   ? kMultiFrameGreyWord
+                                       : kMultiFrameGreyByte;
+    char date[40], time[40];
+    Now(date, time);
+    SetText(f, 0x0008, 0x0005, "ISO_IR 100");
+    SetText(f, 0x0008, 0x0016, sopClass);
+    SetText(f, 0x0008, 0x0018, a.sopInstanceUID);
+    for (unsigned short e : {0x0020, 0x0021, 0x0022, 0x0023})
+        SetText(f, 0x0008, e, date);
+    for (unsigned short e : {0x0030, 0x0031, 0x0032, 0x0033})
+        SetText(f, 0x0008, e, time);
+    SetText(f, 0x0008, 0x0060, "OT");
+    SetText(f, 0x0008, 0x0064, kConversionType);
+    SetText(f, 0x0008, 0x0070, kManufacturer);
+    SetText(f, 0x0010, 0x0010, "NO^NAME");
+    SetText(f, 0x0010, 0x0020, "00000001");
+    if (a.frameTime > 0)
+    {
+        snprintf(text, sizeof text, "%.2f", a.frameTime);
+        SetText(f, 0x0018, 0x1063, text);
+    }
+    SetText(f, 0x0020, 0x000D, a.studyInstanceUID);
+    SetText(f, 0x0020, 0x000E, a.seriesInstanceUID);
+    SetEmpty(f, 0x0020, 0x0013);
+    SetEmpty(f, 0x0020, 0x0060);
+    if (a.frames > 1)
+    {
+        // A multi-frame object says what its frames step by: time when it has one, else the page.
+        const uint16_t pointer[2] = {0x0018, (uint16_t)(a.frameTime > 0 ? 0x1063 : 0x2001)};
+        CDicomTag tag(0x0028, 0x0009, 4u, (unsigned char*)pointer);
+        f.AddTag(&tag);
+        if (a.frameTime <= 0)
+        {
+            CStringA pages;
+            for (unsigned int i = 1; i <= a.frames; ++i)
+            {
+                if (i > 1) pages += "\\";
+                char n[16];
+                snprintf(n, sizeof n, "%u", i);
+                pages += n;
+            }
+            SetText(f, 0x0018, 0x2001, pages);
+        }
+        if (layout.samples == 1)
+        {
+            // The multi-frame grey classes state their value mapping and presentation.
+            SetText(f, 0x0028, 0x1052, "0");
+            SetText(f, 0x0028, 0x1053, "1");
+            SetText(f, 0x0028, 0x1054, "US");
+            SetText(f, 0x2050, 0x0020, "IDENTITY");
+        }
+        SetText(f, 0x0028, 0x0301, "NO");
+    }
+}
+
+CDicomFile::CDicomFile(const char* path, const char* transferSyntaxUID, const char* sopInstanceUID,
+                       const char* studyInstanceUID, const char* seriesInstanceUID, int columns, int rows,
+                       CDicomHeader::FileMode mode, double frameTime, std::vector<MCImage*>& images)
+{
+    FitToFirst(images);
+    CStringA sopClass;
+    WriteNewObjectHeader(*this,
+                         {path, sopInstanceUID, studyInstanceUID, seriesInstanceUID, columns, rows, mode,
+                          frameTime, (unsigned int)images.size()},
+                         sopClass);
+    CreateMetaHeader(transferSyntaxUID, sopClass, sopInstanceUID);
+    SetPixelModule(*this);
+    m_nFrames = (int32_t)images.size();
+    m_vImages.assign(images.begin(), images.end());
+    m_nMinValue = m_nMaxValue = 0;
+}
+
+CDicomFile::CDicomFile(const char* path, const char* transferSyntaxUID, const char* sopInstanceUID,
+                       const char* studyInstanceUID, const char* seriesInstanceUID, int columns, int rows,
+                       CDicomHeader::FileMode mode, double frameTime, unsigned int frameCount,
+                       _COMPRESSEDFRAME* frames)
+{
+    CStringA sopClass;
+    WriteNewObjectHeader(*this,
+                         {path, sopInstanceUID, studyInstanceUID, seriesInstanceUID, columns, rows, mode,
+                          frameTime, frameCount},
+                         sopClass);
+    CreateMetaHeader(transferSyntaxUID, sopClass, sopInstanceUID);
+    SetPixelModule(*this);
+    m_nFrames = (int32_t)std::min<unsigned int>(frameCount, CPixelModule::kMaxFrameRecords);
+    // The frames live in the pixel data element: writing must neither drop nor re-encode it.
+    m_bCreateImages = false;
+    if (frames)
+    {
+        ReplaceTag(InsertCompressedFrames(this, frames));
+        UpdateCompressedFramesOffsets();
+        m_strPixelSyntax = GetTransferSyntax();
+    }
+    m_nMinValue = m_nMaxValue = 0;
+}
+
+CDicomFile::CDicomFile(const char* path, const char* transferSyntaxUID, const char* sopInstanceUID,
+                       const char* studyInstanceUID, const char* seriesInstanceUID, int columns, int rows,
+                       CDicomHeader::FileMode mode, unsigned char* pixels)
+{
+    CStringA sopClass;
+    WriteNewObjectHeader(
+        *this, {path, sopInstanceUID, studyInstanceUID, seriesInstanceUID, columns, rows, mode, 0, 1},
+        sopClass);
+    // The frame image is made from native pixel data first; the caller's syntax applies when writing.
+    CreateMetaHeader(kExplicitLittle, sopClass, sopInstanceUID);
+    SetPixelModule(*this);
+    const ModeLayout layout = LayoutOf(mode);
+    const uint64_t frameBytes =
+        (uint64_t)std::max(columns, 0) * (uint64_t)std::max(rows, 0) * ((int)mode == 2 ? 2u : layout.samples);
+    auto* element = new CDicomTag7FE0(0x7FE0, 0x0010);
+    element->SetVR((int)mode == 2 && !IsBigEndian() ? CStringA("OW") : element->GetPossibleVR());
+    if (frameBytes > 0 && frameBytes <= 0xFFFFFFFEull)
+        if (auto* frame = static_cast<unsigned char*>(calloc((size_t)frameBytes, 1)))
+        {
+            if (pixels) memcpy(frame, pixels, (size_t)frameBytes);
+            element->AddFrame(frame, (unsigned int)frameBytes);
+        }
+    element->SetLongSize((unsigned int)element->GetFramesSize());
+    ReplaceTag(element);
+    m_strPixelSyntax = GetTransferSyntax();
+    CreateImages();
+    CreateMetaHeader(transferSyntaxUID, sopClass, sopInstanceUID);
+    SetPixelModule(*this);
+    m_nMinValue = m_nMaxValue = 0;
+}
+
+bool CDicomFile::CreateOTFile()
+{
+    for (const TagNumber& t : kOTTemplate)
+    {
+        CDicomTag tag(t.group, t.element);
+        if (!AddTag(&tag)) return false;
+    }
+    return true;
+}
+
+CDicomTag7FE0* CDicomFile::InsertCompressedFrames(CDicomFile* file, _COMPRESSEDFRAME* frames)
+{
+    auto* element = new CDicomTag7FE0(0x7FE0, 0x0010);
+    // Encapsulated pixel data is always OB, whatever the samples are.
+    element->SetVR(CStringA("OB"));
+    element->SetShortSize(0);
+    element->SetLongSize(CDicomTag::UNDEFINED_LENGTH);
+    auto item = [](unsigned char* data, uint32_t size)
+    {
+        auto* fragment = new CDicomTag(0xFFFE, 0xE000);
+        fragment->SetData(0, size, data);
+        return fragment;
+    };
+    element->InsertTag(item(nullptr, 0)); // the basic offset table, filled later
+    const int count = file ? std::max(file->m_nFrames, 0) : 0;
+    for (int i = 0; frames && i < count; ++i)
+    {
+        unsigned char* data = frames[i].data;
+        uint32_t size = data ? frames[i].size : 0;
+        // Fragments have even lengths: an odd coded frame gets one zero byte, which decoders ignore.
+        if (size % 2 && size < 0xFFFFFFFEu)
+            if (auto* grown = static_cast<unsigned char*>(realloc(data, (size_t)size + 1)))
+            {
+                data = grown;
+                data[size++] = 0;
+            }
+        frames[i].data = nullptr;
+        element->InsertTag(item(data, size));
+    }
+    return element;
+}
+
+void CDicomFile::UpdateCompressedFramesOffsets()
+{
+    CDicomTag* pixels = GetTag(0x7FE0, 0x0010);
+    if (!pixels || pixels->GetSQTagCount() == 0) return;
+    const CStringA syntax = GetTransferSyntax().Trim();
+    const unsigned long frames = (unsigned long)std::max(m_nFrames, 0);
+    const bool rle = syntax.Compare("1.2.840.10008.1.2.5") == 0;
+    const bool table =
+        IsSyntax(syntax, {"1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.51", "1.2.840.10008.1.2.4.57",
+                          "1.2.840.10008.1.2.4.70", "1.2.840.10008.1.2.4.90", "1.2.840.10008.1.2.4.91"});
+    CDicomTag* offsetItem = pixels->GetSQTag(0UL);
+    if (rle)
+    {
+        if (!offsetItem->GetData() || offsetItem->GetDataSize() < frames * 4) return;
+        auto* entries = reinterpret_cast<unsigned char*>(offsetItem->GetData());
+        uint64_t offset = 0;
+        for (unsigned long i = 0; i < frames; ++i)
+        {
+            const auto value = (uint32_t)offset;
+            memcpy(entries + 4 * i, &value, 4);
+            if (CDicomTag* fragment = pixels->GetSQTag(i + 1)) offset += fragment->GetDataSize() + 8ull;
+        }
+    }
+    else if (table && frames > 0 && pixels->GetSQTagCount() > frames)
+    {
+        auto* entries = static_cast<unsigned char*>(malloc(frames * 4));
+        if (!entries) return;
+        uint64_t offset = 0;
+        for (unsigned long i = 0; i < frames; ++i)
+        {
+            const auto value = (uint32_t)offset;
+            memcpy(entries + 4 * i, &value, 4);
+            offset += pixels->GetSQTag(i + 1)->GetDataSize() + 8ull;
+        }
+        offsetItem->FreeMem();
+        offsetItem->SetData(0, (unsigned int)(frames * 4), entries);
+    }
+    UpdateGroupLengthField(0x7FE0);
+}
+
+// ---------------------------------------------------------------- derived and merged objects
+
+void CDicomFile::CreateDerivedFromFile(CDicomFile* source)
+{
+    Clear();
+    CreatePathStrings(CStringA());
+    m_nFileType = FILETYPE_UNKNOWN;
+    m_bFreeImages = true;
+    m_bCreateImages = true;
+    m_bCreateSingleImage = false;
+    m_nMinValue = m_nMaxValue = 0;
+    if (!source) return;
+    for (CDicomTag* e : *source)
+    {
+        if (!e || e->GetGroup() > 0x0028) continue;
+        CDicomTag* copy = new CDicomTag(e, false);
+        InsertTag(copy, false);
+    }
+    SetPixelModule(*this);
+    if (IsPaletteColor()) FillPalettes(*this);
+    SetHasPreable(source->GetHasPreable());
+    m_bExplicitVRFile = !source->IsImplicitVR();
+    m_bImplicitVR = source->m_bImplicitVR;
+    SetLittleEndianFlag(!source->IsBigEndian());
+    SetGroupLengthFlag(source->HasGroupLength());
+    CheckTransferSyntax();
+    m_vWindowData = source->m_vWindowData;
+    m_vRescaleData = source->m_vRescaleData;
+    m_bCreateImages = source->m_bCreateImages;
+    m_nMinValue = source->m_nMinValue;
+    m_nMaxValue = source->m_nMaxValue;
+    m_nJPEG2000Codec = source->m_nJPEG2000Codec;
+}
+
+void CDicomFile::ModifyFile(CDicomFile* other, bool removeMissing)
+{
+    if (!other || other == this) return;
+    const unsigned int samples = m_nSamplesPerPixel ? m_nSamplesPerPixel : 1;
+    for (CDicomTag* e : *other)
+    {
+        if (!e) continue;
+        CDicomTag* mine = GetTag(e->GetGroup(), e->GetElement());
+        if (!mine || !CDicomTag::IsEqualTags(mine, e)) AddTag(e);
+    }
+    if (removeMissing)
+        for (size_t i = size(); i-- > 0;)
+        {
+            CDicomTag* e = (*this)[i];
+            if (e && e->GetGroup() != 0x7FE0 && !other->GetTag(e->GetGroup(), e->GetElement()))
+                RemoveTag((unsigned long)i);
+        }
+    if ((samples == 3 || samples == 4) && other->m_nSamplesPerPixel <= 1)
+    {
+        for (int i = 0; i < m_nFrames; ++i)
+            if (MCImage* image = GetImage((unsigned int)i)) image->ConvertToGrayscale();
+        // The pixel data element still holds colour samples: the next write builds it from the images.
+        m_strPixelSyntax.Empty();
+    }
+}
+
+// ---------------------------------------------------------------- encapsulated documents
+
+void CDicomFile::ConvertToEncaptulatedFile(unsigned char* document, unsigned int documentSize,
+                                           int seriesNumber, const char* mimeType)
+{
+    auto keep = [](const CDicomTag* e)
+    {
+        const unsigned short g = e->GetGroup(), n = e->GetElement();
+        switch (g)
+        {
+        case 0x0002:
+            return n <= 0x0001;
+        case 0x0008:
+            return n == 0x0005 || n == 0x0020 || n == 0x0030 || n == 0x0050 || n == 0x0090 || n == 0x1030;
+        case 0x0010:
+            return true;
+        case 0x0020:
+            // Study ID belongs to the study as much as its UID does.
+            return n <= 0x000D || n == 0x0010;
+        default:
+            return false;
+        }
+    };
+    for (size_t i = size(); i-- > 0;)
+        if (!(*this)[i] || !keep((*this)[i])) RemoveTag((unsigned long)i);
+    // The frames belonged to the pixel data that just went.
+    if (m_bFreeImages)
+        for (MCImage* image : m_vImages)
+            delete image;
+    m_vImages.clear();
+    m_strPixelSyntax.Empty();
+    SetPixelModule(*this);
+    m_nFrames = 0;
+
+    ConvertToPart10Uncompressed();
+    ChangeInstanceNumber(1);
+    ChangeSeriesNumber(seriesNumber);
+
+    const CStringA sopInstance = NewUID(CDicom::m_strSOPInstanceUIDRoot);
+    // A full meta group: the removal above left only its version.
+    CreateMetaHeader(kExplicitLittle, kEncapsulatedPDF, sopInstance);
+
+    auto* content = new CDicomTag(0x0042, 0x0011);
+    content->SetVR(CStringA("OB"));
+    content->SetData(0, document ? documentSize : 0, document);
+    ValidateTag(content);
+    ReplaceTag(content);
+    const uint32_t length = document ? documentSize : 0;
+    CDicomTag documentLength(0x0042, 0x0015, 4u, (unsigned char*)&length);
+    AddTag(&documentLength);
+    const CStringA mime(mimeType ? mimeType : "");
+    SetText(*this, 0x0042, 0x0012, mime);
+
+    char date[40], time[40];
+    Now(date, time);
+    SetText(*this, 0x0008, 0x0016, kEncapsulatedPDF);
+    SetText(*this, 0x0008, 0x0018, sopInstance);
+    SetText(*this, 0x0008, 0x0060, "OT");
+    SetText(*this, 0x0008, 0x0064, kConversionType);
+    SetText(*this, 0x0008, 0x0070, kManufacturer);
+    SetText(*this, 0x0008, 0x0021, date);
+    SetText(*this, 0x0008, 0x0023, date);
+    SetText(*this, 0x0008, 0x0031, time);
+    SetText(*this, 0x0008, 0x0033, time);
+    CStringA kind = mime.GetLength() > 3 ? mime.Right(3) : mime;
+    kind.MakeUpper();
+    SetText(*this, 0x0008, 0x103E, kind + " Report");
+    SetText(*this, 0x0020, 0x000E, NewUID(CDicom::m_strSeriesUIDRoot));
+    // The document shows the patient's data; a study without a UID gets one so the object is valid.
+    SetText(*this, 0x0028, 0x0301, "YES");
+    if (GetStudyInstanceUID().IsEmpty()) SetText(*this, 0x0020, 0x000D, NewUID(CDicom::m_strStudyUIDRoot));
+    for (TagNumber t : {TagNumber{0x0008, 0x0020},
+                        {0x0008, 0x0030},
+                        {0x0008, 0x0050},
+                        {0x0008, 0x0090},
+                        {0x0008, 0x002A},
+                        {0x0010, 0x0010},
+                        {0x0010, 0x0020},
+                        {0x0010, 0x0030},
+                        {0x0010, 0x0040},
+                        {0x0020, 0x0010},
+                        {0x0042, 0x0010}})
+        SetEmpty(*this, t.group, t.element);
+    if (!GetTag(0x0040, 0xA043))
+    {
+        CDicomTag conceptName(0x0040, 0xA043);
+        conceptName.SetVR(CStringA("SQ"));
+        AddTag(&conceptName);
+    }
+    SetFileName(sopInstance);
+}
