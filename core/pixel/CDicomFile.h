@@ -232,7 +232,8 @@ class CDicomFile : public CDicomHeader
                CDicomHeader::FileMode mode, double frameTime, std::vector<MCImage*>& images);
     CDicomFile(const char* path, const char* transferSyntaxUID, const char* sopInstanceUID,
                const char* studyInstanceUID, const char* seriesInstanceUID, int columns, int rows,
-               CDicomHeader::FileMode mode, double frameTime, unsigned int frameCount, _COMPRESSEDFRAME* frames);
+               CDicomHeader::FileMode mode, double frameTime, unsigned int frameCount,
+               _COMPRESSEDFRAME* frames);
     CDicomFile(const char* path, const char* transferSyntaxUID, const char* sopInstanceUID,
                const char* studyInstanceUID, const char* seriesInstanceUID, int columns, int rows,
                CDicomHeader::FileMode mode, unsigned char* pixels);
