@@ -448,12 +448,15 @@ void CDicomFile::ModifyFile(CDicomFile* other, bool removeMissing)
         if (!mine || !CDicomTag::IsEqualTags(mine, e)) AddTag(e);
     }
     if (removeMissing)
-        for (size_t i = size(); i-- > 0;)
-        {
-            CDicomTag* e = (*this)[i];
+    {
+        // By tag, not by position: a removal can take a group length with it.
+        std::vector<TagNumber> doomed;
+        for (CDicomTag* e : *this)
             if (e && e->GetGroup() != 0x7FE0 && !other->GetTag(e->GetGroup(), e->GetElement()))
-                RemoveTag((unsigned long)i);
-        }
+                doomed.push_back({e->GetGroup(), e->GetElement()});
+        for (TagNumber t : doomed)
+            RemoveTag(t.group, t.element);
+    }
     if ((samples == 3 || samples == 4) && other->m_nSamplesPerPixel <= 1)
     {
         for (int i = 0; i < m_nFrames; ++i)
@@ -486,8 +489,12 @@ void CDicomFile::ConvertToEncaptulatedFile(unsigned char* document, unsigned int
             return false;
         }
     };
-    for (size_t i = size(); i-- > 0;)
-        if (!(*this)[i] || !keep((*this)[i])) RemoveTag((unsigned long)i);
+    // Removing an element can take its group length with it: remove by tag, not by position.
+    std::vector<TagNumber> doomed;
+    for (CDicomTag* e : *this)
+        if (e && !keep(e)) doomed.push_back({e->GetGroup(), e->GetElement()});
+    for (TagNumber t : doomed)
+        RemoveTag(t.group, t.element);
     // The frames belonged to the pixel data that just went.
     if (m_bFreeImages)
         for (MCImage* image : m_vImages)
