@@ -124,6 +124,10 @@ std::unique_ptr<CDicomFile> Fixture(unsigned frames = 1)
     }
     auto f = std::make_unique<CDicomFile>("/tmp/anon.dcm", kExplicitLittle, "1.2.3.4.5", "1.2.3.4",
                                           "1.2.3.4.1", 20, 10, CDicomHeader::FILEMODE_MONO8, 0, images);
+    // Fixed dates and times: fixtures made a second apart stay equal.
+    char date[] = "20200101", time[] = "120000";
+    f->ModifyDate(date);
+    f->ModifyTime(time);
     for (const Entry& e : kTopLevel)
         f->ReplaceTag(Text(e.group, e.element, e.value));
     f->ReplaceTag(Sequence(
