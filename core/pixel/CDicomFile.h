@@ -335,6 +335,8 @@ class CDicomFile : public CDicomHeader
     static bool ReplaceCompressedImages(CDicomFile* file, std::vector<MCImage*>& images);
     // A copy of frame i's image for encoding: the list's entry, else the file's decoded frame.
     static std::unique_ptr<MCImage> EncodingCopy(CDicomFile* file, std::vector<MCImage*>& images, unsigned i);
+    // The compression name of the syntax the pixel data element was read or built in.
+    CStringA PixelCompression() const;
     // The uncompressed builders.
     bool BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element);
 

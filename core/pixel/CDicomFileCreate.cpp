@@ -824,6 +824,19 @@ Route RouteOf(const char* compression)
 }
 } // namespace
 
+CStringA CDicomFile::PixelCompression() const
+{
+    // Pixel data read under one transfer syntax and not yet coded in a newly set one is still decoded
+    // as what it is.
+    if (IsNativePixelData(GetTag(0x7FE0, 0x0010))) return CStringA("NONE");
+    if (m_strPixelSyntax.IsEmpty() || m_strPixelSyntax == GetTransferSyntax())
+        return CStringA(m_szCompression);
+    CDicomTag uid((unsigned short)0x0002, (unsigned short)0x0010, (const char*)m_strPixelSyntax);
+    CPixelModule probe;
+    probe.UpdateTransferSyntaxModule(&uid);
+    return CStringA(probe.m_szCompression);
+}
+
 bool CDicomFile::CreateImages()
 {
     if (IsPreview()) m_nFrames = 1;
@@ -840,7 +853,7 @@ bool CDicomFile::CreateImages()
         if (!PrepareSlots()) return false;
         if (m_bCreateSingleImage) return CreateImage(0);
         const unsigned int w = (unsigned int)std::max(m_nColumns, 0), h = (unsigned int)std::max(m_nRows, 0);
-        switch (RouteOf(m_szCompression))
+        switch (RouteOf(PixelCompression()))
         {
         case Route::Native:
             CreateImagesUncompressed(w, h, depth);
@@ -912,7 +925,7 @@ bool CDicomFile::CreateImage(unsigned int frame)
     if (m_vImages.empty() || frame >= (unsigned int)std::max(m_nFrames, 0) || frame >= m_vImages.size())
         return false;
     const unsigned int w = (unsigned int)std::max(m_nColumns, 0), h = (unsigned int)std::max(m_nRows, 0);
-    switch (RouteOf(m_szCompression))
+    switch (RouteOf(PixelCompression()))
     {
     case Route::Native:
         CreateImageUncompressed(frame, w, h, depth);

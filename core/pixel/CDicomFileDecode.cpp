@@ -227,7 +227,7 @@ bool CDicomFile::DecodeFragments(Codec codec, const unsigned char* data, size_t 
     case Codec::JPEG:
     {
         int precision = m_nBitsStored == 10 ? m_nBitsAllocated : m_nBitsStored;
-        if (stricmp(m_szCompression, "JPEG Lossless") == 0 && precision >= 9) precision = 16;
+        if (PixelCompression().CompareNoCase("JPEG Lossless") == 0 && precision >= 9) precision = 16;
         return DecodeJpeg(data, length, frame, precision, IsRGBColor(), output, outputSize);
     }
     case Codec::JPEG_LS:

@@ -236,3 +236,20 @@ TEST_F(Encoding, PalettesFromAnImage)
     EXPECT_EQ(descriptor[0], 256);
     EXPECT_EQ(descriptor[2], 16);
 }
+
+// Read without images, then given a compressed syntax: the frames are still decoded as the native data
+// they are, and coded in the new syntax.
+TEST_F(Encoding, SyntaxChangedBeforeDecodingStillCodesThePixels)
+{
+    for (const char* uid : {"1.2.840.10008.1.2.4.80", "1.2.840.10008.1.2.5"})
+    {
+        SCOPED_TRACE(uid);
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(Native("grey16").c_str()), false));
+        file.SetTransferSyntax(CStringA(uid));
+        const std::string path = s_dir->File(std::string("late-") + uid + ".dcm");
+        ASSERT_TRUE(file.WriteFile(CStringA(path.c_str())));
+        const char* decoder = std::string(uid) == "1.2.840.10008.1.2.5" ? "dcmdrle" : "dcmdjpls";
+        EXPECT_NE(Verify(path, Native("grey16"), decoder).find("exact=1"), std::string::npos);
+    }
+}
