@@ -339,32 +339,48 @@ TEST_F(Anon, RectangleSetsFollowTheFrameCountAndReachTheWrittenPixels)
     TempDir tmp;
     CRect rects[8] = {CRect(0, 0, 4, 3),   CRect(), CRect(), CRect(),
                       CRect(10, 5, 19, 9), CRect(), CRect(), CRect()};
-    for (unsigned frames : {1u, 2u})
-    {
-        SCOPED_TRACE(frames);
-        auto f = Fixture(frames);
-        ASSERT_TRUE(f->RefreshImages());
-        EXPECT_TRUE(f->Anonymize(0, nullptr, rects, false));
-        const std::string path = tmp.File("f" + std::to_string(frames) + ".dcm");
-        ASSERT_TRUE(f->WriteFile(CStringA(path.c_str())));
-        // pydicom lists each frame's painted pixels: those equal to the rectangle's fill value.
-        const auto r =
-            testsupport::Run({kPython, "-c",
-                              "import sys,pydicom,numpy as np\n"
-                              "d=pydicom.dcmread(sys.argv[1]);a=d.pixel_array.reshape(-1,10,20)\n"
-                              "for f,img in enumerate(a):\n"
-                              "  orig=(np.arange(200,dtype=np.int64)+f).astype(np.uint8).reshape(10,20)\n"
-                              "  ys,xs=np.nonzero(img!=orig)\n"
-                              "  print(f,len(xs),xs.min() if len(xs) else -1,xs.max() if len(xs) else -1,"
-                              "ys.min() if len(ys) else -1,ys.max() if len(ys) else -1)\n",
-                              path});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        // One frame: rectangle 0 (columns 0-4, rows 0-3, all but its corner change); two frames: rectangle 4.
-        if (frames == 1)
-            EXPECT_EQ(r.out, "0 19 0 4 0 3\n");
-        else
-            EXPECT_EQ(r.out, "0 49 10 19 5 9\n1 49 10 19 5 9\n");
-    }
+    // Native and RLE sources: the painted frames go back into pixel data of the file's own syntax.
+    for (const char* syntax : {kExplicitLittle, "1.2.840.10008.1.2.5"})
+        for (unsigned frames : {1u, 2u})
+        {
+            SCOPED_TRACE(testing::Message() << syntax << " " << frames);
+            const std::string source = tmp.File("s" + std::to_string(frames) + ".dcm");
+            {
+                auto made = Fixture(frames);
+                made->SetTransferSyntax(CStringA(syntax));
+                ASSERT_TRUE(made->WriteFile(CStringA(source.c_str())));
+            }
+            auto f = std::make_unique<CDicomFile>();
+            ASSERT_TRUE(f->ReadFile(CStringA(source.c_str()), false));
+            EXPECT_TRUE(f->Anonymize(0, nullptr, rects, false));
+            const std::string path = tmp.File("f" + std::to_string(frames) + ".dcm");
+            ASSERT_TRUE(f->WriteFile(CStringA(path.c_str())));
+            // pydicom lists each frame's painted pixels: those equal to the rectangle's fill value.
+            const auto r =
+                testsupport::Run({kPython, "-c",
+                                  "import sys,pydicom,numpy as np\n"
+                                  "d=pydicom.dcmread(sys.argv[1]);a=d.pixel_array.reshape(-1,10,20)\n"
+                                  "for f,img in enumerate(a):\n"
+                                  "  orig=(np.arange(200,dtype=np.int64)+f).astype(np.uint8).reshape(10,20)\n"
+                                  "  ys,xs=np.nonzero(img!=orig)\n"
+                                  "  print(f,len(xs),xs.min() if len(xs) else -1,xs.max() if len(xs) else -1,"
+                                  "ys.min() if len(ys) else -1,ys.max() if len(ys) else -1)\n",
+                                  path});
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            // One frame: rectangle 0 (columns 0-4, rows 0-3, all but its corner change); two frames:
+            // rectangle 4.
+            if (frames == 1)
+                EXPECT_EQ(r.out, "0 19 0 4 0 3\n");
+            else
+                EXPECT_EQ(r.out, "0 49 10 19 5 9\n1 49 10 19 5 9\n");
+            EXPECT_EQ(
+                testsupport::Run(
+                    {kPython, "-c",
+                     "import sys,pydicom;print(pydicom.dcmread(sys.argv[1]).file_meta.TransferSyntaxUID)",
+                     path})
+                    .out,
+                std::string(syntax) + "\n");
+        }
     // Four empty rectangles decode nothing.
     auto f = Fixture(2);
     f->RefreshImages();

@@ -91,12 +91,15 @@ TEST(CDicomFileNew, SecondaryCaptureObjectsAreValidAndReadBack)
         unsigned frames;
         const char* sopClass;
         double frameTime;
+        const char* syntax;
     } cases[] = {
-        {"grey8.dcm", CDicomHeader::FILEMODE_MONO8, 1, "1.2.840.10008.5.1.4.1.1.7", 0},
-        {"grey8x2.dcm", CDicomHeader::FILEMODE_MONO8, 2, "1.2.840.10008.5.1.4.1.1.7.2", 40},
-        {"grey16x3.dcm", CDicomHeader::FILEMODE_MONO16, 3, "1.2.840.10008.5.1.4.1.1.7.3", 0},
-        {"rgb.dcm", CDicomHeader::FILEMODE_RGB, 1, "1.2.840.10008.5.1.4.1.1.7", 0},
-        {"rgbx2.dcm", CDicomHeader::FILEMODE_RGB, 2, "1.2.840.10008.5.1.4.1.1.7.4", 33.333},
+        {"grey8.dcm", CDicomHeader::FILEMODE_MONO8, 1, "1.2.840.10008.5.1.4.1.1.7", 0, kExplicitLittle},
+        {"grey8x2.dcm", CDicomHeader::FILEMODE_MONO8, 2, "1.2.840.10008.5.1.4.1.1.7.2", 40, kExplicitLittle},
+        {"grey16x3.dcm", CDicomHeader::FILEMODE_MONO16, 3, "1.2.840.10008.5.1.4.1.1.7.3", 0, kExplicitLittle},
+        {"grey16x3rle.dcm", CDicomHeader::FILEMODE_MONO16, 3, "1.2.840.10008.5.1.4.1.1.7.3", 0,
+         "1.2.840.10008.1.2.5"},
+        {"rgb.dcm", CDicomHeader::FILEMODE_RGB, 1, "1.2.840.10008.5.1.4.1.1.7", 0, kExplicitLittle},
+        {"rgbx2.dcm", CDicomHeader::FILEMODE_RGB, 2, "1.2.840.10008.5.1.4.1.1.7.4", 33.333, kExplicitLittle},
     };
     const unsigned w = 12, h = 8;
     for (const Case& c : cases)
@@ -112,7 +115,7 @@ TEST(CDicomFileNew, SecondaryCaptureObjectsAreValidAndReadBack)
         for (MCImage* image : images)
             expected.append((const char*)image->GetImageBits(), image->GetLineWidth() * image->GetHeight());
         const std::string path = tmp.File(c.name);
-        CDicomFile f(path.c_str(), kExplicitLittle, "1.2.826.0.1.3680043.2.1125.1.1",
+        CDicomFile f(path.c_str(), c.syntax, "1.2.826.0.1.3680043.2.1125.1.1",
                      "1.2.826.0.1.3680043.2.1125.1.2", "1.2.826.0.1.3680043.2.1125.1.3", (int)w, (int)h,
                      c.mode, c.frameTime, images);
         EXPECT_EQ(Value(f, 0x0008, 0x0016), c.sopClass);
@@ -128,10 +131,10 @@ TEST(CDicomFileNew, SecondaryCaptureObjectsAreValidAndReadBack)
             for (const std::string& line : DciodvfyLines(path, "Warning"))
                 std::printf("dciodvfy %s: %s\n", c.name, line.c_str());
         }
-        const std::string bytes = Py(
-            "import sys,pydicom;d=pydicom.dcmread(sys.argv[1]);sys.stdout.buffer.write(d.PixelData)", {path});
-        EXPECT_EQ(bytes.substr(0, expected.size()), expected);
-        EXPECT_LE(bytes.size(), expected.size() + 1);
+        const std::string bytes = Py("import sys,pydicom;d=pydicom.dcmread(sys.argv[1]);a=d.pixel_array;"
+                                     "sys.stdout.buffer.write(a.astype(a.dtype.newbyteorder('<')).tobytes())",
+                                     {path});
+        EXPECT_EQ(bytes, expected);
     }
 }
 
