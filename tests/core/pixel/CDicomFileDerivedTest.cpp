@@ -277,7 +277,7 @@ TEST(CDicomFileNew, EncapsulatedPdfIsValidAndGivesTheSameDocumentBack)
     const auto r = testsupport::Run({"dcm2pdf", path, tmp.File("out.pdf")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string back = ReadWholeFile(tmp.File("out.pdf"));
-    EXPECT_EQ(back.substr(0, pdf.size()), pdf);
+    EXPECT_EQ(back, pdf);
     EXPECT_EQ(
         Py("import sys,pydicom;d=pydicom.dcmread(sys.argv[1]);print(d.EncapsulatedDocumentLength)", {path}),
         std::to_string(pdf.size()) + "\n");
