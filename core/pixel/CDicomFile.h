@@ -217,6 +217,27 @@ class CDicomFile : public CDicomHeader
     // One frame replaced: in the slot, or (single-image mode) coded into the pixel data in place.
     void ReplaceImage(unsigned int frame, MCImage* image, bool bResize, bool bUpdateOffsets);
     bool InsertFrame(unsigned int frame, MCImage* image, bool bResize, bool bUpdateOffsets);
+    // The same for a given syntax only; false when element or image is null or the syntax differs.
+    bool InsertJPEGFrame(CDicomTag* element, unsigned int frame, MCImage* image, bool bResize,
+                         bool bUpdateOffsets);
+    bool InsertJPEGLosslessFrame(CDicomTag* element, unsigned int frame, MCImage* image, bool bResize,
+                                 bool bUpdateOffsets);
+    bool InsertJPEG2000Frame(CDicomTag* element, unsigned int frame, MCImage* image, bool bResize,
+                             bool bUpdateOffsets);
+    bool InsertJPEG2000LosslessFrame(CDicomTag* element, unsigned int frame, MCImage* image, bool bResize,
+                                     bool bUpdateOffsets);
+    bool InsertJPEG_LSFrame(CDicomTag* element, unsigned int frame, MCImage* image, bool bResize,
+                            bool bUpdateOffsets);
+    bool InsertJPEG_LS_LosslessFrame(CDicomTag* element, unsigned int frame, MCImage* image, bool bResize,
+                                     bool bUpdateOffsets);
+    bool InsertRLEFrame(CDicomTag* element, unsigned int frame, MCImage* image, bool bResize,
+                        bool bUpdateOffsets);
+    // Hands every frame's stored window to its image.
+    void UpdateImageWindowValues();
+    // A copy with its pixel data coded anew (mode 0: JPEG 2000 lossless, 1: JPEG lossless, 2: the file's
+    // own syntax, other: explicit little endian; compressed files keep theirs, unchanged coded data is
+    // copied as it stands). Null when a frame cannot be had. The caller deletes it.
+    CDicomFile* CreateCompressedTempFile(int mode, bool bPaletteToRGB);
     // The lock behind m_hDicomFileMutex, made on first use.
     static HANDLE FileMutexHandle();
 

@@ -458,3 +458,71 @@ bool CDicomFile::CreatePalettes(CDicomFile* file, MCImage* image)
     file->FillPalettes(*file);
     return true;
 }
+
+#define QM_INSERT_FRAME(Name, Test)                                                                          \
+    bool CDicomFile::Name(CDicomTag* element, unsigned int frame, MCImage* image, bool bResize,              \
+                          bool bUpdateOffsets)                                                               \
+    {                                                                                                        \
+        if (!element || !image || element != GetTag(0x7FE0, 0x0010) || !(Test)) return false;                \
+        return InsertFrame(frame, image, bResize, bUpdateOffsets);                                           \
+    }
+QM_INSERT_FRAME(InsertJPEGFrame, IsJPEG())
+QM_INSERT_FRAME(InsertJPEGLosslessFrame, IsJPEGLossless())
+QM_INSERT_FRAME(InsertJPEG2000Frame, IsJPEG2000())
+QM_INSERT_FRAME(InsertJPEG2000LosslessFrame, IsJPEG2000_Lossless())
+QM_INSERT_FRAME(InsertJPEG_LSFrame, IsJPEG_LS())
+QM_INSERT_FRAME(InsertJPEG_LS_LosslessFrame, IsJPEG_LS_Lossless())
+QM_INSERT_FRAME(InsertRLEFrame, IsRLE())
+#undef QM_INSERT_FRAME
+
+void CDicomFile::UpdateImageWindowValues()
+{
+    for (int i = 0; i < m_nFrames; ++i)
+    {
+        MCImage* image = GetImage((unsigned)i);
+        if (!image) continue;
+        // The stored window, not the rescaled one the getter gives with rescale on.
+        const bool rescale = HasRescale((unsigned long)i);
+        SetHasRescale((unsigned long)i, false);
+        const int center = GetWindowCenter((unsigned long)i);
+        const int width = (size_t)i < m_vWindowData.size() ? m_vWindowData[(size_t)i].nWidth : 0;
+        image->SetWindow(center, (unsigned)std::max(width, 0));
+        SetHasRescale((unsigned long)i, rescale);
+    }
+}
+
+CDicomFile* CDicomFile::CreateCompressedTempFile(int mode, bool bPaletteToRGB)
+{
+    if (m_nFrames <= 0) return new CDicomFile(this, false);
+    const bool recolour = bPaletteToRGB && IsPaletteColor();
+    const bool keepsSyntax = mode == 2 || IsCompressed();
+    // Coded data that is still what the images show is copied as it stands: a lossy file must not lose
+    // quality again on its way to a disc or a peer.
+    CDicomTag* element = GetTag(0x7FE0, 0x0010);
+    if (keepsSyntax && !recolour && IsEncapsulatedPixelData(element) &&
+        m_strPixelSyntax == GetTransferSyntax() && ImagesMatchPixelData())
+    {
+        auto* copy = new CDicomFile(this, true);
+        copy->m_bCreateImages = false;
+        return copy;
+    }
+    std::vector<MCImage*> images;
+    for (int i = 0; i < m_nFrames; ++i)
+    {
+        MCImage* image = GetImage((unsigned)i);
+        if (!image) return nullptr; // never a copy with a frame missing
+        images.push_back(image);
+    }
+    auto copy = std::make_unique<CDicomFile>(this, false);
+    copy->m_bCreateImages = false; // the new pixel data is the copy's only pixels
+    if (recolour) copy->ConvertHeaderToRGB();
+    if (!keepsSyntax)
+    {
+        if (!copy->GetHasPreable()) copy->ConvertToPart10();
+        copy->SetTransferSyntax(CStringA(mode == 0   ? "1.2.840.10008.1.2.4.90"
+                                         : mode == 1 ? kJpegLossless
+                                                     : "1.2.840.10008.1.2.1"));
+    }
+    if (!copy->ReplaceImages(copy.get(), images)) return nullptr;
+    return copy.release();
+}

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -252,4 +255,88 @@ TEST_F(Encoding, SyntaxChangedBeforeDecodingStillCodesThePixels)
         const char* decoder = std::string(uid) == "1.2.840.10008.1.2.5" ? "dcmdrle" : "dcmdjpls";
         EXPECT_NE(Verify(path, Native("grey16"), decoder).find("exact=1"), std::string::npos);
     }
+}
+
+TEST_F(Encoding, CompressedTemporaryCopies)
+{
+    // A native file becomes a JPEG 2000 lossless copy with the same pixels; the source keeps its own.
+    CDicomFile source;
+    ASSERT_TRUE(source.ReadFile(CStringA(Native("grey16").c_str()), false));
+    std::unique_ptr<CDicomFile> copy(source.CreateCompressedTempFile(0, false));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::string((const char*)copy->GetTransferSyntax()), "1.2.840.10008.1.2.4.90");
+    const std::string path = s_dir->File("temp-j2k.dcm");
+    ASSERT_TRUE(copy->WriteFile(CStringA(path.c_str())));
+    EXPECT_NE(Verify(path, Native("grey16"), "-").find("exact=1"), std::string::npos);
+    EXPECT_NE(source.GetTag(0x7FE0, 0x0010), nullptr);
+
+    // A lossy file copied in its own syntax keeps its fragments byte for byte.
+    const std::string lossy = Encode(Native("grey8"), "1.2.840.10008.1.2.4.50", "temp-lossy.dcm", 80);
+    CDicomFile jpeg;
+    ASSERT_TRUE(jpeg.ReadFile(CStringA(lossy.c_str()), true));
+    std::unique_ptr<CDicomFile> same(jpeg.CreateCompressedTempFile(2, false));
+    ASSERT_NE(same, nullptr);
+    CDicomFile original;
+    ASSERT_TRUE(original.ReadFile(CStringA(lossy.c_str()), false));
+    CDicomTag* a = original.GetTag(0x7FE0, 0x0010);
+    CDicomTag* b = same->GetTag(0x7FE0, 0x0010);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->GetSQTagCount(), b->GetSQTagCount());
+    for (unsigned long i = 1; i < a->GetSQTagCount(); ++i)
+    {
+        ASSERT_EQ(a->GetSQTag(i)->GetDataSize(), b->GetSQTag(i)->GetDataSize());
+        EXPECT_EQ(memcmp(a->GetSQTag(i)->GetData(), b->GetSQTag(i)->GetData(), a->GetSQTag(i)->GetDataSize()),
+                  0);
+    }
+}
+
+// Single-image mode: the edited frame goes straight into the JPEG-LS data; the slot empties and the
+// image stays the caller's. The other frames are untouched.
+TEST_F(Encoding, SingleImageModeCodesTheReplacedFrame)
+{
+    const std::string path = Encode(Native("grey8"), "1.2.840.10008.1.2.4.81", "near.dcm", 90);
+    CDicomFile before;
+    ASSERT_TRUE(before.ReadFile(CStringA(path.c_str()), true));
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(path.c_str()), false));
+    file.SetCreateSingleImage(true);
+    auto* edited = new MCImage(before.GetImage(0));
+    memset(edited->GetImageBits(), 77, Bits(edited).size());
+    file.ReplaceImage(2, edited, false, true);
+    EXPECT_TRUE(file.IsImageNull(2));
+    const std::string out = s_dir->File("near-edited.dcm");
+    ASSERT_TRUE(file.WriteFile(CStringA(out.c_str())));
+    CDicomFile after;
+    ASSERT_TRUE(after.ReadFile(CStringA(out.c_str()), true));
+    EXPECT_TRUE(Bits(after.GetImage(0)) == Bits(before.GetImage(0)));
+    // Near-lossless at the default quality: NEAR 2.
+    const std::string got = Bits(after.GetImage(2)), want = Bits(edited);
+    ASSERT_EQ(got.size(), want.size());
+    int worst = 0;
+    for (size_t k = 0; k < got.size(); ++k)
+        worst = std::max(worst, std::abs((unsigned char)got[k] - (unsigned char)want[k]));
+    EXPECT_LE(worst, 2);
+    delete edited;
+}
+
+TEST_F(Encoding, StoredWindowGoesToTheImages)
+{
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(Native("grey16").c_str()), false));
+    for (auto [element, text] : {std::pair<unsigned short, const char*>{0x1050, "1064"},
+                                 {0x1051, "400"},
+                                 {0x1052, "-1024"},
+                                 {0x1053, "1"}})
+    {
+        CDicomTag e((unsigned short)0x0028, element, text);
+        file.ValidateTag(&e);
+        file.AddTag(&e);
+    }
+    const std::string path = s_dir->File("ct.dcm");
+    ASSERT_TRUE(file.WriteFile(CStringA(path.c_str())));
+    CDicomFile ct;
+    ASSERT_TRUE(ct.ReadFile(CStringA(path.c_str()), true));
+    ct.UpdateImageWindowValues();
+    EXPECT_EQ(ct.GetImage(0)->GetWindowCenter(), 1064);
+    EXPECT_EQ(ct.GetImage(1)->GetWindowWidth(), 400);
 }
