@@ -340,3 +340,21 @@ TEST_F(Encoding, StoredWindowGoesToTheImages)
     EXPECT_EQ(ct.GetImage(0)->GetWindowCenter(), 1064);
     EXPECT_EQ(ct.GetImage(1)->GetWindowWidth(), 400);
 }
+
+// The uncompressed path puts the frame's bytes in place of the old ones.
+TEST_F(Encoding, InsertFrameIntoNativeData)
+{
+    CDicomFile before;
+    ASSERT_TRUE(before.ReadFile(CStringA(Native("grey16").c_str()), true));
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(Native("grey16").c_str()), false));
+    MCImage replacement(before.GetImage(1));
+    ASSERT_TRUE(file.InsertFrame(0, &replacement, false, false));
+    const std::string path = s_dir->File("native-inserted.dcm");
+    ASSERT_TRUE(file.WriteFile(CStringA(path.c_str())));
+    CDicomFile after;
+    ASSERT_TRUE(after.ReadFile(CStringA(path.c_str()), true));
+    EXPECT_TRUE(Bits(after.GetImage(0)) == Bits(before.GetImage(1)));
+    EXPECT_TRUE(Bits(after.GetImage(1)) == Bits(before.GetImage(1)));
+    EXPECT_FALSE(file.InsertFrame(2, &replacement, false, false));
+}
