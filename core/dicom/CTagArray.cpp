@@ -97,11 +97,20 @@ bool CTagArray::InsertTag(CDicomTag*& element, bool bSorted)
     }
     if (element->GetVR().IsEmpty()) element->SetVR(element->GetPossibleVR());
     CDicomTag* last = empty() ? nullptr : back();
-    // Appending keeps the order when the new tag does not sort before the last one.
+    // Appending keeps the order when the new tag sorts after the last one.
     if (!last || last->GetGroup() < element->GetGroup() ||
-        (last->GetGroup() == element->GetGroup() && last->GetElement() <= element->GetElement()))
+        (last->GetGroup() == element->GetGroup() && last->GetElement() < element->GetElement()))
     {
         push_back(element);
+        return true;
+    }
+    // A tag a data set already holds keeps its first value: a second element of the same tag
+    // would be written twice, and a late repeat of a pixel description would no longer match
+    // the frames cut from the pixel data before it.
+    if (CDicomTag* listed = GetTag(element->GetGroup(), element->GetElement()))
+    {
+        delete element;
+        element = listed;
         return true;
     }
     AddTag(element);

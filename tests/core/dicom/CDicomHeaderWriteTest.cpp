@@ -376,3 +376,37 @@ TEST(CDicomHeaderWrite, GroupLengthsMeasureWhatIsWritten)
     EXPECT_EQ(value32(g9 + 8), g10 - (g9 + 12));
     EXPECT_EQ(value32(g7fe0 + 8), out.size() - (g7fe0 + 12));
 }
+
+// A tag that appears twice keeps its first value, whether it repeats at once or after other
+// elements: a repeat of the pixel description after the pixel data must not leave a header
+// that no longer fits the frames (the copy would then not read back).
+TEST(CDicomHeaderWrite, RepeatedTagsKeepTheirFirstValueAndReadBack)
+{
+    DataSet d(true);
+    d.Element(0x0008, 0x0060, "CS", Text("OT"))
+        .Element(0x0008, 0x0060, "CS", Text("MR"))
+        .Element(0x0028, 0x0002, "US", d.Raw16(1))
+        .Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"))
+        .Element(0x0028, 0x0010, "US", d.Raw16(2))
+        .Element(0x0028, 0x0011, "US", d.Raw16(2))
+        .Element(0x0028, 0x0100, "US", d.Raw16(8))
+        .Element(0x0028, 0x0101, "US", d.Raw16(8))
+        .Element(0x7FE0, 0x0010, "OB", Bytes{1, 2, 3, 4})
+        .Element(0x0028, 0x0100, "US", d.Raw16(16))
+        .Element(0x0028, 0x0101, "US", d.Raw16(16));
+    CDicomHeader h;
+    ASSERT_TRUE(ReadBytes(h, Part10("1.2.840.10008.1.2.1", d.Get())));
+    EXPECT_EQ(h.GetTag(0x0008, 0x0060)->GetAsciiString(), CStringA("OT"));
+    unsigned long modalities = 0;
+    for (unsigned long i = 0; i < h.GetTagCount(); ++i)
+        modalities += h.GetTag(i)->GetGroup() == 0x0008 && h.GetTag(i)->GetElement() == 0x0060;
+    EXPECT_EQ(modalities, 1u);
+    EXPECT_EQ(h.m_nBitsAllocated, 8);
+    const Bytes out = Serialized(h);
+    CDicomHeader back;
+    ASSERT_TRUE(ReadBytes(back, out));
+    auto* pixels = dynamic_cast<CDicomTag7FE0*>(back.GetTag(0x7FE0, 0x0010));
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(pixels->GetFrameCount(), 1u);
+    EXPECT_EQ(Bytes(pixels->GetFrame(0), pixels->GetFrame(0) + pixels->GetFrameSize(0)), (Bytes{1, 2, 3, 4}));
+}
