@@ -43,7 +43,7 @@ unsigned char* CopyBytes(const unsigned char* data, uint64_t available, uint64_t
 unsigned char* Interleave3(const unsigned char* data, uint64_t available, uint64_t n)
 {
     if (available < 3 * n || 3 * n > UINT32_MAX) return nullptr;
-    auto* out = static_cast<unsigned char*>(malloc(3 * n ? (size_t)(3 * n) : 1));
+    auto* out = static_cast<unsigned char*>(malloc(n != 0 ? (size_t)(3 * n) : 1));
     if (!out) return nullptr;
     for (uint64_t k = 0; k < n; ++k)
     {

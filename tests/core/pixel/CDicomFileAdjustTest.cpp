@@ -269,7 +269,10 @@ TEST(CDicomFileAdjust, JoinOnlyBuildsGroupsForImagingModalities)
         ASSERT_NE(f.GetTag(0x7FE0, 0x0010), nullptr);
         CDicomTag* groups = f.GetTag(0x5200, 0x9230);
         EXPECT_EQ(groups != nullptr, ct);
-        if (groups) EXPECT_EQ(groups->GetSQTagCount(), 0UL);
+        if (groups)
+        {
+            EXPECT_EQ(groups->GetSQTagCount(), 0UL);
+        }
     }
 }
 

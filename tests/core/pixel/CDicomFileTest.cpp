@@ -310,9 +310,13 @@ TEST(CDicomFileDisplay, RampThroughEveryColourMap)
             EXPECT_EQ(Pixel(rgb.get(), 9, 9)[0], 0);
         }
         if (map == 5) // Fusion16: band 4 ends at entry 79 in (31, 95, 159)
+        {
             EXPECT_EQ(Pixel(rgb.get(), 15, 4), (RGB{31, 95, 159}));
+        }
         if (map == 7) // Grayrain marks entry 64
+        {
             EXPECT_EQ(Pixel(rgb.get(), 0, 4), (RGB{0, 64, 255}));
+        }
         EXPECT_EQ(f->GetImage(0)->GetImageBitCount(), 8); // the frame image is not changed
     }
     // A custom map is chosen from 12 on; past the list's end Grayscale is used.
