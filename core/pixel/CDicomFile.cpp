@@ -173,16 +173,16 @@ void CDicomFile::FinishRead()
     SetFileType();
 }
 
-bool CDicomFile::ReadFile(const CStringA& path, bool bCreateImages)
+// The part every full read shares once the header is parsed: single-image mode, frame images,
+// then the derived geometry. A failure leaves the object cleared.
+bool CDicomFile::CompleteRead(bool parsed, bool bCreateImages, bool allowSingleImage)
 {
-    Clear();
-    m_bCreateImages = bCreateImages;
-    if (!Parsed(CDicomHeader::ReadFile(path, true)))
+    if (!Parsed(parsed))
     {
         Clear();
         return false;
     }
-    m_bCreateSingleImage = m_bDisableUndoInUS && m_nFrames > 1 && IsUSModality();
+    m_bCreateSingleImage = allowSingleImage && m_bDisableUndoInUS && m_nFrames > 1 && IsUSModality();
     if (m_nFrames != 0 && bCreateImages && !CreateImages())
     {
         Clear();
@@ -190,58 +190,33 @@ bool CDicomFile::ReadFile(const CStringA& path, bool bCreateImages)
     }
     FinishRead();
     return true;
+}
+
+bool CDicomFile::ReadFile(const CStringA& path, bool bCreateImages)
+{
+    Clear();
+    m_bCreateImages = bCreateImages;
+    return CompleteRead(CDicomHeader::ReadFile(path, true), bCreateImages, true);
 }
 
 bool CDicomFile::ReadFile(FILE* stream, bool bCreateImages)
 {
     Clear();
     m_bCreateImages = bCreateImages;
-    if (!Parsed(CDicomHeader::ReadFile(stream, true)))
-    {
-        Clear();
-        return false;
-    }
-    m_bCreateSingleImage = m_bDisableUndoInUS && m_nFrames > 1 && IsUSModality();
-    if (m_nFrames != 0 && bCreateImages && !CreateImages())
-    {
-        Clear();
-        return false;
-    }
-    FinishRead();
-    return true;
+    return CompleteRead(CDicomHeader::ReadFile(stream, true), bCreateImages, true);
 }
 
 bool CDicomFile::ReadFile(unsigned char* buffer, unsigned long size, bool bCreateImages)
 {
     Clear();
-    const bool parsed = Parsed(CDicomHeader::ReadFile(buffer, size));
-    m_bCreateSingleImage = parsed && m_bDisableUndoInUS && m_nFrames > 1 && IsUSModality();
-    if (!parsed || (bCreateImages && m_nFrames != 0 && !CreateImages()))
-    {
-        Clear();
-        return false;
-    }
-    FinishRead();
-    return true;
+    return CompleteRead(CDicomHeader::ReadFile(buffer, size), bCreateImages, true);
 }
 
 bool CDicomFile::ReadFileForSerialization(const CStringA& path, bool bCreateImages)
 {
     Clear();
     m_bCreateImages = bCreateImages;
-    if (!Parsed(CDicomHeader::ReadFile(path, true)))
-    {
-        Clear();
-        return false;
-    }
-    m_bCreateSingleImage = false;
-    if (m_nFrames != 0 && bCreateImages && !CreateImages())
-    {
-        Clear();
-        return false;
-    }
-    FinishRead();
-    return true;
+    return CompleteRead(CDicomHeader::ReadFile(path, true), bCreateImages, false);
 }
 
 bool CDicomFile::ReadFileInSafeMode(const CStringA& path, bool bKeepPixelData)

@@ -328,6 +328,7 @@ class CDicomFile : public CDicomHeader
     void FinishRead();
     // Records what the pixel data just read belongs to; passes the read's result through.
     bool Parsed(bool ok);
+    bool CompleteRead(bool parsed, bool bCreateImages, bool allowSingleImage);
     // Makes the slot list when it is still empty; false when the frame count cannot be honoured.
     bool PrepareSlots();
     // Encodes the frames when the pixel data element is missing or stale for the transfer syntax.
