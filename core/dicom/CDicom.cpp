@@ -1,5 +1,4 @@
 #include "CDicom.h"
-#include "CDicomFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -105,15 +104,12 @@ CDicom dcm;
 CDicom::CDicom()
 {
     if (!m_hDicomMutex) m_hDicomMutex = CreateMutex(nullptr, false, nullptr);
-    if (!CDicomFile::m_hDicomFileMutex) CDicomFile::m_hDicomFileMutex = CreateMutex(nullptr, false, nullptr);
 }
 
 CDicom::~CDicom()
 {
     CloseHandle(m_hDicomMutex);
     m_hDicomMutex = nullptr;
-    CloseHandle(CDicomFile::m_hDicomFileMutex);
-    CDicomFile::m_hDicomFileMutex = nullptr;
 }
 
 void CDicom::StripTrailing(char* text, char c)

@@ -19,8 +19,8 @@ bool CDicomFile::m_bDisableUndoInUS = false;
 
 namespace
 {
-// The core's library object creates the lock; a program that links the file object without it still
-// gets one, so that frame decoding on demand is never left unserialised.
+// The file object owns its lock and makes it on first use, so frame decoding on demand is never
+// left unserialised whatever the order of static construction.
 HANDLE FileMutex()
 {
     static std::once_flag once;

@@ -67,7 +67,7 @@ CDicomTag* SequenceHolding(unsigned short group, unsigned short element, const C
 void CDicomFile::ChangeImageSize(unsigned long frame, unsigned short columns, unsigned short rows,
                                  bool scaleSpacing)
 {
-    CMutexLock lock(m_hDicomFileMutex);
+    CMutexLock lock(FileMutexHandle());
     const int oldColumns = m_nColumns, oldRows = m_nRows;
     WriteUS(*this, 0x0028, 0x0011, columns);
     UpdatePixelModule(GetTag(0x0028, 0x0011));
