@@ -6,7 +6,7 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config ccache clang
   zlib1g-dev libminizip-dev libssl-dev libsqlite3-dev libtbb-dev
-  libgdcm-dev libcharls-dev libopenjp2-7-dev
+  libgdcm-dev libgdcm-tools libdcmtk-dev libcharls-dev libopenjp2-7-dev
   googletest libgtest-dev libbenchmark-dev
   dcmtk dicom3tools python3-pydicom python3-numpy python3-scipy python3-cryptography python3-pil
   libtiff-tools imagemagick libopenjp2-tools graphviz

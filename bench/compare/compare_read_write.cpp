@@ -1,0 +1,99 @@
+// Reading 200 CT files (implicit VR) and writing each as explicit VR little endian, beside DCMTK's
+// loadFile + saveFile: once into new files, once replacing existing files, where both sides write
+// a temporary file, sync it and rename it over the old one.
+#include "CDicomFile.h"
+#include "CompareSupport.h"
+
+#include <filesystem>
+
+namespace
+{
+const char* const kExplicitLittle = "1.2.840.10008.1.2.1";
+
+struct Pair
+{
+    std::string in, out;
+};
+
+const std::vector<Pair>& Pairs()
+{
+    static const std::vector<Pair> pairs = []
+    {
+        std::vector<Pair> p;
+        for (const std::string& in : compare::FilesIn(compare::Input("ct200")))
+            p.push_back({in, compare::ScratchDir() + "/" + std::filesystem::path(in).filename().string()});
+        return p;
+    }();
+    return pairs;
+}
+
+bool Ours(const Pair& p)
+{
+    CDicomFile file;
+    if (!file.ReadFile(CStringA(p.in.c_str()), true)) return false;
+    file.SetTransferSyntax(kExplicitLittle);
+    return file.WriteFile(CStringA(p.out.c_str()));
+}
+
+bool Dcmtk(const Pair& p, bool replace)
+{
+    return compare::DcmtkPeer().readWrite(p.in.c_str(), p.out.c_str(), replace ? 1 : 0) == 0;
+}
+
+bool DcmtkNew(const Pair& p)
+{
+    return Dcmtk(p, false);
+}
+
+bool DcmtkReplace(const Pair& p)
+{
+    return Dcmtk(p, true);
+}
+
+void RemoveOutputs()
+{
+    for (const Pair& p : Pairs())
+        std::filesystem::remove(p.out);
+}
+
+// New files: the outputs of the round before are removed outside the timing.
+void New(benchmark::State& state, bool (*write)(const Pair&))
+{
+    compare::FaultCounter faults;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        RemoveOutputs();
+        state.ResumeTiming();
+        for (const Pair& p : Pairs())
+            if (!write(p)) state.SkipWithError(("write failed: " + p.out).c_str());
+    }
+    faults.Report(state, double(Pairs().size()));
+}
+
+// Replacements: every output exists before the timed round.
+void Replace(benchmark::State& state, bool (*write)(const Pair&))
+{
+    for (const Pair& p : Pairs())
+        if (!std::filesystem::exists(p.out)) DcmtkNew(p);
+    compare::FaultCounter faults;
+    for (auto _ : state)
+        for (const Pair& p : Pairs())
+            if (!write(p)) state.SkipWithError(("write failed: " + p.out).c_str());
+    faults.Report(state, double(Pairs().size()));
+}
+
+int Register()
+{
+    benchmark::RegisterBenchmark("ReadWrite200/ours", New, Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ReadWrite200/dcmtk", New, DcmtkNew)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Replace200/ours", Replace, Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Replace200/dcmtk", Replace, DcmtkReplace)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    return 0;
+}
+const int registered = Register();
+} // namespace
+
+QM_COMPARE_MAIN()
