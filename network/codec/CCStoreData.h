@@ -1,0 +1,16 @@
+// One stored object listed for a retrieve's sub-operations: its file and SOP class.
+#pragma once
+
+#include "CStringA.h"
+
+class CCStoreData
+{
+  public:
+    CCStoreData() = default;
+    CCStoreData(const CCStoreData&) = default;
+    CCStoreData& operator=(const CCStoreData&) = default;
+    ~CCStoreData() = default;
+
+    CStringA m_strFilePath;
+    CStringA m_strSOPClassUID;
+};

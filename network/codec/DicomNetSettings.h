@@ -1,0 +1,91 @@
+// The network library's process-wide settings with their getters and setters, the node and
+// routing records, and the mutexes that guard the shared network state.
+#pragma once
+
+#include "CStringA.h"
+#include "PlatformShims.h"
+
+#include <cstdint>
+#include <vector>
+
+// One remote DICOM node; 520 bytes, the layout the node and printer list files hold.
+struct _SERVERLIST
+{
+    char m_szAETitle[256];
+    char m_szHost[256];
+    uint32_t m_nPort;
+    uint8_t m_bTLS;
+    uint8_t m_Pad[3];
+};
+static_assert(sizeof(_SERVERLIST) == 520, "node records are 520 bytes");
+
+// One forwarding rule; 516 bytes. A source of "*ANY*" matches every calling AE title.
+struct _ROUTINGRULE
+{
+    char m_szSourceAETitle[256];
+    char m_szDestinationAETitle[256];
+    int32_t m_nEnabled;
+};
+static_assert(sizeof(_ROUTINGRULE) == 516, "routing rules are 516 bytes");
+
+// Plain, non-recursive mutexes made at start-up and kept for the life of the process, so
+// that no finishing thread can meet a destroyed one.
+extern HANDLE g_hServiceMutex;     // live services
+extern HANDLE g_hServiceDataMutex; // running and finished service records
+extern HANDLE g_hServerMutex;      // node list
+extern HANDLE g_hNetJobMutex;      // job queue and running-job counters
+extern HANDLE g_hDicomdirMutex;    // transferred-series queue
+extern HANDLE g_hServiceIDMutex;   // service id counter
+extern HANDLE g_hMessageIDMutex;   // DIMSE message id counter
+extern HANDLE g_hSQLMutex;         // writes of received files into the study database
+
+// Settings the application writes directly.
+extern int g_nMaxJobs;          // most jobs of one kind running at once (2)
+extern int g_nTimeOut;          // socket and read time-out in seconds (60)
+extern bool g_bEnableDebugMode; // dump files and detail log lines (off)
+
+// Stored by the start of the library (the listener belongs to the services).
+void DNL_SetApplication(CStringA application, CStringA version);
+CStringA DNL_GetApplication();
+CStringA DNL_GetVersion();
+CStringA DNL_GetAETitle();
+void DNL_SetAETitle(CStringA title);
+CStringA DNL_GetIPAddress();
+
+void DNL_InitDBase(CStringA dbFile, CStringA imageFolder);
+CStringA DNL_GetDBFile();
+void DNL_SetDBFile(CStringA path);
+CStringA DNL_GetImageFolder();
+void DNL_SetImageFolder(CStringA folder);
+CStringA DNL_GetLogFolder();
+void DNL_SetLogFolder(CStringA folder);
+void DNL_GetBackupFolders(std::vector<CStringA>& folders);
+void DNL_SetBackupFolders(std::vector<CStringA>& folders);
+
+void DNL_SetForwarderHost(CStringA aeTitle, CStringA host, unsigned int port, bool tls);
+void DNL_GetForwarderHost(CStringA& aeTitle, CStringA& host, unsigned int& port, bool& tls);
+void DNL_SetRutingRules(std::vector<_ROUTINGRULE>& rules);
+// A copy of the rules, so a reader is never disturbed by a replacement.
+std::vector<_ROUTINGRULE> DNL_GetRutingRules();
+
+bool DNL_GetEnablePrintSCP();
+void DNL_SetEnablePrintSCP(bool enable);
+bool DNL_GetAcceptCompressed();
+void DNL_SetAcceptCompressed(bool accept);
+bool DNL_GetCreateDICOMDIR();
+void DNL_SetCreateDICOMDIR(bool create);
+
+int DNL_GetUSSingleFrameCompression();
+void DNL_SetUSSingleFrameCompression(int value);
+int DNL_GetUSMultiFrameCompression();
+void DNL_SetUSMultiFrameCompression(int value);
+int DNL_GetSingleFrameCompression();
+void DNL_SetSingleFrameCompression(int value);
+int DNL_GetMultiFrameCompression();
+void DNL_SetMultiFrameCompression(int value);
+int DNL_GetCompressedUSFileQuality();
+void DNL_SetCompressedUSFileQuality(int value);
+int DNL_GetCompressedFileQuality();
+void DNL_SetCompressedFileQuality(int value);
+int DNL_GetDefaultRobot();
+void DNL_SetDefaultRobot(int value);
