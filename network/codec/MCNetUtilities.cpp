@@ -54,3 +54,16 @@ CStringA MCNetUtilities::UIDGenerator()
     GenerateDICOMUniqueIdentifier(uid, m_strUIDRoot);
     return CStringA(uid);
 }
+
+bool MCNetUtilities::IsValidAETitle(const CStringA& title)
+{
+    CStringA t = title;
+    t.Trim();
+    if (t.IsEmpty() || t.GetLength() > 16) return false;
+    for (int i = 0; i < t.GetLength(); ++i)
+    {
+        const unsigned char c = (unsigned char)t[i];
+        if (c < 0x20 || c > 0x7E || c == '\\') return false;
+    }
+    return true;
+}

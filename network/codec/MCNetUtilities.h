@@ -21,6 +21,10 @@ class MCNetUtilities
     // Empties target, then copies the text with its NUL; target must be large enough.
     static void WstrToMstr(char* target, CStringA text);
 
+    // Whether the text may be sent as an AE title: 1 to 16 characters after trimming the spaces,
+    // printable ASCII without backslash, not only spaces.
+    static bool IsValidAETitle(const CStringA& title);
+
     // A new unique UID under the UID root (at most 56 characters, so that
     // ".n" suffixes stay within the 64 a UID may have).
     CStringA UIDGenerator();

@@ -1,0 +1,34 @@
+#include "MCNetCFindSCP.h"
+
+#include "ByteWriter.h"
+#include "MCNetPDataTF.h"
+#include "MCNetResponseReader.h"
+
+MCNetCFindSCP::MCNetCFindSCP(unsigned int maximumLength) : MCNetUtilities(maximumLength)
+{
+    m_bPartialData = true;
+}
+
+bool MCNetCFindSCP::GetCFindRQ(unsigned char* bytes, unsigned int size, MCNetFieldArray& command,
+                               unsigned char& contextID)
+{
+    return MCNetResponseReader::Recognize(*this, bytes, size, 0, command, contextID, 0x0020);
+}
+
+MCNetData* MCNetCFindSCP::CreateCFindRSP(unsigned char transferSyntax, MCNetFieldArray request,
+                                         std::vector<MCNetFieldArray> matches, unsigned char contextID,
+                                         MCNetFieldArray& finalResponse,
+                                         std::vector<MCNetFieldArray>& pendingResponses)
+{
+    ByteWriter w;
+    for (MCNetFieldArray& match : matches)
+    {
+        MCNetFieldArray pending = MCNetPDataTF::MakeResponse(request, 0x8020, 0x0102, 0xFF00, {0x0700});
+        MCNetPDataTF::AppendCommand(w, contextID, pending, m_nMaximumLength);
+        MCNetPDataTF::AppendDataSet(w, contextID, match, transferSyntax, m_nMaximumLength);
+        pendingResponses.push_back(std::move(pending));
+    }
+    finalResponse = MCNetPDataTF::MakeResponse(request, 0x8020, 0x0101, 0x0000, {0x0700});
+    MCNetPDataTF::AppendCommand(w, contextID, finalResponse, m_nMaximumLength);
+    return MCNetPDataTF::Finish(w);
+}

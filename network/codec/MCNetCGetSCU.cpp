@@ -1,0 +1,62 @@
+#include "MCNetCGetSCU.h"
+
+#include "ByteWriter.h"
+#include "MCNetCMoveSCU.h"
+#include "MCNetPDataTF.h"
+
+MCNetCGetSCU::MCNetCGetSCU(unsigned int maximumLength) : MCNetUtilities(maximumLength) {}
+
+MCNetData* MCNetCGetSCU::CreateCGetRQCommand(CStringA, unsigned short messageID, MCNetFieldArray& command,
+                                             unsigned short priority)
+{
+    command.Clear();
+    MCNetPDataTF::SetText(command, 0x0000, 0x0002, "1.2.840.10008.5.1.4.1.2.2.3");
+    MCNetPDataTF::SetUS(command, 0x0000, 0x0100, 0x0010);
+    MCNetPDataTF::SetUS(command, 0x0000, 0x0110, messageID);
+    MCNetPDataTF::SetUS(command, 0x0000, 0x0700, priority);
+    MCNetPDataTF::SetUS(command, 0x0000, 0x0800, 0x0102);
+    MCNetPDataTF::AddGroupLength(command);
+    std::vector<uint8_t> bytes;
+    command.Encode(0, bytes);
+    return new MCNetData(bytes);
+}
+
+MCNetData* MCNetCGetSCU::CreateCGetRQ(unsigned char transferSyntax, CStringA text, MCNetFieldArray keys,
+                                      unsigned short messageID, MCNetFieldArray& command)
+{
+    delete CreateCGetRQCommand(text, messageID, command, 0x0000);
+    MCNetFieldArray identifier;
+    MCNetCMoveSCU::BuildRetrieveIdentifier(keys, identifier);
+    ByteWriter w;
+    MCNetPDataTF::AppendCommand(w, 1, command, m_nMaximumLength);
+    MCNetPDataTF::AppendDataSet(w, 1, identifier, transferSyntax, m_nMaximumLength);
+    return MCNetPDataTF::Finish(w);
+}
+
+MCNetData* MCNetCGetSCU::CreateCGetRSPCStoreLike(MCNetFieldArray request, unsigned char contextID,
+                                                 MCNetFieldArray& response)
+{
+    const bool hadID = request.GetField(0x0000, 0x0110) != nullptr;
+    response = MCNetPDataTF::MakeResponse(request, 0x8001, 0x0101, 0x0000, {});
+    if (hadID) response.Remove(0x0000, 0x0700);
+    ByteWriter w;
+    MCNetPDataTF::AppendCommand(w, contextID, response, m_nMaximumLength);
+    return MCNetPDataTF::Finish(w);
+}
+
+MCNetData* MCNetCGetSCU::CreateNextCGetRequest(MCNetFieldArray& previous, unsigned char contextID,
+                                               MCNetFieldArray& command, unsigned short priority)
+{
+    command.Clear();
+    if (const MCNetField* sop = previous.GetField(0x0000, 0x0002)) command.Insert(*sop);
+    unsigned short last = 0;
+    previous.GetUS(0x0000, 0x0120, last);
+    MCNetPDataTF::SetUS(command, 0x0000, 0x0110, (unsigned short)(last + 1));
+    MCNetPDataTF::SetUS(command, 0x0000, 0x0100, 0x0010);
+    MCNetPDataTF::SetUS(command, 0x0000, 0x0700, priority);
+    MCNetPDataTF::SetUS(command, 0x0000, 0x0800, 0x0101);
+    MCNetPDataTF::AddGroupLength(command);
+    ByteWriter w;
+    MCNetPDataTF::AppendCommand(w, contextID, command, m_nMaximumLength);
+    return MCNetPDataTF::Finish(w);
+}

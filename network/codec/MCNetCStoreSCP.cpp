@@ -1,0 +1,25 @@
+#include "MCNetCStoreSCP.h"
+
+#include "ByteWriter.h"
+#include "MCNetPDataTF.h"
+#include "MCNetResponseReader.h"
+
+MCNetCStoreSCP::MCNetCStoreSCP(unsigned int maximumLength) : MCNetUtilities(maximumLength)
+{
+    m_bPartialData = true;
+}
+
+bool MCNetCStoreSCP::GetCStoreRQ(unsigned char* bytes, unsigned int size, unsigned char, MCNetFieldArray& command,
+                                 unsigned char& contextID)
+{
+    return MCNetResponseReader::Recognize(*this, bytes, size, 0, command, contextID, 0x0001);
+}
+
+MCNetData* MCNetCStoreSCP::CreateCStoreRSP(MCNetFieldArray request, unsigned char contextID,
+                                           MCNetFieldArray& response)
+{
+    response = MCNetPDataTF::MakeResponse(request, 0x8001, 0x0101, 0x0000, {0x0700, 0x1030, 0x1031});
+    ByteWriter w;
+    MCNetPDataTF::AppendCommand(w, contextID, response, m_nMaximumLength);
+    return MCNetPDataTF::Finish(w);
+}
