@@ -277,7 +277,19 @@ CStringA CDicomDictionary::GetVR(unsigned short group, unsigned short element) c
 {
     const Lookup* lookup = Current();
     const CDictionaryData* entry = lookup ? Find(*lookup, group, element) : nullptr;
-    return entry ? CStringA(entry->m_szVR1, sizeof entry->m_szVR1) : CStringA();
+    if (entry) return CStringA(entry->m_szVR1, sizeof entry->m_szVR1);
+    // Groups 0001-0007 and FFFF are odd but not private.
+    const bool privateGroup = (group & 1) && group > 0x0008 && group != 0xFFFF;
+    if (privateGroup && element >= 0x0010 && element <= 0x00FF) return CStringA("LO");
+    return CStringA();
+}
+
+bool CDicomDictionary::IsUnsignedOrSigned(unsigned short group, unsigned short element) const
+{
+    const Lookup* lookup = Current();
+    const CDictionaryData* entry = lookup ? Find(*lookup, group, element) : nullptr;
+    return entry && std::strcmp(entry->m_szVR1, "US") == 0 && std::strcmp(entry->m_szVR2, "SS") == 0 &&
+           entry->m_szVR3[0] == 0;
 }
 
 CStringA CDicomDictionary::GetDescription(unsigned short group, unsigned short element) const

@@ -35,7 +35,11 @@ class CDicomDictionary
     // VR 1 / the description of the element, or the empty text when the dictionary has no entry for it.
     // Repeating groups (even 5000-501E, 6000-601E, 7F00-7F1E) without an entry of their own find the
     // entries of their base group.
+    // Private Creator elements (gggg,0010-00FF) of private groups are LO without an entry of their own.
     CStringA GetVR(unsigned short group, unsigned short element) const;
+    // The entry is "US or SS": the data set's Pixel Representation decides which one an implicit-VR
+    // value is.
+    bool IsUnsignedOrSigned(unsigned short group, unsigned short element) const;
     CStringA GetDescription(unsigned short group, unsigned short element) const;
 
     // Adds an entry when the dictionary has none for the element; an existing entry is left unchanged.

@@ -1,5 +1,6 @@
 #include "CDicomHeader.h"
 
+#include "CDicomDictionary.h"
 #include "CDicomTag.h"
 #include "CDicomTag7FE0.h"
 #include "DicomCharset.h"
@@ -149,6 +150,7 @@ void CDicomHeader::Clear()
     m_nMemRequired = 0;
     m_nJPEG2000Codec = 0;
     m_nParseEnd = 0;
+    m_vUnparsedValues.clear();
 }
 
 // ---------------------------------------------------------------- read buffer
@@ -380,11 +382,13 @@ bool CDicomHeader::ParseFile(FILE* file)
     if (ParseDicomFile(file))
     {
         m_bImplicitVR = !m_bExplicitVRFile;
+        SettleImplicitVRs();
         return true;
     }
     if (m_bReadError) return false;
     // One retry in the other VR mode: files often declare the wrong one.
     RemoveElementsNotIn(before);
+    m_vUnparsedValues.clear();
     m_clReader.Seek(size_t(start));
     m_bExplicitVRFile = !explicitFirst;
     SetLittleEndianFlag(littleFirst);
@@ -393,7 +397,30 @@ bool CDicomHeader::ParseFile(FILE* file)
     // Encapsulated pixel data keeps its declared syntax: only the VR mode was wrong.
     if (rewrite) StoreTransferSyntax(explicitFirst ? kImplicitLittle : kExplicitLittle);
     m_bImplicitVR = !m_bExplicitVRFile;
+    SettleImplicitVRs();
     return true;
+}
+
+void CDicomHeader::SettleImplicitVRs()
+{
+    if (m_bExplicitVRFile) return;
+    CDicomTag* representation = GetTag(0x0028, 0x0103);
+    if (!representation || representation->GetDataSize() < 2 || representation->GetUIntegerValue() != 1)
+        return;
+    // The dictionary gives US for "US or SS" elements; a signed data set holds SS values in them.
+    auto settle = [](auto& self, std::vector<CDicomTag*>& list) -> void
+    {
+        for (CDicomTag* e : list)
+        {
+            if (!e) continue;
+            if (!e->GetSQSubTag().empty())
+                self(self, e->GetSQSubTag());
+            else if (e->GetVR() == "US" &&
+                     g_clDicomDictionary.IsUnsignedOrSigned(e->GetGroup(), e->GetElement()))
+                e->SetVR(CStringA("SS"));
+        }
+    };
+    settle(settle, *this);
 }
 
 bool CDicomHeader::DeclaredSyntaxIsUncompressed()
@@ -605,9 +632,22 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
                 StoreTopLevel(tag);
                 return false;
             }
-            // A defined-length sequence that does not parse is dropped; reading goes on after it.
             delete tag;
-            if (!SeekTo(valueStart + length)) return false;
+            // A defined-length sequence that does not parse is never lost without a word: a strict
+            // read fails; the tolerant read keeps its bytes as one unknown value and lists it.
+            if (!m_bTolerantMode || !SeekTo(valueStart) || !Ensure(length)) return false;
+            auto* bytes = static_cast<unsigned char*>(std::malloc(length ? size_t(length) : 1));
+            if (!bytes) return false;
+            std::memcpy(bytes, m_pReadData + valueStart, size_t(length));
+            CDicomTag* raw = new CDicomTag(group, element);
+            raw->SetVR(CStringA("UN"));
+            raw->SetData(0, (unsigned int)length, bytes);
+            raw->SetOffset(valueStart);
+            m_vUnparsedValues.push_back({group, element, valueStart});
+            StoreTopLevel(raw);
+            if (!m_clReader.Skip(size_t(length))) return false;
+            m_nParseEnd = Position();
+            if (AtEndOfFile()) return true;
             continue;
         }
 
@@ -644,7 +684,8 @@ bool CDicomHeader::ReadVRAndSizes(FILE*, CDicomTag* element)
     }
     if (!Ensure(4)) return false;
     char vr[3] = {char(m_pReadData[Position()]), char(m_pReadData[Position() + 1]), 0};
-    if (m_bTolerantMode && !IsValidVR(vr))
+    const bool unknownCode = CDicomVR::IsVRCode(CStringA(vr)) && !CDicomVR::IsValidVR(CStringA(vr));
+    if (m_bTolerantMode && !IsValidVR(vr) && !unknownCode)
     {
         // Not a VR: the bytes are the start of an implicit 32-bit length.
         uint16_t length = 0;
@@ -659,6 +700,15 @@ bool CDicomHeader::ReadVRAndSizes(FILE*, CDicomTag* element)
     element->SetVR(CStringA(vr));
     uint16_t shortSize = 0;
     uint32_t longSize = 0;
+    if (unknownCode)
+    {
+        // A VR of a later edition: its reserved field is not a length, the 4-byte length follows.
+        if (!Ensure(6) || !m_clReader.Skip(2) || !m_clReader.ReadU32(longSize, "32-bit length")) return false;
+        element->SetShortSize(0);
+        element->SetLongSize(longSize);
+        element->SetOffset(Position());
+        return true;
+    }
     if (!m_clReader.ReadU16(shortSize, "16-bit length")) return false;
     CStringA vrText = element->GetVR();
     if (shortSize == 0 && CDicomTag::IsTagWithLongSizeData(vrText))
@@ -1231,6 +1281,7 @@ bool CDicomHeader::ReadFileChecker(FILE* file)
         return false;
     }
     const bool parsed = ParseFileChecker(nullptr);
+    SettleImplicitVRs();
     if (parsed && size() >= 6)
     {
         m_bTolerantMode = true;
@@ -1240,7 +1291,8 @@ bool CDicomHeader::ReadFileChecker(FILE* file)
             return false;
         }
         m_bImplicitVR = !m_bExplicitVRFile;
-        return true;
+        // Values kept unparsed make the read incomplete.
+        return m_vUnparsedValues.empty();
     }
     AppendUnparsedRemainder();
     EndRead();
@@ -1308,6 +1360,7 @@ bool CDicomHeader::ParseFileChecker(FILE* file)
     if (ParseDicomFile(file)) return true;
     const bool rewrite = DeclaredSyntaxIsUncompressed();
     RemoveElementsNotIn(before);
+    m_vUnparsedValues.clear();
     m_clReader.Seek(size_t(start));
     m_nParseEnd = start;
     m_bExplicitVRFile = !explicitFirst;
@@ -1319,6 +1372,7 @@ bool CDicomHeader::ParseFileChecker(FILE* file)
     }
     // Neither mode read the whole data set: keep what the first mode reads.
     RemoveElementsNotIn(before);
+    m_vUnparsedValues.clear();
     m_clReader.Seek(size_t(start));
     m_nParseEnd = start;
     m_bExplicitVRFile = explicitFirst;

@@ -68,6 +68,15 @@ class CDicomHeader : public CTagArray
     // unparsable remainder as one (FFFF,FFFF) element; true only for a complete read.
     bool ReadFileChecker(CStringA path);
     bool ReadFileChecker(FILE* file);
+    // What the tolerant read kept as raw bytes (VR UN) because it could not parse it: a sequence whose
+    // items do not fit its length, for example. Written back unchanged.
+    struct UnparsedValue
+    {
+        unsigned short group;
+        unsigned short element;
+        uint64_t offset; // of the value in the (inflated) data
+    };
+    const std::vector<UnparsedValue>& GetUnparsedValues() const { return m_vUnparsedValues; }
 
     // Detection tests at the read position of a read in progress (the file
     // argument is kept for the interface; the bytes come from the read buffer).
@@ -312,6 +321,8 @@ class CDicomHeader : public CTagArray
     bool CheckTransferSyntax();
     bool ParseDicomFile(FILE* file);
     bool ReadVRAndSizes(FILE* file, CDicomTag* element);
+    // After an implicit-VR read: "US or SS" elements take SS when Pixel Representation is 1.
+    void SettleImplicitVRs();
     bool SetTagData(FILE* file, CDicomTag* element, bool topLevel);
 
     // Read buffer handling: every byte comes through m_clReader, whose view is
@@ -417,4 +428,5 @@ class CDicomHeader : public CTagArray
     bool m_bReadError = false;   // a short read while growing: the whole read fails
     bool m_bDeflated = false;    // the data set after the meta group is deflated
     int m_nDepth = 0;            // nesting of sequences, bounded against hostile files
+    std::vector<UnparsedValue> m_vUnparsedValues;
 };

@@ -68,8 +68,9 @@ CStringA CDicomHeader::WrittenVR(CDicomTag* e)
 {
     CStringA vr = e->GetVR();
     if (vr.IsEmpty()) vr = e->GetPossibleVR();
-    // A VR must be a known one on the wire; anything else goes out as unknown bytes.
-    if (vr.GetLength() != 2 || !CDicomVR::IsValidVR(vr)) vr = "UN";
+    // A VR must have the form of one on the wire; anything else goes out as unknown bytes. A
+    // well-formed code we do not know is kept: it is written with the 4-byte length readers expect.
+    if (!CDicomVR::IsVRCode(vr)) vr = "UN";
     // A short-form VR cannot state a length above 65535: such a value is written as UN.
     if (!CDicomTag::IsTagWithLongSizeData(vr) && e->GetDataSize() > 0xFFFF) vr = "UN";
     return vr;

@@ -426,7 +426,8 @@ bool CDicomTag::HasLongSizeData() const
 bool CDicomTag::IsTagWithLongSizeData(const CStringA& vr)
 {
     return vr.IsEmpty() ||
-           IsOneOf(vr, {"OB", "OD", "OF", "OL", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"});
+           IsOneOf(vr, {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"}) ||
+           (CDicomVR::IsVRCode(vr) && !CDicomVR::IsValidVR(vr));
 }
 
 void CDicomTag::StoreByLengthRule(unsigned char* buffer, unsigned int length)

@@ -6,7 +6,7 @@
 
 const char CDicomVR::g_szVRTable[CDicomVR::VR_COUNT][3] = {
     "AE", "AS", "AT", "CS", "DA", "DS", "DT", "FL", "FD", "IS", "LO", "LT", "PN", "SH", "SL", "SS", "ST",
-    "SV", "TM", "UC", "UI", "UL", "UN", "UR", "US", "UT", "UV", "OB", "OD", "OF", "OL", "OW", "SQ"};
+    "SV", "TM", "UC", "UI", "UL", "UN", "UR", "US", "UT", "UV", "OB", "OD", "OF", "OL", "OV", "OW", "SQ"};
 
 namespace
 {
@@ -224,9 +224,15 @@ bool CDicomVR::IsValidVR(const CStringA& vr)
     return false;
 }
 
+bool CDicomVR::IsVRCode(const CStringA& vr)
+{
+    return vr.GetLength() == 2 && vr[0] >= 'A' && vr[0] <= 'Z' && vr[1] >= 'A' && vr[1] <= 'Z';
+}
+
 bool CDicomVR::IsAlphaNumeric(const CStringA& vr)
 {
-    return !OneOf(vr, {"AT", "OF", "FL", "FD", "OD", "SL", "SS", "UL", "US", "OB", "OW", "SQ"});
+    return !OneOf(
+        vr, {"AT", "OF", "FL", "FD", "OD", "OL", "OV", "SL", "SS", "SV", "UL", "US", "UV", "OB", "OW", "SQ"});
 }
 
 bool CDicomVR::IsBinary(const CStringA& vr)
@@ -311,7 +317,7 @@ unsigned int CDicomVR::GetByteOrderUnit(const CStringA& vr)
         const char* vr;
         unsigned int unit;
     } kUnits[] = {{"OW", 2}, {"SS", 2}, {"US", 2}, {"AT", 2}, {"SL", 4}, {"UL", 4}, {"FL", 4},
-                  {"OF", 4}, {"OL", 4}, {"FD", 8}, {"OD", 8}, {"SV", 8}, {"UV", 8}};
+                  {"OF", 4}, {"OL", 4}, {"FD", 8}, {"OD", 8}, {"OV", 8}, {"SV", 8}, {"UV", 8}};
     for (const auto& u : kUnits)
         if (vr.Compare(u.vr) == 0) return u.unit;
     return 0;

@@ -11,8 +11,8 @@ class CDicomVR
     CDicomVR& operator=(const CDicomVR&) = default;
     virtual ~CDicomVR() {}
 
-    // The 33 VRs this system knows, in table order (OV is not among them).
-    static constexpr int VR_COUNT = 33;
+    // The 34 VRs of the current standard, in table order.
+    static constexpr int VR_COUNT = 34;
     static const char g_szVRTable[VR_COUNT][3];
 
     void SetVR(const CStringA& vr);
@@ -33,8 +33,11 @@ class CDicomVR
     // the given text, upper-cased first except by IsAlphaNumeric and IsValidVR.
     bool IsValidVR() const { return IsValidVR(m_strVR); }
     static bool IsValidVR(const CStringA& vr);
+    // Two upper-case letters: the form of a VR code, known or not. An explicit-VR element with an
+    // unknown code has a reserved field and a 4-byte length, so a later VR never breaks a file.
+    static bool IsVRCode(const CStringA& vr);
     // Size of the units a value of this VR is byte-swapped in between little- and big-endian
-    // data sets (AT in 16-bit halves, OL in 32-bit words, OD/SV/UV in 64-bit words); 0 for bytes
+    // data sets (AT in 16-bit halves, OL in 32-bit words, OD/OV/SV/UV in 64-bit words); 0 for bytes
     // and text, which keep their order.
     static unsigned int GetByteOrderUnit(const CStringA& vr);
     bool IsAlphaNumeric() const { return IsAlphaNumeric(m_strVR); }

@@ -180,7 +180,9 @@ TEST(CDicomDictionary, RepeatingGroups)
     EXPECT_EQ(VR(d, 0x501E, 0x0005), "US");
     EXPECT_EQ(VR(d, 0x5001, 0x3000), "");
     EXPECT_EQ(Name(d, 0x7F02, 0x0010), "Variable Pixel Data");
-    EXPECT_EQ(VR(d, 0x7F03, 0x0010), "");
+    // 7F03 is private, not a repeat of 7F00: its (7F03,0010) is a Private Creator.
+    EXPECT_EQ(VR(d, 0x7F03, 0x0010), "LO");
+    EXPECT_EQ(Name(d, 0x7F03, 0x0010), "");
     EXPECT_EQ(Name(d, 0x7FE0, 0x0010), "Pixel Data");
     EXPECT_EQ(Name(d, 0x5400, 0x0100), "Waveform Sequence");
 
@@ -363,7 +365,7 @@ TEST_F(DictionaryFile, SetRecordAddsOnlyMissingEntries)
     m_dictionary.SetRecord(0x6001, 0x0010, "LOX", std::string(300, 'n').c_str());
     EXPECT_EQ(VR(m_dictionary, 0x6001, 0x0010), "LO");
     EXPECT_EQ(Name(m_dictionary, 0x6001, 0x0010), std::string(127, 'n'));
-    EXPECT_EQ(VR(m_dictionary, 0x6003, 0x0010), "");
+    EXPECT_EQ(VR(m_dictionary, 0x6003, 0x1010), "");
     EXPECT_EQ(m_dictionary.GetDictionaryDataCount(), count);
 
     m_dictionary.InitializeDictionary(nullptr); // rebuilt: added records are gone

@@ -196,17 +196,22 @@ TEST(CDicomVR, GetIntegerValue)
 
 TEST(CDicomVR, ValidVRTable)
 {
-    const std::vector<std::string> table = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FL", "FD", "IS", "LO",
-                                            "LT", "PN", "SH", "SL", "SS", "ST", "SV", "TM", "UC", "UI", "UL",
-                                            "UN", "UR", "US", "UT", "UV", "OB", "OD", "OF", "OL", "OW", "SQ"};
-    ASSERT_EQ(CDicomVR::VR_COUNT, 33);
+    const std::vector<std::string> table = {
+        "AE", "AS", "AT", "CS", "DA", "DS", "DT", "FL", "FD", "IS", "LO", "LT", "PN", "SH", "SL", "SS", "ST",
+        "SV", "TM", "UC", "UI", "UL", "UN", "UR", "US", "UT", "UV", "OB", "OD", "OF", "OL", "OV", "OW", "SQ"};
+    ASSERT_EQ(CDicomVR::VR_COUNT, 34);
     for (int i = 0; i < CDicomVR::VR_COUNT; ++i)
     {
         EXPECT_EQ(CDicomVR::g_szVRTable[i], table[static_cast<size_t>(i)]);
         EXPECT_TRUE(CDicomVR::IsValidVR(CStringA(table[static_cast<size_t>(i)].c_str())));
     }
-    for (const char* invalid : {"OV", "", "XX", "ob", "O", "OBX", "NONE"})
+    for (const char* invalid : {"", "XX", "ob", "O", "OBX", "NONE"})
         EXPECT_FALSE(CDicomVR::IsValidVR(CStringA(invalid))) << invalid;
+    // Codes of later editions have the form of a VR without being one we know.
+    for (const char* code : {"ZZ", "OB", "XX"})
+        EXPECT_TRUE(CDicomVR::IsVRCode(CStringA(code))) << code;
+    for (const char* code : {"zz", "Z1", "Z", "ZZZ", "", "\x01\x02"})
+        EXPECT_FALSE(CDicomVR::IsVRCode(CStringA(code))) << code;
     CDicomVR vr;
     EXPECT_FALSE(vr.IsValidVR());
     vr.SetPossibleVR("CS");
@@ -224,8 +229,8 @@ TEST(CDicomVR, ClassTests)
         Static test;
         std::set<std::string> trueFor;
     };
-    const std::set<std::string> notAlpha = {"AT", "OF", "FL", "FD", "OD", "SL",
-                                            "SS", "UL", "US", "OB", "OW", "SQ"};
+    const std::set<std::string> notAlpha = {"AT", "OF", "FL", "FD", "OD", "OL", "OV", "SL",
+                                            "SS", "SV", "UL", "US", "UV", "OB", "OW", "SQ"};
     const ClassTest tests[] = {
         {"IsBinary", &CDicomVR::IsBinary, &CDicomVR::IsBinary, {"OB", "OW"}},
         {"IsSequence", &CDicomVR::IsSequence, &CDicomVR::IsSequence, {"SQ"}},
@@ -250,7 +255,7 @@ TEST(CDicomVR, ClassTests)
         {"IsPersonNameTag", &CDicomVR::IsPersonNameTag, &CDicomVR::IsPersonNameTag, {"PN"}},
     };
     std::vector<std::string> candidates(std::begin(CDicomVR::g_szVRTable), std::end(CDicomVR::g_szVRTable));
-    candidates.insert(candidates.end(), {"", "OV", "XX"});
+    candidates.insert(candidates.end(), {"", "XX"});
     for (const std::string& text : candidates)
     {
         CDicomVR vr;

@@ -41,7 +41,7 @@ class DataSet
 
     static bool LongForm(const std::string& vr)
     {
-        for (const char* v : {"OB", "OD", "OF", "OL", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"})
+        for (const char* v : {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"})
             if (vr == v) return true;
         return false;
     }
