@@ -82,10 +82,13 @@ uint64_t CDicomHeader::ContentSize(CDicomTag* container)
     Sink counter;
     counter.owner = this;
     const CStringA vr = container->GetVR();
+    // Counted exactly as EmitItem (an item's elements) or EmitSequence (a sequence's items) writes
+    // them: an undefined-length sequence inside an item goes out with its VR and delimiter.
+    const bool item = container->IsItem();
     for (CDicomTag* child : container->GetSQSubTag())
     {
         if (!child) continue;
-        if (!child->IsItem() && !child->IsUndefinedLength())
+        if (item || (!child->IsItem() && !child->IsUndefinedLength()))
             EmitTagItem(counter, child);
         else
             EmitItem(counter, child, vr == "OB");

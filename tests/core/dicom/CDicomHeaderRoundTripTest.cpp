@@ -169,3 +169,31 @@ TEST(CDicomHeaderRoundTrip, ImplicitSignedValuesAndPrivateCreatorsTakeTheVRTheDa
     ASSERT_NE(plain.GetTag(0x0019, 0x0010), nullptr);
     EXPECT_EQ(plain.GetTag(0x0019, 0x0010)->GetVR(), "LO");
 }
+
+TEST(CDicomHeaderRoundTrip, EveryMixOfDefinedAndUndefinedLengthsIsWrittenWithTrueLengths)
+{
+    if (!testsupport::HaveProgram("dcmdump") || !testsupport::HaveProgram("dciodvfy"))
+        GTEST_SKIP() << "DCMTK or dicom3tools is not installed";
+    TempDir dir;
+    const auto names = MakeCases(dir, "sr_cases.py");
+    ASSERT_EQ(names.size(), 22u);
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        const std::string source = dir.File(name), copy = dir.File("copy_" + name);
+        CDicomHeader header;
+        ASSERT_TRUE(header.ReadFile(CStringA(source.c_str()), true));
+        const unsigned long expected = header.CalculateFileSize();
+        ASSERT_TRUE(header.WriteFile(CStringA(copy.c_str())));
+        EXPECT_EQ(ReadWholeFile(copy).size(), expected);
+        CDicomHeader again;
+        EXPECT_TRUE(again.ReadFile(CStringA(copy.c_str()), true));
+        ExpectSameRecords(source, copy);
+        const auto check = testsupport::Run({"dciodvfy", copy});
+        // Missing meta elements are the source's own; no complaint may concern a length.
+        std::istringstream lines(check.out + check.err);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("Missing attribute") == std::string::npos)
+                EXPECT_EQ(line.find("ength"), std::string::npos) << line;
+    }
+}
