@@ -17,15 +17,15 @@ using testsupport::TempDir;
 namespace
 {
 // A data set described once, built both in memory and as a pydicom script.
-struct Spec
+struct ElementDef
 {
     unsigned short group, element;
     std::string vr;
     std::string value;                    // text, or a number for US/UL/FD
-    std::vector<std::vector<Spec>> items; // for SQ
+    std::vector<std::vector<ElementDef>> items; // for SQ
 };
 
-CDicomTag* Build(const Spec& s)
+CDicomTag* Build(const ElementDef& s)
 {
     if (s.vr == "SQ")
     {
@@ -35,7 +35,7 @@ CDicomTag* Build(const Spec& s)
         {
             auto* it = new CDicomTag();
             it->Create(0xFFFE, 0xE000, CStringA(""), 0, 0, 0xFFFFFFFF, nullptr);
-            for (const Spec& child : item)
+            for (const ElementDef& child : item)
                 it->InsertTag(Build(child));
             sq->InsertTag(it);
         }
@@ -45,10 +45,10 @@ CDicomTag* Build(const Spec& s)
     return new CDicomTag(s.group, s.element, CStringA(s.vr.c_str()), CStringA(s.value.c_str()), CStringA(""));
 }
 
-std::string PyElements(const std::vector<Spec>& list, const std::string& target)
+std::string PyElements(const std::vector<ElementDef>& list, const std::string& target)
 {
     std::ostringstream out;
-    for (const Spec& s : list)
+    for (const ElementDef& s : list)
     {
         char tag[16];
         snprintf(tag, sizeof tag, "0x%04X%04X", s.group, s.element);
@@ -77,7 +77,7 @@ using Lengths = std::vector<std::pair<unsigned short, unsigned long>>;
 
 // Writes the data set with pydicom, lets DCMTK add group lengths, and returns every (gggg,0000) value
 // DCMTK wrote, items included, in file order.
-Lengths DcmtkGroupLengths(const std::vector<Spec>& list, bool explicitVR, const TempDir& dir)
+Lengths DcmtkGroupLengths(const std::vector<ElementDef>& list, bool explicitVR, const TempDir& dir)
 {
     std::string script = "import sys\nfrom pydicom.dataset import Dataset, FileMetaDataset\n"
                          "from pydicom.sequence import Sequence\nstack = []\nds = Dataset()\n" +
@@ -136,7 +136,7 @@ Lengths OurGroupLengths(const CTagArray& list)
     return lengths;
 }
 
-std::vector<Spec> SampleDataSet()
+std::vector<ElementDef> SampleDataSet()
 {
     return {
         {0x0008, 0x0005, "CS", "ISO_IR 100", {}},
@@ -167,9 +167,9 @@ std::vector<Spec> SampleDataSet()
     };
 }
 
-void Fill(CTagArray& list, const std::vector<Spec>& specs)
+void Fill(CTagArray& list, const std::vector<ElementDef>& defs)
 {
-    for (const Spec& s : specs)
+    for (const ElementDef& s : defs)
     {
         CDicomTag* e = Build(s);
         list.InsertTag(e, true);
@@ -189,7 +189,7 @@ TEST(CTagArray, GroupLengthsMatchDcmtk)
     {
         SCOPED_TRACE(explicitVR ? "explicit VR" : "implicit VR");
         TempDir dir;
-        std::vector<Spec> specs = SampleDataSet();
+        std::vector<ElementDef> defs = SampleDataSet();
         CTagArray list;
         list.SetHasGroupLength(false);
         // A transfer syntax in the list would bring group 0002 into the comparison; set the encoding
@@ -199,10 +199,10 @@ TEST(CTagArray, GroupLengthsMatchDcmtk)
         list.UpdateTransferSyntax();
         list.RemoveTag(0x0002, 0x0010);
         ASSERT_EQ(list.IsImplicitVR(), !explicitVR);
-        Fill(list, specs);
+        Fill(list, defs);
         list.SetHasGroupLength(true);
         ASSERT_EQ(OurGroupLengths(list).size(), 7u + 5); // seven groups, five more inside items
-        EXPECT_EQ(OurGroupLengths(list), DcmtkGroupLengths(specs, explicitVR, dir));
+        EXPECT_EQ(OurGroupLengths(list), DcmtkGroupLengths(defs, explicitVR, dir));
 
         // Switching on again changes nothing.
         auto before = OurGroupLengths(list);
@@ -216,8 +216,8 @@ TEST(CTagArray, GroupLengthsMatchDcmtk)
         list.RemoveTag(0x0008, 0x0020);
         list.RemoveTag(0x0040, 0x0244);
         EXPECT_EQ(list.GetTag(0x0040, 0x0000), nullptr);
-        std::vector<Spec> smaller;
-        for (const Spec& s : specs)
+        std::vector<ElementDef> smaller;
+        for (const ElementDef& s : defs)
             if (!(s.group == 0x0008 && s.element == 0x0020) && s.group != 0x0040) smaller.push_back(s);
         EXPECT_EQ(OurGroupLengths(list), DcmtkGroupLengths(smaller, explicitVR, dir));
 
