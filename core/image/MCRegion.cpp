@@ -342,7 +342,8 @@ void MCRegion::RefindBorder(unsigned char* lpMask, MCRegion* lpTarget, const CRe
                     at(x, y) = 128;
                     pts.emplace_back(x, y);
                 }
-        auto edge = [&](int x, int y) {
+        auto edge = [&](int x, int y)
+        {
             if (at(x, y) != 255) return;
             at(x, y) = 128;
             pts.emplace_back(x, y);
@@ -404,9 +405,9 @@ void MCRegion::FindExpandedBorder(unsigned char* lpMask, MCRegion* lpTarget, con
     auto border = [&](int x, int y) { return rc.PtInRect(CPoint(x, y)) && at(x, y) == 128; };
     for (int y = rc.top; y <= rc.bottom; ++y)
         for (int x = rc.left; x <= rc.right; ++x)
-            if (at(x, y) == 0 && (border(x, y - 1) || border(x - 1, y) || border(x + 1, y) || border(x, y + 1) ||
-                                  border(x - 1, y - 1) || border(x + 1, y - 1) || border(x - 1, y + 1) ||
-                                  border(x + 1, y + 1)))
+            if (at(x, y) == 0 && (border(x, y - 1) || border(x - 1, y) || border(x + 1, y) ||
+                                  border(x, y + 1) || border(x - 1, y - 1) || border(x + 1, y - 1) ||
+                                  border(x - 1, y + 1) || border(x + 1, y + 1)))
                 at(x, y) = 255;
     ClearBorder(lpMask, rc);
     if (!lpTarget) return;
@@ -445,13 +446,15 @@ void MCRegion::NextPoint(unsigned char* lpMask, int x0, int y0, int x1, int y1) 
 {
     if (!lpMask) return;
     const CRect image = ImageRect();
-    Walk(x0, y0, x1, y1, [&](int, int, bool, int x, int y) {
-        if (!image.PtInRect(CPoint(x, y))) return false;
-        unsigned char& b = lpMask[size_t(y) * m_nXDim + x];
-        if (b == 0) return false;
-        b = 64;
-        return true;
-    });
+    Walk(x0, y0, x1, y1,
+         [&](int, int, bool, int x, int y)
+         {
+             if (!image.PtInRect(CPoint(x, y))) return false;
+             unsigned char& b = lpMask[size_t(y) * m_nXDim + x];
+             if (b == 0) return false;
+             b = 64;
+             return true;
+         });
 }
 
 bool MCRegion::Rotate(unsigned char* lpMask, int x, int y) const
@@ -472,21 +475,24 @@ void MCRegion::NextPointInv(unsigned char* lpMask, int nValue, int x0, int y0, i
 {
     if (!lpMask) return;
     const CRect image = ImageRect();
-    auto at = [&](int x, int y) { return image.PtInRect(CPoint(x, y)) ? lpMask[size_t(y) * m_nXDim + x] : 0; };
-    Walk(x0, y0, x1, y1, [&](int i, int n, bool xMajor, int x, int y) {
-        if (!image.PtInRect(CPoint(x, y))) return false;
-        unsigned char& b = lpMask[size_t(y) * m_nXDim + x];
-        if (b == 128) return false;
-        // Stop where the walk would slip diagonally between two border pixels.
-        const bool increasing = xMajor ? x1 > x0 : y1 > y0;
-        if (n > 0)
-        {
-            if (increasing && i >= 1 && (xMajor ? at(x - 1, y) : at(x, y - 1)) == 128) return false;
-            if (!increasing && i <= n - 1 && (xMajor ? at(x + 1, y) : at(x, y + 1)) == 128) return false;
-        }
-        if (b == nValue) b = 0;
-        return true;
-    });
+    auto at = [&](int x, int y)
+    { return image.PtInRect(CPoint(x, y)) ? lpMask[size_t(y) * m_nXDim + x] : 0; };
+    Walk(x0, y0, x1, y1,
+         [&](int i, int n, bool xMajor, int x, int y)
+         {
+             if (!image.PtInRect(CPoint(x, y))) return false;
+             unsigned char& b = lpMask[size_t(y) * m_nXDim + x];
+             if (b == 128) return false;
+             // Stop where the walk would slip diagonally between two border pixels.
+             const bool increasing = xMajor ? x1 > x0 : y1 > y0;
+             if (n > 0)
+             {
+                 if (increasing && i >= 1 && (xMajor ? at(x - 1, y) : at(x, y - 1)) == 128) return false;
+                 if (!increasing && i <= n - 1 && (xMajor ? at(x + 1, y) : at(x, y + 1)) == 128) return false;
+             }
+             if (b == nValue) b = 0;
+             return true;
+         });
 }
 
 bool MCRegion::RotateInv(unsigned char* lpMask, int x, int y) const

@@ -16,8 +16,8 @@ struct _MREGION
     int m_nColor = 0;            // outline colour of a kept selection; never interpreted here
     int m_nXDim = 0;
     int m_nYDim = 0;
-    int m_nPixels = 1; // a new region has not been counted yet; Create and Delete set 0
-    CRect m_rcOuter;   // bounding rectangle of the selection, inclusive on all four sides
+    int m_nPixels = 1;                  // a new region has not been counted yet; Create and Delete set 0
+    CRect m_rcOuter;                    // bounding rectangle of the selection, inclusive on all four sides
     unsigned char* m_lpImage = nullptr; // malloc'ed mask, m_nXDim * m_nYDim bytes; null: no selection
     double m_dScale = 1.0;
     short m_nUndoLevels = 0;
@@ -120,7 +120,10 @@ class MCRegion : public _MREGION
     void InvertSelection();
     void ScaleRegion(double dFactor);
     static MCRegion* ZoomRegion(MCRegion* lpRegion, double dFactor, int* lpUnused = nullptr);
-    MCRegion* ZoomRegion(double dFactor, int* lpUnused = nullptr) { return ZoomRegion(this, dFactor, lpUnused); }
+    MCRegion* ZoomRegion(double dFactor, int* lpUnused = nullptr)
+    {
+        return ZoomRegion(this, dFactor, lpUnused);
+    }
     bool GetRegion(MCRegion** lppRegion, double dFactor);
     void StartRegionSeperation();
     MCRegion* SeparateAreas(MCRegion* lpPrevious);

@@ -31,7 +31,8 @@ void MCRegion::DrawRect(Shape& shape, const CRect& rc) const
 {
     const size_t w = size_t(m_nXDim);
     unsigned char* m = shape.mask.get();
-    auto mark = [&](int x, int y) {
+    auto mark = [&](int x, int y)
+    {
         m[size_t(y) * w + x] = 128;
         shape.points.emplace_back(x, y);
     };
@@ -66,14 +67,16 @@ bool MCRegion::DrawRound(Shape& shape, int cx, int cy, int rx, int ry, bool bDis
     const bool degenerate = !bDisc && (ax == 0 || ay == 0);
     const double a = double(rx) - 1;
     // 0 neither, 1 inside, 2 on the ring
-    auto classify = [&](int x, int y) -> int {
+    auto classify = [&](int x, int y) -> int
+    {
         const double dx = double(x) - cx, dy = double(y) - cy;
         if (bDisc)
         {
             const double d = std::trunc(std::sqrt(dx * dx + dy * dy) + 0.5);
             return d < a ? 1 : d == a ? 2 : 0;
         }
-        auto term = [](double d, double axis) {
+        auto term = [](double d, double axis)
+        {
             if (axis == 0) return d == 0 ? 0.0 : std::numeric_limits<double>::infinity();
             return d * d / (axis * axis);
         };
@@ -83,7 +86,8 @@ bool MCRegion::DrawRound(Shape& shape, int cx, int cy, int rx, int ry, bool bDis
     };
     unsigned char* m = shape.mask.get();
     bool drawn = false;
-    auto visit = [&](int x, int y) -> bool {
+    auto visit = [&](int x, int y) -> bool
+    {
         const int k = classify(x, y);
         if (k == 0) return true;
         unsigned char& b = m[size_t(y) * size_t(w) + x];
@@ -98,13 +102,15 @@ bool MCRegion::DrawRound(Shape& shape, int cx, int cy, int rx, int ry, bool bDis
         shape.points.emplace_back(x, y);
         return k == 1;
     };
-    auto column = [&](int x) {
+    auto column = [&](int x)
+    {
         for (int y = std::min(cy, c.bottom); y >= c.top; --y)
             if (!visit(x, y)) break;
         for (int y = std::max(cy, c.top); y <= c.bottom && cy <= c.bottom; ++y)
             if (y >= cy && !visit(x, y)) break;
     };
-    auto row = [&](int y) {
+    auto row = [&](int y)
+    {
         for (int x = std::min(cx, c.right); x >= c.left; --x)
             if (!visit(x, y)) break;
         for (int x = std::max(cx, c.left); x <= c.right && cx <= c.right; ++x)
@@ -153,7 +159,8 @@ bool MCRegion::DrawPolygon(Shape& shape, MCRegion* lpPolygon) const
         pad[size_t(pts[k].y + 2) * pw + pts[k].x + 2] = 128;
     const CRect rp(l, t, r + 4, b + 4); // the outline's box in padded coordinates, widened by 2
     std::vector<int> stack;
-    auto push = [&](int x, int y) {
+    auto push = [&](int x, int y)
+    {
         if (x < rp.left || x > rp.right || y < rp.top || y > rp.bottom) return;
         unsigned char& v = pad[size_t(y) * pw + x];
         if (v != 64) return;
@@ -204,7 +211,8 @@ void MCRegion::FindBorderInv(unsigned char* lpMask) const
         rp.top > rp.bottom)
         return;
     std::vector<int> stack;
-    auto push = [&](int x, int y) {
+    auto push = [&](int x, int y)
+    {
         if (!rp.PtInRect(CPoint(x, y))) return;
         unsigned char& v = lpMask[size_t(y) * w + x];
         if (v != 64) return;
@@ -615,7 +623,8 @@ void MCRegion::FindBorder(unsigned char* lpWork, int nSeedX, int nSeedY) const
     const int sx = std::clamp(nSeedX, 0, w - 1), sy = std::clamp(nSeedY, 0, h - 1);
     // The whole 8-connected area of the seed, also where it is joined only along the image's edge.
     std::vector<int> stack;
-    auto push = [&](int x, int y) {
+    auto push = [&](int x, int y)
+    {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         unsigned char& v = lpWork[size_t(y) * w + x];
         if (v != 255) return;

@@ -393,7 +393,8 @@ bool CAnnotation::IsInternalPoint(CPoint p) const
     switch (nType)
     {
     case ARROW:
-    case DISTANCE: {
+    case DISTANCE:
+    {
         for (int k = 0; k < nPoints && k < 2; ++k)
             if (NearHandle(p, GetPoint(k).x + nOffsetX, GetPoint(k).y + nOffsetY)) return true;
         CPoint quad[4];
@@ -417,8 +418,10 @@ bool CAnnotation::OffsetAnnotation(int dx, int dy)
     {
         for (int k = 0; k < nPoints; ++k)
         {
-            const int64_t x = int64_t(lpPoints[k].x) + nOffsetX + dx, y = int64_t(lpPoints[k].y) + nOffsetY + dy;
-            if (x < 0 || x > int64_t(rcParent.right) - 1 || y < 0 || y > int64_t(rcParent.bottom) - 1) return false;
+            const int64_t x = int64_t(lpPoints[k].x) + nOffsetX + dx,
+                          y = int64_t(lpPoints[k].y) + nOffsetY + dy;
+            if (x < 0 || x > int64_t(rcParent.right) - 1 || y < 0 || y > int64_t(rcParent.bottom) - 1)
+                return false;
         }
     }
     else

@@ -146,7 +146,8 @@ CAnnotation* CAnnotations::GetAnnotation(const CDicomTag* element) const
 CAnnotation* CAnnotations::GetAnnotation(unsigned short group, unsigned short element) const
 {
     for (auto& a : m_list)
-        if (a->IsConnectedWithTag() && a->GetTag()->GetGroup() == group && a->GetTag()->GetElement() == element)
+        if (a->IsConnectedWithTag() && a->GetTag()->GetGroup() == group &&
+            a->GetTag()->GetElement() == element)
             return a.get();
     return nullptr;
 }

@@ -79,7 +79,8 @@ bool CCobbAngle::Finalize(int width, int height)
     for (const auto& line : m_lines)
     {
         const CPoint first = line->GetFirstPoint(), last = line->GetLastPoint();
-        if (CAnnotation::CalculateDistance(first, centre, 1.0, 1.0) > CAnnotation::CalculateDistance(last, centre, 1.0, 1.0))
+        if (CAnnotation::CalculateDistance(first, centre, 1.0, 1.0) >
+            CAnnotation::CalculateDistance(last, centre, 1.0, 1.0))
             line->ModifyPoints(last, first);
     }
     CalculateAngle();
@@ -94,7 +95,8 @@ bool CCobbAngle::CalculateAngle()
     const CLine& a = *m_lines[0];
     const CLine& b = *m_lines[1];
     const CPoint direction = b.GetLastPoint() - b.GetFirstPoint();
-    m_dAngle = CAnnotation::CalculateAngle(a.GetFirstPoint(), a.GetLastPoint(), a.GetFirstPoint() + direction);
+    m_dAngle =
+        CAnnotation::CalculateAngle(a.GetFirstPoint(), a.GetLastPoint(), a.GetFirstPoint() + direction);
     return true;
 }
 

@@ -15,13 +15,15 @@ int Sign(int v)
 CLine::CLine() = default;
 
 CLine::CLine(_POINT p1, _POINT p2, double sx, double sy)
-    : m_ptFirst{int(p1.x * sx + 0.5), int(p1.y * sy + 0.5)}, m_ptLast{int(p2.x * sx + 0.5), int(p2.y * sy + 0.5)}
+    : m_ptFirst{int(p1.x * sx + 0.5), int(p1.y * sy + 0.5)}, m_ptLast{int(p2.x * sx + 0.5),
+                                                                      int(p2.y * sy + 0.5)}
 {
     ConnectPoints();
 }
 
 CLine::CLine(_POINT centre, unsigned radius, unsigned maxX, unsigned maxY)
-    : m_bCircular(true), m_ptFirst(centre), m_ptLast{centre.x, int(centre.y - int64_t(radius))}, m_nRadius(radius)
+    : m_bCircular(true), m_ptFirst(centre), m_ptLast{centre.x, int(centre.y - int64_t(radius))},
+      m_nRadius(radius)
 {
     BuildCircle(maxX, maxY);
 }
@@ -69,18 +71,22 @@ void CLine::BuildCircle(unsigned maxX, unsigned maxY)
 {
     m_points.clear();
     const int64_t cx = m_ptFirst.x, cy = m_ptFirst.y, r = m_nRadius;
-    auto h = [&](int64_t x) {
+    auto h = [&](int64_t x)
+    {
         const double q = double(r) * r - double(x - cx) * double(x - cx);
         return int64_t(std::sqrt(std::max(q, 0.0)));
     };
     auto clampX = [&](int64_t x) { return int(std::clamp<int64_t>(x, 0, maxX)); };
     auto clampY = [&](int64_t y) { return int(std::clamp<int64_t>(y, 0, maxY)); };
-    auto add = [&](int x, int y) {
-        if (m_points.empty() || m_points.back().x != x || m_points.back().y != y) m_points.push_back(_POINT{x, y});
+    auto add = [&](int x, int y)
+    {
+        if (m_points.empty() || m_points.back().x != x || m_points.back().y != y)
+            m_points.push_back(_POINT{x, y});
     };
     // One quarter: columns from x0 to x1 by step, rows from yOf; direction is where rows move.
     // Rows skipped between two columns are filled in the current column so consecutive points touch.
-    auto quarter = [&](int64_t x0, int64_t x1, int step, auto yOf, int direction) {
+    auto quarter = [&](int64_t x0, int64_t x1, int step, auto yOf, int direction)
+    {
         for (int64_t x = x0;; x += step)
         {
             const int px = clampX(x), py = clampY(yOf(x));

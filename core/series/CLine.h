@@ -58,8 +58,14 @@ class CLine
     // The line's own annotations.
     CAnnotations& GetAnnotations() { return m_annotations; }
     CAnnotation* CreateTextAnnotation(const char* text) { return m_annotations.CreateTextAnnotation(text); }
-    CAnnotation* CreateArrowAnnotation(CPoint a, CPoint b) { return m_annotations.CreateArrowAnnotation(a, b); }
-    CAnnotation* CreateDistanceAnnotation(CPoint a, CPoint b) { return m_annotations.CreateDistanceAnnotation(a, b); }
+    CAnnotation* CreateArrowAnnotation(CPoint a, CPoint b)
+    {
+        return m_annotations.CreateArrowAnnotation(a, b);
+    }
+    CAnnotation* CreateDistanceAnnotation(CPoint a, CPoint b)
+    {
+        return m_annotations.CreateDistanceAnnotation(a, b);
+    }
     CAnnotation* CreateAngleAnnotation(CPoint v, CPoint a, CPoint b)
     {
         return m_annotations.CreateAngleAnnotation(v, a, b);
@@ -70,14 +76,20 @@ class CLine
         return m_annotations.InsertTextAnnotation(a, codePage);
     }
     CAnnotation* InsertArrowAnnotation(CAnnotation& a) { return m_annotations.InsertArrowAnnotation(a); }
-    CAnnotation* InsertDistanceAnnotation(CAnnotation& a) { return m_annotations.InsertDistanceAnnotation(a); }
+    CAnnotation* InsertDistanceAnnotation(CAnnotation& a)
+    {
+        return m_annotations.InsertDistanceAnnotation(a);
+    }
     CAnnotation* InsertAngleAnnotation(CAnnotation& a) { return m_annotations.InsertAngleAnnotation(a); }
     void SelectAnnotation(const CAnnotation* a) { m_annotations.SelectAnnotation(a); }
     unsigned long GetAnnotationCount() const { return m_annotations.GetAnnotationCount(); }
     CAnnotation* GetAnnotationByID(unsigned id) const { return m_annotations.GetAnnotationByID(id); }
     CAnnotation* GetAnnotation(unsigned long index) const { return m_annotations.GetAnnotation(index); }
     CAnnotation* GetAnnotation(CPoint p) const { return m_annotations.GetAnnotation(p); }
-    CAnnotation* GetAnnotation(const CDicomTag* element) const { return m_annotations.GetAnnotation(element); }
+    CAnnotation* GetAnnotation(const CDicomTag* element) const
+    {
+        return m_annotations.GetAnnotation(element);
+    }
     CAnnotation* GetAnnotation(unsigned short group, unsigned short element) const
     {
         return m_annotations.GetAnnotation(group, element);
@@ -85,10 +97,16 @@ class CLine
     int IsInsideAnnotation(CPoint p) const { return m_annotations.IsInsideAnnotation(p); }
     void DeleteAnnotation(unsigned id) { m_annotations.DeleteAnnotation(id); }
     void DeleteAllAnnotations() { m_annotations.DeleteAllAnnotations(); }
-    void ModifyAnnotation(const CAnnotation* a, int width, int height) { m_annotations.ModifyAnnotation(a, width, height); }
+    void ModifyAnnotation(const CAnnotation* a, int width, int height)
+    {
+        m_annotations.ModifyAnnotation(a, width, height);
+    }
     void OffsetAnnotation(int x, int y) { m_annotations.OffsetAnnotation(x, y); }
     void ChangeAnnotationPoints(CPoint p0, CPoint p1) { m_annotations.ChangeAnnotationPoints(p0, p1); }
-    void ChangeAnnotationPoints(CPoint p0, CPoint p1, CPoint p2) { m_annotations.ChangeAnnotationPoints(p0, p1, p2); }
+    void ChangeAnnotationPoints(CPoint p0, CPoint p1, CPoint p2)
+    {
+        m_annotations.ChangeAnnotationPoints(p0, p1, p2);
+    }
     void ChangeAnnotationFontName(const char* name, int width, int height)
     {
         m_annotations.ChangeAnnotationFontName(name, width, height);

@@ -41,7 +41,8 @@ bool CPolyline::CreatePolyline(_POINT a, _POINT b)
 
 bool CPolyline::CreatePolyline(_POINT centre, unsigned radius, int maxX, int maxY)
 {
-    return Replace(std::make_unique<CLine>(centre, radius, unsigned(std::max(maxX, 0)), unsigned(std::max(maxY, 0))));
+    return Replace(
+        std::make_unique<CLine>(centre, radius, unsigned(std::max(maxX, 0)), unsigned(std::max(maxY, 0))));
 }
 
 bool CPolyline::CreatePolyline(const CLine* line)
@@ -185,7 +186,8 @@ bool CPolyline::GetPoint(unsigned n, _POINT& p) const
 uint32_t CPolyline::CommonPoint(const CLine* line, _POINT& out) const
 {
     if (!line || line->GetPointCount() < 2 || m_lines.empty()) return 0xFFFFFFFFu;
-    auto near = [](const _POINT& a, const _POINT& b) {
+    auto near = [](const _POINT& a, const _POINT& b)
+    {
         const double dx = double(a.x) - b.x, dy = double(a.y) - b.y;
         return std::sqrt(dx * dx + dy * dy) <= 1.0;
     };

@@ -13,7 +13,7 @@ class CRoi
     static std::atomic<int64_t> _nID;
 
     CRoi();
-    CRoi(const CRoi& source); // the copy's text rectangle is empty
+    CRoi(const CRoi& source);            // the copy's text rectangle is empty
     CRoi& operator=(const CRoi& source); // the text rectangle stays as it was
     bool operator==(const CRoi& other) const;
     bool operator!=(const CRoi& other) const { return !(*this == other); }

@@ -68,13 +68,13 @@ FrontEndServices FrontEndServices::Defaults()
     s.createEmptyUIImage = DefaultEmpty;
     s.discardUIImage = DefaultDiscard;
     s.getViewOverlays = [] { return true; };
-    s.getOverlayColor = [] { return 0x00FFFF; };                 // yellow
+    s.getOverlayColor = [] { return 0x00FFFF; }; // yellow
     s.getApplyProcessingToRange = [] { return false; };
     s.getApplySelectionToRange = [] { return false; };
     s.getApplyAnnotationsToRange = [] { return false; };
-    s.getAnnotationColor = [] { return 0x00FF00; };              // green
-    s.getDistanceColor = [] { return 0x00FFFF; };                // yellow
-    s.getAngleColor = [] { return 0xFFFF00; };                   // cyan
+    s.getAnnotationColor = [] { return 0x00FF00; }; // green
+    s.getDistanceColor = [] { return 0x00FFFF; };   // yellow
+    s.getAngleColor = [] { return 0xFFFF00; };      // cyan
     s.getAnnotationFont = DefaultFont;
     s.getMeasurementFont = DefaultFont;
     s.getTextExtent = DefaultExtent;
@@ -97,7 +97,8 @@ void* FillUIImage(CDicomFile* file, MCImage* image, unsigned long frame, bool ov
     return g_services.fillUIImage(file, image, frame, overlays, overlayColor, mono1, useVOILUT, voiLUTIndex);
 }
 
-void* CreateEmptyUIImage(CDicomFile* file, MCImage* image, unsigned long frame, bool overlays, int overlayColor)
+void* CreateEmptyUIImage(CDicomFile* file, MCImage* image, unsigned long frame, bool overlays,
+                         int overlayColor)
 {
     return g_services.createEmptyUIImage(file, image, frame, overlays, overlayColor);
 }

@@ -42,7 +42,8 @@ const FrontEndServices& GetFrontEndServices();
 // VOI LUT switch, VOI LUT index. Owned by the caller, released with DiscardUIImage; null on failure.
 void* FillUIImage(CDicomFile* file, MCImage* image, unsigned long frame, bool overlays, int overlayColor,
                   bool mono1, bool useVOILUT, int voiLUTIndex);
-void* CreateEmptyUIImage(CDicomFile* file, MCImage* image, unsigned long frame, bool overlays, int overlayColor);
+void* CreateEmptyUIImage(CDicomFile* file, MCImage* image, unsigned long frame, bool overlays,
+                         int overlayColor);
 void DiscardUIImage(void*& image);
 bool GetViewOverlays();
 // Colours below are packed red in bits 0-7, green 8-15, blue 16-23.

@@ -31,7 +31,7 @@ struct _MFONT
     int32_t nSize = 0;
     bool bItalics = false;
     bool bUnderline = false;
-    double dAngle = 0; // text rotation in degrees
+    double dAngle = 0;   // text rotation in degrees
     int32_t nWeight = 0; // 400 normal, 800 bold
 };
 
@@ -64,9 +64,9 @@ struct _MANNOTATION
     int32_t nOffsetY = 0;
     bool bSelected = false;
     _MRGBQUAD color;
-    _MFONT* lpFont = nullptr;    // owned
-    _POINT* lpPoints = nullptr;  // owned, nPoints entries
+    _MFONT* lpFont = nullptr;   // owned
+    _POINT* lpPoints = nullptr; // owned, nPoints entries
     int32_t nPoints = 0;
-    char* lpText = nullptr;      // owned, NUL-terminated
+    char* lpText = nullptr; // owned, NUL-terminated
     int32_t nLineWidth = 0;
 };

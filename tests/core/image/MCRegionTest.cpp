@@ -57,7 +57,8 @@ void ExpectFinished(const MCRegion& r)
             if (!v) continue;
             ++count;
             const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-            const bool open = edge || !At(r, x - 1, y) || !At(r, x + 1, y) || !At(r, x, y - 1) || !At(r, x, y + 1);
+            const bool open =
+                edge || !At(r, x - 1, y) || !At(r, x + 1, y) || !At(r, x, y - 1) || !At(r, x, y + 1);
             ASSERT_EQ(v, open ? 128 : 255) << x << "," << y;
             if (open)
             {
@@ -337,7 +338,8 @@ TEST(MCRegion, Polygons)
         for (int y = 0; y < 10; ++y)
             if (x == 0 || y == 0 || x == 9 || y == 9)
             {
-                poly.m_lpPoint = static_cast<CPoint*>(realloc(poly.m_lpPoint, sizeof(CPoint) * (poly.m_nPointsNum + 1)));
+                poly.m_lpPoint =
+                    static_cast<CPoint*>(realloc(poly.m_lpPoint, sizeof(CPoint) * (poly.m_nPointsNum + 1)));
                 poly.m_lpPoint[poly.m_nPointsNum++] = CPoint(x + 5, y + 5);
             }
     ASSERT_EQ(poly.m_nPointsNum, 36);
@@ -355,7 +357,8 @@ TEST(MCRegion, Polygons)
     MCRegion four;
     for (CPoint p : {CPoint(1, 1), CPoint(40, 1), CPoint(40, -3), CPoint(1, 8)})
     {
-        four.m_lpPoint = static_cast<CPoint*>(realloc(four.m_lpPoint, sizeof(CPoint) * (four.m_nPointsNum + 1)));
+        four.m_lpPoint =
+            static_cast<CPoint*>(realloc(four.m_lpPoint, sizeof(CPoint) * (four.m_nPointsNum + 1)));
         four.m_lpPoint[four.m_nPointsNum++] = p;
     }
     r.NewRegion(&four);
@@ -392,8 +395,8 @@ TEST(MCRegion, BorderSearchOrder)
     Mask m = Block(5, 5, 1, 1, 3, 3);
     MCRegion list;
     r.RefindBorder(m.data(), &list, CRect(0, 0, 4, 4));
-    EXPECT_EQ(Points(list), (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {1, 2}, {3, 2}, {1, 3},
-                                                               {2, 3}, {3, 3}}));
+    EXPECT_EQ(Points(list), (std::vector<std::pair<int, int>>{
+                                {1, 1}, {2, 1}, {3, 1}, {1, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(m[12], 255);
     Mask none(25, 255);
     EXPECT_FALSE(r.FindOuterRect(none.data())); // 255 without border counts as empty
@@ -476,12 +479,14 @@ TEST(MCRegion, MorphologyEdgeCases)
     EXPECT_EQ(r.GetImage(), nullptr);
     r.NewColorPicker(Block(12, 12, 4, 4, 5, 5).data());
     r.Expand(1);
-    EXPECT_EQ(Selected(r), [] {
-        Mask m = Block(12, 12, 3, 3, 6, 6);
-        for (auto& v : m)
-            v = v ? 1 : 0;
-        return m;
-    }());
+    EXPECT_EQ(Selected(r),
+              []
+              {
+                  Mask m = Block(12, 12, 3, 3, 6, 6);
+                  for (auto& v : m)
+                      v = v ? 1 : 0;
+                  return m;
+              }());
     r.Contract(1);
     EXPECT_EQ(r.GetImage(), nullptr);
     EXPECT_TRUE(r.CanUndo());
@@ -591,7 +596,8 @@ Mask RandomBlobs(int w, int h, uint32_t& seed, int density)
             int sum = 0;
             for (int j = -1; j <= 1; ++j)
                 for (int i = -1; i <= 1; ++i)
-                    if (x + i >= 0 && y + j >= 0 && x + i < w && y + j < h) sum += noise[size_t(y + j) * w + x + i];
+                    if (x + i >= 0 && y + j >= 0 && x + i < w && y + j < h)
+                        sum += noise[size_t(y + j) * w + x + i];
             out[size_t(y) * w + x] = sum >= 5;
         }
     return out;
@@ -616,8 +622,9 @@ void RunOracle(std::vector<OracleCase>& cases)
         in.append(reinterpret_cast<const char*>(c.mask.data()), c.mask.size());
     }
     ASSERT_TRUE(testsupport::WriteWholeFile(dir.File("in.bin"), in));
-    const auto res = testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/core/image/region_oracle.py",
-                                       dir.File("in.bin"), dir.File("out.bin")});
+    const auto res =
+        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/core/image/region_oracle.py",
+                          dir.File("in.bin"), dir.File("out.bin")});
     ASSERT_EQ(res.exitCode, 0) << res.err;
     const std::string out = testsupport::ReadWholeFile(dir.File("out.bin"));
     size_t pos = 0;
@@ -646,7 +653,9 @@ TEST(MCRegion, FillsMatchScipy)
         int sx = int(Next(seed) % w), sy = int(Next(seed) % h);
         for (int t = 0; t < 200 && !m[size_t(sy) * w + sx]; ++t)
             sx = int(Next(seed) % w), sy = int(Next(seed) % h);
-        cases.push_back({w, h, 0, 0, sx, sy, m, [=](const Mask& mm) {
+        cases.push_back({w, h, 0, 0, sx, sy, m,
+                         [=](const Mask& mm)
+                         {
                              Mask bytes(mm.size());
                              for (size_t i = 0; i < mm.size(); ++i)
                                  bytes[i] = mm[i] ? 255 : 0;
@@ -656,19 +665,25 @@ TEST(MCRegion, FillsMatchScipy)
                              return Selected(r);
                          }});
         const int n = int(k % 4);
-        cases.push_back({w, h, 2, n, 0, 0, m, [=](const Mask& mm) {
+        cases.push_back({w, h, 2, n, 0, 0, m,
+                         [=](const Mask& mm)
+                         {
                              auto r = regionOf(mm);
                              r->Expand(n);
                              ExpectFinished(*r);
                              return Selected(*r);
                          }});
-        cases.push_back({w, h, 3, n, 0, 0, m, [=](const Mask& mm) {
+        cases.push_back({w, h, 3, n, 0, 0, m,
+                         [=](const Mask& mm)
+                         {
                              auto r = regionOf(mm);
                              r->Contract(n);
                              ExpectFinished(*r);
                              return Selected(*r);
                          }});
-        cases.push_back({w, h, 4, 0, 0, 0, m, [=](const Mask& mm) {
+        cases.push_back({w, h, 4, 0, 0, 0, m,
+                         [=](const Mask& mm)
+                         {
                              auto r = regionOf(mm);
                              r->AddInterior();
                              ExpectFinished(*r);
@@ -689,7 +704,9 @@ TEST(MCRegion, FillsMatchScipy)
         for (int x = 30; x < w - 1; ++x)
             m[size_t(x % 2) * w + x] = 1;
         m[size_t(15) * w + 25] = 1; // a lone pixel that stays out
-        cases.push_back({w, h, 0, 0, 10, 8, m, [=](const Mask& mm) {
+        cases.push_back({w, h, 0, 0, 10, 8, m,
+                         [=](const Mask& mm)
+                         {
                              Mask bytes(mm.size());
                              for (size_t i = 0; i < mm.size(); ++i)
                                  bytes[i] = mm[i] ? 255 : 0;
@@ -706,7 +723,8 @@ TEST(MCRegion, FillsMatchScipy)
         const int vertices = 3 + int(Next(seed) % 8);
         for (int v = 0; v < vertices; ++v)
         {
-            poly.m_lpPoint = static_cast<CPoint*>(realloc(poly.m_lpPoint, sizeof(CPoint) * (poly.m_nPointsNum + 1)));
+            poly.m_lpPoint =
+                static_cast<CPoint*>(realloc(poly.m_lpPoint, sizeof(CPoint) * (poly.m_nPointsNum + 1)));
             poly.m_lpPoint[poly.m_nPointsNum++] = CPoint(int(Next(seed) % w), int(Next(seed) % h));
         }
         poly.ConnectRegionPoints();
@@ -716,7 +734,9 @@ TEST(MCRegion, FillsMatchScipy)
         auto shared = std::make_shared<std::unique_ptr<MCRegion>>(poly.CopyRegion());
         (*shared)->m_nPointsNum = poly.m_nPointsNum;
         const bool enough = poly.m_nPointsNum > 4;
-        cases.push_back({w, h, 1, 0, 0, 0, outline, [=](const Mask& mm) {
+        cases.push_back({w, h, 1, 0, 0, 0, outline,
+                         [=](const Mask& mm)
+                         {
                              MCRegion r(w, h);
                              r.NewRegion(shared->get());
                              if (r.m_lpImage) ExpectFinished(r);

@@ -29,8 +29,8 @@ TEST(Annotation, LineDirectionsAndVertexAngles)
         CPoint a, b;
         double direction;
     } cases[] = {
-        {{10, 20}, {10, 5}, 90}, {{10, 5}, {10, 20}, -90}, {{20, 10}, {5, 10}, 180}, {{0, 0}, {10, -10}, 45},
-        {{3, 3}, {3, 3}, 0},
+        {{10, 20}, {10, 5}, 90}, {{10, 5}, {10, 20}, -90}, {{20, 10}, {5, 10}, 180},
+        {{0, 0}, {10, -10}, 45}, {{3, 3}, {3, 3}, 0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(CAnnotation::CalculateAngle(c.a, c.b), c.direction) << c.a.x << "," << c.a.y;
@@ -45,7 +45,8 @@ TEST(Annotation, LineDirectionsAndVertexAngles)
     EXPECT_EQ(CAnnotation::CalculateDistance(CPoint(0, 0), CPoint(0, 0)), 1);
     EXPECT_EQ(CAnnotation::CalculateDistance(CPoint(0, 0), CPoint(3, 4)), 6);
     EXPECT_EQ(CAnnotation::CalculateDistance(0, 0, 9, 0), 10);
-    EXPECT_NEAR(CAnnotation::CalculateDistance(CPoint(0, 0), CPoint(3, 4), 0.5, 2.0), std::sqrt(66.25), 1e-12);
+    EXPECT_NEAR(CAnnotation::CalculateDistance(CPoint(0, 0), CPoint(3, 4), 0.5, 2.0), std::sqrt(66.25),
+                1e-12);
 }
 
 TEST(Annotation, BoxAndHitTest)
@@ -269,12 +270,14 @@ TEST(Annotation, ThreadsGetDistinctIds)
     std::vector<std::vector<uint32_t>> ids(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            CAnnotations list;
-            list.SetImageSizes(100, 100);
-            for (int k = 0; k < kEach; ++k)
-                ids[size_t(t)].push_back(list.CreateDistanceAnnotation({1, 1}, {k % 90, 5})->GetID());
-        });
+        threads.emplace_back(
+            [&, t]
+            {
+                CAnnotations list;
+                list.SetImageSizes(100, 100);
+                for (int k = 0; k < kEach; ++k)
+                    ids[size_t(t)].push_back(list.CreateDistanceAnnotation({1, 1}, {k % 90, 5})->GetID());
+            });
     for (auto& th : threads)
         th.join();
     std::set<uint32_t> all;

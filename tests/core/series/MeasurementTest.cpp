@@ -72,8 +72,9 @@ TEST(CLine, RasterisedSegments)
 TEST(CLine, CircleOutline)
 {
     CLine circle(_POINT{20, 20}, 3, 100, 100);
-    const Pts expected = {{20, 17}, {21, 18}, {22, 18}, {22, 19}, {23, 20}, {23, 21}, {22, 22}, {21, 22}, {20, 23},
-                          {19, 22}, {18, 22}, {18, 21}, {17, 20}, {17, 19}, {18, 18}, {19, 18}, {20, 17}};
+    const Pts expected = {{20, 17}, {21, 18}, {22, 18}, {22, 19}, {23, 20}, {23, 21},
+                          {22, 22}, {21, 22}, {20, 23}, {19, 22}, {18, 22}, {18, 21},
+                          {17, 20}, {17, 19}, {18, 18}, {19, 18}, {20, 17}};
     EXPECT_EQ(PointsOf(circle), expected);
     EXPECT_TRUE(circle.IsCircular());
     EXPECT_EQ(circle.GetLastPoint(), CPoint(20, 17));
@@ -241,10 +242,12 @@ TEST(CRoi, ThreadsGetDistinctIds)
     std::vector<std::vector<int64_t>> ids(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            for (int k = 0; k < kEach; ++k)
-                ids[size_t(t)].push_back(CRoi().GetID());
-        });
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int k = 0; k < kEach; ++k)
+                    ids[size_t(t)].push_back(CRoi().GetID());
+            });
     for (auto& th : threads)
         th.join();
     std::set<int64_t> all;
