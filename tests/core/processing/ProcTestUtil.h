@@ -1,0 +1,164 @@
+// Builders shared by the processor tests: images of every pixel format, selections and pixel readout.
+#pragma once
+
+#include "CImageProc.h"
+#include "MCImage.h"
+#include "MCRegion.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace proctest
+{
+enum class Kind
+{
+    Grey8,
+    Signed16,
+    Unsigned16,
+    Signed32,
+    Unsigned32,
+    Rgb24,
+    Rgba32
+};
+
+inline const char* Name(Kind k)
+{
+    static const char* names[] = {"Grey8", "Signed16", "Unsigned16", "Signed32", "Unsigned32", "Rgb24", "Rgba32"};
+    return names[int(k)];
+}
+
+inline int Bytes(Kind k)
+{
+    static const int bytes[] = {1, 2, 2, 4, 4, 3, 4};
+    return bytes[int(k)];
+}
+
+inline bool IsColour(Kind k)
+{
+    return k == Kind::Rgb24 || k == Kind::Rgba32;
+}
+
+// An image of the kind from raw little-endian pixel bytes; the header range is the pixels' own.
+inline std::unique_ptr<MCImage> FromBytes(Kind k, const std::vector<uint8_t>& bytes, unsigned w, unsigned h)
+{
+    std::vector<uint8_t> b(bytes);
+    std::unique_ptr<MCImage> image;
+    switch (k)
+    {
+    case Kind::Grey8:
+        image = std::make_unique<MCImage>(b.data(), w, h, 8, false, 0, 255, 128, 256);
+        break;
+    case Kind::Signed16:
+    case Kind::Unsigned16:
+        image = std::make_unique<MCImage>(reinterpret_cast<short*>(b.data()), k == Kind::Signed16, w, h, 0, 0, 0,
+                                          1);
+        image->CalculateMinMaxValues();
+        break;
+    case Kind::Signed32:
+    case Kind::Unsigned32:
+        image = std::make_unique<MCImage>(reinterpret_cast<unsigned int*>(b.data()), w, h, k == Kind::Signed32, 0,
+                                          0, 0, 1);
+        image->CalculateMinMaxValues();
+        break;
+    case Kind::Rgb24:
+        image = std::make_unique<MCImage>(b.data(), w, h, 24, false, 0, 255, 128, 256);
+        break;
+    case Kind::Rgba32:
+        image = std::make_unique<MCImage>(b.data(), w, h, 32, false, 0, 255, 128, 256);
+        break;
+    }
+    return image;
+}
+
+// Random pixels over the kind's full range (or the given span of grey values).
+inline std::vector<uint8_t> RandomBytes(Kind k, unsigned w, unsigned h, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> b(size_t(w) * h * Bytes(k));
+    for (auto& v : b)
+        v = uint8_t(rng());
+    return b;
+}
+
+inline std::unique_ptr<MCImage> Random(Kind k, unsigned w, unsigned h, uint32_t seed)
+{
+    return FromBytes(k, RandomBytes(k, w, h, seed), w, h);
+}
+
+inline std::vector<uint8_t> Pixels(const MCImage& image)
+{
+    const unsigned char* p = image.GetImageBits();
+    const size_t n = size_t(image.GetLineWidth()) * image.GetHeight();
+    return p ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>{};
+}
+
+// Grey value at (x, y) as the kind reads it.
+inline int64_t Value(const MCImage& image, Kind k, int x, int y, int c = 0)
+{
+    const unsigned char* p = image.GetImageBits() + (size_t(y) * image.GetWidth() + x) * Bytes(k) + c;
+    switch (k)
+    {
+    case Kind::Signed16:
+    {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    case Kind::Unsigned16:
+    {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    case Kind::Signed32:
+    {
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    case Kind::Unsigned32:
+    {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    default:
+        return *p;
+    }
+}
+
+// A flat grey image of one value.
+inline std::unique_ptr<MCImage> Flat(Kind k, unsigned w, unsigned h, int64_t value)
+{
+    std::vector<uint8_t> b(size_t(w) * h * Bytes(k));
+    for (size_t i = 0; i < size_t(w) * h; ++i)
+        for (int j = 0; j < Bytes(k); ++j)
+            b[i * Bytes(k) + j] = uint8_t(uint64_t(value) >> (8 * (IsColour(k) ? 0 : j)));
+    return FromBytes(k, b, w, h);
+}
+
+// A selection of the image's size from a byte mask (255 selected).
+inline std::unique_ptr<MCRegion> Selection(const std::vector<uint8_t>& mask, int w, int h)
+{
+    auto region = std::make_unique<MCRegion>(w, h);
+    region->NewColorPicker(mask.data());
+    return region;
+}
+
+// A disc-shaped mask centred in the image.
+inline std::vector<uint8_t> DiscMask(int w, int h, double radius)
+{
+    std::vector<uint8_t> m(size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const double dx = x - w / 2.0, dy = y - h / 2.0;
+            if (dx * dx + dy * dy <= radius * radius) m[size_t(y) * w + x] = 255;
+        }
+    return m;
+}
+} // namespace proctest
