@@ -46,18 +46,11 @@ void CImageProc::SetRect(CRect rect)
 bool CImageProc::RegionRect(CRect& rect) const
 {
     if (!m_pImage || !m_pImage->GetImage() || !m_pRegion || m_pRegion->IsAllSelected()) return false;
-    const int w = int(m_pImage->GetWidth()), h = int(m_pImage->GetHeight());
-    // The bounding rectangle of the selected pixels.
-    int left = w, top = h, right = -1, bottom = -1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (m_pRegion->IsInsideRegion(x, y))
-            {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    rect = CRect(left, top, right, bottom);
-    return left <= right && top <= bottom;
+    // A selection made for an image of another size must not move pixels past this one's rows.
+    const CRect r = m_pRegion->GetRegionRect();
+    rect = CRect(std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, int(m_pImage->GetWidth()) - 1),
+                 std::min(r.bottom, int(m_pImage->GetHeight()) - 1));
+    return rect.left <= rect.right && rect.top <= rect.bottom;
 }
 
 unsigned char* CImageProc::GetRegionBits()

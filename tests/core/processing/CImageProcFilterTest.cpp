@@ -312,7 +312,7 @@ TEST(CImageProcFilter, MedianBandsOnTwoThreadsEqualTheWholeImage)
 {
     const int w = 41, h = 33;
     auto image = Random(Kind::Grey8, w, h, 21);
-    auto region = Selection(DiscMask(w, h, 14), w, h);
+    auto region = Disc(w, h, 14);
     const CRect rect(2, 1, 38, 30);
     CImageProc proc(image.get(), region.get());
     proc.SetRect(rect);

@@ -61,8 +61,9 @@ class Oracle
         std::string maskFile = "-";
         if (c.selection)
         {
-            const std::vector<uint8_t> mask = DiscMask(w, h, 11);
-            region = Selection(mask, w, h);
+            // Alternately a disc and a rectangle that the smaller processing rectangle cuts.
+            region = m_entries.size() % 2 ? Disc(w, h, 11) : Rectangle(w, h, CRect(2, 5, 25, 27));
+            const std::vector<uint8_t> mask = MaskOf(*region, w, h);
             maskFile = m_dir.File("mask" + id);
             testsupport::WriteWholeFile(maskFile, std::string(mask.begin(), mask.end()));
         }

@@ -31,10 +31,10 @@ const std::vector<Filter>& AllFilters()
         gTwoGrids[1][3][3] = 1;
         gTwoGrids[1][2][3] = -1;
         static tagMASKLIST sharpen{1, 1, 0, gSharpenGrid, gDividers, gOffsets, 0, 0};
-        static tagMASKLIST combined{2, 2, 4, gTwoGrids, gDividers, gOffsets, 1, 5};
+        static tagMASKLIST combined{2, 2, 4, gTwoGrids, gDividers, gOffsets, 0, 0};
         return std::vector<Filter>{
             {"Blur", [](CImageProc& p) { return p.Blur(2); }},
-            {"LocalAveraging", [](CImageProc& p) { return p.LocalAveraging(1, 1000); }},
+            {"LocalAveraging", [](CImageProc& p) { return p.LocalAveraging(1, 2147483647); }},
             {"Sharpen", [](CImageProc& p) { return p.Sharpen(1); }},
             {"Unsharp", [](CImageProc& p) { return p.Unsharp(2, 150, 3); }},
             {"Min", [](CImageProc& p) { return p.Min(1); }},
@@ -66,13 +66,13 @@ TEST(CImageProc, EveryFilterWritesOnlyInsideTheSelectionAndTheRectangle)
 {
     // Full-range random pixels in every format, so the sanitizers also see the widest sums and spans.
     const int w = 23, h = 19;
-    const std::vector<uint8_t> mask = DiscMask(w, h, 8);
+    auto region = Disc(w, h, 8);
+    const std::vector<uint8_t> mask = MaskOf(*region, w, h);
     const CRect rect(3, 2, 18, 15);
     for (Kind k : kKinds)
     {
         auto image = Random(k, w, h, 99 + unsigned(k));
         const std::vector<uint8_t> before = Pixels(*image);
-        auto region = Selection(mask, w, h);
         for (const Filter& f : AllFilters())
         {
             CImageProc proc(image.get(), region.get());
@@ -223,7 +223,7 @@ TEST(CImageProc, GeometryWorksOnTheWholeImageAndNullsFailures)
     const int w = 40, h = 40;
     auto image = Random(Kind::Grey8, w, h, 11);
     const std::vector<uint8_t> before = Pixels(*image);
-    auto region = Selection(DiscMask(w, h, 5), w, h);
+    auto region = Disc(w, h, 5);
     CImageProc proc(image.get(), region.get());
 
     _RECT plain{10, 20, 19, 29};

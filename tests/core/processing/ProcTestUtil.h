@@ -141,7 +141,7 @@ inline std::unique_ptr<MCImage> Flat(Kind k, unsigned w, unsigned h, int64_t val
     return FromBytes(k, b, w, h);
 }
 
-// A selection of the image's size from a byte mask (255 selected).
+// A selection of the image's size from a byte mask (255 selected), through the colour picker.
 inline std::unique_ptr<MCRegion> Selection(const std::vector<uint8_t>& mask, int w, int h)
 {
     auto region = std::make_unique<MCRegion>(w, h);
@@ -149,16 +149,29 @@ inline std::unique_ptr<MCRegion> Selection(const std::vector<uint8_t>& mask, int
     return region;
 }
 
-// A disc-shaped mask centred in the image.
-inline std::vector<uint8_t> DiscMask(int w, int h, double radius)
+// A disc selection centred in the image.
+inline std::unique_ptr<MCRegion> Disc(int w, int h, int radius)
+{
+    auto region = std::make_unique<MCRegion>(w, h);
+    region->NewRegion(w / 2, h / 2, radius);
+    return region;
+}
+
+// A rectangle selection.
+inline std::unique_ptr<MCRegion> Rectangle(int w, int h, CRect rect)
+{
+    auto region = std::make_unique<MCRegion>(w, h);
+    region->NewRegion(rect);
+    return region;
+}
+
+// What a selection covers, as a byte mask (255 selected).
+inline std::vector<uint8_t> MaskOf(const MCRegion& region, int w, int h)
 {
     std::vector<uint8_t> m(size_t(w) * h, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-        {
-            const double dx = x - w / 2.0, dy = y - h / 2.0;
-            if (dx * dx + dy * dy <= radius * radius) m[size_t(y) * w + x] = 255;
-        }
+            if (region.IsInsideRegion(x, y)) m[size_t(y) * w + x] = 255;
     return m;
 }
 } // namespace proctest
