@@ -151,6 +151,7 @@ void CDicomHeader::Clear()
     m_nJPEG2000Codec = 0;
     m_nParseEnd = 0;
     m_vUnparsedValues.clear();
+    m_nFileFrameBound = -1;
 }
 
 // ---------------------------------------------------------------- read buffer
@@ -568,7 +569,11 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
         CDicomTag* tag = nullptr;
         if (isPixelData)
         {
-            SetPixelModule(*this);
+            // The description splits the frames; per-frame records wait for the frames actually read.
+            SetPixelDescription(*this);
+            m_nFileFrameBound = FramesTheFileCanHold(tagStart);
+            if (m_nFileFrameBound >= 0 && m_nFrames > m_nFileFrameBound)
+                m_nFrames = int32_t(std::max<int64_t>(m_nFileFrameBound, 1));
             tag = new CDicomTag7FE0(group, element);
         }
         else
@@ -721,6 +726,28 @@ bool CDicomHeader::ReadVRAndSizes(FILE*, CDicomTag* element)
     return true;
 }
 
+uint64_t CDicomHeader::ReadFrameSize()
+{
+    // Matrices are at most 65535 x 65535 and samples few: no product can overflow 64 bits.
+    uint64_t frameSize = NativeFrameSize();
+    if (GetPhotometricInterpretation().Trim().Compare("YBR_FULL_422") == 0) frameSize = frameSize * 2 / 3;
+    return frameSize;
+}
+
+int64_t CDicomHeader::FramesTheFileCanHold(uint64_t from)
+{
+    if (m_nFileSize == 0 || from >= m_nFileSize) return 0;
+    const uint64_t rest = m_nFileSize - from;
+    // Native frames fill the rest of the file (a short last one counts); an encapsulated frame takes
+    // at least one 8-byte item.
+    if (IsUncompressed() && !IsMPEG())
+    {
+        const uint64_t frameSize = ReadFrameSize();
+        return frameSize ? int64_t((rest + frameSize - 1) / frameSize) : -1;
+    }
+    return int64_t(rest / 8);
+}
+
 bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
 {
     element->SetOffset(Position());
@@ -749,22 +776,15 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     }
 
     // Native pixel data is split into frames.
-    uint64_t bits = uint64_t(m_nBitsAllocated);
-    if (m_nBitsAllocated == 16 && m_nBitsStored == 8) bits = 8;
-    const uint64_t samples = std::max<uint64_t>(m_nSamplesPerPixel, 1);
-    uint64_t frameSize = 0;
-    if (__builtin_mul_overflow(bits, uint64_t(m_nColumns), &frameSize) ||
-        __builtin_mul_overflow(frameSize, uint64_t(m_nRows), &frameSize) ||
-        __builtin_mul_overflow(frameSize, samples, &frameSize))
-        return false;
-    frameSize /= 8;
-    if (GetPhotometricInterpretation().Trim().Compare("YBR_FULL_422") == 0) frameSize = frameSize * 2 / 3;
+    const uint64_t frameSize = ReadFrameSize();
     if (frameSize == 0 || frameSize > 0xFFFFFFFFull) return false;
-    const uint64_t frames = m_bPreviewMode ? 1 : uint64_t(std::max<int32_t>(m_nFrames, 1));
-    uint64_t total = 0;
-    if (__builtin_mul_overflow(frames, frameSize, &total) || total > m_nFileSize - Position()) return false;
-    // Only the value's own bytes go into frames; a short value leaves the rest zero.
+    // Only the value's own bytes go into frames, and only as many frames as they hold: a declared
+    // count beyond them makes no records. A short last frame is kept with the rest zero.
     const uint64_t available = std::min(length, m_nFileSize - Position());
+    const uint64_t present = std::max<uint64_t>((available + frameSize - 1) / frameSize, 1);
+    const uint64_t frames =
+        m_bPreviewMode ? 1 : std::min<uint64_t>(uint64_t(std::max<int32_t>(m_nFrames, 1)), present);
+    const uint64_t total = frames * frameSize;
     const uint64_t needed = std::min(available, total);
     // Big-endian words are swapped whole: an odd frame total still takes its last byte from the
     // word that holds the pad byte.
@@ -1043,7 +1063,8 @@ bool CDicomHeader::ParseImageBodyItem(FILE* file, CDicomTag* pixelData)
 bool CDicomHeader::FinishFullRead()
 {
     EndRead();
-    SetPixelModule(*this);
+    // A preview holds one frame of many: the file, not the data read, bounds the count.
+    SetPixelModule(*this, m_bPreviewMode ? m_nFileFrameBound : -1);
     if (IsPaletteColor() && !FillPalettes(*this)) return false;
     if (IsUSModality()) m_clUSRegions.Create(this);
     CalculateMemRequired();
@@ -1115,6 +1136,8 @@ bool CDicomHeader::ReadHeader(CStringA path, bool buffered)
             m_nFrames = frames->AsciiToInteger();
         else
             m_nFrames = IsImageFile() ? 1 : 0;
+        if (m_nFileFrameBound >= 0 && m_nFrames > m_nFileFrameBound)
+            m_nFrames = int32_t(std::max<int64_t>(m_nFileFrameBound, 1));
     }
     return ok;
 }
@@ -1128,9 +1151,12 @@ bool CDicomHeader::ReadHeader(FILE* file, bool buffered)
         Clear();
         return false;
     }
+    // The pixel data is not read: the bytes after the header bound the frames a header may declare.
+    SetPixelDescription(*this);
+    m_nFileFrameBound = FramesTheFileCanHold(Position());
     EndRead();
     SetFileType();
-    SetPixelModule(*this);
+    SetPixelModule(*this, m_nFileFrameBound);
     return true;
 }
 

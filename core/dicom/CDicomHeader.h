@@ -324,6 +324,11 @@ class CDicomHeader : public CTagArray
     // After an implicit-VR read: "US or SS" elements take SS when Pixel Representation is 1.
     void SettleImplicitVRs();
     bool SetTagData(FILE* file, CDicomTag* element, bool topLevel);
+    // Bytes of one native frame as the reader splits pixel data.
+    uint64_t ReadFrameSize();
+    // The most frames the bytes from `from` to the end of the file can hold under the pixel
+    // description read so far (-1 when it describes no frame).
+    int64_t FramesTheFileCanHold(uint64_t from);
 
     // Read buffer handling: every byte comes through m_clReader, whose view is
     // the part of the file held in memory.
@@ -429,4 +434,5 @@ class CDicomHeader : public CTagArray
     bool m_bDeflated = false;    // the data set after the meta group is deflated
     int m_nDepth = 0;            // nesting of sequences, bounded against hostile files
     std::vector<UnparsedValue> m_vUnparsedValues;
+    int64_t m_nFileFrameBound = -1; // frames the file can hold after its header; -1 unknown
 };

@@ -1,6 +1,7 @@
 #include "CPixelModule.h"
 
 #include "CDicomTag.h"
+#include "CDicomTag7FE0.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,7 +222,7 @@ void CPixelModule::SetCompression(const char* name)
     snprintf(m_szCompression, sizeof(m_szCompression), "%s", name);
 }
 
-void CPixelModule::SetPixelModule(std::vector<CDicomTag*>& list)
+void CPixelModule::SetPixelDescription(std::vector<CDicomTag*>& list)
 {
     SetCompression("NONE");
     for (CDicomTag* e : list)
@@ -230,8 +231,42 @@ void CPixelModule::SetPixelModule(std::vector<CDicomTag*>& list)
         if (e->GetGroup() > 0x0028) break;
         UpdatePixelModule(e);
     }
+}
+
+void CPixelModule::SetPixelModule(std::vector<CDicomTag*>& list, int64_t frameBound)
+{
+    SetPixelDescription(list);
+    // A declared count is believed only as far as the data goes: records and loops follow the frames
+    // present, whatever the header claims.
+    if (frameBound < 0) frameBound = FramesPresent(list);
+    if (frameBound >= 0 && m_nFrames > frameBound) m_nFrames = (int32_t)std::max<int64_t>(frameBound, 1);
     UpdateWindowModule(list);
     if (m_nFrames == 0 && m_nRows != 0) m_nFrames = 1;
+}
+
+uint64_t CPixelModule::NativeFrameSize() const
+{
+    if (m_nRows <= 0 || m_nColumns <= 0 || m_nBitsAllocated <= 0) return 0;
+    uint64_t bits = uint64_t(m_nBitsAllocated);
+    if (m_nBitsAllocated == 16 && m_nBitsStored == 8) bits = 8;
+    const uint64_t samples = std::max<uint64_t>(m_nSamplesPerPixel, 1);
+    const uint64_t size = bits * uint64_t(m_nColumns) * uint64_t(m_nRows) * samples / 8;
+    return size;
+}
+
+int64_t CPixelModule::FramesPresent(const std::vector<CDicomTag*>& list) const
+{
+    CDicomTag* pixels = nullptr;
+    for (auto it = list.rbegin(); it != list.rend() && !pixels; ++it)
+        if (*it && (*it)->GetGroup() == 0x7FE0 && (*it)->GetElement() == 0x0010) pixels = *it;
+    if (!pixels) return -1;
+    if (auto* native = dynamic_cast<CDicomTag7FE0*>(pixels); native && native->GetFrameCount())
+        return (int64_t)native->GetFrameCount();
+    // Every encapsulated frame takes at least one fragment after the offset table.
+    if (pixels->GetSQTagCount()) return (int64_t)pixels->GetSQTagCount() - 1;
+    const uint64_t frameSize = NativeFrameSize();
+    if (frameSize == 0 || pixels->IsUndefinedLength()) return -1;
+    return (int64_t)((pixels->GetDataSize() + frameSize - 1) / frameSize);
 }
 
 bool CPixelModule::UpdateTransferSyntaxModule(CDicomTag* element)
@@ -344,23 +379,31 @@ void CPixelModule::UpdateWindowModule(std::vector<CDicomTag*>& list)
     m_vWindowData.clear();
     m_vRescaleData.clear();
     int64_t count = m_nFrames;
-    if (CDicomTag* perFrame = GetTag(list, kPerFrameGroup, kPerFrameElement))
-        count = (int64_t)perFrame->GetSQTagCount();
+    CDicomTag* perFrame = GetTag(list, kPerFrameGroup, kPerFrameElement);
+    if (perFrame) count = (int64_t)perFrame->GetSQTagCount();
     count = std::clamp<int64_t>(count, 0, kMaxFrameRecords);
     m_vWindowData.reserve((size_t)count);
     m_vRescaleData.reserve((size_t)count);
+    // Without per-frame functional groups every frame has the same values: the data set is searched
+    // once, not once per frame.
+    const bool sameForAll = !perFrame;
+    tagWINDOW_DATA w{};
+    tagRESCALE_DATA r{};
     for (int64_t i = 0; i < count; ++i)
     {
-        tagWINDOW_DATA w{};
-        w.nWidth = GetWindowWidthFromHeader(list, (unsigned long)i);
-        w.nCenter = GetWindowCenterFromHeader(list, (unsigned long)i);
-        w.bExist = w.nCenter != 0 || w.nWidth != 0;
+        if (i == 0 || !sameForAll)
+        {
+            w = tagWINDOW_DATA{};
+            w.nWidth = GetWindowWidthFromHeader(list, (unsigned long)i);
+            w.nCenter = GetWindowCenterFromHeader(list, (unsigned long)i);
+            w.bExist = w.nCenter != 0 || w.nWidth != 0;
+            r = tagRESCALE_DATA{};
+            r.dSlope = GetRescaleSlopeFromHeader(list, (unsigned long)i);
+            r.dIntercept = GetRescaleInterceptFromHeader(list, (unsigned long)i);
+            r.nType = (int16_t)GetRescaleTypeFromHeader(list, (unsigned long)i);
+            r.bHasRescale = r.dSlope != 1 || r.dIntercept != 0;
+        }
         m_vWindowData.push_back(w);
-        tagRESCALE_DATA r{};
-        r.dSlope = GetRescaleSlopeFromHeader(list, (unsigned long)i);
-        r.dIntercept = GetRescaleInterceptFromHeader(list, (unsigned long)i);
-        r.nType = (int16_t)GetRescaleTypeFromHeader(list, (unsigned long)i);
-        r.bHasRescale = r.dSlope != 1 || r.dIntercept != 0;
         m_vRescaleData.push_back(r);
     }
 }

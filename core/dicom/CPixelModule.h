@@ -41,7 +41,16 @@ class CPixelModule
     CPixelModule& operator=(const CPixelModule& other);
 
     void Clear();
-    void SetPixelModule(std::vector<CDicomTag*>& list);
+    // frameBound: the most frames the data can hold (a declared count above it is cut to it); -1 takes
+    // the bound from the pixel data in the list, or none when the list has no pixel data.
+    void SetPixelModule(std::vector<CDicomTag*>& list, int64_t frameBound = -1);
+    // The matrix, bit layout and declared frame count alone, without the per-frame records.
+    void SetPixelDescription(std::vector<CDicomTag*>& list);
+    // Frames the list's pixel data holds: frames split by the reader, fragments of encapsulated data,
+    // or whole frames in a plain value (a short last one counts); -1 without pixel data.
+    int64_t FramesPresent(const std::vector<CDicomTag*>& list) const;
+    // Bytes of one native frame as the pixel description gives it; 0 when it describes none.
+    uint64_t NativeFrameSize() const;
     void UpdatePixelModule(CDicomTag* element);
     bool UpdateTransferSyntaxModule(CDicomTag* element);
     void UpdateWindowModule(std::vector<CDicomTag*>& list);
