@@ -20,7 +20,8 @@ CDicomDirImage::CDicomDirImage(const CDicomDirImage& source)
     : m_pParent(source.m_pParent), m_strFileName(source.m_strFileName),
       m_strPathFileName(source.m_strPathFileName), m_strImageType(source.m_strImageType),
       m_strCharacterSet(source.m_strCharacterSet), m_strSOPClassUID(source.m_strSOPClassUID),
-      m_strSOPInstanceUID(source.m_strSOPInstanceUID), m_nOrder(source.m_nOrder)
+      m_strSOPInstanceUID(source.m_strSOPInstanceUID), m_strTransferSyntaxUID(source.m_strTransferSyntaxUID),
+      m_nOrder(source.m_nOrder)
 {
     if (source.m_pHeader)
     {

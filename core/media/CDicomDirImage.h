@@ -38,6 +38,9 @@ class CDicomDirImage : public CDicomDirContent
     void SetSOPClassUID(CStringA value) { m_strSOPClassUID = value; }
     CStringA GetSOPInstanceUID() const { return m_strSOPInstanceUID; }
     void SetSOPInstanceUID(CStringA value) { m_strSOPInstanceUID = value; }
+    // Known for an image read from a directory record; empty for one added from its file.
+    CStringA GetTransferSyntaxUID() const { return m_strTransferSyntaxUID; }
+    void SetTransferSyntaxUID(CStringA value) { m_strTransferSyntaxUID = value; }
 
     uint64_t GetOrder() const { return m_nOrder; }
     uint64_t SetOrder(uint64_t order);
@@ -52,6 +55,7 @@ class CDicomDirImage : public CDicomDirContent
     CStringA m_strCharacterSet;
     CStringA m_strSOPClassUID;
     CStringA m_strSOPInstanceUID;
+    CStringA m_strTransferSyntaxUID;
     uint64_t m_nOrder = 0;
     uint64_t m_nMemRequired = 0;
 };

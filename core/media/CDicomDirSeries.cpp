@@ -428,8 +428,16 @@ void CDicomDirSeries::AddFile(CStringA fileName, unsigned long order, bool keep,
     auto* image = new CDicomDirImage(this, record);
     image->SetFileName(fileName);
     image->SetImageType(ValueOf(record, 0x0008, 0x0008));
-    image->SetSOPClassUID(SopClassOf(record));
-    image->SetSOPInstanceUID(ValueOf(record, 0x0008, 0x0018));
+    // A directory record names its file's UIDs as Referenced ... in File; (0008,0016/0018) in a record
+    // are only a fallback.
+    auto referenced = [record](unsigned short element, const CStringA& fallback)
+    {
+        const CStringA uid = ValueOf(record, 0x0004, element);
+        return uid.IsEmpty() ? fallback : uid;
+    };
+    image->SetSOPClassUID(referenced(0x1510, SopClassOf(record)));
+    image->SetSOPInstanceUID(referenced(0x1511, ValueOf(record, 0x0008, 0x0018)));
+    image->SetTransferSyntaxUID(referenced(0x1512, CStringA()));
     image->SetOrder(order);
     m_vImages.push_back(image);
     m_nFrameCount = 0;

@@ -159,6 +159,28 @@ TEST(CDicomDirRead, DcmmkdirDicomdirReadsIntoTheExpectedTree)
     EXPECT_FALSE(study->GetSeries(0)->GetImage(0)->GetSOPInstanceUID().IsEmpty() &&
                  study->GetSeries(0)->GetFileDicomHeader(0) == nullptr);
     EXPECT_EQ(dir.GetHeaderCount(), 11UL);
+
+    // Every image carries its file's UIDs, as pydicom reads them from the file itself.
+    int images = 0;
+    for (unsigned long k = 0; dir.GetSeries(k); ++k)
+        for (unsigned long i = 0; i < dir.GetSeries(k)->GetFileCount(); ++i)
+        {
+            const CDicomDirImage* image = dir.GetSeries(k)->GetImage(i);
+            const std::string path(dir.GetSeries(k)->GetPathName(i));
+            const auto file = testsupport::Run({kPython, "-c", R"PY(
+import sys, pydicom
+ds = pydicom.dcmread(sys.argv[1])
+print(ds.SOPInstanceUID, ds.SOPClassUID, ds.file_meta.TransferSyntaxUID)
+)PY",
+                                                path});
+            ASSERT_EQ(file.exitCode, 0) << file.err;
+            const std::string ours = std::string(dir.GetSeries(k)->GetSOPInstanceUID(i)) + " " +
+                                     std::string(image->GetSOPClassUID()) + " " +
+                                     std::string(image->GetTransferSyntaxUID()) + "\n";
+            EXPECT_EQ(ours, file.out) << path;
+            ++images;
+        }
+    EXPECT_EQ(images, 4);
 }
 
 TEST(CDicomDirRead, HostileFileIdsNeverLeaveTheFolder)
