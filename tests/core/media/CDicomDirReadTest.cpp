@@ -251,8 +251,9 @@ TEST(CDicomDirRead, RecordWalkPlacesRecordsByTheirOrder)
     EXPECT_EQ(study->GetSeries(0)->GetSeriesInstanceUID(), "1.1.3");
     const CDicomDirSeries* ct = study->GetSeries(0);
     EXPECT_EQ(ct->GetFileCount(), 1UL);
-    // Image records copy what the record has: no (0008,0016) there, so no SOP class.
-    EXPECT_TRUE(ct->GetImage(0)->GetSOPClassUID().IsEmpty());
+    // Image records name their file's UIDs as Referenced ... in File.
+    EXPECT_EQ(ct->GetImage(0)->GetSOPClassUID(), "1.2");
+    EXPECT_EQ(ct->GetSOPInstanceUID(0), "1.3");
     // Four US images, one series each in image order, repeating the series record's attributes.
     for (unsigned long r = 1; r < 5; ++r)
     {
