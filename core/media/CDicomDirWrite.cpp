@@ -13,12 +13,15 @@
 #include "PasswordContainer.h"
 #include "Utility.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <openssl/crypto.h>
 #include <span>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -54,8 +57,10 @@ constexpr uint32_t kImageKeys[] = {Key(0x0008, 0x0005), Key(0x0008, 0x0008), Key
                                    Key(0x0008, 0x0018), Key(0x0008, 0x0023), Key(0x0008, 0x0033),
                                    Key(0x0018, 0x0015), Key(0x0020, 0x0013), Key(0x0020, 0x0052),
                                    Key(0x0028, 0x0010), Key(0x0028, 0x0011)};
-// What a structured report's record adds: Completion Flag, Verification Flag, Concept Name Code Sequence.
-constexpr uint32_t kReportKeys[] = {Key(0x0040, 0xA043), Key(0x0040, 0xA491), Key(0x0040, 0xA493)};
+// What a structured report's record adds: Verification DateTime, Concept Name Code Sequence,
+// Completion Flag, Verification Flag.
+constexpr uint32_t kReportKeys[] = {Key(0x0040, 0xA030), Key(0x0040, 0xA043), Key(0x0040, 0xA491),
+                                    Key(0x0040, 0xA493)};
 // Keys a record must carry even when empty; a file without them gets a zero-length value.
 constexpr uint32_t kEmptyWhenMissing[] = {Key(0x0010, 0x0010), Key(0x0008, 0x0050), Key(0x0008, 0x1030)};
 
@@ -189,6 +194,8 @@ Record MakeRecord(int level, const FileKeys& keys)
     {
         if (key == Key(0x0008, 0x0008) && keys.structuredReport) continue;
         auto it = keys.values.find(key);
+        // An empty character set means the default one, which a record states by leaving it out.
+        if (it != keys.values.end() && key == Key(0x0008, 0x0005) && it->second->GetDataSize() == 0) continue;
         if (it != keys.values.end())
             item->AddTag(it->second.get());
         else
@@ -201,6 +208,135 @@ Record MakeRecord(int level, const FileKeys& keys)
     }
     return item;
 }
+
+// Type 1 keys a record must carry with a value. A file without one gets one made up for its record
+// only: a new UID, an ID of our own, a running number, or the file's own date and time.
+enum class Invented
+{
+    Uid,
+    PatientId,
+    StudyId,
+    Running,
+    FileDate,
+    FileTime,
+    FileDateTime,
+    Text
+};
+struct RequiredKey
+{
+    uint32_t key;
+    Invented how;
+    const char* text = nullptr; // for Invented::Text
+};
+constexpr RequiredKey kPatientRequired[] = {{Key(0x0010, 0x0020), Invented::PatientId}};
+constexpr RequiredKey kStudyRequired[] = {{Key(0x0008, 0x0020), Invented::FileDate},
+                                          {Key(0x0008, 0x0030), Invented::FileTime},
+                                          {Key(0x0020, 0x000D), Invented::Uid},
+                                          {Key(0x0020, 0x0010), Invented::StudyId}};
+constexpr RequiredKey kSeriesRequired[] = {{Key(0x0008, 0x0060), Invented::Text, "OT"},
+                                           {Key(0x0020, 0x000E), Invented::Uid},
+                                           {Key(0x0020, 0x0011), Invented::Running}};
+constexpr RequiredKey kImageRequired[] = {{Key(0x0020, 0x0013), Invented::Running}};
+constexpr RequiredKey kReportRequired[] = {{Key(0x0008, 0x0023), Invented::FileDate},
+                                           {Key(0x0008, 0x0033), Invented::FileTime},
+                                           {Key(0x0020, 0x0013), Invented::Running},
+                                           {Key(0x0040, 0xA491), Invented::Text, "PARTIAL"},
+                                           {Key(0x0040, 0xA493), Invented::Text, "UNVERIFIED"}};
+
+// Invents what a record lacks, one running count per kind of ID.
+class KeyInventor
+{
+  public:
+    explicit KeyInventor(CDicomDirWriteReport* report) : m_report(report) {}
+
+    // Fills the record's missing type 1 keys; `file` is the source file of its keys, `running` the
+    // record's place among its siblings (from 1).
+    void Fill(CDicomTag& record, int level, bool report, const CStringA& folder, const CStringA& file,
+              unsigned long running)
+    {
+        std::span<const RequiredKey> required = level == 0   ? std::span<const RequiredKey>(kPatientRequired)
+                                                : level == 1 ? std::span<const RequiredKey>(kStudyRequired)
+                                                : level == 2 ? std::span<const RequiredKey>(kSeriesRequired)
+                                                : report     ? std::span<const RequiredKey>(kReportRequired)
+                                                             : std::span<const RequiredKey>(kImageRequired);
+        for (const RequiredKey& r : required)
+            Ensure(record, r, folder, file, running);
+        // A verified report names when it was verified.
+        if (report && HasText(record, Key(0x0040, 0xA493), "VERIFIED"))
+            Ensure(record, {Key(0x0040, 0xA030), Invented::FileDateTime}, folder, file, running);
+    }
+
+  private:
+    static bool HasText(CDicomTag& record, uint32_t key, const char* text)
+    {
+        const CDicomTag* tag = record.GetSQTag(GroupOf(key), ElementOf(key));
+        if (!tag || !tag->GetData()) return false;
+        CStringA value((const char*)tag->GetData(), tag->GetDataSize());
+        value.Trim();
+        return value == text;
+    }
+
+    void Ensure(CDicomTag& record, const RequiredKey& r, const CStringA& folder, const CStringA& file,
+                unsigned long running)
+    {
+        const CDicomTag* tag = record.GetSQTag(GroupOf(r.key), ElementOf(r.key));
+        if (tag && tag->GetDataSize() > 0 && !tag->IsUndefinedLength()) return;
+        const CStringA value = Make(r, FileSetPath::Resolve(folder, file), running);
+        CDicomTag made(GroupOf(r.key), ElementOf(r.key), value.GetString());
+        record.AddTag(&made);
+        if (m_report)
+        {
+            char line[40];
+            std::snprintf(line, sizeof line, ": (%04X,%04X) ", GroupOf(r.key), ElementOf(r.key));
+            m_report->m_vInventedKeys.push_back(file + line + value);
+        }
+    }
+
+    CStringA Make(const RequiredKey& r, const CStringA& path, unsigned long running)
+    {
+        char text[72] = {};
+        switch (r.how)
+        {
+        case Invented::Uid:
+            CDicom::GenerateUniqueIdentifier(text, CStringA());
+            break;
+        case Invented::PatientId:
+            std::snprintf(text, sizeof text, "QMPAT%06lu", ++m_patients);
+            break;
+        case Invented::StudyId:
+            std::snprintf(text, sizeof text, "QMSTUDY%06lu", ++m_studies);
+            break;
+        case Invented::Running:
+            std::snprintf(text, sizeof text, "%lu", running);
+            break;
+        case Invented::FileDate:
+        case Invented::FileTime:
+        case Invented::FileDateTime:
+        {
+            struct stat info
+            {
+            };
+            const time_t when = stat(path, &info) == 0 ? info.st_mtime : std::time(nullptr);
+            struct tm local
+            {
+            };
+            localtime_r(&when, &local);
+            const char* format = r.how == Invented::FileDate   ? "%Y%m%d"
+                                 : r.how == Invented::FileTime ? "%H%M%S"
+                                                               : "%Y%m%d%H%M%S";
+            std::strftime(text, sizeof text, format, &local);
+            break;
+        }
+        case Invented::Text:
+            std::snprintf(text, sizeof text, "%s", r.text);
+            break;
+        }
+        return CStringA(text);
+    }
+
+    CDicomDirWriteReport* m_report;
+    unsigned long m_patients = 0, m_studies = 0;
+};
 
 // The meta group and the file-set identification, both root offsets 0 until the records are placed.
 void AddFileSetElements(CDicomHeader& dicomdir)
@@ -265,6 +401,7 @@ bool CDicomDir::CreateDICOMDIRFile(CDicomDir& dir, bool useLengths, CDicomDirWri
     if (folder.IsEmpty()) return false;
     const CStringA password = dir.GetPassword();
     std::vector<Record> records;
+    KeyInventor inventor(report);
 
     std::vector<CDicomDirPatient*> patients;
     {
@@ -276,6 +413,8 @@ bool CDicomDir::CreateDICOMDIRFile(CDicomDir& dir, bool useLengths, CDicomDirWri
         if (!patient) continue;
         std::vector<Record> patientRecords;
         const FileKeys* patientSample = nullptr;
+        CStringA patientFile;
+        unsigned long studiesWritten = 0;
         std::vector<std::unique_ptr<FileKeys>> keep;
         for (unsigned long s = 0; s < patient->GetStudyCount(); ++s)
         {
@@ -283,12 +422,15 @@ bool CDicomDir::CreateDICOMDIRFile(CDicomDir& dir, bool useLengths, CDicomDirWri
             if (!study) continue;
             std::vector<Record> studyRecords;
             const FileKeys* studySample = nullptr;
+            CStringA studyFile;
+            unsigned long seriesWritten = 0;
             for (unsigned long r = 0; r < study->GetSeriesCount(); ++r)
             {
                 CDicomDirSeries* series = study->GetSeries(r);
                 if (!series) continue;
                 std::vector<Record> imageRecords;
                 const FileKeys* seriesSample = nullptr;
+                CStringA seriesFile;
                 for (unsigned long i = 0; i < series->GetFileCount(); ++i)
                 {
                     CDicomDirImage* image = series->GetImage(i);
@@ -324,24 +466,42 @@ bool CDicomDir::CreateDICOMDIRFile(CDicomDir& dir, bool useLengths, CDicomDirWri
                     AddText(*rec, 0x0004, 0x1510, keys->sopClass);
                     AddText(*rec, 0x0004, 0x1511, keys->sopInstance);
                     AddText(*rec, 0x0004, 0x1512, keys->transferSyntax);
+                    inventor.Fill(*rec, 3, keys->structuredReport, folder, name, imageRecords.size() + 1);
                     imageRecords.push_back(std::move(rec));
-                    if (!seriesSample) seriesSample = keys.get();
+                    if (!seriesSample)
+                    {
+                        seriesSample = keys.get();
+                        seriesFile = name;
+                    }
                     keep.push_back(std::move(keys));
                 }
                 if (!seriesSample) continue;
-                if (!studySample) studySample = seriesSample;
-                studyRecords.push_back(MakeRecord(2, *seriesSample));
+                if (!studySample)
+                {
+                    studySample = seriesSample;
+                    studyFile = seriesFile;
+                }
+                Record seriesRecord = MakeRecord(2, *seriesSample);
+                inventor.Fill(*seriesRecord, 2, false, folder, seriesFile, ++seriesWritten);
+                studyRecords.push_back(std::move(seriesRecord));
                 for (Record& rec : imageRecords)
                     studyRecords.push_back(std::move(rec));
             }
             if (!studySample) continue;
-            if (!patientSample) patientSample = studySample;
-            patientRecords.push_back(MakeRecord(1, *studySample));
+            if (!patientSample)
+            {
+                patientSample = studySample;
+                patientFile = studyFile;
+            }
+            Record studyRecord = MakeRecord(1, *studySample);
+            inventor.Fill(*studyRecord, 1, false, folder, studyFile, ++studiesWritten);
+            patientRecords.push_back(std::move(studyRecord));
             for (Record& rec : studyRecords)
                 patientRecords.push_back(std::move(rec));
         }
         if (!patientSample) continue;
         records.push_back(MakeRecord(0, *patientSample));
+        inventor.Fill(*records.back(), 0, false, folder, patientFile, records.size());
         for (Record& rec : patientRecords)
             records.push_back(std::move(rec));
     }

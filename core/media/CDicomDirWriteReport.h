@@ -16,4 +16,7 @@ class CDicomDirWriteReport
     std::vector<CStringA> m_vUnreadableFiles;
     // Image records left out because their name could leave the file-set folder.
     std::vector<CStringA> m_vUnsafeNames;
+    // Type 1 record keys a source file lacked, invented for the record (the file is not changed):
+    // "file name: (gggg,eeee) value".
+    std::vector<CStringA> m_vInventedKeys;
 };

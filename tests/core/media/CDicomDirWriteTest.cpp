@@ -255,3 +255,52 @@ TEST(CDicomDirWrite, ReportAmongTheImagesOfASeriesStaysLinked)
         EXPECT_EQ(PydicomLines(tmp.File("DICOMDIR")), TreeLines(dir));
     }
 }
+
+TEST(CDicomDirWrite, EveryRecordOfAnAssortedSetCarriesItsTypeOneKeys)
+{
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty() || !testsupport::HaveProgram("dciodvfy"))
+        GTEST_SKIP() << "pydicom or dciodvfy missing";
+    // pydicom's own files, many of them lacking the keys a directory record needs, under
+    // conforming names.
+    TempDir tmp;
+    std::filesystem::create_directories(tmp.File("FILES"));
+    int copied = 0;
+    for (const std::string& path : testsupport::ListFiles(corpus, true))
+    {
+        if (path.find("DICOMDIR") != std::string::npos || path.find("dicomdirtests") != std::string::npos)
+            continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "F%04d", copied);
+        std::filesystem::copy_file(path, tmp.File(std::string("FILES/") + name));
+        ++copied;
+    }
+    ASSERT_GT(copied, 60);
+    CDicomDir dir;
+    ASSERT_TRUE(dir.CreateFromPath(CStringA(tmp.File("FILES").c_str()), false, CStringA(), true));
+    CDicomDirWriteReport report;
+    ASSERT_TRUE(CDicomDir::CreateDICOMDIRFile(dir, true, &report));
+    EXPECT_FALSE(report.m_vInventedKeys.empty());
+    std::vector<std::string> missing;
+    for (const std::string& line : DciodvfyErrors(tmp.File("DICOMDIR")))
+        if (line.find("Type 1") != std::string::npos) missing.push_back(line);
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    // Each invented key is named with its file, and the file itself is left as it was.
+    for (const CStringA& line : report.m_vInventedKeys)
+    {
+        const std::string text(line);
+        ASSERT_EQ(text.rfind("FILES/F", 0), 0u) << text;
+        const std::string file = text.substr(0, text.find(':'));
+        const std::string tag = text.substr(text.find('(') + 1, 9);
+        const auto check = testsupport::Run({testsupport::kPython, "-c", R"PY(
+import sys, pydicom
+ds = pydicom.dcmread(sys.argv[1], force=True)
+g, e = (int(x, 16) for x in sys.argv[2].split(','))
+el = ds.get((g, e))
+print('absent' if el is None or el.value in (None, '', b'') else 'present')
+)PY",
+                                             tmp.File(file), tag});
+        EXPECT_EQ(check.out, "absent\n") << text;
+        break; // one file through pydicom is enough; dciodvfy checked the rest
+    }
+}
