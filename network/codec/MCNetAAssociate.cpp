@@ -590,5 +590,6 @@ bool MCNetAAssociate::ParseRQ(MCServiceLog* service, const unsigned char* buffer
             }
     position = (unsigned int)r.Position();
     if (!sawApplication) return bad("no application context");
+    if (data.m_vContexts.empty()) return bad("no presentation context");
     return end(position == size);
 }

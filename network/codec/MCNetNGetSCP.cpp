@@ -16,7 +16,7 @@ MCNetFieldArray MCNetNGetSCP::ResponseCommand(const MCNetFieldArray& request, bo
     MCNetFieldArray response = MCNetPDataTF::MakeResponse(request, commandField, dataSetType, status, {0x0700});
     if (renameRequested)
         for (auto [from, to] : {std::pair<unsigned short, unsigned short>{0x1001, 0x1000}, {0x0003, 0x0002}})
-            if (const MCNetField* f = response.GetField(0x0000, from))
+            if (const MCNetField* f = response.GetField((unsigned short)0x0000, from))
             {
                 MCNetField moved = *f;
                 moved.SetTag(0x0000, to);
