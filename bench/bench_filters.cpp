@@ -73,10 +73,12 @@ const Case kCases[] = {
     {"Median3", [](CImageProc& p) { return p.Median(1); }, "ndimage.median_filter(a, size=3)"},
     {"Median7", [](CImageProc& p) { return p.Median(3); }, "ndimage.median_filter(a, size=7)"},
     {"Min3", [](CImageProc& p) { return p.Min(1); }, "ndimage.minimum_filter(a, size=3)"},
-    {"Gaussian1", [](CImageProc& p) { return p.Gaussian(1.0); }, "ndimage.gaussian_filter(a, sigma=1, truncate=2)"},
+    {"Gaussian1", [](CImageProc& p) { return p.Gaussian(1.0); },
+     "ndimage.gaussian_filter(a, sigma=1, truncate=2)"},
     {"Sobel", [](CImageProc& p) { return p.Sobel(); },
      "np.hypot(ndimage.sobel(a.astype(np.float64), 0), ndimage.sobel(a.astype(np.float64), 1))"},
-    {"Mask5x5", [](CImageProc& p) { return p.CustomMask(gMask.list); }, "ndimage.correlate(a, k5 / k5.sum())"},
+    {"Mask5x5", [](CImageProc& p) { return p.CustomMask(gMask.list); },
+     "ndimage.correlate(a, k5 / k5.sum())"},
 };
 
 void Filter(benchmark::State& state, const Case* c)
@@ -135,8 +137,8 @@ std::map<std::string, double> TimeScipy()
                          "k = np.array([1, 2, 3, 2, 1], dtype=np.float64); k5 = np.outer(k, k)\n"
                          "out = open(sys.argv[2], 'w')\n";
     for (const Case& c : kCases)
-        script += std::string("n, t = timeit.Timer(lambda: ") + c.scipy +
-                  ").autorange()\nout.write('" + c.name + " %f\\n' % (1000 * t / n))\n";
+        script += std::string("n, t = timeit.Timer(lambda: ") + c.scipy + ").autorange()\nout.write('" +
+                  c.name + " %f\\n' % (1000 * t / n))\n";
     const char* argv[] = {"/usr/bin/python3", "-c", script.c_str(), data.c_str(), out.c_str(), nullptr};
     pid_t pid;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
@@ -162,8 +164,8 @@ class Collector : public benchmark::ConsoleReporter
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
-            m_ms[r.benchmark_name()] = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(r.time_unit) * 1000 /
-                                       benchmark::GetTimeUnitMultiplier(benchmark::kSecond);
+            m_ms[r.benchmark_name()] =
+                r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1000;
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> m_ms;

@@ -136,7 +136,8 @@ template <typename Op> MCImage* CImageProc::Geometric(Op op)
 
 MCImage* CImageProc::Crop(int x, int y, int nWidth, int nHeight)
 {
-    return Geometric([&](MCImage& i) { return i.Crop(unsigned(x), unsigned(y), unsigned(nWidth), unsigned(nHeight)); });
+    return Geometric([&](MCImage& i)
+                     { return i.Crop(unsigned(x), unsigned(y), unsigned(nWidth), unsigned(nHeight)); });
 }
 
 MCImage* CImageProc::Crop(_RECT rect)
@@ -169,7 +170,8 @@ MCImage* CImageProc::Transform(CPoint* pCorners, MCOLOR colour)
 MCImage* CImageProc::Transform(CPoint topLeft, CPoint topRight, CPoint bottomRight, CPoint bottomLeft,
                                MCOLOR colour)
 {
-    return Geometric([&](MCImage& i) { return i.Transform(topLeft, topRight, bottomRight, bottomLeft, colour); });
+    return Geometric([&](MCImage& i)
+                     { return i.Transform(topLeft, topRight, bottomRight, bottomLeft, colour); });
 }
 
 MCImage* CImageProc::FlipHorizontally()

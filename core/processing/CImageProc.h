@@ -12,14 +12,14 @@ class MCRegion;
 // the structure and its arrays; the processor only reads them.
 struct tagMASKLIST
 {
-    int nMaskSize;       // 1, 2, 3: windows of 3 x 3, 5 x 5, 7 x 7; 0: the 2 x 2 window up and left
-    int nMaskNum;        // number of kernels K
-    int nApplyMode;      // 0: kernels one after another; 1..7: all on the source, combined by a statistic
-    int (*Mask)[7][7];   // K kernels
-    int* nDivider;       // K dividers
-    int* nOffset;        // K offsets
-    int nUseThreshold;   // 0 none; 1 replace where the change exceeds the threshold; 2 where it stays below
-    int nThreshold;      // threshold in percent of the header's value range
+    int nMaskSize;     // 1, 2, 3: windows of 3 x 3, 5 x 5, 7 x 7; 0: the 2 x 2 window up and left
+    int nMaskNum;      // number of kernels K
+    int nApplyMode;    // 0: kernels one after another; 1..7: all on the source, combined by a statistic
+    int (*Mask)[7][7]; // K kernels
+    int* nDivider;     // K dividers
+    int* nOffset;      // K offsets
+    int nUseThreshold; // 0 none; 1 replace where the change exceeds the threshold; 2 where it stays below
+    int nThreshold;    // threshold in percent of the header's value range
 };
 
 // One band of rows for the 8-bit median worker.
@@ -27,11 +27,11 @@ struct tagPROCARGS
 {
     MCImage* pSrcImage;
     MCImage* pDstImage;
-    CRect rect;          // processing rectangle, inclusive
-    MCRegion* pRegion;   // selection or null
+    CRect rect;        // processing rectangle, inclusive
+    MCRegion* pRegion; // selection or null
     int nStartRow;
-    int nEndRow;         // inclusive
-    int* pRadius;        // read at the start of every row
+    int nEndRow;  // inclusive
+    int* pRadius; // read at the start of every row
 };
 
 // What ThreadProc receives: a reserved slot, a routine and the routine's argument.

@@ -70,68 +70,71 @@ MCImage* CImageProc::EdgeFilter(Edge kind)
     return Process(m_pImage, m_pRegion, m_rect,
                    [&](const Job& job, const auto& plane)
                    {
-                       Visit(job, kind == Edge::Laplacian,
-                             [&](int x, int y)
-                             {
-                                 for (int c = 0; c < plane.kChannels; ++c)
-                                 {
-                                     int64_t v;
-                                     if (kind == Edge::Laplacian)
-                                         v = std::clamp(LaplacianResponse(job, plane, x, y, c), job.lo, job.hi);
-                                     else if (kind == Edge::Kirsch)
-                                         v = std::clamp(KirschResponse(Around(plane, x, y, c)), job.lo, job.hi);
-                                     else
-                                     {
-                                         int64_t gv, gh;
-                                         Gradient(Around(plane, x, y, c), kind == Edge::Sobel ? 2 : 1, gv, gh);
-                                         v = TruncClamp(Magnitude(gv, gh), job.lo, job.hi);
-                                     }
-                                     plane.Put(x, y, c, v);
-                                 }
-                             });
+                       Visit(
+                           job, kind == Edge::Laplacian,
+                           [&](int x, int y)
+                           {
+                               for (int c = 0; c < plane.kChannels; ++c)
+                               {
+                                   int64_t v;
+                                   if (kind == Edge::Laplacian)
+                                       v = std::clamp(LaplacianResponse(job, plane, x, y, c), job.lo, job.hi);
+                                   else if (kind == Edge::Kirsch)
+                                       v = std::clamp(KirschResponse(Around(plane, x, y, c)), job.lo, job.hi);
+                                   else
+                                   {
+                                       int64_t gv, gh;
+                                       Gradient(Around(plane, x, y, c), kind == Edge::Sobel ? 2 : 1, gv, gh);
+                                       v = TruncClamp(Magnitude(gv, gh), job.lo, job.hi);
+                                   }
+                                   plane.Put(x, y, c, v);
+                               }
+                           });
                    });
 }
 
 MCImage* CImageProc::EdgeBlend(Edge kind, double dPixelWeight, double dEdgeWeight)
 {
-    return Process(m_pImage, m_pRegion, m_rect,
-                   [&](const Job& job, const auto& plane)
-                   {
-                       using P = std::decay_t<decltype(plane)>;
-                       const double lo = double(job.lo), hi = double(job.hi);
-                       Visit(job, kind == Edge::Laplacian,
-                             [&](int x, int y)
-                             {
-                                 for (int c = 0; c < P::kChannels; ++c)
-                                 {
-                                     const double pixel = double(plane.Get(x, y, c));
-                                     double e;
-                                     if (kind == Edge::Laplacian)
-                                     {
-                                         // The response enters half a step up and inside the range.
-                                         e = std::clamp(double(LaplacianResponse(job, plane, x, y, c)) + 0.5, lo, hi);
-                                     }
-                                     else if (kind == Edge::Kirsch)
-                                     {
-                                         e = double(KirschResponse(Around(plane, x, y, c)));
-                                     }
-                                     else
-                                     {
-                                         int64_t gv, gh;
-                                         Gradient(Around(plane, x, y, c), kind == Edge::Sobel ? 2 : 1, gv, gh);
-                                         e = Magnitude(gv, gh);
-                                         // Byte images take small gradients' magnitudes clamped into the range;
-                                         // larger ones and wider pixels enter as they are.
-                                         if (P::kByte && std::abs(gv) <= 255 && std::abs(gh) <= 255)
-                                         {
-                                             e = std::clamp(e, lo, hi);
-                                             if (kind == Edge::Sobel && !P::kColour) e = std::trunc(e);
-                                         }
-                                     }
-                                     plane.Put(x, y, c, TruncClamp(dPixelWeight * pixel + dEdgeWeight * e, job.lo, job.hi));
-                                 }
-                             });
-                   });
+    return Process(
+        m_pImage, m_pRegion, m_rect,
+        [&](const Job& job, const auto& plane)
+        {
+            using P = std::decay_t<decltype(plane)>;
+            const double lo = double(job.lo), hi = double(job.hi);
+            Visit(job, kind == Edge::Laplacian,
+                  [&](int x, int y)
+                  {
+                      for (int c = 0; c < P::kChannels; ++c)
+                      {
+                          const double pixel = double(plane.Get(x, y, c));
+                          double e;
+                          if (kind == Edge::Laplacian)
+                          {
+                              // The response enters half a step up and inside the range.
+                              e = std::clamp(double(LaplacianResponse(job, plane, x, y, c)) + 0.5, lo, hi);
+                          }
+                          else if (kind == Edge::Kirsch)
+                          {
+                              e = double(KirschResponse(Around(plane, x, y, c)));
+                          }
+                          else
+                          {
+                              int64_t gv, gh;
+                              Gradient(Around(plane, x, y, c), kind == Edge::Sobel ? 2 : 1, gv, gh);
+                              e = Magnitude(gv, gh);
+                              // Byte images take small gradients' magnitudes clamped into the range;
+                              // larger ones and wider pixels enter as they are.
+                              if (P::kByte && std::abs(gv) <= 255 && std::abs(gh) <= 255)
+                              {
+                                  e = std::clamp(e, lo, hi);
+                                  if (kind == Edge::Sobel && !P::kColour) e = std::trunc(e);
+                              }
+                          }
+                          plane.Put(x, y, c,
+                                    TruncClamp(dPixelWeight * pixel + dEdgeWeight * e, job.lo, job.hi));
+                      }
+                  });
+        });
 }
 
 MCImage* CImageProc::Laplacian()

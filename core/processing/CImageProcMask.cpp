@@ -138,11 +138,12 @@ MCImage* CImageProc::CustomMask(const tagMASKLIST& list)
                                for (int c = 0; c < N; ++c)
                                {
                                    for (int k = 0; k < list.nMaskNum; ++k)
-                                       values[size_t(k)] =
-                                           Saturate(KernelValue(job, plane, list, w, k, all[size_t(k)], x, y, c));
+                                       values[size_t(k)] = Saturate(
+                                           KernelValue(job, plane, list, w, k, all[size_t(k)], x, y, c));
                                    const double s = Statistic(list.nApplyMode, values.data(), list.nMaskNum);
                                    // A statistic without a finite value gives the range's minimum.
-                                   const int64_t v = std::isfinite(s) ? TruncClamp(s, job.lo, job.hi) : job.lo;
+                                   const int64_t v =
+                                       std::isfinite(s) ? TruncClamp(s, job.lo, job.hi) : job.lo;
                                    const int64_t u = plane.Get(x, y, c);
                                    if (Takes(list, f, v, u)) plane.Put(x, y, c, v);
                                }
@@ -153,38 +154,39 @@ MCImage* CImageProc::CustomMask(const tagMASKLIST& list)
 MCImage* CImageProc::CustomMaskBatchMode(const tagMASKLIST& list)
 {
     if (list.nApplyMode != 0) return CustomMask(list);
-    return Process(m_pImage, m_pRegion, m_rect,
-                   [&](const Job& job, const auto& plane)
-                   {
-                       using P = std::decay_t<decltype(plane)>;
-                       constexpr int N = P::kChannels;
-                       Window w;
-                       if (!Usable(list, w)) return;
-                       const std::vector<int64_t> all = Weights(list, w);
-                       const int64_t f = ThresholdOf(list, job);
-                       // Each kernel reads the previous kernel's output from this working copy.
-                       const size_t bytes = size_t(job.result->GetImageSize()) - job.result->GetImageInfoSize();
-                       std::vector<unsigned char> work(plane.src, plane.src + bytes);
-                       P in = plane;
-                       in.src = work.data();
-                       const CRect& R = job.rect;
-                       for (int k = 0; k < list.nMaskNum; ++k)
-                       {
-                           for (int y = R.top; y <= R.bottom; ++y)
-                               for (int x = R.left; x <= R.right; ++x)
-                                   for (int c = 0; c < N; ++c)
-                                   {
-                                       const int64_t u = in.Get(x, y, c);
-                                       int64_t v = u;
-                                       if (job.Selected(x, y))
-                                       {
-                                           v = TruncClamp(KernelValue(job, in, list, w, k, all[size_t(k)], x, y, c),
-                                                          job.lo, job.hi);
-                                           if (!Takes(list, f, v, u)) v = u;
-                                       }
-                                       plane.Put(x, y, c, v);
-                                   }
-                           std::memcpy(work.data(), plane.dst, bytes);
-                       }
-                   });
+    return Process(
+        m_pImage, m_pRegion, m_rect,
+        [&](const Job& job, const auto& plane)
+        {
+            using P = std::decay_t<decltype(plane)>;
+            constexpr int N = P::kChannels;
+            Window w;
+            if (!Usable(list, w)) return;
+            const std::vector<int64_t> all = Weights(list, w);
+            const int64_t f = ThresholdOf(list, job);
+            // Each kernel reads the previous kernel's output from this working copy.
+            const size_t bytes = size_t(job.result->GetImageSize()) - job.result->GetImageInfoSize();
+            std::vector<unsigned char> work(plane.src, plane.src + bytes);
+            P in = plane;
+            in.src = work.data();
+            const CRect& R = job.rect;
+            for (int k = 0; k < list.nMaskNum; ++k)
+            {
+                for (int y = R.top; y <= R.bottom; ++y)
+                    for (int x = R.left; x <= R.right; ++x)
+                        for (int c = 0; c < N; ++c)
+                        {
+                            const int64_t u = in.Get(x, y, c);
+                            int64_t v = u;
+                            if (job.Selected(x, y))
+                            {
+                                v = TruncClamp(KernelValue(job, in, list, w, k, all[size_t(k)], x, y, c),
+                                               job.lo, job.hi);
+                                if (!Takes(list, f, v, u)) v = u;
+                            }
+                            plane.Put(x, y, c, v);
+                        }
+                std::memcpy(work.data(), plane.dst, bytes);
+            }
+        });
 }

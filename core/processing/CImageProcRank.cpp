@@ -194,8 +194,11 @@ void RankRows(const Job& job, const P& plane, int first, int last, Radius&& radi
             {
                 const RankTable& t = tables[c];
                 // The median is the upper middle: rank n / 2 + 1, the 5th of 9.
-                value[c] = index.Value(kind == kMin ? t.Lowest() : kind == kMax ? t.Highest() : t.Rank(n / 2 + 1));
-                if (kind == kDust && std::abs(plane.Get(x, y, c) - value[c]) > int64_t(threshold)) replace = true;
+                value[c] = index.Value(kind == kMin   ? t.Lowest()
+                                       : kind == kMax ? t.Highest()
+                                                      : t.Rank(n / 2 + 1));
+                if (kind == kDust && std::abs(plane.Get(x, y, c) - value[c]) > int64_t(threshold))
+                    replace = true;
             }
             if (replace)
                 for (int c = 0; c < N; ++c)
@@ -214,8 +217,9 @@ MCImage* CImageProc::Rank(int nRadius, int nKind, int nThreshold)
                    [&](const Job& job, const auto& plane)
                    {
                        if (nRadius < 0) return;
-                       RankRows(job, plane, job.rect.top, job.rect.bottom, [&] { return nRadius; }, nKind,
-                                nThreshold);
+                       RankRows(
+                           job, plane, job.rect.top, job.rect.bottom, [&] { return nRadius; }, nKind,
+                           nThreshold);
                    });
 }
 
@@ -246,8 +250,9 @@ void MedianProc(tagPROCARGS* pArgs)
     if (!pArgs || !pArgs->pSrcImage || !pArgs->pDstImage || !pArgs->pRadius) return;
     MCImage* src = pArgs->pSrcImage;
     MCImage* dst = pArgs->pDstImage;
-    if (!src->GetImage() || !dst->GetImage() || src->GetImageBitCount() != 8 || dst->GetImageBitCount() != 8 ||
-        src->GetWidth() != dst->GetWidth() || src->GetHeight() != dst->GetHeight())
+    if (!src->GetImage() || !dst->GetImage() || src->GetImageBitCount() != 8 ||
+        dst->GetImageBitCount() != 8 || src->GetWidth() != dst->GetWidth() ||
+        src->GetHeight() != dst->GetHeight())
         return;
     Job job;
     job.source = src;
@@ -263,8 +268,10 @@ void MedianProc(tagPROCARGS* pArgs)
     if (job.Empty()) return;
     const Plane<uint8_t, 1> plane{src->GetImageBits(), dst->GetImageBits(), size_t(job.width), 1};
     // Unselected pixels of the band get the source value, as in the whole-image filter.
-    for (int y = std::max(pArgs->nStartRow, job.rect.top); y <= std::min(pArgs->nEndRow, job.rect.bottom); ++y)
+    for (int y = std::max(pArgs->nStartRow, job.rect.top); y <= std::min(pArgs->nEndRow, job.rect.bottom);
+         ++y)
         for (int x = job.rect.left; x <= job.rect.right; ++x)
             plane.Put(x, y, 0, plane.Get(x, y));
-    RankRows(job, plane, pArgs->nStartRow, pArgs->nEndRow, [&] { return *pArgs->pRadius; }, kMedian, 0);
+    RankRows(
+        job, plane, pArgs->nStartRow, pArgs->nEndRow, [&] { return *pArgs->pRadius; }, kMedian, 0);
 }

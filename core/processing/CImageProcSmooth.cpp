@@ -34,7 +34,8 @@ template <typename P, typename At> void BoxSweep(const Job& job, const P& plane,
             if (int64_t(y) - r - 1 >= R.top) addRow(y - r - 1, -1);
             if (int64_t(y) + r <= R.bottom) addRow(y + r, 1);
         }
-        const int64_t rows = std::min<int64_t>(R.bottom, int64_t(y) + r) - std::max<int64_t>(R.top, int64_t(y) - r) + 1;
+        const int64_t rows =
+            std::min<int64_t>(R.bottom, int64_t(y) + r) - std::max<int64_t>(R.top, int64_t(y) - r) + 1;
         int64_t sum[N] = {};
         for (int x = R.left; x <= std::min<int64_t>(R.right, int64_t(R.left) + r); ++x)
             for (int c = 0; c < N; ++c)
@@ -75,7 +76,8 @@ MCImage* CImageProc::Blur(int nRadius)
                                 {
                                     if (!job.Selected(x, y)) return;
                                     for (int c = 0; c < plane.kChannels; ++c)
-                                        plane.Put(x, y, c, RoundClamp(double(sum[c]) / double(n), job.lo, job.hi));
+                                        plane.Put(x, y, c,
+                                                  RoundClamp(double(sum[c]) / double(n), job.lo, job.hi));
                                 });
                    });
 }
@@ -96,7 +98,8 @@ MCImage* CImageProc::LocalAveraging(int nRadius, int nThreshold)
                                     for (int c = 0; c < N; ++c)
                                     {
                                         const int64_t v = plane.Get(x, y, c);
-                                        mean[c] = RoundClamp(double(sum[c] - v) / double(n - 1), job.lo, job.hi);
+                                        mean[c] =
+                                            RoundClamp(double(sum[c] - v) / double(n - 1), job.lo, job.hi);
                                         // Every channel must be close to its neighbours' mean.
                                         if (!(std::abs(mean[c] - v) < int64_t(nThreshold))) return;
                                     }
@@ -142,7 +145,8 @@ MCImage* CImageProc::Unsharp(int nRadius, int nAmount, int nThreshold)
                                     {
                                         const int64_t v = plane.Get(x, y, c);
                                         const double mean = double(sum[c]) / double(n);
-                                        const int64_t u = TruncClamp(double(v) * (1 + p) - mean * p, job.lo, job.hi);
+                                        const int64_t u =
+                                            TruncClamp(double(v) * (1 + p) - mean * p, job.lo, job.hi);
                                         if (std::abs(u - v) > int64_t(nThreshold)) plane.Put(x, y, c, u);
                                     }
                                 });

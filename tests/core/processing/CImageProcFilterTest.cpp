@@ -73,7 +73,8 @@ TEST(CImageProcFilter, FlatNegativeDataStaysPut)
         std::unique_ptr<MCImage> result(run(proc));
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x)
-                ASSERT_EQ(Value(*result, Kind::Signed16, x, y), -3) << name << " at (" << x << ", " << y << ")";
+                ASSERT_EQ(Value(*result, Kind::Signed16, x, y), -3)
+                    << name << " at (" << x << ", " << y << ")";
     }
 }
 
@@ -165,8 +166,8 @@ TEST(CImageProcFilter, GaussianImpulse)
     CImageProc proc(image.get());
     std::unique_ptr<MCImage> result(proc.Gaussian(1.0));
     // Horizontal pass: 5, 24, 40, 24, 5 along the row; the vertical pass spreads each of them again.
-    const int centre[5] = {2, 10, 16, 10, 2};     // column 7: 40 times each weight
-    const int beside[5] = {1, 6, 10, 6, 1};       // column 8: 24 times each weight
+    const int centre[5] = {2, 10, 16, 10, 2}; // column 7: 40 times each weight
+    const int beside[5] = {1, 6, 10, 6, 1};   // column 8: 24 times each weight
     for (int d = -2; d <= 2; ++d)
     {
         EXPECT_EQ(Value(*result, Kind::Grey8, 7, 7 + d), centre[d + 2]) << d;
@@ -294,8 +295,8 @@ TEST(CImageProcFilter, CustomMaskThresholdAndCombination)
     // Two kernels: one after another the second sees the first's output; combined by the minimum both
     // see the source.
     int grids[2][7][7] = {};
-    grids[0][3][3] = 2;                      // doubles
-    grids[1][3][3] = 1, grids[1][3][4] = 1;  // adds the right neighbour
+    grids[0][3][3] = 2;                     // doubles
+    grids[1][3][3] = 1, grids[1][3][4] = 1; // adds the right neighbour
     int dividers[2] = {1, 1}, offsets[2] = {0, 0};
     tagMASKLIST chain{1, 2, 0, grids, dividers, offsets, 0, 0};
     auto ramp = Grey8({1, 2, 3, 4, 5, 6, 7, 8, 9}, 3, 3);

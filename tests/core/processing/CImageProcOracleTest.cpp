@@ -81,8 +81,8 @@ class Oracle
         m_manifest += op + " " + NumpyType(c.kind) + " " + std::to_string(h) + " " + std::to_string(w) + " " +
                       param + " " + std::to_string(e.rect.left) + " " + std::to_string(e.rect.top) + " " +
                       std::to_string(e.rect.right) + " " + std::to_string(e.rect.bottom) + " " +
-                      std::to_string(image->GetMinValue()) + " " + std::to_string(image->GetMaxValue()) + " " +
-                      src + " " + maskFile + " " + e.out + "\n";
+                      std::to_string(image->GetMinValue()) + " " + std::to_string(image->GetMaxValue()) +
+                      " " + src + " " + maskFile + " " + e.out + "\n";
         m_entries.push_back(std::move(e));
     }
 
@@ -91,7 +91,8 @@ class Oracle
         const std::string manifest = m_dir.File("manifest");
         ASSERT_TRUE(testsupport::WriteWholeFile(manifest, m_manifest));
         const auto run = testsupport::Run(
-            {testsupport::kPython, std::string(QM_SOURCE_DIR) + "/tests/core/processing/ndimage_oracle.py", manifest});
+            {testsupport::kPython, std::string(QM_SOURCE_DIR) + "/tests/core/processing/ndimage_oracle.py",
+             manifest});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         for (const Entry& e : m_entries)
             Compare(e);
@@ -118,9 +119,11 @@ class Oracle
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
             {
-                // Custom masks renormalise on the rectangle's border ring, where a plain correlation does not.
-                const bool ring = (x == e.rect.left || x == e.rect.right || y == e.rect.top || y == e.rect.bottom) &&
-                                  e.rect.PtInRect(CPoint(x, y));
+                // Custom masks renormalise on the rectangle's border ring, where a plain correlation does
+                // not.
+                const bool ring =
+                    (x == e.rect.left || x == e.rect.right || y == e.rect.top || y == e.rect.bottom) &&
+                    e.rect.PtInRect(CPoint(x, y));
                 if (e.interiorOnly && ring) continue;
                 ASSERT_EQ(Value(*e.result, e.kind, x, y), Value(*want, e.kind, x, y))
                     << e.what << " at (" << x << ", " << y << ")";
@@ -133,8 +136,8 @@ class Oracle
 };
 
 const Case kCases[] = {
-    {Kind::Grey8, false, false},     {Kind::Unsigned16, false, false}, {Kind::Signed16, false, false},
-    {Kind::Signed16, true, false},   {Kind::Grey8, true, true},        {Kind::Unsigned16, false, true},
+    {Kind::Grey8, false, false},   {Kind::Unsigned16, false, false}, {Kind::Signed16, false, false},
+    {Kind::Signed16, true, false}, {Kind::Grey8, true, true},        {Kind::Unsigned16, false, true},
 };
 
 // Rank filters also on full-range 32-bit values, whose span no table covers.
@@ -188,7 +191,8 @@ TEST(CImageProcOracle, CustomKernelRowsAreImageRows)
     Oracle oracle;
     // Grid rows 2 to 4 and columns 2 to 4 hold the 3 x 3 kernel; its weights sum to 0 or 1, so the
     // interior is the plain correlation.
-    const std::vector<std::vector<int>> kernels = {{0, 0, 0, -1, 0, 1, 0, 0, 0}, {1, 2, 0, -3, 0, 4, 0, -1, -2}};
+    const std::vector<std::vector<int>> kernels = {{0, 0, 0, -1, 0, 1, 0, 0, 0},
+                                                   {1, 2, 0, -3, 0, 4, 0, -1, -2}};
     for (const auto& k : kernels)
     {
         int grid[1][7][7] = {};

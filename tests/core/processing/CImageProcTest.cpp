@@ -92,7 +92,8 @@ TEST(CImageProc, EveryFilterWritesOnlyInsideTheSelectionAndTheRectangle)
                             << f.name << " " << Name(k) << " wrote (" << x << ", " << y << ")";
                     else
                         changed |= std::memcmp(&after[at], &before[at], Bytes(k)) != 0;
-                    if (k == Kind::Rgba32) ASSERT_EQ(after[at + 3], before[at + 3]) << f.name << " fourth byte";
+                    if (k == Kind::Rgba32)
+                        ASSERT_EQ(after[at + 3], before[at + 3]) << f.name << " fourth byte";
                 }
             EXPECT_TRUE(changed) << f.name << " " << Name(k) << " changed nothing";
         }

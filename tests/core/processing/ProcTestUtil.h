@@ -27,7 +27,8 @@ enum class Kind
 
 inline const char* Name(Kind k)
 {
-    static const char* names[] = {"Grey8", "Signed16", "Unsigned16", "Signed32", "Unsigned32", "Rgb24", "Rgba32"};
+    static const char* names[] = {"Grey8",      "Signed16", "Unsigned16", "Signed32",
+                                  "Unsigned32", "Rgb24",    "Rgba32"};
     return names[int(k)];
 }
 
@@ -54,14 +55,14 @@ inline std::unique_ptr<MCImage> FromBytes(Kind k, const std::vector<uint8_t>& by
         break;
     case Kind::Signed16:
     case Kind::Unsigned16:
-        image = std::make_unique<MCImage>(reinterpret_cast<short*>(b.data()), k == Kind::Signed16, w, h, 0, 0, 0,
-                                          1);
+        image = std::make_unique<MCImage>(reinterpret_cast<short*>(b.data()), k == Kind::Signed16, w, h, 0, 0,
+                                          0, 1);
         image->CalculateMinMaxValues();
         break;
     case Kind::Signed32:
     case Kind::Unsigned32:
-        image = std::make_unique<MCImage>(reinterpret_cast<unsigned int*>(b.data()), w, h, k == Kind::Signed32, 0,
-                                          0, 0, 1);
+        image = std::make_unique<MCImage>(reinterpret_cast<unsigned int*>(b.data()), w, h,
+                                          k == Kind::Signed32, 0, 0, 0, 1);
         image->CalculateMinMaxValues();
         break;
     case Kind::Rgb24:
