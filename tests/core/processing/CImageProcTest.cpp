@@ -88,12 +88,16 @@ TEST(CImageProc, EveryFilterWritesOnlyInsideTheSelectionAndTheRectangle)
                     const size_t at = (size_t(y) * w + x) * Bytes(k);
                     const bool free = rect.PtInRect(CPoint(x, y)) && mask[size_t(y) * w + x] == 255;
                     if (!free)
+                    {
                         ASSERT_EQ(0, std::memcmp(&after[at], &before[at], Bytes(k)))
                             << f.name << " " << Name(k) << " wrote (" << x << ", " << y << ")";
+                    }
                     else
                         changed |= std::memcmp(&after[at], &before[at], Bytes(k)) != 0;
                     if (k == Kind::Rgba32)
+                    {
                         ASSERT_EQ(after[at + 3], before[at + 3]) << f.name << " fourth byte";
+                    }
                 }
             EXPECT_TRUE(changed) << f.name << " " << Name(k) << " changed nothing";
         }
