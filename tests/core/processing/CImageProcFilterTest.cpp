@@ -138,7 +138,9 @@ TEST(CImageProcFilter, EdgeResponsesAtAStep)
         EXPECT_EQ(Value(*result, Kind::Grey8, 3, 2), r.bright) << r.name;
         // The border ring keeps its values for the 3 x 3 operators other than the Laplacian.
         if (std::string(r.name).find("Laplacian") == std::string::npos)
+        {
             EXPECT_EQ(Value(*result, Kind::Grey8, 3, 0), 50) << r.name;
+        }
     }
 
     // Far from the step the Prewitt blend keeps (1 - a) of the pixel; components beyond 255 enter as they
