@@ -1,0 +1,49 @@
+// Colours, fonts and text-format flags shared by every canvas.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct GfxColor
+{
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+
+    // From a Windows colour value, 0x00BBGGRR.
+    static constexpr GfxColor FromColorRef(uint32_t c)
+    {
+        return {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
+                static_cast<uint8_t>((c >> 16) & 0xFF), 255};
+    }
+    constexpr uint32_t ToColorRef() const { return r | (g << 8) | (b << 16); }
+    constexpr bool operator==(const GfxColor&) const = default;
+};
+
+// A font as the Windows code describes it. With pointSize10 > 0 the size is in
+// tenths of a point; otherwise height is a Windows font height in pixels:
+// negative for the character height, positive for the cell height.
+struct GfxFont
+{
+    std::u16string face;
+    int height = 0;
+    int pointSize10 = 0;
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    int charSet = 0;
+
+    bool operator==(const GfxFont&) const = default;
+};
+
+// Text layout flags, with the values of the Windows text-drawing flags.
+enum GfxTextFormat : unsigned
+{
+    GFX_LEFT = 0x0,
+    GFX_CENTER = 0x1,
+    GFX_RIGHT = 0x2,
+    GFX_VCENTER = 0x4,
+    GFX_BOTTOM = 0x8,
+    GFX_WORDBREAK = 0x10,
+    GFX_SINGLELINE = 0x20,
+    GFX_NOPREFIX = 0x800
+};

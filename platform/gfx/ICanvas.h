@@ -1,0 +1,27 @@
+// The drawing surface the windows paint on: filled rectangles, lines, text in a box and clipping.
+#pragma once
+
+#include "CRect.h"
+#include "GfxTypes.h"
+
+#include <optional>
+#include <string_view>
+
+class ICanvas
+{
+  public:
+    virtual ~ICanvas() = default;
+
+    virtual void FillRect(const CRect& rect, GfxColor color) = 0;
+    // A rectangle outlined with a pen of penWidth pixels and filled with the brush.
+    virtual void Rectangle(const CRect& rect, GfxColor pen, int penWidth, GfxColor brush) = 0;
+    virtual void Line(const CPoint& from, const CPoint& to, GfxColor color, int width) = 0;
+    // Text laid out in the box by the GfxTextFormat flags; an opaque
+    // background is filled behind the text only when given.
+    virtual void DrawText(std::u16string_view text, const CRect& box, unsigned format, const GfxFont& font,
+                          GfxColor color, std::optional<GfxColor> background) = 0;
+    virtual CSize MeasureText(std::u16string_view text, const GfxFont& font) = 0;
+    // Clip rectangles nest: each push intersects with the current clip.
+    virtual void PushClip(const CRect& rect) = 0;
+    virtual void PopClip() = 0;
+};

@@ -1,0 +1,87 @@
+#include "RecordingCanvas.h"
+
+#include <algorithm>
+
+RecordingCanvas::Op RecordingCanvas::Make(Op::Kind kind) const
+{
+    Op op{};
+    op.kind = kind;
+    if (!m_clips.empty())
+        op.clip = m_clips.back();
+    return op;
+}
+
+void RecordingCanvas::FillRect(const CRect& rect, GfxColor color)
+{
+    Op op = Make(Op::FillRect);
+    op.rect = rect;
+    op.color = color;
+    m_ops.push_back(op);
+}
+
+void RecordingCanvas::Rectangle(const CRect& rect, GfxColor pen, int penWidth, GfxColor brush)
+{
+    Op op = Make(Op::Rectangle);
+    op.rect = rect;
+    op.color = pen;
+    op.width = penWidth;
+    op.brush = brush;
+    m_ops.push_back(op);
+}
+
+void RecordingCanvas::Line(const CPoint& from, const CPoint& to, GfxColor color, int width)
+{
+    Op op = Make(Op::Line);
+    op.from = from;
+    op.to = to;
+    op.color = color;
+    op.width = width;
+    m_ops.push_back(op);
+}
+
+void RecordingCanvas::DrawText(std::u16string_view text, const CRect& box, unsigned format, const GfxFont& font,
+                               GfxColor color, std::optional<GfxColor> background)
+{
+    Op op = Make(Op::Text);
+    op.text = std::u16string(text);
+    op.rect = box;
+    op.format = format;
+    op.font = font;
+    op.color = color;
+    op.background = background;
+    m_ops.push_back(op);
+}
+
+CSize RecordingCanvas::MeasureText(std::u16string_view text, const GfxFont& font)
+{
+    return m_measurer.MeasureText(text, font);
+}
+
+void RecordingCanvas::PushClip(const CRect& rect)
+{
+    CRect clip = rect;
+    if (!m_clips.empty())
+    {
+        const CRect& outer = m_clips.back();
+        clip = CRect(std::max(rect.left, outer.left), std::max(rect.top, outer.top), std::min(rect.right, outer.right),
+                     std::min(rect.bottom, outer.bottom));
+    }
+    m_clips.push_back(clip);
+    Op op = Make(Op::PushClip);
+    op.rect = rect;
+    m_ops.push_back(op);
+}
+
+void RecordingCanvas::PopClip()
+{
+    if (!m_clips.empty())
+        m_clips.pop_back();
+    m_ops.push_back(Make(Op::PopClip));
+}
+
+std::vector<RecordingCanvas::Op> RecordingCanvas::Texts() const
+{
+    std::vector<Op> out;
+    std::copy_if(m_ops.begin(), m_ops.end(), std::back_inserter(out), [](const Op& o) { return o.kind == Op::Text; });
+    return out;
+}

@@ -1,0 +1,57 @@
+// A canvas that keeps every drawing call, so tests can check the exact geometry asked for.
+#pragma once
+
+#include "ICanvas.h"
+#include "ITextMeasurer.h"
+
+#include <string>
+#include <vector>
+
+class RecordingCanvas : public ICanvas
+{
+  public:
+    struct Op
+    {
+        enum Kind
+        {
+            FillRect,
+            Rectangle,
+            Line,
+            Text,
+            PushClip,
+            PopClip
+        } kind;
+        CRect rect;
+        CPoint from, to;
+        GfxColor color;
+        GfxColor brush;
+        std::optional<GfxColor> background;
+        int width = 0;
+        std::u16string text;
+        unsigned format = 0;
+        GfxFont font;
+        CRect clip; // the clip in force when the call was made (empty rect = none)
+    };
+
+    explicit RecordingCanvas(ITextMeasurer& measurer) : m_measurer(measurer) {}
+
+    void FillRect(const CRect& rect, GfxColor color) override;
+    void Rectangle(const CRect& rect, GfxColor pen, int penWidth, GfxColor brush) override;
+    void Line(const CPoint& from, const CPoint& to, GfxColor color, int width) override;
+    void DrawText(std::u16string_view text, const CRect& box, unsigned format, const GfxFont& font, GfxColor color,
+                  std::optional<GfxColor> background) override;
+    CSize MeasureText(std::u16string_view text, const GfxFont& font) override;
+    void PushClip(const CRect& rect) override;
+    void PopClip() override;
+
+    const std::vector<Op>& Ops() const { return m_ops; }
+    // The text calls only, in order.
+    std::vector<Op> Texts() const;
+
+  private:
+    Op Make(Op::Kind kind) const;
+
+    ITextMeasurer& m_measurer;
+    std::vector<Op> m_ops;
+    std::vector<CRect> m_clips;
+};

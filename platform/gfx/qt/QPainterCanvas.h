@@ -1,0 +1,27 @@
+// A canvas that draws for real through a QPainter.
+#pragma once
+
+#include "ICanvas.h"
+#include "ITextMeasurer.h"
+
+class QPainter;
+
+class QPainterCanvas : public ICanvas
+{
+  public:
+    QPainterCanvas(QPainter& painter, ITextMeasurer& measurer) : m_painter(painter), m_measurer(measurer) {}
+
+    void FillRect(const CRect& rect, GfxColor color) override;
+    void Rectangle(const CRect& rect, GfxColor pen, int penWidth, GfxColor brush) override;
+    void Line(const CPoint& from, const CPoint& to, GfxColor color, int width) override;
+    void DrawText(std::u16string_view text, const CRect& box, unsigned format, const GfxFont& font, GfxColor color,
+                  std::optional<GfxColor> background) override;
+    CSize MeasureText(std::u16string_view text, const GfxFont& font) override;
+    void PushClip(const CRect& rect) override;
+    void PopClip() override;
+
+  private:
+    QPainter& m_painter;
+    ITextMeasurer& m_measurer;
+    int m_depth = 0;
+};

@@ -1,0 +1,303 @@
+#include "CDialogBuilder.h"
+
+#include "CWnd.h"
+#include "ITextMeasurer.h"
+#include "QPainterCanvas.h"
+#include "QtConvert.h"
+#include "QtFonts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStyle>
+#include <QTreeWidget>
+#include <cstring>
+
+namespace
+{
+bool OwnerDrawn(const QWidget* w, DWORD mask, DWORD kind)
+{
+    return (w->property("qm_style").toUInt() & mask) == kind;
+}
+
+void PaintOwnerDrawn(QWidget* w, UINT type)
+{
+    CWnd* wnd = CWnd::FromHandlePermanent(w);
+    QPainter painter(w);
+    if (!wnd)
+        return;
+    QPainterCanvas canvas(painter, *GetTextMeasurer());
+    DRAWITEMSTRUCT d;
+    d.CtlType = type;
+    d.CtlID = static_cast<UINT>(w->property("qm_id").toInt());
+    d.itemState = w->isEnabled() ? 0 : ODS_DISABLED;
+    d.hwndItem = w;
+    d.pCanvas = &canvas;
+    d.rcItem = CRect(0, 0, w->width(), w->height());
+    wnd->DrawItem(&d);
+}
+
+class DialogWidget : public QDialog
+{
+  public:
+    using QDialog::QDialog;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        CWnd* wnd = CWnd::FromHandlePermanent(this);
+        if (!wnd)
+            return QDialog::keyPressEvent(e);
+        if (e->key() == Qt::Key_Escape)
+        {
+            wnd->SendMessage(WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), 0);
+            e->accept();
+            return;
+        }
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        {
+            int id = IDOK;
+            for (auto* b : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+                if (b->isDefault() && b->isEnabled())
+                    id = b->property("qm_id").toInt();
+            wnd->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(id), BN_CLICKED), 0);
+            e->accept();
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        // The close box is a Cancel, which the dialog handles as it likes.
+        e->ignore();
+        if (CWnd* wnd = CWnd::FromHandlePermanent(this))
+            wnd->SendMessage(WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), 0);
+    }
+    void reject() override {}
+    void accept() override {}
+};
+
+class PushButton : public QPushButton
+{
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (OwnerDrawn(this, BS_TYPEMASK, BS_OWNERDRAW))
+            PaintOwnerDrawn(this, ODT_BUTTON);
+        else
+            QPushButton::paintEvent(e);
+    }
+};
+
+class StaticText : public QLabel
+{
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (OwnerDrawn(this, SS_TYPEMASK, SS_OWNERDRAW))
+            PaintOwnerDrawn(this, ODT_STATIC);
+        else
+            QLabel::paintEvent(e);
+    }
+};
+
+void Notify(QWidget* control, WORD code)
+{
+    if (CWnd* parent = CWnd::FromHandle(control->parentWidget()))
+        parent->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(control->property("qm_id").toInt()), code),
+                            reinterpret_cast<LPARAM>(control));
+}
+} // namespace
+
+CSize CDialogBuilder::BaseUnits(const GfxFont& font)
+{
+    // The system's rule: the average width of the 52 letters, rounded, and the line height.
+    const CSize letters =
+        GetTextMeasurer()->MeasureText(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", font);
+    return CSize((letters.cx / 26 + 1) / 2, letters.cy);
+}
+
+CRect CDialogBuilder::ToPixels(int x, int y, int cx, int cy, CSize base)
+{
+    const int left = MulDiv(x, base.cx, 4);
+    const int top = MulDiv(y, base.cy, 8);
+    return CRect(left, top, left + MulDiv(cx, base.cx, 4), top + MulDiv(cy, base.cy, 8));
+}
+
+GfxFont CDialogBuilder::TemplateFont(const RcDialog& dialog)
+{
+    GfxFont f;
+    f.face = dialog.fontFace && *dialog.fontFace ? dialog.fontFace : u"MS Shell Dlg";
+    f.pointSize10 = (dialog.fontSize > 0 ? dialog.fontSize : 8) * 10;
+    f.weight = dialog.fontWeight;
+    f.italic = dialog.italic;
+    return f;
+}
+
+QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWORD exStyle, const CString& text,
+                                       int id, QWidget* parent)
+{
+    const QString t = ToQString(text);
+    QWidget* w = nullptr;
+    const std::string cls(windowClass ? windowClass : "");
+    auto is = [&](const char* name) { return strcasecmp(cls.c_str(), name) == 0; };
+    if (is("Button"))
+    {
+        const DWORD kind = style & BS_TYPEMASK;
+        if (kind == BS_GROUPBOX)
+            w = new QGroupBox(t, parent);
+        else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE)
+            w = new QCheckBox(t, parent);
+        else if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON)
+            w = new QRadioButton(t, parent);
+        else
+        {
+            auto* b = new PushButton(t, parent);
+            b->setAutoDefault(false);
+            b->setDefault(kind == BS_DEFPUSHBUTTON);
+            w = b;
+        }
+        if (auto* ab = qobject_cast<QAbstractButton*>(w))
+            QObject::connect(ab, &QAbstractButton::clicked, ab, [ab]() { Notify(ab, BN_CLICKED); });
+    }
+    else if (is("Static"))
+    {
+        const DWORD kind = style & SS_TYPEMASK;
+        if (kind == SS_ETCHEDFRAME || kind == SS_BLACKFRAME || kind == SS_ETCHEDHORZ || kind == SS_ETCHEDVERT)
+        {
+            auto* f = new QFrame(parent);
+            f->setFrameStyle(QFrame::Box | QFrame::Sunken);
+            w = f;
+        }
+        else
+        {
+            auto* l = new StaticText(parent);
+            if (kind == SS_ICON)
+                l->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+            else
+            {
+                l->setText(t);
+                l->setTextFormat(Qt::PlainText);
+                l->setWordWrap(kind != SS_LEFTNOWORDWRAP);
+                l->setAlignment((kind == SS_CENTER ? Qt::AlignHCenter : kind == SS_RIGHT ? Qt::AlignRight
+                                                                                         : Qt::AlignLeft) |
+                                Qt::AlignTop);
+            }
+            w = l;
+        }
+    }
+    else if (is("Edit"))
+    {
+        if ((style & ES_MULTILINE) && (style & (WS_VSCROLL | ES_AUTOVSCROLL)))
+        {
+            auto* p = new QPlainTextEdit(parent);
+            p->setLineWrapMode((style & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QPlainTextEdit::NoWrap
+                                                                       : QPlainTextEdit::WidgetWidth);
+            p->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+            p->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+            p->setReadOnly(style & ES_READONLY);
+            p->setPlainText(t);
+            w = p;
+        }
+        else
+        {
+            auto* e = new QLineEdit(t, parent);
+            if (style & ES_PASSWORD)
+                e->setEchoMode(QLineEdit::Password);
+            e->setReadOnly(style & ES_READONLY);
+            e->setFrame(style & WS_BORDER);
+            QObject::connect(e, &QLineEdit::textEdited, e, [e]() { Notify(e, EN_CHANGE); });
+            w = e;
+        }
+    }
+    else if (is("ComboBox"))
+    {
+        auto* c = new QComboBox(parent);
+        c->setEditable((style & 0x3) == CBS_DROPDOWN || (style & 0x3) == CBS_SIMPLE);
+        QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [c]() { Notify(c, CBN_SELCHANGE); });
+        w = c;
+    }
+    else if (is("ListBox"))
+        w = new QListWidget(parent);
+    else if (is("SysListView32"))
+    {
+        auto* tree = new QTreeWidget(parent);
+        tree->setRootIsDecorated(false);
+        tree->setUniformRowHeights(true);
+        tree->setColumnCount(1);
+        tree->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                       : QAbstractItemView::ExtendedSelection);
+        w = tree;
+    }
+    else if (is("msctls_progress32"))
+    {
+        auto* p = new QProgressBar(parent);
+        p->setRange(0, 100);
+        p->setValue(0);
+        p->setTextVisible(false);
+        w = p;
+    }
+    else if (is("msctls_trackbar32"))
+        w = new QSlider(Qt::Horizontal, parent);
+    else
+        w = new QWidget(parent);
+    w->setObjectName(QString::number(id));
+    w->setProperty("qm_id", id);
+    w->setProperty("qm_style", static_cast<uint>(style));
+    w->setProperty("qm_exstyle", static_cast<uint>(exStyle));
+    w->setProperty("qm_class", QString::fromStdString(cls));
+    w->setEnabled(!(style & WS_DISABLED));
+    w->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : (is("Edit") || is("ComboBox") ? Qt::ClickFocus
+                                                                                              : Qt::NoFocus));
+    if (!(style & WS_VISIBLE))
+        w->hide();
+    return w;
+}
+
+QWidget* CDialogBuilder::Build(const RcDialog& dialog, QWidget* parent)
+{
+    auto* window = new DialogWidget(parent ? parent->window() : nullptr);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setProperty("qm_style", static_cast<uint>(dialog.style));
+    window->setProperty("qm_exstyle", static_cast<uint>(dialog.exStyle));
+    window->setProperty("qm_template", dialog.id);
+    window->setWindowTitle(ToQString(dialog.caption));
+    const GfxFont font = TemplateFont(dialog);
+    window->setFont(QtFonts::ToQFont(font));
+    const CSize base = BaseUnits(font);
+    const CRect size = ToPixels(0, 0, dialog.cx, dialog.cy, base);
+    window->setFixedSize(QSize(size.Width(), size.Height()));
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->resize(size.Width(), size.Height());
+    for (const RcControl& c : dialog.Controls())
+    {
+        QWidget* w = CreateControl(c.windowClass, c.style, c.exStyle, CString(c.text), c.id, window);
+        const CRect r = ToPixels(c.x, c.y, c.cx, c.cy, base);
+        // A combo box's template height is its dropped list; the box itself is one line.
+        const int height = strcasecmp(c.windowClass, "ComboBox") == 0 ? MulDiv(12, base.cy, 8) : r.Height();
+        w->setGeometry(r.left, r.top, r.Width(), height);
+    }
+    return window;
+}

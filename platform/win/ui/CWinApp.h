@@ -1,0 +1,53 @@
+// The application object's services the windows use: the registry profile, help and the main window.
+#pragma once
+
+#include "CString.h"
+#include "WinTypes.h"
+
+#include <memory>
+
+class CWnd;
+class QSettings;
+
+// The product name; names the profile file and stands in every title band's caption.
+extern CString g_strAppTitle;
+
+class CWinApp
+{
+  public:
+    CWinApp();
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    // The profile is an INI file, "Quillmere LTD/<g_strAppTitle>.ini" in the
+    // user's configuration folder, or under $TARNWICK_HOME when that is set.
+    // A missing value reads as the default; every write reaches the file at
+    // once. Section and value names are taken literally: "/" and "\" never
+    // open a sub-section.
+    UINT GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue);
+    CString GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue = nullptr);
+    BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
+    // A null value deletes the entry; a null entry deletes the whole section.
+    BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
+    static CString GetProfilePath();
+
+    // With HH_HELP_CONTEXT shows the help page of the context number, when one is installed.
+    void HtmlHelp(UINT_PTR data, UINT command = HH_HELP_CONTEXT);
+
+    CWnd* GetMainWnd() const { return m_pMainWnd; }
+    CWnd* m_pMainWnd = nullptr;
+
+  private:
+    QSettings& Settings();
+
+    std::unique_ptr<QSettings> m_settings;
+    CString m_settingsPath;
+};
+
+// The application object; a plain one is made on first use when the program made none.
+CWinApp* AfxGetApp();
+
+// Puts the numeric locale back to "C" after Qt's start-up, so decimal strings
+// and exports never get decimal commas, and installs the Qt text measurer.
+void InitWinApplication();

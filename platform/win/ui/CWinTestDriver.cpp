@@ -1,0 +1,161 @@
+#include "CWinTestDriver.h"
+
+#include "CDialog.h"
+#include "CMenu.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace
+{
+QPoint Centre(QWidget* w, QPoint at)
+{
+    return at.x() < 0 ? QPoint(w->width() / 2, w->height() / 2) : at;
+}
+
+QMouseEvent* Mouse(QEvent::Type type, QWidget* w, QPoint at, Qt::MouseButton button)
+{
+    const QPointF local = Centre(w, at);
+    const QPointF global = w->mapToGlobal(local.toPoint());
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    return new QMouseEvent(type, local, global, button, held, Qt::NoModifier);
+}
+} // namespace
+
+CWinTestDriver::CWinTestDriver()
+{
+    CWinServices::SetMessageBoxes(this);
+    CWinServices::SetColorChooser(this);
+    CWinServices::SetClipboard(this);
+    CWinServices::SetDesktopMetrics(this);
+    CWinServices::SetMemoryStatus(this);
+    CWinServices::SetHelpViewer(static_cast<IHelpViewer*>(this));
+    CWnd::SetManualTimers(true);
+    CDialog::SetModalHook([this](CDialog& dialog) {
+        if (m_modalHandlers.empty())
+        {
+            ++unansweredModals;
+            dialog.EndDialog(IDCANCEL);
+            return;
+        }
+        auto handler = std::move(m_modalHandlers.front());
+        m_modalHandlers.pop_front();
+        handler(dialog);
+    });
+    CMenu::SetTrackHook([this](CMenu& menu, CPoint at) {
+        TrackedMenu tracked;
+        tracked.at = at;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+        {
+            CString text;
+            menu.GetMenuString(static_cast<UINT>(i), text, 0x400);
+            tracked.items.push_back(text);
+        }
+        menus.push_back(tracked);
+        return menuAnswer;
+    });
+}
+
+CWinTestDriver::~CWinTestDriver()
+{
+    CWinServices::SetMessageBoxes(nullptr);
+    CWinServices::SetColorChooser(nullptr);
+    CWinServices::SetClipboard(nullptr);
+    CWinServices::SetDesktopMetrics(nullptr);
+    CWinServices::SetMemoryStatus(nullptr);
+    CWinServices::SetHelpViewer(nullptr);
+    CWnd::SetManualTimers(false);
+    CDialog::SetModalHook(nullptr);
+    CMenu::SetTrackHook(nullptr);
+}
+
+void CWinTestDriver::AnswerModal(std::function<void(CDialog&)> handler)
+{
+    m_modalHandlers.push_back(std::move(handler));
+}
+
+int CWinTestDriver::Show(CWnd*, const CString& text, const CString& caption, UINT type)
+{
+    messages.push_back({text, caption, type});
+    if (messageAnswers.empty())
+        return IDOK;
+    const int answer = messageAnswers.front();
+    messageAnswers.pop_front();
+    return answer;
+}
+
+int CWinTestDriver::Choose(CWnd*, COLORREF initial, COLORREF custom[16], COLORREF& chosen)
+{
+    return colorAnswer ? colorAnswer(initial, custom, chosen) : IDCANCEL;
+}
+
+bool CWinTestDriver::SetText(const CString& text)
+{
+    clipboard = text;
+    return true;
+}
+
+CString CWinTestDriver::GetText()
+{
+    return clipboard;
+}
+
+void CWinTestDriver::Click(QWidget* widget, QPoint at)
+{
+    std::unique_ptr<QMouseEvent> press(Mouse(QEvent::MouseButtonPress, widget, at, Qt::LeftButton));
+    QCoreApplication::sendEvent(widget, press.get());
+    std::unique_ptr<QMouseEvent> release(Mouse(QEvent::MouseButtonRelease, widget, at, Qt::LeftButton));
+    QCoreApplication::sendEvent(widget, release.get());
+}
+
+void CWinTestDriver::RightClick(QWidget* widget, QPoint at)
+{
+    std::unique_ptr<QMouseEvent> press(Mouse(QEvent::MouseButtonPress, widget, at, Qt::RightButton));
+    QCoreApplication::sendEvent(widget, press.get());
+    std::unique_ptr<QMouseEvent> release(Mouse(QEvent::MouseButtonRelease, widget, at, Qt::RightButton));
+    QCoreApplication::sendEvent(widget, release.get());
+}
+
+void CWinTestDriver::TypeText(QWidget* widget, const QString& text)
+{
+    for (QChar c : text)
+    {
+        int key = c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+void CWinTestDriver::PressKey(QWidget* widget, int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    QString text;
+    if (qtKey == Qt::Key_Escape)
+        text = QString(QChar(0x1B));
+    else if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
+        text = QStringLiteral("\r");
+    else if (qtKey == Qt::Key_Backspace)
+        text = QString(QChar(0x08));
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+void CWinTestDriver::PostClick(QWidget* widget, QPoint at)
+{
+    QCoreApplication::postEvent(widget, Mouse(QEvent::MouseButtonPress, widget, at, Qt::LeftButton));
+    QCoreApplication::postEvent(widget, Mouse(QEvent::MouseButtonRelease, widget, at, Qt::LeftButton));
+}
+
+void CWinTestDriver::PostKey(QWidget* widget, int qtKey, const QString& text)
+{
+    QString t = text;
+    if (t.isEmpty() && qtKey == Qt::Key_Escape)
+        t = QString(QChar(0x1B));
+    QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier, t));
+    QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier, t));
+}

@@ -1,0 +1,85 @@
+// Drives the windows in tests: answers modal dialogs and platform services, sends input, fires timers.
+#pragma once
+
+#include "CRect.h"
+#include "CString.h"
+#include "WinServices.h"
+
+#include <QPoint>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class CDialog;
+class CMenu;
+class QWidget;
+
+class CWinTestDriver : public IMessageBoxes,
+                       public IColorChooser,
+                       public IClipboard,
+                       public IDesktopMetrics,
+                       public IMemoryStatus,
+                       public IHelpViewer
+{
+  public:
+    // Installs itself for every service, turns timers manual and menus captured;
+    // the destructor puts the defaults back.
+    CWinTestDriver();
+    ~CWinTestDriver() override;
+    CWinTestDriver(const CWinTestDriver&) = delete;
+    CWinTestDriver& operator=(const CWinTestDriver&) = delete;
+
+    // Handlers for the next modal dialogs, in order, each run inside the
+    // dialog's loop. A modal dialog with no handler left ends with IDCANCEL
+    // and is counted in unansweredModals.
+    void AnswerModal(std::function<void(CDialog&)> handler);
+    int unansweredModals = 0;
+
+    struct ShownMessage
+    {
+        CString text;
+        CString caption;
+        UINT type;
+    };
+    std::vector<ShownMessage> messages;
+    std::deque<int> messageAnswers; // empty: IDOK
+
+    std::function<int(COLORREF initial, COLORREF custom[16], COLORREF& chosen)> colorAnswer;
+
+    CString clipboard;
+    CRect desktop{0, 0, 1920, 1080};
+    int pixelsPerInch = 96;
+    std::optional<uint64_t> availableMemory = uint64_t(4) << 30;
+    std::vector<std::pair<DWORD, UINT>> helpShown;
+
+    struct TrackedMenu
+    {
+        std::vector<CString> items;
+        CPoint at;
+    };
+    std::vector<TrackedMenu> menus;
+    UINT menuAnswer = 0;
+
+    // Input sent at once.
+    static void Click(QWidget* widget, QPoint at = QPoint(-1, -1));
+    static void RightClick(QWidget* widget, QPoint at = QPoint(-1, -1));
+    static void TypeText(QWidget* widget, const QString& text);
+    static void PressKey(QWidget* widget, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Input queued for the next pump.
+    static void PostClick(QWidget* widget, QPoint at = QPoint(-1, -1));
+    static void PostKey(QWidget* widget, int qtKey, const QString& text = QString());
+
+    // IMessageBoxes and the other services.
+    int Show(CWnd* owner, const CString& text, const CString& caption, UINT type) override;
+    int Choose(CWnd* owner, COLORREF initial, COLORREF custom[16], COLORREF& chosen) override;
+    bool SetText(const CString& text) override;
+    CString GetText() override;
+    CRect DesktopRect() override { return desktop; }
+    int LogicalPixelsPerInch() override { return pixelsPerInch; }
+    std::optional<uint64_t> AvailableBytes() override { return availableMemory; }
+    void Show(DWORD context, UINT command) override { helpShown.emplace_back(context, command); }
+
+  private:
+    std::deque<std::function<void(CDialog&)>> m_modalHandlers;
+};

@@ -1,0 +1,209 @@
+// A window of the Windows code over a QWidget: text, styles, geometry, timers, messages and data exchange.
+#pragma once
+
+#include "CRect.h"
+#include "CString.h"
+#include "WinTypes.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class CDataExchange;
+class CFont;
+class ICanvas;
+class QTimer;
+
+// The window handle is the widget itself.
+typedef QWidget* HWND;
+
+struct MSG
+{
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+
+enum : UINT
+{
+    ODT_BUTTON = 4,
+    ODT_STATIC = 5,
+    ODS_SELECTED = 0x1,
+    ODS_DISABLED = 0x4,
+    ODS_FOCUS = 0x10
+};
+
+// What an owner-drawn control is given to paint itself: the canvas stands in for the device context.
+struct DRAWITEMSTRUCT
+{
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemState = 0;
+    HWND hwndItem = nullptr;
+    ICanvas* pCanvas = nullptr;
+    CRect rcItem;
+};
+typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
+
+// Notification codes carried in the high word of WM_COMMAND.
+enum : UINT
+{
+    BN_CLICKED = 0,
+    CBN_SELCHANGE = 1,
+    EN_CHANGE = 0x300,
+    EN_KILLFOCUS = 0x200
+};
+
+class CWnd
+{
+  public:
+    CWnd();
+    virtual ~CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    // Binding to a widget. A bound widget answers FromHandle with this object;
+    // others get a temporary plain window that lives as long as the widget.
+    HWND GetSafeHwnd() const { return m_widget.data(); }
+    QWidget* GetWidget() const { return m_widget.data(); }
+    BOOL Attach(QWidget* widget);
+    QWidget* Detach();
+    BOOL SubclassWindow(HWND widget);
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    static CWnd* FromHandle(QWidget* widget);
+    static CWnd* FromHandlePermanent(QWidget* widget);
+
+    int GetDlgCtrlID() const;
+    CWnd* GetDlgItem(int id) const;
+    CWnd* GetParent() const;
+    // Direct child windows in z-order (template order for dialogs).
+    std::vector<CWnd*> GetChildWindows() const;
+
+    void SetWindowText(LPCTSTR text);
+    void GetWindowText(CString& text) const;
+    CString GetWindowText() const;
+    int GetWindowTextLength() const;
+    void SetDlgItemText(int id, LPCTSTR text);
+    void GetDlgItemText(int id, CString& text) const;
+
+    DWORD GetStyle() const;
+    DWORD GetExStyle() const;
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+
+    // Window rectangles are in screen pixels, client ones from 0,0.
+    void GetWindowRect(CRect* rect) const;
+    void GetClientRect(CRect* rect) const;
+    void ScreenToClient(CRect* rect) const;
+    void ScreenToClient(CPoint* point) const;
+    void ClientToScreen(CRect* rect) const;
+    void ClientToScreen(CPoint* point) const;
+    void MoveWindow(int x, int y, int cx, int cy, BOOL repaint = TRUE);
+    void MoveWindow(const CRect& rect, BOOL repaint = TRUE);
+
+    BOOL ShowWindow(int command);
+    BOOL IsWindowVisible() const;
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    void Invalidate(BOOL erase = TRUE);
+    void UpdateWindow();
+    void SetFocus();
+    static CWnd* GetFocus();
+
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont() const { return m_pFont; }
+
+    // Timers post WM_TIMER to OnTimer. Under manual timers (tests) they never
+    // run by themselves; FireTimer delivers one tick of a set timer.
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, void* unused = nullptr);
+    BOOL KillTimer(UINT_PTR id);
+    bool HasTimer(UINT_PTR id) const;
+    static void SetManualTimers(bool manual);
+    static bool FireTimer(CWnd& wnd, UINT_PTR id);
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    virtual BOOL DestroyWindow();
+
+    int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
+
+    // Lets the input message being handled take its default course.
+    void Default() { m_bDefault = true; }
+
+    // Message-map entry: the command id's handler.
+    void MapCommand(UINT id, std::function<void()> handler);
+
+    // Called by the owner-draw controls' painting.
+    virtual void DrawItem(LPDRAWITEMSTRUCT drawItem) {}
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+  protected:
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual void OnTimer(UINT_PTR id) {}
+    virtual void DoDataExchange(CDataExchange* pDX) {}
+    virtual void PreSubclassWindow() {}
+    virtual BOOL PreTranslateMessage(MSG* msg) { return FALSE; }
+    virtual void OnChar(UINT ch, UINT repeat, UINT flags) { Default(); }
+    virtual void OnKeyDown(UINT key, UINT repeat, UINT flags) { Default(); }
+    virtual void OnKillFocus(CWnd* newWnd) { Default(); }
+    virtual void OnSetFocus(CWnd* oldWnd) { Default(); }
+    virtual void OnLButtonDown(UINT flags, CPoint point) { Default(); }
+    virtual void OnLButtonUp(UINT flags, CPoint point) { Default(); }
+    virtual void OnRButtonDown(UINT flags, CPoint point) { Default(); }
+    virtual void OnMouseMove(UINT flags, CPoint point) { Default(); }
+    virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point)
+    {
+        Default();
+        return TRUE;
+    }
+    virtual void OnDestroy() {}
+
+  private:
+    friend class CWndBridge;
+    void ReleaseWidget();
+
+    QPointer<QWidget> m_widget;
+    QPointer<QObject> m_bridge;
+    bool m_bDefault = false;
+    CFont* m_pFont = nullptr;
+    std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
+    std::set<UINT_PTR> m_manualTimers;
+    std::map<UINT, std::function<void()>> m_commands;
+};
+
+// Thrown by a failed data exchange; UpdateData catches it.
+struct CUserException
+{
+};
+
+class CDataExchange
+{
+  public:
+    CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
+    // The control with that id; a missing one fails the exchange.
+    QWidget* PrepareCtrl(int id);
+    [[noreturn]] void Fail();
+
+    BOOL m_bSaveAndValidate;
+    CWnd* m_pDlgWnd;
+    int m_idLastControl = 0;
+};
+
+void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
+void DDX_Text(CDataExchange* pDX, int id, CString& value);
+// Numbers that do not read prompt through the message boxes and fail the exchange.
+void DDX_Text(CDataExchange* pDX, int id, int& value);
+void DDX_Text(CDataExchange* pDX, int id, double& value);
+void DDX_Check(CDataExchange* pDX, int id, int& value);
+void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
+
+// Widget text in the Windows sense: a window's caption, a control's text.
+CString GetWidgetText(QWidget* widget);
+void SetWidgetText(QWidget* widget, const CString& text);

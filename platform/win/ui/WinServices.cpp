@@ -1,0 +1,246 @@
+#include "WinServices.h"
+
+#include "CWinApp.h"
+#include "CWnd.h"
+#include "QtConvert.h"
+
+#include <QClipboard>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QUrl>
+
+namespace
+{
+class QtMessageBoxes : public IMessageBoxes
+{
+  public:
+    int Show(CWnd* owner, const CString& text, const CString& caption, UINT type) override
+    {
+        QMessageBox box(owner ? owner->GetWidget() : nullptr);
+        box.setWindowTitle(ToQString(caption));
+        box.setText(ToQString(text));
+        switch (type & 0xF0)
+        {
+        case MB_ICONERROR:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONWARNING:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONINFORMATION:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
+        }
+        switch (type & 0xF)
+        {
+        case MB_OKCANCEL:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MB_YESNO:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case MB_YESNOCANCEL:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        default:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        }
+        switch (box.exec())
+        {
+        case QMessageBox::Ok:
+            return IDOK;
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        default:
+            return IDCANCEL;
+        }
+    }
+};
+
+QColor ToQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+COLORREF FromQColor(const QColor& c)
+{
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+class QtColorChooser : public IColorChooser
+{
+  public:
+    int Choose(CWnd* owner, COLORREF initial, COLORREF custom[16], COLORREF& chosen) override
+    {
+        for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i)
+            QColorDialog::setCustomColor(i, ToQColor(custom[i]));
+        QColorDialog dialog(ToQColor(initial), owner ? owner->GetWidget() : nullptr);
+        const int result = dialog.exec();
+        // The custom colours are kept whatever the result, as the system dialog does.
+        for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i)
+            custom[i] = FromQColor(QColorDialog::customColor(i));
+        if (result != QDialog::Accepted)
+            return IDCANCEL;
+        chosen = FromQColor(dialog.selectedColor());
+        return IDOK;
+    }
+};
+
+class QtClipboard : public IClipboard
+{
+  public:
+    bool SetText(const CString& text) override
+    {
+        if (!QGuiApplication::clipboard())
+            return false;
+        QGuiApplication::clipboard()->setText(ToQString(text));
+        return true;
+    }
+    CString GetText() override
+    {
+        return QGuiApplication::clipboard() ? FromQString(QGuiApplication::clipboard()->text()) : CString();
+    }
+};
+
+class QtDesktopMetrics : public IDesktopMetrics
+{
+  public:
+    CRect DesktopRect() override
+    {
+        QScreen* s = QGuiApplication::primaryScreen();
+        return s ? FromQRect(s->geometry()) : CRect(0, 0, 1920, 1080);
+    }
+    int LogicalPixelsPerInch() override
+    {
+        QScreen* s = QGuiApplication::primaryScreen();
+        return s ? static_cast<int>(s->logicalDotsPerInchY() + 0.5) : 96;
+    }
+};
+
+class ProcMemoryStatus : public IMemoryStatus
+{
+  public:
+    std::optional<uint64_t> AvailableBytes() override
+    {
+        QFile f(QStringLiteral("/proc/meminfo"));
+        if (!f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        while (!f.atEnd())
+        {
+            const QByteArray line = f.readLine();
+            if (!line.startsWith("MemAvailable:"))
+                continue;
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            bool ok = false;
+            const qulonglong kib = parts.value(1).toULongLong(&ok);
+            if (ok)
+                return static_cast<uint64_t>(kib) * 1024u;
+        }
+        return std::nullopt;
+    }
+};
+
+// Help pages are HTML files named by their context number in the program's
+// "help" folder; without one nothing is shown.
+class HtmlHelpViewer : public IHelpViewer
+{
+  public:
+    void Show(DWORD context, UINT command) override
+    {
+        if (command != HH_HELP_CONTEXT || !QCoreApplication::instance())
+            return;
+        const QString page =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/%1.html").arg(context));
+        if (QFile::exists(page))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    }
+};
+
+IMessageBoxes* g_messageBoxes = nullptr;
+IColorChooser* g_colorChooser = nullptr;
+IClipboard* g_clipboard = nullptr;
+IDesktopMetrics* g_desktop = nullptr;
+IMemoryStatus* g_memory = nullptr;
+IHelpViewer* g_help = nullptr;
+} // namespace
+
+IMessageBoxes& CWinServices::MessageBoxes()
+{
+    static QtMessageBoxes fallback;
+    return g_messageBoxes ? *g_messageBoxes : fallback;
+}
+
+IColorChooser& CWinServices::ColorChooser()
+{
+    static QtColorChooser fallback;
+    return g_colorChooser ? *g_colorChooser : fallback;
+}
+
+IClipboard& CWinServices::Clipboard()
+{
+    static QtClipboard fallback;
+    return g_clipboard ? *g_clipboard : fallback;
+}
+
+IDesktopMetrics& CWinServices::DesktopMetrics()
+{
+    static QtDesktopMetrics fallback;
+    return g_desktop ? *g_desktop : fallback;
+}
+
+IMemoryStatus& CWinServices::MemoryStatus()
+{
+    static ProcMemoryStatus fallback;
+    return g_memory ? *g_memory : fallback;
+}
+
+IHelpViewer& CWinServices::HelpViewer()
+{
+    static HtmlHelpViewer fallback;
+    return g_help ? *g_help : fallback;
+}
+
+void CWinServices::SetMessageBoxes(IMessageBoxes* s)
+{
+    g_messageBoxes = s;
+}
+void CWinServices::SetColorChooser(IColorChooser* s)
+{
+    g_colorChooser = s;
+}
+void CWinServices::SetClipboard(IClipboard* s)
+{
+    g_clipboard = s;
+}
+void CWinServices::SetDesktopMetrics(IDesktopMetrics* s)
+{
+    g_desktop = s;
+}
+void CWinServices::SetMemoryStatus(IMemoryStatus* s)
+{
+    g_memory = s;
+}
+void CWinServices::SetHelpViewer(IHelpViewer* s)
+{
+    g_help = s;
+}
+
+int AfxMessageBox(const CString& text, UINT type)
+{
+    CWinApp* app = AfxGetApp();
+    return CWinServices::MessageBoxes().Show(app ? app->GetMainWnd() : nullptr, text, g_strAppTitle, type);
+}

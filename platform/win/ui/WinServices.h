@@ -1,0 +1,82 @@
+// The platform services the windows call through small interfaces, so tests can answer them.
+#pragma once
+
+#include "CRect.h"
+#include "CString.h"
+#include "WinTypes.h"
+
+#include <cstdint>
+#include <optional>
+
+class CWnd;
+
+class IMessageBoxes
+{
+  public:
+    virtual ~IMessageBoxes() = default;
+    // Returns the id of the button chosen (IDOK, IDCANCEL, IDYES, IDNO).
+    virtual int Show(CWnd* owner, const CString& text, const CString& caption, UINT type) = 0;
+};
+
+class IColorChooser
+{
+  public:
+    virtual ~IColorChooser() = default;
+    // Runs the chooser on the initial colour with the 16 custom colours, which
+    // it edits in place; returns IDOK with the chosen colour, or IDCANCEL.
+    virtual int Choose(CWnd* owner, COLORREF initial, COLORREF custom[16], COLORREF& chosen) = 0;
+};
+
+class IClipboard
+{
+  public:
+    virtual ~IClipboard() = default;
+    virtual bool SetText(const CString& text) = 0;
+    virtual CString GetText() = 0;
+};
+
+class IDesktopMetrics
+{
+  public:
+    virtual ~IDesktopMetrics() = default;
+    virtual CRect DesktopRect() = 0;
+    virtual int LogicalPixelsPerInch() = 0;
+};
+
+class IMemoryStatus
+{
+  public:
+    virtual ~IMemoryStatus() = default;
+    // Available physical memory in bytes; nothing when it cannot be read.
+    virtual std::optional<uint64_t> AvailableBytes() = 0;
+};
+
+class IHelpViewer
+{
+  public:
+    virtual ~IHelpViewer() = default;
+    virtual void Show(DWORD context, UINT command) = 0;
+};
+
+// The services in force: the Qt ones unless a test installed others.
+class CWinServices
+{
+  public:
+    static IMessageBoxes& MessageBoxes();
+    static IColorChooser& ColorChooser();
+    static IClipboard& Clipboard();
+    static IDesktopMetrics& DesktopMetrics();
+    static IMemoryStatus& MemoryStatus();
+    static IHelpViewer& HelpViewer();
+
+    // Null puts the default back.
+    static void SetMessageBoxes(IMessageBoxes* s);
+    static void SetColorChooser(IColorChooser* s);
+    static void SetClipboard(IClipboard* s);
+    static void SetDesktopMetrics(IDesktopMetrics* s);
+    static void SetMemoryStatus(IMemoryStatus* s);
+    static void SetHelpViewer(IHelpViewer* s);
+};
+
+// The message box of the application: its title is the application title.
+int AfxMessageBox(const CString& text, UINT type = MB_OK);

@@ -1,0 +1,54 @@
+// Helpers of the GUI tests: a private profile folder and the INI read by an independent parser.
+#pragma once
+
+#include "CWinApp.h"
+#include "ITextMeasurer.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <string>
+
+// Points the profile at a fresh folder for one test and puts the measurer back afterwards.
+class ProfileScope
+{
+  public:
+    ProfileScope()
+    {
+        qputenv("TARNWICK_HOME", m_dir.path().toLocal8Bit());
+    }
+    ~ProfileScope()
+    {
+        qunsetenv("TARNWICK_HOME");
+    }
+    QString IniPath() const { return m_dir.filePath(QStringLiteral("Quillmere LTD/Tarnwick.ini")); }
+
+  private:
+    QTemporaryDir m_dir;
+};
+
+class MeasurerScope
+{
+  public:
+    MeasurerScope(int charWidth, int lineHeight) : m_fixed(charWidth, lineHeight), m_previous(GetTextMeasurer())
+    {
+        SetTextMeasurer(&m_fixed);
+    }
+    ~MeasurerScope() { SetTextMeasurer(m_previous); }
+
+  private:
+    FixedTextMeasurer m_fixed;
+    ITextMeasurer* m_previous;
+};
+
+// The INI as {section: {key: value}} JSON, read by Python's RawConfigParser.
+inline std::string ReadIniWithPython(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(QM_SOURCE_DIR "/tests/tools/read_ini.py"), path});
+    p.waitForFinished(30000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().trimmed().toStdString();
+}
