@@ -246,6 +246,7 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
         tree->setRootIsDecorated(false);
         tree->setUniformRowHeights(true);
         tree->setColumnCount(1);
+        tree->header()->setStretchLastSection(false);
         tree->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                        : QAbstractItemView::ExtendedSelection);
         w = tree;
@@ -270,8 +271,8 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
     w->setEnabled(!(style & WS_DISABLED));
     w->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : (is("Edit") || is("ComboBox") ? Qt::ClickFocus
                                                                                               : Qt::NoFocus));
-    if (!(style & WS_VISIBLE))
-        w->hide();
+    // Controls made after their window is shown need showing themselves.
+    w->setVisible(style & WS_VISIBLE);
     return w;
 }
 

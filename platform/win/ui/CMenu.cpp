@@ -194,6 +194,29 @@ CMenu* CMenu::GetSubMenu(int position) const
     return m_items[static_cast<size_t>(position)].popup.get();
 }
 
+CMenu* CMenu::GetSubMenu(int position)
+{
+    return static_cast<const CMenu*>(this)->GetSubMenu(position);
+}
+
+bool CMenu::IsSeparator(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_items.size()) &&
+           (m_items[static_cast<size_t>(index)].flags & MF_SEPARATOR);
+}
+
+std::u16string CMenu::GetItemText(int index) const
+{
+    CString text;
+    GetMenuString(static_cast<UINT>(index), text, MF_BYPOSITION);
+    return text.str();
+}
+
+void CMenu::SetItemText(int index, const std::u16string& text)
+{
+    SetMenuItemText(static_cast<UINT>(index), CString(text), MF_BYPOSITION);
+}
+
 UINT CMenu::EnableMenuItem(UINT item, UINT enable)
 {
     const int i = Find(item, enable);

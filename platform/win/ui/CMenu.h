@@ -11,6 +11,15 @@
 
 class CWnd;
 
+#if __has_include("ITranslatableMenu.h")
+#include "ITranslatableMenu.h"
+#define QM_MENU_BASE : public ITranslatableMenu
+#define QM_MENU_OVERRIDE override
+#else
+#define QM_MENU_BASE
+#define QM_MENU_OVERRIDE
+#endif
+
 constexpr UINT MF_STRING = 0x0;
 constexpr UINT MF_BYCOMMAND = 0x0;
 constexpr UINT MF_ENABLED = 0x0;
@@ -25,11 +34,12 @@ constexpr UINT TPM_LEFTALIGN = 0x0;
 constexpr UINT TPM_RIGHTBUTTON = 0x2;
 constexpr UINT TPM_RETURNCMD = 0x100;
 
-class CMenu
+// The translation walks a menu tree through the item interface it implements.
+class CMenu QM_MENU_BASE
 {
   public:
     CMenu();
-    ~CMenu();
+    ~CMenu() QM_MENU_OVERRIDE;
     CMenu(const CMenu&) = delete;
     CMenu& operator=(const CMenu&) = delete;
 
@@ -43,13 +53,19 @@ class CMenu
     BOOL AppendPopup(LPCTSTR text, std::unique_ptr<CMenu> popup);
     BOOL InsertMenu(UINT position, UINT flags, UINT_PTR id, LPCTSTR text);
     BOOL DeleteMenu(UINT position, UINT flags);
-    int GetMenuItemCount() const;
+    int GetMenuItemCount() const QM_MENU_OVERRIDE;
     // -1 for a popup, 0 for a separator.
     UINT GetMenuItemID(int position) const;
     int GetMenuString(UINT item, CString& text, UINT flags) const;
     BOOL SetMenuItemText(UINT item, LPCTSTR text, UINT flags);
     UINT GetMenuState(UINT item, UINT flags) const;
     CMenu* GetSubMenu(int position) const;
+    CMenu* GetSubMenu(int position) QM_MENU_OVERRIDE;
+
+    // The item interface of the translation, by position.
+    bool IsSeparator(int index) const QM_MENU_OVERRIDE;
+    std::u16string GetItemText(int index) const QM_MENU_OVERRIDE;
+    void SetItemText(int index, const std::u16string& text) QM_MENU_OVERRIDE;
     UINT EnableMenuItem(UINT item, UINT enable);
     UINT CheckMenuItem(UINT item, UINT check);
 
