@@ -3,6 +3,15 @@
 
 #include "CString.h"
 
+// What the dialogs ask of the lookup; tests install their own.
+class IDialogTranslator
+{
+  public:
+    virtual ~IDialogTranslator() = default;
+    virtual CString Find(int locale, const CString& key) = 0;
+    virtual int CurrentLocale() = 0;
+};
+
 class DialogText
 {
   public:
@@ -11,4 +20,6 @@ class DialogText
     // The text in the given locale.
     static CString Find(int locale, const CString& key);
     static int CurrentLocale();
+    // Null puts the program's lookup back.
+    static void SetTranslator(IDialogTranslator* translator);
 };
