@@ -72,6 +72,7 @@ CAnnotation::CAnnotation(_MANNOTATION::TYPE type)
     case ARROW:
         nPoints = 2;
         lpPoints = static_cast<_POINT*>(std::calloc(2, sizeof(_POINT)));
+        if (!lpPoints) throw std::bad_alloc();
         color = _MRGBQUAD::FromOptionColor(uint32_t(GetAnnotationColor()));
         nLineWidth = 3;
         break;
@@ -79,6 +80,7 @@ CAnnotation::CAnnotation(_MANNOTATION::TYPE type)
     case ANGLE:
         nPoints = type == DISTANCE ? 2 : 3;
         lpPoints = static_cast<_POINT*>(std::calloc(size_t(nPoints), sizeof(_POINT)));
+        if (!lpPoints) throw std::bad_alloc();
         lpFont = NewFont(DefaultTextFont(GetMeasurementFont()));
         color = _MRGBQUAD::FromOptionColor(uint32_t(type == DISTANCE ? GetDistanceColor() : GetAngleColor()));
         break;
@@ -87,7 +89,6 @@ CAnnotation::CAnnotation(_MANNOTATION::TYPE type)
         color = _MRGBQUAD::FromOptionColor(uint32_t(GetAnnotationColor()));
         break;
     }
-    if (nPoints && !lpPoints) throw std::bad_alloc();
 }
 
 CAnnotation::CAnnotation(const CAnnotation* source)
