@@ -83,8 +83,29 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
         break;
     }
     if (frameBytes == 0 || frameBytes > 0xFFFFFFFEull) return false;
+    // A frame whose image has not changed since it was made from the stored samples keeps those
+    // samples: an image reshaped for display (non-square pixels) would not give them back exactly.
+    auto* stored = dynamic_cast<CDicomTag7FE0*>(file->GetTag(0x7FE0, 0x0010));
+    if (stored && (stored == element || file->IsEncapsulatedPixelData(stored))) stored = nullptr;
+    auto unchanged = [&](int i)
+    {
+        if (!stored || &images != &file->m_vImages || (unsigned long)i >= stored->GetFrameCount() ||
+            stored->GetFrameSize((unsigned long)i) != frameBytes || !stored->GetFrame((unsigned long)i))
+            return false;
+        if (!images[(size_t)i]) return true; // never decoded: the stored frame is all there is
+        return (size_t)i < file->m_vImageSums.size() && file->m_vImageSums[(size_t)i] != 0 &&
+               file->m_vImageSums[(size_t)i] == ImageSum(images[(size_t)i]);
+    };
     for (int i = 0; i < frames; ++i)
     {
+        if (unchanged(i))
+        {
+            auto* copy = static_cast<unsigned char*>(malloc((size_t)frameBytes));
+            if (!copy) return false;
+            memcpy(copy, stored->GetFrame((unsigned long)i), (size_t)frameBytes);
+            element->AddFrame(copy, (unsigned int)frameBytes);
+            continue;
+        }
         // A frame that cannot be had fails the whole build: the element would disagree with the header.
         std::unique_ptr<MCImage> image = FrameCopy(file, images, (unsigned int)i);
         if (!image || !image->GetImage()) return false;
@@ -205,7 +226,18 @@ void CDicomFile::ReleaseRebuildablePixelData()
     if (!element) return;
     if (!IsEncapsulatedPixelData(element))
     {
-        RemoveTag(0x7FE0, 0x0010);
+        // Images reshaped for display (non-square pixels) cannot give the stored samples back:
+        // those stay, so that unchanged frames are written as they were read.
+        bool reshaped = false;
+        for (MCImage* image : m_vImages)
+            reshaped = reshaped || (image && (image->GetWidth() != (unsigned)std::max(m_nColumns, 0) ||
+                                              image->GetHeight() != (unsigned)std::max(m_nRows, 0)));
+        if (!reshaped)
+        {
+            RemoveTag(0x7FE0, 0x0010);
+            return;
+        }
+        if (m_vImageSums.empty()) RecordImageSums();
         return;
     }
     // The fragments stay: a lossy frame written again unchanged must not lose quality a second time.

@@ -1,5 +1,5 @@
-// A header that declares far more frames than its pixel data holds: every read form keeps records for
-// the frames present (or, where the pixel data is not read, for what the rest of the file can hold).
+// Frame records and samples against the file: a header that declares far more frames than its pixel
+// data holds, and non-square pixels written back unchanged.
 #include "CDicomFile.h"
 #include "CDicomTag7FE0.h"
 #include "MCImage.h"
@@ -97,4 +97,44 @@ TEST_F(DeclaredFrameCount, EveryReadFormKeepsTheFramesPresentOnly)
             EXPECT_NE(file.GetImage(0), nullptr);
         }
     }
+}
+
+// Non-square pixels: frames are reshaped for display, but a file written again without changes keeps
+// its stored samples.
+TEST(NonSquarePixels, UnchangedFramesKeepTheirStoredSamples)
+{
+    TempDir dir;
+    const CommandResult made = testsupport::Run(
+        {kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/nonsquare_cases.py", dir.Path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::string pairs;
+    for (const char* name : {"spacing_native.dcm", "spacing_rle.dcm", "aspect_native.dcm", "aspect_rle.dcm"})
+    {
+        SCOPED_TRACE(name);
+        const std::string source = dir.File(name), copy = dir.File(std::string("copy_") + name);
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(source.c_str()), true));
+        MCImage* shown = file.GetImage(0);
+        ASSERT_NE(shown, nullptr);
+        // The displayed frame keeps its corrected shape.
+        EXPECT_TRUE(shown->GetWidth() != 48u || shown->GetHeight() != 40u)
+            << shown->GetWidth() << "x" << shown->GetHeight();
+        ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str())));
+        EXPECT_EQ(file.GetImage(0)->GetWidth(), shown->GetWidth());
+        pairs += source + "\t" + copy + "\tsame\n";
+    }
+    // pydicom decodes source and copy: the samples are the same.
+    const auto check = testsupport::Run({kPython, "-c", R"PY(
+import sys, numpy, pydicom
+bad = 0
+for line in sys.stdin.read().splitlines():
+    a, b, how = line.split('\t')
+    x = pydicom.dcmread(a).pixel_array; y = pydicom.dcmread(b).pixel_array
+    if x.shape != y.shape or not numpy.array_equal(x, y):
+        print('differs', b, x.shape, y.shape); bad += 1
+print('bad', bad)
+)PY"},
+                                        pairs);
+    ASSERT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_NE(check.out.find("bad 0"), std::string::npos) << check.out;
 }
