@@ -90,21 +90,19 @@ int main(int argc, char** argv)
     {
         os << "const RcControl kControls" << d.id << "[] = {\n";
         for (const auto& c : d.controls)
-            os << "    {\"" << c.statement << "\", " << Literal(c.text) << ", " << c.id << ", \"" << c.windowClass
-               << "\", 0x" << std::hex << c.style << ", 0x" << c.exStyle << std::dec << ", " << c.x << ", " << c.y
-               << ", " << c.cx << ", " << c.cy << "},\n";
-        if (d.controls.empty())
-            os << "    {\"\", u\"\", 0, \"\", 0, 0, 0, 0, 0, 0},\n";
+            os << "    {\"" << c.statement << "\", " << Literal(c.text) << ", " << c.id << ", \""
+               << c.windowClass << "\", 0x" << std::hex << c.style << ", 0x" << c.exStyle << std::dec << ", "
+               << c.x << ", " << c.y << ", " << c.cx << ", " << c.cy << "},\n";
+        if (d.controls.empty()) os << "    {\"\", u\"\", 0, \"\", 0, 0, 0, 0, 0, 0},\n";
         os << "};\n";
     }
     os << "const RcDialog kDialogs[] = {\n";
     for (const auto& d : dialogs)
-        os << "    {" << d.id << ", " << d.x << ", " << d.y << ", " << d.cx << ", " << d.cy << ", 0x" << std::hex
-           << d.style << ", 0x" << d.exStyle << std::dec << ", " << Literal(d.caption) << ", " << Literal(d.fontFace)
-           << ", " << d.fontSize << ", " << d.fontWeight << ", " << (d.italic ? "true" : "false") << ", kControls"
-           << d.id << ", " << d.controls.size() << "},\n";
-    if (dialogs.empty())
-        os << "    {0, 0, 0, 0, 0, 0, 0, u\"\", u\"\", 8, 400, false, nullptr, 0},\n";
+        os << "    {" << d.id << ", " << d.x << ", " << d.y << ", " << d.cx << ", " << d.cy << ", 0x"
+           << std::hex << d.style << ", 0x" << d.exStyle << std::dec << ", " << Literal(d.caption) << ", "
+           << Literal(d.fontFace) << ", " << d.fontSize << ", " << d.fontWeight << ", "
+           << (d.italic ? "true" : "false") << ", kControls" << d.id << ", " << d.controls.size() << "},\n";
+    if (dialogs.empty()) os << "    {0, 0, 0, 0, 0, 0, 0, u\"\", u\"\", 8, 400, false, nullptr, 0},\n";
     os << "};\n";
     std::vector<std::string> menuArrays;
     for (const auto& m : menus)
@@ -112,12 +110,14 @@ int main(int argc, char** argv)
     os << "const RcMenu kMenus[] = {\n";
     for (size_t i = 0; i < menus.size(); ++i)
         os << "    {" << menus[i].id << ", " << menuArrays[i] << ", " << menus[i].items.size() << "},\n";
-    if (menus.empty())
-        os << "    {0, nullptr, 0},\n";
+    if (menus.empty()) os << "    {0, nullptr, 0},\n";
     os << "};\n} // namespace\n\n";
-    os << "std::span<const RcDialog> AllDialogResources()\n{\n    return {kDialogs, " << dialogs.size() << "};\n}\n\n";
-    os << "std::span<const RcMenu> AllMenuResources()\n{\n    return {kMenus, " << menus.size() << "};\n}\n\n";
-    os << "const RcDialog* FindDialogResource(int id)\n{\n    for (const RcDialog& d : AllDialogResources())\n"
+    os << "std::span<const RcDialog> AllDialogResources()\n{\n    return {kDialogs, " << dialogs.size()
+       << "};\n}\n\n";
+    os << "std::span<const RcMenu> AllMenuResources()\n{\n    return {kMenus, " << menus.size()
+       << "};\n}\n\n";
+    os << "const RcDialog* FindDialogResource(int id)\n{\n    for (const RcDialog& d : "
+          "AllDialogResources())\n"
           "        if (d.id == id)\n            return &d;\n    return nullptr;\n}\n\n";
     os << "const RcMenu* FindMenuResource(int id)\n{\n    for (const RcMenu& m : AllMenuResources())\n"
           "        if (m.id == id)\n            return &m;\n    return nullptr;\n}\n";
@@ -127,8 +127,7 @@ int main(int argc, char** argv)
         std::ifstream old(argv[1], std::ios::binary);
         std::stringstream oldText;
         oldText << old.rdbuf();
-        if (old && oldText.str() == text)
-            return 0;
+        if (old && oldText.str() == text) return 0;
     }
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out << text;

@@ -6,8 +6,7 @@ RecordingCanvas::Op RecordingCanvas::Make(Op::Kind kind) const
 {
     Op op{};
     op.kind = kind;
-    if (!m_clips.empty())
-        op.clip = m_clips.back();
+    if (!m_clips.empty()) op.clip = m_clips.back();
     return op;
 }
 
@@ -39,8 +38,8 @@ void RecordingCanvas::Line(const CPoint& from, const CPoint& to, GfxColor color,
     m_ops.push_back(op);
 }
 
-void RecordingCanvas::DrawText(std::u16string_view text, const CRect& box, unsigned format, const GfxFont& font,
-                               GfxColor color, std::optional<GfxColor> background)
+void RecordingCanvas::DrawText(std::u16string_view text, const CRect& box, unsigned format,
+                               const GfxFont& font, GfxColor color, std::optional<GfxColor> background)
 {
     Op op = Make(Op::Text);
     op.text = std::u16string(text);
@@ -63,8 +62,8 @@ void RecordingCanvas::PushClip(const CRect& rect)
     if (!m_clips.empty())
     {
         const CRect& outer = m_clips.back();
-        clip = CRect(std::max(rect.left, outer.left), std::max(rect.top, outer.top), std::min(rect.right, outer.right),
-                     std::min(rect.bottom, outer.bottom));
+        clip = CRect(std::max(rect.left, outer.left), std::max(rect.top, outer.top),
+                     std::min(rect.right, outer.right), std::min(rect.bottom, outer.bottom));
     }
     m_clips.push_back(clip);
     Op op = Make(Op::PushClip);
@@ -74,14 +73,14 @@ void RecordingCanvas::PushClip(const CRect& rect)
 
 void RecordingCanvas::PopClip()
 {
-    if (!m_clips.empty())
-        m_clips.pop_back();
+    if (!m_clips.empty()) m_clips.pop_back();
     m_ops.push_back(Make(Op::PopClip));
 }
 
 std::vector<RecordingCanvas::Op> RecordingCanvas::Texts() const
 {
     std::vector<Op> out;
-    std::copy_if(m_ops.begin(), m_ops.end(), std::back_inserter(out), [](const Op& o) { return o.kind == Op::Text; });
+    std::copy_if(m_ops.begin(), m_ops.end(), std::back_inserter(out),
+                 [](const Op& o) { return o.kind == Op::Text; });
     return out;
 }

@@ -38,8 +38,8 @@ class RecordingCanvas : public ICanvas
     void FillRect(const CRect& rect, GfxColor color) override;
     void Rectangle(const CRect& rect, GfxColor pen, int penWidth, GfxColor brush) override;
     void Line(const CPoint& from, const CPoint& to, GfxColor color, int width) override;
-    void DrawText(std::u16string_view text, const CRect& box, unsigned format, const GfxFont& font, GfxColor color,
-                  std::optional<GfxColor> background) override;
+    void DrawText(std::u16string_view text, const CRect& box, unsigned format, const GfxFont& font,
+                  GfxColor color, std::optional<GfxColor> background) override;
     CSize MeasureText(std::u16string_view text, const GfxFont& font) override;
     void PushClip(const CRect& rect) override;
     void PopClip() override;

@@ -14,14 +14,8 @@
 class ProfileScope
 {
   public:
-    ProfileScope()
-    {
-        qputenv("TARNWICK_HOME", m_dir.path().toLocal8Bit());
-    }
-    ~ProfileScope()
-    {
-        qunsetenv("TARNWICK_HOME");
-    }
+    ProfileScope() { qputenv("TARNWICK_HOME", m_dir.path().toLocal8Bit()); }
+    ~ProfileScope() { qunsetenv("TARNWICK_HOME"); }
     QString IniPath() const { return m_dir.filePath(QStringLiteral("Quillmere LTD/Tarnwick.ini")); }
 
   private:
@@ -31,7 +25,8 @@ class ProfileScope
 class MeasurerScope
 {
   public:
-    MeasurerScope(int charWidth, int lineHeight) : m_fixed(charWidth, lineHeight), m_previous(GetTextMeasurer())
+    MeasurerScope(int charWidth, int lineHeight)
+        : m_fixed(charWidth, lineHeight), m_previous(GetTextMeasurer())
     {
         SetTextMeasurer(&m_fixed);
     }

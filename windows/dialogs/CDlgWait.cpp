@@ -3,7 +3,10 @@
 #include "CMessagePump.h"
 #include "DialogText.h"
 
-CDlgWait::CDlgWait() : MCDialogEx(1006, nullptr, true), m_strText(DialogText::Load(CString(u"Please wait..."))) {}
+CDlgWait::CDlgWait()
+    : MCDialogEx(1006, nullptr, true), m_strText(DialogText::Load(CString(u"Please wait...")))
+{
+}
 
 CDlgWait::~CDlgWait()
 {

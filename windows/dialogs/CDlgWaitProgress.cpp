@@ -7,8 +7,7 @@
 double GetUsableMemoryMB()
 {
     const auto bytes = CWinServices::MemoryStatus().AvailableBytes();
-    if (!bytes)
-        return 0.0;
+    if (!bytes) return 0.0;
     return static_cast<double>(*bytes) / 1048576.0 / 1.25;
 }
 

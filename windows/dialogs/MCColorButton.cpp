@@ -4,8 +4,7 @@
 
 void MCColorButton::DrawItem(LPDRAWITEMSTRUCT drawItem)
 {
-    if (!drawItem || !drawItem->pCanvas)
-        return;
+    if (!drawItem || !drawItem->pCanvas) return;
     const GfxColor c = GfxColor::FromColorRef(m_crColor);
     drawItem->pCanvas->Rectangle(drawItem->rcItem, c, 1, c);
 }

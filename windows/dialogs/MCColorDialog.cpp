@@ -34,8 +34,7 @@ INT_PTR MCColorDialog::DoModal()
     const INT_PTR result = CColorDialog::DoModal();
     for (int i = 0; i < 16; ++i)
     {
-        if (g_crCustomColors[i] == g_crSavedColors[i])
-            continue;
+        if (g_crCustomColors[i] == g_crSavedColors[i]) continue;
         CString name;
         name.Format(u"%d", i);
         if (g_crCustomColors[i] == kWhite)

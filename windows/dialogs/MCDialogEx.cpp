@@ -15,7 +15,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-MCDialogEx::MCDialogEx(UINT templateId, CWnd* parent, bool title) : CDialogEx(templateId, parent), m_bTitle(title) {}
+MCDialogEx::MCDialogEx(UINT templateId, CWnd* parent, bool title)
+    : CDialogEx(templateId, parent), m_bTitle(title)
+{
+}
 
 int MCDialogEx::GetTitleHeight()
 {
@@ -52,7 +55,8 @@ BOOL MCDialogEx::OnInitDialog()
     MoveControlsDown();
     CRect client;
     GetClientRect(&client);
-    m_btnTitle.Create(u"", 0x1800808B | WS_CHILD, CRect(11, 9, client.Width() - 11, m_nTitleHeight + 9), this, 1001);
+    m_btnTitle.Create(u"", 0x1800808B | WS_CHILD, CRect(11, 9, client.Width() - 11, m_nTitleHeight + 9), this,
+                      1001);
     m_btnTitle.m_strText = DialogText::Load(title);
     TranslateWindow(this);
     return TRUE;
@@ -62,8 +66,7 @@ void MCDialogEx::SetTitle(const CString& text)
 {
     if (m_btnTitle.GetSafeHwnd())
     {
-        if (m_btnTitle.m_strText == text)
-            return;
+        if (m_btnTitle.m_strText == text) return;
         m_btnTitle.m_strText = text;
         m_btnTitle.Invalidate(FALSE);
         PumpMessages();
@@ -82,20 +85,17 @@ void MCDialogEx::GetTitle(CString& text)
 
 void MCDialogEx::TranslateWindow(CWnd* window)
 {
-    if (!window || !window->GetSafeHwnd())
-        return;
+    if (!window || !window->GetSafeHwnd()) return;
     const CString caption = window->GetWindowText();
     const CString translated = DialogText::Load(caption);
-    if (translated != caption)
-        window->SetWindowText(translated);
+    if (translated != caption) window->SetWindowText(translated);
     const int lc = DialogText::CurrentLocale();
     for (CWnd* child : window->GetChildWindows())
     {
         const CString text = child->GetWindowText();
         const CString t = DialogText::Find(lc, text);
         // Combo boxes show their selection as their text; their items are handled below.
-        if (t != text && !dynamic_cast<CComboBox*>(child))
-            child->SetWindowText(t);
+        if (t != text && !dynamic_cast<CComboBox*>(child)) child->SetWindowText(t);
         if (auto* combo = dynamic_cast<CComboBox*>(child))
         {
             for (int i = 0; i < combo->GetCount(); ++i)
@@ -133,26 +133,21 @@ bool PumpMessagesUntilQuit()
 CString GetDocumentsFolder()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo::exists(folder))
-        folder = QDir::homePath();
-    if (folder.isEmpty() || !QFileInfo::exists(folder))
-        folder = QDir::rootPath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    if (folder.isEmpty() || !QFileInfo::exists(folder)) folder = QDir::homePath();
+    if (folder.isEmpty() || !QFileInfo::exists(folder)) folder = QDir::rootPath();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     return FromQString(folder);
 }
 
 void InitListColumns(CListCtrl* list, const std::vector<std::pair<CString, int>>& columns)
 {
-    if (!list || !list->GetSafeHwnd())
-        return;
+    if (!list || !list->GetSafeHwnd()) return;
     const int existing = list->GetHeaderCtrl()->GetItemCount();
     for (int i = 0; i < existing; ++i)
         list->DeleteColumn(0);
     list->ModifyStyle(0, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER);
     list->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    if (columns.empty())
-        return;
+    if (columns.empty()) return;
     const double scale = CWinServices::DesktopMetrics().DesktopRect().Width() / 1920.0;
     for (size_t i = 0; i < columns.size(); ++i)
         list->InsertColumn(static_cast<int>(i), columns[i].first, LVCFMT_LEFT,

@@ -17,8 +17,7 @@ BOOL MCDlgFileInformation::OnInitDialog()
 {
     MCDialogEx::OnInitDialog();
     UpdateData(FALSE);
-    if (m_font.IsCreated())
-        m_editText.SetFont(&m_font, TRUE);
+    if (m_font.IsCreated()) m_editText.SetFont(&m_font, TRUE);
     return TRUE;
 }
 

@@ -34,8 +34,7 @@ void MCDlgInsertPassword::WipeEditBox()
 
 void MCDlgInsertPassword::OnOK()
 {
-    if (!UpdateData(TRUE))
-        return;
+    if (!UpdateData(TRUE)) return;
     if (m_strPassword.IsEmpty())
     {
         MessageBox(u"The password cannot be empty", nullptr, MB_OK | MB_ICONWARNING);

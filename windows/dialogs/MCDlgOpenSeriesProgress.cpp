@@ -28,8 +28,7 @@ void MCDlgOpenSeriesProgress::DoDataExchange(CDataExchange* pDX)
 void MCDlgOpenSeriesProgress::OnCancelButton()
 {
     m_bCancel = true;
-    if (CWnd* button = GetDlgItem(IDCANCEL))
-        button->EnableWindow(FALSE);
+    if (CWnd* button = GetDlgItem(IDCANCEL)) button->EnableWindow(FALSE);
     PumpMessages();
 }
 

@@ -25,7 +25,8 @@ void MCDragDropListCtrl::PreSubclassWindow()
     {
         view->setDragEnabled(false);
         QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, view, [this]() { EndEdit(); });
-        QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, view, [this]() { EndEdit(); });
+        QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, view,
+                         [this]() { EndEdit(); });
     }
 }
 
@@ -39,11 +40,9 @@ BOOL MCDragDropListCtrl::OnMouseWheel(UINT, short, CPoint)
 void MCDragDropListCtrl::BeginEdit()
 {
     EndEdit();
-    if (m_nEditItem < 0 || m_nEditSubItem < 0)
-        return;
+    if (m_nEditItem < 0 || m_nEditSubItem < 0) return;
     CRect cell;
-    if (!GetSubItemRect(m_nEditItem, m_nEditSubItem, cell))
-        return;
+    if (!GetSubItemRect(m_nEditItem, m_nEditSubItem, cell)) return;
     if (m_nEditSubItem == 0 && GetColumnCount() > 1)
     {
         CRect second;
@@ -54,8 +53,7 @@ void MCDragDropListCtrl::BeginEdit()
     m_pEdit = std::make_unique<MCEditValue>();
     const CString text = GetItemText(m_nEditItem, m_nEditSubItem).Left(512);
     m_pEdit->Create(0x50801004, cell, this, 1001);
-    if (m_font.IsCreated())
-        m_pEdit->SetFont(&m_font);
+    if (m_font.IsCreated()) m_pEdit->SetFont(&m_font);
     m_pEdit->SetWindowText(text);
     m_pEdit->SetSel(0, -1);
     m_pEdit->SetFocus();
@@ -63,8 +61,7 @@ void MCDragDropListCtrl::BeginEdit()
 
 void MCDragDropListCtrl::OnEndEdit()
 {
-    if (!m_pEdit)
-        return;
+    if (!m_pEdit) return;
     const CString text = m_pEdit->GetWindowText().Left(512);
     const int item = m_nEditItem;
     const int sub = m_nEditSubItem;
@@ -80,8 +77,7 @@ void MCDragDropListCtrl::OnEndEdit()
     {
         int value = 0;
         const std::string ansi = text.ToAnsi();
-        if (std::sscanf(ansi.c_str(), "%d", &value) != 1)
-            value = 0;
+        if (std::sscanf(ansi.c_str(), "%d", &value) != 1) value = 0;
         CString cell;
         cell.Format(u"%d", value);
         SetItemText(item, sub, cell);
@@ -91,48 +87,42 @@ void MCDragDropListCtrl::OnEndEdit()
 
 void MCDragDropListCtrl::EndEdit()
 {
-    if (!m_pEdit || m_bEnding)
-        return;
+    if (!m_pEdit || m_bEnding) return;
     m_bEnding = true;
     m_pEdit->DestroyWindow();
     m_pEdit.reset();
     m_bEnding = false;
     Invalidate(FALSE);
-    if (CWnd* parent = GetParent())
-        parent->Invalidate(FALSE);
+    if (CWnd* parent = GetParent()) parent->Invalidate(FALSE);
     SetFocus();
 }
 
 void MCDragDropListCtrl::OnBeginDrag()
 {
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(WM_COMMAND, 40007, 0);
+    if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, 40007, 0);
     m_nPrevDropItem = -1;
     m_nDropItem = -1;
     m_vDragItems.clear();
     for (int i = 0; i < GetItemCount(); ++i)
-        if (GetItemState(i, LVIS_SELECTED))
-            m_vDragItems.push_back(static_cast<unsigned>(i));
+        if (GetItemState(i, LVIS_SELECTED)) m_vDragItems.push_back(static_cast<unsigned>(i));
     auto* view = qobject_cast<QAbstractItemView*>(GetWidget());
     if (view && view->selectionMode() == QAbstractItemView::SingleSelection)
     {
         m_dwSavedStyle = GetStyle() | LVS_SINGLESEL;
         view->setSelectionMode(QAbstractItemView::MultiSelection);
     }
-    if (m_vDragItems.empty())
-        return;
+    if (m_vDragItems.empty()) return;
     // The rows' drag image is the list's own highlight; the mouse stays with the list.
     m_bDragging = true;
-    if (GetWidget())
-        GetWidget()->grabMouse();
+    if (GetWidget()) GetWidget()->grabMouse();
 }
 
 void MCDragDropListCtrl::SelectDropTarget(int row)
 {
-    if (row < 0 || row >= GetItemCount())
-        return;
+    if (row < 0 || row >= GetItemCount()) return;
     if (m_nPrevDropItem >= 0)
-        SetItemState(m_nPrevDropItem, m_bPrevDropSelected ? LVIS_SELECTED : 0, LVIS_SELECTED | LVIS_DROPHILITED);
+        SetItemState(m_nPrevDropItem, m_bPrevDropSelected ? LVIS_SELECTED : 0,
+                     LVIS_SELECTED | LVIS_DROPHILITED);
     m_nPrevDropItem = row;
     m_bPrevDropSelected = GetItemState(row, LVIS_SELECTED) != 0;
     SetItemState(row, LVIS_SELECTED | LVIS_DROPHILITED, LVIS_SELECTED | LVIS_DROPHILITED);
@@ -149,8 +139,7 @@ void MCDragDropListCtrl::OnLButtonDown(UINT, CPoint point)
 
 void MCDragDropListCtrl::StopScrollTimer()
 {
-    if (m_nScrollTimer)
-        KillTimer(m_nScrollTimer);
+    if (m_nScrollTimer) KillTimer(m_nScrollTimer);
     m_nScrollTimer = 0;
     m_nScrollDirection = 0;
 }
@@ -158,14 +147,14 @@ void MCDragDropListCtrl::StopScrollTimer()
 void MCDragDropListCtrl::OnMouseMove(UINT flags, CPoint point)
 {
     if (!m_bDragging && m_bPressed && (flags & 0x1) &&
-        (std::abs(point.x - m_ptPress.x) + std::abs(point.y - m_ptPress.y)) >= QApplication::startDragDistance() &&
+        (std::abs(point.x - m_ptPress.x) + std::abs(point.y - m_ptPress.y)) >=
+            QApplication::startDragDistance() &&
         HitTest(m_ptPress) >= 0 && GetItemState(HitTest(m_ptPress), LVIS_SELECTED))
         OnBeginDrag();
     if (!m_bDragging)
     {
         StopScrollTimer();
-        if (!(flags & 0x1))
-            m_bPressed = false;
+        if (!(flags & 0x1)) m_bPressed = false;
         Default();
         return;
     }
@@ -178,14 +167,12 @@ void MCDragDropListCtrl::OnMouseMove(UINT flags, CPoint point)
     if (point.y < headerBottom)
     {
         m_nScrollDirection = 1;
-        if (!m_nScrollTimer)
-            m_nScrollTimer = SetTimer(1, 100);
+        if (!m_nScrollTimer) m_nScrollTimer = SetTimer(1, 100);
     }
     else if (point.y > client.bottom)
     {
         m_nScrollDirection = 2;
-        if (!m_nScrollTimer)
-            m_nScrollTimer = SetTimer(1, 100);
+        if (!m_nScrollTimer) m_nScrollTimer = SetTimer(1, 100);
     }
     else
         StopScrollTimer();
@@ -193,11 +180,9 @@ void MCDragDropListCtrl::OnMouseMove(UINT flags, CPoint point)
 
 void MCDragDropListCtrl::OnTimer(UINT_PTR id)
 {
-    if (id != 1 || !m_bDragging || m_nScrollDirection == 0)
-        return;
+    if (id != 1 || !m_bDragging || m_nScrollDirection == 0) return;
     const int target = m_nDropItem + (m_nScrollDirection == 1 ? -1 : 1);
-    if (target < 0 || target >= GetItemCount())
-        return;
+    if (target < 0 || target >= GetItemCount()) return;
     EnsureVisible(target);
     SelectDropTarget(target);
 }
@@ -211,8 +196,7 @@ void MCDragDropListCtrl::OnLButtonUp(UINT, CPoint)
         return;
     }
     StopScrollTimer();
-    if (GetWidget())
-        GetWidget()->releaseMouse();
+    if (GetWidget()) GetWidget()->releaseMouse();
     m_bDragging = false;
     DropItems();
 }
@@ -220,18 +204,17 @@ void MCDragDropListCtrl::OnLButtonUp(UINT, CPoint)
 void MCDragDropListCtrl::DropItems()
 {
     if (m_nPrevDropItem >= 0 && m_nPrevDropItem < GetItemCount())
-        SetItemState(m_nPrevDropItem, m_bPrevDropSelected ? LVIS_SELECTED : 0, LVIS_SELECTED | LVIS_DROPHILITED);
+        SetItemState(m_nPrevDropItem, m_bPrevDropSelected ? LVIS_SELECTED : 0,
+                     LVIS_SELECTED | LVIS_DROPHILITED);
     const int count = GetItemCount();
     int insert = m_nDropItem + 1;
-    if (insert < 0 || insert > count)
-        insert = count;
+    if (insert < 0 || insert > count) insert = count;
     const int columns = std::max(GetColumnCount(), 1);
     std::vector<int> positions(m_vDragItems.begin(), m_vDragItems.end());
     for (size_t k = 0; k < positions.size(); ++k)
     {
         int src = positions[k];
-        if (src < 0 || src >= GetItemCount())
-            continue;
+        if (src < 0 || src >= GetItemCount()) continue;
         const CString first = GetItemText(src, 0).Left(1023);
         const UINT_PTR data = GetItemData(src);
         const UINT state = GetItemState(src, ~0u) & ~(LVIS_SELECTED | LVIS_DROPHILITED);
@@ -240,17 +223,14 @@ void MCDragDropListCtrl::DropItems()
         SetItemData(at, data);
         SetItemState(at, state, ~0u);
         SetCheck(at, check);
-        if (at <= src)
-            ++src;
+        if (at <= src) ++src;
         for (size_t j = k + 1; j < positions.size(); ++j)
-            if (positions[j] >= at)
-                ++positions[j];
+            if (positions[j] >= at) ++positions[j];
         for (int c = 1; c < columns; ++c)
             SetItemText(at, c, GetItemText(src, c));
         DeleteItem(src);
         for (size_t j = k + 1; j < positions.size(); ++j)
-            if (positions[j] > src)
-                --positions[j];
+            if (positions[j] > src) --positions[j];
         insert = (src < at ? at - 1 : at) + 1;
     }
     if (m_dwSavedStyle)

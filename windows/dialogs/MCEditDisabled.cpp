@@ -26,11 +26,9 @@ void MCEditDisabled::PreSubclassWindow()
 void MCEditDisabled::OnRButtonDown(UINT, CPoint point)
 {
     CMenu menu;
-    if (!menu.LoadMenu(116))
-        return;
+    if (!menu.LoadMenu(116)) return;
     CMenu* popup = menu.GetSubMenu(0);
-    if (!popup)
-        return;
+    if (!popup) return;
     ClientToScreen(&point);
     popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
 }

@@ -1,4 +1,5 @@
-// A read-only text box in the dialog's background colour: no caret, and "&Copy" of its whole text on a right click.
+// A read-only text box in the dialog's background colour: no caret, and "&Copy" of its whole text on a right
+// click.
 #pragma once
 
 #include "CEdit.h"

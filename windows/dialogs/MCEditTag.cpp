@@ -6,11 +6,9 @@
 int ParseHexNumber(const CString& text)
 {
     const int n = text.GetLength();
-    if (n == 0)
-        return -1;
+    if (n == 0) return -1;
     const bool x = n >= 2 && text[1] == u'x';
-    if (n >= 2 && n <= 5 && x)
-        return -1;
+    if (n >= 2 && n <= 5 && x) return -1;
     const char* format = "%X";
     if (n == 1)
         format = "%X";
@@ -20,19 +18,15 @@ int ParseHexNumber(const CString& text)
         format = n <= 4 ? "%X" : "%XH";
     unsigned int value = 0;
     const std::string ansi = text.ToAnsi();
-    if (std::sscanf(ansi.c_str(), format, &value) != 1)
-        return -1;
+    if (std::sscanf(ansi.c_str(), format, &value) != 1) return -1;
     return static_cast<int>(value);
 }
 
 char16_t MCEditTag::MapTyped(char16_t c)
 {
-    if (c == u'X')
-        return u'x';
-    if (c >= u'a' && c <= u'f')
-        return static_cast<char16_t>(c - 32);
-    if (c == u'h')
-        return u'H';
+    if (c == u'X') return u'x';
+    if (c >= u'a' && c <= u'f') return static_cast<char16_t>(c - 32);
+    if (c == u'h') return u'H';
     return c;
 }
 
@@ -46,17 +40,14 @@ bool MCEditTag::Accepts(const CString& text, char16_t c)
         const bool complete = (n == 4 && !x) || (n == 5 && text[4] == u'H') || (n == 6 && x);
         return !complete;
     }
-    if (c == u'x' || c == u'X')
-        return text == u"0";
-    if (c == u'H' || c == u'h')
-        return n == 4 && !x;
+    if (c == u'x' || c == u'X') return text == u"0";
+    if (c == u'H' || c == u'h') return n == 4 && !x;
     return false;
 }
 
 BOOL MCEditTag::PreTranslateMessage(MSG* msg)
 {
-    if (msg && msg->message == WM_CHAR)
-        msg->wParam = MapTyped(static_cast<char16_t>(msg->wParam));
+    if (msg && msg->message == WM_CHAR) msg->wParam = MapTyped(static_cast<char16_t>(msg->wParam));
     return FALSE;
 }
 
@@ -71,8 +62,6 @@ void MCEditTag::OnChar(UINT ch, UINT, UINT)
     int start = 0, end = 0;
     GetSel(start, end);
     CString remaining = GetWindowText();
-    if (end > start)
-        remaining.Delete(start, end - start);
-    if (Accepts(remaining, static_cast<char16_t>(ch)))
-        Default();
+    if (end > start) remaining.Delete(start, end - start);
+    if (Accepts(remaining, static_cast<char16_t>(ch))) Default();
 }

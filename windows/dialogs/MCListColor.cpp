@@ -6,8 +6,7 @@
 void MCListColor::PaintGrey(CWnd& list)
 {
     QWidget* w = list.GetWidget();
-    if (!w)
-        return;
+    if (!w) return;
     QPalette p = w->palette();
     p.setColor(QPalette::Base, QColor(224, 224, 224));
     p.setColor(QPalette::AlternateBase, QColor(224, 224, 224));

@@ -35,8 +35,7 @@ BOOL MCListDetails::OnMouseWheel(UINT, short, CPoint)
 void MCListDetails::BeginEdit()
 {
     EndEdit();
-    if (m_nEditItem < 0 || m_nEditSubItem == 0)
-        return;
+    if (m_nEditItem < 0 || m_nEditSubItem == 0) return;
     if (m_nEditSubItem == 2 || m_nEditSubItem == 3)
         m_pEdit = std::make_unique<MCEditTag>();
     else
@@ -50,8 +49,7 @@ void MCListDetails::BeginEdit()
     cell.InflateRect(0, 2);
     const CString text = GetItemText(m_nEditItem, m_nEditSubItem).Left(256);
     m_pEdit->Create(0x50801084, cell, this, 1001);
-    if (m_font.IsCreated())
-        m_pEdit->SetFont(&m_font);
+    if (m_font.IsCreated()) m_pEdit->SetFont(&m_font);
     m_pEdit->SetWindowText(text);
     m_pEdit->SetSel(0, -1);
     m_pEdit->SetFocus();
@@ -59,8 +57,7 @@ void MCListDetails::BeginEdit()
 
 void MCListDetails::OnEndEdit()
 {
-    if (!m_pEdit)
-        return;
+    if (!m_pEdit) return;
     const CString text = m_pEdit->GetWindowText().Left(256);
     if (m_nEditSubItem == 1 || m_nEditSubItem == 4)
         SetItemText(m_nEditItem, m_nEditSubItem, text);
@@ -68,8 +65,7 @@ void MCListDetails::OnEndEdit()
     {
         const int value = ParseHexNumber(text);
         CString cell;
-        if (value != -1)
-            cell.Format(u"%04X", value);
+        if (value != -1) cell.Format(u"%04X", value);
         SetItemText(m_nEditItem, m_nEditSubItem, cell);
     }
     EndEdit();
@@ -77,14 +73,12 @@ void MCListDetails::OnEndEdit()
 
 void MCListDetails::EndEdit()
 {
-    if (!m_pEdit || m_bEnding)
-        return;
+    if (!m_pEdit || m_bEnding) return;
     m_bEnding = true;
     m_pEdit->DestroyWindow();
     m_pEdit.reset();
     m_bEnding = false;
     Invalidate(FALSE);
-    if (CWnd* parent = GetParent())
-        parent->Invalidate(FALSE);
+    if (CWnd* parent = GetParent()) parent->Invalidate(FALSE);
     SetFocus();
 }

@@ -8,8 +8,7 @@ void SplitWords(CString text, std::vector<CString>& words)
     {
         const int space = text.Find(u' ');
         const CString part = space < 0 ? CString() : text.Left(space);
-        if (part.IsEmpty())
-            break;
+        if (part.IsEmpty()) break;
         words.push_back(part + u' ');
         text = text.Mid(space + 1);
     }
@@ -23,12 +22,10 @@ void MCStatic::PreSubclassWindow()
 
 void MCStatic::DrawItem(LPDRAWITEMSTRUCT drawItem)
 {
-    if (!drawItem || !drawItem->pCanvas)
-        return;
+    if (!drawItem || !drawItem->pCanvas) return;
     CRect client;
     GetClientRect(&client);
-    if (client.IsRectEmpty())
-        client = drawItem->rcItem;
+    if (client.IsRectEmpty()) client = drawItem->rcItem;
     DrawTextFit(*drawItem->pCanvas, client, GetWindowText(), IsWindowEnabled() != FALSE);
 }
 
@@ -39,14 +36,16 @@ void MCStatic::DrawTextFit(ICanvas& canvas, const CRect& client, const CString& 
     GfxFont font;
     font.face = u"MS Shell Dlg";
     font.pointSize10 = 80;
-    const GfxColor colour = enabled ? GfxColor{0, 0, 0} : GfxColor::FromColorRef(GetSysColor(COLOR_BTNSHADOW));
+    const GfxColor colour =
+        enabled ? GfxColor{0, 0, 0} : GfxColor::FromColorRef(GetSysColor(COLOR_BTNSHADOW));
     const unsigned format = GFX_LEFT | GFX_SINGLELINE | GFX_NOPREFIX;
     const CSize size = canvas.MeasureText(text.str(), font);
     canvas.PushClip(client);
     if (size.cx <= client.Width())
     {
         const int top = client.top + (client.Height() - size.cy) / 2 + (enabled ? 0 : 1);
-        canvas.DrawText(text.str(), CRect(client.left, top, client.right, top + size.cy), format, font, colour, face);
+        canvas.DrawText(text.str(), CRect(client.left, top, client.right, top + size.cy), format, font,
+                        colour, face);
         canvas.PopClip();
         return;
     }
@@ -68,7 +67,8 @@ void MCStatic::DrawTextFit(ICanvas& canvas, const CRect& client, const CString& 
     int top = client.top;
     for (const CString& l : lines)
     {
-        canvas.DrawText(l.str(), CRect(client.left, top, client.right, top + size.cy), format, font, colour, face);
+        canvas.DrawText(l.str(), CRect(client.left, top, client.right, top + size.cy), format, font, colour,
+                        face);
         top += size.cy + 2;
     }
     canvas.PopClip();

@@ -26,8 +26,7 @@ void QPainterCanvas::FillRect(const CRect& rect, GfxColor color)
 void QPainterCanvas::Rectangle(const CRect& rect, GfxColor pen, int penWidth, GfxColor brush)
 {
     m_painter.fillRect(ToQRect(rect), ToQColor(brush));
-    if (penWidth <= 0)
-        return;
+    if (penWidth <= 0) return;
     // The outline lies inside the rectangle, as the system draws it.
     m_painter.save();
     QPen p(ToQColor(pen));
@@ -36,7 +35,8 @@ void QPainterCanvas::Rectangle(const CRect& rect, GfxColor pen, int penWidth, Gf
     m_painter.setPen(p);
     m_painter.setBrush(Qt::NoBrush);
     const double inset = penWidth / 2.0;
-    m_painter.drawRect(QRectF(rect.left + inset, rect.top + inset, rect.Width() - penWidth, rect.Height() - penWidth));
+    m_painter.drawRect(
+        QRectF(rect.left + inset, rect.top + inset, rect.Width() - penWidth, rect.Height() - penWidth));
     m_painter.restore();
 }
 
@@ -50,25 +50,24 @@ void QPainterCanvas::Line(const CPoint& from, const CPoint& to, GfxColor color, 
     m_painter.restore();
 }
 
-void QPainterCanvas::DrawText(std::u16string_view text, const CRect& box, unsigned format, const GfxFont& font,
-                              GfxColor color, std::optional<GfxColor> background)
+void QPainterCanvas::DrawText(std::u16string_view text, const CRect& box, unsigned format,
+                              const GfxFont& font, GfxColor color, std::optional<GfxColor> background)
 {
     m_painter.save();
     m_painter.setFont(QtFonts::ToQFont(font));
     m_painter.setPen(ToQColor(color));
     int flags = 0;
-    flags |= (format & GFX_CENTER) ? Qt::AlignHCenter : ((format & GFX_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
+    flags |=
+        (format & GFX_CENTER) ? Qt::AlignHCenter : ((format & GFX_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
     if (format & GFX_SINGLELINE)
-        flags |= (format & GFX_VCENTER) ? Qt::AlignVCenter : ((format & GFX_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop);
+        flags |= (format & GFX_VCENTER) ? Qt::AlignVCenter
+                                        : ((format & GFX_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop);
     else
         flags |= Qt::AlignTop;
-    if (format & GFX_WORDBREAK)
-        flags |= Qt::TextWordWrap;
-    if (format & GFX_SINGLELINE)
-        flags |= Qt::TextSingleLine;
+    if (format & GFX_WORDBREAK) flags |= Qt::TextWordWrap;
+    if (format & GFX_SINGLELINE) flags |= Qt::TextSingleLine;
     QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-    if (!(format & GFX_NOPREFIX))
-        flags |= Qt::TextShowMnemonic;
+    if (!(format & GFX_NOPREFIX)) flags |= Qt::TextShowMnemonic;
     if (background)
     {
         const QRect used = m_painter.boundingRect(ToQRect(box), flags, s);

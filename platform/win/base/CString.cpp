@@ -23,55 +23,38 @@ bool IsSpace(char16_t c)
 // scripts the interface texts use; other units are left as they are.
 char16_t ToUpper(char16_t c)
 {
-    if (c >= u'a' && c <= u'z')
-        return c - 32;
-    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7))
-        return c - 32;
-    if (c == 0xFF)
-        return 0x178;
+    if (c >= u'a' && c <= u'z') return c - 32;
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
+    if (c == 0xFF) return 0x178;
     if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149)
     {
         const bool oddIsLower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (oddIsLower ? (c % 2 == 0) : (c % 2 == 1))
-            return c - 1;
+        if (oddIsLower ? (c % 2 == 0) : (c % 2 == 1)) return c - 1;
         return c;
     }
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2)
-        return c - 32;
-    if (c >= 0x3AC && c <= 0x3AF)
-        return c == 0x3AC ? 0x386 : c - 37;
-    if (c >= 0x430 && c <= 0x44F)
-        return c - 32;
-    if (c >= 0x450 && c <= 0x45F)
-        return c - 80;
+    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;
+    if (c >= 0x3AC && c <= 0x3AF) return c == 0x3AC ? 0x386 : c - 37;
+    if (c >= 0x430 && c <= 0x44F) return c - 32;
+    if (c >= 0x450 && c <= 0x45F) return c - 80;
     return c;
 }
 
 char16_t ToLower(char16_t c)
 {
-    if (c >= u'A' && c <= u'Z')
-        return c + 32;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return c + 32;
-    if (c == 0x178)
-        return 0xFF;
+    if (c >= u'A' && c <= u'Z') return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    if (c == 0x178) return 0xFF;
     if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149)
     {
         const bool oddIsLower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (oddIsLower ? (c % 2 == 1) : (c % 2 == 0))
-            return c + 1;
+        if (oddIsLower ? (c % 2 == 1) : (c % 2 == 0)) return c + 1;
         return c;
     }
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2)
-        return c + 32;
-    if (c == 0x386)
-        return 0x3AC;
-    if (c >= 0x388 && c <= 0x38A)
-        return c + 37;
-    if (c >= 0x410 && c <= 0x42F)
-        return c + 32;
-    if (c >= 0x400 && c <= 0x40F)
-        return c + 80;
+    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
+    if (c == 0x386) return 0x3AC;
+    if (c >= 0x388 && c <= 0x38A) return c + 37;
+    if (c >= 0x410 && c <= 0x42F) return c + 32;
+    if (c >= 0x400 && c <= 0x40F) return c + 80;
     return c;
 }
 
@@ -103,8 +86,7 @@ void AppendUtf8AsUtf16(std::u16string& out, std::string_view s)
         bool ok = b < 0x80 || n > 1;
         if (n > 1)
         {
-            if (i + n > s.size())
-                ok = false;
+            if (i + n > s.size()) ok = false;
             for (size_t k = 1; ok && k < n; ++k)
             {
                 const auto c = static_cast<unsigned char>(s[i + k]);
@@ -114,8 +96,7 @@ void AppendUtf8AsUtf16(std::u16string& out, std::string_view s)
                     cp = (cp << 6) | (c & 0x3F);
             }
             const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (ok && (cp < minimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-                ok = false;
+            if (ok && (cp < minimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
         }
         if (!ok)
         {
@@ -176,11 +157,9 @@ std::string EncodeUtf8(std::u16string_view s)
 void Pad(std::u16string& out, std::u16string_view body, int width, bool left)
 {
     const int pad = width > static_cast<int>(body.size()) ? width - static_cast<int>(body.size()) : 0;
-    if (!left)
-        out.append(pad, u' ');
+    if (!left) out.append(pad, u' ');
     out.append(body);
-    if (left)
-        out.append(pad, u' ');
+    if (left) out.append(pad, u' ');
 }
 } // namespace
 
@@ -188,14 +167,12 @@ CString::CString(const char16_t* text) : m_str(text ? text : u"") {}
 
 CString::CString(const char16_t* text, int length)
 {
-    if (text && length > 0)
-        m_str.assign(text, static_cast<size_t>(length));
+    if (text && length > 0) m_str.assign(text, static_cast<size_t>(length));
 }
 
 CString::CString(char16_t ch, int repeat)
 {
-    if (repeat > 0)
-        m_str.assign(static_cast<size_t>(repeat), ch);
+    if (repeat > 0) m_str.assign(static_cast<size_t>(repeat), ch);
 }
 
 CString::CString(const char* text) : m_str(Windows1252::Decode(text ? text : "")) {}
@@ -224,14 +201,12 @@ char16_t CString::GetAt(int i) const
 
 void CString::SetAt(int i, char16_t ch)
 {
-    if (i >= 0 && i < GetLength())
-        m_str[static_cast<size_t>(i)] = ch;
+    if (i >= 0 && i < GetLength()) m_str[static_cast<size_t>(i)] = ch;
 }
 
 char16_t* CString::GetBuffer(int minLength)
 {
-    if (minLength > GetLength())
-        m_str.resize(static_cast<size_t>(minLength));
+    if (minLength > GetLength()) m_str.resize(static_cast<size_t>(minLength));
     return m_str.data();
 }
 
@@ -263,8 +238,7 @@ CString& CString::operator+=(const CString& s)
 
 CString& CString::operator+=(const char16_t* s)
 {
-    if (s)
-        m_str += s;
+    if (s) m_str += s;
     return *this;
 }
 
@@ -288,11 +262,9 @@ int CString::CompareNoCase(const char16_t* s) const
     {
         const char16_t a = ToLower(m_str[i]);
         const char16_t b = ToLower(other[i]);
-        if (a != b)
-            return a < b ? -1 : 1;
+        if (a != b) return a < b ? -1 : 1;
     }
-    if (m_str.size() == other.size())
-        return 0;
+    if (m_str.size() == other.size()) return 0;
     return m_str.size() < other.size() ? -1 : 1;
 }
 
@@ -324,8 +296,7 @@ CString CString::Mid(int first) const
 CString CString::Mid(int first, int count) const
 {
     first = std::max(first, 0);
-    if (first >= GetLength() || count <= 0)
-        return CString();
+    if (first >= GetLength() || count <= 0) return CString();
     count = std::min(count, GetLength() - first);
     return CString(m_str.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
@@ -343,16 +314,14 @@ CString CString::Right(int count) const
 
 int CString::Find(char16_t ch, int start) const
 {
-    if (start < 0 || start >= GetLength())
-        return -1;
+    if (start < 0 || start >= GetLength()) return -1;
     const size_t pos = m_str.find(ch, static_cast<size_t>(start));
     return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
 }
 
 int CString::Find(const char16_t* s, int start) const
 {
-    if (!s || start < 0 || start > GetLength())
-        return -1;
+    if (!s || start < 0 || start > GetLength()) return -1;
     const size_t pos = m_str.find(s, static_cast<size_t>(start));
     return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
 }
@@ -365,8 +334,7 @@ int CString::ReverseFind(char16_t ch) const
 
 int CString::FindOneOf(const char16_t* set) const
 {
-    if (!set)
-        return -1;
+    if (!set) return -1;
     const size_t pos = m_str.find_first_of(set);
     return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
 }
@@ -386,8 +354,7 @@ int CString::Replace(char16_t oldCh, char16_t newCh)
 int CString::Replace(const char16_t* oldText, const char16_t* newText)
 {
     const size_t oldLen = Length(oldText);
-    if (oldLen == 0)
-        return 0;
+    if (oldLen == 0) return 0;
     const std::u16string_view with(newText ? newText : u"");
     int n = 0;
     size_t pos = 0;
@@ -395,8 +362,7 @@ int CString::Replace(const char16_t* oldText, const char16_t* newText)
     while (true)
     {
         const size_t hit = m_str.find(oldText, pos, oldLen);
-        if (hit == std::u16string::npos)
-            break;
+        if (hit == std::u16string::npos) break;
         out.append(m_str, pos, hit - pos);
         out.append(with);
         pos = hit + oldLen;
@@ -427,8 +393,7 @@ int CString::Insert(int index, char16_t ch)
 int CString::Insert(int index, const char16_t* s)
 {
     index = std::clamp(index, 0, GetLength());
-    if (s)
-        m_str.insert(static_cast<size_t>(index), s);
+    if (s) m_str.insert(static_cast<size_t>(index), s);
     return GetLength();
 }
 
@@ -572,8 +537,7 @@ void CString::FormatV(const char16_t* format, va_list args)
             else
                 while (i < f.size() && f[i] >= u'0' && f[i] <= u'9')
                     precision = precision * 10 + (f[i++] - u'0');
-            if (precision >= 0)
-                spec += "." + std::to_string(precision);
+            if (precision >= 0) spec += "." + std::to_string(precision);
         }
         // Length modifiers, with the Windows I64/I32 forms.
         enum class Len
@@ -621,11 +585,11 @@ void CString::FormatV(const char16_t* format, va_list args)
             else
                 break;
         }
-        if (i >= f.size())
-            break;
+        if (i >= f.size()) break;
         const char16_t conv = f[i++];
         char buffer[512];
-        auto emit = [&](int n) {
+        auto emit = [&](int n)
+        {
             if (n > 0)
                 for (int k = 0; k < n && k < static_cast<int>(sizeof buffer) - 1; ++k)
                     out.push_back(static_cast<unsigned char>(buffer[k]));
@@ -685,7 +649,8 @@ void CString::FormatV(const char16_t* format, va_list args)
         case u'A':
         {
             spec.push_back(static_cast<char>(conv));
-            double v = len == Len::BigL ? static_cast<double>(va_arg(args, long double)) : va_arg(args, double);
+            double v =
+                len == Len::BigL ? static_cast<double>(va_arg(args, long double)) : va_arg(args, double);
             emit(std::snprintf(buffer, sizeof buffer, spec.c_str(), v));
             break;
         }

@@ -6,13 +6,13 @@
 
 struct RcControl
 {
-    const char* statement;   // the template keyword: "PUSHBUTTON", "CONTROL", ...
-    const char16_t* text;    // UTF-16, never null
+    const char* statement; // the template keyword: "PUSHBUTTON", "CONTROL", ...
+    const char16_t* text;  // UTF-16, never null
     int id;
     const char* windowClass; // "Button", "Static", "Edit", "ComboBox", "ListBox" or a common-control class
     uint32_t style;
     uint32_t exStyle;
-    int x, y, cx, cy;        // dialog units
+    int x, y, cx, cy; // dialog units
 };
 
 struct RcDialog

@@ -4,8 +4,7 @@
 
 int MulDiv(int a, int b, int c)
 {
-    if (c == 0)
-        return -1;
+    if (c == 0) return -1;
     const int64_t product = static_cast<int64_t>(a) * b;
     const bool negative = (product < 0) != (c < 0);
     const int64_t num = product < 0 ? -product : product;

@@ -6,8 +6,7 @@
 
 BOOL CButton::Create(LPCTSTR text, DWORD style, const CRect& rect, CWnd* parent, UINT id)
 {
-    if (!parent || !parent->GetWidget() || GetWidget())
-        return FALSE;
+    if (!parent || !parent->GetWidget() || GetWidget()) return FALSE;
     QWidget* w = CDialogBuilder::CreateControl("Button", style, 0, CString(text), static_cast<int>(id),
                                                parent->GetWidget());
     w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
@@ -23,6 +22,5 @@ int CButton::GetCheck() const
 
 void CButton::SetCheck(int check)
 {
-    if (auto* b = qobject_cast<QAbstractButton*>(GetWidget()))
-        b->setChecked(check != 0);
+    if (auto* b = qobject_cast<QAbstractButton*>(GetWidget())) b->setChecked(check != 0);
 }

@@ -14,8 +14,8 @@ CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent) : m_pPar
 INT_PTR CColorDialog::DoModal()
 {
     COLORREF chosen = m_cc.rgbResult;
-    const int result = CWinServices::ColorChooser().Choose(m_pParent, m_cc.rgbResult, m_cc.lpCustColors, chosen);
-    if (result == IDOK)
-        m_cc.rgbResult = chosen;
+    const int result =
+        CWinServices::ColorChooser().Choose(m_pParent, m_cc.rgbResult, m_cc.lpCustColors, chosen);
+    if (result == IDOK) m_cc.rgbResult = chosen;
     return result;
 }

@@ -15,8 +15,7 @@ QComboBox* Box(const CWnd* w)
 int CComboBox::AddString(LPCTSTR text)
 {
     QComboBox* c = Box(this);
-    if (!c)
-        return CB_ERR;
+    if (!c) return CB_ERR;
     const int keep = c->currentIndex();
     c->addItem(ToQString(text));
     c->setCurrentIndex(keep);
@@ -26,10 +25,8 @@ int CComboBox::AddString(LPCTSTR text)
 int CComboBox::InsertString(int index, LPCTSTR text)
 {
     QComboBox* c = Box(this);
-    if (!c || index > c->count())
-        return CB_ERR;
-    if (index < 0)
-        index = c->count();
+    if (!c || index > c->count()) return CB_ERR;
+    if (index < 0) index = c->count();
     const int keep = c->currentIndex();
     c->insertItem(index, ToQString(text));
     // The system keeps the selection index where it was, not the item.
@@ -40,19 +37,16 @@ int CComboBox::InsertString(int index, LPCTSTR text)
 int CComboBox::DeleteString(int index)
 {
     QComboBox* c = Box(this);
-    if (!c || index < 0 || index >= c->count())
-        return CB_ERR;
+    if (!c || index < 0 || index >= c->count()) return CB_ERR;
     const int keep = c->currentIndex();
     c->removeItem(index);
-    if (keep == index)
-        c->setCurrentIndex(-1);
+    if (keep == index) c->setCurrentIndex(-1);
     return c->count();
 }
 
 void CComboBox::ResetContent()
 {
-    if (QComboBox* c = Box(this))
-        c->clear();
+    if (QComboBox* c = Box(this)) c->clear();
 }
 
 int CComboBox::GetCount() const
@@ -76,8 +70,7 @@ int CComboBox::GetCurSel() const
 int CComboBox::SetCurSel(int index)
 {
     QComboBox* c = Box(this);
-    if (!c || index >= c->count())
-        return CB_ERR;
+    if (!c || index >= c->count()) return CB_ERR;
     c->setCurrentIndex(index);
     return index < 0 ? CB_ERR : index;
 }

@@ -20,8 +20,7 @@ CDialog::CDialog(UINT templateId, CWnd* parent) : m_pParentWnd(parent), m_nIDTem
 
 CDialog::~CDialog()
 {
-    if (GetWidget())
-        DestroyWindow();
+    if (GetWidget()) DestroyWindow();
 }
 
 void CDialog::SetModalHook(std::function<void(CDialog&)> hook)
@@ -31,11 +30,9 @@ void CDialog::SetModalHook(std::function<void(CDialog&)> hook)
 
 bool CDialog::BuildWindow(UINT templateId, CWnd* parent)
 {
-    if (GetWidget())
-        return false;
+    if (GetWidget()) return false;
     const RcDialog* rc = FindDialogResource(static_cast<int>(templateId));
-    if (!rc)
-        return false;
+    if (!rc) return false;
     m_nIDTemplate = templateId;
     QWidget* w = CDialogBuilder::Build(*rc, parent ? parent->GetWidget() : nullptr);
     Attach(w);
@@ -54,8 +51,7 @@ void CDialog::FocusFirstControl()
 
 INT_PTR CDialog::DoModal()
 {
-    if (!BuildWindow(m_nIDTemplate, m_pParentWnd))
-        return -1;
+    if (!BuildWindow(m_nIDTemplate, m_pParentWnd)) return -1;
     m_bEnded = false;
     m_nModalResult = -1;
     QWidget* w = GetWidget();
@@ -67,33 +63,29 @@ INT_PTR CDialog::DoModal()
     {
         w->show();
         w->activateWindow();
-        if (setFocus)
-            FocusFirstControl();
+        if (setFocus) FocusFirstControl();
         if (ModalHook())
-            QTimer::singleShot(0, &loop, [this]() {
-                if (!m_bEnded && ModalHook())
-                    ModalHook()(*this);
-            });
-        if (!m_bEnded)
-            loop.exec();
+            QTimer::singleShot(0, &loop,
+                               [this]()
+                               {
+                                   if (!m_bEnded && ModalHook()) ModalHook()(*this);
+                               });
+        if (!m_bEnded) loop.exec();
     }
     m_pLoop = nullptr;
-    if (GetWidget())
-        DestroyWindow();
+    if (GetWidget()) DestroyWindow();
     return m_nModalResult;
 }
 
 BOOL CDialog::Create(UINT templateId, CWnd* parent)
 {
-    if (!BuildWindow(templateId, parent))
-        return FALSE;
+    if (!BuildWindow(templateId, parent)) return FALSE;
     m_bEnded = false;
     const BOOL setFocus = OnInitDialog();
     if (GetWidget() && (GetWidget()->property("qm_style").toUInt() & WS_VISIBLE))
     {
         GetWidget()->show();
-        if (setFocus)
-            FocusFirstControl();
+        if (setFocus) FocusFirstControl();
     }
     return TRUE;
 }
@@ -116,8 +108,7 @@ BOOL CDialog::OnInitDialog()
 
 void CDialog::OnOK()
 {
-    if (!UpdateData(TRUE))
-        return;
+    if (!UpdateData(TRUE)) return;
     EndDialog(IDOK);
 }
 
@@ -128,8 +119,7 @@ void CDialog::OnCancel()
 
 BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (CWnd::OnCommand(wParam, lParam))
-        return TRUE;
+    if (CWnd::OnCommand(wParam, lParam)) return TRUE;
     switch (LOWORD(wParam))
     {
     case IDOK:

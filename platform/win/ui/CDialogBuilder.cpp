@@ -39,8 +39,7 @@ void PaintOwnerDrawn(QWidget* w, UINT type)
 {
     CWnd* wnd = CWnd::FromHandlePermanent(w);
     QPainter painter(w);
-    if (!wnd)
-        return;
+    if (!wnd) return;
     QPainterCanvas canvas(painter, *GetTextMeasurer());
     DRAWITEMSTRUCT d;
     d.CtlType = type;
@@ -61,8 +60,7 @@ class DialogWidget : public QDialog
     void keyPressEvent(QKeyEvent* e) override
     {
         CWnd* wnd = CWnd::FromHandlePermanent(this);
-        if (!wnd)
-            return QDialog::keyPressEvent(e);
+        if (!wnd) return QDialog::keyPressEvent(e);
         if (e->key() == Qt::Key_Escape)
         {
             wnd->SendMessage(WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), 0);
@@ -73,8 +71,7 @@ class DialogWidget : public QDialog
         {
             int id = IDOK;
             for (auto* b : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
-                if (b->isDefault() && b->isEnabled())
-                    id = b->property("qm_id").toInt();
+                if (b->isDefault() && b->isEnabled()) id = b->property("qm_id").toInt();
             wnd->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(id), BN_CLICKED), 0);
             e->accept();
             return;
@@ -155,8 +152,8 @@ GfxFont CDialogBuilder::TemplateFont(const RcDialog& dialog)
     return f;
 }
 
-QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWORD exStyle, const CString& text,
-                                       int id, QWidget* parent)
+QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWORD exStyle,
+                                       const CString& text, int id, QWidget* parent)
 {
     const QString t = ToQString(text);
     QWidget* w = nullptr;
@@ -194,14 +191,16 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
         {
             auto* l = new StaticText(parent);
             if (kind == SS_ICON)
-                l->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+                l->setPixmap(
+                    QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
             else
             {
                 l->setText(t);
                 l->setTextFormat(Qt::PlainText);
                 l->setWordWrap(kind != SS_LEFTNOWORDWRAP);
-                l->setAlignment((kind == SS_CENTER ? Qt::AlignHCenter : kind == SS_RIGHT ? Qt::AlignRight
-                                                                                         : Qt::AlignLeft) |
+                l->setAlignment((kind == SS_CENTER  ? Qt::AlignHCenter
+                                 : kind == SS_RIGHT ? Qt::AlignRight
+                                                    : Qt::AlignLeft) |
                                 Qt::AlignTop);
             }
             w = l;
@@ -214,8 +213,10 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
             auto* p = new QPlainTextEdit(parent);
             p->setLineWrapMode((style & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QPlainTextEdit::NoWrap
                                                                        : QPlainTextEdit::WidgetWidth);
-            p->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-            p->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+            p->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                 : Qt::ScrollBarAsNeeded);
+            p->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                               : Qt::ScrollBarAsNeeded);
             p->setReadOnly(style & ES_READONLY);
             p->setPlainText(t);
             w = p;
@@ -223,8 +224,7 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
         else
         {
             auto* e = new QLineEdit(t, parent);
-            if (style & ES_PASSWORD)
-                e->setEchoMode(QLineEdit::Password);
+            if (style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
             e->setReadOnly(style & ES_READONLY);
             e->setFrame(style & WS_BORDER);
             QObject::connect(e, &QLineEdit::textEdited, e, [e]() { Notify(e, EN_CHANGE); });
@@ -235,7 +235,8 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
     {
         auto* c = new QComboBox(parent);
         c->setEditable((style & 0x3) == CBS_DROPDOWN || (style & 0x3) == CBS_SIMPLE);
-        QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [c]() { Notify(c, CBN_SELCHANGE); });
+        QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c,
+                         [c]() { Notify(c, CBN_SELCHANGE); });
         w = c;
     }
     else if (is("ListBox"))
@@ -269,8 +270,8 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
     w->setProperty("qm_exstyle", static_cast<uint>(exStyle));
     w->setProperty("qm_class", QString::fromStdString(cls));
     w->setEnabled(!(style & WS_DISABLED));
-    w->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : (is("Edit") || is("ComboBox") ? Qt::ClickFocus
-                                                                                              : Qt::NoFocus));
+    w->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus
+                                           : (is("Edit") || is("ComboBox") ? Qt::ClickFocus : Qt::NoFocus));
     // Controls made after their window is shown need showing themselves.
     w->setVisible(style & WS_VISIBLE);
     return w;

@@ -18,7 +18,7 @@ class CDialogBuilder
     // The window of a template with its controls; objectName and "qm_id" hold each control's id.
     static QWidget* Build(const RcDialog& dialog, QWidget* parent);
     // One control of a window class with its styles, for templates and for controls made at run time.
-    static QWidget* CreateControl(const char* windowClass, DWORD style, DWORD exStyle, const CString& text, int id,
-                                  QWidget* parent);
+    static QWidget* CreateControl(const char* windowClass, DWORD style, DWORD exStyle, const CString& text,
+                                  int id, QWidget* parent);
     static GfxFont TemplateFont(const RcDialog& dialog);
 };

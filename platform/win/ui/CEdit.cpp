@@ -10,9 +10,9 @@
 
 BOOL CEdit::Create(DWORD style, const CRect& rect, CWnd* parent, UINT id)
 {
-    if (!parent || !parent->GetWidget() || GetWidget())
-        return FALSE;
-    QWidget* w = CDialogBuilder::CreateControl("Edit", style, 0, CString(), static_cast<int>(id), parent->GetWidget());
+    if (!parent || !parent->GetWidget() || GetWidget()) return FALSE;
+    QWidget* w =
+        CDialogBuilder::CreateControl("Edit", style, 0, CString(), static_cast<int>(id), parent->GetWidget());
     w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     Attach(w);
     return TRUE;
@@ -23,8 +23,7 @@ void CEdit::SetSel(int start, int end, BOOL)
     if (auto* e = qobject_cast<QLineEdit*>(GetWidget()))
     {
         const int len = static_cast<int>(e->text().size());
-        if (start == 0 && end == -1)
-            end = len;
+        if (start == 0 && end == -1) end = len;
         if (start < 0)
         {
             e->deselect();
@@ -38,8 +37,7 @@ void CEdit::SetSel(int start, int end, BOOL)
     {
         QTextCursor c = p->textCursor();
         const int len = p->document()->characterCount() - 1;
-        if (end < 0 || end > len)
-            end = len;
+        if (end < 0 || end > len) end = len;
         c.setPosition(std::clamp(start, 0, len));
         c.setPosition(end, QTextCursor::KeepAnchor);
         p->setTextCursor(c);
@@ -91,6 +89,5 @@ void CEdit::Copy()
 {
     int start = 0, end = 0;
     GetSel(start, end);
-    if (end > start)
-        CWinServices::Clipboard().SetText(GetWindowText().Mid(start, end - start));
+    if (end > start) CWinServices::Clipboard().SetText(GetWindowText().Mid(start, end - start));
 }

@@ -43,8 +43,7 @@ int CHeaderCtrl::GetHeight() const
 void CListCtrl::PreSubclassWindow()
 {
     if (QTreeWidget* t = Tree(this))
-        if (!t->property("qm_columns").isValid())
-            t->setProperty("qm_columns", 0);
+        if (!t->property("qm_columns").isValid()) t->setProperty("qm_columns", 0);
 }
 
 int CListCtrl::GetColumnCount() const
@@ -56,8 +55,7 @@ int CListCtrl::GetColumnCount() const
 int CListCtrl::InsertColumn(int column, LPCTSTR heading, int, int width, int)
 {
     QTreeWidget* t = Tree(this);
-    if (!t || column < 0)
-        return -1;
+    if (!t || column < 0) return -1;
     const int n = Columns(t);
     column = std::min(column, n);
     QStringList headings;
@@ -87,11 +85,9 @@ int CListCtrl::InsertColumn(int column, LPCTSTR heading, int, int width, int)
 BOOL CListCtrl::DeleteColumn(int column)
 {
     QTreeWidget* t = Tree(this);
-    if (!t)
-        return FALSE;
+    if (!t) return FALSE;
     const int n = Columns(t);
-    if (column < 0 || column >= n)
-        return FALSE;
+    if (column < 0 || column >= n) return FALSE;
     QStringList headings;
     std::vector<int> widths;
     for (int c = 0; c < n; ++c)
@@ -135,8 +131,7 @@ int CListCtrl::GetItemCount() const
 int CListCtrl::InsertItem(int item, LPCTSTR text)
 {
     QTreeWidget* t = Tree(this);
-    if (!t)
-        return -1;
+    if (!t) return -1;
     item = std::clamp(item, 0, t->topLevelItemCount());
     auto* it = new QTreeWidgetItem();
     it->setText(0, ToQString(text));
@@ -148,8 +143,7 @@ int CListCtrl::InsertItem(int item, LPCTSTR text)
 BOOL CListCtrl::DeleteItem(int item)
 {
     QTreeWidget* t = Tree(this);
-    if (!Item(this, item))
-        return FALSE;
+    if (!Item(this, item)) return FALSE;
     delete t->takeTopLevelItem(item);
     return TRUE;
 }
@@ -167,8 +161,7 @@ BOOL CListCtrl::DeleteAllItems()
 BOOL CListCtrl::SetItemText(int item, int subItem, LPCTSTR text)
 {
     QTreeWidgetItem* it = Item(this, item);
-    if (!it || subItem < 0 || subItem >= std::max(GetColumnCount(), 1))
-        return FALSE;
+    if (!it || subItem < 0 || subItem >= std::max(GetColumnCount(), 1)) return FALSE;
     it->setText(subItem, ToQString(text));
     return TRUE;
 }
@@ -182,24 +175,21 @@ CString CListCtrl::GetItemText(int item, int subItem) const
 UINT CListCtrl::GetItemState(int item, UINT mask) const
 {
     QTreeWidgetItem* it = Item(this, item);
-    if (!it)
-        return 0;
+    if (!it) return 0;
     UINT state = it->data(0, kStateRole).toUInt() & ~LVIS_SELECTED;
-    if (it->isSelected())
-        state |= LVIS_SELECTED;
+    if (it->isSelected()) state |= LVIS_SELECTED;
     return state & mask;
 }
 
 BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
 {
     QTreeWidget* t = Tree(this);
-    if (!t)
-        return FALSE;
-    auto apply = [&](QTreeWidgetItem* it) {
+    if (!t) return FALSE;
+    auto apply = [&](QTreeWidgetItem* it)
+    {
         const UINT old = it->data(0, kStateRole).toUInt();
         it->setData(0, kStateRole, (old & ~mask) | (state & mask));
-        if (mask & LVIS_SELECTED)
-            it->setSelected(state & LVIS_SELECTED);
+        if (mask & LVIS_SELECTED) it->setSelected(state & LVIS_SELECTED);
         if (mask & LVIS_DROPHILITED)
             for (int c = 0; c < std::max(GetColumnCount(), 1); ++c)
                 it->setBackground(c, (state & LVIS_DROPHILITED) ? t->palette().highlight() : QBrush());
@@ -211,8 +201,7 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
         return TRUE;
     }
     QTreeWidgetItem* it = Item(this, item);
-    if (!it)
-        return FALSE;
+    if (!it) return FALSE;
     apply(it);
     return TRUE;
 }
@@ -226,8 +215,7 @@ UINT_PTR CListCtrl::GetItemData(int item) const
 BOOL CListCtrl::SetItemData(int item, UINT_PTR data)
 {
     QTreeWidgetItem* it = Item(this, item);
-    if (!it)
-        return FALSE;
+    if (!it) return FALSE;
     it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
     return TRUE;
 }
@@ -241,19 +229,16 @@ BOOL CListCtrl::GetCheck(int item) const
 BOOL CListCtrl::SetCheck(int item, BOOL check)
 {
     QTreeWidgetItem* it = Item(this, item);
-    if (!it)
-        return FALSE;
+    if (!it) return FALSE;
     it->setData(0, kCheckRole, check != FALSE);
-    if (GetExtendedStyle() & LVS_EX_CHECKBOXES)
-        it->setCheckState(0, check ? Qt::Checked : Qt::Unchecked);
+    if (GetExtendedStyle() & LVS_EX_CHECKBOXES) it->setCheckState(0, check ? Qt::Checked : Qt::Unchecked);
     return TRUE;
 }
 
 int CListCtrl::GetNextItem(int start, int flags) const
 {
     for (int i = start + 1; i < GetItemCount(); ++i)
-        if (!(flags & LVNI_SELECTED) || GetItemState(i, LVIS_SELECTED))
-            return i;
+        if (!(flags & LVNI_SELECTED) || GetItemState(i, LVIS_SELECTED)) return i;
     return -1;
 }
 
@@ -273,14 +258,14 @@ DWORD CListCtrl::GetExtendedStyle() const
 DWORD CListCtrl::SetExtendedStyle(DWORD style)
 {
     QTreeWidget* t = Tree(this);
-    if (!t)
-        return 0;
+    if (!t) return 0;
     const DWORD old = GetExtendedStyle();
     t->setProperty("qm_lvex", static_cast<uint>(style));
     t->setSelectionBehavior((style & LVS_EX_FULLROWSELECT) ? QAbstractItemView::SelectRows
                                                            : QAbstractItemView::SelectItems);
-    t->setStyleSheet((style & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }")
-                                                : QString());
+    t->setStyleSheet((style & LVS_EX_GRIDLINES)
+                         ? QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }")
+                         : QString());
     return old;
 }
 
@@ -288,8 +273,7 @@ BOOL CListCtrl::GetSubItemRect(int item, int subItem, CRect& rect) const
 {
     QTreeWidget* t = Tree(this);
     QTreeWidgetItem* it = Item(this, item);
-    if (!t || !it || subItem < 0 || subItem >= std::max(GetColumnCount(), 1))
-        return FALSE;
+    if (!t || !it || subItem < 0 || subItem >= std::max(GetColumnCount(), 1)) return FALSE;
     QRect r = t->visualItemRect(it);
     r.setLeft(t->header()->sectionViewportPosition(subItem));
     r.setWidth(t->columnWidth(subItem));
@@ -302,8 +286,7 @@ BOOL CListCtrl::GetItemRect(int item, CRect& rect) const
 {
     QTreeWidget* t = Tree(this);
     QTreeWidgetItem* it = Item(this, item);
-    if (!t || !it)
-        return FALSE;
+    if (!t || !it) return FALSE;
     rect = FromQRect(t->visualItemRect(it).translated(t->viewport()->pos()));
     return TRUE;
 }
@@ -311,8 +294,7 @@ BOOL CListCtrl::GetItemRect(int item, CRect& rect) const
 int CListCtrl::HitTest(CPoint point) const
 {
     QTreeWidget* t = Tree(this);
-    if (!t)
-        return -1;
+    if (!t) return -1;
     const QPoint inViewport = QPoint(point.x, point.y) - t->viewport()->pos();
     QTreeWidgetItem* it = t->itemAt(inViewport);
     return it ? t->indexOfTopLevelItem(it) : -1;
@@ -321,8 +303,7 @@ int CListCtrl::HitTest(CPoint point) const
 int CListCtrl::GetTopIndex() const
 {
     QTreeWidget* t = Tree(this);
-    if (!t)
-        return 0;
+    if (!t) return 0;
     QTreeWidgetItem* it = t->itemAt(QPoint(1, 1));
     return it ? t->indexOfTopLevelItem(it) : 0;
 }
@@ -331,8 +312,7 @@ BOOL CListCtrl::EnsureVisible(int item, BOOL)
 {
     QTreeWidget* t = Tree(this);
     QTreeWidgetItem* it = Item(this, item);
-    if (!t || !it)
-        return FALSE;
+    if (!t || !it) return FALSE;
     t->scrollToItem(it);
     return TRUE;
 }
@@ -340,13 +320,14 @@ BOOL CListCtrl::EnsureVisible(int item, BOOL)
 BOOL CListCtrl::Scroll(CSize size)
 {
     QTreeWidget* t = Tree(this);
-    if (!t)
-        return FALSE;
+    if (!t) return FALSE;
     // Vertical amounts are in pixels; the list moves by whole rows.
-    const int rowHeight = t->topLevelItemCount() ? std::max(1, t->visualItemRect(t->topLevelItem(0)).height()) : 1;
+    const int rowHeight =
+        t->topLevelItemCount() ? std::max(1, t->visualItemRect(t->topLevelItem(0)).height()) : 1;
     QScrollBar* bar = t->verticalScrollBar();
     const int rows = size.cy / rowHeight + (size.cy % rowHeight != 0 ? (size.cy > 0 ? 1 : -1) : 0);
-    bar->setValue(bar->value() + (t->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? rows : size.cy));
+    bar->setValue(bar->value() +
+                  (t->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? rows : size.cy));
     t->horizontalScrollBar()->setValue(t->horizontalScrollBar()->value() + size.cx);
     return TRUE;
 }

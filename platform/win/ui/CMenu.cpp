@@ -30,8 +30,8 @@ void Fill(CMenu& menu, std::span<const RcMenuItem> items)
         if (item.flags & RC_MENU_SEPARATOR)
             menu.AppendMenu(MF_SEPARATOR);
         else
-            menu.AppendMenu(MF_STRING | (item.flags & (MF_GRAYED | MF_CHECKED)), static_cast<UINT_PTR>(item.id),
-                            item.text);
+            menu.AppendMenu(MF_STRING | (item.flags & (MF_GRAYED | MF_CHECKED)),
+                            static_cast<UINT_PTR>(item.id), item.text);
     }
 }
 
@@ -55,8 +55,7 @@ void Build(QMenu& q, const CMenu& menu, UINT& chosen)
         }
         const QStringList parts = ToQString(text).split(QLatin1Char('\t'));
         QAction* a = q.addAction(parts.value(0));
-        if (parts.size() > 1)
-            a->setShortcut(QKeySequence(parts.value(1)));
+        if (parts.size() > 1) a->setShortcut(QKeySequence(parts.value(1)));
         a->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
         a->setCheckable(state & MF_CHECKED);
         a->setChecked(state & MF_CHECKED);
@@ -77,8 +76,7 @@ void CMenu::SetTrackHook(std::function<UINT(CMenu&, CPoint)> hook)
 BOOL CMenu::LoadMenu(UINT id)
 {
     const RcMenu* rc = FindMenuResource(static_cast<int>(id));
-    if (!rc)
-        return FALSE;
+    if (!rc) return FALSE;
     m_items.clear();
     m_bCreated = true;
     Fill(*this, rc->Items());
@@ -126,8 +124,7 @@ BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, LPCTSTR text)
     if (position != static_cast<UINT>(-1))
     {
         const int found = (flags & MF_BYPOSITION) ? static_cast<int>(position) : Find(position, MF_BYCOMMAND);
-        if (found >= 0 && found < static_cast<int>(m_items.size()))
-            at = static_cast<size_t>(found);
+        if (found >= 0 && found < static_cast<int>(m_items.size())) at = static_cast<size_t>(found);
     }
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
     return TRUE;
@@ -136,16 +133,14 @@ BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, LPCTSTR text)
 BOOL CMenu::DeleteMenu(UINT position, UINT flags)
 {
     const int i = Find(position, flags);
-    if (i < 0)
-        return FALSE;
+    if (i < 0) return FALSE;
     m_items.erase(m_items.begin() + i);
     return TRUE;
 }
 
 int CMenu::Find(UINT item, UINT flags) const
 {
-    if (flags & MF_BYPOSITION)
-        return item < m_items.size() ? static_cast<int>(item) : -1;
+    if (flags & MF_BYPOSITION) return item < m_items.size() ? static_cast<int>(item) : -1;
     for (size_t i = 0; i < m_items.size(); ++i)
         if (!m_items[i].popup && !(m_items[i].flags & MF_SEPARATOR) && m_items[i].id == item)
             return static_cast<int>(i);
@@ -159,8 +154,7 @@ int CMenu::GetMenuItemCount() const
 
 UINT CMenu::GetMenuItemID(int position) const
 {
-    if (position < 0 || position >= static_cast<int>(m_items.size()))
-        return static_cast<UINT>(-1);
+    if (position < 0 || position >= static_cast<int>(m_items.size())) return static_cast<UINT>(-1);
     const Item& item = m_items[static_cast<size_t>(position)];
     return item.popup ? static_cast<UINT>(-1) : item.id;
 }
@@ -175,8 +169,7 @@ int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const
 BOOL CMenu::SetMenuItemText(UINT item, LPCTSTR text, UINT flags)
 {
     const int i = Find(item, flags);
-    if (i < 0)
-        return FALSE;
+    if (i < 0) return FALSE;
     m_items[static_cast<size_t>(i)].text = CString(text);
     return TRUE;
 }
@@ -189,8 +182,7 @@ UINT CMenu::GetMenuState(UINT item, UINT flags) const
 
 CMenu* CMenu::GetSubMenu(int position) const
 {
-    if (position < 0 || position >= static_cast<int>(m_items.size()))
-        return nullptr;
+    if (position < 0 || position >= static_cast<int>(m_items.size())) return nullptr;
     return m_items[static_cast<size_t>(position)].popup.get();
 }
 
@@ -220,8 +212,7 @@ void CMenu::SetItemText(int index, const std::u16string& text)
 UINT CMenu::EnableMenuItem(UINT item, UINT enable)
 {
     const int i = Find(item, enable);
-    if (i < 0)
-        return static_cast<UINT>(-1);
+    if (i < 0) return static_cast<UINT>(-1);
     UINT& f = m_items[static_cast<size_t>(i)].flags;
     const UINT old = f & (MF_GRAYED | MF_DISABLED);
     f = (f & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
@@ -231,8 +222,7 @@ UINT CMenu::EnableMenuItem(UINT item, UINT enable)
 UINT CMenu::CheckMenuItem(UINT item, UINT check)
 {
     const int i = Find(item, check);
-    if (i < 0)
-        return static_cast<UINT>(-1);
+    if (i < 0) return static_cast<UINT>(-1);
     UINT& f = m_items[static_cast<size_t>(i)].flags;
     const UINT old = f & MF_CHECKED;
     f = (f & ~MF_CHECKED) | (check & MF_CHECKED);
@@ -241,8 +231,7 @@ UINT CMenu::CheckMenuItem(UINT item, UINT check)
 
 UINT CMenu::Run(CPoint at)
 {
-    if (TrackHook())
-        return TrackHook()(*this, at);
+    if (TrackHook()) return TrackHook()(*this, at);
     QMenu q;
     UINT chosen = 0;
     Build(q, *this, chosen);
@@ -253,9 +242,7 @@ UINT CMenu::Run(CPoint at)
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const CRect*)
 {
     const UINT chosen = Run(CPoint(x, y));
-    if (flags & TPM_RETURNCMD)
-        return static_cast<BOOL>(chosen);
-    if (chosen && owner)
-        owner->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(chosen), 0), 0);
+    if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
+    if (chosen && owner) owner->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(chosen), 0), 0);
     return chosen != 0;
 }

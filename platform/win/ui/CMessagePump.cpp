@@ -59,8 +59,7 @@ bool IsInput(QEvent::Type t)
 bool Within(QObject* object, QWidget* ancestor)
 {
     for (QObject* o = object; o; o = o->parent())
-        if (o == ancestor)
-            return true;
+        if (o == ancestor) return true;
     return false;
 }
 
@@ -70,21 +69,17 @@ class BusyGate : public QObject
   public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!IsInput(event->type()) || BusyWindows().empty())
-            return false;
+        if (!IsInput(event->type()) || BusyWindows().empty()) return false;
         const BusyWindow& busy = BusyWindows().back();
         QWidget* dialog = busy.window->GetWidget();
-        if (!dialog || busy.cancelId == 0)
-            return true;
+        if (!dialog || busy.cancelId == 0) return true;
         if (CWnd* cancel = busy.window->GetDlgItem(busy.cancelId))
-            if (cancel->GetWidget() && Within(watched, cancel->GetWidget()))
-                return false;
+            if (cancel->GetWidget() && Within(watched, cancel->GetWidget())) return false;
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
             event->type() == QEvent::ShortcutOverride)
         {
             auto* ke = static_cast<QKeyEvent*>(event);
-            if (ke->key() == Qt::Key_Escape && Within(watched, dialog))
-                return false;
+            if (ke->key() == Qt::Key_Escape && Within(watched, dialog)) return false;
         }
         return true;
     }
@@ -93,8 +88,7 @@ class BusyGate : public QObject
 
 void CMessagePump::Pump()
 {
-    if (!QCoreApplication::instance())
-        return;
+    if (!QCoreApplication::instance()) return;
     if (BusyWindows().empty())
     {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -108,10 +102,8 @@ void CMessagePump::Pump()
 
 bool CMessagePump::PumpUntilQuit()
 {
-    if (g_quit)
-        return true;
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (g_quit) return true;
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     return g_quit;
 }
 
@@ -141,7 +133,8 @@ void CMessagePump::RegisterBusyWindow(CWnd* window, int cancelId)
 void CMessagePump::UnregisterBusyWindow(CWnd* window)
 {
     auto& list = BusyWindows();
-    list.erase(std::remove_if(list.begin(), list.end(), [window](const BusyWindow& b) { return b.window == window; }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [window](const BusyWindow& b) { return b.window == window; }),
                list.end());
 }
 

@@ -17,8 +17,7 @@ void CProgressCtrl::SetRange(short lower, short upper)
 
 void CProgressCtrl::SetRange32(int lower, int upper)
 {
-    if (QProgressBar* b = Bar(this))
-        b->setRange(lower, upper);
+    if (QProgressBar* b = Bar(this)) b->setRange(lower, upper);
 }
 
 void CProgressCtrl::GetRange(int& lower, int& upper) const
@@ -31,8 +30,7 @@ void CProgressCtrl::GetRange(int& lower, int& upper) const
 int CProgressCtrl::SetPos(int pos)
 {
     QProgressBar* b = Bar(this);
-    if (!b)
-        return 0;
+    if (!b) return 0;
     const int old = b->value() < b->minimum() ? b->minimum() : b->value();
     b->setValue(std::clamp(pos, b->minimum(), b->maximum()));
     return old;

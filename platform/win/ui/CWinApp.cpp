@@ -38,23 +38,22 @@ CWinApp::CWinApp()
 
 CWinApp::~CWinApp()
 {
-    if (g_pApp == this)
-        g_pApp = nullptr;
+    if (g_pApp == this) g_pApp = nullptr;
 }
 
 CWinApp* AfxGetApp()
 {
     static std::unique_ptr<CWinApp> fallback;
-    if (!g_pApp)
-        fallback = std::make_unique<CWinApp>();
+    if (!g_pApp) fallback = std::make_unique<CWinApp>();
     return g_pApp;
 }
 
 CString CWinApp::GetProfilePath()
 {
     const QByteArray home = qgetenv("TARNWICK_HOME");
-    const QString base = home.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                                        : QString::fromLocal8Bit(home);
+    const QString base = home.isEmpty()
+                             ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                             : QString::fromLocal8Bit(home);
     return FromQString(QDir(base).filePath(QStringLiteral("Quillmere LTD/") + ToQString(g_strAppTitle) +
                                            QStringLiteral(".ini")));
 }
@@ -72,11 +71,9 @@ QSettings& CWinApp::Settings()
 
 UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue)
 {
-    if (!section || !entry)
-        return static_cast<UINT>(defaultValue);
+    if (!section || !entry) return static_cast<UINT>(defaultValue);
     const QVariant v = Settings().value(Key(section, entry));
-    if (!v.isValid())
-        return static_cast<UINT>(defaultValue);
+    if (!v.isValid()) return static_cast<UINT>(defaultValue);
     bool ok = false;
     const int n = v.toString().trimmed().toInt(&ok, 10);
     return static_cast<UINT>(ok ? n : defaultValue);
@@ -85,16 +82,14 @@ UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue)
 CString CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue)
 {
     const CString fallback(defaultValue ? defaultValue : u"");
-    if (!section || !entry)
-        return fallback;
+    if (!section || !entry) return fallback;
     const QVariant v = Settings().value(Key(section, entry));
     return v.isValid() ? FromQString(v.toString()) : fallback;
 }
 
 BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value)
 {
-    if (!section || !entry)
-        return FALSE;
+    if (!section || !entry) return FALSE;
     QSettings& s = Settings();
     s.setValue(Key(section, entry), QString::number(value));
     s.sync();
@@ -103,8 +98,7 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value)
 
 BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value)
 {
-    if (!section)
-        return FALSE;
+    if (!section) return FALSE;
     QSettings& s = Settings();
     if (!entry)
         s.remove(KeyPart(section));

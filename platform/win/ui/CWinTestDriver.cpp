@@ -19,7 +19,8 @@ QMouseEvent* Mouse(QEvent::Type type, QWidget* w, QPoint at, Qt::MouseButton but
 {
     const QPointF local = Centre(w, at);
     const QPointF global = w->mapToGlobal(local.toPoint());
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     return new QMouseEvent(type, local, global, button, held, Qt::NoModifier);
 }
 } // namespace
@@ -33,29 +34,33 @@ CWinTestDriver::CWinTestDriver()
     CWinServices::SetMemoryStatus(this);
     CWinServices::SetHelpViewer(static_cast<IHelpViewer*>(this));
     CWnd::SetManualTimers(true);
-    CDialog::SetModalHook([this](CDialog& dialog) {
-        if (m_modalHandlers.empty())
+    CDialog::SetModalHook(
+        [this](CDialog& dialog)
         {
-            ++unansweredModals;
-            dialog.EndDialog(IDCANCEL);
-            return;
-        }
-        auto handler = std::move(m_modalHandlers.front());
-        m_modalHandlers.pop_front();
-        handler(dialog);
-    });
-    CMenu::SetTrackHook([this](CMenu& menu, CPoint at) {
-        TrackedMenu tracked;
-        tracked.at = at;
-        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+            if (m_modalHandlers.empty())
+            {
+                ++unansweredModals;
+                dialog.EndDialog(IDCANCEL);
+                return;
+            }
+            auto handler = std::move(m_modalHandlers.front());
+            m_modalHandlers.pop_front();
+            handler(dialog);
+        });
+    CMenu::SetTrackHook(
+        [this](CMenu& menu, CPoint at)
         {
-            CString text;
-            menu.GetMenuString(static_cast<UINT>(i), text, 0x400);
-            tracked.items.push_back(text);
-        }
-        menus.push_back(tracked);
-        return menuAnswer;
-    });
+            TrackedMenu tracked;
+            tracked.at = at;
+            for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+            {
+                CString text;
+                menu.GetMenuString(static_cast<UINT>(i), text, 0x400);
+                tracked.items.push_back(text);
+            }
+            menus.push_back(tracked);
+            return menuAnswer;
+        });
 }
 
 CWinTestDriver::~CWinTestDriver()
@@ -79,8 +84,7 @@ void CWinTestDriver::AnswerModal(std::function<void(CDialog&)> handler)
 int CWinTestDriver::Show(CWnd*, const CString& text, const CString& caption, UINT type)
 {
     messages.push_back({text, caption, type});
-    if (messageAnswers.empty())
-        return IDOK;
+    if (messageAnswers.empty()) return IDOK;
     const int answer = messageAnswers.front();
     messageAnswers.pop_front();
     return answer;
@@ -154,8 +158,7 @@ void CWinTestDriver::PostClick(QWidget* widget, QPoint at)
 void CWinTestDriver::PostKey(QWidget* widget, int qtKey, const QString& text)
 {
     QString t = text;
-    if (t.isEmpty() && qtKey == Qt::Key_Escape)
-        t = QString(QChar(0x1B));
+    if (t.isEmpty() && qtKey == Qt::Key_Escape) t = QString(QChar(0x1B));
     QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier, t));
     QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier, t));
 }

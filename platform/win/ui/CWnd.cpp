@@ -85,10 +85,8 @@ UINT VirtualKey(int key)
     case Qt::Key_Control:
         return VK_CONTROL;
     default:
-        if (key >= Qt::Key_A && key <= Qt::Key_Z)
-            return static_cast<UINT>('A' + (key - Qt::Key_A));
-        if (key >= Qt::Key_0 && key <= Qt::Key_9)
-            return static_cast<UINT>('0' + (key - Qt::Key_0));
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
         return 0;
     }
 }
@@ -96,16 +94,11 @@ UINT VirtualKey(int key)
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 {
     UINT f = 0;
-    if (buttons & Qt::LeftButton)
-        f |= 0x1;
-    if (buttons & Qt::RightButton)
-        f |= 0x2;
-    if (mods & Qt::ShiftModifier)
-        f |= 0x4;
-    if (mods & Qt::ControlModifier)
-        f |= 0x8;
-    if (buttons & Qt::MiddleButton)
-        f |= 0x10;
+    if (buttons & Qt::LeftButton) f |= 0x1;
+    if (buttons & Qt::RightButton) f |= 0x2;
+    if (mods & Qt::ShiftModifier) f |= 0x4;
+    if (mods & Qt::ControlModifier) f |= 0x8;
+    if (buttons & Qt::MiddleButton) f |= 0x10;
     return f;
 }
 
@@ -134,18 +127,14 @@ class CWndBridge : public QObject
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_wnd || m_forwarding || !m_wnd->GetWidget())
-            return false;
+        if (!m_wnd || m_forwarding || !m_wnd->GetWidget()) return false;
         const bool onViewport = m_viewport && watched == m_viewport.data();
-        if (watched != m_wnd->GetWidget() && !onViewport)
-            return false;
-        if (onViewport && !IsMouse(event->type()))
-            return false;
+        if (watched != m_wnd->GetWidget() && !onViewport) return false;
+        if (onViewport && !IsMouse(event->type())) return false;
         ++m_depth;
         const bool eaten = Handle(watched, event, onViewport);
         --m_depth;
-        if (!m_wnd && m_depth == 0)
-            deleteLater();
+        if (!m_wnd && m_depth == 0) deleteLater();
         return eaten;
     }
 
@@ -177,8 +166,7 @@ class CWndBridge : public QObject
             auto* ke = static_cast<QKeyEvent*>(event);
             const UINT vk = VirtualKey(ke->key());
             MSG down{w.GetWidget(), WM_KEYDOWN, vk, 0};
-            if (w.PreTranslateMessage(&down))
-                return true;
+            if (w.PreTranslateMessage(&down)) return true;
             const QString text = ke->text();
             const char16_t ch = text.isEmpty() ? 0 : static_cast<char16_t>(text.at(0).unicode());
             const bool isChar = ch >= 0x20 || ch == 0x08;
@@ -187,28 +175,23 @@ class CWndBridge : public QObject
                 w.m_bDefault = false;
                 const bool wantReturn = vk == VK_RETURN && (w.GetStyle() & ES_WANTRETURN);
                 w.OnKeyDown(vk, 1, 0);
-                if (!m_wnd)
-                    return true;
+                if (!m_wnd) return true;
                 if (ke->key() == Qt::Key_Backspace && w.m_bDefault)
                 {
                     w.m_bDefault = false;
                     w.OnChar(VK_BACK, 1, 0);
-                    if (!m_wnd)
-                        return true;
+                    if (!m_wnd) return true;
                 }
                 // A box that wants Return keeps it from the dialog.
                 return wantReturn || !w.m_bDefault;
             }
             MSG charMsg{w.GetWidget(), WM_CHAR, ch, 0};
-            if (w.PreTranslateMessage(&charMsg))
-                return true;
+            if (w.PreTranslateMessage(&charMsg)) return true;
             w.m_bDefault = false;
             QPointer<QWidget> alive(w.GetWidget());
             w.OnChar(static_cast<UINT>(charMsg.wParam), 1, 0);
-            if (!m_wnd || !alive || !w.m_bDefault)
-                return true;
-            if (charMsg.wParam == ch)
-                return false;
+            if (!m_wnd || !alive || !w.m_bDefault) return true;
+            if (charMsg.wParam == ch) return false;
             // The character was mapped: deliver the mapped one instead.
             const QString mapped(QChar(static_cast<char16_t>(charMsg.wParam)));
             QKeyEvent replacement(QEvent::KeyPress, 0, ke->modifiers(), mapped);
@@ -242,8 +225,7 @@ class CWndBridge : public QObject
         case QEvent::MouseButtonRelease:
         {
             auto* me = static_cast<QMouseEvent*>(event);
-            if (me->button() != Qt::LeftButton)
-                return false;
+            if (me->button() != Qt::LeftButton) return false;
             w.m_bDefault = false;
             w.OnLButtonUp(MouseFlags(me->buttons(), me->modifiers()), Local(me->position(), onViewport));
             return m_wnd ? !w.m_bDefault : true;
@@ -259,8 +241,8 @@ class CWndBridge : public QObject
         {
             auto* we = static_cast<QWheelEvent*>(event);
             w.m_bDefault = false;
-            w.OnMouseWheel(MouseFlags(we->buttons(), we->modifiers()), static_cast<short>(we->angleDelta().y()),
-                           Local(we->position(), onViewport));
+            w.OnMouseWheel(MouseFlags(we->buttons(), we->modifiers()),
+                           static_cast<short>(we->angleDelta().y()), Local(we->position(), onViewport));
             return m_wnd ? !w.m_bDefault : true;
         }
         default:
@@ -291,11 +273,9 @@ void CWnd::ReleaseWidget()
     if (auto* bridge = static_cast<CWndBridge*>(m_bridge.data()))
     {
         bridge->m_wnd = nullptr;
-        if (QWidget* w = m_widget.data())
-            w->removeEventFilter(bridge);
+        if (QWidget* w = m_widget.data()) w->removeEventFilter(bridge);
         // A bridge in the middle of delivering an event goes when it is done.
-        if (bridge->m_depth == 0)
-            delete bridge;
+        if (bridge->m_depth == 0) delete bridge;
     }
     if (QWidget* w = m_widget.data())
     {
@@ -308,8 +288,7 @@ void CWnd::ReleaseWidget()
 
 BOOL CWnd::Attach(QWidget* widget)
 {
-    if (!widget || m_widget)
-        return FALSE;
+    if (!widget || m_widget) return FALSE;
     // A temporary wrapper gives way to the permanent object.
     Temporaries().erase(widget);
     m_widget = widget;
@@ -329,8 +308,7 @@ QWidget* CWnd::Detach()
 
 BOOL CWnd::SubclassWindow(HWND widget)
 {
-    if (!Attach(widget))
-        return FALSE;
+    if (!Attach(widget)) return FALSE;
     PreSubclassWindow();
     return TRUE;
 }
@@ -343,21 +321,17 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
 
 CWnd* CWnd::FromHandlePermanent(QWidget* widget)
 {
-    if (!widget)
-        return nullptr;
+    if (!widget) return nullptr;
     return reinterpret_cast<CWnd*>(widget->property(kBound).value<quintptr>());
 }
 
 CWnd* CWnd::FromHandle(QWidget* widget)
 {
-    if (!widget)
-        return nullptr;
-    if (CWnd* bound = FromHandlePermanent(widget))
-        return bound;
+    if (!widget) return nullptr;
+    if (CWnd* bound = FromHandlePermanent(widget)) return bound;
     auto& temps = Temporaries();
     auto it = temps.find(widget);
-    if (it != temps.end())
-        return it->second.get();
+    if (it != temps.end()) return it->second.get();
     auto wnd = std::make_unique<CWnd>();
     wnd->m_widget = widget;
     auto* bridge = new CWndBridge(wnd.get(), widget);
@@ -365,18 +339,20 @@ CWnd* CWnd::FromHandle(QWidget* widget)
     wnd->m_bridge = bridge;
     CWnd* raw = wnd.get();
     temps.emplace(widget, std::move(wnd));
-    QObject::connect(widget, &QObject::destroyed, [widget]() {
-        auto& map = Temporaries();
-        auto found = map.find(widget);
-        if (found != map.end())
-        {
-            if (auto* bridge = static_cast<CWndBridge*>(found->second->m_bridge.data()))
-                bridge->m_wnd = nullptr;
-            found->second->m_bridge = nullptr; // a child of the widget, deleted with it
-            found->second->m_widget.clear();
-            map.erase(found);
-        }
-    });
+    QObject::connect(widget, &QObject::destroyed,
+                     [widget]()
+                     {
+                         auto& map = Temporaries();
+                         auto found = map.find(widget);
+                         if (found != map.end())
+                         {
+                             if (auto* bridge = static_cast<CWndBridge*>(found->second->m_bridge.data()))
+                                 bridge->m_wnd = nullptr;
+                             found->second->m_bridge = nullptr; // a child of the widget, deleted with it
+                             found->second->m_widget.clear();
+                             map.erase(found);
+                         }
+                     });
     return raw;
 }
 
@@ -388,13 +364,11 @@ int CWnd::GetDlgCtrlID() const
 std::vector<CWnd*> CWnd::GetChildWindows() const
 {
     std::vector<CWnd*> out;
-    if (!m_widget)
-        return out;
+    if (!m_widget) return out;
     for (QObject* o : m_widget->children())
     {
         auto* w = qobject_cast<QWidget*>(o);
-        if (w && w->property("qm_id").isValid())
-            out.push_back(FromHandle(w));
+        if (w && w->property("qm_id").isValid()) out.push_back(FromHandle(w));
     }
     return out;
 }
@@ -402,8 +376,7 @@ std::vector<CWnd*> CWnd::GetChildWindows() const
 CWnd* CWnd::GetDlgItem(int id) const
 {
     for (CWnd* child : GetChildWindows())
-        if (child->GetDlgCtrlID() == id)
-            return child;
+        if (child->GetDlgCtrlID() == id) return child;
     return nullptr;
 }
 
@@ -414,18 +387,12 @@ CWnd* CWnd::GetParent() const
 
 CString GetWidgetText(QWidget* w)
 {
-    if (!w)
-        return CString();
-    if (w->isWindow())
-        return FromQString(w->windowTitle());
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-        return FromQString(b->text());
-    if (auto* g = qobject_cast<QGroupBox*>(w))
-        return FromQString(g->title());
-    if (auto* l = qobject_cast<QLabel*>(w))
-        return FromQString(l->text());
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return FromQString(e->text());
+    if (!w) return CString();
+    if (w->isWindow()) return FromQString(w->windowTitle());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return FromQString(b->text());
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return FromQString(g->title());
+    if (auto* l = qobject_cast<QLabel*>(w)) return FromQString(l->text());
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return FromQString(e->text());
     if (auto* p = qobject_cast<QPlainTextEdit*>(w))
     {
         // Multi-line boxes hand their lines back with CR LF, as the system's do.
@@ -433,15 +400,13 @@ CString GetWidgetText(QWidget* w)
         t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         return FromQString(t);
     }
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return FromQString(c->currentText());
+    if (auto* c = qobject_cast<QComboBox*>(w)) return FromQString(c->currentText());
     return FromQString(w->property("qm_text").toString());
 }
 
 void SetWidgetText(QWidget* w, const CString& text)
 {
-    if (!w)
-        return;
+    if (!w) return;
     const QString t = ToQString(text);
     if (w->isWindow())
         w->setWindowTitle(t);
@@ -462,8 +427,7 @@ void SetWidgetText(QWidget* w, const CString& text)
     else if (auto* c = qobject_cast<QComboBox*>(w))
     {
         // A drop-down list has no text of its own to set.
-        if (c->isEditable())
-            c->setEditText(t);
+        if (c->isEditable()) c->setEditText(t);
     }
     else
         w->setProperty("qm_text", t);
@@ -492,8 +456,7 @@ int CWnd::GetWindowTextLength() const
 
 void CWnd::SetDlgItemText(int id, LPCTSTR text)
 {
-    if (CWnd* item = GetDlgItem(id))
-        item->SetWindowText(text);
+    if (CWnd* item = GetDlgItem(id)) item->SetWindowText(text);
 }
 
 void CWnd::GetDlgItemText(int id, CString& text) const
@@ -504,8 +467,7 @@ void CWnd::GetDlgItemText(int id, CString& text) const
 
 DWORD CWnd::GetStyle() const
 {
-    if (!m_widget)
-        return 0;
+    if (!m_widget) return 0;
     DWORD s = m_widget->property("qm_style").toUInt();
     s = m_widget->isVisible() || !m_widget->isHidden() ? (s | WS_VISIBLE) : (s & ~WS_VISIBLE);
     s = m_widget->isEnabled() ? (s & ~WS_DISABLED) : (s | WS_DISABLED);
@@ -519,23 +481,19 @@ DWORD CWnd::GetExStyle() const
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
 {
-    if (!m_widget)
-        return FALSE;
+    if (!m_widget) return FALSE;
     const DWORD before = m_widget->property("qm_style").toUInt();
     const DWORD after = (before & ~remove) | add;
     m_widget->setProperty("qm_style", static_cast<uint>(after));
-    if ((remove | add) & WS_DISABLED)
-        m_widget->setEnabled(!(after & WS_DISABLED));
-    if ((remove | add) & WS_VISIBLE)
-        m_widget->setVisible(after & WS_VISIBLE);
+    if ((remove | add) & WS_DISABLED) m_widget->setEnabled(!(after & WS_DISABLED));
+    if ((remove | add) & WS_VISIBLE) m_widget->setVisible(after & WS_VISIBLE);
     m_widget->update();
     return before != after;
 }
 
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT)
 {
-    if (!m_widget)
-        return FALSE;
+    if (!m_widget) return FALSE;
     const DWORD before = m_widget->property("qm_exstyle").toUInt();
     const DWORD after = (before & ~remove) | add;
     m_widget->setProperty("qm_exstyle", static_cast<uint>(after));
@@ -545,8 +503,7 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT)
 
 void CWnd::GetWindowRect(CRect* rect) const
 {
-    if (!rect)
-        return;
+    if (!rect) return;
     if (!m_widget)
     {
         rect->SetRectEmpty();
@@ -559,23 +516,21 @@ void CWnd::GetWindowRect(CRect* rect) const
 
 void CWnd::GetClientRect(CRect* rect) const
 {
-    if (rect)
-        *rect = m_widget ? CRect(0, 0, m_widget->width(), m_widget->height()) : CRect();
+    if (rect) *rect = m_widget ? CRect(0, 0, m_widget->width(), m_widget->height()) : CRect();
 }
 
 void CWnd::ScreenToClient(CPoint* point) const
 {
-    if (!point || !m_widget)
-        return;
-    const QPoint origin = m_widget->isWindow() ? m_widget->geometry().topLeft() : m_widget->mapToGlobal(QPoint(0, 0));
+    if (!point || !m_widget) return;
+    const QPoint origin =
+        m_widget->isWindow() ? m_widget->geometry().topLeft() : m_widget->mapToGlobal(QPoint(0, 0));
     point->x -= origin.x();
     point->y -= origin.y();
 }
 
 void CWnd::ScreenToClient(CRect* rect) const
 {
-    if (!rect)
-        return;
+    if (!rect) return;
     CPoint a(rect->left, rect->top), b(rect->right, rect->bottom);
     ScreenToClient(&a);
     ScreenToClient(&b);
@@ -584,17 +539,16 @@ void CWnd::ScreenToClient(CRect* rect) const
 
 void CWnd::ClientToScreen(CPoint* point) const
 {
-    if (!point || !m_widget)
-        return;
-    const QPoint origin = m_widget->isWindow() ? m_widget->geometry().topLeft() : m_widget->mapToGlobal(QPoint(0, 0));
+    if (!point || !m_widget) return;
+    const QPoint origin =
+        m_widget->isWindow() ? m_widget->geometry().topLeft() : m_widget->mapToGlobal(QPoint(0, 0));
     point->x += origin.x();
     point->y += origin.y();
 }
 
 void CWnd::ClientToScreen(CRect* rect) const
 {
-    if (!rect)
-        return;
+    if (!rect) return;
     CPoint a(rect->left, rect->top), b(rect->right, rect->bottom);
     ClientToScreen(&a);
     ClientToScreen(&b);
@@ -603,11 +557,9 @@ void CWnd::ClientToScreen(CRect* rect) const
 
 void CWnd::MoveWindow(int x, int y, int cx, int cy, BOOL repaint)
 {
-    if (!m_widget)
-        return;
+    if (!m_widget) return;
     m_widget->setGeometry(x, y, std::max(cx, 0), std::max(cy, 0));
-    if (repaint)
-        m_widget->update();
+    if (repaint) m_widget->update();
 }
 
 void CWnd::MoveWindow(const CRect& rect, BOOL repaint)
@@ -617,8 +569,7 @@ void CWnd::MoveWindow(const CRect& rect, BOOL repaint)
 
 BOOL CWnd::ShowWindow(int command)
 {
-    if (!m_widget)
-        return FALSE;
+    if (!m_widget) return FALSE;
     const BOOL was = m_widget->isVisible();
     m_widget->setVisible(command != SW_HIDE);
     return was;
@@ -631,8 +582,7 @@ BOOL CWnd::IsWindowVisible() const
 
 BOOL CWnd::EnableWindow(BOOL enable)
 {
-    if (!m_widget)
-        return FALSE;
+    if (!m_widget) return FALSE;
     const BOOL wasDisabled = !m_widget->isEnabled();
     m_widget->setEnabled(enable);
     return wasDisabled;
@@ -645,20 +595,17 @@ BOOL CWnd::IsWindowEnabled() const
 
 void CWnd::Invalidate(BOOL)
 {
-    if (m_widget)
-        m_widget->update();
+    if (m_widget) m_widget->update();
 }
 
 void CWnd::UpdateWindow()
 {
-    if (m_widget)
-        m_widget->repaint();
+    if (m_widget) m_widget->repaint();
 }
 
 void CWnd::SetFocus()
 {
-    if (m_widget)
-        m_widget->setFocus(Qt::OtherFocusReason);
+    if (m_widget) m_widget->setFocus(Qt::OtherFocusReason);
 }
 
 CWnd* CWnd::GetFocus()
@@ -669,16 +616,13 @@ CWnd* CWnd::GetFocus()
 void CWnd::SetFont(CFont* font, BOOL redraw)
 {
     m_pFont = font;
-    if (m_widget && font && font->IsCreated())
-        m_widget->setFont(QtFonts::ToQFont(font->Spec()));
-    if (m_widget && redraw)
-        m_widget->update();
+    if (m_widget && font && font->IsCreated()) m_widget->setFont(QtFonts::ToQFont(font->Spec()));
+    if (m_widget && redraw) m_widget->update();
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*)
 {
-    if (!m_widget)
-        return 0;
+    if (!m_widget) return 0;
     if (g_manualTimers)
     {
         m_manualTimers.insert(id);
@@ -688,10 +632,11 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*)
     if (!timer)
     {
         timer = std::make_unique<QTimer>();
-        QObject::connect(timer.get(), &QTimer::timeout, m_widget.data(), [this, id]() {
-            if (HasTimer(id))
-                SendMessage(WM_TIMER, id, 0);
-        });
+        QObject::connect(timer.get(), &QTimer::timeout, m_widget.data(),
+                         [this, id]()
+                         {
+                             if (HasTimer(id)) SendMessage(WM_TIMER, id, 0);
+                         });
     }
     timer->start(static_cast<int>(elapseMs));
     return id;
@@ -715,8 +660,7 @@ void CWnd::SetManualTimers(bool manual)
 
 bool CWnd::FireTimer(CWnd& wnd, UINT_PTR id)
 {
-    if (!wnd.HasTimer(id))
-        return false;
+    if (!wnd.HasTimer(id)) return false;
     wnd.SendMessage(WM_TIMER, id, 0);
     return true;
 }
@@ -728,8 +672,7 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_widget)
-        return FALSE;
+    if (!m_widget) return FALSE;
     QCoreApplication::postEvent(m_widget.data(), new PostedMessageEvent(message, wParam, lParam));
     return TRUE;
 }
@@ -759,8 +702,7 @@ void CWnd::MapCommand(UINT id, std::function<void()> handler)
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
 {
     const auto it = m_commands.find(LOWORD(wParam));
-    if (it == m_commands.end())
-        return FALSE;
+    if (it == m_commands.end()) return FALSE;
     it->second();
     return TRUE;
 }
@@ -782,8 +724,7 @@ BOOL CWnd::UpdateData(BOOL saveAndValidate)
 BOOL CWnd::DestroyWindow()
 {
     QWidget* w = m_widget.data();
-    if (!w)
-        return FALSE;
+    if (!w) return FALSE;
     // The window loses the focus before it goes, as on the system.
     if (w->hasFocus())
     {
@@ -794,8 +735,7 @@ BOOL CWnd::DestroyWindow()
     w = m_widget.data();
     const bool inEvent = m_bridge && static_cast<CWndBridge*>(m_bridge.data())->m_depth > 0;
     ReleaseWidget();
-    if (!w)
-        return TRUE;
+    if (!w) return TRUE;
     // A window destroyed from inside its own input handling goes once that is done.
     if (inEvent)
     {
@@ -809,33 +749,30 @@ BOOL CWnd::DestroyWindow()
 
 int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
 {
-    return CWinServices::MessageBoxes().Show(this, CString(text), caption ? CString(caption) : g_strAppTitle, type);
+    return CWinServices::MessageBoxes().Show(this, CString(text), caption ? CString(caption) : g_strAppTitle,
+                                             type);
 }
 
 QWidget* CDataExchange::PrepareCtrl(int id)
 {
     m_idLastControl = id;
     CWnd* item = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(id) : nullptr;
-    if (!item)
-        Fail();
+    if (!item) Fail();
     return item->GetWidget();
 }
 
 void CDataExchange::Fail()
 {
-    if (!m_bSaveAndValidate)
-        throw CUserException{};
+    if (!m_bSaveAndValidate) throw CUserException{};
     // Back to the control that did not read, as the system does.
     if (m_pDlgWnd)
-        if (CWnd* item = m_pDlgWnd->GetDlgItem(m_idLastControl))
-            item->SetFocus();
+        if (CWnd* item = m_pDlgWnd->GetDlgItem(m_idLastControl)) item->SetFocus();
     throw CUserException{};
 }
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
 {
-    if (control.GetWidget())
-        return;
+    if (control.GetWidget()) return;
     QWidget* w = pDX->PrepareCtrl(id);
     control.SubclassWindow(w);
 }
@@ -888,8 +825,7 @@ void DDX_Text(CDataExchange* pDX, int id, double& value)
 void DDX_Check(CDataExchange* pDX, int id, int& value)
 {
     auto* b = qobject_cast<QAbstractButton*>(pDX->PrepareCtrl(id));
-    if (!b)
-        return;
+    if (!b) return;
     if (pDX->m_bSaveAndValidate)
         value = b->isChecked() ? 1 : 0;
     else
@@ -899,8 +835,7 @@ void DDX_Check(CDataExchange* pDX, int id, int& value)
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index)
 {
     auto* c = qobject_cast<QComboBox*>(pDX->PrepareCtrl(id));
-    if (!c)
-        return;
+    if (!c) return;
     if (pDX->m_bSaveAndValidate)
         index = c->currentIndex();
     else

@@ -186,7 +186,9 @@ struct CUserException
 class CDataExchange
 {
   public:
-    CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
+    CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog)
+    {
+    }
     // The control with that id; a missing one fails the exchange.
     QWidget* PrepareCtrl(int id);
     [[noreturn]] void Fail();

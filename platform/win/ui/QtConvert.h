@@ -19,7 +19,8 @@ inline QString ToQString(const char16_t* s)
 
 inline CString FromQString(const QString& s)
 {
-    return CString(std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())));
+    return CString(
+        std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())));
 }
 
 inline QRect ToQRect(const CRect& r)

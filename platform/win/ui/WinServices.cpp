@@ -93,8 +93,7 @@ class QtColorChooser : public IColorChooser
         // The custom colours are kept whatever the result, as the system dialog does.
         for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i)
             custom[i] = FromQColor(QColorDialog::customColor(i));
-        if (result != QDialog::Accepted)
-            return IDCANCEL;
+        if (result != QDialog::Accepted) return IDCANCEL;
         chosen = FromQColor(dialog.selectedColor());
         return IDOK;
     }
@@ -105,8 +104,7 @@ class QtClipboard : public IClipboard
   public:
     bool SetText(const CString& text) override
     {
-        if (!QGuiApplication::clipboard())
-            return false;
+        if (!QGuiApplication::clipboard()) return false;
         QGuiApplication::clipboard()->setText(ToQString(text));
         return true;
     }
@@ -137,18 +135,15 @@ class ProcMemoryStatus : public IMemoryStatus
     std::optional<uint64_t> AvailableBytes() override
     {
         QFile f(QStringLiteral("/proc/meminfo"));
-        if (!f.open(QIODevice::ReadOnly))
-            return std::nullopt;
+        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
         while (!f.atEnd())
         {
             const QByteArray line = f.readLine();
-            if (!line.startsWith("MemAvailable:"))
-                continue;
+            if (!line.startsWith("MemAvailable:")) continue;
             const QList<QByteArray> parts = line.simplified().split(' ');
             bool ok = false;
             const qulonglong kib = parts.value(1).toULongLong(&ok);
-            if (ok)
-                return static_cast<uint64_t>(kib) * 1024u;
+            if (ok) return static_cast<uint64_t>(kib) * 1024u;
         }
         return std::nullopt;
     }
@@ -161,12 +156,10 @@ class HtmlHelpViewer : public IHelpViewer
   public:
     void Show(DWORD context, UINT command) override
     {
-        if (command != HH_HELP_CONTEXT || !QCoreApplication::instance())
-            return;
-        const QString page =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/%1.html").arg(context));
-        if (QFile::exists(page))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+        if (command != HH_HELP_CONTEXT || !QCoreApplication::instance()) return;
+        const QString page = QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(QStringLiteral("help/%1.html").arg(context));
+        if (QFile::exists(page)) QDesktopServices::openUrl(QUrl::fromLocalFile(page));
     }
 };
 

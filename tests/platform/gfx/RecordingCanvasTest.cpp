@@ -10,8 +10,8 @@ TEST(RecordingCanvas, KeepsCallsWithTheClipInForce)
     canvas.FillRect(CRect(0, 0, 10, 10), GfxColor::FromColorRef(0xB98700));
     canvas.PushClip(CRect(0, 0, 100, 50));
     canvas.PushClip(CRect(50, 20, 200, 200));
-    canvas.DrawText(u"Band", CRect(4, 7, 96, 22), GFX_CENTER, GfxFont{u"MS Shell Dlg", -12}, GfxColor{255, 255, 255},
-                    GfxColor{0, 135, 185});
+    canvas.DrawText(u"Band", CRect(4, 7, 96, 22), GFX_CENTER, GfxFont{u"MS Shell Dlg", -12},
+                    GfxColor{255, 255, 255}, GfxColor{0, 135, 185});
     canvas.PopClip();
     canvas.Line(CPoint(1, 2), CPoint(3, 4), GfxColor{}, 1);
     canvas.PopClip();

@@ -18,7 +18,8 @@ TEST(MCColorDialog, CustomColoursReachTheProfileEvenOnCancelAndWhiteDeletes)
         MCColorDialog first;
         for (int i = 0; i < 16; ++i)
             EXPECT_EQ(g_crCustomColors[i], RGB(255, 255, 255)) << i;
-        driver.colorAnswer = [](COLORREF, COLORREF custom[16], COLORREF&) {
+        driver.colorAnswer = [](COLORREF, COLORREF custom[16], COLORREF&)
+        {
             custom[3] = RGB(255, 0, 0);
             return IDCANCEL;
         };
@@ -28,7 +29,8 @@ TEST(MCColorDialog, CustomColoursReachTheProfileEvenOnCancelAndWhiteDeletes)
     // A later dialog of the same run shows the colour without reading again.
     {
         COLORREF seen = 0;
-        driver.colorAnswer = [&seen](COLORREF, COLORREF custom[16], COLORREF& chosen) {
+        driver.colorAnswer = [&seen](COLORREF, COLORREF custom[16], COLORREF& chosen)
+        {
             seen = custom[3];
             custom[3] = RGB(255, 255, 255);
             chosen = RGB(1, 2, 3);
@@ -43,7 +45,8 @@ TEST(MCColorDialog, CustomColoursReachTheProfileEvenOnCancelAndWhiteDeletes)
     // Stored by another process, read by a new run.
     QProcess writer;
     writer.start("/usr/bin/python3",
-                 {"-c", "import sys; open(sys.argv[1], 'w').write('[Custom%20Colors]\\n7=65280\\n')", scope.IniPath()});
+                 {"-c", "import sys; open(sys.argv[1], 'w').write('[Custom%20Colors]\\n7=65280\\n')",
+                  scope.IniPath()});
     writer.waitForFinished(30000);
     {
         CWinApp newRun;

@@ -151,8 +151,7 @@ TEST(Templates, CarryTheControlIdsTheirDialogsBindTo)
         ASSERT_NE(rc, nullptr) << id;
         std::set<int> found;
         for (const RcControl& c : rc->Controls())
-            if (c.id != -1)
-                found.insert(c.id);
+            if (c.id != -1) found.insert(c.id);
         EXPECT_EQ(found, ids) << id;
     }
     EXPECT_EQ(FindDialogResource(168)->cx, 190);

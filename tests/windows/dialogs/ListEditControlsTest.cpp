@@ -16,8 +16,9 @@
 TEST(ParseHexNumber, ReadsTheThreeFormsAndRefusesIncompleteOnes)
 {
     const std::pair<const char16_t*, int> cases[] = {
-        {u"0010H", 0x10}, {u"0x0010", 0x10}, {u"0010", 0x10}, {u"0x01", -1}, {u"", -1},  {u"0x", -1},
-        {u"7", 7},        {u"FFFF", 0xFFFF}, {u"7FE0H", 0x7FE0}, {u"0x7fe0", 0x7FE0}, {u"0x00", -1}, {u"G", -1},
+        {u"0010H", 0x10},   {u"0x0010", 0x10},   {u"0010", 0x10}, {u"0x01", -1},
+        {u"", -1},          {u"0x", -1},         {u"7", 7},       {u"FFFF", 0xFFFF},
+        {u"7FE0H", 0x7FE0}, {u"0x7fe0", 0x7FE0}, {u"0x00", -1},   {u"G", -1},
     };
     for (const auto& [text, want] : cases)
         EXPECT_EQ(ParseHexNumber(text), want) << CString(text).ToUtf8();
@@ -32,13 +33,14 @@ TEST(MCEditTag, FilterTakesOnlyTheThreeNumberForms)
         bool accepted;
     };
     const Case cases[] = {
-        {u"123", u'4', true},   {u"1234", u'5', false}, {u"1234", u'H', true},  {u"123", u'H', false},
-        {u"0", u'x', true},     {u"1", u'x', false},    {u"0x12", u'3', true},  {u"0x1234", u'5', false},
+        {u"123", u'4', true},   {u"1234", u'5', false},  {u"1234", u'H', true}, {u"123", u'H', false},
+        {u"0", u'x', true},     {u"1", u'x', false},     {u"0x12", u'3', true}, {u"0x1234", u'5', false},
         {u"0x12", u'H', false}, {u"1234H", u'1', false}, {u"", u'A', true},     {u"12", u'G', false},
         {u"12", u' ', false},   {u"", u'x', false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MCEditTag::Accepts(c.text, c.c), c.accepted) << CString(c.text).ToUtf8() << " + " << char(c.c);
+        EXPECT_EQ(MCEditTag::Accepts(c.text, c.c), c.accepted)
+            << CString(c.text).ToUtf8() << " + " << char(c.c);
     EXPECT_EQ(MCEditTag::MapTyped(u'X'), u'x');
     EXPECT_EQ(MCEditTag::MapTyped(u'b'), u'B');
     EXPECT_EQ(MCEditTag::MapTyped(u'h'), u'H');
@@ -54,15 +56,14 @@ class ListHost : public MCDialogEx
     ListHost() : MCDialogEx(4466, nullptr, false) {}
     QWidget* AddList(int columns, int rows)
     {
-        QWidget* w = CDialogBuilder::CreateControl("SysListView32", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, CString(),
-                                                   600, GetWidget());
+        QWidget* w = CDialogBuilder::CreateControl("SysListView32", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0,
+                                                   CString(), 600, GetWidget());
         w->setGeometry(0, 0, 400, 300);
         return w;
     }
 };
 
-template <class List>
-void Fill(List& list, int columns, int rows)
+template <class List> void Fill(List& list, int columns, int rows)
 {
     for (int c = 0; c < columns; ++c)
         list.InsertColumn(c, u"Col", LVCFMT_LEFT, 80, c);
@@ -147,7 +148,8 @@ TEST(MCDragDropListCtrl, AutoScrollMovesTheDropRowOnEachTick)
     list.OnBeginDrag();
     list.SelectDropTarget(4);
     // Above the rows: the timer starts and each tick moves the highlight up one row.
-    QMouseEvent move(QEvent::MouseMove, QPointF(20, -5), QPointF(20, -5), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, -5), QPointF(20, -5), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(qobject_cast<QAbstractScrollArea*>(list.GetWidget())->viewport(), &move);
     EXPECT_TRUE(list.HasTimer(1));
     EXPECT_EQ(list.m_nScrollDirection, 1);
@@ -169,14 +171,16 @@ TEST(MCDragDropListCtrl, InPlaceEditStoresNumbersAndEmptyTitlesDeleteTheRow)
     MCDragDropListCtrl list;
     ASSERT_TRUE(list.SubclassWindow(host.AddList(3, 3)));
     Fill(list, 3, 3);
-    auto edit = [&](int row, int col, const QString& text) {
+    auto edit = [&](int row, int col, const QString& text)
+    {
         list.m_nEditItem = row;
         list.m_nEditSubItem = col;
         list.BeginEdit();
         ASSERT_NE(list.GetEditBox(), nullptr);
         auto* box = qobject_cast<QLineEdit*>(list.GetEditBox()->GetWidget());
         ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(box->hasFocus()) << QApplication::focusWidget() << " active " << QApplication::activeWindow();
+        ASSERT_TRUE(box->hasFocus()) << QApplication::focusWidget() << " active "
+                                     << QApplication::activeWindow();
         EXPECT_EQ(box->selectedText(), ToQString(list.GetItemText(row, col)));
         box->setText(text);
         CWinTestDriver::PressKey(box, Qt::Key_Return);
@@ -203,7 +207,8 @@ TEST(MCListDetails, GroupCellsTakeTypedHexNumbers)
     MCListDetails list;
     ASSERT_TRUE(list.SubclassWindow(host.AddList(5, 2)));
     Fill(list, 5, 2);
-    auto type = [&](int row, int col, const QString& keys) {
+    auto type = [&](int row, int col, const QString& keys)
+    {
         list.m_nEditItem = row;
         list.m_nEditSubItem = col;
         list.BeginEdit();
@@ -241,13 +246,15 @@ TEST(MCEditDisabled, CopyPutsTheWholeTextOnTheClipboard)
     MCDlgFileInformation dlg;
     dlg.m_strText = u"File: a.dcm\r\nRows: 512";
     driver.menuAnswer = 40006;
-    driver.AnswerModal([&](CDialog& d) {
-        dlg.m_editText.SetSel(0, 4);
-        auto* area = qobject_cast<QAbstractScrollArea*>(dlg.m_editText.GetWidget());
-        ASSERT_NE(area, nullptr);
-        CWinTestDriver::RightClick(area->viewport(), QPoint(5, 5));
-        d.SendMessage(WM_COMMAND, IDOK);
-    });
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            dlg.m_editText.SetSel(0, 4);
+            auto* area = qobject_cast<QAbstractScrollArea*>(dlg.m_editText.GetWidget());
+            ASSERT_NE(area, nullptr);
+            CWinTestDriver::RightClick(area->viewport(), QPoint(5, 5));
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
     dlg.DoModal();
     ASSERT_EQ(driver.menus.size(), 1u);
     EXPECT_EQ(driver.menus[0].items, std::vector<CString>{CString(u"&Copy")});

@@ -19,7 +19,9 @@ class FrenchRows : public IDialogTranslator
     CString Find(int, const CString& key) override
     {
         static const std::map<std::u16string, std::u16string> rows = {
-            {u"Select Frame", u"Choisir l'image"}, {u"Cancel", u"Annuler"}, {u"Zoom", u"Agrandir"},
+            {u"Select Frame", u"Choisir l'image"},
+            {u"Cancel", u"Annuler"},
+            {u"Zoom", u"Agrandir"},
             {u"Insert Password", u"Saisir le mot de passe"}};
         const auto it = rows.find(key.str());
         return it == rows.end() ? key : CString(it->second);
@@ -86,7 +88,8 @@ TEST(TranslateWindow, RightToLeftLocalesTurnBoundEditsAndStaticsOnly)
         EXPECT_EQ((dlg.GetDlgItem(4501)->GetExStyle() & WS_EX_RTLREADING) != 0, rtl) << locale;
         EXPECT_EQ(dlg.GetDlgItem(4502)->GetExStyle() & WS_EX_RTLREADING, 0u) << locale;
         EXPECT_EQ(dlg.GetDlgItem(IDOK)->GetExStyle() & WS_EX_RTLREADING, 0u) << locale;
-        EXPECT_EQ(dlg.GetDlgItem(4503)->GetWidget()->layoutDirection(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_EQ(dlg.GetDlgItem(4503)->GetWidget()->layoutDirection(),
+                  rtl ? Qt::RightToLeft : Qt::LeftToRight);
         CString band;
         dlg.GetTitle(band);
         EXPECT_EQ(band, u"Saisir le mot de passe");

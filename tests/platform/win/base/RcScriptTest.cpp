@@ -28,8 +28,7 @@ BEGIN
         MENUITEM "Gone", 40008, GRAYED
     END
 END
-)"))
-        << rc.Error();
+)")) << rc.Error();
     ASSERT_EQ(rc.dialogs.size(), 1u);
     const auto& d = rc.dialogs[0];
     EXPECT_EQ(d.id, 42);
@@ -58,15 +57,15 @@ END
 TEST(RcScript, RefusesWhatLeavesTheSubset)
 {
     const char* bad[] = {
-        "1 DIALOG 0,0,1,1\nBEGIN\nEND\n",                            // plain DIALOG
-        "1 DIALOGEX 0,0,1,1\nBEGIN\nPUSHBUTTON \"a\",IDOK,0,0,1,1\nEND\n", // symbolic id
-        "1 DIALOGEX 0,0,1,1\nSTYLE WS_MADEUP\nBEGIN\nEND\n",          // unknown style
-        "1 DIALOGEX 0,0,1,1\nBEGIN\nLTEXT \"open,1,0,0,1,1\nEND\n",   // unterminated text
-        "1 DIALOGEX 0,0,1,1\nBEGIN\nLTEXT \"a\",1,0,0,1\nEND\n",      // missing height
-        "1 DIALOGEX 0,0,1,1\nBEGIN\nLTEXT \"a\",1,0,0,1,1\n",         // no END
+        "1 DIALOG 0,0,1,1\nBEGIN\nEND\n",                                   // plain DIALOG
+        "1 DIALOGEX 0,0,1,1\nBEGIN\nPUSHBUTTON \"a\",IDOK,0,0,1,1\nEND\n",  // symbolic id
+        "1 DIALOGEX 0,0,1,1\nSTYLE WS_MADEUP\nBEGIN\nEND\n",                // unknown style
+        "1 DIALOGEX 0,0,1,1\nBEGIN\nLTEXT \"open,1,0,0,1,1\nEND\n",         // unterminated text
+        "1 DIALOGEX 0,0,1,1\nBEGIN\nLTEXT \"a\",1,0,0,1\nEND\n",            // missing height
+        "1 DIALOGEX 0,0,1,1\nBEGIN\nLTEXT \"a\",1,0,0,1,1\n",               // no END
         "1 DIALOGEX 0,0,1,1\nBEGIN\nEND\n1 DIALOGEX 0,0,1,1\nBEGIN\nEND\n", // id twice
-        "2 MENU\nBEGIN\nPOPUP \"x\"\nMENUITEM \"a\",1\nEND\nEND\n",   // POPUP without BEGIN
-        "1 DIALOGEX 0,0,1,1\nBEGIN\nLTEXT \"a\\q\",1,0,0,1,1\nEND\n", // unknown escape
+        "2 MENU\nBEGIN\nPOPUP \"x\"\nMENUITEM \"a\",1\nEND\nEND\n",         // POPUP without BEGIN
+        "1 DIALOGEX 0,0,1,1\nBEGIN\nLTEXT \"a\\q\",1,0,0,1,1\nEND\n",       // unknown escape
     };
     for (const char* text : bad)
     {

@@ -62,8 +62,7 @@ TEST(DialogBuilder, PlacesControlsInDialogUnitsInTemplateOrder)
     EXPECT_EQ(w->size(), QSize(237, 128)); // 158 x 79 units
     QStringList order;
     for (QObject* o : w->children())
-        if (auto* c = qobject_cast<QWidget*>(o))
-            order << c->objectName();
+        if (auto* c = qobject_cast<QWidget*>(o)) order << c->objectName();
     EXPECT_EQ(order, (QStringList{"-1", "3066", "1", "2"}));
     auto* combo = w->findChild<QComboBox*>("3066");
     ASSERT_NE(combo, nullptr);
@@ -93,15 +92,17 @@ TEST(Dialog, ModalLoopEndsWithTheCommandAndDataExchangePromptsThroughTheMessageB
     CWinTestDriver driver;
     NumberDialog dlg;
     dlg.value = 5;
-    driver.AnswerModal([](CDialog& d) {
-        auto* combo = qobject_cast<QComboBox*>(d.GetDlgItem(3066)->GetWidget());
-        combo->setEditable(true);
-        combo->setEditText("12x");
-        d.SendMessage(WM_COMMAND, IDOK); // does not read: prompt, stay open
-        EXPECT_TRUE(d.IsModal());
-        combo->setEditText("12");
-        d.SendMessage(WM_COMMAND, IDOK);
-    });
+    driver.AnswerModal(
+        [](CDialog& d)
+        {
+            auto* combo = qobject_cast<QComboBox*>(d.GetDlgItem(3066)->GetWidget());
+            combo->setEditable(true);
+            combo->setEditText("12x");
+            d.SendMessage(WM_COMMAND, IDOK); // does not read: prompt, stay open
+            EXPECT_TRUE(d.IsModal());
+            combo->setEditText("12");
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.value, 12);
     ASSERT_EQ(driver.messages.size(), 1u);
