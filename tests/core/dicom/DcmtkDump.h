@@ -10,16 +10,15 @@
 
 namespace dcmtkdump
 {
-// dcmdump's element lines without the meta group, group lengths and the lengths of sequences and
-// items (which depend on group lengths inside them); values, VRs and structure stay.
-inline std::vector<std::string> DataSetLines(const std::string& path)
+// dcmdump's element lines, from its output text for one file, without the meta group, group lengths
+// and the lengths of sequences and items (which depend on group lengths inside them); values, VRs and
+// structure stay.
+inline std::vector<std::string> DataSetLinesOf(const std::string& dumpText)
 {
-    const auto dump = testsupport::Run({"dcmdump", "-q", "--print-all", "--load-short", path});
     std::vector<std::string> out;
-    if (dump.exitCode != 0) return out;
     // std::regex recurses per character: only short heads and container lines go through it.
     static const std::regex tag(R"(^ *\(([0-9a-f]{4}),([0-9a-f]{4})\) (\S\S) )");
-    std::istringstream in(dump.out);
+    std::istringstream in(dumpText);
     std::string line;
     while (std::getline(in, line))
     {
@@ -43,6 +42,14 @@ inline std::vector<std::string> DataSetLines(const std::string& path)
         out.push_back(line);
     }
     return out;
+}
+
+// The same lines for a file.
+inline std::vector<std::string> DataSetLines(const std::string& path)
+{
+    const auto dump = testsupport::Run({"dcmdump", "-q", "--print-all", "--load-short", path});
+    if (dump.exitCode != 0) return {};
+    return DataSetLinesOf(dump.out);
 }
 
 } // namespace dcmtkdump

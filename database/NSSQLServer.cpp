@@ -1,0 +1,57 @@
+#include "NSSQLServer.h"
+
+#include "DatabaseNetLink.h"
+#include "SQLStatement.h"
+
+#include <sqlite3.h>
+
+NSSQLServer::~NSSQLServer()
+{
+    Close();
+}
+
+bool NSSQLServer::Open(const CStringA& path, const CStringA& /*imageFolder*/)
+{
+    if (m_bConnected) Close();
+    m_bConnected = false;
+    if (path.IsEmpty()) return false;
+    // Only an existing file: a new empty one would have no tables and every statement would fail on it.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    for (;;)
+    {
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(path, &db, flags, nullptr);
+        if (rc == SQLITE_OK)
+        {
+            m_pDB = db;
+            m_bConnected = true;
+            // A connection lives for one filing or one query. Closing it must not checkpoint the
+            // write-ahead log each time; SQLite does so once the log has grown. Commits reach the log
+            // in order; what a power cut may lose is the last commits, never the database's consistency.
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            SQLStatement::Execute(db, "PRAGMA synchronous=NORMAL");
+            break;
+        }
+        // A handle from a failed open is only good for closing.
+        sqlite3_close(db);
+        if ((rc & 0xFF) != SQLITE_BUSY) break;
+        sqlite3_sleep(1);
+    }
+    return m_bConnected;
+}
+
+bool NSSQLServer::Open(const CStringA& imageFolder)
+{
+    return Open(DNL_GetDBFile(), imageFolder);
+}
+
+void NSSQLServer::Close()
+{
+    if (m_bConnected && m_pDB)
+    {
+        while (sqlite3_close(m_pDB) == SQLITE_BUSY)
+            sqlite3_sleep(1);
+    }
+    m_pDB = nullptr;
+    m_bConnected = false;
+}

@@ -1,0 +1,372 @@
+// Filing of received data sets: folders, rows, and the stored file in the encoding the settings ask for.
+#include "NSSQLServer.h"
+
+#include "CDicom.h"
+#include "CDicomFile.h"
+#include "DatabaseNetLink.h"
+#include "NSDicomString.h"
+#include "SQLTransaction.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
+constexpr const char* kExplicitBig = "1.2.840.10008.1.2.2";
+constexpr const char* kJpegBaseline = "1.2.840.10008.1.2.4.50";
+constexpr const char* kJpegLossless = "1.2.840.10008.1.2.4.70";
+
+CStringA NormalSyntax(CStringA syntax)
+{
+    syntax.Trim();
+    // Whoever passes no syntax (the dump replay does) hands over the default one.
+    if (syntax.IsEmpty()) syntax = kImplicitLittle;
+    return syntax;
+}
+
+// The setting that applies to the data set: 0 none, 1 JPEG lossless, other JPEG baseline.
+int CompressionSetting(CDicomFile* file)
+{
+    const int frames = file->m_nFrames;
+    if (frames < 1) return 0;
+    if (file->IsUSModality())
+        return frames == 1 ? DNL_GetUSSingleFrameCompression() : DNL_GetUSMultiFrameCompression();
+    return frames == 1 ? DNL_GetSingleFrameCompression() : DNL_GetMultiFrameCompression();
+}
+
+void RemoveMetaGroup(CDicomFile* file)
+{
+    while (file->GetTagCount() > 0 && file->GetTag(0ul)->GetGroup() <= 0x0002)
+        file->RemoveTag(0ul);
+    file->SetHasPreable(false);
+}
+
+void SetText(CDicomFile* file, unsigned short group, unsigned short element, const char* text)
+{
+    CDicomTag tag(group, element, text);
+    file->ValidateTag(&tag);
+    file->AddTag(&tag);
+}
+
+bool Transcode(CDicomFile* file, const char* syntax)
+{
+    const CStringA sopInstance = file->GetSOPInstanceUID();
+    file->SetImplicitVR(false);
+    if (!file->CreateImages()) return false;
+    CDicomTag ts((unsigned short)0x0002, (unsigned short)0x0010, syntax);
+    file->ValidateTag(&ts);
+    file->AddTag(&ts);
+    file->UpdatePixelModule(file->GetTag(0x0002, 0x0010));
+    const bool lossy = std::strcmp(syntax, kJpegBaseline) == 0;
+    if (lossy) file->SetQuality(DNL_GetCompressedUSFileQuality());
+    if (!file->RefreshImages()) return false;
+    // The stored object is the one the sender sent, only coded differently: it keeps its identity,
+    // and a lossy coding is declared.
+    if (file->GetSOPInstanceUID() != sopInstance) SetText(file, 0x0008, 0x0018, sopInstance);
+    if (lossy) SetText(file, 0x0028, 0x2110, "01");
+    return true;
+}
+
+// A Part 10 image of received data set bytes, so that the parser reads them in the syntax they came in
+// rather than guessing it.
+std::vector<unsigned char> WrapInPart10(const unsigned char* data, unsigned long size, const CStringA& syntax)
+{
+    std::vector<unsigned char> out(128, 0);
+    out.insert(out.end(), {'D', 'I', 'C', 'M'});
+    const unsigned short length = (unsigned short)((syntax.GetLength() + 1) & ~1);
+    const unsigned char head[] = {
+        0x02, 0x00, 0x10, 0x00, 'U', 'I', (unsigned char)(length & 0xFF), (unsigned char)(length >> 8)};
+    out.insert(out.end(), head, head + sizeof head);
+    out.insert(out.end(), syntax.GetString(), syntax.GetString() + syntax.GetLength());
+    if (syntax.GetLength() & 1) out.push_back(0);
+    out.insert(out.end(), data, data + size);
+    return out;
+}
+
+CStringA TempNameFor(const CStringA& target)
+{
+    static std::atomic<unsigned> counter{0};
+    CStringA name;
+    name.Format("%s.%d-%u-%lx.tmp", target.GetString(), int(getpid()), counter.fetch_add(1),
+                (unsigned long)time(nullptr));
+    return name;
+}
+
+bool PrepareEncoding(const CStringA& transferSyntax, CDicomFile* file);
+
+// The data set written under a new temporary name beside the target; the name is handed back.
+bool WriteTemporary(const CStringA& syntax, CDicomFile* file, const CStringA& target, CStringA& temp)
+{
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        temp = TempNameFor(target);
+        // 0666 before the umask, like any new file; O_EXCL: never into somebody else's file.
+        const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+        {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        FILE* stream = fdopen(fd, "wb");
+        if (!stream)
+        {
+            close(fd);
+            unlink(temp);
+            return false;
+        }
+        bool ok = PrepareEncoding(syntax, file) && file->WriteFile(stream);
+        ok = std::fflush(stream) == 0 && ok;
+        ok = fsync(fileno(stream)) == 0 && ok;
+        ok = std::fclose(stream) == 0 && ok;
+        if (!ok) unlink(temp);
+        return ok;
+    }
+    return false;
+}
+} // namespace
+
+bool FileNeedTransform(CDicomFile* file, CStringA& transferSyntax)
+{
+    if (!file) return false;
+    const CStringA syntax = NormalSyntax(transferSyntax);
+    if (syntax == kJpegBaseline || syntax == kJpegLossless) return false;
+    return CompressionSetting(file) != 0;
+}
+
+bool NSSQLServer::WriteFile(CStringA transferSyntax, CDicomFile* file, CStringA& path)
+{
+    if (!file || file->GetTagCount() == 0 || path.IsEmpty()) return false;
+    return PrepareEncoding(transferSyntax, file) && file->WriteFile(path);
+}
+
+namespace
+{
+// Brings the data set into the form in which it is stored: the received syntax, or the one a
+// compression setting asks for.
+bool PrepareEncoding(const CStringA& transferSyntax, CDicomFile* file)
+{
+    if (!file || file->GetTagCount() == 0) return false;
+    const CStringA syntax = NormalSyntax(transferSyntax);
+    // A meta group made anew: the one a data set arrives with describes the sender's copy, not ours.
+    RemoveMetaGroup(file);
+    file->ConvertToPart10(syntax);
+
+    const char* target = nullptr;
+    CStringA asked(transferSyntax);
+    if (FileNeedTransform(file, asked))
+    {
+        target = CompressionSetting(file) == 1 ? kJpegLossless : kJpegBaseline;
+        // Baseline JPEG holds 8 bits a sample: deeper data would lose precision, so it stays as it came.
+        const int stored = file->m_nBitsStored ? file->m_nBitsStored : file->m_nBitsAllocated;
+        if (target == kJpegBaseline && stored > 8) target = nullptr;
+    }
+    if (target)
+    {
+        if (!Transcode(file, target)) return false;
+    }
+    else if (syntax == kImplicitLittle)
+    {
+        // Implicit little endian is kept in the old bare form: no preamble, no meta group.
+        RemoveMetaGroup(file);
+        file->SetImplicitVR(true);
+        file->SetEndian(true);
+    }
+    else if (syntax == kExplicitBig)
+        file->ConvertToBigEndian();
+    return true;
+}
+} // namespace
+
+namespace
+{
+bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFolder, long long seriesKey,
+                 const CStringA& temp, const CStringA& target, long long& imageKey);
+} // namespace
+
+bool NSSQLServer::StoreImage(CStringA transferSyntax, CDicomFile* file, const CStringA& seriesFolder,
+                             long long seriesKey, long long& imageKey, CStringA& storedPath)
+{
+    if (!file || !m_bConnected) return false;
+    storedPath = NSDicomString::addPathSymbol(seriesFolder) + file->GetFileName();
+    CStringA temp;
+    if (!WriteTemporary(NormalSyntax(transferSyntax), file, storedPath, temp)) return false;
+    return CommitImage(*this, file, seriesFolder, seriesKey, temp, storedPath, imageKey);
+}
+
+namespace
+{
+// The IMAGE row and the rename of the written file into place, committed together. An older file of
+// that name is kept under a second name until the commit, and put back when anything fails.
+bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFolder, long long seriesKey,
+                 const CStringA& temp, const CStringA& target, long long& imageKey)
+{
+    SQLTransaction transaction(server.GetSQLiteDB());
+    if (!transaction.IsActive() || !server.CreateImageDBRecord(file, seriesFolder, seriesKey, imageKey))
+    {
+        unlink(temp);
+        return false;
+    }
+    CStringA backup;
+    struct stat st;
+    if (lstat(target, &st) == 0)
+    {
+        backup = TempNameFor(target) + ".old";
+        if (link(target, backup) != 0) backup.Empty();
+    }
+    if (rename(temp, target) != 0)
+    {
+        unlink(temp);
+        if (!backup.IsEmpty()) unlink(backup);
+        return false;
+    }
+    if (!transaction.Commit())
+    {
+        if (!backup.IsEmpty())
+            rename(backup, target);
+        else
+            unlink(target);
+        return false;
+    }
+    if (!backup.IsEmpty()) unlink(backup);
+    return true;
+}
+} // namespace
+
+bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transferSyntax, CDicomFile*& file,
+                         CStringA& report)
+{
+    file = nullptr;
+    const CStringA syntax = NormalSyntax(transferSyntax);
+    std::unique_ptr<CDicomFile> parsed;
+    if (data && data->GetData() && data->GetDataSize() > 0)
+    {
+        std::vector<unsigned char> image = WrapInPart10(data->GetData(), data->GetDataSize(), syntax);
+        parsed = std::make_unique<CDicomFile>(image.data(), (unsigned long)image.size(), false);
+    }
+    if (!parsed || parsed->GetTagCount() == 0)
+    {
+        report += "    #ERROR: The DICOM file has zero size\r\n\r\n";
+        return false;
+    }
+
+    CStringA line;
+    line.Format("    - Patient Name: %s\r\n",
+                NSSQLServer::GetValidString(parsed->GetPatientName()).GetString());
+    report += line;
+    line.Format("    - Patient ID: %s\r\n", NSSQLServer::GetValidString(parsed->GetPatientID()).GetString());
+    report += line;
+    line.Format("    - Study Instance UID: %s\r\n",
+                NSSQLServer::GetValidString(parsed->GetStudyInstanceUID()).GetString());
+    report += line;
+    line.Format("    - Series Instance UID: %s\r\n",
+                NSSQLServer::GetValidString(parsed->GetSeriesInstanceUID()).GetString());
+    report += line;
+    line.Format("    - SOP Instance UID: %s\r\n\r\n",
+                NSSQLServer::GetValidString(parsed->GetSOPInstanceUID()).GetString());
+    report += line;
+
+    // The file is named by its SOP Instance UID. A data set without one gets a new UID, which it then
+    // carries itself, so that file, row and object agree.
+    CStringA sopInstance = parsed->GetSOPInstanceUID();
+    if (sopInstance.IsEmpty())
+    {
+        char uid[128] = {};
+        GenerateDICOMUniqueIdentifier(uid, CDicom::m_strSOPInstanceUIDRoot);
+        sopInstance = uid;
+        SetText(parsed.get(), 0x0008, 0x0018, uid);
+    }
+    parsed->SetFileName(NSSQLServer::GetSafeUIDName(sopInstance));
+
+    if (service)
+    {
+        CStringA text;
+        text.Format("Creating database entry for patient %s (%s)", parsed->GetPatientName().GetString(),
+                    parsed->GetPatientID().GetString());
+        service->InsertLog(text);
+        service->AppendLogMessage("# Creating database entry... \r\n");
+    }
+
+    NSSQLServer server;
+    if (!server.Open(DNL_GetImageFolder()))
+    {
+        report += "\t    #ERROR: The database could not be opened\r\n\r\n";
+        return false;
+    }
+
+    long long patientKey = 0, studyKey = 0, seriesKey = 0, imageKey = 0;
+    CStringA seriesFolder;
+    {
+        CMutexLock lock(g_hSQLMutex);
+        // The three rows of a filing are one change: a failure at any level leaves none of them new.
+        SQLTransaction transaction(server.GetSQLiteDB());
+        CStringA patientFolder, studyFolder, error;
+        const char* failure = nullptr;
+        if (!transaction.IsActive())
+            failure = "    #ERROR: The patient record could not be created!\r\n\r\n\r\n";
+        else if (!server.CreatePatientDBFolder(parsed.get(), patientFolder, error))
+            failure = "    #ERROR: The patient DB folder could not be created\r\n# Creating database "
+                      "entry... \r\n\r\n\r\n";
+        else if (!server.CreatePatientDBRecord(parsed.get(), patientFolder, patientKey))
+            failure = "    #ERROR: The patient record could not be created!\r\n\r\n\r\n";
+        else if (!server.CreateStudyDBFolder(parsed.get(), patientFolder, studyFolder, error))
+            failure = "    #ERROR: The study DB folder could not be created\r\n# Creating database entry... "
+                      "\r\n\r\n\r\n";
+        else if (!server.CreateStudyDBRecord(parsed.get(), studyFolder, patientKey, studyKey))
+            failure = "    #ERROR: The study record could not be created!\r\n\r\n\r\n";
+        else if (!server.CreateSeriesDBFolder(parsed.get(), studyFolder, seriesFolder, error))
+            failure = "    #ERROR: The series DB folder could not be created\r\n# Creating database entry... "
+                      "\r\n\r\n\r\n";
+        else if (!server.CreateSeriesDBRecord(parsed.get(), seriesFolder, studyKey, 1,
+                                              (unsigned long)std::max(parsed->m_nFrames, 0), 0, seriesKey) ||
+                 !transaction.Commit())
+            failure = "    #ERROR: The series record could not be created!\r\n# Creating database entry... "
+                      "\r\n\r\n\r\n";
+        if (failure)
+        {
+            transaction.Rollback();
+            report += failure;
+            return false;
+        }
+    }
+
+    // The file and its IMAGE row go together, outside the filing lock.
+    const CStringA fileFolder = NSDicomString::addPathSymbol(seriesFolder);
+    const CStringA target = fileFolder + parsed->GetFileName();
+    if (target.GetLength() > 1023) report += "    #ERROR: The PATH/Filename exceeds MAX_PATH \r\n";
+    CStringA temp;
+    if (!WriteTemporary(syntax, parsed.get(), target, temp))
+    {
+        report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
+        server.UpdateImagesInSeries(seriesKey);
+        server.UpdateSeriesInStudy(studyKey);
+        return false;
+    }
+    if (!CommitImage(server, parsed.get(), seriesFolder, seriesKey, temp, target, imageKey))
+    {
+        report +=
+            "    #ERROR: The image record could not be created!\r\n# Creating database entry... \r\n\r\n\r\n";
+        return false;
+    }
+    report += "    - The database entry was created successfully\r\n";
+    parsed.reset();
+
+    auto header = std::make_unique<CDicomFile>();
+    if (!header->ReadHeader(target, true))
+    {
+        report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
+        return false;
+    }
+    file = header.release();
+    report += "    - The file was written successfully\r\n\r\n";
+    return true;
+}

@@ -1,0 +1,136 @@
+// The series that received data sets during one association, recounted and grouped by study.
+#include "NSSQLServer.h"
+
+#include "CDicomFile.h"
+#include "DatabaseNetLink.h"
+#include "SQLStatement.h"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace
+{
+struct SeriesGroup
+{
+    CDicomFile* file; // the first data set of the series
+};
+
+struct StudyGroup
+{
+    CDicomFile* file;
+    std::vector<SeriesGroup> series;
+};
+
+struct PatientGroup
+{
+    CStringA name, patientID;
+    std::vector<StudyGroup> studies;
+};
+
+// Patients, their studies and their series, each in the order its first data set arrived.
+std::vector<PatientGroup> Group(const std::vector<CDicomFile*>& files)
+{
+    std::vector<PatientGroup> patients;
+    for (CDicomFile* file : files)
+    {
+        if (!file) continue;
+        CStringA name, patientID;
+        NSSQLServer::GetPatientIdentity(file, name, patientID);
+        PatientGroup* patient = nullptr;
+        for (PatientGroup& p : patients)
+            if (p.name == name && p.patientID == patientID) patient = &p;
+        if (!patient) patient = &patients.emplace_back(PatientGroup{name, patientID, {}});
+        const CStringA studyUID = file->GetStudyInstanceUID();
+        StudyGroup* study = nullptr;
+        for (StudyGroup& s : patient->studies)
+            if (s.file->GetStudyInstanceUID() == studyUID) study = &s;
+        if (!study) study = &patient->studies.emplace_back(StudyGroup{file, {}});
+        const CStringA seriesUID = file->GetSeriesInstanceUID();
+        bool known = false;
+        for (const SeriesGroup& r : study->series)
+            known = known || r.file->GetSeriesInstanceUID() == seriesUID;
+        if (!known) study->series.push_back({file});
+    }
+    return patients;
+}
+
+bool FindKey(sqlite3* db, const char* sql, const CStringA& text, long long number, bool withNumber,
+             long long& key, CStringA* path = nullptr)
+{
+    SQLStatement find(db, sql);
+    if (!find.IsPrepared()) return false;
+    find.Bind(1, text);
+    if (withNumber) find.BindInt(2, number);
+    if (find.Step() != SQLITE_ROW) return false;
+    key = find.Integer(0);
+    if (path) *path = find.Text(1);
+    return true;
+}
+} // namespace
+
+void NSSQLServer::UpdateTransferredSeries(MCServiceLog* /*service*/, std::vector<CDicomFile*>& files,
+                                          std::vector<std::vector<MCTransferredSeries>>& studies,
+                                          std::vector<CStringA>& folders, CStringA& /*error*/)
+{
+    if (!m_bConnected) return;
+    for (const PatientGroup& patient : Group(files))
+    {
+        SQLStatement find(m_pDB,
+                          "SELECT PATIENT_PRKEY FROM PATIENT WHERE PATIENT_NAME = ?1 AND PATIENT_ID = ?2 "
+                          "ORDER BY PATIENT_PRKEY LIMIT 1");
+        find.Bind(1, patient.name);
+        find.Bind(2, patient.patientID);
+        if (!find.IsPrepared() || find.Step() != SQLITE_ROW) continue;
+        const long long patientKey = find.Integer(0);
+        for (const StudyGroup& study : patient.studies)
+        {
+            const CStringA studyUID = study.file->GetStudyInstanceUID();
+            long long studyKey = 0;
+            if (!FindKey(m_pDB,
+                         "SELECT STUDY_PRKEY FROM STUDY WHERE STUDY_INSTANCE_UID = ?1 AND PATIENT_PRKEY = ?2 "
+                         "ORDER BY STUDY_PRKEY LIMIT 1",
+                         studyUID, patientKey, true, studyKey))
+                continue;
+            std::vector<MCTransferredSeries> group;
+            for (const SeriesGroup& series : study.series)
+            {
+                long long seriesKey = 0;
+                CStringA seriesPath;
+                if (!FindKey(m_pDB,
+                             "SELECT SERIES_PRKEY, SERIES_PATH FROM SERIES WHERE SERIES_INSTANCE_UID = ?1 "
+                             "AND STUDY_PRKEY = ?2 ORDER BY SERIES_PRKEY LIMIT 1",
+                             series.file->GetSeriesInstanceUID(), studyKey, true, seriesKey, &seriesPath) ||
+                    seriesPath.IsEmpty())
+                    continue;
+                MCTransferredSeries item;
+                item.m_nSeriesKey = seriesKey;
+                item.m_strStudyInstanceUID = studyUID;
+                // The plain folder: a DICOMDIR is later made in it, and a trailing "\" would be part of
+                // the folder's name here.
+                item.m_strSeriesPath = seriesPath;
+                folders.push_back(seriesPath);
+                UpdateImagesInSeries(seriesKey);
+                UpdateSeriesInStudy(studyKey);
+                group.push_back(item);
+            }
+            studies.push_back(group);
+        }
+    }
+}
+
+bool UpdateTransferredSeries(MCServiceLog* service, std::vector<CDicomFile*>& files,
+                             std::vector<std::vector<MCTransferredSeries>>& studies,
+                             std::vector<CStringA>& folders, CStringA& error)
+{
+    CMutexLock lock(g_hSQLMutex);
+    NSSQLServer server;
+    if (!server.Open(DNL_GetImageFolder()))
+    {
+        error = "The database is not accesible";
+        return false;
+    }
+    server.UpdateTransferredSeries(service, files, studies, folders, error);
+    server.Close();
+    return error.IsEmpty();
+}

@@ -1,0 +1,46 @@
+// One prepared SQLite statement with bound values, run the way every statement of the database is
+// run: a busy database is waited for in steps of 1 ms, without limit.
+#pragma once
+
+#include "CStringA.h"
+
+#include <cstdint>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SQLStatement
+{
+  public:
+    // Prepares the statement; IsPrepared() tells whether that worked.
+    SQLStatement(sqlite3* db, const char* sql);
+    ~SQLStatement();
+    SQLStatement(const SQLStatement&) = delete;
+    SQLStatement& operator=(const SQLStatement&) = delete;
+
+    bool IsPrepared() const { return m_pStmt != nullptr; }
+
+    // Parameters count from 1.
+    void Bind(int index, const CStringA& text);
+    void Bind(int index, const char* text);
+    void BindInt(int index, int64_t value);
+
+    // SQLITE_ROW, SQLITE_DONE or an error code; busy answers are waited out.
+    int Step();
+    // Runs a statement that returns no rows; true when it completed.
+    bool Run();
+    void Reset();
+
+    // Columns are read as text; a NULL column gives empty text.
+    CStringA Text(int column) const;
+    bool IsNull(int column) const;
+    // The column's text as a decimal integer: leading blanks, a sign, the leading digits; 0 for none.
+    int64_t Integer(int column) const;
+
+    // Executes statement text without parameters (schema, transactions).
+    static bool Execute(sqlite3* db, const char* sql);
+    static int64_t ParseInteger(const char* text);
+
+  private:
+    sqlite3_stmt* m_pStmt = nullptr;
+};

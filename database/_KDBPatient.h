@@ -1,0 +1,17 @@
+// One PATIENT row as the searches and the record writers carry it.
+#pragma once
+
+#include "CStringA.h"
+
+#include <cstdint>
+
+struct _KDBPatient
+{
+    int32_t nPatientPrKey = 0;
+    CStringA strPatientID;
+    CStringA strPatientName;
+    CStringA strPatientBirthDate;
+    CStringA strPatientSex;
+    CStringA strCharacterSet;
+    CStringA strPatientPath;
+};

@@ -1,0 +1,312 @@
+// Filing received data sets: encodings, odd UIDs, concurrent filings, failures, transferred series.
+#include "CDicomFile.h"
+#include "DatabaseNetLink.h"
+#include "DatabaseTestSupport.h"
+#include "DcmtkDump.h"
+#include "NSSQLServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+using namespace dbtest;
+namespace fs = std::filesystem;
+
+namespace
+{
+// pydicom's view of a stored file: transfer syntax, SOP Instance UID, (0028,2110), and a digest of the
+// pixel data bytes as stored (encapsulated fragments included).
+std::string Inspect(const std::string& path)
+{
+    return Python(R"(
+import hashlib, sys, pydicom
+ds = pydicom.dcmread(sys.argv[1], force=True)
+ts = ds.file_meta.TransferSyntaxUID if "TransferSyntaxUID" in getattr(ds, "file_meta", {}) else "-"
+print(ts, ds.SOPInstanceUID, ds.get("LossyImageCompression", "-"), hashlib.sha1(ds.PixelData).hexdigest())
+)",
+                  {path});
+}
+
+std::string StoredPath(const std::string& db, const std::string& sop)
+{
+    return QueryOne(db, "SELECT IMAGE_PATH_NAME FROM IMAGE WHERE SOP_INSTANCE_UID = '" + sop + "'");
+}
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    std::string w;
+    while (in >> w)
+        out.push_back(w);
+    return out;
+}
+} // namespace
+
+TEST(Filing, CompressionSettingsNeverLoseWhatTheSenderSent)
+{
+    Archive archive;
+    const std::string dir = archive.Dir().Path();
+    MakeDatasets(
+        {{dir + "/ct16.dcm", "modality=CT", "bits=16", "sop=1.2.3.16"},
+         {dir + "/us8.dcm", "modality=US", "bits=8", "frames=3", "rows=32", "columns=32", "sop=1.2.3.8"},
+         {dir + "/sc8.dcm", "modality=OT", "bits=8", "rows=32", "columns=32", "sop=1.2.3.50"}});
+    // A Baseline JPEG as a peer would send it, made by DCMTK.
+    ASSERT_EQ(testsupport::Run({"dcmcjpeg", "+eb", dir + "/sc8.dcm", dir + "/baseline.dcm"}).exitCode, 0);
+
+    DNL_SetSingleFrameCompression(2);
+    DNL_SetUSMultiFrameCompression(2);
+    for (const char* name : {"ct16.dcm", "us8.dcm", "baseline.dcm"})
+    {
+        CStringA report;
+        ASSERT_TRUE(FileReceived(dir + "/" + name, report)) << name << report.GetString();
+    }
+    const std::string db = archive.Database();
+    // More than 8 bits never go into Baseline JPEG: the CT is stored as it came.
+    const auto ct = Words(Inspect(StoredPath(db, "1.2.3.16")));
+    EXPECT_EQ(ct, Words("1.2.840.10008.1.2.1 1.2.3.16 - " + Words(Inspect(dir + "/ct16.dcm"))[3]));
+    // The 8-bit ultrasound multi-frame is coded lossily, keeps its identity and says it was.
+    const auto us = Words(Inspect(StoredPath(db, "1.2.3.8")));
+    ASSERT_EQ(us.size(), 4u);
+    EXPECT_EQ(us[0], "1.2.840.10008.1.2.4.50");
+    EXPECT_EQ(us[1], "1.2.3.8");
+    EXPECT_EQ(us[2], "01");
+    EXPECT_EQ(testsupport::Run({"dcmdjpeg", StoredPath(db, "1.2.3.8"), dir + "/us8-decoded.dcm"}).exitCode,
+              0);
+    // A received Baseline JPEG keeps its coded bytes.
+    const std::string source = Inspect(dir + "/baseline.dcm");
+    EXPECT_EQ(Inspect(StoredPath(db, Words(source)[1])), source);
+}
+
+TEST(Filing, ImplicitLittleEndianIsStoredBareAndAnEmptySyntaxMeansIt)
+{
+    Archive archive;
+    const std::string dir = archive.Dir().Path();
+    MakeDatasets({{dir + "/a.dcm", "syntax=implicit", "sop=1.2.4.1"},
+                  {dir + "/b.dcm", "syntax=implicit", "sop=1.2.4.2"}});
+    CStringA report;
+    CDicomFile* header = nullptr;
+    ASSERT_TRUE(FileReceived(dir + "/a.dcm", report, &header));
+    ASSERT_NE(header, nullptr);
+    EXPECT_STREQ(header->GetSOPInstanceUID(), "1.2.4.1");
+    delete header;
+    ASSERT_TRUE(FileReceived(dir + "/b.dcm", report, nullptr, ""));
+    for (const char* sop : {"1.2.4.1", "1.2.4.2"})
+    {
+        const std::string stored = StoredPath(archive.Database(), sop);
+        EXPECT_NE(testsupport::ReadWholeFile(stored).substr(128, 4), "DICM") << sop;
+        EXPECT_EQ(dcmtkdump::DataSetLines(stored),
+                  dcmtkdump::DataSetLines(dir + (sop[6] == '1' ? "/a.dcm" : "/b.dcm")));
+    }
+}
+
+TEST(Filing, UnsafeUidsNameSafeFilesAndFoldersInsideTheImageFolder)
+{
+    Archive archive;
+    const std::string dir = archive.Dir().Path();
+    const std::string digits65(65, '7');
+    MakeDatasets({{dir + "/1.dcm", "study=../../x", "series=..", "sop=1..2"},
+                  {dir + "/2.dcm", "study=" + digits65, "series=1.2", "sop=" + digits65},
+                  {dir + "/3.dcm", "study=" + digits65, "series=1.2", "sop=/etc/passwd"}});
+    for (const char* name : {"1.dcm", "2.dcm", "3.dcm"})
+    {
+        CStringA report;
+        EXPECT_TRUE(FileReceived(dir + "/" + name, report)) << name << report.GetString();
+    }
+    const std::string db = archive.Database();
+    EXPECT_EQ(Query(db, "SELECT STUDY_INSTANCE_UID FROM STUDY ORDER BY 1"),
+              (std::vector<std::string>{"../../x", digits65}));
+    EXPECT_EQ(Query(db, "SELECT SERIES_INSTANCE_UID FROM SERIES ORDER BY 1"),
+              (std::vector<std::string>{"..", "1.2"}));
+    EXPECT_EQ(Query(db, "SELECT SOP_INSTANCE_UID FROM IMAGE ORDER BY 1"),
+              (std::vector<std::string>{"/etc/passwd", "1..2", digits65}));
+    const fs::path root = fs::canonical(archive.Images());
+    for (const std::string& path :
+         Query(db, "SELECT IMAGE_PATH_NAME FROM IMAGE UNION ALL SELECT SERIES_PATH FROM "
+                   "SERIES UNION ALL SELECT STUDY_PATH FROM STUDY"))
+    {
+        ASSERT_TRUE(fs::exists(path)) << path;
+        const fs::path real = fs::canonical(path);
+        EXPECT_EQ(real.string().rfind(root.string() + "/", 0), 0u) << path;
+        // Patient, study, series folder, file: never further down or up.
+        EXPECT_LE(std::distance(real.begin(), real.end()) - std::distance(root.begin(), root.end()), 4)
+            << path;
+    }
+    EXPECT_EQ(fs::path(StoredPath(db, "1..2")).filename(), NSSQLServer::GetSafeUIDName("1..2").GetString());
+}
+
+TEST(Filing, ConcurrentFilingsOfOverlappingStudiesMakeNoDuplicateRows)
+{
+    Archive archive;
+    const std::string dir = archive.Dir().Path();
+    // 20 senders, each with 6 objects spread over 3 patients, 3 studies and 2 series each: every object
+    // reaches the archive from 4 senders.
+    std::vector<std::vector<std::string>> specs;
+    for (int i = 0; i < 30; ++i)
+    {
+        const int patient = i % 3, series = i % 6;
+        specs.push_back({dir + "/o" + std::to_string(i) + ".dcm", "name=P^" + std::to_string(patient),
+                         "id=" + std::to_string(patient), "study=1.9." + std::to_string(patient),
+                         "series=1.9." + std::to_string(patient) + "." + std::to_string(series),
+                         "sop=1.9.9." + std::to_string(i), "rows=8", "columns=8"});
+    }
+    MakeDatasets(specs);
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 20; ++t)
+        threads.emplace_back(
+            [&, t]()
+            {
+                for (int k = 0; k < 6; ++k)
+                {
+                    CStringA report;
+                    if (!FileReceived(dir + "/o" + std::to_string((t * 7 + k * 5) % 30) + ".dcm", report))
+                        ++failures;
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    const std::string db = archive.Database();
+    for (const char* sql :
+         {"SELECT PATIENT_NAME, PATIENT_ID FROM PATIENT GROUP BY 1, 2 HAVING count(*) > 1",
+          "SELECT STUDY_INSTANCE_UID, PATIENT_PRKEY FROM STUDY GROUP BY 1, 2 HAVING count(*) > 1",
+          "SELECT SERIES_INSTANCE_UID, STUDY_PRKEY FROM SERIES GROUP BY 1, 2 HAVING count(*) > 1",
+          "SELECT SOP_INSTANCE_UID, SERIES_PRKEY FROM IMAGE GROUP BY 1, 2 HAVING count(*) > 1"})
+        EXPECT_TRUE(Query(db, sql).empty()) << sql;
+    EXPECT_EQ(Counts(db), "3|3|6|30");
+    // No temporary file is left behind.
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(archive.Images()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 30u);
+}
+
+TEST(Filing, PatientsGetTheirOwnFoldersAndAFileInTheWayFailsTheFiling)
+{
+    Archive archive;
+    const std::string dir = archive.Dir().Path();
+    MakeDatasets(
+        {{dir + "/u1.dcm", "id=A1", "study=2.1", "series=2.1.1", "sop=2.1.1.1"},
+         {dir + "/u2.dcm", "id=A2", "study=2.2", "series=2.2.1", "sop=2.2.1.1"},
+         {dir + "/d12.dcm", "name=DOE^JOHN", "id=12", "study=2.3", "series=2.3.1", "sop=2.3.1.1"},
+         {dir + "/d123.dcm", "name=DOE^JOHN", "id=123", "study=2.4", "series=2.4.1", "sop=2.4.1.1"},
+         {dir + "/late.dcm", "name=DOE^JOHN", "id=123", "study=2.4", "series=2.4.2", "sop=2.4.2.1"}});
+    for (const char* name : {"u1.dcm", "u2.dcm", "d12.dcm", "d123.dcm"})
+    {
+        CStringA report;
+        ASSERT_TRUE(FileReceived(dir + "/" + name, report)) << name << report.GetString();
+    }
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(archive.Images()))
+        folders.push_back(entry.path().filename().string());
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(folders, (std::vector<std::string>{"Anonymous Patient (0001)", "Anonymous Patient (0002)",
+                                                 "DOE JOHN (0001)", "DOE JOHN (0002)"}));
+
+    // A regular file where the new series' folder belongs.
+    const std::string studyFolder =
+        QueryOne(archive.Database(), "SELECT STUDY_PATH FROM STUDY WHERE STUDY_INSTANCE_UID = '2.4'");
+    testsupport::WriteWholeFile(studyFolder + "/2.4.2", "not a folder");
+    const std::string before = Counts(archive.Database());
+    CStringA report;
+    EXPECT_FALSE(FileReceived(dir + "/late.dcm", report));
+    EXPECT_NE(std::string(report).find("#ERROR: The series DB folder could not be created"),
+              std::string::npos);
+    EXPECT_EQ(Counts(archive.Database()), before);
+}
+
+TEST(Filing, AFileAndItsRowAreNewTogetherOrNotAtAll)
+{
+    Archive archive;
+    const std::string dir = archive.Dir().Path();
+    MakeDatasets(
+        {{dir + "/first.dcm", "name=KEEP^ME", "sop=3.1.1", "study=3.1", "series=3.1.2", "number=1"},
+         {dir + "/second.dcm", "name=KEEP^ME", "sop=3.1.1", "study=3.1", "series=3.1.2", "number=2"}});
+    CStringA report;
+    ASSERT_TRUE(FileReceived(dir + "/first.dcm", report));
+    const std::string stored = StoredPath(archive.Database(), "3.1.1");
+    const std::string original = testsupport::ReadWholeFile(stored);
+
+    // The IMAGE row cannot be written: the older file stays as it was and nothing else is left.
+    Query(archive.Database(),
+          "CREATE TRIGGER refuse BEFORE UPDATE ON IMAGE BEGIN SELECT RAISE(ABORT, 'no'); END");
+    report.Empty();
+    EXPECT_FALSE(FileReceived(dir + "/second.dcm", report));
+    EXPECT_NE(std::string(report).find("#ERROR: The image record could not be created!"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadWholeFile(stored), original);
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(stored).parent_path()), fs::directory_iterator()),
+              1);
+
+    // Once the row can be written, the new file replaces the old one.
+    Query(archive.Database(), "DROP TRIGGER refuse");
+    ASSERT_TRUE(FileReceived(dir + "/second.dcm", report));
+    EXPECT_NE(testsupport::ReadWholeFile(stored), original);
+    EXPECT_EQ(QueryOne(archive.Database(), "SELECT IMAGE_NUMBER FROM IMAGE"), "2");
+
+    // A data set that is not one fails before anything is touched.
+    MCNetData empty;
+    CDicomFile* header = reinterpret_cast<CDicomFile*>(1);
+    report.Empty();
+    EXPECT_FALSE(WriteFileToDatabase(nullptr, &empty, "1.2.840.10008.1.2.1", header, report));
+    EXPECT_EQ(header, nullptr);
+    EXPECT_STREQ(report, "    #ERROR: The DICOM file has zero size\r\n\r\n");
+}
+
+TEST(Filing, TransferredSeriesAreRecountedAndGroupedByStudy)
+{
+    Archive archive;
+    const std::string dir = archive.Dir().Path();
+    MakeDatasets({{dir + "/a1.dcm", "study=4.1", "series=4.1.1", "sop=4.1.1.1", "modality=CT"},
+                  {dir + "/a2.dcm", "study=4.1", "series=4.1.1", "sop=4.1.1.2", "modality=CT"},
+                  {dir + "/a3.dcm", "study=4.1", "series=4.1.1", "sop=4.1.1.3", "modality=CT"},
+                  {dir + "/b1.dcm", "study=4.1", "series=4.1.2", "sop=4.1.2.1", "modality=MR"},
+                  {dir + "/c1.dcm", "study=4.2", "series=4.2.1", "sop=4.2.1.1", "modality=US"}});
+    std::vector<CDicomFile*> headers;
+    for (const char* name : {"a1.dcm", "a2.dcm", "a3.dcm", "b1.dcm", "c1.dcm"})
+    {
+        CStringA report;
+        CDicomFile* header = nullptr;
+        ASSERT_TRUE(FileReceived(dir + "/" + name, report, &header)) << name;
+        headers.push_back(header);
+    }
+    headers.insert(headers.begin() + 2, nullptr);
+    std::vector<std::vector<MCTransferredSeries>> studies;
+    std::vector<CStringA> folders;
+    CStringA error;
+    ASSERT_TRUE(UpdateTransferredSeries(nullptr, headers, studies, folders, error)) << error.GetString();
+    ASSERT_EQ(studies.size(), 2u);
+    ASSERT_EQ(studies[0].size(), 2u);
+    ASSERT_EQ(studies[1].size(), 1u);
+    EXPECT_STREQ(studies[0][0].m_strStudyInstanceUID, "4.1");
+    EXPECT_STREQ(studies[1][0].m_strStudyInstanceUID, "4.2");
+    ASSERT_EQ(folders.size(), 3u);
+    const std::string db = archive.Database();
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const MCTransferredSeries& item = studies[0][i];
+        EXPECT_EQ(std::string(item.m_strSeriesPath),
+                  QueryOne(db, "SELECT SERIES_PATH FROM SERIES WHERE SERIES_PRKEY = " +
+                                   std::to_string(item.m_nSeriesKey)));
+        EXPECT_TRUE(fs::is_directory(item.m_strSeriesPath.GetString()));
+        EXPECT_EQ(item.m_nIsFromCMove, 0);
+    }
+    EXPECT_STREQ(folders[0], studies[0][0].m_strSeriesPath);
+    EXPECT_EQ(QueryOne(db, "SELECT FILES_IN_SERIES FROM SERIES WHERE SERIES_INSTANCE_UID = '4.1.1'"), "3");
+    EXPECT_EQ(QueryOne(db, "SELECT MODALITIES_IN_STUDY, SERIES_IN_STUDY, FILES_IN_STUDY FROM STUDY WHERE "
+                           "STUDY_INSTANCE_UID = '4.1'"),
+              "CT/MR|2|4");
+    for (CDicomFile* header : headers)
+        delete header;
+
+    // Without a database nothing is handed back.
+    DNL_InitDBase((dir + "/nowhere/db").c_str(), archive.Images().c_str());
+    std::vector<CDicomFile*> none;
+    studies.clear();
+    folders.clear();
+    EXPECT_FALSE(UpdateTransferredSeries(nullptr, none, studies, folders, error));
+    EXPECT_STREQ(error, "The database is not accesible");
+    EXPECT_TRUE(studies.empty());
+}
