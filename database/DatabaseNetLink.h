@@ -3,4 +3,7 @@
 // and the service's log.
 #pragma once
 
-#include "ProvisionalNetwork.h"
+#include "DicomNetSettings.h"
+#include "MCNetData.h"
+#include "MCServiceLog.h"
+#include "MCTransferredSeries.h"
