@@ -689,7 +689,9 @@ bool CDicomHeader::ReadVRAndSizes(FILE*, CDicomTag* element)
     }
     if (!Ensure(4)) return false;
     char vr[3] = {char(m_pReadData[Position()]), char(m_pReadData[Position() + 1]), 0};
-    const bool unknownCode = CDicomVR::IsVRCode(CStringA(vr)) && !CDicomVR::IsValidVR(CStringA(vr));
+    // The meta group's VRs are all known ones: a strange code there is damage, read as before.
+    const bool unknownCode = CDicomVR::IsVRCode(CStringA(vr)) && !CDicomVR::IsValidVR(CStringA(vr)) &&
+                             element->GetGroup() != 0x0002;
     if (m_bTolerantMode && !IsValidVR(vr) && !unknownCode)
     {
         // Not a VR: the bytes are the start of an implicit 32-bit length.
