@@ -1,0 +1,118 @@
+#include "CLocale.h"
+#include "CMenuMnemonics.h"
+#include "ITranslatableMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A plain menu tree standing in for the platform's menus.
+class FakeMenu : public ITranslatableMenu
+{
+  public:
+    struct Item
+    {
+        std::u16string text; // empty: separator
+        std::unique_ptr<FakeMenu> sub;
+    };
+
+    FakeMenu& Add(std::u16string text)
+    {
+        items.push_back({std::move(text), nullptr});
+        return *this;
+    }
+    FakeMenu& Separator() { return Add(u""); }
+    FakeMenu& Sub(std::u16string text)
+    {
+        items.push_back({std::move(text), std::make_unique<FakeMenu>()});
+        return *items.back().sub;
+    }
+
+    int GetMenuItemCount() const override { return static_cast<int>(items.size()); }
+    bool IsSeparator(int i) const override { return items[i].text.empty(); }
+    std::u16string GetItemText(int i) const override { return items[i].text; }
+    void SetItemText(int i, const std::u16string& text) override { items[i].text = text; }
+    ITranslatableMenu* GetSubMenu(int i) override { return items[i].sub.get(); }
+
+    std::vector<Item> items;
+};
+
+// Every level's mnemonics are distinct (without case) and each item has one
+// when a free letter was left for it.
+void ExpectDistinctMnemonics(const FakeMenu& menu)
+{
+    std::set<char16_t> seen;
+    for (const auto& item : menu.items)
+    {
+        if (item.text.empty())
+            continue;
+        int at = CMenuMnemonics::Find(item.text);
+        ASSERT_GE(at, 0) << std::string(item.text.begin(), item.text.end());
+        EXPECT_TRUE(seen.insert(CMenuMnemonics::Fold(item.text[at])).second);
+        if (item.sub)
+            ExpectDistinctMnemonics(*item.sub);
+    }
+}
+} // namespace
+
+TEST(CMenuMnemonics, FindSkipsLiteralAmpersandsAndShortcuts)
+{
+    EXPECT_EQ(CMenuMnemonics::Find(u"&File"), 1);
+    EXPECT_EQ(CMenuMnemonics::Find(u"Save && Close"), -1);
+    EXPECT_EQ(CMenuMnemonics::Find(u"Save && &Close"), 9);
+    EXPECT_EQ(CMenuMnemonics::Find(u"Print\tCtrl+&P"), -1);
+    EXPECT_EQ(CMenuMnemonics::Find(u"Trailing&"), -1);
+}
+
+TEST(CMenuMnemonics, AssignGivesFirstFreeLetterBeforeTheTab)
+{
+    std::vector<std::u16string> texts = {u"Fichier", u"Fenêtre", u"E&nregistrer",
+                                         u"Annuler\tCtrl+Z", u"A && B", u"--", u"Fin\tF"};
+    CMenuMnemonics::Assign(texts);
+    EXPECT_EQ(texts[0], u"&Fichier");
+    EXPECT_EQ(texts[1], u"F&enêtre");    // 'F' taken
+    EXPECT_EQ(texts[2], u"E&nregistrer"); // carried mnemonic kept
+    EXPECT_EQ(texts[3], u"&Annuler\tCtrl+Z");
+    EXPECT_EQ(texts[4], u"A && &B");      // literal "&&" stays literal
+    EXPECT_EQ(texts[5], u"--");           // nothing to mark
+    EXPECT_EQ(texts[6], u"F&in\tF");     // 'F' taken; the shortcut is never used
+    std::vector<std::u16string> cased = {u"édition", u"Écran", u"ÉCRAN"};
+    CMenuMnemonics::Assign(cased);
+    EXPECT_EQ(cased[0], u"&édition");
+    EXPECT_EQ(cased[1], u"É&cran");
+    EXPECT_EQ(cased[2], u"ÉC&RAN");
+}
+
+TEST(CLocale, TranslateMenuInFrench)
+{
+    FakeMenu bar;
+    FakeMenu& file = bar.Sub(u"&File");
+    file.Add(u"&Open File...").Add(u"Open &Folder...").Add(u"Open &DICOMDIR...").Separator();
+    file.Add(u"&Print Series...\tCtrl+P").Add(u"Sa&ve").Add(u"E&xit");
+    FakeMenu& edit = bar.Sub(u"&Edit");
+    edit.Add(u"&Undo\tCtrl+Z").Add(u"&Redo\tCtrl+Y").Add(u"&Copy Image\tCtrl+C");
+    edit.Add(u"Apply &To Frame Range").Add(u"Untranslated && kept");
+    bar.Add(u"&Help");
+
+    CLocale::SetCurrentLocale(CLocale::French);
+    CLocale::TranslateMenu(bar);
+    CLocale::SetCurrentLocale(CLocale::English);
+
+    ExpectDistinctMnemonics(bar);
+    EXPECT_EQ(bar.items[1].text, u"Édi&ter"); // carries its own
+    EXPECT_EQ(edit.items[0].text.substr(edit.items[0].text.find(u'\t')), u"\tCtrl+Z");
+    EXPECT_EQ(edit.items[1].text.substr(edit.items[1].text.find(u'\t')), u"\tCtrl+Y");
+    EXPECT_EQ(file.items[4].text.substr(file.items[4].text.find(u'\t')), u"\tCtrl+P");
+    EXPECT_EQ(file.items[5].text, u"E&nregistrer");
+    EXPECT_NE(edit.items[3].text.find(u"Appl&quer"), std::u16string::npos);
+    EXPECT_TRUE(file.items[3].text.empty()); // separator untouched
+    EXPECT_NE(edit.items[4].text.find(u"&&"), std::u16string::npos);
+    std::u16string open = file.items[1].text;
+    open.erase(CMenuMnemonics::Find(open) - 1, 1);
+    EXPECT_EQ(open, u"Ouvrir le Dossier...");
+}

@@ -1,0 +1,129 @@
+#!/usr/bin/python3
+"""Tests of the table tools: format check, PO export judged by msgfmt, key
+extraction and the list of untranslated source texts.
+
+Usage: test_table_tools.py REPO_ROOT FIXTURE_DIR
+"""
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+ROOT = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parents[2]
+FIXTURES = Path(sys.argv[2]) if len(sys.argv) > 2 else Path(__file__).resolve().parent / 'fixtures'
+TOOLS = ROOT / 'tools'
+PY = '/usr/bin/python3'
+sys.path.insert(0, str(TOOLS))
+import locale_table  # noqa: E402
+
+
+def run(*args):
+    return subprocess.run([PY, *map(str, args)], capture_output=True, text=True)
+
+
+class Conversions(unittest.TestCase):
+    def test_argument_types_and_literal_percents(self):
+        cases = [
+            ('%d of %d', ['int', 'int'], False),
+            ('%ld min %d', ['lint', 'int'], False),
+            ('%04XH', ['uint'], False),
+            ('%0.2f KB', ['double'], False),
+            ('%*d', ['int', 'int'], False),
+            ('%s, %zu', ['string', 'zuint'], False),
+            ('folder : \n% s.', ['string'], False),
+            ('100%% done', [], False),
+            ('10% (more)', [], True),
+            ('% of image width', [], True),
+            ('growth (%) - time', [], True),
+            ('50%', [], True),
+        ]
+        for text, types, literal in cases:
+            with self.subTest(text=text):
+                self.assertEqual(locale_table.conversions(text), (types, literal))
+
+
+class ParityCheck(unittest.TestCase):
+    def test_good_rows_pass_and_seeded_bad_row_fails(self):
+        self.assertEqual(run(TOOLS / 'gen_locale_tables.py', 'check', FIXTURES / 'good-rows.txt').returncode, 0)
+        bad = run(TOOLS / 'gen_locale_tables.py', 'check', FIXTURES / 'bad-row.txt')
+        self.assertEqual(bad.returncode, 1)
+        self.assertIn('bad-row.txt:2', bad.stderr)
+
+    def test_stray_conversion_in_translation_fails(self):
+        rows = locale_table.parse_rows('"Done"\t"Fait %s"\n"Done 2"\t"Fait à 50%"\n"Order %d %s"\t"%s %d"\n')
+        self.assertEqual(len(locale_table.parity_errors(rows, 't')), 3)
+
+    def test_build_generation_refuses_a_bad_table(self):
+        with tempfile.TemporaryDirectory() as out:
+            result = run(TOOLS / 'gen_locale_tables.py', 'generate', FIXTURES / 'bad-resources', out)
+            self.assertEqual(result.returncode, 1)
+            self.assertIn('Copying file', result.stderr)
+
+    def test_every_table_passes(self):
+        tables = sorted((ROOT / 'resources' / 'localisation').glob('*.txt'))
+        self.assertTrue(tables)
+        self.assertEqual(run(TOOLS / 'gen_locale_tables.py', 'check', *tables).returncode, 0)
+
+
+@unittest.skipUnless(shutil.which('msgfmt'), 'gettext is not installed')
+class GettextCheck(unittest.TestCase):
+    def msgfmt(self, table):
+        with tempfile.TemporaryDirectory() as tmp:
+            po = Path(tmp) / 'table.po'
+            self.assertEqual(run(TOOLS / 'gen_locale_tables.py', 'po', table, po).returncode, 0)
+            return subprocess.run(['msgfmt', '--check-format', '-o', '/dev/null', str(po)],
+                                  capture_output=True, text=True)
+
+    def test_every_table_passes_msgfmt(self):
+        for table in sorted((ROOT / 'resources' / 'localisation').glob('*.txt')) + [FIXTURES / 'good-rows.txt']:
+            with self.subTest(table=table.name):
+                result = self.msgfmt(table)
+                self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_msgfmt_refuses_the_seeded_bad_row(self):
+        result = self.msgfmt(FIXTURES / 'bad-row.txt')
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn('format', result.stderr)
+
+
+class Extraction(unittest.TestCase):
+    def test_rows_order_duplicates_escapes_and_given_translations(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            out = Path(tmp) / 'fr.txt'
+            self.assertEqual(run(TOOLS / 'extract_locale_keys.py', FIXTURES / 'reference.md', out).returncode, 0)
+            rows = [(r.key, r.text) for r in locale_table.read_rows(out)]
+            self.assertEqual(rows, [
+                ('OK', 'OK'), ('Save, then close', 'Enregistrer, puis fermer'), ('Say "hi"', ''),
+                ('Line\nbreak\tand tab', ''), ('All', ''), ('Grow', 'Agrandir'),
+                ('All', ''), ('Grow', 'Étendre'), ('Empty later', ''), ('Back\\slash', ''),
+            ])
+
+            # Translations written into the file survive a second extraction,
+            # each on its own occurrence of a duplicate key.
+            text = out.read_text(encoding='utf-8')
+            text = text.replace('"All"\t""', '"All"\t"Tous"', 1).replace('"All"\t""', '"All"\t"Tout"', 1)
+            text = text.replace('"Empty later"\t""', '"Empty later"\t"Long texte"')
+            out.write_text(text, encoding='utf-8')
+            self.assertEqual(run(TOOLS / 'extract_locale_keys.py', FIXTURES / 'reference.md', out).returncode, 0)
+            rows = [(r.key, r.text) for r in locale_table.read_rows(out)]
+            self.assertEqual([t for k, t in rows if k == 'All'], ['Tous', 'Tout'])
+            self.assertEqual(dict(rows)['Empty later'], 'Long texte')
+
+
+class UntranslatedList(unittest.TestCase):
+    def test_lists_only_literal_texts_no_table_holds(self):
+        result = run(TOOLS / 'list_untranslated_keys.py', FIXTURES / 'sources')
+        self.assertEqual(result.returncode, 0)
+        listed = [line.split(': ', 1)[1] for line in result.stdout.splitlines()]
+        self.assertEqual(listed, ['"Not in any table"', '"Line\\nbreak\\tand tab"', '"Rotation X"'])
+        self.assertEqual(run(TOOLS / 'list_untranslated_keys.py', '--fail', FIXTURES / 'sources').returncode, 1)
+
+    def test_repository_sources(self):
+        result = run(TOOLS / 'list_untranslated_keys.py', '--fail')
+        self.assertEqual(result.returncode, 0, result.stdout)
+
+
+if __name__ == '__main__':
+    unittest.main(argv=sys.argv[:1])

@@ -1,0 +1,146 @@
+"""Reading, writing and checking translation table files.
+
+A table file is UTF-8 text. Blank lines and lines starting with '#' are
+comments; every other line is one row: a quoted key, a tab, a quoted
+translation. Inside quotes \\n, \\r, \\t, \\" and \\\\ stand for line feed,
+carriage return, tab, double quote and backslash. Rows keep their file order.
+"""
+import re
+from dataclasses import dataclass
+
+_UNESCAPE = {'n': '\n', 'r': '\r', 't': '\t', '"': '"', '\\': '\\'}
+_ESCAPE = {'\n': '\\n', '\r': '\\r', '\t': '\\t', '"': '\\"', '\\': '\\\\'}
+
+
+class TableError(Exception):
+    pass
+
+
+@dataclass
+class Row:
+    key: str
+    text: str
+    line: int = 0
+
+
+def _read_quoted(line, pos, where):
+    if pos >= len(line) or line[pos] != '"':
+        raise TableError('%s: expected a quoted string' % where)
+    out = []
+    i = pos + 1
+    while i < len(line):
+        c = line[i]
+        if c == '\\':
+            if i + 1 >= len(line) or line[i + 1] not in _UNESCAPE:
+                raise TableError('%s: unknown escape' % where)
+            out.append(_UNESCAPE[line[i + 1]])
+            i += 2
+            continue
+        if c == '"':
+            return ''.join(out), i + 1
+        out.append(c)
+        i += 1
+    raise TableError('%s: unterminated string' % where)
+
+
+def parse_rows(text, name='<table>'):
+    rows = []
+    for number, line in enumerate(text.split('\n'), 1):
+        line = line.rstrip('\r')
+        if not line.strip() or line.startswith('#'):
+            continue
+        where = '%s:%d' % (name, number)
+        key, pos = _read_quoted(line, 0, where)
+        if line[pos:pos + 1] != '\t':
+            raise TableError('%s: expected a tab between key and translation' % where)
+        value, pos = _read_quoted(line, pos + 1, where)
+        if line[pos:].strip():
+            raise TableError('%s: text after the translation' % where)
+        rows.append(Row(key, value, number))
+    return rows
+
+
+def read_rows(path):
+    with open(path, encoding='utf-8') as f:
+        return parse_rows(f.read(), str(path))
+
+
+def quote(s):
+    return '"' + ''.join(_ESCAPE.get(c, c) for c in s) + '"'
+
+
+def write_rows(path, header, sections):
+    """Writes header comment lines, then each (section name, rows) block."""
+    lines = ['# ' + h for h in header]
+    for name, rows in sections:
+        lines.append('')
+        lines.append('# ' + name)
+        lines.extend(quote(k) + '\t' + quote(t) for k, t in rows)
+    with open(path, 'w', encoding='utf-8', newline='\n') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
+# printf conversions, with the length modifiers the programs use.
+_CONVERSION = re.compile(
+    r"%(?P<flags>[-+ #0']*)(?P<width>\*|\d+)?(?:\.(?P<prec>\*|\d*))?"
+    r"(?P<len>hh|h|ll|l|L|j|z|t|I64|I32|q)?(?P<conv>[diouxXeEfFgGaAcCsSpn%])")
+
+_ARG_CLASS = {'d': 'int', 'i': 'int', 'o': 'uint', 'u': 'uint', 'x': 'uint', 'X': 'uint',
+              'e': 'double', 'E': 'double', 'f': 'double', 'F': 'double', 'g': 'double',
+              'G': 'double', 'a': 'double', 'A': 'double', 'c': 'char', 'C': 'wchar',
+              's': 'string', 'S': 'wstring', 'p': 'pointer', 'n': 'count'}
+
+
+def conversions(s):
+    """Returns (argument types in order, has_literal_percent).
+
+    A '%' is literal when no valid conversion starts there, or when a
+    space-flagged conversion runs straight on into a word ("% of"): such texts
+    are prose, not formats.
+    """
+    types = []
+    literal = False
+    i = s.find('%')
+    while i != -1:
+        m = _CONVERSION.match(s, i)
+        if not m:
+            literal = True
+            i = s.find('%', i + 1)
+            continue
+        if m.group('conv') == '%':
+            i = s.find('%', m.end())
+            continue
+        if ' ' in m.group('flags') and m.end() < len(s) and s[m.end()].isalpha():
+            literal = True
+            i = s.find('%', i + 1)
+            continue
+        if m.group('width') == '*':
+            types.append('int')
+        if m.group('prec') == '*':
+            types.append('int')
+        types.append((m.group('len') or '') + _ARG_CLASS[m.group('conv')])
+        i = s.find('%', m.end())
+    return types, literal
+
+
+def is_format_exempt(key):
+    """Keys holding a literal '%' are never used as formats, so are not checked."""
+    return conversions(key)[1]
+
+
+def parity_errors(rows, name):
+    """Rows whose translation would not take the key's printf arguments."""
+    errors = []
+    for row in rows:
+        if not row.key or not row.text or is_format_exempt(row.key):
+            continue
+        key_types, _ = conversions(row.key)
+        text_types, text_literal = conversions(row.text)
+        if text_literal:
+            errors.append('%s:%d: translation has a stray %% where the key %s has none'
+                          % (name, row.line, quote(row.key)))
+        elif key_types != text_types:
+            errors.append('%s:%d: conversions of %s are %s, the translation has %s'
+                          % (name, row.line, quote(row.key), key_types or 'none',
+                             text_types or 'none'))
+    return errors
