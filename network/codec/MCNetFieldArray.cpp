@@ -382,6 +382,9 @@ bool MCNetFieldArray::DecodeField(ByteReader& r, size_t end, unsigned char code,
     const ByteOrder order = OrderOf(code);
     unsigned short group = 0, element = 0;
     if (!ReadTagAt(r, order, group, element)) return false;
+    // Item and delimiter tags belong to the sequence structure; as an element they could not be
+    // written back the way they were read.
+    if (group == 0xFFFE) return false;
     char wireVR[3] = {};
     uint32_t length = 0;
     if (!IsExplicit(code))
@@ -394,6 +397,8 @@ bool MCNetFieldArray::DecodeField(ByteReader& r, size_t end, unsigned char code,
         if (!r.ReadU8(v0, "VR") || !r.ReadU8(v1, "VR")) return false;
         wireVR[0] = (char)v0;
         wireVR[1] = (char)v1;
+        // A VR code is two capital letters; anything else means the stream is not explicit VR here.
+        if (v0 < 'A' || v0 > 'Z' || v1 < 'A' || v1 > 'Z') return false;
         if (MCNetField::IsLongVR(wireVR))
         {
             uint16_t reserved = 0;
