@@ -186,7 +186,7 @@ bool CDicomHeader::StartRead(const unsigned char* data, uint64_t size)
 
 void CDicomHeader::EndRead()
 {
-    std::vector<uint8_t>().swap(m_vReadBuffer);
+    ReadBuffer().swap(m_vReadBuffer);
     m_pReadData = nullptr;
     m_pReadFile = nullptr;
     m_nBufferedBytes = 0;
@@ -248,7 +248,7 @@ bool CDicomHeader::InflateDataSet()
 {
     const uint64_t start = Position();
     if (!Ensure(m_nFileSize - start)) return false;
-    std::vector<uint8_t> out(m_pReadData, m_pReadData + start);
+    ReadBuffer out(m_pReadData, m_pReadData + start);
     z_stream zs{};
     if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return false;
     const uint64_t inputSize = m_nFileSize - start;
@@ -803,7 +803,7 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     }
     for (uint64_t f = 0; f < frames; ++f)
     {
-        auto* frame = static_cast<unsigned char*>(std::calloc(size_t(frameSize), 1));
+        auto* frame = static_cast<unsigned char*>(std::malloc(size_t(frameSize)));
         if (!frame)
         {
             for (CDicomTag* e : *this)
@@ -812,7 +812,9 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
             return false;
         }
         const uint64_t from = f * frameSize;
-        if (from < needed) std::memcpy(frame, source + from, size_t(std::min(frameSize, needed - from)));
+        const uint64_t copied = from < needed ? std::min(frameSize, needed - from) : 0;
+        if (copied) std::memcpy(frame, source + from, size_t(copied));
+        if (copied < frameSize) std::memset(frame + copied, 0, size_t(frameSize - copied));
         pixel->AddFrame(frame, (unsigned int)frameSize);
     }
     return true;

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class CDicomTag;
@@ -404,7 +406,24 @@ class CDicomHeader : public CTagArray
     CStringA m_strFolder;
     CStringA m_strFullPath;
     bool m_bFirstSave = true;
-    std::vector<uint8_t> m_vReadBuffer;   // owned read buffer
+    // Bytes read from a file are overwritten at once: growing the buffer leaves them uninitialised
+    // instead of zeroing them first.
+    template <class T> struct NoFillAllocator : std::allocator<T>
+    {
+        template <class U> struct rebind
+        {
+            using other = NoFillAllocator<U>;
+        };
+        NoFillAllocator() = default;
+        template <class U> NoFillAllocator(const NoFillAllocator<U>&) noexcept {}
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... A> void construct(U* p, A&&... a)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+        }
+    };
+    using ReadBuffer = std::vector<uint8_t, NoFillAllocator<uint8_t>>;
+    ReadBuffer m_vReadBuffer;             // owned read buffer
     const uint8_t* m_pReadData = nullptr; // the bytes being read (ours or the caller's)
     uint64_t m_nFileSize = 0;
     uint64_t m_nBufferedBytes = 0;

@@ -142,7 +142,36 @@ bool CDicomHeader::EmitPlain(Sink& sink, CDicomTag* e)
         return false;
     if (!pixels) return EmitValue(sink, e);
     if (sink.Counting()) return sink.Put(nullptr, length);
-    // Native pixel data: the frames in order as one block, padded to even length.
+    // Native pixel data: the frames in order, padded to even length. Little-endian frames go out as
+    // they are held; a frame without bytes is written as zeros.
+    if (!(IsBigEndian() && e->GetVR() == "OW"))
+    {
+        static const unsigned char zeros[4096] = {};
+        uint64_t written = 0;
+        for (unsigned long f = 0; f < pixels->GetFrameCount() && written < length; ++f)
+        {
+            const uint64_t size = std::min<uint64_t>(pixels->GetFrameSize(f), length - written);
+            if (pixels->GetFrame(f) && size)
+            {
+                if (!sink.Put(pixels->GetFrame(f), size)) return false;
+            }
+            else
+                for (uint64_t left = size; left;)
+                {
+                    const uint64_t n = std::min<uint64_t>(left, sizeof zeros);
+                    if (!sink.Put(zeros, n)) return false;
+                    left -= n;
+                }
+            written += size;
+        }
+        for (uint64_t left = length - written; left;)
+        {
+            const uint64_t n = std::min<uint64_t>(left, sizeof zeros);
+            if (!sink.Put(zeros, n)) return false;
+            left -= n;
+        }
+        return true;
+    }
     std::vector<unsigned char> block;
     try
     {
@@ -355,17 +384,8 @@ void CDicomHeader::PrepareWrite()
 
 bool CDicomHeader::WriteFile(CStringA path)
 {
-    if (path.IsEmpty()) return false;
-    char* data = nullptr;
-    size_t size = 0;
-    FILE* stream = open_memstream(&data, &size);
-    if (!stream) return false;
-    bool ok = WriteFile(stream);
-    ok = std::fclose(stream) == 0 && ok;
-    // The whole file is in memory: a failure here leaves any old file untouched.
-    ok = ok && WriteBinaryFile(path, data, (unsigned long)size);
-    std::free(data);
-    return ok;
+    // Written straight into a temporary file that replaces the old one only when complete.
+    return WriteFileReplacing(path, [this](FILE* file) { return WriteFile(file); });
 }
 
 bool CDicomHeader::WriteFile(FILE* file)

@@ -402,7 +402,15 @@ bool ReadBinaryObject(const char* path, unsigned char* buffer, unsigned long cap
 
 bool WriteBinaryFile(CStringA path, const void* data, unsigned long size)
 {
-    if (path.IsEmpty() || (!data && size > 0)) return false;
+    if (!data && size > 0) return false;
+    return WriteFileReplacing(path,
+                              [&](FILE* file)
+                              { return size == 0 || std::fwrite(data, 1, size, file) == size; });
+}
+
+bool WriteFileReplacing(CStringA path, const std::function<bool(FILE*)>& write)
+{
+    if (path.IsEmpty()) return false;
     // Replace the file a symbolic link points to, not the link.
     std::string target = path.GetString();
     struct stat st
@@ -418,10 +426,19 @@ bool WriteBinaryFile(CStringA path, const void* data, unsigned long size)
     std::string tempPath;
     FileDescriptor fd(CreateSiblingTemp(target, tempPath));
     if (fd.Get() < 0) return false;
-    bool ok = WriteAll(fd.Get(), static_cast<const unsigned char*>(data), size);
+    FILE* file = fdopen(fd.Get(), "wb");
+    if (!file)
+    {
+        unlink(tempPath.c_str());
+        return false;
+    }
+    fd.Release();
+    // Large pixel values pass the stdio buffer; small elements gather in it.
+    setvbuf(file, nullptr, _IOFBF, size_t(1) << 16);
+    bool ok = write(file) && std::fflush(file) == 0;
     // Only a replacement needs the data on disc before the rename; a new file risks nothing.
-    if (ok && exists) ok = fsync(fd.Get()) == 0;
-    ok = close(fd.Release()) == 0 && ok;
+    if (ok && exists) ok = fsync(fileno(file)) == 0;
+    ok = std::fclose(file) == 0 && ok;
     if (ok) ok = rename(tempPath.c_str(), target.c_str()) == 0;
     if (!ok) unlink(tempPath.c_str());
     return ok;

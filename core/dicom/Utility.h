@@ -2,6 +2,9 @@
 // forms, folder and whole-file input and output.
 #pragma once
 
+#include <cstdio>
+#include <functional>
+
 #include <cstdint>
 
 #include "CRect.h"
@@ -48,5 +51,8 @@ bool ReadBinaryFile(const char* path, unsigned char*& data, unsigned long& size)
 bool ReadBinaryObject(const char* path, unsigned char* buffer, unsigned long capacity);
 // Writes a new file beside the target and renames it over, so a failed write leaves any old file.
 bool WriteBinaryFile(CStringA path, const void* data, unsigned long size);
+// The same replacement, with the bytes written by `write` straight into the buffered temporary file;
+// false when `write` fails or the file cannot be completed.
+bool WriteFileReplacing(CStringA path, const std::function<bool(FILE*)>& write);
 
 bool IsNumeric(char* text);

@@ -106,38 +106,55 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
             element->AddFrame(copy, (unsigned int)frameBytes);
             continue;
         }
-        // A frame that cannot be had fails the whole build: the element would disagree with the header.
-        std::unique_ptr<MCImage> image = FrameCopy(file, images, (unsigned int)i);
-        if (!image || !image->GetImage()) return false;
-        if (image->GetWidth() != columns || image->GetHeight() != rows)
-            if (!image->Resize((unsigned)columns, (unsigned)rows, layout == Layout::Palette ? 0 : 1))
-                return false;
-        bool converted = true;
-        switch (layout)
+        // A grey 16-bit image of the frame's size already holds the words written: it is read in place
+        // rather than copied and converted to what it already is.
+        MCImage* held = images[(size_t)i];
+        const bool inPlace = layout == Layout::Monochrome && (bits == 12 || bits == 16) && held &&
+                             held->GetImage() && held->GetImageBitCount() == 16 &&
+                             held->GetWidth() == columns && held->GetHeight() == rows;
+        std::unique_ptr<MCImage> copy;
+        MCImage* image = held;
+        if (!inPlace)
         {
-        case Layout::Monochrome:
-            if (bits == 8)
-                converted = image->ConvertTo8Bit() && image->ConvertToGrayscale();
-            else if (bits == 12 || bits == 16)
-                converted = image->ConvertTo16Bit() != 0;
-            else
-                converted = image->GetImageBitCount() == 32;
-            break;
-        case Layout::RGB:
-            converted = image->ConvertTo24Bit() && image->ConvertToRGB(planar);
-            break;
-        case Layout::ARGB:
-            converted = image->ConvertTo32Bit() && image->ConvertToARGB(planar);
-            break;
-        case Layout::Palette:
-            converted = image->ConvertToPalette() && image->GetImageBitCount() == bits;
-            break;
+            // A frame that cannot be had fails the whole build: the element would disagree with the header.
+            copy = FrameCopy(file, images, (unsigned int)i);
+            image = copy.get();
+            if (!image || !image->GetImage()) return false;
+            if (image->GetWidth() != columns || image->GetHeight() != rows)
+                if (!image->Resize((unsigned)columns, (unsigned)rows, layout == Layout::Palette ? 0 : 1))
+                    return false;
+            bool converted = true;
+            switch (layout)
+            {
+            case Layout::Monochrome:
+                if (bits == 8)
+                    converted = image->ConvertTo8Bit() && image->ConvertToGrayscale();
+                else if (bits == 12 || bits == 16)
+                    converted = image->ConvertTo16Bit() != 0;
+                else
+                    converted = image->GetImageBitCount() == 32;
+                break;
+            case Layout::RGB:
+                converted = image->ConvertTo24Bit() && image->ConvertToRGB(planar);
+                break;
+            case Layout::ARGB:
+                converted = image->ConvertTo32Bit() && image->ConvertToARGB(planar);
+                break;
+            case Layout::Palette:
+                converted = image->ConvertToPalette() && image->GetImageBitCount() == bits;
+                break;
+            }
+            if (!converted) return false;
         }
-        if (!converted) return false;
         const unsigned char* src = image->GetImageBits();
         const uint64_t available = (uint64_t)image->GetLineWidth() * image->GetHeight();
-        auto* out = static_cast<unsigned char*>(calloc((size_t)frameBytes, 1));
+        auto* out = static_cast<unsigned char*>(malloc((size_t)frameBytes));
         if (!out) return false;
+        // Bytes the image does not cover stay zero.
+        if (layout == Layout::Monochrome && bits == 12)
+            memset(out, 0, (size_t)frameBytes);
+        else if (available < frameBytes)
+            memset(out + available, 0, (size_t)(frameBytes - available));
         if (layout == Layout::Monochrome && bits == 12)
         {
             // Two 12-bit pixels in three bytes.
