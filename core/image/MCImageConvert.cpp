@@ -384,8 +384,8 @@ unsigned char* MCImage::Convert16To8Bit(unsigned char* lpImage) const
     }
     else
     {
-        const std::vector<uint8_t> table = MakeLevelTable16(h->bSigned != 0, ConversionBounds(m_lpImage, h));
-        ForEachPixel(lpImage, 2, [&](const unsigned char* p, uint64_t k) { out[k] = table[LoadU16(p)]; });
+        const std::vector<uint8_t>& table = CachedLevelTable16(h->bSigned != 0, ConversionBounds(m_lpImage, h));
+        MapWords16<1>(GetImageBits(lpImage), out, PixelCount(h), table.data());
     }
     CalculateMinMaxValues(lp);
     return lp;
@@ -460,10 +460,8 @@ unsigned char* MCImage::Convert16To24Bit(unsigned char* lpImage)
     }
     else
     {
-        const std::vector<uint8_t> table = MakeLevelTable16(h->bSigned != 0, StretchBounds(h));
-        ForEachPixel(lpImage, 2,
-                     [&](const unsigned char* p, uint64_t k)
-                     { out[3 * k] = out[3 * k + 1] = out[3 * k + 2] = table[LoadU16(p)]; });
+        const std::vector<uint8_t>& table = CachedLevelTable16(h->bSigned != 0, StretchBounds(h));
+        MapWords16<3>(GetImageBits(lpImage), out, PixelCount(h), table.data());
     }
     CalculateMinMaxValues(lp);
     return lp;
@@ -533,7 +531,7 @@ unsigned char* MCImage::Convert16To32Bit(unsigned char* lpImage) const
     }
     else
     {
-        const std::vector<uint8_t> table = MakeLevelTable16(h->bSigned != 0, ConversionBounds(m_lpImage, h));
+        const std::vector<uint8_t>& table = CachedLevelTable16(h->bSigned != 0, ConversionBounds(m_lpImage, h));
         ForEachPixel(lpImage, 2,
                      [&](const unsigned char* p, uint64_t k)
                      { out[4 * k] = out[4 * k + 1] = out[4 * k + 2] = table[LoadU16(p)]; });

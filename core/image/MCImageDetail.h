@@ -12,6 +12,9 @@
 #include <cstring>
 #include <vector>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace mcimage
 {
 constexpr uint32_t kHeaderSize = sizeof(_MIMAGEHEADER);
@@ -209,6 +212,59 @@ inline std::vector<uint8_t> MakeLevelTable16(bool bSigned, Bounds b)
             table[w] = uint8_t(Level(v, b.low, b.high));
     }
     return table;
+}
+
+// The level table of the last bounds asked for on this thread: windowing frame after frame, or the
+// same frame again, with one window builds it once.
+inline const std::vector<uint8_t>& CachedLevelTable16(bool bSigned, Bounds b)
+{
+    struct Cache
+    {
+        bool valid = false, sign = false;
+        int64_t low = 0, high = 0;
+        std::vector<uint8_t> table;
+    };
+    thread_local Cache cache;
+    if (!cache.valid || cache.sign != bSigned || cache.low != b.low || cache.high != b.high)
+    {
+        cache.table = MakeLevelTable16(bSigned, b);
+        cache.valid = true;
+        cache.sign = bSigned;
+        cache.low = b.low;
+        cache.high = b.high;
+    }
+    return cache.table;
+}
+
+// Looks every 16-bit word up in a level table and stores the level Channels times a pixel (and
+// StoreU16 for 16-bit palette indices when Wide). Large frames are split into blocks of rows that
+// run in parallel.
+template <int Channels, bool Wide>
+void MapWordsRun(const unsigned char* __restrict in, unsigned char* __restrict out, uint64_t from, uint64_t to,
+                 const uint8_t* __restrict table)
+{
+    // Plain locals and restrict: byte stores would otherwise make the compiler reload every pointer.
+    for (uint64_t k = from; k < to; ++k)
+    {
+        const uint8_t v = table[LoadU16(in + 2 * k)];
+        if constexpr (Wide)
+            StoreU16(out + 2 * k, v);
+        else
+            for (int c = 0; c < Channels; ++c)
+                out[Channels * k + c] = v;
+    }
+}
+
+template <int Channels, bool Wide = false>
+void MapWords16(const unsigned char* in, unsigned char* out, uint64_t n, const uint8_t* table)
+{
+    // Below a megapixel the threads cost more than they save.
+    constexpr uint64_t kBlock = uint64_t(1) << 16;
+    if (n < 16 * kBlock)
+        MapWordsRun<Channels, Wide>(in, out, 0, n, table);
+    else
+        tbb::parallel_for(tbb::blocked_range<uint64_t>(0, n, kBlock), [=](const tbb::blocked_range<uint64_t>& r)
+                          { MapWordsRun<Channels, Wide>(in, out, r.begin(), r.end(), table); });
 }
 
 // Maps stored values, clamped to the header's range first, through f. Values a pixel of this

@@ -203,11 +203,8 @@ unsigned char* MCImage::Convert16To16BitPalette(unsigned char* lpImage) const
     WriteGrayRamp(GetImagePalette(lp));
     const Bounds b = ConversionBounds(m_lpImage, h);
     const bool bSigned = h->bSigned != 0;
-    const std::vector<uint8_t> table = MakeLevelTable16(bSigned, b);
-    const unsigned char* src = GetImageBits(lpImage);
-    unsigned char* out = GetImageBits(lp);
-    for (uint64_t k = 0, n = PixelCount(h); k < n; ++k)
-        StoreU16(out + 2 * k, table[LoadU16(src + 2 * k)]);
+    const std::vector<uint8_t>& table = CachedLevelTable16(bSigned, b);
+    MapWords16<1, true>(GetImageBits(lpImage), GetImageBits(lp), PixelCount(h), table.data());
     CalculateMinMaxValues(lp);
     return lp;
 }
