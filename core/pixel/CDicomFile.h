@@ -337,10 +337,12 @@ class CDicomFile : public CDicomHeader
     // an empty entry of the frame list) or one frame into a new buffer.
     bool DecompressAll(Codec codec);
     bool DecompressOne(Codec codec, unsigned int frame, unsigned char** out, unsigned int& size);
+    // Frames may decode on several threads at once: with j2kFormat given, the JPEG 2000 code-stream
+    // format goes there instead of into the file object.
     unsigned char* DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
-                               const FrameLayout& frame, unsigned int& size);
+                               const FrameLayout& frame, unsigned int& size, int* j2kFormat = nullptr);
     bool DecodeFragments(Codec codec, const unsigned char* data, size_t length, const FrameLayout& frame,
-                         unsigned char* output, size_t outputSize);
+                         unsigned char* output, size_t outputSize, int* j2kFormat = nullptr);
     // After frame creation: native pixel data is dropped (the images hold it); encapsulated data is kept
     // without its decoded frames, so that unchanged frames are written with their original fragments.
     void ReleaseRebuildablePixelData();

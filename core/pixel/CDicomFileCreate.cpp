@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 
 namespace
 {
@@ -65,10 +64,11 @@ void ExchangeHalves(void* data, unsigned int size)
     }
 }
 
-// Runs a frame loop as one task and waits for it: the read stays synchronous for its caller.
+// Runs a frame loop to its end before the read goes on: the read stays synchronous for its caller.
+// It runs on the caller's thread; a thread of its own per read cost more than small files take.
 template <class Loop> void RunAsOneTask(Loop&& loop)
 {
-    std::async(std::launch::async, std::forward<Loop>(loop)).wait();
+    std::forward<Loop>(loop)();
 }
 } // namespace
 

@@ -8,9 +8,12 @@
 #include "RleCodec.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <tbb/parallel_for.h>
 
 namespace
 {
@@ -220,7 +223,8 @@ FrameLayout CDicomFile::DecodedFrameLayout() const
 }
 
 bool CDicomFile::DecodeFragments(Codec codec, const unsigned char* data, size_t length,
-                                 const FrameLayout& frame, unsigned char* output, size_t outputSize)
+                                 const FrameLayout& frame, unsigned char* output, size_t outputSize,
+                                 int* j2kFormat)
 {
     switch (codec)
     {
@@ -236,7 +240,7 @@ bool CDicomFile::DecodeFragments(Codec codec, const unsigned char* data, size_t 
     {
         Jpeg2000Details details;
         if (!Jpeg2000Decode(data, length, frame, output, outputSize, &details)) return false;
-        m_nJPEG2000Codec = details.codecFormat;
+        (j2kFormat ? *j2kFormat : m_nJPEG2000Codec) = details.codecFormat;
         // Signed data coded as unsigned components comes out without its sign; extending from bits
         // stored gives it back and leaves samples that were coded signed as they are.
         const unsigned stored = frame.Precision();
@@ -257,7 +261,7 @@ bool CDicomFile::DecodeFragments(Codec codec, const unsigned char* data, size_t 
 }
 
 unsigned char* CDicomFile::DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
-                                       const FrameLayout& frame, unsigned int& size)
+                                       const FrameLayout& frame, unsigned int& size, int* j2kFormat)
 {
     size = 0;
     const size_t frameBytes = frame.FrameBytes();
@@ -278,7 +282,7 @@ unsigned char* CDicomFile::DecodeFrame(Codec codec, const CDicomTag* element, si
     if (!stream.data || stream.size == 0) return nullptr;
     auto* out = static_cast<unsigned char*>(calloc(frameBytes, 1));
     if (!out) return nullptr;
-    if (!DecodeFragments(codec, stream.data, stream.size, frame, out, frameBytes))
+    if (!DecodeFragments(codec, stream.data, stream.size, frame, out, frameBytes, j2kFormat))
     {
         free(out);
         return nullptr;
@@ -297,13 +301,24 @@ bool CDicomFile::DecompressAll(Codec codec)
     const std::vector<Span> map = MapFragments(element, frames, codec);
     m_vDecodedFrames.assign(count, nullptr);
     m_vDecodedSizes.assign(count, 0);
+    // Frames decode independently, so they run in parallel; each keeps its own code-stream format and
+    // the last frame that decoded sets the file's, as a frame-by-frame loop would.
+    std::vector<int> formats(count, INT_MIN);
+    tbb::parallel_for(size_t(0), count,
+                      [&](size_t i)
+                      {
+                          unsigned int size = 0;
+                          int format = INT_MIN;
+                          m_vDecodedFrames[i] =
+                              DecodeFrame(codec, element, map[i].first, map[i].count, frame, size, &format);
+                          m_vDecodedSizes[i] = size;
+                          formats[i] = format;
+                      });
     bool all = true;
     for (size_t i = 0; i < count; ++i)
     {
-        unsigned int size = 0;
-        m_vDecodedFrames[i] = DecodeFrame(codec, element, map[i].first, map[i].count, frame, size);
-        m_vDecodedSizes[i] = size;
         all = all && m_vDecodedFrames[i];
+        if (formats[i] != INT_MIN) m_nJPEG2000Codec = formats[i];
     }
     // Frame i lands at index i, a frame that failed as an empty entry, so no later frame moves up.
     element->FreeFrames();
