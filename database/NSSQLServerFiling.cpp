@@ -6,6 +6,7 @@
 #include "DatabaseNetLink.h"
 #include "NSDicomString.h"
 #include "SQLTransaction.h"
+#include "Utility.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,6 +94,7 @@ std::vector<unsigned char> WrapInPart10(const unsigned char* data, unsigned long
     return out;
 }
 
+// A name beside the target no other writer picks, for the hard link that keeps an older copy.
 CStringA TempNameFor(const CStringA& target)
 {
     static std::atomic<unsigned> counter{0};
@@ -107,31 +109,23 @@ bool PrepareEncoding(const CStringA& transferSyntax, CDicomFile* file);
 // The data set written under a new temporary name beside the target; the name is handed back.
 bool WriteTemporary(const CStringA& syntax, CDicomFile* file, const CStringA& target, CStringA& temp)
 {
-    for (int attempt = 0; attempt < 8; ++attempt)
+    std::string tempPath;
+    const int fd = CreateSiblingTemp(std::string(target.GetString()), tempPath);
+    temp = tempPath.c_str();
+    if (fd < 0) return false;
+    FILE* stream = fdopen(fd, "wb");
+    if (!stream)
     {
-        temp = TempNameFor(target);
-        // 0666 before the umask, like any new file; O_EXCL: never into somebody else's file.
-        const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0)
-        {
-            if (errno == EEXIST) continue;
-            return false;
-        }
-        FILE* stream = fdopen(fd, "wb");
-        if (!stream)
-        {
-            close(fd);
-            unlink(temp);
-            return false;
-        }
-        bool ok = PrepareEncoding(syntax, file) && file->WriteFile(stream);
-        ok = std::fflush(stream) == 0 && ok;
-        ok = fsync(fileno(stream)) == 0 && ok;
-        ok = std::fclose(stream) == 0 && ok;
-        if (!ok) unlink(temp);
-        return ok;
+        close(fd);
+        unlink(temp);
+        return false;
     }
-    return false;
+    bool ok = PrepareEncoding(syntax, file) && file->WriteFile(stream);
+    ok = std::fflush(stream) == 0 && ok;
+    ok = fsync(fileno(stream)) == 0 && ok;
+    ok = std::fclose(stream) == 0 && ok;
+    if (!ok) unlink(temp);
+    return ok;
 }
 } // namespace
 

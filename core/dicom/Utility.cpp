@@ -115,7 +115,8 @@ bool OpenRegularFile(const char* path, FileDescriptor& fd, unsigned long long& l
     return true;
 }
 
-// A new file beside the target, created with 0666 so that the umask decides its permissions.
+} // namespace
+
 int CreateSiblingTemp(const std::string& target, std::string& tempPath)
 {
     static std::atomic<unsigned> counter{0};
@@ -135,7 +136,6 @@ int CreateSiblingTemp(const std::string& target, std::string& tempPath)
     }
     return -1;
 }
-} // namespace
 
 CStringA GetCurrentDirectory()
 {
