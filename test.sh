@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/ensure-deps.sh
 
-JOBS=$(nproc)
+JOBS=${QM_JOBS:-$(nproc)}
 export CTEST_OUTPUT_ON_FAILURE=1
 
 echo "== build (RelWithDebInfo)"
