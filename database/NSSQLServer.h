@@ -4,9 +4,12 @@
 #pragma once
 
 #include "CStringA.h"
+#include "DatabaseSearch.h"
 #include "NSDBPatient.h"
 
+#include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -17,6 +20,8 @@ class CDicomDirSeries;
 class IDicomSeriesFiles;
 class MCServiceLog;
 class MCTransferredSeries;
+class MCNetFieldArray;
+class CCStoreData;
 
 class NSSQLServer
 {
@@ -90,12 +95,69 @@ class NSSQLServer
     bool StoreImage(CStringA transferSyntax, CDicomFile* file, const CStringA& seriesFolder,
                     long long seriesKey, long long& imageKey, CStringA& storedPath);
 
+    // ---- searches (NSSQLServerSearch.cpp) ----
+    // Patients whose name and ID begin with the given texts (ignoring the case of ASCII letters), born
+    // inside the birth-date range and of the sex; an empty value sets no condition and "*" is removed.
+    static DatabaseSearch GetPatientQueryString(const CStringA& name, const CStringA& patientID,
+                                                const CStringA& birthDate, const CStringA& sex);
+    // The same, limited to patients with a study dated inside the study-date range when it is given.
+    static DatabaseSearch GetPatientQueryString(const CStringA& name, const CStringA& patientID,
+                                                const CStringA& birthDate, const CStringA& sex,
+                                                const CStringA& studyDate);
+    // Studies by UID (a "\" list matches each UID), date range, the beginnings of institution,
+    // referring physician and accession number, modality codes, and the unread status when asked.
+    static DatabaseSearch GetStudyQueryString(signed char unreadOnly, const CStringA& studyUID,
+                                              const CStringA& studyDate, const CStringA& institution,
+                                              const CStringA& physician, const CStringA& accession,
+                                              const CStringA& modalities);
+    // The same, of one patient when the key is not 0.
+    static DatabaseSearch GetStudyQueryString(signed char unreadOnly, const CStringA& studyUID,
+                                              const CStringA& studyDate, const CStringA& institution,
+                                              const CStringA& physician, const CStringA& accession,
+                                              const CStringA& modalities, long long patientKey);
+    // Studies whose MODALITIES_IN_STUDY holds one of the list's codes as a whole code; none for a list
+    // without codes.
+    static std::optional<DatabaseSearch::Condition> GetModalityFilter(const CStringA& modalities);
+    // The window's modality boxes in this order; a box counts when its byte is 1.
+    static constexpr int kModalityFlagCount = 11;
+    static const char* const kModalityFlagCodes[kModalityFlagCount];
+
+    // The runners append to the list they are given and never clear it; on a closed connection, or a
+    // search for another table, they add nothing.
+    void FindPatient(const DatabaseSearch& search, std::vector<NSDBPatient>& patients);
+    // With the filter on, a study passes when its MODALITIES_IN_STUDY is empty or holds the code of a
+    // counted flag as a whole code.
+    void FindStudy(const DatabaseSearch& search, signed char filterOn, const signed char* flags,
+                   NSDBPatient& patient);
+    void FindStudy(const DatabaseSearch& search, signed char filterOn, const signed char* flags,
+                   std::vector<NSDBStudy>& studies);
+    void FindStudy(const DatabaseSearch& search, std::vector<NSDBStudy>& studies);
+    void FindStudy(const CStringA& accessionNumber, const CStringA& studyUID,
+                   std::vector<NSDBStudy>& studies);
+    NSDBPatient FindPatientOfStudy(NSDBStudy& study);
+    // Series of the search appended to the study, each with the study's fields and all its images.
+    void FindSeries(const DatabaseSearch& search, NSDBStudy& study);
+    void FindSeries(const CStringA& seriesUID, std::vector<NSDBSeries>& series);
+    // The study row of the series' STUDY_PRKEY with its patient; an empty record when there is none.
+    NSDBStudy FindStudyOfSeries(NSDBSeries& series);
+    bool GetSeriesFileNames(long long seriesKey, std::vector<CStringA>& names);
+    static CStringA GetSeriesPath(NSDBSeries& series);
+    static CStringA GetStudyPath(NSDBSeries& series);
+    static CStringA GetPatientPath(NSDBSeries& series);
+    static CStringA GetStudyPath(NSDBStudy& study);
+    static CStringA GetPatientPath(NSDBStudy& study);
+
     // ---- transferred series (NSSQLServerTransfer.cpp) ----
     void UpdateTransferredSeries(MCServiceLog* service, std::vector<CDicomFile*>& files,
                                  std::vector<std::vector<MCTransferredSeries>>& studies,
                                  std::vector<CStringA>& folders, CStringA& error);
 
   private:
+    // Series of the search appended to the study with the study's fields; with an image search, the
+    // images of each new series that also meet it (each with the series' fields when copyIntoImages).
+    bool LoadSeries(const DatabaseSearch& search, const DatabaseSearch* images, bool copyIntoImages,
+                    NSDBStudy& study);
+
     // The PATIENT row exactly matching name and ID: its key and folder; false when there is none.
     bool FindPatientRow(const CStringA& name, const CStringA& patientID, long long& key, CStringA& folder);
     bool MakePatientFolder(const CStringA& name, const CStringA& rowName, const CStringA& rowID,
