@@ -147,6 +147,17 @@ class NSSQLServer
     static CStringA GetStudyPath(NSDBStudy& study);
     static CStringA GetPatientPath(NSDBStudy& study);
 
+    // ---- deletion and study status (NSSQLServerDeletion.cpp) ----
+    // Deletes the series with its images, then its study and its patient once nothing is left under
+    // them, all in one transaction; a study that keeps series is recounted. A flag is set when its
+    // row's folder may go: the row is gone and no remaining row names that folder. False, with every
+    // row kept and the flags false, when the connection is closed or a statement fails.
+    bool DeleteSeries(NSDBSeries& series, bool& seriesDeleted, bool& studyDeleted, bool& patientDeleted);
+    // The same from a study downwards: its series and images go with it.
+    bool DeleteStudy(NSDBStudy& study, bool& studyDeleted, bool& patientDeleted);
+    // Writes the record's STUDY_STATUS (0 unread, 1 read) to the study row of its key.
+    bool UpdateStudyStatus(NSDBStudy& study);
+
     // ---- transferred series (NSSQLServerTransfer.cpp) ----
     void UpdateTransferredSeries(MCServiceLog* service, std::vector<CDicomFile*>& files,
                                  std::vector<std::vector<MCTransferredSeries>>& studies,
@@ -157,6 +168,11 @@ class NSSQLServer
     // images of each new series that also meet it (each with the series' fields when copyIntoImages).
     bool LoadSeries(const DatabaseSearch& search, const DatabaseSearch* images, bool copyIntoImages,
                     NSDBStudy& study);
+
+    // Deletes a study's rows (series and images included) and its patient when it has no other
+    // study, inside the caller's transaction; false when a statement fails.
+    bool DeleteStudyRows(long long studyKey, const CStringA& studyPath, long long patientKey,
+                         const CStringA& patientPath, bool& studyDeleted, bool& patientDeleted);
 
     // The PATIENT row exactly matching name and ID: its key and folder; false when there is none.
     bool FindPatientRow(const CStringA& name, const CStringA& patientID, long long& key, CStringA& folder);

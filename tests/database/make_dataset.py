@@ -4,7 +4,8 @@
 usage: make_dataset.py OUT key=value ... [-- OUT key=value ...]...
 keys: name, id, study, series, sop (UIDs; "none" leaves the element out), modality, rows, columns,
 bits (8 or 16), frames (Number of Frames when given), samples (1 or 3), syntax (implicit, explicit,
-big), number (Instance Number), charset, institution (text, may hold \\xNN escapes).
+big), number (Instance Number), charset, institution (text, may hold \\xNN escapes), date (Study
+Date, 20240102 when not given), accession, birth, sex, seriesnumber.
 """
 import sys
 
@@ -39,7 +40,11 @@ def make(out, opts):
         raw = opts["institution"].encode("latin-1").decode("unicode_escape").encode("latin-1")
         ds.add_new(0x00080080, "LO", raw)
     ds.InstanceNumber = opts.get("number", "1")
-    ds.StudyDate = "20240102"
+    ds.StudyDate = opts.get("date", "20240102")
+    for key, keyword in (("accession", "AccessionNumber"), ("birth", "PatientBirthDate"), ("sex", "PatientSex"),
+                         ("seriesnumber", "SeriesNumber")):
+        if key in opts:
+            setattr(ds, keyword, opts[key])
     rows, cols = int(opts.get("rows", "16")), int(opts.get("columns", "16"))
     bits = int(opts.get("bits", "16"))
     samples = int(opts.get("samples", "1"))
