@@ -22,6 +22,7 @@ class MCServiceLog;
 class MCTransferredSeries;
 class MCNetFieldArray;
 class CCStoreData;
+class QueryKeys;
 
 class NSSQLServer
 {
@@ -158,6 +159,17 @@ class NSSQLServer
     // Writes the record's STUDY_STATUS (0 unread, 1 read) to the study row of its key.
     bool UpdateStudyStatus(NSDBStudy& study);
 
+    // ---- network answers (NSSQLServerQuery.cpp, NSSQLServerRetrieve.cpp) ----
+    // The answer identifiers of a C-FIND identifier at PATIENT, STUDY, SERIES or IMAGE level, in
+    // patient key order and then database order. The socket descriptor may be null; once it reads -1
+    // the search stops and the list ends empty. Nothing happens on a closed connection.
+    void SearchDatabase(MCNetFieldArray& query, std::vector<MCNetFieldArray>& answers,
+                        const std::atomic<int>* socket);
+    // The stored files a C-MOVE or C-GET identifier names, each existing on disk with its SOP Class
+    // UID, study by study, series by series.
+    void SearchDatabaseForFiles(MCNetFieldArray& query, std::vector<CCStoreData>& files,
+                                const std::atomic<int>* socket);
+
     // ---- transferred series (NSSQLServerTransfer.cpp) ----
     void UpdateTransferredSeries(MCServiceLog* service, std::vector<CDicomFile*>& files,
                                  std::vector<std::vector<MCTransferredSeries>>& studies,
@@ -168,6 +180,12 @@ class NSSQLServer
     // images of each new series that also meet it (each with the series' fields when copyIntoImages).
     bool LoadSeries(const DatabaseSearch& search, const DatabaseSearch* images, bool copyIntoImages,
                     NSDBStudy& study);
+
+    // The patients the keys select (by key order) and their studies that the study keys select,
+    // grouped under them; at PATIENT level of a C-FIND no studies. A retrieve takes the Patient ID
+    // whole: its files go to another node. False once the socket reads -1.
+    bool FindQueryStudies(const QueryKeys& keys, bool forRetrieve, std::vector<NSDBPatient>& patients,
+                          std::vector<NSDBStudy>& studies, const std::atomic<int>* socket);
 
     // Deletes a study's rows (series and images included) and its patient when it has no other
     // study, inside the caller's transaction; false when a statement fails.
@@ -193,6 +211,12 @@ bool WriteFileToDatabase(MCServiceLog* service, class MCNetData* data, CStringA 
                          CDicomFile*& file, CStringA& report);
 // True when a compression setting applies to the data set received in that syntax.
 bool FileNeedTransform(CDicomFile* file, CStringA& transferSyntax);
+// The C-FIND answers and the retrieve file list from a connection of their own on the database of the
+// network settings; nothing happens when it cannot be opened.
+void SearchDatabase(MCNetFieldArray& query, std::vector<MCNetFieldArray>& answers,
+                    const std::atomic<int>* socket);
+void SearchDatabaseForFiles(MCNetFieldArray& query, std::vector<CCStoreData>& files,
+                            const std::atomic<int>* socket);
 // Recounts the series the data sets were filed into and hands them back grouped by study.
 bool UpdateTransferredSeries(MCServiceLog* service, std::vector<CDicomFile*>& files,
                              std::vector<std::vector<MCTransferredSeries>>& studies,

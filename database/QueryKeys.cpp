@@ -1,0 +1,147 @@
+#include "QueryKeys.h"
+
+#include "MCNetFieldArray.h"
+#include "NSDicomString.h"
+#include "NSSQLServer.h"
+
+namespace
+{
+// The value bytes as text: the element's own length, NUL padding and anything after a NUL dropped.
+CStringA Bytes(const MCNetField& field)
+{
+    const unsigned char* data = field.GetData();
+    if (!data || field.GetDataSize() == 0) return CStringA();
+    return CStringA(reinterpret_cast<const char*>(data), field.GetDataSize());
+}
+
+CStringA Trimmed(const CStringA& text)
+{
+    CStringA out(text);
+    out.Trim();
+    return out;
+}
+
+QueryKeys::Level LevelOf(const CStringA& value)
+{
+    const CStringA word = Trimmed(value);
+    if (word.CompareNoCase("PATIENT") == 0) return QueryKeys::Level::Patient;
+    if (word.CompareNoCase("STUDY") == 0) return QueryKeys::Level::Study;
+    if (word.CompareNoCase("SERIES") == 0) return QueryKeys::Level::Series;
+    if (word.CompareNoCase("IMAGE") == 0) return QueryKeys::Level::Image;
+    return QueryKeys::Level::None;
+}
+
+// Codes of a key; a universal "*" or no code at all asks for no condition.
+std::vector<CStringA> Codes(const CStringA& value)
+{
+    std::vector<CStringA> codes = DatabaseSearch::SplitCodes(value);
+    for (const CStringA& code : codes)
+        if (code == "*") return {};
+    return codes;
+}
+
+void AddUIDs(DatabaseSearch& search, DatabaseSearch::Column column, const std::vector<CStringA>& uids)
+{
+    if (uids.size() == 1)
+        search.Equals(column, uids.front());
+    else if (!uids.empty())
+        search.OneOf(column, uids);
+}
+} // namespace
+
+QueryKeys::QueryKeys(const MCNetFieldArray& identifier)
+{
+    CStringA name, patientID, birthDate, sex, studyDate, institution, physician, seriesUIDs, modality,
+        sopUIDs;
+    struct Key
+    {
+        unsigned short group, element;
+        CStringA* target;
+    };
+    const Key keys[] = {
+        {0x0008, 0x0005, &m_charset},
+        {0x0010, 0x0010, &name},
+        {0x0010, 0x0020, &patientID},
+        {0x0010, 0x0030, &birthDate},
+        {0x0010, 0x0040, &sex},
+        {0x0008, 0x0020, &studyDate},
+        {0x0008, 0x0080, &institution},
+        {0x0008, 0x0090, &physician},
+        {0x0008, 0x0050, &m_accession},
+        {0x0020, 0x000D, &m_studyUIDs},
+        {0x0008, 0x0061, &m_modalitiesInStudy},
+        {0x0008, 0x0052, &m_levelValue},
+        {0x0020, 0x000E, &seriesUIDs},
+        {0x0008, 0x0060, &modality},
+        {0x0008, 0x0018, &sopUIDs},
+    };
+    for (unsigned long i = 0; i < identifier.GetFieldCount(); ++i)
+    {
+        const MCNetField* field = identifier.GetField(i);
+        if (!field) continue;
+        for (const Key& key : keys)
+        {
+            if (field->GetGroup() != key.group || field->GetElement() != key.element) continue;
+            // A later element with the same tag replaces an earlier one.
+            *key.target = Bytes(*field);
+            if (field->GetDataSize() > unsigned(kMaxKeyBytes)) m_matchNothing = true;
+        }
+    }
+    if (Trimmed(m_charset).IsEmpty()) m_charset = "ISO_IR 192";
+    m_level = LevelOf(m_levelValue);
+    m_name = Decoded(name, "PN");
+    m_patientID = Decoded(patientID, "LO");
+    m_birthDate = Decoded(birthDate, "DA");
+    m_sex = Decoded(sex, "CS");
+    m_studyDate = Decoded(studyDate, "DA");
+    m_institution = Decoded(institution, "LO");
+    m_physician = Decoded(physician, "PN");
+    m_accession = Trimmed(m_accession);
+    m_studyUIDs = Trimmed(m_studyUIDs);
+    m_seriesUIDs = DatabaseSearch::SplitUIDs(seriesUIDs);
+    m_sopUIDs = DatabaseSearch::SplitUIDs(sopUIDs);
+    m_modality = Codes(modality);
+}
+
+CStringA QueryKeys::Decoded(const CStringA& bytes, const char* vr)
+{
+    if (Trimmed(bytes).IsEmpty()) return CStringA();
+    const CStringA text = NSDicomString::getString_ofCodepage(bytes, m_charset, vr);
+    if (text.IsEmpty()) m_matchNothing = true;
+    return NSSQLServer::GetValidString(&text);
+}
+
+DatabaseSearch QueryKeys::PatientSearch(bool exactID) const
+{
+    DatabaseSearch search = NSSQLServer::GetPatientQueryString(m_name, exactID ? CStringA() : m_patientID,
+                                                               m_birthDate, m_sex, m_studyDate);
+    if (exactID && !m_patientID.IsEmpty()) search.Equals(DatabaseSearch::Column::PatientID, m_patientID);
+    if (m_matchNothing) search.MatchNothing();
+    return search;
+}
+
+DatabaseSearch QueryKeys::StudySearch() const
+{
+    DatabaseSearch search = NSSQLServer::GetStudyQueryString(0, m_studyUIDs, m_studyDate, m_institution,
+                                                             m_physician, m_accession, m_modalitiesInStudy);
+    if (m_matchNothing) search.MatchNothing();
+    return search;
+}
+
+DatabaseSearch QueryKeys::SeriesSearch(long long studyKey, bool withModality) const
+{
+    DatabaseSearch search(DatabaseSearch::Table::Series);
+    search.Equals(DatabaseSearch::Column::SeriesStudyPrKey, int64_t(studyKey));
+    AddUIDs(search, DatabaseSearch::Column::SeriesInstanceUID, m_seriesUIDs);
+    if (withModality && !m_modality.empty()) search.HasCode(DatabaseSearch::Column::Modality, m_modality);
+    if (m_matchNothing) search.MatchNothing();
+    return search;
+}
+
+DatabaseSearch QueryKeys::ImageSearch() const
+{
+    DatabaseSearch search(DatabaseSearch::Table::Image);
+    AddUIDs(search, DatabaseSearch::Column::SOPInstanceUID, m_sopUIDs);
+    if (m_matchNothing) search.MatchNothing();
+    return search;
+}

@@ -1,0 +1,57 @@
+// The matching keys of a peer's query or retrieve identifier, read once and turned into the searches
+// of the study tables; the C-FIND answers and the retrieve file lists share them.
+#pragma once
+
+#include "CStringA.h"
+#include "DatabaseSearch.h"
+
+class MCNetFieldArray;
+
+class QueryKeys
+{
+  public:
+    enum class Level
+    {
+        None,
+        Patient,
+        Study,
+        Series,
+        Image
+    };
+
+    // Keys longer than this match nothing: a cut value would match what the peer did not ask for.
+    static constexpr int kMaxKeyBytes = 511;
+
+    explicit QueryKeys(const MCNetFieldArray& identifier);
+
+    Level GetLevel() const { return m_level; }
+    // The Query/Retrieve Level value as received, for the answers to echo.
+    const CStringA& GetLevelValue() const { return m_levelValue; }
+
+    // Patients by name, ID (a prefix, or the whole ID when exactID), birth date and sex, limited to
+    // those with a study in the Study Date range.
+    DatabaseSearch PatientSearch(bool exactID) const;
+    // Studies by UID list, date range, institution, referring physician, accession number and
+    // modality codes.
+    DatabaseSearch StudySearch() const;
+    // The series of one study, narrowed by the Series Instance UID list and, when withModality, the
+    // Modality codes.
+    DatabaseSearch SeriesSearch(long long studyKey, bool withModality) const;
+    // Images narrowed by the SOP Instance UID list.
+    DatabaseSearch ImageSearch() const;
+    bool HasSeriesUIDs() const { return !m_seriesUIDs.empty(); }
+    bool HasSOPInstanceUIDs() const { return !m_sopUIDs.empty(); }
+
+  private:
+    // Text keys in the identifier's character set, as UTF-8 with the cleaning stored values had; a key
+    // that cannot be decoded makes every search match nothing.
+    CStringA Decoded(const CStringA& bytes, const char* vr);
+
+    Level m_level = Level::None;
+    CStringA m_levelValue;
+    bool m_matchNothing = false;
+    CStringA m_name, m_patientID, m_birthDate, m_sex, m_studyDate, m_institution, m_physician;
+    CStringA m_accession, m_studyUIDs, m_modalitiesInStudy;
+    std::vector<CStringA> m_seriesUIDs, m_modality, m_sopUIDs;
+    CStringA m_charset = "ISO_IR 192";
+};
