@@ -4,6 +4,7 @@
 #include "CDicomTag.h"
 #include "CDicomTag7FE0.h"
 #include "DicomCharset.h"
+#include "LargeBlockCache.h"
 #include "PasswordContainer.h"
 #include "Utility.h"
 
@@ -22,6 +23,7 @@ namespace
 {
 constexpr unsigned int kUndefinedLength = 0xFFFFFFFF;
 constexpr uint64_t kFirstBlock = 4096;
+constexpr size_t kMaxSpareReadBuffer = size_t(64) << 20;
 // Sequences nest a few levels in real data; a hostile file must not exhaust the stack.
 constexpr int kMaxSequenceDepth = 64;
 // Inflated data sets are bounded so that a small deflate bomb cannot take all memory.
@@ -156,12 +158,23 @@ void CDicomHeader::Clear()
 
 // ---------------------------------------------------------------- read buffer
 
+CDicomHeader::ReadBuffer& CDicomHeader::SpareReadBuffer()
+{
+    thread_local ReadBuffer spare;
+    return spare;
+}
+
 bool CDicomHeader::StartRead(FILE* file, bool whole, uint64_t firstBytes)
 {
     EndRead();
     m_nFileSize = FileSizeOf(file);
     const uint64_t want = whole ? m_nFileSize : std::min(firstBytes, m_nFileSize);
     if (m_nFileSize > SIZE_MAX) return false;
+    if (m_vReadBuffer.capacity() < want)
+    {
+        m_vReadBuffer.swap(SpareReadBuffer());
+        m_vReadBuffer.clear(); // the old bytes are never copied along when it has to grow
+    }
     m_vReadBuffer.resize(size_t(want));
     if (want && std::fread(m_vReadBuffer.data(), 1, size_t(want), file) != want)
     {
@@ -186,6 +199,10 @@ bool CDicomHeader::StartRead(const unsigned char* data, uint64_t size)
 
 void CDicomHeader::EndRead()
 {
+    // The larger buffer stays with the thread, up to a bound: a huge file's buffer is given back.
+    ReadBuffer& spare = SpareReadBuffer();
+    if (m_vReadBuffer.capacity() > spare.capacity() && m_vReadBuffer.capacity() <= kMaxSpareReadBuffer)
+        m_vReadBuffer.swap(spare);
     ReadBuffer().swap(m_vReadBuffer);
     m_pReadData = nullptr;
     m_pReadFile = nullptr;
@@ -803,7 +820,7 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     }
     for (uint64_t f = 0; f < frames; ++f)
     {
-        auto* frame = static_cast<unsigned char*>(std::malloc(size_t(frameSize)));
+        auto* frame = static_cast<unsigned char*>(LargeBlockCache::Take(size_t(frameSize)));
         if (!frame)
         {
             for (CDicomTag* e : *this)

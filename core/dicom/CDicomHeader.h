@@ -423,6 +423,9 @@ class CDicomHeader : public CTagArray
         }
     };
     using ReadBuffer = std::vector<uint8_t, NoFillAllocator<uint8_t>>;
+    // One read buffer per thread outlives the reads: the next read takes it back, so a run of files
+    // reuses pages already mapped instead of faulting fresh ones in for every file.
+    static ReadBuffer& SpareReadBuffer();
     ReadBuffer m_vReadBuffer;             // owned read buffer
     const uint8_t* m_pReadData = nullptr; // the bytes being read (ours or the caller's)
     uint64_t m_nFileSize = 0;

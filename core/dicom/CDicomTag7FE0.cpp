@@ -1,5 +1,7 @@
 #include "CDicomTag7FE0.h"
 
+#include "LargeBlockCache.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -26,7 +28,7 @@ CDicomTag7FE0::~CDicomTag7FE0()
 void CDicomTag7FE0::FreeFrames()
 {
     for (unsigned char* frame : m_vFrames)
-        free(frame);
+        LargeBlockCache::Give(frame);
     m_vFrames.clear();
     m_vFrameSizes.clear();
 }
@@ -80,7 +82,7 @@ void CDicomTag7FE0::InsertFrame(unsigned long index, unsigned char* buffer, unsi
 {
     if (index < m_vFrames.size())
     {
-        free(m_vFrames[index]);
+        LargeBlockCache::Give(m_vFrames[index]);
         m_vFrames[index] = buffer;
         m_vFrameSizes[index] = size;
         return;

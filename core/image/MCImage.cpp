@@ -84,6 +84,23 @@ MCImage::MCImage(unsigned char* lpBits, unsigned int nWidth, unsigned int nHeigh
     if (nMinValue == 0 && nMaxValue == 0) CalculateMinMaxValues();
 }
 
+MCImage* MCImage::CreateUnfilled16BitImage(unsigned int nWidth, unsigned int nHeight, bool bSigned)
+{
+    const uint64_t data = uint64_t(2) * nWidth * nHeight;
+    unsigned char* lp = AllocImage(kHeaderSize + data, false);
+    if (!lp) return nullptr;
+    std::memset(lp, 0, kHeaderSize);
+    _MIMAGEHEADER* h = Hdr(lp);
+    h->nWidth = nWidth;
+    h->nHeight = nHeight;
+    h->nBitCount = 16;
+    h->bSigned = bSigned ? 1 : 0;
+    h->nDataSize = uint32_t(data);
+    auto* image = new MCImage();
+    image->Adopt(lp);
+    return image;
+}
+
 MCImage::MCImage(unsigned int* lpValues, unsigned int nWidth, unsigned int nHeight, bool bSigned,
                  int nMinValue, int nMaxValue, int nWindowCenter, unsigned int nWindowWidth)
 {
@@ -189,12 +206,12 @@ MCImage::MCImage(short* lpBuffer, bool bSigned, unsigned int nWidth, unsigned in
 
 MCImage::~MCImage()
 {
-    std::free(m_lpImage);
+    LargeBlockCache::Give(m_lpImage);
 }
 
 unsigned int MCImage::Adopt(unsigned char* lpNew)
 {
-    if (lpNew != m_lpImage) std::free(m_lpImage);
+    if (lpNew != m_lpImage) LargeBlockCache::Give(m_lpImage);
     m_lpImage = lpNew;
     m_nSize = GetImageSize(lpNew);
     return m_nSize;

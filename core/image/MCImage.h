@@ -82,6 +82,9 @@ class MCImage
     static unsigned char* Create32BitMonoEmptyImage(unsigned int nWidth, unsigned int nHeight);
     static MCImage* CreateEmptyImage(unsigned int nWidth, unsigned int nHeight, unsigned char nBitCount,
                                      int nFillValue);
+    // A 16-bit grey image whose pixel bytes are not zeroed, for a builder that writes every pixel itself;
+    // the header holds no values, window or range yet. Null when the buffer cannot be had.
+    static MCImage* CreateUnfilled16BitImage(unsigned int nWidth, unsigned int nHeight, bool bSigned);
     unsigned char* CreateEmptyImage();
 
     // Buffer access.

@@ -2,6 +2,7 @@
 // levels.
 #pragma once
 
+#include "LargeBlockCache.h"
 #include "MCImage.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ inline uint64_t ImageSize64(const _MIMAGEHEADER* h)
 inline unsigned char* AllocImage(uint64_t nSize, bool bZero)
 {
     if (nSize < kHeaderSize || nSize > UINT32_MAX) return nullptr;
-    return static_cast<unsigned char*>(bZero ? std::calloc(1, size_t(nSize)) : std::malloc(size_t(nSize)));
+    return static_cast<unsigned char*>(bZero ? std::calloc(1, size_t(nSize)) : LargeBlockCache::Take(size_t(nSize)));
 }
 
 inline void WriteGrayRamp(tagINVRGBQUAD* palette)

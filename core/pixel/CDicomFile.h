@@ -309,6 +309,9 @@ class CDicomFile : public CDicomHeader
                          unsigned int height);
     void Create16BitBody(unsigned int frame, short* samples, unsigned int size, unsigned int width,
                          unsigned int height, char depth);
+    // A 16-bit frame image from stored or decoded bytes, converted straight into the image's buffer.
+    void Create16BitFrame(unsigned int frame, const unsigned char* data, uint64_t available, unsigned int width,
+                          unsigned int height, char depth);
     void CreateNativeFrame(unsigned int frame, unsigned int width, unsigned int height, char depth);
     void CreateDecodedFrame(unsigned int frame, unsigned char* decoded, unsigned long decodedSize,
                             unsigned int width, unsigned int height, char depth);
@@ -321,6 +324,10 @@ class CDicomFile : public CDicomHeader
     // `available` bytes of data.
     unsigned char* CharSamples(const unsigned char* data, uint64_t available, unsigned int* size);
     short* ShortSamples(const unsigned char* data, uint64_t available, unsigned int* size);
+    // Whether `available` bytes hold a frame's samples, and the conversion itself into PixelCount()
+    // 16-bit samples at out.
+    bool ShortSamplesFit(uint64_t available) const;
+    void ShortSamplesInto(const unsigned char* data, short* out) const;
     int* IntSamples(const unsigned char* data, uint64_t available, unsigned int* size);
     uint64_t PixelCount() const;
     // True when the frames were read as big-endian 16-bit words.

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
 
 namespace
 {
@@ -62,6 +64,54 @@ void ExchangeHalves(void* data, unsigned int size)
         unsigned char t[2] = {p[k], p[k + 1]};
         p[k] = p[k + 2], p[k + 1] = p[k + 3], p[k + 2] = t[0], p[k + 3] = t[1];
     }
+}
+
+// The smallest and largest of 16-bit samples, leaving out every sample equal to skip when kSkip. The
+// bounds run in fixed blocks of lanes without branches, which the compiler turns into vector code.
+// Without any sample counted, lo ends above hi.
+template <class T, bool kSkip> void SampleBounds(const T* data, size_t count, T skip, T& lo, T& hi)
+{
+    constexpr T kTop = std::numeric_limits<T>::max(), kBottom = std::numeric_limits<T>::min();
+    constexpr size_t kLanes = 32;
+    T los[kLanes], his[kLanes];
+    std::fill(los, los + kLanes, kTop);
+    std::fill(his, his + kLanes, kBottom);
+    size_t k = 0;
+    for (; k + kLanes <= count; k += kLanes)
+        for (size_t j = 0; j < kLanes; ++j)
+        {
+            const T v = data[k + j];
+            const bool out = kSkip && v == skip;
+            los[j] = std::min(los[j], out ? kTop : v);
+            his[j] = std::max(his[j], out ? kBottom : v);
+        }
+    lo = kTop;
+    hi = kBottom;
+    for (; k < count; ++k)
+        if (!(kSkip && data[k] == skip))
+        {
+            lo = std::min(lo, data[k]);
+            hi = std::max(hi, data[k]);
+        }
+    for (size_t j = 0; j < kLanes; ++j)
+    {
+        lo = std::min(lo, los[j]);
+        hi = std::max(hi, his[j]);
+    }
+}
+
+template <class T> bool SampleRange(const T* data, size_t count, bool skipping, int skip, int& min, int& max)
+{
+    T lo, hi;
+    if (skipping)
+        SampleBounds<T, true>(data, count, T(skip), lo, hi);
+    else
+        SampleBounds<T, false>(data, count, T(0), lo, hi);
+    // A lone value at the type's top or bottom that was skipped leaves lo above hi: nothing counted.
+    if (lo > hi) return false;
+    min = lo;
+    max = hi;
+    return true;
 }
 
 // Runs a frame loop to its end before the read goes on: the read stays synchronous for its caller.
@@ -286,37 +336,41 @@ short* CDicomFile::GetShortImage(unsigned char* data, unsigned int* size)
 short* CDicomFile::ShortSamples(const unsigned char* data, uint64_t available, unsigned int* size)
 {
     const uint64_t n = PixelCount();
-    if (!data || n == 0 || 2 * n > UINT32_MAX) return nullptr;
-    short* out = nullptr;
+    if (!data || n == 0 || 2 * n > UINT32_MAX || !ShortSamplesFit(available)) return nullptr;
+    auto* out = static_cast<short*>(malloc((size_t)(2 * n)));
+    if (!out) return nullptr;
+    ShortSamplesInto(data, out);
+    if (size) *size = (unsigned int)(2 * n);
+    return out;
+}
+
+bool CDicomFile::ShortSamplesFit(uint64_t available) const
+{
+    const uint64_t n = PixelCount();
+    if (m_nBitsAllocated == 16 && m_nBitsStored != 8) return available >= 2 * n;
+    if (m_nBitsAllocated == 12) return available >= n * 3 / 2;
+    if (m_nBitsAllocated == 8 || (m_nBitsAllocated == 16 && m_nBitsStored == 8)) return available >= n;
+    return false;
+}
+
+void CDicomFile::ShortSamplesInto(const unsigned char* data, short* out) const
+{
+    const uint64_t n = PixelCount();
     if (m_nBitsAllocated == 16 && m_nBitsStored != 8)
-    {
-        if (available < 2 * n) return nullptr;
-        out = static_cast<short*>(malloc((size_t)(2 * n)));
-        if (out) memcpy(out, data, (size_t)(2 * n));
-    }
+        memcpy(out, data, (size_t)(2 * n));
     else if (m_nBitsAllocated == 12)
     {
         const uint64_t packed = n * 3 / 2;
-        if (available < packed) return nullptr;
-        out = static_cast<short*>(calloc((size_t)n, 2));
-        if (!out) return nullptr;
         for (uint64_t k = 0, j = 0; k < n; k += 2, j += 3)
         {
             const unsigned b0 = data[j], b1 = j + 1 < packed ? data[j + 1] : 0;
             out[k] = (short)(b0 + 256 * (b1 & 0x0F));
-            if (k + 1 < n && j + 2 < packed) out[k + 1] = (short)(16 * data[j + 2] + (b1 >> 4));
+            if (k + 1 < n) out[k + 1] = j + 2 < packed ? (short)(16 * data[j + 2] + (b1 >> 4)) : 0;
         }
     }
-    else if (m_nBitsAllocated == 8 || (m_nBitsAllocated == 16 && m_nBitsStored == 8))
-    {
-        if (available < n) return nullptr;
-        out = static_cast<short*>(malloc((size_t)(2 * n)));
-        if (out)
-            for (uint64_t k = 0; k < n; ++k)
-                out[k] = (short)data[k];
-    }
-    if (out && size) *size = (unsigned int)(2 * n);
-    return out;
+    else
+        for (uint64_t k = 0; k < n; ++k)
+            out[k] = (short)data[k];
 }
 
 int* CDicomFile::GetIntImage(unsigned int frame, unsigned int* size)
@@ -398,20 +452,13 @@ int CDicomFile::CalculateMinMaxValues(short* data, unsigned int size, int& max, 
     min = 268435455;
     int padding = 0;
     const bool hasPadding = GetPaddingValue(padding);
-    const unsigned int count = data ? size / 2 : 0;
-    for (unsigned int k = 0; k < count; ++k)
-    {
-        const int v = isSigned ? (int)data[k] : (int)(uint16_t)data[k];
-        if (hasPadding)
-        {
-            const int p = isSigned ? (int)(int16_t)padding : (int)(uint16_t)padding;
-            if (v == p) continue;
-        }
-        else if (!isSigned && v == 65535)
-            continue;
-        min = std::min(min, v);
-        max = std::max(max, v);
-    }
+    const size_t count = data ? size / 2 : 0;
+    // The padding value is left out; without one, unsigned data leaves out 65535.
+    if (isSigned)
+        SampleRange(data, count, hasPadding, (int)(int16_t)padding, min, max);
+    else
+        SampleRange(reinterpret_cast<const uint16_t*>(data), count, true,
+                    hasPadding ? (int)(uint16_t)padding : 65535, min, max);
     m_nMinValue = min;
     m_nMaxValue = max;
     return max;
@@ -647,6 +694,38 @@ void CDicomFile::Create16BitBody(unsigned int frame, short* samples, unsigned in
     m_vImages[frame] = image;
 }
 
+void CDicomFile::Create16BitFrame(unsigned int frame, const unsigned char* data, uint64_t available,
+                                  unsigned int width, unsigned int height, char depth)
+{
+    const uint64_t n = PixelCount();
+    if (!data || n == 0 || 2 * n > UINT32_MAX || !ShortSamplesFit(available)) return;
+    // Palette images and images of another size than the stored frame are built from a sample copy.
+    if (IsPaletteColor() || (uint64_t)width * height != n)
+    {
+        unsigned int size = 0;
+        Create16BitBody(frame, ShortSamples(data, available, &size), size, width, height, depth);
+        return;
+    }
+    // Otherwise the samples are converted straight into the image's own buffer.
+    std::unique_ptr<MCImage> image(MCImage::CreateUnfilled16BitImage(width, height, false));
+    if (!image || !image->GetImage()) return;
+    auto* samples = reinterpret_cast<short*>(image->GetImageBits());
+    ShortSamplesInto(data, samples);
+    int max, min;
+    bool isSigned;
+    CalculateMinMaxValues(samples, (unsigned int)(2 * n), max, min, isSigned);
+    const Window w = WindowAfterSetUp(*this, frame, max, min);
+    image->SetSigned(isSigned);
+    image->SetMinValue(min);
+    image->SetMaxValue(max);
+    image->SetWindow(w.center, (unsigned int)w.width);
+    // As an image made from samples: a range of 0..0 is taken from the pixels themselves.
+    if (min == 0 && max == 0) image->CalculateMinMaxValues();
+    image->SetMono1(IsMonochrome1());
+    if (m_bFreeImages) delete m_vImages[frame];
+    m_vImages[frame] = image.release();
+}
+
 void CDicomFile::CreateNativeFrame(unsigned int frame, unsigned int width, unsigned int height, char depth)
 {
     if (frame >= m_vImages.size()) return;
@@ -668,8 +747,9 @@ void CDicomFile::CreateNativeFrame(unsigned int frame, unsigned int width, unsig
     }
     else
     {
-        short* samples = GetShortImage(frame, &size);
-        Create16BitBody(frame, samples, size, width, height, depth);
+        uint64_t available = 0;
+        const unsigned char* data = FrameData(frame, available);
+        Create16BitFrame(frame, data, available, width, height, depth);
     }
 }
 
@@ -684,10 +764,7 @@ void CDicomFile::CreateDecodedFrame(unsigned int frame, unsigned char* decoded, 
         Create8BitBody(frame, samples, size, width, height, depth);
     }
     else
-    {
-        short* samples = ShortSamples(decoded, decodedSize, &size);
-        Create16BitBody(frame, samples, size, width, height, depth);
-    }
+        Create16BitFrame(frame, decoded, decodedSize, width, height, depth);
 }
 
 // ---------------------------------------------------------------- whole file and single frame
@@ -723,8 +800,9 @@ void CDicomFile::CreateImagesCompressed(bool (CDicomFile::*decoder)(), unsigned 
                 }
                 else
                 {
-                    short* samples = GetShortImage((unsigned int)i, &size);
-                    Create16BitBody((unsigned int)i, samples, size, width, height, depth);
+                    uint64_t available = 0;
+                    const unsigned char* data = FrameData((unsigned int)i, available);
+                    Create16BitFrame((unsigned int)i, data, available, width, height, depth);
                 }
             }
         });

@@ -2,6 +2,7 @@
 #include "CDicomFile.h"
 
 #include "CDicomTag7FE0.h"
+#include "LargeBlockCache.h"
 #include "MCImage.h"
 
 #include <cstdlib>
@@ -148,7 +149,7 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
         }
         const unsigned char* src = image->GetImageBits();
         const uint64_t available = (uint64_t)image->GetLineWidth() * image->GetHeight();
-        auto* out = static_cast<unsigned char*>(malloc((size_t)frameBytes));
+        auto* out = static_cast<unsigned char*>(LargeBlockCache::Take((size_t)frameBytes));
         if (!out) return false;
         // Bytes the image does not cover stay zero.
         if (layout == Layout::Monochrome && bits == 12)

@@ -170,6 +170,53 @@ TEST(CDicomFileWindow, RescaledAccessorsAndRanges)
     EXPECT_EQ(v, -1);
 }
 
+// Long frames go through the blocked range loop: it must agree with a plain loop for either sign, with
+// and without a padding value, with the extremes of the type and the left-out value in any lane.
+TEST(CDicomFileWindows, SampleRangeOfLongFramesMatchesAPlainLoop)
+{
+    struct Case
+    {
+        bool isSigned;
+        const char* padding; // SS or US value bytes, null for none
+    } cases[] = {{false, nullptr}, {true, nullptr}, {false, "\x10\x00"}, {true, "\x00\x80"}};
+    for (const Case& c : cases)
+        for (size_t count : {31u, 32u, 33u, 1000u, 4099u})
+        {
+            CDicomFile f;
+            Add(f, Words(0x0028, 0x0103, "US", {uint16_t(c.isSigned ? 1 : 0)}));
+            if (c.padding) Add(f, Raw(0x0028, 0x0120, c.isSigned ? "SS" : "US", c.padding, 2));
+            f.SetPixelModule(f);
+            std::vector<int16_t> samples(count);
+            uint32_t seed = 12345u + (uint32_t)count;
+            for (int16_t& v : samples)
+                v = int16_t((seed = seed * 1103515245u + 12345u) >> 16);
+            // Extremes and the left-out values spread over lanes and the tail.
+            samples[count / 3] = int16_t(-32768);
+            samples[count / 2] = int16_t(32767);
+            samples[count - 1] = int16_t(-1); // 65535 unsigned
+            samples[count / 4] = 16;
+            samples[0] = int16_t(0x8000);
+            int pad = 0;
+            const bool hasPad = f.GetPaddingValue(pad);
+            int expMin = 268435455, expMax = -268435455;
+            for (int16_t raw : samples)
+            {
+                const int v = c.isSigned ? int(raw) : int(uint16_t(raw));
+                const int skip = hasPad ? (c.isSigned ? int(int16_t(pad)) : int(uint16_t(pad)))
+                                        : (c.isSigned ? INT32_MIN : 65535);
+                if (v == skip) continue;
+                expMin = std::min(expMin, v);
+                expMax = std::max(expMax, v);
+            }
+            int max = 0, min = 0;
+            bool isSigned = false;
+            f.CalculateMinMaxValues(samples.data(), unsigned(2 * count), max, min, isSigned);
+            EXPECT_EQ(isSigned, c.isSigned);
+            EXPECT_EQ(min, expMin) << count << (c.padding ? " padded" : "");
+            EXPECT_EQ(max, expMax) << count << (c.padding ? " padded" : "");
+        }
+}
+
 TEST(CDicomFileNames, PathsAndTitles)
 {
     struct Case
