@@ -1,5 +1,6 @@
-// The image processor: runs one filter or geometric change on a copy of one image, writing computed values
-// only into the selected pixels of its processing rectangle, and hands the new image to the caller.
+// The image processor: runs one filter, tonal change or geometric change on a copy of one image, writing
+// computed values only into the selected pixels of its processing rectangle, and hands the new image to
+// the caller.
 #pragma once
 
 #include "CRect.h"
@@ -122,6 +123,21 @@ class CImageProc
     MCImage* CustomMask(const tagMASKLIST& list);
     MCImage* CustomMaskBatchMode(const tagMASKLIST& list);
 
+    // Tonal adjustments through tables built from the image's histogram or from a parameter. An 8-bit
+    // palette colour image comes back as 24-bit colour (Invert edits its palette instead).
+    MCImage* AutoLevels();
+    MCImage* AutoContrast();
+    MCImage* Invert();
+    MCImage* Equalize();
+    MCImage* EqualizePerChannel();
+    // Gammas are held to 0.2..5.0; above 1 brightens.
+    MCImage* GammaCorrection(double dGamma);
+    MCImage* GammaCorrection(double dGamma0, double dGamma1, double dGamma2);
+
+    // Brightness and contrast in percent (-100..100); the histogram, when given, receives the new values
+    // of the mapped pixels (256 bins, or maximum - minimum + 1 for 16-bit and 32-bit grey images).
+    MCImage* BrightnessContrast(short nBrightness, short nContrast, int* pHistogram);
+
   private:
     enum class Edge
     {
@@ -138,6 +154,13 @@ class CImageProc
     // The selection's bounding rectangle clipped to the image; false when there is nothing to move.
     bool RegionRect(CRect& rect) const;
     void PutRegion(unsigned char* pBits, unsigned char* pBlock, bool bSelectedOnly);
+    // Runs op on a processor bound to a 24-bit copy of the source, with the same selection and rectangle;
+    // null when the copy cannot be made.
+    template <typename Op> MCImage* ThroughColour(Op op);
+    // The level threshold of the automatic stretches: an area n over its square root.
+    double LevelThreshold() const;
+    // The number of pixels the equalisation divides by.
+    double EqualizeCount() const;
 
     MCImage* m_pImage = nullptr;
     MCRegion* m_pRegion = nullptr;

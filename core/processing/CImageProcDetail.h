@@ -12,6 +12,8 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace imageproc
 {
@@ -261,4 +263,72 @@ template <typename Body> MCImage* Process(MCImage* source, MCRegion* region, con
     }
     return copy;
 }
+// True for the depths the tonal operations handle (8, 16, 24 and 32 bits); they return null for others.
+inline bool Handled(MCImage* image)
+{
+    if (!image || !image->GetImage()) return false;
+    const Format f = FormatOf(image);
+    return f != Format::Other && f != Format::Refused;
+}
+
+// Truncation toward zero for values that go on into further arithmetic: NaN gives 0 and the result stays
+// well inside int64, so no conversion is undefined.
+inline int64_t Trunc(double v)
+{
+    if (!(v == v)) return 0;
+    return int64_t(std::clamp(v, -9.0e15, 9.0e15));
+}
+
+// An 8-bit table entry from a double: truncated toward zero, clamped to 0..255.
+inline int ByteOf(double v)
+{
+    return int(TruncClamp(v, 0, 255));
+}
+
+// Calls f(x, y) for every selected pixel of the processing rectangle, row by row.
+template <typename F> void ForSelected(const Job& job, F&& f)
+{
+    for (int y = job.rect.top; y <= job.rect.bottom; ++y)
+        for (int x = job.rect.left; x <= job.rect.right; ++x)
+            if (job.Selected(x, y)) f(x, y);
+}
+
+// Spans of values wider than this are mapped value by value instead of through a table, so a 32-bit image
+// never asks for gigabytes of table.
+constexpr uint64_t kMaxTableEntries = uint64_t(1) << 20;
+
+// The map of every value lo..hi (lo <= hi) through f(index), index = value - lo. It is tabulated when the
+// span is small; a value outside lo..hi is brought to the nearer end first, so no index leaves the table.
+template <typename F> class RangeMap
+{
+  public:
+    RangeMap(int64_t lo, int64_t hi, F f) : m_lo(lo), m_hi(hi), m_f(std::move(f))
+    {
+        const uint64_t n = uint64_t(hi - lo) + 1;
+        if (n > kMaxTableEntries) return;
+        m_table.resize(size_t(n));
+        for (uint64_t j = 0; j < n; ++j)
+            m_table[size_t(j)] = m_f(int64_t(j));
+    }
+    int64_t operator()(int64_t v) const { return AtIndex(std::clamp(v, m_lo, m_hi) - m_lo); }
+    // index must lie in 0..hi - lo.
+    int64_t AtIndex(int64_t j) const { return m_table.empty() ? m_f(j) : m_table[size_t(j)]; }
+
+  private:
+    int64_t m_lo, m_hi;
+    F m_f;
+    std::vector<int64_t> m_table;
+};
 } // namespace imageproc
+
+template <typename Op> MCImage* CImageProc::ThroughColour(Op op)
+{
+    MCImage colour(m_pImage);
+    if (!colour.GetImage() || !colour.ConvertTo24Bit() || colour.GetImageBitCount() != 24 ||
+        colour.GetFileMode() == MCImage::kMode32BitGray)
+        return nullptr;
+    CImageProc proc(&colour, m_pRegion);
+    // The rectangle is kept: pixels outside it must stay as they were, palette image or not.
+    proc.SetRect(m_rect);
+    return op(proc);
+}

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -174,5 +175,39 @@ inline std::vector<uint8_t> MaskOf(const MCRegion& region, int w, int h)
         for (int x = 0; x < w; ++x)
             if (region.IsInsideRegion(x, y)) m[size_t(y) * w + x] = 255;
     return m;
+}
+inline std::unique_ptr<MCImage> Grey(const std::vector<uint8_t>& v, unsigned w, unsigned h)
+{
+    return FromBytes(Kind::Grey8, v, w, h);
+}
+
+// A 16-bit image of the given values with the header range set explicitly.
+inline std::unique_ptr<MCImage> Grey16(const std::vector<int>& v, unsigned w, unsigned h, bool bSigned, int lo, int hi)
+{
+    std::vector<uint8_t> b;
+    for (int x : v)
+        b.push_back(uint8_t(x)), b.push_back(uint8_t(unsigned(x) >> 8));
+    auto image = FromBytes(bSigned ? Kind::Signed16 : Kind::Unsigned16, b, w, h);
+    image->SetMinValue(lo);
+    image->SetMaxValue(hi);
+    return image;
+}
+
+// An 8-bit image whose palette is not grey.
+inline std::unique_ptr<MCImage> PaletteColour(unsigned w, unsigned h, uint32_t seed)
+{
+    auto image = Random(Kind::Grey8, w, h, seed);
+    tagINVRGBQUAD* pal = image->GetImagePalette();
+    for (int i = 0; i < 256; ++i)
+        pal[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0};
+    return image;
+}
+
+// Runs one operation on a fresh processor and owns its result.
+inline std::unique_ptr<MCImage> Apply(MCImage* image, const std::function<MCImage*(CImageProc&)>& op,
+                             MCRegion* region = nullptr)
+{
+    CImageProc proc(image, region);
+    return std::unique_ptr<MCImage>(op(proc));
 }
 } // namespace proctest

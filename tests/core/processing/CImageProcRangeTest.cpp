@@ -1,0 +1,103 @@
+// Every tonal, threshold, fill and two-image operation on every pixel format with headers that do not
+// bound the pixels: the full 32-bit range, a narrow range most values lie outside, and a range whose
+// maximum lies below its minimum. Each gives a result or null, keeps the unselected pixels, and stays
+// clean under the sanitizers.
+#include "ProcTestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace proctest;
+
+namespace
+{
+struct Op
+{
+    const char* name;
+    std::function<MCImage*(CImageProc&)> run;
+    bool selectionBound; // writes only selected pixels inside the rectangle
+};
+
+const std::vector<Op>& Ops()
+{
+    static const std::vector<Op> ops = {
+        {"AutoLevels", [](CImageProc& p) { return p.AutoLevels(); }, true},
+        {"AutoContrast", [](CImageProc& p) { return p.AutoContrast(); }, true},
+        {"Invert", [](CImageProc& p) { return p.Invert(); }, true},
+        {"Equalize", [](CImageProc& p) { return p.Equalize(); }, true},
+        {"EqualizePerChannel", [](CImageProc& p) { return p.EqualizePerChannel(); }, true},
+        {"Gamma", [](CImageProc& p) { return p.GammaCorrection(2.2); }, true},
+        {"Gamma3", [](CImageProc& p) { return p.GammaCorrection(0.5, 1.5, 3.0); }, true},
+        {"BrightnessContrast", [](CImageProc& p) { return p.BrightnessContrast(20, 40, nullptr); }, true},
+        {"BrightnessContrastLow", [](CImageProc& p) { return p.BrightnessContrast(-30, -60, nullptr); }, true},
+    };
+    return ops;
+}
+
+const Kind kKinds[] = {Kind::Grey8,      Kind::Signed16, Kind::Unsigned16, Kind::Signed32,
+                       Kind::Unsigned32, Kind::Rgb24,    Kind::Rgba32};
+} // namespace
+
+TEST(CImageProcRange, EveryOperationCopesWithHeadersThatDoNotBoundThePixels)
+{
+    const int w = 23, h = 19;
+    auto region = Disc(w, h, 8);
+    const std::vector<uint8_t> mask = MaskOf(*region, w, h);
+    const CRect rect(3, 2, 18, 15);
+    struct Header
+    {
+        int lo, hi;
+    };
+    const Header headers[] = {{INT32_MIN, INT32_MAX}, {0, INT32_MAX}, {100, 200}, {300, -300}, {-1024, 3071}};
+    for (Kind k : kKinds)
+        for (const Header& hd : headers)
+        {
+            auto image = Random(k, w, h, 7 + unsigned(k));
+            if (!IsColour(k) && k != Kind::Grey8)
+            {
+                image->SetMinValue(hd.lo);
+                image->SetMaxValue(hd.hi);
+            }
+            const std::vector<uint8_t> before = Pixels(*image);
+            for (const Op& op : Ops())
+            {
+                CImageProc proc(image.get(), region.get());
+                proc.SetRect(rect);
+                std::unique_ptr<MCImage> result(op.run(proc));
+                const std::string what = std::string(op.name) + " " + Name(k) + " " + std::to_string(hd.lo) +
+                                         ".." + std::to_string(hd.hi);
+                if (!result) continue;
+                ASSERT_EQ(result->GetWidth(), unsigned(w)) << what;
+                const std::vector<uint8_t> after = Pixels(*result);
+                ASSERT_EQ(after.size(), before.size()) << what;
+                if (!op.selectionBound) continue;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                    {
+                        const size_t at = (size_t(y) * w + x) * Bytes(k);
+                        const bool free = rect.PtInRect(CPoint(x, y)) && mask[size_t(y) * w + x] == 255;
+                        if (!free)
+                        {
+                            ASSERT_EQ(0, std::memcmp(&after[at], &before[at], Bytes(k)))
+                                << what << " wrote (" << x << ", " << y << ")";
+                        }
+                        if (k == Kind::Rgba32)
+                        {
+                            ASSERT_EQ(after[at + 3], before[at + 3]) << what;
+                        }
+                    }
+            }
+            EXPECT_EQ(Pixels(*image), before) << "the source was written";
+        }
+}
+
+TEST(CImageProcRange, UnhandledDepthsAndMissingSourcesGiveNull)
+{
+    auto image = Random(Kind::Grey8, 8, 8, 1);
+    image->GetImageHeader()->nBitCount = 1;
+    CImageProc one(image.get()), none(nullptr);
+    for (const Op& op : Ops())
+    {
+        EXPECT_EQ(op.run(one), nullptr) << op.name;
+        EXPECT_EQ(op.run(none), nullptr) << op.name;
+    }
+}
