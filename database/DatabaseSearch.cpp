@@ -170,6 +170,14 @@ DatabaseSearch& DatabaseSearch::WithStudyIn(const DateRange& range)
     return *this;
 }
 
+DatabaseSearch DatabaseSearch::SeriesOfStudy(long long studyKey, const CStringA& studyUID)
+{
+    DatabaseSearch search(Table::Series);
+    search.Equals(Column::SeriesStudyPrKey, int64_t(studyKey));
+    if (!studyUID.IsEmpty()) search.Equals(Column::SeriesStudyInstanceUID, studyUID);
+    return search;
+}
+
 DatabaseSearch& DatabaseSearch::MatchNothing()
 {
     m_nothing = true;

@@ -89,6 +89,10 @@ class DatabaseSearch
     DatabaseSearch& WithStudyIn(const DateRange& range);
     DatabaseSearch& MatchNothing();
 
+    // The fixed search of the database window: the series of a study, by its key and, when given, its
+    // Study Instance UID.
+    static DatabaseSearch SeriesOfStudy(long long studyKey, const CStringA& studyUID = CStringA());
+
     // For the runners: "SELECT <columns> FROM <table> WHERE ... ORDER BY <key>" with its values in
     // parameter order; false when the search matches nothing, so that no statement need run.
     bool Compose(const char* columns, std::string& sql, std::vector<Value>& values) const;

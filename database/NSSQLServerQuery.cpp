@@ -8,6 +8,7 @@
 #include "SQLStatement.h"
 
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 namespace
@@ -235,10 +236,27 @@ bool NSSQLServer::FindQueryStudies(const QueryKeys& keys, bool forRetrieve,
                                    std::vector<NSDBPatient>& patients, std::vector<NSDBStudy>& studies,
                                    const std::atomic<int>* socket)
 {
-    FindPatient(keys.PatientSearch(forRetrieve), patients);
-    if (keys.GetLevel() == QueryKeys::Level::Patient && !forRetrieve) return !Closed(socket);
+    if (keys.GetLevel() == QueryKeys::Level::Patient && !forRetrieve)
+    {
+        FindPatient(keys.PatientSearch(forRetrieve), patients);
+        return !Closed(socket);
+    }
     std::vector<NSDBStudy> found;
     FindStudy(keys.StudySearch(), found);
+    // Only the patients of the studies found need reading; a long list reads them all instead.
+    DatabaseSearch patientSearch = keys.PatientSearch(forRetrieve);
+    if (found.empty()) return !Closed(socket);
+    std::set<int32_t> keysFound;
+    for (const NSDBStudy& study : found)
+        keysFound.insert(study.record.nPatientPrKey);
+    if (keysFound.size() <= 500)
+    {
+        std::vector<CStringA> patientKeys;
+        for (int32_t key : keysFound)
+            patientKeys.push_back(std::to_string(key).c_str());
+        patientSearch.OneOf(DatabaseSearch::Column::PatientPrKey, patientKeys);
+    }
+    FindPatient(patientSearch, patients);
     // Studies grouped under their patients in patient order; a study whose patient was not found goes.
     std::unordered_map<int32_t, std::vector<size_t>> byPatient;
     for (size_t i = 0; i < found.size(); ++i)

@@ -186,9 +186,9 @@ TEST_F(Search, SeriesImagesAndTheStudyOfASeriesByItsKey)
 
     std::vector<NSDBStudy> studies;
     server.FindStudy("", "1.1", studies);
-    server.FindSeries(DatabaseSearch(DatabaseSearch::Table::Series)
-                          .Equals(DatabaseSearch::Column::SeriesStudyPrKey, int64_t(1)),
-                      studies[0]);
+    server.FindSeries(DatabaseSearch::SeriesOfStudy(6, "1.2"), studies[1]);
+    EXPECT_TRUE(studies[1].series.empty());
+    server.FindSeries(DatabaseSearch::SeriesOfStudy(1, "1.1"), studies[0]);
     ASSERT_EQ(studies[0].series.size(), 1u);
     ASSERT_EQ(studies[0].series[0].images.size(), 3u);
     EXPECT_EQ(studies[0].series[0].images[2].record.series.study.patient.strPatientName,
