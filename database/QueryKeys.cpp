@@ -84,7 +84,10 @@ QueryKeys::QueryKeys(const MCNetFieldArray& identifier)
             if (field->GetGroup() != key.group || field->GetElement() != key.element) continue;
             // A later element with the same tag replaces an earlier one.
             *key.target = Bytes(*field);
-            if (field->GetDataSize() > unsigned(kMaxKeyBytes)) m_matchNothing = true;
+            // Measured without the padding that makes its length even.
+            CStringA value(*key.target);
+            value.TrimRight();
+            if (value.GetLength() > kMaxKeyBytes) m_matchNothing = true;
         }
     }
     if (Trimmed(m_charset).IsEmpty()) m_charset = "ISO_IR 192";

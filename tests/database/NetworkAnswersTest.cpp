@@ -379,10 +379,10 @@ TEST_F(NetworkAnswers, AnswersCarryTheHierarchyTheirTypesAndTheirEncoding)
                         "SeriesInstanceUID=" + R + ".1.1", "SOPInstanceUID", "Rows", "BitsAllocated"});
     ASSERT_EQ(images.size(), 2u);
     const std::string image = Dump(images[1], dir + "/image.bin");
-    for (const std::string& line : std::vector<std::string>
-         {"(0008,0005) CS [ISO_IR 192]", "(0008,0018) UI [" + R + ".1.1.2]", "(0008,0052) CS [IMAGE]",
-          "(0020,000d) UI [" + R + ".1]", "(0020,000e) UI [" + R + ".1.1]", "(0028,0010) US 16",
-          "(0028,0100) US 16"})
+    for (const std::string& line :
+         std::vector<std::string>{"(0008,0005) CS [ISO_IR 192]", "(0008,0018) UI [" + R + ".1.1.2]",
+                                  "(0008,0052) CS [IMAGE]", "(0020,000d) UI [" + R + ".1]",
+                                  "(0020,000e) UI [" + R + ".1.1]", "(0028,0010) US 16", "(0028,0100) US 16"})
         EXPECT_NE(image.find(line), std::string::npos) << line << "\n" << image;
 
     auto studies = Find({"QueryRetrieveLevel=STUDY", "StudyInstanceUID=" + R + ".1", "ModalitiesInStudy",
@@ -414,6 +414,7 @@ TEST_F(NetworkAnswers, OverlongKeysClosedAssociationsAndLevels)
     EXPECT_EQ(Find({"QueryRetrieveLevel=STUDY", "StudyInstanceUID=" + list}).size(), 0u);
     EXPECT_EQ(Files({"QueryRetrieveLevel=STUDY", "StudyInstanceUID=" + list}).size(), 0u);
     list.resize(list.rfind('\\', 511));
+    list.resize(511, '9');
     EXPECT_EQ(Find({"QueryRetrieveLevel=STUDY", "StudyInstanceUID=" + list}).size(), 1u);
 
     // A level is read without its blanks and its case, and echoed as received.
