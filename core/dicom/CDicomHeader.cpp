@@ -775,6 +775,18 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     // Pixel data without a usable pixel description (no rows, columns or bits) cannot be
     // split into frames; it is kept as one plain value rather than failing the whole read.
     if (pixel && (m_nRows <= 0 || m_nColumns <= 0 || m_nBitsAllocated <= 0)) pixel = nullptr;
+    // Frames come from the value's own bytes. A short last frame is kept, zero-filled, only when
+    // at least half of it is there: a header could otherwise make a few bytes of data allocate a
+    // frame of gigabytes. Data that holds no frame under this rule stays one plain value.
+    uint64_t frameSize = 0, present = 0, available = 0;
+    if (pixel)
+    {
+        frameSize = ReadFrameSize();
+        available = std::min(length, m_nFileSize > Position() ? m_nFileSize - Position() : 0);
+        if (frameSize && frameSize <= 0xFFFFFFFFull)
+            present = available / frameSize + ((available % frameSize) * 2 >= frameSize ? 1 : 0);
+        if (present == 0) pixel = nullptr;
+    }
     if (!pixel)
     {
         if (!Ensure(length)) return false;
@@ -794,13 +806,8 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
         return true;
     }
 
-    // Native pixel data is split into frames.
-    const uint64_t frameSize = ReadFrameSize();
-    if (frameSize == 0 || frameSize > 0xFFFFFFFFull) return false;
-    // Only the value's own bytes go into frames, and only as many frames as they hold: a declared
-    // count beyond them makes no records. A short last frame is kept with the rest zero.
-    const uint64_t available = std::min(length, m_nFileSize - Position());
-    const uint64_t present = std::max<uint64_t>((available + frameSize - 1) / frameSize, 1);
+    // Native pixel data is split into frames, only as many as its bytes hold: a declared count
+    // beyond them makes no records.
     const uint64_t frames =
         m_bPreviewMode ? 1 : std::min<uint64_t>(uint64_t(std::max<int32_t>(m_nFrames, 1)), present);
     const uint64_t total = frames * frameSize;

@@ -456,3 +456,48 @@ TEST(CDicomHeader, DeflatedDataSetIsInflated)
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(pixels->GetFrameCount(), 1u);
 }
+
+// Native frames come from the bytes present: a short last frame is kept (zero-filled) only when at
+// least half of it is there, so a large declared matrix over a few bytes allocates no huge frame.
+TEST(CDicomHeader, ShortNativePixelDataMakesFramesOnlyFromHalfFramesOrMore)
+{
+    struct Case
+    {
+        uint16_t rows, columns, frames;
+        size_t bytes;
+        unsigned expectFrames; // 0: kept as one plain value
+    } cases[] = {
+        {2, 4, 1, 8, 1},         // exact
+        {2, 4, 1, 4, 1},         // half of the only frame
+        {2, 4, 1, 2, 0},         // a quarter: no frame
+        {2, 4, 3, 20, 3},        // two and a half frames
+        {2, 4, 3, 18, 2},        // two and a quarter
+        {65535, 65535, 1, 64, 0} // a 4 GB frame declared over 64 bytes
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.columns) + " " + std::to_string(c.bytes));
+        DataSet d(true);
+        d.Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
+            .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4.5.6"))
+            .Element(0x0008, 0x0060, "CS", Text("OT"))
+            .Element(0x0028, 0x0002, "US", d.Raw16(1))
+            .Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"))
+            .Element(0x0028, 0x0008, "IS", Text(std::to_string(c.frames)))
+            .Element(0x0028, 0x0010, "US", d.Raw16(c.rows))
+            .Element(0x0028, 0x0011, "US", d.Raw16(c.columns))
+            .Element(0x0028, 0x0100, "US", d.Raw16(8))
+            .Element(0x0028, 0x0101, "US", d.Raw16(8))
+            .Element(0x0028, 0x0102, "US", d.Raw16(7))
+            .Element(0x7FE0, 0x0010, "OB", Bytes(c.bytes, 7));
+        const Bytes file = Part10("1.2.840.10008.1.2.1", d.Get());
+        CDicomHeader h;
+        ASSERT_TRUE(h.ReadFile(const_cast<unsigned char*>(file.data()), (unsigned long)file.size()));
+        CDicomTag* tag = h.GetTag(0x7FE0, 0x0010);
+        ASSERT_NE(tag, nullptr);
+        auto* pixels = dynamic_cast<CDicomTag7FE0*>(tag);
+        const unsigned frames = pixels ? pixels->GetFrameCount() : 0;
+        EXPECT_EQ(frames, c.expectFrames);
+        if (c.expectFrames == 0) EXPECT_EQ(tag->GetDataSize(), c.bytes); // the bytes are kept as they stand
+    }
+}
