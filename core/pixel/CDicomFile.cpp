@@ -364,6 +364,14 @@ void CDicomFile::DiscardImage(unsigned int frame)
     m_vImages[frame] = nullptr;
 }
 
+bool CDicomFile::ReleaseImageSlot(unsigned int frame, const MCImage* image)
+{
+    CMutexLock lock(FileMutex());
+    if (!image || frame >= m_vImages.size() || m_vImages[frame] != image) return false;
+    m_vImages[frame] = nullptr;
+    return true;
+}
+
 void CDicomFile::DiscardImages()
 {
     for (MCImage*& image : m_vImages)

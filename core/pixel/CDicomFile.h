@@ -70,6 +70,9 @@ class CDicomFile : public CDicomHeader
     void SetImageNull(unsigned int frame);
     void DiscardImage(unsigned int frame);
     void DiscardImages();
+    // Empties slot n when it holds this image, in either mode, without freeing it: for an owner that is
+    // about to free an image the file still points at. True when the slot was emptied.
+    bool ReleaseImageSlot(unsigned int frame, const MCImage* image);
     void SetFreeImages(bool on) { m_bFreeImages = on; }
     bool GetFreeImages() const { return m_bFreeImages; }
     void SetCreateSingleImage(bool on) { m_bCreateSingleImage = on; }

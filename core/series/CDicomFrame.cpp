@@ -1,0 +1,327 @@
+#include "CDicomFrame.h"
+
+#include "CDicomFile.h"
+#include "FrontEndServices.h"
+#include "MCImage.h"
+
+#include <algorithm>
+
+CDicomFrame::CDicomFrame(CDicomFile* file, CDicomHeader* header, int fileNumber, MCImage* image,
+                         int frameNumber, bool keepImage)
+{
+    if (!file) return;
+    m_pDicomFile = file;
+    m_bCreateSingleImage = file->GetCreateSingleImage();
+    m_pOriginalDicomHeader = header;
+    m_nFrameNumber = frameNumber;
+    if (image && keepImage)
+    {
+        file->SetFreeImages(false);
+        if (!m_bCreateSingleImage)
+        {
+            m_pImage = image;
+            AddToUndoBuffer(image, header);
+        }
+        else if (frameNumber == 0)
+        {
+            // The frame takes the image over: the file must not free or hand it out again.
+            m_pImage = image;
+            file->ReleaseImageSlot(0, image);
+        }
+    }
+    else if (image)
+        m_bCreateSingleImage = true;
+
+    if (image)
+    {
+        m_nWidth = image->GetWidth();
+        m_nHeight = image->GetHeight();
+        TakeWindowFrom(image);
+    }
+    else
+    {
+        m_nWidth = (uint32_t)std::max(file->m_nColumns, 0);
+        m_nHeight = (uint32_t)std::max(file->m_nRows, 0);
+        if (MCImage* first = file->GetImage(0))
+        {
+            TakeWindowFrom(first);
+            file->DiscardImage(0);
+        }
+        else
+            SetWindow(file);
+    }
+    m_Annotations.SetImageSizes(m_nWidth, m_nHeight);
+    m_Region.Create((int)m_nWidth, (int)m_nHeight);
+    m_bMonochrome1 = file->IsMonochrome1();
+    m_nPalette = 0;
+    m_bEnableVOILUT = false;
+    m_nVOILUT = 0;
+    m_nDicomFileNumber = fileNumber;
+    m_nFrameNumber = frameNumber;
+}
+
+CDicomFrame::CDicomFrame(MCImage* image)
+{
+    if (!image) return;
+    m_pImage = image;
+    AddToUndoBuffer(image, nullptr);
+    m_nWidth = image->GetWidth();
+    m_nHeight = image->GetHeight();
+    TakeWindowFrom(image);
+    m_Annotations.SetImageSizes(m_nWidth, m_nHeight);
+    m_Region.Create((int)m_nWidth, (int)m_nHeight);
+}
+
+CDicomFrame::~CDicomFrame()
+{
+    // Every image a step or the display refers to is the frame's; each is freed once.
+    std::vector<MCImage*> images;
+    std::vector<CDicomHeader*> headers;
+    for (const UndoStep& step : m_vUndo)
+    {
+        if (step.image && std::find(images.begin(), images.end(), step.image) == images.end())
+            images.push_back(step.image);
+        if (step.header && step.header != m_pOriginalDicomHeader &&
+            std::find(headers.begin(), headers.end(), step.header) == headers.end())
+            headers.push_back(step.header);
+    }
+    if (m_pImage && std::find(images.begin(), images.end(), m_pImage) == images.end())
+        images.push_back(m_pImage);
+    m_vUndo.clear();
+    m_pImage = nullptr;
+    for (MCImage* image : images)
+        FreeImage(image);
+    for (CDicomHeader* header : headers)
+        delete header;
+    ClearWindowBuffer();
+    DiscardUIImage();
+}
+
+void CDicomFrame::InitializeFrame()
+{
+    m_nDicomFileNumber = -1;
+    m_nFrameNumber = 0;
+    m_pZoomedRegion.release();
+    m_nWidth = m_nHeight = 0;
+    m_vUndo.clear();
+    m_nUndoPosition = -1;
+    m_pDicomFile = nullptr;
+    m_pImage = nullptr;
+    m_pUIImage = nullptr;
+    m_bMonochrome1 = false;
+    m_nPalette = 0;
+    m_bEnableVOILUT = false;
+    m_nVOILUT = 0;
+    m_nUndoWindowPosition = -1;
+    m_bCreateSingleImage = false;
+    m_vUndoWindow.clear();
+}
+
+// ---------------------------------------------------------------- the image
+
+void CDicomFrame::TakeWindowFrom(MCImage* image)
+{
+    m_nCurrentCenter = m_nDefaultCenter = image->GetWindowCenter();
+    m_nCurrentWidth = m_nDefaultWidth = (int)image->GetWindowWidth();
+    m_nMinCenter = image->GetMinWindowCenter();
+    m_nMaxCenter = image->GetMaxWindowCenter();
+    m_nMinWidth = image->GetMinWindowWidth();
+    m_nMaxWidth = image->GetMaxWindowWidth();
+}
+
+bool CDicomFrame::IsImageInUse(const MCImage* image) const
+{
+    if (!image) return false;
+    if (image == m_pImage) return true;
+    return std::any_of(m_vUndo.begin(), m_vUndo.end(),
+                       [image](const UndoStep& s) { return s.image == image; });
+}
+
+void CDicomFrame::FreeImage(MCImage* image)
+{
+    if (!image) return;
+    if (m_pDicomFile && m_nFrameNumber >= 0) m_pDicomFile->ReleaseImageSlot((unsigned)m_nFrameNumber, image);
+    delete image;
+}
+
+void CDicomFrame::FreeImageIfUnused(MCImage* image)
+{
+    if (image && !IsImageInUse(image)) FreeImage(image);
+}
+
+MCImage* CDicomFrame::GetImage()
+{
+    if (m_pImage) return m_pImage;
+    if (!m_pDicomFile) return nullptr;
+    const unsigned frame = (unsigned)m_nFrameNumber;
+    MCImage* image = m_pDicomFile->GetImage(frame);
+    if (!image) return nullptr;
+    m_pImage = image;
+    if (m_bCreateSingleImage)
+        m_pDicomFile->SetImageNull(frame);
+    else if (m_vUndo.empty())
+        // A frame built without an image owns the one it loads, as the first step of its undo.
+        AddToUndoBuffer(image, m_pOriginalDicomHeader);
+    else if (!ImageAt(m_nUndoPosition))
+        m_vUndo.front().image = image;
+    image->SetPalette(m_nPalette);
+    image->SetWindow(m_nCurrentCenter, (unsigned)m_nCurrentWidth);
+    return image;
+}
+
+void CDicomFrame::SetImageSize(unsigned int width, unsigned int height)
+{
+    m_vRois.clear();
+    m_nWidth = width;
+    m_nHeight = height;
+    m_Annotations.SetImageSizes(width, height);
+    m_Region.Create((int)width, (int)height);
+    m_pZoomedRegion.reset();
+    m_vSelections.clear();
+}
+
+bool CDicomFrame::SetNewImage(MCImage* image)
+{
+    if (!image) return false;
+    MCImage* old = GetImage();
+    if (old) image->SetPalette(old->GetPalette());
+    const unsigned width = image->GetWidth(), height = image->GetHeight();
+    if (m_bCreateSingleImage && m_pDicomFile)
+    {
+        const unsigned frame = (unsigned)m_nFrameNumber;
+        if (m_pDicomFile->GetCreateSingleImage() && !m_pDicomFile->IsImageNull(frame))
+        {
+            MCImage* held = m_pDicomFile->GetImage(frame);
+            m_pDicomFile->DiscardImage(frame);
+            if (held == old) old = nullptr;
+        }
+        m_pImage = nullptr;
+        if (old && old != image)
+        {
+            for (UndoStep& step : m_vUndo)
+                if (step.image == old) step.image = nullptr;
+            FreeImage(old);
+        }
+        m_pDicomFile->ReplaceImage(frame, image, false, false);
+        // Coded straight into the pixel data: the file keeps no pointer and the image is ours to free.
+        if (m_pDicomFile->IsImageNull(frame)) delete image;
+    }
+    else
+        m_pImage = image;
+
+    if (width != m_nWidth || height != m_nHeight) SetImageSize(width, height);
+    DiscardUIImage();
+    return true;
+}
+
+void CDicomFrame::DiscardImage()
+{
+    if (!m_bCreateSingleImage || !m_pDicomFile) return;
+    const unsigned frame = (unsigned)m_nFrameNumber;
+    if (m_pDicomFile->IsImageNull(frame)) return;
+    MCImage* held = m_pDicomFile->GetImage(frame);
+    m_pDicomFile->DiscardImage(frame);
+    if (m_pImage && m_pImage != held)
+    {
+        MCImage* own = m_pImage;
+        m_pImage = nullptr;
+        for (UndoStep& step : m_vUndo)
+            if (step.image == own) step.image = nullptr;
+        FreeImage(own);
+    }
+    m_pImage = nullptr;
+}
+
+MCImage* CDicomFrame::Get24BitImage(unsigned int frame)
+{
+    if (!m_pDicomFile) return nullptr;
+    return m_pDicomFile->Get24BitImage(frame, m_bMonochrome1, m_bEnableVOILUT, m_nVOILUT);
+}
+
+void CDicomFrame::SetCreateSingleImage(bool on)
+{
+    if (on && !m_bCreateSingleImage)
+    {
+        std::vector<MCImage*> images;
+        for (UndoStep& step : m_vUndo)
+        {
+            if (step.image && step.image != m_pImage &&
+                std::find(images.begin(), images.end(), step.image) == images.end())
+                images.push_back(step.image);
+            step.image = nullptr;
+        }
+        for (MCImage* image : images)
+            FreeImage(image);
+    }
+    m_bCreateSingleImage = on;
+}
+
+bool CDicomFrame::GetOrigSpacing(double& horizontal, double& vertical) const
+{
+    horizontal = vertical = 0;
+    const bool ok =
+        m_pDicomFile && m_pDicomFile->GetPixelSpacing((unsigned long)m_nFrameNumber, horizontal, vertical);
+    if (horizontal == 0) horizontal = 1;
+    if (vertical == 0) vertical = 1;
+    return ok;
+}
+
+bool CDicomFrame::HasVOILUT() const
+{
+    return m_pDicomFile && m_pDicomFile->HasVOILUT();
+}
+
+int CDicomFrame::GetVOILUTCount() const
+{
+    return m_pDicomFile ? (int)m_pDicomFile->GetVOILUTCount() : 0;
+}
+
+// ---------------------------------------------------------------- the platform image
+
+void* CDicomFrame::GetUIImage(bool)
+{
+    if (!m_pUIImage)
+    {
+        MCImage* image = GetImage();
+        m_pUIImage = FillUIImage(m_pDicomFile, image, (unsigned long)m_nFrameNumber, GetViewOverlays(),
+                                 GetOverlayColor(), m_bMonochrome1, m_bEnableVOILUT, m_nVOILUT);
+    }
+    return m_pUIImage;
+}
+
+void* CDicomFrame::GetUIImageCopy(bool)
+{
+    MCImage* image = GetImage();
+    return FillUIImage(m_pDicomFile, image, (unsigned long)m_nFrameNumber, GetViewOverlays(),
+                       GetOverlayColor(), m_bMonochrome1, m_bEnableVOILUT, m_nVOILUT);
+}
+
+void* CDicomFrame::GetEmptyUIImage(bool)
+{
+    MCImage* image = GetImage();
+    return CreateEmptyUIImage(m_pDicomFile, image, (unsigned long)m_nFrameNumber, GetViewOverlays(),
+                              GetOverlayColor());
+}
+
+bool CDicomFrame::CreateUIImage(bool)
+{
+    if (m_pUIImage) return true;
+    std::unique_ptr<MCImage> rendering;
+    if (m_pDicomFile)
+        rendering.reset(m_pDicomFile->Get24BitImage((unsigned)m_nFrameNumber, m_bMonochrome1, m_bEnableVOILUT,
+                                                    m_nVOILUT));
+    else if (MCImage* image = GetImage())
+    {
+        rendering = std::make_unique<MCImage>(image);
+        if (rendering->GetImageBitCount() != 24 && !rendering->ConvertTo24Bit()) rendering.reset();
+    }
+    if (!rendering) return false;
+    m_pUIImage = FillUIImage(m_pDicomFile, rendering.get(), (unsigned long)m_nFrameNumber, GetViewOverlays(),
+                             GetOverlayColor(), m_bMonochrome1, m_bEnableVOILUT, m_nVOILUT);
+    return m_pUIImage != nullptr;
+}
+
+void CDicomFrame::DiscardUIImage()
+{
+    ::DiscardUIImage(m_pUIImage);
+}

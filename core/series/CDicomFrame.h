@@ -1,0 +1,244 @@
+// One displayable frame of a series: frame n of a DICOM file, or a free-standing image. It keeps the
+// decoded image with its window and undo lists, the cached platform image, the selection and the
+// annotations and measurements drawn over it.
+#pragma once
+
+#include "CAnnotations.h"
+#include "CCobbAngles.h"
+#include "CPolylines.h"
+#include "CRect.h"
+#include "CRoi.h"
+#include "MCRegion.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CDicomFile;
+class CDicomHeader;
+class MCImage;
+
+class CDicomFrame
+{
+  public:
+    // The most image undo steps a frame keeps; older ones are folded into the first kept step.
+    static constexpr size_t kMaxUndoSteps = 32;
+
+    // One step of the image undo list: the image after an edit and the header after an edit that
+    // changed the header; either may be null (an empty step for frames an edit left alone).
+    struct UndoStep
+    {
+        MCImage* image;
+        CDicomHeader* header;
+    };
+
+    // The eight window values, in stored pixel units.
+    struct WindowRecord
+    {
+        int currentCenter, defaultCenter, minCenter, maxCenter;
+        int currentWidth, defaultWidth, minWidth, maxWidth;
+    };
+
+    CDicomFrame(CDicomFile* file, CDicomHeader* header, int fileNumber, MCImage* image, int frameNumber,
+                bool keepImage);
+    explicit CDicomFrame(MCImage* image);
+    ~CDicomFrame();
+    CDicomFrame(const CDicomFrame&) = delete;
+    CDicomFrame& operator=(const CDicomFrame&) = delete;
+
+    // Scalar defaults back; only meaningful on a frame that owns nothing yet.
+    void InitializeFrame();
+
+    // ---- the image ----
+    MCImage* GetImage();
+    bool SetNewImage(MCImage* image);
+    void DiscardImage();
+    MCImage* Get24BitImage(unsigned int frame);
+    void SetCreateSingleImage(bool on);
+    bool GetCreateSingleImage() const { return m_bCreateSingleImage; }
+    void SetPalette(int palette) { m_nPalette = palette; }
+    int GetPalette() const { return m_nPalette; }
+    CDicomFile* GetDicomFile() const { return m_pDicomFile; }
+    CDicomHeader* GetOriginalDicomHeader() const { return m_pOriginalDicomHeader; }
+    int GetDicomFileNumber() const { return m_nDicomFileNumber; }
+    // The series renumbers its frames when it reorders its files.
+    void SetDicomFileNumber(int number) { m_nDicomFileNumber = number; }
+    int GetFrameNumber() const { return m_nFrameNumber; }
+    unsigned int GetWidth() const { return m_nWidth; }
+    unsigned int GetHeight() const { return m_nHeight; }
+    bool GetOrigSpacing(double& horizontal, double& vertical) const;
+    bool IsMonochrome1() const { return m_bMonochrome1; }
+
+    // ---- the platform image (the bool arguments have no effect) ----
+    void* GetUIImage(bool unused);
+    void* GetUIImageCopy(bool unused);
+    void* GetEmptyUIImage(bool unused);
+    bool CreateUIImage(bool unused);
+    void DiscardUIImage();
+    void DiscardBitmap() { DiscardUIImage(); }
+    // The cached platform image the views draw; null when none is cached.
+    void* GetCachedUIImage() const { return m_pUIImage; }
+
+    // ---- selection, regions of interest, kept selections ----
+    MCRegion* GetRegion() { return &m_Region; }
+    std::vector<CRoi>& GetRois() { return m_vRois; }
+    std::vector<std::unique_ptr<MCRegion>>& GetSelections() { return m_vSelections; }
+    MCRegion* GetZoomedRegion() const { return m_pZoomedRegion.get(); }
+    void SetZoomedRegion(MCRegion* region) { m_pZoomedRegion.reset(region); }
+
+    // ---- annotations and measurements ----
+    CAnnotations* GetAnnotations() { return &m_Annotations; }
+    CAnnotation* CreateTextAnnotation(const char* text) { return m_Annotations.CreateTextAnnotation(text); }
+    CAnnotation* CreateArrowAnnotation(CPoint a, CPoint b)
+    {
+        return m_Annotations.CreateArrowAnnotation(a, b);
+    }
+    CAnnotation* CreateDistanceAnnotation(CPoint a, CPoint b)
+    {
+        return m_Annotations.CreateDistanceAnnotation(a, b);
+    }
+    CAnnotation* CreateAngleAnnotation(CPoint v, CPoint a, CPoint b)
+    {
+        return m_Annotations.CreateAngleAnnotation(v, a, b);
+    }
+    CAnnotation* InsertAnnotation(CAnnotation* a) { return m_Annotations.InsertAnnotation(a); }
+    unsigned long GetAnnotationCount() const { return m_Annotations.GetAnnotationCount(); }
+    CAnnotation* GetAnnotationByID(int id) const { return m_Annotations.GetAnnotationByID((unsigned)id); }
+    CAnnotation* GetAnnotation(unsigned long index) const { return m_Annotations.GetAnnotation(index); }
+    CAnnotation* GetAnnotation(CPoint p) const { return m_Annotations.GetAnnotation(p); }
+    CAnnotation* GetAnnotation(CDicomTag* element) const { return m_Annotations.GetAnnotation(element); }
+    CAnnotation* GetAnnotation(unsigned short group, unsigned short element) const
+    {
+        return m_Annotations.GetAnnotation(group, element);
+    }
+    int IsInsideAnnotation(CPoint p) const { return m_Annotations.IsInsideAnnotation(p); }
+    void DeleteAnnotation(unsigned int id) { m_Annotations.DeleteAnnotation(id); }
+    void DeleteAllAnnotations() { m_Annotations.DeleteAllAnnotations(); }
+    void ModifyAnnotation(CAnnotation* a) { m_Annotations.ModifyAnnotation(a); }
+    void ModifyAnnotation(CAnnotation* a, int w, int h) { m_Annotations.ModifyAnnotation(a, w, h); }
+    void OffsetAnnotation(int x, int y) { m_Annotations.OffsetAnnotation(x, y); }
+    void ChangeAnnotationPoints(CPoint a, CPoint b) { m_Annotations.ChangeAnnotationPoints(a, b); }
+    void ChangeAnnotationPoints(CPoint a, CPoint b, CPoint c)
+    {
+        m_Annotations.ChangeAnnotationPoints(a, b, c);
+    }
+    void ChangeAnnotationFontName(const char* name, int w, int h)
+    {
+        m_Annotations.ChangeAnnotationFontName(name, w, h);
+    }
+    void ChangeAnnotationFontSize(int size, int w, int h)
+    {
+        m_Annotations.ChangeAnnotationFontSize(size, w, h);
+    }
+    void ChangeAnnotationColor(_MRGBQUAD c) { m_Annotations.ChangeAnnotationColor(c); }
+
+    bool AddCobbAngle(CCobbAngle* angle) { return m_CobbAngles.AddCobbAngle(angle); }
+    long long GetCobbAngleCount() const { return m_CobbAngles.GetCobbAngleCount(); }
+    CCobbAngle* GetCobbAngle(long long i) const { return m_CobbAngles.GetCobbAngle(i); }
+    void DeleteCobbAngle(long long i) { m_CobbAngles.DeleteCobbAngle(i); }
+    bool AddPolyline(CPolyline* polyline) { return m_Polylines.AddPolyline(polyline); }
+    long long GetPolylineCount() const { return m_Polylines.GetPolylineCount(); }
+    CPolyline* GetPolyline(long long i) const { return m_Polylines.GetPolyline(i); }
+    void DeletePolyline(long long i) { m_Polylines.DeletePolyline(i); }
+    void DeleteAllPolylines() { m_Polylines.DeleteAllPolylines(); }
+
+    // ---- window (stored pixel units) ----
+    void SetWindow(int center, int width);
+    void SetWindow(MCImage* image);
+    void SetWindow(CDicomFile* file);
+    void SetImageWindow(CDicomFile* file);
+    void GetWindow(int& center, int& width) const
+    {
+        center = m_nCurrentCenter;
+        width = m_nCurrentWidth;
+    }
+    int GetWindowCenter() const { return m_nCurrentCenter; }
+    int GetWindowWidth() const { return m_nCurrentWidth; }
+    int GetCurrentCenter() const { return m_nCurrentCenter; }
+    int GetCurrentWidth() const { return m_nCurrentWidth; }
+    int GetDefaultCenter() const { return m_nDefaultCenter; }
+    int GetDefaultWidth() const { return m_nDefaultWidth; }
+    int GetMinCenter() const { return m_nMinCenter; }
+    int GetMaxCenter() const { return m_nMaxCenter; }
+    int GetMinWidth() const { return m_nMinWidth; }
+    int GetMaxWidth() const { return m_nMaxWidth; }
+    void SetMinCenter(int v) { m_nMinCenter = v; }
+    void SetMaxCenter(int v) { m_nMaxCenter = v; }
+    void SetMinWidth(int v) { m_nMinWidth = v; }
+    void SetMaxWidth(int v) { m_nMaxWidth = v; }
+    long long AddToUndoWindowBuffer();
+    bool UndoWindow();
+    bool RedoWindow();
+    bool CanUndoWindow() const;
+    bool CanRedoWindow() const;
+    void FreeExtraUndoWindow();
+    void ClearWindowBuffer();
+    size_t GetUndoWindowCount() const { return m_vUndoWindow.size(); }
+
+    // ---- VOI LUT ----
+    void EnableVOILUT(bool on) { m_bEnableVOILUT = on; }
+    bool GetEnableVOILUT() const { return m_bEnableVOILUT; }
+    void SetVOILUT(int index) { m_nVOILUT = index; }
+    int GetVOILUT() const { return m_nVOILUT; }
+    bool HasVOILUT() const;
+    int GetVOILUTCount() const;
+
+    // ---- image undo ----
+    void AddToUndoBuffer(MCImage* image, CDicomHeader* header);
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Undo();
+    void Redo();
+    void FreeExtraUndo();
+    void ClearUndoBuffer();
+    int GetUndoCount() const { return (int)m_vUndo.size(); }
+    int GetUndoPosition() const { return m_nUndoPosition; }
+    const UndoStep* GetUndoStep(int i) const
+    {
+        return i >= 0 && (size_t)i < m_vUndo.size() ? &m_vUndo[(size_t)i] : nullptr;
+    }
+
+  private:
+    void SetImageSize(unsigned int width, unsigned int height);
+    void TakeWindowFrom(MCImage* image);
+    // True while a step or the displayed image still refers to the image.
+    bool IsImageInUse(const MCImage* image) const;
+    // Frees an image after emptying the file slot that may still point at it.
+    void FreeImage(MCImage* image);
+    void FreeImageIfUnused(MCImage* image);
+    void FreeHeaderIfUnused(CDicomHeader* header);
+    // What the frame shows at undo position p: the nearest image and header at or before p (the header
+    // of record when no step has one).
+    MCImage* ImageAt(int position) const;
+    CDicomHeader* HeaderAt(int position) const;
+    void MoveUndoPosition(int position);
+    void RestoreHeader(CDicomHeader* header);
+    void DropOldestUndoStep();
+
+    int32_t m_nDicomFileNumber = -1;
+    int32_t m_nFrameNumber = 0;
+    CDicomFile* m_pDicomFile = nullptr;
+    CDicomHeader* m_pOriginalDicomHeader = nullptr;
+    MCRegion m_Region;
+    std::unique_ptr<MCRegion> m_pZoomedRegion;
+    CAnnotations m_Annotations;
+    std::vector<UndoStep> m_vUndo;
+    int m_nUndoPosition = -1;
+    MCImage* m_pImage = nullptr;
+    void* m_pUIImage = nullptr;
+    bool m_bMonochrome1 = false;
+    uint32_t m_nWidth = 0;
+    uint32_t m_nHeight = 0;
+    int32_t m_nPalette = 0;
+    int32_t m_nCurrentCenter = 128, m_nDefaultCenter = 128, m_nMinCenter = 0, m_nMaxCenter = 255;
+    int32_t m_nCurrentWidth = 256, m_nDefaultWidth = 256, m_nMinWidth = 0, m_nMaxWidth = 256;
+    int64_t m_nUndoWindowPosition = -1;
+    bool m_bEnableVOILUT = false;
+    int32_t m_nVOILUT = 0;
+    std::vector<std::unique_ptr<MCRegion>> m_vSelections;
+    std::vector<WindowRecord> m_vUndoWindow;
+    std::vector<CRoi> m_vRois;
+    CCobbAngles m_CobbAngles;
+    CPolylines m_Polylines;
+    bool m_bCreateSingleImage = false;
+};

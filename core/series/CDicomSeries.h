@@ -1,0 +1,290 @@
+// The series every viewer drives: the frames of its DICOM files (or of free-standing images) with the
+// visible frame list and processing range, the active frame, volume ranges, windows, measurement unit
+// and the series derived from it.
+#pragma once
+
+#include "CDicomAnnotation.h"
+#include "CDicomHeader.h"
+#include "CFrameInfo.h"
+#include "CRect.h"
+#include "CStringA.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CDicomDir;
+class CDicomDirSeries;
+class CDicomFile;
+class CDicomFrame;
+class COpenSeriesRegistry;
+class MCImage;
+
+// One volume range: first and last visible frame, inclusive.
+struct _VOLINFO
+{
+    uint64_t nStartFrame;
+    uint64_t nEndFrame;
+};
+
+// Measurement unit of a series: 0 pixels, 1 millimetres, 2 centimetres, 3 ultrasound region units.
+typedef int32_t MC_UNIT;
+// Tool of a remembered selection.
+typedef int32_t MC_TOOL;
+
+class CDicomSeries : public CDicomAnnotation
+{
+  public:
+    CDicomSeries();
+    CDicomSeries(CDicomDir* dir, CDicomDirSeries* record);
+    CDicomSeries(CDicomFile* file, CDicomDir* dir);
+    explicit CDicomSeries(std::vector<CDicomFile*>& files);
+    virtual ~CDicomSeries();
+
+    // ---- the frame accessors every series operation goes through ----
+    CDicomFrame* GetFrame() override;
+    CDicomFrame* GetFrame(unsigned long n) override;
+    unsigned long GetFrameCount() override;
+    int GetActiveFrame() override;
+    unsigned long GetFrameRangeFrom() override;
+    unsigned long GetFrameRangeTo() override;
+
+    // ---- lifecycle ----
+    void InitializeValues();
+    void CloseAllFiles();
+    static unsigned long CreateSeriesID(unsigned long& id);
+    unsigned long GetSeriesID() const { return (unsigned long)m_nSeriesID; }
+    void SetSeriesID(unsigned long id) { m_nSeriesID = id; }
+    // The directory trees of the series now alive, for the keeper of directory trees.
+    static const COpenSeriesRegistry& GetOpenSeries();
+
+    // ---- accessors ----
+    CDicomDir* GetDicomDir() const { return m_pDicomDir; }
+    CDicomDirSeries* GetActiveSeries() const;
+    uint64_t GetCurrentPatient() const { return m_nCurrentPatient; }
+    uint64_t GetCurrentStudy() const { return m_nCurrentStudy; }
+    uint64_t GetCurrentSeries() const { return m_nCurrentSeries; }
+    bool IsDicomFile() const { return m_bDicomFile; }
+    bool IsDicomSeries() const { return m_bDicomSeries; }
+    CDicomSeries* GetParentSeries() const { return m_pParentSeries; }
+    CDicomSeries* GetScoutSeries() const { return m_pScoutSeries; }
+    CDicomSeries* GetXZSeries() const;
+    CDicomSeries* GetYZSeries() const;
+    MC_UNIT GetUnit() const { return m_nUnit; }
+    bool SetUnit(MC_UNIT unit);
+    bool HasPixelSpacing();
+    bool HasUSRegions();
+    CStringA GetSeriesInstanceUID();
+    bool IsCTModality();
+    bool IsMRModality();
+    bool IsPTModality();
+    bool IsUSModality();
+    bool IsMGModality();
+    bool IsOTModality();
+    bool IsRTDOSEModality();
+    bool IsEnhancedUSModality();
+    CStringA GetOrientation(int edge) const
+    {
+        return edge >= 0 && edge < 4 ? m_strOrientation[edge] : CStringA();
+    }
+    CStringA GetPatientLabel() const { return m_strPatientLabel; }
+    void SetPatientLabel(const CStringA& label) { m_strPatientLabel = label; }
+
+    // ---- volume ranges ----
+    unsigned long GetVolumeCount() const { return (unsigned long)m_vVolumes.size(); }
+    unsigned long GetCurrentVolume() const { return (unsigned long)m_nCurrentVolume; }
+    void SetCurrentVolume(unsigned long volume);
+    unsigned long GetVolumeStartFrame(unsigned long volume) const;
+    unsigned long GetVolumeEndFrame(unsigned long volume) const;
+    unsigned long GetVolumeStartFrame() const { return GetVolumeStartFrame((unsigned long)m_nCurrentVolume); }
+    unsigned long GetVolumeEndFrame() const { return GetVolumeEndFrame((unsigned long)m_nCurrentVolume); }
+    void SetVolumeStartFrame(unsigned long frame);
+    void SetVolumeEndFrame(unsigned long frame);
+
+    // ---- settings ----
+    bool GetCropEnabled() const { return m_bCropEnabled; }
+    void SetCropEnabled(bool on) { m_bCropEnabled = on; }
+    bool GetFlippedCurvedMPR() const { return m_bFlippedCurvedMPR; }
+    void SetFlippedCurvedMPR(bool on) { m_bFlippedCurvedMPR = on; }
+    CRect GetCropRectangle() const { return m_rcCrop; }
+    void SetCropRectangle(CRect rc) { m_rcCrop = rc; }
+    CRect GetPreviousCropRectangle() const { return m_rcPreviousCrop; }
+    void SetPreviousCropRectangle(CRect rc) { m_rcPreviousCrop = rc; }
+    int GetPalette() const { return m_nPalette; }
+    void SetPalette(int palette);
+    bool GetFromDatabase() const { return m_bFromDatabase; }
+    void SetFromDatabase(bool on) { m_bFromDatabase = on; }
+    bool IsXZRotated() const { return m_bXZRotated; }
+    bool IsYZRotated() const { return m_bYZRotated; }
+    bool HadAnnotations() const { return m_bHadAnnotations; }
+    CStringA GetExportFolder() const { return m_strExportFolder; }
+    void SetExportFolder(CStringA folder) { m_strExportFolder = folder; }
+    CStringA GetVideoFile() const { return m_strVideoFile; }
+    void SetVideoFile(CStringA path) { m_strVideoFile = path; }
+    void RefreshThumbnail() {}
+    bool GetCreateSingleImage() const { return m_bCreateSingleImage; }
+
+    // ---- frame list and navigation ----
+    CDicomFrame* GetActualFrame(unsigned long p) { return m_FrameInfo.GetActualFrame(p); }
+    unsigned long GetActualFrameCount() { return m_FrameInfo.GetActualFrameCount(); }
+    void SetFrameRangeFrom(unsigned long n) { m_FrameInfo.SetFrameRangeFrom(n); }
+    void SetFrameRangeTo(unsigned long n) { m_FrameInfo.SetFrameRangeTo(n); }
+    void SetFrameVisibility(unsigned long p, bool visible) { m_FrameInfo.SetFrameVisibility(p, visible); }
+    bool IsVisibleFrame(unsigned long p) { return m_FrameInfo.IsVisibleFrame(p); }
+    unsigned long GetFrameName(unsigned long p) { return m_FrameInfo.GetFrameName(p); }
+    void InvertFrameOrder();
+    void SetActiveFrame(unsigned long n);
+    void FirstFrame();
+    void PreviousFrame();
+    void NextFrame();
+    void LastFrame();
+    bool ExistPreviousFrame();
+    bool ExistNextFrame();
+    void DiscardAllImages();
+    void RemoveFrame(CDicomFrame* frame);
+    void RemoveFrames(std::vector<unsigned long> positions);
+    // Every frame, file by file, as built (frame-vector positions).
+    unsigned long GetFrameVectorCount() const { return (unsigned long)m_vFrames.size(); }
+    CDicomFrame* GetFrameAt(unsigned long position) const;
+
+    // ---- building ----
+    bool OpenFile(CStringA& path);
+    bool CreateFromFile(CDicomFile* file, CStringA const& path);
+    bool CreateFromFiles(std::vector<CDicomFile*>& files);
+    bool Recreate();
+    void InsertFile(CDicomFile* file);
+    bool AddDicomFile(CDicomFile* file, bool keepImages);
+    unsigned long FinishAddFiles();
+    bool CreateFromImage(MCImage* image, CStringA& path);
+    bool CreateFromImages(std::vector<MCImage*> images, CStringA& path);
+    // A Windows bitmap file held in memory; the form without a length trusts the size its file header
+    // gives. 8-bit (with its colour table), 24- and 32-bit uncompressed bitmaps are taken, upright.
+    bool CreateFromBitmap(unsigned char* bitmap, CStringA& path);
+    bool CreateFromBitmap(unsigned char* bitmap, size_t length, CStringA& path);
+    bool CreateFile(CDicomFile* file, bool withFrames);
+    bool CreateFile(MCImage* image);
+    bool CreateFile(const char* path, const char* transferSyntax, const char* sopInstanceUID,
+                    const char* studyInstanceUID, const char* seriesInstanceUID, int width, int height,
+                    double frameTime, std::vector<MCImage*>& images);
+    bool CreateFile(const char* path, const char* transferSyntax, const char* sopInstanceUID,
+                    const char* studyInstanceUID, const char* seriesInstanceUID, int width, int height,
+                    unsigned char* pixels);
+    bool CreateFile(const char* path, const char* transferSyntax, const char* sopInstanceUID,
+                    const char* studyInstanceUID, const char* seriesInstanceUID, int width, int height,
+                    CDicomHeader::FileMode mode, unsigned char* pixels);
+    void AdjustCreateSingleImage();
+
+    // ---- sorting and geometry ----
+    void SortSeries();
+    void FillVolumeInfo();
+    double GetVolumeDepth();
+    bool GetSliceLocation(unsigned long n, double& x, double& y, double& z);
+    bool GetSliceThickness(unsigned long n, double& t);
+    bool GetOrgSliceThickness(unsigned long n, double& t);
+    bool GetPixelSpacing(unsigned long n, double& horizontal, double& vertical);
+    bool GetOrgPixelSpacing(unsigned long n, double& horizontal, double& vertical);
+    bool GetEstimThickness(double& t);
+    int GetSeriesOrientation();
+    bool IsInverted();
+    bool IsXZInverted() { return IsInverted(); }
+    bool IsYZInverted() { return IsInverted(); }
+
+    // ---- files and images ----
+    CStringA GetPath();
+    CDicomFile* GetDicomFile();
+    CDicomFile* GetDicomFile(unsigned long n);
+    unsigned long GetDicomFileCount();
+    CDicomFile* GetDicomFileFromFrame(unsigned long n);
+    unsigned long GetDicomFrameFromFrame(unsigned long n);
+    // The full path of the file at position p of the file list; empty past the end.
+    CStringA GetDicomFileName(unsigned long p) const;
+    unsigned long GetFileListCount() const { return (unsigned long)m_vFiles.size(); }
+    CDicomFile* GetFileAt(unsigned long p) const { return p < m_vFiles.size() ? m_vFiles[p] : nullptr; }
+    CDicomHeader* GetHeaderAt(unsigned long p) const
+    {
+        return p < m_vHeaders.size() ? m_vHeaders[p] : nullptr;
+    }
+    MCImage* GetImage();
+    MCImage* GetImage(unsigned long n);
+    MCImage* Get24BitImage(unsigned long n);
+    void RemoveAspectRatio();
+
+    // ---- window (display units for a series of DICOM files) and VOI LUT ----
+    void UpdateWindow(int center, int width, bool allFrames, bool addUndo);
+    void SetDefaultWindow(bool allFrames, bool addUndo);
+    void SetTemporaryWindow(int center, int width);
+    void ResetWindow(bool addUndo);
+    int GetDefaultCenter();
+    int GetDefaultWidth();
+    int GetCurrentCenter();
+    int GetCurrentWidth();
+    int GetCurrentCenter(unsigned long n);
+    int GetCurrentWidth(unsigned long n);
+    int GetMinCenter();
+    int GetMaxCenter();
+    int GetMinWidth();
+    int GetMaxWidth();
+    bool HasVOILUT();
+    void SetVOILUT(int index);
+    void EnableVOILUT(bool on);
+    bool IsVOILUTEnabled() const { return m_bVOILUTEnabled; }
+    int GetVOILUTCount();
+    int GetVOILUT();
+
+  private:
+    // Building steps shared by the creation paths.
+    void CreateOneFileSeries(CDicomFile* file, CDicomDir* dir);
+    void AdoptFile(CDicomFile* file, bool withHeaderCopy);
+    static CDicomHeader* CopyHeader(CDicomFile* file);
+    void BuildFrames(size_t position);
+    void BuildFrameList();
+    void FillOrientation();
+    void SettleUnit();
+    // The first volume range that holds the frame; the current one when none does.
+    void SelectVolumeOf(unsigned long frame);
+    void DeleteDerivedSeries();
+    bool ModalityIs(bool (CTagArray::*test)() const, const char* code);
+    // A display-unit value of the active frame converted with the series' file.
+    int DisplayCenter(int stored);
+    int DisplayWidth(int stored);
+    bool CreateFromRGB(std::vector<unsigned char>& rgb, int width, int rows, CStringA& path);
+
+    CDicomDirSeries* m_pDicomDirSeries = nullptr;
+    CStringA m_strPath;
+    bool m_bDicomFile = false;
+    bool m_bDicomSeries = false;
+    uint64_t m_nCurrentPatient = 0, m_nCurrentStudy = 0, m_nCurrentSeries = 0;
+    CDicomDir* m_pDicomDir = nullptr;
+    bool m_bVOILUTEnabled = false;
+    int32_t m_nSelectionTolerance = 100;
+    bool m_bSelectionKept = false;
+    MC_TOOL m_nSelectionTool = 0;
+    CPoint m_ptSelection;
+    MC_UNIT m_nUnit = 0;
+    CFrameInfo m_FrameInfo;
+    CStringA m_strOrientation[4];
+    uint64_t m_nSeriesID = 0;
+    CDicomSeries* m_pParentSeries = nullptr;
+    CDicomSeries* m_pScoutSeries = nullptr;
+    std::vector<CDicomSeries*> m_vXZSeries;
+    std::vector<CDicomSeries*> m_vYZSeries;
+    std::vector<CDicomFile*> m_vFiles;
+    std::vector<CDicomHeader*> m_vHeaders;
+    uint64_t m_nActiveFrame = 0;
+    std::vector<CDicomFrame*> m_vFrames;
+    bool m_bCropEnabled = false;
+    CRect m_rcCrop;
+    CRect m_rcPreviousCrop;
+    int32_t m_nPalette = 0;
+    bool m_bFlippedCurvedMPR = false;
+    std::vector<_VOLINFO> m_vVolumes;
+    uint64_t m_nCurrentVolume = 0;
+    bool m_bFromDatabase = false, m_bXZRotated = false, m_bYZRotated = false, m_bHadAnnotations = false;
+    CStringA m_strExportFolder;
+    CStringA m_strVideoFile;
+    bool m_bCreateSingleImage = false;
+    // Filled by the directory loader; the core only keeps it.
+    CStringA m_strPatientLabel;
+
+    static uint64_t m_nSeriesIDCount;
+};

@@ -1,0 +1,93 @@
+// How the rest of the system reaches the files and decoded images behind a series.
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+
+#include <algorithm>
+
+namespace
+{
+// The distinct files of the visible frames in display order; a frame without a file adds one null
+// entry the first time.
+std::vector<CDicomFile*> DistinctFiles(const std::vector<CDicomFrame*>& frames)
+{
+    std::vector<CDicomFile*> files;
+    for (CDicomFrame* frame : frames)
+    {
+        CDicomFile* file = frame ? frame->GetDicomFile() : nullptr;
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    }
+    return files;
+}
+} // namespace
+
+CStringA CDicomSeries::GetPath()
+{
+    if (!m_strPath.IsEmpty()) return m_strPath;
+    CDicomFile* file = GetDicomFile();
+    if (!file) return CStringA();
+    CStringA full = file->GetPathFileName();
+    CStringA folder = CDicomFile::GetPathFromFullName(full);
+    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/') folder += "/";
+    return folder;
+}
+
+CDicomFile* CDicomSeries::GetDicomFile()
+{
+    if (CDicomFrame* frame = GetFrame()) return frame->GetDicomFile();
+    return GetDicomFile(0);
+}
+
+CDicomFile* CDicomSeries::GetDicomFile(unsigned long n)
+{
+    const std::vector<CDicomFile*> files = DistinctFiles(m_FrameInfo.GetVisibleFrames());
+    return n < files.size() ? files[n] : nullptr;
+}
+
+unsigned long CDicomSeries::GetDicomFileCount()
+{
+    return (unsigned long)DistinctFiles(m_FrameInfo.GetVisibleFrames()).size();
+}
+
+CDicomFile* CDicomSeries::GetDicomFileFromFrame(unsigned long n)
+{
+    CDicomFrame* frame = GetFrame(n);
+    return frame ? frame->GetDicomFile() : nullptr;
+}
+
+// The frame knows its own number, which stays right when frames are hidden or reordered.
+unsigned long CDicomSeries::GetDicomFrameFromFrame(unsigned long n)
+{
+    CDicomFrame* frame = GetFrame(n);
+    return frame && frame->GetDicomFile() ? (unsigned long)frame->GetFrameNumber() : n;
+}
+
+CStringA CDicomSeries::GetDicomFileName(unsigned long p) const
+{
+    return p < m_vFiles.size() && m_vFiles[p] ? m_vFiles[p]->GetPathFileName() : CStringA();
+}
+
+MCImage* CDicomSeries::GetImage()
+{
+    CDicomFrame* frame = GetFrame();
+    return frame ? frame->GetImage() : nullptr;
+}
+
+MCImage* CDicomSeries::GetImage(unsigned long n)
+{
+    CDicomFrame* frame = GetFrame(n);
+    return frame ? frame->GetImage() : nullptr;
+}
+
+MCImage* CDicomSeries::Get24BitImage(unsigned long n)
+{
+    CDicomFrame* frame = GetFrame(n);
+    if (!frame || !frame->GetDicomFile()) return nullptr;
+    return frame->Get24BitImage((unsigned)frame->GetFrameNumber());
+}
+
+void CDicomSeries::RemoveAspectRatio()
+{
+    for (CDicomFile* file : DistinctFiles(m_FrameInfo.GetVisibleFrames()))
+        if (file) file->RemoveAspectRatio();
+}

@@ -1,0 +1,139 @@
+"""Writes the series tests' inputs into a folder with pydicom and struct: a shuffled CT series with a
+3-frame file among single-frame files, an enhanced ultrasound volume, files with VOI LUTs and bitmaps.
+
+Usage: make_series_fixtures.py OUTPUT_FOLDER
+"""
+import os
+import random
+import struct
+import sys
+
+import numpy as np
+from pydicom.dataset import Dataset, FileDataset, FileMetaDataset
+from pydicom.sequence import Sequence
+from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+
+CT = "1.2.840.10008.5.1.4.1.1.2"
+US_VOLUME = "1.2.840.10008.5.1.4.1.1.6.2"
+
+
+def base(path, sop_class, modality, rows, cols, frames=None):
+    meta = FileMetaDataset()
+    meta.MediaStorageSOPClassUID = sop_class
+    meta.MediaStorageSOPInstanceUID = generate_uid()
+    meta.TransferSyntaxUID = ExplicitVRLittleEndian
+    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
+    ds.SOPClassUID = sop_class
+    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds.StudyInstanceUID = "1.2.826.0.1.3680043.8.498.1"
+    ds.SeriesInstanceUID = "1.2.826.0.1.3680043.8.498.2"
+    ds.PatientName = "Series^Test"
+    ds.PatientID = "S1"
+    ds.Modality = modality
+    ds.Rows, ds.Columns = rows, cols
+    if frames:
+        ds.NumberOfFrames = frames
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    return ds
+
+
+def ct_slice(path, number, z, frames=None, voi=0):
+    n = frames or 1
+    ds = base(path, CT, "CT", 8, 8, frames)
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
+    ds.InstanceNumber = number
+    ds.ImagePositionPatient = [0, 0, z]
+    ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
+    ds.PixelSpacing = [0.5, 0.5]
+    ds.SliceThickness = 2.5
+    ds.SliceLocation = z
+    ds.RescaleIntercept, ds.RescaleSlope = -1024, 1
+    ds.WindowCenter, ds.WindowWidth = 40, 400
+    if voi:
+        items = []
+        for k in range(voi):
+            item = Dataset()
+            item.LUTDescriptor = [4, 0, 16]
+            item.LUTData = struct.pack("<4H", 0, 1000 * (k + 1), 2000, 4095)
+            items.append(item)
+        ds.VOILUTSequence = Sequence(items)
+    # Every frame's pixels carry its instance number and frame index, so a test can tell them apart.
+    pixels = np.zeros((n, 8, 8), dtype=np.uint16)
+    for f in range(n):
+        pixels[f, :, :] = 1000 + number * 10 + f
+    ds.PixelData = pixels.tobytes()
+    ds.save_as(path, write_like_original=False)
+
+
+def enhanced_us(path, indexes):
+    ds = base(path, US_VOLUME, "US", 4, 4, len(indexes))
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 8, 7, 0
+    ds.PixelSpacing = [0.2, 0.2]
+    shared = Dataset()
+    measures = Dataset()
+    measures.PixelSpacing = [0.2, 0.2]
+    measures.SliceThickness = 1
+    shared.PixelMeasuresSequence = Sequence([measures])
+    ds.SharedFunctionalGroupsSequence = Sequence([shared])
+    frames = []
+    for i, v in enumerate(indexes):
+        item = Dataset()
+        content = Dataset()
+        content.DimensionIndexValues = [v, i + 1, 1]
+        item.FrameContentSequence = Sequence([content])
+        volume = Dataset()
+        volume.ImagePositionVolume = [0, 0, float(i)]
+        item.PlanePositionVolumeSequence = Sequence([volume])
+        frames.append(item)
+    ds.PerFrameFunctionalGroupsSequence = Sequence(frames)
+    ds.PixelData = np.arange(len(indexes) * 16, dtype=np.uint8).tobytes()
+    ds.save_as(path, write_like_original=False)
+
+
+def bmp(path, width, height, bits, rows, table=None, compression=0, truncate=0):
+    """rows: stored rows, bottom row first when height > 0; each row a bytes object without padding."""
+    stride = (width * bits // 8 + 3) & ~3
+    pixels = b"".join(r + b"\0" * (stride - len(r)) for r in rows)
+    palette = b"".join(bytes([b, g, r, 0]) for (r, g, b) in (table or []))
+    offset = 54 + len(palette)
+    data = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    data += struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, len(pixels), 2835, 2835,
+                        len(table or []), 0)
+    data += palette + pixels
+    with open(path, "wb") as f:
+        f.write(data[: len(data) - truncate])
+
+
+def main():
+    out = sys.argv[1]
+    ct = os.path.join(out, "ct")
+    os.makedirs(ct, exist_ok=True)
+    numbers = list(range(1, 7))
+    random.Random(7).shuffle(numbers)
+    for k, number in enumerate(numbers):
+        # Instance 4 is a 3-frame file; names are in shuffled order so that file order is not the answer.
+        ct_slice(os.path.join(ct, "f%02d.dcm" % k), number, 2.5 * number, 3 if number == 4 else None)
+    ct_slice(os.path.join(out, "single.dcm"), 1, 0.0, 1)
+    ct_slice(os.path.join(out, "voi3.dcm"), 1, 0.0, None, 3)
+    ct_slice(os.path.join(out, "voi2.dcm"), 2, 2.5, None, 2)
+    enhanced_us(os.path.join(out, "us.dcm"), [1, 1, 1, 2, 2, 3])
+    # 2 x 2, 24-bit, bottom-up: the bottom row (stored first) is blue, green; the top row red, white.
+    bmp(os.path.join(out, "up24.bmp"), 2, 2, 24,
+        [bytes([255, 0, 0, 0, 255, 0]), bytes([0, 0, 255, 255, 255, 255])])
+    # The same picture top-down (negative height).
+    bmp(os.path.join(out, "down24.bmp"), 2, -2, 24,
+        [bytes([0, 0, 255, 255, 255, 255]), bytes([255, 0, 0, 0, 255, 0])])
+    # 3 x 2, 8-bit palette, bottom-up: indexes 2 1 0 at the bottom, 0 1 2 on top.
+    table = [(10, 20, 30), (200, 100, 50), (0, 255, 0)]
+    bmp(os.path.join(out, "pal8.bmp"), 3, 2, 8, [bytes([2, 1, 0]), bytes([0, 1, 2])], table)
+    bmp(os.path.join(out, "rgb16.bmp"), 2, 2, 16, [bytes(4), bytes(4)])
+    bmp(os.path.join(out, "rle8.bmp"), 2, 2, 8, [bytes(2), bytes(2)], table, compression=1)
+    bmp(os.path.join(out, "short24.bmp"), 2, 2, 24, [bytes(6), bytes(6)], truncate=3)
+
+
+if __name__ == "__main__":
+    main()
