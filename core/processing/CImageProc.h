@@ -138,6 +138,18 @@ class CImageProc
     // of the mapped pixels (256 bins, or maximum - minimum + 1 for 16-bit and 32-bit grey images).
     MCImage* BrightnessContrast(short nBrightness, short nContrast, int* pHistogram);
 
+    // Curves: fractions 0..1 of the output range, 256 per channel, or one per value of the header range for
+    // 16-bit and 32-bit grey images (null when that range is inverted).
+    MCImage* CurveAdjustment(double* pCurve);
+    MCImage* CurveAdjustment(double* pCurve0, double* pCurve1, double* pCurve2);
+    // Hue turn in degrees; saturation and value changes in percent.
+    MCImage* HueSaturationValue(int nHue, int nSaturation, int nValue);
+    // Whole-image colour conversions; the selection and the rectangle play no part.
+    MCImage* ModePaletteColor();
+    MCImage* ModeGrayscale();
+    MCImage* ModeRgbColor();
+    MCImage* Discoloration(double dRed, double dGreen, double dBlue);
+
   private:
     enum class Edge
     {

@@ -88,7 +88,8 @@ MCImage* CImageProc::BrightnessContrast(short nBrightness, short nContrast, int*
                                 int b[3];
                                 for (int c = 0; c < 3; ++c)
                                     plane.Put(x, y, c, b[c] = table[plane.Get(x, y, c)]);
-                                if (pHistogram) ++pHistogram[MCImage::m_Gray[(b[0] << 16) | (b[1] << 8) | b[2]]];
+                                if (pHistogram)
+                                    ++pHistogram[MCImage::m_Gray[(b[0] << 16) | (b[1] << 8) | b[2]]];
                             });
             }
             else if constexpr (P::kByte)
@@ -120,13 +121,15 @@ MCImage* CImageProc::BrightnessContrast(short nBrightness, short nContrast, int*
                                        int64_t t = clampRange(double(m + i) + o);
                                        if (C == 0) return t;
                                        if (M == m) return M;
-                                       t = clampRange(double(t - m) * (double(hi - lo) / double(n)) + double(lo) +
-                                                      0.5);
+                                       t = clampRange(double(t - m) * (double(hi - lo) / double(n)) +
+                                                      double(lo) + 0.5);
                                        if (C < 0) return t;
                                        return clampRange(double(t - lo) * (double(H - L) / double(hi - lo)) +
                                                          double(L) + 0.5);
                                    });
-                if (pHistogram) std::fill(pHistogram, pHistogram + (n + 1), 0);
+                // The caller sized the histogram by the header's own range; nothing is counted past it.
+                const int64_t hMin = job.headerMin, bins = job.headerMax - job.headerMin + 1;
+                if (pHistogram && bins > 0) std::fill(pHistogram, pHistogram + bins, 0);
                 // Values outside the header range are no index: they pass through and are not counted.
                 ForSelected(job,
                             [&](int x, int y)
@@ -135,7 +138,7 @@ MCImage* CImageProc::BrightnessContrast(short nBrightness, short nContrast, int*
                                 if (v < m || v > M) return;
                                 const int64_t t = map.AtIndex(v - m);
                                 plane.Put(x, y, 0, t);
-                                if (pHistogram) ++pHistogram[t - m];
+                                if (pHistogram && t - hMin >= 0 && t - hMin < bins) ++pHistogram[t - hMin];
                             });
             }
         });

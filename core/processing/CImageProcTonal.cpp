@@ -116,61 +116,61 @@ MCImage* CImageProc::AutoLevels()
     if (m_pImage->GetImageBitCount() == 8 && m_pImage->IsColorImage())
         return ThroughColour([](CImageProc& p) { return p.AutoLevels(); });
     const double T = LevelThreshold();
-    return Process(
-        m_pImage, m_pRegion, m_rect,
-        [&](const Job& job, const auto& plane)
-        {
-            using P = std::decay_t<decltype(plane)>;
-            if constexpr (P::kColour)
-            {
-                int h[3][256], table[3][256];
-                m_pImage->GetRedComponent(m_pRegion, h[0]);
-                m_pImage->GetGreenComponent(m_pRegion, h[1]);
-                m_pImage->GetBlueComponent(m_pRegion, h[2]);
-                for (int c = 0; c < 3; ++c)
-                    LevelStretch(h[c], T, table[c]);
-                ForSelected(job,
-                            [&](int x, int y)
-                            {
-                                for (int c = 0; c < 3; ++c)
-                                    plane.Put(x, y, c, table[c][plane.Get(x, y, c)]);
-                            });
-            }
-            else if constexpr (P::kByte)
-            {
-                int h[256], table[256];
-                m_pImage->GetLuminosity(m_pRegion, h);
-                LevelStretch(h, T, table);
-                ForSelected(job, [&](int x, int y) { plane.Put(x, y, 0, table[plane.Get(x, y)]); });
-            }
-            else
-            {
-                // The lowest and highest occupied bins of the selected pixels of the whole image; no
-                // histogram is needed for that, however wide the range.
-                const int64_t m = job.lo, M = job.hi, r = M - m;
-                int64_t lo = INT64_MAX, hi = INT64_MIN;
-                for (int y = 0; y < job.height; ++y)
-                    for (int x = 0; x < job.width; ++x)
-                    {
-                        if (!job.Selected(x, y)) continue;
-                        const int64_t v = plane.Get(x, y);
-                        if (v < m) continue;
-                        const int64_t bin = std::min(v, M) - m;
-                        if (bin <= r - 1) lo = std::min(lo, bin);
-                        if (bin >= 1) hi = std::max(hi, bin);
-                    }
-                if (lo == INT64_MAX || r < 1) lo = 0;
-                if (hi == INT64_MIN || r < 1) hi = 0;
-                const int64_t hi2 = lo == hi ? hi + 1 : hi;
-                const RangeMap map(m, M,
-                                   [=](int64_t j)
-                                   {
-                                       const float q = float(j - lo) / float(hi2 - lo) * float(r);
-                                       return std::clamp(m + Trunc(double(q) + 0.5), m, M);
-                                   });
-                ForSelected(job, [&](int x, int y) { plane.Put(x, y, 0, map(plane.Get(x, y))); });
-            }
-        });
+    return Process(m_pImage, m_pRegion, m_rect,
+                   [&](const Job& job, const auto& plane)
+                   {
+                       using P = std::decay_t<decltype(plane)>;
+                       if constexpr (P::kColour)
+                       {
+                           int h[3][256], table[3][256];
+                           m_pImage->GetRedComponent(m_pRegion, h[0]);
+                           m_pImage->GetGreenComponent(m_pRegion, h[1]);
+                           m_pImage->GetBlueComponent(m_pRegion, h[2]);
+                           for (int c = 0; c < 3; ++c)
+                               LevelStretch(h[c], T, table[c]);
+                           ForSelected(job,
+                                       [&](int x, int y)
+                                       {
+                                           for (int c = 0; c < 3; ++c)
+                                               plane.Put(x, y, c, table[c][plane.Get(x, y, c)]);
+                                       });
+                       }
+                       else if constexpr (P::kByte)
+                       {
+                           int h[256], table[256];
+                           m_pImage->GetLuminosity(m_pRegion, h);
+                           LevelStretch(h, T, table);
+                           ForSelected(job,
+                                       [&](int x, int y) { plane.Put(x, y, 0, table[plane.Get(x, y)]); });
+                       }
+                       else
+                       {
+                           // The lowest and highest occupied bins of the selected pixels of the whole image;
+                           // no histogram is needed for that, however wide the range.
+                           const int64_t m = job.lo, M = job.hi, r = M - m;
+                           int64_t lo = INT64_MAX, hi = INT64_MIN;
+                           for (int y = 0; y < job.height; ++y)
+                               for (int x = 0; x < job.width; ++x)
+                               {
+                                   if (!job.Selected(x, y)) continue;
+                                   const int64_t v = plane.Get(x, y);
+                                   if (v < m) continue;
+                                   const int64_t bin = std::min(v, M) - m;
+                                   if (bin <= r - 1) lo = std::min(lo, bin);
+                                   if (bin >= 1) hi = std::max(hi, bin);
+                               }
+                           if (lo == INT64_MAX || r < 1) lo = 0;
+                           if (hi == INT64_MIN || r < 1) hi = 0;
+                           const int64_t hi2 = lo == hi ? hi + 1 : hi;
+                           const RangeMap map(m, M,
+                                              [=](int64_t j)
+                                              {
+                                                  const float q = float(j - lo) / float(hi2 - lo) * float(r);
+                                                  return std::clamp(m + Trunc(double(q) + 0.5), m, M);
+                                              });
+                           ForSelected(job, [&](int x, int y) { plane.Put(x, y, 0, map(plane.Get(x, y))); });
+                       }
+                   });
 }
 
 MCImage* CImageProc::AutoContrast()
@@ -275,63 +275,65 @@ MCImage* CImageProc::Equalize()
         delete step;
         return result;
     }
-    return Process(
-        m_pImage, m_pRegion, m_rect,
-        [&](const Job& job, const auto& plane)
-        {
-            using P = std::decay_t<decltype(plane)>;
-            if constexpr (!P::kByte)
-            {
-                const int64_t m = job.lo, M = job.hi, r = M - m;
-                // Cumulative counts of the selected pixels of the whole image, one bin per value.
-                CumulativeCounts counts(uint64_t(r) + 1);
-                for (int y = 0; y < job.height; ++y)
-                    for (int x = 0; x < job.width; ++x)
-                        if (job.Selected(x, y))
-                        {
-                            const int64_t v = plane.Get(x, y);
-                            if (v >= m) counts.Add(std::min(v, M) - m);
-                        }
-                counts.Finish();
-                const double per = N / (double(r) + 1.0);
-                // Ranks run from 0 to about r + 1; they stay 64-bit, since a pixel cannot always hold them.
-                const RangeMap rank(m, M,
-                                    [&](int64_t j)
-                                    { return per > 0 ? Trunc(double(float(counts.UpTo(j))) / per + 0.5) : 0; });
-                const auto first = [&](int x, int y)
-                {
-                    const int64_t v = plane.Get(x, y);
-                    const bool mapped = x >= job.rect.left && x <= job.rect.right && y >= job.rect.top &&
-                                        y <= job.rect.bottom && job.Selected(x, y);
-                    return mapped ? rank(v) : v;
-                };
-                // The range of the ranked image, as the header of a stored one would record it.
-                int64_t lo2 = INT64_MAX, hi2 = INT64_MIN;
-                for (int y = 0; y < job.height; ++y)
-                    for (int x = 0; x < job.width; ++x)
-                    {
-                        const int64_t u = first(x, y);
-                        lo2 = std::min(lo2, u);
-                        hi2 = std::max(hi2, u);
-                    }
-                if (job.format == Format::Unsigned16 || job.format == Format::Unsigned32)
-                {
-                    if (hi2 < 255)
-                        lo2 = 0, hi2 = 255;
-                    else if (hi2 == 255)
-                        lo2 = 0;
-                }
-                const int64_t span = hi2 - lo2;
-                const RangeMap spread(lo2, hi2,
-                                      [=](int64_t i)
-                                      {
-                                          if (span == 0) return std::clamp(lo2 + i, m, M);
-                                          const float q = float(i) / float(span) * float(r);
-                                          return std::clamp(m + Trunc(double(q) + 0.5), m, M);
-                                      });
-                ForSelected(job, [&](int x, int y) { plane.Put(x, y, 0, spread(first(x, y))); });
-            }
-        });
+    return Process(m_pImage, m_pRegion, m_rect,
+                   [&](const Job& job, const auto& plane)
+                   {
+                       using P = std::decay_t<decltype(plane)>;
+                       if constexpr (!P::kByte)
+                       {
+                           const int64_t m = job.lo, M = job.hi, r = M - m;
+                           // Cumulative counts of the selected pixels of the whole image, one bin per value.
+                           CumulativeCounts counts(uint64_t(r) + 1);
+                           for (int y = 0; y < job.height; ++y)
+                               for (int x = 0; x < job.width; ++x)
+                                   if (job.Selected(x, y))
+                                   {
+                                       const int64_t v = plane.Get(x, y);
+                                       if (v >= m) counts.Add(std::min(v, M) - m);
+                                   }
+                           counts.Finish();
+                           const double per = N / (double(r) + 1.0);
+                           // Ranks run from 0 to about r + 1; they stay 64-bit, since a pixel cannot always
+                           // hold them.
+                           const RangeMap rank(
+                               m, M,
+                               [&](int64_t j)
+                               { return per > 0 ? Trunc(double(float(counts.UpTo(j))) / per + 0.5) : 0; });
+                           const auto first = [&](int x, int y)
+                           {
+                               const int64_t v = plane.Get(x, y);
+                               const bool mapped = x >= job.rect.left && x <= job.rect.right &&
+                                                   y >= job.rect.top && y <= job.rect.bottom &&
+                                                   job.Selected(x, y);
+                               return mapped ? rank(v) : v;
+                           };
+                           // The range of the ranked image, as the header of a stored one would record it.
+                           int64_t lo2 = INT64_MAX, hi2 = INT64_MIN;
+                           for (int y = 0; y < job.height; ++y)
+                               for (int x = 0; x < job.width; ++x)
+                               {
+                                   const int64_t u = first(x, y);
+                                   lo2 = std::min(lo2, u);
+                                   hi2 = std::max(hi2, u);
+                               }
+                           if (job.format == Format::Unsigned16 || job.format == Format::Unsigned32)
+                           {
+                               if (hi2 < 255)
+                                   lo2 = 0, hi2 = 255;
+                               else if (hi2 == 255)
+                                   lo2 = 0;
+                           }
+                           const int64_t span = hi2 - lo2;
+                           const RangeMap spread(lo2, hi2,
+                                                 [=](int64_t i)
+                                                 {
+                                                     if (span == 0) return std::clamp(lo2 + i, m, M);
+                                                     const float q = float(i) / float(span) * float(r);
+                                                     return std::clamp(m + Trunc(double(q) + 0.5), m, M);
+                                                 });
+                           ForSelected(job, [&](int x, int y) { plane.Put(x, y, 0, spread(first(x, y))); });
+                       }
+                   });
 }
 
 MCImage* CImageProc::EqualizePerChannel()

@@ -28,7 +28,13 @@ const std::vector<Op>& Ops()
         {"Gamma", [](CImageProc& p) { return p.GammaCorrection(2.2); }, true},
         {"Gamma3", [](CImageProc& p) { return p.GammaCorrection(0.5, 1.5, 3.0); }, true},
         {"BrightnessContrast", [](CImageProc& p) { return p.BrightnessContrast(20, 40, nullptr); }, true},
-        {"BrightnessContrastLow", [](CImageProc& p) { return p.BrightnessContrast(-30, -60, nullptr); }, true},
+        {"BrightnessContrastLow", [](CImageProc& p) { return p.BrightnessContrast(-30, -60, nullptr); },
+         true},
+        {"HueSaturationValue", [](CImageProc& p) { return p.HueSaturationValue(40, 30, -20); }, true},
+        {"ModePaletteColor", [](CImageProc& p) { return p.ModePaletteColor(); }, false},
+        {"ModeGrayscale", [](CImageProc& p) { return p.ModeGrayscale(); }, false},
+        {"ModeRgbColor", [](CImageProc& p) { return p.ModeRgbColor(); }, false},
+        {"Discoloration", [](CImageProc& p) { return p.Discoloration(1, -2, 0.5); }, false},
     };
     return ops;
 }
@@ -67,9 +73,9 @@ TEST(CImageProcRange, EveryOperationCopesWithHeadersThatDoNotBoundThePixels)
                                          ".." + std::to_string(hd.hi);
                 if (!result) continue;
                 ASSERT_EQ(result->GetWidth(), unsigned(w)) << what;
+                if (!op.selectionBound) continue;
                 const std::vector<uint8_t> after = Pixels(*result);
                 ASSERT_EQ(after.size(), before.size()) << what;
-                if (!op.selectionBound) continue;
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x)
                     {
@@ -97,7 +103,12 @@ TEST(CImageProcRange, UnhandledDepthsAndMissingSourcesGiveNull)
     CImageProc one(image.get()), none(nullptr);
     for (const Op& op : Ops())
     {
-        EXPECT_EQ(op.run(one), nullptr) << op.name;
+        // The whole-image conversions leave a depth they do not know as it was.
+        std::unique_ptr<MCImage> result(op.run(one));
+        if (op.selectionBound)
+        {
+            EXPECT_EQ(result, nullptr) << op.name;
+        }
         EXPECT_EQ(op.run(none), nullptr) << op.name;
     }
 }

@@ -56,7 +56,7 @@ TEST(CImageProcTonal, AutoLevelsStretchesTheOccupiedLevels)
     EXPECT_EQ(at(50), 0);
     EXPECT_EQ(at(125), 128);
     EXPECT_EQ(at(200), 255);
-    EXPECT_EQ(Value(*out, Kind::Grey8, 151, 0), 0);    // 10
+    EXPECT_EQ(Value(*out, Kind::Grey8, 151, 0), 0);     // 10
     EXPECT_EQ(Value(*out, Kind::Grey8, 151, 100), 255); // 240
 
     // AutoContrast of a grey image is AutoLevels.
@@ -74,8 +74,8 @@ TEST(CImageProcTonal, AThinHistogramLeavesLevelsUnchanged)
     auto g = Grey(grey, 16, 16);
     auto c = FromBytes(Kind::Rgb24, rgb, 16, 16);
     for (MCImage* image : {g.get(), c.get()})
-        for (auto op : {+[](CImageProc& p) { return p.AutoLevels(); },
-                        +[](CImageProc& p) { return p.AutoContrast(); }})
+        for (auto op :
+             {+[](CImageProc& p) { return p.AutoLevels(); }, +[](CImageProc& p) { return p.AutoContrast(); }})
         {
             auto out = Apply(image, op);
             ASSERT_NE(out, nullptr);
@@ -140,7 +140,8 @@ TEST(CImageProcTonal, InvertOfWideAndPaletteImages)
     // Palette colour: the whole palette flips, even under a selection, and the indices stay.
     auto pal = PaletteColour(10, 10, 2);
     auto region = Disc(10, 10, 2);
-    once = Apply(pal.get(), [](CImageProc& p) { return p.Invert(); }, region.get());
+    once = Apply(
+        pal.get(), [](CImageProc& p) { return p.Invert(); }, region.get());
     EXPECT_EQ(once->GetImageBitCount(), 8);
     EXPECT_EQ(Pixels(*once), Pixels(*pal));
     EXPECT_EQ(once->GetImagePalette()[0].rgbGreen, 0);
@@ -238,7 +239,8 @@ TEST(CImageProcTonal, GammaMatchesImageMagick)
     for (double g : {0.2, 0.45, 1.0, 2.2, 5.0})
     {
         auto out = Apply(image.get(), [&](CImageProc& p) { return p.GammaCorrection(g); });
-        const std::vector<uint8_t> ours = Pixels(*out), peer = Convert(*image, false, {"-gamma", std::to_string(g)});
+        const std::vector<uint8_t> ours = Pixels(*out),
+                                   peer = Convert(*image, false, {"-gamma", std::to_string(g)});
         ASSERT_EQ(ours.size(), peer.size());
         for (size_t i = 0; i < ours.size(); ++i)
             ASSERT_LE(std::abs(int(ours[i]) - int(peer[i])), 1) << "gamma " << g << " level " << i;
@@ -317,8 +319,8 @@ TEST(CImageProcTonal, BrightnessAndContrastTable)
     auto up = Apply(wide.get(), [](CImageProc& p) { return p.BrightnessContrast(10, 0, nullptr); });
     auto hard16 = Apply(wide.get(), [](CImageProc& p) { return p.BrightnessContrast(0, 100, nullptr); });
     auto flat16 = Apply(wide.get(), [](CImageProc& p) { return p.BrightnessContrast(0, -100, nullptr); });
-    for (auto [v, u, hv, fv] : std::vector<std::array<int, 4>>{{0, 100, 0, 499}, {499, 599, 0, 499},
-                                                               {500, 600, 999, 500}, {950, 999, 999, 500}})
+    for (auto [v, u, hv, fv] : std::vector<std::array<int, 4>>{
+             {0, 100, 0, 499}, {499, 599, 0, 499}, {500, 600, 999, 500}, {950, 999, 999, 500}})
     {
         EXPECT_EQ(Value(*up, Kind::Unsigned16, v % 100, v / 100), u) << v;
         EXPECT_EQ(Value(*hard16, Kind::Unsigned16, v % 100, v / 100), hv) << v;
@@ -335,8 +337,8 @@ TEST(CImageProcTonal, BrightnessContrastHistogramCountsTheMappedPixels)
     auto image = Random(Kind::Grey8, w, h, 6);
     auto region = Disc(w, h, 6);
     std::vector<int> hist(256, 7);
-    auto out = Apply(image.get(), [&](CImageProc& p) { return p.BrightnessContrast(5, 30, hist.data()); },
-                   region.get());
+    auto out = Apply(
+        image.get(), [&](CImageProc& p) { return p.BrightnessContrast(5, 30, hist.data()); }, region.get());
     std::vector<int> expected(256, 0);
     const std::vector<uint8_t> px = Pixels(*out);
     for (int y = 0; y < h; ++y)

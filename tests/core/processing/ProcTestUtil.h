@@ -182,7 +182,8 @@ inline std::unique_ptr<MCImage> Grey(const std::vector<uint8_t>& v, unsigned w, 
 }
 
 // A 16-bit image of the given values with the header range set explicitly.
-inline std::unique_ptr<MCImage> Grey16(const std::vector<int>& v, unsigned w, unsigned h, bool bSigned, int lo, int hi)
+inline std::unique_ptr<MCImage> Grey16(const std::vector<int>& v, unsigned w, unsigned h, bool bSigned,
+                                       int lo, int hi)
 {
     std::vector<uint8_t> b;
     for (int x : v)
@@ -205,7 +206,7 @@ inline std::unique_ptr<MCImage> PaletteColour(unsigned w, unsigned h, uint32_t s
 
 // Runs one operation on a fresh processor and owns its result.
 inline std::unique_ptr<MCImage> Apply(MCImage* image, const std::function<MCImage*(CImageProc&)>& op,
-                             MCRegion* region = nullptr)
+                                      MCRegion* region = nullptr)
 {
     CImageProc proc(image, region);
     return std::unique_ptr<MCImage>(op(proc));
