@@ -150,6 +150,34 @@ class CImageProc
     MCImage* ModeRgbColor();
     MCImage* Discoloration(double dRed, double dGreen, double dBlue);
 
+    // Set the selected pixels to a colour, a value, the last pixel's value, or the value at the corner of
+    // the selection's bounding rectangle.
+    MCImage* Clear(unsigned char red, unsigned char green, unsigned char blue);
+    MCImage* Clear(short nValue);
+    MCImage* Clear();
+    MCImage* Fill();
+
+    // Int-sized: callers pass stored numbers, and a value above 3 must reach the check, not be undefined.
+    enum THRESHOLDTYPE : int
+    {
+        THRESHOLD_CLIP = 0,
+        THRESHOLD_STRETCH = 1,
+        THRESHOLD_BILEVEL = 2,
+        THRESHOLD_COMPRESS = 3
+    };
+    // Maps values by two bounds; null for another type. The channel forms work on colour images only.
+    MCImage* Threshold(int nLow, int nHigh, THRESHOLDTYPE type);
+    MCImage* ThresholdRed(int nLow, int nHigh, THRESHOLDTYPE type);
+    MCImage* ThresholdGreen(int nLow, int nHigh, THRESHOLDTYPE type);
+    MCImage* ThresholdBlue(int nLow, int nHigh, THRESHOLDTYPE type);
+
+    // Two-image operations over the whole processing rectangle, selection ignored. The second image must
+    // have the source's size and pixel format, else the result is null.
+    MCImage* Subtraction(MCImage* pMask, int nOffsetX, int nOffsetY, bool bInvert);
+    MCImage* Difference(MCImage* pOther);
+    // A copy with the non-black pixels of a 24-bit layer of the same size drawn over it; null otherwise.
+    MCImage* MergeAnnotated(MCImage* pLayer);
+
   private:
     enum class Edge
     {
@@ -173,6 +201,8 @@ class CImageProc
     double LevelThreshold() const;
     // The number of pixels the equalisation divides by.
     double EqualizeCount() const;
+    MCImage* ThresholdChannel(int nChannel, int nLow, int nHigh, THRESHOLDTYPE type);
+    MCImage* ClearWithPixel(int x, int y);
 
     MCImage* m_pImage = nullptr;
     MCRegion* m_pRegion = nullptr;

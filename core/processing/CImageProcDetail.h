@@ -302,10 +302,11 @@ constexpr uint64_t kMaxTableEntries = uint64_t(1) << 20;
 template <typename F> class RangeMap
 {
   public:
-    RangeMap(int64_t lo, int64_t hi, F f) : m_lo(lo), m_hi(hi), m_f(std::move(f))
+    // tabulate false: the map is only built for a path that may not use it, so nothing is computed ahead.
+    RangeMap(int64_t lo, int64_t hi, F f, bool tabulate = true) : m_lo(lo), m_hi(hi), m_f(std::move(f))
     {
         const uint64_t n = uint64_t(hi - lo) + 1;
-        if (n > kMaxTableEntries) return;
+        if (!tabulate || n > kMaxTableEntries) return;
         m_table.resize(size_t(n));
         for (uint64_t j = 0; j < n; ++j)
             m_table[size_t(j)] = m_f(int64_t(j));

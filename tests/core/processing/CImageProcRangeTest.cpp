@@ -10,6 +10,8 @@ using namespace proctest;
 
 namespace
 {
+MCImage* gSecond = nullptr;
+
 struct Op
 {
     const char* name;
@@ -35,6 +37,27 @@ const std::vector<Op>& Ops()
         {"ModeGrayscale", [](CImageProc& p) { return p.ModeGrayscale(); }, false},
         {"ModeRgbColor", [](CImageProc& p) { return p.ModeRgbColor(); }, false},
         {"Discoloration", [](CImageProc& p) { return p.Discoloration(1, -2, 0.5); }, false},
+        {"ClearColour", [](CImageProc& p) { return p.Clear(7, 8, 9); }, true},
+        {"ClearValue", [](CImageProc& p) { return p.Clear(short(-20000)); }, true},
+        {"Clear", [](CImageProc& p) { return p.Clear(); }, true},
+        {"Fill", [](CImageProc& p) { return p.Fill(); }, true},
+        {"ThresholdClip", [](CImageProc& p) { return p.Threshold(-50, 150, CImageProc::THRESHOLD_CLIP); },
+         true},
+        {"ThresholdStretch",
+         [](CImageProc& p) { return p.Threshold(INT32_MIN, INT32_MAX, CImageProc::THRESHOLD_STRETCH); },
+         true},
+        {"ThresholdBilevel", [](CImageProc& p) { return p.Threshold(30, 20, CImageProc::THRESHOLD_BILEVEL); },
+         true},
+        {"ThresholdCompress",
+         [](CImageProc& p) { return p.Threshold(INT32_MAX, INT32_MIN, CImageProc::THRESHOLD_COMPRESS); },
+         true},
+        {"ThresholdGreen",
+         [](CImageProc& p) { return p.ThresholdGreen(40, 90, CImageProc::THRESHOLD_STRETCH); }, true},
+        // The second image is another of the same format and header.
+        {"Subtraction", [](CImageProc& p) { return p.Subtraction(gSecond, 3, -2, false); }, false},
+        {"SubtractionFar", [](CImageProc& p) { return p.Subtraction(gSecond, INT32_MIN, INT32_MAX, true); },
+         false},
+        {"Difference", [](CImageProc& p) { return p.Difference(gSecond); }, false},
     };
     return ops;
 }
@@ -64,6 +87,10 @@ TEST(CImageProcRange, EveryOperationCopesWithHeadersThatDoNotBoundThePixels)
                 image->SetMaxValue(hd.hi);
             }
             const std::vector<uint8_t> before = Pixels(*image);
+            auto second = Random(k, w, h, 70 + unsigned(k));
+            second->SetMinValue(image->GetMinValue());
+            second->SetMaxValue(image->GetMaxValue());
+            gSecond = second.get();
             for (const Op& op : Ops())
             {
                 CImageProc proc(image.get(), region.get());
