@@ -1,0 +1,66 @@
+#include "NSAlert.h"
+
+#include "NSApplication.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+NSModalResponse NSAlert::runModal()
+{
+    if (m_buttons.isEmpty()) m_buttons << QStringLiteral("OK");
+    QDialog window;
+    window.setObjectName(QStringLiteral("NSAlertWindow"));
+    window.setWindowTitle(m_title);
+    window.setProperty(kWindowProperty, QVariant::fromValue(static_cast<void*>(this)));
+    auto* outer = new QHBoxLayout(&window);
+    const QPixmap icon(m_iconPath);
+    if (!icon.isNull())
+    {
+        auto* iconLabel = new QLabel;
+        iconLabel->setObjectName(QStringLiteral("icon"));
+        iconLabel->setPixmap(icon.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        outer->addWidget(iconLabel, 0, Qt::AlignTop);
+    }
+    auto* column = new QVBoxLayout;
+    outer->addLayout(column);
+    auto* message = new QLabel(m_message);
+    message->setObjectName(QStringLiteral("messageText"));
+    QFont bold = message->font();
+    bold.setBold(true);
+    message->setFont(bold);
+    message->setWordWrap(true);
+    column->addWidget(message);
+    if (!m_informative.isEmpty())
+    {
+        auto* informative = new QLabel(m_informative);
+        informative->setObjectName(QStringLiteral("informativeText"));
+        informative->setWordWrap(true);
+        column->addWidget(informative);
+    }
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    column->addLayout(row);
+    for (int i = 0; i < m_buttons.size(); ++i)
+    {
+        auto* button = new QPushButton(m_buttons[i]);
+        button->setObjectName(QStringLiteral("button%1").arg(i));
+        if (i == 0) button->setDefault(true);
+        QObject::connect(button, &QPushButton::clicked, &window,
+                         [i]() { NSApp->stopModalWithCode(NSAlertFirstButtonReturn + i); });
+        row->addWidget(button);
+    }
+    // Closing the window otherwise ends the run as an abort.
+    QObject::connect(&window, &QDialog::rejected, &window,
+                     [&window]()
+                     {
+                         if (NSApp->modalWindow() == &window) NSApp->abortModal();
+                     });
+    const NSModalResponse answer = NSApp->runModalForWindow(&window);
+    window.hide();
+    return answer;
+}

@@ -1,0 +1,48 @@
+// A modal alert: a message, an informative text, an icon and buttons that answer 1000, 1001, ...
+// in the order they were added.
+#pragma once
+
+#include "MacTypes.h"
+
+#include <QStringList>
+
+enum NSAlertStyle
+{
+    NSAlertStyleWarning = 0,
+    NSAlertStyleInformational = 1,
+    NSAlertStyleCritical = 2
+};
+
+class NSAlert
+{
+  public:
+    void setMessageText(const NSString& text) { m_message = text; }
+    void setInformativeText(const NSString& text) { m_informative = text; }
+    void setAlertStyle(NSAlertStyle style) { m_style = style; }
+    // A picture file; a missing one leaves the alert without icon.
+    void setIconPath(const NSString& path) { m_iconPath = path; }
+    void setWindowTitle(const NSString& title) { m_title = title; }
+    void addButtonWithTitle(const NSString& title) { m_buttons << title; }
+
+    const NSString& messageText() const { return m_message; }
+    const NSString& informativeText() const { return m_informative; }
+    NSAlertStyle alertStyle() const { return m_style; }
+    const NSString& iconPath() const { return m_iconPath; }
+    const NSString& windowTitle() const { return m_title; }
+    const QStringList& buttons() const { return m_buttons; }
+
+    // Runs the alert window modally (an alert without buttons gets "OK"); the answer is 1000 plus
+    // the index of the pressed button, NSModalResponseAbort when the window closed otherwise.
+    NSModalResponse runModal();
+
+    // The alert window carries its alert under this property while it runs.
+    static constexpr const char* kWindowProperty = "NSAlert";
+
+  private:
+    NSString m_message;
+    NSString m_informative;
+    NSString m_iconPath;
+    NSString m_title;
+    QStringList m_buttons;
+    NSAlertStyle m_style = NSAlertStyleWarning;
+};

@@ -1,0 +1,56 @@
+#include "NSBundle.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <memory>
+
+namespace
+{
+std::unique_ptr<NSBundle> g_main;
+QString g_mainPath;
+} // namespace
+
+NSBundle& NSBundle::mainBundle()
+{
+    if (!g_main)
+    {
+        QString path = g_mainPath;
+        if (path.isEmpty()) path = QString::fromLocal8Bit(qgetenv("MENDREL_BUNDLE"));
+        if (path.isEmpty()) path = QCoreApplication::applicationDirPath();
+        g_main = std::make_unique<NSBundle>(path);
+    }
+    return *g_main;
+}
+
+void NSBundle::setMainBundlePath(const NSString& path)
+{
+    g_mainPath = path;
+    g_main.reset();
+}
+
+NSBundle::NSBundle(NSString path) : m_path(std::move(path))
+{
+    while (m_path.size() > 1 && m_path.endsWith(QLatin1Char('/')))
+        m_path.chop(1);
+}
+
+NSString NSBundle::pathForResource_ofType(const NSString& name, const NSString& type) const
+{
+    QString file = resourcePath() + QLatin1Char('/') + name;
+    if (!type.isEmpty()) file += QLatin1Char('.') + type;
+    return QFileInfo::exists(file) ? file : QString();
+}
+
+QJsonObject NSBundle::infoDictionary() const
+{
+    QFile file(m_path + QStringLiteral("/Contents/Info.json"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QJsonValue NSBundle::objectForInfoDictionaryKey(const NSString& key) const
+{
+    return infoDictionary().value(key);
+}

@@ -1,0 +1,19 @@
+#include "NSFont.h"
+
+#include "FontAliases.h"
+
+NSFont NSFont::fontWithName_size(const NSString& family, double pointSize)
+{
+    NSFont f;
+    f.m_family = family;
+    f.m_size = pointSize;
+    return f;
+}
+
+QFont NSFont::toQFont() const
+{
+    const std::u16string resolved = FontAliases::Resolve(m_family.toStdU16String());
+    QFont font(QString::fromStdU16String(resolved));
+    font.setPointSizeF(m_size > 0 ? m_size : 1);
+    return font;
+}

@@ -1,0 +1,21 @@
+// A font family at a size in points; the mac face names resolve through the font aliases.
+#pragma once
+
+#include "MacTypes.h"
+
+#include <QFont>
+
+class NSFont
+{
+  public:
+    static NSFont fontWithName_size(const NSString& family, double pointSize);
+
+    const NSString& familyName() const { return m_family; }
+    double pointSize() const { return m_size; }
+    // The installed font that stands in for the family ("Geneva" and "Lucida Grande" have aliases).
+    QFont toQFont() const;
+
+  private:
+    NSString m_family;
+    double m_size = 12;
+};

@@ -1,0 +1,100 @@
+#include "NSMacTestDriver.h"
+
+#include "NSApplication.h"
+#include "NSThread.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWidget>
+
+namespace
+{
+QMouseEvent* Mouse(QEvent::Type type, QWidget* w, QPoint at)
+{
+    const QPointF local = at.x() < 0 ? QPointF(w->width() / 2.0, w->height() / 2.0) : QPointF(at);
+    const QPointF global = w->mapToGlobal(local);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    return new QMouseEvent(type, local, global, Qt::LeftButton, held, Qt::NoModifier);
+}
+} // namespace
+
+NSMacTestDriver::NSMacTestDriver()
+{
+    NSApplication::setModalHook([this](QWidget* window) { Answer(window); });
+    NSApplication::setSessionHook(
+        [this](QWidget* window)
+        {
+            if (onSession) onSession(window);
+        });
+    NSThread::setSleepHook(
+        [this](double seconds)
+        {
+            waits.push_back(seconds);
+            if (onWait) onWait(seconds);
+        });
+}
+
+NSMacTestDriver::~NSMacTestDriver()
+{
+    NSApplication::setModalHook(nullptr);
+    NSApplication::setSessionHook(nullptr);
+    NSThread::setSleepHook(nullptr);
+}
+
+void NSMacTestDriver::answerModal(std::function<void(QWidget*)> handler)
+{
+    m_handlers.push_back(std::move(handler));
+}
+
+void NSMacTestDriver::Answer(QWidget* window)
+{
+    if (auto* alert = static_cast<NSAlert*>(window->property(NSAlert::kWindowProperty).value<void*>()))
+    {
+        alerts.push_back({alert->windowTitle(), alert->messageText(), alert->informativeText(),
+                          alert->alertStyle(), alert->buttons(), alert->iconPath()});
+        NSModalResponse answer = NSAlertFirstButtonReturn;
+        if (!alertAnswers.empty())
+        {
+            answer = alertAnswers.front();
+            alertAnswers.pop_front();
+        }
+        auto* button = window->findChild<QPushButton*>(
+            QStringLiteral("button%1").arg(answer - NSAlertFirstButtonReturn));
+        if (button)
+            click(button);
+        else
+            NSApp->abortModal();
+        return;
+    }
+    if (m_handlers.empty())
+    {
+        ++unansweredModals;
+        NSApp->abortModal();
+        return;
+    }
+    auto handler = std::move(m_handlers.front());
+    m_handlers.pop_front();
+    handler(window);
+}
+
+void NSMacTestDriver::click(QWidget* widget, QPoint at)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    {
+        // Buttons take the click through their own path, which honours the disabled state.
+        if (button->isEnabled()) button->click();
+        return;
+    }
+    std::unique_ptr<QMouseEvent> press(Mouse(QEvent::MouseButtonPress, widget, at));
+    std::unique_ptr<QMouseEvent> release(Mouse(QEvent::MouseButtonRelease, widget, at));
+    QCoreApplication::sendEvent(widget, press.get());
+    QCoreApplication::sendEvent(widget, release.get());
+}
+
+void NSMacTestDriver::postClick(QWidget* widget, QPoint at)
+{
+    // Queued events are owned by the event loop once posted.
+    QCoreApplication::postEvent(widget, Mouse(QEvent::MouseButtonPress, widget, at));
+    QCoreApplication::postEvent(widget, Mouse(QEvent::MouseButtonRelease, widget, at));
+}

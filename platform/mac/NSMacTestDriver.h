@@ -1,0 +1,57 @@
+// Drives the mac kit in tests: answers modal windows, alerts and modal sessions without a display,
+// takes over blocking waits, and sends synthetic input.
+#pragma once
+
+#include "MacTypes.h"
+#include "NSAlert.h"
+
+#include <QPoint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+class NSMacTestDriver
+{
+  public:
+    // Installs the hooks; the destructor removes them.
+    NSMacTestDriver();
+    ~NSMacTestDriver();
+    NSMacTestDriver(const NSMacTestDriver&) = delete;
+    NSMacTestDriver& operator=(const NSMacTestDriver&) = delete;
+
+    // Handlers for the next modal runs of windows other than alerts, in order, each called inside the
+    // run. A run with no handler left is aborted and counted in unansweredModals.
+    void answerModal(std::function<void(QWidget*)> handler);
+    int unansweredModals = 0;
+
+    // Alerts are recorded; each is answered by pressing its button for the next answer (1000 for
+    // the first button), the first button when no answer is queued.
+    struct ShownAlert
+    {
+        NSString title;
+        NSString messageText;
+        NSString informativeText;
+        NSAlertStyle style;
+        QStringList buttons;
+        NSString iconPath;
+    };
+    std::vector<ShownAlert> alerts;
+    std::deque<NSModalResponse> alertAnswers;
+
+    // Called with the window of each modal session as it begins (progress windows); empty: nothing.
+    std::function<void(QWidget*)> onSession;
+
+    // Blocking waits are recorded and not slept; onWait runs in their place.
+    std::vector<double> waits;
+    std::function<void(double)> onWait;
+
+    // Input sent at once, or queued for the next pump.
+    static void click(QWidget* widget, QPoint at = QPoint(-1, -1));
+    static void postClick(QWidget* widget, QPoint at = QPoint(-1, -1));
+
+  private:
+    void Answer(QWidget* window);
+    std::deque<std::function<void(QWidget*)>> m_handlers;
+};

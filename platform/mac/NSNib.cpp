@@ -1,0 +1,53 @@
+#include "NSNib.h"
+
+#include "NSBundle.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QUiLoader>
+#include <QWidget>
+
+namespace
+{
+QHash<QString, NSNib::Factory>& Factories()
+{
+    static QHash<QString, NSNib::Factory> factories;
+    return factories;
+}
+
+class Loader : public QUiLoader
+{
+  public:
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override
+    {
+        const auto it = Factories().constFind(className);
+        if (it == Factories().constEnd()) return QUiLoader::createWidget(className, parent, name);
+        QWidget* w = it.value()(parent);
+        if (w) w->setObjectName(name);
+        return w;
+    }
+};
+} // namespace
+
+void NSNib::registerClass(const NSString& className, Factory factory)
+{
+    Factories().insert(className, std::move(factory));
+}
+
+NSString NSNib::pathForNib(const NSString& nibName)
+{
+    const QString compiled = QStringLiteral(":/mac/ui/") + nibName + QStringLiteral(".ui");
+    if (QFileInfo::exists(compiled)) return compiled;
+    return NSBundle::mainBundle().pathForResource_ofType(nibName, QStringLiteral("ui"));
+}
+
+QWidget* NSNib::instantiate(const NSString& nibName, QWidget* parent)
+{
+    const QString path = pathForNib(nibName);
+    if (path.isEmpty()) return nullptr;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    Loader loader;
+    return loader.load(&file, parent);
+}

@@ -1,0 +1,47 @@
+#include "NSStringDrawing.h"
+
+#include <QFontMetricsF>
+#include <QStringList>
+#include <algorithm>
+
+namespace
+{
+class QtMetricsMeasurer : public INSTextMeasurer
+{
+  public:
+    NSSize sizeOfText(const NSString& text, const NSFont& font) override
+    {
+        const QFontMetricsF metrics(font.toQFont());
+        if (text.isEmpty()) return NSSize(0, metrics.height());
+        return metrics.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, text).size();
+    }
+};
+
+QtMetricsMeasurer g_qtMeasurer;
+INSTextMeasurer* g_measurer = nullptr;
+} // namespace
+
+NSSize NSFixedTextMeasurer::sizeOfText(const NSString& text, const NSFont& font)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype longest = 0;
+    for (const QString& line : lines)
+        longest = std::max(longest, line.size());
+    return NSSize(double(longest) * m_charWidth * font.pointSize(),
+                  double(lines.size()) * m_lineHeight * font.pointSize());
+}
+
+NSSize NSStringDrawing::sizeWithFont(const NSString& text, const NSFont& font)
+{
+    return measurer()->sizeOfText(text, font);
+}
+
+void NSStringDrawing::setMeasurer(INSTextMeasurer* measurer)
+{
+    g_measurer = measurer;
+}
+
+INSTextMeasurer* NSStringDrawing::measurer()
+{
+    return g_measurer ? g_measurer : &g_qtMeasurer;
+}

@@ -1,0 +1,43 @@
+// Owns one window loaded from the nib named after it: loads it on first use, calls windowDidLoad,
+// and calls windowWillClose when the window closes, by program or by its close box.
+#pragma once
+
+#include "MacTypes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+class NSWindowController : public QObject
+{
+  public:
+    // initWithWindowNibName:
+    explicit NSWindowController(NSString nibName);
+    ~NSWindowController() override;
+    NSWindowController(const NSWindowController&) = delete;
+    NSWindowController& operator=(const NSWindowController&) = delete;
+
+    // Loads the window when it is not loaded yet; null when the nib is missing.
+    QWidget* window();
+    bool isWindowLoaded() const { return !m_window.isNull(); }
+    const NSString& windowNibName() const { return m_nibName; }
+
+    void showWindow();
+    // Closes the window (windowWillClose runs once per close).
+    void close();
+
+    // The child of the loaded window with the object name; null when it is missing or of another type.
+    template <class T> T* outlet(const char* name) const
+    {
+        return m_window ? m_window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+
+  protected:
+    virtual void windowDidLoad() {}
+    virtual void windowWillClose() {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    NSString m_nibName;
+    QPointer<QWidget> m_window;
+};

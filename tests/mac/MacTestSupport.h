@@ -1,0 +1,41 @@
+// Helpers of the mac tests: a private home for the defaults and data folders, and Python's view of a
+// JSON file.
+#pragma once
+
+#include "NSUserDefaults.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <string>
+
+// Moves the defaults store and the data folders into a fresh folder for one test.
+class MacHomeScope
+{
+  public:
+    MacHomeScope()
+    {
+        qputenv("MENDREL_HOME", m_dir.path().toLocal8Bit());
+        NSUserDefaults::resetStandardUserDefaults();
+    }
+    ~MacHomeScope()
+    {
+        qunsetenv("MENDREL_HOME");
+        NSUserDefaults::resetStandardUserDefaults();
+    }
+    QString path() const { return m_dir.path(); }
+
+  private:
+    QTemporaryDir m_dir;
+};
+
+// Runs a Python snippet with the file's path as sys.argv[1]; returns its standard output.
+inline std::string RunPython(const std::string& code, const QString& argument)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QString::fromStdString(code), argument});
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().trimmed().toStdString();
+}
