@@ -1,0 +1,8 @@
+#include "PeekEvent.h"
+
+#include "NSApplication.h"
+
+void PeekEvent()
+{
+    NSApp->sendPendingEvents();
+}

@@ -1,0 +1,19 @@
+#include "NSWaitMessage.h"
+
+#include "NSApplication.h"
+
+#include <QLabel>
+
+NSWaitMessage::NSWaitMessage(NSString nibName) : NSWindowController(std::move(nibName)) {}
+
+void NSWaitMessage::updateMessageString(const NSString& message)
+{
+    strMessage = message;
+    if (auto* label = outlet<QLabel>("textFieldMessage")) label->setText(strMessage);
+    NSApp->sendPendingEvents();
+}
+
+void NSWaitMessage::windowDidLoad()
+{
+    if (auto* label = outlet<QLabel>("textFieldMessage")) label->setText(strMessage);
+}
