@@ -51,6 +51,8 @@ class CDicomFrame
 
     // ---- the image ----
     MCImage* GetImage();
+    // True while a decoded image is at hand (GetImage would not decode).
+    bool HasImage() const { return m_pImage != nullptr; }
     bool SetNewImage(MCImage* image);
     void DiscardImage();
     MCImage* Get24BitImage(unsigned int frame);

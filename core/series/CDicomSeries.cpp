@@ -290,12 +290,14 @@ void CDicomSeries::SetVolumeEndFrame(unsigned long frame)
 void CDicomSeries::SetPalette(int palette)
 {
     m_nPalette = palette;
+    // Frames keep the number for images they decode later; loaded images take it now.
     auto apply = [palette](CDicomFrame* frame)
     {
         if (!frame) return;
-        if (MCImage* image = frame->GetImage())
+        frame->SetPalette(palette);
+        if (frame->HasImage())
         {
-            image->SetPalette(palette);
+            frame->GetImage()->SetPalette(palette);
             frame->DiscardBitmap();
         }
     };

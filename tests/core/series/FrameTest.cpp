@@ -159,6 +159,9 @@ TEST(FrameUndo, HeadersFollowTheNearestEarlierStep)
     CDicomTag station(0x0008, 0x1010, "ST2");
     file->ValidateTag(&station);
     file->AddTag(&station);
+    CDicomTag name(0x0010, 0x0010, "Edited^Name");
+    file->ValidateTag(&name);
+    file->AddTag(&name);
     auto* edited = new CDicomHeader(file, false);
     frame->AddToUndoBuffer(nullptr, edited);
     MCImage* b = Edit(*frame, 7);
@@ -169,11 +172,13 @@ TEST(FrameUndo, HeadersFollowTheNearestEarlierStep)
     frame->Undo(); // step 0: the header of record
     EXPECT_EQ(file->GetTag(0x0008, 0x2111), nullptr);
     EXPECT_EQ(file->GetTag(0x0008, 0x1010), nullptr);
+    EXPECT_EQ(file->GetPatientName(), CStringA("Series^Test"));
     EXPECT_NE(file->GetTag(0x7FE0, 0x0010), nullptr);
     frame->Redo();
     frame->Redo();
     EXPECT_EQ(frame->GetImage(), b);
     EXPECT_NE(file->GetTag(0x0008, 0x2111), nullptr);
+    EXPECT_EQ(file->GetPatientName(), CStringA("Edited^Name"));
 
     delete frame; // empties the file slot of the image it frees
     EXPECT_TRUE(file->IsImageNull(0));

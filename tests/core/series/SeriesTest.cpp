@@ -417,3 +417,39 @@ TEST(Series, OpenSeriesKeepTheirDirectoryTrees)
     EXPECT_GT(kept->GetPatientCount(), 0u);
     EXPECT_EQ(b->GetPath(), CStringA((disc + "/DICOM/P0001/S0001/SE0002/").c_str()));
 }
+
+// Ultrasound with undo switched off: frames take their decoded images from the file one at a time and
+// hand edits back to it.
+TEST(Series, SingleImageModeFramesTakeAndHandBackImages)
+{
+    CDicomFile::SetDisableUndoInUS(true);
+    {
+        CDicomSeries series(Read(File("us.dcm")), nullptr);
+        ASSERT_EQ(series.GetFrameCount(), 6u);
+        EXPECT_TRUE(series.GetCreateSingleImage());
+        CDicomFrame* frame = series.GetFrame(1);
+        CDicomFile* file = frame->GetDicomFile();
+        MCImage* image = frame->GetImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(FirstPixel(image), 16);
+        EXPECT_TRUE(file->IsImageNull(1));
+        EXPECT_EQ(frame->GetImage(), image);
+
+        MCImage* edited = new MCImage(image);
+        std::memset(edited->GetImageBits(), 99, 16);
+        EXPECT_TRUE(frame->SetNewImage(edited));
+        EXPECT_FALSE(frame->HasImage());
+        EXPECT_EQ(FirstPixel(frame->GetImage()), 99);
+        EXPECT_FALSE(frame->CanUndo());
+        frame->AddToUndoBuffer(nullptr, nullptr);
+        EXPECT_EQ(frame->GetUndoCount(), 0);
+
+        series.SetActiveFrame(1);
+        series.NextFrame();
+        series.PreviousFrame();
+        EXPECT_EQ(FirstPixel(series.GetImage()), 99);
+        for (unsigned long n = 0; n < 6; ++n)
+            EXPECT_NE(series.GetImage(n), nullptr);
+    }
+    CDicomFile::SetDisableUndoInUS(false);
+}
