@@ -126,6 +126,7 @@ void CDicomHeader::Clear()
         delete e;
     clear();
     EndRead();
+    ReturnReadBuffer(m_vLendingBuffer);
     std::free(m_pTrailingData);
     m_pTrailingData = nullptr;
     m_nTrailingDataSize = 0;
@@ -197,13 +198,24 @@ bool CDicomHeader::StartRead(const unsigned char* data, uint64_t size)
     return true;
 }
 
-void CDicomHeader::EndRead()
+void CDicomHeader::ReturnReadBuffer(ReadBuffer& buffer)
 {
     // The larger buffer stays with the thread, up to a bound: a huge file's buffer is given back.
     ReadBuffer& spare = SpareReadBuffer();
-    if (m_vReadBuffer.capacity() > spare.capacity() && m_vReadBuffer.capacity() <= kMaxSpareReadBuffer)
-        m_vReadBuffer.swap(spare);
-    ReadBuffer().swap(m_vReadBuffer);
+    if (buffer.capacity() > spare.capacity() && buffer.capacity() <= kMaxSpareReadBuffer) buffer.swap(spare);
+    ReadBuffer().swap(buffer);
+}
+
+void CDicomHeader::SettleLentFrames()
+{
+    if (auto* pixels = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010)))
+        if (pixels->HasLentFrames()) pixels->OwnFrames();
+    ReturnReadBuffer(m_vLendingBuffer);
+}
+
+void CDicomHeader::EndRead()
+{
+    ReturnReadBuffer(m_vReadBuffer);
     m_pReadData = nullptr;
     m_pReadFile = nullptr;
     m_nBufferedBytes = 0;
@@ -819,6 +831,10 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     if (!Ensure(span)) return false;
     std::vector<unsigned char> swapped;
     const unsigned char* source = m_pReadData + Position();
+    // Whole frames of a whole-file buffer may be lent: that buffer never moves while the read goes on.
+    const bool lend = m_bLendNativeFrames && !swapWords && !m_vReadBuffer.empty() &&
+                      m_pReadData == m_vReadBuffer.data() && m_nBufferedBytes == m_vReadBuffer.size() &&
+                      m_nBufferedBytes == m_nFileSize;
     if (swapWords)
     {
         swapped.assign(source, source + span);
@@ -827,6 +843,11 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     }
     for (uint64_t f = 0; f < frames; ++f)
     {
+        if (lend && (f + 1) * frameSize <= needed)
+        {
+            pixel->AddLentFrame(source + f * frameSize, (unsigned int)frameSize);
+            continue;
+        }
         auto* frame = static_cast<unsigned char*>(LargeBlockCache::Take(size_t(frameSize)));
         if (!frame)
         {
@@ -1090,6 +1111,9 @@ bool CDicomHeader::ParseImageBodyItem(FILE* file, CDicomTag* pixelData)
 
 bool CDicomHeader::FinishFullRead()
 {
+    // Frames lent from the buffer keep it alive past the read.
+    if (auto* pixels = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010)))
+        if (pixels->HasLentFrames()) m_vLendingBuffer.swap(m_vReadBuffer);
     EndRead();
     // A preview holds one frame of many: the file, not the data read, bounds the count.
     SetPixelModule(*this, m_bPreviewMode ? m_nFileFrameBound : -1);

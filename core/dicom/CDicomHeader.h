@@ -332,6 +332,12 @@ class CDicomHeader : public CTagArray
     // description read so far (-1 when it describes no frame).
     int64_t FramesTheFileCanHold(uint64_t from);
 
+    // Native frames lent from the read buffer: with m_bLendNativeFrames set for a whole-file read, the
+    // pixel data element's frames point into the buffer, which then outlives the read until
+    // SettleLentFrames. A caller that turns the frames into images first is spared copying them twice.
+    void SettleLentFrames();
+    bool m_bLendNativeFrames = false;
+
     // Read buffer handling: every byte comes through m_clReader, whose view is
     // the part of the file held in memory.
     bool StartRead(FILE* file, bool whole, uint64_t firstBytes);
@@ -427,6 +433,9 @@ class CDicomHeader : public CTagArray
     // reuses pages already mapped instead of faulting fresh ones in for every file.
     static ReadBuffer& SpareReadBuffer();
     ReadBuffer m_vReadBuffer;             // owned read buffer
+    ReadBuffer m_vLendingBuffer;          // the read buffer after the read while frames point into it
+    // Hands a buffer back to the thread's spare when it is the larger one and not too large.
+    static void ReturnReadBuffer(ReadBuffer& buffer);
     const uint8_t* m_pReadData = nullptr; // the bytes being read (ours or the caller's)
     uint64_t m_nFileSize = 0;
     uint64_t m_nBufferedBytes = 0;

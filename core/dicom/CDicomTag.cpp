@@ -35,13 +35,6 @@ unsigned char* CopyBytes(const unsigned char* value, unsigned int length)
     return buffer;
 }
 
-bool IsOneOf(const CStringA& vr, std::initializer_list<const char*> list)
-{
-    for (const char* v : list)
-        if (vr == v) return true;
-    return false;
-}
-
 // Saturating conversion: a decimal text may hold any magnitude, an int may not.
 int TruncateToInt(double v)
 {
@@ -425,9 +418,15 @@ bool CDicomTag::HasLongSizeData() const
 
 bool CDicomTag::IsTagWithLongSizeData(const CStringA& vr)
 {
-    return vr.IsEmpty() ||
-           IsOneOf(vr, {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"}) ||
-           (CDicomVR::IsVRCode(vr) && !CDicomVR::IsValidVR(vr));
+    // Asked several times for every element read and written: two characters compared, no string calls.
+    static constexpr char kLong[][3] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ",
+                                        "SV", "UC", "UN", "UR", "UT", "UV"};
+    const char* text = vr;
+    if (!text || !text[0]) return true;
+    if (!text[1] || text[2]) return false;
+    for (const char* entry : kLong)
+        if (entry[0] == text[0] && entry[1] == text[1]) return true;
+    return CDicomVR::IsVRCode(vr) && !CDicomVR::IsValidVR(vr);
 }
 
 void CDicomTag::StoreByLengthRule(unsigned char* buffer, unsigned int length)

@@ -2,6 +2,7 @@
 
 #include "LargeBlockCache.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,10 +28,39 @@ CDicomTag7FE0::~CDicomTag7FE0()
 
 void CDicomTag7FE0::FreeFrames()
 {
-    for (unsigned char* frame : m_vFrames)
-        LargeBlockCache::Give(frame);
+    for (size_t i = 0; i < m_vFrames.size(); ++i)
+        if (!m_vLent[i]) LargeBlockCache::Give(m_vFrames[i]);
     m_vFrames.clear();
     m_vFrameSizes.clear();
+    m_vLent.clear();
+}
+
+void CDicomTag7FE0::AddLentFrame(const unsigned char* buffer, unsigned int size)
+{
+    m_vFrames.push_back(const_cast<unsigned char*>(buffer));
+    m_vFrameSizes.push_back(size);
+    m_vLent.push_back(true);
+}
+
+bool CDicomTag7FE0::HasLentFrames() const
+{
+    return std::find(m_vLent.begin(), m_vLent.end(), true) != m_vLent.end();
+}
+
+bool CDicomTag7FE0::OwnFrames()
+{
+    bool ok = true;
+    for (size_t i = 0; i < m_vFrames.size(); ++i)
+    {
+        if (!m_vLent[i]) continue;
+        auto* copy = m_vFrames[i] ? static_cast<unsigned char*>(LargeBlockCache::Take(m_vFrameSizes[i])) : nullptr;
+        if (copy) memcpy(copy, m_vFrames[i], m_vFrameSizes[i]);
+        ok = ok && (copy || !m_vFrames[i]);
+        m_vFrames[i] = copy;
+        if (!copy) m_vFrameSizes[i] = 0;
+        m_vLent[i] = false;
+    }
+    return ok;
 }
 
 void CDicomTag7FE0::Modify(const CDicomTag* src)
@@ -76,15 +106,17 @@ void CDicomTag7FE0::AddFrame(unsigned char* buffer, unsigned int size)
 {
     m_vFrames.push_back(buffer);
     m_vFrameSizes.push_back(size);
+    m_vLent.push_back(false);
 }
 
 void CDicomTag7FE0::InsertFrame(unsigned long index, unsigned char* buffer, unsigned int size)
 {
     if (index < m_vFrames.size())
     {
-        LargeBlockCache::Give(m_vFrames[index]);
+        if (!m_vLent[index]) LargeBlockCache::Give(m_vFrames[index]);
         m_vFrames[index] = buffer;
         m_vFrameSizes[index] = size;
+        m_vLent[index] = false;
         return;
     }
     AddFrame(buffer, size);

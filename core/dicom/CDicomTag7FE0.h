@@ -29,8 +29,16 @@ class CDicomTag7FE0 : public CDicomTag
     void AddFrame(unsigned char* buffer, unsigned int size);
     void InsertFrame(unsigned long index, unsigned char* buffer, unsigned int size);
     void FreeFrames();
+    // A frame lent by its owner for a short while (one write): never freed or changed by the element.
+    // The owner ends the loan before its buffer goes, with OwnFrames if the element is to stay.
+    void AddLentFrame(const unsigned char* buffer, unsigned int size);
+    bool HasLentFrames() const;
+    // Copies every lent frame into a buffer of the element's own; false when memory runs out (the frame
+    // is then left empty).
+    bool OwnFrames();
 
   protected:
     std::vector<unsigned char*> m_vFrames;
     std::vector<uint32_t> m_vFrameSizes;
+    std::vector<bool> m_vLent; // per frame: lent, not owned
 };

@@ -219,14 +219,18 @@ void CDicomVR::Clear()
 
 bool CDicomVR::IsValidVR(const CStringA& vr)
 {
+    // Asked for every element read and written: two characters compared, no string calls.
+    const char* text = vr;
+    if (!text || !text[0] || !text[1] || text[2]) return false;
     for (const char* entry : g_szVRTable)
-        if (strcmp(vr, entry) == 0) return true;
+        if (entry[0] == text[0] && entry[1] == text[1]) return true;
     return false;
 }
 
 bool CDicomVR::IsVRCode(const CStringA& vr)
 {
-    return vr.GetLength() == 2 && vr[0] >= 'A' && vr[0] <= 'Z' && vr[1] >= 'A' && vr[1] <= 'Z';
+    const char* text = vr;
+    return text && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'A' && text[1] <= 'Z' && !text[2];
 }
 
 bool CDicomVR::IsAlphaNumeric(const CStringA& vr)

@@ -188,22 +188,35 @@ bool CDicomFile::CompleteRead(bool parsed, bool bCreateImages, bool allowSingleI
         Clear();
         return false;
     }
+    // Frames still borrowed from the read buffer get buffers of their own; the read buffer goes.
+    SettleLentFrames();
     FinishRead();
     return true;
+}
+
+template <class Read> bool CDicomFile::ReadLendingFrames(bool bCreateImages, Read&& read)
+{
+    // Frames about to become images are read in place rather than copied out of the read buffer first.
+    m_bLendNativeFrames = bCreateImages;
+    const bool parsed = read();
+    m_bLendNativeFrames = false;
+    return parsed;
 }
 
 bool CDicomFile::ReadFile(const CStringA& path, bool bCreateImages)
 {
     Clear();
     m_bCreateImages = bCreateImages;
-    return CompleteRead(CDicomHeader::ReadFile(path, true), bCreateImages, true);
+    const bool parsed = ReadLendingFrames(bCreateImages, [&] { return CDicomHeader::ReadFile(path, true); });
+    return CompleteRead(parsed, bCreateImages, true);
 }
 
 bool CDicomFile::ReadFile(FILE* stream, bool bCreateImages)
 {
     Clear();
     m_bCreateImages = bCreateImages;
-    return CompleteRead(CDicomHeader::ReadFile(stream, true), bCreateImages, true);
+    const bool parsed = ReadLendingFrames(bCreateImages, [&] { return CDicomHeader::ReadFile(stream, true); });
+    return CompleteRead(parsed, bCreateImages, true);
 }
 
 bool CDicomFile::ReadFile(unsigned char* buffer, unsigned long size, bool bCreateImages)
@@ -412,7 +425,7 @@ constexpr unsigned short kPaletteElements[] = {0x1101, 0x1102, 0x1103, 0x1199, 0
 bool CDicomFile::WriteFile(CStringA path)
 {
     // Pixel data that disagrees with the transfer syntax written is never written.
-    if (!EnsurePixelData()) return false;
+    if (!EnsurePixelDataForWrite()) return false;
     std::vector<CDicomTag*> held;
     const bool palette = IsPaletteColor();
     if (!palette)
@@ -423,7 +436,7 @@ bool CDicomFile::WriteFile(CStringA path)
                 RemoveTag((unsigned short)0x0028, element);
             }
     const bool ok = CDicomHeader::WriteFile(path);
-    if (m_bCreateImages) ReleaseRebuildablePixelData();
+    EndWrite();
     for (CDicomTag* copy : held)
     {
         AddTag(copy);
@@ -434,9 +447,9 @@ bool CDicomFile::WriteFile(CStringA path)
 
 bool CDicomFile::WriteFile(FILE* stream)
 {
-    if (!EnsurePixelData()) return false;
+    if (!EnsurePixelDataForWrite()) return false;
     const bool ok = CDicomHeader::WriteFile(stream);
-    if (m_bCreateImages) ReleaseRebuildablePixelData();
+    EndWrite();
     return ok;
 }
 
@@ -444,14 +457,14 @@ bool CDicomFile::SerializeFile(unsigned char*& buffer, unsigned long& size)
 {
     buffer = nullptr;
     size = 0;
-    if (!EnsurePixelData()) return false;
+    if (!EnsurePixelDataForWrite()) return false;
     const unsigned long total = CalculateFileSize();
     buffer = static_cast<unsigned char*>(malloc(total ? total : 1));
     bool ok = buffer != nullptr;
     unsigned long capacity = total;
     ok = ok && CDicomHeader::SerializeFile(buffer, capacity);
     // Only pixels the frame images also hold are dropped again; pixel data read as it stands stays.
-    if (m_bCreateImages) ReleaseRebuildablePixelData();
+    EndWrite();
     if (!ok)
     {
         free(buffer);

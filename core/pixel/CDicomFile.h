@@ -186,6 +186,9 @@ class CDicomFile : public CDicomHeader
     int CalculateMinMaxValues(unsigned char* data, unsigned int size, int& max, int& min, bool& isSigned);
     int CalculateMinMaxValues(short* data, unsigned int size, int& max, int& min, bool& isSigned);
     int CalculateMinMaxValues(int* data, unsigned int size, int& max, int& min, bool& isSigned);
+    // As CalculateMinMaxValues for 16-bit samples, copying them to copyTo (when given) in the same pass.
+    int CopyWithMinMaxValues(const short* data, short* copyTo, unsigned int size, int& max, int& min,
+                             bool& isSigned);
     void CreateWindowValues(unsigned int frame, int max, int min);
     void InsertOverlay(unsigned char* bits, unsigned int size);
     void SetImages(std::vector<MCImage*>& images) { SetImages(this, images); }
@@ -339,10 +342,16 @@ class CDicomFile : public CDicomHeader
     // Records what the pixel data just read belongs to; passes the read's result through.
     bool Parsed(bool ok);
     bool CompleteRead(bool parsed, bool bCreateImages, bool allowSingleImage);
+    // Runs a whole-file header read that lends native frames from its buffer when images follow.
+    template <class Read> bool ReadLendingFrames(bool bCreateImages, Read&& read);
     // Makes the slot list when it is still empty; false when the frame count cannot be honoured.
     bool PrepareSlots();
     // Encodes the frames when the pixel data element is missing or stale for the transfer syntax.
     bool EnsurePixelData();
+    // The same for one write, which may borrow the frame images' words; EndWrite then drops what the
+    // images can rebuild (files read with images) and copies what stays borrowed.
+    bool EnsurePixelDataForWrite();
+    void EndWrite();
     // Decoding behind the Decompress members: every frame (false when any failed; a failed frame stays
     // an empty entry of the frame list) or one frame into a new buffer.
     bool DecompressAll(Codec codec);
@@ -390,6 +399,8 @@ class CDicomFile : public CDicomHeader
     CStringA m_strPixelSyntax;
     // The frames of the pixel data element were read as big-endian 16-bit words.
     bool m_bPixelsBigEndian = false;
+    // Set only between EnsurePixelDataForWrite and its write: native frames may borrow image words.
+    bool m_bLendImageFrames = false;
 
     static bool m_bDisableUndoInUS;
 };

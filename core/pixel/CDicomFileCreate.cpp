@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 namespace
@@ -66,51 +65,39 @@ void ExchangeHalves(void* data, unsigned int size)
     }
 }
 
-// The smallest and largest of 16-bit samples, leaving out every sample equal to skip when kSkip. The
-// bounds run in fixed blocks of lanes without branches, which the compiler turns into vector code.
-// Without any sample counted, lo ends above hi.
-template <class T, bool kSkip> void SampleBounds(const T* data, size_t count, T skip, T& lo, T& hi)
+// The smallest and largest of 16-bit samples, leaving out every sample equal to skip when skipping.
+// Signed samples are biased into unsigned order so that one loop serves both; a left-out sample counts
+// as the top for the smallest and as zero for the largest through a mask, so the loop has no branch and
+// the compiler turns it into vector code. With copyTo given, the samples are copied there on the way,
+// which saves reading them a second time. False when no sample counted.
+bool SampleRange(const uint16_t* data, uint16_t* copyTo, size_t count, bool isSigned, bool skipping, int skip,
+                 int& min, int& max)
 {
-    constexpr T kTop = std::numeric_limits<T>::max(), kBottom = std::numeric_limits<T>::min();
-    constexpr size_t kLanes = 32;
-    T los[kLanes], his[kLanes];
-    std::fill(los, los + kLanes, kTop);
-    std::fill(his, his + kLanes, kBottom);
-    size_t k = 0;
-    for (; k + kLanes <= count; k += kLanes)
-        for (size_t j = 0; j < kLanes; ++j)
-        {
-            const T v = data[k + j];
-            const bool out = kSkip && v == skip;
-            los[j] = std::min(los[j], out ? kTop : v);
-            his[j] = std::max(his[j], out ? kBottom : v);
-        }
-    lo = kTop;
-    hi = kBottom;
-    for (; k < count; ++k)
-        if (!(kSkip && data[k] == skip))
-        {
-            lo = std::min(lo, data[k]);
-            hi = std::max(hi, data[k]);
-        }
-    for (size_t j = 0; j < kLanes; ++j)
+    const uint16_t bias = isSigned ? 0x8000 : 0, skipU = uint16_t(uint16_t(skip) ^ bias),
+                   enable = skipping ? 0xFFFF : 0;
+    uint16_t lo = 0xFFFF, hi = 0;
+    auto bounds = [&](uint16_t sample)
     {
-        lo = std::min(lo, los[j]);
-        hi = std::max(hi, his[j]);
-    }
-}
-
-template <class T> bool SampleRange(const T* data, size_t count, bool skipping, int skip, int& min, int& max)
-{
-    T lo, hi;
-    if (skipping)
-        SampleBounds<T, true>(data, count, T(skip), lo, hi);
+        const uint16_t u = uint16_t(sample ^ bias);
+        const uint16_t mask = uint16_t(-uint16_t(u == skipU)) & enable;
+        lo = std::min<uint16_t>(lo, uint16_t(u | mask));
+        hi = std::max<uint16_t>(hi, uint16_t(u & ~mask));
+    };
+    if (copyTo)
+        for (size_t k = 0; k < count; ++k)
+        {
+            uint16_t sample;
+            std::memcpy(&sample, data + k, 2);
+            copyTo[k] = sample;
+            bounds(sample);
+        }
     else
-        SampleBounds<T, false>(data, count, T(0), lo, hi);
-    // A lone value at the type's top or bottom that was skipped leaves lo above hi: nothing counted.
+        for (size_t k = 0; k < count; ++k)
+            bounds(data[k]);
+    // Only a left-out sample can leave lo above hi.
     if (lo > hi) return false;
-    min = lo;
-    max = hi;
+    min = isSigned ? int(int16_t(uint16_t(lo ^ bias))) : int(lo);
+    max = isSigned ? int(int16_t(uint16_t(hi ^ bias))) : int(hi);
     return true;
 }
 
@@ -447,6 +434,12 @@ int CDicomFile::CalculateMinMaxValues(unsigned char*, unsigned int, int& max, in
 
 int CDicomFile::CalculateMinMaxValues(short* data, unsigned int size, int& max, int& min, bool& isSigned)
 {
+    return CopyWithMinMaxValues(data, nullptr, size, max, min, isSigned);
+}
+
+int CDicomFile::CopyWithMinMaxValues(const short* data, short* copyTo, unsigned int size, int& max, int& min,
+                                     bool& isSigned)
+{
     isSigned = m_nPixelRepresentation > 0;
     max = -268435455;
     min = 268435455;
@@ -454,11 +447,8 @@ int CDicomFile::CalculateMinMaxValues(short* data, unsigned int size, int& max, 
     const bool hasPadding = GetPaddingValue(padding);
     const size_t count = data ? size / 2 : 0;
     // The padding value is left out; without one, unsigned data leaves out 65535.
-    if (isSigned)
-        SampleRange(data, count, hasPadding, (int)(int16_t)padding, min, max);
-    else
-        SampleRange(reinterpret_cast<const uint16_t*>(data), count, true,
-                    hasPadding ? (int)(uint16_t)padding : 65535, min, max);
+    SampleRange(reinterpret_cast<const uint16_t*>(data), reinterpret_cast<uint16_t*>(copyTo), count, isSigned,
+                hasPadding || !isSigned, hasPadding ? padding : 65535, min, max);
     m_nMinValue = min;
     m_nMaxValue = max;
     return max;
@@ -710,10 +700,17 @@ void CDicomFile::Create16BitFrame(unsigned int frame, const unsigned char* data,
     std::unique_ptr<MCImage> image(MCImage::CreateUnfilled16BitImage(width, height, false));
     if (!image || !image->GetImage()) return;
     auto* samples = reinterpret_cast<short*>(image->GetImageBits());
-    ShortSamplesInto(data, samples);
     int max, min;
     bool isSigned;
-    CalculateMinMaxValues(samples, (unsigned int)(2 * n), max, min, isSigned);
+    // Whole 16-bit words are copied and measured in one pass.
+    if (m_nBitsAllocated == 16 && m_nBitsStored != 8)
+        CopyWithMinMaxValues(reinterpret_cast<const short*>(data), samples, (unsigned int)(2 * n), max, min,
+                             isSigned);
+    else
+    {
+        ShortSamplesInto(data, samples);
+        CalculateMinMaxValues(samples, (unsigned int)(2 * n), max, min, isSigned);
+    }
     const Window w = WindowAfterSetUp(*this, frame, max, min);
     image->SetSigned(isSigned);
     image->SetMinValue(min);

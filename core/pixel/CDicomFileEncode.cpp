@@ -149,6 +149,13 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
         }
         const unsigned char* src = image->GetImageBits();
         const uint64_t available = (uint64_t)image->GetLineWidth() * image->GetHeight();
+        // For one write, the file's own images lend their words instead of having them copied.
+        if (inPlace && bits == 16 && file->m_bLendImageFrames && &images == &file->m_vImages &&
+            available >= frameBytes)
+        {
+            element->AddLentFrame(src, (unsigned int)frameBytes);
+            continue;
+        }
         auto* out = static_cast<unsigned char*>(LargeBlockCache::Take((size_t)frameBytes));
         if (!out) return false;
         // Bytes the image does not cover stay zero.
@@ -236,6 +243,22 @@ bool CDicomFile::EnsurePixelData()
     if (pixels && m_strPixelSyntax == GetTransferSyntax() && ImagesMatchPixelData()) return true;
     if (!pixels && !haveImages) return true; // a data set without pixels
     return RefreshImages();
+}
+
+bool CDicomFile::EnsurePixelDataForWrite()
+{
+    m_bLendImageFrames = true;
+    const bool ok = EnsurePixelData();
+    m_bLendImageFrames = false;
+    return ok;
+}
+
+void CDicomFile::EndWrite()
+{
+    if (m_bCreateImages) ReleaseRebuildablePixelData();
+    // An element that stays must not point into images that may change or go.
+    if (auto* frames = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010)))
+        if (frames->HasLentFrames()) frames->OwnFrames();
 }
 
 void CDicomFile::ReleaseRebuildablePixelData()

@@ -114,6 +114,12 @@ TEST(NonSquarePixels, UnchangedFramesKeepTheirStoredSamples)
         const std::string source = dir.File(name), copy = dir.File(std::string("copy_") + name);
         CDicomFile file;
         ASSERT_TRUE(file.ReadFile(CStringA(source.c_str()), true));
+        // Another read on this thread reuses the read buffer: the stored frames kept must be the file's own.
+        {
+            CDicomFile other;
+            const bool first = std::string(name) == "spacing_native.dcm";
+            ASSERT_TRUE(other.ReadFile(CStringA(dir.File(first ? "aspect_native.dcm" : "spacing_native.dcm").c_str()), true));
+        }
         MCImage* shown = file.GetImage(0);
         ASSERT_NE(shown, nullptr);
         // The displayed frame keeps its corrected shape.
