@@ -214,12 +214,16 @@ int CStringA::Compare(const char* s) const
 
 int CStringA::CompareNoCase(const char* s) const
 {
-    char* a = UpperCopy(m_pszData);
-    char* b = UpperCopy(s ? s : kEmpty);
-    int r = (a && b) ? strcmp(a, b) : strcmp(m_pszData, s ? s : kEmpty);
-    free(a);
-    free(b);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    // Both sides upper-cased character by character, compared as strcmp does: no copies.
+    const char* a = m_pszData ? m_pszData : kEmpty;
+    const char* b = s ? s : kEmpty;
+    for (;; ++a, ++b)
+    {
+        const auto x = static_cast<unsigned char>(static_cast<char>(toupper(static_cast<signed char>(*a))));
+        const auto y = static_cast<unsigned char>(static_cast<char>(toupper(static_cast<signed char>(*b))));
+        if (x != y) return x < y ? -1 : 1;
+        if (!x) return 0;
+    }
 }
 
 int CStringA::Collate(const char* s) const

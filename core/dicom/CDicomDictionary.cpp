@@ -299,6 +299,13 @@ CStringA CDicomDictionary::GetDescription(unsigned short group, unsigned short e
     return entry ? CStringA(entry->m_szDescription, sizeof entry->m_szDescription) : CStringA();
 }
 
+bool CDicomDictionary::HasDescription(unsigned short group, unsigned short element) const
+{
+    const Lookup* lookup = Current();
+    const CDictionaryData* entry = lookup ? Find(*lookup, group, element) : nullptr;
+    return entry && entry->m_szDescription[0];
+}
+
 void CDicomDictionary::SetRecord(unsigned short group, unsigned short element, CStringA vr,
                                  CStringA description)
 {

@@ -41,6 +41,8 @@ class CDicomDictionary
     // value is.
     bool IsUnsignedOrSigned(unsigned short group, unsigned short element) const;
     CStringA GetDescription(unsigned short group, unsigned short element) const;
+    // Whether GetDescription has a text for the element, without copying it.
+    bool HasDescription(unsigned short group, unsigned short element) const;
 
     // Adds an entry when the dictionary has none for the element; an existing entry is left unchanged.
     void SetRecord(unsigned short group, unsigned short element, CStringA vr, CStringA description);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unordered_set>
 
 namespace
@@ -49,6 +50,12 @@ CStringA TrimmedAscii(const CDicomTag* e)
 
 uint64_t FileSizeOf(FILE* file)
 {
+    // A regular file just opened tells its size without two seeks.
+    struct stat st
+    {
+    };
+    if (file && fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && ftello(file) == 0)
+        return st.st_size > 0 ? uint64_t(st.st_size) : 0;
     if (!file || fseeko(file, 0, SEEK_END) != 0) return 0;
     const off_t size = ftello(file);
     fseeko(file, 0, SEEK_SET);

@@ -365,20 +365,15 @@ bool CDicomTag::SetVRName()
 
 bool CDicomTag::SetDescription()
 {
-    if (m_nElement == 0x0000)
-    {
-        m_strDescription = "Group Length";
-        return true;
-    }
-    CStringA description = GetDescription(m_nGroup, m_nElement);
-    if (description.IsEmpty()) return false;
-    m_strDescription = description;
-    return true;
+    // The dictionary's text is looked up when asked for, not copied into every element read.
+    m_strDescription.Empty();
+    return m_nElement == 0x0000 || g_clDicomDictionary.HasDescription(m_nGroup, m_nElement);
 }
 
 CStringA CDicomTag::GetDescription() const
 {
     if (!m_strDescription.IsEmpty()) return m_strDescription;
+    if (m_nElement == 0x0000) return CStringA("Group Length");
     return GetDescription(m_nGroup, m_nElement);
 }
 
