@@ -16,6 +16,7 @@
 
 class CDicomFile;
 class CDicomHeader;
+class CUSRegion;
 class MCImage;
 
 class CDicomFrame
@@ -87,6 +88,24 @@ class CDicomFrame
     std::vector<std::unique_ptr<MCRegion>>& GetSelections() { return m_vSelections; }
     MCRegion* GetZoomedRegion() const { return m_pZoomedRegion.get(); }
     void SetZoomedRegion(MCRegion* region) { m_pZoomedRegion.reset(region); }
+
+    // ---- statistics in display units (the file's rescale of this frame applied) ----
+    // Slope and intercept of this frame in its file; false (1 and 0) when the file has none for it.
+    bool GetRescale(double& slope, double& intercept) const;
+    int GetMinValue(MCRegion* region);
+    int GetMaxValue(MCRegion* region);
+    double GetMeanValue(MCRegion* region);
+    double GetStdDeviation(MCRegion* region);
+
+    // ---- regions of interest, measured when they are made ----
+    void CreateRoi(CRect rect, CPoint offsets, bool rectangle);
+    void CreateRoi(int x, int y, int w, int h, CPoint offsets, CUSRegion* region, bool rectangle);
+    void AddRoi(CRoi& roi) { m_vRois.push_back(roi); }
+    void DeleteRoi(CRoi& roi);
+    void DeleteRoi(unsigned long n);
+    void DeleteAllRois() { m_vRois.clear(); }
+    CRoi* GetRoi(unsigned long n) { return n < m_vRois.size() ? &m_vRois[n] : nullptr; }
+    unsigned long GetRoiCount() const { return (unsigned long)m_vRois.size(); }
 
     // ---- annotations and measurements ----
     CAnnotations* GetAnnotations() { return &m_Annotations; }
@@ -201,6 +220,8 @@ class CDicomFrame
     }
 
   private:
+    // Measures the pixels of the selection into the region of interest; false without an image.
+    bool MeasureRoi(CRoi& roi, MCRegion& selection);
     void SetImageSize(unsigned int width, unsigned int height);
     void TakeWindowFrom(MCImage* image);
     // True while a step or the displayed image still refers to the image.

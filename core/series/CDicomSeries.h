@@ -18,7 +18,11 @@ class CDicomDirSeries;
 class CDicomFile;
 class CDicomFrame;
 class COpenSeriesRegistry;
+class CPolyline;
+class CRoi;
+class CUSRegion;
 class MCImage;
+class MCRegion;
 
 // One volume range: first and last visible frame, inclusive.
 struct _VOLINFO
@@ -231,7 +235,59 @@ class CDicomSeries : public CDicomAnnotation
     int GetVOILUTCount();
     int GetVOILUT();
 
+    // ---- statistics in display units, pixel readout, regions of interest ----
+    int GetMinValue(MCRegion* region);
+    int GetMaxValue(MCRegion* region);
+    double GetMeanValue(MCRegion* region);
+    double GetStdDeviation(MCRegion* region);
+    int GetMinValue(unsigned long n, MCRegion* region);
+    int GetMaxValue(unsigned long n, MCRegion* region);
+    double GetMeanValue(unsigned long n, MCRegion* region);
+    double GetStdDeviation(unsigned long n, MCRegion* region);
+    int GetMinValue();
+    int GetMaxValue();
+    double GetMeanValue();
+    double GetStdDeviation();
+    int GetMinValue(unsigned long n);
+    int GetMaxValue(unsigned long n);
+    double GetMeanValue(unsigned long n);
+    double GetStdDeviation(unsigned long n);
+    bool GetPixelValue(int x, int y, int& value, unsigned char& red, unsigned char& green, unsigned char& blue);
+    bool GetPixelValue(unsigned long n, int x, int y, int& value, unsigned char& red, unsigned char& green,
+                       unsigned char& blue);
+    bool GetPixelValue(int x, int y, int radius, int statistic, int& value, unsigned char& red,
+                       unsigned char& green, unsigned char& blue);
+    bool GetPixelValue(unsigned long n, int x, int y, int radius, int statistic, int& value,
+                       unsigned char& red, unsigned char& green, unsigned char& blue);
+    void AddRoi(CRoi& roi);
+    void DeleteRoi(CRoi& roi);
+    void DeleteRoi(unsigned long roi);
+    void DeleteAllRois();
+    CRoi* GetRoi(unsigned long roi);
+    unsigned long GetRoiCount();
+    void AddRoi(unsigned long n, CRoi& roi);
+    void DeleteRoi(unsigned long n, CRoi& roi);
+    void DeleteAllRois(unsigned long n);
+    CRoi* GetRoi(unsigned long n, unsigned long roi);
+    unsigned long GetRoiCount(unsigned long n);
+    void CreateRoi(int x, int y, int w, int h, CPoint offsets, bool rectangle);
+    void CreateRoi(unsigned long n, int x, int y, int w, int h, CPoint offsets, bool rectangle);
+    long long GetCobbAngleCount();
+    long long GetPolylineCount();
+    void DeleteAllPolylines();
+    long long GetCobbAngleCount(unsigned long n);
+    long long GetPolylineCount(unsigned long n);
+    void DeleteAllPolylines(unsigned long n);
+    bool IsTheSamePatient(CDicomSeries& other);
+    bool IsTheSameStudy(CDicomSeries& other);
+    bool HasTheSameOrientation(CDicomSeries& other);
+    CStringA CalculatePolylineLength(int frame, CPolyline* polyline);
+
   private:
+    // The first 2D ultrasound region of the series' file in centimetres with non-zero deltas.
+    CUSRegion* GetAreaUSRegion();
+    // A stored-unit statistic of frame n in display units, for a series of DICOM files.
+    double ToDisplay(CDicomFrame* frame, double value, bool withIntercept);
     // Building steps shared by the creation paths.
     void CreateOneFileSeries(CDicomFile* file, CDicomDir* dir);
     void AdoptFile(CDicomFile* file, bool withHeaderCopy);

@@ -67,6 +67,18 @@ def ct_slice(path, number, z, frames=None, voi=0):
     ds.save_as(path, write_like_original=False)
 
 
+def scaled_slice(path, slope, intercept):
+    """A 16 x 16 CT slice holding 1000 + row * 16 + column, rescaled with a large slope."""
+    ds = base(path, CT, "CT", 16, 16)
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 16, 15, 0
+    ds.PixelSpacing = [0.5, 0.5]
+    ds.RescaleIntercept, ds.RescaleSlope = intercept, slope
+    ds.PixelData = (1000 + np.arange(256, dtype=np.uint16)).tobytes()
+    ds.save_as(path, write_like_original=False)
+
+
 def enhanced_us(path, indexes):
     ds = base(path, US_VOLUME, "US", 4, 4, len(indexes))
     ds.SamplesPerPixel = 1
@@ -121,6 +133,7 @@ def main():
     ct_slice(os.path.join(out, "voi3.dcm"), 1, 0.0, None, 3)
     ct_slice(os.path.join(out, "voi2.dcm"), 2, 2.5, None, 2)
     enhanced_us(os.path.join(out, "us.dcm"), [1, 1, 1, 2, 2, 3])
+    scaled_slice(os.path.join(out, "scaled.dcm"), 100, -5)
     # 2 x 2, 24-bit, bottom-up: the bottom row (stored first) is blue, green; the top row red, white.
     bmp(os.path.join(out, "up24.bmp"), 2, 2, 24,
         [bytes([255, 0, 0, 0, 255, 0]), bytes([0, 0, 255, 255, 255, 255])])

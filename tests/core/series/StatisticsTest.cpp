@@ -1,0 +1,147 @@
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "CPolyline.h"
+#include "MCImage.h"
+#include "SeriesFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+namespace
+{
+CDicomFile* ReadStats(const std::string& path)
+{
+    auto* file = new CDicomFile();
+    if (!file->ReadFile(CStringA(path.c_str()), false))
+    {
+        delete file;
+        return nullptr;
+    }
+    file->CreatePathStrings(CStringA(path.c_str()));
+    return file;
+}
+
+// numpy's minimum, maximum, mean and population deviation of the rescaled pixels under a mask.
+std::vector<double> NumpyStats(const std::string& dicom, const std::string& mask)
+{
+    const char* script = R"(
+import sys, numpy as np, pydicom
+from pydicom.pixel_data_handlers.util import apply_modality_lut
+ds = pydicom.dcmread(sys.argv[1])
+values = apply_modality_lut(ds.pixel_array, ds).astype(np.float64)
+mask = np.fromfile(sys.argv[2], dtype=np.uint8).reshape(values.shape) != 0
+v = values[mask]
+print(v.min(), v.max(), v.mean(), v.std(), int(mask.sum()))
+)";
+    const auto r = testsupport::Run({testsupport::kPython, "-c", script, dicom, mask});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream in(r.out);
+    std::vector<double> out(5, 0);
+    for (double& v : out) in >> v;
+    return out;
+}
+} // namespace
+
+// The acceptance case: an ellipse ROI on a rescaled CT frame measures what numpy measures over the same
+// pixels of pydicom's rescaled array, and its area follows the pixel spacing.
+TEST(SeriesStatistics, EllipseRoiOnSampleCTMatchesNumpy)
+{
+    const std::string disc = seriesfixtures::SampleDisc();
+    if (disc.empty()) GTEST_SKIP() << "no sample disc generator";
+    const std::string path = disc + "/DICOM/P0001/S0001/SE0002/IM000003";
+    CDicomSeries series(ReadStats(path), nullptr);
+    ASSERT_EQ(series.GetFrameCount(), 1u);
+    CDicomFrame* frame = series.GetFrame(0);
+    double slope, intercept;
+    ASSERT_TRUE(frame->GetRescale(slope, intercept));
+    ASSERT_NE(intercept, 0.0);
+
+    const int x = 64, y = 60, a = 40, b = 25;
+    series.CreateRoi(x, y, a, b, CPoint(4, -3), false);
+    ASSERT_EQ(series.GetRoiCount(), 1u);
+    const CRoi* roi = series.GetRoi(0);
+    EXPECT_EQ(roi->GetROIRect(), CRect(x - a, y - b, x + a, y + b));
+    EXPECT_EQ(roi->GetOffsetX(), 4);
+
+    MCImage* image = frame->GetImage();
+    MCRegion ellipse(image->GetWidth(), image->GetHeight());
+    ellipse.NewRegion(x, y, a, b);
+    testsupport::TempDir dir;
+    const std::string maskPath = dir.File("mask.raw");
+    ASSERT_TRUE(testsupport::WriteWholeFile(
+        maskPath, std::string((const char*)ellipse.GetImage(), size_t(image->GetWidth()) * image->GetHeight())));
+    const auto expect = NumpyStats(path, maskPath);
+    EXPECT_EQ(double(roi->GetROIVoxelCount()), expect[4]);
+    // The mask is a fair ellipse of these semi-axes.
+    EXPECT_NEAR(expect[4], M_PI * a * b, 0.03 * M_PI * a * b);
+    EXPECT_EQ(roi->GetROIMinValue(), expect[0]);
+    EXPECT_EQ(roi->GetROIMaxValue(), expect[1]);
+    EXPECT_NEAR(roi->GetROIMeanValue(), expect[2], 1e-6);
+    EXPECT_NEAR(roi->GetROIStdDeviation(), expect[3], 1e-6);
+    double sx, sy;
+    ASSERT_TRUE(frame->GetOrigSpacing(sx, sy));
+    EXPECT_NEAR(roi->GetROIArea(), expect[4] * sx * sy / 100.0, 1e-9);
+}
+
+// Slope 100, intercept -5: statistics and the readout come in display units; the readout keeps values
+// beyond 16 bits, the deviation scales with the slope alone.
+TEST(SeriesStatistics, LargeSlopeKeepsDisplayUnitsBeyondSixteenBits)
+{
+    CDicomSeries series(ReadStats(seriesfixtures::File("scaled.dcm")), nullptr);
+    ASSERT_EQ(series.GetFrameCount(), 1u);
+    int value = 0;
+    unsigned char r, g, b;
+    series.GetPixelValue(15, 15, value, r, g, b);
+    EXPECT_EQ(value, (1000 + 255) * 100 - 5);
+    EXPECT_EQ(series.GetMaxValue(), (1000 + 255) * 100 - 5);
+    EXPECT_EQ(series.GetMinValue(), 1000 * 100 - 5);
+
+    MCImage* image = series.GetImage(0);
+    MCRegion box(16, 16);
+    CRect rc(0, 0, 15, 1); // selection rectangles include their far edges: rows 0 and 1, 1000 .. 1031
+    box.NewRegion(rc);
+    EXPECT_EQ(series.GetMinValue(&box), 1000 * 100 - 5);
+    EXPECT_EQ(series.GetMaxValue(&box), 1031 * 100 - 5);
+    EXPECT_NEAR(series.GetMeanValue(&box), 1015.5 * 100 - 5, 1e-6);
+    EXPECT_NEAR(series.GetStdDeviation(&box), image->GetStdDeviation(&box) * 100, 1e-6);
+
+    // Rectangle ROI (far edges included) with 0.5 mm spacing: 9 x 9 pixels = 20.25 mm² = 0.2025 cm².
+    series.CreateRoi(4, 4, 8, 8, CPoint(), true);
+    series.CreateRoi(4, 4, 8, 8, CPoint(), true);
+    series.CreateRoi(4, 4, 8, 8, CPoint(), true);
+    ASSERT_EQ(series.GetRoiCount(), 3u);
+    EXPECT_EQ(series.GetRoi(0)->GetROIVoxelCount(), 81u);
+    EXPECT_NEAR(series.GetRoi(0)->GetROIArea(), 0.2025, 1e-12);
+    // Equal-looking ROIs differ by id: deleting a copy of the second removes only that one.
+    CRoi second(*series.GetRoi(1));
+    const int64_t firstId = series.GetRoi(0)->GetID(), thirdId = series.GetRoi(2)->GetID();
+    series.DeleteRoi(second);
+    ASSERT_EQ(series.GetRoiCount(), 2u);
+    EXPECT_EQ(series.GetRoi(0)->GetID(), firstId);
+    EXPECT_EQ(series.GetRoi(1)->GetID(), thirdId);
+    EXPECT_EQ(series.GetRoi(5), nullptr);
+    EXPECT_EQ(series.GetRoi(7, 0), nullptr);
+}
+
+TEST(SeriesStatistics, PolylineLengthInEachUnit)
+{
+    CDicomSeries series(ReadStats(seriesfixtures::File("scaled.dcm")), nullptr);
+    CPolyline polyline;
+    ASSERT_TRUE(polyline.CreatePolyline(_POINT{0, 0}, _POINT{30, 0}));
+    ASSERT_TRUE(polyline.AddPoint(_POINT{30, 40}));
+    EXPECT_EQ(series.CalculatePolylineLength(0, nullptr), CStringA("0.0"));
+    struct Case
+    {
+        MC_UNIT unit;
+        const char* text;
+    } cases[] = {{1, " 35.00mm "}, {2, " 3.50cm "}, {0, " 70px "}};
+    for (const Case& c : cases)
+    {
+        series.SetUnit(c.unit);
+        EXPECT_EQ(series.CalculatePolylineLength(0, &polyline), CStringA(c.text)) << c.unit;
+    }
+}
