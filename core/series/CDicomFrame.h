@@ -19,6 +19,17 @@ class CDicomHeader;
 class CUSRegion;
 class MCImage;
 
+// A traced profile: point count and the x and y coordinates, in malloc'ed arrays the record owns.
+struct tagSTRUCT_PROFILE
+{
+    int32_t nPoints;
+    int32_t* x;
+    int32_t* y;
+};
+
+// The 27 outline colours given in turn to kept selections that come without a colour.
+extern const unsigned int SelectionColors[27];
+
 class CDicomFrame
 {
   public:
@@ -88,6 +99,91 @@ class CDicomFrame
     std::vector<std::unique_ptr<MCRegion>>& GetSelections() { return m_vSelections; }
     MCRegion* GetZoomedRegion() const { return m_pZoomedRegion.get(); }
     void SetZoomedRegion(MCRegion* region) { m_pZoomedRegion.reset(region); }
+
+    // ---- selection: combining a shape, a wand or a picker mask into it ----
+    void NewRegion(MCRegion* region);
+    void AddRegion(MCRegion* region);
+    void IntersectRegion(MCRegion* region);
+    void SubRegion(MCRegion* region);
+    void NewRegion(CRect& rc);
+    void AddRegion(CRect& rc);
+    void IntersectRegion(CRect& rc);
+    void SubRegion(CRect& rc);
+    void NewRegion(int x, int y, int radius);
+    void AddRegion(int x, int y, int radius);
+    void IntersectRegion(int x, int y, int radius);
+    void SubRegion(int x, int y, int radius);
+    void NewRegion(int x, int y, int a, int b);
+    void AddRegion(int x, int y, int a, int b);
+    void IntersectRegion(int x, int y, int a, int b);
+    void SubRegion(int x, int y, int a, int b);
+    void NewMagicWand(int x, int y, int tolerance);
+    void AddMagicWand(int x, int y, int tolerance);
+    void IntersectMagicWand(int x, int y, int tolerance);
+    void SubMagicWand(int x, int y, int tolerance);
+    bool NewMagicWand(MCRegion* guide, int grey, unsigned char red, unsigned char green, unsigned char blue,
+                      int tolerance);
+    bool AddMagicWand(MCRegion* guide, int grey, unsigned char red, unsigned char green, unsigned char blue,
+                      int tolerance);
+    bool IntersectMagicWand(MCRegion* guide, int grey, unsigned char red, unsigned char green,
+                            unsigned char blue, int tolerance);
+    bool SubMagicWand(MCRegion* guide, int grey, unsigned char red, unsigned char green, unsigned char blue,
+                      int tolerance);
+    void NewColorPicker(int x, int y, int tolerance);
+    void AddColorPicker(int x, int y, int tolerance);
+    void IntersectColorPicker(int x, int y, int tolerance);
+    void SubColorPicker(int x, int y, int tolerance);
+    void NewColorPicker(int grey, unsigned char red, unsigned char green, unsigned char blue, int tolerance);
+    void AddColorPicker(int grey, unsigned char red, unsigned char green, unsigned char blue, int tolerance);
+    void IntersectColorPicker(int grey, unsigned char red, unsigned char green, unsigned char blue,
+                              int tolerance);
+    void SubColorPicker(int grey, unsigned char red, unsigned char green, unsigned char blue, int tolerance);
+    // Ready masks stay the caller's.
+    void NewMagicWand(unsigned char* mask, int x, int y);
+    void NewColorPicker(unsigned char* mask);
+
+    // ---- selection: modifying it ----
+    void FeatherRegion(int n);
+    void ExpandRegion(int n);
+    void ContractRegion(int n);
+    void TraceContourRegion(int n);
+    void SurroundRegion(int n);
+    void AddInteriorRegion();
+    void ModifySelectionSimilar();
+    void ModifySelectionSimilar(int low, int high);
+    void ModifySelectionSmartSimilar(double& deviation);
+    void ModifySelectionSmartSimilar(int low, int high, double deviation);
+    void ModifySelectionGrow();
+    bool ModifySelectionGrow(MCRegion* guide, int low, int high);
+    void ModifySelectionSmartGrow(double& deviation);
+    bool ModifySelectionSmartGrow(MCRegion* guide, int low, int high, double deviation);
+    bool CanInvertSelection() const { return m_Region.CanInvertSelection(); }
+    void InvertSelection();
+    bool RegionCanUndo() const { return m_Region.CanUndo(); }
+    bool RegionCanRedo() const { return m_Region.CanRedo(); }
+    bool UndoRegion();
+    bool RedoRegion();
+    void RemovePreviousRegion() { m_Region.RemovePreviousUndo(); }
+    void RemovePreviousSelections() { m_Region.ClearUndoBuffer(); }
+    CRect GetRegionRect() const { return m_Region.GetRegionRect(); }
+    // The selection scaled to a zoom factor; kept until the selection or the factor changes.
+    MCRegion* GetZoomedRegion(double zoom);
+    static void ConnectPoints(tagSTRUCT_PROFILE* profile);
+
+    // ---- kept selections ----
+    bool KeepSelection(unsigned int* color);
+    void InsertSelection(MCRegion* region, unsigned int* color);
+    void SeparateAndKeepSelection(int minimum);
+    void SetSelectionColor(unsigned long n, unsigned int color);
+    void RestoreKeptSelection(unsigned long n, unsigned char mode);
+    // The frame keeps ownership of the region handed out.
+    bool GetSelection(unsigned long n, MCRegion** region);
+    void DeleteSelection(unsigned long n);
+    void DeleteAllSelections() { m_vSelections.clear(); }
+    void RemoveROIs() { m_vSelections.clear(); }
+    unsigned long GetSelectionCount() const { return (unsigned long)m_vSelections.size(); }
+    unsigned long GetSelectionPixelNum(unsigned long n) const;
+    static unsigned long GetSelectionPixelNum(MCRegion* region);
 
     // ---- statistics in display units (the file's rescale of this frame applied) ----
     // Slope and intercept of this frame in its file; false (1 and 0) when the file has none for it.
@@ -220,6 +316,21 @@ class CDicomFrame
     }
 
   private:
+    enum class Combine
+    {
+        New,
+        Add,
+        Intersect,
+        Sub
+    };
+    // Drops the zoomed copy; a New step on a single-image frame first empties the selection and its
+    // history, so such frames never gather selection undo.
+    void BeginSelectionChange(Combine mode);
+    void CombineMask(Combine mode, bool wand, const unsigned char* mask, int x, int y);
+    void MaskAtPoint(Combine mode, bool wand, int x, int y, int tolerance);
+    void MaskByValue(Combine mode, int grey, unsigned char red, unsigned char green, unsigned char blue,
+                     int tolerance);
+    bool GuidedWand(Combine mode, MCRegion* guide, unsigned char* mask);
     // Measures the pixels of the selection into the region of interest; false without an image.
     bool MeasureRoi(CRoi& roi, MCRegion& selection);
     void SetImageSize(unsigned int width, unsigned int height);

@@ -235,6 +235,89 @@ class CDicomSeries : public CDicomAnnotation
     int GetVOILUTCount();
     int GetVOILUT();
 
+    // ---- selections, by frame index (visible frames), on the active frame, over the range ----
+    void NewRegion(unsigned long n, MCRegion* region);
+    void AddRegion(unsigned long n, MCRegion* region);
+    void IntersectRegion(unsigned long n, MCRegion* region);
+    void SubRegion(unsigned long n, MCRegion* region);
+    void NewRegion(unsigned long n, CRect& rc);
+    void AddRegion(unsigned long n, CRect& rc);
+    void IntersectRegion(unsigned long n, CRect& rc);
+    void SubRegion(unsigned long n, CRect& rc);
+    void NewRegion(unsigned long n, int x, int y, int radius);
+    void AddRegion(unsigned long n, int x, int y, int radius);
+    void IntersectRegion(unsigned long n, int x, int y, int radius);
+    void SubRegion(unsigned long n, int x, int y, int radius);
+    void NewRegion(unsigned long n, int x, int y, int a, int b);
+    void AddRegion(unsigned long n, int x, int y, int a, int b);
+    void IntersectRegion(unsigned long n, int x, int y, int a, int b);
+    void SubRegion(unsigned long n, int x, int y, int a, int b);
+    void NewMagicWand(unsigned long n, int x, int y);
+    void AddMagicWand(unsigned long n, int x, int y);
+    void IntersectMagicWand(unsigned long n, int x, int y);
+    void SubMagicWand(unsigned long n, int x, int y);
+    bool NewMagicWand(unsigned long n, MCRegion* guide, int grey, unsigned char red, unsigned char green,
+                      unsigned char blue);
+    bool AddMagicWand(unsigned long n, MCRegion* guide, int grey, unsigned char red, unsigned char green,
+                      unsigned char blue);
+    bool IntersectMagicWand(unsigned long n, MCRegion* guide, int grey, unsigned char red, unsigned char green,
+                            unsigned char blue);
+    bool SubMagicWand(unsigned long n, MCRegion* guide, int grey, unsigned char red, unsigned char green,
+                      unsigned char blue);
+    void NewColorPicker(unsigned long n, int x, int y);
+    void AddColorPicker(unsigned long n, int x, int y);
+    void IntersectColorPicker(unsigned long n, int x, int y);
+    void SubColorPicker(unsigned long n, int x, int y);
+    void NewColorPicker(unsigned long n, int grey, unsigned char red, unsigned char green, unsigned char blue);
+    void AddColorPicker(unsigned long n, int grey, unsigned char red, unsigned char green, unsigned char blue);
+    void IntersectColorPicker(unsigned long n, int grey, unsigned char red, unsigned char green,
+                              unsigned char blue);
+    void SubColorPicker(unsigned long n, int grey, unsigned char red, unsigned char green, unsigned char blue);
+    void ModifySelectionFeather(unsigned long n, unsigned int count);
+    void ModifySelectionExpand(unsigned long n, unsigned int count);
+    void ModifySelectionContract(unsigned long n, unsigned int count);
+    void ModifySelectionTraceContour(unsigned long n, unsigned int count);
+    void ModifySelectionSurround(unsigned long n, unsigned int count);
+    void ModifySelectionAddInterior(unsigned long n);
+    void ModifySelectionSimilar(unsigned long n);
+    void ModifySelectionSimilar(unsigned long n, int low, int high);
+    void ModifySelectionSmartSimilar(unsigned long n, double& deviation);
+    void ModifySelectionSmartSimilar(unsigned long n, int low, int high, double deviation);
+    void ModifySelectionGrow(unsigned long n);
+    bool ModifySelectionGrow(unsigned long n, MCRegion* guide, int low, int high);
+    void ModifySelectionSmartGrow(unsigned long n, double& deviation);
+    bool ModifySelectionSmartGrow(unsigned long n, MCRegion* guide, int low, int high, double& deviation);
+    void InvertSelection(unsigned long n);
+    bool KeepSelection(unsigned long n);
+    MCRegion* GetRegion(unsigned long n);
+    bool GetSelection(unsigned long n, unsigned long kept, MCRegion** region);
+    unsigned long GetSelectionCount(unsigned long n);
+    unsigned long GetSelectionPixelNum(unsigned long n, MCRegion* region);
+    bool CanInvertSelection();
+    bool RegionExists();
+    MCRegion* GetRegion();
+    bool RegionCanUndo();
+    bool RegionCanRedo();
+    void InsertSelection(MCRegion* region, unsigned int* color);
+    void SetSelectionColor(int kept, unsigned int color);
+    void DeleteSelection(unsigned long kept);
+    bool GetSelection(unsigned long kept, MCRegion** region);
+    unsigned long GetSelectionCount();
+    unsigned long GetSelectionPixelNum(MCRegion* region);
+    void InvertSelection();
+    void RemoveRegions();
+    void RemoveRegions(MC_TOOL tool);
+    void RestoreKeptSelection(unsigned long kept, unsigned char mode);
+    void DeleteAllSelections();
+    bool RegionUndo();
+    bool RegionRedo();
+    bool AnyRegionExists();
+    int GetSelectionTolerance() const { return m_nSelectionTolerance; }
+    void SetSelectionTolerance(int tolerance);
+    bool KeepSelectionInfo(MC_TOOL tool, CPoint point, bool keep);
+    bool IsSelectionKept() const { return m_bSelectionKept; }
+    MC_TOOL GetSelectionTool() const { return m_nSelectionTool; }
+
     // ---- statistics in display units, pixel readout, regions of interest ----
     int GetMinValue(MCRegion* region);
     int GetMaxValue(MCRegion* region);
@@ -284,6 +367,9 @@ class CDicomSeries : public CDicomAnnotation
     CStringA CalculatePolylineLength(int frame, CPolyline* polyline);
 
   private:
+    // The range rule of selection commands: every frame of the processing range when selections apply to
+    // the range and the active frame lies in it, else the active frame alone; false when nothing ran.
+    template <class Body> bool ForSelectionFrames(Body body);
     // The first 2D ultrasound region of the series' file in centimetres with non-zero deltas.
     CUSRegion* GetAreaUSRegion();
     // A stored-unit statistic of frame n in display units, for a series of DICOM files.

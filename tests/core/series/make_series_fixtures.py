@@ -79,6 +79,17 @@ def scaled_slice(path, slope, intercept):
     ds.save_as(path, write_like_original=False)
 
 
+def ramp_frames(path, frames):
+    """16 x 16 frames whose value is ten times the column: a wand's reach grows with its tolerance."""
+    ds = base(path, CT, "CT", 16, 16, frames)
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
+    row = np.arange(16, dtype=np.uint16) * 10
+    ds.PixelData = np.tile(row, (frames, 16, 1)).tobytes()
+    ds.save_as(path, write_like_original=False)
+
+
 def enhanced_us(path, indexes):
     ds = base(path, US_VOLUME, "US", 4, 4, len(indexes))
     ds.SamplesPerPixel = 1
@@ -134,6 +145,7 @@ def main():
     ct_slice(os.path.join(out, "voi2.dcm"), 2, 2.5, None, 2)
     enhanced_us(os.path.join(out, "us.dcm"), [1, 1, 1, 2, 2, 3])
     scaled_slice(os.path.join(out, "scaled.dcm"), 100, -5)
+    ramp_frames(os.path.join(out, "ramp10.dcm"), 10)
     # 2 x 2, 24-bit, bottom-up: the bottom row (stored first) is blue, green; the top row red, white.
     bmp(os.path.join(out, "up24.bmp"), 2, 2, 24,
         [bytes([255, 0, 0, 0, 255, 0]), bytes([0, 0, 255, 255, 255, 255])])
