@@ -46,7 +46,7 @@ class OpenSeriesList : public COpenSeriesRegistry
     std::vector<CDicomSeries*> m_series;
 };
 
-OpenSeriesList& OpenSeries()
+OpenSeriesList& LiveSeries()
 {
     static OpenSeriesList list;
     return list;
@@ -55,7 +55,7 @@ OpenSeriesList& OpenSeries()
 
 const COpenSeriesRegistry& CDicomSeries::GetOpenSeries()
 {
-    return OpenSeries();
+    return LiveSeries();
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -63,7 +63,7 @@ const COpenSeriesRegistry& CDicomSeries::GetOpenSeries()
 CDicomSeries::CDicomSeries()
 {
     InitializeValues();
-    OpenSeries().Add(this);
+    LiveSeries().Add(this);
 }
 
 CDicomSeries::CDicomSeries(CDicomDir* dir, CDicomDirSeries* record)
@@ -71,26 +71,26 @@ CDicomSeries::CDicomSeries(CDicomDir* dir, CDicomDirSeries* record)
     InitializeValues();
     m_pDicomDir = dir;
     m_pDicomDirSeries = record;
-    OpenSeries().Add(this);
+    LiveSeries().Add(this);
 }
 
 CDicomSeries::CDicomSeries(CDicomFile* file, CDicomDir* dir)
 {
     InitializeValues();
-    OpenSeries().Add(this);
+    LiveSeries().Add(this);
     if (file) CreateOneFileSeries(file, dir);
 }
 
 CDicomSeries::CDicomSeries(std::vector<CDicomFile*>& files)
 {
     InitializeValues();
-    OpenSeries().Add(this);
+    LiveSeries().Add(this);
     CreateFromFiles(files);
 }
 
 CDicomSeries::~CDicomSeries()
 {
-    OpenSeries().Remove(this);
+    LiveSeries().Remove(this);
     CloseAllFiles();
     m_pDicomDir = nullptr;
     m_pDicomDirSeries = nullptr;

@@ -152,6 +152,21 @@ class CDicomSeries : public CDicomAnnotation
     CDicomFrame* GetFrameAt(unsigned long position) const;
 
     // ---- building ----
+    bool OpenSeries(unsigned long patient, unsigned long study, unsigned long series);
+    bool OpenSeries(CDicomDir* dir, unsigned long patient, unsigned long study, unsigned long series,
+                    bool useDirectory);
+    bool CreateSeries(CDicomDir* dir, unsigned long patient, unsigned long study, unsigned long series);
+    bool CreateSeries(CDicomDir* dir, std::vector<CDicomFile*>& files);
+    // The full path of file i of a record: inside the file set when the folder is given (names that
+    // would leave it give an empty path), else the record's own full path of the file.
+    static CStringA GetRecordFilePath(CDicomDirSeries* record, const CStringA& folder, unsigned long i);
+
+    // ---- scout and localiser ----
+    void SearchForScoutLocalizer(CDicomDirSeries* record);
+    void SearchForScoutLocalizer();
+    bool SelectScoutLocalizer(CDicomDirSeries* candidate);
+    bool SelectScoutLocalizer(unsigned long patient, unsigned long study, unsigned long series);
+    bool SelectScoutLocalizer(CDicomSeries* candidate);
     bool OpenFile(CStringA& path);
     bool CreateFromFile(CDicomFile* file, CStringA const& path);
     bool CreateFromFiles(std::vector<CDicomFile*>& files);
@@ -376,6 +391,9 @@ class CDicomSeries : public CDicomAnnotation
     double ToDisplay(CDicomFrame* frame, double value, bool withIntercept);
     // Building steps shared by the creation paths.
     void CreateOneFileSeries(CDicomFile* file, CDicomDir* dir);
+    // The building steps after the files are chosen: adopt, header copies, frames, list, finishing.
+    bool BuildFromFiles(std::vector<CDicomFile*>& files);
+    void AttachScout(CDicomFile* file);
     void AdoptFile(CDicomFile* file, bool withHeaderCopy);
     static CDicomHeader* CopyHeader(CDicomFile* file);
     void BuildFrames(size_t position);

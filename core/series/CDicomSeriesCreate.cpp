@@ -128,6 +128,11 @@ bool CDicomSeries::CreateFromFiles(std::vector<CDicomFile*>& files)
     CloseAllFiles();
     m_pDicomDir = nullptr;
     m_pDicomDirSeries = nullptr;
+    return BuildFromFiles(files);
+}
+
+bool CDicomSeries::BuildFromFiles(std::vector<CDicomFile*>& files)
+{
     if (files.empty()) return false;
     m_bDicomFile = m_bDicomSeries = true;
     for (CDicomFile* file : files)
