@@ -332,6 +332,7 @@ MCImage* CImageProc::Equalize()
                                                      return std::clamp(m + Trunc(double(q) + 0.5), m, M);
                                                  });
                            ForSelected(job, [&](int x, int y) { plane.Put(x, y, 0, spread(first(x, y))); });
+                           job.result->CalculateMinMaxValues();
                        }
                    });
 }

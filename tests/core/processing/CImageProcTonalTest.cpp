@@ -198,11 +198,16 @@ TEST(CImageProcTonal, EqualizeKeepsTheOrderOfValues)
     EXPECT_EQ(pairs.back().second, 65535);
     EXPECT_EQ(out->GetMaxValue(), 65535);
 
-    // The header range is taken from the result.
-    auto narrow = Grey16({100, 100, 200, 300}, 2, 2, true, -1024, 3071);
-    out = Apply(narrow.get(), [](CImageProc& p) { return p.Equalize(); });
-    EXPECT_EQ(out->GetMinValue(), int(Value(*out, Kind::Signed16, 0, 0)));
-    EXPECT_EQ(out->GetMaxValue(), 3071);
+    // The header range is taken from the result: the pixels outside the rectangle keep 200 and 5000,
+    // which now bound it, not the source header's -1024..3071.
+    auto narrow = Grey16({100, 100, 200, 5000}, 2, 2, true, -1024, 3071);
+    CImageProc proc(narrow.get());
+    proc.SetRect(CRect(0, 0, 1, 0));
+    out.reset(proc.Equalize());
+    EXPECT_EQ(Value(*out, Kind::Signed16, 0, 1), 200);
+    EXPECT_EQ(Value(*out, Kind::Signed16, 1, 1), 5000);
+    EXPECT_EQ(out->GetMinValue(), 200);
+    EXPECT_EQ(out->GetMaxValue(), 5000);
 }
 
 TEST(CImageProcTonal, EqualizeSpreadsEightBitAndColourLevels)
