@@ -4,6 +4,8 @@
 #include "NSThread.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QWidget>
@@ -97,4 +99,21 @@ void NSMacTestDriver::postClick(QWidget* widget, QPoint at)
     // Queued events are owned by the event loop once posted.
     QCoreApplication::postEvent(widget, Mouse(QEvent::MouseButtonPress, widget, at));
     QCoreApplication::postEvent(widget, Mouse(QEvent::MouseButtonRelease, widget, at));
+}
+
+void NSMacTestDriver::pressKey(QWidget* widget, int qtKey, const QString& text,
+                               Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+void NSMacTestDriver::wheel(QWidget* widget, int delta, QPoint at)
+{
+    const QPointF local = at.x() < 0 ? QPointF(widget->width() / 2.0, widget->height() / 2.0) : QPointF(at);
+    QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &event);
 }

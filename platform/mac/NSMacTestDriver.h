@@ -50,6 +50,10 @@ class NSMacTestDriver
     // Input sent at once, or queued for the next pump.
     static void click(QWidget* widget, QPoint at = QPoint(-1, -1));
     static void postClick(QWidget* widget, QPoint at = QPoint(-1, -1));
+    static void pressKey(QWidget* widget, int qtKey, const QString& text = QString(),
+                         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // One wheel notch is 120 units; positive turns away from the user.
+    static void wheel(QWidget* widget, int delta, QPoint at = QPoint(-1, -1));
 
   private:
     void Answer(QWidget* window);

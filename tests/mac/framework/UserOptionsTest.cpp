@@ -1,5 +1,6 @@
 // Stored options, the current tool with the mouse options, and the per-modality default annotations.
 #include "CAnnotation.h"
+#include "CDicomDir.h"
 #include "CDicomFile.h"
 #include "FrontEndServices.h"
 #include "MacTestSupport.h"
@@ -312,4 +313,47 @@ TEST(FontSizeTest, LargestSizeThatFitsTheFactorsShareAndTheTextExtent)
     NSStringDrawing::setMeasurer(nullptr);
     SetFrontEndServices(FrontEndServices::Defaults());
     nAnnotationFontFactor = 38;
+}
+
+TEST(UserOptionsTest, OtherOptionsWithTheDictionaryAndTheSeriesSplittingKeys)
+{
+    MacHomeScope home;
+    const bool savedSizes = CDicomDir::m_bUseSizesInDICOMDIR;
+    const bool savedUS = CDicomDir::m_bOneSeriesPerUSFile;
+    const bool savedMG = CDicomDir::m_bOneSeriesPerMGFile;
+    // Fewer than six entries: nothing is read, not even the dictionary.
+    Store().setObject_forKey(QJsonArray{1, 1, 0, 1, 1}, QStringLiteral("Other Options"));
+    Store().setObject_forKey(QStringLiteral("/dict/\u00E9.txt"), QStringLiteral("External Dictionary"));
+    g_bLoadSeriesAutomatically = false;
+    g_strExtDictionaryFile = "";
+    LoadOtherOptions();
+    EXPECT_FALSE(GetLoadSeriesAutomatically());
+    EXPECT_TRUE(GetExtDictionaryFile().isEmpty());
+    Store().setObject_forKey(QJsonArray{1, 1, 0, 1, 0, 1, 9}, QStringLiteral("Other Options"));
+    LoadOtherOptions();
+    EXPECT_TRUE(GetLoadSeriesAutomatically());
+    EXPECT_TRUE(GetShowAnnotationsInUS());
+    EXPECT_FALSE(GetShowAnnotationsInOT());
+    EXPECT_TRUE(GetUseExtDictionary());
+    EXPECT_FALSE(CDicomDir::m_bUseSizesInDICOMDIR);
+    EXPECT_TRUE(GetDrawShapeCenter());
+    EXPECT_EQ(GetExtDictionaryFile(), QStringLiteral("/dict/\u00E9.txt"));
+    CDicomDir::m_bOneSeriesPerUSFile = true;
+    CDicomDir::m_bOneSeriesPerMGFile = false;
+    SaveOtherOptions();
+    EXPECT_EQ(Store().integerForKey(QStringLiteral("One Series Per US File")), 2);
+    EXPECT_EQ(Store().integerForKey(QStringLiteral("One Series Per MG File")), 1);
+    EXPECT_EQ(Store().arrayForKey(QStringLiteral("Other Options"))->size(), 6);
+    CDicomDir::m_bUseSizesInDICOMDIR = savedSizes;
+    CDicomDir::m_bOneSeriesPerUSFile = savedUS;
+    CDicomDir::m_bOneSeriesPerMGFile = savedMG;
+    g_bLoadSeriesAutomatically = g_bShowAnnotationsInUS = g_bUseExtDictionary = g_bDrawShapeCenter = false;
+    g_bShowAnnotationsInOT = true;
+    g_strExtDictionaryFile = "";
+}
+
+TEST(UserOptionsTest, LocaleTextTranslatesMarkedKeysAndKeepsOthers)
+{
+    EXPECT_EQ(LoadLocaleText(QStringLiteral("Series(p)")), QStringLiteral("Series"));
+    EXPECT_EQ(LoadLocaleText(QStringLiteral("Gr\u00F6\u00DFe 12")), QStringLiteral("Gr\u00F6\u00DFe 12"));
 }

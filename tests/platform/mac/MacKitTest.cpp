@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTimer>
 #include <clocale>
@@ -265,4 +267,19 @@ TEST(NSWindowControllerTest, LoadsTheNamedUiFromTheBundleOnceAndReportsEachClose
     LabelController missing;
     NSBundle::setMainBundlePath(QString());
     EXPECT_EQ(missing.window(), nullptr);
+}
+
+TEST(NSMacTestDriverTest, KeysAndWheelReachTheWidget)
+{
+    QLineEdit edit;
+    NSMacTestDriver::pressKey(&edit, Qt::Key_A, QStringLiteral("a"));
+    NSMacTestDriver::pressKey(&edit, Qt::Key_B, QStringLiteral("b"));
+    NSMacTestDriver::pressKey(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), QStringLiteral("a"));
+    QSpinBox spin;
+    spin.setRange(0, 10);
+    spin.resize(80, 30);
+    NSMacTestDriver::wheel(&spin, 120);
+    NSMacTestDriver::wheel(&spin, 120);
+    EXPECT_EQ(spin.value(), 2);
 }
