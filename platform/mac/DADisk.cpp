@@ -53,20 +53,18 @@ void DADisk::setSysfsRoot(const NSString& root)
 std::optional<DADisk> DADisk::createFromVolumePath(const NSString& volumePath)
 {
     const QString wanted = QDir::cleanPath(volumePath);
+    // A later mount over the same point hides the earlier ones: the last entry counts.
+    QString device;
     for (const NSFileManager::MountEntry& e : NSFileManager::readMountTable())
-    {
-        if (QDir::cleanPath(e.mountPoint) != wanted || !e.device.startsWith(QStringLiteral("/dev/")))
-            continue;
-        // /dev/disk/by-label/... and /dev/mapper/... are links to the kernel's name.
-        QString device = e.device;
-        const QFileInfo info(device);
-        if (info.isSymLink()) device = info.canonicalFilePath();
-        DADisk disk;
-        disk.m_name = QFileInfo(device).fileName();
-        if (disk.m_name.isEmpty()) return std::nullopt;
-        return disk;
-    }
-    return std::nullopt;
+        if (QDir::cleanPath(e.mountPoint) == wanted) device = e.device;
+    if (!device.startsWith(QStringLiteral("/dev/"))) return std::nullopt;
+    // /dev/disk/by-label/... and /dev/mapper/... are links to the kernel's name.
+    const QFileInfo info(device);
+    if (info.isSymLink()) device = info.canonicalFilePath();
+    DADisk disk;
+    disk.m_name = QFileInfo(device).fileName();
+    if (disk.m_name.isEmpty()) return std::nullopt;
+    return disk;
 }
 
 std::optional<DADiskDescription> DADisk::copyDescription() const

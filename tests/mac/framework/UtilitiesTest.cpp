@@ -280,7 +280,9 @@ TEST(NSUtilitiesMediaTest, EjectableMediaFromInjectedMountsAndSysfs)
               "/dev/sdb1 /media/user/STICK vfat rw 0 0\n"
               "/dev/nvme0n1p2 /data ext4 rw 0 0\n"
               "tmpfs /run tmpfs rw 0 0\n"
-              "/dev/sdz1 /lost ext4 rw 0 0\n");
+              "/dev/sdz1 /lost ext4 rw 0 0\n"
+              "/dev/sdb1 /media/user/HIDDEN vfat rw 0 0\n"
+              "server:/export /media/user/HIDDEN nfs rw 0 0\n");
     NSFileManager::setMountTablePath(root.filePath(QStringLiteral("mounts")));
     DADisk::setSysfsRoot(sys);
     const std::vector<QUrl> media = NSUtilities::getListOfEjectableMedia();
