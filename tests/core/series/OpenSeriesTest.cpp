@@ -85,10 +85,14 @@ TEST(OpenSeries, PasswordContainerNeedsTheRightPassword)
     Place axial{};
     ASSERT_TRUE(FindSeries(dir, "Axial 2.5 mm", axial));
     CDicomDirSeries* record = dir.GetSeries(axial.p, axial.s, axial.r);
+    // Three files stay (encrypted), the others go: OpenSeries skips missing files, CreateSeries fails.
     for (unsigned long i = 0; i < record->GetFileCount(); ++i)
     {
         const CStringA path = CDicomSeries::GetRecordFilePath(record, record->GetPath(), i);
-        ASSERT_TRUE(EncryptFile(path, path, "s3cret")) << path.GetString();
+        if (i < 3)
+            ASSERT_TRUE(EncryptFile(path, path, "s3cret")) << path.GetString();
+        else
+            std::filesystem::remove(path.GetString());
     }
     CDicomSeries series;
     dir.SetPassword("wrong");
@@ -97,8 +101,10 @@ TEST(OpenSeries, PasswordContainerNeedsTheRightPassword)
     EXPECT_FALSE(series.OpenSeries(&dir, axial.p, axial.s, axial.r, true));
     dir.SetPassword("s3cret");
     ASSERT_TRUE(series.OpenSeries(&dir, axial.p, axial.s, axial.r, true));
-    EXPECT_EQ(series.GetFrameCount(), 64u);
+    EXPECT_EQ(series.GetFrameCount(), 3u);
     ExpectFramesInOrder(series);
+    CDicomSeries whole;
+    EXPECT_FALSE(whole.CreateSeries(&dir, axial.p, axial.s, axial.r));
 }
 
 // pydicom's DICOMDIR test set: every series record opens with one frame set per file, in order.
