@@ -18,6 +18,13 @@ struct GfxColor
     constexpr bool operator==(const GfxColor&) const = default;
 };
 
+// A point of a drawing in pixels; fractions fall between pixel edges.
+struct GfxPointF
+{
+    double x = 0, y = 0;
+    constexpr bool operator==(const GfxPointF&) const = default;
+};
+
 // A font as the Windows code describes it. With pointSize10 > 0 the size is in
 // tenths of a point; otherwise height is a Windows font height in pixels:
 // negative for the character height, positive for the cell height.

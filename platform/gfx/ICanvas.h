@@ -1,10 +1,14 @@
-// The drawing surface the windows paint on: filled rectangles, lines, text in a box and clipping.
+// The drawing surface the windows paint on: rectangles, lines, ellipses, closed figures, arcs, bitmaps,
+// text in a box and clipping.
 #pragma once
 
 #include "CRect.h"
+#include "GfxArc.h"
+#include "GfxBitmap.h"
 #include "GfxTypes.h"
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 class ICanvas
@@ -20,6 +24,17 @@ class ICanvas
     // background is filled behind the text only when given.
     virtual void DrawText(std::u16string_view text, const CRect& box, unsigned format, const GfxFont& font,
                           GfxColor color, std::optional<GfxColor> background) = 0;
+    // Ellipses by centre and radii; shapes below are smoothed at their edges like the views' own.
+    virtual void DrawEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color,
+                             double width) = 0;
+    virtual void FillEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color) = 0;
+    // A closed figure through the points, outlined or filled (nonzero winding).
+    virtual void DrawPolygon(std::span<const GfxPointF> points, GfxColor color, double width) = 0;
+    virtual void FillPolygon(std::span<const GfxPointF> points, GfxColor color) = 0;
+    // An open figure of one arc segment.
+    virtual void DrawArc(const GfxArc& arc, GfxColor color, double width) = 0;
+    // The source part of the bitmap stretched over the destination.
+    virtual void DrawBitmap(const GfxBitmap& bitmap, const CRect& destination, const CRect& source) = 0;
     virtual CSize MeasureText(std::u16string_view text, const GfxFont& font) = 0;
     // Clip rectangles nest: each push intersects with the current clip.
     virtual void PushClip(const CRect& rect) = 0;

@@ -51,6 +51,64 @@ void RecordingCanvas::DrawText(std::u16string_view text, const CRect& box, unsig
     m_ops.push_back(op);
 }
 
+void RecordingCanvas::DrawEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color,
+                                  double width)
+{
+    Op op = Make(Op::Ellipse);
+    op.centre = centre;
+    op.radiusX = radiusX;
+    op.radiusY = radiusY;
+    op.color = color;
+    op.strokeWidth = width;
+    m_ops.push_back(op);
+}
+
+void RecordingCanvas::FillEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color)
+{
+    Op op = Make(Op::FillEllipse);
+    op.centre = centre;
+    op.radiusX = radiusX;
+    op.radiusY = radiusY;
+    op.color = color;
+    m_ops.push_back(op);
+}
+
+void RecordingCanvas::DrawPolygon(std::span<const GfxPointF> points, GfxColor color, double width)
+{
+    Op op = Make(Op::Polygon);
+    op.points.assign(points.begin(), points.end());
+    op.color = color;
+    op.strokeWidth = width;
+    m_ops.push_back(op);
+}
+
+void RecordingCanvas::FillPolygon(std::span<const GfxPointF> points, GfxColor color)
+{
+    Op op = Make(Op::FillPolygon);
+    op.points.assign(points.begin(), points.end());
+    op.color = color;
+    m_ops.push_back(op);
+}
+
+void RecordingCanvas::DrawArc(const GfxArc& arc, GfxColor color, double width)
+{
+    Op op = Make(Op::Arc);
+    op.arc = arc;
+    op.color = color;
+    op.strokeWidth = width;
+    m_ops.push_back(op);
+}
+
+void RecordingCanvas::DrawBitmap(const GfxBitmap& bitmap, const CRect& destination, const CRect& source)
+{
+    Op op = Make(Op::Bitmap);
+    op.rect = destination;
+    op.source = source;
+    op.bitmapWidth = bitmap.GetWidth();
+    op.bitmapHeight = bitmap.GetHeight();
+    m_ops.push_back(op);
+}
+
 CSize RecordingCanvas::MeasureText(std::u16string_view text, const GfxFont& font)
 {
     return m_measurer.MeasureText(text, font);

@@ -19,7 +19,13 @@ class RecordingCanvas : public ICanvas
             Line,
             Text,
             PushClip,
-            PopClip
+            PopClip,
+            Ellipse,
+            FillEllipse,
+            Polygon,
+            FillPolygon,
+            Arc,
+            Bitmap
         } kind;
         CRect rect;
         CPoint from, to;
@@ -31,6 +37,13 @@ class RecordingCanvas : public ICanvas
         unsigned format = 0;
         GfxFont font;
         CRect clip; // the clip in force when the call was made (empty rect = none)
+        GfxPointF centre;
+        double radiusX = 0, radiusY = 0;
+        double strokeWidth = 0;
+        std::vector<GfxPointF> points;
+        GfxArc arc;
+        CRect source; // of a bitmap; rect holds its destination
+        int bitmapWidth = 0, bitmapHeight = 0;
     };
 
     explicit RecordingCanvas(ITextMeasurer& measurer) : m_measurer(measurer) {}
@@ -40,6 +53,12 @@ class RecordingCanvas : public ICanvas
     void Line(const CPoint& from, const CPoint& to, GfxColor color, int width) override;
     void DrawText(std::u16string_view text, const CRect& box, unsigned format, const GfxFont& font,
                   GfxColor color, std::optional<GfxColor> background) override;
+    void DrawEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color, double width) override;
+    void FillEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color) override;
+    void DrawPolygon(std::span<const GfxPointF> points, GfxColor color, double width) override;
+    void FillPolygon(std::span<const GfxPointF> points, GfxColor color) override;
+    void DrawArc(const GfxArc& arc, GfxColor color, double width) override;
+    void DrawBitmap(const GfxBitmap& bitmap, const CRect& destination, const CRect& source) override;
     CSize MeasureText(std::u16string_view text, const GfxFont& font) override;
     void PushClip(const CRect& rect) override;
     void PopClip() override;

@@ -2,7 +2,12 @@
 
 #include "QtFonts.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -16,7 +21,95 @@ QRect ToQRect(const CRect& r)
 {
     return QRect(r.left, r.top, r.Width(), r.Height());
 }
+QPen SmoothPen(GfxColor color, double width)
+{
+    QPen pen(ToQColor(color));
+    pen.setWidthF(width);
+    return pen;
+}
+
+QPolygonF ToQPolygon(std::span<const GfxPointF> points)
+{
+    QPolygonF polygon;
+    polygon.reserve(static_cast<qsizetype>(points.size()));
+    for (const GfxPointF& p : points)
+        polygon << QPointF(p.x, p.y);
+    return polygon;
+}
+
+// The bitmap's rows as a QImage over the same memory (no copy), in the matching Qt format.
+QImage WrapBitmap(const GfxBitmap& bitmap)
+{
+    const auto format =
+        bitmap.GetFormat() == GfxBitmap::Format::Bgr24 ? QImage::Format_BGR888 : QImage::Format_RGB32;
+    return QImage(bitmap.Bits(), bitmap.GetWidth(), bitmap.GetHeight(), bitmap.GetStride(), format);
+}
 } // namespace
+
+void QPainterCanvas::DrawEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color,
+                                 double width)
+{
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing);
+    m_painter.setPen(SmoothPen(color, width));
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawEllipse(QPointF(centre.x, centre.y), radiusX, radiusY);
+    m_painter.restore();
+}
+
+void QPainterCanvas::FillEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color)
+{
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(ToQColor(color));
+    m_painter.drawEllipse(QPointF(centre.x, centre.y), radiusX, radiusY);
+    m_painter.restore();
+}
+
+void QPainterCanvas::DrawPolygon(std::span<const GfxPointF> points, GfxColor color, double width)
+{
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing);
+    m_painter.setPen(SmoothPen(color, width));
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawPolygon(ToQPolygon(points), Qt::WindingFill);
+    m_painter.restore();
+}
+
+void QPainterCanvas::FillPolygon(std::span<const GfxPointF> points, GfxColor color)
+{
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(ToQColor(color));
+    m_painter.drawPolygon(ToQPolygon(points), Qt::WindingFill);
+    m_painter.restore();
+}
+
+void QPainterCanvas::DrawArc(const GfxArc& arc, GfxColor color, double width)
+{
+    GfxArc::CentreForm form;
+    if (!arc.ToCentreForm(form)) return;
+    // Qt counts angles in degrees counter-clockwise on the screen; the centre form counts them with y down.
+    constexpr double kDegrees = 180.0 / std::numbers::pi;
+    const double r = form.radius;
+    QPainterPath path(QPointF(arc.start.x, arc.start.y));
+    path.arcTo(QRectF(form.centre.x - r, form.centre.y - r, 2 * r, 2 * r), -form.startAngle * kDegrees,
+               -form.sweep * kDegrees);
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing);
+    m_painter.setPen(SmoothPen(color, width));
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawPath(path);
+    m_painter.restore();
+}
+
+void QPainterCanvas::DrawBitmap(const GfxBitmap& bitmap, const CRect& destination, const CRect& source)
+{
+    if (bitmap.IsNull()) return;
+    m_painter.drawImage(ToQRect(destination), WrapBitmap(bitmap), ToQRect(source));
+}
 
 void QPainterCanvas::FillRect(const CRect& rect, GfxColor color)
 {

@@ -16,6 +16,12 @@ class QPainterCanvas : public ICanvas
     void Line(const CPoint& from, const CPoint& to, GfxColor color, int width) override;
     void DrawText(std::u16string_view text, const CRect& box, unsigned format, const GfxFont& font,
                   GfxColor color, std::optional<GfxColor> background) override;
+    void DrawEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color, double width) override;
+    void FillEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color) override;
+    void DrawPolygon(std::span<const GfxPointF> points, GfxColor color, double width) override;
+    void FillPolygon(std::span<const GfxPointF> points, GfxColor color) override;
+    void DrawArc(const GfxArc& arc, GfxColor color, double width) override;
+    void DrawBitmap(const GfxBitmap& bitmap, const CRect& destination, const CRect& source) override;
     CSize MeasureText(std::u16string_view text, const GfxFont& font) override;
     void PushClip(const CRect& rect) override;
     void PopClip() override;
