@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# The frame-bitmap target starts from the same files as the file-frames target.
+exec "$(dirname "$0")/fuzz_file_frames.sh" "$@"
