@@ -6,14 +6,14 @@
 
 int GfxBitmap::StrideOf(int width, Format format)
 {
-    const int bytes = format == Format::Bgr24 ? 3 : 4;
-    return (width * bytes + 3) & ~3;
+    const int64_t bytes = format == Format::Bgr24 ? 3 : 4;
+    return int((int64_t(width) * bytes + 3) & ~int64_t(3));
 }
 
 GfxBitmap::GfxBitmap(int width, int height, Format format) : m_format(format)
 {
-    // Rows of at most 2^29 pixels and 2^31 bytes in all keep every offset inside an int and a size_t.
-    if (width <= 0 || height <= 0 || width > (1 << 29)) return;
+    // Rows of fewer than 2^28 pixels and under 2^31 bytes in all keep every offset inside an int.
+    if (width <= 0 || height <= 0 || width >= (1 << 28)) return;
     const int64_t stride = StrideOf(width, format);
     if (stride * height > std::numeric_limits<int32_t>::max()) return;
     try
