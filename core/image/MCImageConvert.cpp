@@ -384,8 +384,7 @@ unsigned char* MCImage::Convert16To8Bit(unsigned char* lpImage) const
     }
     else
     {
-        const std::vector<uint8_t>& table = CachedLevelTable16(h->bSigned != 0, ConversionBounds(m_lpImage, h));
-        MapWords16<1>(GetImageBits(lpImage), out, PixelCount(h), table.data());
+        MapLevels16(GetImageBits(lpImage), out, PixelCount(h), h->bSigned != 0, ConversionBounds(m_lpImage, h));
     }
     CalculateMinMaxValues(lp);
     return lp;

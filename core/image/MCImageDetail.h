@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LargeBlockCache.h"
+#include "LevelKernel.h"
 #include "MCImage.h"
 
 #include <algorithm>
@@ -215,26 +216,51 @@ inline std::vector<uint8_t> MakeLevelTable16(bool bSigned, Bounds b)
     return table;
 }
 
-// The level table of the last bounds asked for on this thread: windowing frame after frame, or the
-// same frame again, with one window builds it once.
+// The level table and lanes of the last bounds asked for on this thread: windowing frame after frame,
+// or the same frame again, with one window prepares them once. Each is made when first needed, so a
+// window whose levels run in lanes never builds the table.
+struct LevelCache16
+{
+    bool valid = false, sign = false, haveTable = false, haveKernel = false;
+    int64_t low = 0, high = 0;
+    std::vector<uint8_t> table;
+    LevelKernel kernel;
+
+    static LevelCache16& For(bool bSigned, Bounds b)
+    {
+        thread_local LevelCache16 cache;
+        if (!cache.valid || cache.sign != bSigned || cache.low != b.low || cache.high != b.high)
+        {
+            cache.valid = true;
+            cache.sign = bSigned;
+            cache.low = b.low;
+            cache.high = b.high;
+            cache.haveTable = cache.haveKernel = false;
+        }
+        return cache;
+    }
+};
+
 inline const std::vector<uint8_t>& CachedLevelTable16(bool bSigned, Bounds b)
 {
-    struct Cache
-    {
-        bool valid = false, sign = false;
-        int64_t low = 0, high = 0;
-        std::vector<uint8_t> table;
-    };
-    thread_local Cache cache;
-    if (!cache.valid || cache.sign != bSigned || cache.low != b.low || cache.high != b.high)
+    LevelCache16& cache = LevelCache16::For(bSigned, b);
+    if (!cache.haveTable)
     {
         cache.table = MakeLevelTable16(bSigned, b);
-        cache.valid = true;
-        cache.sign = bSigned;
-        cache.low = b.low;
-        cache.high = b.high;
+        cache.haveTable = true;
     }
     return cache.table;
+}
+
+inline const LevelKernel& CachedLevelKernel16(bool bSigned, Bounds b)
+{
+    LevelCache16& cache = LevelCache16::For(bSigned, b);
+    if (!cache.haveKernel)
+    {
+        cache.kernel = LevelKernel(bSigned, b.low, b.high);
+        cache.haveKernel = true;
+    }
+    return cache.kernel;
 }
 
 // Looks every 16-bit word up in a level table and stores the level Channels times a pixel (and
@@ -266,6 +292,25 @@ void MapWords16(const unsigned char* in, unsigned char* out, uint64_t n, const u
     else
         tbb::parallel_for(tbb::blocked_range<uint64_t>(0, n, kBlock), [=](const tbb::blocked_range<uint64_t>& r)
                           { MapWordsRun<Channels, Wide>(in, out, r.begin(), r.end(), table); });
+}
+
+// Levels of 16-bit grey words, one byte each: in vector lanes where they reproduce the table,
+// else through it. Large frames run in parallel blocks of rows as MapWords16 does.
+inline void MapLevels16(const unsigned char* in, unsigned char* out, uint64_t n, bool bSigned, Bounds b)
+{
+    // A copy: a nested window on this thread while the blocks run must not change it under them.
+    const LevelKernel kernel = CachedLevelKernel16(bSigned, b);
+    if (!kernel.Usable())
+    {
+        MapWords16<1>(in, out, n, CachedLevelTable16(bSigned, b).data());
+        return;
+    }
+    constexpr uint64_t kBlock = uint64_t(1) << 16;
+    if (n < 16 * kBlock)
+        kernel.Map(in, out, n);
+    else
+        tbb::parallel_for(tbb::blocked_range<uint64_t>(0, n, kBlock), [=](const tbb::blocked_range<uint64_t>& r)
+                          { kernel.Map(in + 2 * r.begin(), out + r.begin(), r.end() - r.begin()); });
 }
 
 // Maps stored values, clamped to the header's range first, through f. Values a pixel of this
