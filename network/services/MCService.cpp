@@ -1,0 +1,508 @@
+#include "MCService.h"
+
+#include "ByteReader.h"
+#include "DicomNetSettings.h"
+#include "MCServicePool.h"
+#include "PlatformShims.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const char* const kMonths[12] = {"01 - January",   "02 - February", "03 - March",    "04 - April",
+                                 "05 - May",       "06 - June",     "07 - July",     "08 - August",
+                                 "09 - September", "10 - October",  "11 - November", "12 - December"};
+
+bool Exists(const char* path)
+{
+    struct stat st
+    {
+    };
+    return stat(path, &st) == 0;
+}
+
+void MakeFolder(const CStringA& path)
+{
+    if (!Exists(path)) _tmkdir(path);
+}
+
+// Transcripts and dumps hold patient data and association details: owner-only, never
+// following a link planted in the log folder.
+int OpenPrivate(const CStringA& path, int flags)
+{
+    return open(path, flags | O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= (size_t)n;
+    }
+    return true;
+}
+
+CStringA WithoutCR(const CStringA& text)
+{
+    CStringA out = text;
+    out.Replace("\r\n", "\n");
+    return out;
+}
+
+void Blank(unsigned char* data, size_t size, size_t from, size_t length)
+{
+    for (size_t i = from; i < size && i < from + length; ++i)
+        data[i] = '*';
+}
+} // namespace
+
+MCService::MCService(CStringA peerAETitle) : m_strPeerAETitle(peerAETitle)
+{
+    m_nStartTick = GetTickCount();
+    const time_t now = time(nullptr);
+    localtime_r(&now, &m_tmDateTime);
+    CreateLogFolder();
+    MCServicePool::GetNextMessageID(m_nMessageID);
+    MCServicePool::GetNextServiceID(m_nServiceID);
+    m_bDebugMode = g_bEnableDebugMode;
+    m_strLogFileName.Format("%02d%02d%02d - Service %04XH", m_tmDateTime.tm_hour, m_tmDateTime.tm_min,
+                            m_tmDateTime.tm_sec, m_nServiceID);
+    MCServicePool::AddService(this);
+    AddDetailLine("The service was created successfully\n");
+    m_nLastActivity = GetTickCount();
+}
+
+MCService::~MCService()
+{
+    m_nDuration = (unsigned int)((GetTickCount() - m_nStartTick + 500) / 1000);
+    const double received = (double)m_nDataReceived.load() / 1024.0;
+    const double sent = (double)m_nDataSent.load() / 1024.0;
+    CStringA line;
+    line.Format("Data received: %.3f KBytes\n", received);
+    AddDetailLine(line);
+    line.Format("Data sent: %.3f KBytes\n", sent);
+    AddDetailLine(line);
+    line.Format("Connection is closed (Service Duration: %u sec)\n", m_nDuration.load());
+    AddDetailLine(line);
+    CStringA summary;
+    summary.Format("# Data received: %.3f KBytes\r\n# Data sent: %.3f KBytes\r\n"
+                   "# Connection is closed (Service Duration: %u sec)\r\n",
+                   received, sent, m_nDuration.load());
+    AppendLogMessage(summary);
+    m_nStartTick = 0;
+    AddDetailLine("The service was released successfully");
+
+    // A service that ends before its thread closed the socket (a kill only shuts it down).
+    CloseSocket(true);
+
+    const CStringA role = GetRole();
+    if (!role.IsEmpty() && !m_strLogFolder.IsEmpty() && Exists(m_strLogFolder))
+    {
+        WriteLogFile();
+        const CStringA from = m_strLogFolder + m_strLogFileName + ".txt";
+        const CStringA to = m_strLogFolder + m_strLogFileName + " (" + GetService() + "-" + role + ") - " +
+                            GetServiceResult() + ".txt";
+        rename(from, to);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_strAction.Empty();
+        m_strConnectionStatus = "Disconnected";
+    }
+    UpdateSnapshot();
+    MCServicePool::RemoveService(this);
+}
+
+int MCService::RawSend(const unsigned char* data, size_t size, int flags)
+{
+    // A peer that has gone must fail the send, not raise SIGPIPE in the whole process.
+    return (int)send(m_nSocket.load(), data, size, flags | MSG_NOSIGNAL);
+}
+
+int MCService::RawReceive(void* buffer, int size, int flags)
+{
+    return (int)recv(m_nSocket.load(), buffer, (size_t)size, flags);
+}
+
+int MCService::Send(const void* data, int size, int flags)
+{
+    const int fd = m_nSocket.load();
+    if (fd == -1 || fd == 0 || size <= 0 || !data) return 0;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    int sent = 0;
+    while (sent < size)
+    {
+        const int n = RawSend(bytes + sent, (size_t)(size - sent), flags);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+        {
+            DropSocket();
+            UpdateSnapshot();
+            return 0;
+        }
+        sent += n;
+        m_nDataSent += (uint64_t)n;
+        m_nLastActivity = GetTickCount();
+    }
+    UpdateSnapshot();
+    return sent;
+}
+
+int MCService::Receive(void* buffer, int size, int flags)
+{
+    const int fd = m_nSocket.load();
+    if (fd == -1 || fd == 0 || !buffer || size <= 0) return 0;
+    int n;
+    do
+        n = RawReceive(buffer, size, flags);
+    while (n < 0 && errno == EINTR && !m_bInterrupted);
+    if (n < 0)
+    {
+        DropSocket();
+        UpdateSnapshot();
+        return -1;
+    }
+    if (n > 0)
+    {
+        m_nDataReceived += (uint64_t)n;
+        UpdateSnapshot();
+    }
+    return n;
+}
+
+bool MCService::IsDataAvailable()
+{
+    const int fd = m_nSocket.load();
+    if (fd <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+void MCService::CloseSocket(bool onlyWhenOwned)
+{
+    std::lock_guard lock(m_socketMutex);
+    const int fd = m_nSocket.exchange(-1);
+    if (fd <= 0 || (onlyWhenOwned && !m_bOwnsSocket)) return;
+    shutdown(fd, SHUT_RDWR);
+    close(fd);
+}
+
+void MCService::DropSocket()
+{
+    AddDetailLine("The socket was closed");
+    CloseSocket(false);
+}
+
+void MCService::Close()
+{
+    CloseSocket(false);
+    bool detail = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_strAction.Empty();
+        if (m_strConnectionStatus != "Disconnected")
+        {
+            detail = true;
+            m_strConnectionStatus = "Disconnected";
+        }
+    }
+    if (detail) AddDetailLine("The socket was closed");
+}
+
+void MCService::Interrupt()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_strServiceResult = "Failed";
+        CStringA line;
+        line.Format("# The connection with \"%s\" has been interrupted \r\n", (const char*)m_strPeerAETitle);
+        m_strLogMessage += line;
+    }
+    Disconnect();
+    m_bInterrupted = true;
+}
+
+void MCService::Disconnect()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_strAction.Empty();
+        m_strConnectionStatus = "Disconnected";
+    }
+    std::lock_guard lock(m_socketMutex);
+    const int fd = m_nSocket.load();
+    if (fd > 0) shutdown(fd, SHUT_RDWR);
+}
+
+void MCService::SetSocket(int socket)
+{
+    m_nSocket = socket;
+    m_bOwnsSocket = false;
+}
+
+CStringA MCService::GetService() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_strService;
+}
+
+CStringA MCService::GetRole() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_strRole;
+}
+
+CStringA MCService::GetPeerAETitle() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_strPeerAETitle;
+}
+
+CStringA MCService::GetLogMessage() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_strLogMessage;
+}
+
+CStringA MCService::GetAction() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_strAction;
+}
+
+CStringA MCService::GetServiceResult() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_strServiceResult;
+}
+
+CStringA MCService::GetConnectionStatus() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_strConnectionStatus;
+}
+
+void MCService::SetServiceName(CStringA name)
+{
+    std::lock_guard lock(m_mutex);
+    m_strService = name;
+}
+
+void MCService::SetRole(CStringA role)
+{
+    std::lock_guard lock(m_mutex);
+    m_strRole = role;
+}
+
+void MCService::SetConnectionStatus(CStringA status)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_strConnectionStatus = status;
+    }
+    UpdateSnapshot();
+}
+
+void MCService::SetServiceResult(CStringA result)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_strServiceResult = result;
+    }
+    UpdateSnapshot();
+}
+
+void MCService::SetAction(CStringA action)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_strAction = action;
+    }
+    UpdateSnapshot();
+}
+
+void MCService::AppendLogMessage(CStringA text)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_strLogMessage += text;
+    }
+    UpdateSnapshot();
+}
+
+void MCService::InsertLogMessage(CStringA text)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_strLogMessage = text;
+    }
+    UpdateSnapshot();
+}
+
+void MCService::UpdateSnapshot()
+{
+    MCServicePool::UpdateServiceData(this);
+}
+
+void MCService::AddDetailLine(CStringA line)
+{
+    if (!m_bDebugMode) return;
+    CStringA formatted;
+    formatted.Format("# %s\n", (const char*)line);
+    std::lock_guard lock(m_mutex);
+    m_vDetailLines.push_back(formatted);
+}
+
+void MCService::InsertLog(CStringA text)
+{
+    if (!m_bDebugMode) return;
+    AddDetailLine(text);
+    WriteLogFile();
+}
+
+void MCService::WriteLogFile()
+{
+    if (m_strLogFolder.IsEmpty()) return;
+    CStringA content;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bDebugMode)
+            for (const CStringA& line : m_vDetailLines)
+                content += line;
+        content += WithoutCR(m_strLogMessage);
+    }
+    const int fd = OpenPrivate(m_strLogFolder + m_strLogFileName + ".txt", O_TRUNC);
+    if (fd < 0) return;
+    WriteAll(fd, content, (size_t)content.GetLength());
+    close(fd);
+}
+
+bool MCService::CreateLogFolder()
+{
+    CStringA root = DNL_GetLogFolder();
+    if (root.IsEmpty() || root == "/")
+    {
+        // No log folder set: beside the stored files, when there is an image folder.
+        const CStringA images = DNL_GetImageFolder();
+        if (images.IsEmpty()) return false;
+        root = images + ".Log Files";
+        MakeFolder(root);
+        if (!Exists(root)) return false;
+        DNL_SetLogFolder(root);
+        root = DNL_GetLogFolder();
+    }
+    MakeFolder(root);
+    CStringA folder = root + DNL_GetApplication();
+    MakeFolder(folder);
+    CStringA part;
+    part.Format("/%04d", m_tmDateTime.tm_year + 1900);
+    folder += part;
+    MakeFolder(folder);
+    folder += CStringA("/") + kMonths[m_tmDateTime.tm_mon % 12];
+    MakeFolder(folder);
+    part.Format("/%02d", m_tmDateTime.tm_mday);
+    folder += part;
+    MakeFolder(folder);
+    if (!Exists(folder)) return false;
+    m_strLogFolder = folder + "/";
+    return true;
+}
+
+void MCService::WriteDumpFile(const unsigned char* data, int size)
+{
+    if (!data || size <= 0 || m_strLogFolder.IsEmpty()) return;
+    std::vector<unsigned char> copy(data, data + size);
+    MaskUserIdentity(copy.data(), copy.size());
+    CStringA name;
+    name.Format("%s-%x.dump", (const char*)m_strLogFileName, copy[0]);
+    m_strDumpPath = m_strLogFolder + name;
+    const int fd = OpenPrivate(m_strDumpPath, O_APPEND);
+    if (fd < 0) return;
+    WriteAll(fd, reinterpret_cast<const char*>(copy.data()), copy.size());
+    close(fd);
+}
+
+void MCService::WriteCompleteDumpFile(CStringA label, const unsigned char* data, int size)
+{
+    if (!data || size <= 0 || m_strLogFolder.IsEmpty()) return;
+    std::vector<unsigned char> copy(data, data + size);
+    MaskUserIdentity(copy.data(), copy.size());
+    for (int n = 1; n < 100000; ++n)
+    {
+        CStringA name;
+        name.Format("%s-%s-%x-%d.dump", (const char*)label, (const char*)m_strLogFileName, copy[0], n);
+        // Exclusive create: the first number whose file is not there yet.
+        const int fd = OpenPrivate(m_strLogFolder + name, O_EXCL);
+        if (fd < 0)
+        {
+            if (errno == EEXIST) continue;
+            return;
+        }
+        WriteAll(fd, reinterpret_cast<const char*>(copy.data()), copy.size());
+        close(fd);
+        return;
+    }
+}
+
+void MCService::DeleteDumpFile()
+{
+    if (m_strLogFolder.IsEmpty()) return;
+    const CStringA path = m_strLogFolder + m_strLogFileName + ".dump";
+    if (Exists(path)) unlink(path);
+}
+
+void MCService::MaskUserIdentity(unsigned char* data, size_t size)
+{
+    if (!data || size < 1 || (data[0] != 0x01 && data[0] != 0x02)) return;
+    ByteReader r(data, size, ByteOrder::Big);
+    uint32_t pduLength = 0;
+    if (!r.Seek(2) || !r.ReadU32(pduLength) || !r.Seek(74)) return;
+    const size_t end = 6 + (size_t)pduLength;
+    while (r.Position() < end)
+    {
+        uint8_t type = 0;
+        uint16_t length = 0;
+        if (!r.ReadU8(type) || !r.Skip(1) || !r.ReadU16(length)) return;
+        const size_t itemStart = r.Position();
+        if (type != 0x50)
+        {
+            if (!r.Skip(length)) return;
+            continue;
+        }
+        const size_t itemEnd = itemStart + length;
+        while (r.Position() < itemEnd)
+        {
+            uint8_t sub = 0;
+            uint16_t subLength = 0;
+            if (!r.ReadU8(sub) || !r.Skip(1) || !r.ReadU16(subLength)) return;
+            const size_t subStart = r.Position();
+            if (sub == 0x58)
+            {
+                // Types 1 and 2 carry a user name (2 adds a passcode as secondary field); 3 to 5
+                // carry a ticket, an assertion or a token in the primary field. Only a name stays.
+                uint8_t identityType = 0;
+                uint16_t primaryLength = 0, secondaryLength = 0;
+                if (!r.ReadU8(identityType) || !r.Skip(1)) return Blank(data, size, subStart, subLength);
+                if (!r.ReadU16(primaryLength)) return Blank(data, size, r.Position(), subLength);
+                if (identityType != 1 && identityType != 2) Blank(data, size, r.Position(), primaryLength);
+                if (!r.Skip(primaryLength)) return;
+                if (!r.ReadU16(secondaryLength)) return;
+                Blank(data, size, r.Position(), secondaryLength);
+            }
+            else if (sub == 0x59)
+            {
+                Blank(data, size, subStart + 2, subLength > 2 ? subLength - 2u : 0u);
+            }
+            if (!r.Seek(subStart) || !r.Skip(subLength)) return;
+        }
+    }
+}

@@ -1,0 +1,141 @@
+// The base of every association this node takes part in, as requester or provider: it owns the
+// association's socket, moves raw bytes over it, keeps the texts the activity window shows, and
+// writes the per-association log file and, in debug mode, dump files of what was received.
+#pragma once
+
+#include "CStringA.h"
+#include "MCNetUtilities.h"
+#include "MCPresentationContext.h"
+#include "MCServiceLog.h"
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class MCService : public MCNetUtilities, public MCServiceLog
+{
+  public:
+    explicit MCService(CStringA peerAETitle);
+    ~MCService() override;
+    MCService(const MCService&) = delete;
+    MCService& operator=(const MCService&) = delete;
+
+    // Sends every byte (looping over partial sends); the count sent, or 0 when the socket is not
+    // open, size <= 0 or the send failed (the socket is then closed).
+    int Send(const void* data, int size, int flags);
+    // One receive: the count, 0 when the peer closed or the socket is not open, -1 on error or
+    // time-out (the socket is then closed).
+    int Receive(void* buffer, int size, int flags);
+    bool IsDataAvailable();
+    // Shuts the socket down and closes it, then marks the service "Disconnected".
+    void Close();
+
+    // Takes over a socket opened elsewhere; the release then does not close it.
+    void SetSocket(int socket);
+    int GetSocket() const { return m_nSocket.load(); }
+    // A service that has not opened its socket yet counts as connected.
+    bool IsConnected() const { return m_nSocket.load() != -1; }
+
+    unsigned short GetMessageID() const { return m_nMessageID; }
+    unsigned int GetServiceID() const { return m_nServiceID; }
+    CStringA GetService() const;
+    CStringA GetRole() const;
+    CStringA GetPeerAETitle() const;
+    CStringA GetLogMessage() const;
+    CStringA GetAction() const;
+    CStringA GetServiceResult() const;
+    CStringA GetConnectionStatus() const;
+    uint64_t GetTime() const { return m_nLastActivity.load(); }
+    void GetDateTime(tm& time) const { time = m_tmDateTime; }
+    uint64_t GetDataReceived() const { return m_nDataReceived.load(); }
+    uint64_t GetDataSent() const { return m_nDataSent.load(); }
+    unsigned int GetDuration() const { return m_nDuration.load(); }
+    unsigned int GetMaximumPDULength() const { return m_nMaximumPDULength; }
+    const std::vector<MCPresentationContext>& GetAcceptedContexts() const { return m_vAcceptedContexts; }
+    CStringA GetLogFileName() const { return m_strLogFileName; }
+    CStringA GetLogFolder() const { return m_strLogFolder; }
+    bool IsDebugMode() const { return m_bDebugMode; }
+
+    // These also refresh the service's snapshot in the pool.
+    void SetConnectionStatus(CStringA status);
+    void SetServiceResult(CStringA result);
+    void SetAction(CStringA action);
+    void AppendLogMessage(CStringA text) override;
+    void InsertLogMessage(CStringA text);
+
+    void SetInterrupted() { m_bInterrupted = true; }
+    bool IsInterrupted() const { return m_bInterrupted.load(); }
+
+    // Debug mode only: a detail line, then the log file rewritten.
+    void InsertLog(CStringA text) override;
+    void WriteLogFile();
+    bool CreateLogFolder();
+    void WriteDumpFile(const unsigned char* data, int size);
+    void WriteCompleteDumpFile(CStringA label, const unsigned char* data, int size);
+    void DeleteDumpFile();
+
+    // What the pool's kill does from another thread: result "Failed", a transcript line, the
+    // socket shut down (not closed, so the descriptor cannot be reused under the service's own
+    // thread, which closes it), the interrupted flag. The snapshot is left to the caller.
+    void Interrupt();
+    // The socket shut down from another thread and the service marked "Disconnected"; its own
+    // thread's next send or receive fails and closes it.
+    void Disconnect();
+
+    // Blanks the secrets of user identity sub-items (passcodes, tickets, assertions, tokens) in
+    // association PDU bytes, so that dumps never hold them. Works on incomplete buffers too.
+    static void MaskUserIdentity(unsigned char* data, size_t size);
+
+  protected:
+    void SetServiceName(CStringA name);
+    void SetRole(CStringA role);
+    // A detail line of the debug log, without rewriting the file.
+    void AddDetailLine(CStringA line);
+    void SetMaximumPDULength(unsigned int length) { m_nMaximumPDULength = length; }
+    std::vector<MCPresentationContext>& AcceptedContexts() { return m_vAcceptedContexts; }
+    bool OwnsSocket() const { return m_bOwnsSocket; }
+    // Socket closed and marked -1, with the detail line of a failed send or receive.
+    void DropSocket();
+    void UpdateSnapshot();
+
+  private:
+    // Marks the socket -1 and shuts it down and closes it (closes only when owned, if asked).
+    void CloseSocket(bool onlyWhenOwned);
+    int RawSend(const unsigned char* data, size_t size, int flags);
+    int RawReceive(void* buffer, int size, int flags);
+
+    // Closing by the service's thread and shutting down by another never meet, so a shutdown
+    // never reaches a descriptor that was closed and handed out again.
+    std::mutex m_socketMutex;
+    std::atomic<int> m_nSocket{0};
+    bool m_bOwnsSocket = true;
+    unsigned short m_nMessageID = 0;
+    unsigned int m_nMaximumPDULength = 65534;
+    unsigned int m_nServiceID = 0;
+    uint64_t m_nStartTick = 0;
+
+    // Texts are read by the pool's threads while the service's own thread changes them.
+    mutable std::mutex m_mutex;
+    CStringA m_strService;
+    CStringA m_strRole;
+    CStringA m_strPeerAETitle;
+    CStringA m_strLogMessage;
+    CStringA m_strAction;
+    CStringA m_strServiceResult;
+    CStringA m_strConnectionStatus;
+    CStringA m_strDumpPath;
+    std::vector<MCPresentationContext> m_vAcceptedContexts;
+    tm m_tmDateTime{};
+    std::atomic<uint64_t> m_nLastActivity{0};
+    std::atomic<unsigned int> m_nDuration{0};
+    std::atomic<bool> m_bInterrupted{false};
+    std::atomic<uint64_t> m_nDataReceived{0};
+    std::atomic<uint64_t> m_nDataSent{0};
+    bool m_bDebugMode = false;
+    CStringA m_strLogFileName;
+    CStringA m_strLogFolder;
+    std::vector<CStringA> m_vDetailLines;
+};

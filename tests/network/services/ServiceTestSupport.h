@@ -1,0 +1,41 @@
+// Shared pieces of the network services tests: a service whose name and role a test sets, and
+// a scoped log folder.
+#pragma once
+
+#include "DicomNetSettings.h"
+#include "MCService.h"
+#include "NetTestSupport.h"
+
+#include <string>
+
+class TestService : public MCService
+{
+  public:
+    explicit TestService(CStringA peer) : MCService(peer) {}
+    using MCService::AddDetailLine;
+    void Name(CStringA service, CStringA role)
+    {
+        SetServiceName(service);
+        SetRole(role);
+    }
+};
+
+// A fresh log folder for one test, removed afterwards; debug mode restored.
+struct ScopedLogFolder
+{
+    ScopedLogFolder() : dir(nettest::MakeTempDir())
+    {
+        DNL_SetLogFolder(dir.c_str());
+        DNL_SetApplication("QMTest", "1.0");
+    }
+    ~ScopedLogFolder()
+    {
+        g_bEnableDebugMode = false;
+        DNL_SetLogFolder("");
+        nettest::RemoveTree(dir);
+    }
+    std::string dir;
+};
+
+// Every regular file below the folder, by path.
+std::vector<std::string> FilesBelow(const std::string& dir);
