@@ -243,6 +243,12 @@ void MCService::Disconnect()
     if (fd > 0) shutdown(fd, SHUT_RDWR);
 }
 
+void MCService::AdoptSocket(int socket)
+{
+    m_nSocket = socket;
+    m_bOwnsSocket = true;
+}
+
 void MCService::SetSocket(int socket)
 {
     m_nSocket = socket;

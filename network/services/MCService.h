@@ -99,6 +99,10 @@ class MCService : public MCNetUtilities, public MCServiceLog
     bool OwnsSocket() const { return m_bOwnsSocket; }
     // Socket closed and marked -1, with the detail line of a failed send or receive.
     void DropSocket();
+    // A socket this service opened itself (closed by the release and the destructor).
+    void AdoptSocket(int socket);
+    // Marks the socket -1, closing it only when this service opened it.
+    void ReleaseSocket() { CloseSocket(true); }
     void UpdateSnapshot();
 
   private:

@@ -1,0 +1,306 @@
+#include "MCServiceCU.h"
+
+#include "ByteReader.h"
+#include "DicomNetSettings.h"
+#include "MCNetAAssociate.h"
+#include "PlatformShims.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+const char* const kRule65 = "=================================================================\r\n";
+const char* const kRule42 = "==========================================\r\n";
+constexpr int kConnectWaitMs = 5000;
+constexpr int kReceiveBlock = 16384;
+
+// The PDU type and the whole PDU's size (head included) when its head has arrived.
+bool PeekPDU(const std::vector<unsigned char>& buffer, uint8_t& type, size_t& total)
+{
+    ByteReader r(buffer.data(), buffer.size(), ByteOrder::Big);
+    uint32_t length = 0;
+    if (!r.ReadU8(type) || !r.Skip(1) || !r.ReadU32(length)) return false;
+    total = 6 + (size_t)length;
+    return true;
+}
+} // namespace
+
+const MCServiceCU::AbortText MCServiceCU::kAssociationAbort = {
+    "### Association request was aborted by the server\r\n", "Association request was aborted by the server"};
+const MCServiceCU::AbortText MCServiceCU::kEchoAbort = {"### C-ECHO request was aborted by the server\r\n",
+                                                        "C-ECHO request was aborted by the server"};
+
+MCServiceCU::MCServiceCU(CStringA peerAETitle, bool tls) : MCService(peerAETitle), m_bTLS(tls)
+{
+    SetRole("SCU");
+    CStringA header = kRule65;
+    header +=
+        DNL_GetApplication() + " (" + DNL_GetVersion() + (tls ? ") TLS" : ")") + " - Message Contents\r\n";
+    header += kRule65;
+    header += "\r\n";
+    CStringA folder;
+    folder.Format("# Image Folder: %s\r\n\r\n", (const char*)DNL_GetImageFolder());
+    header += folder;
+    AppendLogMessage(header);
+}
+
+MCServiceCU::~MCServiceCU()
+{
+    Close();
+}
+
+bool MCServiceCU::Connect(const char* host, unsigned int port)
+{
+    return Connect(host, port, (unsigned int)g_nTimeOut);
+}
+
+bool MCServiceCU::Connect(const char* host, unsigned int port, unsigned int timeout)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    AdoptSocket(fd);
+    auto fail = [this]
+    {
+        SetServiceResult("Failed");
+        Close();
+        UpdateSnapshot();
+        return false;
+    };
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons((uint16_t)port);
+    // Addresses only: a name is not looked up.
+    if (!host || inet_pton(AF_INET, host, &a.sin_addr) != 1) return fail();
+    const int flags = fcntl(fd, F_GETFL, 0);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+    {
+        if (errno != EINPROGRESS) return fail();
+        pollfd p{fd, POLLOUT, 0};
+        int ready;
+        do
+            ready = poll(&p, 1, kConnectWaitMs);
+        while (ready < 0 && errno == EINTR);
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (ready != 1 || !(p.revents & POLLOUT) ||
+            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+            return fail();
+    }
+    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    timeval tv{};
+    tv.tv_sec = (time_t)timeout;
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    SetConnectionStatus("Connected");
+    return true;
+}
+
+bool MCServiceCU::RequestAAssociate(CStringA service, std::vector<MCPresentationContext> contexts)
+{
+    return SendAAssociateRQ(std::move(contexts));
+}
+
+bool MCServiceCU::SendAAssociateRQ(std::vector<MCPresentationContext> contexts)
+{
+    if (GetSocket() == -1) return false;
+    CStringA line;
+    line.Format("# Sending A-ASSOCIATE-RQ to AE Title \"%s\"...\r\n", (const char*)GetPeerAETitle());
+    AppendLogMessage(line);
+    MCNetAAssociate builder;
+    CStringA calling = DNL_GetAETitle();
+    CStringA called = GetPeerAETitle();
+    std::unique_ptr<MCNetData> rq(builder.CreateAAssociateRQ(calling, called, contexts));
+    const int size = rq ? (int)rq->GetDataSize() : 0;
+    if (size > 0 && Send(rq->GetData(), size, 0) == size)
+    {
+        CStringA text;
+        for (const MCPresentationContext& c : contexts)
+        {
+            line.Format("    - Presentation Context %d: %s\r\n", c.m_nID, (const char*)c.m_strAbstractSyntax);
+            text += line;
+            for (size_t i = 0; i < c.m_vTransferSyntaxes.size(); ++i)
+            {
+                line.Format("        - Proposed transfer syntax %d: %s\r\n", (int)i + 1,
+                            (const char*)c.m_vTransferSyntaxes[i]);
+                text += line;
+            }
+        }
+        text += "\r\n    - A-ASSOCIATE-RQ was sent\r\n\r\n# Waiting for A-ASSOCIATE-AC...\r\n";
+        AppendLogMessage(text);
+        return true;
+    }
+    AppendLogMessage("    - A-ASSOCIATE-RQ was NOT sent\r\n\r\n");
+    return false;
+}
+
+bool MCServiceCU::ReceiveLoop(const char* dumpLabel, AbortText abort,
+                              const std::function<Parsed(const std::vector<unsigned char>&)>& parse)
+{
+    std::vector<unsigned char> buffer;
+    std::vector<unsigned char> block(kReceiveBlock);
+    while (true)
+    {
+        const uint64_t start = GetTickCount();
+        if (GetAction().IsEmpty()) SetAction("Waiting for data...");
+        const int n = Receive(block.data(), kReceiveBlock, 0);
+        if (n <= 0)
+        {
+            if (GetTickCount() - start < (uint64_t)g_nTimeOut * 1000u)
+            {
+                AppendLogMessage("No data received");
+                AddDetailLine("No data received");
+                SetServiceResult("Failed");
+            }
+            else
+            {
+                AppendLogMessage("# Service time-out\r\n\r\n");
+                AddDetailLine("# Service time-out\r\n\r\n");
+                SetServiceResult("Failed (time out)");
+            }
+            SetAction("");
+            if (IsDebugMode()) WriteCompleteDumpFile(dumpLabel, buffer.data(), (int)buffer.size());
+            return false;
+        }
+        try
+        {
+            buffer.insert(buffer.end(), block.begin(), block.begin() + n);
+        }
+        catch (const std::bad_alloc&)
+        {
+            AddDetailLine("Memory allocation error");
+            return false;
+        }
+        if (IsDebugMode()) WriteCompleteDumpFile(dumpLabel, buffer.data(), (int)buffer.size());
+        if (buffer[0] == 0x07)
+        {
+            CStringA text = CStringA("\r\n") + kRule42 + abort.line + kRule42 + "\r\n";
+            AppendLogMessage(text);
+            AddDetailLine(abort.detail);
+            SetServiceResult("Failed");
+            return false;
+        }
+        const Parsed result = parse(buffer);
+        if (result == Parsed::Complete) return true;
+        if (result == Parsed::Failed || IsInterrupted()) return false;
+    }
+}
+
+bool MCServiceCU::GetAAssociateAC()
+{
+    MCNetAAssociate parser;
+    CStringA peer = GetPeerAETitle();
+    const bool ok = ReceiveLoop(
+        "AAssociateAC", kAssociationAbort,
+        [&](const std::vector<unsigned char>& buffer)
+        {
+            bool stop = IsInterrupted();
+            std::vector<MCPresentationContext> accepted;
+            if (parser.GetAAssociateACMessage(const_cast<unsigned char*>(buffer.data()), buffer.size(), stop,
+                                              accepted))
+            {
+                CStringA text, line;
+                line.Format("    - A-ASSOCIATE-AC was received from AE Title \"%s\"\r\n", (const char*)peer);
+                text += line;
+                for (const MCPresentationContext& c : accepted)
+                {
+                    line.Format("    - Presentation Context %d\r\n", c.m_nID);
+                    text += line;
+                    for (size_t i = 0; i < c.m_vTransferSyntaxes.size(); ++i)
+                    {
+                        line.Format("        - Accepted transfer syntax %d: %s\r\n", (int)i + 1,
+                                    (const char*)c.m_vTransferSyntaxes[i]);
+                        text += line;
+                    }
+                }
+                AcceptedContexts() = accepted;
+                SetMaximumPDULength(parser.GetMaximumLength());
+                text += "\r\n";
+                AppendLogMessage(text);
+                return Parsed::Complete;
+            }
+            if (parser.IsRejected())
+            {
+                AppendLogMessage("    - Association is rejected by the server\r\n\r\n");
+                return Parsed::Failed;
+            }
+            if (parser.IsPartialData())
+            {
+                if (IsInterrupted()) return Parsed::Failed;
+                return Parsed::Partial;
+            }
+            if (parser.IsAssociateMsg())
+                AppendLogMessage("    - I cannot associate (unknown error)\r\n\r\n");
+            else
+                AppendLogMessage("    - A-ASSOCIATE-AC was expected, unknown response was received\r\n\r\n");
+            return Parsed::Failed;
+        });
+    return ok;
+}
+
+bool MCServiceCU::SendAReleaseRQ()
+{
+    if (GetSocket() == -1) return false;
+    CStringA line;
+    line.Format("# Sending A-RELEASE-RQ to AE Title \"%s\"...\r\n", (const char*)GetPeerAETitle());
+    AppendLogMessage(line);
+    const unsigned char rq[10] = {0x05, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00};
+    const bool sent = Send(rq, sizeof rq, 0) == (int)sizeof rq;
+    AppendLogMessage(sent ? "    - A-RELEASE-RQ was sent\r\n\r\n# Waiting for A-RELEASE-AC...\r\n"
+                          : "    - A-RELEASE-RQ was NOT sent\r\n\r\n");
+    return sent;
+}
+
+bool MCServiceCU::GetAReleaseAC()
+{
+    if (IsInterrupted()) return false;
+    const CStringA peer = GetPeerAETitle();
+    return ReceiveLoop("AReleaseAC", kEchoAbort,
+                       [&](const std::vector<unsigned char>& buffer)
+                       {
+                           uint8_t type = 0;
+                           size_t total = 0;
+                           const bool head = PeekPDU(buffer, type, total);
+                           if (buffer[0] == 0x06)
+                           {
+                               if (!head || buffer.size() < 10) return Parsed::Partial;
+                               CStringA line;
+                               line.Format("    - A-RELEASE-AC was received from AE Title \"%s\"\r\n\r\n",
+                                           (const char*)peer);
+                               AppendLogMessage(line);
+                               return Parsed::Complete;
+                           }
+                           AppendLogMessage(
+                               "    - A-RELEASE-AC was expected, unknown response was received\r\n\r\n");
+                           return Parsed::Failed;
+                       });
+}
+
+bool MCServiceCU::RequestARelease(CStringA service)
+{
+    AddDetailLine("Sending A-RELEASE-RQ");
+    if (!SendAReleaseRQ())
+    {
+        AddDetailLine("A-RELEASE-RQ was NOT sent");
+        DropSocket();
+        return false;
+    }
+    AddDetailLine("A-RELEASE-RQ was sent");
+    AddDetailLine("Receiving A-RELEASE-RSP");
+    if (!GetAReleaseAC())
+    {
+        AddDetailLine("A-RELEASE-RSP was NOT received");
+        DropSocket();
+        return false;
+    }
+    AddDetailLine("A-RELEASE-RSP was received");
+    ReleaseSocket();
+    return true;
+}

@@ -1,0 +1,55 @@
+// The requester side of one association: a TCP connection opened with a bounded wait, the
+// association request and its answer, and the release at the end. Every service class user
+// derives from it.
+#pragma once
+
+#include "MCService.h"
+
+#include <functional>
+#include <vector>
+
+class MCServiceCU : public MCService
+{
+  public:
+    MCServiceCU(CStringA peerAETitle, bool tls);
+    ~MCServiceCU() override;
+
+    // Connects with the network time-out as receive and send time-out.
+    bool Connect(const char* host, unsigned int port);
+    // host must be a dotted IPv4 address (no name look-up); the connection itself waits at most
+    // 5 seconds, timeout is then the socket's receive and send time-out in seconds.
+    bool Connect(const char* host, unsigned int port, unsigned int timeout);
+
+    bool RequestAAssociate(CStringA service, std::vector<MCPresentationContext> contexts);
+    bool SendAAssociateRQ(std::vector<MCPresentationContext> contexts);
+    bool GetAAssociateAC();
+    bool RequestARelease(CStringA service);
+    bool SendAReleaseRQ();
+    bool GetAReleaseAC();
+
+    bool IsTLSRequested() const { return m_bTLS; }
+
+  protected:
+    // What a parse of the bytes received so far says.
+    enum class Parsed
+    {
+        Complete, // the expected message arrived: success
+        Failed,   // the bytes cannot become the expected message
+        Partial   // read on
+    };
+    struct AbortText
+    {
+        const char* line;   // transcript line between the two rules of 42 "="
+        const char* detail; // detail line
+    };
+    // The receive loop every response reader shares: receives into one growing buffer, reports
+    // an A-ABORT and a silent or closed peer, and parses the whole buffer after each receive.
+    bool ReceiveLoop(const char* dumpLabel, AbortText abort,
+                     const std::function<Parsed(const std::vector<unsigned char>&)>& parse);
+
+    static const AbortText kAssociationAbort;
+    static const AbortText kEchoAbort;
+
+  private:
+    bool m_bTLS = false;
+};
