@@ -1,5 +1,5 @@
 // Shared pieces of the network services tests: a service whose name and role a test sets, and
-// a scoped log folder.
+// a scoped log folder with the names every test uses.
 #pragma once
 
 #include "DicomNetSettings.h"
@@ -20,13 +20,14 @@ class TestService : public MCService
     }
 };
 
-// A fresh log folder for one test, removed afterwards; debug mode restored.
+// A fresh log folder for one test, removed afterwards; debug mode restored. Sets the application and the local AE title.
 struct ScopedLogFolder
 {
     ScopedLogFolder() : dir(nettest::MakeTempDir())
     {
         DNL_SetLogFolder(dir.c_str());
         DNL_SetApplication("QMTest", "1.0");
+        DNL_SetAETitle("QMTEST");
     }
     ~ScopedLogFolder()
     {
