@@ -1,0 +1,338 @@
+// The facade's utilities: the service report, received-data decoding, in-place conversion,
+// DICOMDIR creation and the dump replay.
+#include "ByteWriter.h"
+#include "DatabaseTestSupport.h"
+#include "DcmtkDump.h"
+#include "DicomNetSettings.h"
+#include "DicomNetUtilities.h"
+#include "MCNetAAssociate.h"
+#include "MCNetCStoreSCU.h"
+#include "MCNetPDataTF.h"
+#include "DatabaseSchema.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+namespace
+{
+class LogFolder
+{
+  public:
+    LogFolder() { DNL_SetLogFolder(m_dir.Path().c_str()); }
+    ~LogFolder() { DNL_SetLogFolder(""); }
+    std::string Database() const { return m_dir.File("Service.log"); }
+
+  private:
+    TempDir m_dir;
+};
+
+void AddRow(const std::string& db, const char* id, const char* service, const char* role, int duration)
+{
+    const std::string sql =
+        std::string("INSERT INTO SERVICE (SERVICE_ID, SERVICE, SERVICE_ROLE, AE_TITLE, "
+                    "PEER_AE_TITLE, SERVICE_RESULT, SERVICE_DATE, SERVICE_TIME, SERVICE_DURATION, "
+                    "SERVICE_TEXT_SIZE, SERVICE_MESSAGE) VALUES ('") +
+        id + "','" + service + "','" + role + "','LOCAL','PEER','Succeeded','20261217','120000'," +
+        std::to_string(duration) + ",19,'it''s a transcript' || char(13) || char(10))";
+    ASSERT_TRUE(dbtest::Query(db, sql).empty());
+}
+
+std::vector<std::string> Ids(CStringA role, CStringA condition)
+{
+    std::vector<CDBService> rows(1); // the report clears what the caller had
+    DNL_GetServiceReport(role, condition, rows);
+    std::vector<std::string> ids;
+    for (const CDBService& r : rows)
+        ids.push_back(r.strServiceID.GetString());
+    return ids;
+}
+} // namespace
+
+TEST(ServiceReport, RolesConditionsAndDeletion)
+{
+    LogFolder logs;
+    EXPECT_TRUE(Ids("", "").empty()); // no database yet
+    ASSERT_TRUE(DatabaseSchema::CreateServiceLog(logs.Database().c_str()));
+    AddRow(logs.Database(), "0002H", "C-STORE", "SCP", 3);
+    AddRow(logs.Database(), "0003H", "C-ECHO", "SCU", 0);
+    AddRow(logs.Database(), "0004H", "C-STORE", "S''CP", 9);
+
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Ids("", ""), (V{"0002H", "0003H", "0004H"}));
+    EXPECT_EQ(Ids("S'CP", ""), V{"0004H"});
+    EXPECT_EQ(Ids("SCP", ""), V{"0002H"});
+    struct Case
+    {
+        const char* condition;
+        V expected;
+    } cases[] = {
+        {"SERVICE = 'C-STORE'", {"0002H", "0004H"}},
+        {"service_duration >= 3 and SERVICE_ROLE <> 'SCP'", {"0004H"}},
+        {"SERVICE_ROLE = 'S''CP'", {"0004H"}},
+        {"SERVICE_ID LIKE '%3H'", {"0003H"}},
+        {"SERVICE_DURATION == -1", {}},
+        // Outside the grammar: nothing, whatever it would have matched as SQL.
+        {"'; DROP TABLE SERVICE; --", {}},
+        {"SERVICE = 'C-STORE' OR 1=1", {}},
+        {"SERVICE = 'C-STORE'; DELETE FROM SERVICE", {}},
+        {"1 = 1", {}},
+        {"NOT_A_COLUMN = 'x'", {}},
+        {"SERVICE = C-STORE", {}},
+        {"SERVICE = 'open", {}},
+        {"SERVICE_DURATION > 1 AND", {}},
+        {"(SERVICE_DURATION > 1)", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Ids("", c.condition), c.expected) << c.condition;
+    EXPECT_EQ(dbtest::QueryOne(logs.Database(), "SELECT COUNT(*) FROM SERVICE"), "3");
+
+    std::vector<CDBService> rows;
+    DNL_GetServiceReport("", "SERVICE_ID = '0003H'", rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].strServiceMessage, "it's a transcript\r\n");
+    EXPECT_EQ(rows[0].nServiceTextSize, 19);
+    DNL_DeleteServiceReport(rows[0].nServicePrKey);
+    EXPECT_EQ(Ids("", ""), (V{"0002H", "0004H"}));
+}
+
+namespace
+{
+std::vector<uint8_t> CommandBytes(MCNetFieldArray& command)
+{
+    std::vector<uint8_t> out;
+    command.Encode(0, out);
+    return out;
+}
+
+MCNetFieldArray Command(unsigned short field, unsigned short dataSetType)
+{
+    MCNetFieldArray c;
+    MCNetPDataTF::SetText(c, 0x0000, 0x0002, "1.2.840.10008.5.1.4.1.1.7");
+    MCNetPDataTF::SetUS(c, 0x0000, 0x0100, field);
+    MCNetPDataTF::SetUS(c, 0x0000, 0x0110, 7);
+    MCNetPDataTF::SetUS(c, 0x0000, 0x0800, dataSetType);
+    return c;
+}
+
+void PDV(ByteWriter& w, uint8_t context, uint8_t header, const std::vector<uint8_t>& bytes)
+{
+    w.WriteU32((uint32_t)bytes.size() + 2);
+    w.WriteU8(context);
+    w.WriteU8(header);
+    w.WriteBytes(bytes);
+}
+
+// One P-DATA-TF with the given values.
+std::vector<uint8_t> PDU(const std::function<void(ByteWriter&)>& values)
+{
+    ByteWriter body(ByteOrder::Big);
+    values(body);
+    ByteWriter w(ByteOrder::Big);
+    w.WriteU8(0x04);
+    w.WriteU8(0);
+    w.WriteU32((uint32_t)body.Size());
+    w.WriteBytes(body.Bytes());
+    return w.Take();
+}
+
+struct Decoded
+{
+    bool ok = false, partial = false;
+    unsigned int kind = 99, consumed = 0;
+    CStringA name = "unchanged";
+    unsigned char context = 0;
+    unsigned short field = 0;
+    std::vector<uint8_t> data;
+};
+
+Decoded Decode(const std::vector<uint8_t>& bytes)
+{
+    Decoded d;
+    MCNetFieldArray command;
+    MCNetData* data = nullptr;
+    d.ok = DNL_GetReceivedData(bytes.data(), (unsigned long)bytes.size(), d.kind, d.name, d.consumed, command,
+                               data, d.context, d.field, d.partial);
+    if (data && data->GetData()) d.data.assign(data->GetData(), data->GetData() + data->GetDataSize());
+    delete data;
+    return d;
+}
+} // namespace
+
+TEST(ReceivedData, MessagesReleasesAndPartialBytes)
+{
+    auto echo = Command(0x0030, 0x0101);
+    const auto echoPDU = PDU([&](ByteWriter& w) { PDV(w, 1, 0x03, CommandBytes(echo)); });
+    Decoded d = Decode(echoPDU);
+    EXPECT_TRUE(d.ok);
+    EXPECT_FALSE(d.partial);
+    EXPECT_EQ(d.kind, 3u);
+    EXPECT_EQ(d.name, "C-ECHO");
+    EXPECT_EQ(d.consumed, echoPDU.size());
+    EXPECT_EQ(d.context, 1);
+
+    auto response = Command(0x8001, 0x0101);
+    d = Decode(PDU([&](ByteWriter& w) { PDV(w, 3, 0x03, CommandBytes(response)); }));
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.kind, 6u);
+    EXPECT_EQ(d.name, "C-STORE");
+    EXPECT_EQ(d.field, 0x0001);
+
+    auto unknown = Command(0x0042, 0x0101);
+    d = Decode(PDU([&](ByteWriter& w) { PDV(w, 1, 0x03, CommandBytes(unknown)); }));
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.kind, 0u);
+    EXPECT_EQ(d.name, "unchanged");
+
+    // A store whose data set comes in three fragments over two PDUs, followed by a release.
+    auto store = Command(0x0001, 0x0000);
+    std::vector<uint8_t> stream = PDU(
+        [&](ByteWriter& w)
+        {
+            PDV(w, 5, 0x03, CommandBytes(store));
+            PDV(w, 5, 0x00, {1, 2, 3, 4});
+        });
+    const auto second = PDU(
+        [&](ByteWriter& w)
+        {
+            PDV(w, 5, 0x00, {5, 6});
+            PDV(w, 5, 0x02, {7, 8});
+        });
+    stream.insert(stream.end(), second.begin(), second.end());
+    const size_t storeSize = stream.size();
+    stream.insert(stream.end(), {0x05, 0, 0, 0, 0, 4, 0, 0, 0, 0});
+    d = Decode(stream);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.kind, 6u);
+    EXPECT_EQ(d.context, 5);
+    EXPECT_EQ(d.consumed, storeSize);
+    EXPECT_EQ(d.data, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+    // Ending inside the data set, or inside a PDU: partial.
+    for (size_t cut : {storeSize - second.size(), storeSize - 3})
+    {
+        d = Decode(std::vector<uint8_t>(stream.begin(), stream.begin() + (std::ptrdiff_t)cut));
+        EXPECT_FALSE(d.ok) << cut;
+        EXPECT_TRUE(d.partial) << cut;
+    }
+    // A PDV longer than its PDU, or data before any command: refused, not partial.
+    d = Decode(PDU([&](ByteWriter& w) { w.WriteU32(100), w.WriteU8(1), w.WriteU8(3); }));
+    EXPECT_FALSE(d.ok);
+    EXPECT_FALSE(d.partial);
+    d = Decode(PDU([&](ByteWriter& w) { PDV(w, 1, 0x02, {1, 2}); }));
+    EXPECT_FALSE(d.ok);
+    EXPECT_FALSE(d.partial);
+
+    const std::vector<uint8_t> release = {0x05, 0, 0, 0, 0, 4, 0, 0, 0, 0};
+    d = Decode(release);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.kind, 2u);
+    d = Decode(std::vector<uint8_t>(release.begin(), release.begin() + 6));
+    EXPECT_FALSE(d.ok);
+    EXPECT_TRUE(d.partial);
+    d = Decode({0x07, 0, 0, 0, 0, 4, 0, 0, 0, 0});
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.kind, 1u);
+}
+
+namespace
+{
+std::string SyntaxOf(const std::string& path)
+{
+    return dbtest::Python(
+        "import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).file_meta.TransferSyntaxUID)\n", {path});
+}
+
+// The decoded pixels as a digest; JPEG is decoded by dcmdjpeg first.
+std::string Pixels(const std::string& path)
+{
+    TempDir tmp;
+    std::string plain = path;
+    if (SyntaxOf(path) != "1.2.840.10008.1.2.1\n" && SyntaxOf(path) != "1.2.840.10008.1.2\n")
+    {
+        plain = tmp.File("plain.dcm");
+        EXPECT_EQ(testsupport::Run({"dcmdjpeg", path, plain}).exitCode, 0);
+    }
+    return dbtest::Python("import sys, hashlib, pydicom\nds = pydicom.dcmread(sys.argv[1])\n"
+                          "print(hashlib.sha1(ds.pixel_array.tobytes()).hexdigest())\n",
+                          {plain});
+}
+} // namespace
+
+TEST(FileConversion, CompressAndUncompressInPlace)
+{
+    TempDir dir;
+    const std::string plain = dir.File("plain.dcm"), implicit = dir.File("implicit.dcm"),
+                      lossless = dir.File("lossless.dcm"), sub = dir.Path() + "/sub";
+    fs::create_directories(sub);
+    dbtest::MakeDatasets({{plain, "bits=8", "rows=32", "columns=32"},
+                          {implicit, "syntax=implicit", "rows=32", "columns=32"},
+                          {lossless, "bits=8", "rows=32", "columns=32"},
+                          {sub + "/deep.dcm", "syntax=implicit"}});
+    const std::string plainPixels = Pixels(plain), implicitPixels = Pixels(implicit);
+
+    // Lossless first: then kind 2 must still turn a JPEG lossless file into baseline.
+    std::vector<CStringA> paths = {lossless.c_str()};
+    DNL_CompressFilesToJpeg(paths, 1);
+    EXPECT_EQ(SyntaxOf(lossless), "1.2.840.10008.1.2.4.70\n");
+    EXPECT_EQ(Pixels(lossless), plainPixels); // the same seeded content, kept exactly
+
+    paths = {plain.c_str(), lossless.c_str()};
+    DNL_CompressFilesToJpeg(paths, 2);
+    EXPECT_EQ(SyntaxOf(plain), "1.2.840.10008.1.2.4.50\n");
+    EXPECT_EQ(SyntaxOf(lossless), "1.2.840.10008.1.2.4.50\n");
+    EXPECT_EQ(
+        dbtest::Python("import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).LossyImageCompression)\n",
+                       {plain}),
+        "01\n");
+    // A baseline file is left as it is.
+    const std::string before = testsupport::ReadWholeFile(plain);
+    paths = {plain.c_str()};
+    DNL_CompressFilesToJpeg(paths, 2);
+    EXPECT_EQ(testsupport::ReadWholeFile(plain), before);
+
+    // Kind 0 does nothing; any unlisted kind rewrites as explicit little endian, pixels intact.
+    paths = {implicit.c_str()};
+    const std::string implicitBytes = testsupport::ReadWholeFile(implicit);
+    DNL_CompressFilesToJpeg(paths, 0);
+    EXPECT_EQ(testsupport::ReadWholeFile(implicit), implicitBytes);
+    DNL_CompressFilesToJpeg(paths, 7);
+    EXPECT_EQ(SyntaxOf(implicit), "1.2.840.10008.1.2.1\n");
+    EXPECT_EQ(Pixels(implicit), implicitPixels);
+    // An explicit little endian file is not touched by the uncompression.
+    const std::string explicitBytes = testsupport::ReadWholeFile(implicit);
+    DNL_UncompressFiles(paths);
+    EXPECT_EQ(testsupport::ReadWholeFile(implicit), explicitBytes);
+
+    // The folder forms reach subfolders; no temporary file stays behind.
+    DNL_UncompressFolder(dir.Path().c_str());
+    EXPECT_EQ(SyntaxOf(sub + "/deep.dcm"), "1.2.840.10008.1.2.1\n");
+    EXPECT_EQ(SyntaxOf(plain), "1.2.840.10008.1.2.1\n");
+    EXPECT_EQ(testsupport::ListFiles(dir.Path(), true).size(), 4u);
+    // Unreadable files are skipped.
+    testsupport::WriteWholeFile(dir.File("junk.dcm"), "not dicom");
+    paths = {dir.File("junk.dcm").c_str(), dir.File("missing.dcm").c_str()};
+    DNL_CompressFilesToJpeg(paths, 2);
+    EXPECT_EQ(testsupport::ReadWholeFile(dir.File("junk.dcm")), "not dicom");
+}
+
+TEST(FileConversion, DicomdirForAFolder)
+{
+    TempDir dir;
+    EXPECT_EQ(DNL_CreateDICOMDIR(dir.Path().c_str(), false, false), -2);
+    EXPECT_FALSE(fs::exists(dir.File("DICOMDIR")));
+    dbtest::MakeDatasets(
+        {{dir.File("a.dcm"), "name=Doe^Jane", "id=P1"}, {dir.File("b.dcm"), "name=Doe^Jane", "id=P1"}});
+    EXPECT_EQ(DNL_CreateDICOMDIR(dir.Path().c_str(), false, false), 1);
+    const auto dump = testsupport::Run({"dcmdump", "-q", dir.File("DICOMDIR")});
+    ASSERT_EQ(dump.exitCode, 0);
+    EXPECT_NE(dump.out.find("Doe^Jane"), std::string::npos);
+    size_t images = 0;
+    for (size_t at = dump.out.find("IMAGE"); at != std::string::npos; at = dump.out.find("IMAGE", at + 1))
+        ++images;
+    EXPECT_GE(images, 2u);
+}
