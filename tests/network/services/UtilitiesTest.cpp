@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
@@ -335,4 +336,55 @@ TEST(FileConversion, DicomdirForAFolder)
     for (size_t at = dump.out.find("IMAGE"); at != std::string::npos; at = dump.out.find("IMAGE", at + 1))
         ++images;
     EXPECT_GE(images, 2u);
+}
+
+TEST(DumpFileAnalyzer, ReplaysStoresIntoTheDatabaseAndTheTemporaryFolder)
+{
+    dbtest::Archive archive;
+    TempDir tmp, source;
+    const std::string file = source.File("ct.dcm");
+    dbtest::MakeDatasets({{file, "name=Replay^Me", "id=R1", "syntax=big", "sop=1.2.3.4.5"}});
+    dbtest::Received received;
+    ASSERT_TRUE(dbtest::ReadReceived(file, received));
+
+    // The association as the provider received it: the request proposing the data set's syntax
+    // (big endian, so that reading it in any other would fail), a store on it, and the release.
+    MCPresentationContext context;
+    context.m_nID = 3;
+    context.m_strAbstractSyntax = "1.2.840.10008.5.1.4.1.1.2";
+    context.m_vTransferSyntaxes = {received.syntax.c_str()};
+    MCNetAAssociate associate;
+    CStringA calling = "STORESCU", called = "QUILL";
+    std::unique_ptr<MCNetData> rq(associate.CreateAAssociateRQ(calling, called, {context}));
+    ASSERT_TRUE(rq);
+    std::string dump(reinterpret_cast<char*>(rq->GetData()), rq->GetDataSize());
+    MCNetCStoreSCU store(16384);
+    CStringA sopClass = context.m_strAbstractSyntax, sopInstance = "1.2.3.4.5";
+    MCNetFieldArray command;
+    std::unique_ptr<MCNetData> message(store.CreateCStoreRQ(3, sopClass, sopInstance, received.bytes.data(),
+                                                            (unsigned long)received.bytes.size(), true, true,
+                                                            1, 0, command));
+    ASSERT_TRUE(message);
+    for (int i = 0; i < 2; ++i) // the same object twice: one row, two replay files
+        dump.append(reinterpret_cast<char*>(message->GetData()), message->GetDataSize());
+    dump.append("\x05\x00\x00\x00\x00\x04\x00\x00\x00\x00", 10);
+    const std::string dumpPath = source.File("association.dump");
+    ASSERT_TRUE(testsupport::WriteWholeFile(dumpPath, dump));
+
+    ASSERT_TRUE(testsupport::WriteWholeFile(tmp.File("Test001.dcm"), "taken"));
+    setenv("TMPDIR", tmp.Path().c_str(), 1);
+    CStringA path = dumpPath.c_str();
+    DNL_DumpFileAnalyzer(path);
+    unsetenv("TMPDIR");
+
+    EXPECT_EQ(dbtest::Counts(archive.Database()), "1|1|1|1");
+    EXPECT_EQ(testsupport::ReadWholeFile(tmp.File("Test001.dcm")), "taken");
+    ASSERT_TRUE(fs::exists(tmp.File("Test002.dcm")));
+    ASSERT_TRUE(fs::exists(tmp.File("Test003.dcm")));
+    EXPECT_FALSE(fs::exists(tmp.File("Test004.dcm")));
+    const auto expected = dcmtkdump::DataSetLines(file);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(dcmtkdump::DataSetLines(tmp.File("Test002.dcm")), expected);
+    const std::string stored = dbtest::QueryOne(archive.Database(), "SELECT IMAGE_PATH_NAME FROM IMAGE");
+    EXPECT_EQ(dcmtkdump::DataSetLines(stored), expected) << stored;
 }
