@@ -59,3 +59,13 @@ void DNL_AddNetJob(MCNetJob* job);
 void DNL_GetAllNetJobs(std::vector<MCNetJob>& list);
 // Deletes every queued job and kills every active service.
 void DNL_DeleteAllNetJobs();
+
+// ---- TLS, for the nodes with the TLS flag ----
+// PEM files: this node's certificate (with its chain), its unencrypted private key, and the CA
+// certificates a peer's certificate must chain to. A TLS association fails without all three.
+void DNL_SetTLSCertificateFile(CStringA path);
+CStringA DNL_GetTLSCertificateFile();
+void DNL_SetTLSPrivateKeyFile(CStringA path);
+CStringA DNL_GetTLSPrivateKeyFile();
+void DNL_SetTLSCAFile(CStringA path);
+CStringA DNL_GetTLSCAFile();

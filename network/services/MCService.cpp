@@ -3,6 +3,7 @@
 #include "ByteReader.h"
 #include "DicomNetSettings.h"
 #include "MCServicePool.h"
+#include "MCTLSChannel.h"
 #include "PlatformShims.h"
 
 #include <cerrno>
@@ -124,12 +125,14 @@ MCService::~MCService()
 
 int MCService::RawSend(const unsigned char* data, size_t size, int flags)
 {
+    if (m_pTLS) return m_pTLS->Write(data, size);
     // A peer that has gone must fail the send, not raise SIGPIPE in the whole process.
     return (int)send(m_nSocket.load(), data, size, flags | MSG_NOSIGNAL);
 }
 
 int MCService::RawReceive(void* buffer, int size, int flags)
 {
+    if (m_pTLS) return m_pTLS->Read(buffer, (size_t)size);
     return (int)recv(m_nSocket.load(), buffer, (size_t)size, flags);
 }
 
@@ -183,6 +186,7 @@ bool MCService::IsDataAvailable()
 {
     const int fd = m_nSocket.load();
     if (fd <= 0) return false;
+    if (m_pTLS && m_pTLS->HasPending()) return true;
     pollfd p{fd, POLLIN, 0};
     return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
@@ -191,9 +195,37 @@ void MCService::CloseSocket(bool onlyWhenOwned)
 {
     std::lock_guard lock(m_socketMutex);
     const int fd = m_nSocket.exchange(-1);
+    if (m_pTLS)
+    {
+        if (fd > 0) m_pTLS->Shutdown();
+        m_pTLS.reset();
+    }
     if (fd <= 0 || (onlyWhenOwned && !m_bOwnsSocket)) return;
     shutdown(fd, SHUT_RDWR);
     close(fd);
+}
+
+bool MCService::StartTLS(bool server)
+{
+    const int fd = m_nSocket.load();
+    if (fd <= 0) return false;
+    CStringA error;
+    m_pTLS = MCTLSChannel::Open(fd, server, error);
+    if (m_pTLS)
+    {
+        CStringA line;
+        line.Format("    - TLS session with %s\r\n\r\n", (const char*)m_pTLS->GetPeerSubject());
+        AppendLogMessage(line);
+        return true;
+    }
+    CStringA line;
+    line.Format("    - TLS handshake with AE Title \"%s\" failed: %s\r\n\r\n", (const char*)GetPeerAETitle(),
+                (const char*)error);
+    AppendLogMessage(line);
+    AddDetailLine("TLS handshake failed");
+    CloseSocket(false);
+    UpdateSnapshot();
+    return false;
 }
 
 void MCService::DropSocket()

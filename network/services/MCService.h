@@ -15,6 +15,8 @@
 #include <mutex>
 #include <vector>
 
+class MCTLSChannel;
+
 class MCService : public MCNetUtilities, public MCServiceLog
 {
   public:
@@ -38,6 +40,12 @@ class MCService : public MCNetUtilities, public MCServiceLog
     int GetSocket() const { return m_nSocket.load(); }
     // A service that has not opened its socket yet counts as connected.
     bool IsConnected() const { return m_nSocket.load() != -1; }
+
+    // Runs the association over TLS from now on: a handshake as client or server on the open
+    // socket, both certificates verified. False, with the reason in the transcript and the
+    // socket closed, when it fails; the association never goes on in the clear.
+    bool StartTLS(bool server);
+    bool IsTLS() const { return m_pTLS != nullptr; }
 
     unsigned short GetMessageID() const { return m_nMessageID; }
     unsigned int GetServiceID() const { return m_nServiceID; }
@@ -142,4 +150,6 @@ class MCService : public MCNetUtilities, public MCServiceLog
     CStringA m_strLogFileName;
     CStringA m_strLogFolder;
     std::vector<CStringA> m_vDetailLines;
+    // Used and released only by the service's own thread.
+    std::unique_ptr<MCTLSChannel> m_pTLS;
 };

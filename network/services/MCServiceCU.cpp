@@ -99,6 +99,8 @@ bool MCServiceCU::Connect(const char* host, unsigned int port, unsigned int time
     tv.tv_sec = (time_t)timeout;
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    // A TLS node is reached over TLS or not at all.
+    if (m_bTLS && !StartTLS(false)) return fail();
     SetConnectionStatus("Connected");
     return true;
 }

@@ -1,6 +1,6 @@
-// The requester side of one association: a TCP connection opened with a bounded wait, the
-// association request and its answer, and the release at the end. Every service class user
-// derives from it.
+// The requester side of one association: a TCP (or, for a TLS node, TLS) connection opened with a bounded
+// wait, the association request and its answer, and the release at the end. Every service class user derives
+// from it.
 #pragma once
 
 #include "MCService.h"
@@ -17,7 +17,8 @@ class MCServiceCU : public MCService
     // Connects with the network time-out as receive and send time-out.
     bool Connect(const char* host, unsigned int port);
     // host must be a dotted IPv4 address (no name look-up); the connection itself waits at most
-    // 5 seconds, timeout is then the socket's receive and send time-out in seconds.
+    // 5 seconds, timeout is then the socket's receive and send time-out in seconds. With the TLS flag the
+    // handshake follows, and its failure fails the connection.
     bool Connect(const char* host, unsigned int port, unsigned int timeout);
 
     bool RequestAAssociate(CStringA service, std::vector<MCPresentationContext> contexts);

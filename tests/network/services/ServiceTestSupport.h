@@ -20,7 +20,8 @@ class TestService : public MCService
     }
 };
 
-// A fresh log folder for one test, removed afterwards; debug mode restored. Sets the application and the local AE title.
+// A fresh log folder for one test, removed afterwards; debug mode restored. Sets the application and the
+// local AE title.
 struct ScopedLogFolder
 {
     ScopedLogFolder() : dir(nettest::MakeTempDir())

@@ -1,0 +1,41 @@
+// One TLS session over an association's connected socket, with this node's certificate and
+// private key and the CA file that every peer's certificate must chain to.
+#pragma once
+
+#include "CStringA.h"
+
+#include <cstddef>
+#include <memory>
+
+typedef struct ssl_st SSL;
+typedef struct ssl_ctx_st SSL_CTX;
+
+class MCTLSChannel
+{
+  public:
+    ~MCTLSChannel();
+    MCTLSChannel(const MCTLSChannel&) = delete;
+    MCTLSChannel& operator=(const MCTLSChannel&) = delete;
+
+    // The handshake as client or server on fd (which stays the caller's to close), with the TLS
+    // settings; null with the reason in error when the settings are incomplete, the handshake
+    // fails or the peer's certificate is absent or does not verify against the CA file.
+    static std::unique_ptr<MCTLSChannel> Open(int fd, bool server, CStringA& error);
+
+    // Like send and recv: bytes moved, 0 when the peer closed, -1 on error or time-out.
+    int Write(const void* data, size_t size);
+    int Read(void* buffer, size_t size);
+    // Decrypted bytes already waiting.
+    bool HasPending() const;
+    // Sends the closing alert without waiting for the peer's.
+    void Shutdown();
+
+    // The subject of the verified peer certificate (one line).
+    CStringA GetPeerSubject() const;
+
+  private:
+    MCTLSChannel() = default;
+
+    SSL_CTX* m_pContext = nullptr;
+    SSL* m_pSSL = nullptr;
+};
