@@ -35,6 +35,16 @@ void CDicomTag7FE0::FreeFrames()
     m_vLent.clear();
 }
 
+void CDicomTag7FE0::TruncateFrames(unsigned long count)
+{
+    for (size_t i = count; i < m_vFrames.size(); ++i)
+        if (!m_vLent[i]) LargeBlockCache::Give(m_vFrames[i]);
+    if (count >= m_vFrames.size()) return;
+    m_vFrames.resize(count);
+    m_vFrameSizes.resize(count);
+    m_vLent.resize(count);
+}
+
 void CDicomTag7FE0::AddLentFrame(const unsigned char* buffer, unsigned int size)
 {
     m_vFrames.push_back(const_cast<unsigned char*>(buffer));
@@ -53,7 +63,8 @@ bool CDicomTag7FE0::OwnFrames()
     for (size_t i = 0; i < m_vFrames.size(); ++i)
     {
         if (!m_vLent[i]) continue;
-        auto* copy = m_vFrames[i] ? static_cast<unsigned char*>(LargeBlockCache::Take(m_vFrameSizes[i])) : nullptr;
+        auto* copy =
+            m_vFrames[i] ? static_cast<unsigned char*>(LargeBlockCache::Take(m_vFrameSizes[i])) : nullptr;
         if (copy) memcpy(copy, m_vFrames[i], m_vFrameSizes[i]);
         ok = ok && (copy || !m_vFrames[i]);
         m_vFrames[i] = copy;

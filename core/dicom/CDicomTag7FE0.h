@@ -29,6 +29,8 @@ class CDicomTag7FE0 : public CDicomTag
     void AddFrame(unsigned char* buffer, unsigned int size);
     void InsertFrame(unsigned long index, unsigned char* buffer, unsigned int size);
     void FreeFrames();
+    // Frees the frames from `count` on, so that a build that failed half-way leaves none behind.
+    void TruncateFrames(unsigned long count);
     // A frame lent by its owner for a short while (one write): never freed or changed by the element.
     // The owner ends the loan before its buffer goes, with OwnFrames if the element is to stay.
     void AddLentFrame(const unsigned char* buffer, unsigned int size);

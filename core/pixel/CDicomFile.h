@@ -220,6 +220,56 @@ class CDicomFile : public CDicomHeader
                                            unsigned char quality);
     // The palette elements of a palette-colour data set from the image's palette.
     static bool CreatePalettes(CDicomFile* file, MCImage* image);
+    // The red, green and blue palette data elements from the image's palette, 16-bit entries holding
+    // the colour in the high byte, replacing any already there. False without a palette.
+    static bool WritePaletteData(CDicomFile* file, MCImage* image);
+
+    // The colour models of the uncompressed builders.
+    enum class ColourModel
+    {
+        Monochrome,
+        RGB,
+        ARGB,
+        RGBA,
+        CMYK,
+        YBRFull,
+        YBRICT,
+        YBRFull422,
+        YBRPartial422,
+        Palette
+    };
+    // Uncompressed frames in one colour model appended to `element`: frame i from images[i] (an empty
+    // entry is decoded from the file), converted on a copy and resized to the frame size. The list needs
+    // an entry for every frame. False, with nothing appended, when a frame cannot be had or converted or a
+    // frame would hold less than a byte; true at once for a file without frames.
+    static bool CreateMonochromeImageData(CDicomFile* file, std::vector<MCImage*>& images,
+                                          CDicomTag7FE0* element);
+    static bool CreateRGBImageData(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element);
+    static bool CreateARGBImageData(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element);
+    static bool CreateRGBAImageData(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element);
+    static bool CreateCMYKImageData(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element);
+    static bool CreateYBRFullImageData(CDicomFile* file, std::vector<MCImage*>& images,
+                                       CDicomTag7FE0* element);
+    static bool CreateYBRICTImageData(CDicomFile* file, std::vector<MCImage*>& images,
+                                      CDicomTag7FE0* element);
+    static bool CreateYBRFull422ImageData(CDicomFile* file, std::vector<MCImage*>& images,
+                                          CDicomTag7FE0* element);
+    static bool CreateYBRPartial422ImageData(CDicomFile* file, std::vector<MCImage*>& images,
+                                             CDicomTag7FE0* element);
+    // Palette indices; the palette elements then come from frame 0's converted image (CreatePalettes).
+    static bool CreatePaletteImageData(CDicomFile* file, std::vector<MCImage*>& images,
+                                       CDicomTag7FE0* element);
+    // The same over every frame of this file.
+    bool CreateMonochromeImageData(CDicomTag7FE0* element);
+    bool CreateRGBImageData(CDicomTag7FE0* element);
+    bool CreateARGBImageData(CDicomTag7FE0* element);
+    bool CreateRGBAImageData(CDicomTag7FE0* element);
+    bool CreateCMYKImageData(CDicomTag7FE0* element);
+    bool CreateYBRFullImageData(CDicomTag7FE0* element);
+    bool CreateYBRICTImageData(CDicomTag7FE0* element);
+    bool CreateYBRFull422ImageData(CDicomTag7FE0* element);
+    bool CreateYBRPartial422ImageData(CDicomTag7FE0* element);
+    bool CreatePaletteImageData(CDicomTag7FE0* element);
     // One frame replaced: in the slot, or (single-image mode) coded into the pixel data in place.
     void ReplaceImage(unsigned int frame, MCImage* image, bool bResize, bool bUpdateOffsets);
     bool InsertFrame(unsigned int frame, MCImage* image, bool bResize, bool bUpdateOffsets);
@@ -316,8 +366,8 @@ class CDicomFile : public CDicomHeader
     void Create16BitBody(unsigned int frame, short* samples, unsigned int size, unsigned int width,
                          unsigned int height, char depth);
     // A 16-bit frame image from stored or decoded bytes, converted straight into the image's buffer.
-    void Create16BitFrame(unsigned int frame, const unsigned char* data, uint64_t available, unsigned int width,
-                          unsigned int height, char depth);
+    void Create16BitFrame(unsigned int frame, const unsigned char* data, uint64_t available,
+                          unsigned int width, unsigned int height, char depth);
     void CreateNativeFrame(unsigned int frame, unsigned int width, unsigned int height, char depth);
     void CreateDecodedFrame(unsigned int frame, unsigned char* decoded, unsigned long decodedSize,
                             unsigned int width, unsigned int height, char depth);
@@ -380,8 +430,15 @@ class CDicomFile : public CDicomHeader
     static std::unique_ptr<MCImage> EncodingCopy(CDicomFile* file, std::vector<MCImage*>& images, unsigned i);
     // The compression name of the syntax the pixel data element was read or built in.
     CStringA PixelCompression() const;
-    // The uncompressed builders.
-    bool BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element);
+    // The model the data set's photometric interpretation names; false for one no builder writes.
+    static bool ColourModelOf(const CDicomFile* file, ColourModel& model);
+    // The frame loop of the builders; BuildImageData adds the palettes and keeps a failed build from
+    // leaving frames behind in the element.
+    static bool BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element,
+                                  ColourModel model, std::unique_ptr<MCImage>* firstFrame);
+    static bool BuildImageData(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element,
+                               ColourModel model);
+    bool BuildOwnImageData(CDicomTag7FE0* element, ColourModel model);
 
     std::vector<MCImage*> m_vImages;
     std::vector<unsigned char*> m_vDecodedFrames;

@@ -361,7 +361,9 @@ bool CDicomFile::InsertFrame(unsigned int frame, MCImage* image, bool bResize, b
         CDicomTag7FE0 built(0x7FE0, 0x0010);
         const int kept = m_nFrames;
         m_nFrames = 1;
-        const bool ok = BuildNativeFrames(this, one, &built) && built.GetFrameCount() == 1;
+        ColourModel model;
+        const bool ok = ColourModelOf(this, model) && BuildNativeFrames(this, one, &built, model, nullptr) &&
+                        built.GetFrameCount() == 1;
         m_nFrames = kept;
         if (!ok) return false;
         auto* copy = static_cast<unsigned char*>(malloc(built.GetFrameSize(0)));
@@ -427,17 +429,23 @@ void CDicomFile::ReplaceImage(unsigned int frame, MCImage* image, bool bResize, 
     if (previous && previous != image) delete previous;
 }
 
+namespace
+{
+// An 8-bit image holds 256 four-byte entries (its palette size counts bytes); a 16-bit palette image
+// counts entries.
+unsigned PaletteEntries(MCImage* image)
+{
+    return image->GetImageBitCount() == 8 ? 256u : std::min(image->GetPaletteSize(), 65536u);
+}
+} // namespace
+
 bool CDicomFile::CreatePalettes(CDicomFile* file, MCImage* image)
 {
     if (!file || !image || !image->GetImage() || !image->GetImagePalette()) return false;
     if (file->GetTag(0x0028, 0x1201)) return true;
     if (!file->IsPaletteColor()) return false;
-    // An 8-bit image holds 256 four-byte entries (its palette size counts bytes); a 16-bit palette image
-    // counts entries.
-    const unsigned entries =
-        image->GetImageBitCount() == 8 ? 256u : std::min(image->GetPaletteSize(), 65536u);
+    const unsigned entries = PaletteEntries(image);
     if (entries == 0) return false;
-    const auto* palette = reinterpret_cast<const unsigned char*>(image->GetImagePalette());
     const uint16_t descriptor[3] = {(uint16_t)(entries == 65536 ? 0 : entries), 0, 16};
     for (unsigned short k = 0; k < 3; ++k)
     {
@@ -445,6 +453,18 @@ bool CDicomFile::CreatePalettes(CDicomFile* file, MCImage* image)
         d.SetVR(CStringA("US"));
         file->ValidateTag(&d);
         file->AddTag(&d);
+    }
+    return WritePaletteData(file, image);
+}
+
+bool CDicomFile::WritePaletteData(CDicomFile* file, MCImage* image)
+{
+    if (!file || !image || !image->GetImage() || !image->GetImagePalette()) return false;
+    const unsigned entries = PaletteEntries(image);
+    if (entries == 0) return false;
+    const auto* palette = reinterpret_cast<const unsigned char*>(image->GetImagePalette());
+    for (unsigned short k = 0; k < 3; ++k)
+    {
         std::vector<uint16_t> table(entries);
         // Palette entries are red, green, blue, reserved; 16-bit table values carry the colour high.
         for (unsigned j = 0; j < entries; ++j)

@@ -30,13 +30,70 @@ std::unique_ptr<MCImage> FrameCopy(CDicomFile* file, std::vector<MCImage*>& imag
     return copy;
 }
 
-enum class Layout
+// Bytes of one frame in the model; 0 when the frame size or depth gives no frame.
+uint64_t FrameBytes(CDicomFile::ColourModel model, uint64_t pixels, int bits)
 {
-    Monochrome,
-    RGB,
-    ARGB,
-    Palette
-};
+    using M = CDicomFile::ColourModel;
+    switch (model)
+    {
+    case M::Monochrome:
+        // Packed 12-bit pixels take one and a half bytes each, as the reader expects them.
+        if (pixels * (uint64_t)std::max(bits, 0) < 8) return 0;
+        return bits == 8 || bits == 12 || bits == 16 || bits == 32 ? pixels * (uint64_t)bits / 8 : 0;
+    case M::Palette:
+        return bits == 8 || bits == 16 ? pixels * (uint64_t)bits / 8 : 0;
+    case M::RGB:
+    case M::YBRFull:
+    case M::YBRICT:
+        return 3 * pixels;
+    case M::ARGB:
+    case M::RGBA:
+    case M::CMYK:
+        return 4 * pixels;
+    case M::YBRFull422:
+    case M::YBRPartial422:
+    {
+        // One luma a pixel, one blue and one red difference a pair of pixels; the chroma count is even.
+        const uint64_t half = pixels / 2 + ((pixels / 2) & 1);
+        return pixels + 2 * half;
+    }
+    }
+    return 0;
+}
+
+// The frame's copy converted into the model's layout (already of the frame size, except palette images,
+// which are resized by the caller after they become indices).
+bool Convert(MCImage* image, CDicomFile::ColourModel model, int bits, char planar)
+{
+    using M = CDicomFile::ColourModel;
+    switch (model)
+    {
+    case M::Monochrome:
+        if (bits == 8) return image->ConvertTo8Bit() && image->ConvertToGrayscale();
+        if (bits == 12 || bits == 16) return image->ConvertTo16Bit() != 0;
+        return image->GetImageBitCount() == 32; // 32-bit samples are written as the image holds them
+    case M::RGB:
+        return image->ConvertTo24Bit() && image->ConvertToRGB(planar);
+    case M::ARGB:
+        return image->ConvertTo32Bit() && image->ConvertToARGB(planar);
+    case M::RGBA:
+        return image->ConvertTo32Bit() && image->ConvertToRGBA(planar);
+    case M::CMYK:
+        // The CMYK layout is worked out from red, green and blue samples.
+        return image->ConvertTo24Bit() && image->ConvertToCMYK(planar);
+    case M::YBRFull:
+        return image->ConvertTo24Bit() && image->ConvertToYBRFull(planar);
+    case M::YBRICT:
+        return image->ConvertTo24Bit() && image->ConvertToYBRICT(planar);
+    case M::YBRFull422:
+        return image->ConvertTo24Bit() && image->ConvertToYBRFull422(planar);
+    case M::YBRPartial422:
+        return image->ConvertTo24Bit() && image->ConvertToYBRPartial422(planar);
+    case M::Palette:
+        return image->ConvertToPalette() && image->GetImageBitCount() == bits;
+    }
+    return false;
+}
 } // namespace
 
 std::unique_ptr<MCImage> CDicomFile::EncodingCopy(CDicomFile* file, std::vector<MCImage*>& images, unsigned i)
@@ -44,46 +101,47 @@ std::unique_ptr<MCImage> CDicomFile::EncodingCopy(CDicomFile* file, std::vector<
     return i < images.size() ? FrameCopy(file, images, i) : nullptr;
 }
 
-bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element)
+bool CDicomFile::ColourModelOf(const CDicomFile* file, ColourModel& model)
 {
-    Layout layout;
+    // First match wins, in this order.
     if (file->IsRGBColor())
-        layout = Layout::RGB;
+        model = ColourModel::RGB;
     else if (file->IsARGBColor())
-        layout = Layout::ARGB;
-    else if (file->IsPaletteColor())
-        layout = Layout::Palette;
+        model = ColourModel::ARGB;
+    else if (file->IsYBRFullColor())
+        model = ColourModel::YBRFull;
+    else if (file->IsYBRFull422Color())
+        model = ColourModel::YBRFull422;
+    else if (file->IsYBRPartial422Color())
+        model = ColourModel::YBRPartial422;
+    else if (file->IsYBR_ICT())
+        model = ColourModel::YBRICT;
     else if (file->IsMonochrome())
-        layout = Layout::Monochrome;
+        model = ColourModel::Monochrome;
+    else if (file->IsPaletteColor())
+        model = ColourModel::Palette;
+    else if (file->IsCMYKColor())
+        model = ColourModel::CMYK;
     else
         return false;
+    return true;
+}
+
+bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element,
+                                   ColourModel model, std::unique_ptr<MCImage>* firstFrame)
+{
+    if (!file || !element) return false;
     const uint64_t columns = (uint64_t)std::max(file->m_nColumns, 0),
                    rows = (uint64_t)std::max(file->m_nRows, 0);
     const uint64_t pixels = columns * rows;
     const int bits = EffectiveBits(*file);
     const int frames = file->m_nFrames;
-    if (frames == 0) return true;
-    if (pixels == 0 || frames < 0 || images.size() < (size_t)frames) return false;
-    const char planar = (char)file->m_nPlanarConfiguration;
-    uint64_t frameBytes = 0;
-    switch (layout)
-    {
-    case Layout::Monochrome:
-        if (bits != 8 && bits != 12 && bits != 16 && bits != 32) return false;
-        frameBytes = pixels * (uint64_t)bits / 8;
-        break;
-    case Layout::RGB:
-        frameBytes = 3 * pixels;
-        break;
-    case Layout::ARGB:
-        frameBytes = 4 * pixels;
-        break;
-    case Layout::Palette:
-        if (bits != 8 && bits != 16) return false;
-        frameBytes = pixels * (uint64_t)bits / 8;
-        break;
-    }
+    const uint64_t frameBytes = FrameBytes(model, pixels, bits);
     if (frameBytes == 0 || frameBytes > 0xFFFFFFFEull) return false;
+    if (frames == 0) return true;
+    if (frames < 0 || images.size() < (size_t)frames) return false;
+    const char planar = (char)file->m_nPlanarConfiguration;
+    const bool palette = model == ColourModel::Palette;
     // A frame whose image has not changed since it was made from the stored samples keeps those
     // samples: an image reshaped for display (non-square pixels) would not give them back exactly.
     auto* stored = dynamic_cast<CDicomTag7FE0*>(file->GetTag(0x7FE0, 0x0010));
@@ -110,7 +168,7 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
         // A grey 16-bit image of the frame's size already holds the words written: it is read in place
         // rather than copied and converted to what it already is.
         MCImage* held = images[(size_t)i];
-        const bool inPlace = layout == Layout::Monochrome && (bits == 12 || bits == 16) && held &&
+        const bool inPlace = model == ColourModel::Monochrome && (bits == 12 || bits == 16) && held &&
                              held->GetImage() && held->GetImageBitCount() == 16 &&
                              held->GetWidth() == columns && held->GetHeight() == rows;
         std::unique_ptr<MCImage> copy;
@@ -121,31 +179,12 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
             copy = FrameCopy(file, images, (unsigned int)i);
             image = copy.get();
             if (!image || !image->GetImage()) return false;
-            if (image->GetWidth() != columns || image->GetHeight() != rows)
-                if (!image->Resize((unsigned)columns, (unsigned)rows, layout == Layout::Palette ? 0 : 1))
-                    return false;
-            bool converted = true;
-            switch (layout)
-            {
-            case Layout::Monochrome:
-                if (bits == 8)
-                    converted = image->ConvertTo8Bit() && image->ConvertToGrayscale();
-                else if (bits == 12 || bits == 16)
-                    converted = image->ConvertTo16Bit() != 0;
-                else
-                    converted = image->GetImageBitCount() == 32;
-                break;
-            case Layout::RGB:
-                converted = image->ConvertTo24Bit() && image->ConvertToRGB(planar);
-                break;
-            case Layout::ARGB:
-                converted = image->ConvertTo32Bit() && image->ConvertToARGB(planar);
-                break;
-            case Layout::Palette:
-                converted = image->ConvertToPalette() && image->GetImageBitCount() == bits;
-                break;
-            }
-            if (!converted) return false;
+            const bool resize = image->GetWidth() != columns || image->GetHeight() != rows;
+            // Indices are resized by the nearest pixel, after they are made, so no new colours appear.
+            if (!palette && resize && !image->Resize((unsigned)columns, (unsigned)rows, 1)) return false;
+            if (!Convert(image, model, bits, planar)) return false;
+            if (palette && resize && !image->Resize((unsigned)columns, (unsigned)rows, 0)) return false;
+            if (image->GetWidth() != columns || image->GetHeight() != rows) return false;
         }
         const unsigned char* src = image->GetImageBits();
         const uint64_t available = (uint64_t)image->GetLineWidth() * image->GetHeight();
@@ -158,12 +197,13 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
         }
         auto* out = static_cast<unsigned char*>(LargeBlockCache::Take((size_t)frameBytes));
         if (!out) return false;
+        const bool packed = model == ColourModel::Monochrome && bits == 12;
         // Bytes the image does not cover stay zero.
-        if (layout == Layout::Monochrome && bits == 12)
+        if (packed)
             memset(out, 0, (size_t)frameBytes);
         else if (available < frameBytes)
             memset(out + available, 0, (size_t)(frameBytes - available));
-        if (layout == Layout::Monochrome && bits == 12)
+        if (packed)
         {
             // Two 12-bit pixels in three bytes.
             for (uint64_t k = 0, j = 0; k < pixels && 2 * k + 1 < available; k += 2, j += 3)
@@ -178,9 +218,62 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
         else
             memcpy(out, src, (size_t)std::min(frameBytes, available));
         element->AddFrame(out, (unsigned int)frameBytes);
+        if (i == 0 && firstFrame && copy) *firstFrame = std::move(copy);
     }
     return true;
 }
+
+bool CDicomFile::BuildImageData(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element,
+                                ColourModel model)
+{
+    if (!file || !element) return false;
+    const unsigned long before = element->GetFrameCount();
+    std::unique_ptr<MCImage> first;
+    const bool palette = model == ColourModel::Palette;
+    bool ok = BuildNativeFrames(file, images, element, model, palette ? &first : nullptr);
+    if (ok && palette && file->m_nFrames > 0)
+    {
+        // Frame 0 kept its stored samples: its image, when there is one, gives the palette; without one
+        // the palette elements read with those samples stand.
+        if (!first && !images.empty() && images[0])
+        {
+            first = std::make_unique<MCImage>(images[0]);
+            if (!first->ConvertToPalette()) first.reset();
+        }
+        ok = first ? CreatePalettes(file, first.get()) : file->GetTag(0x0028, 0x1201) != nullptr;
+    }
+    if (!ok) element->TruncateFrames(before);
+    return ok;
+}
+
+bool CDicomFile::BuildOwnImageData(CDicomTag7FE0* element, ColourModel model)
+{
+    // Empty entries: each frame is taken from this file as it is needed (GetImage), and in single-image
+    // mode given back right after.
+    std::vector<MCImage*> images((size_t)std::max(m_nFrames, 0), nullptr);
+    return BuildImageData(this, images, element, model);
+}
+
+#define QM_IMAGE_DATA(Name, Model)                                                                           \
+    bool CDicomFile::Name(CDicomFile* file, std::vector<MCImage*>& images, CDicomTag7FE0* element)           \
+    {                                                                                                        \
+        return BuildImageData(file, images, element, ColourModel::Model);                                    \
+    }                                                                                                        \
+    bool CDicomFile::Name(CDicomTag7FE0* element)                                                            \
+    {                                                                                                        \
+        return BuildOwnImageData(element, ColourModel::Model);                                               \
+    }
+QM_IMAGE_DATA(CreateMonochromeImageData, Monochrome)
+QM_IMAGE_DATA(CreateRGBImageData, RGB)
+QM_IMAGE_DATA(CreateARGBImageData, ARGB)
+QM_IMAGE_DATA(CreateRGBAImageData, RGBA)
+QM_IMAGE_DATA(CreateCMYKImageData, CMYK)
+QM_IMAGE_DATA(CreateYBRFullImageData, YBRFull)
+QM_IMAGE_DATA(CreateYBRICTImageData, YBRICT)
+QM_IMAGE_DATA(CreateYBRFull422ImageData, YBRFull422)
+QM_IMAGE_DATA(CreateYBRPartial422ImageData, YBRPartial422)
+QM_IMAGE_DATA(CreatePaletteImageData, Palette)
+#undef QM_IMAGE_DATA
 
 bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
 {
@@ -204,7 +297,8 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
         return ReplaceCompressedImages(file, images);
     auto* element = new CDicomTag7FE0(0x7FE0, 0x0010);
     element->SetVR(EffectiveBits(*file) >= 9 ? CStringA("OW") : element->GetPossibleVR());
-    if (!BuildNativeFrames(file, images, element))
+    ColourModel model;
+    if (!ColourModelOf(file, model) || !BuildImageData(file, images, element, model))
     {
         delete element;
         return false;
