@@ -78,6 +78,8 @@ class CDicomFile : public CDicomHeader
     void SetCreateSingleImage(bool on) { m_bCreateSingleImage = on; }
     bool GetCreateSingleImage() const { return m_bCreateSingleImage; }
     bool GetCreateImages() const { return m_bCreateImages; }
+    // Off for a copy whose pixel data element is its only pixels: a write must not drop it then.
+    void SetCreateImages(bool on) { m_bCreateImages = on; }
     unsigned long GetImageSlotCount() const { return (unsigned long)m_vImages.size(); }
     static void SetDisableUndoInUS(bool on) { m_bDisableUndoInUS = on; }
     static bool GetDisableUndoInUS() { return m_bDisableUndoInUS; }

@@ -123,6 +123,8 @@ void CDicomFile::ConvertHeaderToRGB()
 {
     WriteUS(*this, 0x0028, 0x0002, 3);
     WriteText(*this, 0x0028, 0x0004, "RGB ");
+    // Three samples need their planar configuration; the frames are coded pixel by pixel.
+    WriteUS(*this, 0x0028, 0x0006, 0);
     WriteUS(*this, 0x0028, 0x0100, 8);
     WriteUS(*this, 0x0028, 0x0101, 8);
     WriteUS(*this, 0x0028, 0x0102, 7);

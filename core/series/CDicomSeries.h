@@ -228,6 +228,37 @@ class CDicomSeries : public CDicomAnnotation
     MCImage* Get24BitImage(unsigned long n);
     void RemoveAspectRatio();
 
+    // ---- writing files and making copies of them ----
+    // Every write replaces its target through a temporary file beside it, so a failed write keeps the
+    // old file; every write reports failure.
+    // The visible frames, in display order, as one file at path.
+    bool WriteFile(CStringA& path);
+    // File p of the file list back to its own path or to another path.
+    bool WriteFile(unsigned long p);
+    bool WriteFile(unsigned long p, CStringA path);
+    // Every file of the file list to its own path; false when any of them failed (the rest are written).
+    bool WriteFiles();
+    // One file of the series with all its frames' current images, hidden frames included. The frame
+    // index is kept for callers that pass one; the frames are found by their file.
+    bool WriteFile(CDicomFile* file, CStringA path, unsigned long index);
+    // Adds (replacing) or removes an element in every file; never the counts that the frames rest on.
+    void ModifyFiles(CDicomTag* element, bool add);
+    // New copies of a file (n: distinct file in display order) carrying its visible frames' current
+    // images; the caller owns them. Codec: 0 JPEG 2000 lossless, 1 JPEG lossless, 2 the file's own
+    // syntax, other explicit little endian.
+    CDicomFile* CreateTempFile(unsigned long n, bool toRGB);
+    CDicomFile* CreateTempFile(CDicomFile* file, bool toRGB);
+    CDicomFile* CreateNema2TempFile(unsigned long n);
+    CDicomFile* CreateCompressedTempFile(unsigned long n, int codec, bool toRGB);
+    CDicomFile* CreateCompressedTempFile(CDicomFile* file, int codec, bool toRGB);
+    // Such a copy written as folder + "File%04d.dcm" with number n + 1.
+    bool WriteTempFile(CStringA& folder, int n, bool nema2);
+    bool WriteCompressedTempFile(CStringA& folder, int n, int codec);
+    // Every distinct file written into an existing folder in the given transfer syntax (empty: each
+    // file's own), under its stored name when that is a plain file name, else "File<n>.dcm". The
+    // series' own files stay as they are. False when nothing could be written or any write failed.
+    bool CopySeriesToFolder(CStringA folder, CStringA transferSyntax);
+
     // ---- window (display units for a series of DICOM files) and VOI LUT ----
     void UpdateWindow(int center, int width, bool allFrames, bool addUndo);
     void SetDefaultWindow(bool allFrames, bool addUndo);
@@ -408,6 +439,17 @@ class CDicomSeries : public CDicomAnnotation
     int DisplayCenter(int stored);
     int DisplayWidth(int stored);
     bool CreateFromRGB(std::vector<unsigned char>& rgb, int width, int rows, CStringA& path);
+    // Writing: every frame of a file (hidden ones too) in frame order; the copies behind the temporary
+    // files; and the per-file writer, optionally re-coding into another transfer syntax.
+    std::vector<CDicomFrame*> FramesOfFile(CDicomFile* file) const;
+    enum class CopyForm
+    {
+        Plain,
+        Nema2,
+        Compressed
+    };
+    CDicomFile* CreateFileCopy(CDicomFile* file, CopyForm form, int codec, bool toRGB);
+    bool WriteSeriesFile(CDicomFile* file, const CStringA& path, const CStringA& transferSyntax);
 
     CDicomDirSeries* m_pDicomDirSeries = nullptr;
     CStringA m_strPath;

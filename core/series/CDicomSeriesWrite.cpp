@@ -1,0 +1,299 @@
+// Writing a series back into DICOM files: the series as one file, each file with its frames' current
+// images, copies of files for export, and the whole series copied into a folder.
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "CDicomTag.h"
+#include "FileSetPath.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace
+{
+constexpr const char* kJpeg2000Lossless = "1.2.840.10008.1.2.4.90";
+constexpr const char* kJpegLossless = "1.2.840.10008.1.2.4.70";
+constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
+
+// The images of frames for one copy. Frames in single-image mode decode on demand; those that decoded
+// only for this copy give their images back when it is done.
+class FrameImages
+{
+  public:
+    FrameImages() = default;
+    ~FrameImages()
+    {
+        for (CDicomFrame* frame : m_loaded)
+            frame->DiscardImage();
+    }
+    FrameImages(const FrameImages&) = delete;
+    FrameImages& operator=(const FrameImages&) = delete;
+
+    // False when the frame has no image: a copy must never lose a frame its header counts.
+    bool Add(CDicomFrame* frame)
+    {
+        if (!frame) return false;
+        const bool atHand = frame->HasImage();
+        MCImage* image = frame->GetImage();
+        if (!atHand && frame->GetCreateSingleImage()) m_loaded.push_back(frame);
+        if (!image) return false;
+        m_images.push_back(image);
+        return true;
+    }
+    std::vector<MCImage*>& Images() { return m_images; }
+
+  private:
+    std::vector<CDicomFrame*> m_loaded;
+    std::vector<MCImage*> m_images;
+};
+
+// A copy of the file without its pixel data (an MPEG stream stays), for new pixel data to go in.
+std::unique_ptr<CDicomFile> HeaderCopy(CDicomFile* file)
+{
+    auto copy = std::make_unique<CDicomFile>(file, false);
+    // The pixel data built into the copy is its only pixels: a write must keep it, and the copy has no
+    // frames of its own to decode one at a time.
+    copy->SetCreateImages(false);
+    copy->SetCreateSingleImage(false);
+    return copy;
+}
+
+// A stored name fit to be a file name in a folder: one component, nothing that leaves the folder.
+bool IsPlainFileName(const CStringA& name)
+{
+    return FileSetPath::IsSafeRelativeName(name) && name.Find('/') < 0;
+}
+
+bool IsFolder(const CStringA& folder)
+{
+    struct stat st
+    {
+    };
+    return !folder.IsEmpty() && stat(folder.GetString(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// "File" + number zero-padded to width + ".dcm".
+CStringA NumberedName(unsigned long number, int width)
+{
+    char name[64];
+    snprintf(name, sizeof name, "File%0*lu.dcm", width, number);
+    return CStringA(name);
+}
+} // namespace
+
+// ---------------------------------------------------------------- the series as one file
+
+bool CDicomSeries::WriteFile(CStringA& path)
+{
+    CDicomFile* source = GetDicomFile();
+    if (!source || path.IsEmpty()) return false;
+    std::unique_ptr<CDicomFile> copy = HeaderCopy(source);
+    // An MPEG stream is written as it stands: its frames are not images the series can code again.
+    if (copy->IsMPEG()) return copy->WriteFile(path);
+    FrameImages images;
+    for (CDicomFrame* frame : m_FrameInfo.GetVisibleFrames())
+        if (!images.Add(frame)) return false;
+    if (images.Images().empty()) return false;
+    copy->ChangeFrameCount((int)images.Images().size());
+    if (!copy->ReplaceImages(copy.get(), images.Images())) return false;
+    return copy->WriteFile(path);
+}
+
+// ---------------------------------------------------------------- the series' files
+
+std::vector<CDicomFrame*> CDicomSeries::FramesOfFile(CDicomFile* file) const
+{
+    std::vector<CDicomFrame*> frames;
+    for (CDicomFrame* frame : m_vFrames)
+        if (frame && frame->GetDicomFile() == file) frames.push_back(frame);
+    std::stable_sort(frames.begin(), frames.end(),
+                     [](CDicomFrame* a, CDicomFrame* b)
+                     { return a->GetFrameNumber() < b->GetFrameNumber(); });
+    return frames;
+}
+
+bool CDicomSeries::WriteSeriesFile(CDicomFile* file, const CStringA& path, const CStringA& transferSyntax)
+{
+    if (!file || path.IsEmpty()) return false;
+    // A data set without frames has nothing the frames could have changed.
+    if (file->m_nFrames <= 0 && !file->GetTag(0x7FE0, 0x0010)) return HeaderCopy(file)->WriteFile(path);
+    std::unique_ptr<CDicomFile> copy = HeaderCopy(file);
+    // An MPEG stream keeps its own syntax: nothing here can code it into another.
+    if (copy->IsMPEG()) return copy->WriteFile(path);
+
+    // Every frame of the file, hidden ones too, so that hiding a frame never drops it from its file.
+    const std::vector<CDicomFrame*> frames = FramesOfFile(file);
+    FrameImages images;
+    for (CDicomFrame* frame : frames)
+        if (!images.Add(frame)) return false;
+    if (images.Images().empty()) return false;
+    if ((int)images.Images().size() != copy->m_nFrames) copy->ChangeFrameCount((int)images.Images().size());
+    if (!transferSyntax.IsEmpty() && transferSyntax != copy->GetTransferSyntax())
+        copy->SetTransferSyntax(transferSyntax);
+    if (!copy->ReplaceImages(copy.get(), images.Images())) return false;
+    return copy->WriteFile(path);
+}
+
+bool CDicomSeries::WriteFile(CDicomFile* file, CStringA path, unsigned long index)
+{
+    (void)index;
+    return WriteSeriesFile(file, path, CStringA());
+}
+
+bool CDicomSeries::WriteFile(unsigned long p)
+{
+    if (p >= m_vFiles.size() || !m_vFiles[p]) return false;
+    return WriteFile(m_vFiles[p], m_vFiles[p]->GetPathFileName(), p);
+}
+
+bool CDicomSeries::WriteFile(unsigned long p, CStringA path)
+{
+    if (p >= m_vFiles.size()) return false;
+    return WriteFile(m_vFiles[p], path, p);
+}
+
+bool CDicomSeries::WriteFiles()
+{
+    bool ok = true;
+    for (unsigned long p = 0; p < m_vFiles.size(); ++p)
+        ok = WriteFile(p) && ok;
+    return ok;
+}
+
+void CDicomSeries::ModifyFiles(CDicomTag* element, bool add)
+{
+    if (!element) return;
+    const unsigned short group = element->GetGroup(), number = element->GetElement();
+    // The frames rest on these counts and numbers; they change only through their own operations.
+    if ((group == 0x0020 && (number == 0x0012 || number == 0x0013)) || (group == 0x0028 && number == 0x0008))
+        return;
+    for (CDicomFile* file : m_vFiles)
+    {
+        if (!file) continue;
+        if (add)
+            file->AddTag(element);
+        else
+            file->RemoveTag(group, number);
+    }
+}
+
+// ---------------------------------------------------------------- copies
+
+CDicomFile* CDicomSeries::CreateFileCopy(CDicomFile* file, CopyForm form, int codec, bool toRGB)
+{
+    if (!file) return nullptr;
+    std::unique_ptr<CDicomFile> copy = HeaderCopy(file);
+    if (form == CopyForm::Nema2) copy->ConvertToNema2();
+    const int count = file->m_nFrames;
+    if (count <= 0) return copy.release();
+    // The copy holds the MPEG stream itself.
+    if (form != CopyForm::Nema2 && file->IsMPEG()) return copy.release();
+    if (toRGB && form != CopyForm::Nema2 && copy->IsPaletteColor()) copy->ConvertHeaderToRGB();
+
+    FrameImages images;
+    for (CDicomFrame* frame : m_FrameInfo.GetVisibleFrames())
+    {
+        if (!frame || frame->GetDicomFile() != file) continue;
+        if ((int)images.Images().size() == count) break;
+        if (!images.Add(frame)) return nullptr;
+    }
+    if (images.Images().empty()) return nullptr;
+    // Hidden frames stay out of a copy; its header then counts the frames it holds.
+    if ((int)images.Images().size() != count) copy->ChangeFrameCount((int)images.Images().size());
+
+    if (form == CopyForm::Compressed && codec != 2 && copy->IsUncompressed())
+    {
+        if (!copy->GetHasPreable()) copy->ConvertToPart10();
+        copy->SetTransferSyntax(CStringA(codec == 0   ? kJpeg2000Lossless
+                                         : codec == 1 ? kJpegLossless
+                                                      : kExplicitLittle));
+    }
+    if (!copy->ReplaceImages(copy.get(), images.Images())) return nullptr;
+    return copy.release();
+}
+
+CDicomFile* CDicomSeries::CreateTempFile(CDicomFile* file, bool toRGB)
+{
+    return CreateFileCopy(file, CopyForm::Plain, 2, toRGB);
+}
+
+CDicomFile* CDicomSeries::CreateTempFile(unsigned long n, bool toRGB)
+{
+    return CreateFileCopy(GetDicomFile(n), CopyForm::Plain, 2, toRGB);
+}
+
+CDicomFile* CDicomSeries::CreateNema2TempFile(unsigned long n)
+{
+    return CreateFileCopy(GetDicomFile(n), CopyForm::Nema2, 2, false);
+}
+
+CDicomFile* CDicomSeries::CreateCompressedTempFile(CDicomFile* file, int codec, bool toRGB)
+{
+    return CreateFileCopy(file, CopyForm::Compressed, codec, toRGB);
+}
+
+CDicomFile* CDicomSeries::CreateCompressedTempFile(unsigned long n, int codec, bool toRGB)
+{
+    return CreateFileCopy(GetDicomFile(n), CopyForm::Compressed, codec, toRGB);
+}
+
+// The file is replaced through a temporary file beside it, so an older file of the name survives a
+// failed write and a read-only one is replaced all the same; the umask decides the new file's mode.
+bool CDicomSeries::WriteTempFile(CStringA& folder, int n, bool nema2)
+{
+    if (n < 0) return false;
+    std::unique_ptr<CDicomFile> copy(nema2 ? CreateNema2TempFile((unsigned long)n)
+                                           : CreateTempFile((unsigned long)n, false));
+    if (!copy) return false;
+    CStringA path = folder + NumberedName((unsigned long)n + 1, 4);
+    return copy->WriteFile(path);
+}
+
+bool CDicomSeries::WriteCompressedTempFile(CStringA& folder, int n, int codec)
+{
+    if (n < 0) return false;
+    std::unique_ptr<CDicomFile> copy(CreateCompressedTempFile((unsigned long)n, codec, false));
+    if (!copy) return false;
+    CStringA path = folder + NumberedName((unsigned long)n + 1, 4);
+    return copy->WriteFile(path);
+}
+
+// ---------------------------------------------------------------- copy into a folder
+
+bool CDicomSeries::CopySeriesToFolder(CStringA folder, CStringA transferSyntax)
+{
+    const unsigned long count = GetDicomFileCount();
+    if (count == 0) return false;
+    folder = FileSetPath::WithSlash(folder);
+    if (!IsFolder(folder)) return false;
+    const int width = (int)std::to_string(count).size();
+
+    std::set<std::string> used;
+    bool ok = true, wrote = false;
+    for (unsigned long i = 0; i < count; ++i)
+    {
+        CDicomFile* file = GetDicomFile(i);
+        if (!file) continue;
+        CStringA stored = file->GetFileName();
+        CStringA name = CDicomFile::GetFileNameFromFullName(stored);
+        // Names come from the files and may be anything: only a plain, unused file name is taken.
+        if (!IsPlainFileName(name) || used.count(name.GetString())) name = NumberedName(i + 1, width);
+        for (int k = 2; used.count(name.GetString()); ++k)
+        {
+            char suffix[32];
+            snprintf(suffix, sizeof suffix, "_%d.dcm", k);
+            name = NumberedName(i + 1, width);
+            name = name.Left(name.GetLength() - 4) + suffix;
+        }
+        used.insert(name.GetString());
+        const bool written = WriteSeriesFile(file, folder + name, transferSyntax);
+        ok = ok && written;
+        wrote = wrote || written;
+    }
+    return ok && wrote;
+}

@@ -1,0 +1,109 @@
+"""Reads files the series wrote, with pydicom, for the write tests.
+
+Usage:
+  inspect_written.py summary PATH       one JSON object: syntax, preamble, frames, photometric, samples,
+                                        and [min, max] of every frame's pixels
+  inspect_written.py diff OLD NEW       JSON list of the data set elements (tags, pixel data left out)
+                                        that differ between the two files
+  inspect_written.py pixels OLD NEW     "equal" when both decode to the same pixel array
+  inspect_written.py palette PATH       writes a 4 x 4 palette-colour secondary capture image
+"""
+import json
+import sys
+
+import numpy as np
+import pydicom
+from pydicom.dataset import FileDataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+
+
+def frames_of(ds):
+    array = ds.pixel_array
+    count = int(getattr(ds, "NumberOfFrames", 1) or 1)
+    samples = int(getattr(ds, "SamplesPerPixel", 1))
+    if count == 1:
+        array = array[np.newaxis, ...]
+    return [[int(f.min()), int(f.max())] for f in array], array.shape, samples
+
+
+def summary(path):
+    ds = pydicom.dcmread(path, force=True)
+    with open(path, "rb") as f:
+        head = f.read(132)
+    meta = getattr(ds, "file_meta", None)
+    syntax = str(meta.TransferSyntaxUID) if meta is not None and "TransferSyntaxUID" in meta else ""
+    if not syntax:
+        ds.file_meta = FileMetaDataset()
+        ds.file_meta.TransferSyntaxUID = "1.2.840.10008.1.2"
+    frames, shape, samples = frames_of(ds)
+    print(json.dumps({
+        "syntax": syntax,
+        "preamble": head[128:132] == b"DICM",
+        "frames": int(getattr(ds, "NumberOfFrames", 1) or 1),
+        "photometric": str(getattr(ds, "PhotometricInterpretation", "")),
+        "samples": samples,
+        "values": frames,
+    }))
+
+
+def diff(old, new):
+    a = pydicom.dcmread(old, force=True)
+    b = pydicom.dcmread(new, force=True)
+    tags = sorted(set(a.keys()) | set(b.keys()))
+    changed = []
+    for tag in tags:
+        if tag == 0x7FE00010:
+            continue
+        if tag not in a or tag not in b or a[tag].value != b[tag].value:
+            changed.append("%08X" % int(tag))
+    print(json.dumps(changed))
+
+
+def pixels(old, new):
+    a = pydicom.dcmread(old, force=True).pixel_array
+    b = pydicom.dcmread(new, force=True).pixel_array
+    print("equal" if a.shape == b.shape and np.array_equal(a, b) else "differ")
+
+
+def palette(path):
+    meta = FileMetaDataset()
+    meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
+    meta.MediaStorageSOPInstanceUID = generate_uid()
+    meta.TransferSyntaxUID = ExplicitVRLittleEndian
+    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
+    ds.SOPClassUID = meta.MediaStorageSOPClassUID
+    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds.StudyInstanceUID = generate_uid()
+    ds.SeriesInstanceUID = generate_uid()
+    ds.Modality = "OT"
+    ds.PatientName = "Palette^Test"
+    ds.Rows, ds.Columns = 4, 4
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "PALETTE COLOR"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 8, 7, 0
+    ramp = np.arange(256, dtype=np.uint16)
+    ds.RedPaletteColorLookupTableDescriptor = [256, 0, 16]
+    ds.GreenPaletteColorLookupTableDescriptor = [256, 0, 16]
+    ds.BluePaletteColorLookupTableDescriptor = [256, 0, 16]
+    ds.RedPaletteColorLookupTableData = (ramp * 257).astype("<u2").tobytes()
+    ds.GreenPaletteColorLookupTableData = ((255 - ramp) * 257).astype("<u2").tobytes()
+    ds.BluePaletteColorLookupTableData = np.full(256, 128 * 257, dtype="<u2").tobytes()
+    ds.PixelData = (np.arange(16, dtype=np.uint8) * 16).tobytes()
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    ds.save_as(path, write_like_original=False)
+
+
+def main():
+    command = sys.argv[1]
+    if command == "summary":
+        summary(sys.argv[2])
+    elif command == "diff":
+        diff(sys.argv[2], sys.argv[3])
+    elif command == "pixels":
+        pixels(sys.argv[2], sys.argv[3])
+    elif command == "palette":
+        palette(sys.argv[2])
+
+
+if __name__ == "__main__":
+    main()
