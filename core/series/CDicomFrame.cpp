@@ -218,9 +218,10 @@ void CDicomFrame::DiscardImage()
 {
     if (!m_bCreateSingleImage || !m_pDicomFile) return;
     const unsigned frame = (unsigned)m_nFrameNumber;
-    if (m_pDicomFile->IsImageNull(frame)) return;
-    MCImage* held = m_pDicomFile->GetImage(frame);
-    m_pDicomFile->DiscardImage(frame);
+    // A decoded image the frame took from its file is the frame's alone (the slot was emptied): it goes
+    // too, or every frame ever shown would stay decoded.
+    MCImage* held = m_pDicomFile->IsImageNull(frame) ? nullptr : m_pDicomFile->GetImage(frame);
+    if (held) m_pDicomFile->DiscardImage(frame);
     if (m_pImage && m_pImage != held)
     {
         MCImage* own = m_pImage;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -100,6 +101,16 @@ void PaintFrame(CDicomFrame* frame, uint16_t value)
     auto* edited = new MCImage(image);
     auto* words = reinterpret_cast<uint16_t*>(edited->GetImageBits());
     std::fill(words, words + (size_t)edited->GetWidth() * edited->GetHeight(), value);
+    ASSERT_TRUE(frame->SetNewImage(edited));
+}
+
+void PaintFrame8(CDicomFrame* frame, uint8_t value)
+{
+    MCImage* image = frame->GetImage();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetImageBitCount(), 8);
+    auto* edited = new MCImage(image);
+    std::memset(edited->GetImageBits(), value, (size_t)edited->GetLineWidth() * edited->GetHeight());
     ASSERT_TRUE(frame->SetNewImage(edited));
 }
 
@@ -467,4 +478,36 @@ TEST(SeriesWrite, DcmmkdirSeriesChangedAndWrittenBack)
         for (const auto& e : newErrors)
             EXPECT_TRUE(oldErrors.count(e)) << name << ": " << e;
     }
+}
+
+// Ultrasound without undo: frames decode on display; a write decodes the others for itself and gives
+// those images back, and a file written back carries the edit coded into it.
+TEST(SeriesWrite, SingleImageFramesGiveBackWhatTheWriteDecoded)
+{
+    CDicomFile::SetDisableUndoInUS(true);
+    {
+        TempDir dir;
+        fs::copy_file(File("us.dcm"), dir.File("us.dcm"));
+        auto series = SeriesOf({dir.File("us.dcm")});
+        ASSERT_TRUE(series->GetCreateSingleImage());
+        ASSERT_EQ(series->GetFrameCount(), 6u);
+        PaintFrame8(series->GetFrame(1), 200);
+        std::vector<bool> atHand;
+        for (unsigned long n = 0; n < 6; ++n)
+            atHand.push_back(series->GetFrame(n)->HasImage());
+
+        CStringA path(dir.File("whole.dcm").c_str());
+        ASSERT_TRUE(series->WriteFile(path));
+        ASSERT_TRUE(series->WriteFile(0ul));
+        for (unsigned long n = 0; n < 6; ++n)
+            EXPECT_EQ(series->GetFrame(n)->HasImage(), atHand[n]) << n;
+        for (const char* name : {"whole.dcm", "us.dcm"})
+        {
+            const std::string out = Inspect({"summary", dir.File(name)});
+            EXPECT_NE(out.find("\"values\": [[0, 15], [200, 200], [32, 47], [48, 63], [64, 79], [80, 95]]"),
+                      std::string::npos)
+                << name << out;
+        }
+    }
+    CDicomFile::SetDisableUndoInUS(false);
 }
