@@ -92,7 +92,8 @@ CDicomFile::CDicomFile(CDicomFile* source, bool bWithPixelData)
     m_nMaxValue = source->m_nMaxValue;
     m_nJPEG2000Codec = source->m_nJPEG2000Codec;
     m_nQuality = source->m_nQuality;
-    if (bWithPixelData)
+    // An MPEG stream comes along either way, and with it what it was read as: a copy must write it.
+    if (bWithPixelData || mpeg)
     {
         m_strPixelSyntax = source->m_strPixelSyntax;
         m_bPixelsBigEndian = source->m_bPixelsBigEndian;
@@ -215,7 +216,8 @@ bool CDicomFile::ReadFile(FILE* stream, bool bCreateImages)
 {
     Clear();
     m_bCreateImages = bCreateImages;
-    const bool parsed = ReadLendingFrames(bCreateImages, [&] { return CDicomHeader::ReadFile(stream, true); });
+    const bool parsed =
+        ReadLendingFrames(bCreateImages, [&] { return CDicomHeader::ReadFile(stream, true); });
     return CompleteRead(parsed, bCreateImages, true);
 }
 

@@ -511,3 +511,29 @@ TEST(SeriesWrite, SingleImageFramesGiveBackWhatTheWriteDecoded)
     }
     CDicomFile::SetDisableUndoInUS(false);
 }
+
+// An MPEG stream cannot be coded again: every write and copy carries it as it stands.
+TEST(SeriesWrite, MpegStreamsAreCarriedAsTheyStand)
+{
+    TempDir dir;
+    Inspect({"mpeg", dir.File("movie.dcm")});
+    fs::copy_file(dir.File("movie.dcm"), dir.File("original"));
+    auto series = SeriesOf({dir.File("movie.dcm")});
+    ASSERT_EQ(series->GetFileListCount(), 1u);
+    std::unique_ptr<CDicomFile> copy(series->CreateTempFile(0ul, true));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->WriteFile(CStringA(dir.File("copy.dcm").c_str())));
+    std::unique_ptr<CDicomFile> coded(series->CreateCompressedTempFile(0ul, 0, false));
+    ASSERT_NE(coded, nullptr);
+    ASSERT_TRUE(coded->WriteFile(CStringA(dir.File("coded.dcm").c_str())));
+    CStringA whole(dir.File("whole.dcm").c_str());
+    ASSERT_TRUE(series->WriteFile(whole));
+    TempDir out;
+    ASSERT_TRUE(series->CopySeriesToFolder(CStringA(out.Path().c_str()), CStringA("1.2.840.10008.1.2.1")));
+    ASSERT_TRUE(series->WriteFile(0ul));
+    for (const std::string& name : {dir.File("copy.dcm"), dir.File("coded.dcm"), dir.File("whole.dcm"),
+                                    out.File("movie.dcm"), dir.File("movie.dcm")})
+        EXPECT_EQ(Inspect({"stream", dir.File("original"), name}), "equal\n") << name;
+    // The palette-to-RGB switch leaves a stream's header alone.
+    EXPECT_EQ(copy->m_nSamplesPerPixel, 3);
+}

@@ -7,6 +7,8 @@ Usage:
                                         that differ between the two files
   inspect_written.py pixels OLD NEW     "equal" when both decode to the same pixel array
   inspect_written.py palette PATH       writes a 4 x 4 palette-colour secondary capture image
+  inspect_written.py mpeg PATH          writes a 4-frame file whose pixel data is an (opaque) MPEG-2 stream
+  inspect_written.py stream OLD NEW     "equal" when both hold the same pixel data bytes and syntax
 """
 import json
 import sys
@@ -14,6 +16,7 @@ import sys
 import numpy as np
 import pydicom
 from pydicom.dataset import FileDataset, FileMetaDataset
+from pydicom.encaps import encapsulate
 from pydicom.uid import ExplicitVRLittleEndian, generate_uid
 
 
@@ -93,6 +96,34 @@ def palette(path):
     ds.save_as(path, write_like_original=False)
 
 
+def mpeg(path):
+    meta = FileMetaDataset()
+    meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.77.1.4.1"
+    meta.MediaStorageSOPInstanceUID = generate_uid()
+    meta.TransferSyntaxUID = "1.2.840.10008.1.2.4.100"
+    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
+    ds.SOPClassUID = meta.MediaStorageSOPClassUID
+    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds.Modality = "XC"
+    ds.Rows, ds.Columns = 16, 16
+    ds.SamplesPerPixel = 3
+    ds.PhotometricInterpretation = "YBR_PARTIAL_420"
+    ds.PlanarConfiguration = 0
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 8, 7, 0
+    ds.NumberOfFrames = 4
+    ds.PixelData = encapsulate([bytes(range(200)) * 3])
+    ds["PixelData"].is_undefined_length = True
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    ds.save_as(path, write_like_original=False)
+
+
+def stream(old, new):
+    a = pydicom.dcmread(old)
+    b = pydicom.dcmread(new)
+    same = a.PixelData == b.PixelData and a.file_meta.TransferSyntaxUID == b.file_meta.TransferSyntaxUID
+    print("equal" if same else "differ")
+
+
 def main():
     command = sys.argv[1]
     if command == "summary":
@@ -103,6 +134,10 @@ def main():
         pixels(sys.argv[2], sys.argv[3])
     elif command == "palette":
         palette(sys.argv[2])
+    elif command == "mpeg":
+        mpeg(sys.argv[2])
+    elif command == "stream":
+        stream(sys.argv[2], sys.argv[3])
 
 
 if __name__ == "__main__":
