@@ -207,8 +207,9 @@ class NSSQLServer
 
 // Files one received data set (Part 10 data set bytes without meta group, in the given transfer
 // syntax) into the tree and the database; lines of what happened are appended to the report.
+// unparsable, when given, tells a data set that could not be read from one that could not be filed.
 bool WriteFileToDatabase(MCServiceLog* service, class MCNetData* data, CStringA transferSyntax,
-                         CDicomFile*& file, CStringA& report);
+                         CDicomFile*& file, CStringA& report, bool* unparsable = nullptr);
 // True when a compression setting applies to the data set received in that syntax.
 bool FileNeedTransform(CDicomFile* file, CStringA& transferSyntax);
 // The C-FIND answers and the retrieve file list from a connection of their own on the database of the

@@ -237,9 +237,10 @@ bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFo
 } // namespace
 
 bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transferSyntax, CDicomFile*& file,
-                         CStringA& report)
+                         CStringA& report, bool* unparsable)
 {
     file = nullptr;
+    if (unparsable) *unparsable = false;
     const CStringA syntax = NormalSyntax(transferSyntax);
     std::unique_ptr<CDicomFile> parsed;
     if (data && data->GetData() && data->GetDataSize() > 0)
@@ -250,6 +251,7 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     if (!parsed || parsed->GetTagCount() == 0)
     {
         report += "    #ERROR: The DICOM file has zero size\r\n\r\n";
+        if (unparsable) *unparsable = true;
         return false;
     }
 

@@ -83,6 +83,9 @@ void NSSQLServer::UpdateTransferredSeries(MCServiceLog* /*service*/, std::vector
         find.Bind(2, patient.patientID);
         if (!find.IsPrepared() || find.Step() != SQLITE_ROW) continue;
         const long long patientKey = find.Integer(0);
+        // An unfinished SELECT keeps its read snapshot open; the recounts below could then never
+        // take the write lock once another filing has committed.
+        find.Reset();
         for (const StudyGroup& study : patient.studies)
         {
             const CStringA studyUID = study.file->GetStudyInstanceUID();

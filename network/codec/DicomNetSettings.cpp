@@ -48,6 +48,7 @@ std::vector<CStringA> g_vcBackupFolders;
 
 std::atomic<bool> g_bEnablePrintSCP{false};
 std::atomic<bool> g_bAcceptCompressed{true};
+std::atomic<bool> g_bOpenQueryRetrieve{false};
 std::atomic<bool> g_bCreateDICOMDIR{false};
 std::atomic<int> g_nSingleFrameUSCompression{0};
 std::atomic<int> g_nMultiFrameUSCompression{0};
@@ -83,11 +84,26 @@ void DNL_SetApplication(CStringA application, CStringA version)
     T().version = version;
 }
 
-CStringA DNL_GetApplication() { return Get(&Texts::application); }
-CStringA DNL_GetVersion() { return Get(&Texts::version); }
-CStringA DNL_GetAETitle() { return Get(&Texts::aeTitle); }
-void DNL_SetAETitle(CStringA title) { Set(&Texts::aeTitle, title); }
-CStringA DNL_GetIPAddress() { return "127.0.0.1"; }
+CStringA DNL_GetApplication()
+{
+    return Get(&Texts::application);
+}
+CStringA DNL_GetVersion()
+{
+    return Get(&Texts::version);
+}
+CStringA DNL_GetAETitle()
+{
+    return Get(&Texts::aeTitle);
+}
+void DNL_SetAETitle(CStringA title)
+{
+    Set(&Texts::aeTitle, title);
+}
+CStringA DNL_GetIPAddress()
+{
+    return "127.0.0.1";
+}
 
 void DNL_InitDBase(CStringA dbFile, CStringA imageFolder)
 {
@@ -96,20 +112,37 @@ void DNL_InitDBase(CStringA dbFile, CStringA imageFolder)
     T().imageFolder = WithSlash(imageFolder);
 }
 
-CStringA DNL_GetDBFile() { return Get(&Texts::dbFile); }
-void DNL_SetDBFile(CStringA path) { Set(&Texts::dbFile, path); }
-CStringA DNL_GetImageFolder() { return Get(&Texts::imageFolder); }
-void DNL_SetImageFolder(CStringA folder) { Set(&Texts::imageFolder, folder); }
+CStringA DNL_GetDBFile()
+{
+    return Get(&Texts::dbFile);
+}
+void DNL_SetDBFile(CStringA path)
+{
+    Set(&Texts::dbFile, path);
+}
+CStringA DNL_GetImageFolder()
+{
+    return Get(&Texts::imageFolder);
+}
+void DNL_SetImageFolder(CStringA folder)
+{
+    Set(&Texts::imageFolder, folder);
+}
 
 CStringA DNL_GetLogFolder()
 {
     const CStringA folder = Get(&Texts::logFolder);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (!folder.IsEmpty() && stat(folder, &st) != 0) _tmkdir(folder);
     return folder;
 }
 
-void DNL_SetLogFolder(CStringA folder) { Set(&Texts::logFolder, WithSlash(folder)); }
+void DNL_SetLogFolder(CStringA folder)
+{
+    Set(&Texts::logFolder, WithSlash(folder));
+}
 
 void DNL_GetBackupFolders(std::vector<CStringA>& folders)
 {
@@ -155,24 +188,92 @@ std::vector<_ROUTINGRULE> DNL_GetRutingRules()
     return T().rules;
 }
 
-bool DNL_GetEnablePrintSCP() { return g_bEnablePrintSCP; }
-void DNL_SetEnablePrintSCP(bool enable) { g_bEnablePrintSCP = enable; }
-bool DNL_GetAcceptCompressed() { return g_bAcceptCompressed; }
-void DNL_SetAcceptCompressed(bool accept) { g_bAcceptCompressed = accept; }
-bool DNL_GetCreateDICOMDIR() { return g_bCreateDICOMDIR; }
-void DNL_SetCreateDICOMDIR(bool create) { g_bCreateDICOMDIR = create; }
+bool DNL_GetEnablePrintSCP()
+{
+    return g_bEnablePrintSCP;
+}
+void DNL_SetEnablePrintSCP(bool enable)
+{
+    g_bEnablePrintSCP = enable;
+}
+bool DNL_GetAcceptCompressed()
+{
+    return g_bAcceptCompressed;
+}
+void DNL_SetAcceptCompressed(bool accept)
+{
+    g_bAcceptCompressed = accept;
+}
+bool DNL_GetOpenQueryRetrieve()
+{
+    return g_bOpenQueryRetrieve;
+}
+void DNL_SetOpenQueryRetrieve(bool open)
+{
+    g_bOpenQueryRetrieve = open;
+}
+bool DNL_GetCreateDICOMDIR()
+{
+    return g_bCreateDICOMDIR;
+}
+void DNL_SetCreateDICOMDIR(bool create)
+{
+    g_bCreateDICOMDIR = create;
+}
 
-int DNL_GetUSSingleFrameCompression() { return g_nSingleFrameUSCompression; }
-void DNL_SetUSSingleFrameCompression(int value) { g_nSingleFrameUSCompression = value; }
-int DNL_GetUSMultiFrameCompression() { return g_nMultiFrameUSCompression; }
-void DNL_SetUSMultiFrameCompression(int value) { g_nMultiFrameUSCompression = value; }
-int DNL_GetSingleFrameCompression() { return g_nSingleFrameCompression; }
-void DNL_SetSingleFrameCompression(int value) { g_nSingleFrameCompression = value; }
-int DNL_GetMultiFrameCompression() { return g_nMultiFrameCompression; }
-void DNL_SetMultiFrameCompression(int value) { g_nMultiFrameCompression = value; }
-int DNL_GetCompressedUSFileQuality() { return g_nCompressedUSFileQuality; }
-void DNL_SetCompressedUSFileQuality(int value) { g_nCompressedUSFileQuality = value; }
-int DNL_GetCompressedFileQuality() { return g_nCompressedFileQuality; }
-void DNL_SetCompressedFileQuality(int value) { g_nCompressedFileQuality = value; }
-int DNL_GetDefaultRobot() { return g_nDefaultRobot; }
-void DNL_SetDefaultRobot(int value) { g_nDefaultRobot = value; }
+int DNL_GetUSSingleFrameCompression()
+{
+    return g_nSingleFrameUSCompression;
+}
+void DNL_SetUSSingleFrameCompression(int value)
+{
+    g_nSingleFrameUSCompression = value;
+}
+int DNL_GetUSMultiFrameCompression()
+{
+    return g_nMultiFrameUSCompression;
+}
+void DNL_SetUSMultiFrameCompression(int value)
+{
+    g_nMultiFrameUSCompression = value;
+}
+int DNL_GetSingleFrameCompression()
+{
+    return g_nSingleFrameCompression;
+}
+void DNL_SetSingleFrameCompression(int value)
+{
+    g_nSingleFrameCompression = value;
+}
+int DNL_GetMultiFrameCompression()
+{
+    return g_nMultiFrameCompression;
+}
+void DNL_SetMultiFrameCompression(int value)
+{
+    g_nMultiFrameCompression = value;
+}
+int DNL_GetCompressedUSFileQuality()
+{
+    return g_nCompressedUSFileQuality;
+}
+void DNL_SetCompressedUSFileQuality(int value)
+{
+    g_nCompressedUSFileQuality = value;
+}
+int DNL_GetCompressedFileQuality()
+{
+    return g_nCompressedFileQuality;
+}
+void DNL_SetCompressedFileQuality(int value)
+{
+    g_nCompressedFileQuality = value;
+}
+int DNL_GetDefaultRobot()
+{
+    return g_nDefaultRobot;
+}
+void DNL_SetDefaultRobot(int value)
+{
+    g_nDefaultRobot = value;
+}

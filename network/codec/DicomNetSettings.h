@@ -72,6 +72,10 @@ bool DNL_GetEnablePrintSCP();
 void DNL_SetEnablePrintSCP(bool enable);
 bool DNL_GetAcceptCompressed();
 void DNL_SetAcceptCompressed(bool accept);
+// Whether the provider serves query and retrieve to any peer (off: only to a known node, the
+// calling AE title and the IPv4 address both matching one entry of the node list).
+bool DNL_GetOpenQueryRetrieve();
+void DNL_SetOpenQueryRetrieve(bool open);
 bool DNL_GetCreateDICOMDIR();
 void DNL_SetCreateDICOMDIR(bool create);
 

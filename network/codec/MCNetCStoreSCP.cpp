@@ -9,8 +9,8 @@ MCNetCStoreSCP::MCNetCStoreSCP(unsigned int maximumLength) : MCNetUtilities(maxi
     m_bPartialData = true;
 }
 
-bool MCNetCStoreSCP::GetCStoreRQ(unsigned char* bytes, unsigned int size, unsigned char, MCNetFieldArray& command,
-                                 unsigned char& contextID)
+bool MCNetCStoreSCP::GetCStoreRQ(unsigned char* bytes, unsigned int size, unsigned char,
+                                 MCNetFieldArray& command, unsigned char& contextID)
 {
     return MCNetResponseReader::Recognize(*this, bytes, size, 0, command, contextID, 0x0001);
 }
@@ -18,7 +18,13 @@ bool MCNetCStoreSCP::GetCStoreRQ(unsigned char* bytes, unsigned int size, unsign
 MCNetData* MCNetCStoreSCP::CreateCStoreRSP(MCNetFieldArray request, unsigned char contextID,
                                            MCNetFieldArray& response)
 {
-    response = MCNetPDataTF::MakeResponse(request, 0x8001, 0x0101, 0x0000, {0x0700, 0x1030, 0x1031});
+    return CreateCStoreRSP(std::move(request), contextID, response, 0x0000);
+}
+
+MCNetData* MCNetCStoreSCP::CreateCStoreRSP(MCNetFieldArray request, unsigned char contextID,
+                                           MCNetFieldArray& response, unsigned short status)
+{
+    response = MCNetPDataTF::MakeResponse(request, 0x8001, 0x0101, status, {0x0700, 0x1030, 0x1031});
     ByteWriter w;
     MCNetPDataTF::AppendCommand(w, contextID, response, m_nMaximumLength);
     return MCNetPDataTF::Finish(w);

@@ -1,4 +1,5 @@
 #include "DicomNetLib.h"
+#include "MCServiceCP.h"
 
 #include "MCService.h"
 #include "MCServicePool.h"
@@ -209,6 +210,9 @@ bool DNL_InitNetLib(CStringA application, CStringA version, unsigned int port, C
     // The eight mutexes are made when the program starts and kept for its whole life.
     DNL_SetApplication(application, version);
     DNL_SetAETitle(aeTitle);
+    // The node's own provider serves accepted connections unless another server was installed.
+    DNL_ConnectionServer none = nullptr;
+    g_connectionServer.compare_exchange_strong(none, &MCServiceCP::ServeConnection);
     if (port != 0) DNL_InitListener(port, aeTitle);
     return true;
 }

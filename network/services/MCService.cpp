@@ -335,6 +335,12 @@ void MCService::SetServiceName(CStringA name)
     m_strService = name;
 }
 
+void MCService::SetPeerAETitle(CStringA title)
+{
+    std::lock_guard lock(m_mutex);
+    m_strPeerAETitle = title;
+}
+
 void MCService::SetRole(CStringA role)
 {
     std::lock_guard lock(m_mutex);

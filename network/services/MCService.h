@@ -99,6 +99,12 @@ class MCService : public MCNetUtilities, public MCServiceLog
 
   protected:
     void SetServiceName(CStringA name);
+    // The provider learns its peer's title from the association request.
+    void SetPeerAETitle(CStringA title);
+    // The provider's message ID follows the request in hand.
+    void SetMessageID(unsigned short id) { m_nMessageID = id; }
+    // The socket handle a long search watches: it reads -1 once the service is closed.
+    const std::atomic<int>* GetSocketHandle() const { return &m_nSocket; }
     void SetRole(CStringA role);
     // A detail line of the debug log, without rewriting the file.
     void AddDetailLine(CStringA line);

@@ -1,0 +1,755 @@
+#include "MCServiceCP.h"
+
+#include "ByteReader.h"
+#include "CDicomFile.h"
+#include "DicomNetLib.h"
+#include "MCNetCEchoSCP.h"
+#include "MCNetCFindSCP.h"
+#include "MCServicePool.h"
+#include "NSSQLServer.h"
+#include "PlatformShims.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+namespace
+{
+const char* const kLine65 = "=================================================================";
+
+// What the provider announces and so accepts: a P-DATA-TF longer than this is refused.
+constexpr uint32_t kAnnouncedLength = 0xFFFE;
+// An association request is small; user identity items (tickets, assertions) are the largest part.
+constexpr uint32_t kRequestLimit = 1u << 20;
+constexpr size_t kReceiveChunk = 256 * 1024;
+
+// Reasons of an A-ABORT from the provider.
+constexpr unsigned char kUnrecognizedPDU = 1;
+constexpr unsigned char kUnexpectedPDU = 2;
+constexpr unsigned char kInvalidParameter = 6;
+
+unsigned char SyntaxCode(const CStringA& uid)
+{
+    if (uid.IsEmpty() || uid == "1.2.840.10008.1.2") return 0;
+    if (uid == "1.2.840.10008.1.2.2") return 2;
+    if (uid == "1.2.840.10008.1.2.4.50") return 3;
+    if (uid == "1.2.840.10008.1.2.4.70") return 4;
+    if (uid == "1.2.840.10008.1.2.4.90") return 5;
+    if (uid == "1.2.840.10008.1.2.4.91") return 6;
+    return 1;
+}
+
+// The field lists encode the compressed codes as explicit little endian.
+unsigned char FieldCode(unsigned char code)
+{
+    return code > 2 ? 1 : code;
+}
+
+bool IsQueryRetrieve(const CStringA& uid)
+{
+    static const CStringA kRoot = "1.2.840.10008.5.1.4.1.2.";
+    return uid.Left(kRoot.GetLength()) == kRoot;
+}
+
+// Retrieves are served by a later part of the library; until then their contexts are refused.
+bool IsRetrieve(const CStringA& uid)
+{
+    return IsQueryRetrieve(uid) && (uid.Right(2) == ".2" || uid.Right(2) == ".3");
+}
+
+const char* DumpLabel(unsigned int kind)
+{
+    static const char* const kLabels[] = {"ServiceRQ", "AAbortRQ",  "AReleaseRQ", "CEchoRQ",   "CFindRQ",
+                                          "CMoveRQ",   "CStoreRQ",  "CGetRQ",     "CCancelRQ", "NActionRQ",
+                                          "NCreateRQ", "NDeleteRQ", "NSetRQ",     "NGetRQ",    "ServiceRQ"};
+    return kind < std::size(kLabels) ? kLabels[kind] : "ServiceRQ";
+}
+
+CStringA Now(const char* format)
+{
+    const time_t now = time(nullptr);
+    tm t{};
+    localtime_r(&now, &t);
+    CStringA text;
+    text.Format(format, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+} // namespace
+
+MCServiceCP::MCServiceCP(int socket, sockaddr_in& peer, char* tls) : MCService(CStringA())
+{
+    SetRole("SCP");
+    SetServiceResult("");
+    AdoptSocket(socket);
+    if (socket > 0)
+    {
+        // Every wait of the provider is bounded by the service time-out.
+        timeval limit{};
+        limit.tv_sec = g_nTimeOut > 0 ? g_nTimeOut : 60;
+        setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    }
+    char address[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+    m_strPeerAddress = address;
+    RunAssociation(tls);
+}
+
+MCServiceCP::~MCServiceCP()
+{
+    if (m_nMoveOriginatorID != 0) MCServicePool::DisconnectServices(this, m_nMoveOriginatorID);
+    const CStringA finished = Now("Finished at: %04d/%02d/%02d %02d:%02d:%02d");
+    InsertLog(finished);
+    AppendLogMessage(finished + "\r\n");
+    CStringA total;
+    total.Format("Total files: %u, failed: %u", m_nFileCount, m_nFailedFilesWritten);
+    InsertLog(total);
+    AppendLogMessage(total + "\r\n");
+    Close();
+    DeleteFiles();
+}
+
+void MCServiceCP::ServeConnection(int socket, const sockaddr_in& peer)
+{
+    sockaddr_in address = peer;
+    MCServiceCP service(socket, address, nullptr);
+    service.UpdateDatabase();
+    const CStringA peerAETitle = service.GetPeerAETitle();
+    service.ForwardFiles(peerAETitle);
+    CStringA trimmed = peerAETitle;
+    trimmed.Trim();
+    DNL_ForwardByRoutingRules(trimmed,
+                              [&](CStringA peerTitle, CStringA node, CStringA host, unsigned int port)
+                              { service.ForwardFiles(peerTitle, node, host, port, false); });
+    service.Close();
+}
+
+void MCServiceCP::RunAssociation(char* tls)
+{
+    CStringA line;
+    line.Format("Connected with peer %s", m_strPeerAddress.GetString());
+    InsertLog(line);
+    CStringA header;
+    header.Format("%s\r\n%s (%s%s - Message Contents\r\n%s\r\n\r\n# Connected with peer %s\r\n", kLine65,
+                  DNL_GetApplication().GetString(), DNL_GetVersion().GetString(), tls ? ") TLS" : ")",
+                  kLine65, m_strPeerAddress.GetString());
+    AppendLogMessage(header);
+    SetConnectionStatus("Connected");
+    InsertLog("The socket was connected\n");
+
+    InsertLog("Receiving A-ASSOCIATE-RQ");
+    AppendLogMessage("# Receiving A-ASSOCIATE-RQ...\r\n");
+    MCNetAAssociate associate;
+    _A_ASSOCIATE_RQ request{};
+    if (!GetAAssociateRQ(associate, request))
+    {
+        InsertLog("A-ASSOCIATE-RQ was NOT received");
+        SetServiceResult("Failed");
+        return;
+    }
+    InsertLog("Sending A-ASSOCIATE-AC");
+    if (!SendAAssociateAC(associate, request))
+    {
+        InsertLog("A-ASSOCIATE-AC was NOT sent");
+        SetServiceResult("Failed");
+        return;
+    }
+    InsertLog("A-ASSOCIATE-AC was sent");
+    InsertLog("Waiting for service request");
+    AppendLogMessage("# Waiting for service request...\r\n");
+    RequestLoop();
+}
+
+// ---- reading ----
+
+MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
+{
+    while (m_vInput.size() - m_nInputStart < need)
+    {
+        if (IsInterrupted()) return Wait::Failed;
+        // Consumed bytes go before the buffer grows.
+        if (m_nInputStart > 0)
+        {
+            m_vInput.erase(m_vInput.begin(), m_vInput.begin() + (std::ptrdiff_t)m_nInputStart);
+            m_nInputStart = 0;
+        }
+        const size_t have = m_vInput.size();
+        const size_t chunk = std::max(kReceiveChunk, need - have);
+        m_vInput.resize(have + chunk);
+        const int n = Receive(m_vInput.data() + have, (int)std::min<size_t>(chunk, 0x7FFFFFFF), 0);
+        m_vInput.resize(have + (size_t)std::max(n, 0));
+        if (n <= 0)
+        {
+            FailedWait(dumpLabel);
+            return Wait::Failed;
+        }
+        if (IsDebugMode()) AppendDump(m_vInput.data() + have, (size_t)n);
+    }
+    return Wait::Ok;
+}
+
+void MCServiceCP::FailedWait(const char* dumpLabel)
+{
+    const uint64_t waited = GetTickCount() - m_nWaitStart;
+    if (IsInterrupted())
+        ; // the interrupting thread has set the texts
+    else if (waited < (uint64_t)std::max(g_nTimeOut, 1) * 1000)
+    {
+        AppendLogMessage("No data received");
+        InsertLog("No data received");
+        SetServiceResult("Failed");
+    }
+    else
+    {
+        AppendLogMessage("# Service time-out\r\n\r\n");
+        InsertLog("# Service time-out\r\n\r\n");
+        SetServiceResult("Failed (time out)");
+    }
+    SetAction("");
+    if (IsDebugMode() && m_vInput.size() > m_nInputStart)
+        WriteCompleteDumpFile(dumpLabel, m_vInput.data() + m_nInputStart,
+                              (int)(m_vInput.size() - m_nInputStart));
+}
+
+MCServiceCP::Wait MCServiceCP::ReadPDU(uint8_t& type, std::span<const uint8_t>& body, const char* dumpLabel,
+                                       uint32_t limit)
+{
+    if (Fill(6, dumpLabel) != Wait::Ok) return Wait::Failed;
+    ByteReader head(m_vInput.data() + m_nInputStart, 6, ByteOrder::Big);
+    uint8_t reserved = 0;
+    uint32_t length = 0;
+    head.ReadU8(type);
+    head.ReadU8(reserved);
+    head.ReadU32(length);
+    if (length > limit)
+    {
+        CStringA why;
+        why.Format("A PDU of %u bytes is longer than the %u announced", length, limit);
+        SendAAbort(type == 0x04 ? kInvalidParameter : kUnrecognizedPDU, why);
+        return Wait::Failed;
+    }
+    if (Fill(6 + (size_t)length, dumpLabel) != Wait::Ok) return Wait::Failed;
+    body = std::span<const uint8_t>(m_vInput.data() + m_nInputStart + 6, length);
+    m_nInputStart += 6 + (size_t)length;
+    return Wait::Ok;
+}
+
+void MCServiceCP::AppendDump(const unsigned char* data, size_t size)
+{
+    // One file holds every byte the association received, so that it can be replayed; the user
+    // identity of the request is blanked first.
+    const CStringA folder = GetLogFolder();
+    if (folder.IsEmpty() || size == 0) return;
+    std::vector<unsigned char> copy(data, data + size);
+    if (!m_bDumpStarted) MaskUserIdentity(copy.data(), copy.size());
+    m_bDumpStarted = true;
+    const CStringA path = folder + GetLogFileName() + "-1.dump";
+    const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    size_t done = 0;
+    while (done < copy.size())
+    {
+        const ssize_t n = write(fd, copy.data() + done, copy.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += (size_t)n;
+    }
+    close(fd);
+}
+
+void MCServiceCP::SendAAbort(unsigned char reason, const char* why)
+{
+    InsertLog(why);
+    CStringA line;
+    line.Format("\r\n==========================================\r\n### %s: the association was aborted\r\n"
+                "==========================================\r\n\r\n",
+                why);
+    AppendLogMessage(line);
+    std::unique_ptr<MCNetData> abort(MCNetAAssociate::CreateAAbort(2, reason));
+    if (abort) Send(abort->GetData(), (int)abort->GetDataSize(), 0);
+    SetServiceResult("Failed");
+    m_bResult = false;
+}
+
+bool MCServiceCP::SendAAssociateRJ(unsigned char result, unsigned char source, unsigned char reason,
+                                   const char* why)
+{
+    CStringA line;
+    line.Format("# Sending A-ASSOCIATE-RJ (%s)...\r\n", why);
+    AppendLogMessage(line);
+    InsertLog(why);
+    std::unique_ptr<MCNetData> reject(MCNetAAssociate::CreateAAssociateRJ(result, source, reason));
+    const bool sent =
+        reject && Send(reject->GetData(), (int)reject->GetDataSize(), 0) == (int)reject->GetDataSize();
+    AppendLogMessage(sent ? "    - A-ASSOCIATE-RJ was sent\r\n\r\n"
+                          : "    - A-ASSOCIATE-RJ was NOT sent\r\n\r\n");
+    return sent;
+}
+
+bool MCServiceCP::GetAAssociateRQ(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& request)
+{
+    m_nWaitStart = GetTickCount();
+    uint8_t type = 0;
+    std::span<const uint8_t> body;
+    if (ReadPDU(type, body, "AAssociateRQ", kRequestLimit) != Wait::Ok) return false;
+    CStringA line;
+    line.Format("Data was received (size:%d)", (int)body.size() + 6);
+    InsertLog(line);
+    if (type != 0x01)
+    {
+        AppendLogMessage("    - A-ASSOCIATE-RQ was expected, unknown response was received\r\n\r\n");
+        SendAAbort(type <= 0x07 ? kUnexpectedPDU : kUnrecognizedPDU, "A-ASSOCIATE-RQ was expected");
+        SetServiceResult("Failed");
+        return false;
+    }
+    // The parser takes the whole PDU, header included, and wants it to end exactly there.
+    std::vector<unsigned char> pdu(body.data() - 6, body.data() + body.size());
+    bool stop = false;
+    if (!associate.GetAAssociateRQMessage(this, pdu.data(), (unsigned long)pdu.size(), stop, request,
+                                          m_associationData))
+    {
+        line.Format("    - I cannot associate (error : %02XH)\r\n\r\n", pdu[0]);
+        AppendLogMessage(line);
+        SendAAbort(kInvalidParameter, "The A-ASSOCIATE-RQ could not be parsed");
+        SetServiceResult("Failed");
+        return false;
+    }
+    if (m_associationData.m_nMaximumLength != 0) SetMaximumPDULength(m_associationData.m_nMaximumLength);
+    InsertLog("A-ASSOCIATE-RQ was parsed");
+    SetPeerAETitle(m_associationData.m_strCallingAETitle);
+    line.Format("# A-ASSOCIATE-RQ was received from AE Title \"%s\" for AE Title \"%s\"\r\n",
+                m_associationData.m_strCallingAETitle.GetString(),
+                m_associationData.m_strCalledAETitle.GetString());
+    AppendLogMessage(line);
+    const CStringA started = Now("Started at: %04d/%02d/%02d %02d:%02d:%02d");
+    AppendLogMessage(started + "\r\n");
+    InsertLog(started);
+    for (const MCPresentationContext& c : m_associationData.m_vContexts)
+    {
+        line.Format("    - Presentation Context %d: %s\r\n", c.m_nID, c.m_strAbstractSyntax.GetString());
+        AppendLogMessage(line);
+        int n = 1;
+        for (const CStringA& ts : c.m_vTransferSyntaxes)
+        {
+            line.Format("        - Proposed transfer syntax %d: %s\r\n", n++, ts.GetString());
+            AppendLogMessage(line);
+        }
+    }
+    AppendLogMessage("\r\n");
+    return true;
+}
+
+bool MCServiceCP::IsKnownPeer(const CStringA& callingAETitle, const CStringA& address, bool overTLS)
+{
+    std::vector<_SERVERLIST> nodes;
+    MCServicePool::GetServerList(nodes);
+    CStringA calling = callingAETitle;
+    calling.Trim();
+    for (const _SERVERLIST& node : nodes)
+    {
+        CStringA title(node.m_szAETitle, (int)strnlen(node.m_szAETitle, sizeof node.m_szAETitle));
+        CStringA host(node.m_szHost, (int)strnlen(node.m_szHost, sizeof node.m_szHost));
+        title.Trim();
+        host.Trim();
+        if (title != calling || host != address) continue;
+        if (node.m_bTLS && !overTLS) continue;
+        return true;
+    }
+    return false;
+}
+
+bool MCServiceCP::SendAAssociateAC(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& request)
+{
+    // Storage and verification are open to every peer; query and retrieve only to known nodes
+    // unless the setting opens them.
+    const bool queriesOpen = DNL_GetOpenQueryRetrieve() ||
+                             IsKnownPeer(m_associationData.m_strCallingAETitle, m_strPeerAddress, m_bOverTLS);
+    std::vector<unsigned char> results;
+    bool anyAccepted = false, refusedForPeer = false;
+    for (const MCPresentationContext& c : m_associationData.m_vContexts)
+    {
+        CStringA chosen;
+        unsigned char result =
+            MCNetAAssociate::NegotiateContext(c, DNL_GetAcceptCompressed(), DNL_GetEnablePrintSCP(), chosen);
+        if (result == MCNetAAssociate::kAcceptance && IsRetrieve(c.m_strAbstractSyntax))
+            result = MCNetAAssociate::kAbstractSyntaxNotSupported;
+        if (result == MCNetAAssociate::kAcceptance && IsQueryRetrieve(c.m_strAbstractSyntax) && !queriesOpen)
+        {
+            result = 1; // user rejection
+            refusedForPeer = true;
+        }
+        anyAccepted = anyAccepted || result == MCNetAAssociate::kAcceptance;
+        results.push_back(result);
+    }
+    if (!anyAccepted)
+    {
+        // Nothing this node would serve: a reject, saying why when the peer was the reason.
+        if (refusedForPeer)
+            SendAAssociateRJ(1, 1, 3, "calling AE title not recognized");
+        else
+            SendAAssociateRJ(1, 1, 1, "no acceptable presentation context");
+        SetServiceResult("Rejected");
+        return false;
+    }
+    std::unique_ptr<MCNetData> accept(associate.CreateAAssociateAC(request, m_associationData, results));
+    if (!accept) return false;
+    AppendLogMessage("# Sending A-ASSOCIATE-AC...\r\n");
+    CStringA line;
+    for (const MCPresentationContext& c : m_associationData.m_vContexts)
+    {
+        line.Format("    - Presentation Context %d: %s\r\n", c.m_nID, c.m_strAbstractSyntax.GetString());
+        AppendLogMessage(line);
+        int n = 1;
+        for (const CStringA& ts : c.m_vTransferSyntaxes)
+        {
+            line.Format("        - Accepted transfer syntax %d: %s\r\n", n++, ts.GetString());
+            AppendLogMessage(line);
+        }
+    }
+    AppendLogMessage("\r\n");
+    if (Send(accept->GetData(), (int)accept->GetDataSize(), 0) != (int)accept->GetDataSize())
+    {
+        AppendLogMessage("    - A-ASSOCIATE-AC was NOT sent\r\n\r\n");
+        return false;
+    }
+    AppendLogMessage("    - A-ASSOCIATE-AC was sent\r\n\r\n");
+    line.Format("Associated with AE Title \"%s\"", m_associationData.m_strCallingAETitle.GetString());
+    InsertLog(line);
+    return true;
+}
+
+bool MCServiceCP::IsAcceptedContext(unsigned char id) const
+{
+    for (const MCPresentationContext& c : m_associationData.m_vContexts)
+        if (c.m_nID == id)
+            return c.m_nResult == MCNetAAssociate::kAcceptance && !c.m_vTransferSyntaxes.empty();
+    return false;
+}
+
+void MCServiceCP::SelectTransferSyntax()
+{
+    m_strTransferSyntax.Empty();
+    for (const MCPresentationContext& c : m_associationData.m_vContexts)
+        if (c.m_nID == m_nContextID && !c.m_vTransferSyntaxes.empty())
+        {
+            m_strTransferSyntax = c.m_vTransferSyntaxes.front();
+            break;
+        }
+    m_nTransferSyntax = SyntaxCode(m_strTransferSyntax);
+}
+
+bool MCServiceCP::GetServiceRQ(MCNetFieldArray& command, MCNetData*& data)
+{
+    delete data;
+    data = nullptr;
+    command.Clear();
+    m_nWaitStart = GetTickCount();
+    uint64_t largest = 0;
+    const uint64_t startedAt = m_nWaitStart;
+    for (;;)
+    {
+        uint8_t type = 0;
+        std::span<const uint8_t> body;
+        const size_t before = m_vInput.size() - m_nInputStart;
+        if (ReadPDU(type, body, "ServiceRQ", kAnnouncedLength) != Wait::Ok)
+        {
+            DeleteFiles();
+            return false;
+        }
+        largest = std::max<uint64_t>(largest, body.size() + 6 > before ? body.size() + 6 - before : 0);
+        if (type == 0x05 || type == 0x07)
+        {
+            if (m_assembler.IsStarted() || body.size() != 4)
+            {
+                SendAAbort(kInvalidParameter, "A release or abort PDU in the middle of a message");
+                DeleteFiles();
+                return false;
+            }
+            m_nServiceKind = type == 0x05 ? kServiceARelease : kServiceAAbort;
+            m_bPartialData = false;
+            if (IsDebugMode()) WriteCompleteDumpFile(DumpLabel(m_nServiceKind), body.data() - 6, 10);
+            return true;
+        }
+        if (type != 0x04)
+        {
+            SendAAbort(type <= 0x07 ? kUnexpectedPDU : kUnrecognizedPDU, "An unexpected PDU was received");
+            DeleteFiles();
+            return false;
+        }
+        m_bPartialData = true;
+        const auto status = m_assembler.AddPData(body);
+        if (status == MCNetMessageAssembler::Status::Invalid ||
+            (m_assembler.IsStarted() && !IsAcceptedContext(m_assembler.GetContextID())))
+        {
+            SendAAbort(kInvalidParameter, "A malformed P-DATA-TF PDU was received");
+            m_assembler.Reset();
+            DeleteFiles();
+            return false;
+        }
+        if (status == MCNetMessageAssembler::Status::NeedMore) continue;
+
+        // A whole message.
+        m_bPartialData = false;
+        m_nContextID = m_assembler.GetContextID();
+        command = m_assembler.GetCommand();
+        m_nCommandField = m_assembler.GetCommandField();
+        CStringA name;
+        // Responses are never requests: a command with the response bit is not served.
+        m_nServiceKind =
+            (m_nCommandField & 0x8000) ? kServiceNone : DNL_ServiceKindOfCommand(m_nCommandField, name);
+        if (m_nServiceKind != kServiceNone)
+        {
+            SetServiceName(name);
+            if (name != m_strLastService)
+            {
+                m_strLastService = name;
+                MCServicePool::UpdateActiveNetJobsLog(this);
+            }
+        }
+        if (m_assembler.HasDataSet())
+        {
+            auto& bytes = m_assembler.GetDataSet();
+            data = new MCNetData();
+            data->CopyData(bytes.data(), (unsigned long)bytes.size());
+        }
+        // Values of the next message in the same PDU wait in the assembler.
+        if (m_assembler.Next() == MCNetMessageAssembler::Status::Invalid)
+        {
+            SendAAbort(kInvalidParameter, "A malformed P-DATA-TF PDU was received");
+            m_assembler.Reset();
+        }
+        SelectTransferSyntax();
+        const uint64_t received = GetTickCount();
+        CStringA text;
+        if (m_nServiceKind == kServiceCStore)
+        {
+            text.Format("    - The file was received in %d ms, max chunk %.2f KBytes\r\n\r\n",
+                        (int)(received - startedAt), (double)largest / 1024.0);
+            AppendLogMessage(text);
+            text.Replace("    - ", "# ");
+            text.Replace("\r\n\r\n", "\n\n");
+            InsertLog(text);
+            if (m_nFileCount == 0)
+                SetAction("1 file received");
+            else
+            {
+                text.Format("%u files received", m_nFileCount + 1);
+                SetAction(text);
+            }
+        }
+        else
+        {
+            text.Format("Data received (%lu Bytes)", (unsigned long)(data ? data->GetDataSize() : 0));
+            SetAction(text);
+        }
+        return true;
+    }
+}
+
+bool MCServiceCP::GetReceivedData(unsigned char* bytes, unsigned long size, MCNetFieldArray& command,
+                                  MCNetData*& data)
+{
+    unsigned int kind = 0, consumed = 0;
+    CStringA name;
+    const bool whole = DNL_GetReceivedData(bytes, size, kind, name, consumed, command, data, m_nContextID,
+                                           m_nCommandField, m_bPartialData);
+    if (whole)
+    {
+        m_nServiceKind = kind;
+        if (kind > kServiceARelease) SetServiceName(name);
+    }
+    return whole;
+}
+
+// ---- the request loop ----
+
+void MCServiceCP::ListFields(MCNetFieldArray& fields)
+{
+    if (fields.GetFieldCount() == 0) return;
+    AppendLogMessage(fields.ToString() + "\r\n");
+}
+
+void MCServiceCP::RequestLoop()
+{
+    MCNetFieldArray command;
+    MCNetData* data = nullptr;
+    while (!IsInterrupted())
+    {
+        const uint64_t waitStart = GetTickCount();
+        if (!GetServiceRQ(command, data)) break;
+        unsigned short messageID = 0;
+        if (command.GetUS(0x0000, 0x0110, messageID)) SetMessageID(messageID);
+        const CStringA peer = GetPeerAETitle();
+        CStringA line;
+        bool goOn = true;
+        switch (m_nServiceKind)
+        {
+        case kServiceAAbort:
+            line.Format("A-ABORT-RQ was received from AE Title \"%s\"", peer.GetString());
+            InsertLog(line);
+            AppendLogMessage("# " + line + "\r\n\r\n");
+            SetServiceResult("Aborted");
+            goOn = false;
+            break;
+        case kServiceARelease:
+            line.Format("A-RELEASE-RQ was received from AE Title \"%s\"", peer.GetString());
+            InsertLog(line);
+            AppendLogMessage("# " + line + "\r\n\r\n");
+            InsertLog("Sending A-RELEASE-AC");
+            if (SendAReleaseAC())
+            {
+                InsertLog("A-RELEASE-AC was sent");
+                SetServiceResult(m_bResult ? "Succeeded" : "Failed");
+            }
+            else
+            {
+                InsertLog("A-RELEASE-AC was NOT sent");
+                SetServiceResult("Failed");
+            }
+            goOn = false;
+            break;
+        case kServiceCEcho:
+            line.Format("C-ECHO-RQ was received from AE Title \"%s\"", peer.GetString());
+            InsertLog(line);
+            AppendLogMessage("    - " + line + "\r\n");
+            ListFields(command);
+            InsertLog("Sending C-ECHO-RSP");
+            AppendLogMessage("# Sending C-ECHO-RSP...\r\n");
+            goOn = SendCEchoRSP(command);
+            InsertLog(goOn ? "C-ECHO-RSP was sent" : "C-ECHO-RSP was NOT sent");
+            break;
+        case kServiceCFind:
+            line.Format("C-FIND-RQ was received from AE Title \"%s\"", peer.GetString());
+            InsertLog(line);
+            AppendLogMessage("    - " + line + "\r\n");
+            ListFields(command);
+            if (!data || data->GetDataSize() == 0)
+            {
+                goOn = false;
+                break;
+            }
+            InsertLog("Sending C-FIND-RSP");
+            goOn = SendCFindRSP(command, data);
+            InsertLog(goOn ? "C-FIND-RSP was sent" : "C-FIND-RSP was NOT sent");
+            break;
+        case kServiceCStore:
+            goOn = HandleStore(command, data, waitStart);
+            break;
+        case kServiceCCancel:
+            line.Format("C-CANCEL-RQ was received from AE Title \"%s\"", peer.GetString());
+            InsertLog(line);
+            AppendLogMessage("# " + line + "\r\n\r\n");
+            ListFields(command);
+            SetServiceResult("Canceled");
+            goOn = false;
+            break;
+        default:
+            Unsupported(command, data);
+            goOn = false;
+            break;
+        }
+        if (!goOn)
+        {
+            // A required data set that did not come, or an answer not sent, fails the association.
+            if (m_nServiceKind == kServiceCEcho || m_nServiceKind == kServiceCFind)
+                SetServiceResult("Failed");
+            break;
+        }
+        delete data;
+        data = nullptr;
+        command.Clear();
+    }
+    delete data;
+}
+
+void MCServiceCP::Unsupported(MCNetFieldArray& command, MCNetData*& data)
+{
+    CStringA line;
+    line.Format("Unsupported service request (%XH) was received from AE Title \"%s\"", m_nCommandField,
+                GetPeerAETitle().GetString());
+    InsertLog(line);
+    ListFields(command);
+    if (data && data->GetDataSize() > 0)
+    {
+        MCNetFieldArray set;
+        set.FillFromBuffer(FieldCode(m_nTransferSyntax), data->GetData(), data->GetDataSize());
+        ListFields(set);
+    }
+    AppendLogMessage("    - " + line + "\r\n\r\n");
+    m_bResult = false;
+    SetServiceResult("Unsupported");
+    delete data;
+    data = nullptr;
+}
+
+bool MCServiceCP::SendAReleaseAC()
+{
+    if (GetSocket() == -1) return false;
+    AppendLogMessage("# Sending A-RELEASE-AC...\r\n");
+    std::unique_ptr<MCNetData> reply(MCNetAAssociate::CreateAReleaseRP());
+    const bool sent = reply && Send(reply->GetData(), (int)reply->GetDataSize(), 0) == 10;
+    AppendLogMessage(sent ? "    - A-RELEASE-AC was sent\r\n\r\n"
+                          : "    - A-RELEASE-AC was NOT sent\r\n\r\n");
+    return sent;
+}
+
+bool MCServiceCP::SendCEchoRSP(MCNetFieldArray request)
+{
+    MCNetCEchoSCP builder(GetMaximumPDULength());
+    MCNetFieldArray response;
+    std::unique_ptr<MCNetData> message(builder.CreateCEchoRSP(request, m_nContextID, response));
+    if (!message) return false;
+    if (Send(message->GetData(), (int)message->GetDataSize(), 0) != (int)message->GetDataSize())
+    {
+        AppendLogMessage("    - C-ECHO-RSP was NOT sent\r\n\r\n");
+        return false;
+    }
+    AppendLogMessage("    - C-ECHO-RSP was sent\r\n");
+    ListFields(response);
+    return true;
+}
+
+bool MCServiceCP::SendCFindRSP(MCNetFieldArray request, MCNetData* data)
+{
+    MCNetFieldArray identifier;
+    if (!data ||
+        !identifier.FillFromBuffer(FieldCode(m_nTransferSyntax), data->GetData(), data->GetDataSize()))
+    {
+        AppendLogMessage("    - The C-FIND identifier could not be read\r\n\r\n");
+        return false;
+    }
+    ListFields(identifier);
+    identifier.RemoveGroupLength();
+    AppendLogMessage("    - Searching Database\r\n");
+    std::vector<MCNetFieldArray> matches;
+    SearchDatabase(identifier, matches, GetSocketHandle());
+    if (GetSocket() == -1) return false;
+    AppendLogMessage("    - Creating C-FIND-RSP message\r\n");
+    MCNetCFindSCP builder(GetMaximumPDULength());
+    MCNetFieldArray finalResponse;
+    std::vector<MCNetFieldArray> pending;
+    std::unique_ptr<MCNetData> message(builder.CreateCFindRSP(FieldCode(m_nTransferSyntax), request, matches,
+                                                              m_nContextID, finalResponse, pending));
+    if (!message) return false;
+    if (Send(message->GetData(), (int)message->GetDataSize(), 0) != (int)message->GetDataSize())
+    {
+        AppendLogMessage("    - C-FIND-RSP was NOT sent\r\n\r\n");
+        return false;
+    }
+    for (size_t i = 0; i < pending.size() && i < matches.size(); ++i)
+    {
+        ListFields(pending[i]);
+        ListFields(matches[i]);
+    }
+    AppendLogMessage("\r\n");
+    ListFields(finalResponse);
+    AppendLogMessage("    - C-FIND-RSP was sent\r\n\r\n");
+    return true;
+}

@@ -1,0 +1,122 @@
+// The provider side of one accepted connection: it runs the whole association from its
+// constructor (request, accept, then one request after another until release, abort or
+// failure), answers C-ECHO and C-FIND, files every C-STORE into the study database and, once the
+// association is over, reports and forwards what it received.
+#pragma once
+
+#include "DicomNetUtilities.h"
+#include "MCNetAAssociate.h"
+#include "MCNetAssociationData.h"
+#include "MCNetMessageAssembler.h"
+#include "MCService.h"
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class CDicomFile;
+
+class MCServiceCP : public MCService
+{
+  public:
+    // Takes the accepted socket (and owns it) and runs the association to its end. tls, when not
+    // null, marks the transcript header only: the transport itself is set up by the caller.
+    MCServiceCP(int socket, sockaddr_in& peer, char* tls);
+    ~MCServiceCP() override;
+
+    // What the listener's connection thread runs for each accepted connection: the association,
+    // then the filing report and forwarding, then the end of the service.
+    static void ServeConnection(int socket, const sockaddr_in& peer);
+
+    bool GetAAssociateRQ(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& request);
+    bool SendAAssociateAC(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& request);
+    // Reads the next request: its command set and, when one came, its data set (a new object).
+    bool GetServiceRQ(MCNetFieldArray& command, MCNetData*& data);
+    // Decodes one request from gathered bytes (the form the dump analyser shares); true when whole.
+    bool GetReceivedData(unsigned char* bytes, unsigned long size, MCNetFieldArray& command,
+                         MCNetData*& data);
+    bool SendAReleaseAC();
+    bool SendCEchoRSP(MCNetFieldArray request);
+    bool SendCFindRSP(MCNetFieldArray request, MCNetData* data);
+
+    // Storage (filing and forwarding).
+    bool SendCStoreRSP(MCNetFieldArray request, MCNetData*& data);
+    // Files one data set received in the syntax; the stored object (header only) comes back.
+    bool WriteFile(MCNetData* data, CStringA transferSyntax, CDicomFile*& file);
+    bool UpdateDatabase();
+    bool ForwardFiles(CStringA peerAETitle);
+    bool ForwardFiles(CStringA peerAETitle, CStringA nodeAETitle, CStringA host, unsigned int port, bool tls);
+    void DeleteFiles();
+
+    unsigned char GetContextID() const { return m_nContextID; }
+    void SetResult(bool result) { m_bResult = result; }
+    unsigned long GetFileDataCount() const { return (unsigned long)m_vcFileData.size(); }
+    CDicomFile* GetFileData(unsigned long index) const
+    {
+        return index < m_vcFileData.size() ? m_vcFileData[index] : nullptr;
+    }
+    std::vector<CDicomFile*>& GetFileDataArray() { return m_vcFileData; }
+    void SetIsFromCMove(bool on) { m_bIsFromCMove = on; }
+    bool IsFromCMove() const { return m_bIsFromCMove; }
+    unsigned int GetFailedFilesWritten() const { return m_nFailedFilesWritten; }
+    bool IsPartialData() const { return m_bPartialData; }
+    unsigned int GetServiceKind() const { return m_nServiceKind; }
+    const MCNetAssociationData& GetAssociationData() const { return m_associationData; }
+    // Whether the peer (calling AE title and IPv4 address) is an entry of the node list; a node
+    // marked for TLS counts only on a TLS connection.
+    static bool IsKnownPeer(const CStringA& callingAETitle, const CStringA& address, bool overTLS);
+
+  protected:
+    // For a transport that wraps the socket (TLS): whether this connection runs over it.
+    bool m_bOverTLS = false;
+
+  private:
+    enum class Wait
+    {
+        Ok,
+        Failed // the wait ended without the bytes: texts and result are set
+    };
+
+    void RunAssociation(char* tls);
+    void RequestLoop();
+    // Makes at least `need` unread bytes available in the input buffer.
+    Wait Fill(size_t need, const char* dumpLabel);
+    // Reads one whole PDU; its body stays in the input buffer until the next read.
+    Wait ReadPDU(uint8_t& type, std::span<const uint8_t>& body, const char* dumpLabel, uint32_t limit);
+    void FailedWait(const char* dumpLabel);
+    void SendAAbort(unsigned char reason, const char* why);
+    bool SendAAssociateRJ(unsigned char result, unsigned char source, unsigned char reason, const char* why);
+    bool IsAcceptedContext(unsigned char id) const;
+    void SelectTransferSyntax();
+    void Unsupported(MCNetFieldArray& command, MCNetData*& data);
+    bool HandleStore(MCNetFieldArray& command, MCNetData*& data, uint64_t waitStart);
+    void ListFields(MCNetFieldArray& fields);
+    void AppendDump(const unsigned char* data, size_t size);
+
+    CStringA m_strPeerAddress;
+    uint32_t m_nServiceKind = 0;
+    CStringA m_strLastService;
+    MCNetAssociationData m_associationData;
+    bool m_bResult = true;
+    unsigned char m_nContextID = 0;
+    CStringA m_strTransferSyntax = "1.2.840.10008.1.2.1";
+    unsigned char m_nTransferSyntax = 1;
+    bool m_bPartialData = false;
+    unsigned short m_nCommandField = 0;
+    bool m_bIsFromCMove = false;
+    unsigned short m_nMoveOriginatorID = 0;
+    std::vector<CDicomFile*> m_vcFileData;
+    bool m_bAllFilesWritten = true;
+    unsigned int m_nFailedFilesWritten = 0;
+    unsigned int m_nFileCount = 0;
+    CStringA m_strCreatedInstanceUID;
+
+    // Received bytes not yet consumed start at m_nInputStart.
+    std::vector<uint8_t> m_vInput;
+    size_t m_nInputStart = 0;
+    uint64_t m_nWaitStart = 0;
+    MCNetMessageAssembler m_assembler;
+    bool m_bDumpStarted = false;
+};

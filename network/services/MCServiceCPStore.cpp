@@ -1,0 +1,238 @@
+// The storage side of the provider: filing each received object, answering it, and reporting and
+// forwarding the association's objects once it is over.
+#include "CDicomFile.h"
+#include "DicomNetLib.h"
+#include "MCEchoSCU.h"
+#include "MCNetCStoreSCP.h"
+#include "MCServiceCP.h"
+#include "MCServicePool.h"
+#include "NSSQLServer.h"
+#include "PlatformShims.h"
+
+#include <memory>
+
+namespace
+{
+constexpr unsigned short kSuccess = 0x0000;
+constexpr unsigned short kOutOfResources = 0xA700;
+constexpr unsigned short kCannotUnderstand = 0xC000;
+
+CStringA TextOf(CDicomFile* file, unsigned short group, unsigned short element)
+{
+    CDicomTag* tag = file->GetTag(group, element);
+    if (!tag) return CStringA();
+    CStringA text = tag->GetAsciiString();
+    text.Trim();
+    return text;
+}
+} // namespace
+
+bool MCServiceCP::HandleStore(MCNetFieldArray& command, MCNetData*& data, uint64_t waitStart)
+{
+    const CStringA peer = GetPeerAETitle();
+    CStringA line;
+    line.Format("C-STORE-RQ was received from AE Title \"%s\"", peer.GetString());
+    InsertLog(line);
+    AppendLogMessage("# " + line + "\r\n");
+    ListFields(command);
+    if (!data || data->GetDataSize() == 0)
+    {
+        SetServiceResult("Failed");
+        return false;
+    }
+    unsigned short originator = 0;
+    if (m_nMoveOriginatorID == 0 && command.GetUS(0x0000, 0x1031, originator) && originator != 0)
+    {
+        m_nMoveOriginatorID = originator;
+        if (MCServicePool::ConnectServices(this, originator))
+        {
+            line.Format("    - Response to C-MOVE-RQ (Message ID: \"%XH\")\r\n", originator);
+            AppendLogMessage(line);
+        }
+    }
+    InsertLog("Sending C-STORE-RSP");
+    if (!SendCStoreRSP(command, data))
+    {
+        InsertLog("The C-STORE-RSP was NOT sent");
+        SetServiceResult("Failed");
+        return false;
+    }
+    if (!m_bAllFilesWritten)
+    {
+        InsertLog("Some files were not received correctly");
+        AppendLogMessage("\r\n==========================================\r\n### Some files were not received "
+                         "correctly\r\n==========================================\r\n\r\n");
+        SetServiceResult("Failed");
+        m_bResult = false;
+    }
+    InsertLog("C-STORE-RSP was sent");
+    line.Format("    - Total file time %d ms\r\n\r\n", (int)(GetTickCount() - waitStart));
+    AppendLogMessage(line);
+    line.Replace("    - ", "# ");
+    line.Replace("\r\n\r\n", "\n\n");
+    InsertLog(line);
+    return true;
+}
+
+bool MCServiceCP::SendCStoreRSP(MCNetFieldArray request, MCNetData*& data)
+{
+    const double megabytes = data ? (double)data->GetDataSize() / 1048576.0 : 0.0;
+    CStringA line;
+    line.Format("    - File Size: %.2fMB\r\n", megabytes);
+    AppendLogMessage(line);
+
+    CDicomFile* file = nullptr;
+    bool unparsable = false;
+    CStringA report;
+    const bool written = WriteFileToDatabase(this, data, m_strTransferSyntax, file, report, &unparsable);
+    AppendLogMessage(report);
+    if (!written) ++m_nFailedFilesWritten;
+    m_bAllFilesWritten = m_bAllFilesWritten && written;
+    ++m_nFileCount;
+    if (written && file)
+        m_vcFileData.push_back(file);
+    else
+        delete file;
+    // The sender learns whether its object was kept: a data set that cannot be read, or one that
+    // could not be filed, is not reported as stored.
+    const unsigned short status = written ? kSuccess : unparsable ? kCannotUnderstand : kOutOfResources;
+
+    line.Format("File %lu was received (file size: %.2f MBytes)", (unsigned long)m_vcFileData.size(),
+                megabytes);
+    SetServiceResult(line);
+    delete data;
+    data = nullptr;
+
+    AppendLogMessage("\r\n    - Sending C-STORE-RSP...\r\n");
+    MCNetCStoreSCP builder(GetMaximumPDULength());
+    MCNetFieldArray response;
+    std::unique_ptr<MCNetData> message(builder.CreateCStoreRSP(request, m_nContextID, response, status));
+    if (!message) return false;
+    if (Send(message->GetData(), (int)message->GetDataSize(), 0) != (int)message->GetDataSize())
+    {
+        AppendLogMessage("    - C-STORE-RSP was NOT sent\r\n\r\n");
+        return false;
+    }
+    AppendLogMessage("    - C-STORE-RSP was sent\r\n");
+    ListFields(response);
+    return true;
+}
+
+bool MCServiceCP::WriteFile(MCNetData* data, CStringA transferSyntax, CDicomFile*& file)
+{
+    CStringA report;
+    const bool written = WriteFileToDatabase(this, data, transferSyntax, file, report);
+    AppendLogMessage(report);
+    if (!written) ++m_nFailedFilesWritten;
+    return written;
+}
+
+void MCServiceCP::DeleteFiles()
+{
+    for (CDicomFile* file : m_vcFileData)
+        delete file;
+    m_vcFileData.clear();
+}
+
+bool MCServiceCP::UpdateDatabase()
+{
+    if (m_vcFileData.empty()) return false;
+    MCTransferredBatch studies;
+    std::vector<CStringA> folders;
+    CStringA error;
+    if (!UpdateTransferredSeries(this, m_vcFileData, studies, folders, error))
+    {
+        AppendLogMessage("    - The database entry was NOT updated\r\n\r\n");
+        InsertLog("The database entry was NOT updated");
+        m_bResult = false;
+        InsertLog(error);
+        SetServiceResult("Failed");
+        return false;
+    }
+    AppendLogMessage("    - The database entry was updated\r\n\r\n");
+    InsertLog("The database entry was updated");
+    if (DNL_GetCreateDICOMDIR())
+        for (const CStringA& folder : folders)
+        {
+            InsertLog("Creating DICOMDIR");
+            DNL_CreateDICOMDIR(folder, false, false);
+            InsertLog("The DICOMDIR was created");
+        }
+    for (auto& study : studies)
+        for (MCTransferredSeries& series : study)
+            series.m_nIsFromCMove = m_bIsFromCMove ? 1 : 0;
+    MCServicePool::AddTransferredSeries(studies);
+    InsertLog("");
+    return true;
+}
+
+bool MCServiceCP::ForwardFiles(CStringA peerAETitle)
+{
+    CStringA node, host;
+    unsigned int port = 0;
+    bool tls = false;
+    DNL_GetForwarderHost(node, host, port, tls);
+    return ForwardFiles(peerAETitle, node, host, port, tls);
+}
+
+bool MCServiceCP::ForwardFiles(CStringA peerAETitle, CStringA nodeAETitle, CStringA host, unsigned int port,
+                               bool tls)
+{
+    // Objects never go back to the node that sent them.
+    if (m_vcFileData.empty() || nodeAETitle.IsEmpty() || host.IsEmpty() || port == 0 ||
+        nodeAETitle == peerAETitle)
+        return false;
+    if (!MCEchoSCU::RequestCEcho(nodeAETitle, host, port, tls)) return false;
+
+    std::vector<MCNetFile> records;
+    for (CDicomFile* received : m_vcFileData)
+    {
+        const CStringA sopClass = TextOf(received, 0x0008, 0x0016);
+        const CStringA sopInstance = TextOf(received, 0x0008, 0x0018);
+        if (sopClass.IsEmpty() || sopInstance.IsEmpty()) continue;
+        auto file = std::make_unique<CDicomFile>();
+        if (!file->ReadFileForSerialization(received->GetPathFileName(), true)) continue;
+        MCNetFile record;
+        record.m_strSOPClassUID = sopClass;
+        record.m_strSOPInstanceUID = sopInstance;
+        record.m_strTransferSyntax = file->GetTransferSyntax();
+        record.m_strTransferSyntax.Trim();
+        record.m_pFile = file.release();
+        records.push_back(record);
+    }
+    if (records.empty()) return false;
+
+    auto job = std::make_unique<MCNetJob>();
+    job->m_nKind = MCNetJob::kStore;
+    job->m_strPeerAETitle = nodeAETitle;
+    job->m_strHost = host;
+    job->m_nPort = port;
+    job->m_bTLS = tls;
+    for (const MCNetFile& record : records)
+    {
+        bool known = false;
+        for (const MCPresentationContext& c : job->m_vContexts)
+            known = known || c.m_strAbstractSyntax == record.m_strSOPClassUID;
+        if (!known)
+        {
+            MCPresentationContext c;
+            c.m_nID = (unsigned char)(2 * job->m_vContexts.size() + 1);
+            c.m_strAbstractSyntax = record.m_strSOPClassUID;
+            const CStringA& own = record.m_strTransferSyntax;
+            if (own != "1.2.840.10008.1.2.1" && own != "1.2.840.10008.1.2")
+                c.m_vTransferSyntaxes.push_back(own);
+            const CStringA& cls = record.m_strSOPClassUID;
+            if ((cls == "1.2.840.10008.5.1.4.1.1.3.1" || cls == "1.2.840.10008.5.1.4.1.1.3" ||
+                 cls == "1.2.840.10008.5.1.4.1.1.6.2") &&
+                own != "1.2.840.10008.1.2.4.50")
+                c.m_vTransferSyntaxes.push_back("1.2.840.10008.1.2.4.50");
+            c.m_vTransferSyntaxes.push_back("1.2.840.10008.1.2.1");
+            c.m_vTransferSyntaxes.push_back("1.2.840.10008.1.2");
+            // Context IDs are odd and at most 255: 128 classes in one association.
+            if (job->m_vContexts.size() < 128) job->m_vContexts.push_back(c);
+        }
+        job->m_vFiles.push_back(record);
+    }
+    DNL_AddNetJob(job.release());
+    return true;
+}

@@ -1,0 +1,558 @@
+// The provider against real peers: DCMTK's echoscu, storescu and findscu, and scripted byte
+// streams for what no well-behaved peer sends.
+#include "DatabaseTestSupport.h"
+#include "DcmtkDump.h"
+#include "DicomNetLib.h"
+#include "DicomNetUtilities.h"
+#include "MCNetAAssociate.h"
+#include "MCNetCStoreSCU.h"
+#include "MCServiceCP.h"
+#include "MCServicePool.h"
+#include "ServiceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+namespace
+{
+constexpr const char* kAETitle = "QUILL";
+
+// A running node: a fresh study database, log folder and listener on a free port.
+class Node
+{
+  public:
+    Node() : m_port(nettest::FreePort())
+    {
+        // Records other tests left behind are retired without a log folder, so without rows.
+        DNL_SetLogFolder("");
+        Retire();
+        DNL_SetLogFolder(m_logs.Path().c_str());
+        DNL_SetApplication("QMTest", "1.0");
+        DNL_SetConnectionServer(&MCServiceCP::ServeConnection);
+        g_nTimeOut = 10;
+        EXPECT_TRUE(DNL_InitListener(m_port, kAETitle));
+        for (int i = 0; i < 200 && !DNL_IsListening(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~Node()
+    {
+        DNL_CloseListener();
+        Retire();
+        DNL_SetConnectionServer(nullptr);
+        DNL_SetServerList({});
+        DNL_SetOpenQueryRetrieve(false);
+        MCServicePool::DeleteTransferredFiles();
+        g_bEnableDebugMode = false;
+        g_nTimeOut = 60;
+        DNL_SetLogFolder("");
+    }
+    std::string Port() const { return std::to_string(m_port); }
+    int PortNumber() const { return m_port; }
+    dbtest::Archive& Archive() { return m_archive; }
+    std::string Logs() const { return m_logs.Path(); }
+
+    // Waits until every provider has ended, then retires their records as the application's
+    // timer does (which writes the service log rows). The provider records retired.
+    std::vector<MCServiceData> Retire()
+    {
+        std::vector<MCServiceData> retired;
+        for (int i = 0; i < 1000; ++i)
+        {
+            unsigned long n = 0;
+            MCServicePool::GetServiceDataSize(n);
+            bool running = false;
+            std::vector<MCServiceData> done;
+            for (unsigned long k = 0; k < n; ++k)
+            {
+                MCServiceData d;
+                if (!MCServicePool::GetServiceData(k, d)) continue;
+                if (d.GetConnectionStatus() == "Disconnected")
+                    done.push_back(d);
+                else
+                    running = true;
+            }
+            for (MCServiceData& d : done)
+            {
+                MCServicePool::RemoveServiceData(d);
+                if (d.GetRole() == "SCP") retired.push_back(d);
+            }
+            if (!running) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // A provider marks itself disconnected just before its last lines; let it finish.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return retired;
+    }
+
+  private:
+    dbtest::Archive m_archive;
+    TempDir m_logs;
+    int m_port;
+};
+
+_SERVERLIST NodeEntry(const char* title, const char* host, bool tls = false)
+{
+    _SERVERLIST n{};
+    std::strncpy(n.m_szAETitle, title, sizeof n.m_szAETitle - 1);
+    std::strncpy(n.m_szHost, host, sizeof n.m_szHost - 1);
+    n.m_nPort = 104;
+    n.m_bTLS = tls;
+    return n;
+}
+
+testsupport::CommandResult Tool(std::vector<std::string> argv)
+{
+    return testsupport::Run(argv);
+}
+
+std::string Count(const std::string& db, const char* table)
+{
+    return dbtest::QueryOne(db, std::string("SELECT COUNT(*) FROM ") + table);
+}
+} // namespace
+
+TEST(Provider, EchoWithASmallPeerPDU)
+{
+    Node node;
+    const auto echo = Tool({"echoscu", "-aec", kAETitle, "-pdu", "4096", "127.0.0.1", node.Port()});
+    EXPECT_EQ(echo.exitCode, 0) << echo.err;
+    const auto records = node.Retire();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].GetServiceResult(), "Succeeded");
+    EXPECT_EQ(records[0].GetService(), "C-ECHO");
+    EXPECT_EQ(records[0].GetAETitle(), "ECHOSCU");
+    // The service log gets its row when the record is retired.
+    EXPECT_EQ(dbtest::QueryOne(node.Logs() + "/Service.log",
+                               "SELECT SERVICE || '|' || SERVICE_ROLE || '|' || "
+                               "SERVICE_RESULT FROM SERVICE"),
+              "C-ECHO|SCP|Succeeded");
+}
+
+namespace
+{
+// The sample disc (without its DICOMDIR) and a few files of pydicom's corpus in several encodings,
+// copied into one folder for storescu.
+std::vector<std::string> MakeSources(const std::string& folder)
+{
+    TempDir disc;
+    EXPECT_EQ(testsupport::Run({QM_SAMPLE_DISC_TOOL, disc.Path()}).exitCode, 0);
+    fs::copy(disc.Path() + "/DICOM", folder + "/disc", fs::copy_options::recursive);
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (!corpus.empty())
+        for (const char* name : {"CT_small.dcm", "MR_small_bigendian.dcm", "SC_rgb_jpeg_dcmtk.dcm",
+                                 "rtplan.dcm", "waveform_ecg.dcm"})
+            fs::copy_file(corpus + "/" + name, folder + "/" + name);
+    // Debian's storescu has no JPEG 2000 support, so it can propose no context for those files.
+    const std::string j2k = dbtest::Python(
+        "import os, sys, pydicom\n"
+        "for root, _, names in os.walk(sys.argv[1]):\n"
+        "    for n in names:\n"
+        "        p = os.path.join(root, n)\n"
+        "        if pydicom.dcmread(p, "
+        "stop_before_pixels=True).file_meta.TransferSyntaxUID.startswith('1.2.840.10008.1.2.4.9'):\n"
+        "            print(p)\n",
+        {folder});
+    std::istringstream lines(j2k);
+    for (std::string line; std::getline(lines, line);)
+        fs::remove(line);
+    return testsupport::ListFiles(folder, true);
+}
+
+// dcmdump's lines without what storescu itself changes on the wire: it sends sequences and items
+// with defined lengths and leaves out trailing padding.
+std::vector<std::string> AsSent(std::vector<std::string> lines)
+{
+    std::vector<std::string> out;
+    for (std::string& line : lines)
+    {
+        if (line.find("(fffc,fffc)") != std::string::npos) continue;
+        for (const char* marker : {" for re-encoding)", " for re-encod.)"})
+            if (size_t at = line.find(marker); at != std::string::npos)
+                line.replace(at, std::strlen(marker), ")");
+        if (size_t at = line.find("# u/l,"); at != std::string::npos) line.replace(at, 6, "# n,");
+        // Column padding differs between the two forms.
+        std::string squeezed;
+        for (char c : line)
+            if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
+        out.push_back(squeezed);
+    }
+    return out;
+}
+
+// Every stored file's dcmdump lines, by SOP Instance UID.
+std::map<std::string, std::vector<std::string>> StoredDumps(const std::string& db)
+{
+    std::map<std::string, std::vector<std::string>> out;
+    const auto rows = dbtest::Query(db, "SELECT SOP_INSTANCE_UID || '|' || IMAGE_PATH_NAME FROM IMAGE");
+    std::vector<std::string> uids, paths;
+    for (const std::string& row : rows)
+    {
+        const size_t bar = row.find('|');
+        uids.push_back(row.substr(0, bar));
+        paths.push_back(row.substr(bar + 1));
+    }
+    const auto dumps = dbtest::DumpAll(paths);
+    for (size_t i = 0; i < uids.size(); ++i)
+        out[uids[i]] = AsSent(dumps[i]);
+    return out;
+}
+
+// The SOP Instance UID of each file, in one pydicom run.
+std::vector<std::string> SopsOf(const std::vector<std::string>& paths)
+{
+    const std::string out =
+        dbtest::Python("import sys, pydicom\nfor p in sys.argv[1:]:\n    print(pydicom.dcmread(p, "
+                       "stop_before_pixels=True).SOPInstanceUID)\n",
+                       paths);
+    std::vector<std::string> uids;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        uids.push_back(line);
+    return uids;
+}
+
+// The lines only one side has, marked - (expected) and + (actual).
+std::string DiffLines(const std::vector<std::string>& expected, const std::vector<std::string>& actual)
+{
+    std::string out;
+    const std::multiset<std::string> a(expected.begin(), expected.end()), b(actual.begin(), actual.end());
+    for (const std::string& line : a)
+        if (b.count(line) < a.count(line)) out += "- " + line.substr(0, 160) + "\n";
+    for (const std::string& line : b)
+        if (a.count(line) < b.count(line)) out += "+ " + line.substr(0, 160) + "\n";
+    return out;
+}
+
+bool AnyFileHolds(const std::string& folder, const std::string& text)
+{
+    for (const std::string& f : testsupport::ListFiles(folder, true))
+        if (testsupport::ReadWholeFile(f).find(text) != std::string::npos) return true;
+    return false;
+}
+} // namespace
+
+TEST(Provider, StorescuFilesEveryObjectUnchangedAndTheDumpReplays)
+{
+    Node node;
+    g_bEnableDebugMode = true;
+    TempDir sourceDir;
+    const std::vector<std::string> sources = MakeSources(sourceDir.Path());
+    ASSERT_GT(sources.size(), 100u);
+    const auto store =
+        Tool({"storescu", "-aec", kAETitle, "+sd", "+r", "-xf", "/etc/dcmtk/storescu.cfg", "Default", "-usr",
+              "u", "-pwd", "SecretPw9", "127.0.0.1", node.Port(), sourceDir.Path()});
+    EXPECT_EQ(store.exitCode, 0) << store.err;
+    const auto records = node.Retire();
+    ASSERT_FALSE(records.empty());
+    for (const MCServiceData& r : records)
+        EXPECT_EQ(r.GetServiceResult(), "Succeeded") << r.GetLogMessage().GetString();
+    g_bEnableDebugMode = false;
+
+    // Every object, with its data set as sent.
+    const std::string db = node.Archive().Database();
+    const auto stored = StoredDumps(db);
+    EXPECT_EQ(stored.size(), sources.size());
+    auto sourceDumps = dbtest::DumpAll(sources);
+    for (auto& lines : sourceDumps)
+        lines = AsSent(lines);
+    const auto sops = SopsOf(sources);
+    ASSERT_EQ(sops.size(), sources.size());
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        const auto it = stored.find(sops[i]);
+        ASSERT_NE(it, stored.end()) << sources[i];
+        EXPECT_TRUE(it->second == sourceDumps[i]) << sources[i] << "\n"
+                                                  << DiffLines(sourceDumps[i], it->second);
+    }
+    EXPECT_EQ(dbtest::QueryOne(node.Logs() + "/Service.log",
+                               "SELECT COUNT(*) FROM SERVICE WHERE SERVICE_ROLE='SCP'"),
+              std::to_string(records.size()));
+    // The password reaches no transcript, log, dump or the service log.
+    EXPECT_FALSE(AnyFileHolds(node.Logs(), "SecretPw9"));
+    for (const MCServiceData& r : records)
+        EXPECT_EQ(r.GetLogMessage().Find("SecretPw9"), -1);
+
+    // The association's dump replays into a new database with the same objects.
+    std::vector<std::string> dumps;
+    for (const std::string& f : testsupport::ListFiles(node.Logs(), true))
+    {
+        // The association dumps are named after the service's log file, which starts with the time.
+        const std::string name = fs::path(f).filename().string();
+        if (name.size() > 7 && std::isdigit((unsigned char)name[0]) &&
+            name.compare(name.size() - 7, 7, "-1.dump") == 0)
+            dumps.push_back(f);
+    }
+    ASSERT_EQ(dumps.size(), records.size());
+    dbtest::Archive replay;
+    TempDir tmp;
+    setenv("TMPDIR", tmp.Path().c_str(), 1);
+    for (const std::string& d : dumps)
+    {
+        CStringA path = d.c_str();
+        DNL_DumpFileAnalyzer(path);
+    }
+    unsetenv("TMPDIR");
+    EXPECT_EQ(StoredDumps(replay.Database()), stored);
+    EXPECT_EQ(testsupport::ListFiles(tmp.Path(), false).size(), sources.size());
+}
+
+namespace
+{
+// A peer speaking raw PDUs.
+class RawPeer
+{
+  public:
+    explicit RawPeer(int port) : m_fd(nettest::Connect(port, 2000)) {}
+    ~RawPeer() { nettest::Close(m_fd); }
+    bool Ok() const { return m_fd >= 0; }
+
+    // Sends an association request for the contexts; the type of the answer PDU.
+    uint8_t Associate(const std::vector<MCPresentationContext>& contexts, CStringA calling = "RAWPEER")
+    {
+        MCNetAAssociate associate;
+        CStringA called = kAETitle;
+        std::unique_ptr<MCNetData> rq(associate.CreateAAssociateRQ(calling, called, contexts));
+        if (!rq || !Send(rq->GetData(), rq->GetDataSize())) return 0;
+        return Receive() ? m_pdu[0] : 0;
+    }
+    bool Send(const void* data, size_t size)
+    {
+        return nettest::SendAll(m_fd, static_cast<const uint8_t*>(data), size);
+    }
+    bool Send(const std::vector<uint8_t>& bytes) { return Send(bytes.data(), bytes.size()); }
+    bool Receive() { return nettest::ReceivePDU(m_fd, m_pdu); }
+    const std::vector<uint8_t>& PDU() const { return m_pdu; }
+    // The status of a C-STORE-RSP in the last PDU (a single command PDV).
+    int Status() const
+    {
+        MCNetFieldArray command;
+        if (m_pdu.size() < 12 || m_pdu[0] != 0x04) return -1;
+        if (!command.FillFromBuffer(0, m_pdu.data() + 12, (unsigned long)m_pdu.size() - 12)) return -1;
+        unsigned short status = 0;
+        return command.GetUS(0x0000, 0x0900, status) ? status : -1;
+    }
+
+  private:
+    int m_fd;
+    std::vector<uint8_t> m_pdu;
+};
+
+MCPresentationContext Context(unsigned char id, const char* abstract,
+                              const char* syntax = "1.2.840.10008.1.2.1")
+{
+    MCPresentationContext c;
+    c.m_nID = id;
+    c.m_strAbstractSyntax = abstract;
+    c.m_vTransferSyntaxes = {syntax};
+    return c;
+}
+
+constexpr const char* kCT = "1.2.840.10008.5.1.4.1.1.2";
+
+// A C-STORE request of the data set bytes on context 1, in PDUs of at most 16 KiB.
+std::vector<uint8_t> StoreRequest(const std::vector<unsigned char>& dataSet, const char* sop = "1.2.3.4.99")
+{
+    MCNetCStoreSCU builder(16384);
+    CStringA sopClass = kCT, sopInstance = sop;
+    MCNetFieldArray command;
+    std::unique_ptr<MCNetData> message(
+        builder.CreateCStoreRQ(1, sopClass, sopInstance, const_cast<unsigned char*>(dataSet.data()),
+                               (unsigned long)dataSet.size(), true, true, 1, 0, command));
+    return std::vector<uint8_t>(message->GetData(), message->GetData() + message->GetDataSize());
+}
+
+dbtest::Received SmallCT(const TempDir& dir)
+{
+    dbtest::MakeDatasets({{dir.File("ct.dcm"), "name=Raw^Peer", "id=RP1", "sop=1.2.3.4.99"}});
+    dbtest::Received received;
+    EXPECT_TRUE(dbtest::ReadReceived(dir.File("ct.dcm"), received));
+    return received;
+}
+} // namespace
+
+TEST(Provider, StoreStatusesAndProtocolFaults)
+{
+    Node node;
+    TempDir dir;
+    const dbtest::Received ct = SmallCT(dir);
+    const std::string db = node.Archive().Database();
+    {
+        // A data set that cannot be read is refused as such.
+        RawPeer peer(node.PortNumber());
+        ASSERT_EQ(peer.Associate({Context(1, kCT)}), 0x02);
+        ASSERT_TRUE(peer.Send(StoreRequest({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})));
+        ASSERT_TRUE(peer.Receive());
+        EXPECT_EQ(peer.Status(), 0xC000);
+        // A good one is stored.
+        ASSERT_TRUE(peer.Send(StoreRequest(ct.bytes)));
+        ASSERT_TRUE(peer.Receive());
+        EXPECT_EQ(peer.Status(), 0x0000);
+        // A P-DATA-TF longer than the node announced ends the association with an A-ABORT.
+        ASSERT_TRUE(peer.Send(std::vector<uint8_t>{0x04, 0, 0x00, 0x01, 0x00, 0x00}));
+        ASSERT_TRUE(peer.Receive());
+        EXPECT_EQ(peer.PDU()[0], 0x07);
+    }
+    EXPECT_EQ(dbtest::Counts(db), "1|1|1|1");
+    {
+        // A PDV that runs past its PDU, and a PDU of an unknown type: A-ABORT.
+        RawPeer peer(node.PortNumber());
+        ASSERT_EQ(peer.Associate({Context(1, kCT)}), 0x02);
+        ASSERT_TRUE(peer.Send(std::vector<uint8_t>{0x04, 0, 0, 0, 0, 6, 0, 0, 0, 50, 1, 3}));
+        ASSERT_TRUE(peer.Receive());
+        EXPECT_EQ(peer.PDU()[0], 0x07);
+    }
+    {
+        RawPeer peer(node.PortNumber());
+        ASSERT_EQ(peer.Associate({Context(1, kCT)}), 0x02);
+        ASSERT_TRUE(peer.Send(std::vector<uint8_t>{0x09, 0, 0, 0, 0, 0}));
+        ASSERT_TRUE(peer.Receive());
+        EXPECT_EQ(peer.PDU()[0], 0x07);
+    }
+    {
+        // Nothing acceptable proposed: A-ASSOCIATE-RJ.
+        RawPeer peer(node.PortNumber());
+        EXPECT_EQ(peer.Associate({Context(1, "1.2.3.4.5.6")}), 0x03);
+    }
+    {
+        // A peer dropping in the middle of an object leaves neither file nor row of it.
+        RawPeer peer(node.PortNumber());
+        ASSERT_EQ(peer.Associate({Context(1, kCT)}), 0x02);
+        std::vector<unsigned char> other = ct.bytes;
+        const auto request = StoreRequest(other, "1.2.3.4.100");
+        ASSERT_TRUE(peer.Send(request.data(), request.size() / 2));
+    }
+    node.Retire();
+    EXPECT_EQ(dbtest::Counts(db), "1|1|1|1");
+    EXPECT_EQ(testsupport::ListFiles(node.Archive().Images(), true).size(), 1u);
+}
+
+TEST(Provider, ADatabaseThatCannotBeOpenedRefusesTheObject)
+{
+    Node node;
+    TempDir dir;
+    dbtest::MakeDatasets({{dir.File("ct.dcm"), "name=Lost^File"}});
+    DNL_SetDBFile((dir.Path() + "/missing/study.db").c_str());
+    const auto store =
+        Tool({"storescu", "-v", "-aec", kAETitle, "127.0.0.1", node.Port(), dir.File("ct.dcm")});
+    // storescu names the 0xA7xx range so.
+    EXPECT_NE((store.out + store.err).find("Refused: OutOfResources"), std::string::npos)
+        << store.out << store.err;
+    node.Retire();
+    EXPECT_FALSE(fs::exists(dir.Path() + "/missing"));
+    EXPECT_TRUE(testsupport::ListFiles(node.Archive().Images(), true).empty());
+}
+
+TEST(Provider, QueriesOnlyFromKnownNodesStorageFromAnyone)
+{
+    Node node;
+    TempDir dir;
+    dbtest::MakeDatasets(
+        {{dir.File("a.dcm"), "name=Known^Query", "id=KQ1", "study=1.2.826.0.1.3680043.2.1"},
+         {dir.File("b.dcm"), "name=Known^Query", "id=KQ1", "study=1.2.826.0.1.3680043.2.2"}});
+    // An unknown peer's store is filed: storage stays open.
+    auto store = Tool({"storescu", "-aet", "STRANGER", "-aec", kAETitle, "127.0.0.1", node.Port(),
+                       dir.File("a.dcm"), dir.File("b.dcm")});
+    EXPECT_EQ(store.exitCode, 0) << store.err;
+    node.Retire();
+    EXPECT_EQ(dbtest::Counts(node.Archive().Database()), "1|2|2|2");
+
+    const std::vector<std::string> find = {"findscu", "-S",
+                                           "-aec",    kAETitle,
+                                           "-k",      "QueryRetrieveLevel=STUDY",
+                                           "-k",      "PatientID=KQ1",
+                                           "-k",      "StudyInstanceUID"};
+    auto Run = [&](const char* title)
+    {
+        std::vector<std::string> argv = find;
+        argv.insert(argv.end(), {"-aet", title, "127.0.0.1", node.Port()});
+        return Tool(argv);
+    };
+    // Unknown title, and a known title from another address: refused as not recognised.
+    DNL_SetServerList({NodeEntry("FINDER", "127.0.0.1"), NodeEntry("ELSEWHERE", "10.1.2.3"),
+                       NodeEntry("SECURE", "127.0.0.1", true)});
+    for (const char* title : {"STRANGER", "ELSEWHERE", "SECURE"})
+    {
+        const auto refused = Run(title);
+        EXPECT_NE(refused.exitCode, 0) << title;
+        EXPECT_NE((refused.out + refused.err).find("Calling AE Title Not Recognized"), std::string::npos)
+            << title << refused.out << refused.err;
+    }
+    // A known node gets its answers.
+    const auto answered = Run("FINDER");
+    EXPECT_EQ(answered.exitCode, 0) << answered.err;
+    const std::string text = answered.out + answered.err;
+    EXPECT_NE(text.find("1.2.826.0.1.3680043.2.1"), std::string::npos) << text;
+    EXPECT_NE(text.find("1.2.826.0.1.3680043.2.2"), std::string::npos) << text;
+    // The worklist is not served to anyone.
+    const auto worklist = Tool(
+        {"findscu", "-W", "-aet", "FINDER", "-aec", kAETitle, "-k", "PatientID", "127.0.0.1", node.Port()});
+    EXPECT_NE(worklist.exitCode, 0);
+    // The setting opens queries to everyone.
+    DNL_SetOpenQueryRetrieve(true);
+    EXPECT_EQ(Run("STRANGER").exitCode, 0);
+    const auto records = node.Retire();
+    int find_ok = 0;
+    for (const MCServiceData& r : records)
+        find_ok += r.GetService() == "C-FIND" && r.GetServiceResult() == "Succeeded";
+    EXPECT_EQ(find_ok, 2);
+}
+
+TEST(Provider, TwentyConcurrentAssociationsFileEverything)
+{
+    Node node;
+    TempDir dir;
+    std::vector<std::vector<std::string>> specs;
+    for (int peer = 0; peer < 20; ++peer)
+    {
+        fs::create_directories(dir.Path() + "/p" + std::to_string(peer));
+        for (int i = 0; i < 3; ++i)
+            specs.push_back({dir.Path() + "/p" + std::to_string(peer) + "/" + std::to_string(i) + ".dcm",
+                             "name=Peer^" + std::to_string(peer), "id=C" + std::to_string(peer),
+                             "number=" + std::to_string(i + 1)});
+    }
+    dbtest::MakeDatasets(specs);
+    std::vector<testsupport::CommandResult> results(20);
+    std::vector<std::thread> peers;
+    for (int peer = 0; peer < 20; ++peer)
+        peers.emplace_back(
+            [&, peer]
+            {
+                results[peer] = Tool({"storescu", "-aec", kAETitle, "+sd", "127.0.0.1", node.Port(),
+                                      dir.Path() + "/p" + std::to_string(peer)});
+            });
+    for (std::thread& t : peers)
+        t.join();
+    for (const auto& r : results)
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto records = node.Retire();
+    EXPECT_EQ(records.size(), 20u);
+    for (const MCServiceData& r : records)
+        EXPECT_EQ(r.GetServiceResult(), "Succeeded") << r.GetLogMessage().GetString();
+    EXPECT_EQ(dbtest::Counts(node.Archive().Database()), "20|60|60|60");
+    const auto stored = StoredDumps(node.Archive().Database());
+    std::vector<std::string> paths;
+    for (const auto& spec : specs)
+        paths.push_back(spec[0]);
+    const auto sops = SopsOf(paths);
+    const auto sourceDumps = dbtest::DumpAll(paths);
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        const auto it = stored.find(sops[i]);
+        ASSERT_NE(it, stored.end()) << paths[i];
+        EXPECT_TRUE(it->second == AsSent(sourceDumps[i])) << paths[i];
+    }
+}
