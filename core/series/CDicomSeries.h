@@ -17,6 +17,7 @@ class CDicomDir;
 class CDicomDirSeries;
 class CDicomFile;
 class CDicomFrame;
+class CDicomTag7FE0;
 class COpenSeriesRegistry;
 class CPolyline;
 class CRoi;
@@ -227,6 +228,20 @@ class CDicomSeries : public CDicomAnnotation
     MCImage* GetImage(unsigned long n);
     MCImage* Get24BitImage(unsigned long n);
     void RemoveAspectRatio();
+    // The images of the active file's visible frames, in display order, appended to the element as
+    // uncompressed frames in one colour model. False without a file, when one of those frames has no
+    // image or fewer of them are visible than the file has frames; the element then stays as it was.
+    bool CreateRGBImageData(CDicomTag7FE0* element);
+    bool CreateARGBImageData(CDicomTag7FE0* element);
+    bool CreateRGBAImageData(CDicomTag7FE0* element);
+    bool CreateCMYKImageData(CDicomTag7FE0* element);
+    bool CreateYBRFullImageData(CDicomTag7FE0* element);
+    bool CreateYBRFull422ImageData(CDicomTag7FE0* element);
+    bool CreateYBRPartial422ImageData(CDicomTag7FE0* element);
+    bool CreateMonochromeImageData(CDicomTag7FE0* element);
+    // Also replaces the file's red, green and blue palette data by the first frame's palette: 16-bit
+    // entries, the colour in the high byte. False at once for a file without frames.
+    bool CreatePaletteImageData(CDicomTag7FE0* element);
 
     // ---- writing files and making copies of them ----
     // Every write replaces its target through a temporary file beside it, so a failed write keeps the
@@ -450,6 +465,9 @@ class CDicomSeries : public CDicomAnnotation
     };
     CDicomFile* CreateFileCopy(CDicomFile* file, CopyForm form, int codec, bool toRGB);
     bool WriteSeriesFile(CDicomFile* file, const CStringA& path, const CStringA& transferSyntax);
+    // The frame images of the active file handed to one of the file's uncompressed builders.
+    bool BuildImageData(CDicomTag7FE0* element,
+                        bool (*build)(CDicomFile*, std::vector<MCImage*>&, CDicomTag7FE0*), bool palette);
 
     CDicomDirSeries* m_pDicomDirSeries = nullptr;
     CStringA m_strPath;

@@ -1,10 +1,13 @@
 // Writing a series back into DICOM files: the series as one file, each file with its frames' current
-// images, copies of files for export, and the whole series copied into a folder.
+// images, copies of files for export, the whole series copied into a folder, and a file's pixel data
+// built from its frames in one colour model.
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CDicomTag.h"
+#include "CDicomTag7FE0.h"
 #include "FileSetPath.h"
+#include "MCImage.h"
 
 #include <sys/stat.h>
 
@@ -297,3 +300,51 @@ bool CDicomSeries::CopySeriesToFolder(CStringA folder, CStringA transferSyntax)
     }
     return ok && wrote;
 }
+
+// ---------------------------------------------------------------- pixel data from the frames
+
+bool CDicomSeries::BuildImageData(CDicomTag7FE0* element,
+                                  bool (*build)(CDicomFile*, std::vector<MCImage*>&, CDicomTag7FE0*),
+                                  bool palette)
+{
+    CDicomFile* file = GetDicomFile();
+    if (!file || !element) return false;
+    const int count = file->m_nFrames;
+    if (palette && count <= 0) return false;
+    // The file's own frames as the series shows them, not the first frames of the series: those may
+    // belong to other files.
+    FrameImages frames;
+    for (CDicomFrame* frame : m_FrameInfo.GetVisibleFrames())
+    {
+        if ((long long)frames.Images().size() >= count) break;
+        if (!frame || frame->GetDicomFile() != file) continue;
+        // The file could give no better image for this frame than the frame itself.
+        if (!frames.Add(frame)) return false;
+    }
+    // A shorter list would leave the frame count and the pixel data out of step; the builder refuses it.
+    std::vector<MCImage*>& images = frames.Images();
+    const unsigned long before = element->GetFrameCount();
+    if (!build(file, images, element)) return false;
+    if (!palette) return true;
+    // The tables follow the indices just written, whatever palette elements the file had before.
+    MCImage first(images[0]);
+    if (first.ConvertToPalette() && CDicomFile::WritePaletteData(file, &first)) return true;
+    element->TruncateFrames(before);
+    return false;
+}
+
+#define QM_SERIES_IMAGE_DATA(Name, Palette)                                                                  \
+    bool CDicomSeries::Name(CDicomTag7FE0* element)                                                          \
+    {                                                                                                        \
+        return BuildImageData(element, &CDicomFile::Name, Palette);                                          \
+    }
+QM_SERIES_IMAGE_DATA(CreateRGBImageData, false)
+QM_SERIES_IMAGE_DATA(CreateARGBImageData, false)
+QM_SERIES_IMAGE_DATA(CreateRGBAImageData, false)
+QM_SERIES_IMAGE_DATA(CreateCMYKImageData, false)
+QM_SERIES_IMAGE_DATA(CreateYBRFullImageData, false)
+QM_SERIES_IMAGE_DATA(CreateYBRFull422ImageData, false)
+QM_SERIES_IMAGE_DATA(CreateYBRPartial422ImageData, false)
+QM_SERIES_IMAGE_DATA(CreateMonochromeImageData, false)
+QM_SERIES_IMAGE_DATA(CreatePaletteImageData, true)
+#undef QM_SERIES_IMAGE_DATA

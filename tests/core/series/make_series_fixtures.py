@@ -117,6 +117,21 @@ def enhanced_us(path, indexes):
     ds.save_as(path, write_like_original=False)
 
 
+def palette_frames(path, frames):
+    """4 x 4 palette frames of index 16 * frame + pixel; the tables' low bytes are not 0, so tables made
+    again from the decoded 8-bit palette differ from them."""
+    ds = base(path, CT, "OT", 4, 4, frames)
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "PALETTE COLOR"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 8, 7, 0
+    for colour, scale in (("Red", 1), ("Green", 3), ("Blue", 7)):
+        setattr(ds, colour + "PaletteColorLookupTableDescriptor", [256, 0, 16])
+        table = [((i * scale) % 256) * 256 + 0x55 for i in range(256)]
+        setattr(ds, colour + "PaletteColorLookupTableData", struct.pack("<256H", *table))
+    ds.PixelData = (np.arange(frames * 16, dtype=np.uint8) + 0).tobytes()
+    ds.save_as(path, write_like_original=False)
+
+
 def bmp(path, width, height, bits, rows, table=None, compression=0, truncate=0):
     """rows: stored rows, bottom row first when height > 0; each row a bytes object without padding."""
     stride = (width * bits // 8 + 3) & ~3
@@ -146,6 +161,7 @@ def main():
     enhanced_us(os.path.join(out, "us.dcm"), [1, 1, 1, 2, 2, 3])
     scaled_slice(os.path.join(out, "scaled.dcm"), 100, -5)
     ramp_frames(os.path.join(out, "ramp10.dcm"), 10)
+    palette_frames(os.path.join(out, "palette.dcm"), 3)
     # 2 x 2, 24-bit, bottom-up: the bottom row (stored first) is blue, green; the top row red, white.
     bmp(os.path.join(out, "up24.bmp"), 2, 2, 24,
         [bytes([255, 0, 0, 0, 255, 0]), bytes([0, 0, 255, 255, 255, 255])])
