@@ -101,6 +101,12 @@ CAnnotation::CAnnotation(const CAnnotation* source)
 
 CAnnotation::CAnnotation(const CAnnotation& source) : CAnnotation(&source) {}
 
+CAnnotation::CAnnotation(CDicomTag* element)
+{
+    m_nID = g_nID.fetch_add(1) + 1;
+    SetTag(element);
+}
+
 CAnnotation& CAnnotation::operator=(const _MANNOTATION& source)
 {
     if (&source == static_cast<_MANNOTATION*>(this))

@@ -17,6 +17,8 @@ class CAnnotation : public _MANNOTATION
   public:
     explicit CAnnotation(_MANNOTATION::TYPE type);
     explicit CAnnotation(const CAnnotation* source); // null: an empty record
+    // An empty annotation (no points, no text) tied to a stored element, by which a list finds it.
+    explicit CAnnotation(CDicomTag* element);
     CAnnotation(const CAnnotation& source);
     CAnnotation& operator=(const _MANNOTATION& source); // id and ultrasound region become 0
     CAnnotation& operator=(const CAnnotation& source);

@@ -58,6 +58,7 @@ CDicomFrame::CDicomFrame(CDicomFile* file, CDicomHeader* header, int fileNumber,
     m_nVOILUT = 0;
     m_nDicomFileNumber = fileNumber;
     m_nFrameNumber = frameNumber;
+    CreateAnnotationsFromFile();
 }
 
 CDicomFrame::CDicomFrame(MCImage* image)

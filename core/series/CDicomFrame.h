@@ -259,6 +259,22 @@ class CDicomFrame
     void DeletePolyline(long long i) { m_Polylines.DeletePolyline(i); }
     void DeleteAllPolylines() { m_Polylines.DeleteAllPolylines(); }
 
+    // ---- annotations and measurements stored in the file ----
+    // Each returns a new sequence of undefined length, owned by the caller, with one item per object of
+    // its kind on the frame; text items only for texts that have a text.
+    CDicomTag* GetTextSequence();
+    CDicomTag* GetArrowSequence();
+    CDicomTag* GetDistanceSequence();
+    CDicomTag* GetAngleSequence();
+    CDicomTag* GetROISequence();
+    CDicomTag* GetCobbAngleSequence();
+    CDicomTag* GetPolylineSequence();
+    // Reads the objects the file keeps for this frame; a malformed object is skipped, a foreign or
+    // missing block yields nothing.
+    void CreateAnnotationsFromFile();
+    // True when the frame carries an annotation, a region of interest, a polyline or a Cobb angle.
+    bool HasStoredObjects() const;
+
     // ---- window (stored pixel units) ----
     void SetWindow(int center, int width);
     void SetWindow(MCImage* image);

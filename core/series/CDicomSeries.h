@@ -427,6 +427,18 @@ class CDicomSeries : public CDicomAnnotation
     bool HasTheSameOrientation(CDicomSeries& other);
     CStringA CalculatePolylineLength(int frame, CPolyline* polyline);
 
+    // ---- annotations stored in the files ----
+    // The annotation step of writing a file of the series, run on the copy about to be written (before
+    // its images are replaced): the copy gets the block of the given frames (all the file's frames, in
+    // file order, hidden ones too) when the series or those frames carry anything, and loses any block
+    // otherwise; an uncompressed copy that gets a block becomes explicit VR little endian. The series
+    // and its file objects do not change. False when the block could not be stored.
+    bool StoreAnnotations(CDicomFile* copy, const std::vector<CDicomFrame*>& frames);
+    // True when a visible frame that has a file carries an annotation, ROI, polyline or Cobb angle.
+    bool HasAnnotations();
+    // Settles HadAnnotations() from the visible frames; unchanged when none of them has a file.
+    void SearchForAnnotations();
+
   private:
     // The range rule of selection commands: every frame of the processing range when selections apply to
     // the range and the active frame lies in it, else the active frame alone; false when nothing ran.

@@ -120,6 +120,7 @@ void CDicomSeries::CreateOneFileSeries(CDicomFile* file, CDicomDir* dir)
     m_bDicomFile = true;
     SettleUnit();
     FillVolumeInfo();
+    SearchForAnnotations();
     AdjustCreateSingleImage();
 }
 
@@ -156,6 +157,7 @@ bool CDicomSeries::BuildFromFiles(std::vector<CDicomFile*>& files)
     SortSeries();
     FillOrientation();
     FillVolumeInfo();
+    SearchForAnnotations();
     AdjustCreateSingleImage();
     SettleUnit();
     return true;
@@ -185,6 +187,7 @@ bool CDicomSeries::CreateFromFile(CDicomFile* file, CStringA const& path)
     m_bDicomFile = true;
     SettleUnit();
     FillVolumeInfo();
+    SearchForAnnotations();
     AdjustCreateSingleImage();
     return true;
 }
@@ -212,6 +215,7 @@ void CDicomSeries::InsertFile(CDicomFile* file)
     BuildFrames(m_vFiles.size() - 1);
     BuildFrameList();
     FillVolumeInfo();
+    SearchForAnnotations();
     AdjustCreateSingleImage();
 }
 
@@ -247,6 +251,7 @@ unsigned long CDicomSeries::FinishAddFiles()
     if (GetFrameCount() == 0) return 0;
     SortSeries();
     FillVolumeInfo();
+    SearchForAnnotations();
     AdjustCreateSingleImage();
     SettleUnit();
     FillOrientation();
@@ -377,6 +382,7 @@ bool CDicomSeries::CreateFromImage(MCImage* image, CStringA& path)
                                 ModeForBits(image->GetImageBitCount()), image->GetImageBits());
     if (!CreateFile(file, true)) return false;
     FillVolumeInfo();
+    SearchForAnnotations();
     AdjustCreateSingleImage();
     return true;
 }
@@ -409,6 +415,7 @@ bool CDicomSeries::CreateFromImages(std::vector<MCImage*> images, CStringA& path
     AddText(file, 0x0028, 0x1051, text);
     if (!CreateFile(file, true)) return false;
     FillVolumeInfo();
+    SearchForAnnotations();
     AdjustCreateSingleImage();
     return true;
 }
@@ -420,6 +427,7 @@ bool CDicomSeries::CreateFromRGB(std::vector<unsigned char>& rgb, int width, int
                                 CDicomHeader::FILEMODE_RGB, rgb.data());
     if (!CreateFile(file, true)) return false;
     FillVolumeInfo();
+    SearchForAnnotations();
     AdjustCreateSingleImage();
     return true;
 }
