@@ -98,10 +98,14 @@ bool CDicomSeries::WriteFile(CStringA& path)
     std::unique_ptr<CDicomFile> copy = HeaderCopy(source);
     // An MPEG stream is written as it stands: its frames are not images the series can code again.
     if (copy->IsMPEG()) return copy->WriteFile(path);
+    const std::vector<CDicomFrame*> visible = m_FrameInfo.GetVisibleFrames();
     FrameImages images;
-    for (CDicomFrame* frame : m_FrameInfo.GetVisibleFrames())
+    for (CDicomFrame* frame : visible)
         if (!images.Add(frame)) return false;
     if (images.Images().empty()) return false;
+    // The first file's stored annotations would fall on other files' frames: the new file gets those
+    // of the frames it holds.
+    if (!StoreAnnotations(copy.get(), visible)) return false;
     copy->ChangeFrameCount((int)images.Images().size());
     if (!copy->ReplaceImages(copy.get(), images.Images())) return false;
     return copy->WriteFile(path);
@@ -135,6 +139,8 @@ bool CDicomSeries::WriteSeriesFile(CDicomFile* file, const CStringA& path, const
     for (CDicomFrame* frame : frames)
         if (!images.Add(frame)) return false;
     if (images.Images().empty()) return false;
+    // Annotations go in before the pixels: a copy that takes them may change its transfer syntax.
+    if (!StoreAnnotations(copy.get(), frames)) return false;
     if ((int)images.Images().size() != copy->m_nFrames) copy->ChangeFrameCount((int)images.Images().size());
     if (!transferSyntax.IsEmpty() && transferSyntax != copy->GetTransferSyntax())
         copy->SetTransferSyntax(transferSyntax);

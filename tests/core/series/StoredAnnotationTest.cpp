@@ -40,20 +40,6 @@ std::unique_ptr<CDicomSeries> Open(const std::string& path)
     return series;
 }
 
-// Writes the file as the series' file writer does, annotations first: a copy of the file gets the block
-// of all its frames (hidden ones too, in file order). The pixels are the file's own here.
-bool Save(CDicomSeries& series, CDicomFile* file, const std::string& path)
-{
-    std::vector<CDicomFrame*> frames;
-    for (unsigned long p = 0; p < series.GetFrameVectorCount(); ++p)
-        if (series.GetFrameAt(p)->GetDicomFile() == file) frames.push_back(series.GetFrameAt(p));
-    std::stable_sort(frames.begin(), frames.end(),
-                     [](const CDicomFrame* a, const CDicomFrame* b)
-                     { return a->GetFrameNumber() < b->GetFrameNumber(); });
-    CDicomFile copy(file, true);
-    return series.StoreAnnotations(&copy, frames) && copy.WriteFile(CStringA(path.c_str()));
-}
-
 // The folder of the older-form files, made once.
 const std::string& OlderForms()
 {
@@ -191,7 +177,7 @@ TEST(StoredAnnotations, EveryKindRoundTripsAndPydicomReadsTheBlock)
 
     const std::string path = dir.File("annotated.dcm");
     CDicomFile* file = series->GetDicomFile(0);
-    ASSERT_TRUE(Save(*series, file, path));
+    ASSERT_TRUE(series->WriteFile(file, CStringA(path.c_str()), 0));
 
     auto reread = Open(path);
     ASSERT_TRUE(reread);
@@ -224,27 +210,63 @@ TEST(StoredAnnotations, EveryKindRoundTripsAndPydicomReadsTheBlock)
     auto plain = Open(File("ramp10.dcm"));
     ASSERT_TRUE(plain);
     const std::string baseline = dir.File("plain.dcm");
-    ASSERT_TRUE(Save(*plain, plain->GetDicomFile(0), baseline));
+    ASSERT_TRUE(plain->WriteFile(plain->GetDicomFile(0), CStringA(baseline.c_str()), 0));
     if (testsupport::HaveProgram("dciodvfy")) EXPECT_EQ(ErrorCount(path), ErrorCount(baseline));
 }
 
-TEST(StoredAnnotations, HiddenFramesKeepTheirAnnotations)
+TEST(StoredAnnotations, HiddenFramesAreSavedWithTheirAnnotations)
 {
     TempDir dir;
     auto series = Open(File("ramp10.dcm"));
     ASSERT_TRUE(series);
-    // Only a hidden frame carries anything: the file still gets the block with all ten frame items.
+    // Only a hidden frame carries anything: the file still gets every frame, its edit and the block.
     series->GetFrame(1)->CreateArrowAnnotation(CPoint(1, 1), CPoint(5, 5));
+    series->GetFrame(1)->GetImage()->GetImageBits()[0] = 77;
     series->SetFrameVisibility(1, false);
     ASSERT_EQ(series->GetFrameCount(), 9u);
     EXPECT_FALSE(series->HasAnnotations());
 
     const std::string path = dir.File("hidden.dcm");
-    ASSERT_TRUE(Save(*series, series->GetDicomFile(0), path));
+    ASSERT_TRUE(series->WriteFile(series->GetDicomFile(0), CStringA(path.c_str()), 0));
     const std::string dump = Dump(path);
     EXPECT_NE(dump.find("frames 10\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("first pixels 0,77,0,0,0,0,0,0,0,0\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("frame 1 number 1\n  arrow points[US]=1,1,5,5"), std::string::npos) << dump;
     EXPECT_NE(dump.find("frame 9 number 9\n"), std::string::npos) << dump;
+}
+
+TEST(StoredAnnotations, TheSeriesAsOneFileCarriesEachFramesOwnAnnotations)
+{
+    TempDir dir;
+    std::vector<CDicomFile*> files;
+    for (const std::string& path : testsupport::ListFiles(seriesfixtures::Folder() + "/ct", false))
+    {
+        auto* file = new CDicomFile();
+        ASSERT_TRUE(file->ReadFile(CStringA(path.c_str()), false));
+        file->CreatePathStrings(CStringA(path.c_str()));
+        files.push_back(file);
+    }
+    CDicomSeries series;
+    ASSERT_TRUE(series.CreateFromFiles(files));
+    ASSERT_EQ(series.GetFrameCount(), 8u);
+    series.GetFrame(0)->CreateArrowAnnotation(CPoint(1, 1), CPoint(2, 2));
+    series.GetFrame(5)->CreateDistanceAnnotation(CPoint(0, 0), CPoint(7, 7));
+    series.GetFrame(7)->CreateArrowAnnotation(CPoint(3, 3), CPoint(6, 6));
+    const std::string first = Describe(series.GetFrame(0)), fifth = Describe(series.GetFrame(5)),
+                      last = Describe(series.GetFrame(7));
+    series.SetFrameVisibility(2, false);
+
+    CStringA path(dir.File("one.dcm").c_str());
+    ASSERT_TRUE(series.WriteFile(path));
+    auto reread = Open(path.GetString());
+    ASSERT_TRUE(reread);
+    ASSERT_EQ(reread->GetFrameCount(), 7u);
+    EXPECT_EQ(Describe(reread->GetFrame(0)), first);
+    EXPECT_EQ(Describe(reread->GetFrame(4)), fifth);
+    EXPECT_EQ(Describe(reread->GetFrame(6)), last);
+    EXPECT_EQ(Describe(reread->GetFrame(1)) + Describe(reread->GetFrame(2)) + Describe(reread->GetFrame(3)) +
+                  Describe(reread->GetFrame(5)),
+              "");
 }
 
 TEST(StoredAnnotations, DeletingEveryAnnotationRemovesTheBlock)
@@ -254,7 +276,7 @@ TEST(StoredAnnotations, DeletingEveryAnnotationRemovesTheBlock)
     ASSERT_TRUE(series);
     DrawEveryKind(series->GetFrame(5));
     const std::string first = dir.File("first.dcm");
-    ASSERT_TRUE(Save(*series, series->GetDicomFile(0), first));
+    ASSERT_TRUE(series->WriteFile(series->GetDicomFile(0), CStringA(first.c_str()), 0));
 
     auto reread = Open(first);
     ASSERT_TRUE(reread);
@@ -266,7 +288,7 @@ TEST(StoredAnnotations, DeletingEveryAnnotationRemovesTheBlock)
     frame->DeleteCobbAngle(0);
     EXPECT_FALSE(reread->HasAnnotations());
     const std::string second = dir.File("second.dcm");
-    ASSERT_TRUE(Save(*reread, reread->GetDicomFile(0), second));
+    ASSERT_TRUE(reread->WriteFile(reread->GetDicomFile(0), CStringA(second.c_str()), 0));
     EXPECT_NE(Dump(second).find("no block\n"), std::string::npos);
     auto plain = Open(second);
     ASSERT_TRUE(plain);
@@ -315,7 +337,7 @@ TEST(StoredAnnotations, BothFormsAreReadAndRewrittenWithCreators)
     // Saved again, the implicit VR file becomes explicit VR little endian with the creator form.
     TempDir dir;
     const std::string path = dir.File("rewritten.dcm");
-    ASSERT_TRUE(Save(*series, series->GetDicomFile(0), path));
+    ASSERT_TRUE(series->WriteFile(series->GetDicomFile(0), CStringA(path.c_str()), 0));
     const std::string dump = Dump(path);
     EXPECT_NE(dump.find("ts 1.2.840.10008.1.2.1\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("text points[US]=0,0 offsets[US]=5,65529 colour[UL]=255 text[LT]=hi"),
@@ -329,7 +351,7 @@ TEST(StoredAnnotations, BothFormsAreReadAndRewrittenWithCreators)
     // Another maker's block in the same group survives our rewrite.
     const std::string shared = dir.File("shared.dcm");
     creators->GetFrame(1)->DeleteAllAnnotations();
-    ASSERT_TRUE(Save(*creators, creators->GetDicomFile(0), shared));
+    ASSERT_TRUE(creators->WriteFile(creators->GetDicomFile(0), CStringA(shared.c_str()), 0));
     const std::string sharedDump = Dump(shared);
     EXPECT_NE(sharedDump.find("3711 tags 37110010 37110011 37111010 37111110\n"), std::string::npos)
         << sharedDump;
@@ -348,7 +370,7 @@ TEST(StoredAnnotations, CompressedFileKeepsItsTransferSyntax)
     ASSERT_TRUE(series);
     series->GetFrame(0)->CreateArrowAnnotation(CPoint(1, 2), CPoint(3, 4));
     const std::string path = dir.File("annotated.dcm");
-    ASSERT_TRUE(Save(*series, series->GetDicomFile(0), path));
+    ASSERT_TRUE(series->WriteFile(series->GetDicomFile(0), CStringA(path.c_str()), 0));
     const std::string dump = Dump(path);
     EXPECT_NE(dump.find("ts 1.2.840.10008.1.2.4.70\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("arrow points[US]=1,2,3,4"), std::string::npos) << dump;
