@@ -131,8 +131,27 @@ void MCServiceCP::ServeConnection(int socket, const sockaddr_in& peer)
     service.Close();
 }
 
+bool MCServiceCP::OpensWithTLS()
+{
+    // A TLS connection starts with a handshake record (content type 22); an association request
+    // starts with PDU type 1. The first byte tells them apart without consuming it.
+    const int fd = GetSocket();
+    if (fd <= 0) return false;
+    unsigned char first = 0;
+    ssize_t n;
+    do
+        n = recv(fd, &first, 1, MSG_PEEK);
+    while (n < 0 && errno == EINTR);
+    return n == 1 && first == 0x16;
+}
+
 void MCServiceCP::RunAssociation(char* tls)
 {
+    if (OpensWithTLS())
+    {
+        m_bOverTLS = true;
+        tls = const_cast<char*>("TLS");
+    }
     CStringA line;
     line.Format("Connected with peer %s", m_strPeerAddress.GetString());
     InsertLog(line);
@@ -143,6 +162,13 @@ void MCServiceCP::RunAssociation(char* tls)
     AppendLogMessage(header);
     SetConnectionStatus("Connected");
     InsertLog("The socket was connected\n");
+    // Over TLS the peer's certificate must verify against our CA file before anything is read.
+    if (m_bOverTLS && !StartTLS(true))
+    {
+        InsertLog("The TLS handshake failed");
+        SetServiceResult("Failed");
+        return;
+    }
 
     InsertLog("Receiving A-ASSOCIATE-RQ");
     AppendLogMessage("# Receiving A-ASSOCIATE-RQ...\r\n");

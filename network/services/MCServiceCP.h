@@ -80,6 +80,7 @@ class MCServiceCP : public MCService
     };
 
     void RunAssociation(char* tls);
+    bool OpensWithTLS();
     void RequestLoop();
     // Makes at least `need` unread bytes available in the input buffer.
     Wait Fill(size_t need, const char* dumpLabel);

@@ -9,6 +9,7 @@
 #include "MCServiceCP.h"
 #include "MCServicePool.h"
 #include "ServiceTestSupport.h"
+#include "TlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -555,4 +556,62 @@ TEST(Provider, TwentyConcurrentAssociationsFileEverything)
         ASSERT_NE(it, stored.end()) << paths[i];
         EXPECT_TRUE(it->second == AsSent(sourceDumps[i])) << paths[i];
     }
+}
+
+TEST(Provider, TlsConnectionsAreVerifiedAndServed)
+{
+    Node node;
+    TlsKeys keys;
+    ASSERT_TRUE(keys.ok);
+    TlsSettings settings(keys, "us", "ca");
+    TempDir dir;
+    dbtest::MakeDatasets({{dir.File("a.dcm"), "name=Tls^Sent", "id=T1", "study=1.2.826.0.1.3680043.2.77"}});
+    auto tls = [&](const char* cert, const char* trusted, std::vector<std::string> tail)
+    {
+        std::vector<std::string> argv = {"+tls",
+                                         keys.Path(std::string(cert) + ".key"),
+                                         keys.Path(std::string(cert) + ".pem"),
+                                         "-pw",
+                                         "+cf",
+                                         keys.Path(std::string(trusted) + ".pem"),
+                                         "-aec",
+                                         kAETitle};
+        argv.insert(argv.end(), tail.begin(), tail.end());
+        return argv;
+    };
+    auto store = tls("peer", "ca", {"127.0.0.1", node.Port(), dir.File("a.dcm")});
+    store.insert(store.begin(), "storescu");
+    const auto sent = Tool(store);
+    EXPECT_EQ(sent.exitCode, 0) << sent.err;
+    auto records = node.Retire();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].GetServiceResult(), "Succeeded");
+    EXPECT_NE(records[0].GetLogMessage().Find(") TLS - Message Contents"), -1);
+    EXPECT_NE(records[0].GetLogMessage().Find("TLS session with /CN=peer"), -1);
+    EXPECT_EQ(dbtest::Counts(node.Archive().Database()), "1|1|1|1");
+
+    // A certificate from a foreign CA, or a peer that does not trust ours: nothing gets through.
+    for (auto [cert, trusted] : {std::pair{"stranger", "ca"}, std::pair{"peer", "foreign"}})
+    {
+        auto argv = tls(cert, trusted, {"127.0.0.1", node.Port(), dir.File("a.dcm")});
+        argv.insert(argv.begin(), "storescu");
+        EXPECT_NE(Tool(argv).exitCode, 0) << cert << " " << trusted;
+    }
+    records = node.Retire();
+    ASSERT_EQ(records.size(), 2u);
+    for (const MCServiceData& r : records)
+        EXPECT_EQ(r.GetServiceResult(), "Failed");
+
+    // A node marked for TLS is known over TLS only.
+    DNL_SetServerList({NodeEntry("SECURE", "127.0.0.1", true)});
+    auto find = tls("peer", "ca",
+                    {"-S", "-aet", "SECURE", "-k", "QueryRetrieveLevel=STUDY", "-k", "PatientID=T1", "-k",
+                     "StudyInstanceUID", "127.0.0.1", node.Port()});
+    find.insert(find.begin(), "findscu");
+    const auto answered = Tool(find);
+    EXPECT_EQ(answered.exitCode, 0) << answered.err;
+    EXPECT_NE((answered.out + answered.err).find("1.2.826.0.1.3680043.2.77"), std::string::npos);
+    const auto plain = Tool({"findscu", "-S", "-aet", "SECURE", "-aec", kAETitle, "-k",
+                             "QueryRetrieveLevel=STUDY", "-k", "PatientID=T1", "127.0.0.1", node.Port()});
+    EXPECT_NE(plain.exitCode, 0);
 }

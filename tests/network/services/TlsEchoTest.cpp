@@ -1,6 +1,7 @@
 #include "DicomNetLib.h"
 #include "MCEchoSCU.h"
 #include "ServiceTestSupport.h"
+#include "TlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,56 +9,6 @@
 
 namespace
 {
-// A CA, certificates for storescp and for us signed by it, and a foreign CA with a certificate
-// of its own, made by openssl for this run.
-class TlsKeys
-{
-  public:
-    TlsKeys() : dir(nettest::MakeTempDir())
-    {
-        ok = MakeCA("ca") && MakeCA("foreign") && MakeCert("peer", "ca") && MakeCert("us", "ca") &&
-             MakeCert("stranger", "foreign");
-    }
-    ~TlsKeys() { nettest::RemoveTree(dir); }
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
-
-    std::string dir;
-    bool ok = false;
-
-  private:
-    bool MakeCA(const std::string& name)
-    {
-        return nettest::Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                             Path(name + ".key"), "-out", Path(name + ".pem"), "-days", "2", "-subj",
-                             "/CN=" + name + " test CA"}) == 0;
-    }
-    bool MakeCert(const std::string& name, const std::string& ca)
-    {
-        return nettest::Run({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                             Path(name + ".key"), "-out", Path(name + ".csr"), "-subj", "/CN=" + name}) ==
-                   0 &&
-               nettest::Run({"openssl", "x509", "-req", "-in", Path(name + ".csr"), "-CA", Path(ca + ".pem"),
-                             "-CAkey", Path(ca + ".key"), "-CAcreateserial", "-out", Path(name + ".pem"),
-                             "-days", "2"}) == 0;
-    }
-};
-
-struct Settings
-{
-    Settings(const TlsKeys& k, const std::string& cert, const std::string& ca)
-    {
-        DNL_SetTLSCertificateFile(k.Path(cert + ".pem").c_str());
-        DNL_SetTLSPrivateKeyFile(k.Path(cert + ".key").c_str());
-        DNL_SetTLSCAFile(k.Path(ca + ".pem").c_str());
-    }
-    ~Settings()
-    {
-        DNL_SetTLSCertificateFile("");
-        DNL_SetTLSPrivateKeyFile("");
-        DNL_SetTLSCAFile("");
-    }
-};
-
 // storescp on a free port, over TLS with the peer certificate and trusting the given CA, or plain.
 struct Storescp
 {
@@ -89,7 +40,7 @@ TEST(TlsEchoInterop, VerifiedBothWaysAgainstStorescp)
     {
         Storescp scp(keys, "ca");
         ASSERT_TRUE(scp.listening);
-        Settings settings(keys, "us", "ca");
+        TlsSettings settings(keys, "us", "ca");
         MCEchoSCU echo("TLSSCP", true);
         ASSERT_TRUE(echo.Connect("127.0.0.1", scp.port, 3)) << echo.GetLogMessage();
         EXPECT_TRUE(echo.IsTLS());
@@ -126,7 +77,7 @@ TEST(TlsEchoInterop, VerifiedBothWaysAgainstStorescp)
     {
         Storescp scp(keys, c.scpTrusts, c.scpTLS);
         ASSERT_TRUE(scp.listening) << c.name;
-        Settings settings(keys, c.ourCert, c.ourCA);
+        TlsSettings settings(keys, c.ourCert, c.ourCA);
         EXPECT_FALSE(MCEchoSCU::RequestCEcho("TLSSCP", "127.0.0.1", scp.port, true)) << c.name;
     }
 
