@@ -1,0 +1,7 @@
+// A text made usable as a file name: characters that file systems refuse become blanks, outer white space goes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+std::string MakeValidFileName(std::string_view strText);
