@@ -6,11 +6,14 @@
 #include "CDicomAnnotation.h"
 #include "CDicomHeader.h"
 #include "CFrameInfo.h"
+#include "CImageProc.h"
 #include "CRect.h"
 #include "CStringA.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class CDicomDir;
@@ -427,6 +430,99 @@ class CDicomSeries : public CDicomAnnotation
     bool HasTheSameOrientation(CDicomSeries& other);
     CStringA CalculatePolylineLength(int frame, CPolyline* polyline);
 
+
+    // ---- operations over frames, with one undo step on every visible frame ----
+    // What one operation leaves for one frame's undo step: the frame's image after the step (null when
+    // the step left it alone), a copy of its file's header after the step (the frame's undo takes it
+    // over) and, for header edits, the frame's file.
+    struct tagFRAMEUNDODATA
+    {
+        MCImage* pImage = nullptr;
+        CDicomHeader* pHeader = nullptr;
+        CDicomFile* pFile = nullptr;
+    };
+    // The rescale written with a replaced image.
+    struct RescaleValues
+    {
+        double slope;
+        double intercept;
+    };
+    void Undo();
+    void Redo();
+    // Rows and Columns of every file from a displayed size, undoing the active file's aspect and
+    // spacing ratios; with rescaleSpacing the pixel spacing follows in proportion.
+    void UpdateImageSizes(unsigned short width, unsigned short height, bool rescaleSpacing);
+    // Puts an image (the series takes it) in place of visible frame `frame`. No rescale switches the
+    // file's rescale off for the frame. wholeFile: the file holds only this frame, so its pixel
+    // description follows the image.
+    void ReplaceImage(unsigned long frame, MCImage* image, std::optional<RescaleValues> rescale, bool wholeFile);
+    // The caller's form: -1 in slope or intercept means no rescale.
+    void ReplaceImage(unsigned long frame, MCImage* image, short slope, short intercept, bool wholeFile);
+
+    // Whole-series geometry: pixels and the files' headers change together, or nothing changes when
+    // any frame cannot be transformed. Annotations, ROIs, polylines, Cobb angles and selections that
+    // would no longer sit on what they marked are dropped.
+    void Rotate90Left();
+    void Rotate90Right();
+    void Rotate180();
+    void FlipHorizontal();
+    void FlipVertical();
+    // Right and bottom inclusive.
+    void CropToSelection(CRect rect);
+    void ResizeImage(int width, int height, int interpolation);
+    void ResizeCanvas(int width, int height, int anchor);
+
+    // Filters and tonal operations on the active frame, or on the processing range when processing
+    // applies to it (nothing at all when the active frame lies outside the range).
+    void InvertIntensity();
+    void FilterBlur();
+    void FilterBlurMore();
+    void FilterGaussianBlur();
+    void FilterSmoothing(int radius);
+    void FilterLocalAveraging(int radius, int threshold);
+    void FilterSharpen();
+    void FilterSharpenMore();
+    void FilterUnsharpMask(int radius, int amount, int threshold);
+    void FilterEnhanceFocus();
+    void FilterLaplacian();
+    void FilterLaplacianOfGaussian();
+    void FilterPrewitt();
+    void FilterSobel();
+    void FilterKirsch();
+    void FilterEdgeEnhancementLaplacian();
+    void FilterEdgeEnhancementPrewitt();
+    void FilterEdgeEnhancementSobel();
+    void FilterEdgeEnhancementKirsch();
+    void FilterAdjustEdgeEnhancement(int amount);
+    void FilterMinMask(int radius);
+    void FilterMedianMask(int radius);
+    void FilterMaxMask(int radius);
+    void FilterDustAndScratches(int radius, int threshold);
+    // Every processed frame is subtracted with visible frame maskFrame's image as it was at the start.
+    void FilterSubtraction(int maskFrame, int x, int y, bool invert);
+    void FilterMask(tagMASKLIST& list);
+    // Frames without a selection are left alone by the forms without a mask.
+    void ClearImage();
+    void ClearImage(MCRegion* region);
+    void FillImage();
+    void FillImage(MCRegion* region);
+    void BrightnessContrast(short brightness, short contrast, int* table);
+    void HueSaturationValue(int hue, int saturation, int value);
+    void Equalize();
+    void EqualizePerChannel();
+    void AutoLevels();
+    void AutoContrast();
+    void GammaCorrection(double gamma);
+    void Curves(double* grey, double* red, double* green, double* blue);
+    void Threshold(int low, int high, CImageProc::THRESHOLDTYPE type);
+    // Every visible frame to 8-bit grey or 24-bit colour; header (may be null) is a copy of the active
+    // frame's file header after the conversion and goes into that frame's undo step.
+    void ConvertToMono(CDicomHeader* header);
+    void ConvertToRGB(CDicomHeader* header);
+    // The files' pixel descriptions alone; no image changes, no undo.
+    void ConvertHeadersToRGB();
+    void ConvertHeadersToMono2();
+
     // ---- annotations stored in the files ----
     // The annotation step of writing a file of the series, run on the copy about to be written (before
     // its images are replaced): the copy gets the block of the given frames (all the file's frames, in
@@ -440,6 +536,26 @@ class CDicomSeries : public CDicomAnnotation
     void SearchForAnnotations();
 
   private:
+    // The per-frame body of a range operation: the frame's new image from a processor bound to its
+    // image and selection, or null to leave the frame alone.
+    using FrameBody = std::function<MCImage*(CDicomFrame&, MCImage&)>;
+    // The range rule, the fan-out and the undo steps shared by the filters and tonal operations.
+    void RunRangeOperation(const FrameBody& body);
+    // A CImageProc operation on each frame with its own selection, or with the given one.
+    void RunFilter(const std::function<MCImage*(CImageProc&)>& op, MCRegion* region = nullptr);
+    // Runs body(i) for i in [0, count): in parallel, or in order on the calling thread when a
+    // frame's file may be touched by more than one body (single-image frames write into it).
+    void ForEachIndex(size_t count, const std::function<void(size_t)>& body);
+    // Pushes one record onto every visible frame (unless in single-image mode) and drops the
+    // reconstructed series.
+    void PushUndoRecords(std::vector<tagFRAMEUNDODATA>& records);
+    // The size-changing and size-keeping geometry with its header transform per file.
+    void RunGeometry(const std::function<MCImage*(CImageProc&)>& op,
+                     const std::function<void(CDicomFile&)>& headerTransform, int sizeFlag);
+    void ConvertFrames(CDicomHeader* header, bool toGrey);
+    // Rows and Columns from a displayed size by the file's ratios, each from the displayed size (true)
+    // or chained (false).
+    static void StoredSize(CDicomFile& file, unsigned short& width, unsigned short& height, bool chained);
     // The range rule of selection commands: every frame of the processing range when selections apply to
     // the range and the active frame lies in it, else the active frame alone; false when nothing ran.
     template <class Body> bool ForSelectionFrames(Body body);

@@ -146,6 +146,31 @@ def bmp(path, width, height, bits, rows, table=None, compression=0, truncate=0):
         f.write(data[: len(data) - truncate])
 
 
+def noise_frames(path, frames):
+    """16 x 16 frames of fixed pseudo-random 12-bit values, so that every filter changes them."""
+    ds = base(path, CT, "CT", 16, 16, frames)
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
+    ds.PixelData = np.random.RandomState(5).randint(0, 4096, (frames, 16, 16)).astype(np.uint16).tobytes()
+    ds.save_as(path, write_like_original=False)
+
+
+def geometry_slice(path, number, rows, cols):
+    """A CT slice whose pixel holds its column plus 1000 times its row (mod 4096), for turns and flips."""
+    ds = base(path, CT, "CT", rows, cols)
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
+    ds.InstanceNumber = number
+    ds.ImagePositionPatient = [0, 0, 2.5 * number]
+    ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
+    ds.PixelSpacing = [0.5, 0.5]
+    y, x = np.mgrid[0:rows, 0:cols]
+    ds.PixelData = ((x + 7 * y) % 4096).astype(np.uint16).tobytes()
+    ds.save_as(path, write_like_original=False)
+
+
 def main():
     out = sys.argv[1]
     ct = os.path.join(out, "ct")
@@ -162,6 +187,12 @@ def main():
     scaled_slice(os.path.join(out, "scaled.dcm"), 100, -5)
     ramp_frames(os.path.join(out, "ramp10.dcm"), 10)
     palette_frames(os.path.join(out, "palette.dcm"), 3)
+    noise_frames(os.path.join(out, "noise10.dcm"), 10)
+    geo = os.path.join(out, "geo")
+    os.makedirs(geo, exist_ok=True)
+    for number in (1, 2):
+        geometry_slice(os.path.join(geo, "g%d.dcm" % number), number, 256, 512)
+    geometry_slice(os.path.join(out, "square512.dcm"), 1, 512, 512)
     # 2 x 2, 24-bit, bottom-up: the bottom row (stored first) is blue, green; the top row red, white.
     bmp(os.path.join(out, "up24.bmp"), 2, 2, 24,
         [bytes([255, 0, 0, 0, 255, 0]), bytes([0, 0, 255, 255, 255, 255])])

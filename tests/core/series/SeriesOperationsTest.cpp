@@ -1,0 +1,283 @@
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "CImageProc.h"
+#include "FrontEndServices.h"
+#include "MCImage.h"
+#include "SeriesFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <tbb/global_control.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+CDicomFile* Read(const std::string& name)
+{
+    auto* file = new CDicomFile();
+    const std::string path = seriesfixtures::File(name);
+    if (!file->ReadFile(CStringA(path.c_str()), false))
+    {
+        delete file;
+        return nullptr;
+    }
+    file->CreatePathStrings(CStringA(path.c_str()));
+    return file;
+}
+
+// The trimmed text of an element, "<none>" when the data set lacks it.
+std::string Text(CDicomFile* file, unsigned short group, unsigned short element)
+{
+    CDicomTag* tag = file->GetTag(group, element);
+    if (!tag) return "<none>";
+    CStringA text = tag->GetAsciiString();
+    text.Trim();
+    return std::string(text.GetString());
+}
+
+std::vector<unsigned char> Bytes(MCImage* image)
+{
+    if (!image) return {};
+    const size_t size = (size_t)image->GetWidth() * image->GetHeight() * image->GetImageBitCount() / 8;
+    const unsigned char* bits = image->GetImageBits();
+    return std::vector<unsigned char>(bits, bits + size);
+}
+
+std::vector<std::vector<unsigned char>> AllBytes(CDicomSeries& series)
+{
+    std::vector<std::vector<unsigned char>> all;
+    for (unsigned long k = 0; k < series.GetFrameCount(); ++k)
+        all.push_back(Bytes(series.GetFrame(k)->GetImage()));
+    return all;
+}
+
+// Processing applies to the range while one of these lives.
+struct ProcessingRange
+{
+    ProcessingRange()
+    {
+        FrontEndServices services = FrontEndServices::Defaults();
+        services.getApplyProcessingToRange = [] { return true; };
+        SetFrontEndServices(services);
+    }
+    ~ProcessingRange() { SetFrontEndServices(FrontEndServices::Defaults()); }
+};
+
+std::unique_ptr<CDicomSeries> NoiseSeries(unsigned long from, unsigned long to, unsigned long active)
+{
+    auto series = std::make_unique<CDicomSeries>(Read("noise10.dcm"), nullptr);
+    EXPECT_EQ(series->GetFrameCount(), 10u);
+    series->SetFrameRangeFrom(from);
+    series->SetFrameRangeTo(to);
+    series->SetActiveFrame(active);
+    return series;
+}
+} // namespace
+
+TEST(SeriesOperations, RangeStepsEveryFrameMatchesTheProcessorAndUndoesExactly)
+{
+    ProcessingRange range;
+    auto series = NoiseSeries(2, 4, 3);
+    const auto before = AllBytes(*series);
+    std::vector<int> counts;
+    for (unsigned long k = 0; k < 10; ++k)
+        counts.push_back(series->GetFrame(k)->GetUndoCount());
+    // What the processor makes of each frame directly.
+    std::vector<std::vector<unsigned char>> expected = before;
+    for (unsigned long k = 2; k <= 4; ++k)
+    {
+        CDicomFrame* frame = series->GetFrame(k);
+        CImageProc proc(frame->GetImage(), frame->GetRegion());
+        std::unique_ptr<MCImage> result(proc.Median(1));
+        expected[k] = Bytes(result.get());
+    }
+
+    series->FilterMedianMask(1);
+    const auto after = AllBytes(*series);
+    EXPECT_EQ(after, expected);
+    for (unsigned long k = 0; k < 10; ++k)
+    {
+        EXPECT_EQ(series->GetFrame(k)->GetUndoCount(), counts[k] + 1) << k;
+        EXPECT_TRUE(series->GetFrame(k)->CanUndo()) << k;
+        if (k < 2 || k > 4) EXPECT_EQ(after[k], before[k]) << k;
+        else EXPECT_NE(after[k], before[k]) << k;
+    }
+
+    // One worker gives the same bytes as many.
+    {
+        tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+        auto serial = NoiseSeries(2, 4, 3);
+        serial->FilterMedianMask(1);
+        EXPECT_EQ(AllBytes(*serial), after);
+    }
+
+    series->Undo();
+    EXPECT_EQ(AllBytes(*series), before);
+    for (unsigned long k = 0; k < 10; ++k)
+        EXPECT_FALSE(series->GetFrame(k)->CanUndo()) << k;
+    series->Redo();
+    EXPECT_EQ(AllBytes(*series), after);
+}
+
+TEST(SeriesOperations, ActiveFrameOutsideTheRangeChangesNothing)
+{
+    ProcessingRange range;
+    auto series = NoiseSeries(3, 5, 7);
+    const auto before = AllBytes(*series);
+    series->InvertIntensity();
+    EXPECT_EQ(AllBytes(*series), before);
+    for (unsigned long k = 0; k < 10; ++k)
+        EXPECT_FALSE(series->GetFrame(k)->CanUndo());
+}
+
+TEST(SeriesOperations, WithoutTheRangeSwitchOnlyTheActiveFrameChanges)
+{
+    auto series = NoiseSeries(0, 9, 6);
+    const auto before = AllBytes(*series);
+    series->FilterLaplacianOfGaussian();
+    const auto after = AllBytes(*series);
+    for (unsigned long k = 0; k < 10; ++k)
+    {
+        if (k == 6) EXPECT_NE(after[k], before[k]);
+        else EXPECT_EQ(after[k], before[k]) << k;
+        EXPECT_TRUE(series->GetFrame(k)->CanUndo());
+    }
+    // The same as the Gaussian followed by the Laplacian, in one step.
+    auto twice = NoiseSeries(0, 9, 6);
+    twice->FilterGaussianBlur();
+    twice->FilterLaplacian();
+    EXPECT_EQ(AllBytes(*twice), after);
+    series->Undo();
+    EXPECT_EQ(AllBytes(*series), before);
+}
+
+TEST(SeriesOperations, SubtractionUsesTheMaskFramesOldImageAndClearNeedsASelection)
+{
+    ProcessingRange range;
+    auto series = NoiseSeries(2, 4, 2);
+    const auto before = AllBytes(*series);
+    std::unique_ptr<MCImage> mask(new MCImage(series->GetFrame(3)->GetImage()));
+    std::vector<std::vector<unsigned char>> expected = before;
+    for (unsigned long k = 2; k <= 4; ++k)
+    {
+        CImageProc proc(series->GetFrame(k)->GetImage());
+        std::unique_ptr<MCImage> result(proc.Subtraction(mask.get(), 0, 0, false));
+        expected[k] = Bytes(result.get());
+    }
+    series->FilterSubtraction(3, 0, 0, false);
+    EXPECT_EQ(AllBytes(*series), expected);
+
+    // A mask frame past the visible frames changes nothing and pushes no step.
+    const int steps = series->GetFrame(0)->GetUndoCount();
+    series->FilterSubtraction(10, 0, 0, false);
+    EXPECT_EQ(AllBytes(*series), expected);
+    EXPECT_EQ(series->GetFrame(0)->GetUndoCount(), steps);
+
+    // Clearing touches only frames with a selection.
+    auto cleared = NoiseSeries(2, 4, 2);
+    CRect rc(1, 1, 4, 4);
+    cleared->GetFrame(3)->GetRegion()->NewRegion(rc);
+    cleared->ClearImage();
+    const auto after = AllBytes(*cleared);
+    for (unsigned long k = 0; k < 10; ++k)
+        if (k == 3) EXPECT_NE(after[k], before[k]);
+        else EXPECT_EQ(after[k], before[k]) << k;
+    cleared->Undo();
+    EXPECT_EQ(AllBytes(*cleared), before);
+}
+
+TEST(SeriesOperations, ConversionsCoverEveryFrameWhateverTheRange)
+{
+    ProcessingRange range;
+    auto series = NoiseSeries(2, 4, 3);
+    series->ConvertToRGB(nullptr);
+    for (unsigned long k = 0; k < 10; ++k)
+        EXPECT_EQ(series->GetFrame(k)->GetImage()->GetImageBitCount(), 24) << k;
+    series->Undo();
+    for (unsigned long k = 0; k < 10; ++k)
+        EXPECT_EQ(series->GetFrame(k)->GetImage()->GetImageBitCount(), 16) << k;
+
+    // Header conversions leave the images alone.
+    series->ConvertHeadersToMono2();
+    CDicomFile* file = series->GetDicomFile();
+    EXPECT_EQ(file->m_nBitsAllocated, 8);
+    EXPECT_EQ(series->GetFrame(0)->GetImage()->GetImageBitCount(), 16);
+}
+
+TEST(SeriesOperations, ReplaceImageWritesRescaleAndPixelDescription)
+{
+    struct Case
+    {
+        const char* name;
+        bool shortForm;
+        short slope, intercept;
+        std::optional<CDicomSeries::RescaleValues> rescale;
+        bool hasRescale;
+        const char* slopeText;
+        const char* interceptText;
+    };
+    const Case cases[] = {
+        {"short none", true, -1, 5, std::nullopt, false, "1.0", "-1024.0"},
+        {"short values", true, 2, -7, std::nullopt, true, "2", "-7"},
+        {"double", false, 0, 0, CDicomSeries::RescaleValues{0.5, -1}, true, "0.5", "-1"},
+        {"double none", false, 0, 0, std::nullopt, false, "1.0", "-1024.0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CDicomSeries series(Read("single.dcm"), nullptr);
+        ASSERT_EQ(series.GetFrameCount(), 1u);
+        MCImage* image = MCImage::CreateEmptyImage(8, 8, 16, 0);
+        std::memset(image->GetImageBits(), 0, 128);
+        if (c.shortForm)
+            series.ReplaceImage(0, image, c.slope, c.intercept, true);
+        else
+            series.ReplaceImage(0, image, c.rescale, true);
+        CDicomFile* file = series.GetDicomFile();
+        EXPECT_EQ(file->HasRescale(0), c.hasRescale);
+        // Without a rescale the elements stay as they were.
+        EXPECT_EQ(Text(file, 0x0028, 0x1053),
+                     c.slopeText);
+        EXPECT_EQ(Text(file, 0x0028, 0x1052),
+                     c.interceptText);
+        if (c.hasRescale) EXPECT_DOUBLE_EQ(file->GetRescaleSlope(0), c.shortForm ? c.slope : c.rescale->slope);
+        EXPECT_TRUE(series.GetFrame(0)->CanUndo());
+    }
+
+    // A 24-bit image of another size turns the file into RGB; Undo brings back image and header.
+    CDicomSeries series(Read("single.dcm"), nullptr);
+    const auto before = Bytes(series.GetFrame(0)->GetImage());
+    series.GetFrame(0)->CreateTextAnnotation("gone");
+    MCImage* colour = MCImage::CreateEmptyImage(4, 6, 24, 0);
+    series.ReplaceImage(0, colour, -1, -1, true);
+    CDicomFile* file = series.GetDicomFile();
+    EXPECT_EQ(Text(file, 0x0028, 0x0004), "RGB");
+    EXPECT_EQ(file->m_nSamplesPerPixel, 3);
+    EXPECT_EQ(file->m_nBitsAllocated, 8);
+    EXPECT_EQ(file->m_nBitsStored, 8);
+    EXPECT_EQ(file->m_nHighBit, 7);
+    EXPECT_EQ(file->m_nColumns, 4);
+    EXPECT_EQ(file->m_nRows, 6);
+    EXPECT_EQ(file->GetTag((unsigned short)0x0028, (unsigned short)0x1050), nullptr);
+    EXPECT_EQ(file->GetTag((unsigned short)0x0028, (unsigned short)0x1053), nullptr);
+    EXPECT_EQ(file->GetTag((unsigned short)0x0020, (unsigned short)0x0032)->GetDataSize(), 0u);
+    EXPECT_EQ(series.GetFrame(0)->GetAnnotationCount(), 0u);
+    double x = 0, y = 0;
+    ASSERT_TRUE(file->GetPixelSpacing(0ul, x, y));
+    EXPECT_DOUBLE_EQ(x, 1.0);
+    EXPECT_NEAR(y, 0.5 * 8 / 6, 1e-6);
+    series.Undo();
+    EXPECT_EQ(Bytes(series.GetFrame(0)->GetImage()), before);
+    EXPECT_EQ(Text(file, 0x0028, 0x0004),
+                 "MONOCHROME2");
+    EXPECT_EQ(file->m_nBitsAllocated, 16);
+    EXPECT_EQ(file->m_nColumns, 8);
+    EXPECT_EQ(file->m_nRows, 8);
+    EXPECT_NE(file->GetTag((unsigned short)0x0028, (unsigned short)0x1053), nullptr);
+}
