@@ -11,6 +11,7 @@
 #include <tbb/global_control.h>
 
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -280,4 +281,143 @@ TEST(SeriesOperations, ReplaceImageWritesRescaleAndPixelDescription)
     EXPECT_EQ(file->m_nColumns, 8);
     EXPECT_EQ(file->m_nRows, 8);
     EXPECT_NE(file->GetTag((unsigned short)0x0028, (unsigned short)0x1053), nullptr);
+}
+
+namespace
+{
+std::unique_ptr<CDicomSeries> GeometrySeries()
+{
+    std::vector<CDicomFile*> files = {Read("geo/g1.dcm"), Read("geo/g2.dcm")};
+    return std::make_unique<CDicomSeries>(files);
+}
+
+// Pixel (x, y) of a 16-bit frame.
+int At(MCImage* image, unsigned x, unsigned y)
+{
+    return reinterpret_cast<const uint16_t*>(image->GetImageBits())[(size_t)y * image->GetWidth() + x];
+}
+
+// The numbers dcmdump shows for one element of a written file.
+std::vector<double> Dumped(const std::string& dump, const std::string& tag)
+{
+    std::vector<double> values;
+    const size_t line = dump.find("(" + tag + ")");
+    if (line == std::string::npos) return values;
+    const size_t open = dump.find('[', line), close = dump.find(']', line), end = dump.find('\n', line);
+    if (open < end && close < end)
+    {
+        std::string text = dump.substr(open + 1, close - open - 1);
+        for (size_t p = 0; p <= text.size();)
+        {
+            const size_t q = std::min(text.find('\\', p), text.size());
+            values.push_back(std::stod(text.substr(p, q - p)));
+            p = q + 1;
+        }
+    }
+    else if (size_t digits = dump.find_first_of("0123456789", dump.find(' ', line + 10)); digits < end)
+        values.push_back(std::stod(dump.substr(digits)));
+    return values;
+}
+} // namespace
+
+TEST(SeriesGeometry, QuarterTurnSavesTurnedHeaderAndUndoesPixelsAndHeader)
+{
+    auto series = GeometrySeries();
+    ASSERT_EQ(series->GetFrameCount(), 2u);
+    const auto before = AllBytes(*series);
+    CDicomFrame* frame = series->GetFrame(0);
+    frame->CreateTextAnnotation("note");
+    CRect rc(2, 2, 9, 9);
+    frame->GetRegion()->NewRegion(rc);
+    frame->CreateRoi(rc, CPoint(0, 0), true);
+
+    series->Rotate90Right();
+    MCImage* turned = frame->GetImage();
+    ASSERT_EQ(turned->GetWidth(), 256u);
+    ASSERT_EQ(turned->GetHeight(), 512u);
+    // Clockwise: the old bottom-left pixel is the new top-left one.
+    EXPECT_EQ(At(turned, 0, 0), (0 + 7 * 255) % 4096);
+    EXPECT_EQ(At(turned, 255, 0), 0);
+    EXPECT_EQ(frame->GetAnnotationCount(), 0u);
+    EXPECT_EQ(frame->GetRoiCount(), 0u);
+    EXPECT_FALSE(frame->GetRegion()->Exists());
+    for (unsigned long k = 0; k < 2; ++k)
+        EXPECT_TRUE(series->GetFrame(k)->CanUndo());
+
+    testsupport::TempDir dir;
+    const std::string path = dir.Path() + "/turned.dcm";
+    ASSERT_TRUE(series->WriteFile(0ul, CStringA(path.c_str())));
+    const std::string dump = testsupport::Run({"dcmdump", path}).out;
+    EXPECT_EQ(Dumped(dump, "0028,0010"), std::vector<double>{512}) << dump;
+    EXPECT_EQ(Dumped(dump, "0028,0011"), std::vector<double>{256});
+    EXPECT_EQ(Dumped(dump, "0020,0037"), (std::vector<double>{0, -1, 0, 1, 0, 0}));
+    EXPECT_NE(dump.find("(0020,0032) DS (no value available)"), std::string::npos);
+
+    series->Undo();
+    EXPECT_EQ(AllBytes(*series), before);
+    CDicomFile* file = series->GetDicomFile(0ul);
+    EXPECT_EQ(file->m_nRows, 256);
+    EXPECT_EQ(file->m_nColumns, 512);
+    EXPECT_EQ(Text(file, 0x0020, 0x0037), "1.0\\0.0\\0.0\\0.0\\1.0\\0.0");
+    EXPECT_EQ(Text(file, 0x0020, 0x0032), "0.0\\0.0\\2.5");
+
+    // Redo returns to what the turn left, and left then right restores the pixels.
+    series->Redo();
+    EXPECT_EQ(file->m_nRows, 512);
+    EXPECT_EQ(Text(file, 0x0020, 0x0032), "");
+    series->Rotate90Left();
+    EXPECT_EQ(AllBytes(*series), before);
+}
+
+TEST(SeriesGeometry, ResizeScalesSpacingAndImpossibleChangesLeaveEverythingAsItWas)
+{
+    CDicomSeries series(Read("square512.dcm"), nullptr);
+    CDicomFile* file = series.GetDicomFile();
+    series.ResizeImage(256, 256, 1);
+    EXPECT_EQ(series.GetFrame(0)->GetImage()->GetWidth(), 256u);
+    EXPECT_EQ(file->m_nRows, 256);
+    EXPECT_EQ(file->m_nColumns, 256);
+    double x = 0, y = 0;
+    ASSERT_TRUE(file->GetPixelSpacing(0ul, x, y));
+    EXPECT_DOUBLE_EQ(x, 1.0);
+    EXPECT_DOUBLE_EQ(y, 1.0);
+    series.Undo();
+    ASSERT_TRUE(file->GetPixelSpacing(0ul, x, y));
+    EXPECT_DOUBLE_EQ(x, 0.5);
+
+    // Below 2 x 2 the resize refuses: headers and pixels stay, and no step is pushed.
+    const auto before = AllBytes(series);
+    const int steps = series.GetFrame(0)->GetUndoCount();
+    const std::string position = Text(file, 0x0020, 0x0032);
+    series.ResizeImage(1, 1, 1);
+    EXPECT_EQ(AllBytes(series), before);
+    EXPECT_EQ(series.GetFrame(0)->GetUndoCount(), steps);
+    EXPECT_EQ(file->m_nRows, 512);
+    EXPECT_EQ(Text(file, 0x0020, 0x0032), position);
+
+    series.CropToSelection(CRect(10, 20, 109, 69));
+    EXPECT_EQ(series.GetFrame(0)->GetImage()->GetWidth(), 100u);
+    EXPECT_EQ(series.GetFrame(0)->GetImage()->GetHeight(), 50u);
+    EXPECT_EQ(file->m_nColumns, 100);
+    EXPECT_EQ(file->m_nRows, 50);
+}
+
+TEST(SeriesGeometry, MirrorsDropWhatWouldBeMisplaced)
+{
+    auto series = GeometrySeries();
+    CDicomFrame* frame = series->GetFrame(1);
+    CRect rc(0, 0, 9, 9);
+    frame->GetRegion()->NewRegion(rc);
+    frame->CreateRoi(rc, CPoint(0, 0), true);
+    frame->CreateDistanceAnnotation(CPoint(0, 0), CPoint(5, 5));
+    const auto before = AllBytes(*series);
+    series->FlipHorizontal();
+    EXPECT_EQ(At(frame->GetImage(), 0, 0), 511);
+    EXPECT_EQ(frame->GetRoiCount(), 0u);
+    EXPECT_EQ(frame->GetAnnotationCount(), 0u);
+    EXPECT_FALSE(frame->GetRegion()->Exists());
+    series->FlipVertical();
+    series->Rotate180();
+    EXPECT_EQ(AllBytes(*series), before);
+    EXPECT_EQ(series->GetDicomFile(0ul)->m_nRows, 256);
 }
