@@ -1,0 +1,339 @@
+#include "CDicomDoc.h"
+
+#include "CDicomDir.h"
+#include "CDicomSeries.h"
+
+#include <algorithm>
+
+std::atomic<CDicomDoc*> g_pDicomDoc{nullptr};
+
+CDicomDoc::CDicomDoc()
+{
+    CDicomDoc* pExpected = nullptr;
+    g_pDicomDoc.compare_exchange_strong(pExpected, this);
+}
+
+CDicomDoc::~CDicomDoc()
+{
+    CloseAllSeries();
+    for (CDicomDir* pDir : m_vDirs)
+        delete pDir;
+    CDicomDoc* pExpected = this;
+    g_pDicomDoc.compare_exchange_strong(pExpected, nullptr);
+}
+
+int CDicomDoc::AddSeries(CDicomSeries* pSeries)
+{
+    if (!pSeries)
+        return -1;
+    m_vOpenSeries.push_back(pSeries);
+    const int nIndex = GetSeriesCount() - 1;
+    if (!GetActiveSeries())
+        SetActiveSeries(nIndex, true);
+    return nIndex;
+}
+
+CDicomSeries* CDicomDoc::GetSeries(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetSeriesCount() ? m_vOpenSeries[static_cast<size_t>(nIndex)] : nullptr;
+}
+
+CDicomSeries* CDicomDoc::FindSeriesByID(uint64_t nID) const
+{
+    for (CDicomSeries* pSeries : m_vOpenSeries)
+    {
+        if (!pSeries)
+            continue;
+        for (CDicomSeries* p : {pSeries, pSeries->GetScoutSeries(), pSeries->GetXZSeries(), pSeries->GetYZSeries()})
+            if (p && p->GetSeriesID() == nID)
+                return p;
+    }
+    return nullptr;
+}
+
+int CDicomDoc::FindSeriesIndex(uint64_t nID) const
+{
+    for (int i = 0; i < GetSeriesCount(); ++i)
+        if (m_vOpenSeries[static_cast<size_t>(i)] && m_vOpenSeries[static_cast<size_t>(i)]->GetSeriesID() == nID)
+            return i;
+    return -1;
+}
+
+void CDicomDoc::AddDicomDir(CDicomDir* pDir)
+{
+    if (pDir && std::find(m_vDirs.begin(), m_vDirs.end(), pDir) == m_vDirs.end())
+        m_vDirs.push_back(pDir);
+}
+
+void CDicomDoc::FreeUnusedDirs()
+{
+    std::erase_if(m_vDirs, [this](CDicomDir* pDir) {
+        const bool bUsed = std::any_of(m_vOpenSeries.begin(), m_vOpenSeries.end(),
+                                       [pDir](CDicomSeries* p) { return p && p->GetDicomDir() == pDir; });
+        if (!bUsed)
+            delete pDir;
+        return !bUsed;
+    });
+}
+
+void CDicomDoc::CloseSeries(int nIndex)
+{
+    CDicomSeries* pSeries = GetSeries(nIndex);
+    if (nIndex < 0 || nIndex >= GetSeriesCount())
+        return;
+    CDicomSeries* pActive = GetActiveSeries();
+    m_vOpenSeries.erase(m_vOpenSeries.begin() + nIndex);
+    // The active series keeps its place in the list; closing it hands over to its neighbour.
+    if (pActive == pSeries)
+        m_nActiveSeries = std::min(nIndex, GetSeriesCount() - 1);
+    else if (m_nActiveSeries > nIndex)
+        --m_nActiveSeries;
+    delete pSeries;
+    FreeUnusedDirs();
+    for (CDicomDocView* pView : m_vViews)
+        pView->OnSeriesChanged(true);
+    ShowActiveFrame();
+    if (m_fnUpdateSeriesStatus)
+        m_fnUpdateSeriesStatus(true);
+}
+
+void CDicomDoc::CloseAllSeries()
+{
+    for (CDicomSeries* pSeries : m_vOpenSeries)
+        delete pSeries;
+    m_vOpenSeries.clear();
+    m_nActiveSeries = -1;
+    FreeUnusedDirs();
+}
+
+CDicomSeries* CDicomDoc::GetActiveSeries() const
+{
+    if (m_pActiveView && m_pActiveView->GetViewKind() == CDicomDocView::Kind::MPR)
+        return m_pActiveView->GetActiveTileSeries();
+    return GetSeries(m_nActiveSeries);
+}
+
+void CDicomDoc::SetActiveSeries(int nIndex, bool bRelayout)
+{
+    if (nIndex == m_nActiveSeries || nIndex >= GetSeriesCount() || nIndex < -1)
+        return;
+    m_nActiveSeries = nIndex;
+    using Kind = CDicomDocView::Kind;
+    for (CDicomDocView* pView : m_vViews)
+        if (pView->GetViewKind() == Kind::MPR)
+            pView->OnSeriesChanged(true);
+    for (CDicomDocView* pView : m_vViews)
+        pView->OnSeriesChanged(true);
+    ShowActiveFrame();
+    if (m_fnUpdateSeriesStatus)
+        m_fnUpdateSeriesStatus(bRelayout);
+}
+
+void CDicomDoc::SetActiveSeriesByID(uint64_t nID, bool bRelayout)
+{
+    const int nIndex = FindSeriesIndex(nID);
+    if (nIndex >= 0)
+        SetActiveSeries(nIndex, bRelayout);
+}
+
+namespace
+{
+
+bool SameOrientation(const CDicomSeries& a, const CDicomSeries& b)
+{
+    for (int edge = 0; edge < 4; ++edge)
+        if (a.GetOrientation(edge) != b.GetOrientation(edge))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void CDicomDoc::SetActiveFrame(int nFrame)
+{
+    CDicomSeries* pActive = GetActiveSeries();
+    if (!pActive || nFrame < 0 || static_cast<unsigned long>(nFrame) >= pActive->GetFrameCount())
+        return;
+    pActive->SetActiveFrame(static_cast<unsigned long>(nFrame));
+    if (m_bSynchronizeFrames)
+        for (CDicomSeries* p : m_vOpenSeries)
+            if (p && p != pActive && SameOrientation(*p, *pActive) &&
+                static_cast<unsigned long>(nFrame) < p->GetFrameCount())
+                p->SetActiveFrame(static_cast<unsigned long>(nFrame));
+    ShowActiveFrame();
+}
+
+void CDicomDoc::StepFrame(void (*step)(CDicomSeries&))
+{
+    CDicomSeries* pActive = GetActiveSeries();
+    if (!pActive)
+        return;
+    step(*pActive);
+    if (m_bSynchronizeFrames)
+        for (CDicomSeries* p : m_vOpenSeries)
+            if (p && p != pActive && SameOrientation(*p, *pActive))
+                step(*p);
+    ShowActiveFrame();
+}
+
+void CDicomDoc::FirstFrame()
+{
+    StepFrame([](CDicomSeries& s) { s.FirstFrame(); });
+}
+
+void CDicomDoc::PreviousFrame()
+{
+    StepFrame([](CDicomSeries& s) { s.PreviousFrame(); });
+}
+
+void CDicomDoc::NextFrame()
+{
+    StepFrame([](CDicomSeries& s) { s.NextFrame(); });
+}
+
+void CDicomDoc::LastFrame()
+{
+    StepFrame([](CDicomSeries& s) { s.LastFrame(); });
+}
+
+void CDicomDoc::StepVolume(int nHow)
+{
+    CDicomSeries* pActive = GetActiveSeries();
+    if (!pActive || pActive->GetVolumeCount() == 0)
+        return;
+    const unsigned long nLast = pActive->GetVolumeCount() - 1;
+    const unsigned long nCurrent = pActive->GetCurrentVolume();
+    unsigned long nVolume = nCurrent;
+    switch (nHow)
+    {
+    case 0: nVolume = 0; break;
+    case 1: nVolume = nCurrent > 0 ? nCurrent - 1 : 0; break;
+    case 2: nVolume = std::min(nCurrent + 1, nLast); break;
+    default: nVolume = nLast; break;
+    }
+    if (nVolume == nCurrent)
+        return;
+    pActive->SetCurrentVolume(nVolume);
+    ShowActiveFrame();
+    if (m_fnUpdateSeriesStatus)
+        m_fnUpdateSeriesStatus(false);
+}
+
+void CDicomDoc::FirstVolume()
+{
+    StepVolume(0);
+}
+
+void CDicomDoc::PreviousVolume()
+{
+    StepVolume(1);
+}
+
+void CDicomDoc::NextVolume()
+{
+    StepVolume(2);
+}
+
+void CDicomDoc::LastVolume()
+{
+    StepVolume(3);
+}
+
+void CDicomDoc::ShowActiveFrame()
+{
+    CDicomSeries* pActive = GetActiveSeries();
+    for (CDicomDocView* pView : m_vViews)
+    {
+        if (pView->GetViewKind() != CDicomDocView::Kind::Image)
+        {
+            pView->UpdateTileImageSizes(false);
+            continue;
+        }
+        if (pActive && pActive->GetFrameCount() > 0 && pView->GetTileCount() > 0)
+        {
+            const long long a = std::max(pActive->GetActiveFrame(), 0);
+            const long long d = pView->GetTileCount() - 1;
+            const long long nLast = static_cast<long long>(pActive->GetFrameCount()) - 1;
+            long long b = pView->GetFirstVisible();
+            if (a == 0)
+                b = 0;
+            else if (a != nLast)
+            {
+                if (a > b + d)
+                    b = a - d;
+                else if (a < b)
+                    b = a;
+            }
+            else if (a >= d)
+                b = a - d;
+            pView->SetFirstVisible(static_cast<unsigned>(b));
+        }
+        pView->UpdateTileImageSizes(false);
+    }
+    if (m_fnUpdateSeriesStatus)
+        m_fnUpdateSeriesStatus(false);
+}
+
+void CDicomDoc::ChangeWindowLevel(int nCentre, int nWidth)
+{
+    if (m_bSynchronizeWindow)
+    {
+        for (CDicomSeries* p : m_vOpenSeries)
+            if (p)
+                p->UpdateWindow(nCentre, nWidth, true, true);
+    }
+    else if (CDicomSeries* pActive = GetActiveSeries())
+        pActive->UpdateWindow(nCentre, nWidth, false, true);
+    RedrawImageViews(false);
+}
+
+void CDicomDoc::AddView(CDicomDocView* pView)
+{
+    if (pView && std::find(m_vViews.begin(), m_vViews.end(), pView) == m_vViews.end())
+        m_vViews.push_back(pView);
+}
+
+void CDicomDoc::RemoveView(CDicomDocView* pView)
+{
+    std::erase(m_vViews, pView);
+    if (m_pActiveView == pView)
+        m_pActiveView = nullptr;
+}
+
+void CDicomDoc::RedrawImageViews(bool bErase)
+{
+    for (CDicomDocView* pView : m_vViews)
+        if (pView->GetViewKind() != CDicomDocView::Kind::Other)
+            pView->UpdateTileImageSizes(bErase);
+}
+
+void CDicomDoc::OnMouseToolChanged()
+{
+    for (CDicomDocView* pView : m_vViews)
+        pView->CancelMouseTool();
+}
+
+void CDicomDoc::CollectPrintSeries(int nContent, std::vector<int>& vFrames,
+                                   std::vector<CDicomSeries*>& vSeries) const
+{
+    CDicomSeries* pActive = GetActiveSeries();
+    if (!pActive)
+        return;
+    const auto collect = [&](CDicomSeries* p) {
+        for (unsigned long i = 0; i < p->GetFrameCount(); ++i)
+            if (p->GetFrame(i))
+            {
+                vFrames.push_back(static_cast<int>(i));
+                vSeries.push_back(p);
+            }
+    };
+    if (nContent == 0)
+    {
+        collect(pActive);
+        return;
+    }
+    for (CDicomSeries* p : m_vOpenSeries)
+        if (p && p->GetFrameCount() > 0 &&
+            (nContent == 1 ? p->IsTheSameStudy(*pActive) : p->IsTheSamePatient(*pActive)))
+            collect(p);
+}

@@ -1,0 +1,88 @@
+// The viewer's document: the open series in thumbnail order, the active series and frame, and the views that show them.
+#pragma once
+
+#include "CDicomDocView.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CDicomDir;
+class CDicomSeries;
+
+class CDicomDoc
+{
+  public:
+    CDicomDoc();
+    ~CDicomDoc();
+    CDicomDoc(const CDicomDoc&) = delete;
+    CDicomDoc& operator=(const CDicomDoc&) = delete;
+
+    // ---- open series ----
+    // Takes the series over and appends it; the first series opened becomes active.
+    int AddSeries(CDicomSeries* pSeries);
+    int GetSeriesCount() const { return static_cast<int>(m_vOpenSeries.size()); }
+    CDicomSeries* GetSeries(int nIndex) const;
+    CDicomSeries* FindSeriesByID(uint64_t nID) const;
+    int FindSeriesIndex(uint64_t nID) const;
+    // Closes one series; directories no open series refers to any longer are freed.
+    void CloseSeries(int nIndex);
+    void CloseAllSeries();
+    // Directories opened for the series; freed once no open series uses them.
+    void AddDicomDir(CDicomDir* pDir);
+
+    // ---- active series and frame ----
+    CDicomSeries* GetActiveSeries() const;
+    int GetActiveSeriesIndex() const { return m_nActiveSeries; }
+    void SetActiveSeries(int nIndex, bool bRelayout);
+    void SetActiveSeriesByID(uint64_t nID, bool bRelayout);
+    void SetActiveFrame(int nFrame);
+    void FirstFrame();
+    void PreviousFrame();
+    void NextFrame();
+    void LastFrame();
+    void FirstVolume();
+    void PreviousVolume();
+    void NextVolume();
+    void LastVolume();
+    // Moves every image view's first visible frame just far enough to show the active frame, then repaints.
+    void ShowActiveFrame();
+    void ChangeWindowLevel(int nCentre, int nWidth);
+
+    // ---- views ----
+    void AddView(CDicomDocView* pView);
+    void RemoveView(CDicomDocView* pView);
+    const std::vector<CDicomDocView*>& GetViews() const { return m_vViews; }
+    void SetActiveView(CDicomDocView* pView) { m_pActiveView = pView; }
+    CDicomDocView* GetActiveView() const { return m_pActiveView; }
+    void RedrawImageViews(bool bErase);
+    void OnMouseToolChanged();
+
+    // Appends (series, frame) for every frame of: 0 the active series, 1 the open series of its study,
+    // 2 the open series of its patient. The vectors are not cleared.
+    void CollectPrintSeries(int nContent, std::vector<int>& vFrames, std::vector<CDicomSeries*>& vSeries) const;
+
+    // Range and synchronisation switches.
+    bool m_bApplyZoomToRange = true;
+    bool m_bApplyAnnotationsToRange = false;
+    bool m_bSynchronizeFrames = false;
+    bool m_bSynchronizeWindow = false;
+
+    // The main window's refresh of thumbnails, counters and frame selector; empty without a main window.
+    std::function<void(bool bRelayout)> m_fnUpdateSeriesStatus;
+
+  private:
+    void StepFrame(void (*step)(CDicomSeries&));
+    void StepVolume(int nHow);
+    void FreeUnusedDirs();
+
+    std::vector<CDicomSeries*> m_vOpenSeries;
+    std::vector<CDicomDir*> m_vDirs;
+    std::vector<CDicomDocView*> m_vViews;
+    CDicomDocView* m_pActiveView = nullptr;
+    int m_nActiveSeries = -1;
+};
+
+// The one document; null before it exists.
+extern std::atomic<CDicomDoc*> g_pDicomDoc;

@@ -1,0 +1,28 @@
+// What the document asks of the views it keeps current: their kind, tiles, first visible frame and repaints.
+#pragma once
+
+class CDicomSeries;
+
+class CDicomDocView
+{
+  public:
+    enum class Kind
+    {
+        Image,
+        Series,
+        MPR,
+        Other
+    };
+
+    virtual ~CDicomDocView() = default;
+    virtual Kind GetViewKind() const = 0;
+    virtual void OnSeriesChanged(bool bFit) = 0;
+    // Refreshes the tiles' image sizes and repaints, erasing first when asked.
+    virtual void UpdateTileImageSizes(bool bErase) = 0;
+    virtual int GetTileCount() const = 0;
+    virtual unsigned GetFirstVisible() const = 0;
+    virtual void SetFirstVisible(unsigned nFrame) = 0;
+    virtual void CancelMouseTool() {}
+    // The MPR view answers the series of its active tile; the document then treats it as active.
+    virtual CDicomSeries* GetActiveTileSeries() { return nullptr; }
+};

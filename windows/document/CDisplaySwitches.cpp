@@ -1,0 +1,3 @@
+#include "CDisplaySwitches.h"
+
+CDisplaySwitches g_DisplaySwitches;

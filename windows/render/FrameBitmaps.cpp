@@ -1,0 +1,99 @@
+#include "FrameBitmaps.h"
+
+#include "CDicomFrame.h"
+#include "CDicomFile.h"
+#include "FillUIImage.h"
+#include "FrontEndServices.h"
+
+#include <array>
+#include <cstring>
+
+namespace
+{
+
+void* FillDisplayBitmap(CDicomFile* pFile, MCImage* pImage, unsigned long, bool, int, bool bMono1, bool bVOILUT,
+                        int nVOILUT)
+{
+    // A file's frames arrive already windowed and inverted; only free-standing images still need inverting.
+    return FillUIImage(pFile, pImage, pFile ? false : bMono1, bVOILUT, nVOILUT)
+        .release();
+}
+
+void DiscardDisplayBitmap(void*& pImage)
+{
+    delete static_cast<GfxBitmap*>(pImage);
+    pImage = nullptr;
+}
+
+void* EmptyDisplayBitmap(CDicomFile*, MCImage*, unsigned long, bool, int)
+{
+    return nullptr;
+}
+
+// A simple document outline with a mark per kind, so the three pictures differ at a glance.
+std::unique_ptr<GfxBitmap> MakePlaceholder(int nKind)
+{
+    auto pBitmap = GfxBitmap::Create(512, 512, GfxBitmap::Format::Bgr24);
+    if (!pBitmap)
+        return nullptr;
+    const auto put = [&](int x, int y) {
+        uint8_t* p = pBitmap->Row(y) + x * 3;
+        p[0] = p[1] = p[2] = 200;
+    };
+    for (int x = 176; x <= 336; ++x)
+        for (int y : {136, 137, 376, 377})
+            put(x, y);
+    for (int y = 136; y <= 377; ++y)
+        for (int x : {176, 177, 335, 336})
+            put(x, y);
+    for (int k = 0; k < 3; ++k)
+        for (int x = 200; x <= 312; ++x)
+            if (nKind == 1 || k == 0)
+                put(x, 180 + 40 * k);
+    if (nKind == 2)
+        for (int d = 0; d < 60; ++d)
+            put(226 + d, 250 + d), put(286 - d, 250 + d);
+    return pBitmap;
+}
+
+} // namespace
+
+void InstallFrameBitmapServices()
+{
+    FrontEndServices s = GetFrontEndServices();
+    s.fillUIImage = FillDisplayBitmap;
+    s.createEmptyUIImage = EmptyDisplayBitmap;
+    s.discardUIImage = DiscardDisplayBitmap;
+    SetFrontEndServices(s);
+}
+
+std::unique_ptr<GfxBitmap> CreateFrameD2DBitmap(CDicomFrame& frame, ICanvas*)
+{
+    if (!frame.GetCachedUIImage())
+    {
+        if (!frame.GetImage() || !frame.CreateUIImage(false))
+            return nullptr;
+    }
+    const auto* pBitmap = static_cast<const GfxBitmap*>(frame.GetCachedUIImage());
+    return pBitmap && !pBitmap->IsNull() ? pBitmap->ConvertTo(GfxBitmap::Format::Bgrx32) : nullptr;
+}
+
+bool IsVideoTransferSyntax(const CStringA& strSyntax)
+{
+    CStringA s = strSyntax;
+    s.Trim();
+    static constexpr std::array<const char*, 7> kVideo = {
+        "1.2.840.10008.1.2.4.100", "1.2.840.10008.1.2.4.101", "1.2.840.10008.1.2.4.102", "1.2.840.10008.1.2.4.103",
+        "1.2.840.10008.1.2.4.104", "1.2.840.10008.1.2.4.105", "1.2.840.10008.1.2.4.106"};
+    for (const char* uid : kVideo)
+        if (s == CStringA(uid))
+            return true;
+    return false;
+}
+
+const GfxBitmap* GetPlaceholderBitmap(int nKind)
+{
+    static const std::array<std::unique_ptr<GfxBitmap>, 3> kPictures = {MakePlaceholder(0), MakePlaceholder(1),
+                                                                         MakePlaceholder(2)};
+    return nKind >= 0 && nKind < 3 ? kPictures[static_cast<size_t>(nKind)].get() : nullptr;
+}

@@ -1,0 +1,362 @@
+#include "CDicomImageView.h"
+
+#include "CDicomDoc.h"
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "CDisplaySwitches.h"
+#include "CLocale.h"
+#include "D2DDrawing.h"
+#include "DicomUnicode.h"
+#include "FrameBitmaps.h"
+#include "ICanvas.h"
+#include "MCImage.h"
+#include "MakeValidFileName.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+CDicomImageView::CDicomImageView(CDicomDoc* pDoc, double dDesktopScale)
+    : m_pDoc(pDoc), m_dDesktopScale(dDesktopScale > 0 ? dDesktopScale : 1.0),
+      m_nTitleHeight(static_cast<int>(std::trunc(22 * m_dDesktopScale + 0.5)))
+{
+    m_clViewMode.SetLayout(1, 1, 1);
+}
+
+CDicomImageView::~CDicomImageView()
+{
+    if (m_pDoc)
+        m_pDoc->RemoveView(this);
+    m_clViewMode.Clear();
+}
+
+void CDicomImageView::OnCreate(unsigned nRows, unsigned nColumns)
+{
+    if (m_pDoc)
+        m_pDoc->AddView(this);
+    SetTilesLayout(nRows, nColumns, 1);
+}
+
+void CDicomImageView::OnSize(int cx, int cy)
+{
+    m_rcClient = CRect(0, 0, std::max(cx, 0), std::max(cy, 0));
+    RecalcLayout(true);
+}
+
+void CDicomImageView::OnDestroy()
+{
+    if (m_pDoc)
+        m_pDoc->RemoveView(this);
+}
+
+void CDicomImageView::Invalidate(bool bErase)
+{
+    if (m_fnInvalidate)
+        m_fnInvalidate(bErase);
+}
+
+CDicomSeries* CDicomImageView::GetTileSeries(int)
+{
+    return m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
+}
+
+int64_t CDicomImageView::GetTileSeriesID(int nTile)
+{
+    CDicomSeries* pSeries = GetTileSeries(nTile);
+    return pSeries ? static_cast<int64_t>(pSeries->GetSeriesID()) : -1;
+}
+
+bool CDicomImageView::GetApplyZoomToRange()
+{
+    return m_pDoc && m_pDoc->m_bApplyZoomToRange;
+}
+
+bool CDicomImageView::GetApplyAnnotationsToRange()
+{
+    return m_pDoc && m_pDoc->m_bApplyAnnotationsToRange;
+}
+
+void CDicomImageView::RefreshTileImageSize(int nTile)
+{
+    CDicomSeries* pSeries = GetTileSeries(nTile);
+    if (!pSeries)
+        return;
+    const int nFrame = GetTileFrame(nTile);
+    CDicomFrame* pFrame = nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
+    MCImage* pImage = pFrame && pFrame->HasImage() ? pFrame->GetImage() : nullptr;
+    if (!pImage)
+    {
+        CDicomFrame* pCurrent = pSeries->GetFrame();
+        pImage = pCurrent ? pCurrent->GetImage() : nullptr;
+    }
+    int w = 512, h = 512;
+    if (pImage)
+    {
+        w = pImage->GetImage() ? static_cast<int>(pImage->GetWidth()) : 0;
+        h = pImage->GetImage() ? static_cast<int>(pImage->GetHeight()) : 0;
+    }
+    m_clViewMode.SetTileImageSize(static_cast<uint32_t>(nTile), w, h);
+}
+
+namespace
+{
+
+// Height of the ruler strips: a measured "9999" in the ruler font plus 8, or 0 without rulers.
+int RulerStripSize(const std::u16string& strFont)
+{
+    if (!g_DisplaySwitches.bShowRulers)
+        return 0;
+    GfxFont font;
+    font.face = strFont;
+    font.pointSize10 = 75; // 10 DIP
+    const CSize size = MeasureText(u"9999", CRect(0, 0, 1000, 1000), font);
+    return size.cy > 0 ? size.cy + 8 : 0;
+}
+
+} // namespace
+
+void CDicomImageView::RecalcLayout(bool bRedraw)
+{
+    for (int i = 0; i < GetTileCount(); ++i)
+        RefreshTileImageSize(i);
+    CRect rc = m_rcClient;
+    rc.top += m_nTitleHeight;
+    const int nRuler = RulerStripSize(m_strRulerFont);
+    m_clViewMode.SetRulerSize(nRuler, nRuler);
+    m_clViewMode.SetRect(rc, false);
+    if (bRedraw)
+        UpdateTileImageSizes(false);
+}
+
+void CDicomImageView::RecalcLayoutAndFit()
+{
+    for (int i = 0; i < GetTileCount(); ++i)
+        RefreshTileImageSize(i);
+    CRect rc = m_rcClient;
+    rc.top += m_nTitleHeight;
+    const int nRuler = RulerStripSize(m_strRulerFont);
+    m_clViewMode.SetRulerSize(nRuler, nRuler);
+    m_clViewMode.SetRect(rc, true);
+    FitAllTiles();
+}
+
+void CDicomImageView::SetTilesLayout(unsigned nRows, unsigned nColumns, unsigned nFirstTileSize)
+{
+    m_clViewMode.SetLayout(nRows, nColumns, std::min({nRows, nColumns, nFirstTileSize}));
+    RecalcLayoutAndFit();
+    if (m_pDoc)
+        m_pDoc->ShowActiveFrame();
+    UpdateTileImageSizes(false);
+}
+
+void CDicomImageView::FitAllTiles()
+{
+    for (int i = 0; i < GetTileCount(); ++i)
+        if (CTile* pTile = m_clViewMode.GetTile(static_cast<uint32_t>(i)))
+            pTile->SetScale(GetFitScale(i));
+    UpdateTileImageSizes(false);
+}
+
+double CDicomImageView::GetFitScale(int nTile) const
+{
+    const CTile* pTile = nTile >= 0 ? m_clViewMode.GetTile(static_cast<uint32_t>(nTile)) : nullptr;
+    return pTile ? pTile->GetFillScale() : 1.0;
+}
+
+void CDicomImageView::UpdateTileImageSizes(bool bErase)
+{
+    for (int i = 0; i < GetTileCount(); ++i)
+    {
+        CDicomSeries* pSeries = GetTileSeries(i);
+        CTile* pTile = m_clViewMode.GetTile(static_cast<uint32_t>(i));
+        if (!pSeries || !pTile)
+            continue;
+        const int nFrame = GetTileFrame(i);
+        CDicomFrame* pFrame = nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
+        MCImage* pImage = pFrame ? pFrame->GetImage() : nullptr;
+        if (!pImage || !pImage->GetImage())
+            continue;
+        const uint32_t w = pImage->GetWidth(), h = pImage->GetHeight();
+        if (w == 0 || h == 0 || (w == pTile->m_nImageWidth && h == pTile->m_nImageHeight))
+            continue;
+        pTile->SetImageSize(static_cast<int>(w), static_cast<int>(h));
+        pTile->SetScale(GetFitScale(i));
+    }
+    Invalidate(bErase);
+}
+
+void CDicomImageView::OnSeriesChanged(bool bFit)
+{
+    CDicomSeries* pSeries = GetTileSeries(GetActiveTile());
+    if (!pSeries)
+    {
+        UpdateTileImageSizes(false);
+        return;
+    }
+    if (bFit)
+        RecalcLayoutAndFit();
+    else
+        RecalcLayout(true);
+    m_clViewMode.SetFrameCount(static_cast<uint32_t>(pSeries->GetFrameCount()));
+    CancelMouseTool();
+    FitAllTiles();
+}
+
+int CDicomImageView::GetActiveTile()
+{
+    CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
+    if (!pSeries)
+        return -1;
+    const long long d = static_cast<long long>(pSeries->GetActiveFrame()) - m_clViewMode.GetFirstVisible();
+    return d >= 0 && d <= GetTileCount() - 1 ? static_cast<int>(d) : -1;
+}
+
+int CDicomImageView::GetTileAtPoint(CPoint pt) const
+{
+    for (int i = 0; i < GetTileCount(); ++i)
+        if (const CTile* pTile = m_clViewMode.GetTile(static_cast<uint32_t>(i)))
+        {
+            const CRect& rc = pTile->m_rcInner;
+            if (rc.left < pt.x && pt.x < rc.right && rc.top < pt.y && pt.y < rc.bottom)
+                return i;
+        }
+    return -1;
+}
+
+std::u16string CDicomImageView::GetTitleText()
+{
+    std::u16string strTitle = CLocale::LoadText(u"Image Window");
+    CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
+    CDicomFrame* pFrame = pSeries ? pSeries->GetFrame() : nullptr;
+    CDicomFile* pFile = pFrame ? pFrame->GetDicomFile() : nullptr;
+    if (pFile)
+    {
+        const std::string strName = MakeValidFileName(pFile->GetPatientName().GetString());
+        if (!strName.empty())
+        {
+            const CString strWide = DicomStringToUnicode(CStringA(strName.c_str()), pFile->GetCodePageString());
+            strTitle += u" - ";
+            strTitle += strWide.str();
+        }
+    }
+    return strTitle;
+}
+
+void CDicomImageView::DrawTitleBar(ICanvas& canvas)
+{
+    const double a = m_dDesktopScale;
+    const int c = static_cast<int>(3 * a);
+    CRect rcBand = m_rcClient;
+    rcBand.bottom = rcBand.top + m_nTitleHeight;
+    canvas.FillRect(rcBand, kBlue);
+
+    // The two buttons: a tiles grid at the left, a cross at the right, 16 x 16 at s = 1.
+    const int nButton = static_cast<int>(16 * a);
+    m_rcTiles = CRect(rcBand.left + c, rcBand.top + c, rcBand.left + c + nButton, rcBand.top + c + nButton);
+    m_rcClose = CRect(rcBand.right - nButton - c, rcBand.top + c, rcBand.right - c, rcBand.top + c + nButton);
+    const GfxColor clrTiles = m_bImgTilesChecked ? kMagenta : kWhite;
+    const GfxColor clrClose = m_bImgCloseChecked ? kMagenta : kWhite;
+    const CPoint mid((m_rcTiles.left + m_rcTiles.right) / 2, (m_rcTiles.top + m_rcTiles.bottom) / 2);
+    canvas.Rectangle(m_rcTiles, clrTiles, 1, kBlue);
+    canvas.Line(CPoint(mid.x, m_rcTiles.top), CPoint(mid.x, m_rcTiles.bottom), clrTiles, 1);
+    canvas.Line(CPoint(m_rcTiles.left, mid.y), CPoint(m_rcTiles.right, mid.y), clrTiles, 1);
+    canvas.Line(CPoint(m_rcClose.left, m_rcClose.top), CPoint(m_rcClose.right, m_rcClose.bottom), clrClose, 1);
+    canvas.Line(CPoint(m_rcClose.left, m_rcClose.bottom), CPoint(m_rcClose.right, m_rcClose.top), clrClose, 1);
+
+    GfxFont font;
+    font.face = u"Arial";
+    font.weight = 600;
+    font.height = -static_cast<int>(std::lround(14 * a));
+    canvas.DrawText(GetTitleText(), CRect(rcBand.left, rcBand.top + 4, rcBand.right, rcBand.bottom),
+                    GFX_CENTER, font, kWhite, std::nullopt);
+}
+
+void CDicomImageView::OnDraw(ICanvas& canvas)
+{
+    canvas.FillRect(m_rcClient, GfxColor{0, 0, 0, 255});
+    DrawTitleBar(canvas);
+    for (int i = 0; i < GetTileCount(); ++i)
+    {
+        CTile* pTile = m_clViewMode.GetTile(static_cast<uint32_t>(i));
+        if (!pTile)
+            continue;
+        CDicomSeries* pSeries = GetTileSeries(i);
+        const int f = GetTileFrame(i);
+        CRect rcBorder = pTile->m_rcInner;
+        rcBorder.InflateRect(1, 1);
+        CRect rcClip = pTile->m_rcTile;
+        rcClip.DeflateRect(1, 1);
+        DrawRulers(canvas, i);
+        const bool bActive = pSeries && f == pSeries->GetActiveFrame();
+        canvas.Rectangle(rcBorder, bActive ? kMagenta : kBlue, 2, GfxColor{0, 0, 0, 0});
+        if (!pSeries)
+            continue;
+        if (f >= 0 && static_cast<unsigned long>(f) < pSeries->GetFrameCount())
+        {
+            canvas.PushClip(rcClip);
+            DrawFrameImage(canvas, i, f, pTile->m_rcDest, pTile->m_rcSource);
+            DrawCornerTexts(canvas, pTile->m_rcSource, rcBorder, f, i);
+            CRect rcRulers = rcBorder;
+            rcRulers.left += 2;
+            rcRulers.bottom -= 2;
+            DrawImageRulers(canvas, rcRulers, f, i);
+            DrawUSRegions(canvas, i);
+            DrawKeptSelections(canvas, f, i);
+            DrawAnnotationsAndMeasurements(canvas, f, i);
+            DrawPixelValueAndROIs(canvas, f, i);
+            canvas.PopClip();
+            DrawGrid(canvas, i);
+        }
+    }
+    DrawWindowRectangle(canvas);
+    DrawSelection(canvas, GetActiveTile());
+}
+
+CDicomImageView::Placeholder CDicomImageView::ChoosePlaceholder(CDicomSeries& series)
+{
+    CDicomFrame* pFrame = series.GetFrame();
+    CDicomHeader* pHeader = pFrame ? pFrame->GetDicomFile() : series.GetDicomFile(0);
+    if (!pHeader)
+        return Placeholder::NonImage;
+    static constexpr std::array<const char*, 8> kReports = {
+        "1.2.840.10008.5.1.4.1.1.88.11", "1.2.840.10008.5.1.4.1.1.88.22", "1.2.840.10008.5.1.4.1.1.88.33",
+        "1.2.840.10008.5.1.4.1.1.88.50", "1.2.840.10008.5.1.4.1.1.88.59", "1.2.840.10008.5.1.4.1.1.88.65",
+        "1.2.840.10008.5.1.4.1.1.88.67", "1.2.840.10008.5.1.4.1.1.104.1"};
+    CStringA strClass = pHeader->GetSOPClassUID();
+    strClass.Trim();
+    CStringA strModality = pHeader->GetModality();
+    strModality.Trim();
+    if (strModality == CStringA("SR") ||
+        std::any_of(kReports.begin(), kReports.end(), [&](const char* uid) { return strClass == CStringA(uid); }))
+        return Placeholder::StructuredReport;
+    // MPEG-2 and MPEG-4 streams are stored under the 1.2.840.10008.1.2.4.10x syntaxes.
+    if (IsVideoTransferSyntax(pHeader->GetEncodingTransferSyntax()))
+    {
+        CDicomFrame* pFirst = series.GetFrame(0);
+        if (!pFirst || !pFirst->GetImage())
+            return Placeholder::Mpeg;
+    }
+    return Placeholder::NonImage;
+}
+
+void CDicomImageView::DrawFrameImage(ICanvas& canvas, int nTile, int nFrame, const CRect& rcDest,
+                                     const CRect& rcSource)
+{
+    const int64_t nID = GetTileSeriesID(nTile);
+    CDicomSeries* pSeries = m_pDoc && nID >= 0 ? m_pDoc->FindSeriesByID(static_cast<uint64_t>(nID)) : nullptr;
+    if (!pSeries)
+        return;
+    CDicomFrame* pFrame = nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
+    if (pFrame)
+        if (auto pBitmap = CreateFrameD2DBitmap(*pFrame, &canvas))
+        {
+            // The visible range names its last column and row; the surface's source rectangle ends after them.
+            canvas.DrawBitmap(*pBitmap, rcDest,
+                              CRect(rcSource.left, rcSource.top, rcSource.right + 1, rcSource.bottom + 1));
+            return;
+        }
+    const GfxBitmap* pPicture = GetPlaceholderBitmap(static_cast<int>(ChoosePlaceholder(*pSeries)));
+    if (auto pCopy = pPicture ? CreateD2DBitmap(&canvas, pPicture) : nullptr)
+        canvas.DrawBitmap(*pCopy, rcDest, CRect(0, 0, pCopy->GetWidth(), pCopy->GetHeight()));
+}
