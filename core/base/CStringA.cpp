@@ -36,93 +36,133 @@ char* UpperCopy(const char* s)
 }
 } // namespace
 
-CStringA::CStringA() : m_pszData(AllocCopy(kEmpty, 0)) {}
+CStringA::CStringA() = default;
 
-CStringA::CStringA(const CStringA& other) : m_pszData(AllocCopy(other.m_pszData, strlen(other.m_pszData))) {}
-
-CStringA::CStringA(CStringA&& other) noexcept : m_pszData(other.m_pszData)
+CStringA::CStringA(const CStringA& other)
 {
-    other.m_pszData = AllocCopy(kEmpty, 0);
+    Assign(other.Data(), strlen(other.Data()));
 }
 
-CStringA::CStringA(const char* text) : m_pszData(AllocCopy(text ? text : kEmpty, text ? strlen(text) : 0)) {}
-
-CStringA::CStringA(const char* text, unsigned long maxCount) : m_pszData(nullptr)
+CStringA::CStringA(CStringA&& other) noexcept : m_pszHeap(other.m_pszHeap)
 {
-    size_t n = text ? strnlen(text, maxCount) : 0;
-    m_pszData = AllocCopy(text ? text : kEmpty, n);
+    if (!m_pszHeap) memcpy(m_szInline, other.m_szInline, kInline);
+    other.m_pszHeap = nullptr;
+    other.m_szInline[0] = 0;
 }
 
-CStringA::CStringA(char c, int count) : m_pszData(nullptr)
+CStringA::CStringA(const char* text)
 {
-    size_t n = count > 0 ? static_cast<size_t>(count) : 0;
-    m_pszData = static_cast<char*>(malloc(n + 1));
-    if (m_pszData)
+    if (text) Assign(text, strlen(text));
+}
+
+CStringA::CStringA(const char* text, unsigned long maxCount)
+{
+    if (text) Assign(text, strnlen(text, maxCount));
+}
+
+CStringA::CStringA(char c, int count)
+{
+    // A NUL fill is an empty string.
+    const size_t n = count > 0 && c != 0 ? static_cast<size_t>(count) : 0;
+    if (n < kInline)
     {
-        memset(m_pszData, c, n);
-        m_pszData[n] = 0;
-        if (c == 0) m_pszData[0] = 0;
+        memset(m_szInline, c, n);
+        m_szInline[n] = 0;
+    }
+    else if (char* p = static_cast<char*>(malloc(n + 1)))
+    {
+        memset(p, c, n);
+        p[n] = 0;
+        m_pszHeap = p;
     }
 }
 
 CStringA::~CStringA()
 {
-    free(m_pszData);
+    free(m_pszHeap);
 }
 
 int CStringA::GetLength() const
 {
-    return m_pszData ? static_cast<int>(strlen(m_pszData)) : 0;
+    return static_cast<int>(strlen(Data()));
 }
 bool CStringA::IsEmpty() const
 {
-    return !m_pszData || m_pszData[0] == 0;
+    return Data()[0] == 0;
 }
 
 void CStringA::Empty()
 {
-    char* p = AllocCopy(kEmpty, 0);
-    if (p)
-    {
-        free(m_pszData);
-        m_pszData = p;
-    }
+    free(m_pszHeap);
+    m_pszHeap = nullptr;
+    m_szInline[0] = 0;
 }
 
 void CStringA::Assign(const char* text, size_t length)
 {
-    char* p = AllocCopy(text, length);
-    if (p)
+    if (length < kInline)
     {
-        free(m_pszData);
-        m_pszData = p;
+        // memmove: the text may be this string's own, inline or on the heap freed just after.
+        memmove(m_szInline, text, length);
+        m_szInline[length] = 0;
+        free(m_pszHeap);
+        m_pszHeap = nullptr;
+        return;
     }
+    char* p = static_cast<char*>(malloc(length + 1));
+    if (!p) return;
+    memcpy(p, text, length);
+    p[length] = 0;
+    free(m_pszHeap);
+    m_pszHeap = p;
 }
 
 void CStringA::Append(const char* text, size_t length)
 {
     if (length == 0) return;
-    size_t old = strlen(m_pszData);
-    char* p = static_cast<char*>(realloc(m_pszData, old + length + 1));
-    if (!p) return;
+    const size_t old = strlen(Data());
+    if (!m_pszHeap && old + length < kInline)
+    {
+        memmove(m_szInline + old, text, length);
+        m_szInline[old + length] = 0;
+        return;
+    }
+    char* p;
+    if (m_pszHeap)
+    {
+        p = static_cast<char*>(realloc(m_pszHeap, old + length + 1));
+        if (!p) return;
+    }
+    else
+    {
+        p = static_cast<char*>(malloc(old + length + 1));
+        if (!p) return;
+        memcpy(p, m_szInline, old);
+    }
     memmove(p + old, text, length);
     p[old + length] = 0;
-    m_pszData = p;
+    m_pszHeap = p;
+}
+
+void CStringA::Adopt(char* heap)
+{
+    free(m_pszHeap);
+    m_pszHeap = heap;
 }
 
 char CStringA::GetAt(int i) const
 {
-    return (i >= 0 && i < GetLength()) ? m_pszData[i] : 0;
+    return (i >= 0 && i < GetLength()) ? Data()[i] : 0;
 }
 
 void CStringA::SetAt(int i, char c)
 {
-    if (i >= 0 && i < GetLength()) m_pszData[i] = c;
+    if (i >= 0 && i < GetLength()) Data()[i] = c;
 }
 
 CStringA& CStringA::operator=(const CStringA& other)
 {
-    if (this != &other) Assign(other.m_pszData, strlen(other.m_pszData));
+    if (this != &other) Assign(other.Data(), strlen(other.Data()));
     return *this;
 }
 
@@ -130,9 +170,8 @@ CStringA& CStringA::operator=(CStringA&& other) noexcept
 {
     if (this != &other)
     {
-        char* p = m_pszData;
-        m_pszData = other.m_pszData;
-        other.m_pszData = p;
+        std::swap(m_pszHeap, other.m_pszHeap);
+        std::swap(m_szInline, other.m_szInline);
     }
     return *this;
 }
@@ -147,14 +186,14 @@ CStringA& CStringA::operator=(const char* text)
 {
     if (!text)
         Assign(kEmpty, 0);
-    else if (text != m_pszData)
+    else if (text != Data())
         Assign(text, strlen(text));
     return *this;
 }
 
 CStringA CStringA::operator+(const CStringA& s) const
 {
-    return *this + s.m_pszData;
+    return *this + s.Data();
 }
 CStringA CStringA::operator+(char c) const
 {
@@ -180,10 +219,10 @@ CStringA& CStringA::operator+=(const CStringA& s)
     if (&s == this)
     {
         CStringA copy(s);
-        Append(copy.m_pszData, strlen(copy.m_pszData));
+        Append(copy.Data(), strlen(copy.Data()));
     }
     else
-        Append(s.m_pszData, strlen(s.m_pszData));
+        Append(s.Data(), strlen(s.Data()));
     return *this;
 }
 CStringA& CStringA::operator+=(char c)
@@ -195,10 +234,10 @@ CStringA& CStringA::operator+=(const char* s)
 {
     if (s)
     {
-        if (s >= m_pszData && s <= m_pszData + strlen(m_pszData))
+        if (s >= Data() && s <= Data() + strlen(Data()))
         {
             CStringA copy(s);
-            Append(copy.m_pszData, strlen(copy.m_pszData));
+            Append(copy.Data(), strlen(copy.Data()));
         }
         else
             Append(s, strlen(s));
@@ -208,14 +247,14 @@ CStringA& CStringA::operator+=(const char* s)
 
 int CStringA::Compare(const char* s) const
 {
-    int r = strcmp(m_pszData, s ? s : kEmpty);
+    int r = strcmp(Data(), s ? s : kEmpty);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
 int CStringA::CompareNoCase(const char* s) const
 {
     // Both sides upper-cased character by character, compared as strcmp does: no copies.
-    const char* a = m_pszData ? m_pszData : kEmpty;
+    const char* a = Data();
     const char* b = s ? s : kEmpty;
     for (;; ++a, ++b)
     {
@@ -228,14 +267,14 @@ int CStringA::CompareNoCase(const char* s) const
 
 int CStringA::Collate(const char* s) const
 {
-    return strcoll(m_pszData, s ? s : kEmpty);
+    return strcoll(Data(), s ? s : kEmpty);
 }
 
 int CStringA::CollateNoCase(const char* s) const
 {
-    char* a = UpperCopy(m_pszData);
+    char* a = UpperCopy(Data());
     char* b = UpperCopy(s ? s : kEmpty);
-    int r = (a && b) ? strcoll(a, b) : strcoll(m_pszData, s ? s : kEmpty);
+    int r = (a && b) ? strcoll(a, b) : strcoll(Data(), s ? s : kEmpty);
     free(a);
     free(b);
     return r;
@@ -243,26 +282,26 @@ int CStringA::CollateNoCase(const char* s) const
 
 CStringA& CStringA::MakeUpper()
 {
-    for (char* p = m_pszData; *p; ++p)
+    for (char* p = Data(); *p; ++p)
         *p = static_cast<char>(toupper(static_cast<signed char>(*p)));
     return *this;
 }
 
 CStringA& CStringA::MakeLower()
 {
-    for (char* p = m_pszData; *p; ++p)
+    for (char* p = Data(); *p; ++p)
         *p = static_cast<char>(tolower(static_cast<signed char>(*p)));
     return *this;
 }
 
 CStringA& CStringA::MakeReverse()
 {
-    size_t n = strlen(m_pszData);
+    size_t n = strlen(Data());
     for (size_t i = 0; i < n / 2; ++i)
     {
-        char t = m_pszData[i];
-        m_pszData[i] = m_pszData[n - 1 - i];
-        m_pszData[n - 1 - i] = t;
+        char t = Data()[i];
+        Data()[i] = Data()[n - 1 - i];
+        Data()[n - 1 - i] = t;
     }
     return *this;
 }
@@ -272,7 +311,7 @@ CStringA CStringA::Mid(int pos) const
     int len = GetLength();
     if (pos < 0) pos = 0;
     if (pos >= len) return CStringA();
-    return CStringA(m_pszData + pos);
+    return CStringA(Data() + pos);
 }
 
 CStringA CStringA::Mid(int pos, int count) const
@@ -280,15 +319,15 @@ CStringA CStringA::Mid(int pos, int count) const
     int len = GetLength();
     if (pos < 0) pos = 0;
     if (pos >= len) return CStringA();
-    if (count >= 0 && count < len) return CStringA(m_pszData + pos, static_cast<unsigned long>(count));
-    return CStringA(m_pszData + pos);
+    if (count >= 0 && count < len) return CStringA(Data() + pos, static_cast<unsigned long>(count));
+    return CStringA(Data() + pos);
 }
 
 CStringA CStringA::Left(int count) const
 {
     int len = GetLength();
     if (count < 0 || count >= len) return *this;
-    return CStringA(m_pszData, static_cast<unsigned long>(count));
+    return CStringA(Data(), static_cast<unsigned long>(count));
 }
 
 CStringA CStringA::Right(int count) const
@@ -296,7 +335,7 @@ CStringA CStringA::Right(int count) const
     int len = GetLength();
     if (count == len) return *this;
     if (count > len || count < 0) return CStringA();
-    return CStringA(m_pszData + len - count);
+    return CStringA(Data() + len - count);
 }
 
 int CStringA::Find(char c, int start) const
@@ -304,7 +343,7 @@ int CStringA::Find(char c, int start) const
     int len = GetLength();
     if (start < 0) start = 0;
     for (int i = start; i < len; ++i)
-        if (m_pszData[i] == c) return i;
+        if (Data()[i] == c) return i;
     return -1;
 }
 
@@ -316,27 +355,27 @@ int CStringA::Find(const char* s, int start) const
     if (start < 0) start = 0;
     if (sl > len || start > len - sl) return -1;
     if (sl == 0) return len;
-    const char* p = strstr(m_pszData + start, s);
-    return p ? static_cast<int>(p - m_pszData) : -1;
+    const char* p = strstr(Data() + start, s);
+    return p ? static_cast<int>(p - Data()) : -1;
 }
 
 int CStringA::ReverseFind(char c) const
 {
     for (int i = GetLength() - 1; i >= 0; --i)
-        if (m_pszData[i] == c) return i;
+        if (Data()[i] == c) return i;
     return -1;
 }
 
 int CStringA::FindOneOf(const char* set) const
 {
     if (!set || !*set) return -1;
-    size_t i = strcspn(m_pszData, set);
-    return m_pszData[i] ? static_cast<int>(i) : -1;
+    size_t i = strcspn(Data(), set);
+    return Data()[i] ? static_cast<int>(i) : -1;
 }
 
 int CStringA::Replace(char oldChar, char newChar)
 {
-    for (char* p = m_pszData; *p; ++p)
+    for (char* p = Data(); *p; ++p)
     {
         if (*p == oldChar)
         {
@@ -353,11 +392,11 @@ int CStringA::Replace(const char* oldText, const char* newText)
     size_t ol = strlen(oldText);
     if (ol == 0) return 0;
     size_t nl = strlen(newText);
-    size_t len = strlen(m_pszData);
+    size_t len = strlen(Data());
     int count = 0;
     for (size_t i = 0; i + ol <= len;)
     {
-        if (memcmp(m_pszData + i, oldText, ol) == 0)
+        if (memcmp(Data() + i, oldText, ol) == 0)
         {
             ++count;
             i += ol;
@@ -372,18 +411,17 @@ int CStringA::Replace(const char* oldText, const char* newText)
     size_t o = 0;
     for (size_t i = 0; i < len;)
     {
-        if (i + ol <= len && memcmp(m_pszData + i, oldText, ol) == 0)
+        if (i + ol <= len && memcmp(Data() + i, oldText, ol) == 0)
         {
             memcpy(out + o, newText, nl);
             o += nl;
             i += ol;
         }
         else
-            out[o++] = m_pszData[i++];
+            out[o++] = Data()[i++];
     }
     out[o] = 0;
-    free(m_pszData);
-    m_pszData = out;
+    Adopt(out);
     return count;
 }
 
@@ -393,9 +431,9 @@ int CStringA::Remove(char c)
     int len = GetLength();
     for (int i = 0; i < len; ++i)
     {
-        if (m_pszData[i] == c)
+        if (Data()[i] == c)
         {
-            memmove(m_pszData + i, m_pszData + i + 1, static_cast<size_t>(len - i));
+            memmove(Data() + i, Data() + i + 1, static_cast<size_t>(len - i));
             --len;
             ++removed;
             // The scan goes on at the next position, so of two adjacent
@@ -418,7 +456,7 @@ int CStringA::Insert(int i, const char* s)
     if (i > len) i = len;
     CStringA r = Left(i);
     r += s;
-    r += m_pszData + i;
+    r += Data() + i;
     *this = std::move(r);
     return GetLength();
 }
@@ -428,7 +466,7 @@ int CStringA::Delete(int pos, int count)
     int len = GetLength();
     if (pos < 0 || count <= 0 || pos >= len) return len;
     if (pos + count > len) count = len - pos;
-    memmove(m_pszData + pos, m_pszData + pos + count, static_cast<size_t>(len - pos - count + 1));
+    memmove(Data() + pos, Data() + pos + count, static_cast<size_t>(len - pos - count + 1));
     return GetLength();
 }
 
@@ -443,7 +481,19 @@ void CStringA::Format(const char* fmt, ...)
 void CStringA::FormatV(const char* fmt, va_list args)
 {
     if (!fmt) return;
-    size_t size = 256;
+    // Most texts fit a buffer on the stack; longer ones are formatted again into a heap buffer.
+    char small[256];
+    va_list first;
+    va_copy(first, args);
+    const int length = vsnprintf(small, sizeof small, fmt, first);
+    va_end(first);
+    if (length < 0) return;
+    if (static_cast<size_t>(length) < sizeof small)
+    {
+        Assign(small, static_cast<size_t>(length));
+        return;
+    }
+    size_t size = 512;
     while (size <= (size_t(1) << 31))
     {
         char* buf = static_cast<char*>(calloc(size, 1));
@@ -475,55 +525,55 @@ CStringA& CStringA::Trim()
 
 CStringA& CStringA::TrimLeft()
 {
-    char* p = m_pszData;
+    char* p = Data();
     while (*p && IsTrimSpace(*p))
         ++p;
-    if (p != m_pszData) memmove(m_pszData, p, strlen(p) + 1);
+    if (p != Data()) memmove(Data(), p, strlen(p) + 1);
     return *this;
 }
 
 CStringA& CStringA::TrimRight()
 {
-    size_t n = strlen(m_pszData);
-    while (n > 0 && IsTrimSpace(m_pszData[n - 1]))
-        m_pszData[--n] = 0;
+    size_t n = strlen(Data());
+    while (n > 0 && IsTrimSpace(Data()[n - 1]))
+        Data()[--n] = 0;
     return *this;
 }
 
 CStringA& CStringA::TrimLeft(char c)
 {
-    char* p = m_pszData;
+    char* p = Data();
     while (*p && *p == c)
         ++p;
-    if (p != m_pszData) memmove(m_pszData, p, strlen(p) + 1);
+    if (p != Data()) memmove(Data(), p, strlen(p) + 1);
     return *this;
 }
 
 CStringA& CStringA::TrimRight(char c)
 {
-    size_t n = strlen(m_pszData);
-    while (n > 0 && m_pszData[n - 1] == c)
-        m_pszData[--n] = 0;
+    size_t n = strlen(Data());
+    while (n > 0 && Data()[n - 1] == c)
+        Data()[--n] = 0;
     return *this;
 }
 
 CStringA& CStringA::TrimLeft(const char* set)
 {
     if (!set || !*set) return *this;
-    size_t skip = strspn(m_pszData, set);
+    size_t skip = strspn(Data(), set);
     // A text made only of bytes of the set is left unchanged.
-    if (m_pszData[skip] == 0) return *this;
-    if (skip) memmove(m_pszData, m_pszData + skip, strlen(m_pszData + skip) + 1);
+    if (Data()[skip] == 0) return *this;
+    if (skip) memmove(Data(), Data() + skip, strlen(Data() + skip) + 1);
     return *this;
 }
 
 CStringA& CStringA::TrimRight(const char* set)
 {
     if (!set || !*set) return *this;
-    size_t n = strlen(m_pszData);
-    if (strspn(m_pszData, set) == n) return *this;
-    while (n > 0 && strchr(set, m_pszData[n - 1]))
-        m_pszData[--n] = 0;
+    size_t n = strlen(Data());
+    if (strspn(Data(), set) == n) return *this;
+    while (n > 0 && strchr(set, Data()[n - 1]))
+        Data()[--n] = 0;
     return *this;
 }
 

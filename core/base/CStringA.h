@@ -1,4 +1,5 @@
-// The core's narrow text string: uninterpreted bytes ending in one NUL.
+// The core's narrow text string: uninterpreted bytes ending in one NUL. Short texts (VR codes, most
+// values) live inside the object, so making, copying or emptying one allocates nothing.
 #pragma once
 
 #include <cstdarg>
@@ -17,9 +18,10 @@ class CStringA
 
     int GetLength() const;
     bool IsEmpty() const;
-    operator const char*() const { return m_pszData; }
-    char* GetBuffer() { return m_pszData; }
-    const char* GetString() const { return m_pszData; }
+    operator const char*() const { return Data(); }
+    // Writable for the string's own length; the object's own bytes, never shared with another string.
+    char* GetBuffer() { return Data(); }
+    const char* GetString() const { return Data(); }
     void Empty();
 
     char GetAt(int i) const;
@@ -78,10 +80,19 @@ class CStringA
     CStringA& TrimRight(const char* set);
 
   private:
+    static constexpr size_t kInline = 16;
+
+    char* Data() { return m_pszHeap ? m_pszHeap : m_szInline; }
+    const char* Data() const { return m_pszHeap ? m_pszHeap : m_szInline; }
+    // Sets the text (which may lie inside this string); on a failed allocation the old text stays.
     void Assign(const char* text, size_t length);
     void Append(const char* text, size_t length);
+    // Takes over a malloc'ed text.
+    void Adopt(char* heap);
 
-    char* m_pszData;
+    // The text when it does not fit inline; null while it does.
+    char* m_pszHeap = nullptr;
+    char m_szInline[kInline] = {};
 };
 
 bool operator==(const CStringA& a, const CStringA& b);

@@ -148,3 +148,55 @@ TEST(CChar, NullForEmpty)
     EXPECT_STREQ(static_cast<char*>(d), "abc");
     EXPECT_NE(static_cast<char*>(d), static_cast<char*>(c));
 }
+
+// Texts either side of the inline size, grown and shrunk across it, moved, swapped and written through
+// GetBuffer: each string keeps its own bytes. Run under ASan this also catches a stale heap text.
+TEST(CStringA, ShortAndLongTextsAcrossTheInlineSize)
+{
+    const std::string fifteen(15, 'a'), sixteen(16, 'b'), long_(100, 'c');
+    for (const std::string& text : {fifteen, sixteen, long_})
+    {
+        SCOPED_TRACE(text.size());
+        CStringA s(text.c_str());
+        CStringA copy(s), assigned;
+        assigned = s;
+        copy.GetBuffer()[0] = 'X';
+        EXPECT_STREQ(s, text.c_str());
+        EXPECT_EQ(copy.GetAt(0), 'X');
+        EXPECT_STREQ(assigned, text.c_str());
+
+        CStringA moved(std::move(assigned));
+        EXPECT_STREQ(moved, text.c_str());
+        EXPECT_STREQ(assigned, "");
+        assigned = "short";
+        std::swap(moved, assigned);
+        EXPECT_STREQ(moved, "short");
+        EXPECT_STREQ(assigned, text.c_str());
+
+        // Self-referring assignment and appends from the string's own bytes.
+        s = s.GetString() + 1;
+        EXPECT_STREQ(s, text.c_str() + 1);
+        s += s.GetString();
+        EXPECT_EQ(std::string(s), text.substr(1) + text.substr(1));
+        s = s.Left(3);
+        EXPECT_STREQ(s, text.substr(1, 3).c_str());
+    }
+    // Appending one character at a time crosses from inline to the heap.
+    CStringA grown;
+    std::string expected;
+    for (int i = 0; i < 40; ++i)
+    {
+        grown += char('a' + i % 26);
+        expected += char('a' + i % 26);
+        ASSERT_EQ(std::string(grown), expected);
+    }
+    grown.Empty();
+    EXPECT_TRUE(grown.IsEmpty());
+    CStringA formatted;
+    formatted.Format("%s-%0300d", "x", 7);
+    EXPECT_EQ(formatted.GetLength(), 302);
+    formatted.Format("%d", 42);
+    EXPECT_STREQ(formatted, "42");
+    EXPECT_STREQ(CStringA('z', 20), std::string(20, 'z').c_str());
+    EXPECT_STREQ(CStringA('\0', 20), "");
+}
