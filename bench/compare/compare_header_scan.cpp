@@ -1,5 +1,5 @@
 // Header scan up to the first element past group 0x0028 over 3,000 files, the same stop point for
-// every contender; and the same scan of a large deflated file, which needs little of it inflated.
+// every contender; and the same scan of large deflated files, single- and multi-frame.
 #include "CDicomHeader.h"
 #include "CompareSupport.h"
 
@@ -12,6 +12,10 @@
 
 namespace
 {
+// One 512 x 512 frame, and sixteen whose declared count the reader checks against the data.
+constexpr char kOne[] = "deflated1.dcm";
+constexpr char kSixteen[] = "deflated16.dcm";
+
 bool Ours(const std::string& path)
 {
     CDicomHeader header;
@@ -66,9 +70,9 @@ template <bool (*Read)(const std::string&)> void Scan(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations() * files.size()));
 }
 
-template <bool (*Read)(const std::string&)> void Deflated(benchmark::State& state)
+template <bool (*Read)(const std::string&), const char* Name> void Deflated(benchmark::State& state)
 {
-    const std::string file = compare::Input("series/deflated16.dcm");
+    const std::string file = compare::Input(std::string("series/") + Name);
     for (auto _ : state)
         if (!Read(file)) state.SkipWithError("read failed");
 }
@@ -77,8 +81,11 @@ template <bool (*Read)(const std::string&)> void Deflated(benchmark::State& stat
 BENCHMARK(Scan<Ours>)->Name("HeaderScan/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Scan<Dcmtk>)->Name("HeaderScan/dcmtk")->Unit(benchmark::kMillisecond);
 BENCHMARK(Scan<Gdcm>)->Name("HeaderScan/gdcm")->Unit(benchmark::kMillisecond);
-BENCHMARK(Deflated<Ours>)->Name("DeflatedHeader/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(Deflated<Dcmtk>)->Name("DeflatedHeader/dcmtk")->Unit(benchmark::kMillisecond);
-BENCHMARK(Deflated<Gdcm>)->Name("DeflatedHeader/gdcm")->Unit(benchmark::kMillisecond);
+BENCHMARK(Deflated<Ours, kOne>)->Name("DeflatedHeader1/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Deflated<Dcmtk, kOne>)->Name("DeflatedHeader1/dcmtk")->Unit(benchmark::kMillisecond);
+BENCHMARK(Deflated<Gdcm, kOne>)->Name("DeflatedHeader1/gdcm")->Unit(benchmark::kMillisecond);
+BENCHMARK(Deflated<Ours, kSixteen>)->Name("DeflatedHeader16/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Deflated<Dcmtk, kSixteen>)->Name("DeflatedHeader16/dcmtk")->Unit(benchmark::kMillisecond);
+BENCHMARK(Deflated<Gdcm, kSixteen>)->Name("DeflatedHeader16/gdcm")->Unit(benchmark::kMillisecond);
 
 QM_COMPARE_MAIN()

@@ -162,9 +162,12 @@ def main(out):
     one = base_dataset(CTImageStorage, "CT", 512, 512)
     one.PixelData = frames[0].tobytes()
     save(one, os.path.join(series, "single512.dcm"), ExplicitVRLittleEndian)
-    # A large deflated file: a header-only read needs only its first few kilobytes inflated.
+    # Large deflated files: a header-only read needs only the first few kilobytes of a single
+    # frame inflated; a multi-frame one is inflated through to check its declared frame count.
     ds.SOPInstanceUID = generate_uid(ROOT)
     save(ds, os.path.join(series, "deflated16.dcm"), DeflatedExplicitVRLittleEndian)
+    one.SOPInstanceUID = generate_uid(ROOT)
+    save(one, os.path.join(series, "deflated1.dcm"), DeflatedExplicitVRLittleEndian)
 
     # 200 CT slices for read and write.
     for i in range(200):

@@ -48,6 +48,15 @@ CStringA TrimmedAscii(const CDicomTag* e)
     return text;
 }
 
+// Opens a file to read unbuffered: the reader fetches whole blocks into its own buffer, so a stdio
+// buffer would only add an allocation and a copy per file.
+FILE* OpenToRead(const char* path)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (file) std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
+}
+
 uint64_t FileSizeOf(FILE* file)
 {
     // A regular file just opened tells its size without two seeks.
@@ -150,6 +159,7 @@ void CDicomHeader::Clear()
     SetLittleEndianFlag(true);
     SetGroupLengthFlag(true);
     m_bHeaderOnlyMode = m_bProbeMode = m_bPreviewMode = m_bTolerantMode = false;
+    m_bLazyInflation = false;
     CPixelModule::Clear();
     m_vWindowData.clear();
     m_vRescaleData.clear();
@@ -229,6 +239,7 @@ void CDicomHeader::EndRead()
     m_clReader = ByteReader();
     m_bReadError = false;
     m_bDeflated = false;
+    m_pInflater.reset();
     m_nDepth = 0;
 }
 
@@ -239,10 +250,17 @@ bool CDicomHeader::Ensure(uint64_t count)
     const uint64_t pos = Position();
     if (pos > m_nFileSize || count > m_nFileSize - pos) return false;
     if (count <= m_nBufferedBytes - pos) return true;
+    if (m_pInflater)
+    {
+        InflateUpTo(pos + count);
+        return count <= m_nBufferedBytes - pos;
+    }
     // Probes never read beyond their first block.
     if (!m_pReadFile || m_bProbeMode || m_bReadError) return false;
     const uint64_t missing = pos + count - m_nBufferedBytes;
-    const uint64_t grow = std::min(std::max(kFirstBlock, missing), m_nFileSize - m_nBufferedBytes);
+    // Doubling what is held keeps a long header to a few reads.
+    const uint64_t grow =
+        std::min(std::max({kFirstBlock, missing, m_nBufferedBytes}), m_nFileSize - m_nBufferedBytes);
     const uint64_t newSize = m_nBufferedBytes + grow;
     m_vReadBuffer.resize(size_t(newSize));
     if (fseeko(m_pReadFile, off_t(m_nBufferedBytes), SEEK_SET) != 0 ||
@@ -282,6 +300,7 @@ void CDicomHeader::ApplyByteOrder()
 // so the element loop reads it like any explicit VR little endian data set.
 bool CDicomHeader::InflateDataSet()
 {
+    if (m_bLazyInflation) return StartLazyInflation();
     const uint64_t start = Position();
     if (!Ensure(m_nFileSize - start)) return false;
     ReadBuffer out(m_pReadData, m_pReadData + start);
@@ -318,6 +337,62 @@ bool CDicomHeader::InflateDataSet()
     m_pReadFile = nullptr;
     m_clReader.Rebind(std::span<const uint8_t>(m_pReadData, size_t(m_nBufferedBytes)));
     return m_clReader.Seek(size_t(start));
+}
+
+bool CDicomHeader::StartLazyInflation()
+{
+    // The compressed bytes held so far go to the inflater; the buffer keeps the meta group and
+    // takes the inflated data set after it, block by block.
+    const uint64_t start = Position();
+    m_pInflater = std::make_unique<LazyInflater>(
+        std::span<const uint8_t>(m_pReadData + start, size_t(m_nBufferedBytes - start)), m_pReadFile,
+        m_nBufferedBytes, m_nFileSize - m_nBufferedBytes);
+    m_vReadBuffer.resize(size_t(start));
+    m_pReadData = m_vReadBuffer.data();
+    m_nBufferedBytes = start;
+    m_pReadFile = nullptr;
+    // Until the stream ends its inflated size is known only to stay within the bound.
+    m_nFileSize = start + kMaxInflatedSize;
+    m_clReader.Rebind(std::span<const uint8_t>(m_pReadData, size_t(m_nBufferedBytes)));
+    if (!m_clReader.Seek(size_t(start))) return false;
+    // A stream that yields nothing fails the read as a whole inflation would.
+    return Ensure(1);
+}
+
+void CDicomHeader::InflateUpTo(uint64_t target)
+{
+    if (!m_pInflater) return;
+    target = std::min(target, m_nFileSize);
+    while (m_pInflater && m_nBufferedBytes < target)
+    {
+        // Doubling what is held keeps a long run to a few steps.
+        const uint64_t grow = std::min(std::max({target - m_nBufferedBytes, kFirstBlock, m_nBufferedBytes}),
+                                       m_nFileSize - m_nBufferedBytes);
+        m_vReadBuffer.resize(size_t(m_nBufferedBytes + grow));
+        m_nBufferedBytes += m_pInflater->Inflate(m_vReadBuffer.data() + m_nBufferedBytes, size_t(grow));
+        m_vReadBuffer.resize(size_t(m_nBufferedBytes));
+        if (m_pInflater->Ended())
+        {
+            m_pInflater.reset();
+            m_nFileSize = m_nBufferedBytes;
+        }
+    }
+    m_pReadData = m_vReadBuffer.data();
+    m_clReader.Rebind(std::span<const uint8_t>(m_pReadData, size_t(m_nBufferedBytes)));
+}
+
+bool CDicomHeader::DeclaresOneFrameAtMost()
+{
+    // Both readings of the count: the pixel module's and the header read's own.
+    CDicomTag* frames = GetTag(0x0028, 0x0008);
+    return m_nFrames <= 1 && (!frames || frames->AsciiToInteger() <= 1);
+}
+
+bool CDicomHeader::DataHolds(uint64_t from, uint64_t count)
+{
+    if (m_pInflater && from <= m_nFileSize && count <= m_nFileSize - from && from + count > m_nBufferedBytes)
+        InflateUpTo(from + count);
+    return from <= m_nFileSize && count <= m_nFileSize - from;
 }
 
 // ---------------------------------------------------------------- flags
@@ -622,7 +697,7 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
         }
         const bool undefined = tag->IsUndefinedLength();
         const uint64_t length = undefined ? 0 : tag->GetDataSize();
-        if (!undefined && length > m_nFileSize - Position())
+        if (!undefined && !DataHolds(Position(), length))
         {
             if (LastIsPixelData())
             {
@@ -774,6 +849,13 @@ uint64_t CDicomHeader::ReadFrameSize()
 
 int64_t CDicomHeader::FramesTheFileCanHold(uint64_t from)
 {
+    // Only the size of the rest of a lazily inflated data set is needed, not its bytes.
+    if (m_pInflater)
+    {
+        const uint64_t limit = m_nFileSize - m_nBufferedBytes;
+        m_nFileSize = m_nBufferedBytes + std::min(m_pInflater->CountRest(limit), limit);
+        m_pInflater.reset();
+    }
     if (m_nFileSize == 0 || from >= m_nFileSize) return 0;
     const uint64_t rest = m_nFileSize - from;
     // Native frames fill the rest of the file (a short last one counts); an encapsulated frame takes
@@ -973,7 +1055,7 @@ bool CDicomHeader::ParseSequence(FILE* file, CDicomTag* sequence)
 
     const uint64_t length = sequence->GetDataSize();
     const uint64_t start = Position();
-    if (length > m_nFileSize - start) return false;
+    if (!DataHolds(start, length)) return false;
     while (Position() - start < length)
     {
         unsigned short group = 0, element = 0;
@@ -998,7 +1080,7 @@ bool CDicomHeader::ParseSequenceItem(FILE* file, CDicomTag* item)
     if (itemLength == 0) return true;
     const bool undefined = itemLength == kUndefinedLength;
     const uint64_t start = Position();
-    if (!undefined && itemLength > m_nFileSize - start) return false;
+    if (!undefined && !DataHolds(start, itemLength)) return false;
     const uint64_t end = start + itemLength;
 
     while (undefined || Position() < end)
@@ -1132,7 +1214,7 @@ bool CDicomHeader::FinishFullRead()
 
 bool CDicomHeader::ReadFile(CStringA path, bool inMemory)
 {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = OpenToRead(path);
     if (!file)
     {
         Clear();
@@ -1180,7 +1262,7 @@ bool CDicomHeader::ReadFile(unsigned char* data, unsigned long size)
 
 bool CDicomHeader::ReadHeader(CStringA path, bool buffered)
 {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = OpenToRead(path);
     if (!file)
     {
         Clear();
@@ -1204,15 +1286,20 @@ bool CDicomHeader::ReadHeader(CStringA path, bool buffered)
 bool CDicomHeader::ReadHeader(FILE* file, bool buffered)
 {
     Clear();
-    m_bHeaderOnlyMode = true;
+    m_bHeaderOnlyMode = m_bLazyInflation = true;
     if (!file || !buffered || !StartRead(file, false, kFirstBlock) || !ParseFile(file) || size() < 6)
     {
         Clear();
         return false;
     }
     // The pixel data is not read: the bytes after the header bound the frames a header may declare.
+    // A deflated data set is not inflated to its end for a count of one frame, which no bound lowers.
     SetPixelDescription(*this);
-    m_nFileFrameBound = FramesTheFileCanHold(Position());
+    if (m_pInflater && DeclaresOneFrameAtMost())
+        m_nFileFrameBound = -1;
+    else
+        m_nFileFrameBound = FramesTheFileCanHold(Position());
+    if (m_pInflater) m_nFileSize = m_nBufferedBytes;
     EndRead();
     SetFileType();
     SetPixelModule(*this, m_nFileFrameBound);
@@ -1221,7 +1308,7 @@ bool CDicomHeader::ReadHeader(FILE* file, bool buffered)
 
 bool CDicomHeader::PreviewFile(CStringA path, bool buffered)
 {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = OpenToRead(path);
     if (!file)
     {
         Clear();
@@ -1252,7 +1339,7 @@ bool CDicomHeader::IsDicomImage(CStringA path)
     CStringA upper = path;
     upper.MakeUpper();
     if (upper.Compare("DICOMDIR") == 0 || upper.Find("DICOMDIR.") >= 0) return false;
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = OpenToRead(path);
     if (!file)
     {
         Clear();
@@ -1288,7 +1375,7 @@ bool CDicomHeader::IsDicomImage(FILE* file)
 
 bool CDicomHeader::ReadDICOMDIR(CStringA path, CStringA const& password)
 {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = OpenToRead(path);
     if (!file)
     {
         Clear();
@@ -1344,7 +1431,7 @@ bool CDicomHeader::ReadDICOMDIR(FILE* file, CStringA const& password)
 
 bool CDicomHeader::ReadFileChecker(CStringA path)
 {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = OpenToRead(path);
     if (!file)
     {
         Clear();

@@ -8,6 +8,7 @@
 #include "CStringA.h"
 #include "CTagArray.h"
 #include "CUSRegions.h"
+#include "LazyInflater.h"
 #include "PlatformShims.h"
 
 #include <cstdint>
@@ -347,9 +348,16 @@ class CDicomHeader : public CTagArray
     bool SeekTo(uint64_t offset);
     bool ReadTagNumbers(unsigned short& group, unsigned short& element);
     uint64_t Position() const { return m_clReader.Position(); }
-    bool AtEndOfFile() const { return Position() >= m_nFileSize; }
+    bool AtEndOfFile() { return !DataHolds(Position(), 1); }
+    // Whether count bytes of the data set follow offset from; a lazily inflated data set is
+    // inflated as far as that takes.
+    bool DataHolds(uint64_t from, uint64_t count);
     void ApplyByteOrder();
     bool InflateDataSet();
+    // A header-only read inflates a deflated data set as it goes rather than whole.
+    bool StartLazyInflation();
+    void InflateUpTo(uint64_t target);
+    bool DeclaresOneFrameAtMost();
 
     // Element-loop helpers.
     bool IsSequenceLike(CDicomTag* element) const;
@@ -463,6 +471,8 @@ class CDicomHeader : public CTagArray
     FILE* m_pReadFile = nullptr; // source for growing a partial buffer
     bool m_bReadError = false;   // a short read while growing: the whole read fails
     bool m_bDeflated = false;    // the data set after the meta group is deflated
+    bool m_bLazyInflation = false;             // inflate it only as far as the read goes
+    std::unique_ptr<LazyInflater> m_pInflater; // while a lazily inflated data set goes on
     int m_nDepth = 0;            // nesting of sequences, bounded against hostile files
     std::vector<UnparsedValue> m_vUnparsedValues;
     int64_t m_nFileFrameBound = -1; // frames the file can hold after its header; -1 unknown

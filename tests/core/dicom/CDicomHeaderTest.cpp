@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -500,4 +501,96 @@ TEST(CDicomHeader, ShortNativePixelDataMakesFramesOnlyFromHalfFramesOrMore)
         EXPECT_EQ(frames, c.expectFrames);
         if (c.expectFrames == 0) EXPECT_EQ(tag->GetDataSize(), c.bytes); // the bytes are kept as they stand
     }
+}
+
+namespace
+{
+Bytes RawDeflate(const Bytes& in)
+{
+    z_stream zs{};
+    deflateInit2(&zs, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&zs, uLong(in.size())));
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = uInt(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+// An image header with frames of 256 x 256 bytes, declaring one count and holding another, and
+// pixel bytes that do not compress, so the deflated file is mostly the pixel data.
+DataSet FramedImage(int declared, int held)
+{
+    DataSet d(true);
+    d.Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
+        .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4.5.6"))
+        .Element(0x0008, 0x0060, "CS", Text("OT"))
+        .Element(0x0010, 0x0010, "PN", Text("Doe^Jane"))
+        .Element(0x0028, 0x0002, "US", d.Raw16(1))
+        .Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"))
+        .Element(0x0028, 0x0008, "IS", Text(std::to_string(declared)))
+        .Element(0x0028, 0x0010, "US", d.Raw16(256))
+        .Element(0x0028, 0x0011, "US", d.Raw16(256))
+        .Element(0x0028, 0x0100, "US", d.Raw16(8))
+        .Element(0x0028, 0x0101, "US", d.Raw16(8))
+        .Element(0x0028, 0x0102, "US", d.Raw16(7));
+    Bytes pixels(size_t(held) * 256 * 256);
+    uint32_t s = 1;
+    for (uint8_t& b : pixels)
+        b = uint8_t((s = s * 1664525u + 1013904223u) >> 24);
+    d.Element(0x7FE0, 0x0010, "OB", pixels);
+    return d;
+}
+} // namespace
+
+// A header-only read of a deflated file inflates, and reads from the file, only as far as the header
+// goes, yet reports what a plain file with the same data set reports: a declared frame count above
+// one is still bounded by the frames the data holds.
+TEST(CDicomHeader, DeflatedHeaderReadInflatesOnlyAsFarAsItReads)
+{
+    testsupport::TempDir dir;
+    for (auto [declared, held] : {std::pair{1, 8}, std::pair{50, 3}, std::pair{2, 2}})
+    {
+        SCOPED_TRACE(std::to_string(declared) + " declared, " + std::to_string(held) + " held");
+        const DataSet d = FramedImage(declared, held);
+        const Bytes deflated = Part10("1.2.840.10008.1.2.1.99", RawDeflate(d.Get()));
+        const std::string plainPath = WriteTemp(dir, "plain.dcm", Part10("1.2.840.10008.1.2.1", d.Get()));
+        const std::string deflatedPath = WriteTemp(dir, "deflated.dcm", deflated);
+
+        CDicomHeader plain, lazy;
+        ASSERT_TRUE(plain.ReadHeader(CStringA(plainPath.c_str()), true));
+        FILE* file = std::fopen(deflatedPath.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(lazy.ReadHeader(file, true));
+        const long readTo = std::ftell(file);
+        std::fclose(file);
+        if (declared <= 1)
+        {
+            EXPECT_LT(readTo, long(deflated.size() / 4)) << "the whole file was read";
+        }
+        ASSERT_TRUE(lazy.ReadHeader(CStringA(deflatedPath.c_str()), true));
+
+        EXPECT_EQ(lazy.m_nFrames, plain.m_nFrames);
+        EXPECT_LE(lazy.m_nFrames, std::min(declared, held + 1)); // the bytes after the header bound it
+        EXPECT_EQ(lazy.GetTagCount(), plain.GetTagCount());
+        EXPECT_EQ(Ascii(lazy, 0x0010, 0x0010), "Doe^Jane");
+        EXPECT_EQ(Ascii(lazy, 0x0028, 0x0008), std::to_string(declared));
+        EXPECT_EQ(Ascii(lazy, 0x0002, 0x0010), "1.2.840.10008.1.2.1.99");
+
+        // The full read still inflates all of it.
+        CDicomHeader full;
+        ASSERT_TRUE(full.ReadFile(CStringA(deflatedPath.c_str()), true));
+        auto* pixels = dynamic_cast<CDicomTag7FE0*>(full.GetTag(0x7FE0, 0x0010));
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(int(pixels->GetFrameCount()), std::min(declared, held));
+    }
+    // A data set cut off inside the header fails the header read as it always did.
+    const Bytes whole = RawDeflate(FramedImage(1, 1).Get());
+    const std::string cut =
+        WriteTemp(dir, "cut.dcm", Part10("1.2.840.10008.1.2.1.99", Bytes(whole.begin(), whole.begin() + 40)));
+    CDicomHeader h;
+    EXPECT_FALSE(h.ReadHeader(CStringA(cut.c_str()), true));
 }
