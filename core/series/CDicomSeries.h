@@ -20,6 +20,7 @@ class CDicomDir;
 class CDicomDirSeries;
 class CDicomFile;
 class CDicomFrame;
+class CDicomTag;
 class CDicomTag7FE0;
 class COpenSeriesRegistry;
 class CPolyline;
@@ -523,6 +524,30 @@ class CDicomSeries : public CDicomAnnotation
     void ConvertHeadersToRGB();
     void ConvertHeadersToMono2();
 
+    // ---- header edits of the files in memory, each one undo step on every visible frame ----
+    // Blanks the element (and its items) when the user's switch for its attribute is on.
+    void AnonymizeTag(CDicomTag* element);
+    // Null UIDs and an empty name or ID leave those attributes as they are; the given ones stand in
+    // the result whatever the switches blank.
+    void AnonymizeFile(CDicomFile& file, CStringA name, CStringA id, char* studyUID, char* seriesUID,
+                       char* sopUID);
+    // Every file, each with a new SOP Instance UID "base.n" (n from 1 in file order).
+    void Anonymize(CStringA name, CStringA id, char* studyUID, char* seriesUID);
+    void AnonymizeCurrentFile(CStringA name, CStringA id, char* studyUID, char* seriesUID, char* sopUID);
+    // Applies to every file what the user changed between unedited and edited.
+    void Modify(CDicomFile* unedited, CDicomFile* edited);
+    void ModifyCurrentFile(CDicomFile* edited);
+    // SOP Instance UIDs are "sopBase.n"; a base too long for its suffixes within 64 characters is
+    // replaced by a generated one.
+    void ChangeUIDs(char* sopBase, char* seriesUID, char* studyUID, bool changeSOP, bool changeSeries,
+                    bool changeStudy);
+    void ChangeUIDs(unsigned long fileIndex, char* sopBase, char* seriesUID, char* studyUID, bool changeSOP,
+                    bool changeSeries, bool changeStudy);
+    void ChangeSOPInstanceUID(char* sopBase);
+    void ChangeSeriesInstanceUID(char* uid);
+    void ChangeStudyInstanceUID(char* uid);
+    void ConvertToPart10();
+
     // ---- annotations stored in the files ----
     // The annotation step of writing a file of the series, run on the copy about to be written (before
     // its images are replaced): the copy gets the block of the given frames (all the file's frames, in
@@ -556,6 +581,15 @@ class CDicomSeries : public CDicomAnnotation
     // Rows and Columns from a displayed size by the file's ratios, each from the displayed size (true)
     // or chained (false).
     static void StoredSize(CDicomFile& file, unsigned short& width, unsigned short& height, bool chained);
+    // The course of the series-wide header edits: edit(file, index) for every file in order, a header
+    // copy for each file's first visible frame, beforePush (may be empty), then the undo steps.
+    void EditFiles(const std::function<void(CDicomFile&, unsigned long)>& edit,
+                   const std::function<void()>& beforePush);
+    // One step on every visible frame; the active frame's carries the copy (taken over).
+    void PushHeaderStep(CDicomHeader* copy);
+    // only: the file index to change, or -1 for every file.
+    void ChangeFileUIDs(long only, char* sopBase, char* seriesUID, char* studyUID, bool changeSOP,
+                        bool changeSeries, bool changeStudy);
     // The range rule of selection commands: every frame of the processing range when selections apply to
     // the range and the active frame lies in it, else the active frame alone; false when nothing ran.
     template <class Body> bool ForSelectionFrames(Body body);

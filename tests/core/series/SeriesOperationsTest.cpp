@@ -421,3 +421,156 @@ TEST(SeriesGeometry, MirrorsDropWhatWouldBeMisplaced)
     EXPECT_EQ(AllBytes(*series), before);
     EXPECT_EQ(series->GetDicomFile(0ul)->m_nRows, 256);
 }
+
+namespace
+{
+std::unique_ptr<CDicomSeries> CTSeries()
+{
+    std::vector<CDicomFile*> files;
+    for (int k = 0; k < 6; ++k)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ct/f%02d.dcm", k);
+        files.push_back(Read(name));
+    }
+    return std::make_unique<CDicomSeries>(files);
+}
+
+void AddUS(CDicomFile& file, unsigned short group, unsigned short element, unsigned short value)
+{
+    unsigned char bytes[2] = {(unsigned char)(value & 0xFF), (unsigned char)(value >> 8)};
+    CDicomTag tag(group, element, 2u, bytes);
+    tag.ValidateTag(nullptr);
+    file.AddTag(&tag);
+}
+
+void AddText(CDicomFile& file, unsigned short group, unsigned short element, const char* text)
+{
+    CDicomTag tag(group, element, text);
+    file.ValidateTag(&tag);
+    file.AddTag(&tag);
+}
+} // namespace
+
+TEST(SeriesHeaderEdits, AnonymiseNumbersSOPUIDsInFileOrderAndUndoes)
+{
+    auto series = CTSeries();
+    ASSERT_EQ(series->GetDicomFileCount(), 6u);
+    const std::string study = Text(series->GetDicomFile(0ul), 0x0020, 0x000D);
+    series->Anonymize("Anon^Patient", "ANON1", nullptr, nullptr);
+    std::string base;
+    for (unsigned long i = 0; i < 6; ++i)
+    {
+        CDicomFile* file = series->GetDicomFile(i);
+        const std::string sop = Text(file, 0x0008, 0x0018);
+        if (i == 0) base = sop.substr(0, sop.rfind('.'));
+        EXPECT_EQ(sop, base + "." + std::to_string(i + 1));
+        EXPECT_LE(sop.size(), 64u);
+        EXPECT_EQ(Text(file, 0x0002, 0x0003), sop);
+        EXPECT_EQ(Text(file, 0x0020, 0x000D), study);
+        EXPECT_EQ(Text(file, 0x0010, 0x0010), "Anon^Patient");
+        EXPECT_EQ(Text(file, 0x0010, 0x0020), "ANON1");
+    }
+    // The three-frame file's copy sits with its first visible frame only.
+    for (unsigned long k = 0; k + 1 < series->GetFrameCount(); ++k)
+    {
+        CDicomFrame* a = series->GetFrame(k);
+        CDicomFrame* b = series->GetFrame(k + 1);
+        if (a->GetDicomFile() != b->GetDicomFile()) continue;
+        EXPECT_NE(a->GetUndoStep(a->GetUndoPosition())->header, nullptr);
+        EXPECT_EQ(b->GetUndoStep(b->GetUndoPosition())->header, nullptr);
+        break;
+    }
+    series->Undo();
+    for (unsigned long i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(Text(series->GetDicomFile(i), 0x0010, 0x0010), "Series^Test");
+        EXPECT_EQ(Text(series->GetDicomFile(i), 0x0010, 0x0020), "S1");
+    }
+}
+
+TEST(SeriesHeaderEdits, ModifyToMonochromeTurnsFramesGreyAndUndoesBoth)
+{
+    auto series = CTSeries();
+    series->ConvertHeadersToRGB();
+    series->ConvertToRGB(nullptr);
+    CDicomFile unedited, edited;
+    AddUS(unedited, 0x0028, 0x0002, 3);
+    AddText(unedited, 0x0028, 0x0004, "RGB");
+    AddText(unedited, 0x0010, 0x0020, "S1");
+    AddUS(edited, 0x0028, 0x0002, 1);
+    AddText(edited, 0x0028, 0x0004, "MONOCHROME2");
+    AddText(edited, 0x0008, 0x0080, "Clinic");
+    series->Modify(&unedited, &edited);
+    for (unsigned long i = 0; i < series->GetDicomFileCount(); ++i)
+    {
+        CDicomFile* file = series->GetDicomFile(i);
+        EXPECT_EQ(Text(file, 0x0028, 0x0004), "MONOCHROME2");
+        EXPECT_EQ(Text(file, 0x0008, 0x0080), "Clinic");
+        // Deleted in the editor: gone from every file.
+        EXPECT_EQ(Text(file, 0x0010, 0x0020), "<none>");
+    }
+    for (unsigned long k = 0; k < series->GetFrameCount(); ++k)
+        EXPECT_EQ(series->GetFrame(k)->GetImage()->GetImageBitCount(), 8);
+    series->Undo();
+    for (unsigned long i = 0; i < series->GetDicomFileCount(); ++i)
+    {
+        CDicomFile* file = series->GetDicomFile(i);
+        EXPECT_EQ(Text(file, 0x0008, 0x0080), "<none>");
+        EXPECT_EQ(Text(file, 0x0010, 0x0020), "S1");
+    }
+    for (unsigned long k = 0; k < series->GetFrameCount(); ++k)
+        EXPECT_EQ(series->GetFrame(k)->GetImage()->GetImageBitCount(), 24);
+}
+
+TEST(SeriesHeaderEdits, LongSOPBaseIsReplacedAndWrittenFilesPassTheValidator)
+{
+    auto series = CTSeries();
+    std::string base = "1.2.826.0.1.3680043.8.498";
+    while (base.size() < 62)
+        base += ".9";
+    series->ChangeSOPInstanceUID(base.data());
+    testsupport::TempDir dir;
+    for (unsigned long i = 0; i < series->GetDicomFileCount(); ++i)
+    {
+        const std::string sop = Text(series->GetDicomFile(i), 0x0008, 0x0018);
+        EXPECT_LE(sop.size(), 64u) << sop;
+        EXPECT_EQ(sop.rfind(base, 0), std::string::npos);
+        EXPECT_EQ(sop.substr(sop.rfind('.')), "." + std::to_string(i + 1));
+    }
+    const std::string path = dir.Path() + "/f.dcm";
+    ASSERT_TRUE(series->WriteFile(0ul, CStringA(path.c_str())));
+    const auto r = testsupport::Run({"dciodvfy", path});
+    const std::string report = r.out + r.err;
+    EXPECT_EQ(report.find("Length invalid for this VR"), std::string::npos) << report;
+    EXPECT_EQ(report.find("SOP Instance UID  UI"), std::string::npos) << report;
+
+    // Only the series UID changes, the same in every file.
+    const std::string sop0 = Text(series->GetDicomFile(0ul), 0x0008, 0x0018);
+    char uid[] = "1.2.826.0.1.3680043.8.498.77";
+    series->ChangeUIDs(nullptr, uid, nullptr, false, true, false);
+    EXPECT_EQ(Text(series->GetDicomFile(0ul), 0x0008, 0x0018), sop0);
+    for (unsigned long i = 0; i < series->GetDicomFileCount(); ++i)
+        EXPECT_EQ(Text(series->GetDicomFile(i), 0x0020, 0x000E), uid);
+}
+
+TEST(SeriesHeaderEdits, GivenValuesStandEvenWhenTheBlankedElementIsLast)
+{
+    std::unique_ptr<CDicomFile> file(Read("lastid.dcm"));
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->GetTag(file->GetTagCount() - 1)->GetElement(), 0x0020);
+    CDicomSeries series;
+    series.AnonymizeFile(*file, "Anon", "NEWID", nullptr, nullptr, nullptr);
+    CDicomTag* last = file->GetTag(file->GetTagCount() - 1);
+    EXPECT_EQ(last->GetGroup(), 0x0010);
+    EXPECT_EQ(last->GetElement(), 0x0020);
+    EXPECT_EQ(Text(file.get(), 0x0010, 0x0020), "NEWID");
+    EXPECT_EQ(Text(file.get(), 0x0010, 0x0010), "Anon");
+
+    // Without a given ID the blanked one keeps its length in spaces.
+    std::unique_ptr<CDicomFile> blank(Read("lastid.dcm"));
+    series.AnonymizeFile(*blank, "", "", nullptr, nullptr, nullptr);
+    CDicomTag* id = blank->GetTag((unsigned short)0x0010, (unsigned short)0x0020);
+    ASSERT_EQ(id->GetDataSize(), 8u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(id->GetData()), 8), std::string(8, ' '));
+}

@@ -171,6 +171,14 @@ def geometry_slice(path, number, rows, cols):
     ds.save_as(path, write_like_original=False)
 
 
+def last_id(path):
+    """A data set without pixel data whose last element is Patient ID."""
+    ds = base(path, CT, "CT", 8, 8)
+    del ds.Rows, ds.Columns, ds.Modality, ds.StudyInstanceUID, ds.SeriesInstanceUID
+    ds.PatientID = "12345678"
+    ds.save_as(path, write_like_original=False)
+
+
 def main():
     out = sys.argv[1]
     ct = os.path.join(out, "ct")
@@ -188,6 +196,7 @@ def main():
     ramp_frames(os.path.join(out, "ramp10.dcm"), 10)
     palette_frames(os.path.join(out, "palette.dcm"), 3)
     noise_frames(os.path.join(out, "noise10.dcm"), 10)
+    last_id(os.path.join(out, "lastid.dcm"))
     geo = os.path.join(out, "geo")
     os.makedirs(geo, exist_ok=True)
     for number in (1, 2):
