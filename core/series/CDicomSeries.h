@@ -574,6 +574,7 @@ class CDicomSeries : public CDicomAnnotation
     // Pushes one record onto every visible frame (unless in single-image mode) and drops the
     // reconstructed series.
     void PushUndoRecords(std::vector<tagFRAMEUNDODATA>& records);
+    void WriteBackImageSizes();
     // The size-changing and size-keeping geometry with its header transform per file.
     void RunGeometry(const std::function<MCImage*(CImageProc&)>& op,
                      const std::function<void(CDicomFile&)>& headerTransform, int sizeFlag);

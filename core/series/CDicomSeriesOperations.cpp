@@ -149,12 +149,12 @@ void CDicomSeries::StoredSize(CDicomFile& file, unsigned short& width, unsigned 
     }
 }
 
-void CDicomSeries::Undo()
+// After an undo or redo the frames' images may have other sizes than the headers say:
+// each file takes its frame's size again, and derived series built on the old sizes go.
+void CDicomSeries::WriteBackImageSizes()
 {
-    const unsigned long n = GetFrameCount();
-    for (unsigned long k = 0; k < n; ++k)
-        if (CDicomFrame* frame = GetFrame(k); frame && frame->CanUndo()) frame->Undo();
     if (!m_bDicomFile) return;
+    const unsigned long n = GetFrameCount();
     for (unsigned long k = 0; k < n; ++k)
     {
         CDicomFrame* frame = GetFrame(k);
@@ -168,23 +168,20 @@ void CDicomSeries::Undo()
     DeleteDerivedSeries();
 }
 
+void CDicomSeries::Undo()
+{
+    const unsigned long n = GetFrameCount();
+    for (unsigned long k = 0; k < n; ++k)
+        if (CDicomFrame* frame = GetFrame(k); frame && frame->CanUndo()) frame->Undo();
+    WriteBackImageSizes();
+}
+
 void CDicomSeries::Redo()
 {
     const unsigned long n = GetFrameCount();
     for (unsigned long k = 0; k < n; ++k)
         if (CDicomFrame* frame = GetFrame(k); frame && frame->CanRedo()) frame->Redo();
-    if (!m_bDicomFile) return;
-    for (unsigned long k = 0; k < n; ++k)
-    {
-        CDicomFrame* frame = GetFrame(k);
-        CDicomFile* file = frame ? frame->GetDicomFile() : nullptr;
-        MCImage* image = file ? frame->GetImage() : nullptr;
-        if (!image) continue;
-        unsigned short w = (unsigned short)image->GetWidth(), h = (unsigned short)image->GetHeight();
-        StoredSize(*file, w, h, false);
-        file->ChangeImageSize(0, w, h, false);
-    }
-    DeleteDerivedSeries();
+    WriteBackImageSizes();
 }
 
 void CDicomSeries::UpdateImageSizes(unsigned short width, unsigned short height, bool rescaleSpacing)
