@@ -48,19 +48,6 @@ struct ConnectionRecord
 
 std::atomic<DNL_ConnectionServer> g_connectionServer{nullptr};
 
-std::vector<MCNetJob*>& Jobs()
-{
-    static auto* jobs = new std::vector<MCNetJob*>;
-    return *jobs;
-}
-
-struct JobLock
-{
-    // The job queue's lock; the core's mutex does nothing when it is null.
-    JobLock() { WaitForSingleObject(g_hNetJobMutex, INFINITE); }
-    ~JobLock() { ReleaseMutex(g_hNetJobMutex); }
-};
-
 int OpenBoundSocket(unsigned int port)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -301,41 +288,4 @@ void DNL_GetServerList(std::vector<_SERVERLIST>& list)
 void DNL_SetServerList(std::vector<_SERVERLIST> list)
 {
     MCServicePool::SetServerList(std::move(list));
-}
-
-void DNL_AddNetJob(MCNetJob* job)
-{
-    if (!job) return;
-    JobLock lock;
-    Jobs().push_back(job);
-}
-
-void DNL_GetAllNetJobs(std::vector<MCNetJob>& list)
-{
-    JobLock lock;
-    for (const MCNetJob* job : Jobs())
-        list.push_back(*job);
-}
-
-void DNL_DeleteAllNetJobs()
-{
-    {
-        JobLock lock;
-        for (MCNetJob* job : Jobs())
-        {
-            if (job->m_pService) MCServicePool::KillService(job->m_pService);
-            delete job;
-        }
-        Jobs().clear();
-    }
-    unsigned long count = 0;
-    MCServicePool::GetServiceDataSize(count);
-    std::vector<unsigned int> ids;
-    for (unsigned long i = 0; i < count; ++i)
-    {
-        MCServiceData record;
-        if (MCServicePool::GetServiceData(i, record)) ids.push_back(record.GetServiceID());
-    }
-    for (unsigned int id : ids)
-        if (MCServicePool::IsActiveService(id)) MCServicePool::KillService(id);
 }

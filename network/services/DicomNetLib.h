@@ -6,6 +6,8 @@
 #include "CStringA.h"
 #include "DicomNetSettings.h"
 #include "MCNetJob.h"
+#include "MCServiceData.h"
+#include "MCTransferredSeries.h"
 
 #include <functional>
 #include <netinet/in.h>
@@ -52,13 +54,53 @@ void DNL_ForwardByRoutingRules(CStringA peerAETitle, const DNL_Forwarder& forwar
 void DNL_GetServerList(std::vector<_SERVERLIST>& list);
 void DNL_SetServerList(std::vector<_SERVERLIST> list);
 
-// ---- jobs (run by a later part of the library) ----
+// ---- jobs ----
+// Running jobs of each kind (C-MOVE, C-STORE, C-GET), guarded by g_hNetJobMutex; at most
+// g_nMaxJobs of one kind run at once.
+extern unsigned int g_nCMoveJobCount;
+extern unsigned int g_nCStoreJobCount;
+extern unsigned int g_nCGetJobCount;
+
 // Queues the job (allocated with new) at the back; the library owns it from now on.
 void DNL_AddNetJob(MCNetJob* job);
-// Appends a copy of every queued job, in queue order.
+// Queues a C-STORE job of the files for the node (with the node's TLS flag); false, and nothing
+// queued, for an empty list. The file entries' SOP class and transfer syntax must be filled.
+bool DNL_AddFilesToNetJob(_SERVERLIST& node, std::vector<MCNetFile>& files);
+// Starts the job at the head of the queue on a thread of its own when its kind has a free slot.
+// A head job of no known kind is dropped, so it cannot block the jobs behind it.
+void DNL_NextNetJob();
+// Ends a started job: frees the slot of its kind and deletes it (with its file objects).
+void DNL_DeleteNetJob(MCNetJob* job);
+// Appends a copy of every queued job, in queue order. The copies carry no file objects: those
+// stay the library's.
 void DNL_GetAllNetJobs(std::vector<MCNetJob>& list);
 // Deletes every queued job and kills every active service.
 void DNL_DeleteAllNetJobs();
+// The queue itself, unguarded: the caller takes g_hNetJobMutex before reading through it.
+void DNL_GetAllNetJobsNoBlock(std::vector<MCNetJob*>*& queue);
+
+// ---- requests on the caller's thread ----
+bool DNL_RequestCEcho(CStringA peerAETitle, CStringA host, unsigned int port, bool tls);
+// Sends the job's files (reading those not read yet) to its node; the job stays the caller's.
+bool DNL_RequestCStore(MCNetJob& job, bool connected);
+// Sends the files to the node, with JPEG 2000 lossless proposed when j2kLossless is set; false
+// for an empty list, else true whatever the outcome. The file objects are released.
+bool DNL_RequestCStore(_SERVERLIST& node, std::vector<MCNetFile>& files, bool j2kLossless);
+
+// ---- service records (the service pool's, for the application) ----
+bool DNL_IsActiveService(unsigned int id);
+bool DNL_IsActiveService(MCService* service);
+bool DNL_TerminateServiceConnection(unsigned int id);
+bool DNL_TerminateServiceConnection(MCService* service);
+void DNL_TransferCount(unsigned long& count);
+void DNL_GetServiceDataSize(unsigned long& count);
+bool DNL_GetServiceData(unsigned long index, MCServiceData& record);
+void DNL_GetLogMessage(unsigned int id, CStringA& text);
+void DNL_RemoveServiceData(MCServiceData record);
+void DNL_GetFinishedServiceDataSize(unsigned long& count);
+bool DNL_GetFinishedServiceData(unsigned long index, MCServiceData& record);
+bool DNL_GetNextTransferredSeries(std::vector<std::vector<MCTransferredSeries>>& groups);
+void DNL_RemoveTransferredFiles();
 
 // ---- TLS, for the nodes with the TLS flag ----
 // PEM files: this node's certificate (with its chain), its unencrypted private key, and the CA

@@ -127,7 +127,14 @@ void MCServiceCP::ServeConnection(int socket, const sockaddr_in& peer)
     trimmed.Trim();
     DNL_ForwardByRoutingRules(trimmed,
                               [&](CStringA peerTitle, CStringA node, CStringA host, unsigned int port)
-                              { service.ForwardFiles(peerTitle, node, host, port, false); });
+                              {
+                                  // The node's own TLS flag: a TLS node never gets objects in the clear.
+                                  CStringA nodeHost;
+                                  unsigned int nodePort = 0;
+                                  bool tls = false;
+                                  MCServicePool::GetNodeHostAndPort(node, nodeHost, nodePort, tls);
+                                  service.ForwardFiles(peerTitle, node, host, port, tls);
+                              });
     service.Close();
 }
 

@@ -6,6 +6,7 @@
 #include "MCNetCStoreSCP.h"
 #include "MCServiceCP.h"
 #include "MCServicePool.h"
+#include "MCStoreSCU.h"
 #include "NSSQLServer.h"
 #include "PlatformShims.h"
 
@@ -195,6 +196,7 @@ bool MCServiceCP::ForwardFiles(CStringA peerAETitle, CStringA nodeAETitle, CStri
         MCNetFile record;
         record.m_strSOPClassUID = sopClass;
         record.m_strSOPInstanceUID = sopInstance;
+        record.m_strFilePath = received->GetPathFileName();
         record.m_strTransferSyntax = file->GetTransferSyntax();
         record.m_strTransferSyntax.Trim();
         record.m_pFile = file.release();
@@ -208,31 +210,8 @@ bool MCServiceCP::ForwardFiles(CStringA peerAETitle, CStringA nodeAETitle, CStri
     job->m_strHost = host;
     job->m_nPort = port;
     job->m_bTLS = tls;
-    for (const MCNetFile& record : records)
-    {
-        bool known = false;
-        for (const MCPresentationContext& c : job->m_vContexts)
-            known = known || c.m_strAbstractSyntax == record.m_strSOPClassUID;
-        if (!known)
-        {
-            MCPresentationContext c;
-            c.m_nID = (unsigned char)(2 * job->m_vContexts.size() + 1);
-            c.m_strAbstractSyntax = record.m_strSOPClassUID;
-            const CStringA& own = record.m_strTransferSyntax;
-            if (own != "1.2.840.10008.1.2.1" && own != "1.2.840.10008.1.2")
-                c.m_vTransferSyntaxes.push_back(own);
-            const CStringA& cls = record.m_strSOPClassUID;
-            if ((cls == "1.2.840.10008.5.1.4.1.1.3.1" || cls == "1.2.840.10008.5.1.4.1.1.3" ||
-                 cls == "1.2.840.10008.5.1.4.1.1.6.2") &&
-                own != "1.2.840.10008.1.2.4.50")
-                c.m_vTransferSyntaxes.push_back("1.2.840.10008.1.2.4.50");
-            c.m_vTransferSyntaxes.push_back("1.2.840.10008.1.2.1");
-            c.m_vTransferSyntaxes.push_back("1.2.840.10008.1.2");
-            // Context IDs are odd and at most 255: 128 classes in one association.
-            if (job->m_vContexts.size() < 128) job->m_vContexts.push_back(c);
-        }
-        job->m_vFiles.push_back(record);
-    }
+    MCStoreSCU::AddContexts(job->m_vContexts, records, false);
+    job->m_vFiles = records;
     DNL_AddNetJob(job.release());
     return true;
 }

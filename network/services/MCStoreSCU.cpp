@@ -1,0 +1,623 @@
+#include "MCStoreSCU.h"
+
+#include "ByteReader.h"
+#include "ByteWriter.h"
+#include "CDicomFile.h"
+#include "DicomNetLib.h"
+#include "MCNetCMoveSCP.h"
+#include "MCNetCStoreSCU.h"
+#include "MCNetJob.h"
+#include "MCNetPDataTF.h"
+#include "MCServiceCP.h"
+#include "MCServicePool.h"
+#include "PlatformShims.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
+constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
+constexpr const char* kExplicitBig = "1.2.840.10008.1.2.2";
+constexpr const char* kJpegBaseline = "1.2.840.10008.1.2.4.50";
+constexpr const char* kJ2kLossless = "1.2.840.10008.1.2.4.90";
+const char* const kRule42 = "==========================================\r\n";
+
+// Syntaxes a file can be rewritten into before it is sent.
+bool IsConvertibleSyntax(const CStringA& uid)
+{
+    for (const char* known : {kImplicitLittle, kExplicitBig, kJpegBaseline, "1.2.840.10008.1.2.4.70", kJ2kLossless,
+                              "1.2.840.10008.1.2.4.91", "1.2.840.10008.1.2.5", kExplicitLittle})
+        if (uid == known) return true;
+    return false;
+}
+
+bool IsUltrasoundMultiFrame(const CStringA& sopClass)
+{
+    return sopClass == "1.2.840.10008.5.1.4.1.1.3.1" || sopClass == "1.2.840.10008.5.1.4.1.1.3" ||
+           sopClass == "1.2.840.10008.5.1.4.1.1.6.2";
+}
+
+// A UID value without its padding.
+CStringA Uid(CStringA text)
+{
+    while (!text.IsEmpty() && (text[text.GetLength() - 1] == '\0' || text[text.GetLength() - 1] == ' '))
+        text = text.Left(text.GetLength() - 1);
+    text.Trim();
+    return text;
+}
+
+struct FreeBuffer
+{
+    void operator()(unsigned char* p) const { free(p); }
+};
+using Buffer = std::unique_ptr<unsigned char, FreeBuffer>;
+} // namespace
+
+MCStoreSCU::MCStoreSCU(CStringA peerAETitle, bool tls) : MCServiceCU(peerAETitle, tls)
+{
+    SetServiceName("C-STORE");
+    MCServicePool::UpdateActiveNetJobsLog(this);
+}
+
+MCStoreSCU::~MCStoreSCU() = default;
+
+void MCStoreSCU::ReleaseFiles(std::vector<MCNetFile>& files)
+{
+    for (MCNetFile& f : files)
+    {
+        delete f.m_pFile;
+        f.m_pFile = nullptr;
+    }
+}
+
+void MCStoreSCU::AddContexts(std::vector<MCPresentationContext>& contexts, const std::vector<MCNetFile>& files,
+                             bool j2kLossless)
+{
+    for (const MCNetFile& file : files)
+    {
+        const CStringA sopClass = Uid(file.m_strSOPClassUID);
+        bool known = false;
+        for (const MCPresentationContext& c : contexts)
+            known = known || c.m_strAbstractSyntax == sopClass;
+        // Context IDs are odd and fit one byte: at most 128 classes in one association.
+        if (known || contexts.size() >= 128) continue;
+        MCPresentationContext c;
+        c.m_nID = (unsigned char)(2 * contexts.size() + 1);
+        c.m_strAbstractSyntax = sopClass;
+        const CStringA own = Uid(file.m_strTransferSyntax);
+        if (!own.IsEmpty() && own != kExplicitLittle && own != kImplicitLittle) c.m_vTransferSyntaxes.push_back(own);
+        const bool ultrasound = IsUltrasoundMultiFrame(sopClass);
+        if (ultrasound && own != kJpegBaseline) c.m_vTransferSyntaxes.push_back(kJpegBaseline);
+        if (j2kLossless && !ultrasound && own != kJ2kLossless) c.m_vTransferSyntaxes.push_back(kJ2kLossless);
+        c.m_vTransferSyntaxes.push_back(kExplicitLittle);
+        c.m_vTransferSyntaxes.push_back(kImplicitLittle);
+        contexts.push_back(c);
+    }
+}
+
+void MCStoreSCU::ReadJobFiles(MCStoreSCU& user, MCNetJob& job)
+{
+    const size_t count = job.m_vFiles.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        MCNetFile& entry = job.m_vFiles[i];
+        if (entry.m_pFile) continue;
+        CStringA action;
+        action.Format("Reading file %d from %d", (int)i + 1, (int)count);
+        user.SetAction(action);
+        auto file = std::make_unique<CDicomFile>();
+        if (!file->ReadFileForSerialization(entry.m_strFilePath, true)) continue;
+        entry.m_strSOPClassUID = Uid(file->GetSOPClassUID());
+        entry.m_strSOPInstanceUID = Uid(file->GetSOPInstanceUID());
+        entry.m_strTransferSyntax = Uid(file->GetTransferSyntax());
+        entry.m_pFile = file.release();
+    }
+}
+
+bool MCStoreSCU::FindAcceptedSyntax(const std::vector<MCPresentationContext>& proposed, const CStringA& sopClass,
+                                    unsigned char& contextID, CStringA& syntax) const
+{
+    const CStringA wanted = Uid(sopClass);
+    for (const MCPresentationContext& p : proposed)
+    {
+        if (p.m_strAbstractSyntax != wanted) continue;
+        for (const MCPresentationContext& a : GetAcceptedContexts())
+            if (a.m_nID == p.m_nID && !a.m_vTransferSyntaxes.empty())
+            {
+                contextID = a.m_nID;
+                syntax = Uid(a.m_vTransferSyntaxes.front());
+                return true;
+            }
+        return false;
+    }
+    return false;
+}
+
+bool MCStoreSCU::ConvertFile(CDicomFile& file, const CStringA& syntax, bool always, CStringA& why)
+{
+    const CStringA own = Uid(file.GetTransferSyntax());
+    if (own == syntax && !always) return true;
+    if (!IsConvertibleSyntax(syntax))
+    {
+        if (own == syntax) return true;
+        why = "The file cannot be converted to " + syntax;
+        return false;
+    }
+    if (syntax == kJpegBaseline)
+    {
+        // Baseline holds 8-bit samples only: deeper grey data would lose its range or go out in
+        // another syntax than the one the peer accepted.
+        if (file.m_nBitsStored > 8)
+        {
+            why = "The file has more than 8 bits stored and cannot be sent as JPEG Baseline";
+            return false;
+        }
+        file.SetQuality(DNL_GetCompressedUSFileQuality());
+    }
+    if (own == syntax) return true;
+    file.SetTransferSyntax(syntax);
+    return true;
+}
+
+bool MCStoreSCU::SerializeDataSet(CDicomFile& file, unsigned char*& buffer, unsigned long& offset,
+                                  unsigned long& size)
+{
+    buffer = nullptr;
+    size = 0;
+    offset = 0;
+    if (!file.SerializeFileForNetTransfer(buffer, size)) return false;
+    // The data set goes without file meta information: the elements of groups 0000 to 0002 lead
+    // the list and are skipped by their encoded size.
+    for (CDicomTag* e : file)
+    {
+        if (!e) continue;
+        if (e->GetGroup() > 0x0002) break;
+        offset += file.CalculateTagItemSize(e);
+    }
+    if (offset > size) return false;
+    if (offset < size)
+    {
+        ByteReader r(buffer + offset, size - offset, file.IsBigEndian() ? ByteOrder::Big : ByteOrder::Little);
+        uint16_t group = 0;
+        if (!r.ReadU16(group) || group <= 0x0002) return false;
+    }
+    return true;
+}
+
+void MCStoreSCU::NotSent(const CStringA& name, const CStringA& reason)
+{
+    if (!reason.IsEmpty()) AddDetailLine(reason);
+    const CStringA text = "The file " + name + "\r\n   was NOT sent\r\n";
+    AddDetailLine(text);
+    AppendLogMessage("# " + (reason.IsEmpty() ? CStringA() : reason + "\r\n# ") + text + "\r\n");
+    MCServicePool::UpdateServiceData(this);
+}
+
+bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile>& files,
+                               std::vector<MCPresentationContext> contexts, MCServiceCP* provider)
+{
+    (void)identifier;
+    SetServiceResult("");
+    m_nCompleted = m_nFailed = m_nWarning = 0;
+    m_vFailedUIDs.clear();
+    AddDetailLine("Sending A-ASSOCIATE-RQ");
+    bool associated = false;
+    if (!RequestAAssociate("C-STORE", contexts))
+        AddDetailLine("A-ASSOCIATE-RQ was NOT sent");
+    else
+    {
+        AddDetailLine("A-ASSOCIATE-RQ was sent");
+        AddDetailLine("Receiving A-ASSOCIATE-AC");
+        associated = GetAAssociateAC();
+        if (!associated) AddDetailLine("A-ASSOCIATE-AC was NOT received");
+    }
+    if (!associated)
+    {
+        ReleaseFiles(files);
+        SetServiceResult("Failed");
+        return false;
+    }
+    AddDetailLine("A-ASSOCIATE-AC was received");
+
+    const unsigned int count = (unsigned int)files.size();
+    unsigned int handled = 0;
+    bool stopped = false;
+    for (; handled < count && !stopped; ++handled)
+    {
+        MCNetFile& entry = files[handled];
+        const unsigned int number = handled + 1;
+        const CStringA name = entry.m_strFilePath.IsEmpty() ? Uid(entry.m_strSOPInstanceUID) : entry.m_strFilePath;
+        std::unique_ptr<CDicomFile> file(entry.m_pFile);
+        entry.m_pFile = nullptr;
+        AddDetailLine("Sending the next file...");
+        unsigned char contextID = 0;
+        CStringA syntax;
+        if (!FindAcceptedSyntax(contexts, entry.m_strSOPClassUID, contextID, syntax))
+        {
+            NotSent(name, "The Presentation Context " + Uid(entry.m_strSOPClassUID) + " is not supported");
+            ++m_nFailed;
+            continue;
+        }
+        if (!file)
+        {
+            NotSent(name, "The file could not be read");
+            ++m_nFailed;
+            continue;
+        }
+        CStringA why;
+        if (!ConvertFile(*file, syntax, false, why))
+        {
+            NotSent(name, why);
+            ++m_nFailed;
+            continue;
+        }
+        CStringA sopInstance = Uid(entry.m_strSOPInstanceUID);
+        if (sopInstance.IsEmpty()) sopInstance = Uid(file->GetSOPInstanceUID());
+        if (sopInstance.IsEmpty())
+        {
+            NotSent(name, "The file does not have a valid SOP Instance UID");
+            ++m_nFailed;
+            continue;
+        }
+        AddDetailLine("Serializing the file...");
+        unsigned char* raw = nullptr;
+        unsigned long offset = 0, size = 0;
+        const bool serialized = SerializeDataSet(*file, raw, offset, size);
+        Buffer buffer(raw);
+        if (!serialized || Uid(file->GetTransferSyntax()) != syntax)
+        {
+            NotSent(name, serialized ? CStringA("The file could not be coded in ") + syntax
+                                     : CStringA("The file does not serialized successfully"));
+            ++m_nFailed;
+            continue;
+        }
+        // An object without a single element has nothing to store: it is not reported as sent.
+        if (size == offset)
+        {
+            NotSent(name, "The data set is empty");
+            ++m_nFailed;
+            continue;
+        }
+        AddDetailLine("The file was serialized");
+        file.reset();
+        const unsigned short originator = provider ? provider->GetMessageID() : 0;
+        AddDetailLine("Sending C-CSTORE-RQ");
+        CStringA line;
+        line.Format("Sending file %d from %d file(s)", (int)number, (int)count);
+        AddDetailLine(line);
+        MCServicePool::UpdateServiceData(this);
+        if (!SendCStoreRequest(0, number, count, contextID, originator, Uid(entry.m_strSOPClassUID), sopInstance,
+                               buffer.get() + offset, size - offset))
+        {
+            AddDetailLine("The C-STORE-RQ was NOT sent\r\n");
+            AppendLogMessage("# The C-STORE-RQ was NOT sent\r\n\r\n");
+            MCServicePool::UpdateServiceData(this);
+            ++m_nFailed;
+            stopped = GetSocket() == -1;
+            continue;
+        }
+        AddDetailLine("C-STORE-RQ was sent");
+        AddDetailLine("Receiving C-STORE-RSP");
+        if (!GetCStoreResponse())
+        {
+            // Without an answer the object's fate is unknown, and so is the association's.
+            AddDetailLine("C-STORE-RSP was NOT received");
+            ++m_nFailed;
+            stopped = true;
+            continue;
+        }
+        AddDetailLine("C-STORE-RSP was received");
+        if (!IsStoredStatus(m_nLastStatus))
+            ++m_nFailed;
+        else if (m_nLastStatus != 0)
+            ++m_nWarning;
+        else
+            ++m_nCompleted;
+    }
+    // Files never attempted after an early stop were not sent either.
+    if (handled < count)
+    {
+        CStringA line;
+        line.Format("# %u file(s) were NOT sent\r\n\r\n", count - handled);
+        AppendLogMessage(line);
+        m_nFailed += count - handled;
+    }
+    SetAction("");
+    ReleaseFiles(files);
+    if (!RequestARelease("C-STORE"))
+    {
+        AddDetailLine("The A-RELEASE Request was NOT sent\r\n");
+        AppendLogMessage("# The A-RELEASE Request was NOT sent\r\n\r\n");
+        MCServicePool::UpdateServiceData(this);
+        SetServiceResult("Failed");
+        return false;
+    }
+    Close();
+    const bool ok = m_nFailed == 0;
+    if (!ok)
+    {
+        CStringA line;
+        line.Format("    - Failed operations: %u\r\n", m_nFailed);
+        AppendLogMessage(CStringA("\r\n") + kRule42 + "### Some files were NOT sent\r\n" + line + kRule42 + "\r\n");
+    }
+    SetServiceResult(ok ? "Succeeded" : "Failed");
+    return ok;
+}
+
+bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<CCStoreData>& files,
+                               std::vector<MCPresentationContext> contexts, MCServiceCP* provider)
+{
+    SetServiceResult("");
+    m_nCompleted = m_nFailed = m_nWarning = 0;
+    m_vFailedUIDs.clear();
+    const unsigned int count = (unsigned int)files.size();
+    AddDetailLine("Sending A-ASSOCIATE-RQ");
+    bool associated = RequestAAssociate("C-STORE", contexts);
+    if (associated)
+    {
+        AddDetailLine("A-ASSOCIATE-RQ was sent");
+        AddDetailLine("Receiving A-ASSOCIATE-AC");
+        associated = GetAAssociateAC();
+        if (!associated) AddDetailLine("A-ASSOCIATE-AC was NOT received");
+    }
+    else
+        AddDetailLine("A-ASSOCIATE-RQ was NOT sent");
+    if (!associated)
+    {
+        // No sub-operation can run: the move still ends, with every object failed.
+        m_nFailed = count;
+        if (provider) SendMoveProgress(provider, identifier, true, 0);
+        SetServiceResult("Failed");
+        return false;
+    }
+    AddDetailLine("A-ASSOCIATE-AC was received");
+
+    unsigned int handled = 0;
+    bool stopped = false;
+    for (; handled < count && !stopped; ++handled)
+    {
+        const CCStoreData& entry = files[handled];
+        const unsigned int number = handled + 1;
+        auto fail = [&](const CStringA& uid, const CStringA& reason)
+        {
+            NotSent(entry.m_strFilePath, reason);
+            ++m_nFailed;
+            if (!uid.IsEmpty()) m_vFailedUIDs.push_back(uid);
+        };
+        [&]
+        {
+            CDicomFile file;
+            if (!file.ReadFileForSerialization(entry.m_strFilePath, true)) return fail("", "The file could not be read");
+            const CStringA sopInstance = Uid(file.GetSOPInstanceUID());
+            if (sopInstance.IsEmpty()) return fail("", "The file does not have a valid SOP Instance UID");
+            unsigned char contextID = 0;
+            CStringA syntax;
+            if (!FindAcceptedSyntax(contexts, entry.m_strSOPClassUID, contextID, syntax))
+                return fail(sopInstance,
+                            "The Presentation Context " + Uid(entry.m_strSOPClassUID) + " is not supported");
+            CStringA why;
+            if (!ConvertFile(file, syntax, true, why)) return fail(sopInstance, why);
+            unsigned char* raw = nullptr;
+            unsigned long offset = 0, size = 0;
+            const bool serialized = SerializeDataSet(file, raw, offset, size);
+            Buffer buffer(raw);
+            if (!serialized || Uid(file.GetTransferSyntax()) != syntax || size == offset)
+                return fail(sopInstance, "The file does not serialized successfully");
+            CStringA line;
+            line.Format("Sending file %d from %d file(s)", (int)number, (int)count);
+            AddDetailLine(line);
+            if (!SendCStoreRequest(0, number, count, contextID, provider ? provider->GetMessageID() : 0,
+                                   Uid(entry.m_strSOPClassUID), sopInstance, buffer.get() + offset, size - offset))
+            {
+                AddDetailLine("C-STORE-RQ was NOT sent");
+                stopped = GetSocket() == -1;
+                return fail(sopInstance, "The C-STORE-RQ was NOT sent");
+            }
+            if (!GetCStoreResponse())
+            {
+                AddDetailLine("C-STORE-RSP was NOT received");
+                stopped = true;
+                return fail(sopInstance, "The C-STORE-RSP was NOT received");
+            }
+            if (!IsStoredStatus(m_nLastStatus))
+            {
+                ++m_nFailed;
+                m_vFailedUIDs.push_back(sopInstance);
+            }
+            else if (m_nLastStatus != 0)
+                ++m_nWarning;
+            else
+                ++m_nCompleted;
+        }();
+        if (provider && !stopped && number < count) SendMoveProgress(provider, identifier, false, count - number);
+    }
+    // Sub-operations never attempted after the association failed count as failed.
+    if (handled < count) m_nFailed += count - handled;
+    SetAction("");
+    const bool released = RequestARelease("C-STORE");
+    if (released) Close();
+    if (provider) SendMoveProgress(provider, identifier, true, 0);
+    const bool ok = released && m_nFailed == 0;
+    SetServiceResult(ok ? "Succeeded" : "Failed");
+    return ok;
+}
+
+void MCStoreSCU::SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& request, bool final, unsigned int remaining)
+{
+    AddDetailLine("Sending C-MOVE-RSP");
+    unsigned short status = 0xFF00;
+    if (final)
+    {
+        if (m_nFailed == 0 && m_nWarning == 0)
+            status = 0x0000;
+        else if (m_nFailed > 0 && m_nCompleted == 0 && m_nWarning == 0)
+            status = 0xA702;
+        else
+            status = 0xB000;
+    }
+    MCNetFieldArray fields;
+    std::unique_ptr<MCNetData> message(MCNetCMoveSCP::CreateRetrieveRSP(
+        0x8021, provider->GetMaximumPDULength(), request, provider->GetContextID(), status,
+        (unsigned short)std::min(remaining, 0xFFFFu), (unsigned short)std::min(m_nCompleted, 0xFFFFu),
+        (unsigned short)std::min(m_nFailed, 0xFFFFu), (unsigned short)std::min(m_nWarning, 0xFFFFu), fields));
+    if (final && status != 0x0000 && !m_vFailedUIDs.empty())
+    {
+        // A final response with failures names the objects that were not stored.
+        CStringA list;
+        for (const CStringA& uid : m_vFailedUIDs)
+            list += (list.IsEmpty() ? CStringA() : CStringA("\\")) + uid;
+        MCNetFieldArray identifier;
+        MCNetPDataTF::SetText(identifier, 0x0008, 0x0058, list);
+        unsigned char code = 0;
+        for (const MCPresentationContext& c : provider->GetAcceptedContexts())
+            if (c.m_nID == provider->GetContextID() && !c.m_vTransferSyntaxes.empty())
+                code = MCNetFieldArray::TransferSyntaxCode(Uid(c.m_vTransferSyntaxes.front()));
+        MCNetPDataTF::SetUS(fields, 0x0000, 0x0800, 0x0102);
+        ByteWriter w;
+        MCNetPDataTF::AppendCommand(w, provider->GetContextID(), fields, provider->GetMaximumPDULength());
+        MCNetPDataTF::AppendDataSet(w, provider->GetContextID(), identifier, code, provider->GetMaximumPDULength());
+        message.reset(MCNetPDataTF::Finish(w));
+    }
+    if (!message)
+    {
+        AddDetailLine("C-MOVE-RSP was NOT sent");
+        if (final) provider->SetResult(false);
+        return;
+    }
+    const int size = (int)message->GetDataSize();
+    const bool sent = provider->Send(message->GetData(), size, 0) == size;
+    AddDetailLine(sent ? "C-MOVE-RSP was sent" : "C-MOVE-RSP was NOT sent");
+    provider->AppendLogMessage(sent ? "    - C-MOVE-RSP was sent\r\n" + fields.ToString() + "\r\n\r\n"
+                                    : "    - C-MOVE-RSP was NOT sent\r\n" + fields.ToString() + "\r\n\r\n");
+    if (final) provider->SetResult(sent && status == 0x0000);
+    MCServicePool::UpdateServiceData(provider);
+}
+
+bool MCStoreSCU::SendCStoreRequest(unsigned char, unsigned int fileNumber, unsigned int fileCount,
+                                   unsigned char contextID, unsigned short moveOriginatorID, CStringA sopClassUID,
+                                   CStringA sopInstanceUID, const unsigned char* data, unsigned long length)
+{
+    if (GetSocket() == -1) return false;
+    CStringA line;
+    line.Format("# Sending C-STORE-RQ to AE Title \"%s\"...\r\n", (const char*)GetPeerAETitle());
+    AppendLogMessage(line);
+    if (length == 0) return true;
+    MCNetCStoreSCU builder(GetMaximumPDULength());
+    const unsigned long piece = builder.GetPieceSize();
+    // A peer of this title expects the number of files of the association as Message ID.
+    const unsigned short messageID = GetPeerAETitle() == "KELMOWEB" ? (unsigned short)fileCount : GetMessageID();
+    uint64_t lastAction = 0;
+    for (unsigned long offset = 0; offset < length;)
+    {
+        const unsigned long n = std::min(piece, length - offset);
+        const bool first = offset == 0, last = offset + n == length;
+        MCNetFieldArray command;
+        std::unique_ptr<MCNetData> message(builder.CreateCStoreRQ(contextID, sopClassUID, sopInstanceUID,
+                                                                  const_cast<unsigned char*>(data) + offset, n,
+                                                                  first, last, messageID, moveOriginatorID, command));
+        if (!message) return false;
+        offset += n;
+        // The activity window needs no more than a few refreshes a second.
+        if (first || last || GetTickCount() - lastAction >= 250)
+        {
+            lastAction = GetTickCount();
+            line.Format("Sending file %d from %d (%.2f%%)", (int)fileNumber, (int)fileCount,
+                        100.0 * (double)offset / (double)length);
+            SetAction(line);
+        }
+        const int size = (int)message->GetDataSize();
+        if (size == 0) return true;
+        if (Send(message->GetData(), size, 0) != size) return false;
+        if (command.GetFieldCount()) AppendLogMessage(command.ToString() + "\r\n");
+    }
+    return true;
+}
+
+bool MCStoreSCU::GetCStoreResponse()
+{
+    static const AbortText kStoreAbort = {"### C-STORE request was aborted by the server\r\n",
+                                          "C-STORE request was aborted by the server"};
+    MCNetCStoreSCU reader(GetMaximumPDULength());
+    const CStringA peer = GetPeerAETitle();
+    m_nLastStatus = 0xFFFF;
+    return ReceiveLoop("CStoreResponse", kStoreAbort,
+                       [&](const std::vector<unsigned char>& buffer)
+                       {
+                           MCNetFieldArray response;
+                           if (!reader.GetCStoreRQResponse(const_cast<unsigned char*>(buffer.data()),
+                                                           (unsigned long)buffer.size(), response))
+                               return reader.IsPartialData() && !IsInterrupted() ? Parsed::Partial : Parsed::Failed;
+                           // Another PDU where the response belongs (a release request, say).
+                           if (response.GetFieldCount() == 0) return Parsed::Failed;
+                           CStringA text;
+                           text.Format("    - C-STORE-RSP was received from AE Title \"%s\"\r\n", (const char*)peer);
+                           text += response.ToString() + "\r\n";
+                           unsigned short status = 0xFFFF;
+                           const bool hasStatus = response.GetUS(0x0000, 0x0900, status);
+                           CStringA sopClass = response.GetText(0x0000, 0x0002);
+                           CStringA sopInstance = response.GetText(0x0000, 0x1000);
+                           CStringA line;
+                           line.Format("# SOP-Class-UID:%s  SOP-Instance-UID:%s %s\r\n\r\n",
+                                       sopClass.IsEmpty() ? "?" : (const char*)sopClass,
+                                       sopInstance.IsEmpty() ? "?" : (const char*)sopInstance,
+                                       !hasStatus                ? "?"
+                                       : IsStoredStatus(status) ? "was sent successfully"
+                                                                 : "was NOT sent successfully");
+                           text += line;
+                           AppendLogMessage(text);
+                           m_nLastStatus = hasStatus ? status : 0xFFFF;
+                           return Parsed::Complete;
+                       });
+}
+
+bool MCStoreSCU::RequestCStore(MCNetJob& job, bool connected)
+{
+    auto user = std::make_unique<MCStoreSCU>(job.m_strPeerAETitle, job.m_bTLS);
+    ReadJobFiles(*user, job);
+    if (job.m_vContexts.empty() && !job.m_vFiles.empty()) AddContexts(job.m_vContexts, job.m_vFiles, false);
+    return RequestCStore(*user, job, -1, connected);
+}
+
+bool MCStoreSCU::RequestCStore(MCStoreSCU& user, MCNetJob& job, int socket, bool connected)
+{
+    if (socket > 0) user.SetSocket(socket);
+    bool ready = connected ? user.GetSocket() > 0 : user.Connect(job.m_strHost, job.m_nPort);
+    if (!ready)
+    {
+        // Nothing goes out: the job's files are released all the same.
+        ReleaseFiles(job.m_vFiles);
+        user.SetServiceResult("Failed");
+        MCServicePool::UpdateServiceData(&user);
+        MCServicePool::RemoveService(&user);
+        return false;
+    }
+    user.SetConnectionStatus("Connected");
+    MCServicePool::UpdateServiceData(&user);
+    const bool ok = user.RequestCStore(job.m_Query, job.m_vFiles, job.m_vContexts, nullptr);
+    MCServicePool::UpdateServiceData(&user);
+    MCServicePool::RemoveService(&user);
+    return ok;
+}
+
+bool MCStoreSCU::RequestCStore(_SERVERLIST& node, std::vector<MCNetFile>& files, int socket)
+{
+    if (files.empty()) return false;
+    MCNetJob job;
+    job.m_strPeerAETitle = Uid(CStringA(node.m_szAETitle, strnlen(node.m_szAETitle, sizeof node.m_szAETitle)));
+    job.m_strHost = Uid(CStringA(node.m_szHost, strnlen(node.m_szHost, sizeof node.m_szHost)));
+    job.m_nPort = node.m_nPort;
+    job.m_bTLS = node.m_bTLS != 0;
+    job.m_nKind = MCNetJob::kStore;
+    AddContexts(job.m_vContexts, files, false);
+    job.m_vFiles = files;
+    // The send releases the file objects: the caller's entries must not point at them any more.
+    for (MCNetFile& f : files)
+        f.m_pFile = nullptr;
+    MCStoreSCU user(job.m_strPeerAETitle, job.m_bTLS);
+    RequestCStore(user, job, socket, socket > 0);
+    return true;
+}

@@ -1,0 +1,331 @@
+// The job queue and the C-STORE user: the context rule, slots per kind, and queued sends to
+// storescp (plain and TLS) and to a peer that refuses to store.
+#include "CDicomFile.h"
+#include "DatabaseTestSupport.h"
+#include "DicomNetLib.h"
+#include "MCStoreSCU.h"
+#include "ServiceTestSupport.h"
+#include "TlsTestSupport.h"
+#include "UserTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using usertest::NodeEntry;
+
+namespace
+{
+constexpr const char* kCT = "1.2.840.10008.5.1.4.1.1.2";
+constexpr const char* kUSMulti = "1.2.840.10008.5.1.4.1.1.3.1";
+constexpr const char* kExplicit = "1.2.840.10008.1.2.1";
+constexpr const char* kImplicit = "1.2.840.10008.1.2";
+constexpr const char* kBaseline = "1.2.840.10008.1.2.4.50";
+constexpr const char* kLossless = "1.2.840.10008.1.2.4.70";
+
+MCNetFile Entry(const char* sopClass, const char* syntax, const std::string& path = {})
+{
+    MCNetFile f;
+    f.m_strSOPClassUID = sopClass;
+    f.m_strTransferSyntax = syntax;
+    f.m_strFilePath = path.c_str();
+    return f;
+}
+
+std::vector<std::string> Syntaxes(const MCPresentationContext& c)
+{
+    std::vector<std::string> out;
+    for (const CStringA& s : c.m_vTransferSyntaxes)
+        out.emplace_back(s);
+    return out;
+}
+
+// Settings of one test: short time-outs, two slots, an empty queue before and after.
+struct QueueScope
+{
+    QueueScope()
+    {
+        g_nTimeOut = 3;
+        g_nMaxJobs = 2;
+        DNL_DeleteAllNetJobs();
+    }
+    ~QueueScope()
+    {
+        DNL_DeleteAllNetJobs();
+        usertest::WaitJobsIdle(20);
+        g_nTimeOut = 60;
+        g_nMaxJobs = 2;
+    }
+    ScopedLogFolder logs;
+};
+
+// Pixel arrays of each pair of files, compared by pydicom: "equal", or the mean absolute
+// difference when they differ; then the received file's transfer syntax and (0028,2110).
+std::string ComparePixels(const std::string& source, const std::string& received)
+{
+    return dbtest::Python("import sys, numpy, pydicom\n"
+                          "a = pydicom.dcmread(sys.argv[1]); b = pydicom.dcmread(sys.argv[2])\n"
+                          "x = a.pixel_array.astype(float); y = b.pixel_array.astype(float)\n"
+                          "same = x.shape == y.shape and (x == y).all()\n"
+                          "print('equal' if same else 'mean %.2f' % abs(x - y).mean() if x.shape == y.shape "
+                          "else 'shape')\n"
+                          "print(b.file_meta.TransferSyntaxUID)\n"
+                          "print(b.get('LossyImageCompression', '-'))\n",
+                          {source, received});
+}
+
+std::string SopOf(const std::string& path)
+{
+    std::string uid = dbtest::Python("import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).SOPInstanceUID)\n",
+                                     {path});
+    while (!uid.empty() && (uid.back() == '\n' || uid.back() == ' ')) uid.pop_back();
+    return uid;
+}
+
+// Received files by SOP Instance UID (storescp names them by modality and UID).
+std::string ReceivedFile(const std::string& folder, const std::string& sopInstance)
+{
+    for (const std::string& f : testsupport::ListFiles(folder, true))
+        if (f.find(sopInstance) != std::string::npos) return f;
+    return {};
+}
+} // namespace
+
+TEST(StoreJobs, ContextRuleOnePerClassWithOwnSyntaxAndBaselineForUltrasound)
+{
+    std::vector<MCNetFile> files;
+    files.push_back(Entry(kCT, kLossless));
+    for (int i = 0; i < 9; ++i)
+        files.push_back(Entry(kCT, i % 2 ? kExplicit : kImplicit));
+    files.push_back(Entry(kUSMulti, "1.2.840.10008.1.2.5"));
+    files.push_back(Entry(kUSMulti, kExplicit));
+    files.push_back(Entry("1.2.840.10008.5.1.4.1.1.3", kBaseline)); // retired US multi-frame, already Baseline
+    files.push_back(Entry("1.2.840.10008.5.1.4.1.1.6.1", kExplicit)); // single-frame US: no Baseline
+
+    std::vector<MCPresentationContext> contexts;
+    MCStoreSCU::AddContexts(contexts, files, false);
+    ASSERT_EQ(contexts.size(), 4u);
+    const std::vector<std::vector<std::string>> expected = {
+        {kLossless, kExplicit, kImplicit},
+        {"1.2.840.10008.1.2.5", kBaseline, kExplicit, kImplicit},
+        {kBaseline, kExplicit, kImplicit},
+        {kExplicit, kImplicit}};
+    for (size_t i = 0; i < contexts.size(); ++i)
+    {
+        EXPECT_EQ(contexts[i].m_nID, 2 * i + 1);
+        EXPECT_EQ(Syntaxes(contexts[i]), expected[i]) << i;
+    }
+
+    // The JPEG 2000 lossless choice of an immediate send goes to the non-ultrasound classes only.
+    std::vector<MCPresentationContext> j2k;
+    MCStoreSCU::AddContexts(j2k, {Entry(kCT, kExplicit), Entry(kUSMulti, kExplicit)}, true);
+    ASSERT_EQ(j2k.size(), 2u);
+    EXPECT_EQ(Syntaxes(j2k[0]), (std::vector<std::string>{"1.2.840.10008.1.2.4.90", kExplicit, kImplicit}));
+    EXPECT_EQ(Syntaxes(j2k[1]), (std::vector<std::string>{kBaseline, kExplicit, kImplicit}));
+}
+
+TEST(StoreJobs, AddFilesQueuesAJobWithTheNodesTLSFlagAndOwnsTheFiles)
+{
+    QueueScope scope;
+    _SERVERLIST node = NodeEntry("SECURE", "127.0.0.1", 104, true);
+    std::vector<MCNetFile> none;
+    EXPECT_FALSE(DNL_AddFilesToNetJob(node, none));
+    std::vector<MCNetJob> jobs;
+    DNL_GetAllNetJobs(jobs);
+    EXPECT_TRUE(jobs.empty());
+
+    std::vector<MCNetFile> files = {Entry(kCT, kExplicit, "/nowhere/a.dcm"), Entry(kCT, kExplicit, "/nowhere/b.dcm")};
+    files[0].m_pFile = new CDicomFile; // handed over: released when the queued job is deleted
+    ASSERT_TRUE(DNL_AddFilesToNetJob(node, files));
+    EXPECT_EQ(files[0].m_pFile, nullptr);
+    DNL_GetAllNetJobs(jobs);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].m_bTLS);
+    EXPECT_EQ(jobs[0].m_nKind, MCNetJob::kStore);
+    EXPECT_EQ(std::string(jobs[0].m_strPeerAETitle), "SECURE");
+    ASSERT_EQ(jobs[0].m_vFiles.size(), 2u);
+    EXPECT_EQ(jobs[0].m_vFiles[0].m_pFile, nullptr); // copies never carry the library's objects
+    EXPECT_EQ(jobs[0].m_vContexts.size(), 1u);
+}
+
+TEST(StoreJobs, SlotsPerKindAndTheHeadBlocksUnlessItsKindIsUnknown)
+{
+    QueueScope scope;
+    // A node that takes connections and never answers: each job waits out its time-out.
+    const int port = nettest::FreePort();
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons((uint16_t)port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(silent, 16), 0);
+    g_nTimeOut = 2;
+
+    auto job = [&](unsigned int kind)
+    {
+        auto* j = new MCNetJob;
+        j->m_nKind = kind;
+        j->m_strPeerAETitle = "SILENT";
+        j->m_strHost = "127.0.0.1";
+        j->m_nPort = (unsigned int)port;
+        return j;
+    };
+    auto queued = []
+    {
+        std::vector<MCNetJob> jobs;
+        DNL_GetAllNetJobs(jobs);
+        return jobs.size();
+    };
+    for (int i = 0; i < 3; ++i)
+        DNL_AddNetJob(job(MCNetJob::kStore));
+    DNL_AddNetJob(job(MCNetJob::kMove));
+    for (int i = 0; i < 3; ++i)
+        DNL_NextNetJob();
+    EXPECT_EQ(usertest::RunningJobs(), 2u);
+    // The third store waits at the head, and the move behind it waits too.
+    EXPECT_EQ(queued(), 2u);
+    DNL_NextNetJob();
+    EXPECT_EQ(queued(), 2u);
+    ASSERT_TRUE(usertest::WaitJobsIdle(15));
+    DNL_NextNetJob();
+    EXPECT_EQ(queued(), 1u);
+    ASSERT_TRUE(usertest::WaitJobsIdle(15));
+    DNL_DeleteAllNetJobs();
+
+    // A job of no known kind at the head is dropped; the one behind it starts next.
+    auto* odd = job(7);
+    odd->m_vFiles.push_back(Entry(kCT, kExplicit));
+    odd->m_vFiles[0].m_pFile = new CDicomFile;
+    DNL_AddNetJob(odd);
+    DNL_AddNetJob(job(MCNetJob::kStore));
+    DNL_NextNetJob();
+    EXPECT_EQ(queued(), 1u);
+    DNL_NextNetJob();
+    EXPECT_EQ(queued(), 0u);
+    EXPECT_TRUE(usertest::WaitJobsIdle(15));
+    close(silent);
+}
+
+namespace
+{
+// Source files: pydicom's CT (explicit little endian) and big endian MR, and two ultrasound
+// multi-frame files made here, one of 8 bits and one of 12 bits stored.
+struct Sources
+{
+    Sources()
+    {
+        const std::string corpus = testsupport::PydicomTestFiles();
+        for (const char* name : {"CT_small.dcm", "MR_small_bigendian.dcm"})
+            paths.push_back(corpus + "/" + name);
+        paths.push_back(dir.File("us8.dcm"));
+        paths.push_back(dir.File("us12.dcm"));
+        dbtest::MakeDatasets({{paths[2], "modality=US", "bits=8", "frames=3", "rows=32", "columns=32", "sop=1.2.3.8"},
+                              {paths[3], "modality=US", "bits=16", "frames=2", "sop=1.2.3.12"}});
+    }
+    // A queued job for the node with every source, its files read by the job thread.
+    MCNetJob* Job(const char* title, int port, bool tls) const
+    {
+        auto* job = new MCNetJob;
+        job->m_nKind = MCNetJob::kStore;
+        job->m_strPeerAETitle = title;
+        job->m_strHost = "127.0.0.1";
+        job->m_nPort = (unsigned int)port;
+        job->m_bTLS = tls;
+        for (const std::string& p : paths)
+            job->m_vFiles.push_back(Entry("", "", p));
+        return job;
+    }
+    testsupport::TempDir dir;
+    std::vector<std::string> paths;
+};
+
+// Runs one queued job to its end; its service record.
+MCServiceData RunJob(MCNetJob* job)
+{
+    DNL_AddNetJob(job);
+    DNL_NextNetJob();
+    EXPECT_TRUE(usertest::WaitJobsIdle(60));
+    MCServiceData record;
+    EXPECT_TRUE(usertest::LastRecord("C-STORE", "SCU", record));
+    return record;
+}
+} // namespace
+
+TEST(StoreJobs, QueuedSendToStorescpArrivesWithTheSourcesPixels)
+{
+    QueueScope scope;
+    Sources sources;
+    testsupport::TempDir received;
+    usertest::Peer scp;
+    // JPEG lossy preferred where proposed: the 8-bit ultrasound file goes as Baseline, the 12-bit
+    // one cannot and fails.
+    ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "+xy", "-od", received.Path()}));
+    const MCServiceData record = RunJob(sources.Job("STORE", scp.port, false));
+    const std::string log(record.GetLogMessage());
+    EXPECT_EQ(std::string(record.GetServiceResult()), "Failed") << log;
+    EXPECT_NE(log.find("more than 8 bits stored"), std::string::npos) << log;
+    EXPECT_NE(log.find("Failed operations: 1"), std::string::npos) << log;
+
+    for (size_t index : {0u, 1u})
+    {
+        const std::string uid = SopOf(sources.paths[index]);
+        const std::string file = ReceivedFile(received.Path(), uid);
+        ASSERT_FALSE(file.empty()) << uid;
+        const std::string result = ComparePixels(sources.paths[index], file);
+        EXPECT_EQ(result.substr(0, result.find('\n')), "equal") << result;
+    }
+    const std::string us8 = ReceivedFile(received.Path(), "1.2.3.8");
+    ASSERT_FALSE(us8.empty());
+    const std::string result = ComparePixels(sources.paths[2], us8);
+    EXPECT_EQ(result.substr(result.find('\n') + 1), std::string(kBaseline) + "\n01\n") << result;
+    const double mean = result.rfind("mean ", 0) == 0 ? std::stod(result.substr(5)) : 0.0;
+    EXPECT_LT(mean, 3.0) << result;
+    EXPECT_TRUE(ReceivedFile(received.Path(), "1.2.3.12").empty());
+}
+
+TEST(StoreJobs, QueuedSendToATLSNodeGoesOverTLS)
+{
+    QueueScope scope;
+    TlsKeys keys;
+    ASSERT_TRUE(keys.ok);
+    TlsSettings settings(keys, "us", "ca");
+    Sources sources;
+    testsupport::TempDir received;
+    usertest::Peer scp;
+    ASSERT_TRUE(scp.Start({"storescp", "-aet", "TLSSTORE", "+tls", keys.Path("peer.key"), keys.Path("peer.pem"),
+                           "-pw", "+cf", keys.Path("ca.pem"), "-od", received.Path()}));
+    MCNetJob* job = sources.Job("TLSSTORE", scp.port, true);
+    job->m_vFiles.resize(1);
+    const MCServiceData record = RunJob(job);
+    EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
+    const std::string file = ReceivedFile(received.Path(), SopOf(sources.paths[0]));
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(ComparePixels(sources.paths[0], file).substr(0, 5), "equal");
+
+    // The same node without the flag is not reached in the clear.
+    MCNetJob* plain = sources.Job("TLSSTORE", scp.port, false);
+    plain->m_vFiles.resize(1);
+    EXPECT_EQ(std::string(RunJob(plain).GetServiceResult()), "Failed");
+}
+
+TEST(StoreJobs, APeerAnsweringOutOfResourcesFailsTheFile)
+{
+    QueueScope scope;
+    Sources sources;
+    usertest::Peer peer;
+    const std::string script = std::string(QM_SOURCE_DIR) + "/tests/network/services/store_status_peer.py";
+    ASSERT_TRUE(peer.Start({"/usr/bin/python3", script, std::to_string(peer.port), "A700"}, false));
+    MCNetJob* job = sources.Job("REFUSER", peer.port, false);
+    job->m_vFiles.resize(2);
+    const MCServiceData record = RunJob(job);
+    const std::string log(record.GetLogMessage());
+    EXPECT_EQ(std::string(record.GetServiceResult()), "Failed") << log;
+    EXPECT_NE(log.find("was NOT sent successfully"), std::string::npos) << log;
+    EXPECT_NE(log.find("Failed operations: 2"), std::string::npos) << log;
+}

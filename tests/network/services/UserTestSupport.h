@@ -1,0 +1,87 @@
+// Shared pieces of the service user tests: DCMTK peers on free ports, waiting for the job queue to
+// go idle, and the service records the users leave.
+#pragma once
+
+#include "DicomNetLib.h"
+#include "MCServicePool.h"
+#include "NetTestSupport.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace usertest
+{
+// A program listening on a free port, stopped at the end.
+struct Peer
+{
+    Peer() : port(nettest::FreePort()) {}
+    // Starts argv with the port appended (when addPort) and waits until the port accepts.
+    bool Start(std::vector<std::string> argv, bool addPort = true)
+    {
+        if (addPort) argv.push_back(std::to_string(port));
+        pid = nettest::Spawn(argv);
+        const int probe = nettest::Connect(port, 8000);
+        nettest::Close(probe);
+        return probe >= 0;
+    }
+    ~Peer() { nettest::Stop(pid); }
+    int port;
+    pid_t pid = -1;
+};
+
+inline unsigned int RunningJobs()
+{
+    WaitForSingleObject(g_hNetJobMutex, INFINITE);
+    const unsigned int n = g_nCMoveJobCount + g_nCStoreJobCount + g_nCGetJobCount;
+    ReleaseMutex(g_hNetJobMutex);
+    return n;
+}
+
+// Waits until no job runs (at most seconds); true when idle.
+inline bool WaitJobsIdle(int seconds)
+{
+    for (int i = 0; i < seconds * 100; ++i)
+    {
+        if (RunningJobs() == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The record of the last service with this name and role, retiring every ended record.
+inline bool LastRecord(const char* service, const char* role, MCServiceData& out)
+{
+    bool found = false;
+    unsigned long n = 0;
+    MCServicePool::GetServiceDataSize(n);
+    std::vector<MCServiceData> records;
+    for (unsigned long i = 0; i < n; ++i)
+    {
+        MCServiceData d;
+        if (MCServicePool::GetServiceData(i, d)) records.push_back(d);
+    }
+    for (MCServiceData& d : records)
+    {
+        if (d.GetService() == service && d.GetRole() == role)
+        {
+            out = d;
+            found = true;
+        }
+        if (d.GetConnectionStatus() == "Disconnected") MCServicePool::RemoveServiceData(d);
+    }
+    return found;
+}
+
+inline _SERVERLIST NodeEntry(const char* title, const char* host, int port, bool tls = false)
+{
+    _SERVERLIST n{};
+    std::strncpy(n.m_szAETitle, title, sizeof n.m_szAETitle - 1);
+    std::strncpy(n.m_szHost, host, sizeof n.m_szHost - 1);
+    n.m_nPort = (uint32_t)port;
+    n.m_bTLS = tls;
+    return n;
+}
+} // namespace usertest
