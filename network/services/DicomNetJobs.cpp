@@ -3,6 +3,7 @@
 #include "DicomNetLib.h"
 
 #include "MCEchoSCU.h"
+#include "MCFindSCU.h"
 #include "MCService.h"
 #include "MCServicePool.h"
 #include "MCStoreSCU.h"
@@ -246,6 +247,19 @@ void DNL_GetAllNetJobsNoBlock(std::vector<MCNetJob*>*& queue)
 bool DNL_RequestCEcho(CStringA peerAETitle, CStringA host, unsigned int port, bool tls)
 {
     return MCEchoSCU::RequestCEcho(peerAETitle, host, port, tls);
+}
+
+bool DNL_RequestCFind(CStringA peerAETitle, CStringA host, unsigned int port, bool tls, CStringA level,
+                      MCNetFieldArray identifier, std::vector<MCNetFieldArray>& results)
+{
+    return MCFindSCU::RequestCFind(peerAETitle, host, port, tls, level, std::move(identifier), results);
+}
+
+bool DNL_RequestCFindCancel(bool* cancel, CStringA peerAETitle, CStringA host, unsigned int port, bool tls,
+                            CStringA level, MCNetFieldArray identifier, std::vector<MCNetFieldArray>& results)
+{
+    return MCFindSCU::RequestCFindCancel(cancel, peerAETitle, host, port, tls, level, std::move(identifier),
+                                         results);
 }
 
 bool DNL_RequestCStore(MCNetJob& job, bool connected)

@@ -81,6 +81,13 @@ void DNL_GetAllNetJobsNoBlock(std::vector<MCNetJob*>*& queue);
 
 // ---- requests on the caller's thread ----
 bool DNL_RequestCEcho(CStringA peerAETitle, CStringA host, unsigned int port, bool tls);
+// A query of the level (PATIENT goes to Patient Root, WORKLIST to the worklist model, the rest to
+// Study Root); results get one identifier per match. False on any failure, a failure status too.
+bool DNL_RequestCFind(CStringA peerAETitle, CStringA host, unsigned int port, bool tls, CStringA level,
+                      MCNetFieldArray identifier, std::vector<MCNetFieldArray>& results);
+// The same on a query thread; setting *cancel stops the query.
+bool DNL_RequestCFindCancel(bool* cancel, CStringA peerAETitle, CStringA host, unsigned int port, bool tls,
+                            CStringA level, MCNetFieldArray identifier, std::vector<MCNetFieldArray>& results);
 // Sends the job's files (reading those not read yet) to its node; the job stays the caller's.
 bool DNL_RequestCStore(MCNetJob& job, bool connected);
 // Sends the files to the node, with JPEG 2000 lossless proposed when j2kLossless is set; false

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +75,40 @@ inline bool LastRecord(const char* service, const char* role, MCServiceData& out
     }
     return found;
 }
+
+// dcmqrscp serving one archive AE title ("ARCHIVE") from a fresh store, with this node
+// ("QMTEST" at moveDestinationPort) as the only known move destination, filled by storescu.
+struct QRArchive
+{
+    explicit QRArchive(int moveDestinationPort, const std::vector<std::string>& extra = {})
+        : dir(nettest::MakeTempDir())
+    {
+        const std::string store = dir + "/store";
+        std::filesystem::create_directories(store);
+        nettest::WriteFileBytes(dir + "/qr.cfg",
+                                "NetworkTCPPort = " + std::to_string(peer.port) +
+                                    "\nMaxPDUSize = 16384\nMaxAssociations = 16\n"
+                                    "HostTable BEGIN\nqmnode = (QMTEST, 127.0.0.1, " +
+                                    std::to_string(moveDestinationPort) +
+                                    ")\nHostTable END\nVendorTable BEGIN\nVendorTable END\n"
+                                    "AETable BEGIN\nARCHIVE " + store +
+                                    " RW (200, 1024mb) ANY\nAETable END\n");
+        std::vector<std::string> argv = {"dcmqrscp", "-XF", "-c", dir + "/qr.cfg"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        ok = peer.Start(argv, false);
+    }
+    ~QRArchive() { nettest::RemoveTree(dir); }
+    // Sends the files to the archive with storescu; true when it stored them all.
+    bool Fill(const std::vector<std::string>& files)
+    {
+        std::vector<std::string> argv = {"storescu", "-aec", "ARCHIVE", "127.0.0.1", std::to_string(peer.port)};
+        argv.insert(argv.end(), files.begin(), files.end());
+        return nettest::Run(argv, nullptr, 60) == 0;
+    }
+    std::string dir;
+    Peer peer;
+    bool ok = false;
+};
 
 inline _SERVERLIST NodeEntry(const char* title, const char* host, int port, bool tls = false)
 {
