@@ -4,6 +4,7 @@
 
 #include "MCEchoSCU.h"
 #include "MCFindSCU.h"
+#include "MCMoveSCU.h"
 #include "MCService.h"
 #include "MCServicePool.h"
 #include "MCStoreSCU.h"
@@ -87,6 +88,9 @@ void* NetJobThread(void* argument)
     if (!job || !CounterOf(job->m_nKind)) return nullptr;
     switch (job->m_nKind)
     {
+    case MCNetJob::kMove:
+        MCMoveSCU::RequestCMove(*job);
+        break;
     case MCNetJob::kStore:
         RunStoreJob(*job);
         break;
@@ -260,6 +264,11 @@ bool DNL_RequestCFindCancel(bool* cancel, CStringA peerAETitle, CStringA host, u
 {
     return MCFindSCU::RequestCFindCancel(cancel, peerAETitle, host, port, tls, level, std::move(identifier),
                                          results);
+}
+
+void DNL_RequestCMove(MCNetJob& job)
+{
+    MCMoveSCU::RequestCMove(job);
 }
 
 bool DNL_RequestCStore(MCNetJob& job, bool connected)

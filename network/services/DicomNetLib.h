@@ -88,6 +88,8 @@ bool DNL_RequestCFind(CStringA peerAETitle, CStringA host, unsigned int port, bo
 // The same on a query thread; setting *cancel stops the query.
 bool DNL_RequestCFindCancel(bool* cancel, CStringA peerAETitle, CStringA host, unsigned int port, bool tls,
                             CStringA level, MCNetFieldArray identifier, std::vector<MCNetFieldArray>& results);
+// Runs the job's retrieve to this node at once; the job stays the caller's.
+void DNL_RequestCMove(MCNetJob& job);
 // Sends the job's files (reading those not read yet) to its node; the job stays the caller's.
 bool DNL_RequestCStore(MCNetJob& job, bool connected);
 // Sends the files to the node, with JPEG 2000 lossless proposed when j2kLossless is set; false

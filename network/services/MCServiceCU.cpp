@@ -195,6 +195,94 @@ bool MCServiceCU::ReceiveLoop(const char* dumpLabel, AbortText abort,
     }
 }
 
+bool MCServiceCU::ReceiveMessages(const char* dumpLabel, AbortText abort,
+                                  const std::function<Handled(MCNetMessageAssembler&)>& handle)
+{
+    // Far above any PDU length this node announces; a larger one is not worth holding.
+    constexpr uint32_t kLargestPDU = 16u * 1024 * 1024;
+    MCNetMessageAssembler assembler;
+    std::vector<unsigned char> buffer;
+    std::vector<unsigned char> block(4 * kReceiveBlock);
+    auto failWith = [this](const char* line)
+    {
+        AppendLogMessage(line);
+        SetServiceResult("Failed");
+        return false;
+    };
+    while (true)
+    {
+        size_t pos = 0;
+        while (buffer.size() - pos >= 6)
+        {
+            ByteReader r(buffer.data() + pos, buffer.size() - pos, ByteOrder::Big);
+            uint8_t type = 0;
+            uint32_t length = 0;
+            r.ReadU8(type);
+            r.Skip(1);
+            r.ReadU32(length);
+            if (type == 0x07)
+            {
+                AppendLogMessage(CStringA("\r\n") + kRule42 + abort.line + kRule42 + "\r\n");
+                AddDetailLine(abort.detail);
+                SetServiceResult("Failed");
+                return false;
+            }
+            if (type != 0x04) return failWith("    - P-DATA-TF was expected, unknown response was received\r\n\r\n");
+            if (length > kLargestPDU) return failWith("    - The PDU length is out of range\r\n\r\n");
+            if (buffer.size() - pos - 6 < length) break;
+            MCNetMessageAssembler::Status status =
+                assembler.AddPData(std::span<const uint8_t>(buffer.data() + pos + 6, length));
+            pos += 6 + (size_t)length;
+            while (status == MCNetMessageAssembler::Status::Complete)
+            {
+                const Handled handled = handle(assembler);
+                if (handled == Handled::Done) return true;
+                if (handled == Handled::Failed) return false;
+                status = assembler.Next();
+            }
+            if (status == MCNetMessageAssembler::Status::Invalid)
+                return failWith("    - The received data could not be decoded\r\n\r\n");
+        }
+        buffer.erase(buffer.begin(), buffer.begin() + (std::ptrdiff_t)pos);
+        if (IsInterrupted())
+        {
+            SetServiceResult("Failed");
+            return false;
+        }
+        const uint64_t start = GetTickCount();
+        if (GetAction().IsEmpty()) SetAction("Waiting for data...");
+        const int n = Receive(block.data(), (int)block.size(), 0);
+        if (n <= 0)
+        {
+            if (GetTickCount() - start < (uint64_t)g_nTimeOut * 1000u)
+            {
+                AppendLogMessage("No data received");
+                AddDetailLine("No data received");
+                SetServiceResult("Failed");
+            }
+            else
+            {
+                AppendLogMessage("# Service time-out\r\n\r\n");
+                AddDetailLine("# Service time-out\r\n\r\n");
+                SetServiceResult("Failed (time out)");
+            }
+            SetAction("");
+            if (IsDebugMode()) WriteCompleteDumpFile(dumpLabel, buffer.data(), (int)buffer.size());
+            return false;
+        }
+        try
+        {
+            buffer.insert(buffer.end(), block.begin(), block.begin() + n);
+        }
+        catch (const std::bad_alloc&)
+        {
+            AddDetailLine("Memory allocation error");
+            return false;
+        }
+        if (IsDebugMode()) WriteCompleteDumpFile(dumpLabel, buffer.data(), (int)buffer.size());
+    }
+}
+
 bool MCServiceCU::GetAAssociateAC()
 {
     MCNetAAssociate parser;

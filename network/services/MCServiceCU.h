@@ -3,6 +3,7 @@
 // from it.
 #pragma once
 
+#include "MCNetMessageAssembler.h"
 #include "MCService.h"
 
 #include <functional>
@@ -47,6 +48,20 @@ class MCServiceCU : public MCService
     // an A-ABORT and a silent or closed peer, and parses the whole buffer after each receive.
     bool ReceiveLoop(const char* dumpLabel, AbortText abort,
                      const std::function<Parsed(const std::vector<unsigned char>&)>& parse);
+
+    // What a message handler decides after a whole message.
+    enum class Handled
+    {
+        More,  // read on
+        Done,  // the exchange is over: success
+        Failed // the handler has set the texts and result
+    };
+    // Receives whole P-DATA-TF PDUs, reads each once, and hands every complete DIMSE message (its
+    // values may come several to a PDU or over many PDUs) to the handler until it ends the
+    // exchange. An A-ABORT, another PDU, values that do not decode, a stop request, or a silent
+    // or closed peer end it with false.
+    bool ReceiveMessages(const char* dumpLabel, AbortText abort,
+                         const std::function<Handled(MCNetMessageAssembler&)>& handle);
 
     static const AbortText kAssociationAbort;
     static const AbortText kEchoAbort;

@@ -1,0 +1,236 @@
+#include "MCMoveSCU.h"
+
+#include "DicomNetLib.h"
+#include "MCNetCMoveSCU.h"
+#include "MCNetJob.h"
+#include "MCServiceCP.h"
+#include "MCServicePool.h"
+
+#include <memory>
+
+namespace
+{
+const char* const kRule42 = "==========================================\r\n";
+
+// The pool's link between a provider whose C-STOREs carry a Move Originator Message ID and the
+// C-MOVE user with that message ID; runs under the pool's service lock.
+bool LinkMove(MCService* candidate, MCService* provider, bool link)
+{
+    auto* move = dynamic_cast<MCMoveSCU*>(candidate);
+    auto* cp = dynamic_cast<MCServiceCP*>(provider);
+    if (!move || !cp) return false;
+    move->SetServiceCP(link ? cp : nullptr);
+    return true;
+}
+
+bool IsFailureStatus(unsigned short status)
+{
+    const unsigned short high = status & 0xF000;
+    return high == 0xA000 || high == 0xC000;
+}
+} // namespace
+
+MCMoveSCU::MCMoveSCU(CStringA peerAETitle, bool tls) : MCServiceCU(peerAETitle, tls)
+{
+    SetServiceName("C-MOVE");
+    MCServicePool::SetMoveLinker(&LinkMove);
+    MCServicePool::UpdateActiveNetJobsLog(this);
+}
+
+MCMoveSCU::~MCMoveSCU()
+{
+    // A provider still linked must not reach this user once it is gone.
+    SetServiceCP(nullptr);
+}
+
+void MCMoveSCU::SetServiceCP(MCServiceCP* provider)
+{
+    std::lock_guard lock(m_linkMutex);
+    m_pServiceCP = provider;
+}
+
+unsigned int MCMoveSCU::ProviderWriteFailures(bool& linked)
+{
+    // Read under the link's lock: the provider unlinks itself before it is destroyed.
+    std::lock_guard lock(m_linkMutex);
+    linked = m_pServiceCP != nullptr;
+    return m_pServiceCP ? m_pServiceCP->GetFailedFilesWritten() : 0;
+}
+
+MCPresentationContext MCMoveSCU::MoveContext()
+{
+    MCPresentationContext c;
+    c.m_nID = 1;
+    c.m_strAbstractSyntax = "1.2.840.10008.5.1.4.1.2.2.2";
+    c.m_vTransferSyntaxes = {"1.2.840.10008.1.2", "1.2.840.10008.1.2.1"};
+    return c;
+}
+
+bool MCMoveSCU::RequestCMove(std::vector<MCPresentationContext> contexts, MCNetFieldArray identifier)
+{
+    auto fail = [this](const char* detail)
+    {
+        AddDetailLine(detail);
+        SetServiceResult("Failed");
+        return false;
+    };
+    m_nRemaining = m_nCompleted = m_nResponseCount = m_nFailed = m_nWarning = 0;
+    m_nFinalStatus = 0xFFFF;
+    SetServiceResult("");
+    AddDetailLine("Sending A-ASSOCIATE-RQ");
+    if (!RequestAAssociate("C-MOVE", std::move(contexts))) return fail("A-ASSOCIATE-RQ was NOT sent");
+    AddDetailLine("A-ASSOCIATE-RQ was sent");
+    AddDetailLine("Receiving A-ASSOCIATE-AC");
+    if (!GetAAssociateAC()) return fail("A-ASSOCIATE-AC was NOT received");
+    AddDetailLine("A-ASSOCIATE-AC was received");
+    AddDetailLine("Sending C-MOVE-RQ");
+    const auto& accepted = GetAcceptedContexts();
+    if (accepted.empty() || !SendCMoveRequest(std::move(identifier), accepted.front()))
+        return fail("C-MOVE-RQ was NOT sent");
+    AddDetailLine("C-MOVE-RQ was sent");
+    if (!GetCMoveResponse()) return fail("C-MOVE-RSP was NOT received");
+
+    bool linked = false;
+    const unsigned int writeFailures = ProviderWriteFailures(linked);
+    // Success needs the peer's word that every sub-operation succeeded, and every object that
+    // reached this node filed.
+    bool ok = m_nFinalStatus == 0x0000 && m_nFailed == 0 && m_nResponseCount > 0 && writeFailures == 0;
+    if (!ok)
+    {
+        CStringA text = CStringA("\r\n") + kRule42 + "### Files were NOT received\r\n", line;
+        if (m_nFailed != 0)
+        {
+            line.Format("    - Failed operations: %u\r\n", m_nFailed);
+            text += line;
+        }
+        if (writeFailures != 0)
+        {
+            line.Format("    - Files not written: %u\r\n", writeFailures);
+            text += line;
+        }
+        if (m_nFinalStatus != 0x0000)
+        {
+            line.Format("    - Final status: %04XH\r\n", m_nFinalStatus);
+            text += line;
+        }
+        AppendLogMessage(text + kRule42 + "\r\n");
+    }
+    if (!RequestARelease("C-MOVE"))
+    {
+        SetServiceResult("Failed");
+        return false;
+    }
+    Close();
+    SetServiceResult(ok ? "Succeeded" : "Failed");
+    return ok;
+}
+
+bool MCMoveSCU::SendCMoveRequest(MCNetFieldArray identifier, MCPresentationContext context)
+{
+    if (GetSocket() == -1) return false;
+    CStringA line;
+    line.Format("# Sending C-MOVE-RQ to AE Title \"%s\"...\r\n", (const char*)GetPeerAETitle());
+    AppendLogMessage(line);
+    const CStringA syntax =
+        context.m_vTransferSyntaxes.empty() ? CStringA("1.2.840.10008.1.2.1") : context.m_vTransferSyntaxes.front();
+    const unsigned char code = MCNetFieldArray::TransferSyntaxCode(syntax);
+    MCNetCMoveSCU builder(GetMaximumPDULength());
+    MCNetFieldArray command;
+    std::unique_ptr<MCNetData> rq(builder.CreateCMoveRQ(code, DNL_GetAETitle(), identifier, GetMessageID(), command));
+    if (!rq || rq->GetDataSize() == 0) return false;
+    const int size = (int)rq->GetDataSize();
+    if (Send(rq->GetData(), size, 0) != size)
+    {
+        AppendLogMessage("   - C-MOVE-RQ was NOT sent\r\n\r\n");
+        return false;
+    }
+    CStringA text = "    - C-MOVE-RQ was sent\r\n";
+    if (command.GetFieldCount()) text += command.ToString() + "\r\n";
+    MCNetFieldArray sent;
+    MCNetCMoveSCU::BuildRetrieveIdentifier(identifier, sent);
+    if (sent.GetFieldCount()) text += sent.ToString() + "\r\n";
+    text += "# Waiting for C-MOVE-RSP...\r\n";
+    AppendLogMessage(text);
+    MCServicePool::UpdateServiceData(this);
+    return true;
+}
+
+bool MCMoveSCU::GetCMoveResponse()
+{
+    static const AbortText kMoveAbort = {"### C-MOVE request was aborted by the server\r\n",
+                                         "C-MOVE request was aborted by the server"};
+    AddDetailLine("Receiving C-MOVE-RSP");
+    const CStringA peer = GetPeerAETitle();
+    return ReceiveMessages(
+        "CMoveResponse", kMoveAbort,
+        [&](MCNetMessageAssembler& message)
+        {
+            MCNetFieldArray& command = message.GetCommand();
+            AddDetailLine("C-MOVE-RSP was received");
+            CStringA text;
+            text.Format("    - C-MOVE-RSP was received from AE Title \"%s\"\r\n", (const char*)peer);
+            text += command.ToString() + "\r\n";
+            AppendLogMessage(text);
+            unsigned short field = 0, status = 0xFFFF, value = 0;
+            if (!command.GetUS(0x0000, 0x0100, field) || field != 0x8021 ||
+                !command.GetUS(0x0000, 0x0900, status))
+            {
+                AppendLogMessage("    - C-MOVE-RSP was expected, unknown response was received\r\n\r\n");
+                SetServiceResult("Failed");
+                return Handled::Failed;
+            }
+            if (command.GetUS(0x0000, 0x1020, value)) m_nRemaining = value;
+            if (command.GetUS(0x0000, 0x1021, value)) m_nCompleted = value;
+            if (command.GetUS(0x0000, 0x1022, value)) m_nFailed = value;
+            if (command.GetUS(0x0000, 0x1023, value)) m_nWarning = value;
+            ++m_nResponseCount;
+            CStringA line;
+            if (IsFailureStatus(status))
+            {
+                m_nFinalStatus = status;
+                line.Format("    - C-MOVE request failed (status %04XH)\r\n\r\n", status);
+                AppendLogMessage(line);
+                AddDetailLine("The files were not received correctly");
+                SetServiceResult("Failed");
+                return Handled::Failed;
+            }
+            if (status == 0xFF00 || status == 0xFF01)
+            {
+                line.Format("%d completed file(s)", (int)m_nCompleted);
+                AddDetailLine(line);
+                line.Format("%d remaining File(s)", (int)m_nRemaining);
+                AddDetailLine(line);
+                line.Format("#  %d completed file(s)\r\n\r\n", (int)m_nCompleted);
+                AppendLogMessage(line);
+                MCServicePool::UpdateServiceData(this);
+                return Handled::More;
+            }
+            m_nFinalStatus = status;
+            bool linked = false;
+            if (status == 0x0000 && m_nFailed == 0 && ProviderWriteFailures(linked) == 0 && m_nResponseCount == 1 &&
+                linked)
+            {
+                AddDetailLine("All files were received");
+                AppendLogMessage("#  All files were received\r\n\r\n");
+            }
+            MCServicePool::UpdateServiceData(this);
+            return Handled::Done;
+        });
+}
+
+bool MCMoveSCU::RequestCMove(MCNetJob& job)
+{
+    MCMoveSCU move(job.m_strPeerAETitle, job.m_bTLS);
+    bool ok = false;
+    if (move.Connect(job.m_strHost, job.m_nPort))
+    {
+        move.SetConnectionStatus("Connected");
+        MCServicePool::UpdateServiceData(&move);
+        ok = move.RequestCMove(job.m_vContexts.empty() ? std::vector<MCPresentationContext>{MoveContext()}
+                                                       : job.m_vContexts,
+                               job.m_Query);
+    }
+    MCServicePool::UpdateServiceData(&move);
+    MCServicePool::RemoveService(&move);
+    return ok;
+}

@@ -1,0 +1,115 @@
+// The C-MOVE user against dcmqrscp: a study moved to this node's listener and filed, and a move
+// whose objects this node could not file failing although the peer went through with it.
+#include "DatabaseTestSupport.h"
+#include "DicomNetLib.h"
+#include "MCMoveSCU.h"
+#include "MCServiceCP.h"
+#include "ServiceTestSupport.h"
+#include "UserTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+MCNetField Text(unsigned short group, unsigned short element, const char* value)
+{
+    MCNetField f;
+    f.AddText(group, element, value);
+    return f;
+}
+
+// This node: a fresh study database and its listener as "QMTEST".
+struct Listener
+{
+    Listener() : port(nettest::FreePort())
+    {
+        DNL_SetConnectionServer(&MCServiceCP::ServeConnection);
+        EXPECT_TRUE(DNL_InitListener((unsigned)port, "QMTEST"));
+        for (int i = 0; i < 200 && !DNL_IsListening(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        g_nTimeOut = 15;
+    }
+    ~Listener()
+    {
+        DNL_CloseListener();
+        DNL_SetConnectionServer(nullptr);
+        MCServicePool::DeleteTransferredFiles();
+        g_nTimeOut = 60;
+    }
+    ScopedLogFolder logs;
+    dbtest::Archive archive;
+    int port;
+};
+
+MCNetJob* MoveJob(int port, const char* patient, const char* study)
+{
+    auto* job = new MCNetJob;
+    job->m_nKind = MCNetJob::kMove;
+    job->m_strPeerAETitle = "ARCHIVE";
+    job->m_strHost = "127.0.0.1";
+    job->m_nPort = (unsigned)port;
+    job->m_vContexts = {MCMoveSCU::MoveContext()};
+    job->m_Query.Insert(Text(0x0010, 0x0010, "SOMEONE^ELSE"));
+    job->m_Query.Insert(Text(0x0010, 0x0020, patient));
+    job->m_Query.Insert(Text(0x0020, 0x000D, study));
+    return job;
+}
+
+MCServiceData RunMove(MCNetJob* job)
+{
+    DNL_AddNetJob(job);
+    DNL_NextNetJob();
+    EXPECT_TRUE(usertest::WaitJobsIdle(60));
+    MCServiceData record;
+    EXPECT_TRUE(usertest::LastRecord("C-MOVE", "SCU", record));
+    return record;
+}
+
+struct Study
+{
+    Study()
+    {
+        dbtest::MakeDatasets({{a1, "name=ALPHA^ONE", "id=P1", "study=1.2.826.0.1.3680043.10.902.1"},
+                              {a2, "name=ALPHA^ONE", "id=P1", "study=1.2.826.0.1.3680043.10.902.1"},
+                              {b1, "name=BETA^TWO", "id=P2", "study=1.2.826.0.1.3680043.10.902.2"}});
+    }
+    testsupport::TempDir dir;
+    std::string a1 = dir.File("a1.dcm"), a2 = dir.File("a2.dcm"), b1 = dir.File("b1.dcm");
+};
+} // namespace
+
+TEST(MoveUser, AStudyMovedFromDcmqrscpIsFiledHere)
+{
+    Listener node;
+    Study study;
+    usertest::QRArchive qr(node.port);
+    ASSERT_TRUE(qr.ok);
+    ASSERT_TRUE(qr.Fill({study.a1, study.a2, study.b1}));
+
+    const MCServiceData record = RunMove(MoveJob(qr.peer.port, "P1", "1.2.826.0.1.3680043.10.902.1"));
+    const std::string log(record.GetLogMessage());
+    EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << log;
+    // The queue took the patient's name and ID out of the request.
+    EXPECT_EQ(log.find("SOMEONE^ELSE"), std::string::npos);
+    EXPECT_NE(log.find("completed file(s)"), std::string::npos) << log;
+    for (int i = 0; i < 200 && dbtest::Counts(node.archive.Database()) != "1|1|2|2"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(dbtest::Counts(node.archive.Database()), "1|1|2|2");
+}
+
+TEST(MoveUser, ObjectsThisNodeCouldNotFileFailTheMove)
+{
+    Listener node;
+    Study study;
+    usertest::QRArchive qr(node.port);
+    ASSERT_TRUE(qr.ok);
+    ASSERT_TRUE(qr.Fill({study.a1, study.a2}));
+    // Nowhere to file: the provider answers each object with a failure, the archive ends its
+    // move with failed sub-operations.
+    DNL_SetDBFile("/nonexistent-folder/study.db");
+    DNL_SetImageFolder("/nonexistent-folder/images/");
+    const MCServiceData record = RunMove(MoveJob(qr.peer.port, "P1", "1.2.826.0.1.3680043.10.902.1"));
+    const std::string log(record.GetLogMessage());
+    EXPECT_EQ(std::string(record.GetServiceResult()), "Failed") << log;
+    EXPECT_NE(log.find("C-MOVE request failed (status A702H)"), std::string::npos) << log;
+}
