@@ -4,6 +4,7 @@
 
 #include "MCEchoSCU.h"
 #include "MCFindSCU.h"
+#include "MCGetSCU.h"
 #include "MCMoveSCU.h"
 #include "MCService.h"
 #include "MCServicePool.h"
@@ -93,6 +94,9 @@ void* NetJobThread(void* argument)
         break;
     case MCNetJob::kStore:
         RunStoreJob(*job);
+        break;
+    case MCNetJob::kGet:
+        MCGetSCU::RequestCGet(*job, true);
         break;
     default:
         break;
@@ -269,6 +273,11 @@ bool DNL_RequestCFindCancel(bool* cancel, CStringA peerAETitle, CStringA host, u
 void DNL_RequestCMove(MCNetJob& job)
 {
     MCMoveSCU::RequestCMove(job);
+}
+
+void DNL_RequestCGet(MCNetJob& job)
+{
+    MCGetSCU::RequestCGet(job, false);
 }
 
 bool DNL_RequestCStore(MCNetJob& job, bool connected)

@@ -90,6 +90,8 @@ bool DNL_RequestCFindCancel(bool* cancel, CStringA peerAETitle, CStringA host, u
                             CStringA level, MCNetFieldArray identifier, std::vector<MCNetFieldArray>& results);
 // Runs the job's retrieve to this node at once; the job stays the caller's.
 void DNL_RequestCMove(MCNetJob& job);
+// Runs the job's C-GET at once; the objects are filed, their series not reported.
+void DNL_RequestCGet(MCNetJob& job);
 // Sends the job's files (reading those not read yet) to its node; the job stays the caller's.
 bool DNL_RequestCStore(MCNetJob& job, bool connected);
 // Sends the files to the node, with JPEG 2000 lossless proposed when j2kLossless is set; false

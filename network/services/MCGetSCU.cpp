@@ -1,0 +1,348 @@
+#include "MCGetSCU.h"
+
+#include "CDicomFile.h"
+#include "DICOMDefinitions.h"
+#include "DicomNetLib.h"
+#include "DicomNetUtilities.h"
+#include "MCNetCGetSCU.h"
+#include "MCNetCStoreSCP.h"
+#include "MCNetJob.h"
+#include "MCServicePool.h"
+#include "NSSQLServer.h"
+#include "PlatformShims.h"
+
+#include <memory>
+
+namespace
+{
+const char* const kRule42 = "==========================================\r\n";
+constexpr unsigned short kSuccess = 0x0000;
+constexpr unsigned short kSOPClassNotSupported = 0x0122;
+constexpr unsigned short kOutOfResources = 0xA700;
+constexpr unsigned short kCannotUnderstand = 0xC000;
+
+bool IsFailureStatus(unsigned short status)
+{
+    const unsigned short high = status & 0xF000;
+    return high == 0xA000 || high == 0xC000;
+}
+} // namespace
+
+MCGetSCU::MCGetSCU(CStringA peerAETitle, bool tls) : MCServiceCU(peerAETitle, tls)
+{
+    SetServiceName("C-GET");
+    MCServicePool::UpdateActiveNetJobsLog(this);
+}
+
+MCGetSCU::~MCGetSCU()
+{
+    DeleteFiles();
+}
+
+void MCGetSCU::DeleteFiles()
+{
+    for (CDicomFile* file : m_vcFileData)
+        delete file;
+    m_vcFileData.clear();
+}
+
+std::vector<MCPresentationContext> MCGetSCU::GetContexts()
+{
+    std::vector<MCPresentationContext> contexts;
+    MCPresentationContext get;
+    get.m_nID = 1;
+    get.m_strAbstractSyntax = "1.2.840.10008.5.1.4.1.2.2.3";
+    get.m_vTransferSyntaxes = {"1.2.840.10008.1.2", "1.2.840.10008.1.2.1"};
+    contexts.push_back(get);
+    // The objects come back on this association: the node offers to take the SCP role for each
+    // storage class, and accepts them uncompressed or in the codings it can read.
+    for (int i = 0; i < GetPresentationContextCount() && contexts.size() < 128; ++i)
+    {
+        MCPresentationContext c;
+        c.m_nID = (unsigned char)(2 * contexts.size() + 1);
+        c.m_strAbstractSyntax = g_vPresentationContexts[i];
+        c.m_vTransferSyntaxes = {"1.2.840.10008.1.2.1",    "1.2.840.10008.1.2",      "1.2.840.10008.1.2.4.70",
+                                 "1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.90", "1.2.840.10008.1.2.4.91",
+                                 "1.2.840.10008.1.2.5"};
+        c.m_bHasRole = true;
+        c.m_nSCURole = 0;
+        c.m_nSCPRole = 1;
+        contexts.push_back(c);
+    }
+    return contexts;
+}
+
+bool MCGetSCU::RequestCGet(std::vector<MCPresentationContext> contexts, MCNetFieldArray identifier)
+{
+    auto fail = [this](const char* detail)
+    {
+        AddDetailLine(detail);
+        SetServiceResult("Failed");
+        return false;
+    };
+    m_nRemaining = m_nCompleted = m_nResponseCount = m_nFailed = m_nWarning = m_nWriteFailures = 0;
+    m_nFinalStatus = 0xFFFF;
+    SetServiceResult("");
+    // Storage contexts are offered for the SCP role, whoever built the list.
+    for (MCPresentationContext& c : contexts)
+        if (c.m_strAbstractSyntax != "1.2.840.10008.5.1.4.1.2.2.3" && c.m_strAbstractSyntax != "1.2.840.10008.5.1.4.1.2.1.3")
+        {
+            c.m_bHasRole = true;
+            c.m_nSCURole = 0;
+            c.m_nSCPRole = 1;
+        }
+    AddDetailLine("Sending A-ASSOCIATE-RQ");
+    if (!RequestAAssociate("C-GET", std::move(contexts))) return fail("A-ASSOCIATE-RQ was NOT sent");
+    AddDetailLine("A-ASSOCIATE-RQ was sent");
+    AddDetailLine("Receiving A-ASSOCIATE-AC");
+    if (!GetAAssociateAC()) return fail("A-ASSOCIATE-AC was NOT received");
+    AddDetailLine("A-ASSOCIATE-AC was received");
+    AddDetailLine("Sending C-GET-RQ");
+    // The request travels on context 1, wherever the peer listed it in its answer.
+    const MCPresentationContext* getContext = nullptr;
+    for (const MCPresentationContext& c : GetAcceptedContexts())
+        if (c.m_nID == 1) getContext = &c;
+    if (!getContext || !SendCGetRequest(std::move(identifier), *getContext)) return fail("C-GET-RQ was NOT sent");
+    AddDetailLine("C-GET-RQ was sent");
+    if (!GetCGetResponse()) return fail("C-GET-RSP was NOT received");
+
+    const bool ok = m_nFinalStatus == kSuccess && m_nFailed == 0 && m_nResponseCount > 0 && m_nWriteFailures == 0;
+    if (!ok)
+    {
+        CStringA text = CStringA("\r\n") + kRule42 + "### Files were NOT received\r\n", line;
+        if (m_nFailed != 0)
+        {
+            line.Format("    - Failed operations: %u\r\n", m_nFailed);
+            text += line;
+        }
+        if (m_nWriteFailures != 0)
+        {
+            line.Format("    - Files not written: %u\r\n", m_nWriteFailures);
+            text += line;
+        }
+        if (m_nFinalStatus != kSuccess)
+        {
+            line.Format("    - Final status: %04XH\r\n", m_nFinalStatus);
+            text += line;
+        }
+        AppendLogMessage(text + kRule42 + "\r\n");
+    }
+    if (!RequestARelease("C-GET"))
+    {
+        SetServiceResult("Failed");
+        return false;
+    }
+    Close();
+    SetServiceResult(ok ? "Succeeded" : "Failed");
+    return ok;
+}
+
+bool MCGetSCU::SendCGetRequest(MCNetFieldArray identifier, MCPresentationContext context)
+{
+    if (GetSocket() == -1) return false;
+    CStringA line;
+    line.Format("# Sending C-GET-RQ to AE Title \"%s\"...\r\n", (const char*)GetPeerAETitle());
+    AppendLogMessage(line);
+    m_strTransferSyntax =
+        context.m_vTransferSyntaxes.empty() ? CStringA("1.2.840.10008.1.2.1") : context.m_vTransferSyntaxes.front();
+    m_nTransferSyntax = MCNetFieldArray::TransferSyntaxCode(m_strTransferSyntax);
+    MCNetCGetSCU builder(GetMaximumPDULength());
+    MCNetFieldArray command;
+    std::unique_ptr<MCNetData> rq(
+        builder.CreateCGetRQ(m_nTransferSyntax, DNL_GetAETitle(), identifier, GetMessageID(), command));
+    if (!rq || rq->GetDataSize() == 0) return false;
+    const int size = (int)rq->GetDataSize();
+    if (Send(rq->GetData(), size, 0) != size)
+    {
+        AppendLogMessage("   - C-GET-RQ was NOT sent\r\n\r\n");
+        return false;
+    }
+    CStringA text = "    - C-GET-RQ was sent\r\n";
+    if (command.GetFieldCount()) text += command.ToString() + "\r\n";
+    text += "# Waiting for C-GET-RSP...\r\n";
+    AppendLogMessage(text);
+    return true;
+}
+
+bool MCGetSCU::GetCGetResponse()
+{
+    static const AbortText kGetAbort = {"### C-GET request was aborted by the server\r\n",
+                                        "C-GET request was aborted by the server"};
+    AddDetailLine("Receiving C-GET-RSP");
+    const CStringA peer = GetPeerAETitle();
+    uint64_t waitStart = GetTickCount();
+    return ReceiveMessages(
+        "CGetResponse", kGetAbort,
+        [&](MCNetMessageAssembler& message)
+        {
+            MCNetFieldArray& command = message.GetCommand();
+            CStringA line;
+            const unsigned short field = message.GetCommandField();
+            if (field == 0x8010)
+            {
+                line.Format("    - C-GET-RSP was received from AE Title \"%s\"\r\n", (const char*)peer);
+                AppendLogMessage(line + command.ToString() + "\r\n");
+                unsigned short status = 0xFFFF, value = 0;
+                command.GetUS(0x0000, 0x0900, status);
+                m_nRemaining = command.GetUS(0x0000, 0x1020, value) ? value : 0;
+                if (command.GetUS(0x0000, 0x1021, value)) m_nCompleted = value;
+                if (command.GetUS(0x0000, 0x1022, value)) m_nFailed = value;
+                if (command.GetUS(0x0000, 0x1023, value)) m_nWarning = value;
+                ++m_nResponseCount;
+                line.Format(m_nResponseCount == 1 ? "1 file received" : "%d files received", (int)m_nResponseCount);
+                SetAction(line);
+                if (IsFailureStatus(status))
+                {
+                    m_nFinalStatus = status;
+                    line.Format("    - C-GET request failed (status %04XH)\r\n\r\n", status);
+                    AppendLogMessage(line);
+                    AddDetailLine("The files were not received correctly");
+                    SetServiceResult("Failed");
+                    return Handled::Failed;
+                }
+                if (status == 0xFF00 || status == 0xFF01)
+                {
+                    line.Format("%d completed file(s)", (int)m_nCompleted);
+                    AddDetailLine(line);
+                    line.Format("%d remaining File(s)", (int)m_nRemaining);
+                    AddDetailLine(line);
+                    line.Format("#  %d completed file(s)\r\n\r\n", (int)m_nCompleted);
+                    AppendLogMessage(line);
+                    return Handled::More;
+                }
+                m_nFinalStatus = status;
+                AddDetailLine("All files were received");
+                AppendLogMessage("#  All files were received\r\n\r\n");
+                return Handled::Done;
+            }
+            if (field != 0x0001)
+            {
+                AddDetailLine("C-Get-RSP was NOT received correctly");
+                AppendLogMessage("    - C-GET-RSP was expected, unknown message was received\r\n\r\n");
+                SetServiceResult("Failed");
+                return Handled::Failed;
+            }
+            // A C-STORE sub-operation: filed, then answered on the context it came on.
+            const unsigned char contextID = message.GetContextID();
+            const std::vector<uint8_t>& bytes = message.GetDataSet();
+            line.Format("    - C-STORE-RQ was received from AE Title \"%s\" (message size: %d Bytes)\r\n",
+                        (const char*)peer, (int)bytes.size());
+            AppendLogMessage(line + command.ToString() + "\r\n");
+            CStringA syntax;
+            for (const MCPresentationContext& c : GetAcceptedContexts())
+                if (c.m_nID == contextID && !c.m_vTransferSyntaxes.empty()) syntax = c.m_vTransferSyntaxes.front();
+            unsigned short status = kSuccess;
+            if (command.GetText(0x0000, 0x0002).IsEmpty() || contextID == 1 || syntax.IsEmpty())
+            {
+                AppendLogMessage("# The object came on no storage context of this association\r\n");
+                status = kSOPClassNotSupported;
+            }
+            else if (bytes.empty())
+                status = kCannotUnderstand;
+            else
+            {
+                line.Format("    - The file was received in %d ms\r\n\r\n", (int)(GetTickCount() - waitStart));
+                AppendLogMessage(line);
+                auto data = std::make_unique<MCNetData>(bytes);
+                CDicomFile* file = nullptr;
+                CStringA report;
+                bool unparsable = false;
+                const bool written = WriteFileToDatabase(this, data.get(), syntax, file, report, &unparsable);
+                AppendLogMessage(report);
+                if (written && file)
+                    m_vcFileData.push_back(file);
+                else
+                    delete file;
+                if (!written) status = unparsable ? kCannotUnderstand : kOutOfResources;
+                line.Format("File %d was received (file size: %.2f MBytes)", (int)m_vcFileData.size(),
+                            (double)bytes.size() / 1048576.0);
+                SetServiceResult(line);
+            }
+            // The sender learns whether its object was kept.
+            if (status != kSuccess) ++m_nWriteFailures;
+            AppendLogMessage("    - Sending C-STORE-RSP...\r\n");
+            if (!SendCStoreRSP(command, contextID == 0 ? 1 : contextID, status))
+            {
+                AppendLogMessage("# The C-STORE-RSP was NOT sent\r\n");
+                AddDetailLine("The C-STORE-RSP was NOT sent");
+                SetServiceResult("Failed");
+                return Handled::Failed;
+            }
+            line.Format("    - Total file time %d ms\r\n\r\n", (int)(GetTickCount() - waitStart));
+            AppendLogMessage(line);
+            waitStart = GetTickCount();
+            return Handled::More;
+        });
+}
+
+bool MCGetSCU::SendCStoreRSP(MCNetFieldArray request, unsigned char contextID, unsigned short status)
+{
+    MCNetCStoreSCP builder(GetMaximumPDULength());
+    MCNetFieldArray response;
+    std::unique_ptr<MCNetData> message(builder.CreateCStoreRSP(request, contextID, response, status));
+    if (!message || message->GetDataSize() == 0) return false;
+    const int size = (int)message->GetDataSize();
+    if (Send(message->GetData(), size, 0) != size)
+    {
+        AppendLogMessage("    - C-STORE-RSP was NOT sent\r\n\r\n");
+        return false;
+    }
+    AppendLogMessage("    - C-STORE-RSP was sent\r\n" + response.ToString() + "\r\n");
+    return true;
+}
+
+bool MCGetSCU::WriteFile(MCNetData* data, CStringA transferSyntax, CDicomFile*& file)
+{
+    CStringA report;
+    const bool written = WriteFileToDatabase(this, data, transferSyntax, file, report);
+    AppendLogMessage(report);
+    return written;
+}
+
+bool MCGetSCU::UpdateDatabase()
+{
+    if (m_vcFileData.empty()) return false;
+    MCTransferredBatch studies;
+    std::vector<CStringA> folders;
+    CStringA error;
+    if (!UpdateTransferredSeries(this, m_vcFileData, studies, folders, error))
+    {
+        AppendLogMessage("    - The database entry was NOT updated\r\n\r\n");
+        InsertLog("The database entry was NOT updated");
+        InsertLog(error);
+        SetServiceResult("Failed");
+        return false;
+    }
+    AppendLogMessage("    - The database entry was updated\r\n\r\n");
+    InsertLog("The database entry was updated");
+    if (DNL_GetCreateDICOMDIR())
+        for (const CStringA& folder : folders)
+        {
+            InsertLog("Creating DICOMDIR");
+            DNL_CreateDICOMDIR(folder, false, false);
+            InsertLog("The DICOMDIR was created");
+        }
+    // The application opens what its own retrieves brought.
+    for (auto& study : studies)
+        for (MCTransferredSeries& series : study)
+            series.m_nIsFromCMove = 1;
+    MCServicePool::AddTransferredSeries(studies);
+    return true;
+}
+
+bool MCGetSCU::RequestCGet(MCNetJob& job, bool report)
+{
+    MCGetSCU get(job.m_strPeerAETitle, job.m_bTLS);
+    bool ok = false;
+    if (get.Connect(job.m_strHost, job.m_nPort))
+    {
+        get.SetConnectionStatus("Connected");
+        MCServicePool::UpdateServiceData(&get);
+        ok = get.RequestCGet(job.m_vContexts.empty() ? GetContexts() : job.m_vContexts, job.m_Query);
+        // What arrived is on file even when the retrieve failed: the application sees it too.
+        if (report) get.UpdateDatabase();
+    }
+    MCServicePool::UpdateServiceData(&get);
+    MCServicePool::RemoveService(&get);
+    return ok;
+}

@@ -1,0 +1,66 @@
+// The retrieve service user (C-GET): asks a node for studies or series and takes the objects on
+// the same association, filing each into the study database as it arrives; afterwards the
+// retrieved series are reported to the application to be opened.
+#pragma once
+
+#include "MCNetFieldArray.h"
+#include "MCServiceCU.h"
+
+#include <vector>
+
+class CDicomFile;
+class MCNetData;
+class MCNetJob;
+
+class MCGetSCU : public MCServiceCU
+{
+  public:
+    MCGetSCU(CStringA peerAETitle, bool tls);
+    ~MCGetSCU() override;
+
+    // The whole retrieve on a connected service: the C-GET context first, then the storage
+    // contexts (offered with the SCP role). True only when the final response is a success, no
+    // sub-operation failed and every object received was filed.
+    bool RequestCGet(std::vector<MCPresentationContext> contexts, MCNetFieldArray identifier);
+    bool SendCGetRequest(MCNetFieldArray identifier, MCPresentationContext context);
+    // Answers and files the C-STORE sub-operations and follows the C-GET responses to the final one.
+    bool GetCGetResponse();
+    // Answers one C-STORE-RQ on the context it came on.
+    bool SendCStoreRSP(MCNetFieldArray request, unsigned char contextID, unsigned short status);
+    bool WriteFile(MCNetData* data, CStringA transferSyntax, CDicomFile*& file);
+    // Reports the retrieved series to the application, marked to be opened.
+    bool UpdateDatabase();
+
+    void DeleteFiles();
+    unsigned long GetFileDataCount() const { return (unsigned long)m_vcFileData.size(); }
+    CDicomFile* GetFileData(unsigned long index) const
+    {
+        return index < m_vcFileData.size() ? m_vcFileData[index] : nullptr;
+    }
+    std::vector<CDicomFile*>& GetFileDataArray() { return m_vcFileData; }
+
+    // The job's retrieve on a new connection, published and removed from the pool at the end;
+    // the retrieved series are reported (UpdateDatabase) only when report is set.
+    static bool RequestCGet(MCNetJob& job, bool report = false);
+    // The Study Root C-GET context (id 1) and a storage context with the SCP role for every
+    // storage class this node knows (ids 3, 5, ...).
+    static std::vector<MCPresentationContext> GetContexts();
+
+    unsigned int GetCompleted() const { return m_nCompleted; }
+    unsigned int GetFailed() const { return m_nFailed; }
+    unsigned int GetRemaining() const { return m_nRemaining; }
+    unsigned int GetResponseCount() const { return m_nResponseCount; }
+    unsigned int GetWriteFailures() const { return m_nWriteFailures; }
+
+  private:
+    unsigned char m_nTransferSyntax = 0;
+    CStringA m_strTransferSyntax = "1.2.840.10008.1.2";
+    unsigned int m_nRemaining = 0;
+    unsigned int m_nCompleted = 0;
+    unsigned int m_nResponseCount = 0;
+    unsigned int m_nFailed = 0;
+    unsigned int m_nWarning = 0;
+    unsigned int m_nWriteFailures = 0;
+    unsigned short m_nFinalStatus = 0xFFFF;
+    std::vector<CDicomFile*> m_vcFileData;
+};
