@@ -213,6 +213,38 @@ class CDicomSeries : public CDicomAnnotation
     bool IsXZInverted() { return IsInverted(); }
     bool IsYZInverted() { return IsInverted(); }
 
+    // ---- orthogonal cuts across the stack of a volume range (new images, owned by the caller) ----
+    // XZ: row `row` of every frame of the range, one image row per frame (the last frame on top when
+    // reversed); YZ: column `column` of every frame, one image column per frame (the last frame on
+    // the left unless reversed). The stacking direction is stretched by the depth scale; the window is
+    // the active frame's and the minimum and maximum are the given ones. Null when the range is not
+    // valid, a frame has no image or another size or depth than the first, or the row or column lies
+    // outside the frames.
+    MCImage* CreateXZImage(unsigned long range, int row, double depthScale, int maxValue, int minValue,
+                           bool reverse);
+    MCImage* CreateXZImageRotated(unsigned long range, int row, double depthScale, int maxValue, int minValue,
+                                  bool reverse);
+    MCImage* CreateXZImageFlipped(unsigned long range, int row, double depthScale, int maxValue, int minValue,
+                                  bool reverse);
+    MCImage* CreateXZImageRotatedAndFlipped(unsigned long range, int row, double depthScale, int maxValue,
+                                            int minValue, bool reverse);
+    MCImage* CreateYZImage(unsigned long range, int column, double depthScale, int maxValue, int minValue,
+                           bool reverse);
+    MCImage* CreateYZImageRotated(unsigned long range, int column, double depthScale, int maxValue,
+                                  int minValue, bool reverse);
+    MCImage* CreateYZImageFlipped(unsigned long range, int column, double depthScale, int maxValue,
+                                  int minValue, bool reverse);
+    MCImage* CreateYZImageRotatedAndFlipped(unsigned long range, int column, double depthScale, int maxValue,
+                                            int minValue, bool reverse);
+    // Frames in a volume range (0 past the list), and in the current one.
+    unsigned long GetVolumeFrameCount(unsigned long range);
+    unsigned long GetVolumeFrameCount();
+    // Plane of one frame: 0 axial, 1 coronal, 2 sagittal, 3 without file or orientation.
+    int GetFrameOrientation(unsigned long n);
+    // End points of two crossing lines through (x, y) at an angle in degrees, clipped to the image:
+    // points[0..1] the line at the angle, points[2..3] the one across it.
+    static void CalculateLinePoints(int width, int height, int x, int y, double angle, CPoint* points);
+
     // ---- files and images ----
     CStringA GetPath();
     CDicomFile* GetDicomFile();

@@ -1,0 +1,68 @@
+// Synthetic axial CT volumes for the reformatting tests, written by mpr_reference.py, and series of them.
+#pragma once
+
+#include "CDicomFile.h"
+#include "CDicomSeries.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace volumefixtures
+{
+inline const char* Script()
+{
+    return QM_SOURCE_DIR "/tests/core/series/mpr_reference.py";
+}
+
+// A folder with `frames` 64 × 64 slices (pixels 0.5 mm, slices 1 mm apart) and their volume.npy.
+inline std::string Volume(int frames)
+{
+    static std::map<int, std::unique_ptr<testsupport::TempDir>> made;
+    auto& dir = made[frames];
+    if (!dir)
+    {
+        dir = std::make_unique<testsupport::TempDir>();
+        const auto r = testsupport::Run({testsupport::kPython, Script(), "volume", dir->Path(), std::to_string(frames)});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+    return dir->Path();
+}
+
+inline CDicomFile* Read(const std::string& path)
+{
+    auto* file = new CDicomFile();
+    if (!file->ReadFile(CStringA(path.c_str()), false))
+    {
+        delete file;
+        return nullptr;
+    }
+    file->CreatePathStrings(CStringA(path.c_str()));
+    return file;
+}
+
+// The DICOM files of a folder (not its subfolders), read and sorted by name.
+inline std::vector<CDicomFile*> ReadFolder(const std::string& folder)
+{
+    std::vector<std::string> paths;
+    for (const auto& p : testsupport::ListFiles(folder, false))
+        if (p.size() > 4 && p.substr(p.size() - 4) == ".dcm") paths.push_back(p);
+    std::sort(paths.begin(), paths.end());
+    std::vector<CDicomFile*> files;
+    for (const auto& p : paths)
+        if (CDicomFile* f = Read(p)) files.push_back(f);
+    return files;
+}
+
+inline std::unique_ptr<CDicomSeries> VolumeSeries(int frames)
+{
+    auto files = ReadFolder(Volume(frames));
+    EXPECT_EQ(files.size(), size_t(frames));
+    return std::make_unique<CDicomSeries>(files);
+}
+} // namespace volumefixtures

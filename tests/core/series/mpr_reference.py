@@ -1,0 +1,210 @@
+"""Reference side of the reformatting tests, with pydicom, numpy and scipy.
+
+  mpr_reference.py volume FOLDER FRAMES [ROWS COLS]
+      writes FRAMES axial CT slices (signed random values, pixels 0.5 mm, slices 1 mm apart, the
+      first one highest) as FOLDER/IM%03d.dcm and the stacked volume as FOLDER/volume.npy
+  mpr_reference.py cuts FOLDER
+      checks the raw cuts listed in FOLDER/cuts/manifest.txt against slices of FOLDER/volume.npy
+  mpr_reference.py mpr SOURCE_FOLDER DERIVED_FOLDER
+      checks the coronal (xz) and sagittal (yz) files written under DERIVED_FOLDER against a reslice
+      of the source series and its geometry
+
+Exit status 0 when everything matches; the mismatches go to standard error.
+"""
+import glob
+import os
+import sys
+
+import numpy as np
+import pydicom
+from pydicom.dataset import FileDataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+from scipy import ndimage
+
+CT = "1.2.840.10008.5.1.4.1.1.2"
+errors = []
+
+
+def fail(text):
+    errors.append(text)
+
+
+def write_volume(folder, frames, rows=64, cols=64):
+    os.makedirs(folder, exist_ok=True)
+    rng = np.random.default_rng(23)
+    volume = rng.integers(-1000, 3000, size=(frames, rows, cols), dtype=np.int16)
+    study, series = generate_uid(), generate_uid()
+    for k in range(frames):
+        path = os.path.join(folder, "IM%03d.dcm" % (k + 1))
+        meta = FileMetaDataset()
+        meta.MediaStorageSOPClassUID = CT
+        meta.MediaStorageSOPInstanceUID = generate_uid()
+        meta.TransferSyntaxUID = ExplicitVRLittleEndian
+        ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
+        ds.SOPClassUID = CT
+        ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+        ds.StudyInstanceUID, ds.SeriesInstanceUID = study, series
+        ds.PatientName, ds.PatientID, ds.Modality = "Volume^Test", "V1", "CT"
+        ds.InstanceNumber = k + 1
+        ds.ImagePositionPatient = [-16.0, -16.0, 50.0 - k]
+        ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
+        ds.PixelSpacing = [0.5, 0.5]
+        ds.SliceThickness = 1.0
+        ds.SamplesPerPixel = 1
+        ds.PhotometricInterpretation = "MONOCHROME2"
+        ds.Rows, ds.Columns = rows, cols
+        ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 16, 15, 1
+        ds.RescaleIntercept, ds.RescaleSlope = 0, 1
+        ds.WindowCenter, ds.WindowWidth = 40, 400
+        ds.PixelData = volume[k].tobytes()
+        ds.is_little_endian, ds.is_implicit_VR = True, False
+        ds.save_as(path, write_like_original=False)
+    np.save(os.path.join(folder, "volume.npy"), volume)
+
+
+def stretched(plane, axis, target):
+    """The plane stretched along one axis to target samples, corner to corner, linearly."""
+    factors = [1.0, 1.0]
+    factors[axis] = target / plane.shape[axis]
+    out = ndimage.zoom(plane.astype(np.float64), factors, order=1, grid_mode=False)
+    assert out.shape[axis] == target, out.shape
+    return out
+
+
+def compare(name, ours, expected, exact):
+    if ours.shape != expected.shape:
+        fail("%s: shape %s, expected %s" % (name, ours.shape, expected.shape))
+        return
+    diff = np.abs(ours.astype(np.float64) - expected)
+    if exact and diff.max() != 0:
+        y, x = np.unravel_index(np.argmax(diff), diff.shape)
+        fail("%s: differs at row %d column %d: %s against %s" % (name, y, x, ours[y, x], expected[y, x]))
+    if not exact and diff.max() > 1.0:
+        fail("%s: off by %.3f" % (name, diff.max()))
+
+
+def check_cuts(folder):
+    volume = np.load(os.path.join(folder, "volume.npy"))
+    n = volume.shape[0]
+    with open(os.path.join(folder, "cuts", "manifest.txt")) as manifest:
+        lines = [line.split() for line in manifest if line.strip()]
+    if not lines:
+        fail("no cuts listed")
+    for name, kind, index, reverse, scale, width, height in lines:
+        index, reverse, scale = int(index), reverse == "1", float(scale)
+        width, height = int(width), int(height)
+        raw = np.fromfile(os.path.join(folder, "cuts", name + ".raw"), dtype="<i2")
+        if raw.size != width * height:
+            fail("%s: %d samples for %d x %d" % (name, raw.size, width, height))
+            continue
+        ours = raw.reshape(height, width)
+        target = int(n * scale + 0.5)
+        if kind == "xz":
+            plane = volume[::-1, index, :] if reverse else volume[:, index, :]
+            expected = plane.astype(np.float64) if target == n else stretched(plane, 0, target)
+        else:
+            # Column j holds frame n - 1 - j, or frame j when reversed.
+            plane = volume[:, :, index].T if reverse else volume[::-1, :, index].T
+            expected = plane.astype(np.float64) if target == n else stretched(plane, 1, target)
+        compare(name, ours, expected, target == n)
+
+
+def read_series(folder):
+    files = [pydicom.dcmread(p) for p in glob.glob(os.path.join(folder, "**", "*"), recursive=True)
+             if os.path.isfile(p) and not p.endswith((".npy", ".txt", ".raw"))]
+    files = [f for f in files if "PixelData" in f]
+    files.sort(key=lambda f: int(f.InstanceNumber))
+    return files
+
+
+def check_mpr(source_folder, derived_folder):
+    source = read_series(source_folder)
+    volume = np.stack([f.pixel_array for f in source]).astype(np.int32)
+    n, rows, cols = volume.shape
+    first = source[0]
+    r = np.array([float(v) for v in first.ImageOrientationPatient[:3]])
+    c = np.array([float(v) for v in first.ImageOrientationPatient[3:]])
+    row_spacing, col_spacing = (float(v) for v in first.PixelSpacing)
+    positions = [np.array([float(v) for v in f.ImagePositionPatient]) for f in source]
+    step = np.linalg.norm(positions[-1] - positions[0]) / (n - 1)
+    target = int(n * step / col_spacing + 0.5)
+    source_uids = {f.SOPInstanceUID for f in source}
+
+    for kind, count, plane_name in (("xz", rows, "CORONAL"), ("yz", cols, "SAGITTAL")):
+        derived = read_series(os.path.join(derived_folder, kind))
+        if len(derived) != count:
+            fail("%s: %d files, expected %d" % (kind, len(derived), count))
+            continue
+        if len({f.SeriesInstanceUID for f in derived}) != 1:
+            fail("%s: more than one Series Instance UID" % kind)
+        if derived[0].SeriesInstanceUID == first.SeriesInstanceUID:
+            fail("%s: the source's Series Instance UID" % kind)
+        sops = {f.SOPInstanceUID for f in derived}
+        if len(sops) != count or sops & source_uids:
+            fail("%s: SOP Instance UIDs not new and distinct" % kind)
+        for i, f in enumerate(derived):
+            where = "%s file %d" % (kind, i)
+            if int(f.InstanceNumber) != i:
+                fail("%s: Instance Number %s" % (where, f.InstanceNumber))
+            if list(f.ImageType) != ["DERIVED", "SECONDARY", plane_name, "VOLUME"]:
+                fail("%s: Image Type %s" % (where, list(f.ImageType)))
+            if f.Manufacturer != "QUILLMERE MPR":
+                fail("%s: Manufacturer %s" % (where, f.Manufacturer))
+            if f.StudyInstanceUID != first.StudyInstanceUID or f.file_meta.MediaStorageSOPInstanceUID != f.SOPInstanceUID:
+                fail("%s: study or media storage UID" % where)
+            for keyword in ("ManufacturerModelName", "ReferencedImageSequence", "SliceLocation"):
+                if keyword in f:
+                    fail("%s: %s present" % (where, keyword))
+            if int(f.get("NumberOfFrames", 0)) != 1:
+                fail("%s: Number of Frames %s" % (where, f.get("NumberOfFrames")))
+            # Orientation as the reconstruction gives it for an axial stack.
+            want = [r[0], r[1], r[2], c[0], c[2], -c[1]] if kind == "xz" else [r[1], r[0], r[2], c[0], c[2], -c[1]]
+            got = [float(v) for v in f.ImageOrientationPatient]
+            if not np.allclose(got, want, atol=1e-5):
+                fail("%s: orientation %s, expected %s" % (where, got, want))
+
+            ours = f.pixel_array.astype(np.int32)
+            # Which end of the stack is on top: the reslice decides, then the top-left pixel's place
+            # in the patient follows from that frame's position and the direction cosines.
+            if kind == "xz":
+                planes = {0: volume[:, i, :], n - 1: volume[::-1, i, :]}
+            else:
+                planes = {0: volume[:, :, i], n - 1: volume[::-1, :, i]}
+            best = None
+            for top, plane in planes.items():
+                expected = plane.astype(np.float64) if target == n else stretched(plane, 0, target)
+                if expected.shape == ours.shape:
+                    err = np.abs(ours - expected).max()
+                    if best is None or err < best[0]:
+                        best = (err, top)
+            if best is None or best[0] > (0 if target == n else 1.0):
+                fail("%s: pixels do not match the reslice (%s)" % (where, best))
+                continue
+            top = best[1]
+            if kind == "xz":
+                corner = positions[top] + i * row_spacing * c
+            else:
+                corner = positions[top] + i * col_spacing * r
+            got = np.array([float(v) for v in f.ImagePositionPatient])
+            if not np.allclose(got, corner, atol=1e-4):
+                fail("%s: Image Position %s, top-left pixel at %s" % (where, got, corner))
+
+
+def main():
+    mode = sys.argv[1]
+    if mode == "volume":
+        extra = [int(v) for v in sys.argv[4:6]]
+        write_volume(sys.argv[2], int(sys.argv[3]), *extra)
+    elif mode == "cuts":
+        check_cuts(sys.argv[2])
+    elif mode == "mpr":
+        check_mpr(sys.argv[2], sys.argv[3])
+    else:
+        fail("unknown mode " + mode)
+    for e in errors[:40]:
+        print(e, file=sys.stderr)
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
