@@ -245,6 +245,17 @@ class CDicomSeries : public CDicomAnnotation
     // points[0..1] the line at the angle, points[2..3] the one across it.
     static void CalculateLinePoints(int width, int height, int x, int y, double angle, CPoint* points);
 
+    // ---- coronal and sagittal reconstruction series, one of each per volume range ----
+    // Builds them for a CT, MR, PT, enhanced ultrasound, MG or OT series of more than 4 equally sized
+    // frames in one plane; without rebuild, reconstructions that exist are kept.
+    void CreateCoronalAndSagittalSeries(bool rebuild);
+    // One reconstruction series of `count` images (rows: one per row of the frames, else one per
+    // column) appended to its list; its slot stays null when nothing could be built.
+    void CreateMPRVolume(unsigned long range, char* studyUID, unsigned long count, bool rows);
+    // Writes the derived elements of reconstructed image `index` into the file, which takes the image.
+    void CreateMPRFile(MCImage* image, CDicomFile* file, int index, char* studyUID, char* seriesUID, char* plane,
+                       char* position, char* orientation);
+
     // ---- files and images ----
     CStringA GetPath();
     CDicomFile* GetDicomFile();
@@ -632,6 +643,8 @@ class CDicomSeries : public CDicomAnnotation
     double ToDisplay(CDicomFrame* frame, double value, bool withIntercept);
     // Building steps shared by the creation paths.
     void CreateOneFileSeries(CDicomFile* file, CDicomDir* dir);
+    // The reconstruction series of one volume range, or null.
+    CDicomSeries* BuildMPRVolume(unsigned long range, const char* studyUID, unsigned long count, bool rows);
     // The building steps after the files are chosen: adopt, header copies, frames, list, finishing.
     bool BuildFromFiles(std::vector<CDicomFile*>& files);
     void AttachScout(CDicomFile* file);

@@ -170,24 +170,20 @@ def check_mpr(source_folder, derived_folder):
                 planes = {0: volume[:, i, :], n - 1: volume[::-1, i, :]}
             else:
                 planes = {0: volume[:, :, i], n - 1: volume[::-1, :, i]}
-            best = None
+            # Where the reslice cannot tell the ends apart (a symmetric stretch), either top will do.
+            tolerance = 0 if target == n else 1.0
+            tops = []
             for top, plane in planes.items():
                 expected = plane.astype(np.float64) if target == n else stretched(plane, 0, target)
-                if expected.shape == ours.shape:
-                    err = np.abs(ours - expected).max()
-                    if best is None or err < best[0]:
-                        best = (err, top)
-            if best is None or best[0] > (0 if target == n else 1.0):
-                fail("%s: pixels do not match the reslice (%s)" % (where, best))
+                if expected.shape == ours.shape and np.abs(ours - expected).max() <= tolerance:
+                    tops.append(top)
+            if not tops:
+                fail("%s: pixels do not match the reslice" % where)
                 continue
-            top = best[1]
-            if kind == "xz":
-                corner = positions[top] + i * row_spacing * c
-            else:
-                corner = positions[top] + i * col_spacing * r
             got = np.array([float(v) for v in f.ImagePositionPatient])
-            if not np.allclose(got, corner, atol=1e-4):
-                fail("%s: Image Position %s, top-left pixel at %s" % (where, got, corner))
+            corners = [positions[top] + i * (row_spacing * c if kind == "xz" else col_spacing * r) for top in tops]
+            if not any(np.allclose(got, corner, atol=1e-4) for corner in corners):
+                fail("%s: Image Position %s, top-left pixel at %s" % (where, got, corners))
 
 
 def main():

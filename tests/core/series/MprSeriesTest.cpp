@@ -1,0 +1,137 @@
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "MCImage.h"
+#include "SeriesFixtures.h"
+#include "VolumeFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace
+{
+using volumefixtures::VolumeSeries;
+
+// Writes every file of a reconstruction series as folder/IM%04d.dcm.
+void WriteAll(CDicomSeries* series, const std::string& folder)
+{
+    ASSERT_NE(series, nullptr);
+    std::filesystem::create_directories(folder);
+    for (unsigned long p = 0; p < series->GetFileListCount(); ++p)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "/IM%04lu.dcm", p);
+        ASSERT_TRUE(series->WriteFile(p, CStringA((folder + name).c_str()))) << p;
+    }
+}
+
+// The error lines dciodvfy reports for a file.
+std::set<std::string> Errors(const std::string& path)
+{
+    const auto r = testsupport::Run({"dciodvfy", path});
+    std::set<std::string> errors;
+    std::istringstream lines(r.out + r.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Error", 0) == 0) errors.insert(line);
+    return errors;
+}
+
+void CheckAgainstReslice(CDicomSeries& series, const std::string& sourceFolder)
+{
+    testsupport::TempDir out;
+    WriteAll(series.GetXZSeries(), out.File("xz"));
+    WriteAll(series.GetYZSeries(), out.File("yz"));
+    const auto r = testsupport::Run({testsupport::kPython, volumefixtures::Script(), "mpr", sourceFolder, out.Path()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    if (!testsupport::HaveProgram("dciodvfy")) return;
+    const auto sources = testsupport::ListFiles(sourceFolder, false);
+    ASSERT_FALSE(sources.empty());
+    const std::set<std::string> baseline = Errors(sources.front());
+    for (const char* derived : {"xz/IM0000.dcm", "yz/IM0005.dcm"})
+        for (const std::string& e : Errors(out.File(derived)))
+            EXPECT_TRUE(baseline.count(e)) << derived << ": " << e;
+}
+} // namespace
+
+// The sample disc's CT (ascending slices, so the stack is reversed) against a reslice of pydicom's
+// volume: pixels, geometry and the derived elements of every file.
+TEST(MprSeries, SampleCTMatchesReslice)
+{
+    const std::string disc = seriesfixtures::SampleDisc();
+    if (disc.empty()) GTEST_SKIP() << "no sample disc generator";
+    const std::string folder = disc + "/DICOM/P0001/S0001/SE0002";
+    std::vector<CDicomFile*> files;
+    for (const auto& p : testsupport::ListFiles(folder, false))
+        if (CDicomFile* f = volumefixtures::Read(p)) files.push_back(f);
+    ASSERT_EQ(files.size(), 64u);
+    CDicomSeries series(files);
+    ASSERT_TRUE(series.IsInverted());
+    series.CreateCoronalAndSagittalSeries(false);
+    ASSERT_NE(series.GetXZSeries(), nullptr);
+    ASSERT_NE(series.GetYZSeries(), nullptr);
+    EXPECT_EQ(series.GetXZSeries()->GetFrameCount(), 128u);
+    EXPECT_EQ(series.GetYZSeries()->GetFrameCount(), 128u);
+    EXPECT_EQ(series.GetXZSeries()->GetParentSeries(), &series);
+    EXPECT_EQ(series.GetXZSeries()->GetActiveFrame(), 64);
+    EXPECT_FALSE(series.IsXZRotated());
+    EXPECT_TRUE(series.IsYZRotated());
+    // 64 slices 2.5 mm apart over pixels of 1.5 mm.
+    EXPECT_EQ(series.GetXZSeries()->GetFrame(0)->GetImage()->GetHeight(), 107u);
+    CheckAgainstReslice(series, folder);
+}
+
+// Descending slices: the first frame is on top.
+TEST(MprSeries, SyntheticVolumeMatchesReslice)
+{
+    auto series = VolumeSeries(40);
+    ASSERT_FALSE(series->IsInverted());
+    series->CreateCoronalAndSagittalSeries(false);
+    ASSERT_NE(series->GetXZSeries(), nullptr);
+    EXPECT_EQ(series->GetXZSeries()->GetFrame(0)->GetImage()->GetHeight(), 80u);
+    CheckAgainstReslice(*series, volumefixtures::Volume(40));
+}
+
+TEST(MprSeries, RebuildReuseAndConditions)
+{
+    auto series = VolumeSeries(5);
+    series->CreateCoronalAndSagittalSeries(false);
+    CDicomSeries* xz = series->GetXZSeries();
+    CDicomSeries* yz = series->GetYZSeries();
+    ASSERT_TRUE(xz && yz);
+    EXPECT_EQ(xz->GetFrameCount(), 64u);
+    const CStringA xzUID = xz->GetSeriesInstanceUID(), yzUID = yz->GetSeriesInstanceUID();
+    EXPECT_NE(xzUID, yzUID);
+    EXPECT_NE(xzUID, series->GetSeriesInstanceUID());
+
+    series->CreateCoronalAndSagittalSeries(false);
+    EXPECT_EQ(series->GetXZSeries(), xz);
+    EXPECT_EQ(series->GetYZSeries(), yz);
+    EXPECT_EQ(series->GetXZSeries()->GetSeriesInstanceUID(), xzUID);
+
+    series->CreateCoronalAndSagittalSeries(true);
+    ASSERT_TRUE(series->GetXZSeries() && series->GetYZSeries());
+    EXPECT_NE(series->GetXZSeries()->GetSeriesInstanceUID(), xzUID);
+    EXPECT_NE(series->GetYZSeries()->GetSeriesInstanceUID(), yzUID);
+
+    // Without a Study Instance UID a rebuild drops the old reconstructions and builds none.
+    series->GetDicomFile(0)->RemoveTag(0x0020, 0x000D);
+    series->CreateCoronalAndSagittalSeries(true);
+    EXPECT_EQ(series->GetXZSeries(), nullptr);
+    EXPECT_EQ(series->GetYZSeries(), nullptr);
+
+    auto four = VolumeSeries(4);
+    four->CreateCoronalAndSagittalSeries(true);
+    EXPECT_EQ(four->GetXZSeries(), nullptr);
+    EXPECT_EQ(four->GetYZSeries(), nullptr);
+
+    // A frame of another size stops the build.
+    auto mixed = VolumeSeries(5);
+    mixed->ReplaceImage(2, MCImage::CreateEmptyImage(32, 32, 16, 0), -1, -1, true);
+    mixed->CreateCoronalAndSagittalSeries(true);
+    EXPECT_EQ(mixed->GetXZSeries(), nullptr);
+}
