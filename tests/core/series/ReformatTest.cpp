@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -21,8 +22,9 @@ using volumefixtures::VolumeSeries;
 
 int Pixel16(MCImage* image, unsigned x, unsigned y)
 {
-    const auto* p = reinterpret_cast<const int16_t*>(image->GetImageBits());
-    return p[size_t(y) * image->GetWidth() + x];
+    int16_t v;
+    std::memcpy(&v, image->GetImageBits() + (size_t(y) * image->GetWidth() + x) * 2, 2);
+    return v;
 }
 
 // Writes the image's 16-bit samples as name.raw and lists the cut in the manifest.
@@ -89,8 +91,9 @@ TEST(Reformat, WindowRangeAndTurns)
     // The range is the caller's, even where the pixels lie far outside it.
     EXPECT_EQ(xz->GetMinValue(), 5);
     EXPECT_EQ(xz->GetMaxValue(), -3);
-    EXPECT_EQ(xz->GetImageHeader()->nWindowCenter, centre);
-    EXPECT_EQ(xz->GetImageHeader()->nWindowWidth, width);
+    const int windowCentre = xz->GetImageHeader()->nWindowCenter, windowWidth = xz->GetImageHeader()->nWindowWidth;
+    EXPECT_EQ(windowCentre, centre);
+    EXPECT_EQ(windowWidth, width);
     EXPECT_TRUE(xz->IsSigned());
 
     // The turned YZ image puts the same end of the stack on top as the XZ image.
