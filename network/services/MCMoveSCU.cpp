@@ -20,6 +20,8 @@ bool LinkMove(MCService* candidate, MCService* provider, bool link)
     auto* cp = dynamic_cast<MCServiceCP*>(provider);
     if (!move || !cp) return false;
     move->SetServiceCP(link ? cp : nullptr);
+    // What the provider receives for this node's own retrieve is opened by the application.
+    if (link) cp->SetIsFromCMove(true);
     return true;
 }
 
@@ -202,7 +204,6 @@ bool MCMoveSCU::GetCMoveResponse()
                 AddDetailLine(line);
                 line.Format("#  %d completed file(s)\r\n\r\n", (int)m_nCompleted);
                 AppendLogMessage(line);
-                MCServicePool::UpdateServiceData(this);
                 return Handled::More;
             }
             m_nFinalStatus = status;

@@ -156,7 +156,7 @@ int MCService::Send(const void* data, int size, int flags)
         m_nDataSent += (uint64_t)n;
         m_nLastActivity = GetTickCount();
     }
-    UpdateSnapshot();
+    RefreshSnapshot();
     return sent;
 }
 
@@ -164,6 +164,18 @@ int MCService::Receive(void* buffer, int size, int flags)
 {
     const int fd = m_nSocket.load();
     if (fd == -1 || fd == 0 || !buffer || size <= 0) return 0;
+    // What the throttled refreshes held back is published before a wait for the peer that may
+    // last; an answer already there (or coming within 100 ms) needs no copy of the log first.
+    if (m_bSnapshotStale.load() && !(flags & MSG_DONTWAIT))
+    {
+        bool ready = m_pTLS && m_pTLS->HasPending();
+        if (!ready)
+        {
+            pollfd p{fd, POLLIN, 0};
+            ready = poll(&p, 1, 100) > 0;
+        }
+        if (!ready) FlushSnapshot();
+    }
     int n;
     do
         n = RawReceive(buffer, size, flags);
@@ -177,7 +189,7 @@ int MCService::Receive(void* buffer, int size, int flags)
     if (n > 0)
     {
         m_nDataReceived += (uint64_t)n;
-        UpdateSnapshot();
+        RefreshSnapshot();
     }
     return n;
 }
@@ -371,7 +383,7 @@ void MCService::SetAction(CStringA action)
         std::lock_guard lock(m_mutex);
         m_strAction = action;
     }
-    UpdateSnapshot();
+    RefreshSnapshot();
 }
 
 void MCService::AppendLogMessage(CStringA text)
@@ -380,6 +392,18 @@ void MCService::AppendLogMessage(CStringA text)
         std::lock_guard lock(m_mutex);
         m_strLogMessage += text;
     }
+    RefreshSnapshot();
+}
+
+void MCService::RefreshSnapshot()
+{
+    const uint64_t now = GetTickCount();
+    if (now - m_nLastSnapshot.load() < 100)
+    {
+        m_bSnapshotStale = true;
+        return;
+    }
+    m_nLastSnapshot = now;
     UpdateSnapshot();
 }
 
@@ -394,6 +418,7 @@ void MCService::InsertLogMessage(CStringA text)
 
 void MCService::UpdateSnapshot()
 {
+    m_bSnapshotStale = false;
     MCServicePool::UpdateServiceData(this);
 }
 

@@ -118,6 +118,15 @@ class MCService : public MCNetUtilities, public MCServiceLog
     // Marks the socket -1, closing it only when this service opened it.
     void ReleaseSocket() { CloseSocket(true); }
     void UpdateSnapshot();
+    // The snapshot refreshed at most every 100 ms: the log of a long association grows with
+    // every message and is copied whole into each snapshot. What is held back appears with the
+    // next refresh, at the latest with the service's final snapshot.
+    void RefreshSnapshot();
+    // Publishes what RefreshSnapshot held back; a wait for the peer starts with it.
+    void FlushSnapshot()
+    {
+        if (m_bSnapshotStale.load()) UpdateSnapshot();
+    }
 
   private:
     // Marks the socket -1 and shuts it down and closes it (closes only when owned, if asked).
@@ -148,6 +157,8 @@ class MCService : public MCNetUtilities, public MCServiceLog
     std::vector<MCPresentationContext> m_vAcceptedContexts;
     tm m_tmDateTime{};
     std::atomic<uint64_t> m_nLastActivity{0};
+    std::atomic<uint64_t> m_nLastSnapshot{0};
+    std::atomic<bool> m_bSnapshotStale{false};
     std::atomic<unsigned int> m_nDuration{0};
     std::atomic<bool> m_bInterrupted{false};
     std::atomic<uint64_t> m_nDataReceived{0};

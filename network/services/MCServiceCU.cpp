@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -99,6 +100,10 @@ bool MCServiceCU::Connect(const char* host, unsigned int port, unsigned int time
     tv.tv_sec = (time_t)timeout;
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    // Requests go out as whole PDUs: holding a short one back for the peer's delayed
+    // acknowledgement only stalls every exchange by tens of milliseconds.
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     // A TLS node is reached over TLS or not at all.
     if (m_bTLS && !StartTLS(false)) return fail();
     SetConnectionStatus("Connected");
@@ -152,6 +157,7 @@ bool MCServiceCU::ReceiveLoop(const char* dumpLabel, AbortText abort,
     {
         const uint64_t start = GetTickCount();
         if (GetAction().IsEmpty()) SetAction("Waiting for data...");
+        QuickAcknowledge();
         const int n = Receive(block.data(), kReceiveBlock, 0);
         if (n <= 0)
         {
@@ -193,6 +199,16 @@ bool MCServiceCU::ReceiveLoop(const char* dumpLabel, AbortText abort,
         if (result == Parsed::Complete) return true;
         if (result == Parsed::Failed || IsInterrupted()) return false;
     }
+}
+
+void MCServiceCU::QuickAcknowledge()
+{
+    // A peer that writes a response in two pieces would otherwise wait for our delayed
+    // acknowledgement of the first before sending the second. Linux clears it again after
+    // a while, so it is set before every wait.
+    const int fd = GetSocket();
+    const int on = 1;
+    if (fd > 0) setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
 bool MCServiceCU::ReceiveMessages(const char* dumpLabel, AbortText abort,
@@ -251,6 +267,7 @@ bool MCServiceCU::ReceiveMessages(const char* dumpLabel, AbortText abort,
         }
         const uint64_t start = GetTickCount();
         if (GetAction().IsEmpty()) SetAction("Waiting for data...");
+        QuickAcknowledge();
         const int n = Receive(block.data(), (int)block.size(), 0);
         if (n <= 0)
         {

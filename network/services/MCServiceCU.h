@@ -63,6 +63,9 @@ class MCServiceCU : public MCService
     bool ReceiveMessages(const char* dumpLabel, AbortText abort,
                          const std::function<Handled(MCNetMessageAssembler&)>& handle);
 
+    // Asks the kernel to acknowledge what arrives at once, not after its usual delay.
+    void QuickAcknowledge();
+
     static const AbortText kAssociationAbort;
     static const AbortText kEchoAbort;
 

@@ -194,7 +194,6 @@ void MCStoreSCU::NotSent(const CStringA& name, const CStringA& reason)
     const CStringA text = "The file " + name + "\r\n   was NOT sent\r\n";
     AddDetailLine(text);
     AppendLogMessage("# " + (reason.IsEmpty() ? CStringA() : reason + "\r\n# ") + text + "\r\n");
-    MCServicePool::UpdateServiceData(this);
 }
 
 bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile>& files,
@@ -289,13 +288,11 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile
         CStringA line;
         line.Format("Sending file %d from %d file(s)", (int)number, (int)count);
         AddDetailLine(line);
-        MCServicePool::UpdateServiceData(this);
         if (!SendCStoreRequest(0, number, count, contextID, originator, Uid(entry.m_strSOPClassUID), sopInstance,
                                buffer.get() + offset, size - offset))
         {
             AddDetailLine("The C-STORE-RQ was NOT sent\r\n");
             AppendLogMessage("# The C-STORE-RQ was NOT sent\r\n\r\n");
-            MCServicePool::UpdateServiceData(this);
             ++m_nFailed;
             stopped = GetSocket() == -1;
             continue;
@@ -493,8 +490,11 @@ void MCStoreSCU::SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& reques
     AddDetailLine(sent ? "C-MOVE-RSP was sent" : "C-MOVE-RSP was NOT sent");
     provider->AppendLogMessage(sent ? "    - C-MOVE-RSP was sent\r\n" + fields.ToString() + "\r\n\r\n"
                                     : "    - C-MOVE-RSP was NOT sent\r\n" + fields.ToString() + "\r\n\r\n");
-    if (final) provider->SetResult(sent && status == 0x0000);
-    MCServicePool::UpdateServiceData(provider);
+    if (final)
+    {
+        provider->SetResult(sent && status == 0x0000);
+        MCServicePool::UpdateServiceData(provider);
+    }
 }
 
 bool MCStoreSCU::SendCStoreRequest(unsigned char, unsigned int fileNumber, unsigned int fileCount,
@@ -502,10 +502,13 @@ bool MCStoreSCU::SendCStoreRequest(unsigned char, unsigned int fileNumber, unsig
                                    CStringA sopInstanceUID, const unsigned char* data, unsigned long length)
 {
     if (GetSocket() == -1) return false;
-    CStringA line;
-    line.Format("# Sending C-STORE-RQ to AE Title \"%s\"...\r\n", (const char*)GetPeerAETitle());
-    AppendLogMessage(line);
-    if (length == 0) return true;
+    CStringA line, text;
+    text.Format("# Sending C-STORE-RQ to AE Title \"%s\"...\r\n", (const char*)GetPeerAETitle());
+    if (length == 0)
+    {
+        AppendLogMessage(text);
+        return true;
+    }
     MCNetCStoreSCU builder(GetMaximumPDULength());
     const unsigned long piece = builder.GetPieceSize();
     // A peer of this title expects the number of files of the association as Message ID.
@@ -530,10 +533,15 @@ bool MCStoreSCU::SendCStoreRequest(unsigned char, unsigned int fileNumber, unsig
             SetAction(line);
         }
         const int size = (int)message->GetDataSize();
-        if (size == 0) return true;
-        if (Send(message->GetData(), size, 0) != size) return false;
-        if (command.GetFieldCount()) AppendLogMessage(command.ToString() + "\r\n");
+        if (size == 0) break;
+        if (command.GetFieldCount()) text += command.ToString() + "\r\n";
+        if (Send(message->GetData(), size, 0) != size)
+        {
+            AppendLogMessage(text);
+            return false;
+        }
     }
+    AppendLogMessage(text);
     return true;
 }
 

@@ -95,6 +95,17 @@ TEST(MoveUser, AStudyMovedFromDcmqrscpIsFiledHere)
     for (int i = 0; i < 200 && dbtest::Counts(node.archive.Database()) != "1|1|2|2"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(dbtest::Counts(node.archive.Database()), "1|1|2|2");
+    // The provider that received the objects was linked to the retrieve, so its series are the
+    // ones the application opens.
+    MCTransferredBatch batch;
+    for (int i = 0; i < 200 && !DNL_GetNextTransferredSeries(batch); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(batch.empty());
+    ASSERT_FALSE(batch[0].empty());
+    EXPECT_EQ(batch[0][0].m_nIsFromCMove, 1);
+    MCServiceData provider;
+    ASSERT_TRUE(usertest::LastRecord("C-STORE", "SCP", provider));
+    EXPECT_NE(std::string(provider.GetLogMessage()).find("Response to C-MOVE-RQ"), std::string::npos);
 }
 
 TEST(MoveUser, ObjectsThisNodeCouldNotFileFailTheMove)
@@ -112,4 +123,25 @@ TEST(MoveUser, ObjectsThisNodeCouldNotFileFailTheMove)
     const std::string log(record.GetLogMessage());
     EXPECT_EQ(std::string(record.GetServiceResult()), "Failed") << log;
     EXPECT_NE(log.find("C-MOVE request failed (status A702H)"), std::string::npos) << log;
+}
+
+TEST(MoveUser, AFinalWarningWithFailedSubOperationsFailsTheMoveWithoutAProvider)
+{
+    ScopedLogFolder logs;
+    g_nTimeOut = 10;
+    usertest::Peer peer;
+    const std::string script = std::string(QM_SOURCE_DIR) + "/tests/network/services/scripted_peer.py";
+    ASSERT_TRUE(peer.Start({"/usr/bin/python3", script, std::to_string(peer.port), "0000", "B000", "2"}, false));
+    MCMoveSCU move("SCRIPTED", false);
+    ASSERT_TRUE(move.Connect("127.0.0.1", (unsigned)peer.port));
+    MCNetFieldArray keys;
+    keys.Insert(Text(0x0020, 0x000D, "1.2.3"));
+    EXPECT_FALSE(move.RequestCMove({MCMoveSCU::MoveContext()}, keys));
+    const std::string log(move.GetLogMessage());
+    EXPECT_EQ(move.GetResponseCount(), 2u);
+    EXPECT_EQ(std::string(move.GetServiceResult()), "Failed");
+    EXPECT_NE(log.find("#  1 completed file(s)\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("### Files were NOT received\r\n    - Failed operations: 2\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("    - Final status: B000H\r\n"), std::string::npos);
+    g_nTimeOut = 60;
 }

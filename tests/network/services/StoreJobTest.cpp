@@ -319,7 +319,7 @@ TEST(StoreJobs, APeerAnsweringOutOfResourcesFailsTheFile)
     QueueScope scope;
     Sources sources;
     usertest::Peer peer;
-    const std::string script = std::string(QM_SOURCE_DIR) + "/tests/network/services/store_status_peer.py";
+    const std::string script = std::string(QM_SOURCE_DIR) + "/tests/network/services/scripted_peer.py";
     ASSERT_TRUE(peer.Start({"/usr/bin/python3", script, std::to_string(peer.port), "A700"}, false));
     MCNetJob* job = sources.Job("REFUSER", peer.port, false);
     job->m_vFiles.resize(2);

@@ -56,6 +56,18 @@ inline bool WaitJobsIdle(int seconds)
 inline bool LastRecord(const char* service, const char* role, MCServiceData& out)
 {
     bool found = false;
+    // Records retired earlier first, so that a running or newly ended one wins.
+    unsigned long finished = 0;
+    MCServicePool::GetFinishedServiceDataSize(finished);
+    for (unsigned long i = 0; i < finished; ++i)
+    {
+        MCServiceData d;
+        if (MCServicePool::GetFinishedServiceData(i, d) && d.GetService() == service && d.GetRole() == role)
+        {
+            out = d;
+            found = true;
+        }
+    }
     unsigned long n = 0;
     MCServicePool::GetServiceDataSize(n);
     std::vector<MCServiceData> records;

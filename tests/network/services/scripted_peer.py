@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""A storage peer for one association that answers every C-STORE-RQ with a fixed status.
+"""A peer for one association that answers with fixed statuses.
 
-usage: store_status_peer.py PORT STATUS_HEX
+usage: scripted_peer.py PORT STORE_STATUS_HEX [MOVE_STATUS_HEX MOVE_FAILED]
+Every C-STORE-RQ is answered with STORE_STATUS. A C-MOVE-RQ gets one pending response (completed 1,
+remaining 1) and then a final one with MOVE_STATUS and MOVE_FAILED failed sub-operations.
 Connections that close before an association request (port probes) are skipped. Accepts every
 proposed context with its first transfer syntax, answers each C-STORE-RQ once its data set is
 whole, prints one line "stored SOP_INSTANCE_UID" per request, and ends after the release.
@@ -66,8 +68,29 @@ def associate(conn, body):
     conn.sendall(b"\x02\x00" + struct.pack(">I", len(ac)) + ac)
 
 
+def respond(conn, context_id, fields):
+    body = b"".join(fields)
+    body = element(0, 0, struct.pack("<I", len(body))) + body
+    pdv = struct.pack(">IBB", len(body) + 2, context_id, 3) + body
+    conn.sendall(b"\x04\x00" + struct.pack(">I", len(pdv)) + pdv)
+
+
+def answer_move(conn, context_id, request, final_status, failed):
+    for status, remaining, completed, failures in ((0xFF00, 1, 1, 0), (final_status, 0, 1, failed)):
+        respond(conn, context_id, [element(0, 2, request[(0, 2)]), element(0, 0x100, struct.pack("<H", 0x8021)),
+                                   element(0, 0x120, request[(0, 0x110)]),
+                                   element(0, 0x800, struct.pack("<H", 0x0101)),
+                                   element(0, 0x900, struct.pack("<H", status)),
+                                   element(0, 0x1020, struct.pack("<H", remaining)),
+                                   element(0, 0x1021, struct.pack("<H", completed)),
+                                   element(0, 0x1022, struct.pack("<H", failures)),
+                                   element(0, 0x1023, struct.pack("<H", 0))])
+
+
 def main():
     port, status = int(sys.argv[1]), int(sys.argv[2], 16)
+    move_status = int(sys.argv[3], 16) if len(sys.argv) > 3 else 0
+    move_failed = int(sys.argv[4]) if len(sys.argv) > 4 else 0
     server = socket.socket()
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     server.bind(("127.0.0.1", port))
@@ -102,6 +125,9 @@ def main():
                 command += value
                 if header & 2:
                     request, command = command_fields(command), b""
+                    if request.get((0, 0x100)) == struct.pack("<H", 0x0021):
+                        answer_move(conn, context_id, request, move_status, move_failed)
+                        request = None
             elif header & 2 and request is not None:
                 sop_class = request[(0, 2)]
                 sop_instance = request[(0, 0x1000)]
