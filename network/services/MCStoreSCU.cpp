@@ -325,6 +325,12 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile
     }
     SetAction("");
     ReleaseFiles(files);
+    if (m_nFailed != 0)
+    {
+        CStringA line;
+        line.Format("    - Failed operations: %u\r\n", m_nFailed);
+        AppendLogMessage(CStringA("\r\n") + kRule42 + "### Some files were NOT sent\r\n" + line + kRule42 + "\r\n");
+    }
     if (!RequestARelease("C-STORE"))
     {
         AddDetailLine("The A-RELEASE Request was NOT sent\r\n");
@@ -335,12 +341,6 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile
     }
     Close();
     const bool ok = m_nFailed == 0;
-    if (!ok)
-    {
-        CStringA line;
-        line.Format("    - Failed operations: %u\r\n", m_nFailed);
-        AppendLogMessage(CStringA("\r\n") + kRule42 + "### Some files were NOT sent\r\n" + line + kRule42 + "\r\n");
-    }
     SetServiceResult(ok ? "Succeeded" : "Failed");
     return ok;
 }

@@ -329,3 +329,55 @@ TEST(StoreJobs, APeerAnsweringOutOfResourcesFailsTheFile)
     EXPECT_NE(log.find("was NOT sent successfully"), std::string::npos) << log;
     EXPECT_NE(log.find("Failed operations: 2"), std::string::npos) << log;
 }
+
+TEST(StoreJobs, FilesLeftAfterAMissingResponseCountAsFailed)
+{
+    QueueScope scope;
+    Sources sources;
+    usertest::Peer peer;
+    const std::string script = std::string(QM_SOURCE_DIR) + "/tests/network/services/scripted_peer.py";
+    ASSERT_TRUE(peer.Start({"/usr/bin/python3", script, std::to_string(peer.port), "close"}, false));
+    MCNetJob* job = sources.Job("CLOSER", peer.port, false);
+    job->m_vFiles.resize(3);
+    const MCServiceData record = RunJob(job);
+    const std::string log(record.GetLogMessage());
+    EXPECT_EQ(std::string(record.GetServiceResult()), "Failed") << log;
+    // The unanswered file and the two never tried.
+    EXPECT_NE(log.find("# 2 file(s) were NOT sent"), std::string::npos) << log;
+    EXPECT_NE(log.find("Failed operations: 3"), std::string::npos) << log;
+}
+
+TEST(StoreJobs, FilesGivenByPathAreReadAndSentOneByOne)
+{
+    QueueScope scope;
+    Sources sources;
+    testsupport::TempDir received;
+    usertest::Peer scp;
+    ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "-od", received.Path()}));
+    std::vector<CCStoreData> files;
+    for (size_t i : {0u, 2u})
+    {
+        CCStoreData f;
+        f.m_strFilePath = sources.paths[i].c_str();
+        f.m_strSOPClassUID = i == 0 ? kCT : kUSMulti;
+        files.push_back(f);
+    }
+    CCStoreData missing;
+    missing.m_strFilePath = "/nonexistent/file.dcm";
+    missing.m_strSOPClassUID = kCT;
+    std::vector<MCNetFile> forContexts = {Entry(kCT, kExplicit), Entry(kUSMulti, kExplicit)};
+    std::vector<MCPresentationContext> contexts;
+    MCStoreSCU::AddContexts(contexts, forContexts, false);
+    {
+        MCStoreSCU store("STORE", false);
+        ASSERT_TRUE(store.Connect("127.0.0.1", (unsigned)scp.port));
+        EXPECT_TRUE(store.RequestCStore(MCNetFieldArray(), files, contexts, nullptr)) << store.GetLogMessage();
+    }
+    EXPECT_FALSE(ReceivedFile(received.Path(), SopOf(sources.paths[0])).empty());
+    EXPECT_FALSE(ReceivedFile(received.Path(), "1.2.3.8").empty());
+    // An unreadable file fails the list.
+    files.push_back(missing);
+    MCStoreSCU store("STORE", false);
+    ASSERT_TRUE(store.Connect("127.0.0.1", (unsigned)scp.port));
+    EXPECT_FALSE(store.RequestCStore(MCNetFieldArray(), files, contexts, nullptr));
+}

@@ -2,7 +2,8 @@
 """A peer for one association that answers with fixed statuses.
 
 usage: scripted_peer.py PORT STORE_STATUS_HEX [MOVE_STATUS_HEX MOVE_FAILED]
-Every C-STORE-RQ is answered with STORE_STATUS. A C-MOVE-RQ gets one pending response (completed 1,
+Every C-STORE-RQ is answered with STORE_STATUS; with STORE_STATUS "close" the connection is
+closed, unanswered, once the first C-STORE-RQ has arrived. A C-MOVE-RQ gets one pending response (completed 1,
 remaining 1) and then a final one with MOVE_STATUS and MOVE_FAILED failed sub-operations.
 Connections that close before an association request (port probes) are skipped. Accepts every
 proposed context with its first transfer syntax, answers each C-STORE-RQ once its data set is
@@ -88,7 +89,8 @@ def answer_move(conn, context_id, request, final_status, failed):
 
 
 def main():
-    port, status = int(sys.argv[1]), int(sys.argv[2], 16)
+    port = int(sys.argv[1])
+    status = None if sys.argv[2] == "close" else int(sys.argv[2], 16)
     move_status = int(sys.argv[3], 16) if len(sys.argv) > 3 else 0
     move_failed = int(sys.argv[4]) if len(sys.argv) > 4 else 0
     server = socket.socket()
@@ -129,6 +131,9 @@ def main():
                         answer_move(conn, context_id, request, move_status, move_failed)
                         request = None
             elif header & 2 and request is not None:
+                if status is None:
+                    conn.close()
+                    return
                 sop_class = request[(0, 2)]
                 sop_instance = request[(0, 0x1000)]
                 rsp = (element(0, 2, sop_class) + element(0, 0x100, struct.pack("<H", 0x8001)) +
