@@ -41,7 +41,9 @@ MCMoveSCU::MCMoveSCU(CStringA peerAETitle, bool tls) : MCServiceCU(peerAETitle, 
 
 MCMoveSCU::~MCMoveSCU()
 {
-    // A provider still linked must not reach this user once it is gone.
+    // Out of the pool before its members go, so that no provider links itself to a user that is
+    // being destroyed; the link goes too.
+    MCServicePool::RemoveService(this);
     SetServiceCP(nullptr);
 }
 

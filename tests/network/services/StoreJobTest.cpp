@@ -381,3 +381,28 @@ TEST(StoreJobs, FilesGivenByPathAreReadAndSentOneByOne)
     ASSERT_TRUE(store.Connect("127.0.0.1", (unsigned)scp.port));
     EXPECT_FALSE(store.RequestCStore(MCNetFieldArray(), files, contexts, nullptr));
 }
+
+TEST(StoreJobs, CompressedSourcesGoOutDecodedToAnUncompressedOnlyPeer)
+{
+    QueueScope scope;
+    const std::string corpus = testsupport::PydicomTestFiles();
+    const std::vector<std::string> sources = {corpus + "/MR_small_RLE.dcm", corpus + "/MR_small_jp2klossless.dcm"};
+    testsupport::TempDir received;
+    usertest::Peer scp;
+    ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "-od", received.Path()}));
+    auto* job = new MCNetJob;
+    job->m_nKind = MCNetJob::kStore;
+    job->m_strPeerAETitle = "STORE";
+    job->m_strHost = "127.0.0.1";
+    job->m_nPort = (unsigned)scp.port;
+    for (const std::string& p : sources)
+        job->m_vFiles.push_back(Entry("", "", p));
+    const MCServiceData record = RunJob(job);
+    EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
+    for (const std::string& source : sources)
+    {
+        const std::string file = ReceivedFile(received.Path(), SopOf(source));
+        ASSERT_FALSE(file.empty()) << source;
+        EXPECT_EQ(ComparePixels(source, file), std::string("equal\n") + kExplicit + "\n-\n") << source;
+    }
+}
