@@ -162,6 +162,7 @@ void CDicomSeries::CloseAllFiles()
     delete m_pScoutSeries;
     m_pScoutSeries = nullptr;
     DeleteDerivedSeries();
+    m_Panoramics.DeleteAllPanoramics();
 }
 
 // ---------------------------------------------------------------- accessors

@@ -7,6 +7,8 @@
 #include "CDicomHeader.h"
 #include "CFrameInfo.h"
 #include "CImageProc.h"
+#include "CPanoramics.h"
+#include "CParaxial.h"
 #include "CRect.h"
 #include "CStringA.h"
 
@@ -255,6 +257,21 @@ class CDicomSeries : public CDicomAnnotation
     // Writes the derived elements of reconstructed image `index` into the file, which takes the image.
     void CreateMPRFile(MCImage* image, CDicomFile* file, int index, char* studyUID, char* seriesUID, char* plane,
                        char* position, char* orientation);
+
+    // ---- panoramic curves and paraxial lines ----
+    bool AddPanoramic(CPanoramic* panoramic) { return m_Panoramics.AddPanoramic(panoramic); }
+    long long GetPanoramicCount() const { return m_Panoramics.GetPanoramicCount(); }
+    CPanoramic* GetPanoramic(long long index) const { return m_Panoramics.GetPanoramic(index); }
+    long long GetCurrentPanoramic() const { return m_Panoramics.GetCurrentPanoramic(); }
+    void DeleteCurrentPanoramic() { m_Panoramics.DeleteCurrentPanoramic(); }
+    void DeleteAllPanoramics() { m_Panoramics.DeleteAllPanoramics(); }
+    void FirstPanoramic() { m_Panoramics.First(); }
+    void PreviousPanoramic() { m_Panoramics.Previous(); }
+    void NextPanoramic() { m_Panoramics.Next(); }
+    void LastPanoramic() { m_Panoramics.Last(); }
+    // The two free-standing paraxial sets the paraxial images are cut along; the viewers fill them.
+    CParaxial& GetParaxial() { return m_Paraxial; }
+    CParaxial& GetVerticalParaxial() { return m_VerticalParaxial; }
 
     // ---- files and images ----
     CStringA GetPath();
@@ -694,6 +711,9 @@ class CDicomSeries : public CDicomAnnotation
     uint64_t m_nSeriesID = 0;
     CDicomSeries* m_pParentSeries = nullptr;
     CDicomSeries* m_pScoutSeries = nullptr;
+    CPanoramics m_Panoramics;
+    CParaxial m_Paraxial;
+    CParaxial m_VerticalParaxial;
     std::vector<CDicomSeries*> m_vXZSeries;
     std::vector<CDicomSeries*> m_vYZSeries;
     std::vector<CDicomFile*> m_vFiles;
