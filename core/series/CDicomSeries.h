@@ -273,6 +273,19 @@ class CDicomSeries : public CDicomAnnotation
     CParaxial& GetParaxial() { return m_Paraxial; }
     CParaxial& GetVerticalParaxial() { return m_VerticalParaxial; }
 
+    // ---- images cut along lines through the stack of a volume range (new images, owned by the caller) ----
+    // One row per frame, one column per point of the line, the curve shifted by up to the offsets from
+    // the first frame to the last (samples shifted off the frames keep the first image's minimum);
+    // stretched to the line's length and the stack's thickness unless keepSize. The line records that
+    // size. Null for a line of fewer than 2 points or with a point off the frames, a range of fewer
+    // than 2 frames, or frames of different sizes.
+    MCImage* CreateParaxialImage(unsigned long range, CLine* line, int xOffset, int yOffset, bool keepSize);
+    // Along line `index` of GetParaxial() (first set) or GetVerticalParaxial().
+    MCImage* CreateParaxialImage(unsigned long range, int index, bool firstSet, bool keepSize);
+    // The cuts along the curve's segments side by side; each segment's count scale is set so that
+    // points along it map to columns of the image. Segments whose cut fails are left out.
+    MCImage* CreatePanoramicImage(unsigned long range, CPanoramic* curve);
+
     // ---- files and images ----
     CStringA GetPath();
     CDicomFile* GetDicomFile();
@@ -660,6 +673,11 @@ class CDicomSeries : public CDicomAnnotation
     double ToDisplay(CDicomFrame* frame, double value, bool withIntercept);
     // Building steps shared by the creation paths.
     void CreateOneFileSeries(CDicomFile* file, CDicomDir* dir);
+    // The cut along a line shared by both paraxial forms; stored: the form along a stored line (no
+    // tilt, no circle, fill 0).
+    MCImage* CutAlongLine(unsigned long range, CLine* line, int xOffset, int yOffset, bool keepSize, bool stored);
+    // Thickness over column spacing, 1 when either is unknown.
+    double GetDepthScale();
     // The reconstruction series of one volume range, or null.
     CDicomSeries* BuildMPRVolume(unsigned long range, const char* studyUID, unsigned long count, bool rows);
     // The building steps after the files are chosen: adopt, header copies, frames, list, finishing.

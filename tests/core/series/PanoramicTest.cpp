@@ -5,10 +5,12 @@
 #include "CPanoramics.h"
 #include "CParaxial.h"
 #include "MCImage.h"
+#include "VolumeFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,13 @@ CPoint First(const CLine* line)
 CPoint Last(const CLine* line)
 {
     return line ? line->GetLastPoint() : CPoint(-99, -99);
+}
+
+int Sample(MCImage* image, unsigned x, unsigned y)
+{
+    int16_t v;
+    std::memcpy(&v, image->GetImageBits() + (size_t(y) * image->GetWidth() + x) * 2, 2);
+    return v;
 }
 
 // Makes the curve `count` horizontal segments along row y, each 10 pixels long.
@@ -246,3 +255,125 @@ TEST(PanoramicLists, CurrentIndices)
     EXPECT_EQ(series.GetPanoramicCount(), 0);
 }
 
+// A straight 100-point line over 40 frames of 128 × 128 (pixels 0.5 mm, slices 1 mm).
+TEST(PanoramicImage, StraightLineAgainstTheVolume)
+{
+    auto series = volumefixtures::VolumeSeries(40, 128);
+    ASSERT_EQ(series->GetFrameCount(), 40u);
+    CLine line(_POINT{3, 7}, _POINT{102, 7}, 1, 1);
+    ASSERT_EQ(line.GetPointCount(), 100u);
+
+    std::unique_ptr<MCImage> raw(series->CreateParaxialImage(0, &line, 0, 0, true));
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->GetWidth(), 100u);
+    EXPECT_EQ(raw->GetHeight(), 40u);
+    int w = 0, h = 0;
+    line.GetImageDims(w, h);
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 80);
+    // Row i is frame i (the stack runs downwards): the volume's pixels along the line, exactly.
+    {
+        const std::string folder = volumefixtures::Volume(40, 128);
+        std::ofstream raw16(folder + "/line.raw", std::ios::binary);
+        raw16.write(reinterpret_cast<const char*>(raw->GetImageBits()), 100 * 40 * 2);
+        raw16.close();
+        const auto r = testsupport::Run({testsupport::kPython, "-c",
+                                         "import numpy as np,sys; v=np.load(sys.argv[1]+'/volume.npy');"
+                                         "o=np.fromfile(sys.argv[1]+'/line.raw','<i2').reshape(40,100);"
+                                         "sys.exit(0 if (o==v[:,7,3:103]).all() else 1)",
+                                         folder});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+
+    std::unique_ptr<MCImage> stretched(series->CreateParaxialImage(0, &line, 0, 0, false));
+    ASSERT_TRUE(stretched);
+    EXPECT_EQ(stretched->GetWidth(), 100u);
+    EXPECT_EQ(stretched->GetHeight(), 80u);
+
+    CLine ring(_POINT{64, 64}, 100, 127, 127);
+    std::unique_ptr<MCImage> round(series->CreateParaxialImage(0, &ring, 0, 0, true));
+    ASSERT_TRUE(round);
+    EXPECT_EQ(round->GetWidth(), ring.GetPointCount());
+    ring.GetImageDims(w, h);
+    EXPECT_EQ(w, 628);
+
+    std::unique_ptr<MCImage> tilted(series->CreateParaxialImage(0, &line, 30, 40, true));
+    ASSERT_TRUE(tilted);
+    line.GetImageDims(w, h);
+    EXPECT_EQ(h, 94);
+
+    // Sideways by i pixels on frame i over 31 frames: samples that leave the frame keep the first
+    // image's minimum.
+    series->SetVolumeEndFrame(30);
+    CLine edge(_POINT{100, 9}, _POINT{127, 9}, 1, 1);
+    std::unique_ptr<MCImage> shifted(series->CreateParaxialImage(0, &edge, 30, 0, true));
+    ASSERT_TRUE(shifted);
+    ASSERT_EQ(shifted->GetHeight(), 31u);
+    EXPECT_EQ(Sample(shifted.get(), 0, 10), Sample(series->GetFrame(10)->GetImage(), 110, 9));
+    EXPECT_EQ(Sample(shifted.get(), 27, 0), Sample(series->GetFrame(0)->GetImage(), 127, 9));
+    EXPECT_EQ(Sample(shifted.get(), 27, 10), series->GetFrame(0)->GetImage()->GetMinValue());
+    EXPECT_EQ(Sample(shifted.get(), 0, 30), series->GetFrame(0)->GetImage()->GetMinValue());
+}
+
+TEST(PanoramicImage, NullCasesStoredLinesAndInversion)
+{
+    auto series = volumefixtures::VolumeSeries(40, 128);
+    CLine leaving(_POINT{100, 5}, _POINT{140, 5}, 1, 1);
+    EXPECT_EQ(series->CreateParaxialImage(0, &leaving, 0, 0, false), nullptr);
+    CLine dot(_POINT{5, 5}, _POINT{5, 5}, 1, 1);
+    EXPECT_EQ(series->CreateParaxialImage(0, &dot, 0, 0, false), nullptr);
+    EXPECT_EQ(series->CreateParaxialImage(0, nullptr, 0, 0, false), nullptr);
+    EXPECT_EQ(series->CreateParaxialImage(1, 0, true, false), nullptr);
+    EXPECT_EQ(series->CreateParaxialImage(0, 0, false, false), nullptr);
+
+    CLine line(_POINT{10, 10}, _POINT{60, 40}, 1, 1);
+    ASSERT_TRUE(series->GetParaxial().AddLine(&line));
+    std::unique_ptr<MCImage> direct(series->CreateParaxialImage(0, &line, 0, 0, true));
+    std::unique_ptr<MCImage> stored(series->CreateParaxialImage(0, 0, true, true));
+    ASSERT_TRUE(direct && stored);
+    ASSERT_EQ(stored->GetWidth(), line.GetPointCount());
+    EXPECT_EQ(std::memcmp(direct->GetImageBits(), stored->GetImageBits(), size_t(stored->GetWidth()) * 40 * 2), 0);
+
+    // Reversed frame order makes an inverted series: its first frame fills the bottom row, so the
+    // cut stays the same.
+    series->InvertFrameOrder();
+    ASSERT_TRUE(series->IsInverted());
+    std::unique_ptr<MCImage> inverted(series->CreateParaxialImage(0, &line, 0, 0, true));
+    ASSERT_TRUE(inverted);
+    EXPECT_EQ(std::memcmp(direct->GetImageBits(), inverted->GetImageBits(), size_t(direct->GetWidth()) * 40 * 2), 0);
+
+    series->SetVolumeEndFrame(0);
+    EXPECT_EQ(series->CreateParaxialImage(0, &line, 0, 0, false), nullptr);
+}
+
+TEST(PanoramicImage, SegmentsSideBySide)
+{
+    auto series = volumefixtures::VolumeSeries(40, 128);
+    CPanoramic curve;
+    ASSERT_TRUE(curve.CreatePanoramic(_POINT{0, 20}, _POINT{69, 20}));
+    ASSERT_TRUE(curve.AddPoint(_POINT{119, 20}));
+    std::unique_ptr<MCImage> strip(series->CreatePanoramicImage(0, &curve));
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->GetWidth(), 120u);
+    EXPECT_EQ(strip->GetHeight(), 80u);
+    EXPECT_DOUBLE_EQ(curve.GetLine(1)->GetCountScale(), 1.0);
+    std::unique_ptr<MCImage> second(series->CreateParaxialImage(0, curve.GetLine(1), 0, 0, false));
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->GetWidth(), 50u);
+    for (unsigned y : {0u, 41u, 79u})
+        for (unsigned x : {0u, 25u, 49u})
+            EXPECT_EQ(Sample(strip.get(), 70 + x, y), Sample(second.get(), x, y));
+    CLine across(_POINT{75, 0}, _POINT{75, 30}, 1, 1);
+    _POINT at{};
+    EXPECT_EQ(curve.CommonPoint(&across, at), 75);
+
+    // A segment off the frames is left out; a curve with nothing left gives null.
+    curve.AddPoint(_POINT{200, 20});
+    std::unique_ptr<MCImage> narrower(series->CreatePanoramicImage(0, &curve));
+    ASSERT_TRUE(narrower);
+    EXPECT_EQ(narrower->GetWidth(), 120u);
+    CPanoramic outside;
+    outside.CreatePanoramic(_POINT{300, 300}, _POINT{320, 300});
+    EXPECT_EQ(series->CreatePanoramicImage(0, &outside), nullptr);
+    EXPECT_EQ(series->CreatePanoramicImage(0, nullptr), nullptr);
+}

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace volumefixtures
@@ -20,15 +21,17 @@ inline const char* Script()
     return QM_SOURCE_DIR "/tests/core/series/mpr_reference.py";
 }
 
-// A folder with `frames` 64 × 64 slices (pixels 0.5 mm, slices 1 mm apart) and their volume.npy.
-inline std::string Volume(int frames)
+// A folder with `frames` size × size slices (pixels 0.5 mm, slices 1 mm apart) and their volume.npy.
+inline std::string Volume(int frames, int size = 64)
 {
-    static std::map<int, std::unique_ptr<testsupport::TempDir>> made;
-    auto& dir = made[frames];
+    static std::map<std::pair<int, int>, std::unique_ptr<testsupport::TempDir>> made;
+    auto& dir = made[{frames, size}];
     if (!dir)
     {
         dir = std::make_unique<testsupport::TempDir>();
-        const auto r = testsupport::Run({testsupport::kPython, Script(), "volume", dir->Path(), std::to_string(frames)});
+        const std::string n = std::to_string(size);
+        const auto r = testsupport::Run(
+            {testsupport::kPython, Script(), "volume", dir->Path(), std::to_string(frames), n, n});
         EXPECT_EQ(r.exitCode, 0) << r.err;
     }
     return dir->Path();
@@ -59,9 +62,9 @@ inline std::vector<CDicomFile*> ReadFolder(const std::string& folder)
     return files;
 }
 
-inline std::unique_ptr<CDicomSeries> VolumeSeries(int frames)
+inline std::unique_ptr<CDicomSeries> VolumeSeries(int frames, int size = 64)
 {
-    auto files = ReadFolder(Volume(frames));
+    auto files = ReadFolder(Volume(frames, size));
     EXPECT_EQ(files.size(), size_t(frames));
     return std::make_unique<CDicomSeries>(files);
 }
