@@ -138,7 +138,8 @@ void CDicomSeries::CreateCoronalAndSagittalSeries(bool rebuild)
     }
     // A list in which nothing could be built is left empty, so a later call tries again.
     for (auto* list : {&m_vXZSeries, &m_vYZSeries})
-        if (std::all_of(list->begin(), list->end(), [](CDicomSeries* s) { return s == nullptr; })) list->clear();
+        if (std::all_of(list->begin(), list->end(), [](CDicomSeries* s) { return s == nullptr; }))
+            list->clear();
 }
 
 void CDicomSeries::CreateMPRVolume(unsigned long range, char* studyUID, unsigned long count, bool rows)
@@ -162,7 +163,8 @@ CDicomSeries* CDicomSeries::BuildMPRVolume(unsigned long range, const char* stud
     if (!planeName) return nullptr;
 
     double r[3] = {}, c[3] = {};
-    if (!firstFile->GetImageOrientation(0, r[0], r[1], r[2], c[0], c[1], c[2])) r[0] = r[1] = r[2] = c[0] = c[1] = c[2] = 0;
+    if (!firstFile->GetImageOrientation(0, r[0], r[1], r[2], c[0], c[1], c[2]))
+        r[0] = r[1] = r[2] = c[0] = c[1] = c[2] = 0;
     double thickness = 0, depthScale = 1.0;
     if ((GetEstimThickness(thickness) && thickness > 0) || GetSliceThickness(0, thickness))
         depthScale = thickness / sh;
@@ -203,8 +205,8 @@ CDicomSeries* CDicomSeries::BuildMPRVolume(unsigned long range, const char* stud
     tbb::parallel_for(size_t(0), size_t(count),
                       [&](size_t i)
                       {
-                          MCImage* image =
-                              cut.Reformat(rows, int(i), depthScale, maxValue, minValue, reverse, active, turn);
+                          MCImage* image = cut.Reformat(rows, int(i), depthScale, maxValue, minValue, reverse,
+                                                        active, turn);
                           if (!image) return;
                           auto file = std::make_unique<CDicomFile>();
                           file->CreateDerivedFromFile(firstFile);

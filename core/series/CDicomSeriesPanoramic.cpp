@@ -72,7 +72,8 @@ MCImage* CDicomSeries::CutAlongLine(unsigned long range, CLine* line, int xOffse
     return result;
 }
 
-MCImage* CDicomSeries::CreateParaxialImage(unsigned long range, CLine* line, int xOffset, int yOffset, bool keepSize)
+MCImage* CDicomSeries::CreateParaxialImage(unsigned long range, CLine* line, int xOffset, int yOffset,
+                                           bool keepSize)
 {
     return CutAlongLine(range, line, xOffset, yOffset, keepSize, false);
 }

@@ -89,8 +89,8 @@ int CDicomSeries::GetFrameOrientation(unsigned long n)
     CDicomFile* file = frame ? frame->GetDicomFile() : nullptr;
     double rx, ry, rz, cx, cy, cz;
     // The frame's own number in its file: a multi-frame file may give each frame its own plane.
-    if (!file || !file->GetImageOrientation((unsigned long)std::max(frame->GetFrameNumber(), 0), rx, ry, rz, cx,
-                                            cy, cz))
+    if (!file || !file->GetImageOrientation((unsigned long)std::max(frame->GetFrameNumber(), 0), rx, ry, rz,
+                                            cx, cy, cz))
         return 3;
     rx = std::fabs(rx), ry = std::fabs(ry), rz = std::fabs(rz);
     cx = std::fabs(cx), cy = std::fabs(cy), cz = std::fabs(cz);

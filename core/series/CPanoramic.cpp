@@ -23,14 +23,10 @@ void Clip(double& u, double& v, _POINT p, int width, int height)
 {
     // A zero divisor means the end and p share that coordinate: the end is not moved along it.
     auto along = [](double num, double den) { return den != 0 ? num / den : 0.0; };
-    if (u < 0)
-        v = std::trunc(-p.x * along(v - p.y, u - p.x) + p.y), u = 0;
-    if (u >= width)
-        v = std::trunc((width - 1 - p.x) * along(v - p.y, u - p.x) + p.y), u = width - 1;
-    if (v < 0)
-        u = std::trunc(-p.y * along(u - p.x, v - p.y) + p.x), v = 0;
-    if (v >= height)
-        u = std::trunc((height - 1 - p.y) * along(u - p.x, v - p.y) + p.x), v = height - 1;
+    if (u < 0) v = std::trunc(-p.x * along(v - p.y, u - p.x) + p.y), u = 0;
+    if (u >= width) v = std::trunc((width - 1 - p.x) * along(v - p.y, u - p.x) + p.y), u = width - 1;
+    if (v < 0) u = std::trunc(-p.y * along(u - p.x, v - p.y) + p.x), v = 0;
+    if (v >= height) u = std::trunc((height - 1 - p.y) * along(u - p.x, v - p.y) + p.x), v = height - 1;
     // A centre off the image could still leave an end outside; the line never does.
     u = std::clamp(u, 0.0, double(std::max(width - 1, 0)));
     v = std::clamp(v, 0.0, double(std::max(height - 1, 0)));
@@ -94,7 +90,8 @@ bool CPanoramic::CreatePanoramic(_POINT first, _POINT last)
 
 bool CPanoramic::CreatePanoramic(_POINT centre, unsigned int radius, int maxX, int maxY)
 {
-    auto segment = std::make_unique<CLine>(centre, radius, unsigned(std::max(maxX, 0)), unsigned(std::max(maxY, 0)));
+    auto segment =
+        std::make_unique<CLine>(centre, radius, unsigned(std::max(maxX, 0)), unsigned(std::max(maxY, 0)));
     const unsigned points = segment->GetPointCount();
     return Start(std::move(segment), points);
 }
@@ -311,9 +308,11 @@ void CPanoramic::CreateVerticalParaxialLines(const CLine* segment, int width, in
     {
         _POINT p;
         segment->GetPoint(j, p);
-        const double theta = segment->IsCircular() ? CAnnotation::CalculateAngle(CPoint(first), CPoint(p)) - 90.0
-                                                   : CAnnotation::CalculateAngle(CPoint(first), CPoint(last));
-        const double s = std::sin(theta * std::numbers::pi / 180.0), c = std::cos(theta * std::numbers::pi / 180.0);
+        const double theta = segment->IsCircular()
+                                 ? CAnnotation::CalculateAngle(CPoint(first), CPoint(p)) - 90.0
+                                 : CAnnotation::CalculateAngle(CPoint(first), CPoint(last));
+        const double s = std::sin(theta * std::numbers::pi / 180.0),
+                     c = std::cos(theta * std::numbers::pi / 180.0);
         double ax = std::trunc(p.x - L * s), ay = std::trunc(p.y - L * c);
         double bx = std::trunc(p.x + L * s), by = std::trunc(p.y + L * c);
         Clip(ax, ay, p, width, height);
@@ -326,7 +325,8 @@ void CPanoramic::CreateVerticalParaxialLines(const CLine* segment, int width, in
 
 void CPanoramic::CreateVerticalParaxialLines(int width, int height, int spacing, int halfLength)
 {
-    if (!m_vLines.empty()) CreateVerticalParaxialLines(m_vLines.back().get(), width, height, spacing, halfLength);
+    if (!m_vLines.empty())
+        CreateVerticalParaxialLines(m_vLines.back().get(), width, height, spacing, halfLength);
 }
 
 void CPanoramic::DeleteVerticalParaxialLines(const CLine* segment)

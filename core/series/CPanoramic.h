@@ -33,7 +33,10 @@ class CPanoramic
     // Appends the line itself as a segment; the curve takes it over.
     void AddLine(CLine* line);
     unsigned long GetLineCount() const { return (unsigned long)m_vLines.size(); }
-    CLine* GetLine(unsigned long index) const { return index < m_vLines.size() ? m_vLines[index].get() : nullptr; }
+    CLine* GetLine(unsigned long index) const
+    {
+        return index < m_vLines.size() ? m_vLines[index].get() : nullptr;
+    }
     // Deletes every segment and paraxial line and zeroes the offsets.
     void DeleteLine();
     void DeleteLastLine();
@@ -52,7 +55,8 @@ class CPanoramic
     bool HasParaxials(const CLine* segment) const;
     // Paraxial lines of 2 × halfLength across the segment at every spacing-th point, clipped to
     // width × height; a spacing below 1 is taken as 1.
-    void CreateVerticalParaxialLines(const CLine* segment, int width, int height, int spacing, int halfLength);
+    void CreateVerticalParaxialLines(const CLine* segment, int width, int height, int spacing,
+                                     int halfLength);
     void CreateVerticalParaxialLines(int width, int height, int spacing, int halfLength);
     void DeleteVerticalParaxialLines(const CLine* segment);
     void DeleteCurrentVerticalParaxialLines();
@@ -75,7 +79,10 @@ class CPanoramic
     // The annotations of the curve's panoramic image.
     CAnnotations& GetAnnotations() { return m_Annotations; }
     CAnnotation* CreateTextAnnotation(const char* text) { return m_Annotations.CreateTextAnnotation(text); }
-    CAnnotation* CreateArrowAnnotation(CPoint a, CPoint b) { return m_Annotations.CreateArrowAnnotation(a, b); }
+    CAnnotation* CreateArrowAnnotation(CPoint a, CPoint b)
+    {
+        return m_Annotations.CreateArrowAnnotation(a, b);
+    }
     CAnnotation* CreateDistanceAnnotation(CPoint a, CPoint b)
     {
         return m_Annotations.CreateDistanceAnnotation(a, b);
@@ -97,10 +104,16 @@ class CPanoramic
     int IsInsideAnnotation(CPoint p) const { return m_Annotations.IsInsideAnnotation(p); }
     void DeleteAnnotation(unsigned int id) { m_Annotations.DeleteAnnotation(id); }
     void DeleteAllAnnotations() { m_Annotations.DeleteAllAnnotations(); }
-    void ModifyAnnotation(CAnnotation* a, int width, int height) { m_Annotations.ModifyAnnotation(a, width, height); }
+    void ModifyAnnotation(CAnnotation* a, int width, int height)
+    {
+        m_Annotations.ModifyAnnotation(a, width, height);
+    }
     void OffsetAnnotation(int x, int y) { m_Annotations.OffsetAnnotation(x, y); }
     void ChangeAnnotationPoints(CPoint p0, CPoint p1) { m_Annotations.ChangeAnnotationPoints(p0, p1); }
-    void ChangeAnnotationPoints(CPoint p0, CPoint p1, CPoint p2) { m_Annotations.ChangeAnnotationPoints(p0, p1, p2); }
+    void ChangeAnnotationPoints(CPoint p0, CPoint p1, CPoint p2)
+    {
+        m_Annotations.ChangeAnnotationPoints(p0, p1, p2);
+    }
     void ChangeAnnotationFontName(const char* name, int width, int height)
     {
         m_Annotations.ChangeAnnotationFontName(name, width, height);
@@ -115,7 +128,10 @@ class CPanoramic
         return m_Annotations.InsertTextAnnotation(a, codePage);
     }
     CAnnotation* InsertArrowAnnotation(CAnnotation& a) { return m_Annotations.InsertArrowAnnotation(a); }
-    CAnnotation* InsertDistanceAnnotation(CAnnotation& a) { return m_Annotations.InsertDistanceAnnotation(a); }
+    CAnnotation* InsertDistanceAnnotation(CAnnotation& a)
+    {
+        return m_Annotations.InsertDistanceAnnotation(a);
+    }
     CAnnotation* InsertAngleAnnotation(CAnnotation& a) { return m_Annotations.InsertAngleAnnotation(a); }
     void SelectAnnotation(CAnnotation* a) { m_Annotations.SelectAnnotation(a); }
 

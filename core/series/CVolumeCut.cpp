@@ -185,8 +185,8 @@ unsigned CVolumeCut::ScaledLength(size_t n, double scale)
     return unsigned(v);
 }
 
-MCImage* CVolumeCut::Reformat(bool rows, int index, double depthScale, int maxValue, int minValue, bool reverse,
-                              const CDicomFrame* active, Turn turn) const
+MCImage* CVolumeCut::Reformat(bool rows, int index, double depthScale, int maxValue, int minValue,
+                              bool reverse, const CDicomFrame* active, Turn turn) const
 {
     MCImage* image = rows ? CutRow(index, reverse) : CutColumn(index, reverse);
     if (!image) return nullptr;

@@ -46,7 +46,8 @@ void CheckAgainstReslice(CDicomSeries& series, const std::string& sourceFolder)
     testsupport::TempDir out;
     WriteAll(series.GetXZSeries(), out.File("xz"));
     WriteAll(series.GetYZSeries(), out.File("yz"));
-    const auto r = testsupport::Run({testsupport::kPython, volumefixtures::Script(), "mpr", sourceFolder, out.Path()});
+    const auto r =
+        testsupport::Run({testsupport::kPython, volumefixtures::Script(), "mpr", sourceFolder, out.Path()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     if (!testsupport::HaveProgram("dciodvfy")) return;
     const auto sources = testsupport::ListFiles(sourceFolder, false);

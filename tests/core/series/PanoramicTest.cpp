@@ -332,7 +332,8 @@ TEST(PanoramicImage, NullCasesStoredLinesAndInversion)
     std::unique_ptr<MCImage> stored(series->CreateParaxialImage(0, 0, true, true));
     ASSERT_TRUE(direct && stored);
     ASSERT_EQ(stored->GetWidth(), line.GetPointCount());
-    EXPECT_EQ(std::memcmp(direct->GetImageBits(), stored->GetImageBits(), size_t(stored->GetWidth()) * 40 * 2), 0);
+    EXPECT_EQ(
+        std::memcmp(direct->GetImageBits(), stored->GetImageBits(), size_t(stored->GetWidth()) * 40 * 2), 0);
 
     // Reversed frame order makes an inverted series: its first frame fills the bottom row, so the
     // cut stays the same.
@@ -340,7 +341,9 @@ TEST(PanoramicImage, NullCasesStoredLinesAndInversion)
     ASSERT_TRUE(series->IsInverted());
     std::unique_ptr<MCImage> inverted(series->CreateParaxialImage(0, &line, 0, 0, true));
     ASSERT_TRUE(inverted);
-    EXPECT_EQ(std::memcmp(direct->GetImageBits(), inverted->GetImageBits(), size_t(direct->GetWidth()) * 40 * 2), 0);
+    EXPECT_EQ(
+        std::memcmp(direct->GetImageBits(), inverted->GetImageBits(), size_t(direct->GetWidth()) * 40 * 2),
+        0);
 
     series->SetVolumeEndFrame(0);
     EXPECT_EQ(series->CreateParaxialImage(0, &line, 0, 0, false), nullptr);

@@ -76,7 +76,8 @@ TEST(Reformat, CutsEqualNumpySlices)
         Dump(yz.get(), cuts, "yzs" + std::to_string(i), "yz", i, false, 2.5, manifest);
     }
     manifest.close();
-    const auto r = testsupport::Run({testsupport::kPython, volumefixtures::Script(), "cuts", volumefixtures::Volume(40)});
+    const auto r = testsupport::Run(
+        {testsupport::kPython, volumefixtures::Script(), "cuts", volumefixtures::Volume(40)});
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
@@ -91,7 +92,8 @@ TEST(Reformat, WindowRangeAndTurns)
     // The range is the caller's, even where the pixels lie far outside it.
     EXPECT_EQ(xz->GetMinValue(), 5);
     EXPECT_EQ(xz->GetMaxValue(), -3);
-    const int windowCentre = xz->GetImageHeader()->nWindowCenter, windowWidth = xz->GetImageHeader()->nWindowWidth;
+    const int windowCentre = xz->GetImageHeader()->nWindowCenter,
+              windowWidth = xz->GetImageHeader()->nWindowWidth;
     EXPECT_EQ(windowCentre, centre);
     EXPECT_EQ(windowWidth, width);
     EXPECT_TRUE(xz->IsSigned());
