@@ -1,0 +1,214 @@
+// Coronal and sagittal reconstruction of a 64-slice 512 x 512 CT of the sample disc's phantom (the disc's
+// own CT samples it at 128 x 128): the series' CreateCoronalAndSagittalSeries on one thread and on all
+// cores, beside a numpy/scipy reslice of the same volume (every row and column cut, stretched linearly
+// to the same depth) in the same run.
+#include "CDicom.h"
+#include "CDicomFile.h"
+#include "CDicomHeader.h"
+#include "CDicomSeries.h"
+#include "CDicomTag.h"
+
+#include "BenchProcess.h"
+
+#include <benchmark/benchmark.h>
+#include <oneapi/tbb/global_control.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int kSize = 512, kSlices = 64;
+// The phantom's field of view (128 pixels of 1.5 mm) at 512 pixels.
+constexpr double kSpacing = 1.5 * 128 / kSize, kThickness = 2.5;
+
+fs::path g_folder;
+std::vector<std::string> g_files;
+
+// The sample disc's phantom in Hounsfield units: a water cylinder with a bone ring, a fat ellipse and
+// contrast spheres.
+double PhantomHU(double x, double y, double z)
+{
+    const double r = std::hypot(x, y);
+    if (r > 90) return -1000;
+    double hu = 0;
+    if (r > 80) hu = 700;
+    if ((x + 25) * (x + 25) / 400 + (y - 10) * (y - 10) / 900 < 1) hu = -100;
+    if (std::hypot(x - 30, y + 20, z - 80) < 15) hu = 300;
+    if (std::hypot(x - 5, y + 45, z - 40) < 8) hu = 1200;
+    return hu;
+}
+
+void Put(CDicomFile& file, unsigned short group, unsigned short element, const std::string& text)
+{
+    CDicomTag tag(group, element, text.c_str());
+    file.ValidateTag(&tag);
+    file.AddTag(&tag);
+}
+
+std::string NewUID(const CStringA& root)
+{
+    char uid[128] = {};
+    GenerateDICOMUniqueIdentifier(uid, root);
+    return uid;
+}
+
+std::string Number(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+
+// The slices as files, and the volume as raw little-endian 16-bit samples for numpy.
+bool MakeVolume()
+{
+    char tmpl[] = "/tmp/bench_mpr_XXXXXX";
+    if (!mkdtemp(tmpl)) return false;
+    g_folder = tmpl;
+    const std::string study = NewUID(CDicom::m_strStudyUIDRoot), series = NewUID(CDicom::m_strSeriesUIDRoot);
+    std::ofstream raw(g_folder / "volume.raw", std::ios::binary);
+    std::vector<unsigned char> pixels(size_t(kSize) * kSize * 2);
+    for (int slice = 0; slice < kSlices; ++slice)
+    {
+        const double z = slice * kThickness;
+        for (int row = 0; row < kSize; ++row)
+            for (int col = 0; col < kSize; ++col)
+            {
+                const double x = (col - kSize / 2 + 0.5) * kSpacing, y = (row - kSize / 2 + 0.5) * kSpacing;
+                const double hu = std::hypot(x, y) > 95 ? -1024 : PhantomHU(x, y, z);
+                const auto stored = uint16_t(std::clamp<long>(std::lround(hu + 1024), 0, 4095));
+                pixels[(size_t(row) * kSize + col) * 2] = uint8_t(stored & 0xFF);
+                pixels[(size_t(row) * kSize + col) * 2 + 1] = uint8_t(stored >> 8);
+            }
+        raw.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
+        const std::string path = (g_folder / ("IM" + std::to_string(slice + 1))).string();
+        CDicomFile file(path.c_str(), "1.2.840.10008.1.2.1", NewUID(CDicom::m_strSOPInstanceUIDRoot).c_str(),
+                        study.c_str(), series.c_str(), kSize, kSize, CDicomHeader::FILEMODE_MONO16,
+                        pixels.data());
+        Put(file, 0x0008, 0x0060, "CT");
+        Put(file, 0x0020, 0x0013, std::to_string(slice + 1));
+        Put(file, 0x0020, 0x0032,
+            Number(-kSize / 2 * kSpacing) + "\\" + Number(-kSize / 2 * kSpacing) + "\\" + Number(z));
+        Put(file, 0x0020, 0x0037, "1\\0\\0\\0\\1\\0");
+        Put(file, 0x0020, 0x1041, Number(z));
+        Put(file, 0x0028, 0x0030, Number(kSpacing) + "\\" + Number(kSpacing));
+        Put(file, 0x0018, 0x0050, Number(kThickness));
+        Put(file, 0x0028, 0x1050, "40");
+        Put(file, 0x0028, 0x1051, "400");
+        Put(file, 0x0028, 0x1052, "-1024");
+        Put(file, 0x0028, 0x1053, "1");
+        if (!file.WriteFile(CStringA(path.c_str()))) return false;
+        g_files.push_back(path);
+    }
+    return bool(raw);
+}
+
+std::unique_ptr<CDicomSeries> OpenSeries()
+{
+    std::vector<CDicomFile*> files;
+    for (const std::string& f : g_files)
+    {
+        auto* file = new CDicomFile();
+        if (file->ReadFile(CStringA(f.c_str()), false))
+        {
+            file->CreatePathStrings(CStringA(f.c_str()));
+            files.push_back(file);
+        }
+        else
+            delete file;
+    }
+    return std::make_unique<CDicomSeries>(files);
+}
+
+// state.range(0): threads, 0 for all cores.
+void BM_CoronalAndSagittalSeries(benchmark::State& state)
+{
+    const size_t threads =
+        state.range(0) ? size_t(state.range(0)) : std::max(1u, std::thread::hardware_concurrency());
+    tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+    auto series = OpenSeries();
+    if (series->GetFrameCount() != kSlices)
+    {
+        state.SkipWithError("the CT files could not be read");
+        return;
+    }
+    for (auto _ : state)
+    {
+        series->CreateCoronalAndSagittalSeries(true);
+        if (!series->GetXZSeries() || !series->GetYZSeries())
+        {
+            state.SkipWithError("no reconstruction was built");
+            return;
+        }
+        benchmark::DoNotOptimize(series->GetXZSeries()->GetFrameCount());
+    }
+    state.counters["threads"] = double(threads);
+    state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kSize);
+}
+
+// The same cuts with numpy and scipy's linear zoom; the script times itself, without its start-up.
+void BM_NumpyReslice(benchmark::State& state)
+{
+    const std::string script = R"(
+import sys, time
+import numpy as np
+from scipy import ndimage
+folder, slices, size, target = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+v = np.fromfile(folder + '/volume.raw', '<u2').reshape(slices, size, size)
+start = time.perf_counter()
+f = (target / slices, 1.0)
+for i in range(size):
+    ndimage.zoom(v[::-1, i, :].astype(np.float32), f, order=1, grid_mode=False)
+    ndimage.zoom(v[::-1, :, i].astype(np.float32), f, order=1, grid_mode=False)
+open(folder + '/numpy_seconds.txt', 'w').write(str(time.perf_counter() - start))
+)";
+    const int target = int(kSlices * kThickness / kSpacing + 0.5);
+    for (auto _ : state)
+    {
+        if (RunQuiet({"/usr/bin/python3", "-c", script, g_folder.string(), std::to_string(kSlices),
+                      std::to_string(kSize), std::to_string(target)}) != 0)
+        {
+            state.SkipWithError("numpy and scipy could not run");
+            return;
+        }
+        double seconds = 0;
+        std::ifstream(g_folder / "numpy_seconds.txt") >> seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kSize);
+}
+} // namespace
+
+BENCHMARK(BM_CoronalAndSagittalSeries)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+BENCHMARK(BM_NumpyReslice)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+
+int main(int argc, char** argv)
+{
+    if (!MakeVolume())
+    {
+        std::fprintf(stderr, "could not write the CT volume\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(g_folder, ec);
+    return 0;
+}
