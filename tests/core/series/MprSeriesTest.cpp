@@ -136,3 +136,42 @@ TEST(MprSeries, RebuildReuseAndConditions)
     mixed->CreateCoronalAndSagittalSeries(true);
     EXPECT_EQ(mixed->GetXZSeries(), nullptr);
 }
+
+// An 8-bit enhanced ultrasound file of two volumes: one reconstruction of each kind per volume range,
+// in range order, each cut from its own range's frames.
+TEST(MprSeries, TwoVolumeRangesInOrder)
+{
+    testsupport::TempDir dir;
+    const auto r =
+        testsupport::Run({testsupport::kPython, volumefixtures::Script(), "usvolume", dir.File("us.dcm")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    CDicomFile* file = volumefixtures::Read(dir.File("us.dcm"));
+    ASSERT_NE(file, nullptr);
+    CDicomSeries series(file, nullptr);
+    ASSERT_TRUE(series.IsEnhancedUSModality());
+    ASSERT_EQ(series.GetVolumeCount(), 2u);
+    ASSERT_EQ(series.GetVolumeFrameCount(1), 6u);
+    series.CreateCoronalAndSagittalSeries(false);
+    CDicomSeries* xz[2] = {};
+    for (unsigned long v = 0; v < 2; ++v)
+    {
+        series.SetCurrentVolume(v);
+        xz[v] = series.GetXZSeries();
+        ASSERT_NE(xz[v], nullptr) << v;
+        ASSERT_NE(series.GetYZSeries(), nullptr) << v;
+        EXPECT_EQ(xz[v]->GetFrameCount(), 6u);
+        EXPECT_EQ(series.GetYZSeries()->GetFrameCount(), 8u);
+        const bool reverse = series.IsInverted();
+        // Row 2 of the range's top frame (the first, or the last when reversed) opens XZ image 2.
+        MCImage* image = xz[v]->GetFrame(2)->GetImage();
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->GetImageBitCount(), 8);
+        ASSERT_EQ(image->GetWidth(), 8u);
+        const int top = reverse ? 5 : 0;
+        for (unsigned x = 0; x < 8; ++x)
+            EXPECT_EQ(image->GetImageBits()[x], 40 * top + 16 + x + v) << v << ' ' << x;
+    }
+    EXPECT_NE(xz[0], xz[1]);
+    // Enhanced ultrasound images are mirrored, not turned.
+    EXPECT_FALSE(series.IsYZRotated());
+}

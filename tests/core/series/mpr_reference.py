@@ -3,6 +3,9 @@
   mpr_reference.py volume FOLDER FRAMES [ROWS COLS]
       writes FRAMES axial CT slices (signed random values, pixels 0.5 mm, slices 1 mm apart, the
       first one highest) as FOLDER/IM%03d.dcm and the stacked volume as FOLDER/volume.npy
+  mpr_reference.py usvolume PATH
+      writes an 8-bit enhanced ultrasound volume of two volumes of 6 frames, 8 x 6 pixels, whose
+      pixel (row y, column x) of frame f holds 40 * (f % 6) + 8 * y + x + (f // 6)
   mpr_reference.py cuts FOLDER
       checks the raw cuts listed in FOLDER/cuts/manifest.txt against slices of FOLDER/volume.npy
   mpr_reference.py mpr SOURCE_FOLDER DERIVED_FOLDER
@@ -60,6 +63,42 @@ def write_volume(folder, frames, rows=64, cols=64):
         ds.is_little_endian, ds.is_implicit_VR = True, False
         ds.save_as(path, write_like_original=False)
     np.save(os.path.join(folder, "volume.npy"), volume)
+
+
+def write_us_volume(path):
+    from pydicom.dataset import Dataset
+    from pydicom.sequence import Sequence
+    us_volume = "1.2.840.10008.5.1.4.1.1.6.2"
+    meta = FileMetaDataset()
+    meta.MediaStorageSOPClassUID = us_volume
+    meta.MediaStorageSOPInstanceUID = generate_uid()
+    meta.TransferSyntaxUID = ExplicitVRLittleEndian
+    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
+    ds.SOPClassUID, ds.SOPInstanceUID = us_volume, meta.MediaStorageSOPInstanceUID
+    ds.StudyInstanceUID, ds.SeriesInstanceUID = generate_uid(), generate_uid()
+    ds.PatientName, ds.PatientID, ds.Modality = "Volume^Us", "U1", "US"
+    ds.Rows, ds.Columns, ds.NumberOfFrames = 6, 8, 12
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 8, 7, 0
+    ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
+    ds.PixelSpacing = [0.5, 0.5]
+    ds.SliceThickness = 1.0
+    frames, pixels = [], []
+    for f in range(12):
+        item, content = Dataset(), Dataset()
+        content.DimensionIndexValues = [f // 6 + 1, f % 6 + 1, 1]
+        item.FrameContentSequence = Sequence([content])
+        volume = Dataset()
+        volume.ImagePositionVolume = [0, 0, float(f % 6)]
+        item.PlanePositionVolumeSequence = Sequence([volume])
+        frames.append(item)
+        y, x = np.mgrid[0:6, 0:8]
+        pixels.append((40 * (f % 6) + 8 * y + x + f // 6).astype(np.uint8))
+    ds.PerFrameFunctionalGroupsSequence = Sequence(frames)
+    ds.PixelData = np.stack(pixels).tobytes()
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    ds.save_as(path, write_like_original=False)
 
 
 def stretched(plane, axis, target):
@@ -191,6 +230,8 @@ def main():
     if mode == "volume":
         extra = [int(v) for v in sys.argv[4:6]]
         write_volume(sys.argv[2], int(sys.argv[3]), *extra)
+    elif mode == "usvolume":
+        write_us_volume(sys.argv[2])
     elif mode == "cuts":
         check_cuts(sys.argv[2])
     elif mode == "mpr":
