@@ -135,14 +135,17 @@ bool CDicomSeries::CreateFromFiles(std::vector<CDicomFile*>& files)
 bool CDicomSeries::BuildFromFiles(std::vector<CDicomFile*>& files)
 {
     if (files.empty()) return false;
+    // The series owns every file it is handed, also those of a list it refuses.
+    if (std::find(files.begin(), files.end(), nullptr) != files.end())
+    {
+        for (CDicomFile* file : files)
+            delete file;
+        CloseAllFiles();
+        return false;
+    }
     m_bDicomFile = m_bDicomSeries = true;
     for (CDicomFile* file : files)
     {
-        if (!file)
-        {
-            CloseAllFiles();
-            return false;
-        }
         m_vFiles.push_back(file);
         file->SetFreeImages(false);
     }

@@ -232,6 +232,10 @@ TEST(Series, NullEntryOrEmptyListLeavesAnEmptySeries)
     CDicomSeries series(files);
     EXPECT_EQ(series.GetFrameCount(), 0u);
     EXPECT_EQ(series.GetFileListCount(), 0u);
+    // A file after the null is freed too (the leak checker sees it otherwise).
+    std::vector<CDicomFile*> nullFirst{nullptr, Read(File("single.dcm"))};
+    EXPECT_FALSE(series.CreateFromFiles(nullFirst));
+    EXPECT_EQ(series.GetFileListCount(), 0u);
     std::vector<CDicomFile*> none;
     EXPECT_FALSE(series.CreateFromFiles(none));
 }
