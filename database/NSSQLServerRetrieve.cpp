@@ -59,6 +59,7 @@ void NSSQLServer::SearchDatabaseForFiles(MCNetFieldArray& query, std::vector<CCS
                 CCStoreData entry;
                 entry.m_strFilePath = image.record.strImagePathName;
                 entry.m_strSOPClassUID = image.record.strSOPClassUID;
+                entry.m_strSOPInstanceUID = image.record.strSOPInstanceUID;
                 files.push_back(std::move(entry));
             }
         }

@@ -13,4 +13,6 @@ class CCStoreData
 
     CStringA m_strFilePath;
     CStringA m_strSOPClassUID;
+    // Names the object in a retrieve's Failed SOP Instance UID List even when it is never read.
+    CStringA m_strSOPInstanceUID;
 };

@@ -16,8 +16,9 @@ bool MCNetCGetSCP::GetCGetRQ(unsigned char* bytes, unsigned int size, unsigned c
 
 MCNetData* MCNetCGetSCP::CreateCGetRSP(MCNetFieldArray& request, unsigned char contextID, unsigned short status,
                                        unsigned short remaining, unsigned short completed, unsigned short failed,
-                                       unsigned short warning, MCNetFieldArray& response)
+                                       unsigned short warning, MCNetFieldArray& response,
+                                       const MCNetFieldArray* identifier, unsigned char code)
 {
     return MCNetCMoveSCP::CreateRetrieveRSP(0x8010, m_nMaximumLength, request, contextID, status, remaining,
-                                            completed, failed, warning, response);
+                                            completed, failed, warning, response, identifier, code);
 }

@@ -12,7 +12,8 @@ class MCNetCGetSCP : public MCNetUtilities
 
     MCNetData* CreateCGetRSP(MCNetFieldArray& request, unsigned char contextID, unsigned short status,
                              unsigned short remaining, unsigned short completed, unsigned short failed,
-                             unsigned short warning, MCNetFieldArray& response);
+                             unsigned short warning, MCNetFieldArray& response,
+                             const MCNetFieldArray* identifier = nullptr, unsigned char code = 1);
     bool GetCGetRQ(unsigned char* bytes, unsigned int size, unsigned char transferSyntax, MCNetFieldArray& command,
                    unsigned char& contextID);
     bool IsCGetRQ() const { return m_bPending; }

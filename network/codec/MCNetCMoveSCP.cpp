@@ -18,14 +18,16 @@ bool MCNetCMoveSCP::GetCMoveRQ(unsigned char* bytes, unsigned int size, unsigned
 MCNetData* MCNetCMoveSCP::CreateRetrieveRSP(unsigned short commandField, unsigned int maximumLength,
                                             MCNetFieldArray& request, unsigned char contextID, unsigned short status,
                                             unsigned short remaining, unsigned short completed,
-                                            unsigned short failed, unsigned short warning, MCNetFieldArray& response)
+                                            unsigned short failed, unsigned short warning, MCNetFieldArray& response,
+                                            const MCNetFieldArray* identifier, unsigned char code)
 {
+    const bool withIdentifier = identifier && identifier->GetFieldCount() > 0;
     response.Clear();
     if (const MCNetField* sop = request.GetField(0x0000, 0x0002)) response.Insert(*sop);
     unsigned short id = 0;
     if (request.GetUS(0x0000, 0x0110, id)) MCNetPDataTF::SetUS(response, 0x0000, 0x0120, id);
     MCNetPDataTF::SetUS(response, 0x0000, 0x0100, commandField);
-    MCNetPDataTF::SetUS(response, 0x0000, 0x0800, 0x0101);
+    MCNetPDataTF::SetUS(response, 0x0000, 0x0800, withIdentifier ? 0x0000 : 0x0101);
     MCNetPDataTF::SetUS(response, 0x0000, 0x0900, status);
     MCNetPDataTF::SetUS(response, 0x0000, 0x1020, remaining);
     MCNetPDataTF::SetUS(response, 0x0000, 0x1021, completed);
@@ -33,14 +35,20 @@ MCNetData* MCNetCMoveSCP::CreateRetrieveRSP(unsigned short commandField, unsigne
     MCNetPDataTF::SetUS(response, 0x0000, 0x1023, warning);
     MCNetPDataTF::AddGroupLength(response);
     ByteWriter w;
-    MCNetPDataTF::AppendCommand(w, contextID, response, maximumLength);
+    if (!MCNetPDataTF::AppendCommand(w, contextID, response, maximumLength)) return nullptr;
+    if (withIdentifier)
+    {
+        MCNetFieldArray data = *identifier;
+        if (!MCNetPDataTF::AppendDataSet(w, contextID, data, code, maximumLength)) return nullptr;
+    }
     return MCNetPDataTF::Finish(w);
 }
 
 MCNetData* MCNetCMoveSCP::CreateCMoveRSP(MCNetFieldArray& request, unsigned char contextID, unsigned short status,
                                          unsigned short remaining, unsigned short completed, unsigned short failed,
-                                         unsigned short warning, MCNetFieldArray& response)
+                                         unsigned short warning, MCNetFieldArray& response,
+                                         const MCNetFieldArray* identifier, unsigned char code)
 {
     return CreateRetrieveRSP(0x8021, m_nMaximumLength, request, contextID, status, remaining, completed, failed,
-                             warning, response);
+                             warning, response, identifier, code);
 }

@@ -12,14 +12,17 @@ class MCNetCMoveSCP : public MCNetUtilities
 
     MCNetData* CreateCMoveRSP(MCNetFieldArray& request, unsigned char contextID, unsigned short status,
                               unsigned short remaining, unsigned short completed, unsigned short failed,
-                              unsigned short warning, MCNetFieldArray& response);
+                              unsigned short warning, MCNetFieldArray& response,
+                              const MCNetFieldArray* identifier = nullptr, unsigned char code = 1);
     bool GetCMoveRQ(unsigned char* bytes, unsigned int size, unsigned char transferSyntax, MCNetFieldArray& command,
                     unsigned char& contextID);
     bool IsCMoveRQ() const { return m_bPending; }
 
-    // The C-MOVE or C-GET response: the counters always, no identifier.
+    // The C-MOVE or C-GET response with its counters. An identifier with fields (the Failed SOP
+    // Instance UID List of a final response) follows the command, encoded with the code.
     static MCNetData* CreateRetrieveRSP(unsigned short commandField, unsigned int maximumLength,
                                         MCNetFieldArray& request, unsigned char contextID, unsigned short status,
                                         unsigned short remaining, unsigned short completed, unsigned short failed,
-                                        unsigned short warning, MCNetFieldArray& response);
+                                        unsigned short warning, MCNetFieldArray& response,
+                                        const MCNetFieldArray* identifier = nullptr, unsigned char code = 1);
 };

@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,10 +59,16 @@ bool IsQueryRetrieve(const CStringA& uid)
     return uid.Left(kRoot.GetLength()) == kRoot;
 }
 
-// Retrieves are served by a later part of the library; until then their contexts are refused.
-bool IsRetrieve(const CStringA& uid)
+bool IsLossySyntax(const CStringA& uid)
 {
-    return IsQueryRetrieve(uid) && (uid.Right(2) == ".2" || uid.Right(2) == ".3");
+    return uid == "1.2.840.10008.1.2.4.50" || uid == "1.2.840.10008.1.2.4.51" || uid == "1.2.840.10008.1.2.4.81" ||
+           uid == "1.2.840.10008.1.2.4.91";
+}
+
+// C-MOVE is served by a later part of the library; until then its contexts are refused.
+bool IsMove(const CStringA& uid)
+{
+    return IsQueryRetrieve(uid) && uid.Right(2) == ".2";
 }
 
 const char* DumpLabel(unsigned int kind)
@@ -213,6 +220,13 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
             m_vInput.erase(m_vInput.begin(), m_vInput.begin() + (std::ptrdiff_t)m_nInputStart);
             m_nInputStart = 0;
         }
+        // A peer that owes an answer may stay silent: the wait ends without closing the socket,
+        // so that the retrieve can still give its final response.
+        if (m_bKeepSocketOnSilence && !IsDataAvailable() && !WaitReadable())
+        {
+            FailedWait(dumpLabel);
+            return Wait::Failed;
+        }
         const size_t have = m_vInput.size();
         const size_t chunk = std::max(kReceiveChunk, need - have);
         m_vInput.resize(have + chunk);
@@ -226,6 +240,23 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
         if (IsDebugMode()) AppendDump(m_vInput.data() + have, (size_t)n);
     }
     return Wait::Ok;
+}
+
+bool MCServiceCP::WaitReadable()
+{
+    const uint64_t deadline = m_nWaitStart + (uint64_t)std::max(g_nTimeOut, 1) * 1000;
+    while (!IsInterrupted())
+    {
+        const int fd = GetSocket();
+        const uint64_t now = GetTickCount();
+        if (fd <= 0 || now >= deadline) return false;
+        // Short slices, so that an interruption is seen soon.
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, (int)std::min<uint64_t>(deadline - now, 200));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+    return false;
 }
 
 void MCServiceCP::FailedWait(const char* dumpLabel)
@@ -404,6 +435,20 @@ bool MCServiceCP::SendAAssociateAC(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& 
     // unless the setting opens them.
     const bool queriesOpen = DNL_GetOpenQueryRetrieve() ||
                              IsKnownPeer(m_associationData.m_strCallingAETitle, m_strPeerAddress, m_bOverTLS);
+    // Objects a C-GET sends back go out in the syntax chosen here: lossy coding only when the
+    // requester offered nothing else for the class.
+    bool retrieves = false;
+    for (const MCPresentationContext& c : m_associationData.m_vContexts)
+        retrieves = retrieves || (IsQueryRetrieve(c.m_strAbstractSyntax) && c.m_strAbstractSyntax.Right(2) == ".3");
+    if (retrieves)
+        for (MCPresentationContext& c : m_associationData.m_vContexts)
+        {
+            if (IsQueryRetrieve(c.m_strAbstractSyntax)) continue;
+            std::vector<CStringA> lossless;
+            for (const CStringA& ts : c.m_vTransferSyntaxes)
+                if (!IsLossySyntax(ts)) lossless.push_back(ts);
+            if (!lossless.empty()) c.m_vTransferSyntaxes = lossless;
+        }
     std::vector<unsigned char> results;
     bool anyAccepted = false, refusedForPeer = false;
     for (const MCPresentationContext& c : m_associationData.m_vContexts)
@@ -411,7 +456,7 @@ bool MCServiceCP::SendAAssociateAC(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& 
         CStringA chosen;
         unsigned char result =
             MCNetAAssociate::NegotiateContext(c, DNL_GetAcceptCompressed(), DNL_GetEnablePrintSCP(), chosen);
-        if (result == MCNetAAssociate::kAcceptance && IsRetrieve(c.m_strAbstractSyntax))
+        if (result == MCNetAAssociate::kAcceptance && IsMove(c.m_strAbstractSyntax))
             result = MCNetAAssociate::kAbstractSyntaxNotSupported;
         if (result == MCNetAAssociate::kAcceptance && IsQueryRetrieve(c.m_strAbstractSyntax) && !queriesOpen)
         {
@@ -478,6 +523,75 @@ void MCServiceCP::SelectTransferSyntax()
     m_nTransferSyntax = SyntaxCode(m_strTransferSyntax);
 }
 
+MCServiceCP::Wait MCServiceCP::NextMessage(uint8_t& type, uint64_t& largest, const char* dumpLabel)
+{
+    if (m_bMessageWaiting)
+    {
+        m_bMessageWaiting = false;
+        type = 0x04;
+        return Wait::Ok;
+    }
+    for (;;)
+    {
+        std::span<const uint8_t> body;
+        const size_t before = m_vInput.size() - m_nInputStart;
+        if (ReadPDU(type, body, dumpLabel, kAnnouncedLength) != Wait::Ok) return Wait::Failed;
+        largest = std::max<uint64_t>(largest, body.size() + 6 > before ? body.size() + 6 - before : 0);
+        if (type == 0x05 || type == 0x07)
+        {
+            if (m_assembler.IsStarted() || body.size() != 4)
+            {
+                SendAAbort(kInvalidParameter, "A release or abort PDU in the middle of a message");
+                return Wait::Failed;
+            }
+            if (IsDebugMode())
+                WriteCompleteDumpFile(DumpLabel(type == 0x05 ? kServiceARelease : kServiceAAbort), body.data() - 6,
+                                      10);
+            return Wait::Ok;
+        }
+        if (type != 0x04)
+        {
+            SendAAbort(type <= 0x07 ? kUnexpectedPDU : kUnrecognizedPDU, "An unexpected PDU was received");
+            return Wait::Failed;
+        }
+        const auto status = m_assembler.AddPData(body);
+        if (status == MCNetMessageAssembler::Status::Invalid ||
+            (m_assembler.IsStarted() && !IsAcceptedContext(m_assembler.GetContextID())))
+        {
+            SendAAbort(kInvalidParameter, "A malformed P-DATA-TF PDU was received");
+            m_assembler.Reset();
+            return Wait::Failed;
+        }
+        if (status == MCNetMessageAssembler::Status::Complete) return Wait::Ok;
+    }
+}
+
+void MCServiceCP::FinishMessage()
+{
+    switch (m_assembler.Next())
+    {
+    case MCNetMessageAssembler::Status::Invalid:
+        SendAAbort(kInvalidParameter, "A malformed P-DATA-TF PDU was received");
+        m_assembler.Reset();
+        break;
+    case MCNetMessageAssembler::Status::Complete:
+        m_bMessageWaiting = IsAcceptedContext(m_assembler.GetContextID());
+        if (!m_bMessageWaiting)
+        {
+            SendAAbort(kInvalidParameter, "A malformed P-DATA-TF PDU was received");
+            m_assembler.Reset();
+        }
+        break;
+    case MCNetMessageAssembler::Status::NeedMore:
+        break;
+    }
+}
+
+unsigned char MCServiceCP::DataSetCode() const
+{
+    return FieldCode(m_nTransferSyntax);
+}
+
 bool MCServiceCP::GetServiceRQ(MCNetFieldArray& command, MCNetData*& data)
 {
     delete data;
@@ -486,104 +600,70 @@ bool MCServiceCP::GetServiceRQ(MCNetFieldArray& command, MCNetData*& data)
     m_nWaitStart = GetTickCount();
     uint64_t largest = 0;
     const uint64_t startedAt = m_nWaitStart;
-    for (;;)
+    uint8_t type = 0;
+    m_bPartialData = true;
+    if (NextMessage(type, largest, "ServiceRQ") != Wait::Ok)
     {
-        uint8_t type = 0;
-        std::span<const uint8_t> body;
-        const size_t before = m_vInput.size() - m_nInputStart;
-        if (ReadPDU(type, body, "ServiceRQ", kAnnouncedLength) != Wait::Ok)
-        {
-            DeleteFiles();
-            return false;
-        }
-        largest = std::max<uint64_t>(largest, body.size() + 6 > before ? body.size() + 6 - before : 0);
-        if (type == 0x05 || type == 0x07)
-        {
-            if (m_assembler.IsStarted() || body.size() != 4)
-            {
-                SendAAbort(kInvalidParameter, "A release or abort PDU in the middle of a message");
-                DeleteFiles();
-                return false;
-            }
-            m_nServiceKind = type == 0x05 ? kServiceARelease : kServiceAAbort;
-            m_bPartialData = false;
-            if (IsDebugMode()) WriteCompleteDumpFile(DumpLabel(m_nServiceKind), body.data() - 6, 10);
-            return true;
-        }
-        if (type != 0x04)
-        {
-            SendAAbort(type <= 0x07 ? kUnexpectedPDU : kUnrecognizedPDU, "An unexpected PDU was received");
-            DeleteFiles();
-            return false;
-        }
-        m_bPartialData = true;
-        const auto status = m_assembler.AddPData(body);
-        if (status == MCNetMessageAssembler::Status::Invalid ||
-            (m_assembler.IsStarted() && !IsAcceptedContext(m_assembler.GetContextID())))
-        {
-            SendAAbort(kInvalidParameter, "A malformed P-DATA-TF PDU was received");
-            m_assembler.Reset();
-            DeleteFiles();
-            return false;
-        }
-        if (status == MCNetMessageAssembler::Status::NeedMore) continue;
-
-        // A whole message.
+        DeleteFiles();
+        return false;
+    }
+    if (type == 0x05 || type == 0x07)
+    {
+        m_nServiceKind = type == 0x05 ? kServiceARelease : kServiceAAbort;
         m_bPartialData = false;
-        m_nContextID = m_assembler.GetContextID();
-        command = m_assembler.GetCommand();
-        m_nCommandField = m_assembler.GetCommandField();
-        CStringA name;
-        // Responses are never requests: a command with the response bit is not served.
-        m_nServiceKind =
-            (m_nCommandField & 0x8000) ? kServiceNone : DNL_ServiceKindOfCommand(m_nCommandField, name);
-        if (m_nServiceKind != kServiceNone)
-        {
-            SetServiceName(name);
-            if (name != m_strLastService)
-            {
-                m_strLastService = name;
-                MCServicePool::UpdateActiveNetJobsLog(this);
-            }
-        }
-        if (m_assembler.HasDataSet())
-        {
-            auto& bytes = m_assembler.GetDataSet();
-            data = new MCNetData();
-            data->CopyData(bytes.data(), (unsigned long)bytes.size());
-        }
-        // Values of the next message in the same PDU wait in the assembler.
-        if (m_assembler.Next() == MCNetMessageAssembler::Status::Invalid)
-        {
-            SendAAbort(kInvalidParameter, "A malformed P-DATA-TF PDU was received");
-            m_assembler.Reset();
-        }
-        SelectTransferSyntax();
-        const uint64_t received = GetTickCount();
-        CStringA text;
-        if (m_nServiceKind == kServiceCStore)
-        {
-            text.Format("    - The file was received in %d ms, max chunk %.2f KBytes\r\n\r\n",
-                        (int)(received - startedAt), (double)largest / 1024.0);
-            AppendLogMessage(text);
-            text.Replace("    - ", "# ");
-            text.Replace("\r\n\r\n", "\n\n");
-            InsertLog(text);
-            if (m_nFileCount == 0)
-                SetAction("1 file received");
-            else
-            {
-                text.Format("%u files received", m_nFileCount + 1);
-                SetAction(text);
-            }
-        }
-        else
-        {
-            text.Format("Data received (%lu Bytes)", (unsigned long)(data ? data->GetDataSize() : 0));
-            SetAction(text);
-        }
         return true;
     }
+    // A whole message.
+    m_bPartialData = false;
+    m_nContextID = m_assembler.GetContextID();
+    command = m_assembler.GetCommand();
+    m_nCommandField = m_assembler.GetCommandField();
+    CStringA name;
+    // Responses are never requests: a command with the response bit is not served.
+    m_nServiceKind =
+        (m_nCommandField & 0x8000) ? kServiceNone : DNL_ServiceKindOfCommand(m_nCommandField, name);
+    if (m_nServiceKind != kServiceNone)
+    {
+        SetServiceName(name);
+        if (name != m_strLastService)
+        {
+            m_strLastService = name;
+            MCServicePool::UpdateActiveNetJobsLog(this);
+        }
+    }
+    if (m_assembler.HasDataSet())
+    {
+        auto& bytes = m_assembler.GetDataSet();
+        data = new MCNetData();
+        data->CopyData(bytes.data(), (unsigned long)bytes.size());
+    }
+    // Values of the next message in the same PDU wait in the assembler.
+    FinishMessage();
+    SelectTransferSyntax();
+    const uint64_t received = GetTickCount();
+    CStringA text;
+    if (m_nServiceKind == kServiceCStore)
+    {
+        text.Format("    - The file was received in %d ms, max chunk %.2f KBytes\r\n\r\n",
+                    (int)(received - startedAt), (double)largest / 1024.0);
+        AppendLogMessage(text);
+        text.Replace("    - ", "# ");
+        text.Replace("\r\n\r\n", "\n\n");
+        InsertLog(text);
+        if (m_nFileCount == 0)
+            SetAction("1 file received");
+        else
+        {
+            text.Format("%u files received", m_nFileCount + 1);
+            SetAction(text);
+        }
+    }
+    else
+    {
+        text.Format("Data received (%lu Bytes)", (unsigned long)(data ? data->GetDataSize() : 0));
+        SetAction(text);
+    }
+    return true;
 }
 
 bool MCServiceCP::GetReceivedData(unsigned char* bytes, unsigned long size, MCNetFieldArray& command,
@@ -675,6 +755,20 @@ void MCServiceCP::RequestLoop()
         case kServiceCStore:
             goOn = HandleStore(command, data, waitStart);
             break;
+        case kServiceCGet:
+            line.Format("C-GET-RQ was received from AE Title \"%s\"", peer.GetString());
+            InsertLog(line);
+            AppendLogMessage("    - " + line + "\r\n");
+            ListFields(command);
+            if (!data || data->GetDataSize() == 0)
+            {
+                goOn = false;
+                break;
+            }
+            InsertLog("Sending C-GET-RSP");
+            goOn = SendCGetRSP(command, m_associationData.m_vContexts, data);
+            InsertLog(goOn ? "C-GET-RSP was sent" : "C-GET-RSP was NOT sent");
+            break;
         case kServiceCCancel:
             line.Format("C-CANCEL-RQ was received from AE Title \"%s\"", peer.GetString());
             InsertLog(line);
@@ -691,7 +785,7 @@ void MCServiceCP::RequestLoop()
         if (!goOn)
         {
             // A required data set that did not come, or an answer not sent, fails the association.
-            if (m_nServiceKind == kServiceCEcho || m_nServiceKind == kServiceCFind)
+            if (m_nServiceKind == kServiceCEcho || m_nServiceKind == kServiceCFind || m_nServiceKind == kServiceCGet)
                 SetServiceResult("Failed");
             break;
         }

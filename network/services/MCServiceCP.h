@@ -4,6 +4,7 @@
 // association is over, reports and forwards what it received.
 #pragma once
 
+#include "CCStoreData.h"
 #include "DicomNetUtilities.h"
 #include "MCNetAAssociate.h"
 #include "MCNetAssociationData.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 class CDicomFile;
+class MCRetrieveProgress;
 
 class MCServiceCP : public MCService
 {
@@ -49,6 +51,19 @@ class MCServiceCP : public MCService
     bool ForwardFiles(CStringA peerAETitle);
     bool ForwardFiles(CStringA peerAETitle, CStringA nodeAETitle, CStringA host, unsigned int port, bool tls);
     void DeleteFiles();
+
+    // Retrieves: the objects the identifier matches go out as C-STORE sub-operations, C-GET's on
+    // this association, with pending responses and a final response that tells what came of them.
+    bool SendCGetRSP(MCNetFieldArray request, std::vector<MCPresentationContext>& contexts, MCNetData*& data);
+    // The sub-operations on this association; true when the final response was sent.
+    bool RequestCStore(MCNetFieldArray request, std::vector<CCStoreData>& objects,
+                       std::vector<MCPresentationContext> contexts, bool withMoveOriginator);
+    bool SendCStoreRequest(unsigned long number, unsigned long total, unsigned char contextID,
+                           unsigned short moveOriginatorID, CStringA sopClassUID, CStringA sopInstanceUID,
+                           const unsigned char* data, unsigned long length);
+    // Waits for the answer to the last sub-operation: true with its status once it came. A
+    // C-CANCEL-RQ of the retrieve arriving meanwhile sets cancelled.
+    bool GetCStoreResponse(unsigned short& status, bool& cancelled);
 
     unsigned char GetContextID() const { return m_nContextID; }
     void SetResult(bool result) { m_bResult = result; }
@@ -86,7 +101,21 @@ class MCServiceCP : public MCService
     Wait Fill(size_t need, const char* dumpLabel);
     // Reads one whole PDU; its body stays in the input buffer until the next read.
     Wait ReadPDU(uint8_t& type, std::span<const uint8_t>& body, const char* dumpLabel, uint32_t limit);
+    // Gathers PDUs until the assembler holds one whole message (type 0x04), or a release (0x05)
+    // or abort (0x07) PDU came. Protocol faults abort the association. largest grows with the
+    // largest single PDU read.
+    Wait NextMessage(uint8_t& type, uint64_t& largest, const char* dumpLabel);
+    // Done with the assembled message: a further one already whole in the same PDU waits for the
+    // next NextMessage.
+    void FinishMessage();
+    // The code the field lists decode this context's data sets with.
+    unsigned char DataSetCode() const;
+    // A retrieve's final response (or one of its pending ones) on the retrieve's context.
+    bool SendRetrieveRSP(bool move, MCNetFieldArray& request, unsigned char contextID, unsigned short status,
+                         const MCRetrieveProgress& progress, bool final);
     void FailedWait(const char* dumpLabel);
+    // Waits (up to the service time-out from m_nWaitStart) until the socket has bytes to read.
+    bool WaitReadable();
     void SendAAbort(unsigned char reason, const char* why);
     bool SendAAssociateRJ(unsigned char result, unsigned char source, unsigned char reason, const char* why);
     bool IsAcceptedContext(unsigned char id) const;
@@ -119,5 +148,10 @@ class MCServiceCP : public MCService
     size_t m_nInputStart = 0;
     uint64_t m_nWaitStart = 0;
     MCNetMessageAssembler m_assembler;
+    bool m_bMessageWaiting = false;
+    // Set while a sub-operation's answer is awaited.
+    bool m_bKeepSocketOnSilence = false;
     bool m_bDumpStarted = false;
+    // Message ID of the sub-operation's C-STORE-RQ in hand.
+    unsigned short m_nSubOperationID = 0;
 };

@@ -1,0 +1,140 @@
+#include "MCStoreObject.h"
+
+#include "ByteReader.h"
+#include "CDicomFile.h"
+#include "CDicomTag.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr const char* kJpegBaseline = "1.2.840.10008.1.2.4.50";
+constexpr const char* kJpegExtended = "1.2.840.10008.1.2.4.51";
+
+// The syntaxes the core can code pixel data in, and which of them lose information.
+struct Writable
+{
+    const char* uid;
+    bool lossy;
+};
+constexpr Writable kWritable[] = {
+    {"1.2.840.10008.1.2", false},      {"1.2.840.10008.1.2.1", false},    {"1.2.840.10008.1.2.2", false},
+    {"1.2.840.10008.1.2.4.50", true},  {"1.2.840.10008.1.2.4.51", true},  {"1.2.840.10008.1.2.4.57", false},
+    {"1.2.840.10008.1.2.4.70", false}, {"1.2.840.10008.1.2.4.80", false}, {"1.2.840.10008.1.2.4.81", true},
+    {"1.2.840.10008.1.2.4.90", false}, {"1.2.840.10008.1.2.4.91", true},  {"1.2.840.10008.1.2.5", false}};
+
+const Writable* FindWritable(const CStringA& syntax)
+{
+    for (const Writable& w : kWritable)
+        if (syntax == w.uid) return &w;
+    return nullptr;
+}
+
+CStringA Trimmed(CStringA text)
+{
+    // UIDs come padded with NUL or space.
+    while (!text.IsEmpty() && (text.Right(1) == " " || text.GetAt(text.GetLength() - 1) == '\0'))
+        text = text.Left(text.GetLength() - 1);
+    text.Trim();
+    return text;
+}
+
+void SetText(CDicomFile& file, unsigned short group, unsigned short element, const CStringA& text)
+{
+    CDicomTag tag(group, element, text.GetString());
+    file.ValidateTag(&tag);
+    file.AddTag(&tag);
+}
+} // namespace
+
+MCStoreObject::MCStoreObject() = default;
+MCStoreObject::~MCStoreObject() = default;
+
+bool MCStoreObject::IsWritableSyntax(const CStringA& syntax)
+{
+    return FindWritable(Trimmed(syntax)) != nullptr;
+}
+
+const char* MCStoreObject::DescribeResult(Result result)
+{
+    switch (result)
+    {
+    case Result::Ready:
+        return "ready";
+    case Result::Unreadable:
+        return "the file could not be read";
+    case Result::NoSyntax:
+        return "the accepted transfer syntax cannot carry the object";
+    case Result::NotConverted:
+        return "the object could not be converted to the accepted transfer syntax";
+    case Result::NoInstanceUID:
+        return "the object has no SOP Instance UID";
+    case Result::NotSerialized:
+        return "the object could not be serialized";
+    }
+    return "";
+}
+
+MCStoreObject::Result MCStoreObject::Read(const CStringA& path)
+{
+    m_pFile = std::make_unique<CDicomFile>();
+    m_vDataSet.clear();
+    // Frames are decoded only when the object has to change its coding.
+    if (!m_pFile->ReadFileForSerialization(path, false) || m_pFile->GetTagCount() == 0)
+    {
+        m_pFile.reset();
+        return Result::Unreadable;
+    }
+    m_strOwnSyntax = Trimmed(m_pFile->GetTransferSyntax());
+    m_strSOPInstanceUID = Trimmed(m_pFile->GetSOPInstanceUID());
+    return Result::Ready;
+}
+
+MCStoreObject::Result MCStoreObject::Prepare(const CStringA& syntax, int jpegQuality)
+{
+    if (!m_pFile) return Result::Unreadable;
+    CDicomFile& file = *m_pFile;
+    const CStringA target = Trimmed(syntax);
+    if (m_strSOPInstanceUID.IsEmpty()) return Result::NoInstanceUID;
+    if (target != m_strOwnSyntax)
+    {
+        const Writable* writable = FindWritable(target);
+        if (!writable) return Result::NoSyntax;
+        // Baseline holds 8-bit samples and the extended process 12: deeper data would be cut.
+        const int bitsStored = file.m_nBitsStored > 0 ? file.m_nBitsStored : file.m_nBitsAllocated;
+        if ((target == kJpegBaseline && bitsStored > 8) || (target == kJpegExtended && bitsStored > 12))
+            return Result::NoSyntax;
+        const bool hasPixels = file.GetTag((unsigned short)0x7FE0, (unsigned short)0x0010) != nullptr;
+        if (hasPixels && !file.CreateImages()) return Result::NotConverted;
+        // The new syntax also sets the element encoding (VR mode and byte order) to match.
+        file.SetTransferSyntax(target);
+        if (target == kJpegBaseline) file.SetQuality(jpegQuality);
+        if (hasPixels && !file.RefreshImages()) return Result::NotConverted;
+        // The same object in another coding keeps its identity; a lossy coding is declared.
+        if (Trimmed(file.GetSOPInstanceUID()) != m_strSOPInstanceUID)
+            SetText(file, 0x0008, 0x0018, m_strSOPInstanceUID);
+        if (writable->lossy && hasPixels) SetText(file, 0x0028, 0x2110, "01");
+    }
+
+    // The meta group is serialized with the rest (removing it would make the pixel data look
+    // out of step with the syntax); its bytes are then cut from the front.
+    unsigned long meta = 0;
+    for (unsigned long i = 0; i < file.GetTagCount(); ++i)
+    {
+        CDicomTag* element = file.GetTag(i);
+        if (!element || element->GetGroup() > 0x0002) break;
+        meta += file.CalculateTagItemSize(element);
+    }
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const bool serialized = file.SerializeFileForNetTransfer(buffer, size);
+    std::unique_ptr<unsigned char, decltype(&free)> owned(buffer, &free);
+    if (!serialized || !buffer || size <= meta) return Result::NotSerialized;
+    // The first element after the cut must be one past the meta group.
+    ByteReader check(buffer + meta, size - meta, file.IsBigEndian() ? ByteOrder::Big : ByteOrder::Little);
+    uint16_t group = 0;
+    if (!check.ReadU16(group) || group <= 0x0002) return Result::NotSerialized;
+    m_vDataSet.assign(buffer + meta, buffer + size);
+    return Result::Ready;
+}

@@ -1,0 +1,50 @@
+// One stored object made ready for a C-STORE sub-operation: read from its file, converted to the
+// transfer syntax the peer accepted for it, and its data set serialized without file meta
+// information.
+#pragma once
+
+#include "CStringA.h"
+
+#include <memory>
+#include <vector>
+
+class CDicomFile;
+
+class MCStoreObject
+{
+  public:
+    enum class Result
+    {
+        Ready,
+        Unreadable,    // the file cannot be read as DICOM
+        NoSyntax,      // the accepted syntax cannot carry this object (or is one we cannot write)
+        NotConverted,  // the pixel data could not be coded in the accepted syntax
+        NoInstanceUID, // nothing to name the object by
+        NotSerialized
+    };
+
+    MCStoreObject();
+    ~MCStoreObject();
+    MCStoreObject(const MCStoreObject&) = delete;
+    MCStoreObject& operator=(const MCStoreObject&) = delete;
+
+    Result Read(const CStringA& path);
+    // The syntax the file is stored in (after Read).
+    CStringA GetOwnSyntax() const { return m_strOwnSyntax; }
+    // Converts (unless the file already has the syntax) and serializes the data set. jpegQuality
+    // is used for JPEG Baseline.
+    Result Prepare(const CStringA& syntax, int jpegQuality);
+
+    const std::vector<unsigned char>& GetDataSet() const { return m_vDataSet; }
+    CStringA GetSOPInstanceUID() const { return m_strSOPInstanceUID; }
+
+    // Whether the object can be written in this syntax at all.
+    static bool IsWritableSyntax(const CStringA& syntax);
+    static const char* DescribeResult(Result result);
+
+  private:
+    std::unique_ptr<CDicomFile> m_pFile;
+    CStringA m_strOwnSyntax;
+    CStringA m_strSOPInstanceUID;
+    std::vector<unsigned char> m_vDataSet;
+};

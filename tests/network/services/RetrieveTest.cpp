@@ -1,0 +1,361 @@
+// The retrieve provider: DCMTK's getscu fetching studies from the node, and a raw peer whose
+// answers to the sub-operations each test chooses, for the counts and statuses that follow.
+#include "ByteWriter.h"
+#include "DcmtkDump.h"
+#include "MCNetMessageAssembler.h"
+#include "MCNetPDataTF.h"
+#include "ProviderTestSupport.h"
+#include "ServiceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+namespace
+{
+constexpr const char* kStudyGet = "1.2.840.10008.5.1.4.1.2.2.3";
+constexpr const char* kCTStorage = "1.2.840.10008.5.1.4.1.1.2";
+constexpr const char* kMRStorage = "1.2.840.10008.5.1.4.1.1.4";
+constexpr const char* kStudy = "1.2.826.0.1.3680043.2.1125.71";
+
+void StoreAll(const Node& node, const std::vector<std::string>& files)
+{
+    std::vector<std::string> argv = {"storescu", "-aec", kAETitle, "127.0.0.1", node.Port()};
+    argv.insert(argv.end(), files.begin(), files.end());
+    const auto stored = Tool(argv);
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+}
+
+// dcmdump's data set lines of each file (meta group left out), by SOP Instance UID.
+std::map<std::string, std::vector<std::string>> DumpsBySop(const std::vector<std::string>& paths)
+{
+    std::map<std::string, std::vector<std::string>> out;
+    const std::string uids =
+        dbtest::Python("import sys, pydicom\nfor p in sys.argv[1:]:\n    print(pydicom.dcmread(p, "
+                       "stop_before_pixels=True).SOPInstanceUID)\n",
+                       paths);
+    const auto dumps = dbtest::DumpAll(paths);
+    std::istringstream lines(uids);
+    std::string uid;
+    for (size_t i = 0; i < paths.size() && std::getline(lines, uid); ++i)
+        out[uid] = dumps[i];
+    return out;
+}
+
+std::vector<std::string> StoredFiles(const Node& node)
+{
+    return dbtest::Query(const_cast<Node&>(node).Archive().Database(), "SELECT IMAGE_PATH_NAME FROM IMAGE");
+}
+
+// One study of two CT images and an 8-bit MR image, and another study of the same patient.
+std::vector<std::string> MakeStudy(const TempDir& dir)
+{
+    const std::vector<std::vector<std::string>> specs = {
+        {dir.File("a.dcm"), "name=Get^Study", "id=G1", std::string("study=") + kStudy, "series=1.2.826.0.1.3.1",
+         "number=1"},
+        {dir.File("b.dcm"), "name=Get^Study", "id=G1", std::string("study=") + kStudy, "series=1.2.826.0.1.3.1",
+         "number=2"},
+        {dir.File("c.dcm"), "name=Get^Study", "id=G1", std::string("study=") + kStudy, "series=1.2.826.0.1.3.2",
+         "modality=MR", "bits=8"},
+        {dir.File("d.dcm"), "name=Get^Study", "id=G1", "study=1.2.826.0.1.3680043.2.1125.72"}};
+    dbtest::MakeDatasets(specs);
+    return {dir.File("a.dcm"), dir.File("b.dcm"), dir.File("c.dcm"), dir.File("d.dcm")};
+}
+
+testsupport::CommandResult GetStudy(const Node& node, const std::string& out, std::vector<std::string> options = {})
+{
+    std::vector<std::string> argv = {"getscu", "-S", "-aet", "GETSCU", "-aec", kAETitle, "-od", out};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {"-k", "QueryRetrieveLevel=STUDY", "-k", std::string("StudyInstanceUID=") + kStudy,
+                             "127.0.0.1", node.Port()});
+    return Tool(argv);
+}
+} // namespace
+
+TEST(Retrieve, GetscuFetchesTheStudyAsStored)
+{
+    Node node;
+    DNL_SetServerList({NodeEntry("GETSCU", "127.0.0.1")});
+    TempDir sources, out;
+    StoreAll(node, MakeStudy(sources));
+    node.Retire();
+
+    const auto got = GetStudy(node, out.Path());
+    EXPECT_EQ(got.exitCode, 0) << got.out << got.err;
+    const auto received = testsupport::ListFiles(out.Path(), true);
+    ASSERT_EQ(received.size(), 3u) << got.out << got.err;
+    // Each object arrives as it is stored, outside the meta group.
+    const auto stored = DumpsBySop(StoredFiles(node));
+    for (const auto& [uid, lines] : DumpsBySop(received))
+    {
+        const auto it = stored.find(uid);
+        ASSERT_NE(it, stored.end()) << uid;
+        EXPECT_EQ(lines, it->second) << uid;
+    }
+    const auto records = node.Retire();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].GetService(), "C-GET");
+    EXPECT_EQ(records[0].GetServiceResult(), "Succeeded") << records[0].GetLogMessage().GetString();
+}
+
+namespace
+{
+// One DIMSE message as a raw peer reads it.
+struct Message
+{
+    MCNetFieldArray command;
+    std::vector<uint8_t> data;
+    uint8_t context = 0;
+    unsigned short field = 0;
+    unsigned short Status() const
+    {
+        unsigned short s = 0xFFFF;
+        command.GetUS(0x0000, 0x0900, s);
+        return s;
+    }
+    unsigned short US(unsigned short element) const
+    {
+        unsigned short v = 0xFFFF;
+        command.GetUS(0x0000, element, v);
+        return v;
+    }
+};
+
+class RetrievePeer : public RawPeer
+{
+  public:
+    using RawPeer::RawPeer;
+    // The next whole message; false when the node closed or aborted.
+    bool Read(Message& m)
+    {
+        for (;;)
+        {
+            if (!Receive() || PDU().size() < 6 || PDU()[0] != 0x04) return false;
+            const auto status = m_assembler.AddPData(std::span<const uint8_t>(PDU().data() + 6, PDU().size() - 6));
+            if (status == MCNetMessageAssembler::Status::Invalid) return false;
+            if (status == MCNetMessageAssembler::Status::Complete) break;
+        }
+        m.command = m_assembler.GetCommand();
+        m.field = m_assembler.GetCommandField();
+        m.context = m_assembler.GetContextID();
+        m.data = m_assembler.GetDataSet();
+        m_assembler.Next();
+        return true;
+    }
+    bool Get(MCNetFieldArray identifier, unsigned short messageID = 7)
+    {
+        MCNetFieldArray command;
+        MCNetPDataTF::SetText(command, 0x0000, 0x0002, kStudyGet);
+        MCNetPDataTF::SetUS(command, 0x0000, 0x0100, 0x0010);
+        MCNetPDataTF::SetUS(command, 0x0000, 0x0110, messageID);
+        MCNetPDataTF::SetUS(command, 0x0000, 0x0700, 0);
+        MCNetPDataTF::SetUS(command, 0x0000, 0x0800, 0x0000);
+        MCNetPDataTF::AddGroupLength(command);
+        ByteWriter w;
+        MCNetPDataTF::AppendCommand(w, 1, command, 16384);
+        MCNetPDataTF::AppendDataSet(w, 1, identifier, 1, 16384);
+        return Send(w.Bytes());
+    }
+    bool Answer(const Message& request, unsigned short status)
+    {
+        MCNetFieldArray response =
+            MCNetPDataTF::MakeResponse(request.command, 0x8001, 0x0101, status, {0x0700, 0x1030, 0x1031});
+        if (const MCNetField* uid = request.command.GetField(0x0000, 0x1000)) response.Insert(*uid);
+        response.Remove(0x0000, 0x0000);
+        MCNetPDataTF::AddGroupLength(response);
+        ByteWriter w;
+        MCNetPDataTF::AppendCommand(w, request.context, response, 16384);
+        return Send(w.Bytes());
+    }
+
+  private:
+    MCNetMessageAssembler m_assembler;
+};
+
+MCNetFieldArray StudyKeys(const char* study)
+{
+    MCNetFieldArray keys;
+    MCNetPDataTF::SetText(keys, 0x0008, 0x0052, "STUDY");
+    MCNetPDataTF::SetText(keys, 0x0020, 0x000D, study);
+    return keys;
+}
+
+// The counts of a C-GET-RSP: remaining, completed, failed, warning.
+std::string Counts(const Message& m)
+{
+    return std::to_string(m.US(0x1020)) + "/" + std::to_string(m.US(0x1021)) + "/" + std::to_string(m.US(0x1022)) +
+           "/" + std::to_string(m.US(0x1023));
+}
+
+std::string FailedList(const Message& m)
+{
+    MCNetFieldArray identifier;
+    if (m.data.empty() || !identifier.FillFromBuffer(1, m.data.data(), (unsigned long)m.data.size())) return "";
+    const MCNetField* f = identifier.GetField(0x0008, 0x0058);
+    if (!f || !f->GetData()) return "";
+    std::string text(reinterpret_cast<const char*>(f->GetData()), f->GetDataSize());
+    while (!text.empty() && (text.back() == '\0' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+} // namespace
+
+TEST(Retrieve, CountsAndFinalStatusTellWhatCameOfEachObject)
+{
+    Node node;
+    DNL_SetOpenQueryRetrieve(true);
+    TempDir sources;
+    dbtest::MakeDatasets({{sources.File("a.dcm"), "id=R1", std::string("study=") + kStudy, "sop=1.2.826.0.1.9.1", "number=1"},
+                          {sources.File("b.dcm"), "id=R1", std::string("study=") + kStudy, "sop=1.2.826.0.1.9.2", "number=2"},
+                          {sources.File("c.dcm"), "id=R1", std::string("study=") + kStudy, "sop=1.2.826.0.1.9.3",
+                           "modality=MR", "number=3"}});
+    StoreAll(node, {sources.File("a.dcm"), sources.File("b.dcm"), sources.File("c.dcm")});
+    node.Retire();
+
+    const std::vector<MCPresentationContext> contexts = {Context(1, kStudyGet), Context(3, kCTStorage)};
+    {
+        // A warning for the first CT, a refusal for the second; the MR has no context at all.
+        RetrievePeer peer(node.PortNumber());
+        ASSERT_EQ(peer.Associate(contexts), 0x02);
+        ASSERT_TRUE(peer.Get(StudyKeys(kStudy)));
+        std::vector<std::string> pending;
+        std::vector<unsigned short> answers = {0xB007, 0xA700};
+        Message m;
+        size_t stores = 0;
+        while (peer.Read(m))
+        {
+            if (m.field == 0x0001)
+            {
+                ASSERT_LT(stores, answers.size());
+                EXPECT_EQ(m.context, 3);
+                EXPECT_EQ(m.US(0x1031), 0xFFFF) << "a C-GET's sub-operations name no move originator";
+                ASSERT_TRUE(peer.Answer(m, answers[stores++]));
+                continue;
+            }
+            ASSERT_EQ(m.field, 0x8010);
+            EXPECT_EQ(m.US(0x0120), 7);
+            if (m.Status() == 0xFF00)
+            {
+                pending.push_back(Counts(m));
+                continue;
+            }
+            break;
+        }
+        EXPECT_EQ(stores, 2u);
+        EXPECT_EQ(m.Status(), 0xB000);
+        EXPECT_EQ(Counts(m), "0/0/2/1");
+        const std::string failed = FailedList(m);
+        EXPECT_NE(failed.find("1.2.826.0.1.9.3"), std::string::npos) << failed;
+        EXPECT_EQ(failed.find("1.2.826.0.1.9.1"), std::string::npos) << failed;
+        EXPECT_EQ(failed.size(), std::string("1.2.826.0.1.9.2\\1.2.826.0.1.9.3").size()) << failed;
+        // Remaining counts down over every object, whatever became of it.
+        ASSERT_FALSE(pending.empty());
+        EXPECT_EQ(pending.back().substr(0, 2), "1/");
+        // Nothing matched: one final success with zero counts, and the association goes on.
+        ASSERT_TRUE(peer.Get(StudyKeys("1.2.3.404"), 8));
+        ASSERT_TRUE(peer.Read(m));
+        EXPECT_EQ(m.field, 0x8010);
+        EXPECT_EQ(m.Status(), 0x0000);
+        EXPECT_EQ(Counts(m), "0/0/0/0");
+        EXPECT_TRUE(m.data.empty());
+    }
+    {
+        // A requester that never answers still gets its final response, everything failed.
+        g_nTimeOut = 2;
+        RetrievePeer peer(node.PortNumber());
+        ASSERT_EQ(peer.Associate(contexts), 0x02);
+        ASSERT_TRUE(peer.Get(StudyKeys(kStudy)));
+        Message m;
+        ASSERT_TRUE(peer.Read(m));
+        ASSERT_EQ(m.field, 0x0001);
+        ASSERT_TRUE(peer.Read(m));
+        EXPECT_EQ(m.field, 0x8010);
+        EXPECT_EQ(m.Status(), 0xA702);
+        EXPECT_EQ(Counts(m), "0/0/3/0");
+        EXPECT_EQ(FailedList(m).size(), std::string("1.2.826.0.1.9.1\\1.2.826.0.1.9.2\\1.2.826.0.1.9.3").size());
+    }
+    const auto records = node.Retire();
+    ASSERT_EQ(records.size(), 2u);
+    for (const MCServiceData& r : records)
+        EXPECT_EQ(r.GetServiceResult(), "Failed") << r.GetLogMessage().GetString();
+}
+
+namespace
+{
+// A received data set as a Part 10 file, so that pydicom reads it in the syntax it came in.
+void WriteReceived(const std::string& path, const std::vector<uint8_t>& dataSet, const std::string& syntax)
+{
+    std::string bytes(128, '\0');
+    bytes += "DICM";
+    std::string uid = syntax;
+    if (uid.size() & 1) uid += '\0';
+    bytes += std::string("\x02\x00\x10\x00UI", 6);
+    bytes += (char)(uid.size() & 0xFF);
+    bytes += (char)(uid.size() >> 8);
+    bytes += uid;
+    bytes.append(reinterpret_cast<const char*>(dataSet.data()), dataSet.size());
+    nettest::WriteFileBytes(path, bytes);
+}
+} // namespace
+
+TEST(Retrieve, ObjectsGoOutInTheSyntaxTheRequesterAccepted)
+{
+    Node node;
+    DNL_SetOpenQueryRetrieve(true);
+    TempDir sources, received;
+    auto files = MakeStudy(sources);
+    files.pop_back();
+    dbtest::MakeDatasets({{sources.File("e.dcm"), "id=G1", std::string("study=") + kStudy, "modality=MR", "bits=16",
+                           "sop=1.2.826.0.1.9.16"}});
+    files.push_back(sources.File("e.dcm"));
+    StoreAll(node, files);
+    node.Retire();
+
+    // CT only as implicit VR little endian, MR only as JPEG Baseline.
+    RetrievePeer peer(node.PortNumber());
+    ASSERT_EQ(peer.Associate({Context(1, kStudyGet), Context(3, kCTStorage, "1.2.840.10008.1.2"),
+                              Context(5, kMRStorage, "1.2.840.10008.1.2.4.50")}),
+              0x02);
+    ASSERT_TRUE(peer.Get(StudyKeys(kStudy)));
+    Message m;
+    std::vector<std::string> paths;
+    while (peer.Read(m))
+    {
+        if (m.field == 0x8010 && m.Status() == 0xFF00) continue;
+        if (m.field != 0x0001) break;
+        const std::string path = received.File(std::to_string(paths.size()) + ".dcm");
+        WriteReceived(path, m.data, m.context == 3 ? "1.2.840.10008.1.2" : "1.2.840.10008.1.2.4.50");
+        paths.push_back(path);
+        ASSERT_TRUE(peer.Answer(m, 0x0000));
+    }
+    // The 16-bit MR cannot go into Baseline: it fails and is named.
+    EXPECT_EQ(m.Status(), 0xB000);
+    EXPECT_EQ(Counts(m), "0/3/1/0");
+    EXPECT_EQ(FailedList(m), "1.2.826.0.1.9.16");
+    ASSERT_EQ(paths.size(), 3u);
+    std::vector<std::string> args(files.begin(), files.begin() + 3);
+    args.insert(args.end(), paths.begin(), paths.end());
+    const std::string check = dbtest::Python(
+        "import sys, numpy, pydicom\n"
+        "paths = sys.argv[1:]\n"
+        "src = {d.SOPInstanceUID: d for d in map(pydicom.dcmread, paths[:3])}\n"
+        "for p in paths[3:]:\n"
+        "    d = pydicom.dcmread(p)\n"
+        "    s = src[d.SOPInstanceUID]\n"
+        "    diff = numpy.abs(d.pixel_array.astype(int) - s.pixel_array.astype(int)).max()\n"
+        "    print(d.Modality, d.get('LossyImageCompression', '00'), diff <= (8 if d.Modality == 'MR' else 0),\n"
+        "          d.PatientName == s.PatientName)\n",
+        args);
+    std::istringstream lines(check);
+    std::multiset<std::string> results;
+    for (std::string line; std::getline(lines, line);)
+        results.insert(line);
+    EXPECT_EQ(results, (std::multiset<std::string>{"CT 00 True True", "CT 00 True True", "MR 01 True True"}))
+        << check;
+}
