@@ -65,12 +65,6 @@ bool IsLossySyntax(const CStringA& uid)
            uid == "1.2.840.10008.1.2.4.91";
 }
 
-// C-MOVE is served by a later part of the library; until then its contexts are refused.
-bool IsMove(const CStringA& uid)
-{
-    return IsQueryRetrieve(uid) && uid.Right(2) == ".2";
-}
-
 const char* DumpLabel(unsigned int kind)
 {
     static const char* const kLabels[] = {"ServiceRQ", "AAbortRQ",  "AReleaseRQ", "CEchoRQ",   "CFindRQ",
@@ -456,8 +450,6 @@ bool MCServiceCP::SendAAssociateAC(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& 
         CStringA chosen;
         unsigned char result =
             MCNetAAssociate::NegotiateContext(c, DNL_GetAcceptCompressed(), DNL_GetEnablePrintSCP(), chosen);
-        if (result == MCNetAAssociate::kAcceptance && IsMove(c.m_strAbstractSyntax))
-            result = MCNetAAssociate::kAbstractSyntaxNotSupported;
         if (result == MCNetAAssociate::kAcceptance && IsQueryRetrieve(c.m_strAbstractSyntax) && !queriesOpen)
         {
             result = 1; // user rejection
@@ -755,6 +747,20 @@ void MCServiceCP::RequestLoop()
         case kServiceCStore:
             goOn = HandleStore(command, data, waitStart);
             break;
+        case kServiceCMove:
+            line.Format("C-MOVE-RQ was received from AE Title \"%s\"", peer.GetString());
+            InsertLog(line);
+            AppendLogMessage("    - " + line + "\r\n");
+            ListFields(command);
+            if (!data || data->GetDataSize() == 0)
+            {
+                goOn = false;
+                break;
+            }
+            InsertLog("Sending C-MOVE-RSP");
+            goOn = SendCMoveRSP(command, data);
+            InsertLog(goOn ? "C-MOVE-RSP was sent" : "C-MOVE-RSP was NOT sent");
+            break;
         case kServiceCGet:
             line.Format("C-GET-RQ was received from AE Title \"%s\"", peer.GetString());
             InsertLog(line);
@@ -785,7 +791,8 @@ void MCServiceCP::RequestLoop()
         if (!goOn)
         {
             // A required data set that did not come, or an answer not sent, fails the association.
-            if (m_nServiceKind == kServiceCEcho || m_nServiceKind == kServiceCFind || m_nServiceKind == kServiceCGet)
+            if (m_nServiceKind == kServiceCEcho || m_nServiceKind == kServiceCFind || m_nServiceKind == kServiceCGet ||
+                m_nServiceKind == kServiceCMove)
                 SetServiceResult("Failed");
             break;
         }

@@ -52,9 +52,12 @@ class MCServiceCP : public MCService
     bool ForwardFiles(CStringA peerAETitle, CStringA nodeAETitle, CStringA host, unsigned int port, bool tls);
     void DeleteFiles();
 
-    // Retrieves: the objects the identifier matches go out as C-STORE sub-operations, C-GET's on
-    // this association, with pending responses and a final response that tells what came of them.
+    // Retrieves: the objects the identifier matches go out as C-STORE sub-operations with pending
+    // responses and a final response that tells what came of them; C-GET's on this association.
     bool SendCGetRSP(MCNetFieldArray request, std::vector<MCPresentationContext>& contexts, MCNetData*& data);
+    // C-MOVE's go on a second association to the Move Destination of the request, a node of the
+    // node list; an unknown or unreachable destination still gets its final response.
+    bool SendCMoveRSP(MCNetFieldArray request, MCNetData*& data);
     // The sub-operations on this association; true when the final response was sent.
     bool RequestCStore(MCNetFieldArray request, std::vector<CCStoreData>& objects,
                        std::vector<MCPresentationContext> contexts, bool withMoveOriginator);
@@ -66,6 +69,8 @@ class MCServiceCP : public MCService
     bool GetCStoreResponse(unsigned short& status, bool& cancelled);
 
     unsigned char GetContextID() const { return m_nContextID; }
+    // The code the field lists encode and decode the request's data sets with.
+    unsigned char DataSetCode() const;
     void SetResult(bool result) { m_bResult = result; }
     unsigned long GetFileDataCount() const { return (unsigned long)m_vcFileData.size(); }
     CDicomFile* GetFileData(unsigned long index) const
@@ -108,8 +113,6 @@ class MCServiceCP : public MCService
     // Done with the assembled message: a further one already whole in the same PDU waits for the
     // next NextMessage.
     void FinishMessage();
-    // The code the field lists decode this context's data sets with.
-    unsigned char DataSetCode() const;
     // A retrieve's final response (or one of its pending ones) on the retrieve's context.
     bool SendRetrieveRSP(bool move, MCNetFieldArray& request, unsigned char contextID, unsigned short status,
                          const MCRetrieveProgress& progress, bool final);

@@ -10,6 +10,7 @@
 #include "MCServiceCP.h"
 #include "MCServicePool.h"
 #include "MCStoreObject.h"
+#include "MCStoreSCU.h"
 #include "NSSQLServer.h"
 
 #include <algorithm>
@@ -77,6 +78,86 @@ bool MCServiceCP::SendCGetRSP(MCNetFieldArray request, std::vector<MCPresentatio
     if (GetSocket() == -1) return false;
     m_nFileCount += (unsigned int)objects.size();
     return RequestCStore(request, objects, contexts, false);
+}
+
+bool MCServiceCP::SendCMoveRSP(MCNetFieldArray request, MCNetData*& data)
+{
+    MCNetFieldArray identifier;
+    const bool decoded =
+        data && identifier.FillFromBuffer(DataSetCode(), data->GetData(), data->GetDataSize());
+    delete data;
+    data = nullptr;
+    MCRetrieveProgress none(0);
+    if (!decoded)
+    {
+        AppendLogMessage("    - The C-MOVE identifier could not be read\r\n");
+        return SendRetrieveRSP(true, request, m_nContextID, MCRetrieveProgress::kUnableToProcess, none, true);
+    }
+    ListFields(identifier);
+    identifier.RemoveGroupLength();
+
+    // The objects go to the node the request names, as the node list knows it.
+    CStringA destination;
+    if (const MCNetField* f = request.GetField((unsigned short)0x0000, (unsigned short)0x0600); f && f->GetData())
+        destination = CStringA((const char*)f->GetData(), (int)f->GetDataSize());
+    destination.Trim();
+    CStringA host;
+    unsigned int port = 0;
+    bool tls = false;
+    if (!destination.IsEmpty()) MCServicePool::GetNodeHostAndPort(destination, host, port, tls);
+    if (host.IsEmpty() || port == 0)
+    {
+        CStringA line;
+        line.Format("    - Connection error with %s, unknown destination\r\n", destination.GetString());
+        AppendLogMessage(line);
+        m_bResult = false;
+        return SendRetrieveRSP(true, request, m_nContextID, MCRetrieveProgress::kUnknownDestination, none, true);
+    }
+
+    std::vector<CCStoreData> objects;
+    SearchDatabaseForFiles(identifier, objects, GetSocketHandle());
+    if (GetSocket() == -1) return false;
+    if (objects.empty()) return SendRetrieveRSP(true, request, m_nContextID, MCRetrieveProgress::kSuccess, none, true);
+    m_nFileCount += (unsigned int)objects.size();
+
+    // One context per class in the order the objects come; the ultrasound classes offer JPEG
+    // Baseline first, every class both little endian syntaxes.
+    std::vector<MCPresentationContext> contexts;
+    for (const CCStoreData& object : objects)
+    {
+        bool known = false;
+        for (const MCPresentationContext& c : contexts)
+            known = known || c.m_strAbstractSyntax == object.m_strSOPClassUID;
+        if (known || contexts.size() >= 128) continue;
+        MCPresentationContext c;
+        c.m_nID = (unsigned char)(2 * contexts.size() + 1);
+        c.m_strAbstractSyntax = object.m_strSOPClassUID;
+        const CStringA& cls = object.m_strSOPClassUID;
+        if (cls == "1.2.840.10008.5.1.4.1.1.3.1" || cls == "1.2.840.10008.5.1.4.1.1.3" ||
+            cls == "1.2.840.10008.5.1.4.1.1.6.2")
+            c.m_vTransferSyntaxes.push_back("1.2.840.10008.1.2.4.50");
+        c.m_vTransferSyntaxes.push_back("1.2.840.10008.1.2.1");
+        c.m_vTransferSyntaxes.push_back("1.2.840.10008.1.2");
+        contexts.push_back(c);
+    }
+
+    MCStoreSCU store(destination, tls);
+    if (!store.Connect(host, port))
+    {
+        // An unreachable destination: every sub-operation failed, and the requester is told so.
+        CStringA line;
+        line.Format("    - Connection error with %s (%s:%u)\r\n", destination.GetString(), host.GetString(), port);
+        AppendLogMessage(line);
+        MCRetrieveProgress progress((unsigned int)objects.size());
+        for (const CCStoreData& object : objects)
+            progress.AddFailed(object.m_strSOPInstanceUID);
+        m_bResult = false;
+        MCServicePool::UpdateServiceData(&store);
+        return SendRetrieveRSP(true, request, m_nContextID, progress.GetFinalStatus(), progress, true);
+    }
+    store.RequestCStore(request, objects, contexts, this);
+    MCServicePool::UpdateServiceData(&store);
+    return GetSocket() != -1;
 }
 
 bool MCServiceCP::SendRetrieveRSP(bool move, MCNetFieldArray& request, unsigned char contextID,

@@ -10,6 +10,7 @@
 #include "MCNetPDataTF.h"
 #include "MCServiceCP.h"
 #include "MCServicePool.h"
+#include "MCStoreObject.h"
 #include "PlatformShims.h"
 
 #include <algorithm>
@@ -387,28 +388,26 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<CCStoreDa
         };
         [&]
         {
-            CDicomFile file;
-            if (!file.ReadFileForSerialization(entry.m_strFilePath, true)) return fail("", "The file could not be read");
-            const CStringA sopInstance = Uid(file.GetSOPInstanceUID());
+            // Read without decoding: an object the peer takes in its own syntax goes out as stored.
+            MCStoreObject object;
+            if (object.Read(entry.m_strFilePath) != MCStoreObject::Result::Ready)
+                return fail(Uid(entry.m_strSOPInstanceUID), "The file could not be read");
+            const CStringA sopInstance = object.GetSOPInstanceUID();
             if (sopInstance.IsEmpty()) return fail("", "The file does not have a valid SOP Instance UID");
             unsigned char contextID = 0;
             CStringA syntax;
             if (!FindAcceptedSyntax(contexts, entry.m_strSOPClassUID, contextID, syntax))
                 return fail(sopInstance,
                             "The Presentation Context " + Uid(entry.m_strSOPClassUID) + " is not supported");
-            CStringA why;
-            if (!ConvertFile(file, syntax, true, why)) return fail(sopInstance, why);
-            unsigned char* raw = nullptr;
-            unsigned long offset = 0, size = 0;
-            const bool serialized = SerializeDataSet(file, raw, offset, size);
-            Buffer buffer(raw);
-            if (!serialized || Uid(file.GetTransferSyntax()) != syntax || size == offset)
-                return fail(sopInstance, "The file does not serialized successfully");
+            const MCStoreObject::Result prepared = object.Prepare(syntax, DNL_GetCompressedUSFileQuality());
+            if (prepared != MCStoreObject::Result::Ready)
+                return fail(sopInstance, MCStoreObject::DescribeResult(prepared));
+            const std::vector<unsigned char>& bytes = object.GetDataSet();
             CStringA line;
             line.Format("Sending file %d from %d file(s)", (int)number, (int)count);
             AddDetailLine(line);
             if (!SendCStoreRequest(0, number, count, contextID, provider ? provider->GetMessageID() : 0,
-                                   Uid(entry.m_strSOPClassUID), sopInstance, buffer.get() + offset, size - offset))
+                                   Uid(entry.m_strSOPClassUID), sopInstance, bytes.data(), (unsigned long)bytes.size()))
             {
                 AddDetailLine("C-STORE-RQ was NOT sent");
                 stopped = GetSocket() == -1;
@@ -469,10 +468,8 @@ void MCStoreSCU::SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& reques
             list += (list.IsEmpty() ? CStringA() : CStringA("\\")) + uid;
         MCNetFieldArray identifier;
         MCNetPDataTF::SetText(identifier, 0x0008, 0x0058, list);
-        unsigned char code = 0;
-        for (const MCPresentationContext& c : provider->GetAcceptedContexts())
-            if (c.m_nID == provider->GetContextID() && !c.m_vTransferSyntaxes.empty())
-                code = MCNetFieldArray::TransferSyntaxCode(Uid(c.m_vTransferSyntaxes.front()));
+        // Encoded as the C-MOVE request's own data set was.
+        const unsigned char code = provider->DataSetCode();
         MCNetPDataTF::SetUS(fields, 0x0000, 0x0800, 0x0102);
         ByteWriter w;
         MCNetPDataTF::AppendCommand(w, provider->GetContextID(), fields, provider->GetMaximumPDULength());

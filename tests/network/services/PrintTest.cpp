@@ -2,6 +2,10 @@
 // lets the print request through.
 #include "CDicomFile.h"
 #include "DatabaseTestSupport.h"
+#include "MCNetAAssociate.h"
+#include "MCNetMessageAssembler.h"
+#include "MCNetNCreateSCP.h"
+#include "MCNetNGetSCP.h"
 #include "MCPrintSCU.h"
 #include "MCServicePool.h"
 #include "ServiceTestSupport.h"
@@ -12,6 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <sstream>
 #include <thread>
 
@@ -195,5 +202,146 @@ TEST(Print, APrinterThatNeverPrintsIsGivenUpAtTheDeadline)
     EXPECT_NE(record.GetLogMessage().Find("No N-ACTION-RSP came within 2 seconds"), -1)
         << record.GetLogMessage().GetString();
     DNL_SetPrintActionTimeOut(30);
+    g_nTimeOut = 60;
+}
+
+namespace
+{
+// A colour printer of our own codec's answers that keeps every image box data set it is sent.
+class FakePrinter
+{
+  public:
+    FakePrinter()
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        EXPECT_EQ(bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(listen(m_listener, 1), 0);
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &size);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~FakePrinter()
+    {
+        shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        close(m_listener);
+    }
+    int Port() const { return m_port; }
+    std::vector<MCNetFieldArray> m_vImageBoxes;
+
+  private:
+    void Serve()
+    {
+        const int fd = accept(m_listener, nullptr, nullptr);
+        if (fd < 0) return;
+        std::vector<uint8_t> pdu;
+        TestService log("PRINTSCU");
+        MCNetAAssociate associate;
+        _A_ASSOCIATE_RQ request{};
+        MCNetAssociationData data;
+        bool stop = false;
+        if (nettest::ReceivePDU(fd, pdu) &&
+            associate.GetAAssociateRQMessage(&log, pdu.data(), (unsigned long)pdu.size(), stop, request, data))
+        {
+            std::unique_ptr<MCNetData> ac(associate.CreateAAssociateAC(request, data));
+            nettest::SendAll(fd, ac->GetData(), ac->GetDataSize());
+            MCNetMessageAssembler assembler;
+            while (nettest::ReceivePDU(fd, pdu) && pdu[0] == 0x04)
+            {
+                if (assembler.AddPData(std::span<const uint8_t>(pdu.data() + 6, pdu.size() - 6)) !=
+                    MCNetMessageAssembler::Status::Complete)
+                    continue;
+                MCNetFieldArray command = assembler.GetCommand(), set, out;
+                if (assembler.HasDataSet())
+                    set.FillFromBuffer(0, assembler.GetDataSet().data(), (unsigned long)assembler.GetDataSet().size());
+                const unsigned char context = assembler.GetContextID();
+                const unsigned short field = assembler.GetCommandField();
+                assembler.Next();
+                MCNetNGetSCP answers(16384);
+                std::unique_ptr<MCNetData> reply;
+                if (field == 0x0110)
+                    reply.reset(answers.CreateNGetRSP(0, command, context, out, set));
+                else if (field == 0x0140)
+                {
+                    MCNetNCreateSCP create("1.2.826.0.1.77", 16384, true);
+                    reply.reset(create.CreateNCreateRSP(0, command, context, out, set));
+                }
+                else if (field == 0x0120)
+                {
+                    m_vImageBoxes.push_back(set);
+                    reply.reset(answers.CreateNSetRSP(0, command, context, out));
+                }
+                else if (field == 0x0130)
+                    reply.reset(answers.CreateNActionRSP(0, command, context, true, out));
+                else if (field == 0x0150)
+                    reply.reset(answers.CreateNDeleteRSP(0, command, context, out));
+                if (reply) nettest::SendAll(fd, reply->GetData(), reply->GetDataSize());
+            }
+            if (!pdu.empty() && pdu[0] == 0x05)
+            {
+                const uint8_t rp[10] = {0x06, 0, 0, 0, 0, 4, 0, 0, 0, 0};
+                nettest::SendAll(fd, rp, sizeof rp);
+            }
+        }
+        close(fd);
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+// The value of an element of the first item of the image box's sequence.
+std::string ItemValue(MCNetFieldArray& box, unsigned short sequence, unsigned short element)
+{
+    const MCNetField* seq = box.GetField((unsigned short)0x2020, sequence);
+    if (!seq || seq->GetItems().empty()) return "missing";
+    for (const MCNetField& f : seq->GetItems().front().GetItems())
+        if (f.GetGroup() == 0x0028 && f.GetElement() == element)
+        {
+            if (f.GetDataSize() == 2) return std::to_string(f.ToULong());
+            std::string text = f.ToString().GetString();
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            return text;
+        }
+    return "absent";
+}
+} // namespace
+
+TEST(Print, AColourJobSendsColourImageBoxes)
+{
+    ScopedLogFolder logs;
+    g_nTimeOut = 10;
+    DNL_SetEnablePrintSCP(true);
+    FakePrinter printer;
+    TempDir dir;
+    const auto images = GreyImages(dir, 2);
+    auto files = Pointers(images);
+    MCNGetPrintData settings;
+    settings.m_bColor = true;
+    EXPECT_TRUE(MCPrintSCU::RequestPrint("COLOR", "127.0.0.1", (unsigned)printer.Port(), false, files, settings));
+    DNL_SetEnablePrintSCP(false);
+    ASSERT_EQ(printer.m_vImageBoxes.size(), 2u);
+    for (MCNetFieldArray& box : printer.m_vImageBoxes)
+    {
+        // Basic Color Image Sequence, three samples, the grey value in each.
+        EXPECT_EQ(ItemValue(box, 0x0110, 0x0002), "missing");
+        EXPECT_EQ(ItemValue(box, 0x0111, 0x0002), "3");
+        EXPECT_EQ(ItemValue(box, 0x0111, 0x0004), "RGB");
+        const MCNetField* seq = box.GetField((unsigned short)0x2020, (unsigned short)0x0111);
+        ASSERT_NE(seq, nullptr);
+        const MCNetField* pixels = nullptr;
+        for (const MCNetField& f : seq->GetItems().front().GetItems())
+            if (f.GetGroup() == 0x7FE0) pixels = &f;
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_EQ(pixels->GetDataSize(), 64u * 48u * 3u);
+        const unsigned char* p = pixels->GetData();
+        EXPECT_TRUE(p[0] == p[1] && p[1] == p[2] && p[300] == p[301] && p[301] == p[302]);
+    }
     g_nTimeOut = 60;
 }

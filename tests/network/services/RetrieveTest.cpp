@@ -359,3 +359,70 @@ TEST(Retrieve, ObjectsGoOutInTheSyntaxTheRequesterAccepted)
     EXPECT_EQ(results, (std::multiset<std::string>{"CT 00 True True", "CT 00 True True", "MR 01 True True"}))
         << check;
 }
+
+namespace
+{
+_SERVERLIST NodeAt(const char* title, int port)
+{
+    _SERVERLIST n = NodeEntry(title, "127.0.0.1");
+    n.m_nPort = (unsigned)port;
+    return n;
+}
+
+testsupport::CommandResult MoveStudy(const Node& node, const char* destination)
+{
+    return Tool({"movescu", "-v", "-S", "-aet", "MOVESCU", "-aec", kAETitle, "-aem", destination, "-k",
+                 "QueryRetrieveLevel=STUDY", "-k", std::string("StudyInstanceUID=") + kStudy, "127.0.0.1",
+                 node.Port()});
+}
+} // namespace
+
+TEST(Retrieve, MovescuSendsTheStudyToItsMoveDestination)
+{
+    Node node;
+    TempDir sources, out;
+    StoreAll(node, MakeStudy(sources));
+    node.Retire();
+    const int destinationPort = nettest::FreePort();
+    const pid_t destination =
+        nettest::Spawn({"storescp", "+B", "-aet", "DEST", "-od", out.Path(), std::to_string(destinationPort)});
+    nettest::Close(nettest::Connect(destinationPort, 5000));
+    // The requester is known; the destination is another node of the list, not the requester.
+    DNL_SetServerList({NodeAt("MOVESCU", nettest::FreePort()), NodeAt("DEST", destinationPort),
+                       NodeAt("GONE", nettest::FreePort())});
+
+    const auto moved = MoveStudy(node, "DEST");
+    const auto received = testsupport::ListFiles(out.Path(), true);
+    ASSERT_EQ(received.size(), 3u) << moved.out << moved.err;
+    const auto stored = DumpsBySop(StoredFiles(node));
+    for (const auto& [uid, lines] : DumpsBySop(received))
+    {
+        const auto it = stored.find(uid);
+        ASSERT_NE(it, stored.end()) << uid;
+        EXPECT_EQ(lines, it->second) << uid;
+    }
+    nettest::Stop(destination);
+
+    // A destination the node list lacks is refused as unknown; one that cannot be reached ends
+    // with every sub-operation failed. Both get their final response.
+    const auto unknown = MoveStudy(node, "OTHER");
+    // DCMTK names 0xA801 so.
+    EXPECT_NE((unknown.out + unknown.err).find("Refused: MoveDestinationUnknown"), std::string::npos)
+        << unknown.out << unknown.err;
+    EXPECT_EQ(unknown.exitCode, 69) << unknown.out << unknown.err;
+    const auto unreachable = MoveStudy(node, "GONE");
+    // 0xA702.
+    EXPECT_NE((unreachable.out + unreachable.err).find("Refused: OutOfResourcesSubOperations"), std::string::npos)
+        << unreachable.out << unreachable.err;
+    EXPECT_NE(unreachable.exitCode, 0);
+
+    const auto records = node.Retire();
+    int moves = 0;
+    for (const MCServiceData& r : records)
+        if (r.GetService() == "C-MOVE")
+        {
+            ++moves;
+            EXPECT_NE(r.GetLogMessage().Find("C-MOVE-RSP was sent"), -1) << r.GetLogMessage().GetString();
+        }
+    EXPECT_EQ(moves, 3);
+}
