@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CDicomDocView.h"
+#include "CDocument.h"
 
 #include <atomic>
 #include <cstdint>
@@ -11,13 +12,11 @@
 class CDicomDir;
 class CDicomSeries;
 
-class CDicomDoc
+class CDicomDoc : public CDocument
 {
   public:
     CDicomDoc();
-    ~CDicomDoc();
-    CDicomDoc(const CDicomDoc&) = delete;
-    CDicomDoc& operator=(const CDicomDoc&) = delete;
+    ~CDicomDoc() override;
 
     // ---- open series ----
     // Takes the series over and appends it; the first series opened becomes active.

@@ -6,6 +6,7 @@
 #include "CDicomSeries.h"
 #include "CDisplaySwitches.h"
 #include "CLocale.h"
+#include "CWinApp.h"
 #include "D2DDrawing.h"
 #include "DicomUnicode.h"
 #include "FrameBitmaps.h"
@@ -31,11 +32,33 @@ CDicomImageView::~CDicomImageView()
     m_clViewMode.Clear();
 }
 
+int CDicomImageView::OnCreate()
+{
+    CWinApp* pApp = AfxGetApp();
+    const LPCTSTR section = u"ImageView Tiles Layout";
+    const bool bUser = pApp->GetProfileInt(section, u"User Defined", 0) != 0;
+    const unsigned nRows = pApp->GetProfileInt(section, bUser ? u"User Rows" : u"Rows", 1);
+    const unsigned nColumns = pApp->GetProfileInt(section, bUser ? u"User Columns" : u"Columns", 1);
+    // A damaged value must not ask for millions of tiles.
+    OnCreate(std::clamp(nRows, 1u, 16u), std::clamp(nColumns, 1u, 16u));
+    return 0;
+}
+
 void CDicomImageView::OnCreate(unsigned nRows, unsigned nColumns)
 {
     if (m_pDoc)
         m_pDoc->AddView(this);
     SetTilesLayout(nRows, nColumns, 1);
+}
+
+void CDicomImageView::OnSize(UINT, int cx, int cy)
+{
+    OnSize(cx, cy);
+}
+
+void CDicomImageView::OnMove(int, int)
+{
+    RecalcLayout(true);
 }
 
 void CDicomImageView::OnSize(int cx, int cy)
@@ -50,10 +73,12 @@ void CDicomImageView::OnDestroy()
         m_pDoc->RemoveView(this);
 }
 
-void CDicomImageView::Invalidate(bool bErase)
+void CDicomImageView::InvalidateView(bool bErase)
 {
     if (m_fnInvalidate)
         m_fnInvalidate(bErase);
+    else
+        CWnd::Invalidate(bErase);
 }
 
 CDicomSeries* CDicomImageView::GetTileSeries(int)
@@ -183,7 +208,7 @@ void CDicomImageView::UpdateTileImageSizes(bool bErase)
         pTile->SetImageSize(static_cast<int>(w), static_cast<int>(h));
         pTile->SetScale(GetFitScale(i));
     }
-    Invalidate(bErase);
+    InvalidateView(bErase);
 }
 
 void CDicomImageView::OnSeriesChanged(bool bFit)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CDicomDocView.h"
+#include "CView.h"
 #include "CMode.h"
 #include "CRect.h"
 #include "GfxTypes.h"
@@ -16,7 +17,7 @@ class CDicomFrame;
 class CDicomSeries;
 class ICanvas;
 
-class CDicomImageView : public CDicomDocView
+class CDicomImageView : public CView, public CDicomDocView
 {
   public:
     // The placeholder shown where a frame has no bitmap.
@@ -31,11 +32,15 @@ class CDicomImageView : public CDicomDocView
     explicit CDicomImageView(CDicomDoc* pDoc, double dDesktopScale = 1.0);
     ~CDicomImageView() override;
 
-    // Window life: registers with the document and lays out the stored grid.
+    // Window life: registers with the document and lays out the grid; the window's creation reads the
+    // grid from "ImageView Tiles Layout".
+    int OnCreate() override;
     void OnCreate(unsigned nRows, unsigned nColumns);
+    void OnSize(UINT nType, int cx, int cy) override;
     void OnSize(int cx, int cy);
-    void OnDestroy();
-    void OnDraw(ICanvas& canvas);
+    void OnMove(int x, int y) override;
+    void OnDestroy() override;
+    void OnDraw(ICanvas& canvas) override;
 
     // ---- document view ----
     Kind GetViewKind() const override { return Kind::Image; }
@@ -68,7 +73,7 @@ class CDicomImageView : public CDicomDocView
     std::u16string GetTitleText();
     static Placeholder ChoosePlaceholder(CDicomSeries& series);
 
-    // The window's repaint request; set by the window that shows the view.
+    // A repaint request watcher; without one the view's window is invalidated.
     std::function<void(bool bErase)> m_fnInvalidate;
 
     // Colours of the cycle.
@@ -95,7 +100,7 @@ class CDicomImageView : public CDicomDocView
     virtual void DrawWindowRectangle(ICanvas&) {}
     virtual void DrawSelection(ICanvas&, int /*nTile*/) {}
 
-    void Invalidate(bool bErase);
+    void InvalidateView(bool bErase);
     // Image size of a tile's frame: its decoded image, else the series' current frame, else 512 x 512.
     void RefreshTileImageSize(int nTile);
 

@@ -1,6 +1,7 @@
 // The application object's services the windows use: the registry profile, help and the main window.
 #pragma once
 
+#include "CCmdTarget.h"
 #include "CString.h"
 #include "WinTypes.h"
 
@@ -12,13 +13,11 @@ class QSettings;
 // The product name; names the profile file and stands in every title band's caption.
 extern CString g_strAppTitle;
 
-class CWinApp
+class CWinApp : public CCmdTarget
 {
   public:
     CWinApp();
-    virtual ~CWinApp();
-    CWinApp(const CWinApp&) = delete;
-    CWinApp& operator=(const CWinApp&) = delete;
+    ~CWinApp() override;
 
     // The profile is an INI file, "Quillmere LTD/<g_strAppTitle>.ini" in the
     // user's configuration folder, or under $TARNWICK_HOME when that is set.

@@ -214,10 +214,15 @@ class CWndBridge : public QObject
             auto* me = static_cast<QMouseEvent*>(event);
             const CPoint pt = Local(me->position(), onViewport);
             w.m_bDefault = false;
-            if (me->button() == Qt::LeftButton)
-                w.OnLButtonDown(MouseFlags(me->buttons(), me->modifiers()), pt);
+            const UINT flags = MouseFlags(me->buttons(), me->modifiers());
+            if (me->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonDblClick)
+                w.OnLButtonDblClk(flags, pt);
+            else if (me->button() == Qt::LeftButton)
+                w.OnLButtonDown(flags, pt);
             else if (me->button() == Qt::RightButton)
-                w.OnRButtonDown(MouseFlags(me->buttons(), me->modifiers()), pt);
+                w.OnRButtonDown(flags, pt);
+            else if (me->button() == Qt::MiddleButton)
+                w.OnMButtonDown(flags, pt);
             else
                 return false;
             return m_wnd ? !w.m_bDefault : true;
@@ -225,9 +230,17 @@ class CWndBridge : public QObject
         case QEvent::MouseButtonRelease:
         {
             auto* me = static_cast<QMouseEvent*>(event);
-            if (me->button() != Qt::LeftButton) return false;
+            const UINT flags = MouseFlags(me->buttons(), me->modifiers());
+            const CPoint pt = Local(me->position(), onViewport);
             w.m_bDefault = false;
-            w.OnLButtonUp(MouseFlags(me->buttons(), me->modifiers()), Local(me->position(), onViewport));
+            if (me->button() == Qt::LeftButton)
+                w.OnLButtonUp(flags, pt);
+            else if (me->button() == Qt::RightButton)
+                w.OnRButtonUp(flags, pt);
+            else if (me->button() == Qt::MiddleButton)
+                w.OnMButtonUp(flags, pt);
+            else
+                return false;
             return m_wnd ? !w.m_bDefault : true;
         }
         case QEvent::MouseMove:
@@ -694,17 +707,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void CWnd::MapCommand(UINT id, std::function<void()> handler)
-{
-    m_commands[id] = std::move(handler);
-}
-
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
 {
-    const auto it = m_commands.find(LOWORD(wParam));
-    if (it == m_commands.end()) return FALSE;
-    it->second();
-    return TRUE;
+    return OnCmdMsg(LOWORD(wParam), CN_COMMAND, nullptr, nullptr);
 }
 
 BOOL CWnd::UpdateData(BOOL saveAndValidate)

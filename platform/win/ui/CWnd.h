@@ -1,6 +1,7 @@
 // A window of the Windows code over a QWidget: text, styles, geometry, timers, messages and data exchange.
 #pragma once
 
+#include "CCmdTarget.h"
 #include "CRect.h"
 #include "CString.h"
 #include "WinTypes.h"
@@ -59,11 +60,11 @@ enum : UINT
     EN_KILLFOCUS = 0x200
 };
 
-class CWnd
+class CWnd : public CCmdTarget
 {
   public:
     CWnd();
-    virtual ~CWnd();
+    ~CWnd() override;
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
@@ -137,9 +138,6 @@ class CWnd
     // Lets the input message being handled take its default course.
     void Default() { m_bDefault = true; }
 
-    // Message-map entry: the command id's handler.
-    void MapCommand(UINT id, std::function<void()> handler);
-
     // Called by the owner-draw controls' painting.
     virtual void DrawItem(LPDRAWITEMSTRUCT drawItem) {}
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -157,6 +155,11 @@ class CWnd
     virtual void OnLButtonDown(UINT flags, CPoint point) { Default(); }
     virtual void OnLButtonUp(UINT flags, CPoint point) { Default(); }
     virtual void OnRButtonDown(UINT flags, CPoint point) { Default(); }
+    virtual void OnRButtonUp(UINT flags, CPoint point) { Default(); }
+    virtual void OnMButtonDown(UINT flags, CPoint point) { Default(); }
+    virtual void OnMButtonUp(UINT flags, CPoint point) { Default(); }
+    // A window that does not ask for double clicks sees a second press.
+    virtual void OnLButtonDblClk(UINT flags, CPoint point) { OnLButtonDown(flags, point); }
     virtual void OnMouseMove(UINT flags, CPoint point) { Default(); }
     virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point)
     {
@@ -175,7 +178,6 @@ class CWnd
     CFont* m_pFont = nullptr;
     std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
     std::set<UINT_PTR> m_manualTimers;
-    std::map<UINT, std::function<void()>> m_commands;
 };
 
 // Thrown by a failed data exchange; UpdateData catches it.

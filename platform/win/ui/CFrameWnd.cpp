@@ -1,0 +1,283 @@
+#include "CFrameWnd.h"
+
+#include "CMenu.h"
+#include "CView.h"
+#include "CWinApp.h"
+#include "QtConvert.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace
+{
+
+constexpr const char* kCommandId = "qm_command";
+
+// The frame's window: its close box asks the frame first.
+class CFrameWindow : public QMainWindow
+{
+  public:
+    explicit CFrameWindow(CFrameWnd* pFrame) : m_pFrame(pFrame) {}
+    CFrameWnd* m_pFrame;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        if (m_pFrame)
+            m_pFrame->SendMessage(WM_CLOSE);
+    }
+};
+
+} // namespace
+
+CFrameWnd::CFrameWnd() = default;
+
+CFrameWnd::~CFrameWnd()
+{
+    if (auto* w = dynamic_cast<CFrameWindow*>(GetWidget()))
+    {
+        w->m_pFrame = nullptr;
+        Detach();
+        delete w;
+    }
+}
+
+BOOL CFrameWnd::CreateFrame(LPCTSTR title)
+{
+    if (GetWidget())
+        return FALSE;
+    auto* w = new CFrameWindow(this);
+    w->setWindowTitle(ToQString(CString(title ? title : u"")));
+    Attach(w);
+    return TRUE;
+}
+
+QMainWindow* CFrameWnd::GetMainWindow() const
+{
+    return qobject_cast<QMainWindow*>(GetWidget());
+}
+
+void CFrameWnd::SetActiveView(CView* pView, BOOL bNotify)
+{
+    CView* pOld = m_pActiveView;
+    if (pOld == pView)
+        return;
+    m_pActiveView = pView;
+    if (bNotify)
+    {
+        if (pOld)
+            pOld->OnActivateView(FALSE, pView, pOld);
+        if (pView)
+            pView->OnActivateView(TRUE, pView, pOld);
+    }
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    if (m_pActiveView && m_pActiveView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    CWinApp* pApp = AfxGetApp();
+    return pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+bool CFrameWnd::IsCommandEnabled(UINT nID)
+{
+    CCmdUI ui(nID);
+    return OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui, nullptr) && ui.m_bEnabled;
+}
+
+int CFrameWnd::GetCommandCheck(UINT nID)
+{
+    CCmdUI ui(nID);
+    OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.m_nCheck;
+}
+
+BOOL CFrameWnd::RunCommand(UINT nID)
+{
+    if (!IsCommandEnabled(nID))
+        return FALSE;
+    return OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
+}
+
+LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE)
+    {
+        OnClose();
+        return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CFrameWnd::OnClose()
+{
+    DestroyWindow();
+}
+
+void CFrameWnd::SetMenu(std::unique_ptr<CMenu> pMenu)
+{
+    m_pMenu = std::move(pMenu);
+    RebuildMenuBar();
+}
+
+void CFrameWnd::BuildMenu(QMenu* pQMenu, CMenu& menu)
+{
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+    {
+        CString text;
+        menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        const UINT state = menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+        if (state & MF_SEPARATOR)
+        {
+            pQMenu->addSeparator();
+            continue;
+        }
+        if (CMenu* pSub = menu.GetSubMenu(i))
+        {
+            QMenu* pChild = pQMenu->addMenu(ToQString(text).split(QLatin1Char('\t')).value(0));
+            BuildMenu(pChild, *pSub);
+            continue;
+        }
+        const UINT id = menu.GetMenuItemID(i);
+        // The menu shows the shortcut text after the tab; the window's shortcut carries it out.
+        QAction* pAction = pQMenu->addAction(ToQString(text));
+        pAction->setProperty(kCommandId, id);
+        QObject::connect(pAction, &QAction::triggered, [this, id]() { RunCommand(id); });
+        const int tab = text.Find(u'\t');
+        if (tab >= 0)
+            m_vAccelerators.emplace_back(text.Mid(tab + 1), id);
+    }
+    QObject::connect(pQMenu, &QMenu::aboutToShow, [this, pQMenu]() { UpdateMenu(pQMenu); });
+}
+
+void CFrameWnd::UpdateMenu(QMenu* pQMenu)
+{
+    for (QAction* pAction : pQMenu->actions())
+    {
+        const QVariant v = pAction->property(kCommandId);
+        if (!v.isValid())
+            continue;
+        const UINT id = v.toUInt();
+        pAction->setEnabled(IsCommandEnabled(id));
+        const int check = GetCommandCheck(id);
+        pAction->setCheckable(check != 0);
+        pAction->setChecked(check != 0);
+    }
+}
+
+void CFrameWnd::RebuildMenuBar()
+{
+    QMainWindow* w = GetMainWindow();
+    if (!w)
+        return;
+    for (QObject* p : m_vShortcuts)
+        delete p;
+    m_vShortcuts.clear();
+    m_vAccelerators.clear();
+    QMenuBar* pBar = w->menuBar();
+    pBar->clear();
+    if (!m_pMenu)
+        return;
+    for (int i = 0; i < m_pMenu->GetMenuItemCount(); ++i)
+    {
+        CString text;
+        m_pMenu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        if (CMenu* pSub = m_pMenu->GetSubMenu(i))
+            BuildMenu(pBar->addMenu(ToQString(text)), *pSub);
+    }
+    for (const auto& [keys, id] : m_vAccelerators)
+    {
+        const QKeySequence sequence(ToQString(keys));
+        if (sequence.isEmpty())
+            continue;
+        auto* pShortcut = new QShortcut(sequence, w);
+        const UINT nID = id;
+        QObject::connect(pShortcut, &QShortcut::activated, [this, nID]() { RunCommand(nID); });
+        m_vShortcuts.push_back(pShortcut);
+    }
+}
+
+void CFrameWnd::SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& buttons)
+{
+    QMainWindow* w = GetMainWindow();
+    if (!w)
+        return;
+    if (!m_pToolBar)
+    {
+        m_pToolBar = w->addToolBar(QStringLiteral("Standard"));
+        m_pToolBar->setMovable(false);
+    }
+    m_pToolBar->clear();
+    for (const auto& [id, tip] : buttons)
+    {
+        if (id == 0)
+        {
+            m_pToolBar->addSeparator();
+            continue;
+        }
+        QAction* pAction = m_pToolBar->addAction(ToQString(tip));
+        pAction->setToolTip(ToQString(tip));
+        pAction->setProperty(kCommandId, id);
+        const UINT nID = id;
+        QObject::connect(pAction, &QAction::triggered, [this, nID]() { RunCommand(nID); });
+    }
+    UpdateToolBar();
+}
+
+void CFrameWnd::UpdateToolBar()
+{
+    if (!m_pToolBar)
+        return;
+    for (QAction* pAction : m_pToolBar->actions())
+    {
+        const QVariant v = pAction->property(kCommandId);
+        if (!v.isValid())
+            continue;
+        pAction->setEnabled(IsCommandEnabled(v.toUInt()));
+        const int check = GetCommandCheck(v.toUInt());
+        pAction->setCheckable(check != 0);
+        pAction->setChecked(check != 0);
+    }
+}
+
+void CFrameWnd::SetStatusPanes(int nCount)
+{
+    QMainWindow* w = GetMainWindow();
+    if (!w)
+        return;
+    for (QLabel* p : m_vPanes)
+        delete p;
+    m_vPanes.clear();
+    for (int i = 0; i < nCount; ++i)
+    {
+        auto* pLabel = new QLabel(w->statusBar());
+        if (i == 0)
+            w->statusBar()->addWidget(pLabel, 1);
+        else
+            w->statusBar()->addPermanentWidget(pLabel);
+        m_vPanes.push_back(pLabel);
+    }
+}
+
+void CFrameWnd::SetPaneText(int nIndex, const CString& text)
+{
+    if (nIndex >= 0 && nIndex < static_cast<int>(m_vPanes.size()))
+        m_vPanes[static_cast<size_t>(nIndex)]->setText(ToQString(text));
+}
+
+CString CFrameWnd::GetPaneText(int nIndex) const
+{
+    if (nIndex >= 0 && nIndex < static_cast<int>(m_vPanes.size()))
+        return FromQString(m_vPanes[static_cast<size_t>(nIndex)]->text());
+    return CString();
+}

@@ -1,0 +1,75 @@
+// The main window of a document/view program: menu bar, accelerators, toolbar and status bar over a
+// QMainWindow, and the routing of commands to the active view, its document, the frame and the application.
+#pragma once
+
+#include "CWnd.h"
+
+#include <memory>
+#include <vector>
+
+class CMenu;
+class CView;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+class QStatusBar;
+class QLabel;
+
+class CFrameWnd : public CWnd
+{
+  public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    // Makes the top-level window with that title; FALSE when it exists already.
+    BOOL CreateFrame(LPCTSTR title);
+    QMainWindow* GetMainWindow() const;
+
+    CView* GetActiveView() const { return m_pActiveView; }
+    void SetActiveView(CView* pView, BOOL bNotify = TRUE);
+
+    // The active view (which passes on to its document), then this frame, then the application.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+
+    // The state the routing gives a command: enabled when some target handles it and its update handler
+    // (if any) enables it. Commands nobody handles are disabled, as menu items are.
+    bool IsCommandEnabled(UINT nID);
+    int GetCommandCheck(UINT nID);
+    // Runs a command the way a menu item, accelerator or toolbar button does: only when it is enabled.
+    BOOL RunCommand(UINT nID);
+
+    // The menu bar shows the menu (the frame keeps it); every item with a shortcut after its tab becomes
+    // an accelerator of the window. Rebuild after the menu's texts change.
+    void SetMenu(std::unique_ptr<CMenu> pMenu);
+    CMenu* GetMenu() const { return m_pMenu.get(); }
+    void RebuildMenuBar();
+    // The accelerators in force: shortcut text ("Ctrl+O") and command.
+    const std::vector<std::pair<CString, UINT>>& GetAccelerators() const { return m_vAccelerators; }
+
+    // Toolbar buttons: a command id with its tip, or 0 for a separator.
+    void SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& buttons);
+    // Refreshes the enabled and checked state of the toolbar buttons.
+    void UpdateToolBar();
+
+    // Status bar panes, left to right; pane 0 stretches.
+    void SetStatusPanes(int nCount);
+    void SetPaneText(int nIndex, const CString& text);
+    CString GetPaneText(int nIndex) const;
+
+    // Closing the window (its close box, or WM_CLOSE) runs OnClose; the default destroys the window.
+    virtual void OnClose();
+
+  protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    void BuildMenu(QMenu* pQMenu, CMenu& menu);
+    void UpdateMenu(QMenu* pQMenu);
+
+    std::unique_ptr<CMenu> m_pMenu;
+    CView* m_pActiveView = nullptr;
+    std::vector<std::pair<CString, UINT>> m_vAccelerators;
+    std::vector<QObject*> m_vShortcuts;
+    QToolBar* m_pToolBar = nullptr;
+    std::vector<QLabel*> m_vPanes;
+};

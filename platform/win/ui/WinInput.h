@@ -1,0 +1,54 @@
+// The input state the windows ask about: cursors, keys and buttons held, the cursor position and mouse capture.
+#pragma once
+
+#include "CRect.h"
+#include "WinTypes.h"
+
+#include <functional>
+
+class CWnd;
+
+// A cursor is one of the standard shapes, by its resource id.
+typedef int HCURSOR;
+
+inline const char16_t* const IDC_ARROW = reinterpret_cast<const char16_t*>(32512);
+inline const char16_t* const IDC_IBEAM = reinterpret_cast<const char16_t*>(32513);
+inline const char16_t* const IDC_WAIT = reinterpret_cast<const char16_t*>(32514);
+inline const char16_t* const IDC_CROSS = reinterpret_cast<const char16_t*>(32515);
+inline const char16_t* const IDC_SIZEALL = reinterpret_cast<const char16_t*>(32646);
+inline const char16_t* const IDC_SIZENWSE = reinterpret_cast<const char16_t*>(32642);
+inline const char16_t* const IDC_SIZENESW = reinterpret_cast<const char16_t*>(32643);
+inline const char16_t* const IDC_SIZEWE = reinterpret_cast<const char16_t*>(32644);
+inline const char16_t* const IDC_SIZENS = reinterpret_cast<const char16_t*>(32645);
+inline const char16_t* const IDC_NO = reinterpret_cast<const char16_t*>(32648);
+inline const char16_t* const IDC_HAND = reinterpret_cast<const char16_t*>(32649);
+
+constexpr UINT VK_LBUTTON = 0x01;
+constexpr UINT VK_RBUTTON = 0x02;
+constexpr UINT VK_MBUTTON = 0x04;
+constexpr UINT VK_MENU = 0x12;
+
+constexpr UINT MK_LBUTTON = 0x1;
+constexpr UINT MK_RBUTTON = 0x2;
+constexpr UINT MK_SHIFT = 0x4;
+constexpr UINT MK_CONTROL = 0x8;
+constexpr UINT MK_MBUTTON = 0x10;
+
+// The standard cursor of that id (IDC_ARROW for an unknown one).
+HCURSOR LoadStandardCursor(LPCTSTR id);
+// Shows the cursor over the window under the mouse (and the capturing window); returns the previous one.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+
+// High bit set while the key or button is held: VK_SHIFT, VK_CONTROL, VK_MENU and the mouse buttons.
+short GetKeyState(int nVirtKey);
+short GetAsyncKeyState(int nVirtKey);
+BOOL GetCursorPos(CPoint* pPoint);
+
+// The window that gets the mouse input until it is released.
+CWnd* SetCapture(CWnd* pWnd);
+BOOL ReleaseCapture();
+CWnd* GetCapture();
+
+// Tests answer the key state in place of the keyboard and mouse: a virtual key is held when the hook says so.
+void SetKeyStateHook(std::function<bool(int nVirtKey)> hook);
