@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <openssl/crypto.h>
 
-bool CDicomDir::m_bSeriesPerMGFile = true;
-bool CDicomDir::m_bOneSeriesPerMGFile = true;
-bool CDicomDir::m_bSeriesPerUSFile = false;
-bool CDicomDir::m_bOneSeriesPerUSFile = false;
+std::atomic<bool> CDicomDir::m_bSeriesPerMGFile = true;
+std::atomic<bool> CDicomDir::m_bOneSeriesPerMGFile = true;
+std::atomic<bool> CDicomDir::m_bSeriesPerUSFile = false;
+std::atomic<bool> CDicomDir::m_bOneSeriesPerUSFile = false;
 bool CDicomDir::m_bUseSizesInDICOMDIR = false;
 
 CDicomDir::CDicomDir()

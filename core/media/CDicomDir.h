@@ -7,6 +7,7 @@
 #include "CStringA.h"
 #include "PlatformShims.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -88,11 +89,12 @@ class CDicomDir
     // file was written. The report, when given, lists what deserves attention.
     static bool CreateDICOMDIRFile(CDicomDir& dir, bool useLengths, CDicomDirWriteReport* report = nullptr);
 
-    // Process-wide switches of the builders.
-    static bool m_bSeriesPerMGFile;
-    static bool m_bOneSeriesPerMGFile;
-    static bool m_bSeriesPerUSFile;
-    static bool m_bOneSeriesPerUSFile;
+    // Process-wide switches of the builders. The user interface sets them while series-loading threads
+    // may read them, so each is read and written whole.
+    static std::atomic<bool> m_bSeriesPerMGFile;
+    static std::atomic<bool> m_bOneSeriesPerMGFile;
+    static std::atomic<bool> m_bSeriesPerUSFile;
+    static std::atomic<bool> m_bOneSeriesPerUSFile;
     static bool m_bUseSizesInDICOMDIR;
 
   protected:

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 HANDLE CDicomFile::m_hDicomFileMutex = nullptr;
-bool CDicomFile::m_bDisableUndoInUS = false;
+std::atomic<bool> CDicomFile::m_bDisableUndoInUS{false};
 
 namespace
 {

@@ -7,6 +7,7 @@
 #include "FrameLayout.h"
 #include "PlatformShims.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -461,7 +462,8 @@ class CDicomFile : public CDicomHeader
     // Set only between EnsurePixelDataForWrite and its write: native frames may borrow image words.
     bool m_bLendImageFrames = false;
 
-    static bool m_bDisableUndoInUS;
+    // Set by the user interface, read by series-loading threads.
+    static std::atomic<bool> m_bDisableUndoInUS;
 };
 
 // Widens packed 12-bit samples of a width x height image into a new malloc'ed buffer of 16-bit samples.

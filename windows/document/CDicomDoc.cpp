@@ -1,9 +1,14 @@
 #include "CDicomDoc.h"
 
 #include "CDicomDir.h"
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
 #include "CDicomSeries.h"
+#include "CLocale.h"
+#include "CommandIds.h"
 
 #include <algorithm>
+#include <string>
 
 std::atomic<CDicomDoc*> g_pDicomDoc{nullptr};
 
@@ -11,6 +16,24 @@ CDicomDoc::CDicomDoc()
 {
     CDicomDoc* pExpected = nullptr;
     g_pDicomDoc.compare_exchange_strong(pExpected, this);
+    MapCommand(ID_FIRST_FRAME, [this] { FirstFrame(); });
+    MapCommand(ID_PREVIOUS_FRAME, [this] { PreviousFrame(); });
+    MapCommand(ID_NEXT_FRAME, [this] { NextFrame(); });
+    MapCommand(ID_LAST_FRAME, [this] { LastFrame(); });
+    MapCommand(ID_FIRST_VOLUME, [this] { FirstVolume(); });
+    MapCommand(ID_PREVIOUS_VOLUME, [this] { PreviousVolume(); });
+    MapCommand(ID_NEXT_VOLUME, [this] { NextVolume(); });
+    MapCommand(ID_LAST_VOLUME, [this] { LastVolume(); });
+    const auto hasFrames = [this](CCmdUI* pUI) {
+        CDicomSeries* p = GetActiveSeries();
+        pUI->Enable(p && p->GetFrameCount() > 1);
+    };
+    MapUpdateCommandUIRange(ID_FIRST_FRAME, ID_LAST_FRAME, hasFrames);
+    MapUpdateCommandUIRange(ID_FIRST_VOLUME, ID_LAST_VOLUME, [this](CCmdUI* pUI) {
+        CDicomSeries* p = GetActiveSeries();
+        pUI->Enable(p && p->GetVolumeCount() > 1);
+    });
+    MapUpdateCommandUI(ID_FILE_INFORMATION, [this](CCmdUI* pUI) { pUI->Enable(GetActiveSeries() != nullptr); });
 }
 
 CDicomDoc::~CDicomDoc()
@@ -307,6 +330,14 @@ void CDicomDoc::RedrawImageViews(bool bErase)
             pView->UpdateTileImageSizes(bErase);
 }
 
+void CDicomDoc::ReleaseFrameBitmaps()
+{
+    for (CDicomSeries* p : m_vOpenSeries)
+        for (unsigned long i = 0; p && i < p->GetFrameCount(); ++i)
+            if (CDicomFrame* pFrame = p->GetFrame(i))
+                pFrame->DiscardUIImage();
+}
+
 void CDicomDoc::OnMouseToolChanged()
 {
     for (CDicomDocView* pView : m_vViews)
@@ -336,4 +367,39 @@ void CDicomDoc::CollectPrintSeries(int nContent, std::vector<int>& vFrames,
         if (p && p->GetFrameCount() > 0 &&
             (nContent == 1 ? p->IsTheSameStudy(*pActive) : p->IsTheSamePatient(*pActive)))
             collect(p);
+}
+
+CString CDicomDoc::GetFileInformationText() const
+{
+    CDicomSeries* pSeries = GetActiveSeries();
+    if (!pSeries)
+        return CString();
+    const auto label = [](const char16_t* key) { return CString(CLocale::LoadText(key)) + u": "; };
+    const auto narrow = [](const CStringA& s) {
+        CStringA t = s;
+        t.Trim();
+        return CString(t);
+    };
+    CString text;
+    for (unsigned long i = 0; i < pSeries->GetFrameCount(); ++i)
+    {
+        CDicomFrame* pFrame = pSeries->GetFrame(i);
+        CDicomFile* pFile = pFrame ? pFrame->GetDicomFile() : nullptr;
+        if (!pFile)
+            continue;
+        // Paths are UTF-8 on this system.
+        text += label(u"File") + CString::FromUtf8(pFile->GetPathFileName().GetString()) + u"\r\n";
+        const std::string frame = std::to_string(pFrame->GetFrameNumber() + 1) + " ";
+        const std::string count = " " + std::to_string(std::max(pFile->m_nFrames, 1));
+        const CString strFrame = CString::FromUtf8(frame) + CString(CLocale::LoadText(u"of")) + CString::FromUtf8(count);
+        text += label(u"Frame") + strFrame + u"\r\n";
+        text += label(u"SOP Class UID") + narrow(pFile->GetSOPClassUID()) + u"\r\n";
+        text += label(u"SOP Instance UID") + narrow(pFile->GetSOPInstanceUID()) + u"\r\n";
+        text += label(u"Transfer Syntax") + narrow(pFile->GetTransferSyntax()) + u"\r\n";
+        const CString size = CString::FromUtf8(std::to_string(pFile->m_nRows) + " x " + std::to_string(pFile->m_nColumns));
+        text += label(u"Rows x Columns") + size + u"\r\n";
+        text += label(u"Photometric Interpretation") + narrow(pFile->GetPhotometricInterpretation()) + u"\r\n";
+        text += u"\r\n";
+    }
+    return text;
 }

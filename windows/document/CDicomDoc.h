@@ -3,6 +3,7 @@
 
 #include "CDicomDocView.h"
 #include "CDocument.h"
+#include "CString.h"
 
 #include <atomic>
 #include <cstdint>
@@ -48,6 +49,9 @@ class CDicomDoc : public CDocument
     // Moves every image view's first visible frame just far enough to show the active frame, then repaints.
     void ShowActiveFrame();
     void ChangeWindowLevel(int nCentre, int nWidth);
+    // One block of text per frame of the active series: its file, its place in the file, SOP class and
+    // instance, transfer syntax, size and photometric interpretation. Empty without an active series.
+    CString GetFileInformationText() const;
 
     // ---- views ----
     void AddView(CDicomDocView* pView);
@@ -56,6 +60,8 @@ class CDicomDoc : public CDocument
     void SetActiveView(CDicomDocView* pView) { m_pActiveView = pView; }
     CDicomDocView* GetActiveView() const { return m_pActiveView; }
     void RedrawImageViews(bool bErase);
+    // Frees the cached display bitmap of every frame of every open series; the next paint makes new ones.
+    void ReleaseFrameBitmaps();
     void OnMouseToolChanged();
 
     // Appends (series, frame) for every frame of: 0 the active series, 1 the open series of its study,

@@ -4,6 +4,7 @@
 #include "CDicomFile.h"
 #include "FillUIImage.h"
 #include "FrontEndServices.h"
+#include "MCImage.h"
 
 #include <array>
 #include <cstring>
@@ -11,12 +12,16 @@
 namespace
 {
 
-void* FillDisplayBitmap(CDicomFile* pFile, MCImage* pImage, unsigned long, bool, int, bool bMono1, bool bVOILUT,
-                        int nVOILUT)
+void* FillDisplayBitmap(CDicomFile* pFile, MCImage* pImage, unsigned long nFrame, bool, int, bool bMono1,
+                        bool bVOILUT, int nVOILUT)
 {
-    // A file's frames arrive already windowed and inverted; only free-standing images still need inverting.
-    return FillUIImage(pFile, pImage, pFile ? false : bMono1, bVOILUT, nVOILUT)
-        .release();
+    // The series hands a file's frame over as a rendering scaled over the frame's whole value range; the
+    // screen shows the decoded frame through its own window, so that image is drawn instead.
+    if (MCImage* pDecoded = pFile ? pFile->GetImage(static_cast<unsigned>(nFrame)) : nullptr)
+        if (pDecoded->GetImage())
+            return FillUIImage(pFile, pDecoded, bMono1, bVOILUT, nVOILUT).release();
+    // Otherwise the rendering arrives already windowed and inverted; only free-standing images still need inverting.
+    return FillUIImage(pFile, pImage, pFile ? false : bMono1, bVOILUT, nVOILUT).release();
 }
 
 void DiscardDisplayBitmap(void*& pImage)

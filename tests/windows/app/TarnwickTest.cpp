@@ -1,0 +1,306 @@
+// The viewer shell in process on the offscreen platform: options in the profile, restarts, the sample
+// disc loaded by the series threads and drawn like dcm2pnm draws it, and the frame and volume commands.
+#include "CDialog.h"
+#include "CDicomDir.h"
+#include "CDicomDoc.h"
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomImageView.h"
+#include "CDicomSeries.h"
+#include "CKelmoDicomApp.h"
+#include "CKelmoDicomView.h"
+#include "CLocale.h"
+#include "CMainFrame.h"
+#include "CMenu.h"
+#include "CUserOptions.h"
+#include "CViewThumbnail.h"
+#include "CWinTestDriver.h"
+#include "CommandIds.h"
+#include "GuiTestSupport.h"
+#include "QtConvert.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QString Files()
+{
+    static QTemporaryDir dir;
+    static bool made = false;
+    if (!made)
+    {
+        made = true;
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(QM_SOURCE_DIR "/tests/windows/app/make_app_files.py"), dir.path()});
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    return dir.path();
+}
+
+CString File(const char* name)
+{
+    return FromQString(Files() + QLatin1Char('/') + QLatin1String(name));
+}
+
+QString RunProgram(const QString& program, const QStringList& args, int* exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Puts back what a started application changes process-wide.
+struct GlobalsGuard
+{
+    ~GlobalsGuard()
+    {
+        CLocale::SetCurrentLocale(CLocale::English);
+        CDicomDir::m_bOneSeriesPerMGFile = true;
+        CDicomDir::m_bOneSeriesPerUSFile = false;
+    }
+};
+
+} // namespace
+
+TEST(TarnwickOptions, DefaultsReachTheProfileAndReadBack)
+{
+    ProfileScope scope;
+    CWinApp app;
+    CUserOptions().Write(app);
+    const QJsonObject ini = QJsonDocument::fromJson(QByteArray::fromStdString(ReadIniWithPython(scope.IniPath())))
+                                .object()
+                                .value(QStringLiteral("UserOptions"))
+                                .toObject();
+    const std::pair<const char*, const char*> expected[] = {
+        {"DAnnoColor", "33023"},        {"DDistColor", "33023"},          {"DAngleColor", "33023"},
+        {"CobbAngleColor", "33023"},    {"PolylineColor", "33023"},       {"DROIColor", "16769188"},
+        {"OverlayColor", "16744703"},   {"AnnoCharFont", "Verdana"},      {"AnnoWeight", "400"},
+        {"AnnoHeight", "12"},           {"MeasCharFont", "Verdana"},      {"MeasItalic", "0"},
+        {"Annotation Font Factor", "40"}, {"Measurement Font Factor", "40"}, {"Show Annotations In US", "0"},
+        {"Show Annotations In OT", "1"}, {"Draw Shape Center", "0"},      {"Apply VOI LUT", "1"},
+        {"RightTool1", "5"},            {"RightTool2", "5"},              {"RightTool3", "0"},
+        {"MiddleTool1", "1"},           {"MiddleTool2", "0"},             {"MiddleTool3", "1"},
+        {"MiddleScroll", "2"},          {"MiddleScroll3", "2"},           {"Mouse Sensitivity", "50"},
+        {"Automatically Load Series", "0"}, {"UseSeriesTemplate", "0"},   {"SeriesTemplateFile", ""},
+        {"Use Optimized Memory", "1"},  {"LineWidth", "1"}};
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(ini.value(QLatin1String(key)).toString().toStdString(), value) << key;
+
+    // Font factors outside 12 to 80 read as 40.
+    for (const auto& [stored, read] : {std::pair{11, 40}, {12, 12}, {80, 80}, {81, 40}, {-5, 40}})
+    {
+        app.WriteProfileInt(u"UserOptions", u"Annotation Font Factor", stored);
+        app.WriteProfileInt(u"UserOptions", u"Measurement Font Factor", stored);
+        CUserOptions o;
+        o.Read(app);
+        EXPECT_EQ(o.m_nAnnotationFontFactor, read) << stored;
+        EXPECT_EQ(o.m_nMeasurementFontFactor, read) << stored;
+    }
+}
+
+TEST(TarnwickShell, LanguageAndSeriesSplittingSurviveARestart)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    {
+        CKelmoDicomApp app;
+        ASSERT_TRUE(app.InitInstance({}));
+        // The first start asks for the series tab first.
+        EXPECT_EQ(app.GetProfileInt(u"Settings", u"Use Series Window As First", 0), 1u);
+        EXPECT_TRUE(app.GetMainFrame()->GetTabView()->IsSeriesTabFirst());
+        CString text;
+        app.GetMainFrame()->GetMenu()->GetMenuString(0, text, MF_BYPOSITION);
+        EXPECT_EQ(text, CString(u"&File"));
+        EXPECT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + CLocale::French));
+        app.SetOneSeriesPerMGFile(false);
+        app.GetMainFrame()->GetMenu()->GetMenuString(0, text, MF_BYPOSITION);
+        EXPECT_EQ(text.ToUtf8(), "&Fichier");
+        EXPECT_EQ(app.GetMainFrame()->GetCommandCheck(ID_LANGUAGE_FIRST + CLocale::French), 1);
+        app.ExitInstance();
+    }
+    CLocale::SetCurrentLocale(CLocale::English);
+    CDicomDir::m_bOneSeriesPerMGFile = true;
+    {
+        CKelmoDicomApp app;
+        ASSERT_TRUE(app.InitInstance({}));
+        EXPECT_EQ(CLocale::m_currentLC.load(), static_cast<int>(CLocale::French));
+        EXPECT_FALSE(CDicomDir::m_bOneSeriesPerMGFile);
+        CString text;
+        app.GetMainFrame()->GetMenu()->GetMenuString(0, text, MF_BYPOSITION);
+        EXPECT_EQ(text.ToUtf8(), "&Fichier");
+        app.ExitInstance();
+    }
+    EXPECT_EQ(driver.unansweredModals, 0);
+}
+
+TEST(TarnwickShell, CommandLineTakesTheFirstPlainArgument)
+{
+    const CString existing = File("ct3.dcm");
+    EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"-l", u"fr", u"-m", u"x", u"/p", existing, u"other"}), existing);
+    EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"-q"}), CString());
+}
+
+TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    QTemporaryDir disc;
+    int rc = -1;
+    RunProgram(QStringLiteral(QM_SAMPLE_DISC_TOOL), {disc.path()}, &rc);
+    ASSERT_EQ(rc, 0);
+
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(disc.path())}));
+    CDicomDoc* pDoc = app.GetDocument();
+    // Every series record of the disc is open with all its images once the threads are done.
+    ASSERT_EQ(pDoc->GetSeriesCount(), 8);
+    unsigned long nFrames = 0;
+    for (int i = 0; i < pDoc->GetSeriesCount(); ++i)
+        nFrames += pDoc->GetSeries(i)->GetFrameCount();
+    EXPECT_GE(nFrames, 118u);
+    EXPECT_EQ(app.GetMainFrame()->GetThumbnails()->GetItemCount(), 8);
+
+    // The axial CT: its water and padding give flat areas.
+    for (int i = 0; i < pDoc->GetSeriesCount(); ++i)
+        if (pDoc->GetSeries(i)->GetFrameCount() == 64)
+            pDoc->SetActiveSeries(i, true);
+    CDicomSeries* pSeries = pDoc->GetActiveSeries();
+    ASSERT_NE(pSeries, nullptr);
+    ASSERT_EQ(pSeries->GetFrameCount(), 64u);
+    CDicomFrame* pFrame = pSeries->GetFrame();
+    ASSERT_NE(pFrame, nullptr);
+    const QString path = QString::fromUtf8(pFrame->GetDicomFile()->GetPathFileName().GetString());
+
+    CDicomImageView* pView = app.GetMainFrame()->GetTabView()->GetImageView();
+    const QImage shot = pView->GetWidget()->grab().toImage();
+    const CTile* pTile = pView->GetMode().GetTile(0);
+    ASSERT_NE(pTile, nullptr);
+
+    // dcm2pnm with the frame's window, in rescaled units.
+    const int centre = pSeries->GetCurrentCenter(), width = pSeries->GetCurrentWidth();
+    QTemporaryDir out;
+    const QString pgm = out.filePath(QStringLiteral("peer.pgm"));
+    RunProgram(QStringLiteral("dcm2pnm"),
+        {QStringLiteral("+Ww"), QString::number(centre), QString::number(width), path, pgm}, &rc);
+    ASSERT_EQ(rc, 0);
+    QImage peer(pgm);
+    ASSERT_FALSE(peer.isNull());
+    peer = peer.convertToFormat(QImage::Format_Grayscale8);
+
+    // The brightest 16 x 16 block of one value in the peer's picture.
+    int bestX = -1, bestY = -1, bestValue = -1;
+    for (int y = 0; y + 16 <= peer.height(); y += 4)
+        for (int x = 0; x + 16 <= peer.width(); x += 4)
+        {
+            const int v = qGray(peer.pixel(x, y));
+            bool flat = true;
+            for (int j = 0; j < 16 && flat; ++j)
+                for (int i = 0; i < 16 && flat; ++i)
+                    flat = qGray(peer.pixel(x + i, y + j)) == v;
+            if (flat && v > bestValue)
+                bestX = x, bestY = y, bestValue = v;
+        }
+    ASSERT_GE(bestValue, 0) << "no flat block";
+    const double s = std::min(pTile->m_dScaleX, pTile->m_dScaleY);
+    const CRect& src = pTile->m_rcSource;
+    const CRect& dest = pTile->m_rcDest;
+    const int sx = dest.left + static_cast<int>((bestX + 8 - src.left) * s);
+    const int sy = dest.top + static_cast<int>((bestY + 8 - src.top) * s);
+    ASSERT_TRUE(shot.rect().contains(sx, sy));
+    const QRgb shown = shot.pixel(sx, sy);
+    EXPECT_NEAR(qRed(shown), bestValue, 1);
+    EXPECT_NEAR(qGreen(shown), bestValue, 1);
+    EXPECT_NEAR(qBlue(shown), bestValue, 1);
+    app.ExitInstance();
+}
+
+TEST(TarnwickShell, FrameChoiceFileInformationAndVolumeCommands)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    CDicomDoc* pDoc = app.GetDocument();
+    ASSERT_NE(pDoc->GetActiveSeries(), nullptr);
+    ASSERT_EQ(pDoc->GetActiveSeries()->GetFrameCount(), 3u);
+
+    // 140: the chosen frame becomes active and the status bar follows.
+    ASSERT_TRUE(pFrame->IsCommandEnabled(ID_SELECT_FRAME));
+    driver.AnswerModal([](CDialog& d) {
+        qobject_cast<QComboBox*>(d.GetDlgItem(3066)->GetWidget())->setCurrentIndex(2);
+        d.SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_TRUE(pFrame->RunCommand(ID_SELECT_FRAME));
+    EXPECT_EQ(pDoc->GetActiveSeries()->GetActiveFrame(), 2);
+    EXPECT_EQ(pFrame->GetPaneText(1).ToUtf8(), "Frame 3 / 3");
+
+    // 33331: one block per frame, the values as pydicom reads them.
+    const QString ct3 = ToQString(File("ct3.dcm"));
+    const QStringList peer =
+        RunProgram(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import pydicom,sys; d=pydicom.dcmread(sys.argv[1]); "
+                            "print(d.SOPClassUID); print(d.SOPInstanceUID); print(d.file_meta.TransferSyntaxUID)"),
+             ct3})
+            .trimmed()
+            .split(QLatin1Char('\n'));
+    ASSERT_EQ(peer.size(), 3);
+    QString shown;
+    driver.AnswerModal([&](CDialog& d) {
+        shown = qobject_cast<QPlainTextEdit*>(d.GetDlgItem(2779)->GetWidget())->toPlainText();
+        d.SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_TRUE(pFrame->RunCommand(ID_FILE_INFORMATION));
+    QString block;
+    for (int k = 1; k <= 3; ++k)
+        block += QStringLiteral("File: %1\nFrame: %2 of 3\nSOP Class UID: %3\nSOP Instance UID: %4\n"
+                                "Transfer Syntax: %5\nRows x Columns: 4 x 4\nPhotometric Interpretation: MONOCHROME2\n\n")
+                     .arg(ct3)
+                     .arg(k)
+                     .arg(peer[0], peer[1], peer[2]);
+    EXPECT_EQ(shown, block);
+
+    // Volume commands on a two-volume series: the active frame moves to the volume's first frame and
+    // the frames view shows it.
+    ASSERT_TRUE(app.OpenPath(File("us2.dcm")));
+    CDicomSeries* pUS = pDoc->GetActiveSeries();
+    ASSERT_NE(pUS, nullptr);
+    ASSERT_EQ(pUS->GetVolumeCount(), 2u);
+    ASSERT_TRUE(pFrame->IsCommandEnabled(ID_NEXT_VOLUME));
+    CDicomImageView* pView = pFrame->GetTabView()->GetImageView();
+    struct Step
+    {
+        UINT command;
+        unsigned long volume;
+        int frame;
+    } steps[] = {{ID_NEXT_VOLUME, 1, 2},     {ID_NEXT_VOLUME, 1, 2},      {ID_FIRST_VOLUME, 0, 0},
+                 {ID_LAST_VOLUME, 1, 2},     {ID_PREVIOUS_VOLUME, 0, 0},  {ID_PREVIOUS_VOLUME, 0, 0}};
+    for (const Step& step : steps)
+    {
+        pFrame->RunCommand(step.command);
+        EXPECT_EQ(pUS->GetCurrentVolume(), step.volume) << step.command;
+        EXPECT_EQ(pUS->GetActiveFrame(), step.frame) << step.command;
+        EXPECT_EQ(pView->GetActiveTile(), step.frame - static_cast<int>(pView->GetFirstVisible()));
+        EXPECT_GE(pView->GetActiveTile(), 0);
+    }
+    app.ExitInstance();
+    EXPECT_EQ(driver.unansweredModals, 0);
+}

@@ -1,0 +1,470 @@
+#include "CKelmoDicomApp.h"
+
+#include "CDicomDir.h"
+#include "CDicomDirPatient.h"
+#include "CDicomDirSeries.h"
+#include "CDicomDirStudy.h"
+#include "CDicomDoc.h"
+#include "CDicomFile.h"
+#include "CDicomImageView.h"
+#include "CDicomSeries.h"
+#include "CDisplaySwitches.h"
+#include "CKelmoDicomView.h"
+#include "CLocale.h"
+#include "CMainFrame.h"
+#include "CommandIds.h"
+#include "FrameBitmaps.h"
+#include "FrontEndServices.h"
+#include "MCDlgInsertPassword.h"
+#include "PasswordContainer.h"
+#include "QtConvert.h"
+#include "SeriesLoadThread.h"
+#include "Utility.h"
+#include "WinServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMainWindow>
+#include <QThread>
+
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <cstring>
+
+int g_nMouseTool = 1;
+
+namespace
+{
+CKelmoDicomApp* g_pKelmoApp = nullptr;
+
+constexpr const char16_t* kSettings = u"Settings";
+// Stored at exit; a profile without it is a first start.
+constexpr const char16_t* kProductVersion = u"1.1.0.0";
+
+// The tool commands and the tool number each chooses.
+constexpr std::pair<UINT, int> kToolCommands[] = {
+    {32802, 1},  {33608, 2},  {32803, 3},  {32804, 25}, {32805, 26}, {32806, 27},
+    {32828, 11}, {32835, 31}, {33599, 32}, {32817, 13}, {32818, 14}, {33734, 15},
+    {33735, 16}, {33573, 33}, {32819, 21}, {32820, 22}, {32821, 24}, {32822, 23}};
+
+CStringA Narrow(const CString& s)
+{
+    return CStringA(s.ToUtf8().c_str());
+}
+
+_MFONT ToMFont(const CUserFont& font)
+{
+    _MFONT f;
+    const std::string face = font.strFace.ToUtf8();
+    std::strncpy(f.lfFaceName, face.c_str(), sizeof(f.lfFaceName) - 1);
+    f.nSize = font.nHeight;
+    f.nWeight = font.nWeight;
+    f.bItalics = font.nItalic != 0;
+    f.bUnderline = font.nUnderline != 0;
+    return f;
+}
+
+bool IsEncryptedFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(64);
+    return IsPasswordContainer(reinterpret_cast<const unsigned char*>(head.constData()),
+                               static_cast<unsigned long>(head.size()));
+}
+} // namespace
+
+CKelmoDicomApp* GetKelmoApp()
+{
+    return g_pKelmoApp;
+}
+
+CKelmoDicomApp::CKelmoDicomApp()
+{
+    g_pKelmoApp = this;
+    MapCommands();
+}
+
+CKelmoDicomApp::~CKelmoDicomApp()
+{
+    for (auto& pLoad : g_vSeriesThreads)
+        pLoad->Stop();
+    g_vSeriesThreads.clear();
+    m_pFrame.reset();
+    m_pDoc.reset();
+    if (g_pUserOptions == &m_options)
+        g_pUserOptions = nullptr;
+    if (g_pKelmoApp == this)
+        g_pKelmoApp = nullptr;
+}
+
+void CKelmoDicomApp::InstallFrontEnd()
+{
+    InstallFrameBitmapServices();
+    FrontEndServices s = GetFrontEndServices();
+    s.getViewOverlays = [] { return g_DisplaySwitches.bShowOverlays; };
+    s.getOverlayColor = [] { return g_pUserOptions ? static_cast<int>(g_pUserOptions->m_clrOverlay) : 0xFF80FF; };
+    s.getAnnotationColor = [] { return g_pUserOptions ? static_cast<int>(g_pUserOptions->m_clrAnnotation) : 33023; };
+    s.getDistanceColor = [] { return g_pUserOptions ? static_cast<int>(g_pUserOptions->m_clrDistance) : 33023; };
+    s.getAngleColor = [] { return g_pUserOptions ? static_cast<int>(g_pUserOptions->m_clrAngle) : 33023; };
+    s.getAnnotationFont = [] { return ToMFont(g_pUserOptions ? g_pUserOptions->m_fontAnnotation : CUserFont()); };
+    s.getMeasurementFont = [] { return ToMFont(g_pUserOptions ? g_pUserOptions->m_fontMeasurement : CUserFont()); };
+    s.getApplyAnnotationsToRange = [] {
+        CDicomDoc* pDoc = g_pDicomDoc.load();
+        return pDoc && pDoc->m_bApplyAnnotationsToRange;
+    };
+    SetFrontEndServices(s);
+}
+
+BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
+{
+    m_options.Read(*this);
+    g_pUserOptions = &m_options;
+    CLocale::SetCurrentLocale(static_cast<int>(GetProfileInt(kSettings, u"Interface Language", 0)));
+
+    // The core's dates follow the user's short date form.
+    SetShortDatePattern(CStringA(QLocale::system().dateFormat(QLocale::ShortFormat).toUtf8().constData()));
+    CDicomDir::m_bOneSeriesPerUSFile = GetProfileInt(kSettings, u"Create one series per US file", 0) != 0;
+    CDicomDir::m_bOneSeriesPerMGFile = GetProfileInt(kSettings, u"Create one series per MG file", 1) != 0;
+    CDicomFile::SetDisableUndoInUS(m_options.m_bUseOptimizedMemory != FALSE);
+    g_DisplaySwitches = CDisplaySwitches();
+    g_DisplaySwitches.bShowRulers = GetProfileInt(kSettings, u"Show Ruler", 0) != 0;
+    g_DisplaySwitches.bShowHorizontalGrid = GetProfileInt(kSettings, u"Show Horizontal Grid", 0) != 0;
+    g_DisplaySwitches.bShowVerticalGrid = GetProfileInt(kSettings, u"Show Vertical Grid", 0) != 0;
+    g_DisplaySwitches.clrOverlay = m_options.m_clrOverlay;
+    g_nMouseTool = 1;
+    g_strApplicationName = g_strAppTitle.ToUtf8();
+    g_strApplicationVersion = CString(kProductVersion).ToUtf8();
+    InstallFrontEnd();
+    WriteProfileInt(kSettings, u"Clean Exit", 0);
+
+    m_pDoc = std::make_unique<CDicomDoc>();
+    m_pDoc->m_bApplyZoomToRange = m_options.m_bApplyZoomToRange != FALSE;
+    m_pDoc->m_bApplyAnnotationsToRange = m_options.m_bApplyAnnotationsToRange != FALSE;
+    m_pFrame = std::make_unique<CMainFrame>(m_pDoc.get());
+    if (!m_pFrame->Create())
+        return FALSE;
+    m_pMainWnd = m_pFrame.get();
+    m_pFrame->GetMainWindow()->showMaximized();
+
+    const CString strPath = ParseCommandLine(vArgs);
+    if (!strPath.IsEmpty())
+        OpenPath(strPath);
+    else if (QFileInfo(QDir::current().filePath(QStringLiteral("DICOMDIR"))).isFile())
+        OpenDicomDir(FromQString(QDir::current().absoluteFilePath(QStringLiteral("DICOMDIR"))));
+    WaitForSeriesThreads();
+    return TRUE;
+}
+
+int CKelmoDicomApp::ExitInstance()
+{
+    for (auto& pLoad : g_vSeriesThreads)
+        pLoad->Stop();
+    g_vSeriesThreads.clear();
+    if (m_pDoc)
+    {
+        m_options.m_bApplyZoomToRange = m_pDoc->m_bApplyZoomToRange;
+        m_options.m_bApplyAnnotationsToRange = m_pDoc->m_bApplyAnnotationsToRange;
+    }
+    m_options.Write(*this);
+    WriteProfileString(u"Version", u"Product Version", kProductVersion);
+    WriteProfileInt(kSettings, u"Clean Exit", 1);
+    return 0;
+}
+
+CString CKelmoDicomApp::ParseCommandLine(const std::vector<CString>& vArgs)
+{
+    for (size_t i = 0; i < vArgs.size(); ++i)
+    {
+        const CString& arg = vArgs[i];
+        if (arg.IsEmpty())
+            continue;
+        const bool bDash = arg[0] == u'-';
+        // Absolute paths start with '/' here, so only a '/' word that names nothing is a switch.
+        const bool bSlash = arg[0] == u'/' && !QFileInfo::exists(ToQString(arg));
+        if (bDash || bSlash)
+        {
+            CString name = arg.Mid(1);
+            name.MakeLower();
+            if (name == CString(u"l") || name == CString(u"m"))
+                ++i; // their value is not a file
+            continue;
+        }
+        return arg;
+    }
+    return CString();
+}
+
+BOOL CKelmoDicomApp::OpenPath(const CString& strPath)
+{
+    const QFileInfo info(ToQString(strPath));
+    if (info.isDir())
+    {
+        const QString dicomdir = QDir(info.absoluteFilePath()).filePath(QStringLiteral("DICOMDIR"));
+        if (QFileInfo(dicomdir).isFile())
+            return OpenDicomDir(FromQString(dicomdir));
+        return OpenFolder(FromQString(info.absoluteFilePath()));
+    }
+    if (!info.isFile())
+    {
+        AfxMessageBox(CString(CLocale::LoadText(u"The file could not be read")) + u"\n" + strPath, MB_ICONERROR);
+        return FALSE;
+    }
+    if (info.fileName().compare(QStringLiteral("DICOMDIR"), Qt::CaseInsensitive) == 0)
+        return OpenDicomDir(FromQString(info.absoluteFilePath()));
+    return OpenFile(FromQString(info.absoluteFilePath()));
+}
+
+BOOL CKelmoDicomApp::OpenFile(const CString& strPath)
+{
+    auto pSeries = std::make_unique<CDicomSeries>();
+    CStringA path = Narrow(strPath);
+    if (!pSeries->OpenFile(path))
+    {
+        AfxMessageBox(CString(CLocale::LoadText(u"The file could not be read")) + u"\n" + strPath, MB_ICONERROR);
+        return FALSE;
+    }
+    const int nIndex = m_pDoc->AddSeries(pSeries.release());
+    m_pDoc->SetActiveSeries(nIndex, true);
+    return TRUE;
+}
+
+BOOL CKelmoDicomApp::OpenFolder(const CString& strFolder)
+{
+    auto pDir = std::make_unique<CDicomDir>();
+    CDicomDir::m_bSeriesPerUSFile = CDicomDir::m_bOneSeriesPerUSFile.load();
+    CDicomDir::m_bSeriesPerMGFile = CDicomDir::m_bOneSeriesPerMGFile.load();
+    pDir->CreateFromPath(Narrow(strFolder + u"/"), true, CStringA(), false);
+    CDicomDir::m_bSeriesPerUSFile = false;
+    CDicomDir::m_bSeriesPerMGFile = true;
+    if (pDir->GetPatientCount() == 0)
+    {
+        AfxMessageBox(CString(CLocale::LoadText(u"The folder does not contain any files")), MB_ICONERROR);
+        return FALSE;
+    }
+    return StartDirectoryLoad(pDir.release());
+}
+
+BOOL CKelmoDicomApp::OpenDicomDir(const CString& strPath)
+{
+    const QFileInfo info(ToQString(strPath));
+    const CStringA folder = Narrow(FromQString(info.absolutePath() + QLatin1Char('/')));
+    const CStringA name = Narrow(FromQString(info.fileName()));
+    auto pDir = std::make_unique<CDicomDir>();
+    CDicomDir::m_bSeriesPerUSFile = CDicomDir::m_bOneSeriesPerUSFile.load();
+    CDicomDir::m_bSeriesPerMGFile = CDicomDir::m_bOneSeriesPerMGFile.load();
+    bool bRead = pDir->CreateFromDICOMDIR(folder, name);
+    // A protected directory asks for its password until it reads or the user gives up.
+    if (!bRead && IsEncryptedFile(info.absoluteFilePath()))
+        while (!bRead)
+        {
+            MCDlgInsertPassword dlg(m_pFrame.get());
+            if (dlg.DoModal() != IDOK)
+                break;
+            std::string password = dlg.m_strPassword.ToUtf8();
+            pDir->SetPassword(CStringA(password.c_str()));
+            OPENSSL_cleanse(password.data(), password.size());
+            bRead = pDir->CreateFromDICOMDIR(folder, name);
+        }
+    CDicomDir::m_bSeriesPerUSFile = false;
+    CDicomDir::m_bSeriesPerMGFile = true;
+    if (!bRead)
+    {
+        if (!IsEncryptedFile(info.absoluteFilePath()))
+            AfxMessageBox(CString(CLocale::LoadText(u"Invalid DICOMDIR File")), MB_ICONERROR);
+        return FALSE;
+    }
+    return StartDirectoryLoad(pDir.release());
+}
+
+BOOL CKelmoDicomApp::StartDirectoryLoad(CDicomDir* pDir)
+{
+    m_pDoc->AddDicomDir(pDir);
+    int nMade = 0;
+    for (unsigned long p = 0; p < pDir->GetPatientCount(); ++p)
+    {
+        CDicomDirPatient* pPatient = pDir->GetPatient(p);
+        for (unsigned long s = 0; pPatient && s < pPatient->GetStudyCount(); ++s)
+        {
+            CDicomDirStudy* pStudy = pPatient->GetStudy(s);
+            for (unsigned long r = 0; pStudy && r < pStudy->GetSeriesCount(); ++r)
+            {
+                CDicomDirSeries* pRecord = pStudy->GetSeries(r);
+                if (!pRecord || pRecord->GetFileCount() == 0)
+                    continue;
+                auto* pSeries = new CDicomSeries(pDir, pRecord);
+                const int nIndex = m_pDoc->AddSeries(pSeries);
+                g_vSeriesThreads.push_back(std::make_unique<SeriesLoadThread>(pDir, pRecord, pSeries, nIndex));
+                ++nMade;
+            }
+        }
+    }
+    if (nMade == 0)
+    {
+        // Nothing refers to the directory: the document frees it.
+        m_pDoc->CloseAllSeries();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool CKelmoDicomApp::AreSeriesThreadsRunning() const
+{
+    return std::any_of(g_vSeriesThreads.begin(), g_vSeriesThreads.end(), [](auto& p) { return !p->bDone; });
+}
+
+void CKelmoDicomApp::WaitForSeriesThreads()
+{
+    if (g_vSeriesThreads.empty())
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nLastStart = -1000, nLastRefresh = 0;
+    CDicomSeries* pShown = nullptr;
+    unsigned long nShownFrames = 0;
+    while (true)
+    {
+        // One worker every 50 ms, so the first series fills first.
+        const qint64 now = clock.elapsed();
+        if (now - nLastStart >= 50)
+            for (auto& pLoad : g_vSeriesThreads)
+                if (!pLoad->bStarted)
+                {
+                    pLoad->Start();
+                    nLastStart = now;
+                    break;
+                }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const bool bAllDone = !AreSeriesThreadsRunning();
+        if (clock.elapsed() - nLastRefresh >= 100 || bAllDone ||
+            std::all_of(g_vSeriesThreads.begin(), g_vSeriesThreads.end(), [](auto& p) { return p->bFinished.load(); }))
+        {
+            nLastRefresh = clock.elapsed();
+            for (auto& pLoad : g_vSeriesThreads)
+            {
+                pLoad->TakeFiles();
+                pLoad->Finish();
+            }
+            // The shown series is laid out again whenever it grows.
+            CDicomSeries* pActive = m_pDoc->GetActiveSeries();
+            if (pActive && (pActive != pShown || pActive->GetFrameCount() != nShownFrames))
+            {
+                pShown = pActive;
+                nShownFrames = pActive->GetFrameCount();
+                for (CDicomDocView* pView : m_pDoc->GetViews())
+                    pView->OnSeriesChanged(true);
+                m_pDoc->ShowActiveFrame();
+            }
+            if (m_pFrame)
+                m_pFrame->UpdateSeriesStatus(false);
+        }
+        if (bAllDone)
+            break;
+        QThread::msleep(2);
+    }
+    // Series whose files all failed to read are closed; the passwords are no longer needed.
+    for (auto& pLoad : g_vSeriesThreads)
+        if (pLoad->pDir)
+            pLoad->pDir->SetPassword(CStringA());
+    for (int i = m_pDoc->GetSeriesCount() - 1; i >= 0; --i)
+        if (CDicomSeries* p = m_pDoc->GetSeries(i); p && p->GetFrameCount() == 0)
+            m_pDoc->CloseSeries(i);
+    g_vSeriesThreads.clear();
+    if (m_pDoc->GetActiveSeries())
+        for (CDicomDocView* pView : m_pDoc->GetViews())
+            pView->OnSeriesChanged(true);
+    m_pDoc->ShowActiveFrame();
+    if (m_pFrame)
+        m_pFrame->UpdateSeriesStatus(true);
+}
+
+void CKelmoDicomApp::SetInterfaceLanguage(int lc)
+{
+    if (lc < 0 || lc >= CLocale::LocaleCount)
+        return;
+    CLocale::SetCurrentLocale(lc);
+    WriteProfileInt(kSettings, u"Interface Language", lc);
+    if (m_pFrame)
+        m_pFrame->LoadMenus();
+    if (m_pDoc)
+        m_pDoc->RedrawImageViews(false);
+}
+
+void CKelmoDicomApp::SetOneSeriesPerUSFile(bool bOn)
+{
+    CDicomDir::m_bOneSeriesPerUSFile = bOn;
+    WriteProfileInt(kSettings, u"Create one series per US file", bOn ? 1 : 0);
+}
+
+void CKelmoDicomApp::SetOneSeriesPerMGFile(bool bOn)
+{
+    CDicomDir::m_bOneSeriesPerMGFile = bOn;
+    WriteProfileInt(kSettings, u"Create one series per MG file", bOn ? 1 : 0);
+}
+
+void CKelmoDicomApp::ToggleSwitch(bool& bSwitch, const char16_t* settingsName)
+{
+    bSwitch = !bSwitch;
+    if (settingsName)
+        WriteProfileInt(kSettings, settingsName, bSwitch ? 1 : 0);
+    if (!m_pDoc)
+        return;
+    // The ruler strips change the tiles' image areas; the other switches only what is drawn.
+    if (m_pFrame && m_pFrame->GetTabView() && m_pFrame->GetTabView()->GetImageView())
+        m_pFrame->GetTabView()->GetImageView()->RecalcLayout(false);
+    if (&bSwitch == &g_DisplaySwitches.bShowOverlays)
+        m_pDoc->ReleaseFrameBitmaps();
+    m_pDoc->RedrawImageViews(false);
+}
+
+void CKelmoDicomApp::MapCommands()
+{
+    struct Switch
+    {
+        UINT id;
+        bool* pSwitch;
+        const char16_t* settingsName;
+    };
+    const Switch switches[] = {{ID_SHOW_ANNOTATIONS, &g_DisplaySwitches.bShowAnnotations, nullptr},
+                               {ID_SHOW_TEXTS_AND_ARROWS, &g_DisplaySwitches.bShowTextsAndArrows, nullptr},
+                               {ID_SHOW_MEASUREMENTS, &g_DisplaySwitches.bShowMeasurements, nullptr},
+                               {ID_SHOW_OVERLAYS, &g_DisplaySwitches.bShowOverlays, nullptr},
+                               {ID_SHOW_RULERS, &g_DisplaySwitches.bShowRulers, u"Show Ruler"},
+                               {ID_SHOW_HORIZONTAL_GRID, &g_DisplaySwitches.bShowHorizontalGrid, u"Show Horizontal Grid"},
+                               {ID_SHOW_VERTICAL_GRID, &g_DisplaySwitches.bShowVerticalGrid, u"Show Vertical Grid"}};
+    for (const Switch& s : switches)
+    {
+        MapCommand(s.id, [this, s] { ToggleSwitch(*s.pSwitch, s.settingsName); });
+        MapUpdateCommandUI(s.id, [s](CCmdUI* pUI) { pUI->SetCheck(*s.pSwitch ? 1 : 0); });
+    }
+    for (const auto& [id, tool] : kToolCommands)
+    {
+        const UINT nID = id;
+        const int nTool = tool;
+        MapCommand(nID, [this, nID, nTool] {
+            g_nMouseTool = nTool;
+            if (nID == 32835 || nID == 33599)
+                g_DisplaySwitches.bShowROIs = true;
+            if (nID == 32817 || nID == 32818 || nID == 33734 || nID == 33735 || nID == 33573)
+                g_DisplaySwitches.bShowMeasurements = true;
+            if (nID == 32819 || nID == 32820)
+                g_DisplaySwitches.bShowTextsAndArrows = true;
+            if (m_pDoc)
+                m_pDoc->OnMouseToolChanged();
+            if (m_pFrame)
+                m_pFrame->UpdateToolBar();
+        });
+        MapUpdateCommandUI(nID, [nTool](CCmdUI* pUI) { pUI->SetCheck(g_nMouseTool == nTool ? 1 : 0); });
+    }
+    MapCommandRange(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST,
+                    [this](UINT id) { SetInterfaceLanguage(static_cast<int>(id - ID_LANGUAGE_FIRST)); });
+    MapUpdateCommandUIRange(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST, [](CCmdUI* pUI) {
+        pUI->SetCheck(static_cast<int>(pUI->m_nID - ID_LANGUAGE_FIRST) == CLocale::m_currentLC ? 1 : 0);
+    });
+}

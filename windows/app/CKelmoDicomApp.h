@@ -1,0 +1,69 @@
+// The viewer's application object: start-up and exit, options and switches, the current mouse tool, the
+// interface language, and the opening of files, folders and DICOMDIRs with their series-loading threads.
+#pragma once
+
+#include "CUserOptions.h"
+#include "CWinApp.h"
+
+#include <memory>
+#include <vector>
+
+class CDicomDir;
+class CDicomDoc;
+class CMainFrame;
+
+// The current mouse tool; 1 (pan) at start.
+extern int g_nMouseTool;
+
+class CKelmoDicomApp : public CWinApp
+{
+  public:
+    CKelmoDicomApp();
+    ~CKelmoDicomApp() override;
+
+    // Start-up: options, language, the core's switches and front-end hooks, the document and the main
+    // window; then opens what the first plain argument names, else the working folder's DICOMDIR. FALSE
+    // when the main window could not be made.
+    BOOL InitInstance(const std::vector<CString>& vArgs);
+    // Exit: stops the loading threads and writes the options back with a clean-exit mark.
+    int ExitInstance();
+
+    // The path the command line names: the first argument that is no switch. "-l" and "-m" take the
+    // argument after them as their value; an argument starting with '/' is a switch only when it names
+    // nothing that exists.
+    static CString ParseCommandLine(const std::vector<CString>& vArgs);
+
+    // A folder, a DICOMDIR or a DICOM file; FALSE when nothing could be opened.
+    BOOL OpenPath(const CString& strPath);
+    // Reads the directory (asking for its password until it reads or the user cancels) and starts one
+    // loading thread per series.
+    BOOL OpenDicomDir(const CString& strPath);
+    BOOL OpenFolder(const CString& strFolder);
+    BOOL OpenFile(const CString& strPath);
+    // Turns the message loop until every loading thread has finished, adding their files to the series
+    // and refreshing the thumbnails every 100 ms.
+    void WaitForSeriesThreads();
+    bool AreSeriesThreadsRunning() const;
+
+    // Makes lc the interface language, stores it as "Settings"/"Interface Language" and rebuilds the menus.
+    void SetInterfaceLanguage(int lc);
+    // The one-series-per-file switches, stored under "Settings" and given to the core at once.
+    void SetOneSeriesPerUSFile(bool bOn);
+    void SetOneSeriesPerMGFile(bool bOn);
+
+    CDicomDoc* GetDocument() const { return m_pDoc.get(); }
+    CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
+
+    CUserOptions m_options;
+
+  private:
+    void MapCommands();
+    void InstallFrontEnd();
+    void ToggleSwitch(bool& bSwitch, const char16_t* settingsName);
+    BOOL StartDirectoryLoad(CDicomDir* pDir);
+
+    std::unique_ptr<CDicomDoc> m_pDoc;
+    std::unique_ptr<CMainFrame> m_pFrame;
+};
+
+CKelmoDicomApp* GetKelmoApp();

@@ -1,0 +1,42 @@
+// The viewer's main window: the translated menus with their accelerators, the toolbar, the status bar
+// with the frame and series counters, the tabbed view and the series thumbnail strip.
+#pragma once
+
+#include "CFrameWnd.h"
+
+#include <functional>
+#include <memory>
+
+class CDicomDoc;
+class CKelmoDicomView;
+class CViewThumbnail;
+
+class CMainFrame : public CFrameWnd
+{
+  public:
+    explicit CMainFrame(CDicomDoc* pDoc);
+    ~CMainFrame() override;
+
+    // Makes the window, its bars, the tab view and the thumbnail strip; FALSE on failure.
+    BOOL Create();
+    // Loads the main menu, translates it into the interface language and shows it.
+    void LoadMenus();
+    // Refreshes the thumbnails, the toolbar and the status bar's counters for the active series.
+    void UpdateSeriesStatus(bool bRelayout);
+
+    CKelmoDicomView* GetTabView() const { return m_pTabView.get(); }
+    CViewThumbnail* GetThumbnails() const { return m_pThumbnails.get(); }
+
+    // Run when the user closes the window; the program ends its event loop there.
+    std::function<void()> m_fnOnClose;
+    void OnClose() override;
+
+  private:
+    void OnFileOpen();
+    void OnSelectFrame();
+    void OnFileInformation();
+
+    CDicomDoc* m_pDoc;
+    std::unique_ptr<CKelmoDicomView> m_pTabView;
+    std::unique_ptr<CViewThumbnail> m_pThumbnails;
+};

@@ -1,0 +1,68 @@
+// The viewer's user options: display, annotation and measurement colours and fonts, mouse settings and
+// series options, read from the profile section "UserOptions" at start and written back at exit.
+#pragma once
+
+#include "CString.h"
+#include "WinTypes.h"
+
+class CWinApp;
+
+// One font of the annotations or the measurements, as the profile keeps it.
+struct CUserFont
+{
+    int nHeight = 12;
+    int nWeight = 400;
+    int nItalic = 0;
+    int nUnderline = 0;
+    int nStrikeOut = 0;
+    int nCharSet = 0;
+    CString strFace = u"Verdana"; // at most 31 characters
+};
+
+class CUserOptions
+{
+  public:
+    // Colours are Windows colour values: red in bits 0-7, green 8-15, blue 16-23.
+    COLORREF m_clrAnnotation = 33023;
+    COLORREF m_clrDistance = 33023;
+    COLORREF m_clrAngle = 33023;
+    COLORREF m_clrCobbAngle = 33023;
+    COLORREF m_clrPolyline = 33023;
+    COLORREF m_clrROI = 16769188;
+    COLORREF m_clrOverlay = 0xFF80FF;
+
+    CUserFont m_fontAnnotation;
+    CUserFont m_fontMeasurement;
+    int m_nLineWidth = 1;
+    int m_nAnnotationFontFactor = 40;
+    int m_nMeasurementFontFactor = 40;
+
+    BOOL m_bShowAnnotationsInUS = FALSE;
+    BOOL m_bShowAnnotationsInOT = TRUE;
+    BOOL m_bAutoLoadSeries = FALSE;
+    BOOL m_bApplyVOILUT = TRUE;
+    BOOL m_bDrawShapeCenter = FALSE;
+    BOOL m_bUseOptimizedMemory = TRUE;
+    BOOL m_bApplyZoomToRange = TRUE;
+    BOOL m_bApplyAnnotationsToRange = FALSE;
+
+    // Mouse tool codes per left-button tool set (1 pan, 2 level/window, 3 zoom tools) and wheel actions.
+    int m_nRightTool[3] = {5, 5, 0};
+    int m_nMiddleTool[3] = {1, 0, 1};
+    int m_nMiddleScroll = 2;
+    int m_nMiddleScrollSet[3] = {2, 2, 2};
+    int m_nMouseSensitivity = 50;
+
+    BOOL m_bUseSeriesTemplate = FALSE;
+    CString m_strSeriesTemplateFile;
+
+    // A value missing from the profile keeps its default; a font factor outside 12-80 reads as 40.
+    void Read(CWinApp& app);
+    void Write(CWinApp& app) const;
+
+    static constexpr const char16_t* kSection = u"UserOptions";
+    static int ValidFontFactor(int nValue) { return nValue >= 12 && nValue <= 80 ? nValue : 40; }
+};
+
+// The application's one options record; null before the application reads it.
+extern CUserOptions* g_pUserOptions;

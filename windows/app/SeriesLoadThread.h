@@ -1,0 +1,54 @@
+// The loading of one series of a directory on a worker thread: the worker reads and decodes the files of
+// its series record, and the user-interface thread adds them to the open series.
+#pragma once
+
+#include "CStringA.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class CDicomDir;
+class CDicomDirSeries;
+class CDicomFile;
+class CDicomSeries;
+
+struct SeriesLoadThread
+{
+    SeriesLoadThread(CDicomDir* dir, CDicomDirSeries* record, CDicomSeries* series, int position);
+    ~SeriesLoadThread();
+    SeriesLoadThread(const SeriesLoadThread&) = delete;
+    SeriesLoadThread& operator=(const SeriesLoadThread&) = delete;
+
+    void Start();
+    // Asks the worker to stop after the file it is reading and waits for it.
+    void Stop();
+    // User-interface thread: moves the files the worker has read into the series. Returns how many.
+    unsigned long TakeFiles();
+    // User-interface thread, once the worker finished and its files were taken: sorts the series and
+    // finds its scout. True the first time.
+    bool Finish();
+
+    CDicomDir* pDir;
+    CDicomDirSeries* pRecord;
+    CDicomSeries* pSeries; // owned by the document
+    int nPosition;         // the series' place among the open series when it was made
+    std::atomic<bool> bFinished{false};
+    std::atomic<bool> bKeepGoing{true};
+    bool bStarted = false;
+    bool bDone = false;
+
+  private:
+    // Files read but not yet in the series; guarded by the directory's mutex.
+    std::vector<CDicomFile*> m_vPending;
+    std::thread m_thread;
+    friend unsigned LoadSeriesThreadProc(SeriesLoadThread* pLoad);
+};
+
+// The worker: reads every file of the record (decrypting with the directory's password), decodes its
+// frames and hands each file over under the directory's mutex; sets bFinished at the end.
+unsigned LoadSeriesThreadProc(SeriesLoadThread* pLoad);
+
+// The loads of the directory being opened; emptied when all have finished.
+extern std::vector<std::unique_ptr<SeriesLoadThread>> g_vSeriesThreads;

@@ -1,0 +1,26 @@
+// The viewer program: starts the application object, runs the event loop and writes the options at exit.
+#include "CKelmoDicomApp.h"
+#include "CMainFrame.h"
+#include "QtConvert.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    InitWinApplication();
+    CKelmoDicomApp app;
+    std::vector<CString> vArgs;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i)
+        vArgs.push_back(FromQString(args[i]));
+    if (!app.InitInstance(vArgs))
+        return 1;
+    app.GetMainFrame()->m_fnOnClose = [] { QApplication::quit(); };
+    const int rc = QApplication::exec();
+    app.ExitInstance();
+    return rc;
+}

@@ -1,0 +1,28 @@
+// Command ids of the viewer's menus, accelerators and toolbar that the document and the views handle.
+#pragma once
+
+enum : unsigned
+{
+    ID_FILE_OPEN = 57601,
+    ID_APP_EXIT = 57665,
+    ID_SELECT_FRAME = 140,
+    ID_FILE_INFORMATION = 33331,
+    ID_FIRST_FRAME = 33405,
+    ID_PREVIOUS_FRAME = 33406,
+    ID_NEXT_FRAME = 33407,
+    ID_LAST_FRAME = 33408,
+    ID_FIRST_VOLUME = 33401,
+    ID_PREVIOUS_VOLUME = 33402,
+    ID_NEXT_VOLUME = 33403,
+    ID_LAST_VOLUME = 33404,
+    ID_SHOW_ANNOTATIONS = 32773,
+    ID_SHOW_MEASUREMENTS = 32775,
+    ID_SHOW_OVERLAYS = 32778,
+    ID_SHOW_TEXTS_AND_ARROWS = 32779,
+    ID_SHOW_RULERS = 33737,
+    ID_SHOW_HORIZONTAL_GRID = 33738,
+    ID_SHOW_VERTICAL_GRID = 33739,
+    // The interface languages, in the lookup's order (English first).
+    ID_LANGUAGE_FIRST = 34000,
+    ID_LANGUAGE_LAST = 34022
+};
