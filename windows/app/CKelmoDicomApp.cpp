@@ -384,6 +384,17 @@ void CKelmoDicomApp::WaitForSeriesThreads()
         m_pFrame->UpdateSeriesStatus(true);
 }
 
+void CKelmoDicomApp::OnMainFrameClose()
+{
+    m_bQuitRequested = true;
+    for (auto& pLoad : g_vSeriesThreads)
+        pLoad->bKeepGoing = false;
+    if (m_pFrame && m_pFrame->GetWidget())
+        m_pFrame->GetWidget()->hide();
+    if (m_fnQuit)
+        m_fnQuit();
+}
+
 void CKelmoDicomApp::SetInterfaceLanguage(int lc)
 {
     if (lc < 0 || lc >= CLocale::LocaleCount)

@@ -5,6 +5,7 @@
 #include "CUserOptions.h"
 #include "CWinApp.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,12 @@ class CKelmoDicomApp : public CWinApp
     CDicomDoc* GetDocument() const { return m_pDoc.get(); }
     CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
 
+    // The user closed the main window: the loading threads stop and the program ends its event loop
+    // through m_fnQuit (set by the program; tests leave it empty).
+    void OnMainFrameClose();
+    bool IsQuitRequested() const { return m_bQuitRequested; }
+    std::function<void()> m_fnQuit;
+
     CUserOptions m_options;
 
   private:
@@ -64,6 +71,7 @@ class CKelmoDicomApp : public CWinApp
 
     std::unique_ptr<CDicomDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
+    bool m_bQuitRequested = false;
 };
 
 CKelmoDicomApp* GetKelmoApp();

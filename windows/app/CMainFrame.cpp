@@ -29,6 +29,11 @@ CString Text(const char16_t* key)
 CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
 {
     MapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    // One load at a time: opening waits until the disc being read is in.
+    MapUpdateCommandUI(ID_FILE_OPEN, [](CCmdUI* pUI) {
+        CKelmoDicomApp* pApp = GetKelmoApp();
+        pUI->Enable(!pApp || !pApp->AreSeriesThreadsRunning());
+    });
     MapCommand(ID_APP_EXIT, [this] { SendMessage(WM_CLOSE); });
     MapCommand(ID_SELECT_FRAME, [this] { OnSelectFrame(); });
     MapUpdateCommandUI(ID_SELECT_FRAME, [this](CCmdUI* pUI) {
@@ -116,8 +121,8 @@ void CMainFrame::UpdateSeriesStatus(bool)
 
 void CMainFrame::OnClose()
 {
-    if (m_fnOnClose)
-        m_fnOnClose();
+    if (CKelmoDicomApp* pApp = GetKelmoApp())
+        pApp->OnMainFrameClose();
     else if (GetWidget())
         GetWidget()->hide();
 }

@@ -4,7 +4,6 @@
 
 #include "CFrameWnd.h"
 
-#include <functional>
 #include <memory>
 
 class CDicomDoc;
@@ -27,8 +26,7 @@ class CMainFrame : public CFrameWnd
     CKelmoDicomView* GetTabView() const { return m_pTabView.get(); }
     CViewThumbnail* GetThumbnails() const { return m_pThumbnails.get(); }
 
-    // Run when the user closes the window; the program ends its event loop there.
-    std::function<void()> m_fnOnClose;
+    // Closing the window ends the program through the application object.
     void OnClose() override;
 
   private:

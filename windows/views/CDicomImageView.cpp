@@ -10,6 +10,7 @@
 #include "D2DDrawing.h"
 #include "DicomUnicode.h"
 #include "FrameBitmaps.h"
+#include "FrameOverlays.h"
 #include "ICanvas.h"
 #include "MCImage.h"
 #include "MakeValidFileName.h"
@@ -374,13 +375,24 @@ void CDicomImageView::DrawFrameImage(ICanvas& canvas, int nTile, int nFrame, con
         return;
     CDicomFrame* pFrame = nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
     if (pFrame)
-        if (auto pBitmap = CreateFrameD2DBitmap(*pFrame, &canvas))
+    {
+        // A bitmap made for this paint gets the overlay planes burnt in once, when they are shown.
+        const bool bNew = !pFrame->GetCachedUIImage();
+        auto pBitmap = bNew ? nullptr : CreateFrameD2DBitmap(*pFrame, &canvas);
+        if (bNew && pFrame->GetImage() && pFrame->CreateUIImage(false))
+        {
+            if (g_DisplaySwitches.bShowOverlays)
+                DrawOverlays(*pFrame, pFrame->GetFrameNumber(), g_DisplaySwitches.clrOverlay);
+            pBitmap = CreateFrameD2DBitmap(*pFrame, &canvas);
+        }
+        if (pBitmap)
         {
             // The visible range names its last column and row; the surface's source rectangle ends after them.
             canvas.DrawBitmap(*pBitmap, rcDest,
                               CRect(rcSource.left, rcSource.top, rcSource.right + 1, rcSource.bottom + 1));
             return;
         }
+    }
     const GfxBitmap* pPicture = GetPlaceholderBitmap(static_cast<int>(ChoosePlaceholder(*pSeries)));
     if (auto pCopy = pPicture ? CreateD2DBitmap(&canvas, pPicture) : nullptr)
         canvas.DrawBitmap(*pCopy, rcDest, CRect(0, 0, pCopy->GetWidth(), pCopy->GetHeight()));

@@ -185,7 +185,11 @@ void CFrameWnd::RebuildMenuBar()
     m_vShortcuts.clear();
     m_vAccelerators.clear();
     QMenuBar* pBar = w->menuBar();
+    // The old popups go once control returns: a language command may be running from one of them.
+    const QList<QMenu*> old = pBar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
     pBar->clear();
+    for (QMenu* p : old)
+        p->deleteLater();
     if (!m_pMenu)
         return;
     for (int i = 0; i < m_pMenu->GetMenuItemCount(); ++i)

@@ -1,6 +1,5 @@
 // The viewer program: starts the application object, runs the event loop and writes the options at exit.
 #include "CKelmoDicomApp.h"
-#include "CMainFrame.h"
 #include "QtConvert.h"
 
 #include <QApplication>
@@ -13,14 +12,15 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     InitWinApplication();
     CKelmoDicomApp app;
+    app.m_fnQuit = [] { QCoreApplication::exit(0); };
     std::vector<CString> vArgs;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i)
         vArgs.push_back(FromQString(args[i]));
     if (!app.InitInstance(vArgs))
         return 1;
-    app.GetMainFrame()->m_fnOnClose = [] { QApplication::quit(); };
-    const int rc = QApplication::exec();
+    // A window closed while the disc was still loading has asked to end already.
+    const int rc = app.IsQuitRequested() ? 0 : QApplication::exec();
     app.ExitInstance();
     return rc;
 }
