@@ -74,7 +74,7 @@ bool IsEncryptedFile(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = f.read(64);
+    const QByteArray head = f.read(static_cast<qint64>(kContainerOverhead));
     return IsPasswordContainer(reinterpret_cast<const unsigned char*>(head.constData()),
                                static_cast<unsigned long>(head.size()));
 }

@@ -1,6 +1,7 @@
 // The viewer shell in process on the offscreen platform: options in the profile, restarts, the sample
 // disc loaded by the series threads and drawn like dcm2pnm draws it, and the frame and volume commands.
 #include "CDialog.h"
+#include "CDisplaySwitches.h"
 #include "CDicomDir.h"
 #include "CDicomDoc.h"
 #include "CDicomFile.h"
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,8 +73,30 @@ struct GlobalsGuard
         CLocale::SetCurrentLocale(CLocale::English);
         CDicomDir::m_bOneSeriesPerMGFile = true;
         CDicomDir::m_bOneSeriesPerUSFile = false;
+        g_DisplaySwitches = CDisplaySwitches();
     }
 };
+
+// A fresh sample disc, protected by a password when one is given.
+std::unique_ptr<QTemporaryDir> MakeDisc(const QString& password = QString())
+{
+    auto disc = std::make_unique<QTemporaryDir>();
+    QStringList args{disc->path()};
+    if (!password.isEmpty())
+        args << QStringLiteral("--password") << password;
+    int rc = -1;
+    RunProgram(QStringLiteral(QM_SAMPLE_DISC_TOOL), args, &rc);
+    EXPECT_EQ(rc, 0);
+    return disc;
+}
+
+std::function<void(CDialog&)> TypePassword(const char* text, int button)
+{
+    return [text, button](CDialog& d) {
+        qobject_cast<QLineEdit*>(d.GetDlgItem(4502)->GetWidget())->setText(QString::fromUtf8(text));
+        d.SendMessage(WM_COMMAND, static_cast<WPARAM>(button));
+    };
+}
 
 } // namespace
 
@@ -128,6 +152,8 @@ TEST(TarnwickShell, LanguageAndSeriesSplittingSurviveARestart)
         EXPECT_EQ(text, CString(u"&File"));
         EXPECT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + CLocale::French));
         app.SetOneSeriesPerMGFile(false);
+        EXPECT_TRUE(app.GetMainFrame()->RunCommand(ID_SHOW_RULERS));
+        EXPECT_EQ(app.GetMainFrame()->GetCommandCheck(ID_SHOW_RULERS), 1);
         app.GetMainFrame()->GetMenu()->GetMenuString(0, text, MF_BYPOSITION);
         EXPECT_EQ(text.ToUtf8(), "&Fichier");
         EXPECT_EQ(app.GetMainFrame()->GetCommandCheck(ID_LANGUAGE_FIRST + CLocale::French), 1);
@@ -135,11 +161,13 @@ TEST(TarnwickShell, LanguageAndSeriesSplittingSurviveARestart)
     }
     CLocale::SetCurrentLocale(CLocale::English);
     CDicomDir::m_bOneSeriesPerMGFile = true;
+    g_DisplaySwitches = CDisplaySwitches();
     {
         CKelmoDicomApp app;
         ASSERT_TRUE(app.InitInstance({}));
         EXPECT_EQ(CLocale::m_currentLC.load(), static_cast<int>(CLocale::French));
         EXPECT_FALSE(CDicomDir::m_bOneSeriesPerMGFile);
+        EXPECT_TRUE(g_DisplaySwitches.bShowRulers);
         CString text;
         app.GetMainFrame()->GetMenu()->GetMenuString(0, text, MF_BYPOSITION);
         EXPECT_EQ(text.ToUtf8(), "&Fichier");
@@ -160,13 +188,10 @@ TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
     ProfileScope scope;
     CWinTestDriver driver;
     GlobalsGuard guard;
-    QTemporaryDir disc;
+    const auto disc = MakeDisc();
     int rc = -1;
-    RunProgram(QStringLiteral(QM_SAMPLE_DISC_TOOL), {disc.path()}, &rc);
-    ASSERT_EQ(rc, 0);
-
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({FromQString(disc.path())}));
+    ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
     CDicomDoc* pDoc = app.GetDocument();
     // Every series record of the disc is open with all its images once the threads are done.
     ASSERT_EQ(pDoc->GetSeriesCount(), 8);
@@ -303,4 +328,88 @@ TEST(TarnwickShell, FrameChoiceFileInformationAndVolumeCommands)
     }
     app.ExitInstance();
     EXPECT_EQ(driver.unansweredModals, 0);
+}
+
+TEST(TarnwickShell, ProtectedDiscAsksForThePasswordUntilItReads)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    const auto disc = MakeDisc(QStringLiteral("s3cret"));
+    {
+        driver.AnswerModal(TypePassword("wrong", IDOK));
+        driver.AnswerModal(TypePassword("s3cret", IDOK));
+        CKelmoDicomApp app;
+        ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
+        EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 8);
+        app.ExitInstance();
+    }
+    {
+        // Giving up opens nothing and says nothing more.
+        driver.AnswerModal(TypePassword("wrong", IDOK));
+        driver.AnswerModal(TypePassword("", IDCANCEL));
+        CKelmoDicomApp app;
+        ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
+        EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
+        app.ExitInstance();
+    }
+    EXPECT_EQ(driver.unansweredModals, 0);
+    EXPECT_TRUE(driver.messages.empty()) << (driver.messages.empty() ? std::string() : driver.messages[0].text.ToUtf8());
+}
+
+TEST(TarnwickShell, ToolCommandsChooseTheToolAndShowWhatItDraws)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    EXPECT_EQ(g_nMouseTool, 1);
+    struct Case
+    {
+        UINT command;
+        int tool;
+        bool CDisplaySwitches::*shown;
+    } cases[] = {{32835, 31, &CDisplaySwitches::bShowROIs},
+                 {33573, 33, &CDisplaySwitches::bShowMeasurements},
+                 {32820, 22, &CDisplaySwitches::bShowTextsAndArrows},
+                 {32803, 3, nullptr}};
+    for (const Case& c : cases)
+    {
+        if (c.shown)
+            g_DisplaySwitches.*c.shown = false;
+        EXPECT_TRUE(pFrame->RunCommand(c.command));
+        EXPECT_EQ(g_nMouseTool, c.tool);
+        EXPECT_EQ(pFrame->GetCommandCheck(c.command), 1);
+        EXPECT_EQ(pFrame->GetCommandCheck(32802), 0);
+        if (c.shown)
+            EXPECT_TRUE(g_DisplaySwitches.*c.shown) << c.command;
+    }
+    app.ExitInstance();
+}
+
+TEST(TarnwickShell, FramesViewTakesItsGridFromTheProfile)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    struct Case
+    {
+        int userDefined, userRows, userColumns, rows, columns, tiles;
+    } cases[] = {{0, 1, 2, 2, 3, 6}, {1, 1, 2, 2, 3, 2}, {0, 1, 1, 1, 1, 1}};
+    for (const Case& c : cases)
+    {
+        CWinApp profile;
+        const LPCTSTR section = u"ImageView Tiles Layout";
+        profile.WriteProfileInt(section, u"User Defined", c.userDefined);
+        profile.WriteProfileInt(section, u"User Rows", c.userRows);
+        profile.WriteProfileInt(section, u"User Columns", c.userColumns);
+        profile.WriteProfileInt(section, u"Rows", c.rows);
+        profile.WriteProfileInt(section, u"Columns", c.columns);
+        CKelmoDicomApp app;
+        ASSERT_TRUE(app.InitInstance({}));
+        EXPECT_EQ(app.GetMainFrame()->GetTabView()->GetImageView()->GetTileCount(), c.tiles);
+        app.ExitInstance();
+    }
 }
