@@ -103,8 +103,15 @@ std::function<void(CDialog&)> TypePassword(const char* text, int button)
 TEST(TarnwickOptions, DefaultsReachTheProfileAndReadBack)
 {
     ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    {
+        // A first start and exit writes the defaults.
+        CKelmoDicomApp viewer;
+        ASSERT_TRUE(viewer.InitInstance({}));
+        viewer.ExitInstance();
+    }
     CWinApp app;
-    CUserOptions().Write(app);
     const QJsonObject ini = QJsonDocument::fromJson(QByteArray::fromStdString(ReadIniWithPython(scope.IniPath())))
                                 .object()
                                 .value(QStringLiteral("UserOptions"))
