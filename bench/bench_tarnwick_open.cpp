@@ -30,7 +30,8 @@ namespace fs = std::filesystem;
 
 const fs::path& Disc()
 {
-    static const fs::path disc = [] {
+    static const fs::path disc = []
+    {
         const fs::path d = fs::temp_directory_path() / "qm-bench-tarnwick-disc";
         if (!fs::exists(d / "DICOMDIR"))
         {
@@ -49,15 +50,15 @@ std::vector<std::string> DiscFiles()
 {
     std::vector<std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(Disc() / "DICOM"))
-        if (e.is_regular_file())
-            files.push_back(e.path().string());
+        if (e.is_regular_file()) files.push_back(e.path().string());
     return files;
 }
 
 // One application for the whole run, its profile in a folder of its own.
 CKelmoDicomApp& App()
 {
-    static std::unique_ptr<CKelmoDicomApp> app = [] {
+    static std::unique_ptr<CKelmoDicomApp> app = []
+    {
         const fs::path home = fs::temp_directory_path() / "qm-bench-tarnwick-home";
         fs::create_directories(home);
         qputenv("TARNWICK_HOME", home.string().c_str());
@@ -84,10 +85,10 @@ void BM_FirstFrameOnScreen(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         std::chrono::steady_clock::time_point shown;
         // The first repaint request that finds a frame paints it; that is when it is on screen.
-        pView->m_fnInvalidate = [&](bool) {
+        pView->m_fnInvalidate = [&](bool)
+        {
             CDicomSeries* p = pDoc->GetActiveSeries();
-            if (bShown || !p || p->GetFrameCount() == 0)
-                return;
+            if (bShown || !p || p->GetFrameCount() == 0) return;
             pView->GetWidget()->grab();
             bShown = true;
             shown = std::chrono::steady_clock::now();
@@ -115,8 +116,7 @@ void BM_Peer_DcmdumpHeaders(benchmark::State& state)
     for (const std::string& f : DiscFiles())
         args.push_back(f);
     for (auto _ : state)
-        if (RunQuiet(args) != 0)
-            state.SkipWithError("dcmdump failed");
+        if (RunQuiet(args) != 0) state.SkipWithError("dcmdump failed");
 }
 BENCHMARK(BM_Peer_DcmdumpHeaders)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -72,8 +72,7 @@ _MFONT ToMFont(const CUserFont& font)
 bool IsEncryptedFile(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = f.read(static_cast<qint64>(kContainerOverhead));
     return IsPasswordContainer(reinterpret_cast<const unsigned char*>(head.constData()),
                                static_cast<unsigned long>(head.size()));
@@ -98,10 +97,8 @@ CKelmoDicomApp::~CKelmoDicomApp()
     g_vSeriesThreads.clear();
     m_pFrame.reset();
     m_pDoc.reset();
-    if (g_pUserOptions == &m_options)
-        g_pUserOptions = nullptr;
-    if (g_pKelmoApp == this)
-        g_pKelmoApp = nullptr;
+    if (g_pUserOptions == &m_options) g_pUserOptions = nullptr;
+    if (g_pKelmoApp == this) g_pKelmoApp = nullptr;
 }
 
 void CKelmoDicomApp::InstallFrontEnd()
@@ -109,13 +106,19 @@ void CKelmoDicomApp::InstallFrontEnd()
     InstallFrameBitmapServices();
     FrontEndServices s = GetFrontEndServices();
     s.getViewOverlays = [] { return g_DisplaySwitches.bShowOverlays; };
-    s.getOverlayColor = [] { return g_pUserOptions ? static_cast<int>(g_pUserOptions->m_clrOverlay) : 0xFF80FF; };
-    s.getAnnotationColor = [] { return g_pUserOptions ? static_cast<int>(g_pUserOptions->m_clrAnnotation) : 33023; };
-    s.getDistanceColor = [] { return g_pUserOptions ? static_cast<int>(g_pUserOptions->m_clrDistance) : 33023; };
+    s.getOverlayColor = []
+    { return g_pUserOptions ? static_cast<int>(g_pUserOptions->m_clrOverlay) : 0xFF80FF; };
+    s.getAnnotationColor = []
+    { return g_pUserOptions ? static_cast<int>(g_pUserOptions->m_clrAnnotation) : 33023; };
+    s.getDistanceColor = []
+    { return g_pUserOptions ? static_cast<int>(g_pUserOptions->m_clrDistance) : 33023; };
     s.getAngleColor = [] { return g_pUserOptions ? static_cast<int>(g_pUserOptions->m_clrAngle) : 33023; };
-    s.getAnnotationFont = [] { return ToMFont(g_pUserOptions ? g_pUserOptions->m_fontAnnotation : CUserFont()); };
-    s.getMeasurementFont = [] { return ToMFont(g_pUserOptions ? g_pUserOptions->m_fontMeasurement : CUserFont()); };
-    s.getApplyAnnotationsToRange = [] {
+    s.getAnnotationFont = []
+    { return ToMFont(g_pUserOptions ? g_pUserOptions->m_fontAnnotation : CUserFont()); };
+    s.getMeasurementFont = []
+    { return ToMFont(g_pUserOptions ? g_pUserOptions->m_fontMeasurement : CUserFont()); };
+    s.getApplyAnnotationsToRange = []
+    {
         CDicomDoc* pDoc = g_pDicomDoc.load();
         return pDoc && pDoc->m_bApplyAnnotationsToRange;
     };
@@ -148,8 +151,7 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
     m_pDoc->m_bApplyZoomToRange = m_options.m_bApplyZoomToRange != FALSE;
     m_pDoc->m_bApplyAnnotationsToRange = m_options.m_bApplyAnnotationsToRange != FALSE;
     m_pFrame = std::make_unique<CMainFrame>(m_pDoc.get());
-    if (!m_pFrame->Create())
-        return FALSE;
+    if (!m_pFrame->Create()) return FALSE;
     m_pMainWnd = m_pFrame.get();
     m_pFrame->GetMainWindow()->showMaximized();
 
@@ -183,8 +185,7 @@ CString CKelmoDicomApp::ParseCommandLine(const std::vector<CString>& vArgs)
     for (size_t i = 0; i < vArgs.size(); ++i)
     {
         const CString& arg = vArgs[i];
-        if (arg.IsEmpty())
-            continue;
+        if (arg.IsEmpty()) continue;
         const bool bDash = arg[0] == u'-';
         // Absolute paths start with '/' here, so only a '/' word that names nothing is a switch.
         const bool bSlash = arg[0] == u'/' && !QFileInfo::exists(ToQString(arg));
@@ -192,8 +193,7 @@ CString CKelmoDicomApp::ParseCommandLine(const std::vector<CString>& vArgs)
         {
             CString name = arg.Mid(1);
             name.MakeLower();
-            if (name == CString(u"l") || name == CString(u"m"))
-                ++i; // their value is not a file
+            if (name == CString(u"l") || name == CString(u"m")) ++i; // their value is not a file
             continue;
         }
         return arg;
@@ -207,13 +207,13 @@ BOOL CKelmoDicomApp::OpenPath(const CString& strPath)
     if (info.isDir())
     {
         const QString dicomdir = QDir(info.absoluteFilePath()).filePath(QStringLiteral("DICOMDIR"));
-        if (QFileInfo(dicomdir).isFile())
-            return OpenDicomDir(FromQString(dicomdir));
+        if (QFileInfo(dicomdir).isFile()) return OpenDicomDir(FromQString(dicomdir));
         return OpenFolder(FromQString(info.absoluteFilePath()));
     }
     if (!info.isFile())
     {
-        AfxMessageBox(CString(CLocale::LoadText(u"The file could not be read")) + u"\n" + strPath, MB_ICONERROR);
+        AfxMessageBox(CString(CLocale::LoadText(u"The file could not be read")) + u"\n" + strPath,
+                      MB_ICONERROR);
         return FALSE;
     }
     if (info.fileName().compare(QStringLiteral("DICOMDIR"), Qt::CaseInsensitive) == 0)
@@ -227,7 +227,8 @@ BOOL CKelmoDicomApp::OpenFile(const CString& strPath)
     CStringA path = Narrow(strPath);
     if (!pSeries->OpenFile(path))
     {
-        AfxMessageBox(CString(CLocale::LoadText(u"The file could not be read")) + u"\n" + strPath, MB_ICONERROR);
+        AfxMessageBox(CString(CLocale::LoadText(u"The file could not be read")) + u"\n" + strPath,
+                      MB_ICONERROR);
         return FALSE;
     }
     const int nIndex = m_pDoc->AddSeries(pSeries.release());
@@ -265,8 +266,7 @@ BOOL CKelmoDicomApp::OpenDicomDir(const CString& strPath)
         while (!bRead)
         {
             MCDlgInsertPassword dlg(m_pFrame.get());
-            if (dlg.DoModal() != IDOK)
-                break;
+            if (dlg.DoModal() != IDOK) break;
             std::string password = dlg.m_strPassword.ToUtf8();
             pDir->SetPassword(CStringA(password.c_str()));
             OPENSSL_cleanse(password.data(), password.size());
@@ -296,11 +296,11 @@ BOOL CKelmoDicomApp::StartDirectoryLoad(CDicomDir* pDir)
             for (unsigned long r = 0; pStudy && r < pStudy->GetSeriesCount(); ++r)
             {
                 CDicomDirSeries* pRecord = pStudy->GetSeries(r);
-                if (!pRecord || pRecord->GetFileCount() == 0)
-                    continue;
+                if (!pRecord || pRecord->GetFileCount() == 0) continue;
                 auto* pSeries = new CDicomSeries(pDir, pRecord);
                 const int nIndex = m_pDoc->AddSeries(pSeries);
-                g_vSeriesThreads.push_back(std::make_unique<SeriesLoadThread>(pDir, pRecord, pSeries, nIndex));
+                g_vSeriesThreads.push_back(
+                    std::make_unique<SeriesLoadThread>(pDir, pRecord, pSeries, nIndex));
                 ++nMade;
             }
         }
@@ -321,8 +321,7 @@ bool CKelmoDicomApp::AreSeriesThreadsRunning() const
 
 void CKelmoDicomApp::WaitForSeriesThreads()
 {
-    if (g_vSeriesThreads.empty())
-        return;
+    if (g_vSeriesThreads.empty()) return;
     QElapsedTimer clock;
     clock.start();
     qint64 nLastStart = -1000, nLastRefresh = 0;
@@ -343,7 +342,8 @@ void CKelmoDicomApp::WaitForSeriesThreads()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         const bool bAllDone = !AreSeriesThreadsRunning();
         if (clock.elapsed() - nLastRefresh >= 100 || bAllDone ||
-            std::all_of(g_vSeriesThreads.begin(), g_vSeriesThreads.end(), [](auto& p) { return p->bFinished.load(); }))
+            std::all_of(g_vSeriesThreads.begin(), g_vSeriesThreads.end(),
+                        [](auto& p) { return p->bFinished.load(); }))
         {
             nLastRefresh = clock.elapsed();
             for (auto& pLoad : g_vSeriesThreads)
@@ -361,27 +361,22 @@ void CKelmoDicomApp::WaitForSeriesThreads()
                     pView->OnSeriesChanged(true);
                 m_pDoc->ShowActiveFrame();
             }
-            if (m_pFrame)
-                m_pFrame->UpdateSeriesStatus(false);
+            if (m_pFrame) m_pFrame->UpdateSeriesStatus(false);
         }
-        if (bAllDone)
-            break;
+        if (bAllDone) break;
         QThread::msleep(2);
     }
     // Series whose files all failed to read are closed; the passwords are no longer needed.
     for (auto& pLoad : g_vSeriesThreads)
-        if (pLoad->pDir)
-            pLoad->pDir->SetPassword(CStringA());
+        if (pLoad->pDir) pLoad->pDir->SetPassword(CStringA());
     for (int i = m_pDoc->GetSeriesCount() - 1; i >= 0; --i)
-        if (CDicomSeries* p = m_pDoc->GetSeries(i); p && p->GetFrameCount() == 0)
-            m_pDoc->CloseSeries(i);
+        if (CDicomSeries* p = m_pDoc->GetSeries(i); p && p->GetFrameCount() == 0) m_pDoc->CloseSeries(i);
     g_vSeriesThreads.clear();
     if (m_pDoc->GetActiveSeries())
         for (CDicomDocView* pView : m_pDoc->GetViews())
             pView->OnSeriesChanged(true);
     m_pDoc->ShowActiveFrame();
-    if (m_pFrame)
-        m_pFrame->UpdateSeriesStatus(true);
+    if (m_pFrame) m_pFrame->UpdateSeriesStatus(true);
 }
 
 void CKelmoDicomApp::OnMainFrameClose()
@@ -389,22 +384,17 @@ void CKelmoDicomApp::OnMainFrameClose()
     m_bQuitRequested = true;
     for (auto& pLoad : g_vSeriesThreads)
         pLoad->bKeepGoing = false;
-    if (m_pFrame && m_pFrame->GetWidget())
-        m_pFrame->GetWidget()->hide();
-    if (m_fnQuit)
-        m_fnQuit();
+    if (m_pFrame && m_pFrame->GetWidget()) m_pFrame->GetWidget()->hide();
+    if (m_fnQuit) m_fnQuit();
 }
 
 void CKelmoDicomApp::SetInterfaceLanguage(int lc)
 {
-    if (lc < 0 || lc >= CLocale::LocaleCount)
-        return;
+    if (lc < 0 || lc >= CLocale::LocaleCount) return;
     CLocale::SetCurrentLocale(lc);
     WriteProfileInt(kSettings, u"Interface Language", lc);
-    if (m_pFrame)
-        m_pFrame->LoadMenus();
-    if (m_pDoc)
-        m_pDoc->RedrawImageViews(false);
+    if (m_pFrame) m_pFrame->LoadMenus();
+    if (m_pDoc) m_pDoc->RedrawImageViews(false);
 }
 
 void CKelmoDicomApp::SetOneSeriesPerUSFile(bool bOn)
@@ -422,15 +412,12 @@ void CKelmoDicomApp::SetOneSeriesPerMGFile(bool bOn)
 void CKelmoDicomApp::ToggleSwitch(bool& bSwitch, const char16_t* settingsName)
 {
     bSwitch = !bSwitch;
-    if (settingsName)
-        WriteProfileInt(kSettings, settingsName, bSwitch ? 1 : 0);
-    if (!m_pDoc)
-        return;
+    if (settingsName) WriteProfileInt(kSettings, settingsName, bSwitch ? 1 : 0);
+    if (!m_pDoc) return;
     // The ruler strips change the tiles' image areas; the other switches only what is drawn.
     if (m_pFrame && m_pFrame->GetTabView() && m_pFrame->GetTabView()->GetImageView())
         m_pFrame->GetTabView()->GetImageView()->RecalcLayout(false);
-    if (&bSwitch == &g_DisplaySwitches.bShowOverlays)
-        m_pDoc->ReleaseFrameBitmaps();
+    if (&bSwitch == &g_DisplaySwitches.bShowOverlays) m_pDoc->ReleaseFrameBitmaps();
     m_pDoc->RedrawImageViews(false);
 }
 
@@ -442,13 +429,14 @@ void CKelmoDicomApp::MapCommands()
         bool* pSwitch;
         const char16_t* settingsName;
     };
-    const Switch switches[] = {{ID_SHOW_ANNOTATIONS, &g_DisplaySwitches.bShowAnnotations, nullptr},
-                               {ID_SHOW_TEXTS_AND_ARROWS, &g_DisplaySwitches.bShowTextsAndArrows, nullptr},
-                               {ID_SHOW_MEASUREMENTS, &g_DisplaySwitches.bShowMeasurements, nullptr},
-                               {ID_SHOW_OVERLAYS, &g_DisplaySwitches.bShowOverlays, nullptr},
-                               {ID_SHOW_RULERS, &g_DisplaySwitches.bShowRulers, u"Show Ruler"},
-                               {ID_SHOW_HORIZONTAL_GRID, &g_DisplaySwitches.bShowHorizontalGrid, u"Show Horizontal Grid"},
-                               {ID_SHOW_VERTICAL_GRID, &g_DisplaySwitches.bShowVerticalGrid, u"Show Vertical Grid"}};
+    const Switch switches[] = {
+        {ID_SHOW_ANNOTATIONS, &g_DisplaySwitches.bShowAnnotations, nullptr},
+        {ID_SHOW_TEXTS_AND_ARROWS, &g_DisplaySwitches.bShowTextsAndArrows, nullptr},
+        {ID_SHOW_MEASUREMENTS, &g_DisplaySwitches.bShowMeasurements, nullptr},
+        {ID_SHOW_OVERLAYS, &g_DisplaySwitches.bShowOverlays, nullptr},
+        {ID_SHOW_RULERS, &g_DisplaySwitches.bShowRulers, u"Show Ruler"},
+        {ID_SHOW_HORIZONTAL_GRID, &g_DisplaySwitches.bShowHorizontalGrid, u"Show Horizontal Grid"},
+        {ID_SHOW_VERTICAL_GRID, &g_DisplaySwitches.bShowVerticalGrid, u"Show Vertical Grid"}};
     for (const Switch& s : switches)
     {
         MapCommand(s.id, [this, s] { ToggleSwitch(*s.pSwitch, s.settingsName); });
@@ -458,24 +446,23 @@ void CKelmoDicomApp::MapCommands()
     {
         const UINT nID = id;
         const int nTool = tool;
-        MapCommand(nID, [this, nID, nTool] {
-            g_nMouseTool = nTool;
-            if (nID == 32835 || nID == 33599)
-                g_DisplaySwitches.bShowROIs = true;
-            if (nID == 32817 || nID == 32818 || nID == 33734 || nID == 33735 || nID == 33573)
-                g_DisplaySwitches.bShowMeasurements = true;
-            if (nID == 32819 || nID == 32820)
-                g_DisplaySwitches.bShowTextsAndArrows = true;
-            if (m_pDoc)
-                m_pDoc->OnMouseToolChanged();
-            if (m_pFrame)
-                m_pFrame->UpdateToolBar();
-        });
+        MapCommand(nID,
+                   [this, nID, nTool]
+                   {
+                       g_nMouseTool = nTool;
+                       if (nID == 32835 || nID == 33599) g_DisplaySwitches.bShowROIs = true;
+                       if (nID == 32817 || nID == 32818 || nID == 33734 || nID == 33735 || nID == 33573)
+                           g_DisplaySwitches.bShowMeasurements = true;
+                       if (nID == 32819 || nID == 32820) g_DisplaySwitches.bShowTextsAndArrows = true;
+                       if (m_pDoc) m_pDoc->OnMouseToolChanged();
+                       if (m_pFrame) m_pFrame->UpdateToolBar();
+                   });
         MapUpdateCommandUI(nID, [nTool](CCmdUI* pUI) { pUI->SetCheck(g_nMouseTool == nTool ? 1 : 0); });
     }
     MapCommandRange(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST,
                     [this](UINT id) { SetInterfaceLanguage(static_cast<int>(id - ID_LANGUAGE_FIRST)); });
-    MapUpdateCommandUIRange(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST, [](CCmdUI* pUI) {
-        pUI->SetCheck(static_cast<int>(pUI->m_nID - ID_LANGUAGE_FIRST) == CLocale::m_currentLC ? 1 : 0);
-    });
+    MapUpdateCommandUIRange(
+        ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST,
+        [](CCmdUI* pUI)
+        { pUI->SetCheck(static_cast<int>(pUI->m_nID - ID_LANGUAGE_FIRST) == CLocale::m_currentLC ? 1 : 0); });
 }

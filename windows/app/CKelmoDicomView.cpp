@@ -14,8 +14,7 @@ CKelmoDicomView::CKelmoDicomView(CDicomDoc* pDoc, CFrameWnd* pFrame) : m_pDoc(pD
 
 CKelmoDicomView::~CKelmoDicomView()
 {
-    if (m_pFrame && m_pFrame->GetActiveView() == m_pImageView.get())
-        m_pFrame->SetActiveView(nullptr, FALSE);
+    if (m_pFrame && m_pFrame->GetActiveView() == m_pImageView.get()) m_pFrame->SetActiveView(nullptr, FALSE);
 }
 
 bool CKelmoDicomView::ReadSeriesTabFirst()
@@ -34,14 +33,11 @@ bool CKelmoDicomView::Create(QWidget* pParent)
     m_pTabs->setTabPosition(QTabWidget::South);
     const double dScale = CWinServices::DesktopMetrics().DesktopRect().Height() / 1080.0;
     m_pImageView = std::make_unique<CDicomImageView>(m_pDoc, dScale);
-    if (!m_pImageView->Create(m_pTabs, m_pDoc))
-        return false;
+    if (!m_pImageView->Create(m_pTabs, m_pDoc)) return false;
     // The series view takes the first place when the setting asks for it; until it exists the frames
     // view is the only tab.
     m_pTabs->addTab(m_pImageView->GetWidget(), ToQString(CString(CLocale::LoadText(u"Frames "))));
-    if (m_pFrame)
-        m_pFrame->SetActiveView(m_pImageView.get());
-    if (m_pDoc)
-        m_pDoc->SetActiveView(m_pImageView.get());
+    if (m_pFrame) m_pFrame->SetActiveView(m_pImageView.get());
+    if (m_pDoc) m_pDoc->SetActiveView(m_pImageView.get());
     return true;
 }

@@ -30,36 +30,37 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
 {
     MapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     // One load at a time: opening waits until the disc being read is in.
-    MapUpdateCommandUI(ID_FILE_OPEN, [](CCmdUI* pUI) {
-        CKelmoDicomApp* pApp = GetKelmoApp();
-        pUI->Enable(!pApp || !pApp->AreSeriesThreadsRunning());
-    });
+    MapUpdateCommandUI(ID_FILE_OPEN,
+                       [](CCmdUI* pUI)
+                       {
+                           CKelmoDicomApp* pApp = GetKelmoApp();
+                           pUI->Enable(!pApp || !pApp->AreSeriesThreadsRunning());
+                       });
     MapCommand(ID_APP_EXIT, [this] { SendMessage(WM_CLOSE); });
     MapCommand(ID_SELECT_FRAME, [this] { OnSelectFrame(); });
-    MapUpdateCommandUI(ID_SELECT_FRAME, [this](CCmdUI* pUI) {
-        CDicomSeries* p = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
-        pUI->Enable(p && p->GetFrameCount() > 1);
-    });
+    MapUpdateCommandUI(ID_SELECT_FRAME,
+                       [this](CCmdUI* pUI)
+                       {
+                           CDicomSeries* p = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
+                           pUI->Enable(p && p->GetFrameCount() > 1);
+                       });
     MapCommand(ID_FILE_INFORMATION, [this] { OnFileInformation(); });
 }
 
 CMainFrame::~CMainFrame()
 {
-    if (m_pDoc)
-        m_pDoc->m_fnUpdateSeriesStatus = nullptr;
+    if (m_pDoc) m_pDoc->m_fnUpdateSeriesStatus = nullptr;
     // The views go before the window that holds their widgets.
     m_pTabView.reset();
 }
 
 BOOL CMainFrame::Create()
 {
-    if (!CreateFrame(g_strAppTitle))
-        return FALSE;
+    if (!CreateFrame(g_strAppTitle)) return FALSE;
     QMainWindow* w = GetMainWindow();
     w->resize(1280, 900);
     m_pTabView = std::make_unique<CKelmoDicomView>(m_pDoc, this);
-    if (!m_pTabView->Create(w))
-        return FALSE;
+    if (!m_pTabView->Create(w)) return FALSE;
     w->setCentralWidget(m_pTabView->GetTabWidget());
     m_pThumbnails = std::make_unique<CViewThumbnail>(m_pDoc);
     auto* pDock = new QDockWidget(ToQString(Text(u"Series")), w);
@@ -69,8 +70,7 @@ BOOL CMainFrame::Create()
     w->addDockWidget(Qt::LeftDockWidgetArea, pDock);
     SetStatusPanes(3);
     LoadMenus();
-    if (m_pDoc)
-        m_pDoc->m_fnUpdateSeriesStatus = [this](bool bRelayout) { UpdateSeriesStatus(bRelayout); };
+    if (m_pDoc) m_pDoc->m_fnUpdateSeriesStatus = [this](bool bRelayout) { UpdateSeriesStatus(bRelayout); };
     UpdateSeriesStatus(true);
     return TRUE;
 }
@@ -78,8 +78,7 @@ BOOL CMainFrame::Create()
 void CMainFrame::LoadMenus()
 {
     auto pMenu = std::make_unique<CMenu>();
-    if (!pMenu->LoadMenu(IDR_MAINFRAME))
-        return;
+    if (!pMenu->LoadMenu(IDR_MAINFRAME)) return;
     CLocale::TranslateMenu(*pMenu);
     SetMenu(std::move(pMenu));
     SetToolBarButtons({{ID_FILE_OPEN, Text(u"Open")},
@@ -96,14 +95,12 @@ void CMainFrame::LoadMenus()
                        {ID_PREVIOUS_FRAME, Text(u"Previous Frame")},
                        {ID_NEXT_FRAME, Text(u"Next Frame")},
                        {ID_LAST_FRAME, Text(u"Last Frame")}});
-    if (GetMainWindow())
-        GetMainWindow()->setWindowTitle(ToQString(g_strAppTitle));
+    if (GetMainWindow()) GetMainWindow()->setWindowTitle(ToQString(g_strAppTitle));
 }
 
 void CMainFrame::UpdateSeriesStatus(bool)
 {
-    if (m_pThumbnails)
-        m_pThumbnails->Refresh();
+    if (m_pThumbnails) m_pThumbnails->Refresh();
     UpdateToolBar();
     CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
     if (!pSeries)
@@ -112,10 +109,10 @@ void CMainFrame::UpdateSeriesStatus(bool)
         SetPaneText(2, CString());
         return;
     }
-    const auto counter = [](const char16_t* key, long long n, long long m) {
-        return Text(key) + CString::FromUtf8(" " + std::to_string(n) + " / " + std::to_string(m));
-    };
-    SetPaneText(1, counter(u"Frame", pSeries->GetActiveFrame() + 1, static_cast<long long>(pSeries->GetFrameCount())));
+    const auto counter = [](const char16_t* key, long long n, long long m)
+    { return Text(key) + CString::FromUtf8(" " + std::to_string(n) + " / " + std::to_string(m)); };
+    SetPaneText(1, counter(u"Frame", pSeries->GetActiveFrame() + 1,
+                           static_cast<long long>(pSeries->GetFrameCount())));
     SetPaneText(2, counter(u"Series", m_pDoc->GetActiveSeriesIndex() + 1, m_pDoc->GetSeriesCount()));
 }
 
@@ -129,27 +126,23 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnFileOpen()
 {
-    CFileDialog dlg(TRUE, nullptr, nullptr, 0, u"DICOM Files (*.dcm)|*.dcm|DICOMDIR|DICOMDIR|All Files (*.*)|*||",
-                    this);
+    CFileDialog dlg(TRUE, nullptr, nullptr, 0,
+                    u"DICOM Files (*.dcm)|*.dcm|DICOMDIR|DICOMDIR|All Files (*.*)|*||", this);
     dlg.m_strInitialFolder = AfxGetApp()->GetProfileString(u"Settings", u"Open File Path", u"");
-    if (dlg.DoModal() != IDOK)
-        return;
+    if (dlg.DoModal() != IDOK) return;
     AfxGetApp()->WriteProfileString(u"Settings", u"Open File Path", dlg.GetFolderPath() + u"/");
     if (CKelmoDicomApp* pApp = GetKelmoApp())
-        if (pApp->OpenPath(dlg.GetPathName()))
-            pApp->WaitForSeriesThreads();
+        if (pApp->OpenPath(dlg.GetPathName())) pApp->WaitForSeriesThreads();
 }
 
 void CMainFrame::OnSelectFrame()
 {
     CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
-    if (!pSeries || pSeries->GetFrameCount() < 2)
-        return;
+    if (!pSeries || pSeries->GetFrameCount() < 2) return;
     MCDlgSelectFrame dlg;
     dlg.m_nFrameCount = static_cast<int>(pSeries->GetFrameCount());
     dlg.m_nFrame = pSeries->GetActiveFrame();
-    if (dlg.DoModal() != IDOK)
-        return;
+    if (dlg.DoModal() != IDOK) return;
     m_pDoc->SetActiveFrame(dlg.m_nFrame);
     m_pDoc->RedrawImageViews(false);
     UpdateSeriesStatus(false);
@@ -157,8 +150,7 @@ void CMainFrame::OnSelectFrame()
 
 void CMainFrame::OnFileInformation()
 {
-    if (!m_pDoc || !m_pDoc->GetActiveSeries())
-        return;
+    if (!m_pDoc || !m_pDoc->GetActiveSeries()) return;
     MCDlgFileInformation dlg;
     dlg.m_strText = m_pDoc->GetFileInformationText();
     dlg.m_nHelpContext = 0x18233;

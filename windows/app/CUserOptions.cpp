@@ -10,8 +10,7 @@ namespace
 {
 
 // Reads and writes one record through the same table of names, so the two can never disagree.
-template <typename Profile>
-void Exchange(CUserOptions& o, Profile&& io)
+template <typename Profile> void Exchange(CUserOptions& o, Profile&& io)
 {
     io.Int(u"DAnnoColor", o.m_clrAnnotation);
     io.Int(u"DDistColor", o.m_clrDistance);
@@ -20,8 +19,8 @@ void Exchange(CUserOptions& o, Profile&& io)
     io.Int(u"CobbAngleColor", o.m_clrCobbAngle);
     io.Int(u"PolylineColor", o.m_clrPolyline);
     io.Int(u"OverlayColor", o.m_clrOverlay);
-    for (const auto& [prefix, font] :
-         {std::pair<std::u16string, CUserFont*>{u"Anno", &o.m_fontAnnotation}, {u"Meas", &o.m_fontMeasurement}})
+    for (const auto& [prefix, font] : {std::pair<std::u16string, CUserFont*>{u"Anno", &o.m_fontAnnotation},
+                                       {u"Meas", &o.m_fontMeasurement}})
     {
         io.Int((prefix + u"Height").c_str(), font->nHeight);
         io.Int((prefix + u"Weight").c_str(), font->nWeight);
@@ -58,23 +57,27 @@ void Exchange(CUserOptions& o, Profile&& io)
 struct Reader
 {
     CWinApp& app;
-    template <typename T>
-    void Int(LPCTSTR name, T& value)
+    template <typename T> void Int(LPCTSTR name, T& value)
     {
         value = static_cast<T>(app.GetProfileInt(CUserOptions::kSection, name, static_cast<int>(value)));
     }
-    void String(LPCTSTR name, CString& value) { value = app.GetProfileString(CUserOptions::kSection, name, value); }
+    void String(LPCTSTR name, CString& value)
+    {
+        value = app.GetProfileString(CUserOptions::kSection, name, value);
+    }
 };
 
 struct Writer
 {
     CWinApp& app;
-    template <typename T>
-    void Int(LPCTSTR name, const T& value)
+    template <typename T> void Int(LPCTSTR name, const T& value)
     {
         app.WriteProfileInt(CUserOptions::kSection, name, static_cast<int>(value));
     }
-    void String(LPCTSTR name, const CString& value) { app.WriteProfileString(CUserOptions::kSection, name, value); }
+    void String(LPCTSTR name, const CString& value)
+    {
+        app.WriteProfileString(CUserOptions::kSection, name, value);
+    }
 };
 
 } // namespace
@@ -86,8 +89,7 @@ void CUserOptions::Read(CWinApp& app)
     m_nMeasurementFontFactor = ValidFontFactor(m_nMeasurementFontFactor);
     // The face names are fixed-size fields of 32 wide characters with their terminator.
     for (CUserFont* pFont : {&m_fontAnnotation, &m_fontMeasurement})
-        if (pFont->strFace.GetLength() > 31)
-            pFont->strFace = pFont->strFace.Left(31);
+        if (pFont->strFace.GetLength() > 31) pFont->strFace = pFont->strFace.Left(31);
 }
 
 void CUserOptions::Write(CWinApp& app) const

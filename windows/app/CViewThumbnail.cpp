@@ -24,8 +24,7 @@ QIcon MakeIcon(CDicomSeries& series)
     if (!pImage || !CreateThumbnailBitmap(&bitmap, pFrame->GetDicomFile(), pImage, kThumbnailSize))
         return QIcon();
     const GfxBitmap* p = bitmap.GetSafeHandle();
-    if (!p)
-        return QIcon();
+    if (!p) return QIcon();
     QImage image(p->GetWidth(), p->GetHeight(), QImage::Format_RGB32);
     for (int y = 0; y < p->GetHeight(); ++y)
         std::copy_n(p->Row(y), p->GetWidth() * 4, image.scanLine(y));
@@ -56,8 +55,7 @@ int CViewThumbnail::GetItemCount() const
 
 void CViewThumbnail::Refresh()
 {
-    if (!m_pList || !m_pDoc)
-        return;
+    if (!m_pList || !m_pDoc) return;
     const int nCount = m_pDoc->GetSeriesCount();
     while (m_pList->count() > nCount)
         delete m_pList->takeItem(m_pList->count() - 1);
@@ -65,10 +63,8 @@ void CViewThumbnail::Refresh()
     for (int i = 0; i < nCount; ++i)
     {
         CDicomSeries* pSeries = m_pDoc->GetSeries(i);
-        if (!pSeries)
-            continue;
-        if (i >= m_pList->count())
-            m_pList->addItem(new QListWidgetItem());
+        if (!pSeries) continue;
+        if (i >= m_pList->count()) m_pList->addItem(new QListWidgetItem());
         QListWidgetItem* pItem = m_pList->item(i);
         const std::pair<uint64_t, unsigned long> now{pSeries->GetSeriesID(), pSeries->GetFrameCount()};
         if (m_vShown[static_cast<size_t>(i)] != now || pItem->icon().isNull())
@@ -83,6 +79,5 @@ void CViewThumbnail::Refresh()
 
 void CViewThumbnail::OnThumbnailClicked(int nIndex)
 {
-    if (m_pDoc && nIndex >= 0 && nIndex < m_pDoc->GetSeriesCount())
-        m_pDoc->SetActiveSeries(nIndex, true);
+    if (m_pDoc && nIndex >= 0 && nIndex < m_pDoc->GetSeriesCount()) m_pDoc->SetActiveSeries(nIndex, true);
 }

@@ -10,7 +10,8 @@
 
 std::vector<std::unique_ptr<SeriesLoadThread>> g_vSeriesThreads;
 
-SeriesLoadThread::SeriesLoadThread(CDicomDir* dir, CDicomDirSeries* record, CDicomSeries* series, int position)
+SeriesLoadThread::SeriesLoadThread(CDicomDir* dir, CDicomDirSeries* record, CDicomSeries* series,
+                                   int position)
     : pDir(dir), pRecord(record), pSeries(series), nPosition(position)
 {
 }
@@ -24,8 +25,7 @@ SeriesLoadThread::~SeriesLoadThread()
 
 void SeriesLoadThread::Start()
 {
-    if (bStarted)
-        return;
+    if (bStarted) return;
     bStarted = true;
     m_thread = std::thread([this] { LoadSeriesThreadProc(this); });
 }
@@ -33,10 +33,8 @@ void SeriesLoadThread::Start()
 void SeriesLoadThread::Stop()
 {
     bKeepGoing = false;
-    if (m_thread.joinable())
-        m_thread.join();
-    if (!bStarted)
-        bFinished = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (!bStarted) bFinished = true;
 }
 
 unsigned LoadSeriesThreadProc(SeriesLoadThread* pLoad)
@@ -50,8 +48,7 @@ unsigned LoadSeriesThreadProc(SeriesLoadThread* pLoad)
         // Names on a disc are untrusted: the path resolves inside the file set or not at all.
         const CStringA path = CDicomSeries::GetRecordFilePath(pRecord, folder, i);
         std::unique_ptr<CDicomFile> pFile(path.IsEmpty() ? nullptr : CDicomFile::ReadFile(path, password));
-        if (!pFile || pFile->GetTagCount() <= 7)
-            continue;
+        if (!pFile || pFile->GetTagCount() <= 7) continue;
         pFile->CreatePathStrings(path);
         // Decoding here keeps the user-interface thread free; the series takes the decoded frames. The
         // window module goes first, as the series' own adding does, so the images get the file's window.
@@ -59,11 +56,9 @@ unsigned LoadSeriesThreadProc(SeriesLoadThread* pLoad)
         for (int k = 0; k < pFile->m_nFrames && pLoad->bKeepGoing; ++k)
             pFile->GetImage(static_cast<unsigned>(k));
         HANDLE hMutex = pLoad->pDir ? pLoad->pDir->GetMutex() : nullptr;
-        if (hMutex)
-            WaitForSingleObject(hMutex, INFINITE);
+        if (hMutex) WaitForSingleObject(hMutex, INFINITE);
         pLoad->m_vPending.push_back(pFile.release());
-        if (hMutex)
-            ReleaseMutex(hMutex);
+        if (hMutex) ReleaseMutex(hMutex);
     }
     pLoad->bFinished = true;
     return 0;
@@ -73,11 +68,9 @@ unsigned long SeriesLoadThread::TakeFiles()
 {
     std::vector<CDicomFile*> vFiles;
     HANDLE hMutex = pDir ? pDir->GetMutex() : nullptr;
-    if (hMutex)
-        WaitForSingleObject(hMutex, INFINITE);
+    if (hMutex) WaitForSingleObject(hMutex, INFINITE);
     vFiles.swap(m_vPending);
-    if (hMutex)
-        ReleaseMutex(hMutex);
+    if (hMutex) ReleaseMutex(hMutex);
     for (CDicomFile* pFile : vFiles)
     {
         if (!pSeries)
@@ -98,10 +91,8 @@ unsigned long SeriesLoadThread::TakeFiles()
 
 bool SeriesLoadThread::Finish()
 {
-    if (bDone || !bFinished)
-        return false;
-    if (m_thread.joinable())
-        m_thread.join();
+    if (bDone || !bFinished) return false;
+    if (m_thread.joinable()) m_thread.join();
     TakeFiles();
     bDone = true;
     if (pSeries && pSeries->GetFrameCount() > 0)

@@ -40,14 +40,12 @@ BOOL CCmdTarget::DispatchOwn(UINT nID, int nCode, void* pExtra)
         auto* pUI = static_cast<CCmdUI*>(pExtra);
         if (const Entry* e = Find(nID, true))
         {
-            if (pUI)
-                e->update(pUI);
+            if (pUI) e->update(pUI);
             return TRUE;
         }
         if (Find(nID, false))
         {
-            if (pUI)
-                pUI->Enable(TRUE);
+            if (pUI) pUI->Enable(TRUE);
             return TRUE;
         }
         return FALSE;

@@ -21,8 +21,8 @@ QString QtFilter(const CString& filter)
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2)
         if (!parts[i].isEmpty())
-            out << parts[i].trimmed() + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                       QLatin1Char(')');
+            out << parts[i].trimmed() + QStringLiteral(" (") +
+                       QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
     return out.join(QStringLiteral(";;"));
 }
 } // namespace
@@ -40,16 +40,15 @@ void CFileDialog::SetAnswerHook(std::function<INT_PTR(CFileDialog&)> hook)
 
 INT_PTR CFileDialog::DoModal()
 {
-    if (Hook())
-        return Hook()(*this);
+    if (Hook()) return Hook()(*this);
     QWidget* parent = m_pParent ? m_pParent->GetWidget() : nullptr;
-    const QString start = m_strInitialFolder.IsEmpty() ? ToQString(m_strPathName) : ToQString(m_strInitialFolder);
+    const QString start =
+        m_strInitialFolder.IsEmpty() ? ToQString(m_strPathName) : ToQString(m_strInitialFolder);
     const QString chosen =
         m_bOpenFileDialog
             ? QFileDialog::getOpenFileName(parent, ToQString(m_strTitle), start, QtFilter(m_strFilter))
             : QFileDialog::getSaveFileName(parent, ToQString(m_strTitle), start, QtFilter(m_strFilter));
-    if (chosen.isEmpty())
-        return IDCANCEL;
+    if (chosen.isEmpty()) return IDCANCEL;
     m_strPathName = FromQString(chosen);
     return IDOK;
 }

@@ -30,8 +30,7 @@ class CFrameWindow : public QMainWindow
     void closeEvent(QCloseEvent* e) override
     {
         e->ignore();
-        if (m_pFrame)
-            m_pFrame->SendMessage(WM_CLOSE);
+        if (m_pFrame) m_pFrame->SendMessage(WM_CLOSE);
     }
 };
 
@@ -51,8 +50,7 @@ CFrameWnd::~CFrameWnd()
 
 BOOL CFrameWnd::CreateFrame(LPCTSTR title)
 {
-    if (GetWidget())
-        return FALSE;
+    if (GetWidget()) return FALSE;
     auto* w = new CFrameWindow(this);
     w->setWindowTitle(ToQString(CString(title ? title : u"")));
     Attach(w);
@@ -67,24 +65,19 @@ QMainWindow* CFrameWnd::GetMainWindow() const
 void CFrameWnd::SetActiveView(CView* pView, BOOL bNotify)
 {
     CView* pOld = m_pActiveView;
-    if (pOld == pView)
-        return;
+    if (pOld == pView) return;
     m_pActiveView = pView;
     if (bNotify)
     {
-        if (pOld)
-            pOld->OnActivateView(FALSE, pView, pOld);
-        if (pView)
-            pView->OnActivateView(TRUE, pView, pOld);
+        if (pOld) pOld->OnActivateView(FALSE, pView, pOld);
+        if (pView) pView->OnActivateView(TRUE, pView, pOld);
     }
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 {
-    if (m_pActiveView && m_pActiveView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
-        return TRUE;
-    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
-        return TRUE;
+    if (m_pActiveView && m_pActiveView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     CWinApp* pApp = AfxGetApp();
     return pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
@@ -104,8 +97,7 @@ int CFrameWnd::GetCommandCheck(UINT nID)
 
 BOOL CFrameWnd::RunCommand(UINT nID)
 {
-    if (!IsCommandEnabled(nID))
-        return FALSE;
+    if (!IsCommandEnabled(nID)) return FALSE;
     return OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
 }
 
@@ -154,8 +146,7 @@ void CFrameWnd::BuildMenu(QMenu* pQMenu, CMenu& menu)
         pAction->setProperty(kCommandId, id);
         QObject::connect(pAction, &QAction::triggered, [this, id]() { RunCommand(id); });
         const int tab = text.Find(u'\t');
-        if (tab >= 0)
-            m_vAccelerators.emplace_back(text.Mid(tab + 1), id);
+        if (tab >= 0) m_vAccelerators.emplace_back(text.Mid(tab + 1), id);
     }
     QObject::connect(pQMenu, &QMenu::aboutToShow, [this, pQMenu]() { UpdateMenu(pQMenu); });
 }
@@ -165,8 +156,7 @@ void CFrameWnd::UpdateMenu(QMenu* pQMenu)
     for (QAction* pAction : pQMenu->actions())
     {
         const QVariant v = pAction->property(kCommandId);
-        if (!v.isValid())
-            continue;
+        if (!v.isValid()) continue;
         const UINT id = v.toUInt();
         pAction->setEnabled(IsCommandEnabled(id));
         const int check = GetCommandCheck(id);
@@ -178,8 +168,7 @@ void CFrameWnd::UpdateMenu(QMenu* pQMenu)
 void CFrameWnd::RebuildMenuBar()
 {
     QMainWindow* w = GetMainWindow();
-    if (!w)
-        return;
+    if (!w) return;
     for (QObject* p : m_vShortcuts)
         delete p;
     m_vShortcuts.clear();
@@ -190,20 +179,17 @@ void CFrameWnd::RebuildMenuBar()
     pBar->clear();
     for (QMenu* p : old)
         p->deleteLater();
-    if (!m_pMenu)
-        return;
+    if (!m_pMenu) return;
     for (int i = 0; i < m_pMenu->GetMenuItemCount(); ++i)
     {
         CString text;
         m_pMenu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
-        if (CMenu* pSub = m_pMenu->GetSubMenu(i))
-            BuildMenu(pBar->addMenu(ToQString(text)), *pSub);
+        if (CMenu* pSub = m_pMenu->GetSubMenu(i)) BuildMenu(pBar->addMenu(ToQString(text)), *pSub);
     }
     for (const auto& [keys, id] : m_vAccelerators)
     {
         const QKeySequence sequence(ToQString(keys));
-        if (sequence.isEmpty())
-            continue;
+        if (sequence.isEmpty()) continue;
         auto* pShortcut = new QShortcut(sequence, w);
         const UINT nID = id;
         QObject::connect(pShortcut, &QShortcut::activated, [this, nID]() { RunCommand(nID); });
@@ -214,8 +200,7 @@ void CFrameWnd::RebuildMenuBar()
 void CFrameWnd::SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& buttons)
 {
     QMainWindow* w = GetMainWindow();
-    if (!w)
-        return;
+    if (!w) return;
     if (!m_pToolBar)
     {
         m_pToolBar = w->addToolBar(QStringLiteral("Standard"));
@@ -240,13 +225,11 @@ void CFrameWnd::SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& b
 
 void CFrameWnd::UpdateToolBar()
 {
-    if (!m_pToolBar)
-        return;
+    if (!m_pToolBar) return;
     for (QAction* pAction : m_pToolBar->actions())
     {
         const QVariant v = pAction->property(kCommandId);
-        if (!v.isValid())
-            continue;
+        if (!v.isValid()) continue;
         pAction->setEnabled(IsCommandEnabled(v.toUInt()));
         const int check = GetCommandCheck(v.toUInt());
         pAction->setCheckable(check != 0);
@@ -257,8 +240,7 @@ void CFrameWnd::UpdateToolBar()
 void CFrameWnd::SetStatusPanes(int nCount)
 {
     QMainWindow* w = GetMainWindow();
-    if (!w)
-        return;
+    if (!w) return;
     for (QLabel* p : m_vPanes)
         delete p;
     m_vPanes.clear();

@@ -27,8 +27,7 @@ class CViewWidget : public QWidget
   protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!m_pView)
-            return;
+        if (!m_pView) return;
         QPainter painter(this);
         FixedTextMeasurer fallback(7, 14);
         ITextMeasurer* pMeasurer = GetTextMeasurer();
@@ -37,13 +36,11 @@ class CViewWidget : public QWidget
     }
     void resizeEvent(QResizeEvent* e) override
     {
-        if (m_pView)
-            m_pView->OnSize(0, e->size().width(), e->size().height());
+        if (m_pView) m_pView->OnSize(0, e->size().width(), e->size().height());
     }
     void moveEvent(QMoveEvent* e) override
     {
-        if (m_pView)
-            m_pView->OnMove(e->pos().x(), e->pos().y());
+        if (m_pView) m_pView->OnMove(e->pos().x(), e->pos().y());
     }
 };
 
@@ -61,8 +58,7 @@ CView::~CView()
 
 BOOL CView::Create(QWidget* pParent, CDocument* pDocument)
 {
-    if (GetWidget())
-        return FALSE;
+    if (GetWidget()) return FALSE;
     m_pDocument = pDocument;
     auto* w = new CViewWidget(this, pParent);
     Attach(w);
@@ -79,7 +75,6 @@ BOOL CView::Create(QWidget* pParent, CDocument* pDocument)
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 {
-    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
-        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -19,37 +19,53 @@ Qt::CursorShape Shape(HCURSOR c)
 {
     switch (c)
     {
-    case 32513: return Qt::IBeamCursor;
-    case 32514: return Qt::WaitCursor;
-    case 32515: return Qt::CrossCursor;
-    case 32642: return Qt::SizeFDiagCursor;
-    case 32643: return Qt::SizeBDiagCursor;
-    case 32644: return Qt::SizeHorCursor;
-    case 32645: return Qt::SizeVerCursor;
-    case 32646: return Qt::SizeAllCursor;
-    case 32648: return Qt::ForbiddenCursor;
-    case 32649: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
+    case 32513:
+        return Qt::IBeamCursor;
+    case 32514:
+        return Qt::WaitCursor;
+    case 32515:
+        return Qt::CrossCursor;
+    case 32642:
+        return Qt::SizeFDiagCursor;
+    case 32643:
+        return Qt::SizeBDiagCursor;
+    case 32644:
+        return Qt::SizeHorCursor;
+    case 32645:
+        return Qt::SizeVerCursor;
+    case 32646:
+        return Qt::SizeAllCursor;
+    case 32648:
+        return Qt::ForbiddenCursor;
+    case 32649:
+        return Qt::PointingHandCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
 bool Held(int vk)
 {
-    if (g_keyHook)
-        return g_keyHook(vk);
-    if (!qApp)
-        return false;
+    if (g_keyHook) return g_keyHook(vk);
+    if (!qApp) return false;
     const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
     const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
     switch (vk)
     {
-    case VK_SHIFT: return mods & Qt::ShiftModifier;
-    case VK_CONTROL: return mods & Qt::ControlModifier;
-    case VK_MENU: return mods & Qt::AltModifier;
-    case VK_LBUTTON: return buttons & Qt::LeftButton;
-    case VK_RBUTTON: return buttons & Qt::RightButton;
-    case VK_MBUTTON: return buttons & Qt::MiddleButton;
-    default: return false;
+    case VK_SHIFT:
+        return mods & Qt::ShiftModifier;
+    case VK_CONTROL:
+        return mods & Qt::ControlModifier;
+    case VK_MENU:
+        return mods & Qt::AltModifier;
+    case VK_LBUTTON:
+        return buttons & Qt::LeftButton;
+    case VK_RBUTTON:
+        return buttons & Qt::RightButton;
+    case VK_MBUTTON:
+        return buttons & Qt::MiddleButton;
+    default:
+        return false;
     }
 }
 } // namespace
@@ -65,8 +81,7 @@ HCURSOR SetCursor(HCURSOR cursor)
     const HCURSOR previous = g_cursor;
     g_cursor = cursor;
     QWidget* w = g_captured ? g_captured.data() : (qApp ? QApplication::widgetAt(QCursor::pos()) : nullptr);
-    if (w)
-        w->setCursor(Shape(cursor));
+    if (w) w->setCursor(Shape(cursor));
     return previous;
 }
 
@@ -87,8 +102,7 @@ short GetAsyncKeyState(int nVirtKey)
 
 BOOL GetCursorPos(CPoint* pPoint)
 {
-    if (!pPoint)
-        return FALSE;
+    if (!pPoint) return FALSE;
     const QPoint p = QCursor::pos();
     *pPoint = CPoint(p.x(), p.y());
     return TRUE;

@@ -1,4 +1,5 @@
-// The input state the windows ask about: cursors, keys and buttons held, the cursor position and mouse capture.
+// The input state the windows ask about: cursors, keys and buttons held, the cursor position and mouse
+// capture.
 #pragma once
 
 #include "CRect.h"

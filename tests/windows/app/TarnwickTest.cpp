@@ -60,8 +60,7 @@ QString RunProgram(const QString& program, const QStringList& args, int* exitCod
     QProcess p;
     p.start(program, args);
     p.waitForFinished(60000);
-    if (exitCode)
-        *exitCode = p.exitCode();
+    if (exitCode) *exitCode = p.exitCode();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -82,8 +81,7 @@ std::unique_ptr<QTemporaryDir> MakeDisc(const QString& password = QString())
 {
     auto disc = std::make_unique<QTemporaryDir>();
     QStringList args{disc->path()};
-    if (!password.isEmpty())
-        args << QStringLiteral("--password") << password;
+    if (!password.isEmpty()) args << QStringLiteral("--password") << password;
     int rc = -1;
     RunProgram(QStringLiteral(QM_SAMPLE_DISC_TOOL), args, &rc);
     EXPECT_EQ(rc, 0);
@@ -92,7 +90,8 @@ std::unique_ptr<QTemporaryDir> MakeDisc(const QString& password = QString())
 
 std::function<void(CDialog&)> TypePassword(const char* text, int button)
 {
-    return [text, button](CDialog& d) {
+    return [text, button](CDialog& d)
+    {
         qobject_cast<QLineEdit*>(d.GetDlgItem(4502)->GetWidget())->setText(QString::fromUtf8(text));
         d.SendMessage(WM_COMMAND, static_cast<WPARAM>(button));
     };
@@ -112,22 +111,43 @@ TEST(TarnwickOptions, DefaultsReachTheProfileAndReadBack)
         viewer.ExitInstance();
     }
     CWinApp app;
-    const QJsonObject ini = QJsonDocument::fromJson(QByteArray::fromStdString(ReadIniWithPython(scope.IniPath())))
-                                .object()
-                                .value(QStringLiteral("UserOptions"))
-                                .toObject();
-    const std::pair<const char*, const char*> expected[] = {
-        {"DAnnoColor", "33023"},        {"DDistColor", "33023"},          {"DAngleColor", "33023"},
-        {"CobbAngleColor", "33023"},    {"PolylineColor", "33023"},       {"DROIColor", "16769188"},
-        {"OverlayColor", "16744703"},   {"AnnoCharFont", "Verdana"},      {"AnnoWeight", "400"},
-        {"AnnoHeight", "12"},           {"MeasCharFont", "Verdana"},      {"MeasItalic", "0"},
-        {"Annotation Font Factor", "40"}, {"Measurement Font Factor", "40"}, {"Show Annotations In US", "0"},
-        {"Show Annotations In OT", "1"}, {"Draw Shape Center", "0"},      {"Apply VOI LUT", "1"},
-        {"RightTool1", "5"},            {"RightTool2", "5"},              {"RightTool3", "0"},
-        {"MiddleTool1", "1"},           {"MiddleTool2", "0"},             {"MiddleTool3", "1"},
-        {"MiddleScroll", "2"},          {"MiddleScroll3", "2"},           {"Mouse Sensitivity", "50"},
-        {"Automatically Load Series", "0"}, {"UseSeriesTemplate", "0"},   {"SeriesTemplateFile", ""},
-        {"Use Optimized Memory", "1"},  {"LineWidth", "1"}};
+    const QJsonObject ini =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ReadIniWithPython(scope.IniPath())))
+            .object()
+            .value(QStringLiteral("UserOptions"))
+            .toObject();
+    const std::pair<const char*, const char*> expected[] = {{"DAnnoColor", "33023"},
+                                                            {"DDistColor", "33023"},
+                                                            {"DAngleColor", "33023"},
+                                                            {"CobbAngleColor", "33023"},
+                                                            {"PolylineColor", "33023"},
+                                                            {"DROIColor", "16769188"},
+                                                            {"OverlayColor", "16744703"},
+                                                            {"AnnoCharFont", "Verdana"},
+                                                            {"AnnoWeight", "400"},
+                                                            {"AnnoHeight", "12"},
+                                                            {"MeasCharFont", "Verdana"},
+                                                            {"MeasItalic", "0"},
+                                                            {"Annotation Font Factor", "40"},
+                                                            {"Measurement Font Factor", "40"},
+                                                            {"Show Annotations In US", "0"},
+                                                            {"Show Annotations In OT", "1"},
+                                                            {"Draw Shape Center", "0"},
+                                                            {"Apply VOI LUT", "1"},
+                                                            {"RightTool1", "5"},
+                                                            {"RightTool2", "5"},
+                                                            {"RightTool3", "0"},
+                                                            {"MiddleTool1", "1"},
+                                                            {"MiddleTool2", "0"},
+                                                            {"MiddleTool3", "1"},
+                                                            {"MiddleScroll", "2"},
+                                                            {"MiddleScroll3", "2"},
+                                                            {"Mouse Sensitivity", "50"},
+                                                            {"Automatically Load Series", "0"},
+                                                            {"UseSeriesTemplate", "0"},
+                                                            {"SeriesTemplateFile", ""},
+                                                            {"Use Optimized Memory", "1"},
+                                                            {"LineWidth", "1"}};
     for (const auto& [key, value] : expected)
         EXPECT_EQ(ini.value(QLatin1String(key)).toString().toStdString(), value) << key;
 
@@ -186,7 +206,8 @@ TEST(TarnwickShell, LanguageAndSeriesSplittingSurviveARestart)
 TEST(TarnwickShell, CommandLineTakesTheFirstPlainArgument)
 {
     const CString existing = File("ct3.dcm");
-    EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"-l", u"fr", u"-m", u"x", u"/p", existing, u"other"}), existing);
+    EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"-l", u"fr", u"-m", u"x", u"/p", existing, u"other"}),
+              existing);
     EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"-q"}), CString());
 }
 
@@ -210,8 +231,7 @@ TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
 
     // The axial CT: its water and padding give flat areas.
     for (int i = 0; i < pDoc->GetSeriesCount(); ++i)
-        if (pDoc->GetSeries(i)->GetFrameCount() == 64)
-            pDoc->SetActiveSeries(i, true);
+        if (pDoc->GetSeries(i)->GetFrameCount() == 64) pDoc->SetActiveSeries(i, true);
     CDicomSeries* pSeries = pDoc->GetActiveSeries();
     ASSERT_NE(pSeries, nullptr);
     ASSERT_EQ(pSeries->GetFrameCount(), 64u);
@@ -229,7 +249,7 @@ TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
     QTemporaryDir out;
     const QString pgm = out.filePath(QStringLiteral("peer.pgm"));
     RunProgram(QStringLiteral("dcm2pnm"),
-        {QStringLiteral("+Ww"), QString::number(centre), QString::number(width), path, pgm}, &rc);
+               {QStringLiteral("+Ww"), QString::number(centre), QString::number(width), path, pgm}, &rc);
     ASSERT_EQ(rc, 0);
     QImage peer(pgm);
     ASSERT_FALSE(peer.isNull());
@@ -245,8 +265,7 @@ TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
             for (int j = 0; j < 16 && flat; ++j)
                 for (int i = 0; i < 16 && flat; ++i)
                     flat = qGray(peer.pixel(x + i, y + j)) == v;
-            if (flat && v > bestValue)
-                bestX = x, bestY = y, bestValue = v;
+            if (flat && v > bestValue) bestX = x, bestY = y, bestValue = v;
         }
     ASSERT_GE(bestValue, 0) << "no flat block";
     const double s = std::min(pTile->m_dScaleX, pTile->m_dScaleY);
@@ -276,10 +295,12 @@ TEST(TarnwickShell, FrameChoiceFileInformationAndVolumeCommands)
 
     // 140: the chosen frame becomes active and the status bar follows.
     ASSERT_TRUE(pFrame->IsCommandEnabled(ID_SELECT_FRAME));
-    driver.AnswerModal([](CDialog& d) {
-        qobject_cast<QComboBox*>(d.GetDlgItem(3066)->GetWidget())->setCurrentIndex(2);
-        d.SendMessage(WM_COMMAND, IDOK);
-    });
+    driver.AnswerModal(
+        [](CDialog& d)
+        {
+            qobject_cast<QComboBox*>(d.GetDlgItem(3066)->GetWidget())->setCurrentIndex(2);
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
     EXPECT_TRUE(pFrame->RunCommand(ID_SELECT_FRAME));
     EXPECT_EQ(pDoc->GetActiveSeries()->GetActiveFrame(), 2);
     EXPECT_EQ(pFrame->GetPaneText(1).ToUtf8(), "Frame 3 / 3");
@@ -287,27 +308,33 @@ TEST(TarnwickShell, FrameChoiceFileInformationAndVolumeCommands)
     // 33331: one block per frame, the values as pydicom reads them.
     const QString ct3 = ToQString(File("ct3.dcm"));
     const QStringList peer =
-        RunProgram(QStringLiteral("/usr/bin/python3"),
+        RunProgram(
+            QStringLiteral("/usr/bin/python3"),
             {QStringLiteral("-c"),
-             QStringLiteral("import pydicom,sys; d=pydicom.dcmread(sys.argv[1]); "
-                            "print(d.SOPClassUID); print(d.SOPInstanceUID); print(d.file_meta.TransferSyntaxUID)"),
+             QStringLiteral(
+                 "import pydicom,sys; d=pydicom.dcmread(sys.argv[1]); "
+                 "print(d.SOPClassUID); print(d.SOPInstanceUID); print(d.file_meta.TransferSyntaxUID)"),
              ct3})
             .trimmed()
             .split(QLatin1Char('\n'));
     ASSERT_EQ(peer.size(), 3);
     QString shown;
-    driver.AnswerModal([&](CDialog& d) {
-        shown = qobject_cast<QPlainTextEdit*>(d.GetDlgItem(2779)->GetWidget())->toPlainText();
-        d.SendMessage(WM_COMMAND, IDOK);
-    });
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            shown = qobject_cast<QPlainTextEdit*>(d.GetDlgItem(2779)->GetWidget())->toPlainText();
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
     EXPECT_TRUE(pFrame->RunCommand(ID_FILE_INFORMATION));
     QString block;
     for (int k = 1; k <= 3; ++k)
-        block += QStringLiteral("File: %1\nFrame: %2 of 3\nSOP Class UID: %3\nSOP Instance UID: %4\n"
-                                "Transfer Syntax: %5\nRows x Columns: 4 x 4\nPhotometric Interpretation: MONOCHROME2\n\n")
-                     .arg(ct3)
-                     .arg(k)
-                     .arg(peer[0], peer[1], peer[2]);
+        block +=
+            QStringLiteral(
+                "File: %1\nFrame: %2 of 3\nSOP Class UID: %3\nSOP Instance UID: %4\n"
+                "Transfer Syntax: %5\nRows x Columns: 4 x 4\nPhotometric Interpretation: MONOCHROME2\n\n")
+                .arg(ct3)
+                .arg(k)
+                .arg(peer[0], peer[1], peer[2]);
     EXPECT_EQ(shown, block);
 
     // Volume commands on a two-volume series: the active frame moves to the volume's first frame and
@@ -323,8 +350,8 @@ TEST(TarnwickShell, FrameChoiceFileInformationAndVolumeCommands)
         UINT command;
         unsigned long volume;
         int frame;
-    } steps[] = {{ID_NEXT_VOLUME, 1, 2},     {ID_NEXT_VOLUME, 1, 2},      {ID_FIRST_VOLUME, 0, 0},
-                 {ID_LAST_VOLUME, 1, 2},     {ID_PREVIOUS_VOLUME, 0, 0},  {ID_PREVIOUS_VOLUME, 0, 0}};
+    } steps[] = {{ID_NEXT_VOLUME, 1, 2}, {ID_NEXT_VOLUME, 1, 2},     {ID_FIRST_VOLUME, 0, 0},
+                 {ID_LAST_VOLUME, 1, 2}, {ID_PREVIOUS_VOLUME, 0, 0}, {ID_PREVIOUS_VOLUME, 0, 0}};
     for (const Step& step : steps)
     {
         pFrame->RunCommand(step.command);
@@ -361,7 +388,8 @@ TEST(TarnwickShell, ProtectedDiscAsksForThePasswordUntilItReads)
         app.ExitInstance();
     }
     EXPECT_EQ(driver.unansweredModals, 0);
-    EXPECT_TRUE(driver.messages.empty()) << (driver.messages.empty() ? std::string() : driver.messages[0].text.ToUtf8());
+    EXPECT_TRUE(driver.messages.empty())
+        << (driver.messages.empty() ? std::string() : driver.messages[0].text.ToUtf8());
 }
 
 TEST(TarnwickShell, ToolCommandsChooseTheToolAndShowWhatItDraws)
@@ -384,14 +412,12 @@ TEST(TarnwickShell, ToolCommandsChooseTheToolAndShowWhatItDraws)
                  {32803, 3, nullptr}};
     for (const Case& c : cases)
     {
-        if (c.shown)
-            g_DisplaySwitches.*c.shown = false;
+        if (c.shown) g_DisplaySwitches.*c.shown = false;
         EXPECT_TRUE(pFrame->RunCommand(c.command));
         EXPECT_EQ(g_nMouseTool, c.tool);
         EXPECT_EQ(pFrame->GetCommandCheck(c.command), 1);
         EXPECT_EQ(pFrame->GetCommandCheck(32802), 0);
-        if (c.shown)
-            EXPECT_TRUE(g_DisplaySwitches.*c.shown) << c.command;
+        if (c.shown) EXPECT_TRUE(g_DisplaySwitches.*c.shown) << c.command;
     }
     app.ExitInstance();
 }

@@ -17,8 +17,7 @@ int main(int argc, char** argv)
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i)
         vArgs.push_back(FromQString(args[i]));
-    if (!app.InitInstance(vArgs))
-        return 1;
+    if (!app.InitInstance(vArgs)) return 1;
     // A window closed while the disc was still loading has asked to end already.
     const int rc = app.IsQuitRequested() ? 0 : QApplication::exec();
     app.ExitInstance();

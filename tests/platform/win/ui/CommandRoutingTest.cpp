@@ -74,10 +74,12 @@ TEST(CommandRouting, UpdateHandlersDecideStateAndDisabledCommandsDoNotRun)
 {
     Route r;
     bool bOn = false;
-    r.doc.MapUpdateCommandUI(2, [&](CCmdUI* ui) {
-        ui->Enable(bOn);
-        ui->SetCheck(bOn ? 1 : 0);
-    });
+    r.doc.MapUpdateCommandUI(2,
+                             [&](CCmdUI* ui)
+                             {
+                                 ui->Enable(bOn);
+                                 ui->SetCheck(bOn ? 1 : 0);
+                             });
     EXPECT_FALSE(r.frame.IsCommandEnabled(2));
     EXPECT_FALSE(r.frame.RunCommand(2));
     EXPECT_EQ(r.log, "");

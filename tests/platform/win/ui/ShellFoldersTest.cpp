@@ -1,4 +1,5 @@
-// The program's data folder: made under the chosen home, and refused rather than replaced by the current folder.
+// The program's data folder: made under the chosen home, and refused rather than replaced by the current
+// folder.
 #include "ShellFolders.h"
 
 #include "QtConvert.h"
