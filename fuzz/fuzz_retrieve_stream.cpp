@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DNL_SetImageFolder((base + "/missing/images/").c_str());
         DNL_SetLogFolder("");
         g_nTimeOut = 1;
+        // Only its name was wanted: nothing is ever written below it.
+        if (base != "/tmp") rmdir(base.c_str());
         return true;
     }();
     (void)ready;
