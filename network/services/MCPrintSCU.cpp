@@ -145,6 +145,12 @@ void DNL_SetPrintActionTimeOut(int seconds)
     g_nPrintActionTimeOut = std::max(seconds, 1);
 }
 
+bool DNL_RequestDICOMPrint(CStringA calledAETitle, CStringA host, unsigned port, bool tls,
+                           std::vector<CDicomFile*>& files, MCNGetPrintData& settings)
+{
+    return MCPrintSCU::RequestPrint(calledAETitle, host, port, tls, files, settings);
+}
+
 MCPrintSCU::MCPrintSCU(CStringA calledAETitle, bool tls) : MCServiceCU(calledAETitle, tls)
 {
     SetServiceName("PRINT");

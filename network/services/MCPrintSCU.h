@@ -16,6 +16,11 @@ class CDicomFile;
 int DNL_GetPrintActionTimeOut();
 void DNL_SetPrintActionTimeOut(int seconds);
 
+// The print window's request: the files (the caller's) printed on the node with the settings,
+// on the caller's thread. True when the whole job succeeded.
+bool DNL_RequestDICOMPrint(CStringA calledAETitle, CStringA host, unsigned port, bool tls,
+                           std::vector<CDicomFile*>& files, MCNGetPrintData& settings);
+
 class MCPrintSCU : public MCServiceCU, public MCNGetPrintData
 {
   public:

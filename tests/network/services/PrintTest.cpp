@@ -134,7 +134,7 @@ TEST(Print, AFourImageFilmIsPrintedAndFiledByTheServer)
     auto files = Pointers(images);
     MCNGetPrintData settings;
     settings.m_nImageDisplayFormat = 3; // STANDARD\2,2
-    EXPECT_TRUE(MCPrintSCU::RequestPrint("IHEFULL", "127.0.0.1", (unsigned)server.Port(), false, files, settings));
+    EXPECT_TRUE(DNL_RequestDICOMPrint("IHEFULL", "127.0.0.1", (unsigned)server.Port(), false, files, settings));
     const MCServiceData record = LastPrintRecord();
     EXPECT_EQ(record.GetServiceResult(), "Succeeded") << record.GetLogMessage().GetString();
     // One film of four image boxes: the stored print and its four images.
