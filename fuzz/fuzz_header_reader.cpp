@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CDicomHeader header;
     header.ReadFileChecker(CStringA(path.c_str()));
     header.ReadHeader(CStringA(path.c_str()), true);
+    header.ReadHeader(CStringA(path.c_str()), true, CDicomHeader::HeaderFrames::Declared);
     header.PreviewFile(CStringA(path.c_str()), true);
     header.IsDicomImage(CStringA(path.c_str()));
     header.ReadDICOMDIR(CStringA(path.c_str()), CStringA());

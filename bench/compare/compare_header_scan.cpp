@@ -1,5 +1,6 @@
 // Header scan up to the first element past group 0x0028 over 3,000 files, the same stop point for
-// every contender; and the same scan of large deflated files, single- and multi-frame.
+// every contender; and the same scan of large deflated files, single- and multi-frame, the latter
+// with our declared frame count bounded by the data (inflated to its end) and as declared.
 #include "CDicomHeader.h"
 #include "CompareSupport.h"
 
@@ -20,6 +21,13 @@ bool Ours(const std::string& path)
 {
     CDicomHeader header;
     return header.ReadHeader(CStringA(path.c_str()), true);
+}
+
+// The same read for callers that take a declared frame count as it stands, as the peers do.
+bool OursDeclared(const std::string& path)
+{
+    CDicomHeader header;
+    return header.ReadHeader(CStringA(path.c_str()), true, CDicomHeader::HeaderFrames::Declared);
 }
 
 bool Gdcm(const std::string& path)
@@ -87,5 +95,7 @@ BENCHMARK(Deflated<Gdcm, kOne>)->Name("DeflatedHeader1/gdcm")->Unit(benchmark::k
 BENCHMARK(Deflated<Ours, kSixteen>)->Name("DeflatedHeader16/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Deflated<Dcmtk, kSixteen>)->Name("DeflatedHeader16/dcmtk")->Unit(benchmark::kMillisecond);
 BENCHMARK(Deflated<Gdcm, kSixteen>)->Name("DeflatedHeader16/gdcm")->Unit(benchmark::kMillisecond);
+BENCHMARK(Deflated<OursDeclared, kSixteen>)->Name("DeflatedHeader16Declared/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Deflated<Dcmtk, kSixteen>)->Name("DeflatedHeader16Declared/dcmtk")->Unit(benchmark::kMillisecond);
 
 QM_COMPARE_MAIN()

@@ -1260,7 +1260,7 @@ bool CDicomHeader::ReadFile(unsigned char* data, unsigned long size)
     return true;
 }
 
-bool CDicomHeader::ReadHeader(CStringA path, bool buffered)
+bool CDicomHeader::ReadHeader(CStringA path, bool buffered, HeaderFrames frames)
 {
     FILE* file = OpenToRead(path);
     if (!file)
@@ -1268,7 +1268,7 @@ bool CDicomHeader::ReadHeader(CStringA path, bool buffered)
         Clear();
         return false;
     }
-    bool ok = ReadHeader(file, buffered);
+    bool ok = ReadHeader(file, buffered, frames);
     std::fclose(file);
     CreatePathStrings(path);
     if (ok)
@@ -1283,7 +1283,7 @@ bool CDicomHeader::ReadHeader(CStringA path, bool buffered)
     return ok;
 }
 
-bool CDicomHeader::ReadHeader(FILE* file, bool buffered)
+bool CDicomHeader::ReadHeader(FILE* file, bool buffered, HeaderFrames frames)
 {
     Clear();
     m_bHeaderOnlyMode = m_bLazyInflation = true;
@@ -1293,9 +1293,10 @@ bool CDicomHeader::ReadHeader(FILE* file, bool buffered)
         return false;
     }
     // The pixel data is not read: the bytes after the header bound the frames a header may declare.
-    // A deflated data set is not inflated to its end for a count of one frame, which no bound lowers.
+    // A deflated data set is not inflated to its end for a count of one frame, which no bound lowers,
+    // nor for a caller that takes the count as declared.
     SetPixelDescription(*this);
-    if (m_pInflater && DeclaresOneFrameAtMost())
+    if (m_pInflater && (frames == HeaderFrames::Declared || DeclaresOneFrameAtMost()))
         m_nFileFrameBound = -1;
     else
         m_nFileFrameBound = FramesTheFileCanHold(Position());

@@ -55,9 +55,18 @@ class CDicomHeader : public CTagArray
     bool ReadFile(FILE* file, bool inMemory);
     // Full read from a block the caller keeps owning.
     bool ReadFile(unsigned char* data, unsigned long size);
+    // What a header-only read does with a declared frame count when bounding it by the data after the
+    // header takes more than the header: Bounded cuts it to the frames that data holds, inflating a
+    // deflated data set to its end for that; Declared keeps the count as declared there. A plain file
+    // is bounded either way, since its size costs nothing to learn.
+    enum class HeaderFrames
+    {
+        Bounded,
+        Declared
+    };
     // Elements up to group 0028 only; reads no pixel data.
-    bool ReadHeader(CStringA path, bool buffered);
-    bool ReadHeader(FILE* file, bool buffered);
+    bool ReadHeader(CStringA path, bool buffered, HeaderFrames frames = HeaderFrames::Bounded);
+    bool ReadHeader(FILE* file, bool buffered, HeaderFrames frames = HeaderFrames::Bounded);
     // Everything, but only the first frame or first fragment of the pixel data.
     bool PreviewFile(CStringA path, bool buffered);
     bool PreviewFile(FILE* file, bool buffered);

@@ -69,8 +69,8 @@ void SearchFolder(const CStringA& folder, bool recursive, std::vector<CStringA>&
         if (stricmp(name, "DICOMDIR") == 0 || stricmp(name, "DICOMDIR.OLD") == 0) continue;
         CDicomHeader header;
         // A directory under another name (an empty record sequence reads like an image) is no image.
-        if (header.ReadHeader(path, true) && header.GetFileType() == CDicomHeader::FILETYPE_IMAGE &&
-            !header.GetTag(0x0004, 0x1220))
+        if (header.ReadHeader(path, true, CDicomHeader::HeaderFrames::Declared) &&
+            header.GetFileType() == CDicomHeader::FILETYPE_IMAGE && !header.GetTag(0x0004, 0x1220))
             files.push_back(path);
     }
     ::closedir(dir);

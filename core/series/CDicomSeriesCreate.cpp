@@ -201,7 +201,8 @@ bool CDicomSeries::OpenFile(CStringA& path)
     m_pDicomDir = nullptr;
     m_pDicomDirSeries = nullptr;
     auto* file = new CDicomFile();
-    if (!file->ReadHeader(path, true) || !file->ReadFile(path, true) || !CreateFromFile(file, path))
+    if (!file->ReadHeader(path, true, CDicomHeader::HeaderFrames::Declared) || !file->ReadFile(path, true) ||
+        !CreateFromFile(file, path))
     {
         // CreateFromFile fails only before it adopts the file.
         delete file;

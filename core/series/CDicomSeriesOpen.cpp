@@ -183,7 +183,8 @@ void CDicomSeries::SearchForScoutLocalizer(CDicomDirSeries* record)
         {
             CDicomHeader header;
             const CStringA path = GetRecordFilePath(candidate, candidate->GetPath(), 0);
-            if (!path.IsEmpty() && header.ReadHeader(path, true)) text = header.GetImageType();
+            if (!path.IsEmpty() && header.ReadHeader(path, true, CDicomHeader::HeaderFrames::Declared))
+                text = header.GetImageType();
         }
         if (NamesScout(text) && SelectScoutLocalizer(candidate)) return;
     }
@@ -205,7 +206,7 @@ bool CDicomSeries::SelectScoutLocalizer(CDicomDirSeries* candidate)
     {
         const CStringA path = GetRecordFilePath(candidate, candidate->GetPath(), i);
         CDicomHeader header;
-        if (path.IsEmpty() || !header.ReadHeader(path, true)) continue;
+        if (path.IsEmpty() || !header.ReadHeader(path, true, CDicomHeader::HeaderFrames::Declared)) continue;
         if (header.GetFrameOfReferenceUID() != frame) continue;
         std::unique_ptr<CDicomFile> file(CDicomFile::ReadFile(path, m_pDicomDir ? m_pDicomDir->GetPassword()
                                                                                  : CStringA()));

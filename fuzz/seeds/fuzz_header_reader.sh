@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Copies the smaller files of pydicom's test corpus into the seed folder $1.
+# Copies the smaller files of pydicom's test corpus into the seed folder $1, and its deflated file,
+# which the size order leaves out.
 set -eu
 dest=$1
 data=$(/usr/bin/python3 -c 'import os, pydicom; print(os.path.join(os.path.dirname(pydicom.__file__), "data"))' 2>/dev/null) || exit 0
@@ -10,3 +11,5 @@ for f in "${files[@]}"; do
   cp "$f" "$dest/$n-$(basename "$f")"
   n=$((n + 1))
 done
+[ -f "$data/test_files/image_dfl.dcm" ] && cp "$data/test_files/image_dfl.dcm" "$dest/deflated-image_dfl.dcm"
+exit 0

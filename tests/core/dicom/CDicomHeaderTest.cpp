@@ -580,6 +580,22 @@ TEST(CDicomHeader, DeflatedHeaderReadInflatesOnlyAsFarAsItReads)
         EXPECT_EQ(Ascii(lazy, 0x0028, 0x0008), std::to_string(declared));
         EXPECT_EQ(Ascii(lazy, 0x0002, 0x0010), "1.2.840.10008.1.2.1.99");
 
+        // Taking the count as declared reads no further than the header, whatever the count; a plain
+        // file is bounded all the same.
+        CDicomHeader declaredOnly, plainDeclared;
+        file = std::fopen(deflatedPath.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(declaredOnly.ReadHeader(file, true, CDicomHeader::HeaderFrames::Declared));
+        EXPECT_LT(std::ftell(file), long(deflated.size() / 4)) << "the whole file was read";
+        std::fclose(file);
+        ASSERT_TRUE(declaredOnly.ReadHeader(CStringA(deflatedPath.c_str()), true,
+                                            CDicomHeader::HeaderFrames::Declared));
+        EXPECT_EQ(declaredOnly.m_nFrames, declared);
+        EXPECT_EQ(declaredOnly.GetTagCount(), plain.GetTagCount());
+        ASSERT_TRUE(plainDeclared.ReadHeader(CStringA(plainPath.c_str()), true,
+                                             CDicomHeader::HeaderFrames::Declared));
+        EXPECT_EQ(plainDeclared.m_nFrames, plain.m_nFrames);
+
         // The full read still inflates all of it.
         CDicomHeader full;
         ASSERT_TRUE(full.ReadFile(CStringA(deflatedPath.c_str()), true));
