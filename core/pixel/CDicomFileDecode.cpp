@@ -280,7 +280,8 @@ unsigned char* CDicomFile::DecodeFrame(Codec codec, const CDicomTag* element, si
         stream = {joined.data(), joined.size()};
     }
     if (!stream.data || stream.size == 0) return nullptr;
-    auto* out = static_cast<unsigned char*>(calloc(frameBytes, 1));
+    // An RLE frame that decodes fills every byte; other decoders may leave parts untouched.
+    auto* out = static_cast<unsigned char*>(codec == Codec::RLE ? malloc(frameBytes) : calloc(frameBytes, 1));
     if (!out) return nullptr;
     if (!DecodeFragments(codec, stream.data, stream.size, frame, out, frameBytes, j2kFormat))
     {

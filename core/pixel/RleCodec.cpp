@@ -57,12 +57,40 @@ size_t RleDecodeSegment(const unsigned char* data, size_t length, unsigned char*
     return written;
 }
 
+namespace
+{
+// Weaves the decoded byte planes of one sample into its place in the frame in one pass: plane 0
+// holds the most significant bytes. Samples are written little endian, `step` samples apart.
+template <size_t Bytes>
+void WeavePlanes(const unsigned char* const* planes, size_t pixels, size_t step, unsigned char* out)
+{
+    for (size_t p = 0; p < pixels; ++p)
+    {
+        unsigned char* at = out + p * step * Bytes;
+        for (size_t b = 0; b < Bytes; ++b)
+            at[b] = planes[Bytes - 1 - b][p];
+    }
+}
+
+// The same for two-byte samples lying next to each other, as whole words the compiler can widen.
+void WeaveWords(const unsigned char* high, const unsigned char* low, size_t pixels, unsigned char* out)
+{
+    for (size_t p = 0; p < pixels; ++p)
+    {
+        const uint16_t word = uint16_t(low[p] | unsigned(high[p]) << 8);
+        std::memcpy(out + 2 * p, &word, 2);
+    }
+}
+} // namespace
+
 bool RleDecodeFrame(const unsigned char* data, size_t length, const FrameLayout& frame, unsigned char* output,
                     size_t outputSize)
 {
     const size_t frameBytes = frame.FrameBytes();
     if (!data || !output || !frameBytes || outputSize < frameBytes) return false;
-    const size_t segments = size_t(frame.samplesPerPixel) * frame.BytesPerSample();
+    const size_t bytes = frame.BytesPerSample();
+    const size_t samples = frame.samplesPerPixel;
+    const size_t segments = samples * bytes;
     if (segments > kMaxSegments) return false;
 
     ByteReader header(data, length, ByteOrder::Little);
@@ -77,16 +105,38 @@ bool RleDecodeFrame(const unsigned char* data, size_t length, const FrameLayout&
         if (offsets[i] < kHeaderBytes || offsets[i] > offsets[i + 1]) return false;
 
     const size_t pixels = frame.PixelCount();
-    std::vector<unsigned char> plane(pixels);
-    for (size_t i = 0; i < segments; ++i)
+    auto decode = [&](size_t segment, unsigned char* into)
     {
-        const size_t start = offsets[i];
-        const size_t end = offsets[i + 1];
-        if (RleDecodeSegment(data + start, end - start, plane.data(), pixels) != pixels) return false;
-        const size_t sample = i / frame.BytesPerSample();
-        const size_t byteIndex = i % frame.BytesPerSample();
-        for (size_t p = 0; p < pixels; ++p)
-            output[SampleByteAt(frame, p, sample, byteIndex)] = plane[p];
+        return RleDecodeSegment(data + offsets[segment], offsets[segment + 1] - offsets[segment], into,
+                                pixels) == pixels;
+    };
+    const bool planar = frame.planarConfiguration == 1 || samples == 1;
+    // One byte a sample in planes: every segment is a plane of the output itself.
+    if (bytes == 1 && planar)
+    {
+        for (size_t s = 0; s < samples; ++s)
+            if (!decode(s, output + s * pixels)) return false;
+        return true;
+    }
+    // Else the byte planes of one sample are decoded apart and woven into the frame together.
+    std::vector<unsigned char> scratch(bytes * pixels);
+    const unsigned char* planes[4];
+    for (size_t b = 0; b < bytes; ++b)
+        planes[b] = scratch.data() + b * pixels;
+    for (size_t s = 0; s < samples; ++s)
+    {
+        for (size_t b = 0; b < bytes; ++b)
+            if (!decode(s * bytes + b, scratch.data() + b * pixels)) return false;
+        unsigned char* first = output + (planar ? s * pixels : s) * bytes;
+        const size_t step = planar ? 1 : samples;
+        if (bytes == 1)
+            WeavePlanes<1>(planes, pixels, step, first);
+        else if (bytes == 2 && step == 1)
+            WeaveWords(planes[0], planes[1], pixels, first);
+        else if (bytes == 2)
+            WeavePlanes<2>(planes, pixels, step, first);
+        else
+            WeavePlanes<4>(planes, pixels, step, first);
     }
     return true;
 }

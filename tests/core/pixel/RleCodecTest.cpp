@@ -90,7 +90,7 @@ TEST(RleFrame, MatchesDcmtkBothWays)
 {
     Peer peer;
     const FrameLayout layouts[] = {Layout(37, 41, 1, 8), Layout(32, 45, 1, 16, 12), Layout(30, 33, 3, 8),
-                                   Layout(16, 20, 1, 16, 16, 0, true)};
+                                   Layout(16, 20, 1, 16, 16, 0, true), Layout(7, 3, 3, 16)};
     int n = 0;
     for (const FrameLayout& f : layouts)
     {
@@ -109,6 +109,56 @@ TEST(RleFrame, MatchesDcmtkBothWays)
             peer.Decompress(name + "-ours", f, "1.2.840.10008.1.2.5", Photometric(f), {coded}, "dcmdrle"),
             pixels);
     }
+}
+
+// Every depth, sample count and planar configuration over odd and single-row or single-column
+// matrices: frames decode back to the pixels coded, whatever the segment count (1 to 12).
+TEST(RleFrame, DecodesEveryLayoutBackToItsPixels)
+{
+    for (unsigned planar : {0u, 1u})
+        for (unsigned samples : {1u, 3u})
+            for (unsigned bits : {8u, 16u, 32u})
+                for (auto [rows, columns] : {std::pair{1u, 1u}, std::pair{1u, 7u}, std::pair{9u, 1u},
+                                             std::pair{3u, 5u}, std::pair{17u, 131u}})
+                {
+                    const FrameLayout f = Layout(rows, columns, samples, bits, 0, samples > 1 ? planar : 0);
+                    SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns) + " samples " +
+                                 std::to_string(samples) + " bits " + std::to_string(bits) + " planar " +
+                                 std::to_string(f.planarConfiguration));
+                    const Bytes pixels = MakeFrame(f, rows * columns + bits);
+                    Bytes coded;
+                    ASSERT_TRUE(RleEncodeFrame(pixels.data(), pixels.size(), f, coded));
+                    Bytes back(pixels.size() + 3, 0xEE);
+                    ASSERT_TRUE(RleDecodeFrame(coded.data(), coded.size(), f, back.data(), back.size()));
+                    EXPECT_EQ(Bytes(back.begin(), back.begin() + pixels.size()), pixels);
+                    EXPECT_EQ(Bytes(back.end() - 3, back.end()), Bytes(3, 0xEE)) << "wrote past the frame";
+                }
+}
+
+// Runs may cross row ends (some coders ignore rows): one replicate run fills a whole 3 x 5 plane,
+// and a literal run spans the rows of each byte plane of a 16-bit frame.
+TEST(RleFrame, RunsMayCrossRowEnds)
+{
+    auto frameOf = [](std::vector<Bytes> segments)
+    {
+        Bytes out(64, 0);
+        out[0] = uint8_t(segments.size());
+        for (size_t i = 0; i < segments.size(); ++i)
+        {
+            out[4 * (i + 1)] = uint8_t(out.size());
+            out.insert(out.end(), segments[i].begin(), segments[i].end());
+        }
+        return out;
+    };
+    const Bytes flat = frameOf({{0xF2, 0x5A}});
+    Bytes out(15);
+    ASSERT_TRUE(RleDecodeFrame(flat.data(), flat.size(), Layout(3, 5, 1, 8), out.data(), out.size()));
+    EXPECT_EQ(out, Bytes(15, 0x5A));
+
+    const Bytes words = frameOf({{0x03, 1, 2, 3, 4}, {0x03, 5, 6, 7, 8}});
+    Bytes out16(8);
+    ASSERT_TRUE(RleDecodeFrame(words.data(), words.size(), Layout(2, 2, 1, 16), out16.data(), out16.size()));
+    EXPECT_EQ(out16, (Bytes{5, 1, 6, 2, 7, 3, 8, 4}));
 }
 
 TEST(RleFrame, PlanarConfigurationArrangesTheOutput)
