@@ -1,10 +1,13 @@
 // Reading 200 CT files (implicit VR) and writing each as explicit VR little endian, beside DCMTK's
 // loadFile + saveFile: once into new files, once replacing existing files, where both sides write
-// a temporary file, sync it and rename it over the old one.
+// a temporary file, sync it and rename it over the old one. Our read makes no frame images, as a
+// read that only writes back should; the same with frame images is a row of its own.
 #include "CDicomFile.h"
 #include "CompareSupport.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -27,12 +30,44 @@ const std::vector<Pair>& Pairs()
     return pairs;
 }
 
-bool Ours(const Pair& p)
+bool OursWith(const Pair& p, bool images)
 {
     CDicomFile file;
-    if (!file.ReadFile(CStringA(p.in.c_str()), true)) return false;
+    if (!file.ReadFile(CStringA(p.in.c_str()), images)) return false;
     file.SetTransferSyntax(kExplicitLittle);
     return file.WriteFile(CStringA(p.out.c_str()));
+}
+
+// A read that only writes back makes no frame images; the same work with them is its own row.
+bool Ours(const Pair& p)
+{
+    return OursWith(p, false);
+}
+
+bool OursImages(const Pair& p)
+{
+    return OursWith(p, true);
+}
+
+// Both of our forms must write the same bytes, else the faster one is not timed.
+bool SameOutput()
+{
+    static const bool same = []
+    {
+        if (Pairs().empty()) return false;
+        const Pair& p = Pairs().front();
+        const Pair other{p.in, p.out + ".images"};
+        if (!Ours(p) || !OursImages(other)) return false;
+        auto bytes = [](const std::string& path)
+        {
+            std::ifstream in(path, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        };
+        const bool equal = bytes(p.out) == bytes(other.out);
+        std::filesystem::remove(other.out);
+        return equal;
+    }();
+    return same;
 }
 
 bool Dcmtk(const Pair& p, bool replace)
@@ -59,6 +94,14 @@ void RemoveOutputs()
 // New files: the outputs of the round before are removed outside the timing.
 void New(benchmark::State& state, bool (*write)(const Pair&))
 {
+    if (!SameOutput())
+    {
+        state.SkipWithError("our two read forms write different bytes");
+        for (auto _ : state)
+        {
+        }
+        return;
+    }
     compare::FaultCounter faults;
     for (auto _ : state)
     {
@@ -87,6 +130,12 @@ int Register()
 {
     benchmark::RegisterBenchmark("ReadWrite200/ours", New, Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("ReadWrite200/dcmtk", New, DcmtkNew)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ReadWrite200Images/ours", New, OursImages)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ReadWrite200Images/dcmtk", New, DcmtkNew)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Replace200/ours", Replace, Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("Replace200/dcmtk", Replace, DcmtkReplace)
         ->Unit(benchmark::kMillisecond)

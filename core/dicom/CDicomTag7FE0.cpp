@@ -74,6 +74,17 @@ bool CDicomTag7FE0::OwnFrames()
     return ok;
 }
 
+void CDicomTag7FE0::TakeOverLentFrames(CDicomTag7FE0& from)
+{
+    const size_t count = std::min(m_vFrames.size(), from.m_vFrames.size());
+    for (size_t i = 0; i < count; ++i)
+        if (m_vLent[i] && !from.m_vLent[i] && m_vFrames[i] && m_vFrames[i] == from.m_vFrames[i])
+        {
+            m_vLent[i] = false;
+            from.m_vLent[i] = true;
+        }
+}
+
 void CDicomTag7FE0::Modify(const CDicomTag* src)
 {
     if (!src || src == this) return;

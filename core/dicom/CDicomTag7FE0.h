@@ -38,6 +38,9 @@ class CDicomTag7FE0 : public CDicomTag
     // Copies every lent frame into a buffer of the element's own; false when memory runs out (the frame
     // is then left empty).
     bool OwnFrames();
+    // Frames this element borrowed from the same place in `from`, where `from` owns them, become this
+    // element's own, and `from` keeps them only as a loan: for an element about to replace `from`.
+    void TakeOverLentFrames(CDicomTag7FE0& from);
 
   protected:
     std::vector<unsigned char*> m_vFrames;

@@ -461,6 +461,9 @@ class CDicomFile : public CDicomHeader
     bool m_bPixelsBigEndian = false;
     // Set only between EnsurePixelDataForWrite and its write: native frames may borrow image words.
     bool m_bLendImageFrames = false;
+    // Set only while ReplaceImages builds the element that replaces the stored one: unchanged stored
+    // frames are borrowed, then handed over whole instead of being copied.
+    bool m_bLendStoredFrames = false;
 
     // Set by the user interface, read by series-loading threads.
     static std::atomic<bool> m_bDisableUndoInUS;

@@ -159,6 +159,11 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
     {
         if (unchanged(i))
         {
+            if (file->m_bLendStoredFrames)
+            {
+                element->AddLentFrame(stored->GetFrame((unsigned long)i), (unsigned int)frameBytes);
+                continue;
+            }
             auto* copy = static_cast<unsigned char*>(malloc((size_t)frameBytes));
             if (!copy) return false;
             memcpy(copy, stored->GetFrame((unsigned long)i), (size_t)frameBytes);
@@ -298,11 +303,17 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
     auto* element = new CDicomTag7FE0(0x7FE0, 0x0010);
     element->SetVR(EffectiveBits(*file) >= 9 ? CStringA("OW") : element->GetPossibleVR());
     ColourModel model;
-    if (!ColourModelOf(file, model) || !BuildImageData(file, images, element, model))
+    auto* stored = dynamic_cast<CDicomTag7FE0*>(file->GetTag(0x7FE0, 0x0010));
+    file->m_bLendStoredFrames = stored != nullptr;
+    const bool built = ColourModelOf(file, model) && BuildImageData(file, images, element, model);
+    file->m_bLendStoredFrames = false;
+    if (!built)
     {
         delete element;
         return false;
     }
+    // The stored element goes below; the frames the new one borrowed from it become its own.
+    if (stored) element->TakeOverLentFrames(*stored);
     element->SetLongSize((unsigned int)std::min<uint64_t>(element->GetFramesSize(), 0xFFFFFFFEull));
     file->ValidateTag(element);
     file->ReplaceTag(element);
