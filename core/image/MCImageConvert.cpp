@@ -34,6 +34,20 @@ template <class F> void ForEachPixel(unsigned char* lpImage, uint32_t stride, F 
         f(p, k);
 }
 
+// Red, green and blue of each 16-bit palette index at Stride bytes a pixel of out; a fourth byte
+// is left as it is.
+template <int Stride> void PaletteIndicesToColour(unsigned char* lpImage, unsigned char* out)
+{
+    ForEachPixel(lpImage, 2,
+                 [&](const unsigned char* p, uint64_t k)
+                 {
+                     const tagINVRGBQUAD e = Entry16(lpImage, LoadU16(p));
+                     out[Stride * k] = e.rgbRed;
+                     out[Stride * k + 1] = e.rgbGreen;
+                     out[Stride * k + 2] = e.rgbBlue;
+                 });
+}
+
 unsigned char* ColourToGrey16(unsigned char* lpImage, uint32_t stride)
 {
     const _MIMAGEHEADER* h = Hdr(lpImage);
@@ -447,16 +461,7 @@ unsigned char* MCImage::Convert16To24Bit(unsigned char* lpImage)
     if (!lp) return nullptr;
     unsigned char* out = GetImageBits(lp);
     if (IsPaletteMode(h))
-    {
-        ForEachPixel(lpImage, 2,
-                     [&](const unsigned char* p, uint64_t k)
-                     {
-                         const tagINVRGBQUAD e = Entry16(lpImage, LoadU16(p));
-                         out[3 * k] = e.rgbRed;
-                         out[3 * k + 1] = e.rgbGreen;
-                         out[3 * k + 2] = e.rgbBlue;
-                     });
-    }
+        PaletteIndicesToColour<3>(lpImage, out);
     else
     {
         const std::vector<uint8_t>& table = CachedLevelTable16(h->bSigned != 0, StretchBounds(h));
@@ -518,16 +523,7 @@ unsigned char* MCImage::Convert16To32Bit(unsigned char* lpImage) const
     if (!lp) return nullptr;
     unsigned char* out = GetImageBits(lp);
     if (IsPaletteMode(h))
-    {
-        ForEachPixel(lpImage, 2,
-                     [&](const unsigned char* p, uint64_t k)
-                     {
-                         const tagINVRGBQUAD e = Entry16(lpImage, LoadU16(p));
-                         out[4 * k] = e.rgbRed;
-                         out[4 * k + 1] = e.rgbGreen;
-                         out[4 * k + 2] = e.rgbBlue;
-                     });
-    }
+        PaletteIndicesToColour<4>(lpImage, out);
     else
     {
         const std::vector<uint8_t>& table = CachedLevelTable16(h->bSigned != 0, ConversionBounds(m_lpImage, h));

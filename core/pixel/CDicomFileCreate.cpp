@@ -103,6 +103,21 @@ bool SampleRange(const uint16_t* data, uint16_t* copyTo, size_t count, bool isSi
 
 // Runs a frame loop to its end before the read goes on: the read stays synchronous for its caller.
 // It runs on the caller's thread; a thread of its own per read cost more than small files take.
+// Smallest and largest 32-bit samples of one signedness (A holds the running values), leaving out the
+// padding value when skipping and clamping the samples to [low, high] first when clamping.
+template <class T, class A>
+void MeasureSamples32(T* data, unsigned int count, bool skipping, T padding, bool clamping, T low, T high,
+                      A& min, A& max)
+{
+    for (unsigned int k = 0; k < count; ++k)
+    {
+        if (skipping && data[k] == padding) continue;
+        if (clamping) data[k] = std::clamp(data[k], low, high);
+        min = std::min<A>(min, data[k]);
+        max = std::max<A>(max, data[k]);
+    }
+}
+
 template <class Loop> void RunAsOneTask(Loop&& loop)
 {
     std::forward<Loop>(loop)();
@@ -466,30 +481,17 @@ int CDicomFile::CalculateMinMaxValues(int* data, unsigned int size, int& max, in
     if (isSigned)
     {
         int64_t mx = -268435455, mn = 268435455;
-        for (unsigned int k = 0; k < count; ++k)
-        {
-            if (hasPadding && data[k] == padding) continue;
-            if (clampToRange)
-                data[k] = std::clamp(data[k], std::min(smallest, largest), std::max(smallest, largest));
-            mn = std::min<int64_t>(mn, data[k]);
-            mx = std::max<int64_t>(mx, data[k]);
-        }
+        MeasureSamples32(data, count, hasPadding, padding, clampToRange, std::min(smallest, largest),
+                         std::max(smallest, largest), mn, mx);
         min = (int)mn;
         max = (int)mx;
     }
     else
     {
         uint32_t mx = 0, mn = 4294967295u;
-        auto* u = reinterpret_cast<uint32_t*>(data);
-        for (unsigned int k = 0; k < count; ++k)
-        {
-            if (hasPadding && u[k] == (uint32_t)padding) continue;
-            if (clampToRange)
-                u[k] = std::clamp(u[k], std::min((uint32_t)smallest, (uint32_t)largest),
-                                  std::max((uint32_t)smallest, (uint32_t)largest));
-            mn = std::min(mn, u[k]);
-            mx = std::max(mx, u[k]);
-        }
+        MeasureSamples32(reinterpret_cast<uint32_t*>(data), count, hasPadding, (uint32_t)padding,
+                         clampToRange, std::min((uint32_t)smallest, (uint32_t)largest),
+                         std::max((uint32_t)smallest, (uint32_t)largest), mn, mx);
         if (mx <= 254)
             mn = 0, mx = 255;
         else if (mx == 255 || mn > mx)
