@@ -1,6 +1,7 @@
 #include "HeaderTextExport.h"
 
 #include "CDicomTag.h"
+#include "IconvConverter.h"
 #include "NSDicomString.h"
 
 #include <cstring>
@@ -32,7 +33,7 @@ template <typename T, typename U> std::string Numbers(const CDicomTag* e, const 
     return out;
 }
 
-std::string ValuePart(const CDicomTag* e, const CStringA& charset, bool utf8)
+std::string ValuePart(const CDicomTag* e, const CStringA& charset, HeaderExportForm form)
 {
     const CStringA vr = e->GetVR();
     if (vr == "OW")
@@ -46,18 +47,38 @@ std::string ValuePart(const CDicomTag* e, const CStringA& charset, bool utf8)
     if (vr == "US") return "Value: " + Numbers<uint16_t, int>(e, "%d ");
     if (vr == "SS") return "Value: " + Numbers<int16_t, int>(e, "%d ");
     if (vr == "UL" || vr == "SL") return "Value: " + Numbers<int32_t, int>(e, "%d ");
+    const bool utf8 = form == HeaderExportForm::Utf8;
     if (vr == "FL" || (!utf8 && vr == "OF")) return "Value: " + Numbers<float, double>(e, "%f ");
     if (vr == "FD") return "Value: " + Numbers<double, double>(e, "%f ");
     CStringA text = e->DataToCString(charset);
     if (utf8 && !text.IsEmpty()) text = NSDicomString::getString_ofCodepage(text.GetString(), charset, vr);
+    if (form == HeaderExportForm::Utf16 && !text.IsEmpty())
+        text = NSDicomString::getDisplayString_ofCharset(text.GetString(), charset.IsEmpty() ? "ISO_IR 100" : charset,
+                                                         vr.IsEmpty() ? nullptr : vr.GetString());
     if (text.IsEmpty()) return std::string();
     return "Value: " + std::string(text.GetString());
 }
+
+// The line as the form writes it: UTF-16 little endian for Utf16, else the bytes as they are.
+bool PutLine(FILE* file, const std::string& line, HeaderExportForm form)
+{
+    if (form != HeaderExportForm::Utf16) return std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    std::string wide;
+    // Every part is UTF-8 by now, unless a description from an outside dictionary is not: that line
+    // is read as Latin-1 rather than lost.
+    if (!IconvConverter::Convert("UTF-8", "UTF-16LE", line, wide) &&
+        !IconvConverter::Convert("ISO-8859-1", "UTF-16LE", line, wide))
+        return false;
+    return std::fwrite(wide.data(), 1, wide.size(), file) == wide.size();
+}
 } // namespace
 
-void WriteHeaderExportLines(FILE* file, CDicomTag* element, int level, const CStringA& charset, bool utf8)
+bool WriteHeaderExportLines(FILE* file, CDicomTag* element, int level, const CStringA& charset,
+                            HeaderExportForm form)
 {
-    if (!file || !element) return;
+    if (!file || !element) return false;
+    const bool utf8 = form == HeaderExportForm::Utf8;
+    bool ok = true;
     const bool item = element->GetGroup() == 0xFFFE;
     std::string line(size_t(level + 1 > 0 ? level + 1 : 0), '\t');
     line +=
@@ -76,14 +97,14 @@ void WriteHeaderExportLines(FILE* file, CDicomTag* element, int level, const CSt
                                              : Format("Length: %d\t", int(element->GetDataSize()));
         line += " ";
         if (element->GetData() && element->GetDataSize() && !element->IsUndefinedLength())
-            line += ValuePart(element, charset, utf8);
+            line += ValuePart(element, charset, form);
         line += "\r\n";
-        std::fwrite(line.data(), 1, line.size(), file);
+        ok = PutLine(file, line, form);
     }
     else if (!utf8)
     {
         line += "\r\n";
-        std::fwrite(line.data(), 1, line.size(), file);
+        ok = PutLine(file, line, form);
     }
     // Children take a character set of their own when they declare one, else the one of their
     // parent: items inherit the data set's character set.
@@ -96,10 +117,12 @@ void WriteHeaderExportLines(FILE* file, CDicomTag* element, int level, const CSt
     }
     const int childLevel = (utf8 && item) ? level : level + 1;
     for (CDicomTag* child : element->GetSQSubTag())
-        WriteHeaderExportLines(file, child, childLevel, childCharset, utf8);
+        if (child) ok = WriteHeaderExportLines(file, child, childLevel, childCharset, form) && ok;
+    return ok;
 }
 
-void WriteDicomTag(FILE* file, CDicomHeader*, CDicomTag* element, int level, CStringA charset)
+bool WriteDicomTag(FILE* file, CDicomHeader*, CDicomTag* element, int level, CStringA charset, bool unicode)
 {
-    WriteHeaderExportLines(file, element, level, charset, false);
+    return WriteHeaderExportLines(file, element, level, charset,
+                                  unicode ? HeaderExportForm::Utf16 : HeaderExportForm::Bytes);
 }

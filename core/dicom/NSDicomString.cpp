@@ -83,6 +83,14 @@ CStringA NSDicomString::getStringSimple_ofCodepage(const char* bytes, unsigned i
     return ToCString(out);
 }
 
+CStringA NSDicomString::getDisplayString_ofCharset(const char* bytes, const CStringA& charset, const char* vr)
+{
+    if (!bytes || !*bytes) return CStringA();
+    return Iso2022Codec::UsesCodeExtensions(charset.GetString())
+               ? getString_ofCodepage(bytes, charset.GetString(), vr)
+               : getStringSimple_ofCodepage(bytes, CStringCodePageToUINTCodePage(charset));
+}
+
 CStringA NSDicomString::getString_ofCodepage(const char* bytes, const char* charset, const char* vr)
 {
     if (!bytes) return CStringA();

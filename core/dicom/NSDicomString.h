@@ -25,6 +25,11 @@ class NSDicomString
     // delimiters there are (none given: treated as a person name, whose "=" separates component groups).
     static CStringA getString_ofCodepage(const char* bytes, const char* charset, const char* vr = nullptr);
 
+    // The bytes decoded as the Windows viewer reads them: terms with code extensions through ISO 2022,
+    // others with the code page of the term's Windows column. Empty when they cannot be decoded.
+    static CStringA getDisplayString_ofCharset(const char* bytes, const CStringA& charset,
+                                               const char* vr = nullptr);
+
     // The UTF-8 text encoded in the data set's character set; empty when it cannot be encoded.
     static CStringA getCString_ofCodepage(const CStringA& text, const char* charset,
                                           const char* vr = nullptr);

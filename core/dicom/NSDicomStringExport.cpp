@@ -30,5 +30,5 @@ void NSDicomString::writeTagInTextFile_ofCodePage_ofFile_inTextFile_withTab(CDic
                                                                             CDicomHeader*, FILE* file,
                                                                             int level)
 {
-    WriteHeaderExportLines(file, element, level, charset, true);
+    WriteHeaderExportLines(file, element, level, charset, HeaderExportForm::Utf8);
 }

@@ -16,10 +16,7 @@ namespace
 CString Decode(const CStringA& text, const CStringA& charset, const char* vr)
 {
     if (text.IsEmpty()) return CString();
-    const CStringA utf8 = Iso2022Codec::UsesCodeExtensions(charset.GetString())
-                              ? NSDicomString::getString_ofCodepage(text.GetString(), charset.GetString(), vr)
-                              : NSDicomString::getStringSimple_ofCodepage(
-                                    text.GetString(), CStringCodePageToUINTCodePage(charset));
+    const CStringA utf8 = NSDicomString::getDisplayString_ofCharset(text.GetString(), charset, vr);
     return CString::FromUtf8(std::string_view(utf8.GetString(), size_t(utf8.GetLength())));
 }
 } // namespace
