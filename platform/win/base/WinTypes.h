@@ -7,6 +7,7 @@ typedef int BOOL;
 typedef unsigned int UINT;
 typedef unsigned long DWORD;
 typedef unsigned short WORD;
+typedef short SHORT;
 typedef unsigned char BYTE;
 typedef intptr_t INT_PTR;
 typedef uintptr_t UINT_PTR;
@@ -202,6 +203,16 @@ constexpr DWORD LVS_EX_FULLROWSELECT = 0x20;
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;
+// Scroll-bar requests of WM_VSCROLL.
+constexpr UINT SB_LINEUP = 0;
+constexpr UINT SB_LINEDOWN = 1;
+constexpr UINT SB_PAGEUP = 2;
+constexpr UINT SB_PAGEDOWN = 3;
+constexpr UINT SB_THUMBPOSITION = 4;
+constexpr UINT SB_THUMBTRACK = 5;
+constexpr UINT SB_TOP = 6;
+constexpr UINT SB_BOTTOM = 7;
+constexpr UINT SB_ENDSCROLL = 8;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
 

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QStyle>
 #include <QTreeWidget>
 #include <cstring>
@@ -262,6 +263,15 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
     }
     else if (is("msctls_trackbar32"))
         w = new QSlider(Qt::Horizontal, parent);
+    else if (is("SysTabControl32"))
+    {
+        auto* bar = new QTabBar(parent);
+        bar->setExpanding(false);
+        bar->setDrawBase(true);
+        // Only the user's changes notify; the tab control's own SetCurSel blocks the signal.
+        QObject::connect(bar, &QTabBar::currentChanged, bar, [bar]() { Notify(bar, 0xFDD9); });
+        w = bar;
+    }
     else
         w = new QWidget(parent);
     w->setObjectName(QString::number(id));

@@ -8,6 +8,11 @@
 
 class CWnd;
 
+// Flags of the constructor: the platform's save dialog always asks before an existing file is
+// replaced, and shows no read-only box.
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x2;
+constexpr DWORD OFN_HIDEREADONLY = 0x4;
+
 class CFileDialog
 {
   public:

@@ -1,6 +1,7 @@
 #include "CWinTestDriver.h"
 
 #include "CDialog.h"
+#include "CFileDialog.h"
 #include "CMenu.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,18 @@ CWinTestDriver::CWinTestDriver()
     CWinServices::SetDesktopMetrics(this);
     CWinServices::SetMemoryStatus(this);
     CWinServices::SetHelpViewer(static_cast<IHelpViewer*>(this));
+    CWinServices::SetFileDialogs(this);
+    CWinServices::SetProcessStarter(this);
+    CFileDialog::SetAnswerHook(
+        [this](CFileDialog& dialog) -> INT_PTR
+        {
+            CString path = dialog.GetPathName();
+            if (ChooseFile(nullptr, dialog.m_bOpenFileDialog, dialog.m_strInitialFolder, dialog.m_strFilter, path) !=
+                IDOK)
+                return IDCANCEL;
+            dialog.SetPathName(path);
+            return IDOK;
+        });
     CWnd::SetManualTimers(true);
     CDialog::SetModalHook(
         [this](CDialog& dialog)
@@ -71,6 +84,9 @@ CWinTestDriver::~CWinTestDriver()
     CWinServices::SetDesktopMetrics(nullptr);
     CWinServices::SetMemoryStatus(nullptr);
     CWinServices::SetHelpViewer(nullptr);
+    CWinServices::SetFileDialogs(nullptr);
+    CWinServices::SetProcessStarter(nullptr);
+    CFileDialog::SetAnswerHook(nullptr);
     CWnd::SetManualTimers(false);
     CDialog::SetModalHook(nullptr);
     CMenu::SetTrackHook(nullptr);
@@ -93,6 +109,24 @@ int CWinTestDriver::Show(CWnd*, const CString& text, const CString& caption, UIN
 int CWinTestDriver::Choose(CWnd*, COLORREF initial, COLORREF custom[16], COLORREF& chosen)
 {
     return colorAnswer ? colorAnswer(initial, custom, chosen) : IDCANCEL;
+}
+
+int CWinTestDriver::ChooseFile(CWnd*, bool open, const CString& initialFolder, const CString& filter,
+                               CString& path)
+{
+    fileRequests.push_back({open, initialFolder, filter, path});
+    if (fileAnswers.empty()) return IDCANCEL;
+    path = fileAnswers.front();
+    fileAnswers.pop_front();
+    return IDOK;
+}
+
+bool CWinTestDriver::Start(const CString& program, const std::vector<CString>& arguments)
+{
+    std::vector<CString> line{program};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    startedProcesses.push_back(line);
+    return startResult;
 }
 
 bool CWinTestDriver::SetText(const CString& text)

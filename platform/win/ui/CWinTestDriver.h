@@ -20,7 +20,9 @@ class CWinTestDriver : public IMessageBoxes,
                        public IClipboard,
                        public IDesktopMetrics,
                        public IMemoryStatus,
-                       public IHelpViewer
+                       public IHelpViewer,
+                       public IFileDialogs,
+                       public IProcessStarter
 {
   public:
     // Installs itself for every service, turns timers manual and menus captured;
@@ -53,6 +55,20 @@ class CWinTestDriver : public IMessageBoxes,
     std::optional<uint64_t> availableMemory = uint64_t(4) << 30;
     std::vector<std::pair<DWORD, UINT>> helpShown;
 
+    // File dialogs: each asked one is recorded; the answers are full paths, taken in order (none left:
+    // Cancel).
+    struct FileRequest
+    {
+        bool open;
+        CString initialFolder, filter, proposed;
+    };
+    std::vector<FileRequest> fileRequests;
+    std::deque<CString> fileAnswers;
+
+    // Programs started, with their arguments; startResult is what the start reports.
+    std::vector<std::vector<CString>> startedProcesses;
+    bool startResult = true;
+
     struct TrackedMenu
     {
         std::vector<CString> items;
@@ -79,6 +95,9 @@ class CWinTestDriver : public IMessageBoxes,
     int LogicalPixelsPerInch() override { return pixelsPerInch; }
     std::optional<uint64_t> AvailableBytes() override { return availableMemory; }
     void Show(DWORD context, UINT command) override { helpShown.emplace_back(context, command); }
+    int ChooseFile(CWnd* owner, bool open, const CString& initialFolder, const CString& filter,
+                   CString& path) override;
+    bool Start(const CString& program, const std::vector<CString>& arguments) override;
 
   private:
     std::deque<std::function<void(CDialog&)>> m_modalHandlers;

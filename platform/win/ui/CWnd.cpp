@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -22,11 +23,14 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QWheelEvent>
+#include <optional>
 
 namespace
 {
 const char* const kBound = "qm_cwnd";
 bool g_manualTimers = false;
+// The modifiers of the key event being delivered, for GetKeyState; unset outside one.
+std::optional<Qt::KeyboardModifiers> g_keyModifiers;
 
 std::map<QWidget*, std::unique_ptr<CWnd>>& Temporaries()
 {
@@ -164,6 +168,13 @@ class CWndBridge : public QObject
         case QEvent::KeyPress:
         {
             auto* ke = static_cast<QKeyEvent*>(event);
+            const std::optional<Qt::KeyboardModifiers> outer = g_keyModifiers;
+            g_keyModifiers = ke->modifiers();
+            struct Restore
+            {
+                std::optional<Qt::KeyboardModifiers> value;
+                ~Restore() { g_keyModifiers = value; }
+            } restore{outer};
             const UINT vk = VirtualKey(ke->key());
             MSG down{w.GetWidget(), WM_KEYDOWN, vk, 0};
             if (w.PreTranslateMessage(&down)) return true;
@@ -825,6 +836,34 @@ void DDX_Text(CDataExchange* pDX, int id, double& value)
         pDX->Fail();
     }
     value = d;
+}
+
+void DDX_Text(CDataExchange* pDX, int id, UINT& value)
+{
+    QWidget* w = pDX->PrepareCtrl(id);
+    if (!pDX->m_bSaveAndValidate)
+    {
+        SetWidgetText(w, FromQString(QString::number(value)));
+        return;
+    }
+    bool ok = false;
+    const QString text = ToQString(GetWidgetText(w)).trimmed();
+    const uint n = text.startsWith(QLatin1Char('-')) ? 0 : text.toUInt(&ok, 10);
+    if (!ok)
+    {
+        AfxMessageBox(CString(u"Enter a positive integer."), MB_OK | MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
+    value = n;
+}
+
+SHORT GetKeyState(int virtualKey)
+{
+    const Qt::KeyboardModifiers mods = g_keyModifiers ? *g_keyModifiers : QGuiApplication::keyboardModifiers();
+    bool down = false;
+    if (virtualKey == VK_CONTROL) down = mods & Qt::ControlModifier;
+    if (virtualKey == VK_SHIFT) down = mods & Qt::ShiftModifier;
+    return down ? SHORT(0x8000) : SHORT(0);
 }
 
 void DDX_Check(CDataExchange* pDX, int id, int& value)

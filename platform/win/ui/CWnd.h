@@ -205,8 +205,14 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value);
 // Numbers that do not read prompt through the message boxes and fail the exchange.
 void DDX_Text(CDataExchange* pDX, int id, int& value);
 void DDX_Text(CDataExchange* pDX, int id, double& value);
+// An unsigned decimal number; anything else prompts "Enter a positive integer.".
+void DDX_Text(CDataExchange* pDX, int id, UINT& value);
 void DDX_Check(CDataExchange* pDX, int id, int& value);
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
+
+// The state of a key: the high bit set while it is down. For VK_CONTROL and VK_SHIFT inside a key
+// handler, the modifiers of the key being handled.
+SHORT GetKeyState(int virtualKey);
 
 // Widget text in the Windows sense: a window's caption, a control's text.
 CString GetWidgetText(QWidget* widget);

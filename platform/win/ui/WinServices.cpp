@@ -10,6 +10,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -163,13 +165,80 @@ class HtmlHelpViewer : public IHelpViewer
     }
 };
 
+// "Text Files (*.txt)|*.txt||" becomes "Text Files (*.txt)": every name, with its patterns.
+QString QtFilter(const CString& filter)
+{
+    const QStringList parts = ToQString(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        if (!parts[i].isEmpty())
+            out << QStringLiteral("%1 (%2)").arg(parts[i].section(QLatin1Char('('), 0, 0).trimmed(),
+                                                 QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    return out.join(QStringLiteral(";;"));
+}
+
+class QtFileDialogs : public IFileDialogs
+{
+  public:
+    int ChooseFile(CWnd* owner, bool open, const CString& initialFolder, const CString& filter,
+                   CString& path) override
+    {
+        QString start = ToQString(path);
+        if (!initialFolder.IsEmpty()) start = QDir(ToQString(initialFolder)).filePath(start);
+        QWidget* parent = owner ? owner->GetWidget() : nullptr;
+        const QString chosen =
+            open ? QFileDialog::getOpenFileName(parent, QString(), start, QtFilter(filter))
+                 : QFileDialog::getSaveFileName(parent, QString(), start, QtFilter(filter), nullptr,
+                                                QFileDialog::DontConfirmOverwrite);
+        if (chosen.isEmpty()) return IDCANCEL;
+        path = FromQString(chosen);
+        return IDOK;
+    }
+};
+
+class QtProcessStarter : public IProcessStarter
+{
+  public:
+    bool Start(const CString& program, const std::vector<CString>& arguments) override
+    {
+        QStringList args;
+        for (const CString& a : arguments)
+            args << ToQString(a);
+        return QProcess::startDetached(ToQString(program), args);
+    }
+};
+
 IMessageBoxes* g_messageBoxes = nullptr;
 IColorChooser* g_colorChooser = nullptr;
 IClipboard* g_clipboard = nullptr;
 IDesktopMetrics* g_desktop = nullptr;
 IMemoryStatus* g_memory = nullptr;
 IHelpViewer* g_help = nullptr;
+IFileDialogs* g_fileDialogs = nullptr;
+IProcessStarter* g_processStarter = nullptr;
 } // namespace
+
+IFileDialogs& CWinServices::FileDialogs()
+{
+    static QtFileDialogs fallback;
+    return g_fileDialogs ? *g_fileDialogs : fallback;
+}
+
+IProcessStarter& CWinServices::ProcessStarter()
+{
+    static QtProcessStarter fallback;
+    return g_processStarter ? *g_processStarter : fallback;
+}
+
+void CWinServices::SetFileDialogs(IFileDialogs* s)
+{
+    g_fileDialogs = s;
+}
+
+void CWinServices::SetProcessStarter(IProcessStarter* s)
+{
+    g_processStarter = s;
+}
 
 IMessageBoxes& CWinServices::MessageBoxes()
 {

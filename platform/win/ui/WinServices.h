@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class CWnd;
 
@@ -58,6 +59,25 @@ class IHelpViewer
     virtual void Show(DWORD context, UINT command) = 0;
 };
 
+class IFileDialogs
+{
+  public:
+    virtual ~IFileDialogs() = default;
+    // Asks for a file to open or to save; path holds the proposed name (with initialFolder the folder
+    // to start in) and receives the chosen full path. filter is in the system's "Name|*.ext||" form.
+    // Returns IDOK or IDCANCEL. The overwrite question is the caller's.
+    virtual int ChooseFile(CWnd* owner, bool open, const CString& initialFolder, const CString& filter,
+                           CString& path) = 0;
+};
+
+class IProcessStarter
+{
+  public:
+    virtual ~IProcessStarter() = default;
+    // Starts the program with these arguments, detached, without any shell; false when it did not start.
+    virtual bool Start(const CString& program, const std::vector<CString>& arguments) = 0;
+};
+
 // The services in force: the Qt ones unless a test installed others.
 class CWinServices
 {
@@ -68,6 +88,8 @@ class CWinServices
     static IDesktopMetrics& DesktopMetrics();
     static IMemoryStatus& MemoryStatus();
     static IHelpViewer& HelpViewer();
+    static IFileDialogs& FileDialogs();
+    static IProcessStarter& ProcessStarter();
 
     // Null puts the default back.
     static void SetMessageBoxes(IMessageBoxes* s);
@@ -76,6 +98,8 @@ class CWinServices
     static void SetDesktopMetrics(IDesktopMetrics* s);
     static void SetMemoryStatus(IMemoryStatus* s);
     static void SetHelpViewer(IHelpViewer* s);
+    static void SetFileDialogs(IFileDialogs* s);
+    static void SetProcessStarter(IProcessStarter* s);
 };
 
 // The message box of the application: its title is the application title.

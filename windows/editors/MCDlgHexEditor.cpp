@@ -1,0 +1,220 @@
+#include "MCDlgHexEditor.h"
+
+#include "CDicomTag.h"
+#include "CFileDialog.h"
+#include "CWinApp.h"
+#include "DialogText.h"
+#include "HexInspector.h"
+#include "MCDlgAddBytes.h"
+#include "MCHeaderList.h"
+#include "QtConvert.h"
+#include "TagValueCopy.h"
+#include "Utility.h"
+#include "WinServices.h"
+
+#include <QProcess>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+int ShowError(CWnd* owner, const char16_t* text)
+{
+    return CWinServices::MessageBoxes().Show(owner, DialogText::Load(text), g_strAppTitle, MB_OK | MB_ICONERROR);
+}
+
+CRect ItemRect(CWnd& dialog, int id)
+{
+    CRect r;
+    if (CWnd* item = dialog.GetDlgItem(id))
+    {
+        item->GetWindowRect(&r);
+        dialog.ScreenToClient(&r);
+    }
+    return r;
+}
+} // namespace
+
+MCDlgHexEditor::MCDlgHexEditor(int helpContext, CWnd* parent, int mode)
+    : MCDialogEx(4428, parent, true), m_nHelpContext(helpContext), m_nMode(mode)
+{
+    MapCommand(3383, [this]() { OnExportToFile(); });
+    MapCommand(3360, [this]() { OnCopySelected(); });
+    MapCommand(3367, [this]() { OnCalculator(); });
+    MapCommand(3361, [this]() { OnHelp(); });
+    MapCommand(3369, [this]() { OnAddBytes(); });
+    MapCommand(MCWndHexEditor::kCaretMoved, [this]() { UpdateTypeInspector(); });
+    MapCommand(MCWndHexEditor::kMouseReleased, []() {});
+}
+
+MCDlgHexEditor::~MCDlgHexEditor()
+{
+    m_wndHex.SetData(nullptr, 0, false);
+    if (m_wndHex.GetWidget()) m_wndHex.DestroyWindow();
+    std::free(m_pBuffer);
+}
+
+INT_PTR MCDlgHexEditor::ShowElement(int helpContext, CWnd* parent, const CDicomTag& tag)
+{
+    MCDlgHexEditor dlg(helpContext, parent, ViewMode);
+    dlg.m_strCaption = CString(tag.GetDescription());
+    dlg.m_pBuffer = TagValueCopy::Copy(tag, dlg.m_nBufferSize);
+    return dlg.DoModal();
+}
+
+void MCDlgHexEditor::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Control(pDX, 3361, m_btnHelp);
+    DDX_Control(pDX, 3383, m_btnExport);
+    DDX_Control(pDX, IDCANCEL, m_btnCancel);
+    DDX_Control(pDX, IDOK, m_btnOK);
+    DDX_Control(pDX, 3360, m_btnCopy);
+    DDX_Control(pDX, 3367, m_btnCalculator);
+    DDX_Control(pDX, 3043, m_listTypes);
+    DDX_Text(pDX, 3097, m_strSize);
+    DDX_Text(pDX, 3099, m_strCaption);
+}
+
+BOOL MCDlgHexEditor::OnInitDialog()
+{
+    MCDialogEx::OnInitDialog();
+    InitListColumns(&m_listTypes, {{u"Type", 90}, {DialogText::Load(u"Value"), 90}});
+    for (int row = 0; row < HexInspector::kRows; ++row)
+        m_listTypes.InsertItem(row, HexInspector::RowNames()[size_t(row)]);
+    if (auto* tree = qobject_cast<QTreeWidget*>(m_listTypes.GetWidget()))
+    {
+        // The inspector never shows a selected row: a click there only sends the keys to the grid.
+        tree->setSelectionMode(QAbstractItemView::NoSelection);
+        tree->setFocusPolicy(Qt::NoFocus);
+    }
+
+    if (!m_wndHex.Create(this, 1000))
+    {
+        ShowError(this, u"The editor window could not be created");
+        EndDialog(-1);
+        return TRUE;
+    }
+    m_wndHex.m_font.CreatePointFont(80, u"MS Sans Serif");
+    m_wndHex.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(&m_wndHex.m_font), TRUE);
+    m_wndHex.m_bEditable = m_nMode == EditMode;
+    m_wndHex.ShowScrollBar(false);
+    m_wndHex.RecalcLayout();
+    m_wndHex.SetTimer(1, 100);
+    m_wndHex.MoveWindow(ItemRect(*this, 3100));
+
+    for (int id : {3098, 3055, 3366, 3364, 3368, 3370})
+        if (CWnd* item = GetDlgItem(id)) item->ShowWindow(SW_HIDE);
+    if (m_nMode == ViewMode)
+    {
+        if (CWnd* add = GetDlgItem(3369)) add->ShowWindow(SW_HIDE);
+        const CRect cancel = ItemRect(*this, IDCANCEL), exportRect = ItemRect(*this, 3383),
+                    load = ItemRect(*this, 3370);
+        m_btnOK.SetWindowText(DialogText::Load(u"OK"));
+        m_btnOK.MoveWindow(cancel);
+        m_btnCancel.MoveWindow(exportRect);
+        m_btnExport.MoveWindow(load);
+    }
+    // The calculator is whatever command the settings name; without one the button stays off.
+    m_btnCalculator.EnableWindow(!AfxGetApp()->GetProfileString(u"Settings", u"Calculator", u"").IsEmpty());
+
+    if (m_pBuffer)
+    {
+        m_wndHex.SetData(m_pBuffer, m_nBufferSize, m_nMode == EditMode);
+        CString size = DialogText::Load(u"Size : %d");
+        CString number;
+        number.Format(u"%llu", static_cast<unsigned long long>(m_nBufferSize));
+        size.Replace(u"%d", number);
+        m_strSize = size;
+        m_wndHex.Invalidate();
+    }
+    m_btnExport.EnableWindow(m_pBuffer && m_nBufferSize != 0);
+    UpdateData(FALSE);
+    UpdateTypeInspector();
+    return TRUE;
+}
+
+void MCDlgHexEditor::UpdateTypeInspector()
+{
+    const auto values = HexInspector::Values(m_wndHex.m_pData, m_wndHex.m_nSize, m_wndHex.m_nCaret);
+    for (int row = 0; row < HexInspector::kRows; ++row)
+        m_listTypes.SetItemText(row, 1, values[size_t(row)]);
+}
+
+void MCDlgHexEditor::OnCopySelected()
+{
+    const CString text = m_wndHex.GetSelectedText();
+    if (text.IsEmpty())
+    {
+        ShowError(this, u"There are no selected data");
+        return;
+    }
+    MCHeaderList::CopyText(this, text);
+}
+
+void MCDlgHexEditor::OnExportToFile()
+{
+    if (!m_pBuffer || !m_nBufferSize)
+    {
+        ShowError(this, u"There are no data for writing");
+        return;
+    }
+    CFileDialog dialog(FALSE, u"bin", u"Tag Data.bin", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       u"Binary Files (*.bin)|*.bin||", AfxGetApp()->GetMainWnd());
+    if (dialog.DoModal() != IDOK) return;
+    // A new file beside the chosen one is renamed over it: a failed write keeps any old file whole.
+    const std::string path = dialog.GetPathName().ToUtf8();
+    if (!WriteBinaryFile(CStringA(path.c_str()), m_pBuffer, static_cast<unsigned long>(m_nBufferSize)))
+        ShowError(this, u"The file could not be created");
+}
+
+void MCDlgHexEditor::OnCalculator()
+{
+    const CString command = AfxGetApp()->GetProfileString(u"Settings", u"Calculator", u"");
+    // The setting is split into a program and its arguments; no shell ever reads it.
+    const QStringList parts = QProcess::splitCommand(ToQString(command));
+    if (!parts.isEmpty())
+    {
+        std::vector<CString> arguments;
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            arguments.push_back(FromQString(parts[i]));
+        if (!CWinServices::ProcessStarter().Start(FromQString(parts[0]), arguments))
+            ShowError(this, u"The calculator could not be started");
+    }
+    m_wndHex.SetFocus();
+}
+
+void MCDlgHexEditor::OnHelp()
+{
+    AfxGetApp()->HtmlHelp(static_cast<UINT_PTR>(m_nHelpContext), HH_HELP_CONTEXT);
+}
+
+void MCDlgHexEditor::OnAddBytes()
+{
+    if (m_nMode != EditMode) return;
+    MCDlgAddBytes dlg(this);
+    dlg.m_nBytes = 0;
+    if (dlg.DoModal() != IDOK || dlg.m_nBytes == 0) return;
+    const uint64_t at = m_wndHex.m_nCaret == MCWndHexEditor::kNone ? 0 : m_wndHex.m_nCaret + 1;
+    const uint64_t size = m_nBufferSize + dlg.m_nBytes;
+    auto* grown = static_cast<unsigned char*>(std::calloc(size_t(size), 1));
+    if (!grown) return;
+    if (m_pBuffer)
+    {
+        std::memcpy(grown, m_pBuffer, size_t(at));
+        std::memcpy(grown + at + dlg.m_nBytes, m_pBuffer + at, size_t(m_nBufferSize - at));
+    }
+    std::free(m_pBuffer);
+    m_pBuffer = grown;
+    m_nBufferSize = size;
+    m_wndHex.SetData(m_pBuffer, m_nBufferSize, false);
+    m_wndHex.m_nSelStart = m_wndHex.m_nSelEnd = MCWndHexEditor::kNone;
+    m_wndHex.m_bLowNibble = false;
+    m_btnExport.EnableWindow(TRUE);
+    CString text = DialogText::Load(u"Size : %d"), number;
+    number.Format(u"%llu", static_cast<unsigned long long>(m_nBufferSize));
+    text.Replace(u"%d", number);
+    m_strSize = text;
+    SetDlgItemText(3097, m_strSize);
+    UpdateTypeInspector();
+}

@@ -1,0 +1,49 @@
+// The hex viewer of one element's value (view mode) or editor of a byte block (edit mode): the hex
+// grid, the type inspector of the byte at the caret, copy, export, the calculator and help.
+#pragma once
+
+#include "CButton.h"
+#include "MCDialogEx.h"
+#include "MCListColor.h"
+#include "MCWndHexEditor.h"
+
+#include <cstdint>
+
+class CDicomTag;
+
+class MCDlgHexEditor : public MCDialogEx
+{
+  public:
+    enum Mode
+    {
+        ViewMode = 0,
+        EditMode = 1
+    };
+    MCDlgHexEditor(int helpContext, CWnd* parent = nullptr, int mode = ViewMode);
+    ~MCDlgHexEditor() override;
+    BOOL OnInitDialog() override;
+
+    // Shows a copy of the element's value read-only, titled by its description.
+    static INT_PTR ShowElement(int helpContext, CWnd* parent, const CDicomTag& tag);
+
+    void UpdateTypeInspector();
+    void OnCopySelected();
+    void OnExportToFile();
+    void OnCalculator();
+    void OnHelp();
+    void OnAddBytes();
+
+    // The bytes shown: a malloc'ed block the dialog owns and frees; null without value.
+    unsigned char* m_pBuffer = nullptr;
+    uint64_t m_nBufferSize = 0;
+    MCWndHexEditor m_wndHex;
+    int m_nHelpContext;
+    int m_nMode;
+    CButton m_btnHelp, m_btnExport, m_btnCancel, m_btnOK, m_btnCopy, m_btnCalculator;
+    MCListColor m_listTypes;
+    CString m_strSize = u"Size : 0";
+    CString m_strCaption;
+
+  protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
