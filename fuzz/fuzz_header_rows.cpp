@@ -33,7 +33,8 @@ void Visit(CDicomTag& tag, const CStringA& charset, bool implicitVR, int depth)
     for (unsigned long i = 0; i < tag.GetSQTagCount(); ++i)
     {
         CStringA used;
-        HeaderRowEngine::ItemRows(&tag, int(i), charset, {0, true, true}, HeaderRowColours::GroupLengths, &used);
+        HeaderRowEngine::ItemRows(&tag, int(i), charset, {0, true, true}, HeaderRowColours::GroupLengths,
+                                  &used);
         if (CDicomTag* item = tag.GetSQTag(i))
             for (CDicomTag* child : item->GetSQSubTag())
                 if (child) Visit(*child, used, implicitVR, depth + 1);

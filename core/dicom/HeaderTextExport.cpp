@@ -53,7 +53,8 @@ std::string ValuePart(const CDicomTag* e, const CStringA& charset, HeaderExportF
     CStringA text = e->DataToCString(charset);
     if (utf8 && !text.IsEmpty()) text = NSDicomString::getString_ofCodepage(text.GetString(), charset, vr);
     if (form == HeaderExportForm::Utf16 && !text.IsEmpty())
-        text = NSDicomString::getDisplayString_ofCharset(text.GetString(), charset.IsEmpty() ? "ISO_IR 100" : charset,
+        text = NSDicomString::getDisplayString_ofCharset(text.GetString(),
+                                                         charset.IsEmpty() ? "ISO_IR 100" : charset,
                                                          vr.IsEmpty() ? nullptr : vr.GetString());
     if (text.IsEmpty()) return std::string();
     return "Value: " + std::string(text.GetString());

@@ -15,18 +15,14 @@
 
 namespace
 {
-const MCTagListDialog::Layout kLayout{5500,
-                                      4000,
-                                      6504,
-                                      6505,
-                                      8190,
-                                      8020,
-                                      {{u"Group", 80},
-                                       {u"Element", 80},
-                                       {u"Description", 220},
-                                       {u"VR", 50},
-                                       {u"Size", 70},
-                                       {u"Value", 400}}};
+const MCTagListDialog::Layout kLayout{
+    5500,
+    4000,
+    6504,
+    6505,
+    8190,
+    8020,
+    {{u"Group", 80}, {u"Element", 80}, {u"Description", 220}, {u"VR", 50}, {u"Size", 70}, {u"Value", 400}}};
 
 CString Text(const CStringA& text)
 {
@@ -35,7 +31,7 @@ CString Text(const CStringA& text)
 } // namespace
 
 CDlgDicomHeader::CDlgDicomHeader(UINT helpContext, CDicomSeries* series)
-    : MCTagListDialog(1015, kLayout, nullptr), m_nHelpContextId(helpContext), m_pSeries(series)
+    : MCTagListDialog(1015, kLayout, nullptr), m_pSeries(series)
 {
     m_nHelpContext = int(helpContext);
     if (CDicomFile* file = series ? series->GetDicomFile() : nullptr)
@@ -49,7 +45,7 @@ CDlgDicomHeader::CDlgDicomHeader(UINT helpContext, CDicomSeries* series)
 }
 
 CDlgDicomHeader::CDlgDicomHeader(CDicomHeader* header, uint64_t fileSize)
-    : MCTagListDialog(1015, kLayout, nullptr), m_nHelpContextId(98471), m_nFileSize(fileSize)
+    : MCTagListDialog(1015, kLayout, nullptr), m_nFileSize(fileSize)
 {
     m_nHelpContext = 98471;
     m_pHeader = header;
@@ -71,7 +67,8 @@ BOOL CDlgDicomHeader::OnInitDialog()
     if (m_pSeries)
     {
         CString patient, description;
-        CDicomDirSeries* record = m_pSeries->GetDicomDir() ? m_pSeries->GetDicomDir()->GetCurrentSeries() : nullptr;
+        CDicomDirSeries* record =
+            m_pSeries->GetDicomDir() ? m_pSeries->GetDicomDir()->GetCurrentSeries() : nullptr;
         CDicomDirStudy* study = record ? record->GetParent() : nullptr;
         if (record && study && study->GetParent())
         {
@@ -83,7 +80,8 @@ BOOL CDlgDicomHeader::OnInitDialog()
         {
             // Without a directory record the file itself names patient and series.
             patient = DicomStringToUnicode(m_pHeader->GetPatientName(), m_pHeader->GetCodePageString());
-            if (CDicomTag* tag = m_pHeader->GetTag(0x0008, 0x103E)) description = Text(tag->DataToCString("ISO_IR 192"));
+            if (CDicomTag* tag = m_pHeader->GetTag(0x0008, 0x103E))
+                description = Text(tag->DataToCString("ISO_IR 192"));
             description.Trim();
         }
         patient.Replace(u'^', u' ');
@@ -135,7 +133,8 @@ void CDlgDicomHeader::OnClickList()
     {
         const int row = m_list.GetFirstSelected();
         unsigned short group = 0, element = 0;
-        if (HeaderRowEngine::ParseRowTag(m_list.GetItemText(row, 0), m_list.GetItemText(row, 1), group, element))
+        if (HeaderRowEngine::ParseRowTag(m_list.GetItemText(row, 0), m_list.GetItemText(row, 1), group,
+                                         element))
         {
             // The dictionary's VR decides: bytes and sequences have no value text worth copying.
             const CStringA vr = CDicomTag(group, element).GetVR(group, element);
@@ -187,7 +186,8 @@ void CDlgDicomHeader::OnOK()
     {
         m_strValue = m_list.GetItemText(row, HeaderRowEngine::ValueColumn).Left(511);
         unsigned short group = 0, element = 0;
-        if (HeaderRowEngine::ParseRowTag(m_list.GetItemText(row, 0), m_list.GetItemText(row, 1), group, element))
+        if (HeaderRowEngine::ParseRowTag(m_list.GetItemText(row, 0), m_list.GetItemText(row, 1), group,
+                                         element))
         {
             m_nGroup = group;
             m_nElement = element;

@@ -27,7 +27,6 @@ class CDlgDicomHeader : public MCTagListDialog
     void OnExportToTextFile();
     void OnHelp();
 
-    UINT m_nHelpContextId;
     CDicomSeries* m_pSeries = nullptr;
     bool m_bOwnHeader = false;
     uint64_t m_nFileSize = 0;

@@ -6,7 +6,11 @@ CDlgSequence::CDlgSequence(UINT helpContext, CDicomHeader* header, const CString
                             5003,
                             6504,
                             6505,
-                            {{u"Group", 60}, {u"Element", 60}, {u"Description", 130}, {u"VR", 30}, {u"Size", 50},
+                            {{u"Group", 60},
+                             {u"Element", 60},
+                             {u"Description", 130},
+                             {u"VR", 30},
+                             {u"Size", 50},
                              {u"Value", 150}},
                             HeaderRowColours::GroupLengths},
                            int(helpContext), header, characterSet, parent)

@@ -6,7 +6,8 @@
 class CDlgSequence : public MCSequenceListDialog
 {
   public:
-    CDlgSequence(UINT helpContext, CDicomHeader* header, const CStringA& characterSet, CWnd* parent = nullptr);
+    CDlgSequence(UINT helpContext, CDicomHeader* header, const CStringA& characterSet,
+                 CWnd* parent = nullptr);
     BOOL OnInitDialog() override;
 
   protected:

@@ -21,7 +21,8 @@ namespace
 {
 int ShowError(CWnd* owner, const char16_t* text)
 {
-    return CWinServices::MessageBoxes().Show(owner, DialogText::Load(text), g_strAppTitle, MB_OK | MB_ICONERROR);
+    return CWinServices::MessageBoxes().Show(owner, DialogText::Load(text), g_strAppTitle,
+                                             MB_OK | MB_ICONERROR);
 }
 
 CRect ItemRect(CWnd& dialog, int id)

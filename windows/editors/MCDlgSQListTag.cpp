@@ -7,8 +7,12 @@ MCDlgSQListTag::MCDlgSQListTag(int helpContext, CDicomHeader* header, const CStr
                             3063,
                             3203,
                             3204,
-                            {{u"Group", 60}, {u"Element", 60}, {u"Tag Description", 130}, {u"VR", 30},
-                             {u"Size", 80}, {u"Value", 250}},
+                            {{u"Group", 60},
+                             {u"Element", 60},
+                             {u"Tag Description", 130},
+                             {u"VR", 30},
+                             {u"Size", 80},
+                             {u"Value", 250}},
                             HeaderRowColours::Editability},
                            helpContext, header, characterSet, parent)
 {

@@ -7,7 +7,11 @@ MCDlgViewSequence::MCDlgViewSequence(int helpContext, CDicomHeader* header, cons
                             3063,
                             3203,
                             3204,
-                            {{u"Group", 60}, {u"Element", 60}, {u"Description", 130}, {u"VR", 30}, {u"Size", 50},
+                            {{u"Group", 60},
+                             {u"Element", 60},
+                             {u"Description", 130},
+                             {u"VR", 30},
+                             {u"Size", 50},
                              {u"Value", 150}},
                             HeaderRowColours::GroupLengths},
                            helpContext, header, characterSet, parent)

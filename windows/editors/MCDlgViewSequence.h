@@ -6,7 +6,8 @@
 class MCDlgViewSequence : public MCSequenceListDialog
 {
   public:
-    MCDlgViewSequence(int helpContext, CDicomHeader* header, const CStringA& characterSet, CWnd* parent = nullptr);
+    MCDlgViewSequence(int helpContext, CDicomHeader* header, const CStringA& characterSet,
+                      CWnd* parent = nullptr);
 
   protected:
     void OpenNested(CDicomTag* sequence) override;

@@ -82,7 +82,8 @@ void MCHeaderList::SelectRow(int row)
 {
     auto* tree = qobject_cast<QTreeWidget*>(GetWidget());
     if (tree && row >= 0 && row < tree->topLevelItemCount())
-        tree->setCurrentItem(tree->topLevelItem(row), 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        tree->setCurrentItem(tree->topLevelItem(row), 0,
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     EnsureVisible(row, FALSE);
 }
@@ -90,6 +91,7 @@ void MCHeaderList::SelectRow(int row)
 bool MCHeaderList::CopyText(CWnd* owner, const CString& text)
 {
     if (CWinServices::Clipboard().SetText(text)) return true;
-    CWinServices::MessageBoxes().Show(owner, DialogText::Load(u"Clipboard error"), g_strAppTitle, MB_OK | MB_ICONERROR);
+    CWinServices::MessageBoxes().Show(owner, DialogText::Load(u"Clipboard error"), g_strAppTitle,
+                                      MB_OK | MB_ICONERROR);
     return false;
 }

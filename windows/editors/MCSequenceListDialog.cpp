@@ -8,8 +8,8 @@
 #include "MCDlgTagNumberSmall.h"
 #include "WinServices.h"
 
-MCSequenceListDialog::MCSequenceListDialog(UINT templateId, Layout layout, int helpContext, CDicomHeader* header,
-                                           const CStringA& charset, CWnd* parent)
+MCSequenceListDialog::MCSequenceListDialog(UINT templateId, Layout layout, int helpContext,
+                                           CDicomHeader* header, const CStringA& charset, CWnd* parent)
     : MCDialogEx(templateId, parent, true), m_nHelpContext(helpContext), m_pHeader(header),
       m_strCharacterSet(charset), m_strBlockCharacterSet(charset), m_layout(std::move(layout))
 {
@@ -61,13 +61,14 @@ void MCSequenceListDialog::FillTagList()
 {
     const HeaderRowFilter filter{0, m_bHideZeroLength != 0, m_bHidePrivate != 0};
     // Each item reads with its own character set, else the one given: never the set of another item.
-    m_list.SetRows(HeaderRowEngine::ItemRows(m_pSequence, m_nBlock, m_strCharacterSet, filter, m_layout.colours,
-                                             &m_strBlockCharacterSet));
+    m_list.SetRows(HeaderRowEngine::ItemRows(m_pSequence, m_nBlock, m_strCharacterSet, filter,
+                                             m_layout.colours, &m_strBlockCharacterSet));
 }
 
 CDicomTag* MCSequenceListDialog::FindBlockTag(unsigned short group, unsigned short element) const
 {
-    if (!m_pSequence || m_nBlock < 0 || (unsigned long)m_nBlock >= m_pSequence->GetSQTagCount()) return nullptr;
+    if (!m_pSequence || m_nBlock < 0 || (unsigned long)m_nBlock >= m_pSequence->GetSQTagCount())
+        return nullptr;
     const CDicomTag* block = m_pSequence->GetSQTag((unsigned long)m_nBlock);
     return block ? HeaderRowEngine::FindTag(block->GetSQSubTag(), group, element) : nullptr;
 }
@@ -98,7 +99,8 @@ void MCSequenceListDialog::OnDblclkList()
     switch (HeaderRowEngine::ViewerFor(*tag, implicitVR, false))
     {
     case HeaderRowEngine::Viewer::EmptySequence:
-        CWinServices::MessageBoxes().Show(this, DialogText::Load(u"The sequence is empty"), g_strAppTitle, MB_OK);
+        CWinServices::MessageBoxes().Show(this, DialogText::Load(u"The sequence is empty"), g_strAppTitle,
+                                          MB_OK);
         break;
     case HeaderRowEngine::Viewer::Sequence:
         OpenNested(tag);

@@ -48,8 +48,8 @@ void MCTagListDialog::FillTagList()
         return;
     }
     const HeaderRowFilter filter{m_nTab, m_bHideZeroLength != 0, m_bHidePrivate != 0};
-    m_list.SetRows(
-        HeaderRowEngine::ListRows(*m_pHeader, m_pHeader->GetCodePageString(), filter, HeaderRowColours::GroupLengths));
+    m_list.SetRows(HeaderRowEngine::ListRows(*m_pHeader, m_pHeader->GetCodePageString(), filter,
+                                             HeaderRowColours::GroupLengths));
     OnListFilled();
 }
 
@@ -88,7 +88,8 @@ void MCTagListDialog::OnDblclkList()
     switch (HeaderRowEngine::ViewerFor(*tag, m_pHeader->IsImplicitVR(), true))
     {
     case HeaderRowEngine::Viewer::EmptySequence:
-        CWinServices::MessageBoxes().Show(this, DialogText::Load(u"The sequence is empty"), g_strAppTitle, MB_OK);
+        CWinServices::MessageBoxes().Show(this, DialogText::Load(u"The sequence is empty"), g_strAppTitle,
+                                          MB_OK);
         break;
     case HeaderRowEngine::Viewer::Sequence:
         OpenSequence(tag);
@@ -113,6 +114,6 @@ void MCTagListDialog::ExportHeader(const CString& proposedName, const CString& f
     if (dialog.DoModal() != IDOK) return;
     // Written beside the chosen file and renamed over it: an old file stays whole when writing fails.
     if (!HeaderTextFile::Write(*m_pHeader, dialog.GetPathName().ToUtf8()))
-        CWinServices::MessageBoxes().Show(this, DialogText::Load(u"The file could not be created"), g_strAppTitle,
-                                          MB_OK | MB_ICONERROR);
+        CWinServices::MessageBoxes().Show(this, DialogText::Load(u"The file could not be created"),
+                                          g_strAppTitle, MB_OK | MB_ICONERROR);
 }

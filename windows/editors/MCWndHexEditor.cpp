@@ -108,7 +108,9 @@ BOOL MCWndHexEditor::Create(CWnd* parent, UINT id, const CRect& rect)
                          }
                          // The grid keeps the position; the bar only shows it.
                          QMetaObject::invokeMethod(
-                             m_pScrollBar, [this]() { m_pScrollBar->setValue(int(std::min<uint64_t>(m_nScrollPos, INT_MAX))); },
+                             m_pScrollBar,
+                             [this]()
+                             { m_pScrollBar->setValue(int(std::min<uint64_t>(m_nScrollPos, INT_MAX))); },
                              Qt::QueuedConnection);
                      });
     w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
@@ -556,7 +558,8 @@ void MCWndHexEditor::PaintHeader(QPainter& p)
         const QString digit = QString::number(i, 16).toUpper();
         for (const auto& cell : {m_colHex[size_t(i)], m_colChar[size_t(i)]})
         {
-            p.drawText(QRect(cell.first, 2, cell.second - cell.first, m_nLineHeight - 2), Qt::AlignCenter, digit);
+            p.drawText(QRect(cell.first, 2, cell.second - cell.first, m_nLineHeight - 2), Qt::AlignCenter,
+                       digit);
             const int x = cell.first + (cell.second - cell.first) / 2;
             p.drawLine(x, m_nLineHeight - 2, x, m_nLineHeight);
         }
@@ -618,7 +621,8 @@ void MCWndHexEditor::Paint(QPainter& p)
                 p.setPen(text);
                 const QString s = column == 0 ? QString::asprintf("%02X", unsigned(m_pData[at]))
                                               : QString(QChar(HexInspector::ByteChar(m_pData[at])));
-                p.drawText(QRect(cell.first, y + 2, cell.second - cell.first, m_nLineHeight - 2), Qt::AlignCenter, s);
+                p.drawText(QRect(cell.first, y + 2, cell.second - cell.first, m_nLineHeight - 2),
+                           Qt::AlignCenter, s);
             }
         }
     }

@@ -859,7 +859,8 @@ void DDX_Text(CDataExchange* pDX, int id, UINT& value)
 
 SHORT GetKeyState(int virtualKey)
 {
-    const Qt::KeyboardModifiers mods = g_keyModifiers ? *g_keyModifiers : QGuiApplication::keyboardModifiers();
+    const Qt::KeyboardModifiers mods =
+        g_keyModifiers ? *g_keyModifiers : QGuiApplication::keyboardModifiers();
     bool down = false;
     if (virtualKey == VK_CONTROL) down = mods & Qt::ControlModifier;
     if (virtualKey == VK_SHIFT) down = mods & Qt::ShiftModifier;

@@ -172,8 +172,9 @@ QString QtFilter(const CString& filter)
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2)
         if (!parts[i].isEmpty())
-            out << QStringLiteral("%1 (%2)").arg(parts[i].section(QLatin1Char('('), 0, 0).trimmed(),
-                                                 QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+            out << QStringLiteral("%1 (%2)").arg(
+                parts[i].section(QLatin1Char('('), 0, 0).trimmed(),
+                QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
     return out.join(QStringLiteral(";;"));
 }
 
@@ -186,10 +187,10 @@ class QtFileDialogs : public IFileDialogs
         QString start = ToQString(path);
         if (!initialFolder.IsEmpty()) start = QDir(ToQString(initialFolder)).filePath(start);
         QWidget* parent = owner ? owner->GetWidget() : nullptr;
-        const QString chosen =
-            open ? QFileDialog::getOpenFileName(parent, QString(), start, QtFilter(filter))
-                 : QFileDialog::getSaveFileName(parent, QString(), start, QtFilter(filter), nullptr,
-                                                QFileDialog::DontConfirmOverwrite);
+        const QString chosen = open
+                                   ? QFileDialog::getOpenFileName(parent, QString(), start, QtFilter(filter))
+                                   : QFileDialog::getSaveFileName(parent, QString(), start, QtFilter(filter),
+                                                                  nullptr, QFileDialog::DontConfirmOverwrite);
         if (chosen.isEmpty()) return IDCANCEL;
         path = FromQString(chosen);
         return IDOK;

@@ -22,7 +22,8 @@
 namespace
 {
 // Runs the dialog with one handler and returns its result.
-template <typename Dialog> INT_PTR RunDialog(CWinTestDriver& driver, Dialog& dlg, std::function<void(Dialog&)> body)
+template <typename Dialog>
+INT_PTR RunDialog(CWinTestDriver& driver, Dialog& dlg, std::function<void(Dialog&)> body)
 {
     driver.AnswerModal([&](CDialog& d) { body(static_cast<Dialog&>(d)); });
     return dlg.DoModal();
@@ -36,40 +37,41 @@ TEST(CDlgDicomHeader, ListsTheDataSetLikeDcmdump)
     auto header = LoadFixture(path);
     CDlgDicomHeader dlg(header.get(), 1536);
     const auto dump = DcmdumpTopLevel(path);
-    RunDialog<CDlgDicomHeader>(driver, dlg,
-                         [&](CDlgDicomHeader& d)
-                         {
-                             ASSERT_EQ(d.m_list.GetItemCount(), int(dump.size()));
-                             for (int i = 0; i < int(dump.size()); ++i)
-                             {
-                                 char tag[16];
-                                 std::snprintf(tag, sizeof tag, "%04X%04X", dump[size_t(i)].group,
-                                               dump[size_t(i)].element);
-                                 EXPECT_EQ(Cell(d.m_list, i, 0) + Cell(d.m_list, i, 1), tag);
-                                 EXPECT_EQ(Cell(d.m_list, i, 4), dump[size_t(i)].length);
-                             }
-                             CString title;
-                             d.GetTitle(title);
-                             EXPECT_EQ(title.ToUtf8(), "M\u00fcller Hans (" + path + ")");
-                             EXPECT_EQ(d.GetDlgItem(2059)->GetWindowText(), CString(u"File Size: 1.50 KB"));
-                             for (int id : {8016, 8017, 8018, 8019})
-                                 EXPECT_FALSE(d.GetDlgItem(id)->IsWindowVisible()) << id;
-                             // A group length is red on the darker grey in every column.
-                             const int length = RowOf(d.m_list, 0x0008, 0x0000);
-                             ASSERT_GE(length, 0);
-                             for (int c = 0; c < 6; ++c)
-                             {
-                                 EXPECT_EQ(TreeItem(d.m_list, length)->foreground(c).color(), QColor(196, 0, 0));
-                                 EXPECT_EQ(TreeItem(d.m_list, length)->background(c).color(), QColor(208, 208, 208));
-                             }
-                             EXPECT_EQ(TreeItem(d.m_list, RowOf(d.m_list, 0x0010, 0x0010))->background(2).color(), QColor(224, 224, 224));
-                             // The "Patient" tab, chosen by the user.
-                             qobject_cast<QTabBar*>(d.m_tab.GetWidget())->setCurrentIndex(1);
-                             EXPECT_GE(RowOf(d.m_list, 0x0008, 0x0050), 0);
-                             EXPECT_EQ(RowOf(d.m_list, 0x0010, 0x0000), -1);
-                             EXPECT_GE(RowOf(d.m_list, 0x0010, 0x0010), 0);
-                             d.EndDialog(IDCANCEL);
-                         });
+    RunDialog<CDlgDicomHeader>(
+        driver, dlg,
+        [&](CDlgDicomHeader& d)
+        {
+            ASSERT_EQ(d.m_list.GetItemCount(), int(dump.size()));
+            for (int i = 0; i < int(dump.size()); ++i)
+            {
+                char tag[16];
+                std::snprintf(tag, sizeof tag, "%04X%04X", dump[size_t(i)].group, dump[size_t(i)].element);
+                EXPECT_EQ(Cell(d.m_list, i, 0) + Cell(d.m_list, i, 1), tag);
+                EXPECT_EQ(Cell(d.m_list, i, 4), dump[size_t(i)].length);
+            }
+            CString title;
+            d.GetTitle(title);
+            EXPECT_EQ(title.ToUtf8(), "M\u00fcller Hans (" + path + ")");
+            EXPECT_EQ(d.GetDlgItem(2059)->GetWindowText(), CString(u"File Size: 1.50 KB"));
+            for (int id : {8016, 8017, 8018, 8019})
+                EXPECT_FALSE(d.GetDlgItem(id)->IsWindowVisible()) << id;
+            // A group length is red on the darker grey in every column.
+            const int length = RowOf(d.m_list, 0x0008, 0x0000);
+            ASSERT_GE(length, 0);
+            for (int c = 0; c < 6; ++c)
+            {
+                EXPECT_EQ(TreeItem(d.m_list, length)->foreground(c).color(), QColor(196, 0, 0));
+                EXPECT_EQ(TreeItem(d.m_list, length)->background(c).color(), QColor(208, 208, 208));
+            }
+            EXPECT_EQ(TreeItem(d.m_list, RowOf(d.m_list, 0x0010, 0x0010))->background(2).color(),
+                      QColor(224, 224, 224));
+            // The "Patient" tab, chosen by the user.
+            qobject_cast<QTabBar*>(d.m_tab.GetWidget())->setCurrentIndex(1);
+            EXPECT_GE(RowOf(d.m_list, 0x0008, 0x0050), 0);
+            EXPECT_EQ(RowOf(d.m_list, 0x0010, 0x0000), -1);
+            EXPECT_GE(RowOf(d.m_list, 0x0010, 0x0010), 0);
+            d.EndDialog(IDCANCEL);
+        });
 }
 
 TEST(CDlgDicomHeader, CopyValueAndItsButton)
@@ -78,28 +80,29 @@ TEST(CDlgDicomHeader, CopyValueAndItsButton)
     auto header = LoadFixture(HeaderTestFiles().File("nested.dcm"));
     CDlgDicomHeader dlg(header.get(), 0);
     RunDialog<CDlgDicomHeader>(driver, dlg,
-                         [&](CDlgDicomHeader& d)
-                         {
-                             EXPECT_FALSE(d.GetDlgItem(2059)->IsWindowVisible());
-                             // A value of more than 8191 characters: its first 8188 and "...".
-                             Choose(d.m_list, RowOf(d.m_list, 0x0029, 0x1013));
-                             d.SendMessage(WM_COMMAND, 8190);
-                             EXPECT_EQ(driver.clipboard.GetLength(), 8191);
-                             EXPECT_EQ(driver.clipboard.Right(3), CString(u"..."));
-                             Choose(d.m_list, RowOf(d.m_list, 0x0010, 0x0010));
-                             d.SendMessage(WM_COMMAND, 8190);
-                             EXPECT_EQ(Unpadded(driver.clipboard.ToUtf8()), PydicomValue("patient_name"));
-                             // Copy Value follows the dictionary's VR of the clicked row.
-                             d.OnClickList();
-                             EXPECT_TRUE(d.GetDlgItem(8190)->IsWindowEnabled());
-                             Choose(d.m_list, RowOf(d.m_list, 0x0028, 0x1201));
-                             d.OnClickList();
-                             EXPECT_FALSE(d.GetDlgItem(8190)->IsWindowEnabled());
-                             Choose(d.m_list, RowOf(d.m_list, 0x0029, 0x1011));
-                             d.OnClickList();
-                             EXPECT_TRUE(d.GetDlgItem(8190)->IsWindowEnabled());
-                             d.EndDialog(IDCANCEL);
-                         });
+                               [&](CDlgDicomHeader& d)
+                               {
+                                   EXPECT_FALSE(d.GetDlgItem(2059)->IsWindowVisible());
+                                   // A value of more than 8191 characters: its first 8188 and "...".
+                                   Choose(d.m_list, RowOf(d.m_list, 0x0029, 0x1013));
+                                   d.SendMessage(WM_COMMAND, 8190);
+                                   EXPECT_EQ(driver.clipboard.GetLength(), 8191);
+                                   EXPECT_EQ(driver.clipboard.Right(3), CString(u"..."));
+                                   Choose(d.m_list, RowOf(d.m_list, 0x0010, 0x0010));
+                                   d.SendMessage(WM_COMMAND, 8190);
+                                   EXPECT_EQ(Unpadded(driver.clipboard.ToUtf8()),
+                                             PydicomValue("patient_name"));
+                                   // Copy Value follows the dictionary's VR of the clicked row.
+                                   d.OnClickList();
+                                   EXPECT_TRUE(d.GetDlgItem(8190)->IsWindowEnabled());
+                                   Choose(d.m_list, RowOf(d.m_list, 0x0028, 0x1201));
+                                   d.OnClickList();
+                                   EXPECT_FALSE(d.GetDlgItem(8190)->IsWindowEnabled());
+                                   Choose(d.m_list, RowOf(d.m_list, 0x0029, 0x1011));
+                                   d.OnClickList();
+                                   EXPECT_TRUE(d.GetDlgItem(8190)->IsWindowEnabled());
+                                   d.EndDialog(IDCANCEL);
+                               });
 }
 
 // A double-click opens the viewer its VR calls for: sequences, bytes, numbers, or nothing.
@@ -172,20 +175,22 @@ TEST(CDlgDicomHeader, OkPicksTheSelectedRowAndThePresetIsSelected)
     dlg.m_nGroup = 0x0010;
     dlg.m_nElement = 0x0020;
     RunDialog<CDlgDicomHeader>(driver, dlg,
-                         [&](CDlgDicomHeader& d)
-                         {
-                             EXPECT_EQ(d.m_list.GetFirstSelected(), RowOf(d.m_list, 0x0010, 0x0020));
-                             // The preset comes back on every refill that shows it.
-                             qobject_cast<QTabBar*>(d.m_tab.GetWidget())->setCurrentIndex(1);
-                             EXPECT_EQ(d.m_list.GetFirstSelected(), RowOf(d.m_list, 0x0010, 0x0020));
-                             d.SendMessage(WM_COMMAND, IDOK);
-                         });
+                               [&](CDlgDicomHeader& d)
+                               {
+                                   EXPECT_EQ(d.m_list.GetFirstSelected(), RowOf(d.m_list, 0x0010, 0x0020));
+                                   // The preset comes back on every refill that shows it.
+                                   qobject_cast<QTabBar*>(d.m_tab.GetWidget())->setCurrentIndex(1);
+                                   EXPECT_EQ(d.m_list.GetFirstSelected(), RowOf(d.m_list, 0x0010, 0x0020));
+                                   d.SendMessage(WM_COMMAND, IDOK);
+                               });
     EXPECT_EQ(dlg.m_nGroup, 0x0010);
     EXPECT_EQ(dlg.m_nElement, 0x0020);
     EXPECT_EQ(Unpadded(dlg.m_strValue.ToUtf8()), "P-7");
 
     CDlgDicomHeader none(header.get(), 0);
-    EXPECT_EQ(RunDialog<CDlgDicomHeader>(driver, none, [](CDlgDicomHeader& d) { d.SendMessage(WM_COMMAND, IDOK); }), IDOK);
+    EXPECT_EQ(
+        RunDialog<CDlgDicomHeader>(driver, none, [](CDlgDicomHeader& d) { d.SendMessage(WM_COMMAND, IDOK); }),
+        IDOK);
     EXPECT_EQ(none.m_nGroup, -1);
     EXPECT_TRUE(none.m_strValue.IsEmpty());
 }
@@ -197,7 +202,8 @@ TEST(CDlgDicomHeader, ExportReplacesThroughANewFile)
     CWinTestDriver driver;
     testsupport::TempDir dir;
     const std::string source = dir.File("image.001.dcm");
-    ASSERT_TRUE(testsupport::WriteWholeFile(source, testsupport::ReadWholeFile(HeaderTestFiles().File("nested.dcm"))));
+    ASSERT_TRUE(testsupport::WriteWholeFile(
+        source, testsupport::ReadWholeFile(HeaderTestFiles().File("nested.dcm"))));
     auto header = LoadFixture(source);
     const std::string target = dir.File("image.001-Header.txt");
     ASSERT_TRUE(testsupport::WriteWholeFile(target, "old"));
@@ -220,7 +226,9 @@ TEST(CDlgDicomHeader, ExportReplacesThroughANewFile)
             const mode_t mask = umask(022);
             d.SendMessage(WM_COMMAND, 8020);
             umask(mask);
-            struct stat st{};
+            struct stat st
+            {
+            };
             ASSERT_EQ(stat(target.c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 0777, 0644u);
             EXPECT_EQ(testsupport::ReadWholeFile(target).substr(0, 2), "\xFF\xFE");
@@ -259,14 +267,14 @@ TEST(CDlgDicomHeader, SeriesModeWorksOnACopyWithoutPixelData)
     EXPECT_TRUE(dlg.m_bOwnHeader);
     EXPECT_NE(dlg.m_pHeader, static_cast<CDicomHeader*>(file));
     RunDialog<CDlgDicomHeader>(driver, dlg,
-                         [&](CDlgDicomHeader& d)
-                         {
-                             EXPECT_EQ(RowOf(d.m_list, 0x7FE0, 0x0010), -1);
-                             EXPECT_GE(RowOf(d.m_list, 0x0010, 0x0010), 0);
-                             EXPECT_FALSE(d.GetDlgItem(2059)->IsWindowVisible());
-                             d.SendMessage(WM_COMMAND, 8000);
-                             d.EndDialog(IDCANCEL);
-                         });
+                               [&](CDlgDicomHeader& d)
+                               {
+                                   EXPECT_EQ(RowOf(d.m_list, 0x7FE0, 0x0010), -1);
+                                   EXPECT_GE(RowOf(d.m_list, 0x0010, 0x0010), 0);
+                                   EXPECT_FALSE(d.GetDlgItem(2059)->IsWindowVisible());
+                                   d.SendMessage(WM_COMMAND, 8000);
+                                   d.EndDialog(IDCANCEL);
+                               });
     ASSERT_EQ(driver.helpShown.size(), 1u);
     EXPECT_EQ(driver.helpShown[0].first, 132081u);
 }
@@ -313,5 +321,6 @@ TEST(MCDlgViewDicomFile, ListsExportsAndOpensViewers)
                   }),
               IDCANCEL);
     EXPECT_EQ(driver.unansweredModals, 0);
-    EXPECT_EQ(testsupport::ReadWholeFile(HeaderTestFiles().File("implicit-export.txt")).substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(testsupport::ReadWholeFile(HeaderTestFiles().File("implicit-export.txt")).substr(0, 2),
+              "\xFF\xFE");
 }

@@ -64,7 +64,8 @@ inline std::string PydicomValue(const std::string& key)
     const std::string json = testsupport::ReadWholeFile(HeaderTestFiles().File("values.json"));
     const testsupport::CommandResult r = testsupport::Run(
         {testsupport::kPython, "-c",
-         "import json,sys; sys.stdout.buffer.write(json.loads(sys.stdin.read())[sys.argv[1]].encode('utf-8'))",
+         "import json,sys; "
+         "sys.stdout.buffer.write(json.loads(sys.stdin.read())[sys.argv[1]].encode('utf-8'))",
          key},
         json);
     return r.out;

@@ -65,7 +65,8 @@ struct Grid
     }
     void Move(QPoint at)
     {
-        QMouseEvent e(QEvent::MouseMove, at, W()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseMove, at, W()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
         QCoreApplication::sendEvent(W(), &e);
     }
     void Release(QPoint at)

@@ -94,6 +94,7 @@ TEST(MCDlgHexEditor, ViewModeButtonsInspectorAndCopy)
 TEST(MCDlgHexEditor, BottomRowIsRearranged)
 {
     CWinTestDriver driver;
+    ProfileScope profile;
     CRect cancel, exportRect, load;
     MCDlgHexEditor original(1, nullptr, MCDlgHexEditor::EditMode);
     driver.AnswerModal(
@@ -137,16 +138,15 @@ TEST(MCDlgHexEditor, ExportAndCalculator)
         });
     EXPECT_EQ(MCDlgHexEditor::ShowElement(3, nullptr, *header->GetTag(0x0029, 0x1011)), IDCANCEL);
     ASSERT_EQ(driver.startedProcesses.size(), 1u);
-    EXPECT_EQ(driver.startedProcesses[0],
-              (std::vector<CString>{u"galculator", u"--mode", u"basic mode"}));
+    EXPECT_EQ(driver.startedProcesses[0], (std::vector<CString>{u"galculator", u"--mode", u"basic mode"}));
     ASSERT_EQ(driver.fileRequests.size(), 1u);
     EXPECT_EQ(driver.fileRequests[0].proposed, CString(u"Tag Data.bin"));
     EXPECT_EQ(driver.fileRequests[0].filter, CString(u"Binary Files (*.bin)|*.bin||"));
-    const testsupport::CommandResult cmp = testsupport::Run(
-        {testsupport::kPython, "-c",
-         "import sys,pydicom; v=pydicom.dcmread(sys.argv[1])[0x00291011].value; "
-         "sys.exit(0 if open(sys.argv[2],'rb').read()==v else 1)",
-         HeaderTestFiles().File("nested.dcm"), dir.File("Tag Data.bin")});
+    const testsupport::CommandResult cmp =
+        testsupport::Run({testsupport::kPython, "-c",
+                          "import sys,pydicom; v=pydicom.dcmread(sys.argv[1])[0x00291011].value; "
+                          "sys.exit(0 if open(sys.argv[2],'rb').read()==v else 1)",
+                          HeaderTestFiles().File("nested.dcm"), dir.File("Tag Data.bin")});
     EXPECT_EQ(cmp.exitCode, 0) << cmp.err;
 }
 

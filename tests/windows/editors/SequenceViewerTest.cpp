@@ -62,7 +62,8 @@ TYPED_TEST(SequenceViewers, ItemsDecodeInAnyOrderAndNest)
             CString entry;
             d.m_comboBlock.GetLBText(2, entry);
             EXPECT_EQ(entry, CString(u"3"));
-            const std::string first = PydicomValue("first_description"), second = PydicomValue("second_description");
+            const std::string first = PydicomValue("first_description"),
+                              second = PydicomValue("second_description");
             EXPECT_EQ(DescriptionOfBlock(d), first);
             for (int block : {1, 0, 1, 0})
             {
@@ -99,7 +100,8 @@ TYPED_TEST(SequenceViewers, ItemsDecodeInAnyOrderAndNest)
 
             // "Hide private fields" by its check box: the nested sequence's group is even and stays.
             for (int id : {6505, 3204})
-                if (CWnd* box = dialog.GetDlgItem(id)) qobject_cast<QAbstractButton*>(box->GetWidget())->click();
+                if (CWnd* box = dialog.GetDlgItem(id))
+                    qobject_cast<QAbstractButton*>(box->GetWidget())->click();
             EXPECT_TRUE(d.m_bHidePrivate);
             EXPECT_GE(RowOf(d.m_list, 0x0040, 0x0008), 0);
             dialog.EndDialog(IDCANCEL);
@@ -153,7 +155,8 @@ TEST(SequenceViewerDifferences, ColoursAndNumberList)
                 [&](CDialog& n)
                 {
                     ++numbers;
-                    EXPECT_EQ(dynamic_cast<MCDlgTagNumberSmall&>(n).m_list.GetItemText(0, 0), CString(u"1.000000"));
+                    EXPECT_EQ(dynamic_cast<MCDlgTagNumberSmall&>(n).m_list.GetItemText(0, 0),
+                              CString(u"1.000000"));
                     n.EndDialog(IDOK);
                 });
             Choose(d.m_list, RowOf(d.m_list, 0x0018, 0x9087));

@@ -18,7 +18,8 @@ CString Hex4(unsigned value)
 
 bool IsProtected(unsigned short group, unsigned short element)
 {
-    if (group == 0x0002) return element == 0x0001 || element == 0x0010 || element == 0x0012 || element == 0x0013;
+    if (group == 0x0002)
+        return element == 0x0001 || element == 0x0010 || element == 0x0012 || element == 0x0013;
     if (group == 0x0028)
         return element == 0x0002 || element == 0x0004 || element == 0x0010 || element == 0x0011 ||
                (element >= 0x0100 && element <= 0x0103);

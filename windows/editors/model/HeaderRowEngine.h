@@ -13,10 +13,10 @@ class CDicomTag;
 // How a row is painted.
 enum class HeaderRowStyle
 {
-    Plain,       // black on light grey
-    ReadOnly,    // red on darker grey in every cell (group lengths and the blank row of an empty item)
-    Protected,   // blue on light grey
-    MissingVR    // the VR cell red, the others black, on light grey
+    Plain,     // black on light grey
+    ReadOnly,  // red on darker grey in every cell (group lengths and the blank row of an empty item)
+    Protected, // blue on light grey
+    MissingVR  // the VR cell red, the others black, on light grey
 };
 
 // Which colour rules a list applies: group lengths only, or the editability rules of the sequence

@@ -29,7 +29,8 @@ bool HeaderTextFile::Write(CDicomHeader& header, const std::string& path)
                                   static const unsigned char bom[2] = {0xFF, 0xFE};
                                   bool ok = std::fwrite(bom, 1, 2, file) == 2;
                                   for (CDicomTag* tag : header)
-                                      if (tag) ok = WriteDicomTag(file, &header, tag, -1, charset, true) && ok;
+                                      if (tag)
+                                          ok = WriteDicomTag(file, &header, tag, -1, charset, true) && ok;
                                   return ok;
                               });
 }

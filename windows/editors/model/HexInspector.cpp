@@ -17,10 +17,19 @@ uint64_t LoadLE(const unsigned char* p, int width)
 
 const std::array<const char16_t*, HexInspector::kRows>& HexInspector::RowNames()
 {
-    static const std::array<const char16_t*, kRows> names = {
-        u"Char",       u"Signed Byte",   u"Unsigned Byte", u"Signed Short", u"Unsigned Short",
-        u"Signed Long", u"Unsigned Long", u"Float",        u"Double",       u"String",
-        u"",           u"",              u"Position"};
+    static const std::array<const char16_t*, kRows> names = {u"Char",
+                                                             u"Signed Byte",
+                                                             u"Unsigned Byte",
+                                                             u"Signed Short",
+                                                             u"Unsigned Short",
+                                                             u"Signed Long",
+                                                             u"Unsigned Long",
+                                                             u"Float",
+                                                             u"Double",
+                                                             u"String",
+                                                             u"",
+                                                             u"",
+                                                             u"Position"};
     return names;
 }
 

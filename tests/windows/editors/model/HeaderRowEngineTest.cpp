@@ -46,8 +46,8 @@ std::set<std::pair<unsigned, unsigned>> Tags(const std::vector<HeaderRow>& rows)
 TEST(HeaderRowEngine, AllTabMatchesDcmdump)
 {
     Loaded f("nested.dcm");
-    const auto rows = HeaderRowEngine::ListRows(f.header, f.header.GetCodePageString(), {},
-                                                HeaderRowColours::GroupLengths);
+    const auto rows =
+        HeaderRowEngine::ListRows(f.header, f.header.GetCodePageString(), {}, HeaderRowColours::GroupLengths);
     const auto dump = DcmdumpTopLevel(HeaderTestFiles().File("nested.dcm"));
     ASSERT_EQ(rows.size(), dump.size());
     for (size_t i = 0; i < rows.size(); ++i)
@@ -58,7 +58,8 @@ TEST(HeaderRowEngine, AllTabMatchesDcmdump)
         std::snprintf(tag, sizeof tag, "%04X", dump[i].element);
         EXPECT_EQ(U8(rows[i].cells[1]), tag) << i;
         EXPECT_EQ(U8(rows[i].cells[3]), dump[i].vr) << U8(rows[i].cells[0]) << "," << U8(rows[i].cells[1]);
-        EXPECT_EQ(U8(rows[i].cells[4]), dump[i].length) << U8(rows[i].cells[0]) << "," << U8(rows[i].cells[1]);
+        EXPECT_EQ(U8(rows[i].cells[4]), dump[i].length)
+            << U8(rows[i].cells[0]) << "," << U8(rows[i].cells[1]);
     }
 }
 
@@ -75,7 +76,10 @@ TEST(HeaderRowEngine, TabsAndFilters)
     const auto image = Tags(rows({4, false, false}));
     EXPECT_FALSE(image.count({0x0028, 0x0000}));
     EXPECT_FALSE(image.count({0x0028, 0x0001}));
-    for (auto t : {std::pair{0x0028u, 0x0002u}, {0x0028u, 0x0008u}, {0x0028u, 0x1201u}, {0x0008u, 0x0008u},
+    for (auto t : {std::pair{0x0028u, 0x0002u},
+                   {0x0028u, 0x0008u},
+                   {0x0028u, 0x1201u},
+                   {0x0008u, 0x0008u},
                    {0x0008u, 0x0018u}})
         EXPECT_TRUE(image.count(t)) << std::hex << t.first << "," << t.second;
     const auto study = Tags(rows({2, false, false}));
@@ -142,16 +146,18 @@ TEST(HeaderRowEngine, ItemsDecodeWithTheirOwnCharacterSet)
     auto description = [&](int item)
     {
         CStringA used;
-        for (const HeaderRow& r : HeaderRowEngine::ItemRows(sequence, item, given, {}, HeaderRowColours::Editability,
-                                                            &used))
-            if (r.tag && r.tag->GetGroup() == 0x0032 && r.tag->GetElement() == 0x1060) return Unpadded(r.cells[5]);
+        for (const HeaderRow& r :
+             HeaderRowEngine::ItemRows(sequence, item, given, {}, HeaderRowColours::Editability, &used))
+            if (r.tag && r.tag->GetGroup() == 0x0032 && r.tag->GetElement() == 0x1060)
+                return Unpadded(r.cells[5]);
         return std::string("?");
     };
     for (int order : {0, 1})
     {
         const std::vector<int> items = order ? std::vector<int>{1, 0, 1} : std::vector<int>{0, 1, 0};
         for (int item : items)
-            EXPECT_EQ(description(item), PydicomValue(item == 0 ? "first_description" : "second_description"));
+            EXPECT_EQ(description(item),
+                      PydicomValue(item == 0 ? "first_description" : "second_description"));
     }
 
     // The nested sequence of the first item opens with that item's set.

@@ -52,8 +52,10 @@ ExportedLine Parse(const std::string& line)
 
 TEST(HeaderTextFile, ProposedNames)
 {
-    for (auto [in, out] : {std::pair{u"image.001.dcm", "image.001-Header.txt"}, {u".dcm", ".dcm-Header.txt"},
-                           {u"IMAGE", "IMAGE-Header.txt"}, {u"a.b.dcm", "a.b-Header.txt"},
+    for (auto [in, out] : {std::pair{u"image.001.dcm", "image.001-Header.txt"},
+                           {u".dcm", ".dcm-Header.txt"},
+                           {u"IMAGE", "IMAGE-Header.txt"},
+                           {u"a.b.dcm", "a.b-Header.txt"},
                            {u"IM000123.dcm", "IM000123-Header.txt"}})
         EXPECT_EQ(HeaderTextFile::ProposedName(in).ToUtf8(), out);
 }
@@ -62,9 +64,11 @@ TEST(HeaderTextFile, ProposedNames)
 // elements follow their sequence one tab deeper; hidden kinds of elements are all written.
 TEST(HeaderTextFile, MatchesDcmdump)
 {
-    std::vector<std::string> files = {HeaderTestFiles().File("nested.dcm"), HeaderTestFiles().File("implicit.dcm")};
+    std::vector<std::string> files = {HeaderTestFiles().File("nested.dcm"),
+                                      HeaderTestFiles().File("implicit.dcm")};
     const std::string corpus = testsupport::PydicomTestFiles();
-    for (const char* name : {"CT_small.dcm", "MR_small.dcm", "rtplan.dcm", "liver_1frame.dcm", "JPEG2000.dcm"})
+    for (const char* name :
+         {"CT_small.dcm", "MR_small.dcm", "rtplan.dcm", "liver_1frame.dcm", "JPEG2000.dcm"})
         if (!corpus.empty()) files.push_back(corpus + "/" + name);
     testsupport::TempDir out;
     for (const std::string& file : files)
@@ -129,7 +133,9 @@ TEST(HeaderTextFile, ReplacesThroughATemporaryFile)
     const bool written = HeaderTextFile::Write(h, target);
     umask(old);
     ASSERT_TRUE(written);
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(testsupport::ReadWholeFile(target).substr(0, 2), "\xFF\xFE");

@@ -33,17 +33,16 @@ std::string Hex(const unsigned char* p, uint64_t n)
 // The sum of the item lengths in encapsulated pixel data, as pydicom's bytes give them.
 uint64_t EncapsulatedBytes(const std::string& path)
 {
-    const testsupport::CommandResult r = testsupport::Run(
-        {testsupport::kPython, "-c",
-         "import pydicom,struct,sys\n"
-         "b=pydicom.dcmread(sys.argv[1]).PixelData\n"
-         "i=t=0\n"
-         "while i+8<=len(b):\n"
-         "  g,e,n=struct.unpack('<HHI',b[i:i+8]); i+=8\n"
-         "  if (g,e)!=(0xfffe,0xe000): break\n"
-         "  t+=n; i+=n\n"
-         "print(t)",
-         path});
+    const testsupport::CommandResult r = testsupport::Run({testsupport::kPython, "-c",
+                                                           "import pydicom,struct,sys\n"
+                                                           "b=pydicom.dcmread(sys.argv[1]).PixelData\n"
+                                                           "i=t=0\n"
+                                                           "while i+8<=len(b):\n"
+                                                           "  g,e,n=struct.unpack('<HHI',b[i:i+8]); i+=8\n"
+                                                           "  if (g,e)!=(0xfffe,0xe000): break\n"
+                                                           "  t+=n; i+=n\n"
+                                                           "print(t)",
+                                                           path});
     return std::stoull(r.out);
 }
 } // namespace
@@ -82,7 +81,8 @@ TEST(TagValueCopy, UndefinedLengthCopiesOnlyWhatIsHeld)
 
 TEST(HexInspector, ReadsEachType)
 {
-    const unsigned char bytes[] = {0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF, 'H', 'e', 'l', 'l', 'o', 0};
+    const unsigned char bytes[] = {0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF,
+                                   0xFF, 'H',  'e',  'l',  'l',  'o',  0};
     auto v = HexInspector::Values(bytes, sizeof bytes, 0);
     EXPECT_EQ(U8(v[0]), "x");
     EXPECT_EQ(U8(v[3]), "22136");
@@ -113,7 +113,8 @@ TEST(HexInspector, ReadsEachType)
         EXPECT_TRUE(v[row].IsEmpty()) << row;
     EXPECT_EQ(U8(v[12]), "12");
     // No data or no position: every cell empty.
-    for (const auto& cells : {HexInspector::Values(nullptr, 0, 0), HexInspector::Values(bytes, 14, HexInspector::kNone)})
+    for (const auto& cells :
+         {HexInspector::Values(nullptr, 0, 0), HexInspector::Values(bytes, 14, HexInspector::kNone)})
         for (const CString& c : cells)
             EXPECT_TRUE(c.IsEmpty());
 }
