@@ -21,6 +21,7 @@ class QTimer;
 
 // The window handle is the widget itself.
 typedef QWidget* HWND;
+typedef _RECT RECT;
 
 struct MSG
 {

@@ -112,6 +112,11 @@ bool MCIsosurface::Build(const float* volume, size_t width, size_t height, size_
 {
     Clear();
     if (!volume || width == 0 || height == 0 || depth == 0) return true;
+    // A volume wholly on one side of the isovalue has no surface: no need to walk the grid.
+    bool below = false, above = false;
+    for (size_t i = 0, n = width * height * depth; i < n && !(below && above); ++i)
+        (volume[i] < isovalue ? below : above) = true;
+    if (!below || !above) return true;
     workers = std::clamp(workers, 1, kCellsX);
     std::atomic<bool> failed{false};
     const Slabs slabs{volume, width, height, depth, isovalue, m_maxVertices, &failed};
