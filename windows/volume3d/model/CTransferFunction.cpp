@@ -35,9 +35,10 @@ void CTransferFunction::BuildTable()
             // The last entry of a segment takes the next point's values exactly.
             const float t = float(end - j - 1) / d;
             auto& e = m_table[size_t(j)];
-            e[0] = ((1 - t) * float(next.R) + t * float(cur.R)) / 255.0f;
-            e[1] = ((1 - t) * float(next.G) + t * float(cur.G)) / 255.0f;
-            e[2] = ((1 - t) * float(next.B) + t * float(cur.B)) / 255.0f;
+            // Rounding can carry a blend of two 255s a hair past 1; entries stay within [0, 1].
+            e[0] = std::min(((1 - t) * float(next.R) + t * float(cur.R)) / 255.0f, 1.0f);
+            e[1] = std::min(((1 - t) * float(next.G) + t * float(cur.G)) / 255.0f, 1.0f);
+            e[2] = std::min(((1 - t) * float(next.B) + t * float(cur.B)) / 255.0f, 1.0f);
             // Opacity in steps of 0.005.
             e[3] = float(int(((1 - t) * nextA + t * curA) * 200.0f + 0.5f)) / 200.0f;
         }
