@@ -68,7 +68,7 @@ TEST(MprSeries, SampleCTMatchesReslice)
     const std::string folder = disc + "/DICOM/P0001/S0001/SE0002";
     std::vector<CDicomFile*> files;
     for (const auto& p : testsupport::ListFiles(folder, false))
-        if (CDicomFile* f = volumefixtures::Read(p)) files.push_back(f);
+        if (CDicomFile* f = seriesfixtures::ReadDicomFile(p)) files.push_back(f);
     ASSERT_EQ(files.size(), 64u);
     CDicomSeries series(files);
     ASSERT_TRUE(series.IsInverted());
@@ -145,7 +145,7 @@ TEST(MprSeries, TwoVolumeRangesInOrder)
     const auto r =
         testsupport::Run({testsupport::kPython, volumefixtures::Script(), "usvolume", dir.File("us.dcm")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    CDicomFile* file = volumefixtures::Read(dir.File("us.dcm"));
+    CDicomFile* file = seriesfixtures::ReadDicomFile(dir.File("us.dcm"));
     ASSERT_NE(file, nullptr);
     CDicomSeries series(file, nullptr);
     ASSERT_TRUE(series.IsEnhancedUSModality());

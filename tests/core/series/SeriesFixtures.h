@@ -1,11 +1,14 @@
 // Inputs of the series tests, made once per test program: pydicom files and bitmaps, and the sample disc.
 #pragma once
 
+#include "CDicomFile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace seriesfixtures
 {
@@ -47,5 +50,24 @@ inline std::string SampleDisc()
 #else
     return {};
 #endif
+}
+// A file read the way the program opens one (headers only unless asked for the images), with its
+// path strings; null when it cannot be read. The caller owns it until a series takes it.
+inline CDicomFile* ReadDicomFile(const std::string& path, bool withImages = false)
+{
+    auto* file = new CDicomFile();
+    if (!file->ReadFile(CStringA(path.c_str()), withImages))
+    {
+        delete file;
+        return nullptr;
+    }
+    file->CreatePathStrings(CStringA(path.c_str()));
+    return file;
+}
+
+inline std::vector<std::string> Sorted(std::vector<std::string> paths)
+{
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 } // namespace seriesfixtures

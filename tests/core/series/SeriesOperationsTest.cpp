@@ -19,17 +19,10 @@
 
 namespace
 {
+// A fixture file by name.
 CDicomFile* Read(const std::string& name)
 {
-    auto* file = new CDicomFile();
-    const std::string path = seriesfixtures::File(name);
-    if (!file->ReadFile(CStringA(path.c_str()), false))
-    {
-        delete file;
-        return nullptr;
-    }
-    file->CreatePathStrings(CStringA(path.c_str()));
-    return file;
+    return seriesfixtures::ReadDicomFile(seriesfixtures::File(name));
 }
 
 // The trimmed text of an element, "<none>" when the data set lacks it.

@@ -22,30 +22,14 @@
 namespace
 {
 using seriesfixtures::File;
-
-CDicomFile* Read(const std::string& path)
-{
-    auto* file = new CDicomFile();
-    if (!file->ReadFile(CStringA(path.c_str()), false))
-    {
-        delete file;
-        return nullptr;
-    }
-    file->CreatePathStrings(CStringA(path.c_str()));
-    return file;
-}
-
-std::vector<std::string> Sorted(std::vector<std::string> paths)
-{
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
+using seriesfixtures::ReadDicomFile;
+using seriesfixtures::Sorted;
 
 std::vector<CDicomFile*> ReadAll(const std::vector<std::string>& paths)
 {
     std::vector<CDicomFile*> files;
     for (const auto& p : paths)
-        files.push_back(Read(p));
+        files.push_back(ReadDicomFile(p));
     return files;
 }
 
@@ -214,7 +198,7 @@ TEST(Series, OneFileSeriesNeverDividesByZero)
 {
     for (const char* name : {"single.dcm", "ct/f03.dcm"})
     {
-        CDicomSeries series(Read(File(name)), nullptr);
+        CDicomSeries series(ReadDicomFile(File(name)), nullptr);
         double t = -1;
         if (series.GetFrameCount() < 2)
             EXPECT_FALSE(series.GetEstimThickness(t));
@@ -228,12 +212,12 @@ TEST(Series, OneFileSeriesNeverDividesByZero)
 
 TEST(Series, NullEntryOrEmptyListLeavesAnEmptySeries)
 {
-    std::vector<CDicomFile*> files{Read(File("single.dcm")), nullptr};
+    std::vector<CDicomFile*> files{ReadDicomFile(File("single.dcm")), nullptr};
     CDicomSeries series(files);
     EXPECT_EQ(series.GetFrameCount(), 0u);
     EXPECT_EQ(series.GetFileListCount(), 0u);
     // A file after the null is freed too (the leak checker sees it otherwise).
-    std::vector<CDicomFile*> nullFirst{nullptr, Read(File("single.dcm"))};
+    std::vector<CDicomFile*> nullFirst{nullptr, ReadDicomFile(File("single.dcm"))};
     EXPECT_FALSE(series.CreateFromFiles(nullFirst));
     EXPECT_EQ(series.GetFileListCount(), 0u);
     std::vector<CDicomFile*> none;
@@ -242,7 +226,7 @@ TEST(Series, NullEntryOrEmptyListLeavesAnEmptySeries)
 
 TEST(Series, EnhancedUltrasoundVolumesFollowTheFirstDimensionIndex)
 {
-    CDicomSeries series(Read(File("us.dcm")), nullptr);
+    CDicomSeries series(ReadDicomFile(File("us.dcm")), nullptr);
     ASSERT_TRUE(series.IsEnhancedUSModality());
     ASSERT_EQ(series.GetFrameCount(), 6u);
     ASSERT_EQ(series.GetVolumeCount(), 3u);
@@ -264,7 +248,7 @@ TEST(Series, AddedFilesFinishSortedWithCommonWindowLimits)
 {
     CDicomSeries series;
     for (const char* name : {"ct/f00.dcm", "ct/f01.dcm", "ct/f02.dcm"})
-        ASSERT_TRUE(series.AddDicomFile(Read(File(name)), true));
+        ASSERT_TRUE(series.AddDicomFile(ReadDicomFile(File(name)), true));
     EXPECT_EQ(series.FinishAddFiles(), 3u);
     int previous = -1;
     for (unsigned long n = 0; n < 3; ++n)
@@ -317,7 +301,7 @@ TEST(SeriesWindow, CentreFortyStoresTenSixtyFourInEveryCTFrame)
 
 TEST(SeriesWindow, FramesOfOneFileLoadInParallel)
 {
-    CDicomSeries series(Read(File("ct/f03.dcm")), nullptr);
+    CDicomSeries series(ReadDicomFile(File("ct/f03.dcm")), nullptr);
     ASSERT_EQ(series.GetFrameCount(), 3u);
     series.Recreate();
     tbb::parallel_for(0ul, 3ul,
@@ -326,7 +310,7 @@ TEST(SeriesWindow, FramesOfOneFileLoadInParallel)
 
 TEST(SeriesWindow, VOILUTOnlyWhenEveryFrameHasOne)
 {
-    std::vector<CDicomFile*> both{Read(File("voi3.dcm")), Read(File("voi2.dcm"))};
+    std::vector<CDicomFile*> both{ReadDicomFile(File("voi3.dcm")), ReadDicomFile(File("voi2.dcm"))};
     CDicomSeries series(both);
     EXPECT_TRUE(series.HasVOILUT());
     EXPECT_EQ(series.GetVOILUTCount(), 2);
@@ -338,7 +322,7 @@ TEST(SeriesWindow, VOILUTOnlyWhenEveryFrameHasOne)
     series.SetVOILUT(1);
     EXPECT_EQ(series.GetVOILUT(), 1);
 
-    std::vector<CDicomFile*> mixed{Read(File("voi3.dcm")), Read(File("single.dcm"))};
+    std::vector<CDicomFile*> mixed{ReadDicomFile(File("voi3.dcm")), ReadDicomFile(File("single.dcm"))};
     CDicomSeries partial(mixed);
     EXPECT_FALSE(partial.HasVOILUT());
     EXPECT_EQ(partial.GetVOILUTCount(), 0);
@@ -428,7 +412,7 @@ TEST(Series, SingleImageModeFramesTakeAndHandBackImages)
 {
     CDicomFile::SetDisableUndoInUS(true);
     {
-        CDicomSeries series(Read(File("us.dcm")), nullptr);
+        CDicomSeries series(ReadDicomFile(File("us.dcm")), nullptr);
         ASSERT_EQ(series.GetFrameCount(), 6u);
         EXPECT_TRUE(series.GetCreateSingleImage());
         CDicomFrame* frame = series.GetFrame(1);

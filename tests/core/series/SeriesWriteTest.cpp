@@ -29,27 +29,11 @@ namespace
 {
 namespace fs = std::filesystem;
 using seriesfixtures::File;
+using seriesfixtures::ReadDicomFile;
+using seriesfixtures::Sorted;
 using testsupport::TempDir;
 
 const std::string kInspect = QM_SOURCE_DIR "/tests/core/series/inspect_written.py";
-
-CDicomFile* Read(const std::string& path, bool withImages = false)
-{
-    auto* file = new CDicomFile();
-    if (!file->ReadFile(CStringA(path.c_str()), withImages))
-    {
-        delete file;
-        return nullptr;
-    }
-    file->CreatePathStrings(CStringA(path.c_str()));
-    return file;
-}
-
-std::vector<std::string> Sorted(std::vector<std::string> paths)
-{
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
 
 // The fixture's CT files copied into a folder, so that writing back replaces copies.
 std::vector<std::string> CopyCT(const std::string& folder)
@@ -68,7 +52,7 @@ std::unique_ptr<CDicomSeries> SeriesOf(const std::vector<std::string>& paths, bo
 {
     std::vector<CDicomFile*> files;
     for (const auto& p : paths)
-        files.push_back(Read(p, withImages));
+        files.push_back(ReadDicomFile(p, withImages));
     return std::make_unique<CDicomSeries>(files);
 }
 
@@ -161,7 +145,7 @@ TEST(SeriesWrite, WholeSeriesWritesItsVisibleFramesAsOneFile)
     std::vector<std::string> singles;
     for (const auto& p : Sorted(testsupport::ListFiles(File("ct"), false)))
     {
-        std::unique_ptr<CDicomFile> file(Read(p));
+        std::unique_ptr<CDicomFile> file(ReadDicomFile(p));
         if (file && file->m_nFrames == 1 && singles.size() < 4) singles.push_back(p);
     }
     ASSERT_EQ(singles.size(), 4u);

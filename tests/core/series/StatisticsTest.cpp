@@ -13,18 +13,6 @@
 
 namespace
 {
-CDicomFile* ReadStats(const std::string& path)
-{
-    auto* file = new CDicomFile();
-    if (!file->ReadFile(CStringA(path.c_str()), false))
-    {
-        delete file;
-        return nullptr;
-    }
-    file->CreatePathStrings(CStringA(path.c_str()));
-    return file;
-}
-
 // numpy's minimum, maximum, mean and population deviation of the rescaled pixels under a mask.
 std::vector<double> NumpyStats(const std::string& dicom, const std::string& mask)
 {
@@ -53,7 +41,7 @@ TEST(SeriesStatistics, EllipseRoiOnSampleCTMatchesNumpy)
     const std::string disc = seriesfixtures::SampleDisc();
     if (disc.empty()) GTEST_SKIP() << "no sample disc generator";
     const std::string path = disc + "/DICOM/P0001/S0001/SE0002/IM000003";
-    CDicomSeries series(ReadStats(path), nullptr);
+    CDicomSeries series(seriesfixtures::ReadDicomFile(path), nullptr);
     ASSERT_EQ(series.GetFrameCount(), 1u);
     CDicomFrame* frame = series.GetFrame(0);
     double slope, intercept;
@@ -91,7 +79,7 @@ TEST(SeriesStatistics, EllipseRoiOnSampleCTMatchesNumpy)
 // beyond 16 bits, the deviation scales with the slope alone.
 TEST(SeriesStatistics, LargeSlopeKeepsDisplayUnitsBeyondSixteenBits)
 {
-    CDicomSeries series(ReadStats(seriesfixtures::File("scaled.dcm")), nullptr);
+    CDicomSeries series(seriesfixtures::ReadDicomFile(seriesfixtures::File("scaled.dcm")), nullptr);
     ASSERT_EQ(series.GetFrameCount(), 1u);
     int value = 0;
     unsigned char r, g, b;
@@ -129,7 +117,7 @@ TEST(SeriesStatistics, LargeSlopeKeepsDisplayUnitsBeyondSixteenBits)
 
 TEST(SeriesStatistics, PolylineLengthInEachUnit)
 {
-    CDicomSeries series(ReadStats(seriesfixtures::File("scaled.dcm")), nullptr);
+    CDicomSeries series(seriesfixtures::ReadDicomFile(seriesfixtures::File("scaled.dcm")), nullptr);
     CPolyline polyline;
     ASSERT_TRUE(polyline.CreatePolyline(_POINT{0, 0}, _POINT{30, 0}));
     ASSERT_TRUE(polyline.AddPoint(_POINT{30, 40}));

@@ -27,13 +27,8 @@ const std::string kHelper = QM_SOURCE_DIR "/tests/core/series/stored_annotations
 
 std::unique_ptr<CDicomSeries> Open(const std::string& path)
 {
-    auto* file = new CDicomFile();
-    if (!file->ReadFile(CStringA(path.c_str()), false))
-    {
-        delete file;
-        return nullptr;
-    }
-    file->CreatePathStrings(CStringA(path.c_str()));
+    CDicomFile* file = seriesfixtures::ReadDicomFile(path);
+    if (!file) return nullptr;
     auto series = std::make_unique<CDicomSeries>();
     std::vector<CDicomFile*> files{file};
     if (!series->CreateFromFiles(files)) return nullptr;

@@ -3,6 +3,7 @@
 
 #include "CDicomFile.h"
 #include "CDicomSeries.h"
+#include "SeriesFixtures.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +38,6 @@ inline std::string Volume(int frames, int size = 64)
     return dir->Path();
 }
 
-inline CDicomFile* Read(const std::string& path)
-{
-    auto* file = new CDicomFile();
-    if (!file->ReadFile(CStringA(path.c_str()), false))
-    {
-        delete file;
-        return nullptr;
-    }
-    file->CreatePathStrings(CStringA(path.c_str()));
-    return file;
-}
-
 // The DICOM files of a folder (not its subfolders), read and sorted by name.
 inline std::vector<CDicomFile*> ReadFolder(const std::string& folder)
 {
@@ -58,7 +47,7 @@ inline std::vector<CDicomFile*> ReadFolder(const std::string& folder)
     std::sort(paths.begin(), paths.end());
     std::vector<CDicomFile*> files;
     for (const auto& p : paths)
-        if (CDicomFile* f = Read(p)) files.push_back(f);
+        if (CDicomFile* f = seriesfixtures::ReadDicomFile(p)) files.push_back(f);
     return files;
 }
 
