@@ -48,18 +48,6 @@ std::set<std::string> Column(const std::string& db, const std::string& sql)
     return {lines.begin(), lines.end()};
 }
 
-// The lines only one side has, marked - (expected) and + (actual).
-std::string DiffLines(const std::vector<std::string>& expected, const std::vector<std::string>& actual)
-{
-    std::string out;
-    const std::multiset<std::string> a(expected.begin(), expected.end()), b(actual.begin(), actual.end());
-    for (const std::string& line : a)
-        if (b.count(line) < a.count(line)) out += "- " + line.substr(0, 160) + "\n";
-    for (const std::string& line : b)
-        if (a.count(line) < b.count(line)) out += "+ " + line.substr(0, 160) + "\n";
-    return out;
-}
-
 bool File(const Source& source, CStringA& report)
 {
     Received received;
@@ -142,7 +130,7 @@ TEST(FilingCorpus, SampleDiscAndPydicomCorpusFileAsReceived)
     for (size_t i = 0; i < stored.size(); ++i)
         EXPECT_TRUE(storedDumps[i] == sourceDumps[origin[i]])
             << sources[origin[i]].path << "\n"
-            << DiffLines(sourceDumps[origin[i]], storedDumps[i]);
+            << dcmtkdump::DiffLines(sourceDumps[origin[i]], storedDumps[i]);
 
     const std::string counts = "SELECT (SELECT count(*) FROM PATIENT), (SELECT count(*) FROM STUDY), "
                                "(SELECT count(*) FROM SERIES), (SELECT count(*) FROM IMAGE)";

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +51,19 @@ inline std::vector<std::string> DataSetLines(const std::string& path)
     const auto dump = testsupport::Run({"dcmdump", "-q", "--print-all", "--load-short", path});
     if (dump.exitCode != 0) return {};
     return DataSetLinesOf(dump.out);
+}
+
+// For a failure message: the lines only one side has, marked - (expected) and + (actual), sorted
+// and cut to 160 characters.
+inline std::string DiffLines(const std::vector<std::string>& expected, const std::vector<std::string>& actual)
+{
+    std::string out;
+    const std::multiset<std::string> a(expected.begin(), expected.end()), b(actual.begin(), actual.end());
+    for (const std::string& line : a)
+        if (b.count(line) < a.count(line)) out += "- " + line.substr(0, 160) + "\n";
+    for (const std::string& line : b)
+        if (a.count(line) < b.count(line)) out += "+ " + line.substr(0, 160) + "\n";
+    return out;
 }
 
 } // namespace dcmtkdump

@@ -137,18 +137,6 @@ std::vector<std::string> SopsOf(const std::vector<std::string>& paths)
     return uids;
 }
 
-// The lines only one side has, marked - (expected) and + (actual).
-std::string DiffLines(const std::vector<std::string>& expected, const std::vector<std::string>& actual)
-{
-    std::string out;
-    const std::multiset<std::string> a(expected.begin(), expected.end()), b(actual.begin(), actual.end());
-    for (const std::string& line : a)
-        if (b.count(line) < a.count(line)) out += "- " + line.substr(0, 160) + "\n";
-    for (const std::string& line : b)
-        if (a.count(line) < b.count(line)) out += "+ " + line.substr(0, 160) + "\n";
-    return out;
-}
-
 bool AnyFileHolds(const std::string& folder, const std::string& text)
 {
     for (const std::string& f : testsupport::ListFiles(folder, true))
@@ -188,7 +176,7 @@ TEST(Provider, StorescuFilesEveryObjectUnchangedAndTheDumpReplays)
         const auto it = stored.find(sops[i]);
         ASSERT_NE(it, stored.end()) << sources[i];
         EXPECT_TRUE(it->second == sourceDumps[i]) << sources[i] << "\n"
-                                                  << DiffLines(sourceDumps[i], it->second);
+                                                  << dcmtkdump::DiffLines(sourceDumps[i], it->second);
     }
     EXPECT_EQ(dbtest::QueryOne(node.Logs() + "/Service.log",
                                "SELECT COUNT(*) FROM SERVICE WHERE SERVICE_ROLE='SCP'"),
