@@ -8,9 +8,12 @@ import os
 import random
 import sys
 
-from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom.dataset import Dataset
 from pydicom.sequence import Sequence
 from pydicom.uid import ExplicitVRLittleEndian, ImplicitVRLittleEndian
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import attach_meta  # noqa: E402
 
 out = sys.argv[1]
 names = []
@@ -95,11 +98,7 @@ def document(choose, syntax, name):
         text_item("Schluss", "Keine weiteren Befunde."),
     ]
     mark(ds, choose)
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = ds.SOPClassUID
-    meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
-    meta.TransferSyntaxUID = syntax
-    ds.file_meta = meta
+    attach_meta(ds, syntax)
     ds.is_little_endian = True
     ds.is_implicit_VR = syntax == ImplicitVRLittleEndian
     ds.save_as(os.path.join(out, name), write_like_original=True)

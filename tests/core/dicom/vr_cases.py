@@ -13,9 +13,12 @@ import sys
 import zlib
 
 import pydicom
-from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom.dataset import Dataset
 from pydicom.uid import (DeflatedExplicitVRLittleEndian, ExplicitVRBigEndian, ExplicitVRLittleEndian,
                          ImplicitVRLittleEndian, generate_uid)
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import attach_meta  # noqa: E402
 
 out = sys.argv[1]
 names = []
@@ -49,11 +52,7 @@ def write(name, syntax, marker):
     ds = dataset()
     if marker:
         ds.add_new(MARKER_TAG, "UN", b"ZZVALUE!")
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = ds.SOPClassUID
-    meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
-    meta.TransferSyntaxUID = syntax
-    ds.file_meta = meta
+    attach_meta(ds, syntax)
     ds.is_little_endian = syntax != ExplicitVRBigEndian
     ds.is_implicit_VR = syntax == ImplicitVRLittleEndian
     path = os.path.join(out, name)
@@ -110,11 +109,7 @@ def signed_ct(name, syntax):
     lut.add_new(0x00283006, "US", [0, 1, 2, 3])
     ds.ModalityLUTSequence = [lut]
     ds.PixelData = struct.pack("<4h", -2000, -1024, 0, 3071)
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = ds.SOPClassUID
-    meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
-    meta.TransferSyntaxUID = syntax
-    ds.file_meta = meta
+    attach_meta(ds, syntax)
     ds.is_little_endian = True
     ds.is_implicit_VR = syntax == ImplicitVRLittleEndian
     ds.save_as(os.path.join(out, name), write_like_original=False)

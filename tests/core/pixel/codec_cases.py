@@ -16,9 +16,11 @@ import sys
 
 import numpy as np
 import pydicom
-from pydicom.dataset import Dataset, FileMetaDataset
 from pydicom.encaps import encapsulate
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+from pydicom.uid import generate_uid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import SECONDARY_CAPTURE, new_instance  # noqa: E402
 
 out = sys.argv[1]
 rng = np.random.default_rng(11)
@@ -67,14 +69,7 @@ def record(name, path, reference=None):
 
 def native(name, pixels, pi, bits_alloc, bits_stored):
     """pixels: (frames, rows, cols[, 3]); an uncompressed file to hand to the compressors."""
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds = Dataset()
-    ds.file_meta = meta
-    ds.SOPClassUID = meta.MediaStorageSOPClassUID
-    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds = new_instance(SECONDARY_CAPTURE)
     ds.Modality = "OT"
     ds.PatientName = "Codec^Case"
     ds.PatientID = "CC1"

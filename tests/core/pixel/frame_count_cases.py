@@ -10,9 +10,12 @@ import os
 import sys
 
 import numpy as np
-from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom.dataset import Dataset
 from pydicom.encaps import encapsulate
 from pydicom.uid import ExplicitVRLittleEndian, RLELossless
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import attach_meta  # noqa: E402
 
 out = sys.argv[1]
 DECLARED = 999999999
@@ -43,11 +46,7 @@ def base(instance, declared=DECLARED):
 
 
 def save(ds, syntax, name):
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = ds.SOPClassUID
-    meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
-    meta.TransferSyntaxUID = syntax
-    ds.file_meta = meta
+    attach_meta(ds, syntax)
     ds.is_little_endian = True
     ds.is_implicit_VR = False
     ds.save_as(os.path.join(out, name), write_like_original=False)

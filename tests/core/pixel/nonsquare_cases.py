@@ -8,8 +8,11 @@ import os
 import sys
 
 import numpy as np
-from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom.dataset import Dataset
 from pydicom.uid import ExplicitVRLittleEndian, RLELossless
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import attach_meta  # noqa: E402
 
 out = sys.argv[1]
 rng = np.random.default_rng(1015)
@@ -37,11 +40,7 @@ for shape in ("spacing", "aspect"):
             ds.PixelAspectRatio = [4, 3]
         pixels = rng.integers(0, 4096, size=(2, 40, 48), dtype=np.uint16)
         ds.PixelData = pixels.tobytes()
-        meta = FileMetaDataset()
-        meta.MediaStorageSOPClassUID = ds.SOPClassUID
-        meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
-        meta.TransferSyntaxUID = ExplicitVRLittleEndian
-        ds.file_meta = meta
+        attach_meta(ds, ExplicitVRLittleEndian)
         ds.is_little_endian = True
         ds.is_implicit_VR = False
         if syntax == RLELossless:

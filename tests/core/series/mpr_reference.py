@@ -20,9 +20,11 @@ import sys
 
 import numpy as np
 import pydicom
-from pydicom.dataset import FileDataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+from pydicom.uid import generate_uid
 from scipy import ndimage
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import new_instance  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 errors = []
@@ -39,13 +41,7 @@ def write_volume(folder, frames, rows=64, cols=64):
     study, series = generate_uid(), generate_uid()
     for k in range(frames):
         path = os.path.join(folder, "IM%03d.dcm" % (k + 1))
-        meta = FileMetaDataset()
-        meta.MediaStorageSOPClassUID = CT
-        meta.MediaStorageSOPInstanceUID = generate_uid()
-        meta.TransferSyntaxUID = ExplicitVRLittleEndian
-        ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
-        ds.SOPClassUID = CT
-        ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+        ds = new_instance(CT, path=path)
         ds.StudyInstanceUID, ds.SeriesInstanceUID = study, series
         ds.PatientName, ds.PatientID, ds.Modality = "Volume^Test", "V1", "CT"
         ds.InstanceNumber = k + 1
@@ -69,12 +65,7 @@ def write_us_volume(path):
     from pydicom.dataset import Dataset
     from pydicom.sequence import Sequence
     us_volume = "1.2.840.10008.5.1.4.1.1.6.2"
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = us_volume
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
-    ds.SOPClassUID, ds.SOPInstanceUID = us_volume, meta.MediaStorageSOPInstanceUID
+    ds = new_instance(us_volume, path=path)
     ds.StudyInstanceUID, ds.SeriesInstanceUID = generate_uid(), generate_uid()
     ds.PatientName, ds.PatientID, ds.Modality = "Volume^Us", "U1", "US"
     ds.Rows, ds.Columns, ds.NumberOfFrames = 6, 8, 12

@@ -13,9 +13,12 @@ import sys
 import numpy as np
 import pydicom
 from pydicom.dataelem import DataElement
-from pydicom.dataset import Dataset, FileDataset, FileMetaDataset
+from pydicom.dataset import Dataset
 from pydicom.sequence import Sequence
 from pydicom.uid import ExplicitVRLittleEndian, ImplicitVRLittleEndian, generate_uid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import SECONDARY_CAPTURE, new_instance  # noqa: E402
 
 KINDS = [(0x10, "text"), (0x20, "arrow"), (0x30, "distance"), (0x40, "angle"), (0x50, "roi"),
          (0x60, "polyline"), (0x70, "cobb")]
@@ -65,13 +68,7 @@ class Writer:
 def annotated(path, maker, numbers, creators=False, foreign_creator=False):
     """A 16 x 16, 2-frame image whose stored annotations hold good and malformed objects."""
     w = Writer(creators)
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian if creators else ImplicitVRLittleEndian
-    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
-    ds.SOPClassUID = meta.MediaStorageSOPClassUID
-    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds = new_instance(SECONDARY_CAPTURE, ExplicitVRLittleEndian if creators else ImplicitVRLittleEndian, path=path)
     ds.StudyInstanceUID, ds.SeriesInstanceUID = generate_uid(), generate_uid()
     ds.PatientName, ds.PatientID, ds.Modality = "Stored^Annotations", "A1", "OT"
     ds.Rows, ds.Columns, ds.NumberOfFrames = 16, 16, 2

@@ -4,20 +4,16 @@ import os
 import sys
 
 import numpy as np
-from pydicom.dataset import FileDataset, FileMetaDataset
 from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import new_instance  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 
 
 def write(path, sop_class, modality, syntax=ExplicitVRLittleEndian, pixels=None, frames=1):
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = sop_class
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = syntax
-    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
-    ds.SOPClassUID = sop_class
-    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds = new_instance(sop_class, syntax, path=path)
     ds.PatientName = "DOE^JOHN"
     ds.PatientID = "42"
     ds.Modality = modality

@@ -10,21 +10,17 @@ import os
 import sys
 
 import numpy as np
-from pydicom.dataset import FileDataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+from pydicom.uid import generate_uid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
+from dicom_fixtures import new_instance  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 BINS = 8192
 
 
 def write_slice(path, number, z, pixels, padding, series_uid):
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = CT
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
-    ds.SOPClassUID = CT
-    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds = new_instance(CT, path=path)
     ds.StudyInstanceUID = "1.2.826.0.1.3680043.8.498.71"
     ds.SeriesInstanceUID = series_uid
     ds.PatientName = "Volume^Test"
