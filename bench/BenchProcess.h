@@ -1,4 +1,5 @@
-// Runs a peer program for the benchmarks with its output discarded, so only its time is measured.
+// Runs a peer program for the benchmarks with its output discarded (its error output kept in a file
+// when asked), so only its time is measured.
 #pragma once
 
 #include <fcntl.h>
@@ -9,13 +10,14 @@
 
 extern char** environ;
 
-// The child's wait status, or -1 when it could not be started.
-inline int RunQuiet(const std::vector<std::string>& argv)
+// The child's wait status (0 only for a clean exit), or -1 when it could not be started. Its error
+// output goes to errorFile, emptied first, where a benchmark reads what the peer logged.
+inline int RunQuiet(const std::vector<std::string>& argv, const std::string& errorFile = "/dev/null")
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));

@@ -14,6 +14,7 @@
 // so it holds the first patients' images only (QM_BENCH_DCMTK_PATIENTS, 5 by default: 500 images).
 // Ours runs on that same subset as well as on the full 100,000 rows; the printed summary sets the
 // times side by side.
+#include "BenchProcess.h"
 #include "DatabaseNetLink.h"
 #include "DatabaseSchema.h"
 #include "MCNetFieldArray.h"
@@ -27,16 +28,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace
@@ -147,25 +144,6 @@ bool MakeDatabase(const std::string& path, int patients)
     return ok;
 }
 
-int RunTo(const std::vector<std::string>& argv, const std::string& errorFile)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The same images as files: a template written once by pydicom, its fixed-width UID parts replaced.
 bool MakeDcmtkArea()
 {
@@ -196,7 +174,7 @@ ds.file_meta = meta
 ds.is_little_endian, ds.is_implicit_VR = True, False
 ds.save_as(sys.argv[1], write_like_original=False)
 )";
-    if (RunTo({"/usr/bin/python3", "-W", "ignore", "-c", script, templ, R}, "/dev/null") != 0) return false;
+    if (RunQuiet({"/usr/bin/python3", "-W", "ignore", "-c", script, templ, R}) != 0) return false;
     std::ifstream in(templ, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto replace = [](std::string text, const std::string& from, const std::string& to)
@@ -221,7 +199,7 @@ ds.save_as(sys.argv[1], write_like_original=False)
         std::vector<std::string> argv = {"dcmqridx", area.string()};
         for (size_t i = first; i < std::min(files.size(), first + 200); ++i)
             argv.push_back(files[i]);
-        if (RunTo(argv, "/dev/null") != 0) return false;
+        if (RunQuiet(argv) != 0) return false;
     }
     // The storage area may hold every study of the subset.
     for (int attempt = 0; attempt < 3 && g_port < 0; ++attempt)
@@ -324,7 +302,7 @@ void Dcmtk(benchmark::State& state, const std::vector<std::pair<std::string, std
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
-        if (RunTo(argv, log) != 0)
+        if (RunQuiet(argv, log) != 0)
         {
             state.SkipWithError("findscu failed");
             return;
