@@ -783,6 +783,23 @@ void MCServiceCP::RequestLoop()
             SetServiceResult("Canceled");
             goOn = false;
             break;
+        case kServiceNAction:
+            HandlePrint(command, data);
+            break;
+        case kServiceNCreate:
+        case kServiceNDelete:
+        case kServiceNSet:
+        case kServiceNGet:
+            // The virtual printer answers only while print answering is on; print jobs end with
+            // N-ACTION, which is always answered.
+            if (DNL_GetEnablePrintSCP())
+                HandlePrint(command, data);
+            else
+            {
+                Unsupported(command, data, false);
+                goOn = false;
+            }
+            break;
         default:
             Unsupported(command, data);
             goOn = false;
@@ -803,14 +820,14 @@ void MCServiceCP::RequestLoop()
     delete data;
 }
 
-void MCServiceCP::Unsupported(MCNetFieldArray& command, MCNetData*& data)
+void MCServiceCP::Unsupported(MCNetFieldArray& command, MCNetData*& data, bool listed)
 {
     CStringA line;
     line.Format("Unsupported service request (%XH) was received from AE Title \"%s\"", m_nCommandField,
                 GetPeerAETitle().GetString());
     InsertLog(line);
-    ListFields(command);
-    if (data && data->GetDataSize() > 0)
+    if (listed) ListFields(command);
+    if (listed && data && data->GetDataSize() > 0)
     {
         MCNetFieldArray set;
         set.FillFromBuffer(FieldCode(m_nTransferSyntax), data->GetData(), data->GetDataSize());

@@ -1,7 +1,8 @@
 // The provider side of one accepted connection: it runs the whole association from its
 // constructor (request, accept, then one request after another until release, abort or
-// failure), answers C-ECHO and C-FIND, files every C-STORE into the study database and, once the
-// association is over, reports and forwards what it received.
+// failure), answers C-ECHO and C-FIND, files every C-STORE into the study database, answers the
+// print N-services as a virtual printer and, once the association is over, reports and forwards
+// what it received.
 #pragma once
 
 #include "CCStoreData.h"
@@ -123,7 +124,13 @@ class MCServiceCP : public MCService
     bool SendAAssociateRJ(unsigned char result, unsigned char source, unsigned char reason, const char* why);
     bool IsAcceptedContext(unsigned char id) const;
     void SelectTransferSyntax();
-    void Unsupported(MCNetFieldArray& command, MCNetData*& data);
+    // listed: whether the request's fields go into the transcript (a print N-service that is
+    // switched off is not listed).
+    void Unsupported(MCNetFieldArray& command, MCNetData*& data, bool listed = true);
+    // Answers a print N-service as the virtual printer; the association goes on either way.
+    void HandlePrint(MCNetFieldArray& command, MCNetData*& data);
+    // Whether the context negotiated the colour print meta class.
+    bool IsColorPrintContext(unsigned char contextID) const;
     bool HandleStore(MCNetFieldArray& command, MCNetData*& data, uint64_t waitStart);
     void ListFields(MCNetFieldArray& fields);
     void AppendDump(const unsigned char* data, size_t size);

@@ -8,6 +8,7 @@
 #include "MCNetNGetSCP.h"
 #include "MCPrintSCU.h"
 #include "MCServicePool.h"
+#include "PrintTestSupport.h"
 #include "ServiceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@
 #include <thread>
 
 namespace fs = std::filesystem;
+using printtest::GreyImages;
+using printtest::Pointers;
 using testsupport::TempDir;
 
 namespace
@@ -68,7 +71,8 @@ class PrintServer
 
   private:
     // The first occurrence of `from` after the section header.
-    static void Replace(std::string& cfg, const std::string& section, const std::string& from, const std::string& to)
+    static void Replace(std::string& cfg, const std::string& section, const std::string& from,
+                        const std::string& to)
     {
         const size_t at = cfg.find(from, cfg.find(section));
         ASSERT_NE(at, std::string::npos) << section;
@@ -79,32 +83,6 @@ class PrintServer
     int m_port;
     pid_t m_pid = -1;
 };
-
-// 8-bit grey images for a print job, read as the print window hands them over.
-std::vector<std::unique_ptr<CDicomFile>> GreyImages(const TempDir& dir, int count)
-{
-    std::vector<std::vector<std::string>> specs;
-    for (int i = 0; i < count; ++i)
-        specs.push_back({dir.File("p" + std::to_string(i) + ".dcm"), "modality=OT", "bits=8", "rows=64",
-                         "columns=48", "number=" + std::to_string(i + 1)});
-    dbtest::MakeDatasets(specs);
-    std::vector<std::unique_ptr<CDicomFile>> files;
-    for (const auto& spec : specs)
-    {
-        auto file = std::make_unique<CDicomFile>();
-        EXPECT_TRUE(file->ReadFile(spec[0].c_str(), false));
-        files.push_back(std::move(file));
-    }
-    return files;
-}
-
-std::vector<CDicomFile*> Pointers(const std::vector<std::unique_ptr<CDicomFile>>& files)
-{
-    std::vector<CDicomFile*> out;
-    for (const auto& f : files)
-        out.push_back(f.get());
-    return out;
-}
 
 // The record of the last print service.
 MCServiceData LastPrintRecord()
@@ -134,7 +112,8 @@ TEST(Print, AFourImageFilmIsPrintedAndFiledByTheServer)
     auto files = Pointers(images);
     MCNGetPrintData settings;
     settings.m_nImageDisplayFormat = 3; // STANDARD\2,2
-    EXPECT_TRUE(DNL_RequestDICOMPrint("IHEFULL", "127.0.0.1", (unsigned)server.Port(), false, files, settings));
+    EXPECT_TRUE(
+        DNL_RequestDICOMPrint("IHEFULL", "127.0.0.1", (unsigned)server.Port(), false, files, settings));
     const MCServiceData record = LastPrintRecord();
     EXPECT_EQ(record.GetServiceResult(), "Succeeded") << record.GetLogMessage().GetString();
     // One film of four image boxes: the stored print and its four images.
@@ -158,7 +137,8 @@ TEST(Print, AFailureStatusFailsTheJob)
     MCNGetPrintData settings;
     settings.m_nImageDisplayFormat = 0;
     settings.m_nFilmSize = 11; // A4: not one of this printer's film sizes
-    EXPECT_FALSE(MCPrintSCU::RequestPrint("IHEFULL", "127.0.0.1", (unsigned)server.Port(), false, files, settings));
+    EXPECT_FALSE(
+        MCPrintSCU::RequestPrint("IHEFULL", "127.0.0.1", (unsigned)server.Port(), false, files, settings));
     const MCServiceData record = LastPrintRecord();
     EXPECT_EQ(record.GetServiceResult(), "Failed");
     EXPECT_NE(record.GetLogMessage().Find("N-CREATE-RSP reported the failure 0x0106"), -1)
@@ -181,9 +161,10 @@ TEST(Print, APrinterThatNeverPrintsIsGivenUpAtTheDeadline)
     std::thread peer(
         [&]
         {
-            proxy = testsupport::Run({"/usr/bin/python3", std::string(QM_SOURCE_DIR) +
-                                                              "/tests/network/services/print_silent_proxy.py",
-                                      std::to_string(port), std::to_string(server.Port()), ready});
+            proxy = testsupport::Run(
+                {"/usr/bin/python3",
+                 std::string(QM_SOURCE_DIR) + "/tests/network/services/print_silent_proxy.py",
+                 std::to_string(port), std::to_string(server.Port()), ready});
         });
     for (int i = 0; i < 100 && !fs::exists(ready); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -245,7 +226,8 @@ class FakePrinter
         MCNetAssociationData data;
         bool stop = false;
         if (nettest::ReceivePDU(fd, pdu) &&
-            associate.GetAAssociateRQMessage(&log, pdu.data(), (unsigned long)pdu.size(), stop, request, data))
+            associate.GetAAssociateRQMessage(&log, pdu.data(), (unsigned long)pdu.size(), stop, request,
+                                             data))
         {
             std::unique_ptr<MCNetData> ac(associate.CreateAAssociateAC(request, data));
             nettest::SendAll(fd, ac->GetData(), ac->GetDataSize());
@@ -257,7 +239,8 @@ class FakePrinter
                     continue;
                 MCNetFieldArray command = assembler.GetCommand(), set, out;
                 if (assembler.HasDataSet())
-                    set.FillFromBuffer(0, assembler.GetDataSet().data(), (unsigned long)assembler.GetDataSet().size());
+                    set.FillFromBuffer(0, assembler.GetDataSet().data(),
+                                       (unsigned long)assembler.GetDataSet().size());
                 const unsigned char context = assembler.GetContextID();
                 const unsigned short field = assembler.GetCommandField();
                 assembler.Next();
@@ -324,7 +307,8 @@ TEST(Print, AColourJobSendsColourImageBoxes)
     auto files = Pointers(images);
     MCNGetPrintData settings;
     settings.m_bColor = true;
-    EXPECT_TRUE(MCPrintSCU::RequestPrint("COLOR", "127.0.0.1", (unsigned)printer.Port(), false, files, settings));
+    EXPECT_TRUE(
+        MCPrintSCU::RequestPrint("COLOR", "127.0.0.1", (unsigned)printer.Port(), false, files, settings));
     DNL_SetEnablePrintSCP(false);
     ASSERT_EQ(printer.m_vImageBoxes.size(), 2u);
     for (MCNetFieldArray& box : printer.m_vImageBoxes)

@@ -95,7 +95,7 @@ class Node
     int m_port;
 };
 
-_SERVERLIST NodeEntry(const char* title, const char* host, bool tls = false)
+[[maybe_unused]] _SERVERLIST NodeEntry(const char* title, const char* host, bool tls = false)
 {
     _SERVERLIST n{};
     std::strncpy(n.m_szAETitle, title, sizeof n.m_szAETitle - 1);
@@ -105,7 +105,7 @@ _SERVERLIST NodeEntry(const char* title, const char* host, bool tls = false)
     return n;
 }
 
-testsupport::CommandResult Tool(std::vector<std::string> argv)
+[[maybe_unused]] testsupport::CommandResult Tool(std::vector<std::string> argv)
 {
     return testsupport::Run(argv);
 }
