@@ -3,6 +3,7 @@
 
 #include "CDicomTag7FE0.h"
 #include "MCImage.h"
+#include "PixelShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -855,12 +856,10 @@ void CDicomFile::CreateImageUncompressed(unsigned int frame, unsigned int width,
 
 void CDicomFile::CorrectPixelShape(MCImage* image, double ratio) const
 {
-    if (!image || ratio == 1 || ratio == 0) return;
+    const PixelShape shape(ratio);
+    if (!image || shape.IsSquare()) return;
     unsigned int w = image->GetWidth(), h = image->GetHeight();
-    if (ratio > 1)
-        h = (unsigned int)std::trunc(h * ratio + 0.5);
-    else
-        w = (unsigned int)std::trunc(w / ratio + 0.5);
+    shape.DisplayedSize(w, h);
     image->Resize(w, h, IsPaletteColor() ? 0 : 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct GfxColor
 {
@@ -23,6 +24,18 @@ struct GfxPointF
 {
     double x = 0, y = 0;
     constexpr bool operator==(const GfxPointF&) const = default;
+};
+
+// How outlines are stroked: solid when the pattern is empty, else dashes and gaps of the given
+// lengths in pixels (on, off, on, off ...), repeated along the outline and shifted back by phase
+// pixels, so that stepping the phase makes the dashes crawl (a selection's marching ants).
+struct GfxDash
+{
+    std::vector<double> pattern;
+    double phase = 0;
+
+    bool IsSolid() const { return pattern.empty(); }
+    bool operator==(const GfxDash&) const = default;
 };
 
 // A font as the Windows code describes it. With pointSize10 > 0 the size is in

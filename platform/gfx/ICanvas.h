@@ -1,5 +1,5 @@
 // The drawing surface the windows paint on: rectangles, lines, ellipses, closed figures, arcs, bitmaps,
-// text in a box and clipping.
+// text in a box or at a point (also turned), dashed outlines and clipping.
 #pragma once
 
 #include "CRect.h"
@@ -24,6 +24,15 @@ class ICanvas
     // background is filled behind the text only when given.
     virtual void DrawText(std::u16string_view text, const CRect& box, unsigned format, const GfxFont& font,
                           GfxColor color, std::optional<GfxColor> background) = 0;
+    // A smoothed line between points that may fall between pixels.
+    virtual void DrawLine(GfxPointF from, GfxPointF to, GfxColor color, double width) = 0;
+    // One line of text whose top-left corner lies at the point, turned clockwise on the screen about
+    // that point by angle degrees (0: upright, 90: reading downwards).
+    virtual void DrawTextAt(std::u16string_view text, GfxPointF at, const GfxFont& font, GfxColor color,
+                            double angle) = 0;
+    // The dash of every outline drawn after it (lines, rectangles, ellipses, figures, arcs) until the
+    // next call; a canvas starts solid.
+    virtual void SetDash(const GfxDash& dash) = 0;
     // Ellipses by centre and radii; shapes below are smoothed at their edges like the views' own.
     virtual void DrawEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color,
                              double width) = 0;

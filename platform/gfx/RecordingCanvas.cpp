@@ -7,6 +7,7 @@ RecordingCanvas::Op RecordingCanvas::Make(Op::Kind kind) const
     Op op{};
     op.kind = kind;
     if (!m_clips.empty()) op.clip = m_clips.back();
+    op.dash = m_dash;
     return op;
 }
 
@@ -48,6 +49,28 @@ void RecordingCanvas::DrawText(std::u16string_view text, const CRect& box, unsig
     op.font = font;
     op.color = color;
     op.background = background;
+    m_ops.push_back(op);
+}
+
+void RecordingCanvas::DrawLine(GfxPointF from, GfxPointF to, GfxColor color, double width)
+{
+    Op op = Make(Op::LineF);
+    op.centre = from;
+    op.at = to;
+    op.color = color;
+    op.strokeWidth = width;
+    m_ops.push_back(op);
+}
+
+void RecordingCanvas::DrawTextAt(std::u16string_view text, GfxPointF at, const GfxFont& font,
+                                 GfxColor color, double angle)
+{
+    Op op = Make(Op::TextAt);
+    op.text = std::u16string(text);
+    op.at = at;
+    op.font = font;
+    op.color = color;
+    op.angle = angle;
     m_ops.push_back(op);
 }
 
@@ -139,6 +162,6 @@ std::vector<RecordingCanvas::Op> RecordingCanvas::Texts() const
 {
     std::vector<Op> out;
     std::copy_if(m_ops.begin(), m_ops.end(), std::back_inserter(out),
-                 [](const Op& o) { return o.kind == Op::Text; });
+                 [](const Op& o) { return o.kind == Op::Text || o.kind == Op::TextAt; });
     return out;
 }

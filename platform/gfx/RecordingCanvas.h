@@ -25,7 +25,9 @@ class RecordingCanvas : public ICanvas
             Polygon,
             FillPolygon,
             Arc,
-            Bitmap
+            Bitmap,
+            LineF,
+            TextAt
         } kind;
         CRect rect;
         CPoint from, to;
@@ -44,6 +46,9 @@ class RecordingCanvas : public ICanvas
         GfxArc arc;
         CRect source; // of a bitmap; rect holds its destination
         int bitmapWidth = 0, bitmapHeight = 0;
+        GfxPointF at;       // of a text at a point; a smoothed line runs from centre to at
+        double angle = 0;   // of a text at a point, clockwise degrees
+        GfxDash dash;       // in force when an outline was drawn
     };
 
     explicit RecordingCanvas(ITextMeasurer& measurer) : m_measurer(measurer) {}
@@ -53,6 +58,10 @@ class RecordingCanvas : public ICanvas
     void Line(const CPoint& from, const CPoint& to, GfxColor color, int width) override;
     void DrawText(std::u16string_view text, const CRect& box, unsigned format, const GfxFont& font,
                   GfxColor color, std::optional<GfxColor> background) override;
+    void DrawLine(GfxPointF from, GfxPointF to, GfxColor color, double width) override;
+    void DrawTextAt(std::u16string_view text, GfxPointF at, const GfxFont& font, GfxColor color,
+                    double angle) override;
+    void SetDash(const GfxDash& dash) override { m_dash = dash; }
     void DrawEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color, double width) override;
     void FillEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color) override;
     void DrawPolygon(std::span<const GfxPointF> points, GfxColor color, double width) override;
@@ -64,7 +73,7 @@ class RecordingCanvas : public ICanvas
     void PopClip() override;
 
     const std::vector<Op>& Ops() const { return m_ops; }
-    // The text calls only, in order.
+    // The text calls only (in a box and at a point), in order.
     std::vector<Op> Texts() const;
 
   private:
@@ -73,4 +82,5 @@ class RecordingCanvas : public ICanvas
     ITextMeasurer& m_measurer;
     std::vector<Op> m_ops;
     std::vector<CRect> m_clips;
+    GfxDash m_dash;
 };

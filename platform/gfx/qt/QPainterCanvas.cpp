@@ -2,6 +2,7 @@
 
 #include "QtFonts.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,12 +21,6 @@ QColor ToQColor(GfxColor c)
 QRect ToQRect(const CRect& r)
 {
     return QRect(r.left, r.top, r.Width(), r.Height());
-}
-QPen SmoothPen(GfxColor color, double width)
-{
-    QPen pen(ToQColor(color));
-    pen.setWidthF(width);
-    return pen;
 }
 
 QPolygonF ToQPolygon(std::span<const GfxPointF> points)
@@ -46,12 +41,58 @@ QImage WrapBitmap(const GfxBitmap& bitmap)
 }
 } // namespace
 
+QPen QPainterCanvas::MakePen(GfxColor color, double width) const
+{
+    QPen pen(ToQColor(color));
+    pen.setWidthF(width);
+    if (m_dash.IsSolid()) return pen;
+    // Qt counts dashes and their offset in pen widths (a cosmetic 0-width pen counts as 1).
+    const double unit = width > 0 ? width : 1.0;
+    QList<qreal> pattern;
+    double total = 0;
+    for (double d : m_dash.pattern)
+    {
+        pattern << std::max(d, 0.0) / unit;
+        total += std::max(d, 0.0);
+    }
+    if (!(total > 0)) return pen; // a pattern of no length has nothing to repeat
+    if (pattern.size() % 2) pattern << pattern.back();
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setDashPattern(pattern);
+    pen.setDashOffset(m_dash.phase / unit);
+    return pen;
+}
+
+void QPainterCanvas::DrawLine(GfxPointF from, GfxPointF to, GfxColor color, double width)
+{
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing);
+    m_painter.setPen(MakePen(color, width));
+    m_painter.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
+    m_painter.restore();
+}
+
+void QPainterCanvas::DrawTextAt(std::u16string_view text, GfxPointF at, const GfxFont& font, GfxColor color,
+                                double angle)
+{
+    m_painter.save();
+    const QFont qfont = QtFonts::ToQFont(font);
+    m_painter.setFont(qfont);
+    m_painter.setPen(ToQColor(color));
+    m_painter.translate(at.x, at.y);
+    // Qt turns clockwise for positive angles on its y-down surface, as the callers mean it.
+    if (angle != 0) m_painter.rotate(angle);
+    const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    m_painter.drawText(QPointF(0, QFontMetricsF(qfont).ascent()), s);
+    m_painter.restore();
+}
+
 void QPainterCanvas::DrawEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color,
                                  double width)
 {
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing);
-    m_painter.setPen(SmoothPen(color, width));
+    m_painter.setPen(MakePen(color, width));
     m_painter.setBrush(Qt::NoBrush);
     m_painter.drawEllipse(QPointF(centre.x, centre.y), radiusX, radiusY);
     m_painter.restore();
@@ -71,7 +112,7 @@ void QPainterCanvas::DrawPolygon(std::span<const GfxPointF> points, GfxColor col
 {
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing);
-    m_painter.setPen(SmoothPen(color, width));
+    m_painter.setPen(MakePen(color, width));
     m_painter.setBrush(Qt::NoBrush);
     m_painter.drawPolygon(ToQPolygon(points), Qt::WindingFill);
     m_painter.restore();
@@ -99,7 +140,7 @@ void QPainterCanvas::DrawArc(const GfxArc& arc, GfxColor color, double width)
                -form.sweep * kDegrees);
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing);
-    m_painter.setPen(SmoothPen(color, width));
+    m_painter.setPen(MakePen(color, width));
     m_painter.setBrush(Qt::NoBrush);
     m_painter.drawPath(path);
     m_painter.restore();
@@ -122,8 +163,7 @@ void QPainterCanvas::Rectangle(const CRect& rect, GfxColor pen, int penWidth, Gf
     if (penWidth <= 0) return;
     // The outline lies inside the rectangle, as the system draws it.
     m_painter.save();
-    QPen p(ToQColor(pen));
-    p.setWidth(penWidth);
+    QPen p = MakePen(pen, penWidth);
     p.setJoinStyle(Qt::MiterJoin);
     m_painter.setPen(p);
     m_painter.setBrush(Qt::NoBrush);
@@ -136,9 +176,7 @@ void QPainterCanvas::Rectangle(const CRect& rect, GfxColor pen, int penWidth, Gf
 void QPainterCanvas::Line(const CPoint& from, const CPoint& to, GfxColor color, int width)
 {
     m_painter.save();
-    QPen p(ToQColor(color));
-    p.setWidth(std::max(1, width));
-    m_painter.setPen(p);
+    m_painter.setPen(MakePen(color, std::max(1, width)));
     m_painter.drawLine(from.x, from.y, to.x, to.y);
     m_painter.restore();
 }

@@ -36,3 +36,26 @@ TEST(FontAliases, MapsWindowsNamesOntoInstalledFonts)
     EXPECT_EQ(FontAliases::Resolve(u"Courier New"), u"DejaVu Sans Mono");
     EXPECT_EQ(FontAliases::Resolve(u"Noto Serif"), u"Noto Serif");
 }
+
+TEST(RecordingCanvas, KeepsTheDashOfEachOutlineAndTextsAtPoints)
+{
+    FixedTextMeasurer measurer(7, 15);
+    RecordingCanvas canvas(measurer);
+    const GfxDash ants{{4, 4}, 11};
+    canvas.SetDash(ants);
+    canvas.DrawPolygon(std::vector<GfxPointF>{{0, 0}, {10, 0}, {10, 10}}, GfxColor{}, 1);
+    canvas.SetDash(GfxDash{});
+    canvas.DrawLine({1.5, 2}, {3, 4.25}, GfxColor{255}, 2);
+    canvas.DrawTextAt(u"5.00 cm", {20, 30}, GfxFont{u"Arial", -12}, GfxColor{}, -90);
+    const auto& ops = canvas.Ops();
+    ASSERT_EQ(ops.size(), 3u);
+    EXPECT_EQ(ops[0].dash, ants);
+    EXPECT_TRUE(ops[1].dash.IsSolid());
+    EXPECT_EQ(ops[1].kind, RecordingCanvas::Op::LineF);
+    EXPECT_EQ(ops[1].centre, (GfxPointF{1.5, 2}));
+    EXPECT_EQ(ops[1].at, (GfxPointF{3, 4.25}));
+    ASSERT_EQ(canvas.Texts().size(), 1u);
+    EXPECT_EQ(canvas.Texts()[0].kind, RecordingCanvas::Op::TextAt);
+    EXPECT_EQ(canvas.Texts()[0].at, (GfxPointF{20, 30}));
+    EXPECT_EQ(canvas.Texts()[0].angle, -90);
+}
