@@ -259,6 +259,9 @@ void RerunUnderXvfb(char** argv)
 
 int main(int argc, char** argv)
 {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // Before the flags are taken out of argv, so that the run under the virtual display gets them too.
+    RerunUnderXvfb(argv);
     // --full: many frames and three oracle pictures of each kind; the default run stays short.
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--full") == 0)
@@ -269,8 +272,6 @@ int main(int argc, char** argv)
             --argc;
             break;
         }
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    RerunUnderXvfb(argv);
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM",
                 qgetenv("DISPLAY").isEmpty() ? QByteArray("offscreen") : QByteArray("xcb"));
