@@ -99,8 +99,8 @@ TEST(SeriesOperations, RangeStepsEveryFrameMatchesTheProcessorAndUndoesExactly)
     {
         EXPECT_EQ(series->GetFrame(k)->GetUndoCount(), counts[k] + 1) << k;
         EXPECT_TRUE(series->GetFrame(k)->CanUndo()) << k;
-        if (k < 2 || k > 4) EXPECT_EQ(after[k], before[k]) << k;
-        else EXPECT_NE(after[k], before[k]) << k;
+        if (k < 2 || k > 4) { EXPECT_EQ(after[k], before[k]) << k; }
+        else { EXPECT_NE(after[k], before[k]) << k; }
     }
 
     // One worker gives the same bytes as many.
@@ -138,8 +138,8 @@ TEST(SeriesOperations, WithoutTheRangeSwitchOnlyTheActiveFrameChanges)
     const auto after = AllBytes(*series);
     for (unsigned long k = 0; k < 10; ++k)
     {
-        if (k == 6) EXPECT_NE(after[k], before[k]);
-        else EXPECT_EQ(after[k], before[k]) << k;
+        if (k == 6) { EXPECT_NE(after[k], before[k]); }
+        else { EXPECT_EQ(after[k], before[k]) << k; }
         EXPECT_TRUE(series->GetFrame(k)->CanUndo());
     }
     // The same as the Gaussian followed by the Laplacian, in one step.
@@ -180,8 +180,8 @@ TEST(SeriesOperations, SubtractionUsesTheMaskFramesOldImageAndClearNeedsASelecti
     cleared->ClearImage();
     const auto after = AllBytes(*cleared);
     for (unsigned long k = 0; k < 10; ++k)
-        if (k == 3) EXPECT_NE(after[k], before[k]);
-        else EXPECT_EQ(after[k], before[k]) << k;
+        if (k == 3) { EXPECT_NE(after[k], before[k]); }
+        else { EXPECT_EQ(after[k], before[k]) << k; }
     cleared->Undo();
     EXPECT_EQ(AllBytes(*cleared), before);
 }
@@ -240,7 +240,7 @@ TEST(SeriesOperations, ReplaceImageWritesRescaleAndPixelDescription)
                      c.slopeText);
         EXPECT_EQ(Text(file, 0x0028, 0x1052),
                      c.interceptText);
-        if (c.hasRescale) EXPECT_DOUBLE_EQ(file->GetRescaleSlope(0), c.shortForm ? c.slope : c.rescale->slope);
+        if (c.hasRescale) { EXPECT_DOUBLE_EQ(file->GetRescaleSlope(0), c.shortForm ? c.slope : c.rescale->slope); }
         EXPECT_TRUE(series.GetFrame(0)->CanUndo());
     }
 

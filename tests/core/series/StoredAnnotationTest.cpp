@@ -206,7 +206,7 @@ TEST(StoredAnnotations, EveryKindRoundTripsAndPydicomReadsTheBlock)
     ASSERT_TRUE(plain);
     const std::string baseline = dir.File("plain.dcm");
     ASSERT_TRUE(plain->WriteFile(plain->GetDicomFile(0), CStringA(baseline.c_str()), 0));
-    if (testsupport::HaveProgram("dciodvfy")) EXPECT_EQ(ErrorCount(path), ErrorCount(baseline));
+    if (testsupport::HaveProgram("dciodvfy")) { EXPECT_EQ(ErrorCount(path), ErrorCount(baseline)); }
 }
 
 TEST(StoredAnnotations, HiddenFramesAreSavedWithTheirAnnotations)
