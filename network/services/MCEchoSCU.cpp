@@ -13,33 +13,15 @@ MCEchoSCU::MCEchoSCU(CStringA peerAETitle, bool tls) : MCServiceCU(peerAETitle, 
 
 bool MCEchoSCU::RequestCEcho(std::vector<MCPresentationContext> contexts)
 {
-    auto fail = [this](const char* detail)
-    {
-        AddDetailLine(detail);
-        SetServiceResult("Failed");
-        return false;
-    };
     SetServiceResult("");
-    AddDetailLine("Sending A-ASSOCIATE-RQ");
-    if (!RequestAAssociate("C-ECHO", std::move(contexts))) return fail("A-ASSOCIATE-RQ was NOT sent");
-    AddDetailLine("A-ASSOCIATE-RQ was sent");
-    AddDetailLine("Receiving A-ASSOCIATE-AC");
-    if (!GetAAssociateAC()) return fail("A-ASSOCIATE-AC was NOT received");
-    AddDetailLine("A-ASSOCIATE-AC was received");
+    if (!OpenAssociation("C-ECHO", std::move(contexts))) return false;
     AddDetailLine("Sending C-ECHO-RQ");
-    if (!SendCEchoRequest()) return fail("C-ECHO-RQ was NOT sent");
+    if (!SendCEchoRequest()) return FailStep("C-ECHO-RQ was NOT sent");
     AddDetailLine("C-ECHO-RQ was sent");
     AddDetailLine("Receiving C-ECHO-RSP");
     const bool answered = GetCEchoResponse();
     AddDetailLine(answered ? "C-ECHO-RSP was received" : "C-ECHO-RSP was NOT received");
-    if (!RequestARelease("C-ECHO"))
-    {
-        SetServiceResult("Failed");
-        return false;
-    }
-    Close();
-    SetServiceResult(answered ? "Succeeded" : "Failed");
-    return answered;
+    return EndService("C-ECHO", answered);
 }
 
 bool MCEchoSCU::SendCEchoRequest()

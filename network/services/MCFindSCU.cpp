@@ -28,36 +28,19 @@ MCPresentationContext MCFindSCU::QueryContext(const CStringA& level)
     return c;
 }
 
-bool MCFindSCU::RequestCFind(MCNetFieldArray identifier, CStringA level, std::vector<MCPresentationContext> contexts,
+bool MCFindSCU::RequestCFind(MCNetFieldArray identifier, CStringA level,
+                             std::vector<MCPresentationContext> contexts,
                              std::vector<MCNetFieldArray>& results)
 {
-    auto fail = [this](const char* detail)
-    {
-        AddDetailLine(detail);
-        SetServiceResult("Failed");
-        return false;
-    };
     SetServiceResult("");
-    AddDetailLine("Sending A-ASSOCIATE-RQ");
-    if (!RequestAAssociate("C-FIND", std::move(contexts))) return fail("A-ASSOCIATE-RQ was NOT sent");
-    AddDetailLine("A-ASSOCIATE-RQ was sent");
-    AddDetailLine("Receiving A-ASSOCIATE-AC");
-    if (!GetAAssociateAC()) return fail("A-ASSOCIATE-AC was NOT received");
-    AddDetailLine("A-ASSOCIATE-AC was received");
+    if (!OpenAssociation("C-FIND", std::move(contexts))) return false;
     AddDetailLine("Sending C-FIND-RQ");
-    if (!SendCFindRequest(level, std::move(identifier))) return fail("C-FIND-RQ was NOT sent");
+    if (!SendCFindRequest(level, std::move(identifier))) return FailStep("C-FIND-RQ was NOT sent");
     AddDetailLine("C-FIND-RQ was sent");
     AddDetailLine("Receiving C-FIND-RSP");
     const bool answered = GetCFindResponse(results);
     AddDetailLine(answered ? "C-FIND-RSP was received" : "C-FIND-RSP was NOT received");
-    if (!RequestARelease("C-FIND"))
-    {
-        SetServiceResult("Failed");
-        return false;
-    }
-    Close();
-    SetServiceResult(answered ? "Succeeded" : "Failed");
-    return answered;
+    return EndService("C-FIND", answered);
 }
 
 bool MCFindSCU::SendCFindRequest(CStringA level, MCNetFieldArray identifier)
@@ -94,19 +77,20 @@ bool MCFindSCU::GetCFindResponse(std::vector<MCNetFieldArray>& results)
     std::vector<MCNetFieldArray> responses;
     unsigned short status = 0xFFFF;
     m_nFinalStatus = 0xFFFF;
-    const bool complete = ReceiveLoop("CFindResponse", kFindAbort,
-                                      [&](const std::vector<unsigned char>& buffer)
-                                      {
-                                          bool stop = IsInterrupted();
-                                          responses.clear();
-                                          if (parser.GetCFindRQResponse(const_cast<unsigned char*>(buffer.data()),
-                                                                        (unsigned long)buffer.size(), stop, code,
-                                                                        responses, results, status))
-                                              return Parsed::Complete;
-                                          if ((parser.IsPartialData() || parser.IsPending()) && !IsInterrupted())
-                                              return Parsed::Partial;
-                                          return Parsed::Failed;
-                                      });
+    const bool complete =
+        ReceiveLoop("CFindResponse", kFindAbort,
+                    [&](const std::vector<unsigned char>& buffer)
+                    {
+                        bool stop = IsInterrupted();
+                        responses.clear();
+                        if (parser.GetCFindRQResponse(const_cast<unsigned char*>(buffer.data()),
+                                                      (unsigned long)buffer.size(), stop, code, responses,
+                                                      results, status))
+                            return Parsed::Complete;
+                        if ((parser.IsPartialData() || parser.IsPending()) && !IsInterrupted())
+                            return Parsed::Partial;
+                        return Parsed::Failed;
+                    });
     if (!complete) return false;
     m_nFinalStatus = status;
     CStringA text, line;
@@ -127,7 +111,8 @@ bool MCFindSCU::GetCFindResponse(std::vector<MCNetFieldArray>& results)
     if (status != 0x0000)
     {
         line.Format("    - Final status: %04XH\r\n", status);
-        AppendLogMessage(CStringA("\r\n") + kRule42 + "### C-FIND request failed\r\n" + line + kRule42 + "\r\n");
+        AppendLogMessage(CStringA("\r\n") + kRule42 + "### C-FIND request failed\r\n" + line + kRule42 +
+                         "\r\n");
         AddDetailLine("C-FIND request failed");
         return false;
     }
@@ -166,8 +151,9 @@ void* MCFindSCU::CFindThread(void* record)
     return nullptr;
 }
 
-bool MCFindSCU::RequestCFindCancel(bool* cancel, CStringA peerAETitle, CStringA host, unsigned int port, bool tls,
-                                   CStringA level, MCNetFieldArray identifier, std::vector<MCNetFieldArray>& results)
+bool MCFindSCU::RequestCFindCancel(bool* cancel, CStringA peerAETitle, CStringA host, unsigned int port,
+                                   bool tls, CStringA level, MCNetFieldArray identifier,
+                                   std::vector<MCNetFieldArray>& results)
 {
     CFINDARG arg;
     arg.m_strPeerAETitle = peerAETitle;

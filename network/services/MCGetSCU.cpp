@@ -15,17 +15,10 @@
 
 namespace
 {
-const char* const kRule42 = "==========================================\r\n";
 constexpr unsigned short kSuccess = 0x0000;
 constexpr unsigned short kSOPClassNotSupported = 0x0122;
 constexpr unsigned short kOutOfResources = 0xA700;
 constexpr unsigned short kCannotUnderstand = 0xC000;
-
-bool IsFailureStatus(unsigned short status)
-{
-    const unsigned short high = status & 0xF000;
-    return high == 0xA000 || high == 0xC000;
-}
 } // namespace
 
 MCGetSCU::MCGetSCU(CStringA peerAETitle, bool tls) : MCServiceCU(peerAETitle, tls)
@@ -74,67 +67,32 @@ std::vector<MCPresentationContext> MCGetSCU::GetContexts()
 
 bool MCGetSCU::RequestCGet(std::vector<MCPresentationContext> contexts, MCNetFieldArray identifier)
 {
-    auto fail = [this](const char* detail)
-    {
-        AddDetailLine(detail);
-        SetServiceResult("Failed");
-        return false;
-    };
     m_nRemaining = m_nCompleted = m_nResponseCount = m_nFailed = m_nWarning = m_nWriteFailures = 0;
     m_nFinalStatus = 0xFFFF;
     SetServiceResult("");
     // Storage contexts are offered for the SCP role, whoever built the list.
     for (MCPresentationContext& c : contexts)
-        if (c.m_strAbstractSyntax != "1.2.840.10008.5.1.4.1.2.2.3" && c.m_strAbstractSyntax != "1.2.840.10008.5.1.4.1.2.1.3")
+        if (c.m_strAbstractSyntax != "1.2.840.10008.5.1.4.1.2.2.3" &&
+            c.m_strAbstractSyntax != "1.2.840.10008.5.1.4.1.2.1.3")
         {
             c.m_bHasRole = true;
             c.m_nSCURole = 0;
             c.m_nSCPRole = 1;
         }
-    AddDetailLine("Sending A-ASSOCIATE-RQ");
-    if (!RequestAAssociate("C-GET", std::move(contexts))) return fail("A-ASSOCIATE-RQ was NOT sent");
-    AddDetailLine("A-ASSOCIATE-RQ was sent");
-    AddDetailLine("Receiving A-ASSOCIATE-AC");
-    if (!GetAAssociateAC()) return fail("A-ASSOCIATE-AC was NOT received");
-    AddDetailLine("A-ASSOCIATE-AC was received");
+    if (!OpenAssociation("C-GET", std::move(contexts))) return false;
     AddDetailLine("Sending C-GET-RQ");
     // The request travels on context 1, wherever the peer listed it in its answer.
     const MCPresentationContext* getContext = nullptr;
     for (const MCPresentationContext& c : GetAcceptedContexts())
         if (c.m_nID == 1) getContext = &c;
-    if (!getContext || !SendCGetRequest(std::move(identifier), *getContext)) return fail("C-GET-RQ was NOT sent");
+    if (!getContext || !SendCGetRequest(std::move(identifier), *getContext))
+        return FailStep("C-GET-RQ was NOT sent");
     AddDetailLine("C-GET-RQ was sent");
-    if (!GetCGetResponse()) return fail("C-GET-RSP was NOT received");
+    if (!GetCGetResponse()) return FailStep("C-GET-RSP was NOT received");
 
-    const bool ok = m_nFinalStatus == kSuccess && m_nFailed == 0 && m_nResponseCount > 0 && m_nWriteFailures == 0;
-    if (!ok)
-    {
-        CStringA text = CStringA("\r\n") + kRule42 + "### Files were NOT received\r\n", line;
-        if (m_nFailed != 0)
-        {
-            line.Format("    - Failed operations: %u\r\n", m_nFailed);
-            text += line;
-        }
-        if (m_nWriteFailures != 0)
-        {
-            line.Format("    - Files not written: %u\r\n", m_nWriteFailures);
-            text += line;
-        }
-        if (m_nFinalStatus != kSuccess)
-        {
-            line.Format("    - Final status: %04XH\r\n", m_nFinalStatus);
-            text += line;
-        }
-        AppendLogMessage(text + kRule42 + "\r\n");
-    }
-    if (!RequestARelease("C-GET"))
-    {
-        SetServiceResult("Failed");
-        return false;
-    }
-    Close();
-    SetServiceResult(ok ? "Succeeded" : "Failed");
-    return ok;
+    const bool ok =
+        m_nFinalStatus == kSuccess && m_nFailed == 0 && m_nResponseCount > 0 && m_nWriteFailures == 0;
+    return EndRetrieve("C-GET", ok, m_nFailed, m_nWriteFailures, m_nFinalStatus);
 }
 
 bool MCGetSCU::SendCGetRequest(MCNetFieldArray identifier, MCPresentationContext context)
@@ -143,8 +101,8 @@ bool MCGetSCU::SendCGetRequest(MCNetFieldArray identifier, MCPresentationContext
     CStringA line;
     line.Format("# Sending C-GET-RQ to AE Title \"%s\"...\r\n", (const char*)GetPeerAETitle());
     AppendLogMessage(line);
-    m_strTransferSyntax =
-        context.m_vTransferSyntaxes.empty() ? CStringA("1.2.840.10008.1.2.1") : context.m_vTransferSyntaxes.front();
+    m_strTransferSyntax = context.m_vTransferSyntaxes.empty() ? CStringA("1.2.840.10008.1.2.1")
+                                                              : context.m_vTransferSyntaxes.front();
     m_nTransferSyntax = MCNetFieldArray::TransferSyntaxCode(m_strTransferSyntax);
     MCNetCGetSCU builder(GetMaximumPDULength());
     MCNetFieldArray command;
@@ -189,28 +147,12 @@ bool MCGetSCU::GetCGetResponse()
                 if (command.GetUS(0x0000, 0x1022, value)) m_nFailed = value;
                 if (command.GetUS(0x0000, 0x1023, value)) m_nWarning = value;
                 ++m_nResponseCount;
-                line.Format(m_nResponseCount == 1 ? "1 file received" : "%d files received", (int)m_nResponseCount);
+                line.Format(m_nResponseCount == 1 ? "1 file received" : "%d files received",
+                            (int)m_nResponseCount);
                 SetAction(line);
-                if (IsFailureStatus(status))
-                {
-                    m_nFinalStatus = status;
-                    line.Format("    - C-GET request failed (status %04XH)\r\n\r\n", status);
-                    AppendLogMessage(line);
-                    AddDetailLine("The files were not received correctly");
-                    SetServiceResult("Failed");
-                    return Handled::Failed;
-                }
-                if (status == 0xFF00 || status == 0xFF01)
-                {
-                    line.Format("%d completed file(s)", (int)m_nCompleted);
-                    AddDetailLine(line);
-                    line.Format("%d remaining File(s)", (int)m_nRemaining);
-                    AddDetailLine(line);
-                    line.Format("#  %d completed file(s)\r\n\r\n", (int)m_nCompleted);
-                    AppendLogMessage(line);
-                    return Handled::More;
-                }
-                m_nFinalStatus = status;
+                const Handled handled =
+                    RetrieveStatus("C-GET", status, m_nCompleted, m_nRemaining, m_nFinalStatus);
+                if (handled != Handled::Done) return handled;
                 AddDetailLine("All files were received");
                 AppendLogMessage("#  All files were received\r\n\r\n");
                 return Handled::Done;
@@ -230,7 +172,8 @@ bool MCGetSCU::GetCGetResponse()
             AppendLogMessage(line + command.ToString() + "\r\n");
             CStringA syntax;
             for (const MCPresentationContext& c : GetAcceptedContexts())
-                if (c.m_nID == contextID && !c.m_vTransferSyntaxes.empty()) syntax = c.m_vTransferSyntaxes.front();
+                if (c.m_nID == contextID && !c.m_vTransferSyntaxes.empty())
+                    syntax = c.m_vTransferSyntaxes.front();
             unsigned short status = kSuccess;
             if (command.GetText(0x0000, 0x0002).IsEmpty() || contextID == 1 || syntax.IsEmpty())
             {
@@ -241,7 +184,8 @@ bool MCGetSCU::GetCGetResponse()
                 status = kCannotUnderstand;
             else
             {
-                line.Format("    - The file was received in %d ms\r\n\r\n", (int)(GetTickCount() - waitStart));
+                line.Format("    - The file was received in %d ms\r\n\r\n",
+                            (int)(GetTickCount() - waitStart));
                 AppendLogMessage(line);
                 auto data = std::make_unique<MCNetData>(bytes);
                 CDicomFile* file = nullptr;

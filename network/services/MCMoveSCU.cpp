@@ -10,8 +10,6 @@
 
 namespace
 {
-const char* const kRule42 = "==========================================\r\n";
-
 // The pool's link between a provider whose C-STOREs carry a Move Originator Message ID and the
 // C-MOVE user with that message ID; runs under the pool's service lock.
 bool LinkMove(MCService* candidate, MCService* provider, bool link)
@@ -23,12 +21,6 @@ bool LinkMove(MCService* candidate, MCService* provider, bool link)
     // What the provider receives for this node's own retrieve is opened by the application.
     if (link) cp->SetIsFromCMove(true);
     return true;
-}
-
-bool IsFailureStatus(unsigned short status)
-{
-    const unsigned short high = status & 0xF000;
-    return high == 0xA000 || high == 0xC000;
 }
 } // namespace
 
@@ -72,61 +64,23 @@ MCPresentationContext MCMoveSCU::MoveContext()
 
 bool MCMoveSCU::RequestCMove(std::vector<MCPresentationContext> contexts, MCNetFieldArray identifier)
 {
-    auto fail = [this](const char* detail)
-    {
-        AddDetailLine(detail);
-        SetServiceResult("Failed");
-        return false;
-    };
     m_nRemaining = m_nCompleted = m_nResponseCount = m_nFailed = m_nWarning = 0;
     m_nFinalStatus = 0xFFFF;
     SetServiceResult("");
-    AddDetailLine("Sending A-ASSOCIATE-RQ");
-    if (!RequestAAssociate("C-MOVE", std::move(contexts))) return fail("A-ASSOCIATE-RQ was NOT sent");
-    AddDetailLine("A-ASSOCIATE-RQ was sent");
-    AddDetailLine("Receiving A-ASSOCIATE-AC");
-    if (!GetAAssociateAC()) return fail("A-ASSOCIATE-AC was NOT received");
-    AddDetailLine("A-ASSOCIATE-AC was received");
+    if (!OpenAssociation("C-MOVE", std::move(contexts))) return false;
     AddDetailLine("Sending C-MOVE-RQ");
     const auto& accepted = GetAcceptedContexts();
     if (accepted.empty() || !SendCMoveRequest(std::move(identifier), accepted.front()))
-        return fail("C-MOVE-RQ was NOT sent");
+        return FailStep("C-MOVE-RQ was NOT sent");
     AddDetailLine("C-MOVE-RQ was sent");
-    if (!GetCMoveResponse()) return fail("C-MOVE-RSP was NOT received");
+    if (!GetCMoveResponse()) return FailStep("C-MOVE-RSP was NOT received");
 
     bool linked = false;
     const unsigned int writeFailures = ProviderWriteFailures(linked);
     // Success needs the peer's word that every sub-operation succeeded, and every object that
     // reached this node filed.
     bool ok = m_nFinalStatus == 0x0000 && m_nFailed == 0 && m_nResponseCount > 0 && writeFailures == 0;
-    if (!ok)
-    {
-        CStringA text = CStringA("\r\n") + kRule42 + "### Files were NOT received\r\n", line;
-        if (m_nFailed != 0)
-        {
-            line.Format("    - Failed operations: %u\r\n", m_nFailed);
-            text += line;
-        }
-        if (writeFailures != 0)
-        {
-            line.Format("    - Files not written: %u\r\n", writeFailures);
-            text += line;
-        }
-        if (m_nFinalStatus != 0x0000)
-        {
-            line.Format("    - Final status: %04XH\r\n", m_nFinalStatus);
-            text += line;
-        }
-        AppendLogMessage(text + kRule42 + "\r\n");
-    }
-    if (!RequestARelease("C-MOVE"))
-    {
-        SetServiceResult("Failed");
-        return false;
-    }
-    Close();
-    SetServiceResult(ok ? "Succeeded" : "Failed");
-    return ok;
+    return EndRetrieve("C-MOVE", ok, m_nFailed, writeFailures, m_nFinalStatus);
 }
 
 bool MCMoveSCU::SendCMoveRequest(MCNetFieldArray identifier, MCPresentationContext context)
@@ -135,12 +89,13 @@ bool MCMoveSCU::SendCMoveRequest(MCNetFieldArray identifier, MCPresentationConte
     CStringA line;
     line.Format("# Sending C-MOVE-RQ to AE Title \"%s\"...\r\n", (const char*)GetPeerAETitle());
     AppendLogMessage(line);
-    const CStringA syntax =
-        context.m_vTransferSyntaxes.empty() ? CStringA("1.2.840.10008.1.2.1") : context.m_vTransferSyntaxes.front();
+    const CStringA syntax = context.m_vTransferSyntaxes.empty() ? CStringA("1.2.840.10008.1.2.1")
+                                                                : context.m_vTransferSyntaxes.front();
     const unsigned char code = MCNetFieldArray::TransferSyntaxCode(syntax);
     MCNetCMoveSCU builder(GetMaximumPDULength());
     MCNetFieldArray command;
-    std::unique_ptr<MCNetData> rq(builder.CreateCMoveRQ(code, DNL_GetAETitle(), identifier, GetMessageID(), command));
+    std::unique_ptr<MCNetData> rq(
+        builder.CreateCMoveRQ(code, DNL_GetAETitle(), identifier, GetMessageID(), command));
     if (!rq || rq->GetDataSize() == 0) return false;
     const int size = (int)rq->GetDataSize();
     if (Send(rq->GetData(), size, 0) != size)
@@ -188,30 +143,12 @@ bool MCMoveSCU::GetCMoveResponse()
             if (command.GetUS(0x0000, 0x1022, value)) m_nFailed = value;
             if (command.GetUS(0x0000, 0x1023, value)) m_nWarning = value;
             ++m_nResponseCount;
-            CStringA line;
-            if (IsFailureStatus(status))
-            {
-                m_nFinalStatus = status;
-                line.Format("    - C-MOVE request failed (status %04XH)\r\n\r\n", status);
-                AppendLogMessage(line);
-                AddDetailLine("The files were not received correctly");
-                SetServiceResult("Failed");
-                return Handled::Failed;
-            }
-            if (status == 0xFF00 || status == 0xFF01)
-            {
-                line.Format("%d completed file(s)", (int)m_nCompleted);
-                AddDetailLine(line);
-                line.Format("%d remaining File(s)", (int)m_nRemaining);
-                AddDetailLine(line);
-                line.Format("#  %d completed file(s)\r\n\r\n", (int)m_nCompleted);
-                AppendLogMessage(line);
-                return Handled::More;
-            }
-            m_nFinalStatus = status;
+            const Handled handled =
+                RetrieveStatus("C-MOVE", status, m_nCompleted, m_nRemaining, m_nFinalStatus);
+            if (handled != Handled::Done) return handled;
             bool linked = false;
-            if (status == 0x0000 && m_nFailed == 0 && ProviderWriteFailures(linked) == 0 && m_nResponseCount == 1 &&
-                linked)
+            if (status == 0x0000 && m_nFailed == 0 && ProviderWriteFailures(linked) == 0 &&
+                m_nResponseCount == 1 && linked)
             {
                 AddDetailLine("All files were received");
                 AppendLogMessage("#  All files were received\r\n\r\n");

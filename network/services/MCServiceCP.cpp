@@ -61,8 +61,8 @@ bool IsQueryRetrieve(const CStringA& uid)
 
 bool IsLossySyntax(const CStringA& uid)
 {
-    return uid == "1.2.840.10008.1.2.4.50" || uid == "1.2.840.10008.1.2.4.51" || uid == "1.2.840.10008.1.2.4.81" ||
-           uid == "1.2.840.10008.1.2.4.91";
+    return uid == "1.2.840.10008.1.2.4.50" || uid == "1.2.840.10008.1.2.4.51" ||
+           uid == "1.2.840.10008.1.2.4.81" || uid == "1.2.840.10008.1.2.4.91";
 }
 
 const char* DumpLabel(unsigned int kind)
@@ -433,7 +433,8 @@ bool MCServiceCP::SendAAssociateAC(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& 
     // requester offered nothing else for the class.
     bool retrieves = false;
     for (const MCPresentationContext& c : m_associationData.m_vContexts)
-        retrieves = retrieves || (IsQueryRetrieve(c.m_strAbstractSyntax) && c.m_strAbstractSyntax.Right(2) == ".3");
+        retrieves =
+            retrieves || (IsQueryRetrieve(c.m_strAbstractSyntax) && c.m_strAbstractSyntax.Right(2) == ".3");
     if (retrieves)
         for (MCPresentationContext& c : m_associationData.m_vContexts)
         {
@@ -537,8 +538,8 @@ MCServiceCP::Wait MCServiceCP::NextMessage(uint8_t& type, uint64_t& largest, con
                 return Wait::Failed;
             }
             if (IsDebugMode())
-                WriteCompleteDumpFile(DumpLabel(type == 0x05 ? kServiceARelease : kServiceAAbort), body.data() - 6,
-                                      10);
+                WriteCompleteDumpFile(DumpLabel(type == 0x05 ? kServiceARelease : kServiceAAbort),
+                                      body.data() - 6, 10);
             return Wait::Ok;
         }
         if (type != 0x04)
@@ -721,59 +722,25 @@ void MCServiceCP::RequestLoop()
             goOn = false;
             break;
         case kServiceCEcho:
-            line.Format("C-ECHO-RQ was received from AE Title \"%s\"", peer.GetString());
-            InsertLog(line);
-            AppendLogMessage("    - " + line + "\r\n");
-            ListFields(command);
-            InsertLog("Sending C-ECHO-RSP");
-            AppendLogMessage("# Sending C-ECHO-RSP...\r\n");
-            goOn = SendCEchoRSP(command);
-            InsertLog(goOn ? "C-ECHO-RSP was sent" : "C-ECHO-RSP was NOT sent");
+            goOn = AnswerCRequest("C-ECHO", command, false, data,
+                                  [&]
+                                  {
+                                      AppendLogMessage("# Sending C-ECHO-RSP...\r\n");
+                                      return SendCEchoRSP(command);
+                                  });
             break;
         case kServiceCFind:
-            line.Format("C-FIND-RQ was received from AE Title \"%s\"", peer.GetString());
-            InsertLog(line);
-            AppendLogMessage("    - " + line + "\r\n");
-            ListFields(command);
-            if (!data || data->GetDataSize() == 0)
-            {
-                goOn = false;
-                break;
-            }
-            InsertLog("Sending C-FIND-RSP");
-            goOn = SendCFindRSP(command, data);
-            InsertLog(goOn ? "C-FIND-RSP was sent" : "C-FIND-RSP was NOT sent");
+            goOn = AnswerCRequest("C-FIND", command, true, data, [&] { return SendCFindRSP(command, data); });
             break;
         case kServiceCStore:
             goOn = HandleStore(command, data, waitStart);
             break;
         case kServiceCMove:
-            line.Format("C-MOVE-RQ was received from AE Title \"%s\"", peer.GetString());
-            InsertLog(line);
-            AppendLogMessage("    - " + line + "\r\n");
-            ListFields(command);
-            if (!data || data->GetDataSize() == 0)
-            {
-                goOn = false;
-                break;
-            }
-            InsertLog("Sending C-MOVE-RSP");
-            goOn = SendCMoveRSP(command, data);
-            InsertLog(goOn ? "C-MOVE-RSP was sent" : "C-MOVE-RSP was NOT sent");
+            goOn = AnswerCRequest("C-MOVE", command, true, data, [&] { return SendCMoveRSP(command, data); });
             break;
         case kServiceCGet:
-            line.Format("C-GET-RQ was received from AE Title \"%s\"", peer.GetString());
-            InsertLog(line);
-            AppendLogMessage("    - " + line + "\r\n");
-            ListFields(command);
-            if (!data || data->GetDataSize() == 0)
-            {
-                goOn = false;
-                break;
-            }
-            InsertLog("Sending C-GET-RSP");
-            goOn = SendCGetRSP(command, m_associationData.m_vContexts, data);
-            InsertLog(goOn ? "C-GET-RSP was sent" : "C-GET-RSP was NOT sent");
+            goOn = AnswerCRequest("C-GET", command, true, data,
+                                  [&] { return SendCGetRSP(command, m_associationData.m_vContexts, data); });
             break;
         case kServiceCCancel:
             line.Format("C-CANCEL-RQ was received from AE Title \"%s\"", peer.GetString());
@@ -808,8 +775,8 @@ void MCServiceCP::RequestLoop()
         if (!goOn)
         {
             // A required data set that did not come, or an answer not sent, fails the association.
-            if (m_nServiceKind == kServiceCEcho || m_nServiceKind == kServiceCFind || m_nServiceKind == kServiceCGet ||
-                m_nServiceKind == kServiceCMove)
+            if (m_nServiceKind == kServiceCEcho || m_nServiceKind == kServiceCFind ||
+                m_nServiceKind == kServiceCGet || m_nServiceKind == kServiceCMove)
                 SetServiceResult("Failed");
             break;
         }
@@ -818,6 +785,21 @@ void MCServiceCP::RequestLoop()
         command.Clear();
     }
     delete data;
+}
+
+bool MCServiceCP::AnswerCRequest(const char* request, MCNetFieldArray& command, bool needsData,
+                                 const MCNetData* data, const std::function<bool()>& answer)
+{
+    CStringA line;
+    line.Format("%s-RQ was received from AE Title \"%s\"", request, GetPeerAETitle().GetString());
+    InsertLog(line);
+    AppendLogMessage("    - " + line + "\r\n");
+    ListFields(command);
+    if (needsData && (!data || data->GetDataSize() == 0)) return false;
+    InsertLog(CStringA("Sending ") + request + "-RSP");
+    const bool sent = answer();
+    InsertLog(CStringA(request) + (sent ? "-RSP was sent" : "-RSP was NOT sent"));
+    return sent;
 }
 
 void MCServiceCP::Unsupported(MCNetFieldArray& command, MCNetData*& data, bool listed)

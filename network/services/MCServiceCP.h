@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -131,6 +132,11 @@ class MCServiceCP : public MCService
     void HandlePrint(MCNetFieldArray& command, MCNetData*& data);
     // Whether the context negotiated the colour print meta class.
     bool IsColorPrintContext(unsigned char contextID) const;
+    // What the C-ECHO, C-FIND, C-MOVE and C-GET requests share: the received lines and the listed
+    // command, then the answer (only when a data set came, if the request needs one) between its
+    // sending and sent lines. False ends the association.
+    bool AnswerCRequest(const char* request, MCNetFieldArray& command, bool needsData, const MCNetData* data,
+                        const std::function<bool()>& answer);
     bool HandleStore(MCNetFieldArray& command, MCNetData*& data, uint64_t waitStart);
     void ListFields(MCNetFieldArray& fields);
     void AppendDump(const unsigned char* data, size_t size);

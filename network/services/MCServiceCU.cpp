@@ -22,6 +22,13 @@ const char* const kRule42 = "==========================================\r\n";
 constexpr int kConnectWaitMs = 5000;
 constexpr int kReceiveBlock = 16384;
 
+// Refusal (Axxx) and Cxxx statuses end a retrieve.
+bool IsFailureStatus(unsigned short status)
+{
+    const unsigned short high = status & 0xF000;
+    return high == 0xA000 || high == 0xC000;
+}
+
 // The PDU type and the whole PDU's size (head included) when its head has arrived.
 bool PeekPDU(const std::vector<unsigned char>& buffer, uint8_t& type, size_t& total)
 {
@@ -155,46 +162,8 @@ bool MCServiceCU::ReceiveLoop(const char* dumpLabel, AbortText abort,
     std::vector<unsigned char> block(kReceiveBlock);
     while (true)
     {
-        const uint64_t start = GetTickCount();
-        if (GetAction().IsEmpty()) SetAction("Waiting for data...");
-        QuickAcknowledge();
-        const int n = Receive(block.data(), kReceiveBlock, 0);
-        if (n <= 0)
-        {
-            if (GetTickCount() - start < (uint64_t)g_nTimeOut * 1000u)
-            {
-                AppendLogMessage("No data received");
-                AddDetailLine("No data received");
-                SetServiceResult("Failed");
-            }
-            else
-            {
-                AppendLogMessage("# Service time-out\r\n\r\n");
-                AddDetailLine("# Service time-out\r\n\r\n");
-                SetServiceResult("Failed (time out)");
-            }
-            SetAction("");
-            if (IsDebugMode()) WriteCompleteDumpFile(dumpLabel, buffer.data(), (int)buffer.size());
-            return false;
-        }
-        try
-        {
-            buffer.insert(buffer.end(), block.begin(), block.begin() + n);
-        }
-        catch (const std::bad_alloc&)
-        {
-            AddDetailLine("Memory allocation error");
-            return false;
-        }
-        if (IsDebugMode()) WriteCompleteDumpFile(dumpLabel, buffer.data(), (int)buffer.size());
-        if (buffer[0] == 0x07)
-        {
-            CStringA text = CStringA("\r\n") + kRule42 + abort.line + kRule42 + "\r\n";
-            AppendLogMessage(text);
-            AddDetailLine(abort.detail);
-            SetServiceResult("Failed");
-            return false;
-        }
+        if (!ReceiveMore(buffer, block, dumpLabel)) return false;
+        if (buffer[0] == 0x07) return ReportAbort(abort);
         const Parsed result = parse(buffer);
         if (result == Parsed::Complete) return true;
         if (result == Parsed::Failed || IsInterrupted()) return false;
@@ -236,14 +205,9 @@ bool MCServiceCU::ReceiveMessages(const char* dumpLabel, AbortText abort,
             r.ReadU8(type);
             r.Skip(1);
             r.ReadU32(length);
-            if (type == 0x07)
-            {
-                AppendLogMessage(CStringA("\r\n") + kRule42 + abort.line + kRule42 + "\r\n");
-                AddDetailLine(abort.detail);
-                SetServiceResult("Failed");
-                return false;
-            }
-            if (type != 0x04) return failWith("    - P-DATA-TF was expected, unknown response was received\r\n\r\n");
+            if (type == 0x07) return ReportAbort(abort);
+            if (type != 0x04)
+                return failWith("    - P-DATA-TF was expected, unknown response was received\r\n\r\n");
             if (length > kLargestPDU) return failWith("    - The PDU length is out of range\r\n\r\n");
             if (buffer.size() - pos - 6 < length) break;
             MCNetMessageAssembler::Status status =
@@ -265,39 +229,55 @@ bool MCServiceCU::ReceiveMessages(const char* dumpLabel, AbortText abort,
             SetServiceResult("Failed");
             return false;
         }
-        const uint64_t start = GetTickCount();
-        if (GetAction().IsEmpty()) SetAction("Waiting for data...");
-        QuickAcknowledge();
-        const int n = Receive(block.data(), (int)block.size(), 0);
-        if (n <= 0)
-        {
-            if (GetTickCount() - start < (uint64_t)g_nTimeOut * 1000u)
-            {
-                AppendLogMessage("No data received");
-                AddDetailLine("No data received");
-                SetServiceResult("Failed");
-            }
-            else
-            {
-                AppendLogMessage("# Service time-out\r\n\r\n");
-                AddDetailLine("# Service time-out\r\n\r\n");
-                SetServiceResult("Failed (time out)");
-            }
-            SetAction("");
-            if (IsDebugMode()) WriteCompleteDumpFile(dumpLabel, buffer.data(), (int)buffer.size());
-            return false;
-        }
-        try
-        {
-            buffer.insert(buffer.end(), block.begin(), block.begin() + n);
-        }
-        catch (const std::bad_alloc&)
-        {
-            AddDetailLine("Memory allocation error");
-            return false;
-        }
-        if (IsDebugMode()) WriteCompleteDumpFile(dumpLabel, buffer.data(), (int)buffer.size());
+        if (!ReceiveMore(buffer, block, dumpLabel)) return false;
     }
+}
+
+bool MCServiceCU::ReceiveMore(std::vector<unsigned char>& buffer, std::vector<unsigned char>& block,
+                              const char* dumpLabel)
+{
+    const uint64_t start = GetTickCount();
+    if (GetAction().IsEmpty()) SetAction("Waiting for data...");
+    QuickAcknowledge();
+    const int n = Receive(block.data(), (int)block.size(), 0);
+    if (n <= 0)
+    {
+        // A peer that closed or failed answers at once; only a full wait is a time-out.
+        if (GetTickCount() - start < (uint64_t)g_nTimeOut * 1000u)
+        {
+            AppendLogMessage("No data received");
+            AddDetailLine("No data received");
+            SetServiceResult("Failed");
+        }
+        else
+        {
+            AppendLogMessage("# Service time-out\r\n\r\n");
+            AddDetailLine("# Service time-out\r\n\r\n");
+            SetServiceResult("Failed (time out)");
+        }
+        SetAction("");
+        if (IsDebugMode()) WriteCompleteDumpFile(dumpLabel, buffer.data(), (int)buffer.size());
+        return false;
+    }
+    try
+    {
+        buffer.insert(buffer.end(), block.begin(), block.begin() + n);
+    }
+    catch (const std::bad_alloc&)
+    {
+        AddDetailLine("Memory allocation error");
+        return false;
+    }
+    if (IsDebugMode()) WriteCompleteDumpFile(dumpLabel, buffer.data(), (int)buffer.size());
+    return true;
+}
+
+bool MCServiceCU::ReportAbort(const AbortText& abort)
+{
+    AppendLogMessage(CStringA("\r\n") + kRule42 + abort.line + kRule42 + "\r\n");
+    AddDetailLine(abort.detail);
+    SetServiceResult("Failed");
+    return false;
 }
 
 bool MCServiceCU::GetAAssociateAC()
@@ -388,6 +368,90 @@ bool MCServiceCU::GetAReleaseAC()
                                "    - A-RELEASE-AC was expected, unknown response was received\r\n\r\n");
                            return Parsed::Failed;
                        });
+}
+
+bool MCServiceCU::FailStep(const char* detail)
+{
+    AddDetailLine(detail);
+    SetServiceResult("Failed");
+    return false;
+}
+
+bool MCServiceCU::OpenAssociation(CStringA service, std::vector<MCPresentationContext> contexts)
+{
+    AddDetailLine("Sending A-ASSOCIATE-RQ");
+    if (!RequestAAssociate(service, std::move(contexts))) return FailStep("A-ASSOCIATE-RQ was NOT sent");
+    AddDetailLine("A-ASSOCIATE-RQ was sent");
+    AddDetailLine("Receiving A-ASSOCIATE-AC");
+    if (!GetAAssociateAC()) return FailStep("A-ASSOCIATE-AC was NOT received");
+    AddDetailLine("A-ASSOCIATE-AC was received");
+    return true;
+}
+
+MCServiceCU::Handled MCServiceCU::RetrieveStatus(const char* service, unsigned short status,
+                                                 unsigned int completed, unsigned int remaining,
+                                                 unsigned short& finalStatus)
+{
+    CStringA line;
+    if (IsFailureStatus(status))
+    {
+        finalStatus = status;
+        line.Format("    - %s request failed (status %04XH)\r\n\r\n", service, status);
+        AppendLogMessage(line);
+        AddDetailLine("The files were not received correctly");
+        SetServiceResult("Failed");
+        return Handled::Failed;
+    }
+    if (status == 0xFF00 || status == 0xFF01)
+    {
+        line.Format("%d completed file(s)", (int)completed);
+        AddDetailLine(line);
+        line.Format("%d remaining File(s)", (int)remaining);
+        AddDetailLine(line);
+        line.Format("#  %d completed file(s)\r\n\r\n", (int)completed);
+        AppendLogMessage(line);
+        return Handled::More;
+    }
+    finalStatus = status;
+    return Handled::Done;
+}
+
+bool MCServiceCU::EndService(CStringA service, bool ok)
+{
+    if (!RequestARelease(service))
+    {
+        SetServiceResult("Failed");
+        return false;
+    }
+    Close();
+    SetServiceResult(ok ? "Succeeded" : "Failed");
+    return ok;
+}
+
+bool MCServiceCU::EndRetrieve(CStringA service, bool ok, unsigned int failed, unsigned int writeFailures,
+                              unsigned short finalStatus)
+{
+    if (!ok)
+    {
+        CStringA text = CStringA("\r\n") + kRule42 + "### Files were NOT received\r\n", line;
+        if (failed != 0)
+        {
+            line.Format("    - Failed operations: %u\r\n", failed);
+            text += line;
+        }
+        if (writeFailures != 0)
+        {
+            line.Format("    - Files not written: %u\r\n", writeFailures);
+            text += line;
+        }
+        if (finalStatus != 0x0000)
+        {
+            line.Format("    - Final status: %04XH\r\n", finalStatus);
+            text += line;
+        }
+        AppendLogMessage(text + kRule42 + "\r\n");
+    }
+    return EndService(service, ok);
 }
 
 bool MCServiceCU::RequestARelease(CStringA service)

@@ -66,9 +66,34 @@ class MCServiceCU : public MCService
     // Asks the kernel to acknowledge what arrives at once, not after its usual delay.
     void QuickAcknowledge();
 
+    // Requests the association for the service and reads the answer, with a detail line for
+    // each step; a failure sets the result "Failed".
+    bool OpenAssociation(CStringA service, std::vector<MCPresentationContext> contexts);
+    // A step that failed: its detail line and the result "Failed"; always false.
+    bool FailStep(const char* detail);
+    // What a retrieve's response status means: a failure fails the retrieve (texts and result
+    // set), a pending status reports the counts and reads on; else it is final (Done). The final
+    // or failure status goes into finalStatus.
+    Handled RetrieveStatus(const char* service, unsigned short status, unsigned int completed,
+                           unsigned int remaining, unsigned short& finalStatus);
+    // Releases the association; the result is "Succeeded" when ok and released, else "Failed".
+    bool EndService(CStringA service, bool ok);
+    // The end of a retrieve: when it did not succeed, what went wrong goes into the transcript
+    // (failed sub-operations, objects not written, a final status other than success), then
+    // EndService.
+    bool EndRetrieve(CStringA service, bool ok, unsigned int failed, unsigned int writeFailures,
+                     unsigned short finalStatus);
+
     static const AbortText kAssociationAbort;
     static const AbortText kEchoAbort;
 
   private:
+    // Waits for the next bytes from the peer and appends them to buffer, received through block;
+    // a silent or closed peer fails the wait with its texts and result.
+    bool ReceiveMore(std::vector<unsigned char>& buffer, std::vector<unsigned char>& block,
+                     const char* dumpLabel);
+    // The peer aborted: the abort's texts and a failed result; always false.
+    bool ReportAbort(const AbortText& abort);
+
     bool m_bTLS = false;
 };
