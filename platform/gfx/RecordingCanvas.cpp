@@ -62,8 +62,8 @@ void RecordingCanvas::DrawLine(GfxPointF from, GfxPointF to, GfxColor color, dou
     m_ops.push_back(op);
 }
 
-void RecordingCanvas::DrawTextAt(std::u16string_view text, GfxPointF at, const GfxFont& font,
-                                 GfxColor color, double angle)
+void RecordingCanvas::DrawTextAt(std::u16string_view text, GfxPointF at, const GfxFont& font, GfxColor color,
+                                 double angle)
 {
     Op op = Make(Op::TextAt);
     op.text = std::u16string(text);

@@ -46,9 +46,9 @@ class RecordingCanvas : public ICanvas
         GfxArc arc;
         CRect source; // of a bitmap; rect holds its destination
         int bitmapWidth = 0, bitmapHeight = 0;
-        GfxPointF at;       // of a text at a point; a smoothed line runs from centre to at
-        double angle = 0;   // of a text at a point, clockwise degrees
-        GfxDash dash;       // in force when an outline was drawn
+        GfxPointF at;     // of a text at a point; a smoothed line runs from centre to at
+        double angle = 0; // of a text at a point, clockwise degrees
+        GfxDash dash;     // in force when an outline was drawn
     };
 
     explicit RecordingCanvas(ITextMeasurer& measurer) : m_measurer(measurer) {}

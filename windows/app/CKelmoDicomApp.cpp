@@ -13,9 +13,11 @@
 #include "CLocale.h"
 #include "CMainFrame.h"
 #include "CommandIds.h"
+#include "FontFitting.h"
 #include "FrameBitmaps.h"
 #include "FrontEndServices.h"
 #include "MCDlgInsertPassword.h"
+#include "OverlayDetails.h"
 #include "PasswordContainer.h"
 #include "QtConvert.h"
 #include "SeriesLoadThread.h"
@@ -122,12 +124,16 @@ void CKelmoDicomApp::InstallFrontEnd()
         CDicomDoc* pDoc = g_pDicomDoc.load();
         return pDoc && pDoc->m_bApplyAnnotationsToRange;
     };
+    // Annotations read from files and moved by the tools are bounded by the fitted text sizes.
+    s.getTextExtent = AnnotationTextExtent;
     SetFrontEndServices(s);
+    SetOverlayDetailSource(GetOverlayDetailLines);
 }
 
 BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
 {
     m_options.Read(*this);
+    m_options.Publish();
     g_pUserOptions = &m_options;
     CLocale::SetCurrentLocale(static_cast<int>(GetProfileInt(kSettings, u"Interface Language", 0)));
 

@@ -1,6 +1,8 @@
 #include "CUserOptions.h"
 
 #include "CWinApp.h"
+#include "FontFitting.h"
+#include "OverlayTextModel.h"
 
 #include <string>
 
@@ -95,4 +97,29 @@ void CUserOptions::Read(CWinApp& app)
 void CUserOptions::Write(CWinApp& app) const
 {
     Exchange(const_cast<CUserOptions&>(*this), Writer{app});
+}
+
+namespace
+{
+FontFitStyle FitStyle(const CUserFont& font, int factor)
+{
+    FontFitStyle style;
+    style.face = font.strFace.str();
+    style.weight = font.nWeight;
+    style.italic = font.nItalic != 0;
+    style.underline = font.nUnderline != 0;
+    style.factor = factor;
+    return style;
+}
+} // namespace
+
+void CUserOptions::Publish() const
+{
+    SetFontFitOptions({FitStyle(m_fontAnnotation, m_nAnnotationFontFactor),
+                       FitStyle(m_fontMeasurement, m_nMeasurementFontFactor)});
+    OverlayTextOptions overlay;
+    overlay.showInUS = m_bShowAnnotationsInUS != FALSE;
+    overlay.showInOT = m_bShowAnnotationsInOT != FALSE;
+    overlay.textColor = m_clrAnnotation;
+    SetOverlayTextOptions(overlay);
 }

@@ -59,6 +59,9 @@ class CUserOptions
     // A value missing from the profile keeps its default; a font factor outside 12-80 reads as 40.
     void Read(CWinApp& app);
     void Write(CWinApp& app) const;
+    // Hands the values the drawing layers read (text fitting, the overlay texts' switches and colour)
+    // down to them; call after reading and after every change.
+    void Publish() const;
 
     static constexpr const char16_t* kSection = u"UserOptions";
     static int ValidFontFactor(int nValue) { return nValue >= 12 && nValue <= 80 ? nValue : 40; }

@@ -9,9 +9,9 @@ namespace
 struct ShapeCase
 {
     double ratio;
-    double x, y;            // stored point
-    double shownX, shownY;  // displayed point
-    unsigned w, h;          // stored size
+    double x, y;           // stored point
+    double shownX, shownY; // displayed point
+    unsigned w, h;         // stored size
     unsigned shownW, shownH;
 };
 
@@ -21,9 +21,9 @@ const ShapeCase kCases[] = {
     {0.5, 10, 20, 20, 20, 50, 100, 100, 100},
     {1.0, 7, 9, 7, 9, 64, 32, 64, 32},
     {0.0, 7, 9, 7, 9, 64, 32, 64, 32},
-    {1.5, 3, 3, 3, 4.5, 3, 3, 3, 5},  // 4.5 rounds half up, as the image correction sizes it
-    {0.8, 4, 1, 5, 1, 3, 3, 4, 3},    // 3.75 -> 4
-    {-2.0, 1, 1, 1, 1, 8, 8, 8, 8},   // nonsense ratios leave pixels square
+    {1.5, 3, 3, 3, 4.5, 3, 3, 3, 5}, // 4.5 rounds half up, as the image correction sizes it
+    {0.8, 4, 1, 5, 1, 3, 3, 4, 3},   // 3.75 -> 4
+    {-2.0, 1, 1, 1, 1, 8, 8, 8, 8},  // nonsense ratios leave pixels square
 };
 } // namespace
 
@@ -60,7 +60,7 @@ TEST(PixelShape, ShownPixelMeasuresTheSmallerSpacing)
 TEST(PixelShape, DataSetChainsAspectThenSpacing)
 {
     CPixelModule module;
-    module.m_dAspectRatio = 2;   // y doubled
+    module.m_dAspectRatio = 2;    // y doubled
     module.m_dSpacingRatio = 0.5; // then x doubled
     const PixelShape shape = PixelShape::Of(module);
     EXPECT_DOUBLE_EQ(shape.ScaleX(), 2);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 namespace
@@ -262,4 +263,19 @@ CString GetOverlayDetailText(CDicomHeader* pHeader, unsigned long frame, const t
 CString GetOverlayDetailSampleText(CDicomHeader* pHeader, unsigned long frame, const tagOVERLAY_DETAIL& item)
 {
     return DetailText(pHeader, frame, item, true);
+}
+
+void GetOverlayDetailLines(CDicomHeader* pHeader, int frame, bool sampleForm,
+                           std::array<std::u16string, kOverlayDetailLines>& lines)
+{
+    std::array<tagOVERLAY_DETAIL, kOverlayDetailCount> items;
+    {
+        // Movie workers draw frames on several threads; the profile's settings object is shared.
+        static std::mutex profileLock;
+        std::lock_guard lock(profileLock);
+        GetOverlayDetails(pHeader, items);
+    }
+    const unsigned long index = frame < 0 ? 0 : static_cast<unsigned long>(frame);
+    for (int i = 0; i < kOverlayDetailCount; ++i)
+        lines[i] = DetailText(pHeader, index, items[i], sampleForm).str();
 }

@@ -4,9 +4,12 @@
 #pragma once
 
 #include "CString.h"
+#include "OverlayTextModel.h"
 #include "WinTypes.h"
 
+#include <array>
 #include <span>
+#include <string>
 
 class CDicomHeader;
 
@@ -38,3 +41,7 @@ void LoadOverlayDetails(CDicomHeader* pHeader, std::span<tagOVERLAY_DETAIL> item
 CString GetOverlayDetailText(CDicomHeader* pHeader, unsigned long frame, const tagOVERLAY_DETAIL& item);
 // The line as the overlay font fitting measures it: decimal values shortened to "%d" or "%.2f".
 CString GetOverlayDetailSampleText(CDicomHeader* pHeader, unsigned long frame, const tagOVERLAY_DETAIL& item);
+// The thirteen lines of a frame in either form: the overlay texts' detail source, which the application
+// installs at start.
+void GetOverlayDetailLines(CDicomHeader* pHeader, int frame, bool sampleForm,
+                           std::array<std::u16string, kOverlayDetailLines>& lines);

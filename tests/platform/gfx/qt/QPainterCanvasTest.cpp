@@ -77,8 +77,10 @@ TEST(QPainterCanvas, TextAtAPointStartsThereAndTurnsAboutIt)
                 if (Dark(image, x, y)) box |= QRect(x, y, 1, 1);
         return box;
     };
-    const QRect upright =
-        inked(Paint(200, 200, [&](ICanvas& c) { c.DrawTextAt(u"HHHH", {50, 60}, font, black, 0); }));
+    const QRect upright = inked(Paint(200, 200,
+                                      [&](ICanvas& c) {
+                                          c.DrawTextAt(u"HHHH", {50, 60}, font, black, 0);
+                                      }));
     EXPECT_GE(upright.left(), 50);
     EXPECT_GE(upright.top(), 60);
     EXPECT_LE(upright.right(), 50 + size.cx);
@@ -86,8 +88,10 @@ TEST(QPainterCanvas, TextAtAPointStartsThereAndTurnsAboutIt)
     EXPECT_GT(upright.width(), upright.height());
     // A quarter turn clockwise: the line reads downwards and its top now faces right, so the ink lies
     // below the point and to its left.
-    const QRect turned =
-        inked(Paint(200, 200, [&](ICanvas& c) { c.DrawTextAt(u"HHHH", {100, 60}, font, black, 90); }));
+    const QRect turned = inked(Paint(200, 200,
+                                     [&](ICanvas& c) {
+                                         c.DrawTextAt(u"HHHH", {100, 60}, font, black, 90);
+                                     }));
     EXPECT_LE(turned.right(), 100);
     EXPECT_GE(turned.left(), 100 - size.cy);
     EXPECT_GE(turned.top(), 60);
