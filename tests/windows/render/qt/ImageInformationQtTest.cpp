@@ -5,11 +5,16 @@
 #include "GuiTestSupport.h"
 #include "ImageInformation.h"
 #include "OverlayDetails.h"
+#include "OverlayTextModel.h"
+#include "QPainterCanvas.h"
 #include "QtTextMeasurer.h"
 #include "RecordingCanvas.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -90,4 +95,48 @@ TEST(ImageInformationQt, EightThreadsFitTheSerialSizesWithTheQtMeasurer)
     for (auto& th : threads)
         th.join();
     EXPECT_EQ(wrong, 0);
+}
+
+// Real pixels: a bitmap paint through the QPainter canvas puts the option colour inside the boxes the
+// layout gives for the same texts, and nowhere else.
+TEST(ImageInformationQt, BitmapPaintInksOnlyTheLaidOutBoxes)
+{
+    SetFontFitOptions({});
+    SetOverlayTextOptions({});
+    CDicomHeader header;
+    Add(header, 0x0008, 0x0060, "CS", "CT");
+    Add(header, 0x0010, 0x0010, "PN", "DOE^JOHN");
+    Add(header, 0x0010, 0x0040, "CS", "M");
+    Add(header, 0x0028, 0x0011, "US", "512");
+    header.m_nColumns = 512;
+    QtTextMeasurer measurer;
+    QImage image(512, 256, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        QPainterCanvas canvas(painter, measurer);
+        DrawImageInformation(canvas, 0, &header, 40, 400, 0, 0, 512, 256, -0.01, 3.0, false);
+    }
+    RecordingCanvas recording(measurer);
+    DrawImageInformation(recording, 0, &header, 40, 400, 0, 0, 512, 256, -0.01, 3.0, false);
+    std::vector<QRect> boxes;
+    for (const auto& op : recording.Texts())
+    {
+        const CSize size = measurer.MeasureText(op.text, op.font);
+        boxes.emplace_back(int(op.at.x) - 1, int(op.at.y) - 1, size.cx + 2, size.cy + 2);
+    }
+    ASSERT_EQ(boxes.size(), 2u); // the patient and the frame line
+    int inside = 0, outside = 0, orange = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            if (qGray(image.pixel(x, y)) < 40) continue;
+            const bool in =
+                std::any_of(boxes.begin(), boxes.end(), [&](const QRect& r) { return r.contains(x, y); });
+            (in ? inside : outside)++;
+            if (image.pixel(x, y) == qRgb(255, 128, 0)) ++orange;
+        }
+    EXPECT_GT(inside, 50);
+    EXPECT_GT(orange, 10); // the option colour, fully opaque
+    EXPECT_EQ(outside, 0);
 }
