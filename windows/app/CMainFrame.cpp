@@ -9,11 +9,16 @@
 #include "CMenu.h"
 #include "CViewThumbnail.h"
 #include "CommandIds.h"
+#include "CommandStrings.h"
+#include "DisplayColourMaps.h"
+#include "MCPaletteMenuItem.h"
 #include "MCDlgFileInformation.h"
 #include "MCDlgSelectFrame.h"
 #include "QtConvert.h"
 
+#include <QAction>
 #include <QDockWidget>
+#include <QMenu>
 #include <QMainWindow>
 
 namespace
@@ -95,7 +100,20 @@ void CMainFrame::LoadMenus()
                        {ID_PREVIOUS_FRAME, Text(u"Previous Frame")},
                        {ID_NEXT_FRAME, Text(u"Next Frame")},
                        {ID_LAST_FRAME, Text(u"Last Frame")}});
+    m_wndToolBar.m_fnCommandString = &LoadCommandString;
+    m_wndToolBar.AttachToFrame(this);
     if (GetMainWindow()) GetMainWindow()->setWindowTitle(ToQString(g_strAppTitle));
+}
+
+void CMainFrame::OnShowPopupMenu(QMenu* pMenu)
+{
+    for (QAction* pAction : pMenu->actions())
+    {
+        const UINT nID = GetActionCommand(pAction);
+        if (nID >= ID_PALETTE_FIRST && nID <= ID_PALETTE_LAST)
+            MCPaletteMenuItem::InsertIntoMenu(pMenu, pAction,
+                                              GetDisplayColourMap(static_cast<int>(nID - ID_PALETTE_FIRST)));
+    }
 }
 
 void CMainFrame::UpdateSeriesStatus(bool)

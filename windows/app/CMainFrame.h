@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CFrameWnd.h"
+#include "MCMFCToolBar.h"
 
 #include <memory>
 
@@ -25,9 +26,14 @@ class CMainFrame : public CFrameWnd
 
     CKelmoDicomView* GetTabView() const { return m_pTabView.get(); }
     CViewThumbnail* GetThumbnails() const { return m_pThumbnails.get(); }
+    MCMFCToolBar& GetToolBarControl() { return m_wndToolBar; }
 
     // Closing the window ends the program through the application object.
     void OnClose() override;
+
+  protected:
+    // The palette commands show as entries with their colour strips.
+    void OnShowPopupMenu(QMenu* pMenu) override;
 
   private:
     void OnFileOpen();
@@ -37,4 +43,5 @@ class CMainFrame : public CFrameWnd
     CDicomDoc* m_pDoc;
     std::unique_ptr<CKelmoDicomView> m_pTabView;
     std::unique_ptr<CViewThumbnail> m_pThumbnails;
+    MCMFCToolBar m_wndToolBar;
 };

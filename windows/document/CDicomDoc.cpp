@@ -34,6 +34,13 @@ CDicomDoc::CDicomDoc()
         pUI->Enable(p && p->GetVolumeCount() > 1);
     });
     MapUpdateCommandUI(ID_FILE_INFORMATION, [this](CCmdUI* pUI) { pUI->Enable(GetActiveSeries() != nullptr); });
+    MapCommandRange(ID_PALETTE_FIRST, ID_PALETTE_LAST,
+                    [this](UINT nID) { ApplyPalette(static_cast<int>(nID - ID_PALETTE_FIRST)); });
+    MapUpdateCommandUIRange(ID_PALETTE_FIRST, ID_PALETTE_LAST, [this](CCmdUI* pUI) {
+        CDicomSeries* p = GetActiveSeries();
+        pUI->Enable(p != nullptr);
+        pUI->SetCheck(p && p->GetPalette() == static_cast<int>(pUI->m_nID - ID_PALETTE_FIRST) ? 1 : 0);
+    });
 }
 
 CDicomDoc::~CDicomDoc()
@@ -336,6 +343,19 @@ void CDicomDoc::ReleaseFrameBitmaps()
         for (unsigned long i = 0; p && i < p->GetFrameCount(); ++i)
             if (CDicomFrame* pFrame = p->GetFrame(i))
                 pFrame->DiscardUIImage();
+}
+
+void CDicomDoc::ApplyPalette(int nPalette)
+{
+    CDicomSeries* pSeries = GetActiveSeries();
+    if (!pSeries)
+        return;
+    pSeries->SetPalette(nPalette);
+    // Frames whose image is not decoded yet keep a bitmap the new number has not reached.
+    for (unsigned long i = 0; i < pSeries->GetFrameCount(); ++i)
+        if (CDicomFrame* pFrame = pSeries->GetFrame(i))
+            pFrame->DiscardUIImage();
+    RedrawImageViews(false);
 }
 
 void CDicomDoc::OnMouseToolChanged()

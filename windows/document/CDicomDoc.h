@@ -63,6 +63,9 @@ class CDicomDoc : public CDocument
     // Frees the cached display bitmap of every frame of every open series; the next paint makes new ones.
     void ReleaseFrameBitmaps();
     void OnMouseToolChanged();
+    // Shows the active series through display palette nPalette (0 Grayscale ... 11 Slope): its frames'
+    // cached bitmaps go and the views repaint.
+    void ApplyPalette(int nPalette);
 
     // Appends (series, frame) for every frame of: 0 the active series, 1 the open series of its study,
     // 2 the open series of its patient. The vectors are not cleared.

@@ -22,6 +22,9 @@ enum : unsigned
     ID_SHOW_RULERS = 33737,
     ID_SHOW_HORIZONTAL_GRID = 33738,
     ID_SHOW_VERTICAL_GRID = 33739,
+    // The display palettes, in palette-number order (Grayscale first).
+    ID_PALETTE_FIRST = 32882,
+    ID_PALETTE_LAST = 32893,
     // The interface languages, in the lookup's order (English first).
     ID_LANGUAGE_FIRST = 34000,
     ID_LANGUAGE_LAST = 34022

@@ -242,4 +242,8 @@ constexpr int COLOR_BTNFACE = 15;
 constexpr int COLOR_BTNSHADOW = 16;
 constexpr int COLOR_WINDOW = 5;
 constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_MENUTEXT = 7;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
 COLORREF GetSysColor(int index);

@@ -148,7 +148,12 @@ void CFrameWnd::BuildMenu(QMenu* pQMenu, CMenu& menu)
         const int tab = text.Find(u'\t');
         if (tab >= 0) m_vAccelerators.emplace_back(text.Mid(tab + 1), id);
     }
-    QObject::connect(pQMenu, &QMenu::aboutToShow, [this, pQMenu]() { UpdateMenu(pQMenu); });
+    QObject::connect(pQMenu, &QMenu::aboutToShow,
+                     [this, pQMenu]()
+                     {
+                         OnShowPopupMenu(pQMenu);
+                         UpdateMenu(pQMenu);
+                     });
 }
 
 void CFrameWnd::UpdateMenu(QMenu* pQMenu)
@@ -195,6 +200,12 @@ void CFrameWnd::RebuildMenuBar()
         QObject::connect(pShortcut, &QShortcut::activated, [this, nID]() { RunCommand(nID); });
         m_vShortcuts.push_back(pShortcut);
     }
+}
+
+UINT CFrameWnd::GetActionCommand(const QAction* pAction)
+{
+    const QVariant v = pAction ? pAction->property(kCommandId) : QVariant();
+    return v.isValid() ? v.toUInt() : 0;
 }
 
 void CFrameWnd::SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& buttons)

@@ -10,6 +10,7 @@
 class CMenu;
 class CView;
 class QMainWindow;
+class QAction;
 class QMenu;
 class QToolBar;
 class QStatusBar;
@@ -50,6 +51,10 @@ class CFrameWnd : public CWnd
     void SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& buttons);
     // Refreshes the enabled and checked state of the toolbar buttons.
     void UpdateToolBar();
+    // The toolbar's window; null before the first SetToolBarButtons.
+    QToolBar* GetToolBar() const { return m_pToolBar; }
+    // The command a menu or toolbar action stands for; 0 for other actions.
+    static UINT GetActionCommand(const QAction* pAction);
 
     // Status bar panes, left to right; pane 0 stretches.
     void SetStatusPanes(int nCount);
@@ -61,6 +66,9 @@ class CFrameWnd : public CWnd
 
   protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A popup of the menu bar is about to show, before its items take their states: the frame may put
+    // items of its own drawing in.
+    virtual void OnShowPopupMenu(QMenu* /*pMenu*/) {}
 
   private:
     void BuildMenu(QMenu* pQMenu, CMenu& menu);
