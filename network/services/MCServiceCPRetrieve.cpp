@@ -69,7 +69,8 @@ bool MCServiceCP::SendCGetRSP(MCNetFieldArray request, std::vector<MCPresentatio
         // A request that cannot be read is still answered.
         AppendLogMessage("    - The C-GET identifier could not be read\r\n");
         MCRetrieveProgress none(0);
-        return SendRetrieveRSP(false, request, m_nContextID, MCRetrieveProgress::kUnableToProcess, none, true);
+        return SendRetrieveRSP(false, request, m_nContextID, MCRetrieveProgress::kUnableToProcess, none,
+                               true);
     }
     ListFields(identifier);
     identifier.RemoveGroupLength();
@@ -98,7 +99,8 @@ bool MCServiceCP::SendCMoveRSP(MCNetFieldArray request, MCNetData*& data)
 
     // The objects go to the node the request names, as the node list knows it.
     CStringA destination;
-    if (const MCNetField* f = request.GetField((unsigned short)0x0000, (unsigned short)0x0600); f && f->GetData())
+    if (const MCNetField* f = request.GetField((unsigned short)0x0000, (unsigned short)0x0600);
+        f && f->GetData())
         destination = CStringA((const char*)f->GetData(), (int)f->GetDataSize());
     destination.Trim();
     CStringA host;
@@ -111,13 +113,15 @@ bool MCServiceCP::SendCMoveRSP(MCNetFieldArray request, MCNetData*& data)
         line.Format("    - Connection error with %s, unknown destination\r\n", destination.GetString());
         AppendLogMessage(line);
         m_bResult = false;
-        return SendRetrieveRSP(true, request, m_nContextID, MCRetrieveProgress::kUnknownDestination, none, true);
+        return SendRetrieveRSP(true, request, m_nContextID, MCRetrieveProgress::kUnknownDestination, none,
+                               true);
     }
 
     std::vector<CCStoreData> objects;
     SearchDatabaseForFiles(identifier, objects, GetSocketHandle());
     if (GetSocket() == -1) return false;
-    if (objects.empty()) return SendRetrieveRSP(true, request, m_nContextID, MCRetrieveProgress::kSuccess, none, true);
+    if (objects.empty())
+        return SendRetrieveRSP(true, request, m_nContextID, MCRetrieveProgress::kSuccess, none, true);
     m_nFileCount += (unsigned int)objects.size();
 
     // One context per class in the order the objects come; the ultrasound classes offer JPEG
@@ -146,7 +150,8 @@ bool MCServiceCP::SendCMoveRSP(MCNetFieldArray request, MCNetData*& data)
     {
         // An unreachable destination: every sub-operation failed, and the requester is told so.
         CStringA line;
-        line.Format("    - Connection error with %s (%s:%u)\r\n", destination.GetString(), host.GetString(), port);
+        line.Format("    - Connection error with %s (%s:%u)\r\n", destination.GetString(), host.GetString(),
+                    port);
         AppendLogMessage(line);
         MCRetrieveProgress progress((unsigned int)objects.size());
         for (const CCStoreData& object : objects)
@@ -176,15 +181,15 @@ bool MCServiceCP::SendRetrieveRSP(bool move, MCNetFieldArray& request, unsigned 
     {
         MCNetCMoveSCP builder(GetMaximumPDULength());
         message.reset(builder.CreateCMoveRSP(request, contextID, status, remaining, progress.GetCompleted(),
-                                             progress.GetFailed(), progress.GetWarning(), response, &identifier,
-                                             DataSetCode()));
+                                             progress.GetFailed(), progress.GetWarning(), response,
+                                             &identifier, DataSetCode()));
     }
     else
     {
         MCNetCGetSCP builder(GetMaximumPDULength());
         message.reset(builder.CreateCGetRSP(request, contextID, status, remaining, progress.GetCompleted(),
-                                            progress.GetFailed(), progress.GetWarning(), response, &identifier,
-                                            DataSetCode()));
+                                            progress.GetFailed(), progress.GetWarning(), response,
+                                            &identifier, DataSetCode()));
     }
     CStringA line;
     if (!message)
@@ -196,7 +201,8 @@ bool MCServiceCP::SendRetrieveRSP(bool move, MCNetFieldArray& request, unsigned 
     }
     const bool sent = Send(message->GetData(), (int)message->GetDataSize(), 0) == (int)message->GetDataSize();
     InsertLog(CStringA(name) + (sent ? " was sent" : " was NOT sent"));
-    line.Format("    - %s was %s\r\n%s\r\n", name, sent ? "sent" : "NOT sent", response.ToString().GetString());
+    line.Format("    - %s was %s\r\n%s\r\n", name, sent ? "sent" : "NOT sent",
+                response.ToString().GetString());
     if (identifier.GetFieldCount() > 0) line += identifier.ToString() + "\r\n";
     AppendLogMessage(line + "\r\n");
     return sent;
@@ -240,12 +246,13 @@ bool MCServiceCP::RequestCStore(MCNetFieldArray request, std::vector<CCStoreData
             InsertLog(line);
             MCStoreObject prepared;
             MCStoreObject::Result result = prepared.Read(object.m_strFilePath);
-            const MCPresentationContext* context =
-                ChooseContext(candidates, result == MCStoreObject::Result::Ready ? prepared.GetOwnSyntax() : "");
+            const MCPresentationContext* context = ChooseContext(
+                candidates, result == MCStoreObject::Result::Ready ? prepared.GetOwnSyntax() : "");
             if (result == MCStoreObject::Result::Ready)
-                result = prepared.Prepare(context->m_vTransferSyntaxes.front(), DNL_GetCompressedUSFileQuality());
+                result =
+                    prepared.Prepare(context->m_vTransferSyntaxes.front(), DNL_GetCompressedUSFileQuality());
             if (result != MCStoreObject::Result::Ready)
-                fail(MCStoreObject::DescribeResult(result));
+                fail(prepared.Describe(result));
             else
             {
                 const CStringA uid = prepared.GetSOPInstanceUID();
@@ -284,7 +291,8 @@ bool MCServiceCP::RequestCStore(MCNetFieldArray request, std::vector<CCStoreData
         if (!lost && i + 1 < total && !progress.IsCancelled())
         {
             m_nContextID = retrieveContext;
-            if (!SendRetrieveRSP(false, request, retrieveContext, MCRetrieveProgress::kPending, progress, false))
+            if (!SendRetrieveRSP(false, request, retrieveContext, MCRetrieveProgress::kPending, progress,
+                                 false))
                 lost = GetSocket() == -1;
         }
     }
@@ -302,8 +310,8 @@ bool MCServiceCP::RequestCStore(MCNetFieldArray request, std::vector<CCStoreData
 }
 
 bool MCServiceCP::SendCStoreRequest(unsigned long number, unsigned long total, unsigned char contextID,
-                                    unsigned short moveOriginatorID, CStringA sopClassUID, CStringA sopInstanceUID,
-                                    const unsigned char* data, unsigned long length)
+                                    unsigned short moveOriginatorID, CStringA sopClassUID,
+                                    CStringA sopInstanceUID, const unsigned char* data, unsigned long length)
 {
     if (GetSocket() == -1 || !data || length == 0) return false;
     CStringA line;
@@ -318,13 +326,14 @@ bool MCServiceCP::SendCStoreRequest(unsigned long number, unsigned long total, u
         const bool last = offset + size == length;
         MCNetFieldArray command;
         std::unique_ptr<MCNetData> message(builder.CreateCStoreRQ(
-            contextID, sopClassUID, sopInstanceUID, const_cast<unsigned char*>(data) + offset, size, first, last,
-            m_nSubOperationID, moveOriginatorID, command));
+            contextID, sopClassUID, sopInstanceUID, const_cast<unsigned char*>(data) + offset, size, first,
+            last, m_nSubOperationID, moveOriginatorID, command));
         if (!message) return false;
         line.Format("Sending file %lu from %lu (%.2f%%)", number, total,
                     100.0 * (double)(offset + size) / (double)length);
         SetAction(line);
-        if (Send(message->GetData(), (int)message->GetDataSize(), 0) != (int)message->GetDataSize()) return false;
+        if (Send(message->GetData(), (int)message->GetDataSize(), 0) != (int)message->GetDataSize())
+            return false;
         if (command.GetFieldCount() > 0) AppendLogMessage(command.ToString() + "\r\n");
     }
     return true;
@@ -343,8 +352,8 @@ bool MCServiceCP::GetCStoreResponse(unsigned short& status, bool& cancelled)
         if (wait != Wait::Ok) return false;
         if (type == 0x07)
         {
-            AppendLogMessage(CStringA("\r\n") + kRule42 + "### C-STORE request was aborted by the server\r\n" +
-                             kRule42 + "\r\n");
+            AppendLogMessage(CStringA("\r\n") + kRule42 +
+                             "### C-STORE request was aborted by the server\r\n" + kRule42 + "\r\n");
             InsertLog("C-STORE request was aborted by the server");
             SetServiceResult("Failed");
             return false;
@@ -373,7 +382,8 @@ bool MCServiceCP::GetCStoreResponse(unsigned short& status, bool& cancelled)
         if (field != 0x8001 || answered != m_nSubOperationID)
         {
             CStringA line;
-            line.Format("    - A C-STORE-RSP was expected, a message with Command Field %04XH came\r\n\r\n", field);
+            line.Format("    - A C-STORE-RSP was expected, a message with Command Field %04XH came\r\n\r\n",
+                        field);
             AppendLogMessage(line);
             SetServiceResult("Failed");
             return false;
@@ -385,7 +395,8 @@ bool MCServiceCP::GetCStoreResponse(unsigned short& status, bool& cancelled)
         // A response without a status cannot count as a success.
         if (!command.GetUS(0x0000, 0x0900, status)) status = MCRetrieveProgress::kUnableToProcess;
         line.Format("# SOP-Class-UID:%s  SOP-Instance-UID:%s %s\r\n\r\n", TextOf(command, 0x0002).GetString(),
-                    TextOf(command, 0x1000).GetString(), status == 0 ? "was sent successfully" : "was NOT sent successfully");
+                    TextOf(command, 0x1000).GetString(),
+                    status == 0 ? "was sent successfully" : "was NOT sent successfully");
         AppendLogMessage(line);
         return true;
     }

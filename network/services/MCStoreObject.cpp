@@ -56,7 +56,7 @@ bool MCStoreObject::IsWritableSyntax(const CStringA& syntax)
     return FindWritable(Trimmed(syntax)) != nullptr;
 }
 
-const char* MCStoreObject::DescribeResult(Result result)
+const char* MCStoreObject::Describe(Result result) const
 {
     switch (result)
     {
@@ -70,8 +70,14 @@ const char* MCStoreObject::DescribeResult(Result result)
         return "the object could not be converted to the accepted transfer syntax";
     case Result::NoInstanceUID:
         return "the object has no SOP Instance UID";
+    case Result::TooDeep:
+        return m_strTarget == kJpegBaseline
+                   ? "the object has more than 8 bits stored and cannot be sent as JPEG Baseline"
+                   : "the object has more than 12 bits stored and cannot be sent as JPEG Extended";
     case Result::NotSerialized:
         return "the object could not be serialized";
+    case Result::EmptyDataSet:
+        return "the data set is empty";
     }
     return "";
 }
@@ -91,11 +97,27 @@ MCStoreObject::Result MCStoreObject::Read(const CStringA& path)
     return Result::Ready;
 }
 
+MCStoreObject::Result MCStoreObject::Adopt(std::unique_ptr<CDicomFile> file, const CStringA& fallbackUID)
+{
+    m_pFile = std::move(file);
+    m_vDataSet.clear();
+    if (!m_pFile || m_pFile->GetTagCount() == 0)
+    {
+        m_pFile.reset();
+        return Result::Unreadable;
+    }
+    m_strOwnSyntax = Trimmed(m_pFile->GetTransferSyntax());
+    m_strSOPInstanceUID = Trimmed(m_pFile->GetSOPInstanceUID());
+    if (m_strSOPInstanceUID.IsEmpty()) m_strSOPInstanceUID = Trimmed(fallbackUID);
+    return Result::Ready;
+}
+
 MCStoreObject::Result MCStoreObject::Prepare(const CStringA& syntax, int jpegQuality)
 {
     if (!m_pFile) return Result::Unreadable;
     CDicomFile& file = *m_pFile;
     const CStringA target = Trimmed(syntax);
+    m_strTarget = target;
     if (m_strSOPInstanceUID.IsEmpty()) return Result::NoInstanceUID;
     if (target != m_strOwnSyntax)
     {
@@ -104,13 +126,14 @@ MCStoreObject::Result MCStoreObject::Prepare(const CStringA& syntax, int jpegQua
         // Baseline holds 8-bit samples and the extended process 12: deeper data would be cut.
         const int bitsStored = file.m_nBitsStored > 0 ? file.m_nBitsStored : file.m_nBitsAllocated;
         if ((target == kJpegBaseline && bitsStored > 8) || (target == kJpegExtended && bitsStored > 12))
-            return Result::NoSyntax;
+            return Result::TooDeep;
         const bool hasPixels = file.GetTag((unsigned short)0x7FE0, (unsigned short)0x0010) != nullptr;
         if (hasPixels && !file.CreateImages()) return Result::NotConverted;
         // The new syntax also sets the element encoding (VR mode and byte order) to match.
         file.SetTransferSyntax(target);
         if (target == kJpegBaseline) file.SetQuality(jpegQuality);
         if (hasPixels && !file.RefreshImages()) return Result::NotConverted;
+        if (Trimmed(file.GetTransferSyntax()) != target) return Result::NotConverted;
         // The same object in another coding keeps its identity; a lossy coding is declared.
         if (Trimmed(file.GetSOPInstanceUID()) != m_strSOPInstanceUID)
             SetText(file, 0x0008, 0x0018, m_strSOPInstanceUID);
@@ -130,7 +153,9 @@ MCStoreObject::Result MCStoreObject::Prepare(const CStringA& syntax, int jpegQua
     unsigned long size = 0;
     const bool serialized = file.SerializeFileForNetTransfer(buffer, size);
     std::unique_ptr<unsigned char, decltype(&free)> owned(buffer, &free);
-    if (!serialized || !buffer || size <= meta) return Result::NotSerialized;
+    if (!serialized || !buffer || size < meta) return Result::NotSerialized;
+    // An object without a single element has nothing to store.
+    if (size == meta) return Result::EmptyDataSet;
     // The first element after the cut must be one past the meta group.
     ByteReader check(buffer + meta, size - meta, file.IsBigEndian() ? ByteOrder::Big : ByteOrder::Little);
     uint16_t group = 0;

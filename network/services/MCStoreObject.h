@@ -18,9 +18,11 @@ class MCStoreObject
         Ready,
         Unreadable,    // the file cannot be read as DICOM
         NoSyntax,      // the accepted syntax cannot carry this object (or is one we cannot write)
+        TooDeep,       // more bits stored than the accepted JPEG process holds
         NotConverted,  // the pixel data could not be coded in the accepted syntax
         NoInstanceUID, // nothing to name the object by
-        NotSerialized
+        NotSerialized,
+        EmptyDataSet // nothing to store
     };
 
     MCStoreObject();
@@ -29,6 +31,9 @@ class MCStoreObject
     MCStoreObject& operator=(const MCStoreObject&) = delete;
 
     Result Read(const CStringA& path);
+    // Takes an object already read (one the application handed over); fallbackUID names it when
+    // it has no SOP Instance UID of its own.
+    Result Adopt(std::unique_ptr<CDicomFile> file, const CStringA& fallbackUID);
     // The syntax the file is stored in (after Read).
     CStringA GetOwnSyntax() const { return m_strOwnSyntax; }
     // Converts (unless the file already has the syntax) and serializes the data set. jpegQuality
@@ -40,11 +45,15 @@ class MCStoreObject
 
     // Whether the object can be written in this syntax at all.
     static bool IsWritableSyntax(const CStringA& syntax);
-    static const char* DescribeResult(Result result);
+    // What a result other than Ready means, for the transcript (a depth refusal names the
+    // syntax of the last Prepare).
+    const char* Describe(Result result) const;
 
   private:
     std::unique_ptr<CDicomFile> m_pFile;
     CStringA m_strOwnSyntax;
     CStringA m_strSOPInstanceUID;
     std::vector<unsigned char> m_vDataSet;
+    // The accepted syntax of the last Prepare.
+    CStringA m_strTarget;
 };

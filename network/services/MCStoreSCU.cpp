@@ -1,6 +1,5 @@
 #include "MCStoreSCU.h"
 
-#include "ByteReader.h"
 #include "ByteWriter.h"
 #include "CDicomFile.h"
 #include "DicomNetLib.h"
@@ -15,26 +14,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cstdlib>
 #include <memory>
 
 namespace
 {
 constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
 constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
-constexpr const char* kExplicitBig = "1.2.840.10008.1.2.2";
 constexpr const char* kJpegBaseline = "1.2.840.10008.1.2.4.50";
 constexpr const char* kJ2kLossless = "1.2.840.10008.1.2.4.90";
 const char* const kRule42 = "==========================================\r\n";
-
-// Syntaxes a file can be rewritten into before it is sent.
-bool IsConvertibleSyntax(const CStringA& uid)
-{
-    for (const char* known : {kImplicitLittle, kExplicitBig, kJpegBaseline, "1.2.840.10008.1.2.4.70", kJ2kLossless,
-                              "1.2.840.10008.1.2.4.91", "1.2.840.10008.1.2.5", kExplicitLittle})
-        if (uid == known) return true;
-    return false;
-}
 
 bool IsUltrasoundMultiFrame(const CStringA& sopClass)
 {
@@ -50,12 +38,6 @@ CStringA Uid(CStringA text)
     text.Trim();
     return text;
 }
-
-struct FreeBuffer
-{
-    void operator()(unsigned char* p) const { free(p); }
-};
-using Buffer = std::unique_ptr<unsigned char, FreeBuffer>;
 } // namespace
 
 MCStoreSCU::MCStoreSCU(CStringA peerAETitle, bool tls) : MCServiceCU(peerAETitle, tls)
@@ -75,8 +57,8 @@ void MCStoreSCU::ReleaseFiles(std::vector<MCNetFile>& files)
     }
 }
 
-void MCStoreSCU::AddContexts(std::vector<MCPresentationContext>& contexts, const std::vector<MCNetFile>& files,
-                             bool j2kLossless)
+void MCStoreSCU::AddContexts(std::vector<MCPresentationContext>& contexts,
+                             const std::vector<MCNetFile>& files, bool j2kLossless)
 {
     for (const MCNetFile& file : files)
     {
@@ -90,7 +72,8 @@ void MCStoreSCU::AddContexts(std::vector<MCPresentationContext>& contexts, const
         c.m_nID = (unsigned char)(2 * contexts.size() + 1);
         c.m_strAbstractSyntax = sopClass;
         const CStringA own = Uid(file.m_strTransferSyntax);
-        if (!own.IsEmpty() && own != kExplicitLittle && own != kImplicitLittle) c.m_vTransferSyntaxes.push_back(own);
+        if (!own.IsEmpty() && own != kExplicitLittle && own != kImplicitLittle)
+            c.m_vTransferSyntaxes.push_back(own);
         const bool ultrasound = IsUltrasoundMultiFrame(sopClass);
         if (ultrasound && own != kJpegBaseline) c.m_vTransferSyntaxes.push_back(kJpegBaseline);
         if (j2kLossless && !ultrasound && own != kJ2kLossless) c.m_vTransferSyntaxes.push_back(kJ2kLossless);
@@ -119,8 +102,9 @@ void MCStoreSCU::ReadJobFiles(MCStoreSCU& user, MCNetJob& job)
     }
 }
 
-bool MCStoreSCU::FindAcceptedSyntax(const std::vector<MCPresentationContext>& proposed, const CStringA& sopClass,
-                                    unsigned char& contextID, CStringA& syntax) const
+bool MCStoreSCU::FindAcceptedSyntax(const std::vector<MCPresentationContext>& proposed,
+                                    const CStringA& sopClass, unsigned char& contextID,
+                                    CStringA& syntax) const
 {
     const CStringA wanted = Uid(sopClass);
     for (const MCPresentationContext& p : proposed)
@@ -136,57 +120,6 @@ bool MCStoreSCU::FindAcceptedSyntax(const std::vector<MCPresentationContext>& pr
         return false;
     }
     return false;
-}
-
-bool MCStoreSCU::ConvertFile(CDicomFile& file, const CStringA& syntax, bool always, CStringA& why)
-{
-    const CStringA own = Uid(file.GetTransferSyntax());
-    if (own == syntax && !always) return true;
-    if (!IsConvertibleSyntax(syntax))
-    {
-        if (own == syntax) return true;
-        why = "The file cannot be converted to " + syntax;
-        return false;
-    }
-    if (syntax == kJpegBaseline)
-    {
-        // Baseline holds 8-bit samples only: deeper grey data would lose its range or go out in
-        // another syntax than the one the peer accepted.
-        if (file.m_nBitsStored > 8)
-        {
-            why = "The file has more than 8 bits stored and cannot be sent as JPEG Baseline";
-            return false;
-        }
-        file.SetQuality(DNL_GetCompressedUSFileQuality());
-    }
-    if (own == syntax) return true;
-    file.SetTransferSyntax(syntax);
-    return true;
-}
-
-bool MCStoreSCU::SerializeDataSet(CDicomFile& file, unsigned char*& buffer, unsigned long& offset,
-                                  unsigned long& size)
-{
-    buffer = nullptr;
-    size = 0;
-    offset = 0;
-    if (!file.SerializeFileForNetTransfer(buffer, size)) return false;
-    // The data set goes without file meta information: the elements of groups 0000 to 0002 lead
-    // the list and are skipped by their encoded size.
-    for (CDicomTag* e : file)
-    {
-        if (!e) continue;
-        if (e->GetGroup() > 0x0002) break;
-        offset += file.CalculateTagItemSize(e);
-    }
-    if (offset > size) return false;
-    if (offset < size)
-    {
-        ByteReader r(buffer + offset, size - offset, file.IsBigEndian() ? ByteOrder::Big : ByteOrder::Little);
-        uint16_t group = 0;
-        if (!r.ReadU16(group) || group <= 0x0002) return false;
-    }
-    return true;
 }
 
 void MCStoreSCU::NotSent(const CStringA& name, const CStringA& reason)
@@ -230,67 +163,51 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile
     {
         MCNetFile& entry = files[handled];
         const unsigned int number = handled + 1;
-        const CStringA name = entry.m_strFilePath.IsEmpty() ? Uid(entry.m_strSOPInstanceUID) : entry.m_strFilePath;
+        const CStringA name =
+            entry.m_strFilePath.IsEmpty() ? Uid(entry.m_strSOPInstanceUID) : entry.m_strFilePath;
         std::unique_ptr<CDicomFile> file(entry.m_pFile);
         entry.m_pFile = nullptr;
         AddDetailLine("Sending the next file...");
+        auto notSent = [&](const CStringA& reason)
+        {
+            NotSent(name, reason);
+            ++m_nFailed;
+        };
         unsigned char contextID = 0;
         CStringA syntax;
         if (!FindAcceptedSyntax(contexts, entry.m_strSOPClassUID, contextID, syntax))
         {
-            NotSent(name, "The Presentation Context " + Uid(entry.m_strSOPClassUID) + " is not supported");
-            ++m_nFailed;
+            notSent("The Presentation Context " + Uid(entry.m_strSOPClassUID) + " is not supported");
             continue;
         }
-        if (!file)
+        MCStoreObject object;
+        if (object.Adopt(std::move(file), Uid(entry.m_strSOPInstanceUID)) != MCStoreObject::Result::Ready)
         {
-            NotSent(name, "The file could not be read");
-            ++m_nFailed;
+            notSent("The file could not be read");
             continue;
         }
-        CStringA why;
-        if (!ConvertFile(*file, syntax, false, why))
-        {
-            NotSent(name, why);
-            ++m_nFailed;
-            continue;
-        }
-        CStringA sopInstance = Uid(entry.m_strSOPInstanceUID);
-        if (sopInstance.IsEmpty()) sopInstance = Uid(file->GetSOPInstanceUID());
+        const CStringA sopInstance = object.GetSOPInstanceUID();
         if (sopInstance.IsEmpty())
         {
-            NotSent(name, "The file does not have a valid SOP Instance UID");
-            ++m_nFailed;
+            notSent("The file does not have a valid SOP Instance UID");
             continue;
         }
         AddDetailLine("Serializing the file...");
-        unsigned char* raw = nullptr;
-        unsigned long offset = 0, size = 0;
-        const bool serialized = SerializeDataSet(*file, raw, offset, size);
-        Buffer buffer(raw);
-        if (!serialized || Uid(file->GetTransferSyntax()) != syntax)
+        const MCStoreObject::Result prepared = object.Prepare(syntax, DNL_GetCompressedUSFileQuality());
+        if (prepared != MCStoreObject::Result::Ready)
         {
-            NotSent(name, serialized ? CStringA("The file could not be coded in ") + syntax
-                                     : CStringA("The file does not serialized successfully"));
-            ++m_nFailed;
-            continue;
-        }
-        // An object without a single element has nothing to store: it is not reported as sent.
-        if (size == offset)
-        {
-            NotSent(name, "The data set is empty");
-            ++m_nFailed;
+            notSent(object.Describe(prepared));
             continue;
         }
         AddDetailLine("The file was serialized");
-        file.reset();
+        const std::vector<unsigned char>& bytes = object.GetDataSet();
         const unsigned short originator = provider ? provider->GetMessageID() : 0;
         AddDetailLine("Sending C-CSTORE-RQ");
         CStringA line;
         line.Format("Sending file %d from %d file(s)", (int)number, (int)count);
         AddDetailLine(line);
-        if (!SendCStoreRequest(0, number, count, contextID, originator, Uid(entry.m_strSOPClassUID), sopInstance,
-                               buffer.get() + offset, size - offset))
+        if (!SendCStoreRequest(0, number, count, contextID, originator, Uid(entry.m_strSOPClassUID),
+                               sopInstance, bytes.data(), (unsigned long)bytes.size()))
         {
             AddDetailLine("The C-STORE-RQ was NOT sent\r\n");
             AppendLogMessage("# The C-STORE-RQ was NOT sent\r\n\r\n");
@@ -330,7 +247,8 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile
     {
         CStringA line;
         line.Format("    - Failed operations: %u\r\n", m_nFailed);
-        AppendLogMessage(CStringA("\r\n") + kRule42 + "### Some files were NOT sent\r\n" + line + kRule42 + "\r\n");
+        AppendLogMessage(CStringA("\r\n") + kRule42 + "### Some files were NOT sent\r\n" + line + kRule42 +
+                         "\r\n");
     }
     if (!RequestARelease("C-STORE"))
     {
@@ -400,14 +318,14 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<CCStoreDa
                 return fail(sopInstance,
                             "The Presentation Context " + Uid(entry.m_strSOPClassUID) + " is not supported");
             const MCStoreObject::Result prepared = object.Prepare(syntax, DNL_GetCompressedUSFileQuality());
-            if (prepared != MCStoreObject::Result::Ready)
-                return fail(sopInstance, MCStoreObject::DescribeResult(prepared));
+            if (prepared != MCStoreObject::Result::Ready) return fail(sopInstance, object.Describe(prepared));
             const std::vector<unsigned char>& bytes = object.GetDataSet();
             CStringA line;
             line.Format("Sending file %d from %d file(s)", (int)number, (int)count);
             AddDetailLine(line);
             if (!SendCStoreRequest(0, number, count, contextID, provider ? provider->GetMessageID() : 0,
-                                   Uid(entry.m_strSOPClassUID), sopInstance, bytes.data(), (unsigned long)bytes.size()))
+                                   Uid(entry.m_strSOPClassUID), sopInstance, bytes.data(),
+                                   (unsigned long)bytes.size()))
             {
                 AddDetailLine("C-STORE-RQ was NOT sent");
                 stopped = GetSocket() == -1;
@@ -429,7 +347,8 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<CCStoreDa
             else
                 ++m_nCompleted;
         }();
-        if (provider && !stopped && number < count) SendMoveProgress(provider, identifier, false, count - number);
+        if (provider && !stopped && number < count)
+            SendMoveProgress(provider, identifier, false, count - number);
     }
     // Sub-operations never attempted after the association failed count as failed.
     if (handled < count) m_nFailed += count - handled;
@@ -442,7 +361,8 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<CCStoreDa
     return ok;
 }
 
-void MCStoreSCU::SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& request, bool final, unsigned int remaining)
+void MCStoreSCU::SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& request, bool final,
+                                  unsigned int remaining)
 {
     AddDetailLine("Sending C-MOVE-RSP");
     unsigned short status = 0xFF00;
@@ -473,7 +393,8 @@ void MCStoreSCU::SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& reques
         MCNetPDataTF::SetUS(fields, 0x0000, 0x0800, 0x0102);
         ByteWriter w;
         MCNetPDataTF::AppendCommand(w, provider->GetContextID(), fields, provider->GetMaximumPDULength());
-        MCNetPDataTF::AppendDataSet(w, provider->GetContextID(), identifier, code, provider->GetMaximumPDULength());
+        MCNetPDataTF::AppendDataSet(w, provider->GetContextID(), identifier, code,
+                                    provider->GetMaximumPDULength());
         message.reset(MCNetPDataTF::Finish(w));
     }
     if (!message)
@@ -495,8 +416,9 @@ void MCStoreSCU::SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& reques
 }
 
 bool MCStoreSCU::SendCStoreRequest(unsigned char, unsigned int fileNumber, unsigned int fileCount,
-                                   unsigned char contextID, unsigned short moveOriginatorID, CStringA sopClassUID,
-                                   CStringA sopInstanceUID, const unsigned char* data, unsigned long length)
+                                   unsigned char contextID, unsigned short moveOriginatorID,
+                                   CStringA sopClassUID, CStringA sopInstanceUID, const unsigned char* data,
+                                   unsigned long length)
 {
     if (GetSocket() == -1) return false;
     CStringA line, text;
@@ -509,16 +431,17 @@ bool MCStoreSCU::SendCStoreRequest(unsigned char, unsigned int fileNumber, unsig
     MCNetCStoreSCU builder(GetMaximumPDULength());
     const unsigned long piece = builder.GetPieceSize();
     // A peer of this title expects the number of files of the association as Message ID.
-    const unsigned short messageID = GetPeerAETitle() == "KELMOWEB" ? (unsigned short)fileCount : GetMessageID();
+    const unsigned short messageID =
+        GetPeerAETitle() == "KELMOWEB" ? (unsigned short)fileCount : GetMessageID();
     uint64_t lastAction = 0;
     for (unsigned long offset = 0; offset < length;)
     {
         const unsigned long n = std::min(piece, length - offset);
         const bool first = offset == 0, last = offset + n == length;
         MCNetFieldArray command;
-        std::unique_ptr<MCNetData> message(builder.CreateCStoreRQ(contextID, sopClassUID, sopInstanceUID,
-                                                                  const_cast<unsigned char*>(data) + offset, n,
-                                                                  first, last, messageID, moveOriginatorID, command));
+        std::unique_ptr<MCNetData> message(builder.CreateCStoreRQ(
+            contextID, sopClassUID, sopInstanceUID, const_cast<unsigned char*>(data) + offset, n, first, last,
+            messageID, moveOriginatorID, command));
         if (!message) return false;
         offset += n;
         // The activity window needs no more than a few refreshes a second.
@@ -549,34 +472,35 @@ bool MCStoreSCU::GetCStoreResponse()
     MCNetCStoreSCU reader(GetMaximumPDULength());
     const CStringA peer = GetPeerAETitle();
     m_nLastStatus = 0xFFFF;
-    return ReceiveLoop("CStoreResponse", kStoreAbort,
-                       [&](const std::vector<unsigned char>& buffer)
-                       {
-                           MCNetFieldArray response;
-                           if (!reader.GetCStoreRQResponse(const_cast<unsigned char*>(buffer.data()),
-                                                           (unsigned long)buffer.size(), response))
-                               return reader.IsPartialData() && !IsInterrupted() ? Parsed::Partial : Parsed::Failed;
-                           // Another PDU where the response belongs (a release request, say).
-                           if (response.GetFieldCount() == 0) return Parsed::Failed;
-                           CStringA text;
-                           text.Format("    - C-STORE-RSP was received from AE Title \"%s\"\r\n", (const char*)peer);
-                           text += response.ToString() + "\r\n";
-                           unsigned short status = 0xFFFF;
-                           const bool hasStatus = response.GetUS(0x0000, 0x0900, status);
-                           CStringA sopClass = response.GetText(0x0000, 0x0002);
-                           CStringA sopInstance = response.GetText(0x0000, 0x1000);
-                           CStringA line;
-                           line.Format("# SOP-Class-UID:%s  SOP-Instance-UID:%s %s\r\n\r\n",
-                                       sopClass.IsEmpty() ? "?" : (const char*)sopClass,
-                                       sopInstance.IsEmpty() ? "?" : (const char*)sopInstance,
-                                       !hasStatus                ? "?"
-                                       : IsStoredStatus(status) ? "was sent successfully"
-                                                                 : "was NOT sent successfully");
-                           text += line;
-                           AppendLogMessage(text);
-                           m_nLastStatus = hasStatus ? status : 0xFFFF;
-                           return Parsed::Complete;
-                       });
+    return ReceiveLoop(
+        "CStoreResponse", kStoreAbort,
+        [&](const std::vector<unsigned char>& buffer)
+        {
+            MCNetFieldArray response;
+            if (!reader.GetCStoreRQResponse(const_cast<unsigned char*>(buffer.data()),
+                                            (unsigned long)buffer.size(), response))
+                return reader.IsPartialData() && !IsInterrupted() ? Parsed::Partial : Parsed::Failed;
+            // Another PDU where the response belongs (a release request, say).
+            if (response.GetFieldCount() == 0) return Parsed::Failed;
+            CStringA text;
+            text.Format("    - C-STORE-RSP was received from AE Title \"%s\"\r\n", (const char*)peer);
+            text += response.ToString() + "\r\n";
+            unsigned short status = 0xFFFF;
+            const bool hasStatus = response.GetUS(0x0000, 0x0900, status);
+            CStringA sopClass = response.GetText(0x0000, 0x0002);
+            CStringA sopInstance = response.GetText(0x0000, 0x1000);
+            CStringA line;
+            line.Format("# SOP-Class-UID:%s  SOP-Instance-UID:%s %s\r\n\r\n",
+                        sopClass.IsEmpty() ? "?" : (const char*)sopClass,
+                        sopInstance.IsEmpty() ? "?" : (const char*)sopInstance,
+                        !hasStatus               ? "?"
+                        : IsStoredStatus(status) ? "was sent successfully"
+                                                 : "was NOT sent successfully");
+            text += line;
+            AppendLogMessage(text);
+            m_nLastStatus = hasStatus ? status : 0xFFFF;
+            return Parsed::Complete;
+        });
 }
 
 bool MCStoreSCU::RequestCStore(MCNetJob& job, bool connected)
@@ -612,7 +536,8 @@ bool MCStoreSCU::RequestCStore(_SERVERLIST& node, std::vector<MCNetFile>& files,
 {
     if (files.empty()) return false;
     MCNetJob job;
-    job.m_strPeerAETitle = Uid(CStringA(node.m_szAETitle, strnlen(node.m_szAETitle, sizeof node.m_szAETitle)));
+    job.m_strPeerAETitle =
+        Uid(CStringA(node.m_szAETitle, strnlen(node.m_szAETitle, sizeof node.m_szAETitle)));
     job.m_strHost = Uid(CStringA(node.m_szHost, strnlen(node.m_szHost, sizeof node.m_szHost)));
     job.m_nPort = node.m_nPort;
     job.m_bTLS = node.m_bTLS != 0;

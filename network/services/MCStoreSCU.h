@@ -59,19 +59,19 @@ class MCStoreSCU : public MCServiceCU
     static void ReleaseFiles(std::vector<MCNetFile>& files);
 
     // Whether the status of a C-STORE-RSP means the object was stored (success or a warning).
-    static bool IsStoredStatus(unsigned short status) { return status == 0x0000 || (status & 0xF000) == 0xB000; }
+    static bool IsStoredStatus(unsigned short status)
+    {
+        return status == 0x0000 || (status & 0xF000) == 0xB000;
+    }
 
   private:
     // The accepted context for a SOP class: its id and first transfer syntax; false when none.
     bool FindAcceptedSyntax(const std::vector<MCPresentationContext>& proposed, const CStringA& sopClass,
                             unsigned char& contextID, CStringA& syntax) const;
-    // Brings the file into the accepted syntax; false (with the reason) when it cannot go in it.
-    bool ConvertFile(CDicomFile& file, const CStringA& syntax, bool always, CStringA& why);
-    // The data set bytes without file meta information; null when the file does not serialise.
-    bool SerializeDataSet(CDicomFile& file, unsigned char*& buffer, unsigned long& offset, unsigned long& size);
     void NotSent(const CStringA& path, const CStringA& reason);
     // The C-MOVE-RSP after a sub-operation: pending, or final once the list is done.
-    void SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& request, bool final, unsigned int remaining);
+    void SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& request, bool final,
+                          unsigned int remaining);
 
     unsigned short m_nLastStatus = 0;
     // Sub-operation counts of the current list.

@@ -29,14 +29,6 @@
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 
-namespace
-{
-std::string Count(const std::string& db, const char* table)
-{
-    return dbtest::QueryOne(db, std::string("SELECT COUNT(*) FROM ") + table);
-}
-} // namespace
-
 TEST(Provider, EchoWithASmallPeerPDU)
 {
     Node node;
