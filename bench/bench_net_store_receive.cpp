@@ -37,39 +37,6 @@ int g_ourPort = -1, g_scpPort = -1;
 pid_t g_scp = -1;
 std::map<std::string, double> g_rates;
 
-// The CT files, 256 x 256 x 16 bits, one series, made by pydicom in one run.
-bool MakeFiles(const fs::path& dir)
-{
-    fs::create_directories(dir);
-    const std::string script = R"(
-import sys, numpy as np, pydicom
-from pydicom.dataset import Dataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
-out, count = sys.argv[1], int(sys.argv[2])
-study, series = generate_uid(), generate_uid()
-pixels = (np.add.outer(np.arange(256), np.arange(256)) * 4).astype(np.uint16).tobytes()
-for i in range(count):
-    ds = Dataset()
-    ds.SOPClassUID = "1.2.840.10008.5.1.4.1.1.2"
-    ds.SOPInstanceUID = generate_uid()
-    ds.StudyInstanceUID, ds.SeriesInstanceUID = study, series
-    ds.PatientName, ds.PatientID, ds.Modality = "Bench^Store", "BENCH1", "CT"
-    ds.InstanceNumber = i + 1
-    ds.Rows = ds.Columns = 256
-    ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
-    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
-    ds.PixelData = pixels
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID, meta.MediaStorageSOPInstanceUID = ds.SOPClassUID, ds.SOPInstanceUID
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds.file_meta = meta
-    ds.is_little_endian, ds.is_implicit_VR = True, False
-    ds.save_as(f"{out}/{i:05d}.dcm", write_like_original=False)
-)";
-    return nettest::Run({"/usr/bin/python3", "-c", script, dir.string(), std::to_string(g_files)}, nullptr,
-                        600) == 0;
-}
-
 bool StartPeers()
 {
     const fs::path images = g_folder / "images";
@@ -87,11 +54,10 @@ bool StartPeers()
 
     fs::create_directories(g_folder / "storescp");
     g_scpPort = nettest::FreePort();
-    g_scp = nettest::Spawn(
-        {"storescp", "-aet", "STORESCP", "-od", (g_folder / "storescp").string(), std::to_string(g_scpPort)});
-    const int probe = nettest::Connect(g_scpPort, 5000);
-    nettest::Close(probe);
-    return DNL_IsListening() && probe >= 0;
+    g_scp = StartListeningPeer(
+        {"storescp", "-aet", "STORESCP", "-od", (g_folder / "storescp").string(), std::to_string(g_scpPort)},
+        g_scpPort);
+    return DNL_IsListening() && g_scp > 0;
 }
 
 void Send(benchmark::State& state, const char* name, int port, const char* called)
@@ -125,12 +91,12 @@ BENCHMARK(BM_StoreIntoStorescp)->Unit(benchmark::kMillisecond)->Iterations(1)->U
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (const char* files = std::getenv("QM_BENCH_STORE_FILES")) g_files = std::max(1, std::atoi(files));
+    g_files = StoreFileCount();
     char tmpl[] = "/tmp/bench_net_store_XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
     g_folder = tmpl;
     int status = 0;
-    if (!MakeFiles(g_folder / "files") || !StartPeers())
+    if (!MakeCTSeries((g_folder / "files").string(), g_files) || !StartPeers())
     {
         std::fprintf(stderr, "cannot make the files or start the peers (pydicom and DCMTK are needed)\n");
         status = 1;
@@ -138,12 +104,10 @@ int main(int argc, char** argv)
     else
     {
         benchmark::RunSpecifiedBenchmarks();
-        if (g_rates.count("ours") && g_rates.count("storescp") && g_rates["storescp"] > 0)
-            std::printf("\n%d files: ours %.1f files/s, storescp %.1f files/s, ratio %.2f\n", g_files,
-                        g_rates["ours"], g_rates["storescp"], g_rates["ours"] / g_rates["storescp"]);
+        PrintFilesRatio(g_files, g_rates, "storescp");
     }
     DNL_CloseListener();
-    nettest::Stop(g_scp);
+    StopPeer(g_scp);
     // Let the last association end before its folders go.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     benchmark::Shutdown();
