@@ -38,8 +38,6 @@
 #include <algorithm>
 #include <cstring>
 
-int g_nMouseTool = 1;
-
 namespace
 {
 CKelmoDicomApp* g_pKelmoApp = nullptr;

@@ -4,6 +4,7 @@
 
 #include "CUserOptions.h"
 #include "CWinApp.h"
+#include "MouseTools.h"
 
 #include <functional>
 #include <memory>
@@ -12,9 +13,6 @@
 class CDicomDir;
 class CDicomDoc;
 class CMainFrame;
-
-// The current mouse tool; 1 (pan) at start.
-extern int g_nMouseTool;
 
 class CKelmoDicomApp : public CWinApp
 {

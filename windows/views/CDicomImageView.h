@@ -4,7 +4,9 @@
 
 #include "CDicomDocView.h"
 #include "CView.h"
+#include "CCobbAngle.h"
 #include "CMode.h"
+#include "CPolyline.h"
 #include "CRect.h"
 #include "GfxTypes.h"
 
@@ -12,10 +14,29 @@
 #include <functional>
 #include <string>
 
+class CAnnotation;
 class CDicomDoc;
+class CDicomFile;
 class CDicomFrame;
 class CDicomSeries;
+class CRoi;
 class ICanvas;
+class PixelShape;
+
+// What an ROI hit test found under a point: nothing, the inside, or one of the eight handles.
+enum RoiHitCode
+{
+    ROI_HIT_NONE = 0,
+    ROI_HIT_INSIDE = 1,
+    ROI_HIT_TOP_LEFT = 2,
+    ROI_HIT_TOP = 3,
+    ROI_HIT_TOP_RIGHT = 4,
+    ROI_HIT_LEFT = 5,
+    ROI_HIT_RIGHT = 6,
+    ROI_HIT_BOTTOM_LEFT = 7,
+    ROI_HIT_BOTTOM = 8,
+    ROI_HIT_BOTTOM_RIGHT = 9
+};
 
 class CDicomImageView : public CView, public CDicomDocView
 {
@@ -64,6 +85,44 @@ class CDicomImageView : public CView, public CDicomDocView
     int GetTileAtPoint(CPoint pt) const;
     double GetFitScale(int nTile) const;
 
+    // ---- tile coordinates ----
+    // Client pixels to image pixels of the tile's frame. With bAspect the result counts stored pixels of
+    // the frame's file (the points annotations keep); without it, pixels of the shown (shape-corrected)
+    // image. Missing series or tile: the point stays.
+    void ClientToImage(int nTile, CPoint* pt, bool bAspect);
+    // As above, then held inside the image; false when the tile is missing.
+    bool ClientToImageClamped(int nTile, CPoint* pt, bool bAspect);
+    // Normalises the rectangle and maps both corners with holding; false for a negative tile.
+    bool ClientToImageRect(int nTile, CRect* rc, bool bAspect);
+    // Shown-image pixels held inside the current ultrasound region; true when nothing had to move.
+    bool ClientToUSRegion(int nTile, CPoint* pt);
+    // Stored image pixels of the tile's frame to client pixels.
+    void ImageToClient(int nTile, int* x, int* y);
+    // Keep the free end of a segment from an anchor inside the image (stored pixels) or inside the
+    // tile's destination rectangle (client pixels) while it is dragged.
+    bool ClipToImage(int nTile, CPoint anchor, CPoint* pt);
+    void ClipToTileImage(int nTile, CPoint anchor, CPoint* pt);
+    // How the tile's frame is shown: its file's pixel shape (square when the frame has no file).
+    PixelShape GetTilePixelShape(int nTile);
+
+    // ---- hit tests (client points) ----
+    virtual int IsPointInImage(int nTile, CPoint pt);
+    virtual bool IsPointInUSRegion(int nTile, CPoint pt);
+    virtual bool IsPointOnText(int nTile, CPoint pt);
+    virtual bool IsPointOnDistance(int nTile, CPoint pt);
+    virtual bool IsPointOnAngle(int nTile, CPoint pt);
+    virtual bool IsPointOnArrow(int nTile, CPoint pt);
+    virtual bool IsPointOnArrowPoint(int nTile, CPoint pt);
+    virtual bool IsPointOnDistancePoint(int nTile, CPoint pt);
+    virtual bool IsPointOnAnglePoint(int nTile, CPoint pt);
+    virtual void SelectUSRegionAtPoint(int nTile, CPoint pt);
+    // ROI hits look at the frame the tile shows only and remember the ROI found in m_pActiveRoi.
+    int GetROIPartAtPoint(int nTile, CPoint pt);
+    int GetROIHandleAtPoint(int nTile, CPoint pt);
+    bool IsPointOnROIText(int nTile, CPoint pt);
+    bool IsPointOnCobbAnglePoint(int nTile, CPoint pt);
+    bool IsPointOnPolylinePoint(int nTile, CPoint pt);
+
     const CMode& GetMode() const { return m_clViewMode; }
     CMode& GetMode() { return m_clViewMode; }
     int GetTitleHeight() const { return m_nTitleHeight; }
@@ -101,6 +160,20 @@ class CDicomImageView : public CView, public CDicomDocView
     virtual void DrawSelection(ICanvas&, int /*nTile*/) {}
 
     void InvalidateView(bool bErase);
+    CTile* GetTileRecord(int nTile) const
+    {
+        return nTile >= 0 ? m_clViewMode.GetTile(static_cast<uint32_t>(nTile)) : nullptr;
+    }
+    // The frame a tile shows, or null.
+    CDicomFrame* GetTileFrameObject(int nTile);
+    // The data set of the tile's frame, else of the series' current frame, else of its first file.
+    CDicomFile* GetTileDicomFile(int nTile);
+    // The image point of a client point: stored pixels held inside the frame; false without series,
+    // tile or frame.
+    bool GetImagePoint(int nTile, CPoint pt, CPoint& ptImage);
+    // ROI hits: bHandles leaves out the inside; bText tests the label rectangles instead.
+    int HitTestROIs(int nTile, CPoint pt, bool bHandles, bool bText);
+    bool IsPointOnAnnotationPoint(int nTile, CPoint pt, int nType);
     // Image size of a tile's frame: its decoded image, else the series' current frame, else 512 x 512.
     void RefreshTileImageSize(int nTile);
 
@@ -115,4 +188,26 @@ class CDicomImageView : public CView, public CDicomDocView
     CRect m_rcClose;
     bool m_bImgTilesChecked = false;
     bool m_bImgCloseChecked = false;
+
+    // Tool and drag state; the mouse tools set it, the overlays read it.
+    CRoi* m_pActiveRoi = nullptr;
+    CAnnotation* m_pAnnotation = nullptr;
+    CCobbAngle m_clCobbAngle;
+    CPolyline m_clPolyline;
+    bool m_bScroll = false;
+    bool m_bFrameBrowser = false;
+    bool m_bZoomWindow = false;
+    bool m_bZoomDynamic = false;
+    bool m_bLevelWindow = false;
+    bool m_bROITool = false;
+    bool m_bRectROITool = false;
+    bool m_bChangeROITool = false;
+    bool m_bMoveROITool = false;
+    bool m_bMeasureCobbAngle = false;
+    bool m_bPolyline = false;
+    char m_nClicks = 0;
+    int m_nDashPhase = 0;
+    CRect m_rcNewROI;
+    CRect m_rcChangeROI;
+    CRect m_rcWindow;
 };

@@ -4,6 +4,7 @@
 #include "FrameBitmaps.h"
 #include "ITextMeasurer.h"
 #include "RecordingCanvas.h"
+#include "ViewTestFiles.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,30 +15,9 @@
 namespace
 {
 
-// The files of make_view_files.py, written once for the whole program.
-QString Files()
-{
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        made = true;
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(QM_SOURCE_DIR "/tests/windows/views/make_view_files.py"), dir.path()});
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        InstallFrameBitmapServices();
-    }
-    return dir.path();
-}
-
 CDicomSeries* OpenSeries(const char* name)
 {
-    auto* pSeries = new CDicomSeries;
-    CStringA path((Files() + "/" + name).toLocal8Bit().constData());
-    EXPECT_TRUE(pSeries->OpenFile(path)) << name;
-    return pSeries;
+    return OpenViewTestSeries(name);
 }
 
 // Logs the overlay steps of the cycle so their order can be checked.

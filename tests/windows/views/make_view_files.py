@@ -1,18 +1,24 @@
 """Files of the frames view tests: a 3-frame CT of DOE^JOHN with 4 x 4 frames, SR documents and an MPEG
-stream that does not decode."""
+stream that does not decode; a 5-frame 64 x 64 CT with 0.5 mm pixels and a rescale; two CTs whose rows and
+columns lie at different spacings, with bright landmarks every centimetre and one marked pixel."""
 import os
 import sys
 
 import numpy as np
+from pydicom.dataset import Dataset
 from pydicom.uid import ExplicitVRLittleEndian, generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
 from dicom_fixtures import new_instance  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
+US = "1.2.840.10008.5.1.4.1.1.6.1"
+# Stored (row, column) of the one pixel of value 4000 in each file of unequal spacing.
+MARK = {"tall.dcm": (37, 83), "wide.dcm": (83, 37)}
 
 
-def write(path, sop_class, modality, syntax=ExplicitVRLittleEndian, pixels=None, frames=1):
+def write(path, sop_class, modality, syntax=ExplicitVRLittleEndian, pixels=None, frames=1, size=(4, 4),
+          spacing=None, rescale=None, extra=None):
     ds = new_instance(sop_class, syntax, path=path)
     ds.PatientName = "DOE^JOHN"
     ds.PatientID = "42"
@@ -20,7 +26,7 @@ def write(path, sop_class, modality, syntax=ExplicitVRLittleEndian, pixels=None,
     ds.StudyInstanceUID = "1.2.3.4"
     ds.SeriesInstanceUID = generate_uid()
     if pixels is not None:
-        ds.Rows, ds.Columns = 4, 4
+        ds.Rows, ds.Columns = size
         ds.SamplesPerPixel = 1
         ds.PhotometricInterpretation = "MONOCHROME2"
         ds.BitsAllocated = ds.BitsStored = 16
@@ -30,6 +36,12 @@ def write(path, sop_class, modality, syntax=ExplicitVRLittleEndian, pixels=None,
         if frames > 1:
             ds.NumberOfFrames = frames
         ds.PixelData = pixels
+        if spacing is not None:
+            ds.PixelSpacing = list(spacing)
+        if rescale is not None:
+            ds.RescaleSlope, ds.RescaleIntercept = rescale
+    if extra is not None:
+        extra(ds)
     ds.is_little_endian = True
     ds.is_implicit_VR = False
     ds.save_as(path, write_like_original=False)
@@ -42,6 +54,38 @@ def main():
     write(os.path.join(out, "basic_sr.dcm"), "1.2.840.10008.5.1.4.1.1.88.11", "SR")
     write(os.path.join(out, "other_sr.dcm"), "1.2.840.10008.5.1.4.1.1.88.99", "SR")
     write(os.path.join(out, "doc.dcm"), "1.2.840.10008.5.1.4.1.1.104.2", "DOC")
+
+    ct5 = np.stack([np.full((64, 64), 100 * (k + 1), dtype=np.uint16) for k in range(5)])
+    write(os.path.join(out, "ct5.dcm"), CT, "CT", pixels=ct5.tobytes(), frames=5, size=(64, 64),
+          spacing=("0.5", "0.5"), rescale=("1", "-1024"))
+
+    # Rows 1 mm apart and columns 0.5 mm apart, and the other way round: a centimetre is 10 rows and
+    # 20 columns (or 20 rows and 10 columns). Landmarks sit every centimetre; one pixel is marked.
+    for name, spacing, size, step in (("tall.dcm", ("1", "0.5"), (60, 120), (10, 20)),
+                                      ("wide.dcm", ("0.5", "1"), (120, 60), (20, 10))):
+        img = np.full(size, 100, dtype=np.uint16)
+        img[::step[0], ::step[1]] = 3000
+        img[MARK[name]] = 4000
+        write(os.path.join(out, name), CT, "CT", pixels=img.tobytes(), size=size, spacing=spacing)
+
+
+    # An ultrasound image with a large region and a small one inside it.
+    def regions(ds):
+        items = []
+        for x0, y0, x1, y1 in ((0, 0, 60, 60), (10, 10, 30, 30)):
+            r = Dataset()
+            r.RegionSpatialFormat = 1
+            r.RegionDataType = 1
+            r.RegionFlags = 0
+            r.RegionLocationMinX0, r.RegionLocationMinY0 = x0, y0
+            r.RegionLocationMaxX1, r.RegionLocationMaxY1 = x1, y1
+            r.PhysicalUnitsXDirection = r.PhysicalUnitsYDirection = 3
+            r.PhysicalDeltaX = r.PhysicalDeltaY = 0.01
+            items.append(r)
+        ds.SequenceOfUltrasoundRegions = items
+
+    write(os.path.join(out, "us2.dcm"), US, "US", pixels=np.full((64, 64), 50, np.uint16).tobytes(),
+          size=(64, 64), extra=regions)
 
 
 if __name__ == "__main__":

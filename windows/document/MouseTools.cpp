@@ -1,0 +1,3 @@
+#include "MouseTools.h"
+
+int g_nMouseTool = TOOL_PAN_HAND;
