@@ -31,6 +31,7 @@ class MeasurerScope
         SetTextMeasurer(&m_fixed);
     }
     ~MeasurerScope() { SetTextMeasurer(m_previous); }
+    FixedTextMeasurer& Measurer() { return m_fixed; }
 
   private:
     FixedTextMeasurer m_fixed;

@@ -143,21 +143,29 @@ class CDicomImageView : public CView, public CDicomDocView
   protected:
     virtual void DrawTitleBar(ICanvas& canvas);
     virtual void DrawFrameImage(ICanvas& canvas, int nTile, int nFrame, const CRect& rcDest, const CRect& rcSource);
-    // Overlays drawn over each shown frame, in this order; each belongs to its own drawing unit and draws
-    // nothing until that unit overrides it.
-    virtual void DrawRulers(ICanvas&, int /*nTile*/) {}
+    // Overlays drawn over each shown frame, in this order.
+    virtual void DrawRulers(ICanvas& canvas, int nTile);
     virtual void DrawCornerTexts(ICanvas&, const CRect& /*rcSource*/, const CRect& /*rcBorder*/, int /*nFrame*/,
                                  int /*nTile*/)
     {
     }
-    virtual void DrawImageRulers(ICanvas&, const CRect& /*rc*/, int /*nFrame*/, int /*nTile*/) {}
+    // rc is the tile's border moved in by 2 pixels at the left and the bottom.
+    virtual void DrawImageRulers(ICanvas& canvas, const CRect& rc, int nFrame, int nTile);
     virtual void DrawUSRegions(ICanvas&, int /*nTile*/) {}
     virtual void DrawKeptSelections(ICanvas&, int /*nFrame*/, int /*nTile*/) {}
     virtual void DrawAnnotationsAndMeasurements(ICanvas&, int /*nFrame*/, int /*nTile*/) {}
-    virtual void DrawPixelValueAndROIs(ICanvas&, int /*nFrame*/, int /*nTile*/) {}
-    virtual void DrawGrid(ICanvas&, int /*nTile*/) {}
+    virtual void DrawPixelValueAndROIs(ICanvas& canvas, int nFrame, int nTile);
+    virtual void DrawGrid(ICanvas& canvas, int nTile);
     virtual void DrawWindowRectangle(ICanvas&) {}
     virtual void DrawSelection(ICanvas&, int /*nTile*/) {}
+
+    // The readout of the intensity picker beside the pointer.
+    void DrawPixelValue(ICanvas& canvas, int nFrame, int nTile);
+    // Size of the centimetre ruler labels before the cap of 10.
+    virtual int GetImageRulerFontSize(int nTile, int nFrame);
+    // Millimetres (or image pixels) per shown pixel along x and y for the strips and the grid, and the
+    // unit they count in (0 pixels, 1 millimetres, 2 centimetres).
+    void GetRulerSpacing(int nTile, double& sx, double& sy, int& nUnit);
 
     void InvalidateView(bool bErase);
     CTile* GetTileRecord(int nTile) const
@@ -207,6 +215,8 @@ class CDicomImageView : public CView, public CDicomDocView
     bool m_bPolyline = false;
     char m_nClicks = 0;
     int m_nDashPhase = 0;
+    // The last pointer position over an image, in client pixels.
+    CPoint m_ptGlobal;
     CRect m_rcNewROI;
     CRect m_rcChangeROI;
     CRect m_rcWindow;

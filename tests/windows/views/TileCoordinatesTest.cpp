@@ -6,45 +6,9 @@
 #include "CDicomSeries.h"
 #include "CRoi.h"
 #include "MCImage.h"
-#include "ViewTestFiles.h"
+#include "ViewerFixture.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-
-class TestView : public CDicomImageView
-{
-  public:
-    using CDicomImageView::CDicomImageView;
-    using CDicomImageView::GetImagePoint;
-    CRoi* ActiveRoi() const { return m_pActiveRoi; }
-};
-
-// A view of one tile showing the file, laid out in an 808 x 630 window.
-struct Viewer
-{
-    explicit Viewer(const char* file, unsigned rows = 1, unsigned columns = 1) : view(&doc)
-    {
-        view.OnCreate(rows, columns);
-        view.OnSize(808, 630);
-        doc.AddSeries(OpenViewTestSeries(file));
-    }
-    CTile& Tile(int n = 0) { return *view.GetMode().GetTile(static_cast<uint32_t>(n)); }
-    // Places the tile's image at scale s with its visible range starting at (sx, sy) drawn from (dx, dy).
-    void Place(double s, int dx, int dy, int sx, int sy, int n = 0)
-    {
-        CTile& t = Tile(n);
-        t.m_dScaleX = t.m_dScaleY = s;
-        t.m_rcDest = CRect(dx, dy, dx + 400, dy + 400);
-        t.m_rcSource = CRect(sx, sy, sx + 200, sy + 200);
-    }
-
-    CDicomDoc doc;
-    TestView view;
-};
-
-} // namespace
 
 TEST(TileCoordinates, MappingTableAtScaleTwo)
 {

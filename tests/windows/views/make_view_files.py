@@ -13,7 +13,8 @@ from dicom_fixtures import new_instance  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 US = "1.2.840.10008.5.1.4.1.1.6.1"
-# Stored (row, column) of the one pixel of value 4000 in each file of unequal spacing.
+# Stored (row, column) of the middle of the 3 x 3 block of value 4000 in each file of unequal spacing;
+# the block keeps its value in the middle when the viewer stretches the image.
 MARK = {"tall.dcm": (37, 83), "wide.dcm": (83, 37)}
 
 
@@ -58,14 +59,18 @@ def main():
     ct5 = np.stack([np.full((64, 64), 100 * (k + 1), dtype=np.uint16) for k in range(5)])
     write(os.path.join(out, "ct5.dcm"), CT, "CT", pixels=ct5.tobytes(), frames=5, size=(64, 64),
           spacing=("0.5", "0.5"), rescale=("1", "-1024"))
+    # A rescale whose values need more than 16 bits.
+    write(os.path.join(out, "big_rescale.dcm"), CT, "CT", pixels=np.full((4, 4), 1000, np.uint16).tobytes(),
+          rescale=("10", "50000"))
 
     # Rows 1 mm apart and columns 0.5 mm apart, and the other way round: a centimetre is 10 rows and
-    # 20 columns (or 20 rows and 10 columns). Landmarks sit every centimetre; one pixel is marked.
+    # 20 columns (or 20 rows and 10 columns). Landmarks sit every centimetre; a small block is marked.
     for name, spacing, size, step in (("tall.dcm", ("1", "0.5"), (60, 120), (10, 20)),
                                       ("wide.dcm", ("0.5", "1"), (120, 60), (20, 10))):
         img = np.full(size, 100, dtype=np.uint16)
         img[::step[0], ::step[1]] = 3000
-        img[MARK[name]] = 4000
+        r, c = MARK[name]
+        img[r - 1:r + 2, c - 1:c + 2] = 4000
         write(os.path.join(out, name), CT, "CT", pixels=img.tobytes(), size=size, spacing=spacing)
 
 

@@ -1,0 +1,58 @@
+// A frames view over one series of the test files, with the drawing steps and the tool state open to tests.
+#pragma once
+
+#include "CDicomDoc.h"
+#include "CDicomImageView.h"
+#include "CDisplaySwitches.h"
+#include "MouseTools.h"
+#include "ViewTestFiles.h"
+
+class TestView : public CDicomImageView
+{
+  public:
+    using CDicomImageView::CDicomImageView;
+    using CDicomImageView::DrawGrid;
+    using CDicomImageView::DrawImageRulers;
+    using CDicomImageView::DrawPixelValueAndROIs;
+    using CDicomImageView::DrawRulers;
+    using CDicomImageView::GetImagePoint;
+    using CDicomImageView::m_nDashPhase;
+    using CDicomImageView::m_pActiveRoi;
+    using CDicomImageView::m_ptGlobal;
+    CRoi* ActiveRoi() const { return m_pActiveRoi; }
+};
+
+// A view of rows x columns tiles showing the file, laid out in an 808 x 630 window. The switches and
+// the mouse tool go back to their defaults when it ends.
+struct Viewer
+{
+    explicit Viewer(const char* file, unsigned rows = 1, unsigned columns = 1) : view(&doc)
+    {
+        view.OnCreate(rows, columns);
+        view.OnSize(808, 630);
+        doc.AddSeries(OpenViewTestSeries(file));
+    }
+    ~Viewer()
+    {
+        g_DisplaySwitches = CDisplaySwitches();
+        g_nMouseTool = TOOL_PAN_HAND;
+    }
+    CTile& Tile(int n = 0) { return *view.GetMode().GetTile(static_cast<uint32_t>(n)); }
+    CDicomSeries& Series() { return *doc.GetActiveSeries(); }
+    // Places the tile's image at scale s with its visible range starting at (sx, sy) drawn from (dx, dy).
+    void Place(double s, int dx, int dy, int sx, int sy, int n = 0)
+    {
+        CTile& t = Tile(n);
+        t.m_dScaleX = t.m_dScaleY = s;
+        t.m_rcDest = CRect(dx, dy, dx + 400, dy + 400);
+        t.m_rcSource = CRect(sx, sy, sx + 200, sy + 200);
+    }
+    CPoint Client(int x, int y, int n = 0)
+    {
+        view.ImageToClient(n, &x, &y);
+        return CPoint(x, y);
+    }
+
+    CDicomDoc doc;
+    TestView view;
+};
