@@ -335,7 +335,7 @@ void CDicomImageView::OnDraw(ICanvas& canvas)
             DrawGrid(canvas, i);
         }
     }
-    DrawWindowRectangle(canvas);
+    DrawWindowRectangle(canvas, m_rcWindow, m_nDashPhase);
     DrawSelection(canvas, GetActiveTile());
 }
 

@@ -8,11 +8,14 @@
 #include "CMode.h"
 #include "CPolyline.h"
 #include "CRect.h"
+#include "CString.h"
 #include "GfxTypes.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class CAnnotation;
 class CDicomDoc;
@@ -153,11 +156,24 @@ class CDicomImageView : public CView, public CDicomDocView
     virtual void DrawImageRulers(ICanvas& canvas, const CRect& rc, int nFrame, int nTile);
     virtual void DrawUSRegions(ICanvas&, int /*nTile*/) {}
     virtual void DrawKeptSelections(ICanvas&, int /*nFrame*/, int /*nTile*/) {}
-    virtual void DrawAnnotationsAndMeasurements(ICanvas&, int /*nFrame*/, int /*nTile*/) {}
+    virtual void DrawAnnotationsAndMeasurements(ICanvas& canvas, int nFrame, int nTile);
     virtual void DrawPixelValueAndROIs(ICanvas& canvas, int nFrame, int nTile);
     virtual void DrawGrid(ICanvas& canvas, int nTile);
-    virtual void DrawWindowRectangle(ICanvas&) {}
-    virtual void DrawSelection(ICanvas&, int /*nTile*/) {}
+    // The zoom-window band as marching ants of the phase, while a zoom-window drag runs.
+    virtual void DrawWindowRectangle(ICanvas& canvas, const CRect& rc, int nPhase);
+    // The selection outlines of every tile as marching ants; nTile only chooses the series.
+    virtual void DrawSelection(ICanvas& canvas, int nTile);
+
+    void DrawTextAnnotations(ICanvas& canvas, int nFrame, int nTile);
+    void DrawArrows(ICanvas& canvas, int nFrame, int nTile);
+    // Length of an arrowhead in client pixels: odd, growing with the image's columns and the tile scale.
+    int GetArrowHeadSize(int nTile);
+    // The annotations of one type a tile draws: the one being made (active tile only), then the frame's.
+    std::vector<CAnnotation*> GetTileAnnotations(int nFrame, int nTile, int nType);
+    static GfxColor AnnotationColor(const CAnnotation& annotation);
+    // An annotation's text in the character set of the series' current (or first) file.
+    CString AnnotationText(int nTile, const char* text);
+    CPoint ToClient(int nTile, CPoint p);
 
     // The readout of the intensity picker beside the pointer.
     void DrawPixelValue(ICanvas& canvas, int nFrame, int nTile);

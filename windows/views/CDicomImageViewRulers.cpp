@@ -37,16 +37,6 @@ std::u16string ToU16(const std::string& s)
     return std::u16string(s.begin(), s.end());
 }
 
-// A font of the given em height in pixels.
-GfxFont PixelFont(const char16_t* face, double size, int weight)
-{
-    GfxFont font;
-    font.face = face;
-    font.height = -std::max(1, static_cast<int>(std::lround(size)));
-    font.weight = weight;
-    return font;
-}
-
 // Steps along one axis of the strips and the grid: every E units, E x t view pixels apart, counted
 // from the image origin; every tenth step is long and every fifth (odd) one medium.
 struct AxisSteps
@@ -93,7 +83,7 @@ void CDicomImageView::DrawRulers(ICanvas& canvas, int nTile)
     CTile* pTile = GetTileRecord(nTile);
     if (!g_DisplaySwitches.bShowRulers || !pTile)
         return;
-    const GfxFont font = PixelFont(u"Arial", 9.0, 400);
+    const GfxFont font = ViewFont(u"Arial", 9.0, 400);
     CRect A = pTile->m_rcTile;
     A.InflateRect(1, 2);
     const int L = A.left, T = A.top, R = A.right, B = A.bottom;
@@ -290,7 +280,7 @@ void CDicomImageView::DrawImageRulers(ICanvas& canvas, const CRect& rc, int nFra
         canvas.Line(CPoint(x, B - 7), CPoint(x, B - 2), kRuler, 2);
     }
 
-    const GfxFont font = PixelFont(u"Arial", std::min(10, GetImageRulerFontSize(nTile, nFrame)), 600);
+    const GfxFont font = ViewFont(u"Arial", std::min(10, GetImageRulerFontSize(nTile, nFrame)), 600);
     const int W = static_cast<int>(pImage->GetWidth()), H = static_cast<int>(pImage->GetHeight());
     const std::u16string strLength = ToU16(std::to_string(n) + "cm");
     const CSize size = MeasureText(strLength, CRect(0, 0, W - 1, H - 1), font);
@@ -347,7 +337,7 @@ void CDicomImageView::DrawPixelValue(ICanvas& canvas, int nFrame, int nTile)
         text2 = ToU16("value:" + std::to_string(nShown));
     }
 
-    const GfxFont font = PixelFont(u"Arial", 12 * m_dDesktopScale * 96 / 72, 400);
+    const GfxFont font = ViewFont(u"Arial", 12 * m_dDesktopScale * 96 / 72, 400);
     const CSize s1 = MeasureText(text1, pTile->m_rcInner, font), s2 = MeasureText(text2, pTile->m_rcInner, font);
     const int tw = std::max(s1.cx, s2.cx), th = std::max(s1.cy, s2.cy);
     int W = static_cast<int>(pTile->m_nImageWidth), H = static_cast<int>(pTile->m_nImageHeight);

@@ -55,6 +55,16 @@ std::vector<std::u16string_view> WrapLines(std::u16string_view text, int maxWidt
 }
 } // namespace
 
+GfxFont ViewFont(std::u16string_view face, double size, int weight, bool italic)
+{
+    GfxFont font;
+    font.face = std::u16string(face);
+    font.height = -std::max(1, static_cast<int>(std::lround(size)));
+    font.weight = weight;
+    font.italic = italic;
+    return font;
+}
+
 CSize MeasureText(std::u16string_view text, const CRect& box, const GfxFont& format)
 {
     if (box.Width() < 0 || box.Height() < 0) return CSize(0, 0);

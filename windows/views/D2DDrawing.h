@@ -30,6 +30,16 @@ void FillEllipseD2D(ICanvas* target, GfxColor brush, const CRect& rect);
 void DrawTriangleD2D(ICanvas* target, GfxColor brush, std::span<const CPoint, 3> points);
 void FillTriangleD2D(ICanvas* target, GfxColor brush, std::span<const CPoint, 3> points);
 
+// The shadow of an overlay colour: each component halved (rounded), fully opaque.
+constexpr GfxColor ShadowOf(GfxColor c)
+{
+    return GfxColor{static_cast<uint8_t>((c.r + 1) / 2), static_cast<uint8_t>((c.g + 1) / 2),
+                    static_cast<uint8_t>((c.b + 1) / 2), 255};
+}
+
+// A font of the face whose em height is size pixels (rounded, at least 1).
+GfxFont ViewFont(std::u16string_view face, double size, int weight, bool italic = false);
+
 // The smaller arc of the given radius from start to end, one pixel wide, turning counter-clockwise on the
 // screen when the flag is set and clockwise otherwise.
 void DrawArcD2D(ICanvas* target, GfxColor brush, CPoint start, CPoint end, float radius,

@@ -42,7 +42,7 @@ class LoggingView : public CDicomImageView
     void DrawAnnotationsAndMeasurements(ICanvas&, int, int t) override { Add("annotations", t); }
     void DrawPixelValueAndROIs(ICanvas&, int, int t) override { Add("readout", t); }
     void DrawGrid(ICanvas&, int t) override { Add("grid", t); }
-    void DrawWindowRectangle(ICanvas&) override { log.push_back("window"); }
+    void DrawWindowRectangle(ICanvas&, const CRect&, int) override { log.push_back("window"); }
     void DrawSelection(ICanvas&, int t) override { Add("selection", t); }
 };
 

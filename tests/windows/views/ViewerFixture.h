@@ -11,12 +11,18 @@ class TestView : public CDicomImageView
 {
   public:
     using CDicomImageView::CDicomImageView;
+    using CDicomImageView::DrawAnnotationsAndMeasurements;
     using CDicomImageView::DrawGrid;
     using CDicomImageView::DrawImageRulers;
     using CDicomImageView::DrawPixelValueAndROIs;
     using CDicomImageView::DrawRulers;
+    using CDicomImageView::DrawSelection;
+    using CDicomImageView::DrawWindowRectangle;
     using CDicomImageView::GetImagePoint;
+    using CDicomImageView::m_bScroll;
+    using CDicomImageView::m_bZoomWindow;
     using CDicomImageView::m_nDashPhase;
+    using CDicomImageView::m_pAnnotation;
     using CDicomImageView::m_pActiveRoi;
     using CDicomImageView::m_ptGlobal;
     CRoi* ActiveRoi() const { return m_pActiveRoi; }

@@ -59,6 +59,11 @@ def main():
     ct5 = np.stack([np.full((64, 64), 100 * (k + 1), dtype=np.uint16) for k in range(5)])
     write(os.path.join(out, "ct5.dcm"), CT, "CT", pixels=ct5.tobytes(), frames=5, size=(64, 64),
           spacing=("0.5", "0.5"), rescale=("1", "-1024"))
+    # Narrow strips 512 and 256 columns wide: arrowheads grow with the columns.
+    for columns in (512, 256):
+        write(os.path.join(out, "cols%d.dcm" % columns), CT, "CT",
+              pixels=np.full((8, columns), 10, np.uint16).tobytes(), size=(8, columns))
+
     # A rescale whose values need more than 16 bits.
     write(os.path.join(out, "big_rescale.dcm"), CT, "CT", pixels=np.full((4, 4), 1000, np.uint16).tobytes(),
           rescale=("10", "50000"))
