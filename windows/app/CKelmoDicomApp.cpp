@@ -145,6 +145,10 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
     g_DisplaySwitches.bShowHorizontalGrid = GetProfileInt(kSettings, u"Show Horizontal Grid", 0) != 0;
     g_DisplaySwitches.bShowVerticalGrid = GetProfileInt(kSettings, u"Show Vertical Grid", 0) != 0;
     g_DisplaySwitches.clrOverlay = m_options.m_clrOverlay;
+    g_DisplaySwitches.clrROI = m_options.m_clrROI;
+    g_DisplaySwitches.clrCobbAngle = m_options.m_clrCobbAngle;
+    g_DisplaySwitches.clrPolyline = m_options.m_clrPolyline;
+    g_DisplaySwitches.bDrawShapeCenter = m_options.m_bDrawShapeCenter != FALSE;
     g_nMouseTool = 1;
     g_strApplicationName = g_strAppTitle.ToUtf8();
     g_strApplicationVersion = CString(kProductVersion).ToUtf8();

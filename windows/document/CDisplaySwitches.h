@@ -13,7 +13,12 @@ struct CDisplaySwitches
     bool bShowRulers = false;  // ruler strips of the tiles
     bool bShowHorizontalGrid = false;
     bool bShowVerticalGrid = false;
-    uint32_t clrOverlay = 0xFF80FF; // Windows colour value, red in bits 0-7
+    // Option colours the views draw with: Windows colour values, red in bits 0-7.
+    uint32_t clrOverlay = 0xFF80FF;
+    uint32_t clrROI = 16769188;
+    uint32_t clrCobbAngle = 33023;
+    uint32_t clrPolyline = 33023;
+    bool bDrawShapeCenter = false; // ROIs mark their centre
 };
 
 // Read and written on the user-interface thread only.

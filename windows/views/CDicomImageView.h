@@ -125,6 +125,11 @@ class CDicomImageView : public CView, public CDicomDocView
     bool IsPointOnROIText(int nTile, CPoint pt);
     bool IsPointOnCobbAnglePoint(int nTile, CPoint pt);
     bool IsPointOnPolylinePoint(int nTile, CPoint pt);
+    bool IsPointOnCobbAngleText(int nTile, CPoint pt);
+    bool IsPointOnPolylineText(int nTile, CPoint pt);
+    // Size of a measurement label in the measurement font, unscaled and times the tile scale.
+    CSize MeasureMeasurementText(std::u16string_view text, int nTile);
+    CSize MeasureScaledMeasurementText(std::u16string_view text, int nTile);
 
     const CMode& GetMode() const { return m_clViewMode; }
     CMode& GetMode() { return m_clViewMode; }
@@ -154,7 +159,8 @@ class CDicomImageView : public CView, public CDicomDocView
     }
     // rc is the tile's border moved in by 2 pixels at the left and the bottom.
     virtual void DrawImageRulers(ICanvas& canvas, const CRect& rc, int nFrame, int nTile);
-    virtual void DrawUSRegions(ICanvas&, int /*nTile*/) {}
+    // The ultrasound regions while the distance tool is chosen: the current one green, others red.
+    virtual void DrawUSRegions(ICanvas& canvas, int nTile);
     virtual void DrawKeptSelections(ICanvas&, int /*nFrame*/, int /*nTile*/) {}
     virtual void DrawAnnotationsAndMeasurements(ICanvas& canvas, int nFrame, int nTile);
     virtual void DrawPixelValueAndROIs(ICanvas& canvas, int nFrame, int nTile);
@@ -174,6 +180,38 @@ class CDicomImageView : public CView, public CDicomDocView
     // An annotation's text in the character set of the series' current (or first) file.
     CString AnnotationText(int nTile, const char* text);
     CPoint ToClient(int nTile, CPoint p);
+    // Pixels of the shown image (ultrasound regions) to client pixels.
+    void ShownToClient(int nTile, int* x, int* y);
+    CRect ImageRectToClient(int nTile, const CRect& rc);
+    // The frame's size in stored pixels, from the shown size the tile keeps.
+    CSize GetStoredImageSize(int nTile);
+
+    // ---- measurements ----
+    void DrawDistances(ICanvas& canvas, int nFrame, int nTile);
+    void DrawAngles(ICanvas& canvas, int nFrame, int nTile);
+    void DrawCobbAngles(ICanvas& canvas, int nFrame, int nTile);
+    void DrawPolylines(ICanvas& canvas, int nFrame, int nTile);
+    // The label texts of a distance between stored points: one, or for an ultrasound region whose axes
+    // have different units, one per axis.
+    void GetDistanceLabels(int nFrame, int nTile, const CAnnotation& annotation, CPoint p0, CPoint p1,
+                           std::u16string& label1, std::u16string& label2);
+    // The arc between two arms at a vertex (client points), after the arms' shadows when asked.
+    void DrawAngleArc(ICanvas& canvas, CPoint V, CPoint A, CPoint B, GfxColor color, GfxColor shadow,
+                      bool bShadowArms);
+    void DrawMeasurementLabel(ICanvas& canvas, int nTile, CPoint anchor, const std::u16string& text,
+                              const GfxFont& font, GfxColor color);
+    // Measurement labels in client pixels: the fitted size of the tile's image times the tile scale.
+    double GetMeasurementFontPixels(int nTile);
+    GfxFont GetMeasurementOptionFont(double size);
+    bool IsPointOnLabel(int nTile, CPoint anchor, std::u16string_view text, CPoint pt);
+
+    // ---- regions of interest ----
+    void DrawROIs(ICanvas& canvas, int nFrame, int nTile);
+    void DrawROIText(ICanvas& canvas, int nFrame, int nTile, CRoi& roi, int nIndex);
+    // Position and size texts of a rectangle (client pixels) being drawn, moved or resized.
+    void DrawROIExtent(ICanvas& canvas, int nFrame, int nTile, const CRect& rcClient);
+    void DrawROIOutline(ICanvas& canvas, const CRect& rc, bool bRectangle, bool bCorners);
+    GfxFont GetROIFont(int nTile);
 
     // The readout of the intensity picker beside the pointer.
     void DrawPixelValue(ICanvas& canvas, int nFrame, int nTile);

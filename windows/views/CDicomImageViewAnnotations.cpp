@@ -214,4 +214,8 @@ void CDicomImageView::DrawAnnotationsAndMeasurements(ICanvas& canvas, int nFrame
 {
     DrawTextAnnotations(canvas, nFrame, nTile);
     DrawArrows(canvas, nFrame, nTile);
+    DrawDistances(canvas, nFrame, nTile);
+    DrawAngles(canvas, nFrame, nTile);
+    DrawCobbAngles(canvas, nFrame, nTile);
+    DrawPolylines(canvas, nFrame, nTile);
 }

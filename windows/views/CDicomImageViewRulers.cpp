@@ -373,4 +373,5 @@ void CDicomImageView::DrawPixelValue(ICanvas& canvas, int nFrame, int nTile)
 void CDicomImageView::DrawPixelValueAndROIs(ICanvas& canvas, int nFrame, int nTile)
 {
     DrawPixelValue(canvas, nFrame, nTile);
+    DrawROIs(canvas, nFrame, nTile);
 }

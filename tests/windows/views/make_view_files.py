@@ -59,6 +59,10 @@ def main():
     ct5 = np.stack([np.full((64, 64), 100 * (k + 1), dtype=np.uint16) for k in range(5)])
     write(os.path.join(out, "ct5.dcm"), CT, "CT", pixels=ct5.tobytes(), frames=5, size=(64, 64),
           spacing=("0.5", "0.5"), rescale=("1", "-1024"))
+    # A 128 x 128 CT of 0.5 mm pixels.
+    write(os.path.join(out, "square.dcm"), CT, "CT", pixels=np.full((128, 128), 40, np.uint16).tobytes(),
+          size=(128, 128), spacing=("0.5", "0.5"))
+
     # Narrow strips 512 and 256 columns wide: arrowheads grow with the columns.
     for columns in (512, 256):
         write(os.path.join(out, "cols%d.dcm" % columns), CT, "CT",
