@@ -1,0 +1,154 @@
+// Painting the frames view: a 4 x 4 layout of 512 x 512 CT tiles with corner texts, rulers and 20
+// measurements on every frame, beside the same paint with every overlay switched off, in one run. The
+// difference is what the overlays cost a paint.
+#include "CAnnotation.h"
+#include "CDicomDoc.h"
+#include "CDicomFrame.h"
+#include "CDicomImageView.h"
+#include "CDicomSeries.h"
+#include "CDisplaySwitches.h"
+#include "CRoi.h"
+#include "FrameBitmaps.h"
+#include "QPainterCanvas.h"
+#include "QtTextMeasurer.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+int RunProgram(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Input()
+{
+    static const std::string path = []
+    {
+        const auto dir = std::filesystem::temp_directory_path() / "qm-bench-overlays";
+        std::filesystem::create_directories(dir);
+        const std::string file = (dir / "ct16.dcm").string();
+        if (!std::filesystem::exists(file))
+            RunProgram({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_overlay_inputs.py",
+                        dir.string()});
+        return file;
+    }();
+    return path;
+}
+
+// Twelve distances, six angles and two ROIs spread over a frame.
+void Measure(CDicomFrame& frame)
+{
+    _MRGBQUAD orange{0, 128, 255, 0};
+    for (int i = 0; i < 12; ++i)
+        frame.CreateDistanceAnnotation(CPoint(20 + 30 * i, 40 + 20 * i), CPoint(200 + 20 * i, 60 + 25 * i))
+            ->SetColor(orange);
+    for (int i = 0; i < 6; ++i)
+        frame.CreateAngleAnnotation(CPoint(100 + 50 * i, 300), CPoint(140 + 50 * i, 300), CPoint(100 + 50 * i, 250))
+            ->SetColor(orange);
+    for (int i = 0; i < 2; ++i)
+    {
+        CRoi roi;
+        roi.SetIsRectangle(i == 0);
+        roi.SetROIRect(CRect(60 + 200 * i, 380, 160 + 200 * i, 460));
+        roi.SetROITextPoint(CPoint(60 + 200 * i, 465));
+        roi.SetROIArea(12.5);
+        frame.AddRoi(roi);
+    }
+}
+
+struct Scene
+{
+    Scene() : view(&doc)
+    {
+        view.OnCreate(4, 4);
+        view.OnSize(1600, 1222);
+        auto* pSeries = new CDicomSeries;
+        CStringA path(Input().c_str());
+        if (!pSeries->OpenFile(path))
+        {
+            delete pSeries;
+            return;
+        }
+        doc.AddSeries(pSeries);
+        for (unsigned long f = 0; f < pSeries->GetFrameCount(); ++f)
+            if (CDicomFrame* pFrame = pSeries->GetFrame(f))
+                Measure(*pFrame);
+        ok = pSeries->GetFrameCount() == 16;
+    }
+    CDicomDoc doc;
+    CDicomImageView view;
+    bool ok = false;
+};
+
+void Paint(benchmark::State& state, bool bOverlays)
+{
+    static Scene scene;
+    if (!scene.ok)
+    {
+        state.SkipWithError("input not readable");
+        return;
+    }
+    g_DisplaySwitches = CDisplaySwitches();
+    g_DisplaySwitches.bShowAnnotations = bOverlays;
+    g_DisplaySwitches.bShowTextsAndArrows = bOverlays;
+    g_DisplaySwitches.bShowMeasurements = bOverlays;
+    QtTextMeasurer measurer;
+    SetTextMeasurer(&measurer);
+    QImage image(1600, 1222, QImage::Format_RGB32);
+    for (auto _ : state)
+    {
+        QPainter painter(&image);
+        QPainterCanvas canvas(painter, measurer);
+        scene.view.OnDraw(canvas);
+    }
+    SetTextMeasurer(nullptr);
+    state.counters["tiles"] = 16;
+}
+
+void BM_PaintWithOverlays(benchmark::State& state)
+{
+    Paint(state, true);
+}
+BENCHMARK(BM_PaintWithOverlays)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PaintOverlaysOff(benchmark::State& state)
+{
+    Paint(state, false);
+}
+BENCHMARK(BM_PaintOverlaysOff)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    InstallFrameBitmapServices();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
