@@ -36,8 +36,7 @@ int RunProgram(const std::vector<std::string>& args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -66,7 +65,9 @@ void Measure(CDicomFrame& frame)
         frame.CreateDistanceAnnotation(CPoint(20 + 30 * i, 40 + 20 * i), CPoint(200 + 20 * i, 60 + 25 * i))
             ->SetColor(orange);
     for (int i = 0; i < 6; ++i)
-        frame.CreateAngleAnnotation(CPoint(100 + 50 * i, 300), CPoint(140 + 50 * i, 300), CPoint(100 + 50 * i, 250))
+        frame
+            .CreateAngleAnnotation(CPoint(100 + 50 * i, 300), CPoint(140 + 50 * i, 300),
+                                   CPoint(100 + 50 * i, 250))
             ->SetColor(orange);
     for (int i = 0; i < 2; ++i)
     {
@@ -94,8 +95,7 @@ struct Scene
         }
         doc.AddSeries(pSeries);
         for (unsigned long f = 0; f < pSeries->GetFrameCount(); ++f)
-            if (CDicomFrame* pFrame = pSeries->GetFrame(f))
-                Measure(*pFrame);
+            if (CDicomFrame* pFrame = pSeries->GetFrame(f)) Measure(*pFrame);
         ok = pSeries->GetFrameCount() == 16;
     }
     CDicomDoc doc;

@@ -37,7 +37,8 @@ std::vector<CAnnotation*> CDicomImageView::GetTileAnnotations(int nFrame, int nT
 {
     std::vector<CAnnotation*> items;
     CDicomSeries* pSeries = GetTileSeries(nTile);
-    CDicomFrame* pFrame = pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
+    CDicomFrame* pFrame =
+        pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
     // The annotation being made shows in the active tile only, before the stored ones.
     if (m_pAnnotation && nTile == GetActiveTile() && static_cast<int>(m_pAnnotation->GetType()) == nType)
         items.push_back(m_pAnnotation);
@@ -53,8 +54,9 @@ CString CDicomImageView::AnnotationText(int nTile, const char* text)
 {
     CDicomSeries* pSeries = GetTileSeries(nTile);
     CDicomFrame* pCurrent = pSeries ? pSeries->GetFrame() : nullptr;
-    CDicomFile* pFile = pCurrent && pCurrent->GetDicomFile() ? pCurrent->GetDicomFile()
-                                                             : (pSeries ? pSeries->GetDicomFile(0ul) : nullptr);
+    CDicomFile* pFile = pCurrent && pCurrent->GetDicomFile()
+                            ? pCurrent->GetDicomFile()
+                            : (pSeries ? pSeries->GetDicomFile(0ul) : nullptr);
     return DicomStringToUnicode(CStringA(text ? text : ""), pFile ? pFile->GetCodePageString() : CStringA());
 }
 
@@ -67,14 +69,12 @@ CPoint CDicomImageView::ToClient(int nTile, CPoint p)
 void CDicomImageView::DrawTextAnnotations(ICanvas& canvas, int nFrame, int nTile)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!GetTileSeries(nTile) || !g_DisplaySwitches.bShowTextsAndArrows || !pTile)
-        return;
+    if (!GetTileSeries(nTile) || !g_DisplaySwitches.bShowTextsAndArrows || !pTile) return;
     const double s = pTile->GetScale();
     const CRect& D = pTile->m_rcDest;
     for (CAnnotation* pAnno : GetTileAnnotations(nFrame, nTile, _MANNOTATION::TEXT))
     {
-        if (!pAnno->GetText() || !*pAnno->GetText())
-            continue;
+        if (!pAnno->GetText() || !*pAnno->GetText()) continue;
         // The stored size is in image pixels, so a zoomed tile shows the text zoomed alike.
         const char* face = pAnno->GetFontName();
         const GfxFont font = ViewFont(CString(face ? face : "Verdana").str(), pAnno->GetFontSize() * s,
@@ -85,8 +85,8 @@ void CDicomImageView::DrawTextAnnotations(ICanvas& canvas, int nFrame, int nTile
         const CSize size = MeasureText(text, CRect(0, 0, D.Width(), D.Height()), font);
         canvas.DrawText(text, CRect(p.x + 1, p.y + 1, p.x + size.cx + 1, p.y + size.cy + 1),
                         GFX_WORDBREAK | GFX_NOPREFIX, font, ShadowOf(color), std::nullopt);
-        canvas.DrawText(text, CRect(p.x, p.y, p.x + size.cx, p.y + size.cy), GFX_WORDBREAK | GFX_NOPREFIX, font,
-                        color, std::nullopt);
+        canvas.DrawText(text, CRect(p.x, p.y, p.x + size.cx, p.y + size.cy), GFX_WORDBREAK | GFX_NOPREFIX,
+                        font, color, std::nullopt);
     }
 }
 
@@ -97,19 +97,16 @@ int CDicomImageView::GetArrowHeadSize(int nTile)
     CDicomFile* pFile = pFrame ? pFrame->GetDicomFile() : nullptr;
     // Heads grow with the image, 4 pixels for every 256 columns.
     int c = 4;
-    if (pFile && pFile->m_nColumns > 256)
-        c = Trunc(pFile->m_nColumns / 256.0 * 4);
+    if (pFile && pFile->m_nColumns > 256) c = Trunc(pFile->m_nColumns / 256.0 * 4);
     int f = Trunc(c * (pTile ? pTile->GetScale() : 1.0) + 0.5);
-    if (f % 2 == 0)
-        ++f;
+    if (f % 2 == 0) ++f;
     return f;
 }
 
 void CDicomImageView::DrawArrows(ICanvas& canvas, int nFrame, int nTile)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!GetTileSeries(nTile) || !g_DisplaySwitches.bShowTextsAndArrows || !pTile)
-        return;
+    if (!GetTileSeries(nTile) || !g_DisplaySwitches.bShowTextsAndArrows || !pTile) return;
     const int f = GetArrowHeadSize(nTile);
     for (CAnnotation* pAnno : GetTileAnnotations(nFrame, nTile, _MANNOTATION::ARROW))
     {
@@ -142,11 +139,9 @@ void CDicomImageView::DrawArrows(ICanvas& canvas, int nFrame, int nTile)
 
 void CDicomImageView::DrawWindowRectangle(ICanvas& canvas, const CRect& rc, int nPhase)
 {
-    if (!m_bZoomWindow)
-        return;
+    if (!m_bZoomWindow) return;
     const int L = rc.left, T = rc.top, R = rc.right, B = rc.bottom;
-    if (R - L <= 0 || B - T <= 0)
-        return;
+    if (R - L <= 0 || B - T <= 0) return;
     // Two runs from the top-left corner: along the top then down the right edge, and down the left edge
     // then along the bottom. Positions count along each run; pieces cut at the ends of their edge.
     struct Edge
@@ -169,8 +164,7 @@ void CDicomImageView::DrawWindowRectangle(ICanvas& canvas, const CRect& rc, int 
                 for (const Edge& e : run)
                 {
                     const int a = std::max(start, e.first), b = std::min(end, e.last);
-                    if (a > b)
-                        continue;
+                    if (a > b) continue;
                     const CPoint from(e.origin.x + (a - e.first) * e.dx, e.origin.y + (a - e.first) * e.dy);
                     const CPoint to(e.origin.x + (b - e.first) * e.dx, e.origin.y + (b - e.first) * e.dy);
                     canvas.Line(from, to, color, 1);
@@ -181,19 +175,16 @@ void CDicomImageView::DrawWindowRectangle(ICanvas& canvas, const CRect& rc, int 
 void CDicomImageView::DrawSelection(ICanvas& canvas, int nTile)
 {
     CDicomSeries* pSeries = GetTileSeries(nTile);
-    if (!pSeries || m_bZoomDynamic || m_bZoomWindow || m_bScroll || m_bLevelWindow || m_bFrameBrowser)
-        return;
+    if (!pSeries || m_bZoomDynamic || m_bZoomWindow || m_bScroll || m_bLevelWindow || m_bFrameBrowser) return;
     for (int i = 0; i < GetTileCount(); ++i)
     {
         CTile* pTile = GetTileRecord(i);
-        if (!pTile)
-            continue;
+        if (!pTile) continue;
         const int nFrame = GetTileFrame(i);
         CDicomFrame* pFrame = nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
-        MCRegion* pRegion = pFrame && pFrame->GetRegion()->Exists() ? pFrame->GetZoomedRegion(pTile->GetScale())
-                                                                     : nullptr;
-        if (!pRegion || pRegion->m_nPointsNum <= 0 || !pRegion->m_lpPoint)
-            continue;
+        MCRegion* pRegion =
+            pFrame && pFrame->GetRegion()->Exists() ? pFrame->GetZoomedRegion(pTile->GetScale()) : nullptr;
+        if (!pRegion || pRegion->m_nPointsNum <= 0 || !pRegion->m_lpPoint) continue;
         CRect rcClip = pTile->m_rcInner;
         rcClip.DeflateRect(1, 1);
         canvas.PushClip(rcClip);

@@ -48,8 +48,7 @@ CDicomFrame* CDicomImageView::GetTileFrameObject(int nTile)
 CDicomFile* CDicomImageView::GetTileDicomFile(int nTile)
 {
     CDicomSeries* pSeries = GetTileSeries(nTile);
-    if (!pSeries)
-        return nullptr;
+    if (!pSeries) return nullptr;
     if (CDicomFrame* pFrame = GetTileFrameObject(nTile); pFrame && pFrame->GetDicomFile())
         return pFrame->GetDicomFile();
     if (CDicomFrame* pCurrent = pSeries->GetFrame(); pCurrent && pCurrent->GetDicomFile())
@@ -62,8 +61,7 @@ PixelShape CDicomImageView::GetTilePixelShape(int nTile)
     // The shape of the file whose image the tile shows: frames of other files may be shaped otherwise.
     CDicomFrame* pFrame = GetTileFrameObject(nTile);
     CDicomSeries* pSeries = GetTileSeries(nTile);
-    if (!pFrame && pSeries)
-        pFrame = pSeries->GetFrame();
+    if (!pFrame && pSeries) pFrame = pSeries->GetFrame();
     CDicomFile* pFile = pFrame ? pFrame->GetDicomFile() : nullptr;
     return pFile ? PixelShape::Of(*pFile) : PixelShape();
 }
@@ -71,11 +69,9 @@ PixelShape CDicomImageView::GetTilePixelShape(int nTile)
 void CDicomImageView::ClientToImage(int nTile, CPoint* pt, bool bAspect)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!pt || !GetTileSeries(nTile) || !pTile)
-        return;
+    if (!pt || !GetTileSeries(nTile) || !pTile) return;
     const double s = pTile->GetScale();
-    if (s <= 0)
-        return;
+    if (s <= 0) return;
     const CRect& D = pTile->m_rcDest;
     const CRect& S = pTile->m_rcSource;
     pt->x = Trunc((pt->x - D.left) / s) + S.left;
@@ -91,8 +87,7 @@ void CDicomImageView::ClientToImage(int nTile, CPoint* pt, bool bAspect)
 void CDicomImageView::ImageToClient(int nTile, int* x, int* y)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!x || !y || !GetTileSeries(nTile) || !pTile)
-        return;
+    if (!x || !y || !GetTileSeries(nTile) || !pTile) return;
     const PixelShape shape = GetTilePixelShape(nTile);
     const int sx = StoredToShown(*x, shape.ScaleX());
     const int sy = StoredToShown(*y, shape.ScaleY());
@@ -106,8 +101,7 @@ void CDicomImageView::ImageToClient(int nTile, int* x, int* y)
 bool CDicomImageView::ClientToImageClamped(int nTile, CPoint* pt, bool bAspect)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!pTile || !pt)
-        return false;
+    if (!pTile || !pt) return false;
     ClientToImage(nTile, pt, bAspect);
     unsigned w = pTile->m_nImageWidth, h = pTile->m_nImageHeight;
     if (bAspect)
@@ -124,8 +118,7 @@ bool CDicomImageView::ClientToImageClamped(int nTile, CPoint* pt, bool bAspect)
 
 bool CDicomImageView::ClientToImageRect(int nTile, CRect* rc, bool bAspect)
 {
-    if (!rc)
-        return false;
+    if (!rc) return false;
     rc->NormalizeRect();
     if (GetTileSeries(nTile) && GetTileRecord(nTile))
     {
@@ -142,11 +135,9 @@ bool CDicomImageView::ClientToUSRegion(int nTile, CPoint* pt)
     CDicomSeries* pSeries = GetTileSeries(nTile);
     CDicomFrame* pFrame = GetTileFrameObject(nTile);
     CDicomFile* pFile = pFrame ? pFrame->GetDicomFile() : nullptr;
-    if (!pt || !pSeries || !pSeries->IsUSModality() || !pFile)
-        return false;
+    if (!pt || !pSeries || !pSeries->IsUSModality() || !pFile) return false;
     CRect rc;
-    if (!pFile->GetUSRegionRect(rc) || rc.right - rc.left <= 0 || rc.bottom - rc.top <= 0)
-        return false;
+    if (!pFile->GetUSRegionRect(rc) || rc.right - rc.left <= 0 || rc.bottom - rc.top <= 0) return false;
     // Regions lie on the shown image, so the point is not brought back to stored pixels.
     ClientToImage(nTile, pt, false);
     const CPoint before = *pt;
@@ -159,8 +150,7 @@ bool CDicomImageView::ClipToImage(int nTile, CPoint anchor, CPoint* pt)
 {
     CDicomFrame* pFrame = GetTileFrameObject(nTile);
     MCImage* pImage = pFrame ? pFrame->GetImage() : nullptr;
-    if (!pt || !GetTileSeries(nTile) || !pImage || !pImage->GetImage())
-        return false;
+    if (!pt || !GetTileSeries(nTile) || !pImage || !pImage->GetImage()) return false;
     // Stored pixels: the image is the shown one, so its size goes back through the pixel shape.
     const PixelShape shape = GetTilePixelShape(nTile);
     const int w = ShownToStored(static_cast<int>(pImage->GetWidth()), shape.ScaleX());
@@ -195,8 +185,7 @@ bool CDicomImageView::ClipToImage(int nTile, CPoint anchor, CPoint* pt)
 void CDicomImageView::ClipToTileImage(int nTile, CPoint anchor, CPoint* pt)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!pt || !pTile)
-        return;
+    if (!pt || !pTile) return;
     const CRect& D = pTile->m_rcDest;
     const double xa = anchor.x, ya = anchor.y;
     double x = pt->x, y = pt->y;
@@ -228,21 +217,18 @@ void CDicomImageView::ClipToTileImage(int nTile, CPoint anchor, CPoint* pt)
 
 bool CDicomImageView::GetImagePoint(int nTile, CPoint pt, CPoint& ptImage)
 {
-    if (!GetTileSeries(nTile) || !GetTileRecord(nTile) || !GetTileFrameObject(nTile))
-        return false;
+    if (!GetTileSeries(nTile) || !GetTileRecord(nTile) || !GetTileFrameObject(nTile)) return false;
     ptImage = pt;
     return ClientToImageClamped(nTile, &ptImage, true);
 }
 
 int CDicomImageView::IsPointInImage(int nTile, CPoint pt)
 {
-    if (!GetTileSeries(nTile))
-        return 0;
+    if (!GetTileSeries(nTile)) return 0;
     for (int i = 0; i < GetTileCount(); ++i)
     {
         CTile* pTile = GetTileRecord(i);
-        if (!pTile)
-            continue;
+        if (!pTile) continue;
         const CRect& D = pTile->m_rcDest;
         if (D.left <= pt.x && pt.x <= D.right && D.top <= pt.y && pt.y <= D.bottom)
             return GetTileFrame(i) < 0 ? 0 : i + 1;
@@ -255,11 +241,9 @@ bool CDicomImageView::IsPointInUSRegion(int nTile, CPoint pt)
     CDicomSeries* pSeries = GetTileSeries(nTile);
     CDicomFrame* pFrame = GetTileFrameObject(nTile);
     CDicomFile* pFile = pFrame ? pFrame->GetDicomFile() : nullptr;
-    if (!pSeries || !GetTileRecord(nTile) || !pSeries->IsUSModality() || !pFile)
-        return false;
+    if (!pSeries || !GetTileRecord(nTile) || !pSeries->IsUSModality() || !pFile) return false;
     CRect rc;
-    if (!pFile->GetUSRegionRect(rc) || rc.right - rc.left <= 0 || rc.bottom - rc.top <= 0)
-        return false;
+    if (!pFile->GetUSRegionRect(rc) || rc.right - rc.left <= 0 || rc.bottom - rc.top <= 0) return false;
     CPoint p = pt;
     ClientToImageClamped(nTile, &p, false);
     return rc.left <= p.x && p.x <= rc.right && rc.top <= p.y && p.y <= rc.bottom;
@@ -280,10 +264,8 @@ void CDicomImageView::SelectUSRegionAtPoint(int nTile, CPoint pt)
     for (unsigned long i = 0; i < pFile->GetUSRegionCount(); ++i)
     {
         CRect rc;
-        if (!pFile->GetUSRegionRect(i, rc) || rc.right - rc.left <= 0 || rc.bottom - rc.top <= 0)
-            continue;
-        if (p.x < rc.left || p.x > rc.right || p.y < rc.top || p.y > rc.bottom)
-            continue;
+        if (!pFile->GetUSRegionRect(i, rc) || rc.right - rc.left <= 0 || rc.bottom - rc.top <= 0) continue;
+        if (p.x < rc.left || p.x > rc.right || p.y < rc.top || p.y > rc.bottom) continue;
         const long long nArea = static_cast<long long>(rc.right - rc.left) * (rc.bottom - rc.top);
         if (nBestArea < 0 || nArea < nBestArea)
         {
@@ -333,14 +315,12 @@ bool CDicomImageView::IsPointOnAngle(int nTile, CPoint pt)
 bool CDicomImageView::IsPointOnAnnotationPoint(int nTile, CPoint pt, int nType)
 {
     CPoint p;
-    if (!GetImagePoint(nTile, pt, p))
-        return false;
+    if (!GetImagePoint(nTile, pt, p)) return false;
     CDicomFrame* pFrame = GetTileFrameObject(nTile);
     for (unsigned long i = 0; i < pFrame->GetAnnotationCount(); ++i)
     {
         const CAnnotation* pAnno = pFrame->GetAnnotation(i);
-        if (!pAnno || static_cast<int>(pAnno->GetType()) != nType)
-            continue;
+        if (!pAnno || static_cast<int>(pAnno->GetType()) != nType) continue;
         // Arrows and distances keep their points relative to an offset; angles do not.
         const bool bOffset = nType != 4;
         const CPoint offset = bOffset ? CPoint(pAnno->GetOffsetX(), pAnno->GetOffsetY()) : CPoint(0, 0);
@@ -348,8 +328,7 @@ bool CDicomImageView::IsPointOnAnnotationPoint(int nTile, CPoint pt, int nType)
         for (int k = 0; k < nPoints; ++k)
         {
             const CPoint q = pAnno->GetPoint(k);
-            if (Near(p, CPoint(q.x + offset.x, q.y + offset.y)))
-                return true;
+            if (Near(p, CPoint(q.x + offset.x, q.y + offset.y))) return true;
         }
     }
     return false;
@@ -372,12 +351,10 @@ bool CDicomImageView::IsPointOnAnglePoint(int nTile, CPoint pt)
 
 int CDicomImageView::HitTestROIs(int nTile, CPoint pt, bool bHandles, bool bText)
 {
-    if (!IsPointInImage(nTile, pt))
-        return 0;
+    if (!IsPointInImage(nTile, pt)) return 0;
     CDicomSeries* pSeries = GetTileSeries(nTile);
     CPoint p;
-    if (!pSeries || pSeries->GetFrameCount() == 0 || !GetImagePoint(nTile, pt, p))
-        return 0;
+    if (!pSeries || pSeries->GetFrameCount() == 0 || !GetImagePoint(nTile, pt, p)) return 0;
     // Only the ROIs of the frame this tile shows: another frame's ROI is not under the pointer.
     CDicomFrame* pFrame = GetTileFrameObject(nTile);
     for (CRoi& roi : pFrame->GetRois())
@@ -399,8 +376,7 @@ int CDicomImageView::HitTestROIs(int nTile, CPoint pt, bool bHandles, bool bText
             m_pActiveRoi = &roi;
             return ROI_HIT_INSIDE;
         }
-        if (p.x < L - 3 || p.x > R + 3 || p.y < T - 3 || p.y > B + 3)
-            continue;
+        if (p.x < L - 3 || p.x > R + 3 || p.y < T - 3 || p.y > B + 3) continue;
         const int cx = L + (R - L) / 2, cy = T + (B - T) / 2;
         const bool nearL = p.x <= L + 3, nearT = p.y <= T + 3, nearR = p.x >= R - 3, nearB = p.y >= B - 3;
         const bool midX = cx - 3 <= p.x && p.x <= cx + 3, midY = cy - 3 <= p.y && p.y <= cy + 3;
@@ -448,29 +424,25 @@ bool CDicomImageView::IsPointOnROIText(int nTile, CPoint pt)
 bool CDicomImageView::IsPointOnCobbAnglePoint(int nTile, CPoint pt)
 {
     CPoint p;
-    if (!GetImagePoint(nTile, pt, p))
-        return false;
+    if (!GetImagePoint(nTile, pt, p)) return false;
     CDicomFrame* pFrame = GetTileFrameObject(nTile);
     for (long long i = 0; i < pFrame->GetCobbAngleCount(); ++i)
         if (const CCobbAngle* pCobb = pFrame->GetCobbAngle(i))
             for (unsigned long k = 0; k < pCobb->GetLineCount(); ++k)
                 if (const CLine* pLine = pCobb->GetLine(k))
-                    if (Near(p, pLine->GetFirstPoint()) || Near(p, pLine->GetLastPoint()))
-                        return true;
+                    if (Near(p, pLine->GetFirstPoint()) || Near(p, pLine->GetLastPoint())) return true;
     return false;
 }
 
 bool CDicomImageView::IsPointOnPolylinePoint(int nTile, CPoint pt)
 {
     CPoint p;
-    if (!GetImagePoint(nTile, pt, p))
-        return false;
+    if (!GetImagePoint(nTile, pt, p)) return false;
     CDicomFrame* pFrame = GetTileFrameObject(nTile);
     for (long long i = 0; i < pFrame->GetPolylineCount(); ++i)
         if (const CPolyline* pPoly = pFrame->GetPolyline(i))
             for (unsigned long k = 0; k < pPoly->GetLineCount(); ++k)
                 if (const CLine* pLine = pPoly->GetLine(k))
-                    if (Near(p, pLine->GetFirstPoint()) || Near(p, pLine->GetLastPoint()))
-                        return true;
+                    if (Near(p, pLine->GetFirstPoint()) || Near(p, pLine->GetLastPoint())) return true;
     return false;
 }

@@ -59,15 +59,15 @@ void TurnedText(ICanvas& canvas, const std::u16string& text, GfxPointF at, GfxPo
 {
     const double a = angle * kDegree, c = std::cos(a), s = std::sin(a);
     const double dx = at.x - pivot.x, dy = at.y - pivot.y;
-    canvas.DrawTextAt(text, GfxPointF{pivot.x + dx * c - dy * s, pivot.y + dx * s + dy * c}, font, color, angle);
+    canvas.DrawTextAt(text, GfxPointF{pivot.x + dx * c - dy * s, pivot.y + dx * s + dy * c}, font, color,
+                      angle);
 }
 } // namespace
 
 double CDicomImageView::GetMeasurementFontPixels(int nTile)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!pTile)
-        return 1;
+    if (!pTile) return 1;
     return GetMeasurementFontSize(static_cast<int>(pTile->m_nImageWidth)) * pTile->GetScale() + 0.5;
 }
 
@@ -81,17 +81,16 @@ GfxFont CDicomImageView::GetMeasurementOptionFont(double size)
 CSize CDicomImageView::MeasureMeasurementText(std::u16string_view text, int nTile)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!pTile)
-        return CSize(0, 0);
-    const GfxFont font = GetMeasurementOptionFont(GetMeasurementFontSize(static_cast<int>(pTile->m_nImageWidth)));
+    if (!pTile) return CSize(0, 0);
+    const GfxFont font =
+        GetMeasurementOptionFont(GetMeasurementFontSize(static_cast<int>(pTile->m_nImageWidth)));
     return MeasureText(text, pTile->m_rcTile, font);
 }
 
 CSize CDicomImageView::MeasureScaledMeasurementText(std::u16string_view text, int nTile)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!pTile)
-        return CSize(0, 0);
+    if (!pTile) return CSize(0, 0);
     const GfxFont font = GetMeasurementOptionFont(
         GetMeasurementFontSize(static_cast<int>(pTile->m_nImageWidth)) * pTile->GetScale());
     return MeasureText(text, pTile->m_rcTile, font);
@@ -109,16 +108,14 @@ bool CDicomImageView::IsPointOnLabel(int nTile, CPoint anchor, std::u16string_vi
 bool CDicomImageView::IsPointOnCobbAngleText(int nTile, CPoint pt)
 {
     CDicomFrame* pFrame = GetTileFrameObject(nTile);
-    if (!pFrame || !GetTileRecord(nTile))
-        return false;
+    if (!pFrame || !GetTileRecord(nTile)) return false;
     for (long long i = 0; i < pFrame->GetCobbAngleCount(); ++i)
     {
         const CCobbAngle* pCobb = pFrame->GetCobbAngle(i);
         double phi = 0;
-        if (!pCobb || !pCobb->GetAngle(phi))
-            continue;
-        if (IsPointOnLabel(nTile, CPoint(pCobb->GetOffsetX(), pCobb->GetOffsetY()), Degrees(phi > 90 ? 180 - phi : phi),
-                           pt))
+        if (!pCobb || !pCobb->GetAngle(phi)) continue;
+        if (IsPointOnLabel(nTile, CPoint(pCobb->GetOffsetX(), pCobb->GetOffsetY()),
+                           Degrees(phi > 90 ? 180 - phi : phi), pt))
             return true;
     }
     return false;
@@ -128,13 +125,11 @@ bool CDicomImageView::IsPointOnPolylineText(int nTile, CPoint pt)
 {
     CDicomSeries* pSeries = GetTileSeries(nTile);
     CDicomFrame* pFrame = GetTileFrameObject(nTile);
-    if (!pSeries || !pFrame || !GetTileRecord(nTile))
-        return false;
+    if (!pSeries || !pFrame || !GetTileRecord(nTile)) return false;
     for (long long i = 0; i < pFrame->GetPolylineCount(); ++i)
     {
         CPolyline* pPoly = pFrame->GetPolyline(i);
-        if (!pPoly)
-            continue;
+        if (!pPoly) continue;
         const CString text(pSeries->CalculatePolylineLength(GetTileFrame(nTile), pPoly));
         if (IsPointOnLabel(nTile, CPoint(pPoly->GetOffsetX(), pPoly->GetOffsetY()), text.str(), pt))
             return true;
@@ -145,8 +140,7 @@ bool CDicomImageView::IsPointOnPolylineText(int nTile, CPoint pt)
 void CDicomImageView::ShownToClient(int nTile, int* x, int* y)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!x || !y || !pTile)
-        return;
+    if (!x || !y || !pTile) return;
     const double s = pTile->GetScale();
     *x = static_cast<int>(std::trunc((*x - pTile->m_rcSource.left) * s + 0.5)) + pTile->m_rcDest.left;
     *y = static_cast<int>(std::trunc((*y - pTile->m_rcSource.top) * s + 0.5)) + pTile->m_rcDest.top;
@@ -158,13 +152,11 @@ void CDicomImageView::DrawUSRegions(ICanvas& canvas, int nTile)
     if (g_nMouseTool != TOOL_DISTANCE || !pSeries || !GetTileRecord(nTile) || !pSeries->IsUSModality())
         return;
     CDicomFile* pFile = GetTileDicomFile(nTile);
-    if (!pFile)
-        return;
+    if (!pFile) return;
     auto outline = [&](unsigned long i, GfxColor color)
     {
         CRect rc;
-        if (!pFile->GetUSRegionRect(i, rc) || rc.right <= rc.left || rc.bottom <= rc.top)
-            return;
+        if (!pFile->GetUSRegionRect(i, rc) || rc.right <= rc.left || rc.bottom <= rc.top) return;
         // Regions lie on the shown image.
         ShownToClient(nTile, &rc.left, &rc.top);
         ShownToClient(nTile, &rc.right, &rc.bottom);
@@ -173,8 +165,7 @@ void CDicomImageView::DrawUSRegions(ICanvas& canvas, int nTile)
     const unsigned long nCurrent = pFile->GetCurrentUSRegion();
     if (g_DisplaySwitches.bShowAnnotations && pFile->GetShowAllUSRegions())
         for (unsigned long i = 0; i < pFile->GetUSRegionCount(); ++i)
-            if (i != nCurrent)
-                outline(i, GfxColor{255, 0, 0, 255});
+            if (i != nCurrent) outline(i, GfxColor{255, 0, 0, 255});
     outline(nCurrent, GfxColor{0, 191, 0, 255});
 }
 
@@ -184,28 +175,24 @@ void CDicomImageView::GetDistanceLabels(int nFrame, int nTile, const CAnnotation
     label1.clear();
     label2.clear();
     CDicomSeries* pSeries = GetTileSeries(nTile);
-    if (!pSeries)
-        return;
+    if (!pSeries) return;
     // Differences of stored pixels, which the file's spacings measure.
     const double dx = p1.x - p0.x, dy = p1.y - p0.y;
     int u = pSeries->GetUnit();
     double sx = 1, sy = 1;
     const bool bUS = pSeries->IsUSModality();
-    if (!pSeries->GetPixelSpacing(static_cast<unsigned long>(std::max(nFrame, 0)), sx, sy) && !bUS)
-        u = 0;
-    if (sx == 0)
-        sx = 1;
-    if (sy == 0)
-        sy = 1;
+    if (!pSeries->GetPixelSpacing(static_cast<unsigned long>(std::max(nFrame, 0)), sx, sy) && !bUS) u = 0;
+    if (sx == 0) sx = 1;
+    if (sy == 0) sy = 1;
     if (bUS && u == 3)
     {
         CDicomFrame* pCurrent = pSeries->GetFrame();
         CDicomFile* pFile =
             pCurrent && pCurrent->GetDicomFile() ? pCurrent->GetDicomFile() : pSeries->GetDicomFile(0ul);
-        if (!pFile)
-            return;
+        if (!pFile) return;
         const uint64_t nRegion = annotation.GetUSRegion();
-        const CUSRegion* pRegion = nRegion > 0 ? pFile->GetUSRegion(static_cast<unsigned long>(nRegion - 1)) : nullptr;
+        const CUSRegion* pRegion =
+            nRegion > 0 ? pFile->GetUSRegion(static_cast<unsigned long>(nRegion - 1)) : nullptr;
         if (!pRegion)
         {
             label1 = Format(" %.2fpx ", std::sqrt(dx * dx + dy * dy));
@@ -222,10 +209,8 @@ void CDicomImageView::GetDistanceLabels(int nFrame, int nTile, const CAnnotation
             return;
         }
         std::u16string h, v;
-        if (dx != 0)
-            h = Format(" %.4f %s ", std::fabs(dx) * ddx, unitName(pRegion->GetUnitsX()));
-        if (dy != 0)
-            v = Format(" %.4f %s ", std::fabs(dy) * ddy, unitName(pRegion->GetUnitsY()));
+        if (dx != 0) h = Format(" %.4f %s ", std::fabs(dx) * ddx, unitName(pRegion->GetUnitsX()));
+        if (dy != 0) v = Format(" %.4f %s ", std::fabs(dy) * ddy, unitName(pRegion->GetUnitsY()));
         if (!h.empty())
             label1 = h, label2 = v;
         else
@@ -244,8 +229,7 @@ void CDicomImageView::GetDistanceLabels(int nFrame, int nTile, const CAnnotation
 void CDicomImageView::DrawDistances(ICanvas& canvas, int nFrame, int nTile)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!g_DisplaySwitches.bShowMeasurements || !GetTileSeries(nTile) || !pTile)
-        return;
+    if (!g_DisplaySwitches.bShowMeasurements || !GetTileSeries(nTile) || !pTile) return;
     const double F = GetMeasurementFontPixels(nTile);
     const CRect rcMeasure(0, 0, pTile->m_rcDest.Width(), pTile->m_rcDest.Height());
     for (CAnnotation* pAnno : GetTileAnnotations(nFrame, nTile, _MANNOTATION::DISTANCE))
@@ -273,9 +257,7 @@ void CDicomImageView::DrawDistances(ICanvas& canvas, int nFrame, int nTile)
         const double c = std::cos(theta * kDegree), n = std::sin(theta * kDegree);
 
         auto line = [&](CPoint from, CPoint to)
-        {
-            canvas.Line(CPoint(from.x + 1, from.y + 1), CPoint(to.x + 1, to.y + 1), shadow, 1);
-        };
+        { canvas.Line(CPoint(from.x + 1, from.y + 1), CPoint(to.x + 1, to.y + 1), shadow, 1); };
         CPoint A, B;
         const bool bGap = label2.empty() && G > W + 4;
         if (label2.empty())
@@ -315,8 +297,7 @@ void CDicomImageView::DrawDistances(ICanvas& canvas, int nFrame, int nTile)
         };
         if (label2.empty())
         {
-            if (label1.empty())
-                continue;
+            if (label1.empty()) continue;
             CPoint O;
             if (bGap)
                 O = CPoint(A.x - Trunc(n * H / 2 + 0.5), A.y - Trunc(c * H / 2 + 0.5));
@@ -337,16 +318,18 @@ void CDicomImageView::DrawDistances(ICanvas& canvas, int nFrame, int nTile)
     }
 }
 
-void CDicomImageView::DrawAngleArc(ICanvas& canvas, CPoint V, CPoint A, CPoint B, GfxColor color, GfxColor shadow,
-                                   bool bShadowArms)
+void CDicomImageView::DrawAngleArc(ICanvas& canvas, CPoint V, CPoint A, CPoint B, GfxColor color,
+                                   GfxColor shadow, bool bShadowArms)
 {
     const double alpha = CAnnotation::CalculateAngle(V, A), beta = CAnnotation::CalculateAngle(V, B);
     const double lenA = std::hypot(A.x - V.x, A.y - V.y), lenB = std::hypot(B.x - V.x, B.y - V.y);
     // The radius stays small near the vertex; a signed byte holds it.
     const signed char r =
         static_cast<signed char>(Trunc(std::min(std::min(lenA, 30.0) - 4, std::min(lenB, 30.0) - 4)));
-    const CPoint P(Trunc(V.x + r * std::cos(alpha * kDegree) + 0.5), Trunc(V.y - r * std::sin(alpha * kDegree) + 0.5));
-    const CPoint Q(Trunc(V.x + r * std::cos(beta * kDegree) + 0.5), Trunc(V.y - r * std::sin(beta * kDegree) + 0.5));
+    const CPoint P(Trunc(V.x + r * std::cos(alpha * kDegree) + 0.5),
+                   Trunc(V.y - r * std::sin(alpha * kDegree) + 0.5));
+    const CPoint Q(Trunc(V.x + r * std::cos(beta * kDegree) + 0.5),
+                   Trunc(V.y - r * std::sin(beta * kDegree) + 0.5));
     if (bShadowArms)
     {
         canvas.Line(CPoint(V.x + 1, V.y + 1), CPoint(A.x + 1, A.y + 1), shadow, 1);
@@ -370,9 +353,9 @@ void CDicomImageView::DrawAngles(ICanvas& canvas, int nFrame, int nTile)
 {
     CTile* pTile = GetTileRecord(nTile);
     CDicomSeries* pSeries = GetTileSeries(nTile);
-    CDicomFrame* pFrame = pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
-    if (!g_DisplaySwitches.bShowMeasurements || !pSeries || !pTile || !pFrame || !pFrame->GetImage())
-        return;
+    CDicomFrame* pFrame =
+        pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
+    if (!g_DisplaySwitches.bShowMeasurements || !pSeries || !pTile || !pFrame || !pFrame->GetImage()) return;
     const double F = GetMeasurementFontPixels(nTile);
     const CRect rcMeasure(0, 0, pTile->m_rcDest.Width(), pTile->m_rcDest.Height());
     for (CAnnotation* pAnno : GetTileAnnotations(nFrame, nTile, _MANNOTATION::ANGLE))
@@ -386,29 +369,29 @@ void CDicomImageView::DrawAngles(ICanvas& canvas, int nFrame, int nTile)
         for (CPoint p : {V, A, B})
             LargeDot(canvas, p, color, shadow);
         // The value is written into the annotation's text by the core once its points are set.
-        if (pAnno == m_pAnnotation && m_nClicks == 1)
-            continue;
+        if (pAnno == m_pAnnotation && m_nClicks == 1) continue;
         const char* face = pAnno->GetFontName();
         const GfxFont font = ViewFont(CString(face && *face ? face : "Verdana").str(), F,
                                       pAnno->GetFontWeight() == 400 ? 400 : 700, pAnno->GetItalics());
         const std::u16string text = AnnotationText(nTile, pAnno->GetText()).str() + u"\u00b0";
         const CPoint at = ToClient(nTile, CPoint(pAnno->GetOffsetX(), pAnno->GetOffsetY()));
         const CSize size = MeasureText(text, rcMeasure, font);
-        canvas.DrawText(text, CRect(at.x + 1, at.y + 1, at.x + size.cx + 1, at.y + size.cy + 1), GFX_NOPREFIX, font,
-                        shadow, std::nullopt);
+        canvas.DrawText(text, CRect(at.x + 1, at.y + 1, at.x + size.cx + 1, at.y + size.cy + 1), GFX_NOPREFIX,
+                        font, shadow, std::nullopt);
         canvas.DrawText(text, CRect(at.x, at.y, at.x + size.cx, at.y + size.cy), GFX_NOPREFIX, font, color,
                         std::nullopt);
     }
 }
 
-void CDicomImageView::DrawMeasurementLabel(ICanvas& canvas, int nTile, CPoint anchor, const std::u16string& text,
-                                           const GfxFont& font, GfxColor color)
+void CDicomImageView::DrawMeasurementLabel(ICanvas& canvas, int nTile, CPoint anchor,
+                                           const std::u16string& text, const GfxFont& font, GfxColor color)
 {
     CTile* pTile = GetTileRecord(nTile);
     const CPoint at = ToClient(nTile, anchor);
-    const CSize size = MeasureText(text, CRect(0, 0, pTile->m_rcDest.Width(), pTile->m_rcDest.Height()), font);
-    canvas.DrawText(text, CRect(at.x + 1, at.y + 1, at.x + size.cx + 1, at.y + size.cy + 1), GFX_NOPREFIX, font,
-                    ShadowOf(color), std::nullopt);
+    const CSize size =
+        MeasureText(text, CRect(0, 0, pTile->m_rcDest.Width(), pTile->m_rcDest.Height()), font);
+    canvas.DrawText(text, CRect(at.x + 1, at.y + 1, at.x + size.cx + 1, at.y + size.cy + 1), GFX_NOPREFIX,
+                    font, ShadowOf(color), std::nullopt);
     canvas.DrawText(text, CRect(at.x, at.y, at.x + size.cx, at.y + size.cy), GFX_NOPREFIX, font, color,
                     std::nullopt);
 }
@@ -417,9 +400,9 @@ void CDicomImageView::DrawCobbAngles(ICanvas& canvas, int nFrame, int nTile)
 {
     CTile* pTile = GetTileRecord(nTile);
     CDicomSeries* pSeries = GetTileSeries(nTile);
-    CDicomFrame* pFrame = pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
-    if (!g_DisplaySwitches.bShowMeasurements || !pSeries || !pTile || !pFrame)
-        return;
+    CDicomFrame* pFrame =
+        pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
+    if (!g_DisplaySwitches.bShowMeasurements || !pSeries || !pTile || !pFrame) return;
     const GfxColor color = GfxColor::FromColorRef(g_DisplaySwitches.clrCobbAngle), shadow = ShadowOf(color);
     const GfxFont font = GetMeasurementOptionFont(GetMeasurementFontPixels(nTile));
     auto lines = [&](const CCobbAngle& cobb)
@@ -427,7 +410,8 @@ void CDicomImageView::DrawCobbAngles(ICanvas& canvas, int nFrame, int nTile)
         for (unsigned long k = 0; k < cobb.GetLineCount(); ++k)
             if (const CLine* pLine = cobb.GetLine(k))
             {
-                const CPoint a = ToClient(nTile, pLine->GetFirstPoint()), b = ToClient(nTile, pLine->GetLastPoint());
+                const CPoint a = ToClient(nTile, pLine->GetFirstPoint()),
+                             b = ToClient(nTile, pLine->GetLastPoint());
                 canvas.Line(a, b, shadow, 1);
                 canvas.Line(a, b, color, 1);
                 LargeDot(canvas, a, color, shadow);
@@ -440,18 +424,17 @@ void CDicomImageView::DrawCobbAngles(ICanvas& canvas, int nFrame, int nTile)
         double phi = 0;
         // While it is made the label shows the value as the core measured it, not folded.
         if (m_clCobbAngle.GetAngle(phi))
-            DrawMeasurementLabel(canvas, nTile, CPoint(m_clCobbAngle.GetOffsetX(), m_clCobbAngle.GetOffsetY()),
-                                 Degrees(phi), font, color);
+            DrawMeasurementLabel(canvas, nTile,
+                                 CPoint(m_clCobbAngle.GetOffsetX(), m_clCobbAngle.GetOffsetY()), Degrees(phi),
+                                 font, color);
     }
     for (long long i = 0; i < pFrame->GetCobbAngleCount(); ++i)
     {
         const CCobbAngle* pCobb = pFrame->GetCobbAngle(i);
-        if (!pCobb)
-            continue;
+        if (!pCobb) continue;
         lines(*pCobb);
         double phi = 0;
-        if (!pCobb->GetAngle(phi) || pCobb->GetLineCount() < 2)
-            continue;
+        if (!pCobb->GetAngle(phi) || pCobb->GetLineCount() < 2) continue;
         const double psi = phi > 90 ? 180 - phi : phi;
         const CLine* pLine1 = pCobb->GetLine(0);
         const CLine* pLine2 = pCobb->GetLine(1);
@@ -460,8 +443,9 @@ void CDicomImageView::DrawCobbAngles(ICanvas& canvas, int nFrame, int nTile)
         const CPoint R1 = pLine2->GetFirstPoint(), R2 = pLine2->GetLastPoint();
         // A guide parallel to the second line from the apex of the first, halved when that line is long.
         const double L2 = std::hypot(R2.x - R1.x, R2.y - R1.y);
-        const CPoint guide = L2 >= 80 ? CPoint(Trunc((R2.x - R1.x) * 0.5 + 0.5), Trunc((R2.y - R1.y) * 0.5 + 0.5))
-                                      : CPoint(R2.x - R1.x, R2.y - R1.y);
+        const CPoint guide = L2 >= 80
+                                 ? CPoint(Trunc((R2.x - R1.x) * 0.5 + 0.5), Trunc((R2.y - R1.y) * 0.5 + 0.5))
+                                 : CPoint(R2.x - R1.x, R2.y - R1.y);
         CPoint T(K.x + guide.x, K.y + guide.y);
         ClipToImage(nTile, K, &T);
         const CPoint Kc = ToClient(nTile, K), Mc = ToClient(nTile, M), Tc = ToClient(nTile, T);
@@ -471,8 +455,8 @@ void CDicomImageView::DrawCobbAngles(ICanvas& canvas, int nFrame, int nTile)
         canvas.SetDash(GfxDash{});
         LargeDot(canvas, Kc, color, shadow);
         DrawAngleArc(canvas, Kc, Mc, Tc, color, shadow, true);
-        DrawMeasurementLabel(canvas, nTile, CPoint(pCobb->GetOffsetX(), pCobb->GetOffsetY()), Degrees(psi), font,
-                             color);
+        DrawMeasurementLabel(canvas, nTile, CPoint(pCobb->GetOffsetX(), pCobb->GetOffsetY()), Degrees(psi),
+                             font, color);
     }
 }
 
@@ -480,9 +464,9 @@ void CDicomImageView::DrawPolylines(ICanvas& canvas, int nFrame, int nTile)
 {
     CTile* pTile = GetTileRecord(nTile);
     CDicomSeries* pSeries = GetTileSeries(nTile);
-    CDicomFrame* pFrame = pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
-    if (!g_DisplaySwitches.bShowMeasurements || !pSeries || !pTile || !pFrame)
-        return;
+    CDicomFrame* pFrame =
+        pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
+    if (!g_DisplaySwitches.bShowMeasurements || !pSeries || !pTile || !pFrame) return;
     const GfxColor color = GfxColor::FromColorRef(g_DisplaySwitches.clrPolyline), shadow = ShadowOf(color);
     const GfxFont font = GetMeasurementOptionFont(GetMeasurementFontPixels(nTile));
     auto draw = [&](CPolyline& poly)
@@ -491,20 +475,18 @@ void CDicomImageView::DrawPolylines(ICanvas& canvas, int nFrame, int nTile)
         for (unsigned long k = 0; k < n; ++k)
             if (const CLine* pLine = poly.GetLine(k))
             {
-                const CPoint a = ToClient(nTile, pLine->GetFirstPoint()), b = ToClient(nTile, pLine->GetLastPoint());
+                const CPoint a = ToClient(nTile, pLine->GetFirstPoint()),
+                             b = ToClient(nTile, pLine->GetLastPoint());
                 canvas.Line(a, b, shadow, 1);
                 canvas.Line(a, b, color, 1);
-                if (k == 0)
-                    LargeDot(canvas, a, color, shadow);
-                if (k + 1 == n)
-                    LargeDot(canvas, b, color, shadow);
+                if (k == 0) LargeDot(canvas, a, color, shadow);
+                if (k + 1 == n) LargeDot(canvas, b, color, shadow);
             }
         const CString text(pSeries->CalculatePolylineLength(nFrame, &poly));
-        DrawMeasurementLabel(canvas, nTile, CPoint(poly.GetOffsetX(), poly.GetOffsetY()), text.str(), font, color);
+        DrawMeasurementLabel(canvas, nTile, CPoint(poly.GetOffsetX(), poly.GetOffsetY()), text.str(), font,
+                             color);
     };
-    if (m_bPolyline && nTile == GetActiveTile())
-        draw(m_clPolyline);
+    if (m_bPolyline && nTile == GetActiveTile()) draw(m_clPolyline);
     for (long long i = 0; i < pFrame->GetPolylineCount(); ++i)
-        if (CPolyline* pPoly = pFrame->GetPolyline(i))
-            draw(*pPoly);
+        if (CPolyline* pPoly = pFrame->GetPolyline(i)) draw(*pPoly);
 }

@@ -60,8 +60,7 @@ CRect CDicomImageView::ImageRectToClient(int nTile, const CRect& rc)
 CSize CDicomImageView::GetStoredImageSize(int nTile)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!pTile)
-        return CSize(0, 0);
+    if (!pTile) return CSize(0, 0);
     const PixelShape shape = GetTilePixelShape(nTile);
     return CSize(static_cast<int>(std::floor(pTile->m_nImageWidth / shape.ScaleX())),
                  static_cast<int>(std::floor(pTile->m_nImageHeight / shape.ScaleY())));
@@ -81,8 +80,7 @@ void CDicomImageView::DrawROIOutline(ICanvas& canvas, const CRect& rc, bool bRec
     const double cx = l + (r - l) / 2, cy = t + (b - t) / 2, rx = (r - l) * 0.5, ry = (b - t) * 0.5;
     canvas.DrawEllipse(GfxPointF{cx + 1, cy + 1}, rx, ry, shadow, 1.0);
     canvas.DrawEllipse(GfxPointF{cx, cy}, rx, ry, color, 1.0);
-    if (!bCorners)
-        return;
+    if (!bCorners) return;
     // Corner marks show the box the ellipse is drawn in: a short horizontal and vertical line inwards.
     const int gx = Trunc(std::min(10.0, (r - l) * 0.5)), gy = Trunc(std::min(10.0, (b - t) * 0.5));
     const struct
@@ -101,12 +99,11 @@ void CDicomImageView::DrawROIOutline(ICanvas& canvas, const CRect& rc, bool bRec
 void CDicomImageView::DrawROIs(ICanvas& canvas, int nFrame, int nTile)
 {
     CDicomSeries* pSeries = GetTileSeries(nTile);
-    CDicomFrame* pFrame = pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
-    if (!g_DisplaySwitches.bShowMeasurements || !pSeries || !pFrame || !GetTileRecord(nTile))
-        return;
+    CDicomFrame* pFrame =
+        pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
+    if (!g_DisplaySwitches.bShowMeasurements || !pSeries || !pFrame || !GetTileRecord(nTile)) return;
     const bool bRubber = m_bROITool || m_bRectROITool;
-    if (pFrame->GetRoiCount() == 0 && !bRubber)
-        return;
+    if (pFrame->GetRoiCount() == 0 && !bRubber) return;
     const GfxColor color = GfxColor::FromColorRef(g_DisplaySwitches.clrROI), shadow = ShadowOf(color);
 
     if (bRubber && nTile == GetActiveTile())
@@ -121,8 +118,9 @@ void CDicomImageView::DrawROIs(ICanvas& canvas, int nFrame, int nTile)
         DrawROIExtent(canvas, nFrame, nTile, rc);
     }
 
-    const bool bHandles = g_nMouseTool == TOOL_MOVE || g_nMouseTool == TOOL_ERASE ||
-                          ((g_nMouseTool == TOOL_ROI || g_nMouseTool == TOOL_RECT_ROI) && ShiftOrControlAlone());
+    const bool bHandles =
+        g_nMouseTool == TOOL_MOVE || g_nMouseTool == TOOL_ERASE ||
+        ((g_nMouseTool == TOOL_ROI || g_nMouseTool == TOOL_RECT_ROI) && ShiftOrControlAlone());
     std::vector<CRoi>& rois = pFrame->GetRois();
     for (size_t k = 0; k < rois.size(); ++k)
     {
@@ -138,8 +136,8 @@ void CDicomImageView::DrawROIs(ICanvas& canvas, int nFrame, int nTile)
             FillEllipseD2D(&canvas, color, CRect(cx - 3, cy - 3, cx + 2, cy + 2));
         }
         if (bHandles)
-            for (CPoint p : {CPoint(l, t), CPoint(r, t), CPoint(l, b), CPoint(r, b), CPoint(cx, t), CPoint(cx, b),
-                             CPoint(l, cy), CPoint(r, cy)})
+            for (CPoint p : {CPoint(l, t), CPoint(r, t), CPoint(l, b), CPoint(r, b), CPoint(cx, t),
+                             CPoint(cx, b), CPoint(l, cy), CPoint(r, cy)})
                 FillEllipseD2D(&canvas, color, CRect(p.x - 3, p.y - 3, p.x + 3, p.y + 3));
         if (bChanging)
             DrawROIExtent(canvas, nFrame, nTile, rc);
@@ -151,16 +149,17 @@ void CDicomImageView::DrawROIs(ICanvas& canvas, int nFrame, int nTile)
 void CDicomImageView::DrawROIText(ICanvas& canvas, int /*nFrame*/, int nTile, CRoi& roi, int nIndex)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!pTile || (&roi == m_pActiveRoi && (m_bChangeROITool || m_bMoveROITool)))
-        return;
+    if (!pTile || (&roi == m_pActiveRoi && (m_bChangeROITool || m_bMoveROITool))) return;
     const GfxColor color = GfxColor::FromColorRef(g_DisplaySwitches.clrROI), shadow = ShadowOf(color);
     const GfxFont font = GetROIFont(nTile);
     const int m = nIndex + 1;
     const std::u16string t1 = Format("%d: Min/Max: %d/%d", m, static_cast<int>(roi.GetROIMinValue()),
                                      static_cast<int>(roi.GetROIMaxValue()));
-    const std::u16string t2 = Format("%d: Mean/SD: %.2f/%.2f", m, roi.GetROIMeanValue(), roi.GetROIStdDeviation());
-    const std::u16string t3 =
-        roi.GetROIArea() > 0 ? Format("%d: Area: %.2f cm", m, roi.GetROIArea()) + u"\u00b2" : std::u16string();
+    const std::u16string t2 =
+        Format("%d: Mean/SD: %.2f/%.2f", m, roi.GetROIMeanValue(), roi.GetROIStdDeviation());
+    const std::u16string t3 = roi.GetROIArea() > 0
+                                  ? Format("%d: Area: %.2f cm", m, roi.GetROIArea()) + u"\u00b2"
+                                  : std::u16string();
     const std::u16string t4 = Format("%d", m);
     const CRect& D = pTile->m_rcDest;
     const CSize s1 = MeasureText(t1, D, font), s2 = MeasureText(t2, D, font), s3 = MeasureText(t3, D, font),
@@ -174,8 +173,8 @@ void CDicomImageView::DrawROIText(ICanvas& canvas, int /*nFrame*/, int nTile, CR
     for (int i = 0; i < 3; ++i)
     {
         const CRect box(x, y + i * (Q + 1), x + w + 1, y + (i + 1) * (Q + 1));
-        canvas.DrawText(*lines[i], CRect(box.left + 1, box.top + 1, box.right + 1, box.bottom + 1), GFX_NOPREFIX,
-                        font, shadow, std::nullopt);
+        canvas.DrawText(*lines[i], CRect(box.left + 1, box.top + 1, box.right + 1, box.bottom + 1),
+                        GFX_NOPREFIX, font, shadow, std::nullopt);
         canvas.DrawText(*lines[i], box, GFX_NOPREFIX, font, color, std::nullopt);
     }
     // The tools pick and drag the label by this box; an empty third line keeps its place.
@@ -187,8 +186,10 @@ void CDicomImageView::DrawROIText(ICanvas& canvas, int /*nFrame*/, int nTile, CR
     const CRect rc = ImageRectToClient(nTile, roi.GetROIRect());
     const CRect rcImage = roi.GetROIRect();
     const CSize stored = GetStoredImageSize(nTile);
-    const int cxi = std::clamp(rcImage.left + (rcImage.right - rcImage.left) / 2, 0, std::max(stored.cx - 1, 0));
-    const int cyi = std::clamp(rcImage.top + (rcImage.bottom - rcImage.top) / 2, 0, std::max(stored.cy - 1, 0));
+    const int cxi =
+        std::clamp(rcImage.left + (rcImage.right - rcImage.left) / 2, 0, std::max(stored.cx - 1, 0));
+    const int cyi =
+        std::clamp(rcImage.top + (rcImage.bottom - rcImage.top) / 2, 0, std::max(stored.cy - 1, 0));
     const int yc = rc.top + (rc.bottom - rc.top) / 2;
     CPoint at, atShadow;
     if (cxi <= stored.cx / 2)
@@ -202,19 +203,20 @@ void CDicomImageView::DrawROIText(ICanvas& canvas, int /*nFrame*/, int nTile, CR
         at = CPoint(rc.left - s4.cx - 1, y2);
         atShadow = CPoint(rc.left - s4.cx, y2 + 1);
     }
-    canvas.DrawText(t4, CRect(atShadow.x, atShadow.y, atShadow.x + s4.cx, atShadow.y + s4.cy), GFX_NOPREFIX, font,
-                    shadow, std::nullopt);
-    canvas.DrawText(t4, CRect(at.x, at.y, at.x + s4.cx, at.y + s4.cy), GFX_NOPREFIX, font, color, std::nullopt);
+    canvas.DrawText(t4, CRect(atShadow.x, atShadow.y, atShadow.x + s4.cx, atShadow.y + s4.cy), GFX_NOPREFIX,
+                    font, shadow, std::nullopt);
+    canvas.DrawText(t4, CRect(at.x, at.y, at.x + s4.cx, at.y + s4.cy), GFX_NOPREFIX, font, color,
+                    std::nullopt);
 }
 
 void CDicomImageView::DrawROIExtent(ICanvas& canvas, int nFrame, int nTile, const CRect& rcClient)
 {
     CDicomSeries* pSeries = GetTileSeries(nTile);
     CTile* pTile = GetTileRecord(nTile);
-    CDicomFrame* pFrame = pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
+    CDicomFrame* pFrame =
+        pSeries && nFrame >= 0 ? pSeries->GetFrame(static_cast<unsigned long>(nFrame)) : nullptr;
     CDicomFile* pFile = pFrame ? pFrame->GetDicomFile() : nullptr;
-    if (!pTile || !pFrame || !pFrame->GetImage() || !pFile)
-        return;
+    if (!pTile || !pFrame || !pFrame->GetImage() || !pFile) return;
     const GfxColor color = GfxColor::FromColorRef(g_DisplaySwitches.clrROI), shadow = ShadowOf(color);
     const GfxFont font = GetROIFont(nTile);
     CRect rc = rcClient;
@@ -245,8 +247,8 @@ void CDicomImageView::DrawROIExtent(ICanvas& canvas, int nFrame, int nTile, cons
     {
         const int top = cy <= stored.cy / 2 ? rc.bottom + 5 + i * (Q + 1) : rc.top - 3 * Q - 8 + i * (Q + 1);
         const CRect box(x0, top, x0 + w + 1, top + Q + 1);
-        canvas.DrawText(*lines[i], CRect(box.left + 1, box.top + 1, box.right + 1, box.bottom + 1), GFX_NOPREFIX,
-                        font, shadow, std::nullopt);
+        canvas.DrawText(*lines[i], CRect(box.left + 1, box.top + 1, box.right + 1, box.bottom + 1),
+                        GFX_NOPREFIX, font, shadow, std::nullopt);
         canvas.DrawText(*lines[i], box, GFX_NOPREFIX, font, color, std::nullopt);
     }
 }

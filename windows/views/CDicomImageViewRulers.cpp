@@ -49,8 +49,7 @@ struct AxisSteps
     {
         const double t = s / (d > 0 ? d : 1.0);
         E = 10 * Trunc(1 / t + 0.5);
-        if (E == 0)
-            E = 5;
+        if (E == 0) E = 5;
         step = E * t;
     }
     int At(int k, int nDirection) const { return Trunc(origin + nDirection * k * step + 0.5); }
@@ -64,14 +63,11 @@ void CDicomImageView::GetRulerSpacing(int nTile, double& sx, double& sy, int& nU
     CDicomSeries* pSeries = GetTileSeries(nTile);
     nUnit = pSeries ? pSeries->GetUnit() : 2;
     sx = sy = 1.0;
-    if (!pSeries || (nUnit != 1 && nUnit != 2))
-        return;
+    if (!pSeries || (nUnit != 1 && nUnit != 2)) return;
     const int nFrame = GetTileFrame(nTile);
     pSeries->GetPixelSpacing(static_cast<unsigned long>(std::max(nFrame, 0)), sx, sy);
-    if (sx == 0)
-        sx = 1.0;
-    if (sy == 0)
-        sy = 1.0;
+    if (sx == 0) sx = 1.0;
+    if (sy == 0) sy = 1.0;
     // The strips measure shown pixels, which the pixel shape made smaller than the wider stored side.
     const PixelShape shape = GetTilePixelShape(nTile);
     sx /= shape.ScaleX();
@@ -81,8 +77,7 @@ void CDicomImageView::GetRulerSpacing(int nTile, double& sx, double& sy, int& nU
 void CDicomImageView::DrawRulers(ICanvas& canvas, int nTile)
 {
     CTile* pTile = GetTileRecord(nTile);
-    if (!g_DisplaySwitches.bShowRulers || !pTile)
-        return;
+    if (!g_DisplaySwitches.bShowRulers || !pTile) return;
     const GfxFont font = ViewFont(u"Arial", 9.0, 400);
     CRect A = pTile->m_rcTile;
     A.InflateRect(1, 2);
@@ -108,7 +103,8 @@ void CDicomImageView::DrawRulers(ICanvas& canvas, int nTile)
     const int xr = L + g;
     auto leftTick = [&](int k, int y, GfxColor color, bool bNumber)
     {
-        const int x0 = AxisSteps::IsLong(k) ? L + 2 : (AxisSteps::IsMedium(k) ? xr - g / 2 - 1 : xr - g / 4 - 1);
+        const int x0 =
+            AxisSteps::IsLong(k) ? L + 2 : (AxisSteps::IsMedium(k) ? xr - g / 2 - 1 : xr - g / 4 - 1);
         canvas.Line(CPoint(x0, y), CPoint(xr - 1, y), color, 1);
         if (AxisSteps::IsLong(k) && bNumber)
         {
@@ -121,15 +117,13 @@ void CDicomImageView::DrawRulers(ICanvas& canvas, int nTile)
     for (int k = 0;; ++k)
     {
         const int y = vert.At(k, -1);
-        if (y <= nTopLimit)
-            break;
+        if (y <= nTopLimit) break;
         leftTick(k, y, kBeforeOrigin, k != 0);
     }
     for (int k = 0;; ++k)
     {
         const int y = vert.At(k, 1);
-        if (y > B)
-            break;
+        if (y > B) break;
         leftTick(k, y, kBlack, true);
     }
 
@@ -138,7 +132,8 @@ void CDicomImageView::DrawRulers(ICanvas& canvas, int nTile)
     const int yb = T + g;
     auto topTick = [&](int k, int x, GfxColor color, bool bNumber)
     {
-        const int y0 = AxisSteps::IsLong(k) ? T + 2 : (AxisSteps::IsMedium(k) ? yb - g / 2 - 1 : yb - g / 4 - 1);
+        const int y0 =
+            AxisSteps::IsLong(k) ? T + 2 : (AxisSteps::IsMedium(k) ? yb - g / 2 - 1 : yb - g / 4 - 1);
         canvas.Line(CPoint(x, y0), CPoint(x, yb - 1), color, 1);
         if (AxisSteps::IsLong(k) && bNumber)
             canvas.DrawTextAt(label(horz.E, k / 10), GfxPointF{double(x + 2), double(T + 1)}, font, color, 0);
@@ -147,15 +142,13 @@ void CDicomImageView::DrawRulers(ICanvas& canvas, int nTile)
     for (int k = 0;; ++k)
     {
         const int x = horz.At(k, -1);
-        if (x <= nLeftLimit)
-            break;
+        if (x <= nLeftLimit) break;
         topTick(k, x, kBeforeOrigin, k != 0);
     }
     for (int k = 0;; ++k)
     {
         const int x = horz.At(k, 1);
-        if (x > R)
-            break;
+        if (x > R) break;
         topTick(k, x, kBlack, true);
     }
     canvas.PopClip();
@@ -174,8 +167,7 @@ void CDicomImageView::DrawGrid(ICanvas& canvas, int nTile)
     const CRect& rc = pTile->m_rcInner;
     auto colorOf = [](int k) -> const GfxColor*
     {
-        if (AxisSteps::IsLong(k))
-            return &kGridLong;
+        if (AxisSteps::IsLong(k)) return &kGridLong;
         return AxisSteps::IsMedium(k) ? &kGridMedium : nullptr;
     };
     if (g_DisplaySwitches.bShowHorizontalGrid)
@@ -183,8 +175,7 @@ void CDicomImageView::DrawGrid(ICanvas& canvas, int nTile)
         const AxisSteps axis(pTile->GetImageOriginY(), s, sy);
         auto line = [&](int k, int y)
         {
-            if (const GfxColor* c = colorOf(k))
-                canvas.Line(CPoint(rc.left, y), CPoint(rc.right, y), *c, 1);
+            if (const GfxColor* c = colorOf(k)) canvas.Line(CPoint(rc.left, y), CPoint(rc.right, y), *c, 1);
         };
         for (int k = 0, y = axis.At(0, 1); y <= rc.bottom; y = axis.At(++k, 1))
             line(k, y);
@@ -196,8 +187,7 @@ void CDicomImageView::DrawGrid(ICanvas& canvas, int nTile)
         const AxisSteps axis(pTile->GetImageOriginX(), s, sx);
         auto line = [&](int k, int x)
         {
-            if (const GfxColor* c = colorOf(k))
-                canvas.Line(CPoint(x, rc.top), CPoint(x, rc.bottom), *c, 1);
+            if (const GfxColor* c = colorOf(k)) canvas.Line(CPoint(x, rc.top), CPoint(x, rc.bottom), *c, 1);
         };
         for (int k = 0, x = axis.At(0, 1); x <= rc.right; x = axis.At(++k, 1))
             line(k, x);
@@ -223,12 +213,9 @@ void CDicomImageView::DrawImageRulers(ICanvas& canvas, const CRect& rc, int nFra
         return;
     double h = 0, v = 0;
     pFile->GetPixelSpacing(static_cast<unsigned long>(pFrame->GetFrameNumber()), h, v);
-    if (h == 0 && v == 0)
-        return;
-    if (h == 0)
-        h = 1;
-    if (v == 0)
-        v = 1;
+    if (h == 0 && v == 0) return;
+    if (h == 0) h = 1;
+    if (v == 0) v = 1;
     // A shown pixel is smaller than the stored one along the axis the pixel shape stretched.
     const PixelShape shape = GetTilePixelShape(nTile);
     h /= shape.ScaleX();
@@ -286,9 +273,7 @@ void CDicomImageView::DrawImageRulers(ICanvas& canvas, const CRect& rc, int nFra
     const CSize size = MeasureText(strLength, CRect(0, 0, W - 1, H - 1), font);
     const int tw = size.cx, th = size.cy, th2 = size.cy;
     auto text = [&](const std::u16string& s, int x, int y, GfxColor color)
-    {
-        canvas.DrawText(s, CRect(x, y, x + tw, y + th), GFX_NOPREFIX, font, color, std::nullopt);
-    };
+    { canvas.DrawText(s, CRect(x, y, x + tw, y + th), GFX_NOPREFIX, font, color, std::nullopt); };
     text(strLength, x1 + 4, B - 1 - th2 + 3, kRulerShadow);
     text(strLength, x1 + 3, B - 1 - th2 + 2, kRuler);
     const std::u16string strNumber = ToU16(std::to_string(n));
@@ -302,16 +287,13 @@ void CDicomImageView::DrawPixelValue(ICanvas& canvas, int nFrame, int nTile)
 {
     CDicomSeries* pSeries = GetTileSeries(nTile);
     CTile* pTile = GetTileRecord(nTile);
-    if (g_nMouseTool != TOOL_INTENSITY_PICKER || !pSeries || !pTile || nFrame < 0)
-        return;
+    if (g_nMouseTool != TOOL_INTENSITY_PICKER || !pSeries || !pTile || nFrame < 0) return;
     // The mouse handling keeps the last pointer position over an image.
     const CPoint c = m_ptGlobal;
-    if (IsPointInImage(nTile, c) != nTile + 1)
-        return;
+    if (IsPointInImage(nTile, c) != nTile + 1) return;
     CDicomFrame* pFrame = pSeries->GetFrame(static_cast<unsigned long>(nFrame));
     MCImage* pImage = pFrame ? pFrame->GetImage() : nullptr;
-    if (!pImage || !pImage->GetImage())
-        return;
+    if (!pImage || !pImage->GetImage()) return;
     // The value is read where the pointer is on the shown image; the position printed is the stored
     // pixel, the one the file and the other tools count in.
     CPoint shown = c, p = c;
@@ -338,7 +320,8 @@ void CDicomImageView::DrawPixelValue(ICanvas& canvas, int nFrame, int nTile)
     }
 
     const GfxFont font = ViewFont(u"Arial", 12 * m_dDesktopScale * 96 / 72, 400);
-    const CSize s1 = MeasureText(text1, pTile->m_rcInner, font), s2 = MeasureText(text2, pTile->m_rcInner, font);
+    const CSize s1 = MeasureText(text1, pTile->m_rcInner, font),
+                s2 = MeasureText(text2, pTile->m_rcInner, font);
     const int tw = std::max(s1.cx, s2.cx), th = std::max(s1.cy, s2.cy);
     int W = static_cast<int>(pTile->m_nImageWidth), H = static_cast<int>(pTile->m_nImageHeight);
     const PixelShape shape = GetTilePixelShape(nTile);

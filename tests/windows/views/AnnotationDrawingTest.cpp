@@ -49,15 +49,15 @@ TEST(AnnotationDrawing, ArrowheadsGrowWithColumns)
         v.view.DrawAnnotationsAndMeasurements(canvas, 0, 0);
         std::vector<Op> heads;
         for (const Op& op : canvas.Ops())
-            if (op.kind == Op::FillPolygon)
-                heads.push_back(op);
+            if (op.kind == Op::FillPolygon) heads.push_back(op);
         ASSERT_EQ(heads.size(), 2u) << c.file; // shadow, then the head
         const Op& head = heads[1];
         ASSERT_EQ(head.points.size(), 3u);
         const CPoint tip = v.Client(20, 4);
         EXPECT_EQ(head.points[0], (GfxPointF{double(tip.x), double(tip.y)}));
         // The base's middle lies on the shaft, length pixels from the tip.
-        const double bx = (head.points[1].x + head.points[2].x) / 2, by = (head.points[1].y + head.points[2].y) / 2;
+        const double bx = (head.points[1].x + head.points[2].x) / 2,
+                     by = (head.points[1].y + head.points[2].y) / 2;
         EXPECT_DOUBLE_EQ(std::hypot(bx - tip.x, by - tip.y), c.length) << c.file;
         EXPECT_EQ(heads[0].points[0], (GfxPointF{tip.x + 1.0, tip.y + 1.0}));
 

@@ -27,7 +27,9 @@ std::string Narrow(const std::u16string& s)
 {
     std::string out;
     for (char16_t c : s)
-        out += c == u'\u00b0' ? std::string("deg") : c == u'\u00b2' ? std::string("^2") : std::string(1, char(c));
+        out += c == u'\u00b0'   ? std::string("deg")
+               : c == u'\u00b2' ? std::string("^2")
+                                : std::string(1, char(c));
     return out;
 }
 
@@ -35,8 +37,7 @@ std::vector<Op> TextsOf(const RecordingCanvas& canvas, GfxColor color)
 {
     std::vector<Op> v;
     for (const Op& op : canvas.Texts())
-        if (op.color == color)
-            v.push_back(op);
+        if (op.color == color) v.push_back(op);
     return v;
 }
 
@@ -58,14 +59,14 @@ TEST(MeasurementDrawing, DistanceLabelsByUnitAndDirection)
         int unit; // -1 keeps the series' own
         const char* label;
     };
-    const Case cases[] = {{"square.dcm", 1, " 50.00 mm "}, {"square.dcm", 2, " 5.00 cm "}, {"cols512.dcm", -1, " 100 px "}};
+    const Case cases[] = {
+        {"square.dcm", 1, " 50.00 mm "}, {"square.dcm", 2, " 5.00 cm "}, {"cols512.dcm", -1, " 100 px "}};
     for (const Case& c : cases)
         for (bool bLeftwards : {false, true})
         {
             Viewer v(c.file);
             v.Place(1.0, 0, 0, 0, 0);
-            if (c.unit >= 0)
-                v.Series().SetUnit(c.unit);
+            if (c.unit >= 0) v.Series().SetUnit(c.unit);
             const CPoint a(10, 4), b(110, 4);
             CAnnotation* pDistance =
                 v.Series().GetFrame(0ul)->CreateDistanceAnnotation(bLeftwards ? b : a, bLeftwards ? a : b);
@@ -95,7 +96,10 @@ TEST(MeasurementDrawing, DiagonalDistanceReadsLeftToRight)
         Viewer v("square.dcm");
         v.Place(1.0, 0, 0, 0, 0);
         const CPoint a(10, 100), b(90, 20);
-        v.Series().GetFrame(0ul)->CreateDistanceAnnotation(bReversed ? b : a, bReversed ? a : b)->SetColor(kOrange);
+        v.Series()
+            .GetFrame(0ul)
+            ->CreateDistanceAnnotation(bReversed ? b : a, bReversed ? a : b)
+            ->SetColor(kOrange);
         RecordingCanvas canvas(measurer.Measurer());
         v.view.DrawAnnotationsAndMeasurements(canvas, 0, 0);
         const auto labels = TextsOf(canvas, kOrangeColor);
@@ -117,7 +121,8 @@ TEST(MeasurementDrawing, AngleArcNeedsArmsOfElevenPixels)
     {
         Viewer v("square.dcm");
         v.Place(1.0, 0, 0, 0, 0);
-        v.Series().GetFrame(0ul)->CreateAngleAnnotation(CPoint(50, 50), CPoint(50 + c.arm, 50), CPoint(50, 10));
+        v.Series().GetFrame(0ul)->CreateAngleAnnotation(CPoint(50, 50), CPoint(50 + c.arm, 50),
+                                                        CPoint(50, 10));
         RecordingCanvas canvas(measurer.Measurer());
         v.view.DrawAnnotationsAndMeasurements(canvas, 0, 0);
         const auto arcs = std::count_if(canvas.Ops().begin(), canvas.Ops().end(),
@@ -188,8 +193,9 @@ TEST(MeasurementDrawing, RoiLabelBlockAndHandles)
     EXPECT_EQ(rcText.top, 25);
     EXPECT_EQ(rcText.bottom, 25 + (3 * 14 + 3) / 2);
     // Eight handles with the move tool, none with the pan tool.
-    const auto handles = std::count_if(canvas.Ops().begin(), canvas.Ops().end(), [&](const Op& op)
-                                       { return op.kind == Op::FillEllipse && op.color == roiColor; });
+    const auto handles =
+        std::count_if(canvas.Ops().begin(), canvas.Ops().end(),
+                      [&](const Op& op) { return op.kind == Op::FillEllipse && op.color == roiColor; });
     EXPECT_EQ(handles, 8);
     g_nMouseTool = TOOL_PAN_HAND;
     RecordingCanvas plain(measurer.Measurer());
@@ -211,7 +217,8 @@ TEST(MeasurementDrawing, PaintedLabelLiesInsideTheRecordedBox)
     SetTextMeasurer(&qtMeasurer);
     {
         Viewer v("square.dcm");
-        CAnnotation* pDistance = v.Series().GetFrame(0ul)->CreateDistanceAnnotation(CPoint(8, 64), CPoint(120, 64));
+        CAnnotation* pDistance =
+            v.Series().GetFrame(0ul)->CreateDistanceAnnotation(CPoint(8, 64), CPoint(120, 64));
         pDistance->SetColor(kOrange);
         RecordingCanvas recording(qtMeasurer);
         v.view.OnDraw(recording);
@@ -230,8 +237,7 @@ TEST(MeasurementDrawing, PaintedLabelLiesInsideTheRecordedBox)
         const QRect box(int(label.at.x), int(label.at.y), size.cx + 2, size.cy);
         std::vector<Op> pieces;
         for (const Op& op : recording.Ops())
-            if (op.kind == Op::Line && op.color == kOrangeColor)
-                pieces.push_back(op);
+            if (op.kind == Op::Line && op.color == kOrangeColor) pieces.push_back(op);
         ASSERT_EQ(pieces.size(), 2u); // the line leaves a gap for its label
         const int gapLeft = pieces[0].to.x + 2, gapRight = pieces[1].from.x - 2;
         int inside = 0;
@@ -243,7 +249,6 @@ TEST(MeasurementDrawing, PaintedLabelLiesInsideTheRecordedBox)
                     ++inside;
                 }
         EXPECT_GT(inside, 10);
-
     }
     SetTextMeasurer(pPrevious);
 }

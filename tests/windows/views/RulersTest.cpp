@@ -32,10 +32,8 @@ std::vector<int> StripTicks(const RecordingCanvas& canvas, bool bTop)
     for (const Op& op : canvas.Ops())
         if (op.kind == Op::Line && op.color == kBlack)
         {
-            if (bTop && op.from.x == op.to.x)
-                v.push_back(op.from.x);
-            if (!bTop && op.from.y == op.to.y)
-                v.push_back(op.from.y);
+            if (bTop && op.from.x == op.to.x) v.push_back(op.from.x);
+            if (!bTop && op.from.y == op.to.y) v.push_back(op.from.y);
         }
     return v;
 }
@@ -63,10 +61,8 @@ std::vector<int> LandmarkRuns(Viewer& v, bool bRows)
     {
         int value = 0;
         unsigned char r, g, b;
-        if (i < n)
-            pImage->GetPixelValue(bRows ? 0 : i, bRows ? i : 0, value, r, g, b);
-        if (value > 2000 && start < 0)
-            start = i;
+        if (i < n) pImage->GetPixelValue(bRows ? 0 : i, bRows ? i : 0, value, r, g, b);
+        if (value > 2000 && start < 0) start = i;
         if (value <= 2000 && start >= 0)
         {
             const double mid = (start + i - 1) / 2.0;
@@ -99,7 +95,8 @@ TEST(RulerStrips, UncalibratedAtZoomFourCountsImagePixels)
         EXPECT_EQ(xs[i] - xs[i - 1], 20) << i;
     const std::vector<std::string> top = StripNumbers(canvas, true);
     ASSERT_GE(top.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(top.begin(), top.begin() + 3), (std::vector<std::string>{"0", "50", "100"}));
+    EXPECT_EQ(std::vector<std::string>(top.begin(), top.begin() + 3),
+              (std::vector<std::string>{"0", "50", "100"}));
     const std::vector<std::string> left = StripNumbers(canvas, false);
     ASSERT_GE(left.size(), 2u);
     EXPECT_EQ(left[0], "0");
@@ -132,8 +129,8 @@ TEST(RulerStrips, CalibratedCountsMillimetresOrCentimetres)
             EXPECT_EQ(xs[i] - xs[i - 1], 20) << i;
         const std::vector<std::string> top = StripNumbers(canvas, true);
         ASSERT_GE(top.size(), 3u);
-        const std::vector<std::string> expected =
-            nUnit == 1 ? std::vector<std::string>{"0", "100", "200"} : std::vector<std::string>{"0", "10", "20"};
+        const std::vector<std::string> expected = nUnit == 1 ? std::vector<std::string>{"0", "100", "200"}
+                                                             : std::vector<std::string>{"0", "10", "20"};
         EXPECT_EQ(std::vector<std::string>(top.begin(), top.begin() + 3), expected);
     }
 }
@@ -160,7 +157,8 @@ TEST(RulerStrips, TicksMeetCentimetreLandmarksOnUnequalSpacing)
             const std::vector<int> marks = LandmarkRuns(v, !bTop);
             ASSERT_EQ(marks.size(), 6u) << file;
             for (int m : marks)
-                EXPECT_TRUE(std::any_of(ticks.begin(), ticks.end(), [m](int x) { return std::abs(x - m) <= 1; }))
+                EXPECT_TRUE(
+                    std::any_of(ticks.begin(), ticks.end(), [m](int x) { return std::abs(x - m) <= 1; }))
                     << file << (bTop ? " column " : " row ") << m;
             // One tick per centimetre and no more: 2 ticks to a landmark step would be 0.5 cm ticks.
             EXPECT_EQ(ticks[1] - ticks[0], marks[1] - marks[0]) << file;
@@ -222,7 +220,8 @@ TEST(ImageRulers, TenCentimetresShrinkToFitTheTile)
         EXPECT_EQ(nHorizontal, c.length) << c.side;
         EXPECT_EQ(nTicks, c.ticks) << c.side;
         const auto texts = canvas.Texts();
-        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const Op& o) { return Narrow(o.text) == c.label; }));
+        EXPECT_TRUE(
+            std::any_of(texts.begin(), texts.end(), [&](const Op& o) { return Narrow(o.text) == c.label; }));
     }
 }
 
@@ -272,8 +271,7 @@ TEST(PixelReadout, ShowsTheStoredPointAndTheShownValue)
                 int value = 0;
                 unsigned char r, g, b;
                 pImage->GetPixelValue(int(x), int(y), value, r, g, b);
-                if (value == 4000)
-                    at.push_back(CPoint(int(x), int(y)));
+                if (value == 4000) at.push_back(CPoint(int(x), int(y)));
             }
         ASSERT_FALSE(at.empty()) << c.file;
         const CPoint shown = at[at.size() / 2];
@@ -312,7 +310,8 @@ TEST(PixelReadout, RescaleInFullRangeAndPlacementByQuarter)
         CPoint pt, box; // top-left corner of the first text's box
     };
     // "value:-724" is the wider text: 10 characters, 70 pixels; lines are 14 high.
-    for (const Case& c : {Case{{50, 50}, {50 - 70 - 1, 50 - 2 * 14 - 2}}, Case{{10, 10}, {10 + 12, 10 + 14 + 1}}})
+    for (const Case& c :
+         {Case{{50, 50}, {50 - 70 - 1, 50 - 2 * 14 - 2}}, Case{{10, 10}, {10 + 12, 10 + 14 + 1}}})
     {
         v.view.m_ptGlobal = c.pt;
         RecordingCanvas canvas(measurer.Measurer());

@@ -19,8 +19,11 @@ TEST(TileCoordinates, MappingTableAtScaleTwo)
         CPoint client, image;
     };
     // Truncation towards zero, then the visible range's origin.
-    const Case cases[] = {{{103, 57}, {11, 23}}, {{100, 50}, {10, 20}}, {{101, 51}, {10, 20}},
-                          {{199, 149}, {59, 69}}, {{97, 47}, {9, 19}}};
+    const Case cases[] = {{{103, 57}, {11, 23}},
+                          {{100, 50}, {10, 20}},
+                          {{101, 51}, {10, 20}},
+                          {{199, 149}, {59, 69}},
+                          {{97, 47}, {9, 19}}};
     for (const Case& c : cases)
     {
         CPoint p = c.client;
@@ -103,10 +106,8 @@ TEST(TileCoordinates, ClickOnTheMarkedPixelFindsItsStoredRowAndColumn)
                 int value = 0;
                 unsigned char r, g, b;
                 pImage->GetPixelValue(static_cast<int>(x), static_cast<int>(y), value, r, g, b);
-                if (value > best)
-                    best = value, at.clear();
-                if (value == best)
-                    at.push_back(CPoint(static_cast<int>(x), static_cast<int>(y)));
+                if (value > best) best = value, at.clear();
+                if (value == best) at.push_back(CPoint(static_cast<int>(x), static_cast<int>(y)));
             }
         ASSERT_FALSE(at.empty());
         const CPoint shown = at[at.size() / 2];
@@ -133,11 +134,19 @@ TEST(TileCoordinates, RoiPartsAndHandles)
         CPoint pt;
         int part, handle;
     };
-    const Case cases[] = {
-        {{13, 13}, 1, 2}, {{12, 12}, 2, 2}, {{30, 8}, 3, 3},  {{29, 20}, 1, 0}, {{52, 9}, 4, 4},
-        {{8, 20}, 5, 5},  {{51, 22}, 6, 6}, {{10, 30}, 7, 7}, {{31, 33}, 8, 8}, {{50, 30}, 9, 9},
-        // On the outline between two handles, and outside the grab margin.
-        {{20, 10}, 0, 0}, {{5, 5}, 0, 0}};
+    const Case cases[] = {{{13, 13}, 1, 2},
+                          {{12, 12}, 2, 2},
+                          {{30, 8}, 3, 3},
+                          {{29, 20}, 1, 0},
+                          {{52, 9}, 4, 4},
+                          {{8, 20}, 5, 5},
+                          {{51, 22}, 6, 6},
+                          {{10, 30}, 7, 7},
+                          {{31, 33}, 8, 8},
+                          {{50, 30}, 9, 9},
+                          // On the outline between two handles, and outside the grab margin.
+                          {{20, 10}, 0, 0},
+                          {{5, 5}, 0, 0}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(v.view.GetROIPartAtPoint(0, c.pt), c.part) << c.pt.x << "," << c.pt.y;

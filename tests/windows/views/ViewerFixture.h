@@ -22,8 +22,8 @@ class TestView : public CDicomImageView
     using CDicomImageView::m_bScroll;
     using CDicomImageView::m_bZoomWindow;
     using CDicomImageView::m_nDashPhase;
-    using CDicomImageView::m_pAnnotation;
     using CDicomImageView::m_pActiveRoi;
+    using CDicomImageView::m_pAnnotation;
     using CDicomImageView::m_ptGlobal;
     CRoi* ActiveRoi() const { return m_pActiveRoi; }
 };
