@@ -153,10 +153,9 @@ class CDicomImageView : public CView, public CDicomDocView
     virtual void DrawFrameImage(ICanvas& canvas, int nTile, int nFrame, const CRect& rcDest, const CRect& rcSource);
     // Overlays drawn over each shown frame, in this order.
     virtual void DrawRulers(ICanvas& canvas, int nTile);
-    virtual void DrawCornerTexts(ICanvas&, const CRect& /*rcSource*/, const CRect& /*rcBorder*/, int /*nFrame*/,
-                                 int /*nTile*/)
-    {
-    }
+    // The frame's information texts in the tile's corners.
+    virtual void DrawCornerTexts(ICanvas& canvas, const CRect& rcSource, const CRect& rcBorder, int nFrame,
+                                 int nTile);
     // rc is the tile's border moved in by 2 pixels at the left and the bottom.
     virtual void DrawImageRulers(ICanvas& canvas, const CRect& rc, int nFrame, int nTile);
     // The ultrasound regions while the distance tool is chosen: the current one green, others red.

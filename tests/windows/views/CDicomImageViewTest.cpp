@@ -2,7 +2,10 @@
 #include "CDicomImageView.h"
 #include "CDicomSeries.h"
 #include "FrameBitmaps.h"
+#include "CDisplaySwitches.h"
+#include "GuiTestSupport.h"
 #include "ITextMeasurer.h"
+#include "ImageInformation.h"
 #include "RecordingCanvas.h"
 #include "ViewTestFiles.h"
 
@@ -184,4 +187,29 @@ TEST(FramesView, DocumentCollectsPrintSeriesAndClosesSeries)
     view.OnDraw(canvas); // no series: blue borders only, nothing in the tiles
     for (const auto& op : canvas.Ops())
         EXPECT_NE(op.kind, RecordingCanvas::Op::Bitmap);
+}
+
+TEST(FramesView, TilesShowTheirCornerTexts)
+{
+    MeasurerScope measurer(7, 14);
+    CDicomDoc doc;
+    CDicomImageView view(&doc);
+    view.OnCreate(1, 2);
+    view.OnSize(808, 630);
+    doc.AddSeries(OpenSeries("ct3.dcm"));
+    RecordingCanvas canvas(measurer.Measurer());
+    view.OnDraw(canvas);
+    std::vector<std::string> patient;
+    for (const auto& op : canvas.Texts())
+        if (op.color == kScreenInformationColor && op.text.find(u"DOE") != std::u16string::npos)
+            patient.push_back(std::string(op.text.begin(), op.text.end()));
+    // One patient line in each of the two tiles.
+    EXPECT_EQ(patient.size(), 2u);
+
+    g_DisplaySwitches.bShowAnnotations = false;
+    RecordingCanvas hidden(measurer.Measurer());
+    view.OnDraw(hidden);
+    g_DisplaySwitches.bShowAnnotations = true;
+    for (const auto& op : hidden.Texts())
+        EXPECT_NE(op.color, kScreenInformationColor);
 }

@@ -5,6 +5,7 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CRoi.h"
+#include "FontFitting.h"
 #include "GuiTestSupport.h"
 #include "QPainterCanvas.h"
 #include "QtTextMeasurer.h"
@@ -215,6 +216,7 @@ TEST(MeasurementDrawing, PaintedLabelLiesInsideTheRecordedBox)
     QtTextMeasurer qtMeasurer;
     ITextMeasurer* pPrevious = GetTextMeasurer();
     SetTextMeasurer(&qtMeasurer);
+    ClearFontFitCache(); // sizes remembered for another measurer must not carry over
     {
         Viewer v("square.dcm");
         CAnnotation* pDistance =
