@@ -160,7 +160,8 @@ class CDicomImageView : public CView, public CDicomDocView
     virtual void DrawImageRulers(ICanvas& canvas, const CRect& rc, int nFrame, int nTile);
     // The ultrasound regions while the distance tool is chosen: the current one green, others red.
     virtual void DrawUSRegions(ICanvas& canvas, int nTile);
-    virtual void DrawKeptSelections(ICanvas&, int /*nFrame*/, int /*nTile*/) {}
+    // Outlines of the selections kept on the frame, in each selection's own colour.
+    virtual void DrawKeptSelections(ICanvas& canvas, int nFrame, int nTile);
     virtual void DrawAnnotationsAndMeasurements(ICanvas& canvas, int nFrame, int nTile);
     virtual void DrawPixelValueAndROIs(ICanvas& canvas, int nFrame, int nTile);
     virtual void DrawGrid(ICanvas& canvas, int nTile);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -198,6 +199,41 @@ void CDicomImageView::DrawSelection(ICanvas& canvas, int nTile)
             canvas.FillRect(CRect(x, y, x + 1, y + 1), v >= 0 && v % 12 <= 5 ? kAntWhite : kAntBlack);
         }
         canvas.PopClip();
+    }
+}
+
+void CDicomImageView::DrawKeptSelections(ICanvas& canvas, int nFrame, int nTile)
+{
+    CDicomSeries* pSeries = GetTileSeries(nTile);
+    CTile* pTile = GetTileRecord(nTile);
+    if (!pSeries || !pTile || nFrame < 0 || !g_DisplaySwitches.bShowROIs) return;
+    // While the picture moves under a drag the outlines would lag behind it.
+    if (m_bScroll || m_bFrameBrowser || m_bZoomWindow || m_bZoomDynamic || m_bLevelWindow) return;
+    CDicomFrame* pFrame = pSeries->GetFrame(static_cast<unsigned long>(nFrame));
+    if (!pFrame) return;
+    const double s = pTile->GetScale();
+    const int dx = pTile->m_rcDest.left - Trunc(pTile->m_rcSource.left * s);
+    const int dy = pTile->m_rcDest.top - Trunc(pTile->m_rcSource.top * s);
+    for (unsigned long n = 0; n < pFrame->GetSelectionCount(); ++n)
+    {
+        MCRegion* pKept = nullptr;
+        if (!pFrame->GetSelection(n, &pKept) || !pKept || pKept->m_nPointsNum <= 0) continue;
+        // A selection of the whole image has no outline worth drawing.
+        if (static_cast<long long>(pKept->GetXDim()) * pKept->GetYDim() == pKept->GetPixelNumber()) continue;
+        std::unique_ptr<MCRegion> zoomed(MCRegion::ZoomRegion(pKept, s, nullptr));
+        if (!zoomed || zoomed->m_nPointsNum <= 0 || !zoomed->m_lpPoint) continue;
+        const GfxColor color = GfxColor::FromColorRef(static_cast<uint32_t>(pKept->GetColor()));
+        for (int k = 0; k < zoomed->m_nPointsNum; ++k)
+        {
+            const int x = dx + zoomed->m_lpPoint[k].x, y = dy + zoomed->m_lpPoint[k].y;
+            canvas.FillRect(CRect(x, y, x + 1, y + 1), color);
+        }
+        if (g_DisplaySwitches.bDrawShapeCenter)
+        {
+            const CRect rc = zoomed->GetRegionRect();
+            const int cx = dx + (rc.left + rc.right) / 2, cy = dy + (rc.top + rc.bottom) / 2;
+            canvas.FillRect(CRect(cx - 1, cy - 1, cx + 1, cy + 1), color);
+        }
     }
 }
 

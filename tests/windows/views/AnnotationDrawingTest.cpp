@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -156,5 +158,47 @@ TEST(AnnotationDrawing, SelectionOutlineHidesWhileDragging)
     v.view.m_bScroll = true;
     RecordingCanvas dragging(measurer);
     v.view.DrawSelection(dragging, 0);
+    EXPECT_TRUE(dragging.Ops().empty());
+}
+
+// Kept selections are outlined in their own colour, zoomed with the tile, on their own frame only.
+TEST(AnnotationDrawing, KeptSelectionsOutlinedInTheirColourOnTheirFrame)
+{
+    Viewer v("ct5.dcm");
+    v.Place(2.0, 30, 40, 5, 6);
+    CDicomFrame* frame = v.Series().GetFrame(0ul);
+    CRect rc(10, 10, 20, 20);
+    frame->NewRegion(rc);
+    unsigned int color = 0x00336699; // 0x00BBGGRR
+    ASSERT_TRUE(frame->KeepSelection(&color));
+    FixedTextMeasurer measurer(7, 14);
+
+    RecordingCanvas canvas(measurer);
+    v.view.DrawKeptSelections(canvas, 0, 0);
+    int n = 0;
+    CRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    for (const Op& op : canvas.Ops())
+    {
+        ASSERT_EQ(op.kind, Op::FillRect);
+        EXPECT_EQ(op.color, (GfxColor{0x99, 0x66, 0x33, 255}));
+        EXPECT_EQ(op.rect.Width(), 1);
+        box.left = std::min(box.left, op.rect.left), box.top = std::min(box.top, op.rect.top);
+        box.right = std::max(box.right, op.rect.left), box.bottom = std::max(box.bottom, op.rect.top);
+        ++n;
+    }
+    EXPECT_GT(n, 40);
+    // The 2x zoomed outline of pixels 10..20 sits at dest + 2 * (pixel - source), within a pixel.
+    EXPECT_NEAR(box.left, 30 + 2 * (10 - 5), 1);
+    EXPECT_NEAR(box.top, 40 + 2 * (10 - 6), 1);
+    EXPECT_NEAR(box.right, 30 + 2 * (20 - 5), 2);
+    EXPECT_NEAR(box.bottom, 40 + 2 * (20 - 6), 2);
+
+    // Another frame's tile, a running drag or the ROI switch off draw nothing.
+    RecordingCanvas other(measurer);
+    v.view.DrawKeptSelections(other, 1, 0);
+    EXPECT_TRUE(other.Ops().empty());
+    v.view.m_bLevelWindow = true;
+    RecordingCanvas dragging(measurer);
+    v.view.DrawKeptSelections(dragging, 0, 0);
     EXPECT_TRUE(dragging.Ops().empty());
 }
