@@ -104,7 +104,9 @@ TEST(RulerStrips, UncalibratedAtZoomFourCountsImagePixels)
     // Long ticks span the strip; a number sits 2 pixels right of its tick.
     for (const Op& op : canvas.Ops())
         if (op.kind == Op::TextAt && op.color == kBlack && op.angle == 0 && Narrow(op.text) == "50")
+        {
             EXPECT_EQ(op.at.x, xs[10] + 2);
+        }
 }
 
 TEST(RulerStrips, CalibratedCountsMillimetresOrCentimetres)

@@ -14,11 +14,13 @@ class TestView : public CDicomImageView
     using CDicomImageView::DrawAnnotationsAndMeasurements;
     using CDicomImageView::DrawGrid;
     using CDicomImageView::DrawImageRulers;
+    using CDicomImageView::DrawKeptSelections;
     using CDicomImageView::DrawPixelValueAndROIs;
     using CDicomImageView::DrawRulers;
     using CDicomImageView::DrawSelection;
     using CDicomImageView::DrawWindowRectangle;
     using CDicomImageView::GetImagePoint;
+    using CDicomImageView::m_bLevelWindow;
     using CDicomImageView::m_bScroll;
     using CDicomImageView::m_bZoomWindow;
     using CDicomImageView::m_nDashPhase;
