@@ -245,33 +245,8 @@ bool MCGetSCU::WriteFile(MCNetData* data, CStringA transferSyntax, CDicomFile*& 
 
 bool MCGetSCU::UpdateDatabase()
 {
-    if (m_vcFileData.empty()) return false;
-    MCTransferredBatch studies;
-    std::vector<CStringA> folders;
-    CStringA error;
-    if (!UpdateTransferredSeries(this, m_vcFileData, studies, folders, error))
-    {
-        AppendLogMessage("    - The database entry was NOT updated\r\n\r\n");
-        InsertLog("The database entry was NOT updated");
-        InsertLog(error);
-        SetServiceResult("Failed");
-        return false;
-    }
-    AppendLogMessage("    - The database entry was updated\r\n\r\n");
-    InsertLog("The database entry was updated");
-    if (DNL_GetCreateDICOMDIR())
-        for (const CStringA& folder : folders)
-        {
-            InsertLog("Creating DICOMDIR");
-            DNL_CreateDICOMDIR(folder, false, false);
-            InsertLog("The DICOMDIR was created");
-        }
     // The application opens what its own retrieves brought.
-    for (auto& study : studies)
-        for (MCTransferredSeries& series : study)
-            series.m_nIsFromCMove = 1;
-    MCServicePool::AddTransferredSeries(studies);
-    return true;
+    return !m_vcFileData.empty() && FileReceivedObjects(m_vcFileData, true);
 }
 
 bool MCGetSCU::RequestCGet(MCNetJob& job, bool report)

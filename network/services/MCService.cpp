@@ -2,8 +2,10 @@
 
 #include "ByteReader.h"
 #include "DicomNetSettings.h"
+#include "DicomNetUtilities.h"
 #include "MCServicePool.h"
 #include "MCTLSChannel.h"
+#include "NSSQLServer.h"
 #include "PlatformShims.h"
 
 #include <cerrno>
@@ -574,4 +576,33 @@ void MCService::MaskUserIdentity(unsigned char* data, size_t size)
             if (!r.Seek(subStart) || !r.Skip(subLength)) return;
         }
     }
+}
+
+bool MCService::FileReceivedObjects(std::vector<CDicomFile*>& files, bool fromMove)
+{
+    MCTransferredBatch studies;
+    std::vector<CStringA> folders;
+    CStringA error;
+    if (!UpdateTransferredSeries(this, files, studies, folders, error))
+    {
+        AppendLogMessage("    - The database entry was NOT updated\r\n\r\n");
+        InsertLog("The database entry was NOT updated");
+        InsertLog(error);
+        SetServiceResult("Failed");
+        return false;
+    }
+    AppendLogMessage("    - The database entry was updated\r\n\r\n");
+    InsertLog("The database entry was updated");
+    if (DNL_GetCreateDICOMDIR())
+        for (const CStringA& folder : folders)
+        {
+            InsertLog("Creating DICOMDIR");
+            DNL_CreateDICOMDIR(folder, false, false);
+            InsertLog("The DICOMDIR was created");
+        }
+    for (auto& study : studies)
+        for (MCTransferredSeries& series : study)
+            series.m_nIsFromCMove = fromMove ? 1 : 0;
+    MCServicePool::AddTransferredSeries(studies);
+    return true;
 }

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <vector>
 
+class CDicomFile;
+
 class MCTLSChannel;
 
 class MCService : public MCNetUtilities, public MCServiceLog
@@ -98,6 +100,10 @@ class MCService : public MCNetUtilities, public MCServiceLog
     static void MaskUserIdentity(unsigned char* data, size_t size);
 
   protected:
+    // Enters the objects received on this association into the study database and queues their
+    // series for the application (marked as its own retrieve's when fromMove), making a DICOMDIR
+    // per folder when that is asked for; a failure sets the texts and the result "Failed".
+    bool FileReceivedObjects(std::vector<CDicomFile*>& files, bool fromMove);
     void SetServiceName(CStringA name);
     // The provider learns its peer's title from the association request.
     void SetPeerAETitle(CStringA title);

@@ -138,31 +138,11 @@ void MCServiceCP::DeleteFiles()
 bool MCServiceCP::UpdateDatabase()
 {
     if (m_vcFileData.empty()) return false;
-    MCTransferredBatch studies;
-    std::vector<CStringA> folders;
-    CStringA error;
-    if (!UpdateTransferredSeries(this, m_vcFileData, studies, folders, error))
+    if (!FileReceivedObjects(m_vcFileData, m_bIsFromCMove))
     {
-        AppendLogMessage("    - The database entry was NOT updated\r\n\r\n");
-        InsertLog("The database entry was NOT updated");
         m_bResult = false;
-        InsertLog(error);
-        SetServiceResult("Failed");
         return false;
     }
-    AppendLogMessage("    - The database entry was updated\r\n\r\n");
-    InsertLog("The database entry was updated");
-    if (DNL_GetCreateDICOMDIR())
-        for (const CStringA& folder : folders)
-        {
-            InsertLog("Creating DICOMDIR");
-            DNL_CreateDICOMDIR(folder, false, false);
-            InsertLog("The DICOMDIR was created");
-        }
-    for (auto& study : studies)
-        for (MCTransferredSeries& series : study)
-            series.m_nIsFromCMove = m_bIsFromCMove ? 1 : 0;
-    MCServicePool::AddTransferredSeries(studies);
     InsertLog("");
     return true;
 }
