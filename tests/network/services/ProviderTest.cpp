@@ -145,8 +145,11 @@ TEST(Provider, StorescuFilesEveryObjectUnchangedAndTheDumpReplays)
     const std::vector<std::string> sources = MakeSources(sourceDir.Path());
     ASSERT_GT(sources.size(), 100u);
     const auto store =
-        Tool({"storescu", "-aec", kAETitle, "+sd", "+r", "-xf", "/etc/dcmtk/storescu.cfg", "Default", "-usr",
-              "u", "-pwd", "SecretPw9", "127.0.0.1", node.Port(), sourceDir.Path()});
+        // Generous association and socket timeouts: under the sanitizers on a busy machine the
+        // provider can take longer than storescu's default 30 s to answer the next association.
+        Tool({"storescu", "-ta", "120", "-ts", "180", "-aec", kAETitle, "+sd", "+r", "-xf",
+              "/etc/dcmtk/storescu.cfg", "Default", "-usr", "u", "-pwd", "SecretPw9", "127.0.0.1", node.Port(),
+              sourceDir.Path()});
     EXPECT_EQ(store.exitCode, 0) << store.err;
     const auto records = node.Retire();
     ASSERT_FALSE(records.empty());
