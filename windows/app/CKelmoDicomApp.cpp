@@ -16,6 +16,7 @@
 #include "FontFitting.h"
 #include "FrameBitmaps.h"
 #include "FrontEndServices.h"
+#include "LevelWindowStore.h"
 #include "MCDlgInsertPassword.h"
 #include "OverlayDetails.h"
 #include "PasswordContainer.h"
@@ -98,6 +99,7 @@ CKelmoDicomApp::~CKelmoDicomApp()
     m_pFrame.reset();
     m_pDoc.reset();
     if (g_pUserOptions == &m_options) g_pUserOptions = nullptr;
+    ClearLevelWindows(m_vLevelWindows);
     if (g_pKelmoApp == this) g_pKelmoApp = nullptr;
 }
 
@@ -154,6 +156,7 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
     g_strApplicationVersion = CString(kProductVersion).ToUtf8();
     InstallFrontEnd();
     WriteProfileInt(kSettings, u"Clean Exit", 0);
+    LoadLevelWindows(m_vLevelWindows);
 
     m_pDoc = std::make_unique<CDicomDoc>();
     m_pDoc->m_bApplyZoomToRange = m_options.m_bApplyZoomToRange != FALSE;

@@ -4,6 +4,7 @@
 
 #include "CUserOptions.h"
 #include "CWinApp.h"
+#include "LevelWindowPresets.h"
 #include "MouseTools.h"
 
 #include <functional>
@@ -60,6 +61,8 @@ class CKelmoDicomApp : public CWinApp
     std::function<void()> m_fnQuit;
 
     CUserOptions m_options;
+    // The level/window presets in menu order; read at start-up, replaced by the preset editor.
+    std::vector<LEVELWINDOW> m_vLevelWindows;
 
   private:
     void MapCommands();

@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include "CDicomDoc.h"
+#include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CFileDialog.h"
 #include "CKelmoDicomApp.h"
@@ -50,11 +51,37 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
                            pUI->Enable(p && p->GetFrameCount() > 1);
                        });
     MapCommand(ID_FILE_INFORMATION, [this] { OnFileInformation(); });
+    MapCommand(ID_LEVEL_WINDOW_DIALOG,
+               [this]
+               {
+                   if (m_dlgLevelWindow.GetSafeHwnd())
+                       m_dlgLevelWindow.ShowWindow(m_dlgLevelWindow.IsWindowVisible() ? SW_HIDE : SW_SHOW);
+               });
+    MapUpdateCommandUI(ID_LEVEL_WINDOW_DIALOG,
+                       [this](CCmdUI* pUI)
+                       {
+                           pUI->Enable(m_dlgLevelWindow.GetSafeHwnd() != nullptr);
+                           pUI->SetCheck(m_dlgLevelWindow.GetSafeHwnd() &&
+                                         m_dlgLevelWindow.IsWindowVisible());
+                       });
+    MapCommandRange(ID_WINDOW_PRESET_DEFAULT, ID_WINDOW_PRESET_LAST,
+                    [this](UINT nID) { OnWindowPreset(nID); });
+    MapUpdateCommandUIRange(ID_WINDOW_PRESET_DEFAULT, ID_WINDOW_PRESET_LAST,
+                            [this](CCmdUI* pUI)
+                            {
+                                CDicomSeries* p = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
+                                CDicomFrame* pFrame = p ? p->GetFrame() : nullptr;
+                                pUI->Enable(pFrame && pFrame->GetImage());
+                            });
 }
 
 CMainFrame::~CMainFrame()
 {
-    if (m_pDoc) m_pDoc->m_fnUpdateSeriesStatus = nullptr;
+    if (m_pDoc)
+    {
+        m_pDoc->m_fnUpdateSeriesStatus = nullptr;
+        m_pDoc->m_fnWindowLevelChanged = nullptr;
+    }
     // The views go before the window that holds their widgets.
     m_pTabView.reset();
 }
@@ -75,7 +102,12 @@ BOOL CMainFrame::Create()
     w->addDockWidget(Qt::LeftDockWidgetArea, pDock);
     SetStatusPanes(3);
     LoadMenus();
-    if (m_pDoc) m_pDoc->m_fnUpdateSeriesStatus = [this](bool bRelayout) { UpdateSeriesStatus(bRelayout); };
+    m_dlgLevelWindow.Create(1040, this);
+    if (m_pDoc)
+    {
+        m_pDoc->m_fnUpdateSeriesStatus = [this](bool bRelayout) { UpdateSeriesStatus(bRelayout); };
+        m_pDoc->m_fnWindowLevelChanged = [this]() { m_dlgLevelWindow.SetDocument(m_pDoc); };
+    }
     UpdateSeriesStatus(true);
     return TRUE;
 }
@@ -85,6 +117,7 @@ void CMainFrame::LoadMenus()
     auto pMenu = std::make_unique<CMenu>();
     if (!pMenu->LoadMenu(IDR_MAINFRAME)) return;
     CLocale::TranslateMenu(*pMenu);
+    InsertWindowPresets(*pMenu);
     SetMenu(std::move(pMenu));
     SetToolBarButtons({{ID_FILE_OPEN, Text(u"Open")},
                        {0, CString()},
@@ -116,10 +149,52 @@ void CMainFrame::OnShowPopupMenu(QMenu* pMenu)
     }
 }
 
+void CMainFrame::InsertWindowPresets(CMenu& menu)
+{
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+    {
+        CMenu* pSub = menu.GetSubMenu(i);
+        if (!pSub) continue;
+        if (pSub->GetMenuItemCount() > 0 && pSub->GetMenuItemID(0) == ID_WINDOW_PRESET_DEFAULT)
+        {
+            const CKelmoDicomApp* pApp = GetKelmoApp();
+            const size_t n = pApp ? std::min<size_t>(pApp->m_vLevelWindows.size(),
+                                                     ID_WINDOW_PRESET_LAST - ID_WINDOW_PRESET_FIRST + 1)
+                                  : 0;
+            pSub->InsertMenu(1, MF_BYPOSITION | MF_SEPARATOR, 0, u"");
+            for (size_t k = 0; k < n; ++k)
+            {
+                CString text;
+                text.Format(u"%ld. %s", static_cast<long>(k + 1),
+                            GetLevelWindowTitle(pApp->m_vLevelWindows[k]).GetString());
+                pSub->InsertMenu(static_cast<UINT>(k + 2), MF_BYPOSITION | MF_STRING,
+                                 ID_WINDOW_PRESET_FIRST + k, text);
+            }
+            return;
+        }
+        InsertWindowPresets(*pSub);
+    }
+}
+
+void CMainFrame::OnWindowPreset(UINT nID)
+{
+    if (!m_pDoc) return;
+    if (nID == ID_WINDOW_PRESET_DEFAULT)
+    {
+        m_pDoc->ResetWindowLevel();
+        return;
+    }
+    const CKelmoDicomApp* pApp = GetKelmoApp();
+    const size_t i = nID - ID_WINDOW_PRESET_FIRST;
+    if (!pApp || i >= pApp->m_vLevelWindows.size()) return;
+    m_pDoc->ChangeWindowLevel(pApp->m_vLevelWindows[i].nLevel, pApp->m_vLevelWindows[i].nWindow);
+}
+
 void CMainFrame::UpdateSeriesStatus(bool)
 {
     if (m_pThumbnails) m_pThumbnails->Refresh();
     UpdateToolBar();
+    m_dlgLevelWindow.SetDocument(m_pDoc);
     CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
     if (!pSeries)
     {

@@ -2,6 +2,7 @@
 // with the frame and series counters, the tabbed view and the series thumbnail strip.
 #pragma once
 
+#include "CDlgLevelWindow.h"
 #include "CFrameWnd.h"
 #include "MCMFCToolBar.h"
 
@@ -31,6 +32,12 @@ class CMainFrame : public CFrameWnd
     // Closing the window ends the program through the application object.
     void OnClose() override;
 
+    // 41000 applies the series' default window, 41001 + i the i-th level/window preset.
+    void OnWindowPreset(UINT nID);
+
+    // The modeless level/window tool window, hidden until command 33115 shows it.
+    CDlgLevelWindow m_dlgLevelWindow;
+
   protected:
     // The palette commands show as entries with their colour strips.
     void OnShowPopupMenu(QMenu* pMenu) override;
@@ -39,6 +46,8 @@ class CMainFrame : public CFrameWnd
     void OnFileOpen();
     void OnSelectFrame();
     void OnFileInformation();
+    // Puts a separator and one numbered item per preset behind "&0. Default" of the level/window popup.
+    void InsertWindowPresets(CMenu& menu);
 
     CDicomDoc* m_pDoc;
     std::unique_ptr<CKelmoDicomView> m_pTabView;

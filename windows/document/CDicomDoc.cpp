@@ -315,6 +315,16 @@ void CDicomDoc::ChangeWindowLevel(int nCentre, int nWidth)
     else if (CDicomSeries* pActive = GetActiveSeries())
         pActive->UpdateWindow(nCentre, nWidth, false, true);
     RedrawImageViews(false);
+    if (m_fnWindowLevelChanged)
+        m_fnWindowLevelChanged();
+}
+
+void CDicomDoc::ResetWindowLevel()
+{
+    CDicomSeries* pActive = GetActiveSeries();
+    if (!pActive)
+        return;
+    ChangeWindowLevel(pActive->GetDefaultCenter(), pActive->GetDefaultWidth());
 }
 
 void CDicomDoc::AddView(CDicomDocView* pView)

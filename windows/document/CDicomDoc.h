@@ -48,7 +48,11 @@ class CDicomDoc : public CDocument
     void LastVolume();
     // Moves every image view's first visible frame just far enough to show the active frame, then repaints.
     void ShowActiveFrame();
+    // Applies a window (display units) to the active series, or to every open series while windows are
+    // synchronised; repaints and refreshes the level/window dialog.
     void ChangeWindowLevel(int nCentre, int nWidth);
+    // The same with the active series' default window.
+    void ResetWindowLevel();
     // One block of text per frame of the active series: its file, its place in the file, SOP class and
     // instance, transfer syntax, size and photometric interpretation. Empty without an active series.
     CString GetFileInformationText() const;
@@ -79,6 +83,8 @@ class CDicomDoc : public CDocument
 
     // The main window's refresh of thumbnails, counters and frame selector; empty without a main window.
     std::function<void(bool bRelayout)> m_fnUpdateSeriesStatus;
+    // The main window's refresh of its level/window dialog after a window was applied; empty without one.
+    std::function<void()> m_fnWindowLevelChanged;
 
   private:
     void StepFrame(void (*step)(CDicomSeries&));

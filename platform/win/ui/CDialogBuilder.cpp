@@ -1,5 +1,6 @@
 #include "CDialogBuilder.h"
 
+#include "CSpinButtonCtrl.h"
 #include "CWnd.h"
 #include "ITextMeasurer.h"
 #include "QPainterCanvas.h"
@@ -23,7 +24,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QTabBar>
 #include <QStyle>
 #include <QTreeWidget>
@@ -120,6 +125,110 @@ class StaticText : public QLabel
     }
 };
 
+// A trackbar tells its owner of the user's moves (WM_HSCROLL), of the end of a move (TB_ENDTRACK) and of
+// letting the mouse go (NM_RELEASEDCAPTURE); moves the program makes stay silent.
+class TrackBar : public QSlider
+{
+  public:
+    explicit TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+    {
+        QObject::connect(this, &QAbstractSlider::actionTriggered, this,
+                         [this](int action) { m_action = action; });
+    }
+
+  protected:
+    void sliderChange(SliderChange change) override
+    {
+        QSlider::sliderChange(change);
+        if (change != SliderValueChange || m_action < 0) return;
+        const UINT code = Code(m_action);
+        m_action = -1;
+        Scroll(code);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        m_captured = true;
+        QSlider::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QSlider::mouseReleaseEvent(e);
+        if (!m_captured) return;
+        m_captured = false;
+        const QPointer<QWidget> alive(this);
+        Scroll(TB_ENDTRACK);
+        if (!alive) return;
+        if (CWnd* owner = CWnd::FromHandle(parentWidget()))
+        {
+            NMHDR nm;
+            nm.hwndFrom = this;
+            nm.idFrom = static_cast<UINT_PTR>(property("qm_id").toInt());
+            nm.code = NM_RELEASEDCAPTURE;
+            owner->SendMessage(WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+        }
+    }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        QSlider::keyReleaseEvent(e);
+        if (!e->isAutoRepeat()) Scroll(TB_ENDTRACK);
+    }
+
+  private:
+    static UINT Code(int action)
+    {
+        switch (action)
+        {
+        case SliderSingleStepAdd:
+            return TB_LINEDOWN;
+        case SliderSingleStepSub:
+            return TB_LINEUP;
+        case SliderPageStepAdd:
+            return TB_PAGEDOWN;
+        case SliderPageStepSub:
+            return TB_PAGEUP;
+        case SliderToMinimum:
+            return TB_TOP;
+        case SliderToMaximum:
+            return TB_BOTTOM;
+        default:
+            return TB_THUMBTRACK;
+        }
+    }
+    void Scroll(UINT code)
+    {
+        if (CWnd* owner = CWnd::FromHandle(parentWidget()))
+            owner->SendMessage(WM_HSCROLL, MAKELONG(static_cast<WORD>(code), static_cast<WORD>(value())),
+                               reinterpret_cast<LPARAM>(static_cast<QWidget*>(this)));
+    }
+
+    int m_action = -1;
+    bool m_captured = false;
+};
+
+// An up-down control: two arrow buttons stacked, repeating while held.
+class UpDown : public QWidget
+{
+  public:
+    explicit UpDown(QWidget* parent) : QWidget(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (const bool upper : {true, false})
+        {
+            auto* b = new QToolButton(this);
+            b->setArrowType(upper ? Qt::UpArrow : Qt::DownArrow);
+            b->setObjectName(upper ? QStringLiteral("up") : QStringLiteral("down"));
+            b->setAutoRepeat(true);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            QObject::connect(b, &QToolButton::clicked, this,
+                             [this, upper]() { CSpinButtonCtrl::Step(this, upper); });
+            layout->addWidget(b);
+        }
+    }
+};
+
 void Notify(QWidget* control, WORD code)
 {
     if (CWnd* parent = CWnd::FromHandle(control->parentWidget()))
@@ -165,6 +274,16 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
         const DWORD kind = style & BS_TYPEMASK;
         if (kind == BS_GROUPBOX)
             w = new QGroupBox(t, parent);
+        else if ((kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX) && (style & BS_PUSHLIKE))
+        {
+            // A check box drawn as a push button: pressed while checked.
+            auto* b = new PushButton(t, parent);
+            b->setAutoDefault(false);
+            b->setCheckable(true);
+            if (kind == BS_CHECKBOX)
+                QObject::connect(b, &QAbstractButton::clicked, b, [b](bool on) { b->setChecked(!on); });
+            w = b;
+        }
         else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE)
             w = new QCheckBox(t, parent);
         else if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON)
@@ -262,7 +381,14 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
         w = p;
     }
     else if (is("msctls_trackbar32"))
-        w = new QSlider(Qt::Horizontal, parent);
+    {
+        auto* slider = new TrackBar(parent);
+        slider->setRange(0, 100);
+        slider->setTickPosition((style & TBS_NOTICKS) ? QSlider::NoTicks : QSlider::TicksBelow);
+        w = slider;
+    }
+    else if (is("msctls_updown32"))
+        w = new UpDown(parent);
     else if (is("SysTabControl32"))
     {
         auto* bar = new QTabBar(parent);
@@ -303,6 +429,7 @@ QWidget* CDialogBuilder::Build(const RcDialog& dialog, QWidget* parent)
     window->setMinimumSize(0, 0);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window->resize(size.Width(), size.Height());
+    QWidget* previous = nullptr;
     for (const RcControl& c : dialog.Controls())
     {
         QWidget* w = CreateControl(c.windowClass, c.style, c.exStyle, CString(c.text), c.id, window);
@@ -310,6 +437,21 @@ QWidget* CDialogBuilder::Build(const RcDialog& dialog, QWidget* parent)
         // A combo box's template height is its dropped list; the box itself is one line.
         const int height = strcasecmp(c.windowClass, "ComboBox") == 0 ? MulDiv(12, base.cy, 8) : r.Height();
         w->setGeometry(r.left, r.top, r.Width(), height);
+        // An up-down that takes the control before it as its buddy sits inside that control's edge.
+        if (strcasecmp(c.windowClass, "msctls_updown32") == 0 && (c.style & UDS_AUTOBUDDY) && previous)
+        {
+            w->setProperty("qm_buddy", QVariant::fromValue(previous));
+            const QRect b = previous->geometry();
+            const int width = std::min(r.Width(), b.width() / 2);
+            if (c.style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT))
+            {
+                const bool right = c.style & UDS_ALIGNRIGHT;
+                previous->setGeometry(right ? b.left() : b.left() + width, b.top(), b.width() - width,
+                                      b.height());
+                w->setGeometry(right ? b.right() + 1 - width : b.left(), b.top(), width, b.height());
+            }
+        }
+        previous = w;
     }
     return window;
 }

@@ -707,6 +707,15 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     {
     case WM_COMMAND:
         return OnCommand(wParam, lParam);
+    case WM_NOTIFY:
+    {
+        LRESULT result = 0;
+        OnNotify(wParam, lParam, &result);
+        return result;
+    }
+    case WM_HSCROLL:
+        OnHScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(reinterpret_cast<QWidget*>(lParam)));
+        return 0;
     case WM_TIMER:
         OnTimer(wParam);
         return 0;
@@ -716,6 +725,21 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return 0;
     }
+}
+
+void CWnd::MapNotify(UINT id, UINT code, std::function<void(NMHDR*, LRESULT*)> handler)
+{
+    m_notifyMap[{id, code}] = std::move(handler);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header) return FALSE;
+    const auto it = m_notifyMap.find({UINT(header->idFrom), header->code});
+    if (it == m_notifyMap.end()) return FALSE;
+    it->second(header, pResult);
+    return TRUE;
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)

@@ -52,6 +52,41 @@ struct DRAWITEMSTRUCT
 };
 typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 
+// The header of every WM_NOTIFY message: the control that sends it, its id and the notification code.
+struct NMHDR
+{
+    HWND hwndFrom = nullptr;
+    UINT_PTR idFrom = 0;
+    UINT code = 0;
+};
+
+// An up-down control's step: the position before it and the change asked for.
+struct NMUPDOWN
+{
+    NMHDR hdr;
+    int iPos = 0;
+    int iDelta = 0;
+};
+typedef NMUPDOWN* LPNMUPDOWN;
+
+// WM_NOTIFY codes.
+constexpr UINT NM_DBLCLK = UINT(-3);
+constexpr UINT NM_CUSTOMDRAW = UINT(-12);
+constexpr UINT NM_RELEASEDCAPTURE = UINT(-16);
+constexpr UINT LVN_ITEMCHANGED = UINT(-101);
+constexpr UINT UDN_DELTAPOS = UINT(-722);
+
+// Trackbar requests of WM_HSCROLL, beside the scroll-bar ones.
+constexpr UINT TB_LINEUP = 0;
+constexpr UINT TB_LINEDOWN = 1;
+constexpr UINT TB_PAGEUP = 2;
+constexpr UINT TB_PAGEDOWN = 3;
+constexpr UINT TB_THUMBPOSITION = 4;
+constexpr UINT TB_THUMBTRACK = 5;
+constexpr UINT TB_TOP = 6;
+constexpr UINT TB_BOTTOM = 7;
+constexpr UINT TB_ENDTRACK = 8;
+
 // Notification codes carried in the high word of WM_COMMAND.
 enum : UINT
 {
@@ -139,12 +174,21 @@ class CWnd : public CCmdTarget
     // Lets the input message being handled take its default course.
     void Default() { m_bDefault = true; }
 
+    // The message-map entry of a control's WM_NOTIFY: the handler sets the result (0 unless it says
+    // otherwise). A later entry for the same id and code replaces the earlier one.
+    void MapNotify(UINT id, UINT code, std::function<void(NMHDR*, LRESULT*)> handler);
+
     // Called by the owner-draw controls' painting.
     virtual void DrawItem(LPDRAWITEMSTRUCT drawItem) {}
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
   protected:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // WM_NOTIFY: lParam is the NMHDR; runs the mapped handler. TRUE when one handled it.
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // WM_HSCROLL from a horizontal trackbar (pScrollBar) or scroll bar: the request and, for the
+    // thumb requests, the position.
+    virtual void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) { Default(); }
     virtual void OnTimer(UINT_PTR id) {}
     virtual void DoDataExchange(CDataExchange* pDX) {}
     virtual void PreSubclassWindow() {}
@@ -179,6 +223,7 @@ class CWnd : public CCmdTarget
     CFont* m_pFont = nullptr;
     std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
     std::set<UINT_PTR> m_manualTimers;
+    std::map<std::pair<UINT, UINT>, std::function<void(NMHDR*, LRESULT*)>> m_notifyMap;
 };
 
 // Thrown by a failed data exchange; UpdateData catches it.

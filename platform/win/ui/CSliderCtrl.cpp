@@ -1,0 +1,64 @@
+#include "CSliderCtrl.h"
+
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace
+{
+QSlider* Slider(const CWnd* w)
+{
+    return qobject_cast<QSlider*>(w->GetWidget());
+}
+} // namespace
+
+void CSliderCtrl::SetRange(int nMin, int nMax, BOOL bRedraw)
+{
+    QSlider* s = Slider(this);
+    if (!s) return;
+    // The owner hears only of the user's moves, not of the ones the program makes.
+    const QSignalBlocker block(s);
+    s->setRange(nMin, std::max(nMin, nMax));
+    if (bRedraw) s->update();
+}
+
+void CSliderCtrl::GetRange(int& nMin, int& nMax) const
+{
+    QSlider* s = Slider(this);
+    nMin = s ? s->minimum() : 0;
+    nMax = s ? s->maximum() : 0;
+}
+
+int CSliderCtrl::GetRangeMin() const
+{
+    QSlider* s = Slider(this);
+    return s ? s->minimum() : 0;
+}
+
+int CSliderCtrl::GetRangeMax() const
+{
+    QSlider* s = Slider(this);
+    return s ? s->maximum() : 0;
+}
+
+void CSliderCtrl::SetPos(int nPos)
+{
+    QSlider* s = Slider(this);
+    if (!s) return;
+    const QSignalBlocker block(s);
+    s->setValue(nPos);
+}
+
+int CSliderCtrl::GetPos() const
+{
+    QSlider* s = Slider(this);
+    return s ? s->value() : 0;
+}
+
+int CSliderCtrl::SetPageSize(int nSize)
+{
+    QSlider* s = Slider(this);
+    if (!s) return 0;
+    const int old = s->pageStep();
+    s->setPageStep(nSize);
+    return old;
+}

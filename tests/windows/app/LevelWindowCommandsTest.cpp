@@ -1,0 +1,155 @@
+// The level/window commands of the viewer: the tool window's toggle, the preset items of the menu from
+// the built-ins or the preset file, and presets applied to a rescaled CT.
+#include "CDicomDoc.h"
+#include "CDicomSeries.h"
+#include "CKelmoDicomApp.h"
+#include "CMainFrame.h"
+#include "CMenu.h"
+#include "CWinTestDriver.h"
+#include "CommandIds.h"
+#include "GuiTestSupport.h"
+#include "LevelWindowFile.h"
+#include "QtConvert.h"
+#include "ShellFolders.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+CString WindowFile(const char* name)
+{
+    static QTemporaryDir dir;
+    static bool made = false;
+    if (!made)
+    {
+        made = true;
+        QProcess p;
+        p.start(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(QM_SOURCE_DIR "/tests/windows/dialogs/make_level_window_files.py"), dir.path()});
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    return FromQString(dir.filePath(QString::fromUtf8(name)));
+}
+
+std::string PresetPath()
+{
+    CString folder;
+    EXPECT_TRUE(GetAppDataFolder(folder));
+    return (folder + u"custwin.dat").ToUtf8();
+}
+
+// The texts of the "&Level-Window" popup of the main menu.
+std::vector<CString> PresetItems(CMainFrame& frame)
+{
+    std::vector<CString> out;
+    std::function<bool(CMenu&)> find = [&](CMenu& menu)
+    {
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+        {
+            CMenu* sub = menu.GetSubMenu(i);
+            if (!sub) continue;
+            if (sub->GetMenuItemCount() > 0 && sub->GetMenuItemID(0) == ID_WINDOW_PRESET_DEFAULT)
+            {
+                for (int k = 0; k < sub->GetMenuItemCount(); ++k)
+                {
+                    CString text;
+                    sub->GetMenuString(static_cast<UINT>(k), text, MF_BYPOSITION);
+                    out.push_back(sub->GetMenuItemID(k) == 0 ? CString(u"-") : text);
+                }
+                return true;
+            }
+            if (find(*sub)) return true;
+        }
+        return false;
+    };
+    find(*frame.GetMenu());
+    return out;
+}
+
+QString Box(CMainFrame& frame, int id)
+{
+    return qobject_cast<QLineEdit*>(frame.m_dlgLevelWindow.GetDlgItem(id)->GetWidget())->text();
+}
+} // namespace
+
+TEST(TarnwickLevelWindow, BuiltInPresetsFillTheMenuWithoutMakingAFile)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame& frame = *app.GetMainFrame();
+    const std::vector<CString> items = PresetItems(frame);
+    ASSERT_EQ(items.size(), 11u);
+    EXPECT_EQ(items[0], u"&0. Default\tCtrl+0");
+    EXPECT_EQ(items[1], u"-");
+    EXPECT_EQ(items[2], u"1. CT - Abdomen");
+    EXPECT_EQ(items[3], u"2. CT - Lung");
+    EXPECT_EQ(items[10], u"9. US - Low Contrast");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(PresetPath())));
+    // Without a series the preset items are off.
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_WINDOW_PRESET_FIRST));
+
+    // The tool window exists hidden; the command shows and hides it.
+    ASSERT_NE(frame.m_dlgLevelWindow.GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(frame.m_dlgLevelWindow.IsWindowVisible());
+    EXPECT_TRUE(frame.IsCommandEnabled(ID_LEVEL_WINDOW_DIALOG));
+    EXPECT_EQ(frame.GetCommandCheck(ID_LEVEL_WINDOW_DIALOG), 0);
+    EXPECT_TRUE(frame.RunCommand(ID_LEVEL_WINDOW_DIALOG));
+    EXPECT_TRUE(frame.m_dlgLevelWindow.IsWindowVisible());
+    EXPECT_EQ(frame.GetCommandCheck(ID_LEVEL_WINDOW_DIALOG), 1);
+    EXPECT_FALSE(frame.m_dlgLevelWindow.GetDlgItem(5804)->IsWindowEnabled());
+    // Esc hides it again.
+    frame.m_dlgLevelWindow.SendMessage(WM_COMMAND, IDCANCEL);
+    EXPECT_FALSE(frame.m_dlgLevelWindow.IsWindowVisible());
+    app.ExitInstance();
+}
+
+TEST(TarnwickLevelWindow, PresetsFromTheFileApplyToARescaledCT)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    // A file in lower-case magic words with the misspelt lung preset.
+    std::vector<uint8_t> bytes = WriteLevelWindows(std::vector<LEVELWINDOW>{
+        MakeLevelWindow(u"CT - Lang", -600, 1600), MakeLevelWindow(u"Soft", 40, 400)});
+    std::memcpy(bytes.data(), "quillmerecustwin", 16);
+    {
+        QFile f(QString::fromStdString(PresetPath()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    }
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({WindowFile("lut3a.dcm")}));
+    CMainFrame& frame = *app.GetMainFrame();
+    EXPECT_EQ(PresetItems(frame),
+              (std::vector<CString>{u"&0. Default\tCtrl+0", u"-", u"1. CT - Lung", u"2. Soft"}));
+    CDicomSeries* series = app.GetDocument()->GetActiveSeries();
+    ASSERT_NE(series, nullptr);
+    EXPECT_LT(series->GetMinCenter(), 0);
+    frame.RunCommand(ID_LEVEL_WINDOW_DIALOG);
+    ASSERT_TRUE(frame.IsCommandEnabled(ID_WINDOW_PRESET_FIRST));
+
+    EXPECT_TRUE(frame.RunCommand(ID_WINDOW_PRESET_FIRST));
+    EXPECT_EQ(series->GetCurrentCenter(0), -600);
+    EXPECT_EQ(Box(frame, 7033), "-600");
+    EXPECT_EQ(Box(frame, 7034), "1600");
+    EXPECT_TRUE(frame.RunCommand(ID_WINDOW_PRESET_FIRST + 1));
+    EXPECT_EQ(Box(frame, 7033), "40");
+    EXPECT_EQ(Box(frame, 7034), "400");
+    EXPECT_EQ(series->GetCurrentWidth(0), 400);
+    // An item past the list does nothing; the default brings the header's window back.
+    frame.RunCommand(ID_WINDOW_PRESET_FIRST + 1);
+    frame.OnWindowPreset(ID_WINDOW_PRESET_FIRST + 5);
+    EXPECT_EQ(series->GetCurrentWidth(0), 400);
+    frame.RunCommand(ID_WINDOW_PRESET_FIRST);
+    EXPECT_TRUE(frame.RunCommand(ID_WINDOW_PRESET_DEFAULT));
+    EXPECT_EQ(Box(frame, 7033), "40");
+    EXPECT_EQ(series->GetCurrentCenter(0), 40);
+    app.ExitInstance();
+}
