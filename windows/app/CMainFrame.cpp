@@ -3,6 +3,7 @@
 #include "CDicomDoc.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
+#include "CDlgCustomWindows.h"
 #include "CFileDialog.h"
 #include "CKelmoDicomApp.h"
 #include "CKelmoDicomView.h"
@@ -64,6 +65,7 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
                            pUI->SetCheck(m_dlgLevelWindow.GetSafeHwnd() &&
                                          m_dlgLevelWindow.IsWindowVisible());
                        });
+    MapCommand(ID_LEVEL_WINDOW_PRESETS, [this] { OnLevelWindowPresets(); });
     MapCommandRange(ID_WINDOW_PRESET_DEFAULT, ID_WINDOW_PRESET_LAST,
                     [this](UINT nID) { OnWindowPreset(nID); });
     MapUpdateCommandUIRange(ID_WINDOW_PRESET_DEFAULT, ID_WINDOW_PRESET_LAST,
@@ -174,6 +176,16 @@ void CMainFrame::InsertWindowPresets(CMenu& menu)
         }
         InsertWindowPresets(*pSub);
     }
+}
+
+void CMainFrame::OnLevelWindowPresets()
+{
+    CKelmoDicomApp* pApp = GetKelmoApp();
+    if (!pApp) return;
+    CDlgCustomWindows dlg;
+    dlg.m_pLevelWindows = &pApp->m_vLevelWindows;
+    // The menu lists the presets anew, translated again.
+    if (dlg.DoModal() == IDOK) LoadMenus();
 }
 
 void CMainFrame::OnWindowPreset(UINT nID)

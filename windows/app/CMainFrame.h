@@ -48,6 +48,8 @@ class CMainFrame : public CFrameWnd
     void OnFileInformation();
     // Puts a separator and one numbered item per preset behind "&0. Default" of the level/window popup.
     void InsertWindowPresets(CMenu& menu);
+    // Runs the preset editor; after OK the menus show the new presets.
+    void OnLevelWindowPresets();
 
     CDicomDoc* m_pDoc;
     std::unique_ptr<CKelmoDicomView> m_pTabView;

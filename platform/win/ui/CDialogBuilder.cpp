@@ -370,6 +370,22 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
         tree->header()->setStretchLastSection(false);
         tree->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                        : QAbstractItemView::ExtendedSelection);
+        // A double click tells the owner which cell it hit.
+        QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree,
+                         [tree](QTreeWidgetItem* item, int column)
+                         {
+                             CWnd* owner = CWnd::FromHandle(tree->parentWidget());
+                             if (!owner) return;
+                             NMITEMACTIVATE nm;
+                             nm.hdr.hwndFrom = tree;
+                             nm.hdr.idFrom = static_cast<UINT_PTR>(tree->property("qm_id").toInt());
+                             nm.hdr.code = NM_DBLCLK;
+                             nm.iItem = tree->indexOfTopLevelItem(item);
+                             nm.iSubItem = column;
+                             const QRect r = tree->visualItemRect(item);
+                             nm.ptAction = CPoint(r.left(), r.top());
+                             owner->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+                         });
         w = tree;
     }
     else if (is("msctls_progress32"))

@@ -69,6 +69,15 @@ struct NMUPDOWN
 };
 typedef NMUPDOWN* LPNMUPDOWN;
 
+// A list's click notification: the row and column hit (row -1 when none) and the point in the list.
+struct NMITEMACTIVATE
+{
+    NMHDR hdr;
+    int iItem = -1;
+    int iSubItem = 0;
+    CPoint ptAction;
+};
+
 // WM_NOTIFY codes.
 constexpr UINT NM_DBLCLK = UINT(-3);
 constexpr UINT NM_CUSTOMDRAW = UINT(-12);

@@ -2,6 +2,7 @@
 // the built-ins or the preset file, and presets applied to a rescaled CT.
 #include "CDicomDoc.h"
 #include "CDicomSeries.h"
+#include "CDlgCustomWindows.h"
 #include "CKelmoDicomApp.h"
 #include "CMainFrame.h"
 #include "CMenu.h"
@@ -12,6 +13,7 @@
 #include "QtConvert.h"
 #include "ShellFolders.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -151,5 +153,43 @@ TEST(TarnwickLevelWindow, PresetsFromTheFileApplyToARescaledCT)
     EXPECT_TRUE(frame.RunCommand(ID_WINDOW_PRESET_DEFAULT));
     EXPECT_EQ(Box(frame, 7033), "40");
     EXPECT_EQ(series->GetCurrentCenter(0), 40);
+    app.ExitInstance();
+}
+
+TEST(TarnwickLevelWindow, PresetEditorChangesMenuAndFileOnlyOnOk)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame& frame = *app.GetMainFrame();
+    const std::vector<CString> before = PresetItems(frame);
+    const auto moveFirstDown = [](int button)
+    {
+        return [button](CDialog& d)
+        {
+            auto& e = static_cast<CDlgCustomWindows&>(d);
+            e.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+            d.SendMessage(WM_COMMAND, 8033);
+            d.SendMessage(WM_COMMAND, static_cast<WPARAM>(button));
+        };
+    };
+    driver.AnswerModal(moveFirstDown(IDCANCEL));
+    EXPECT_TRUE(frame.RunCommand(ID_LEVEL_WINDOW_PRESETS));
+    EXPECT_EQ(PresetItems(frame), before);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(PresetPath())));
+
+    driver.AnswerModal(moveFirstDown(IDOK));
+    EXPECT_TRUE(frame.RunCommand(ID_LEVEL_WINDOW_PRESETS));
+    const std::vector<CString> after = PresetItems(frame);
+    ASSERT_EQ(after.size(), 11u);
+    EXPECT_EQ(after[2], u"1. CT - Lung");
+    EXPECT_EQ(after[3], u"2. CT - Abdomen");
+    std::vector<LEVELWINDOW> stored;
+    LoadLevelWindowsFile(PresetPath(), stored);
+    ASSERT_EQ(stored.size(), 9u);
+    EXPECT_EQ(GetLevelWindowTitle(stored[0]), u"CT - Lung");
+    // The moved item applies the moved preset.
+    EXPECT_EQ(app.m_vLevelWindows[0].nLevel, -500);
     app.ExitInstance();
 }

@@ -1,0 +1,54 @@
+// The modal "Window Presets" editor: the level/window presets as rows the user edits in place, adds,
+// deletes, reorders and tries on the active series; OK replaces the preset list and writes its file.
+#pragma once
+
+#include "CButton.h"
+#include "CFont.h"
+#include "LevelWindowPresets.h"
+#include "MCDialogEx.h"
+#include "MCDragDropListCtrl.h"
+
+#include <vector>
+
+class CDlgCustomWindows : public MCDialogEx
+{
+  public:
+    CDlgCustomWindows();
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    void OnInsertWindow();
+    void OnDeleteRows();
+    void OnApplyWindow();
+    void OnFirst();
+    void OnPrevious();
+    void OnNext();
+    void OnLast();
+    void OnHelp();
+    void OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult);
+    // "Apply Window" with exactly one row selected and a document; "Delete Row(s)" with any row selected.
+    void UpdateButtons();
+
+    // The preset list the dialog shows and, on OK, replaces; the opener sets it (null: the dialog ends
+    // at once with -1).
+    std::vector<LEVELWINDOW>* m_pLevelWindows = nullptr;
+
+    MCDragDropListCtrl m_list;
+    CButton m_btnFirst;
+    CButton m_btnPrevious;
+    CButton m_btnNext;
+    CButton m_btnLast;
+    CButton m_btnApply;
+    CButton m_btnDelete;
+    CFont m_font;
+
+  protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    // Moves the first selected row to position `to` of the list without it (-1: the end).
+    void MoveFirstSelected(int to);
+    int FirstSelected() const;
+};
