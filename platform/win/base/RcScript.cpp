@@ -98,6 +98,7 @@ const std::map<std::string, uint32_t, std::less<>>& StyleNames()
         {"CBS_AUTOHSCROLL", CBS_AUTOHSCROLL},
         {"CBS_SORT", CBS_SORT},
         {"CBS_HASSTRINGS", CBS_HASSTRINGS},
+        {"CBS_DISABLENOSCROLL", CBS_DISABLENOSCROLL},
         {"LBS_NOTIFY", LBS_NOTIFY},
         {"LBS_SORT", LBS_SORT},
         {"LBS_NOINTEGRALHEIGHT", LBS_NOINTEGRALHEIGHT},

@@ -17,9 +17,19 @@ int CComboBox::AddString(LPCTSTR text)
     QComboBox* c = Box(this);
     if (!c) return CB_ERR;
     const int keep = c->currentIndex();
-    c->addItem(ToQString(text));
+    const QString item = ToQString(text);
+    // A sorted box places the item among the others, ignoring case; the selection index stays put.
+    int at = c->count();
+    if (GetStyle() & CBS_SORT)
+        for (int i = 0; i < c->count(); ++i)
+            if (QString::compare(item, c->itemText(i), Qt::CaseInsensitive) < 0)
+            {
+                at = i;
+                break;
+            }
+    c->insertItem(at, item);
     c->setCurrentIndex(keep);
-    return c->count() - 1;
+    return at;
 }
 
 int CComboBox::InsertString(int index, LPCTSTR text)

@@ -101,6 +101,7 @@ enum : UINT
 {
     BN_CLICKED = 0,
     CBN_SELCHANGE = 1,
+    CBN_CLOSEUP = 8,
     EN_CHANGE = 0x300,
     EN_KILLFOCUS = 0x200
 };
