@@ -1,5 +1,6 @@
 #include "CKelmoDicomApp.h"
 
+#include "CDicom.h"
 #include "CDicomDir.h"
 #include "CDicomDirPatient.h"
 #include "CDicomDirSeries.h"
@@ -135,6 +136,14 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
     m_options.Read(*this);
     m_options.Publish();
     g_pUserOptions = &m_options;
+    // New UIDs take the user's roots; a root that is no valid UID prefix leaves the core's own in place.
+    for (const auto& [pRoot, pTarget] : {std::pair{&m_options.m_strInstanceUIDRoot, &CDicom::m_strSOPInstanceUIDRoot},
+                                         std::pair{&m_options.m_strSeriesUIDRoot, &CDicom::m_strSeriesUIDRoot},
+                                         std::pair{&m_options.m_strStudyUIDRoot, &CDicom::m_strStudyUIDRoot}})
+    {
+        CString root = *pRoot;
+        if (!root.Trim().IsEmpty()) CDicom::SetUIDRoot(*pTarget, Narrow(root).GetString());
+    }
     CLocale::SetCurrentLocale(static_cast<int>(GetProfileInt(kSettings, u"Interface Language", 0)));
 
     // The core's dates follow the user's short date form.
@@ -161,6 +170,12 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
     m_pDoc = std::make_unique<CDicomDoc>();
     m_pDoc->m_bApplyZoomToRange = m_options.m_bApplyZoomToRange != FALSE;
     m_pDoc->m_bApplyAnnotationsToRange = m_options.m_bApplyAnnotationsToRange != FALSE;
+    m_pDoc->m_fnGetMouseTool = [] { return g_nMouseTool; };
+    m_pDoc->m_fnSetMouseTool = [this](int nTool)
+    {
+        g_nMouseTool = nTool;
+        if (m_pFrame) m_pFrame->UpdateToolBar();
+    };
     m_pFrame = std::make_unique<CMainFrame>(m_pDoc.get());
     if (!m_pFrame->Create()) return FALSE;
     m_pMainWnd = m_pFrame.get();

@@ -3,6 +3,7 @@
 #include "CDicomDoc.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
+#include "CDocumentCommands.h"
 #include "CDlgCustomWindows.h"
 #include "CFileDialog.h"
 #include "CKelmoDicomApp.h"
@@ -52,6 +53,16 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
                            pUI->Enable(p && p->GetFrameCount() > 1);
                        });
     MapCommand(ID_FILE_INFORMATION, [this] { OnFileInformation(); });
+    // The value dialog commands act on the document's active series.
+    const auto onDocument = [this](void (*command)(CDicomDoc&)) {
+        return [this, command] {
+            if (m_pDoc) command(*m_pDoc);
+        };
+    };
+    MapCommand(ID_IMAGE_SIZE, onDocument(&CDocumentCommands::OnImageSize));
+    MapCommand(ID_MOVIE_OPTIONS, onDocument(&CDocumentCommands::OnMovieOptions));
+    MapCommand(ID_SET_ACTIVE_US_REGION, onDocument(&CDocumentCommands::OnSetActiveUSRegion));
+    MapCommand(ID_PIXEL_SPACING_SETUP, onDocument(&CDocumentCommands::OnPixelSpacingSliceThickness));
     MapCommand(ID_LEVEL_WINDOW_DIALOG,
                [this]
                {

@@ -54,6 +54,9 @@ template <typename Profile> void Exchange(CUserOptions& o, Profile&& io)
     io.Int(u"Mouse Sensitivity", o.m_nMouseSensitivity);
     io.Int(u"UseSeriesTemplate", o.m_bUseSeriesTemplate);
     io.String(u"SeriesTemplateFile", o.m_strSeriesTemplateFile);
+    io.String(u"Instance UID Root", o.m_strInstanceUIDRoot);
+    io.String(u"Series UID Root", o.m_strSeriesUIDRoot);
+    io.String(u"Study UID Root", o.m_strStudyUIDRoot);
 }
 
 struct Reader

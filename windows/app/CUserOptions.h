@@ -56,6 +56,11 @@ class CUserOptions
     BOOL m_bUseSeriesTemplate = FALSE;
     CString m_strSeriesTemplateFile;
 
+    // The roots of new SOP instance, series and study UIDs; empty keeps the core's own.
+    CString m_strInstanceUIDRoot;
+    CString m_strSeriesUIDRoot;
+    CString m_strStudyUIDRoot;
+
     // A value missing from the profile keeps its default; a font factor outside 12-80 reads as 40.
     void Read(CWinApp& app);
     void Write(CWinApp& app) const;

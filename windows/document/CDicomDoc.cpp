@@ -41,6 +41,11 @@ CDicomDoc::CDicomDoc()
         pUI->Enable(p != nullptr);
         pUI->SetCheck(p && p->GetPalette() == static_cast<int>(pUI->m_nID - ID_PALETTE_FIRST) ? 1 : 0);
     });
+    MapUpdateCommandUI(ID_SET_ACTIVE_US_REGION, [this](CCmdUI* pUI) { pUI->Enable(GetActiveUSRegions() != nullptr); });
+    MapUpdateCommandUI(ID_IMAGE_SIZE, [this](CCmdUI* pUI) {
+        CDicomSeries* p = GetActiveSeries();
+        pUI->Enable(p && p->GetFrameCount() > 0);
+    });
 }
 
 CDicomDoc::~CDicomDoc()
@@ -433,3 +438,21 @@ CString CDicomDoc::GetFileInformationText() const
     }
     return text;
 }
+
+namespace
+{
+CDicomFile* ActiveFile(CDicomSeries* pSeries)
+{
+    if (!pSeries || pSeries->GetFrameCount() == 0)
+        return nullptr;
+    CDicomFrame* pFrame = pSeries->GetFrame(static_cast<unsigned long>(std::max(pSeries->GetActiveFrame(), 0)));
+    return pFrame ? pFrame->GetDicomFile() : nullptr;
+}
+} // namespace
+
+CUSRegions* CDicomDoc::GetActiveUSRegions() const
+{
+    CDicomFile* pFile = ActiveFile(GetActiveSeries());
+    return pFile && pFile->HasUSRegions() ? &pFile->GetUSRegions() : nullptr;
+}
+

@@ -12,6 +12,7 @@
 
 class CDicomDir;
 class CDicomSeries;
+class CUSRegions;
 
 class CDicomDoc : public CDocument
 {
@@ -57,6 +58,9 @@ class CDicomDoc : public CDocument
     // instance, transfer syntax, size and photometric interpretation. Empty without an active series.
     CString GetFileInformationText() const;
 
+    // The ultrasound regions of the active frame's file; null when it has none.
+    CUSRegions* GetActiveUSRegions() const;
+
     // ---- views ----
     void AddView(CDicomDocView* pView);
     void RemoveView(CDicomDocView* pView);
@@ -80,6 +84,10 @@ class CDicomDoc : public CDocument
     bool m_bApplyAnnotationsToRange = false;
     bool m_bSynchronizeFrames = false;
     bool m_bSynchronizeWindow = false;
+
+    // The application's current mouse tool, which the region command borrows; empty without an application.
+    std::function<int()> m_fnGetMouseTool;
+    std::function<void(int)> m_fnSetMouseTool;
 
     // The main window's refresh of thumbnails, counters and frame selector; empty without a main window.
     std::function<void(bool bRelayout)> m_fnUpdateSeriesStatus;

@@ -1,6 +1,7 @@
 // The viewer shell in process on the offscreen platform: options in the profile, restarts, the sample
 // disc loaded by the series threads and drawn like dcm2pnm draws it, and the frame and volume commands.
 #include "CDialog.h"
+#include "CDicom.h"
 #include "CDisplaySwitches.h"
 #include "CDicomDir.h"
 #include "CDicomDoc.h"
@@ -161,6 +162,32 @@ TEST(TarnwickOptions, DefaultsReachTheProfileAndReadBack)
         EXPECT_EQ(o.m_nAnnotationFontFactor, read) << stored;
         EXPECT_EQ(o.m_nMeasurementFontFactor, read) << stored;
     }
+}
+
+TEST(TarnwickOptions, UIDRootsComeFromTheProfileAtStart)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    const CStringA instance = CDicom::m_strSOPInstanceUIDRoot, series = CDicom::m_strSeriesUIDRoot,
+                   study = CDicom::m_strStudyUIDRoot;
+    {
+        CWinApp profile;
+        profile.WriteProfileString(u"UserOptions", u"Instance UID Root", u"1.2.40.7");
+        profile.WriteProfileString(u"UserOptions", u"Series UID Root", u" 1.2.40.8 ");
+        profile.WriteProfileString(u"UserOptions", u"Study UID Root", u"1.2.040.9"); // no valid root
+    }
+    {
+        CKelmoDicomApp app;
+        ASSERT_TRUE(app.InitInstance({}));
+        EXPECT_STREQ(CDicom::m_strSOPInstanceUIDRoot.GetString(), "1.2.40.7");
+        EXPECT_STREQ(CDicom::m_strSeriesUIDRoot.GetString(), "1.2.40.8");
+        EXPECT_STREQ(CDicom::m_strStudyUIDRoot.GetString(), study.GetString());
+        app.ExitInstance();
+    }
+    CDicom::m_strSOPInstanceUIDRoot = instance;
+    CDicom::m_strSeriesUIDRoot = series;
+    CDicom::m_strStudyUIDRoot = study;
 }
 
 TEST(TarnwickShell, LanguageAndSeriesSplittingSurviveARestart)

@@ -7,6 +7,7 @@
 #include "MCDlgPixelModule.h"
 #include "MCDlgTagFD.h"
 #include "MCDlgTagFL.h"
+#include "MCDlgTagImageSize.h"
 #include "MCDlgTagModality.h"
 #include "MCDlgTagSL.h"
 #include "MCDlgTagSS.h"
@@ -20,6 +21,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -458,5 +460,73 @@ TEST(MCDlgPixelModule, ListsFollowOneAnother)
     EXPECT_EQ(dlg.m_nPixelRepresentation, 0);
     EXPECT_EQ(dlg.m_nPlanarConfiguration, 0);
     EXPECT_EQ(dlg.m_strPhotometric.ToUtf8(), "RGB ");
+}
+
+// Types a number into a box as the user does: the text, then the box's change notification.
+void Type(CDialog& d, int id, const char* text)
+{
+    Edit(d, id)->setText(QString::fromUtf8(text));
+    d.SendMessage(WM_COMMAND, MAKELONG(WORD(id), EN_CHANGE), 0);
+}
+
+std::vector<std::string> Boxes(CDialog& d)
+{
+    return {Text(d, 2719), Text(d, 2720), Text(d, 2717), Text(d, 2718)};
+}
+
+TEST(MCDlgTagImageSize, ProportionsArrowsAndUnchangedOk)
+{
+    CWinTestDriver driver;
+    using V = std::vector<std::string>;
+    MCDlgTagImageSize dlg(0x20077);
+    dlg.m_size.m_nNewWidth = 512;
+    dlg.m_size.m_nNewHeight = 256;
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            EXPECT_EQ(Text(d, 3102), "Width : 512");
+            EXPECT_EQ(Text(d, 3101), "Height : 256");
+            EXPECT_EQ(Combo(d, 3062)->currentText().toStdString(), "Bilinear Interpolation");
+            Type(d, 2719, "256");
+            EXPECT_EQ(Boxes(d), (V{"256", "50", "128", "50"}));
+            EXPECT_EQ(Text(d, 3103), "New Size: 98.304 KB"); // 256 x 128 x 3 bytes
+            Type(d, 2718, "33");
+            EXPECT_EQ(Boxes(d), (V{"168", "33", "84", "33"}));
+            // One click on the height's upper arrow adds a pixel and recomputes from it.
+            qobject_cast<QToolButton*>(d.GetDlgItem(3660)->GetWidget()->findChild<QToolButton*>("up"))
+                ->click();
+            EXPECT_EQ(Boxes(d), (V{"170", "33", "85", "33"}));
+            // A box that does not read prompts and shows its number again.
+            Type(d, 2719, "abc");
+            EXPECT_EQ(Text(d, 2719), "170");
+            // Without proportions only the width and its percentage move.
+            qobject_cast<QAbstractButton*>(d.GetDlgItem(3202)->GetWidget())->click();
+            Type(d, 2719, "512");
+            EXPECT_EQ(Boxes(d), (V{"512", "100", "85", "33"}));
+            Type(d, 2718, "100");
+            Pick(d, 3062, 2);
+            d.SendMessage(WM_COMMAND, IDOK); // back at 512 x 256: no change
+        });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(driver.messages[0].text.ToUtf8(), "Enter a positive integer.");
+
+    MCDlgTagImageSize wide;
+    wide.m_size.m_nNewWidth = wide.m_size.m_nNewHeight = 512;
+    wide.m_size.m_dBytesPerPixel = 2;
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            EXPECT_EQ(Text(d, 3104), "Current Size: 524.288 KB");
+            Type(d, 2720, "50");
+            Pick(d, 3062, 0);
+            d.SendMessage(WM_COMMAND, MAKELONG(3361, BN_CLICKED));
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+    EXPECT_EQ(wide.DoModal(), IDOK);
+    EXPECT_EQ(wide.m_size.m_nNewWidth, 256u);
+    EXPECT_EQ(wide.m_size.m_nNewHeight, 256u);
+    EXPECT_EQ(wide.m_nResampleMethod, 0);
+    EXPECT_EQ(driver.unansweredModals, 0);
 }
 } // namespace

@@ -1,4 +1,5 @@
 // The value dialogs' Qt-free logic: numbers read as the dialogs read them, and the pixel module lists.
+#include "ImageSizeCalculator.h"
 #include "NumberText.h"
 #include "PixelModuleChoices.h"
 
@@ -162,5 +163,64 @@ TEST(PixelModuleChoices, BitsStoredDrivesHighBitAndOddValuesStayUnchosen)
     EXPECT_TRUE(odd.m_pixelRepresentation.entries.empty());
     odd.Accept();
     EXPECT_EQ(odd.m_nPixelRepresentation, 2);
+}
+} // namespace
+
+namespace
+{
+ImageSizeCalculator Opened(unsigned width, unsigned height)
+{
+    ImageSizeCalculator c;
+    c.m_nNewWidth = width;
+    c.m_nNewHeight = height;
+    c.Open();
+    return c;
+}
+
+TEST(ImageSizeCalculator, ProportionsPercentagesAndRounding)
+{
+    ImageSizeCalculator c = Opened(512, 256);
+    EXPECT_EQ(c.m_nWidthPercent, 100u);
+    c.m_nNewWidth = 256;
+    c.WidthChanged();
+    EXPECT_EQ(c.m_nWidthPercent, 50u);
+    EXPECT_EQ(c.m_nNewHeight, 128u);
+    EXPECT_EQ(c.m_nHeightPercent, 50u);
+
+    c = Opened(512, 256);
+    c.m_nHeightPercent = 33; // 256 x 33 / 100 = 84.48
+    c.HeightPercentChanged();
+    EXPECT_EQ(c.m_nNewHeight, 84u);
+    EXPECT_EQ(c.m_nWidthPercent, 33u);
+    EXPECT_EQ(c.m_nNewWidth, 168u);
+    EXPECT_TRUE(c.IsChanged());
+
+    c = Opened(512, 256);
+    c.m_bConstrain = 0;
+    c.m_nNewWidth = 100;
+    c.WidthChanged();
+    EXPECT_EQ(c.m_nWidthPercent, 20u);
+    EXPECT_EQ(c.m_nNewHeight, 256u);
+    EXPECT_EQ(c.m_nHeightPercent, 100u);
+
+    // The arrows step by one and stop at 0; a huge percentage stays within 32 bits.
+    unsigned n = 0;
+    ImageSizeCalculator::Step(n, 1);
+    EXPECT_EQ(n, 0u);
+    ImageSizeCalculator::Step(n, -1);
+    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(ImageSizeCalculator::Round(1e12), 4294967295u);
+    EXPECT_EQ(ImageSizeCalculator::PercentOf(5, 0), 0u);
+    c = Opened(1, 1);
+    c.m_nNewHeight = 4000000000u;
+    c.HeightChanged();
+    EXPECT_EQ(c.m_nNewWidth, 4000000000u);
+}
+
+TEST(ImageSizeCalculator, MemoryInDecimalKilobytes)
+{
+    ImageSizeCalculator c = Opened(512, 512);
+    c.m_dBytesPerPixel = 2.0;
+    EXPECT_EQ(c.SizeText("Current Size:", 512, 512), "Current Size: 524.288 KB");
 }
 } // namespace
