@@ -10,6 +10,7 @@
 #include "CDicomImageView.h"
 #include "CDicomSeries.h"
 #include "CDisplaySwitches.h"
+#include "CImageDialogCommands.h"
 #include "CKelmoDicomView.h"
 #include "CLocale.h"
 #include "CMainFrame.h"
@@ -120,6 +121,11 @@ void CKelmoDicomApp::InstallFrontEnd()
     { return ToMFont(g_pUserOptions ? g_pUserOptions->m_fontAnnotation : CUserFont()); };
     s.getMeasurementFont = []
     { return ToMFont(g_pUserOptions ? g_pUserOptions->m_fontMeasurement : CUserFont()); };
+    s.getApplyProcessingToRange = []
+    {
+        CDicomDoc* pDoc = g_pDicomDoc.load();
+        return pDoc && pDoc->m_bApplyToRange;
+    };
     s.getApplyAnnotationsToRange = []
     {
         CDicomDoc* pDoc = g_pDicomDoc.load();
@@ -168,6 +174,7 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
     LoadLevelWindows(m_vLevelWindows);
 
     m_pDoc = std::make_unique<CDicomDoc>();
+    CImageDialogCommands::Map(*m_pDoc);
     m_pDoc->m_bApplyZoomToRange = m_options.m_bApplyZoomToRange != FALSE;
     m_pDoc->m_bApplyAnnotationsToRange = m_options.m_bApplyAnnotationsToRange != FALSE;
     m_pDoc->m_fnGetMouseTool = [] { return g_nMouseTool; };

@@ -373,6 +373,16 @@ void CDicomDoc::ApplyPalette(int nPalette)
     RedrawImageViews(false);
 }
 
+bool CDicomDoc::IsActiveFrameOutOfRange() const
+{
+    CDicomSeries* pSeries = GetActiveSeries();
+    if (!m_bApplyToRange || !pSeries || pSeries->GetFrameCount() < 2)
+        return false;
+    const long nActive = pSeries->GetActiveFrame();
+    return nActive < static_cast<long>(pSeries->GetFrameRangeFrom()) ||
+           nActive > static_cast<long>(pSeries->GetFrameRangeTo());
+}
+
 void CDicomDoc::OnMouseToolChanged()
 {
     for (CDicomDocView* pView : m_vViews)

@@ -1,4 +1,5 @@
-// The viewer's document: the open series in thumbnail order, the active series and frame, and the views that show them.
+// The viewer's document: the open series in thumbnail order, the active series and frame, and the views that
+// show them.
 #pragma once
 
 #include "CDicomDocView.h"
@@ -77,9 +78,15 @@ class CDicomDoc : public CDocument
 
     // Appends (series, frame) for every frame of: 0 the active series, 1 the open series of its study,
     // 2 the open series of its patient. The vectors are not cleared.
-    void CollectPrintSeries(int nContent, std::vector<int>& vFrames, std::vector<CDicomSeries*>& vSeries) const;
+    void CollectPrintSeries(int nContent, std::vector<int>& vFrames,
+                            std::vector<CDicomSeries*>& vSeries) const;
 
-    // Range and synchronisation switches.
+    // True when processing applies to the range, the active series has more than one frame and its
+    // active frame lies outside its frame range: the filters refuse to run then.
+    bool IsActiveFrameOutOfRange() const;
+
+    // Range and synchronisation switches; m_bApplyToRange is the one of processing.
+    bool m_bApplyToRange = false;
     bool m_bApplyZoomToRange = true;
     bool m_bApplyAnnotationsToRange = false;
     bool m_bSynchronizeFrames = false;

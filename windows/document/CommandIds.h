@@ -32,6 +32,17 @@ enum : unsigned
     ID_SHOW_RULERS = 33737,
     ID_SHOW_HORIZONTAL_GRID = 33738,
     ID_SHOW_VERTICAL_GRID = 33739,
+    // The filters that ask for their parameters first, and the palette of the active frame's image.
+    ID_FILTER_SMOOTHING = 33228,
+    ID_FILTER_LOCAL_AVERAGING = 33229,
+    ID_FILTER_UNSHARP_MASK = 33237,
+    ID_FILTER_ADJUST_EDGE_ENHANCEMENT = 33261,
+    ID_FILTER_MIN_MASK = 33265,
+    ID_FILTER_MEDIAN_MASK = 33266,
+    ID_FILTER_MAX_MASK = 33267,
+    ID_FILTER_DUST_AND_SCRATCHES = 33271,
+    ID_FILTER_SIMPLE_MASK = 33272,
+    ID_VIEW_PALETTE = 32877,
     // The display palettes, in palette-number order (Grayscale first).
     ID_PALETTE_FIRST = 32882,
     ID_PALETTE_LAST = 32893,

@@ -11,9 +11,12 @@
 #include "CMainFrame.h"
 #include "CWinTestDriver.h"
 #include "CommandIds.h"
+#include "CDialog.h"
 #include "DisplayColourMaps.h"
 #include "GfxBitmap.h"
 #include "GuiTestSupport.h"
+#include "CImageProc.h"
+#include "MCImage.h"
 #include "MCPaletteMenuItem.h"
 #include "QtConvert.h"
 #include "RecordingCanvas.h"
@@ -24,6 +27,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -199,7 +205,8 @@ TEST(TarnwickPalettes, MenuShowsDrawnEntriesAndHotironRepaintsTheSeries)
         for (int y = 0; y < pBitmap->GetHeight(); ++y)
             for (int x = 0; x < pBitmap->GetWidth(); ++x)
             {
-                const size_t at = static_cast<size_t>(y) * pBitmap->GetStride() + x * pBitmap->BytesPerPixel();
+                const size_t at =
+                    static_cast<size_t>(y) * pBitmap->GetStride() + x * pBitmap->BytesPerPixel();
                 const uint8_t g = grey[i][at];
                 const uint8_t* px = pBitmap->Row(y) + x * pBitmap->BytesPerPixel();
                 EXPECT_EQ(px[2], hot[g].rgbRed);
@@ -207,5 +214,186 @@ TEST(TarnwickPalettes, MenuShowsDrawnEntriesAndHotironRepaintsTheSeries)
                 EXPECT_EQ(px[0], hot[g].rgbBlue);
             }
     }
+    app.ExitInstance();
+}
+
+namespace
+{
+QString ImageFiles()
+{
+    static QTemporaryDir dir;
+    static bool made = false;
+    if (!made)
+    {
+        made = true;
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(QM_SOURCE_DIR "/tests/windows/dialogs/make_image_files.py"), dir.path()});
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    return dir.path();
+}
+
+CString ImageFile(const char* name)
+{
+    return FromQString(ImageFiles() + QLatin1Char('/') + QLatin1String(name));
+}
+
+std::vector<uint8_t> PixelsOf(MCImage* p)
+{
+    const size_t n = static_cast<size_t>(p->GetLineWidth()) * p->GetHeight();
+    return std::vector<uint8_t>(p->GetImageBits(), p->GetImageBits() + n);
+}
+} // namespace
+
+TEST(TarnwickFilters, OkFiltersTheRangeLikeTheCoreAndAFrameOutsideIsRefused)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    LocaleGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({ImageFile("three.dcm")}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    CDicomDoc* pDoc = app.GetDocument();
+    CDicomSeries* pSeries = pDoc->GetActiveSeries();
+    ASSERT_NE(pSeries, nullptr);
+    ASSERT_EQ(pSeries->GetFrameCount(), 3u);
+    for (UINT id : {33228u, 33229u, 33237u, 33261u, 33265u, 33266u, 33267u, 33271u})
+        EXPECT_TRUE(pFrame->IsCommandEnabled(id)) << id;
+
+    // The core's own filter on copies of the frames is what the command must give.
+    std::vector<std::vector<uint8_t>> expected;
+    for (unsigned long i = 0; i < 3; ++i)
+    {
+        MCImage copy(pSeries->GetFrame(i)->GetImage());
+        CImageProc proc(&copy, pSeries->GetFrame(i)->GetRegion());
+        std::unique_ptr<MCImage> result(proc.Unsharp(2, 150, 0));
+        expected.push_back(PixelsOf(result.get()));
+    }
+    const std::vector<uint8_t> untouched = PixelsOf(pSeries->GetFrame(2)->GetImage());
+
+    pDoc->m_bApplyToRange = true;
+    pSeries->SetFrameRangeFrom(0);
+    pSeries->SetFrameRangeTo(1);
+    pDoc->SetActiveFrame(2);
+    EXPECT_TRUE(pFrame->RunCommand(33237));
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(driver.messages[0].text, u"This frame is out of frame range");
+    EXPECT_EQ(driver.messages[0].type, MB_OK | MB_ICONERROR);
+    // No dialog opened: it would have counted as unanswered.
+    EXPECT_EQ(driver.unansweredModals, 0);
+    driver.messages.clear();
+
+    pDoc->SetActiveFrame(1);
+    driver.AnswerModal(
+        [](CDialog& d)
+        {
+            qobject_cast<QSlider*>(d.GetDlgItem(5807)->GetWidget())->setSliderPosition(2);
+            qobject_cast<QSlider*>(d.GetDlgItem(5809)->GetWidget())->setSliderPosition(150);
+            d.SendMessage(WM_COMMAND, 8001);
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+    EXPECT_TRUE(pFrame->RunCommand(33237));
+    EXPECT_TRUE(driver.messages.empty());
+    for (unsigned long i = 0; i < 2; ++i)
+        EXPECT_EQ(PixelsOf(pSeries->GetFrame(i)->GetImage()), expected[i]) << i;
+    EXPECT_EQ(PixelsOf(pSeries->GetFrame(2)->GetImage()), untouched);
+    // One undo step brings the range back.
+    EXPECT_TRUE(pSeries->GetFrame(0)->CanUndo());
+    app.ExitInstance();
+}
+
+TEST(TarnwickFilters, DisabledForPaletteColourImages)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    LocaleGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({ImageFile("palette16.dcm")}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    ASSERT_NE(app.GetDocument()->GetActiveSeries(), nullptr);
+    for (UINT id : {33228u, 33237u, 33271u})
+        EXPECT_FALSE(pFrame->IsCommandEnabled(id)) << id;
+    app.ExitInstance();
+}
+
+TEST(TarnwickFilters, SimpleMaskRunsTheTypedKernelOnTheActiveFrame)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    LocaleGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({ImageFile("three.dcm")}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    CDicomSeries* pSeries = app.GetDocument()->GetActiveSeries();
+    ASSERT_NE(pSeries, nullptr);
+    ASSERT_TRUE(pFrame->IsCommandEnabled(ID_FILTER_SIMPLE_MASK));
+    const int kernel[3][3] = {{0, 1, 0}, {2, 3, 0}, {0, 0, -1}};
+    int grid[1][7][7] = {};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid[0][r + 2][c + 2] = kernel[r][c];
+    int divider[1] = {7}, offset[1] = {0};
+    tagMASKLIST list{1, 1, 0, grid, divider, offset, 0, 0};
+    MCImage copy(pSeries->GetFrame(0)->GetImage());
+    CImageProc proc(&copy);
+    std::unique_ptr<MCImage> expected(proc.CustomMask(list));
+    ASSERT_NE(expected, nullptr);
+    const std::vector<uint8_t> second = PixelsOf(pSeries->GetFrame(1)->GetImage());
+
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                {
+                    auto* edit =
+                        qobject_cast<QLineEdit*>(d.GetDlgItem(7045 + 7 * (r + 2) + c + 2)->GetWidget());
+                    edit->setText(QString());
+                    CWinTestDriver::TypeText(edit, QString::number(kernel[r][c]));
+                }
+            EXPECT_EQ(qobject_cast<QLineEdit*>(d.GetDlgItem(7044)->GetWidget())->text(), "5");
+            // The divider typed by hand holds for the run.
+            auto* divider = qobject_cast<QLineEdit*>(d.GetDlgItem(7044)->GetWidget());
+            divider->setText(QString());
+            CWinTestDriver::TypeText(divider, QStringLiteral("7"));
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+    EXPECT_TRUE(pFrame->RunCommand(ID_FILTER_SIMPLE_MASK));
+    EXPECT_EQ(driver.unansweredModals, 0);
+    EXPECT_EQ(PixelsOf(pSeries->GetFrame(0)->GetImage()), PixelsOf(expected.get()));
+    EXPECT_EQ(PixelsOf(pSeries->GetFrame(1)->GetImage()), second);
+    EXPECT_TRUE(pSeries->GetFrame(0)->CanUndo());
+    app.ExitInstance();
+}
+
+TEST(TarnwickPalettes, ViewPaletteShowsThePaletteOfTheActiveImage)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    LocaleGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({ImageFile("three.dcm")}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    EXPECT_FALSE(pFrame->IsCommandEnabled(ID_VIEW_PALETTE));
+    ASSERT_TRUE(app.OpenPath(ImageFile("palette16.dcm")));
+    app.WaitForSeriesThreads();
+    ASSERT_TRUE(pFrame->IsCommandEnabled(ID_VIEW_PALETTE));
+    int rows = -1;
+    UINT nTemplate = 0;
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            nTemplate = d.GetTemplateId();
+            rows = qobject_cast<QTreeWidget*>(d.GetDlgItem(3046)->GetWidget())->topLevelItemCount();
+            d.SendMessage(WM_COMMAND, 3361);
+            d.SendMessage(WM_COMMAND, IDCANCEL);
+        });
+    EXPECT_TRUE(pFrame->RunCommand(ID_VIEW_PALETTE));
+    EXPECT_EQ(nTemplate, 4465u);
+    EXPECT_EQ(rows, 16);
+    ASSERT_EQ(driver.helpShown.size(), 1u);
+    EXPECT_EQ(driver.helpShown[0].first, 0x1806Du);
     app.ExitInstance();
 }

@@ -1,0 +1,42 @@
+// Shows the colour palette of an image: a strip of all its colours and a table of every entry's index,
+// red, green and blue values with a swatch.
+#pragma once
+
+#include "CButton.h"
+#include "MCDialogEx.h"
+#include "MCListColor.h"
+
+class MCImage;
+
+class MCDlgPalette : public MCDialogEx
+{
+  public:
+    MCDlgPalette();
+    BOOL OnInitDialog() override;
+    void OnHelp();
+    // The strip's drawing: one vertical line per entry, the 256 possible entries centred in the width.
+    void DrawStrip(LPDRAWITEMSTRUCT drawItem) const;
+    // The number of entries shown: the image header's palette count, at most 256, none for 0 or less.
+    int GetEntryCount() const;
+    // The background of a cell: the entry's colour in the colour column, the list's grey elsewhere.
+    COLORREF GetCellBackground(int nRow, int nSubItem) const;
+
+    int m_nHelpContext = 0;
+    MCImage* m_pImage = nullptr;
+    MCListColor m_listPalette;
+
+    // The owner-drawn strip button hands its painting to the dialog.
+    class Strip : public CButton
+    {
+      public:
+        explicit Strip(MCDlgPalette& owner) : m_owner(owner) {}
+        void DrawItem(LPDRAWITEMSTRUCT drawItem) override { m_owner.DrawStrip(drawItem); }
+
+      private:
+        MCDlgPalette& m_owner;
+    };
+    Strip m_btnStrip;
+
+  protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
