@@ -130,7 +130,7 @@ void CMainFrame::LoadMenus()
     auto pMenu = std::make_unique<CMenu>();
     if (!pMenu->LoadMenu(IDR_MAINFRAME)) return;
     CLocale::TranslateMenu(*pMenu);
-    InsertWindowPresets(*pMenu);
+    CMenu* pPresets = InsertWindowPresets(*pMenu);
     SetMenu(std::move(pMenu));
     SetToolBarButtons({{ID_FILE_OPEN, Text(u"Open")},
                        {0, CString()},
@@ -146,6 +146,8 @@ void CMainFrame::LoadMenus()
                        {ID_PREVIOUS_FRAME, Text(u"Previous Frame")},
                        {ID_NEXT_FRAME, Text(u"Next Frame")},
                        {ID_LAST_FRAME, Text(u"Last Frame")}});
+    // The level/window button offers the same presets as the menu.
+    if (pPresets) SetToolBarButtonMenu(32803, *pPresets);
     m_wndToolBar.m_fnCommandString = &LoadCommandString;
     m_wndToolBar.AttachToFrame(this);
     if (GetMainWindow()) GetMainWindow()->setWindowTitle(ToQString(g_strAppTitle));
@@ -162,7 +164,7 @@ void CMainFrame::OnShowPopupMenu(QMenu* pMenu)
     }
 }
 
-void CMainFrame::InsertWindowPresets(CMenu& menu)
+CMenu* CMainFrame::InsertWindowPresets(CMenu& menu)
 {
     for (int i = 0; i < menu.GetMenuItemCount(); ++i)
     {
@@ -183,10 +185,11 @@ void CMainFrame::InsertWindowPresets(CMenu& menu)
                 pSub->InsertMenu(static_cast<UINT>(k + 2), MF_BYPOSITION | MF_STRING,
                                  ID_WINDOW_PRESET_FIRST + k, text);
             }
-            return;
+            return pSub;
         }
-        InsertWindowPresets(*pSub);
+        if (CMenu* pFound = InsertWindowPresets(*pSub)) return pFound;
     }
+    return nullptr;
 }
 
 void CMainFrame::OnLevelWindowPresets()

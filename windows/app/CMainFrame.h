@@ -46,8 +46,9 @@ class CMainFrame : public CFrameWnd
     void OnFileOpen();
     void OnSelectFrame();
     void OnFileInformation();
-    // Puts a separator and one numbered item per preset behind "&0. Default" of the level/window popup.
-    void InsertWindowPresets(CMenu& menu);
+    // Puts a separator and one numbered item per preset behind "&0. Default" of the level/window popup;
+    // returns that popup, or null when the menu has none.
+    CMenu* InsertWindowPresets(CMenu& menu);
     // Runs the preset editor; after OK the menus show the new presets.
     void OnLevelWindowPresets();
 

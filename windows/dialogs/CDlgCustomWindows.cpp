@@ -1,5 +1,7 @@
 #include "CDlgCustomWindows.h"
 
+#include "MoveIcons.h"
+
 #include "CDicomDoc.h"
 #include "CWinApp.h"
 #include "DialogText.h"
@@ -77,16 +79,16 @@ BOOL CDlgCustomWindows::OnInitDialog()
         m_list.SetItemText(row, 1, Decimal(lw.nLevel));
         m_list.SetItemText(row, 2, Decimal(lw.nWindow));
     }
-    // The move buttons show arrows; their names stay as tool tips.
-    const std::pair<CButton*, QStyle::StandardPixmap> icons[] = {{&m_btnFirst, QStyle::SP_ArrowUp},
-                                                                 {&m_btnPrevious, QStyle::SP_ArrowUp},
-                                                                 {&m_btnNext, QStyle::SP_ArrowDown},
-                                                                 {&m_btnLast, QStyle::SP_ArrowDown}};
-    for (const auto& [button, pixmap] : icons)
+    // The move buttons show their icons; their names stay as tool tips.
+    const std::pair<CButton*, UINT> icons[] = {{&m_btnFirst, IDI_MOVE_FIRST},
+                                               {&m_btnPrevious, IDI_MOVE_PREVIOUS},
+                                               {&m_btnNext, IDI_MOVE_NEXT},
+                                               {&m_btnLast, IDI_MOVE_LAST}};
+    for (const auto& [button, icon] : icons)
         if (auto* b = qobject_cast<QPushButton*>(button->GetWidget()))
         {
             b->setToolTip(b->text());
-            b->setIcon(QApplication::style()->standardIcon(pixmap));
+            b->setIcon(LoadMoveIcon(icon));
         }
     if (auto* tree = qobject_cast<QTreeWidget*>(m_list.GetWidget()))
         QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [this]() { UpdateButtons(); });

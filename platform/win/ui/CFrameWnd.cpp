@@ -9,10 +9,12 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace
 {
@@ -122,7 +124,7 @@ void CFrameWnd::SetMenu(std::unique_ptr<CMenu> pMenu)
     RebuildMenuBar();
 }
 
-void CFrameWnd::BuildMenu(QMenu* pQMenu, CMenu& menu)
+void CFrameWnd::BuildMenu(QMenu* pQMenu, CMenu& menu, bool bAccelerators)
 {
     for (int i = 0; i < menu.GetMenuItemCount(); ++i)
     {
@@ -137,7 +139,7 @@ void CFrameWnd::BuildMenu(QMenu* pQMenu, CMenu& menu)
         if (CMenu* pSub = menu.GetSubMenu(i))
         {
             QMenu* pChild = pQMenu->addMenu(ToQString(text).split(QLatin1Char('\t')).value(0));
-            BuildMenu(pChild, *pSub);
+            BuildMenu(pChild, *pSub, bAccelerators);
             continue;
         }
         const UINT id = menu.GetMenuItemID(i);
@@ -146,7 +148,7 @@ void CFrameWnd::BuildMenu(QMenu* pQMenu, CMenu& menu)
         pAction->setProperty(kCommandId, id);
         QObject::connect(pAction, &QAction::triggered, [this, id]() { RunCommand(id); });
         const int tab = text.Find(u'\t');
-        if (tab >= 0) m_vAccelerators.emplace_back(text.Mid(tab + 1), id);
+        if (tab >= 0 && bAccelerators) m_vAccelerators.emplace_back(text.Mid(tab + 1), id);
     }
     QObject::connect(pQMenu, &QMenu::aboutToShow,
                      [this, pQMenu]()
@@ -217,6 +219,12 @@ void CFrameWnd::SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& b
         m_pToolBar = w->addToolBar(QStringLiteral("Standard"));
         m_pToolBar->setMovable(false);
     }
+    // The old buttons and their drop-downs go once control returns: a button may be running this.
+    for (QAction* pAction : m_pToolBar->actions())
+    {
+        if (QMenu* pMenu = pAction->menu<QMenu*>()) pMenu->deleteLater();
+        if (pAction->parent() == m_pToolBar) pAction->deleteLater();
+    }
     m_pToolBar->clear();
     for (const auto& [id, tip] : buttons)
     {
@@ -232,6 +240,23 @@ void CFrameWnd::SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& b
         QObject::connect(pAction, &QAction::triggered, [this, nID]() { RunCommand(nID); });
     }
     UpdateToolBar();
+}
+
+void CFrameWnd::SetToolBarButtonMenu(UINT nID, CMenu& popup)
+{
+    if (!m_pToolBar) return;
+    for (QAction* pAction : m_pToolBar->actions())
+    {
+        if (GetActionCommand(pAction) != nID) continue;
+        if (QMenu* pOld = pAction->menu<QMenu*>()) pOld->deleteLater();
+        auto* pMenu = new QMenu(m_pToolBar);
+        BuildMenu(pMenu, popup, false);
+        pAction->setMenu(pMenu);
+        // The button itself still runs its command; only the arrow opens the list.
+        if (auto* pButton = qobject_cast<QToolButton*>(m_pToolBar->widgetForAction(pAction)))
+            pButton->setPopupMode(QToolButton::MenuButtonPopup);
+        return;
+    }
 }
 
 void CFrameWnd::UpdateToolBar()

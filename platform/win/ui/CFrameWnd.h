@@ -49,6 +49,9 @@ class CFrameWnd : public CWnd
 
     // Toolbar buttons: a command id with its tip, or 0 for a separator.
     void SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& buttons);
+    // Gives a toolbar button a drop-down beside it that holds the popup's items, built and updated the
+    // way a menu-bar popup is; the accelerators stay those of the menu bar. Set the buttons first.
+    void SetToolBarButtonMenu(UINT nID, CMenu& popup);
     // Refreshes the enabled and checked state of the toolbar buttons.
     void UpdateToolBar();
     // The toolbar's window; null before the first SetToolBarButtons.
@@ -71,7 +74,7 @@ class CFrameWnd : public CWnd
     virtual void OnShowPopupMenu(QMenu* /*pMenu*/) {}
 
   private:
-    void BuildMenu(QMenu* pQMenu, CMenu& menu);
+    void BuildMenu(QMenu* pQMenu, CMenu& menu, bool bAccelerators = true);
     void UpdateMenu(QMenu* pQMenu);
 
     std::unique_ptr<CMenu> m_pMenu;

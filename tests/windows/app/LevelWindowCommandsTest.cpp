@@ -16,8 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace
@@ -74,6 +77,23 @@ std::vector<CString> PresetItems(CMainFrame& frame)
     return out;
 }
 
+// The drop-down of the level/window tool button, its separators as "-".
+QMenu* DropDown(CMainFrame& frame)
+{
+    for (QAction* a : frame.GetToolBar()->actions())
+        if (CFrameWnd::GetActionCommand(a) == 32803) return a->menu<QMenu*>();
+    return nullptr;
+}
+
+std::vector<CString> DropDownItems(CMainFrame& frame)
+{
+    std::vector<CString> out;
+    if (QMenu* menu = DropDown(frame))
+        for (QAction* a : menu->actions())
+            out.push_back(a->isSeparator() ? CString(u"-") : FromQString(a->text()));
+    return out;
+}
+
 QString Box(CMainFrame& frame, int id)
 {
     return qobject_cast<QLineEdit*>(frame.m_dlgLevelWindow.GetDlgItem(id)->GetWidget())->text();
@@ -94,6 +114,15 @@ TEST(TarnwickLevelWindow, BuiltInPresetsFillTheMenuWithoutMakingAFile)
     EXPECT_EQ(items[2], u"1. CT - Abdomen");
     EXPECT_EQ(items[3], u"2. CT - Lung");
     EXPECT_EQ(items[10], u"9. US - Low Contrast");
+    // The level/window tool button drops down the same list, opened by its arrow only.
+    EXPECT_EQ(DropDownItems(frame), items);
+    for (QAction* a : frame.GetToolBar()->actions())
+        if (CFrameWnd::GetActionCommand(a) == 32803)
+        {
+            auto* button = qobject_cast<QToolButton*>(frame.GetToolBar()->widgetForAction(a));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+        }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(PresetPath())));
     // Without a series the preset items are off.
     EXPECT_FALSE(frame.IsCommandEnabled(ID_WINDOW_PRESET_FIRST));
@@ -141,7 +170,9 @@ TEST(TarnwickLevelWindow, PresetsFromTheFileApplyToARescaledCT)
     EXPECT_EQ(series->GetCurrentCenter(0), -600);
     EXPECT_EQ(Box(frame, 7033), "-600");
     EXPECT_EQ(Box(frame, 7034), "1600");
-    EXPECT_TRUE(frame.RunCommand(ID_WINDOW_PRESET_FIRST + 1));
+    // The drop-down's items are the menu's commands.
+    ASSERT_EQ(DropDownItems(frame).size(), 4u);
+    DropDown(frame)->actions()[3]->trigger();
     EXPECT_EQ(Box(frame, 7033), "40");
     EXPECT_EQ(Box(frame, 7034), "400");
     EXPECT_EQ(series->GetCurrentWidth(0), 400);
@@ -185,6 +216,7 @@ TEST(TarnwickLevelWindow, PresetEditorChangesMenuAndFileOnlyOnOk)
     ASSERT_EQ(after.size(), 11u);
     EXPECT_EQ(after[2], u"1. CT - Lung");
     EXPECT_EQ(after[3], u"2. CT - Abdomen");
+    EXPECT_EQ(DropDownItems(frame), after);
     std::vector<LEVELWINDOW> stored;
     LoadLevelWindowsFile(PresetPath(), stored);
     ASSERT_EQ(stored.size(), 9u);

@@ -5,12 +5,14 @@
 #include "CWinTestDriver.h"
 #include "GuiTestSupport.h"
 #include "LevelWindowFile.h"
+#include "MoveIcons.h"
 #include "QtConvert.h"
 #include "ShellFolders.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -269,4 +271,20 @@ TEST(CDlgCustomWindows, ApplyWindowNeedsOneRowAndADocument)
     // Without a list to edit the dialog does not open.
     CDlgCustomWindows none;
     EXPECT_EQ(none.DoModal(), -1);
+}
+
+TEST(CDlgCustomWindows, MoveButtonIconsAreFourDistinctPictures)
+{
+    std::vector<QImage> images;
+    for (UINT id : {IDI_MOVE_FIRST, IDI_MOVE_LAST, IDI_MOVE_NEXT, IDI_MOVE_PREVIOUS})
+    {
+        const QIcon icon = LoadMoveIcon(id);
+        ASSERT_FALSE(icon.isNull()) << id;
+        images.push_back(icon.pixmap(16, 16).toImage());
+    }
+    for (size_t i = 0; i < images.size(); ++i)
+        for (size_t k = i + 1; k < images.size(); ++k)
+            EXPECT_NE(images[i], images[k]) << i << " " << k;
+    EXPECT_TRUE(LoadMoveIcon(619).isNull());
+    EXPECT_TRUE(LoadMoveIcon(624).isNull());
 }
