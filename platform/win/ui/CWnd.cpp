@@ -29,8 +29,6 @@ namespace
 {
 const char* const kBound = "qm_cwnd";
 bool g_manualTimers = false;
-// The modifiers of the key event being delivered, for GetKeyState; unset outside one.
-std::optional<Qt::KeyboardModifiers> g_keyModifiers;
 
 std::map<QWidget*, std::unique_ptr<CWnd>>& Temporaries()
 {
@@ -168,13 +166,7 @@ class CWndBridge : public QObject
         case QEvent::KeyPress:
         {
             auto* ke = static_cast<QKeyEvent*>(event);
-            const std::optional<Qt::KeyboardModifiers> outer = g_keyModifiers;
-            g_keyModifiers = ke->modifiers();
-            struct Restore
-            {
-                std::optional<Qt::KeyboardModifiers> value;
-                ~Restore() { g_keyModifiers = value; }
-            } restore{outer};
+            const KeyEventModifiersScope modifiers(static_cast<unsigned>(ke->modifiers().toInt()));
             const UINT vk = VirtualKey(ke->key());
             MSG down{w.GetWidget(), WM_KEYDOWN, vk, 0};
             if (w.PreTranslateMessage(&down)) return true;
@@ -879,16 +871,6 @@ void DDX_Text(CDataExchange* pDX, int id, UINT& value)
         pDX->Fail();
     }
     value = n;
-}
-
-SHORT GetKeyState(int virtualKey)
-{
-    const Qt::KeyboardModifiers mods =
-        g_keyModifiers ? *g_keyModifiers : QGuiApplication::keyboardModifiers();
-    bool down = false;
-    if (virtualKey == VK_CONTROL) down = mods & Qt::ControlModifier;
-    if (virtualKey == VK_SHIFT) down = mods & Qt::ShiftModifier;
-    return down ? SHORT(0x8000) : SHORT(0);
 }
 
 void DDX_Check(CDataExchange* pDX, int id, int& value)

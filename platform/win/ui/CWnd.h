@@ -4,6 +4,7 @@
 #include "CCmdTarget.h"
 #include "CRect.h"
 #include "CString.h"
+#include "WinInput.h"
 #include "WinTypes.h"
 
 #include <QPointer>
@@ -265,10 +266,6 @@ void DDX_Text(CDataExchange* pDX, int id, double& value);
 void DDX_Text(CDataExchange* pDX, int id, UINT& value);
 void DDX_Check(CDataExchange* pDX, int id, int& value);
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
-
-// The state of a key: the high bit set while it is down. For VK_CONTROL and VK_SHIFT inside a key
-// handler, the modifiers of the key being handled.
-SHORT GetKeyState(int virtualKey);
 
 // Widget text in the Windows sense: a window's caption, a control's text.
 CString GetWidgetText(QWidget* widget);

@@ -14,6 +14,7 @@ HCURSOR g_cursor = 32512;
 QPointer<QWidget> g_captured;
 CWnd* g_pCapture = nullptr;
 std::function<bool(int)> g_keyHook;
+std::optional<unsigned> g_keyEventModifiers;
 
 Qt::CursorShape Shape(HCURSOR c)
 {
@@ -48,7 +49,9 @@ bool Held(int vk)
 {
     if (g_keyHook) return g_keyHook(vk);
     if (!qApp) return false;
-    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+    const Qt::KeyboardModifiers mods = g_keyEventModifiers
+                                           ? Qt::KeyboardModifiers::fromInt(static_cast<int>(*g_keyEventModifiers))
+                                           : QGuiApplication::keyboardModifiers();
     const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
     switch (vk)
     {
@@ -93,6 +96,16 @@ HCURSOR GetCursor()
 short GetKeyState(int nVirtKey)
 {
     return Held(nVirtKey) ? static_cast<short>(0x8000) : 0;
+}
+
+KeyEventModifiersScope::KeyEventModifiersScope(unsigned nQtModifiers) : m_outer(g_keyEventModifiers)
+{
+    g_keyEventModifiers = nQtModifiers;
+}
+
+KeyEventModifiersScope::~KeyEventModifiersScope()
+{
+    g_keyEventModifiers = m_outer;
 }
 
 short GetAsyncKeyState(int nVirtKey)

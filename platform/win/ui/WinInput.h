@@ -6,6 +6,7 @@
 #include "WinTypes.h"
 
 #include <functional>
+#include <optional>
 
 class CWnd;
 
@@ -42,6 +43,8 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
 // High bit set while the key or button is held: VK_SHIFT, VK_CONTROL, VK_MENU and the mouse buttons.
+// The test hook answers first; inside a key handler the modifiers are those of the key being handled,
+// elsewhere those of the last input event, as a message handler sees them.
 short GetKeyState(int nVirtKey);
 short GetAsyncKeyState(int nVirtKey);
 BOOL GetCursorPos(CPoint* pPoint);
@@ -50,6 +53,20 @@ BOOL GetCursorPos(CPoint* pPoint);
 CWnd* SetCapture(CWnd* pWnd);
 BOOL ReleaseCapture();
 CWnd* GetCapture();
+
+// While a key event is delivered, Shift, Ctrl and Alt are the ones that came with it (Qt modifier bits);
+// the outer state comes back when the scope ends.
+class KeyEventModifiersScope
+{
+  public:
+    explicit KeyEventModifiersScope(unsigned nQtModifiers);
+    ~KeyEventModifiersScope();
+    KeyEventModifiersScope(const KeyEventModifiersScope&) = delete;
+    KeyEventModifiersScope& operator=(const KeyEventModifiersScope&) = delete;
+
+  private:
+    std::optional<unsigned> m_outer;
+};
 
 // Tests answer the key state in place of the keyboard and mouse: a virtual key is held when the hook says so.
 void SetKeyStateHook(std::function<bool(int nVirtKey)> hook);

@@ -6,6 +6,7 @@
 #include "CWinTestDriver.h"
 #include "GuiTestSupport.h"
 #include "RcResource.h"
+#include "WinInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -179,4 +180,28 @@ TEST(Menu, LoadsTemplatesAndTracksThroughTheHook)
     EXPECT_EQ(driver.menus[0].items, std::vector<CString>{CString(u"&Copy")});
     EXPECT_EQ(driver.menus[0].at, CPoint(10, 20));
     EXPECT_FALSE(menu.LoadMenu(9999));
+}
+
+TEST(Input, KeyStateFromTheHookThenTheKeyBeingHandledThenTheLastEvent)
+{
+    const auto held = [](int vk) { return (GetKeyState(vk) & 0x8000) != 0; };
+    EXPECT_FALSE(held(VK_CONTROL));
+    {
+        const KeyEventModifiersScope outer(Qt::ControlModifier);
+        EXPECT_TRUE(held(VK_CONTROL));
+        EXPECT_FALSE(held(VK_SHIFT));
+        {
+            // A key handled inside another one's handler, then the outer key's state again.
+            const KeyEventModifiersScope inner(Qt::ShiftModifier | Qt::AltModifier);
+            EXPECT_TRUE(held(VK_SHIFT));
+            EXPECT_TRUE(held(VK_MENU));
+            EXPECT_FALSE(held(VK_CONTROL));
+        }
+        EXPECT_TRUE(held(VK_CONTROL));
+        SetKeyStateHook([](int vk) { return vk == VK_SHIFT; });
+        EXPECT_TRUE(held(VK_SHIFT));
+        EXPECT_FALSE(held(VK_CONTROL));
+        SetKeyStateHook(nullptr);
+    }
+    EXPECT_FALSE(held(VK_CONTROL));
 }
