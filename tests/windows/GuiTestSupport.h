@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <string>
 
 // Points the profile at a fresh folder for one test and puts the measurer back afterwards.
@@ -47,4 +49,22 @@ inline std::string ReadIniWithPython(const QString& path)
     p.waitForFinished(30000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput().trimmed().toStdString();
+}
+
+// The folder that a fixture script (a path under the source tree) has written its files into: run once
+// per test program and script, into a temporary folder that lasts until the program ends.
+inline QString ScriptFiles(const char* script)
+{
+    static std::map<std::string, std::unique_ptr<QTemporaryDir>> folders;
+    std::unique_ptr<QTemporaryDir>& dir = folders[script];
+    if (!dir)
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(QM_SOURCE_DIR "/") + QString::fromUtf8(script), dir->path()});
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << script << ": " << p.readAllStandardError().toStdString();
+    }
+    return dir->path();
 }

@@ -38,18 +38,7 @@ namespace
 {
 QString Files()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        made = true;
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(QM_SOURCE_DIR "/tests/windows/app/make_app_files.py"), dir.path()});
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-    return dir.path();
+    return ScriptFiles("tests/windows/app/make_app_files.py");
 }
 
 CString File(const char* name)
@@ -221,18 +210,7 @@ namespace
 {
 QString ImageFiles()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        made = true;
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(QM_SOURCE_DIR "/tests/windows/dialogs/make_image_files.py"), dir.path()});
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-    return dir.path();
+    return ScriptFiles("tests/windows/dialogs/make_image_files.py");
 }
 
 CString ImageFile(const char* name)

@@ -27,19 +27,8 @@ namespace
 {
 CString WindowFile(const char* name)
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        made = true;
-        QProcess p;
-        p.start(
-            QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QM_SOURCE_DIR "/tests/windows/dialogs/make_level_window_files.py"), dir.path()});
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-    return FromQString(dir.filePath(QString::fromUtf8(name)));
+    return FromQString(ScriptFiles("tests/windows/dialogs/make_level_window_files.py") + QLatin1Char('/') +
+                       QString::fromUtf8(name));
 }
 
 std::string PresetPath()

@@ -4,26 +4,14 @@
 #include "CDicomFile.h"
 #include "CDicomSeries.h"
 #include "CString.h"
+#include "GuiTestSupport.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 inline QString ImageDialogFiles()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        made = true;
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(QM_SOURCE_DIR "/tests/windows/dialogs/make_image_files.py"), dir.path()});
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-    return dir.path();
+    return ScriptFiles("tests/windows/dialogs/make_image_files.py");
 }
 
 inline std::unique_ptr<CDicomSeries> OpenImageSeries(const char* name)

@@ -25,19 +25,7 @@ namespace
 {
 std::string Files()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        made = true;
-        QProcess p;
-        p.start(
-            QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QM_SOURCE_DIR "/tests/windows/dialogs/make_level_window_files.py"), dir.path()});
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-    return dir.path().toStdString();
+    return ScriptFiles("tests/windows/dialogs/make_level_window_files.py").toStdString();
 }
 
 CDicomFile* Read(const char* name)
