@@ -3,7 +3,6 @@
 // and a palette command on a 1,000-image series shown in a 4 x 4 layout from the command to the painted
 // view (beside the 16 FillUIImage calls of the tiles).
 #include "BenchProcess.h"
-#include "CDicomDir.h"
 #include "CDicomDoc.h"
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
@@ -18,6 +17,7 @@
 #include "FillUIImage.h"
 #include "MCImage.h"
 #include "QtConvert.h"
+#include "TarnwickDisc.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -32,25 +32,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-// The viewer benchmark's disc: 1,000 CT images of 256 x 256.
-const fs::path& Disc()
-{
-    static const fs::path disc = []
-    {
-        const fs::path d = fs::temp_directory_path() / "qm-bench-tarnwick-disc";
-        if (!fs::exists(d / "DICOMDIR"))
-        {
-            fs::remove_all(d);
-            RunQuiet({"/usr/bin/python3", QM_SOURCE_DIR "/bench/make_tarnwick_disc.py", d.string(), "1000"});
-            CDicomDir dir;
-            dir.CreateFromPath(CStringA((d.string() + "/").c_str()), true, CStringA(), false);
-            CDicomDir::CreateDICOMDIRFile(dir, false);
-        }
-        return d;
-    }();
-    return disc;
-}
 
 CKelmoDicomApp& App()
 {
@@ -129,7 +110,7 @@ CDicomSeries* OpenDiscInFourByFour(CKelmoDicomApp& app)
 {
     CDicomDoc* pDoc = app.GetDocument();
     pDoc->CloseAllSeries();
-    app.OpenPath(FromQString(QString::fromStdString(Disc().string())));
+    app.OpenPath(FromQString(QString::fromStdString(TarnwickBenchDisc().string())));
     app.WaitForSeriesThreads();
     app.GetMainFrame()->GetTabView()->GetImageView()->SetTilesLayout(4, 4, 1);
     CDicomSeries* pSeries = pDoc->GetActiveSeries();

@@ -2,7 +2,6 @@
 // 1,000-image disc (beside dcmdump -q reading the same files' headers), and Next Frame through its 1,000
 // frames to the painted tile (beside decoding that frame's file and rendering it with FillUIImage).
 #include "BenchProcess.h"
-#include "CDicomDir.h"
 #include "CDicomDoc.h"
 #include "CDicomFile.h"
 #include "CDicomImageView.h"
@@ -13,6 +12,7 @@
 #include "FillUIImage.h"
 #include "MCImage.h"
 #include "QtConvert.h"
+#include "TarnwickDisc.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -28,28 +28,10 @@ namespace
 {
 namespace fs = std::filesystem;
 
-const fs::path& Disc()
-{
-    static const fs::path disc = []
-    {
-        const fs::path d = fs::temp_directory_path() / "qm-bench-tarnwick-disc";
-        if (!fs::exists(d / "DICOMDIR"))
-        {
-            fs::remove_all(d);
-            RunQuiet({"/usr/bin/python3", QM_SOURCE_DIR "/bench/make_tarnwick_disc.py", d.string(), "1000"});
-            CDicomDir dir;
-            dir.CreateFromPath(CStringA((d.string() + "/").c_str()), true, CStringA(), false);
-            CDicomDir::CreateDICOMDIRFile(dir, false);
-        }
-        return d;
-    }();
-    return disc;
-}
-
 std::vector<std::string> DiscFiles()
 {
     std::vector<std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(Disc() / "DICOM"))
+    for (const auto& e : fs::recursive_directory_iterator(TarnwickBenchDisc() / "DICOM"))
         if (e.is_regular_file()) files.push_back(e.path().string());
     return files;
 }
@@ -75,7 +57,7 @@ void BM_FirstFrameOnScreen(benchmark::State& state)
     CKelmoDicomApp& app = App();
     CDicomDoc* pDoc = app.GetDocument();
     CDicomImageView* pView = app.GetMainFrame()->GetTabView()->GetImageView();
-    const CString disc = FromQString(QString::fromStdString(Disc().string()));
+    const CString disc = FromQString(QString::fromStdString(TarnwickBenchDisc().string()));
     double allLoaded = 0;
     for (auto _ : state)
     {
@@ -126,7 +108,7 @@ void BM_NextFramePainted(benchmark::State& state)
     CDicomDoc* pDoc = app.GetDocument();
     CDicomImageView* pView = app.GetMainFrame()->GetTabView()->GetImageView();
     pDoc->CloseAllSeries();
-    app.OpenPath(FromQString(QString::fromStdString(Disc().string())));
+    app.OpenPath(FromQString(QString::fromStdString(TarnwickBenchDisc().string())));
     app.WaitForSeriesThreads();
     CDicomSeries* pSeries = pDoc->GetActiveSeries();
     if (!pSeries || pSeries->GetFrameCount() < 1000)
