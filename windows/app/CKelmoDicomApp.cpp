@@ -100,7 +100,11 @@ CKelmoDicomApp::~CKelmoDicomApp()
     g_vSeriesThreads.clear();
     m_pFrame.reset();
     m_pDoc.reset();
-    if (g_pUserOptions == &m_options) g_pUserOptions = nullptr;
+    if (g_pUserOptions == &m_options)
+    {
+        g_pUserOptions = nullptr;
+        SetMouseOptions(nullptr);
+    }
     ClearLevelWindows(m_vLevelWindows);
     if (g_pKelmoApp == this) g_pKelmoApp = nullptr;
 }
@@ -142,6 +146,7 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
     m_options.Read(*this);
     m_options.Publish();
     g_pUserOptions = &m_options;
+    SetMouseOptions(&m_options);
     // New UIDs take the user's roots; a root that is no valid UID prefix leaves the core's own in place.
     for (const auto& [pRoot, pTarget] : {std::pair{&m_options.m_strInstanceUIDRoot, &CDicom::m_strSOPInstanceUIDRoot},
                                          std::pair{&m_options.m_strSeriesUIDRoot, &CDicom::m_strSeriesUIDRoot},

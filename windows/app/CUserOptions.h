@@ -2,6 +2,7 @@
 // series options, read from the profile section "UserOptions" at start and written back at exit.
 #pragma once
 
+#include "CMouseOptions.h"
 #include "CString.h"
 #include "WinTypes.h"
 
@@ -19,7 +20,7 @@ struct CUserFont
     CString strFace = u"Verdana"; // at most 31 characters
 };
 
-class CUserOptions
+class CUserOptions : public CMouseOptions
 {
   public:
     // Colours are Windows colour values: red in bits 0-7, green 8-15, blue 16-23.
@@ -46,12 +47,7 @@ class CUserOptions
     BOOL m_bApplyZoomToRange = TRUE;
     BOOL m_bApplyAnnotationsToRange = FALSE;
 
-    // Mouse tool codes per left-button tool set (1 pan, 2 level/window, 3 zoom tools) and wheel actions.
-    int m_nRightTool[3] = {5, 5, 0};
-    int m_nMiddleTool[3] = {1, 0, 1};
-    int m_nMiddleScroll = 2;
-    int m_nMiddleScrollSet[3] = {2, 2, 2};
-    int m_nMouseSensitivity = 50;
+    // The mouse tool codes, wheel actions and sensitivity come from CMouseOptions.
 
     BOOL m_bUseSeriesTemplate = FALSE;
     CString m_strSeriesTemplateFile;

@@ -98,6 +98,9 @@ class CDicomDoc : public CDocument
 
     // The main window's refresh of thumbnails, counters and frame selector; empty without a main window.
     std::function<void(bool bRelayout)> m_fnUpdateSeriesStatus;
+    // Frees the records of the application's finished series loads and answers true; answers false and
+    // keeps them while any still runs. Empty: nothing loads.
+    std::function<bool()> m_fnReleaseSeriesLoads;
     // The main window's refresh of its level/window dialog after a window was applied; empty without one.
     std::function<void()> m_fnWindowLevelChanged;
 

@@ -46,6 +46,25 @@ enum : unsigned
     // The display palettes, in palette-number order (Grayscale first).
     ID_PALETTE_FIRST = 32882,
     ID_PALETTE_LAST = 32893,
+    // Zoom commands of the image views.
+    ID_ACTUAL_SIZE = 32838,
+    ID_ZOOM_IN = 32839,
+    ID_ZOOM_OUT = 32840,
+    ID_FIT_ON_SCREEN = 32841,
+    ID_FIT_WIDTH = 32842,
+    ID_FIT_HEIGHT = 32843,
+    // Cine: the Play commands of the document.
+    ID_PLAY = 33100,
+    ID_PLAY_REVERSE = 33102,
+    ID_PLAY_LOOP = 33104,
+    ID_PLAY_SWEEP = 33106,
+    ID_PLAY_FAST_FORWARD = 33108,
+    ID_MOUSE_OPTIONS = 33210,
+    // What the image view posts: the file contents (to itself), the tiles layout and the close (to the
+    // main window).
+    ID_FILE_CONTENTS = 32935,
+    ID_TILES_LAYOUT = 32837,
+    ID_CLOSE_ALL = 32854,
     // The interface languages, in the lookup's order (English first).
     ID_LANGUAGE_FIRST = 34000,
     ID_LANGUAGE_LAST = 34022

@@ -24,6 +24,7 @@ CDicomImageView::CDicomImageView(CDicomDoc* pDoc, double dDesktopScale)
       m_nTitleHeight(static_cast<int>(std::trunc(22 * m_dDesktopScale + 0.5)))
 {
     m_clViewMode.SetLayout(1, 1, 1);
+    MapZoomCommands();
 }
 
 CDicomImageView::~CDicomImageView()

@@ -274,4 +274,121 @@ class CDicomImageView : public CView, public CDicomDocView
     CRect m_rcNewROI;
     CRect m_rcChangeROI;
     CRect m_rcWindow;
+
+    // ==== Mouse input, tool dispatch, navigation, zoom, cursors (CDicomImageViewMouse.cpp,
+    // CDicomImageViewNavigation.cpp) ====
+  public:
+    // The timer that animates the zoom-window band.
+    static constexpr UINT_PTR TILES_TIMER_ID = 31100;
+    // Cursor pictures of the tools (the program's own cursors beside the standard ones).
+    enum ToolCursor : int
+    {
+        CURSOR_ZOOM_LIMIT = 498,
+        CURSOR_ZOOM_IN = 499,
+        CURSOR_ZOOM_OUT = 500,
+        CURSOR_MAGNIFIER = 501,
+        CURSOR_TARGET = 518,
+        CURSOR_OPEN_HAND = 519,
+        CURSOR_POINTING_HAND = 525,
+        CURSOR_TEXT = 526,
+        CURSOR_ERASER_LIGHT = 527,
+        CURSOR_ERASER_DARK = 528,
+        CURSOR_STOP = 529,
+        CURSOR_SUN = 530
+    };
+
+    // The window's mouse messages.
+    void OnLButtonDown(UINT nFlags, CPoint pt) override;
+    void OnLButtonUp(UINT nFlags, CPoint pt) override;
+    void OnRButtonDown(UINT nFlags, CPoint pt) override;
+    void OnRButtonUp(UINT nFlags, CPoint pt) override;
+    void OnMButtonDown(UINT nFlags, CPoint pt) override;
+    void OnMButtonUp(UINT nFlags, CPoint pt) override;
+    void OnMouseMove(UINT nFlags, CPoint pt) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint pt) override;
+    // The set-cursor message: TRUE when the view chose the cursor.
+    virtual BOOL OnSetCursor();
+    void OnTimer(UINT_PTR nIDEvent) override;
+
+    // A press of a tool (the left button's tool, or the tool mapped to the right or middle button), and
+    // its release.
+    virtual void OnToolButtonDown(int nTool, UINT nFlags, CPoint pt);
+    virtual void OnToolButtonUp(int nTool, UINT nFlags, CPoint pt);
+    // Sets the cursor of the tool, drag and keys over the pointer; FALSE when it leaves the cursor alone.
+    virtual BOOL SetToolCursor(CDicomSeries* pSeries);
+    // Abandons whatever a tool was doing (the tool changed).
+    void CancelMouseTool() override;
+
+    // Navigation steps; nKind 0 press, 1 move, 2 release.
+    virtual void OnToolPan(int nKind, UINT nFlags, CPoint pt);
+    virtual void OnToolFrameBrowser(int nKind, UINT nFlags, CPoint pt);
+    virtual void OnToolLevelWindow(int nKind, UINT nFlags, CPoint pt);
+    virtual void OnToolZoom(int nKind, UINT nFlags, CPoint pt);
+    virtual void OnToolZoomWindow(int nKind, UINT nFlags, CPoint pt);
+    virtual void OnToolDynamicZoom(int nKind, UINT nFlags, CPoint pt);
+
+    // Zoom and pan of tiles. Scales are display pixels per shown image pixel.
+    double GetFitWidthScale(int nTile) const;
+    double GetFitHeightScale(int nTile) const;
+    // Sets the scale of the tile (of every tile of its series with zoom applied to the range); no redraw.
+    void SetTileScale(int nTile, double dScale);
+    // Brings a point of the shown image to the middle of the visible range.
+    void CenterTileOnPoint(int nTile, CPoint ptImage);
+    // Moves the visible range by shown-image pixels (positive: the image moves right and down); redraws.
+    void PanTile(int nTile, int dx, int dy);
+    void ZoomToWindowRect();
+    // The zoom commands of the view.
+    void OnActualSize();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnFitOnScreen();
+    void OnFitWidth();
+    void OnFitHeight();
+    void OnUpdateZoomCommand(CCmdUI* pCmdUI);
+
+    // Zoom limits and steps.
+    static constexpr double kMinScale = 0.2;
+    static constexpr double kMaxScale = 8.0;
+    static constexpr double kZoomStep = 0.2;
+
+  protected:
+    // Maps the zoom commands; the constructor calls it.
+    void MapZoomCommands();
+    // True when the tile's series, its current frame and that frame's decoded image exist.
+    bool TileHasImage(int nTile);
+    // The cursor position in client pixels.
+    CPoint GetCursorClientPos();
+    // True when the point is on a label, end point or handle that the move and erase tools take.
+    bool IsPointOnItem(int nTile, CPoint pt);
+    // Ends the polyline under construction (without its last line when asked) and adds what is left to
+    // the active frame; false, changing nothing, without that frame.
+    bool EndPolyline(bool bDropLast);
+    void SetZoomOnTiles(const std::function<double(int nTile, double dScale)>& fnScale);
+
+    bool m_bLButtonDown = false;
+    bool m_bMButtonDown = false;
+    bool m_bRButtonDown = false;
+    // Point of the press or of the last drag step; the dynamic-zoom anchor (shown image pixels); the last
+    // band point.
+    CPoint m_ptStart;
+    CPoint m_ptFirst;
+    CPoint m_ptEnd;
+    // The window when a level/window drag began, in rescaled units.
+    int m_nKeepWinCenter = 0;
+    int m_nKeepWinWidth = 0;
+
+    // ==== Annotation tool steps (CDicomImageViewAnnotationTools.cpp); they grab nothing for now ====
+  public:
+    // nKind 0 press, 1 move, 2 release; true when the step took something.
+    virtual bool OnToolText(CPoint pt);
+    virtual bool OnToolArrow(int nKind, CPoint pt);
+    virtual bool MoveAnnotation(int nKind, CPoint pt);
+    virtual bool MoveArrowPoint(int nKind, CPoint pt);
+    virtual void ShowAnnotationMenu(CPoint pt);
+
+  protected:
+    bool m_bMoveAnnotation = false;
+    bool m_bMoveArrowPoint = false;
+    bool m_bArrow = false;
 };

@@ -14,6 +14,7 @@ HCURSOR g_cursor = 32512;
 QPointer<QWidget> g_captured;
 CWnd* g_pCapture = nullptr;
 std::function<bool(int)> g_keyHook;
+std::function<CPoint()> g_cursorHook;
 std::optional<unsigned> g_keyEventModifiers;
 
 Qt::CursorShape Shape(HCURSOR c)
@@ -47,6 +48,8 @@ Qt::CursorShape Shape(HCURSOR c)
 
 bool Held(int vk)
 {
+    // Qt does not tell the two Ctrl keys apart.
+    if (vk == VK_LCONTROL || vk == VK_RCONTROL) vk = VK_CONTROL;
     if (g_keyHook) return g_keyHook(vk);
     if (!qApp) return false;
     const Qt::KeyboardModifiers mods = g_keyEventModifiers
@@ -116,6 +119,11 @@ short GetAsyncKeyState(int nVirtKey)
 BOOL GetCursorPos(CPoint* pPoint)
 {
     if (!pPoint) return FALSE;
+    if (g_cursorHook)
+    {
+        *pPoint = g_cursorHook();
+        return TRUE;
+    }
     const QPoint p = QCursor::pos();
     *pPoint = CPoint(p.x(), p.y());
     return TRUE;
@@ -144,4 +152,9 @@ CWnd* GetCapture()
 void SetKeyStateHook(std::function<bool(int)> hook)
 {
     g_keyHook = std::move(hook);
+}
+
+void SetCursorPosHook(std::function<CPoint()> hook)
+{
+    g_cursorHook = std::move(hook);
 }

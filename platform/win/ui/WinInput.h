@@ -29,6 +29,8 @@ constexpr UINT VK_LBUTTON = 0x01;
 constexpr UINT VK_RBUTTON = 0x02;
 constexpr UINT VK_MBUTTON = 0x04;
 constexpr UINT VK_MENU = 0x12;
+constexpr UINT VK_LCONTROL = 0xA2;
+constexpr UINT VK_RCONTROL = 0xA3;
 
 constexpr UINT MK_LBUTTON = 0x1;
 constexpr UINT MK_RBUTTON = 0x2;
@@ -69,4 +71,7 @@ class KeyEventModifiersScope
 };
 
 // Tests answer the key state in place of the keyboard and mouse: a virtual key is held when the hook says so.
+// Qt does not tell the two Ctrl keys apart, so either one answers for VK_LCONTROL and VK_RCONTROL.
 void SetKeyStateHook(std::function<bool(int nVirtKey)> hook);
+// Tests answer the cursor position (screen pixels) in place of the mouse; an empty hook puts the mouse back.
+void SetCursorPosHook(std::function<CPoint()> hook);

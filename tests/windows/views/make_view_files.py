@@ -98,6 +98,17 @@ def main():
             items.append(r)
         ds.SequenceOfUltrasoundRegions = items
 
+    # Mouse tools: a 512 x 512 CT of 12 stored bits with a ramp over 0 to 2047 (widest window 4096), and
+    # 300 small frames.
+    def bits12(ds):
+        ds.BitsStored = 12
+        ds.HighBit = 11
+    ramp = (np.add.outer(np.arange(512), np.arange(512)) * 2).astype(np.uint16)
+    ramp[-1, -1] = 2047
+    write(os.path.join(out, "ct512.dcm"), CT, "CT", pixels=ramp.tobytes(), size=(512, 512), extra=bits12)
+    many = np.stack([np.full((4, 4), k, dtype=np.uint16) for k in range(300)])
+    write(os.path.join(out, "ct300.dcm"), CT, "CT", pixels=many.tobytes(), frames=300)
+
     write(os.path.join(out, "us2.dcm"), US, "US", pixels=np.full((64, 64), 50, np.uint16).tobytes(),
           size=(64, 64), extra=regions)
 
