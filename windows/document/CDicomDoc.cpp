@@ -42,6 +42,13 @@ CDicomDoc::CDicomDoc()
         pUI->SetCheck(p && p->GetPalette() == static_cast<int>(pUI->m_nID - ID_PALETTE_FIRST) ? 1 : 0);
     });
     MapUpdateCommandUI(ID_SET_ACTIVE_US_REGION, [this](CCmdUI* pUI) { pUI->Enable(GetActiveUSRegions() != nullptr); });
+    MapCommand(ID_PLAY, [this] { PlayCine(CineMode::Play); });
+    MapCommand(ID_PLAY_REVERSE, [this] { PlayCine(CineMode::Reverse); });
+    MapCommand(ID_PLAY_LOOP, [this] { PlayCine(CineMode::Loop); });
+    MapCommand(ID_PLAY_SWEEP, [this] { PlayCine(CineMode::Sweep); });
+    MapCommand(ID_PLAY_FAST_FORWARD, [this] { PlayCine(CineMode::FastForward); });
+    for (UINT nID : {ID_PLAY, ID_PLAY_REVERSE, ID_PLAY_LOOP, ID_PLAY_SWEEP, ID_PLAY_FAST_FORWARD})
+        MapUpdateCommandUI(nID, hasFrames);
     MapUpdateCommandUI(ID_IMAGE_SIZE, [this](CCmdUI* pUI) {
         CDicomSeries* p = GetActiveSeries();
         pUI->Enable(p && p->GetFrameCount() > 0);

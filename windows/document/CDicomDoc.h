@@ -85,6 +85,26 @@ class CDicomDoc : public CDocument
     // active frame lies outside its frame range: the filters refuse to run then.
     bool IsActiveFrameOutOfRange() const;
 
+    // ---- cine ----
+    // How the Play commands step: Play to the last frame, Reverse to the first, Loop wrapping round, Sweep
+    // turning at both ends, Fast Forward to the last frame as fast as the frames paint.
+    enum class CineMode
+    {
+        Play,
+        Reverse,
+        Loop,
+        Sweep,
+        FastForward
+    };
+    // Makes the mouse tool the cine tool and steps the active series (and the series synchronised with
+    // it) while the tool stays and no quit waits, turning the message pump in between. A run that ends by
+    // itself gives the previous tool back.
+    void PlayCine(CineMode mode);
+    // Milliseconds between two frames: the Frame Time of the active frame's file, 66.7 without one.
+    double GetCineInterval() const;
+    // Told after each frame the cine shows.
+    std::function<void()> m_fnCineFrameShown;
+
     // Range and synchronisation switches; m_bApplyToRange is the one of processing.
     bool m_bApplyToRange = false;
     bool m_bApplyZoomToRange = true;

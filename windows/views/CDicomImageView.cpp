@@ -24,6 +24,8 @@ CDicomImageView::CDicomImageView(CDicomDoc* pDoc, double dDesktopScale)
       m_nTitleHeight(static_cast<int>(std::trunc(22 * m_dDesktopScale + 0.5)))
 {
     m_clViewMode.SetLayout(1, 1, 1);
+    // Commands the view does not take go on to its document, with or without a window.
+    m_pDocument = pDoc;
     MapZoomCommands();
 }
 

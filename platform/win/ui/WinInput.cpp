@@ -5,8 +5,14 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMap>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <cmath>
+#include <functional>
 
 namespace
 {
@@ -76,6 +82,99 @@ bool Held(int vk)
 }
 } // namespace
 
+namespace
+{
+// The program's own cursor resources (498 to 530), drawn once: magnifiers, target, hands, text beam,
+// erasers, the STOP plate and the level/window sun.
+QCursor ProgramCursor(HCURSOR c)
+{
+    static QMap<int, QCursor> made;
+    if (const auto it = made.constFind(c); it != made.constEnd()) return *it;
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPen black(Qt::black, 2), white(Qt::white, 4);
+    QPoint hot(16, 16);
+    const auto outlined = [&](const std::function<void()>& draw) {
+        p.setPen(white);
+        draw();
+        p.setPen(black);
+        draw();
+    };
+    switch (c)
+    {
+    case 498: case 499: case 500: case 501:
+        hot = QPoint(12, 12);
+        outlined([&] {
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPoint(12, 12), 9, 9);
+            p.drawLine(19, 19, 29, 29);
+            if (c == 499 || c == 500) p.drawLine(7, 12, 17, 12);
+            if (c == 499) p.drawLine(12, 7, 12, 17);
+            if (c == 498) p.drawLine(6, 18, 18, 6);
+        });
+        break;
+    case 518:
+        outlined([&] {
+            p.drawEllipse(QPoint(16, 16), 8, 8);
+            p.drawLine(16, 2, 16, 30);
+            p.drawLine(2, 16, 30, 16);
+        });
+        break;
+    case 519: made.insert(c, QCursor(Qt::OpenHandCursor)); return made.value(c);
+    case 525: made.insert(c, QCursor(Qt::PointingHandCursor)); return made.value(c);
+    case 526: made.insert(c, QCursor(Qt::IBeamCursor)); return made.value(c);
+    case 527: case 528:
+        hot = QPoint(6, 26);
+        p.setPen(black);
+        p.setBrush(c == 527 ? QColor(250, 200, 210) : QColor(120, 40, 60));
+        p.drawPolygon(QPolygon({QPoint(4, 24), QPoint(18, 6), QPoint(28, 14), QPoint(14, 30)}));
+        break;
+    case 529:
+    {
+        p.setPen(QPen(Qt::white, 1));
+        p.setBrush(QColor(200, 0, 0));
+        QPolygon octagon;
+        static constexpr int kCorners[8][2] = {{10, 1}, {22, 1}, {31, 10}, {31, 22}, {22, 31}, {10, 31}, {1, 22}, {1, 10}};
+        for (const auto& xy : kCorners)
+            octagon << QPoint(xy[0], xy[1]);
+        p.drawPolygon(octagon);
+        QFont f = p.font();
+        f.setPixelSize(9);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("STOP"));
+        break;
+    }
+    case 530:
+        outlined([&] {
+            for (int k = 0; k < 8; ++k)
+            {
+                const double a = k * 3.14159265 / 4;
+                p.drawLine(QPointF(16 + 10 * std::cos(a), 16 + 10 * std::sin(a)),
+                           QPointF(16 + 14 * std::cos(a), 16 + 14 * std::sin(a)));
+            }
+        });
+        p.setPen(black);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPoint(16, 16), 7, 7);
+        p.setBrush(Qt::black);
+        p.drawPie(QRect(9, 9, 14, 14), 90 * 16, 180 * 16);
+        break;
+    default: return QCursor(Qt::ArrowCursor);
+    }
+    p.end();
+    made.insert(c, QCursor(pm, hot.x(), hot.y()));
+    return made.value(c);
+}
+
+QCursor CursorOf(HCURSOR c)
+{
+    return c >= 498 && c <= 530 ? ProgramCursor(c) : QCursor(Shape(c));
+}
+} // namespace
+
 HCURSOR LoadStandardCursor(LPCTSTR id)
 {
     const auto n = static_cast<int>(reinterpret_cast<uintptr_t>(id));
@@ -87,7 +186,7 @@ HCURSOR SetCursor(HCURSOR cursor)
     const HCURSOR previous = g_cursor;
     g_cursor = cursor;
     QWidget* w = g_captured ? g_captured.data() : (qApp ? QApplication::widgetAt(QCursor::pos()) : nullptr);
-    if (w) w->setCursor(Shape(cursor));
+    if (w) w->setCursor(CursorOf(cursor));
     return previous;
 }
 

@@ -4,6 +4,7 @@
 #include "CDicomFrame.h"
 #include "CDicomImageView.h"
 #include "CDicomSeries.h"
+#include "CMessagePump.h"
 #include "CMouseOptions.h"
 #include "CWinApp.h"
 #include "CWinTestDriver.h"
@@ -11,14 +12,17 @@
 #include "GuiTestSupport.h"
 #include "MCImage.h"
 #include "MouseTools.h"
+#include "RecordingCanvas.h"
 #include "ViewTestFiles.h"
 #include "WinInput.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <set>
 
@@ -413,4 +417,106 @@ TEST(MouseTools, BandTimerCrawlsAndStandsStillDuringDrags)
     EXPECT_FALSE(view.HasTimer(CDicomImageView::TILES_TIMER_ID));
     EXPECT_EQ(view.m_nDashPhase, 0);
     g_nMouseTool = TOOL_PAN_HAND;
+}
+
+TEST(MouseTools, CineStepsByItsModeAndStopsAtAToolChangeOrAQuit)
+{
+    MouseViewer v("ct5.dcm");
+    g_nMouseTool = TOOL_ZOOM;
+    std::vector<int> frames;
+    std::function<void()> after;
+    v.doc.m_fnCineFrameShown = [&] {
+        frames.push_back(v.Series().GetActiveFrame());
+        EXPECT_EQ(g_nMouseTool, TOOL_CINE);
+        if (after)
+            after();
+    };
+    const auto play = [&](UINT nID, size_t nStopAfter, std::function<void()> stop) {
+        frames.clear();
+        after = [&frames, nStopAfter, stop] {
+            if (frames.size() == nStopAfter)
+                stop();
+        };
+        v.doc.OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
+    };
+
+    // A press in the view ends the run: the cine tool's press gives the pan hand.
+    play(ID_PLAY_LOOP, 7, [&] {
+        v.input.cursor = v.Middle();
+        v.view.OnLButtonDown(MK_LBUTTON, v.Middle());
+        v.view.OnLButtonUp(0, v.Middle());
+    });
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 0, 1, 2}));
+    EXPECT_EQ(g_nMouseTool, TOOL_PAN_HAND);
+
+    // A tool command ends it and keeps its tool.
+    play(ID_PLAY_SWEEP, 7, [] { g_nMouseTool = TOOL_DISTANCE; });
+    EXPECT_EQ(frames, (std::vector<int>{3, 4, 3, 2, 1, 0, 1}));
+    EXPECT_EQ(g_nMouseTool, TOOL_DISTANCE);
+
+    // A quit ends it and stays for the program's own loop.
+    play(ID_PLAY_LOOP, 2, [] { CMessagePump::PostQuit(0); });
+    EXPECT_EQ(frames.size(), 2u);
+    EXPECT_TRUE(CMessagePump::QuitPending());
+    CMessagePump::TakeQuit();
+    EXPECT_EQ(g_nMouseTool, TOOL_DISTANCE);
+
+    // Runs that reach their end give the tool back; at the end already they start from the other end.
+    play(ID_PLAY, 0, [] {});
+    EXPECT_EQ(frames, (std::vector<int>{4}));
+    play(ID_PLAY_FAST_FORWARD, 0, [] {});
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4}));
+    play(ID_PLAY_REVERSE, 0, [] {});
+    EXPECT_EQ(frames, (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_EQ(g_nMouseTool, TOOL_DISTANCE);
+    EXPECT_NEAR(v.doc.GetCineInterval(), 66.7, 1e-9);
+}
+
+TEST(MouseTools, TitleBandButtonsPostOnAReleaseInsideThem)
+{
+    MouseViewer v("ct5.dcm");
+    MeasurerScope measurer(7, 14);
+    RecordingCanvas canvas(measurer.Measurer());
+    v.view.OnDraw(canvas); // places the buttons
+    QWidget mainWidget;
+    CWnd main;
+    main.Attach(&mainWidget);
+    std::vector<UINT> posted;
+    main.MapCommand(ID_TILES_LAYOUT, [&] { posted.push_back(ID_TILES_LAYOUT); });
+    main.MapCommand(ID_CLOSE_ALL, [&] { posted.push_back(ID_CLOSE_ALL); });
+    CWnd* pPrevious = AfxGetApp()->m_pMainWnd;
+    AfxGetApp()->m_pMainWnd = &main;
+    const auto click = [&](CPoint down, CPoint up) {
+        v.view.OnLButtonDown(MK_LBUTTON, down);
+        v.view.OnLButtonUp(0, up);
+        QCoreApplication::processEvents();
+    };
+    const CPoint tiles = v.view.GetTilesButtonRect().CenterPoint();
+    const CPoint close = v.view.GetCloseButtonRect().CenterPoint();
+    click(tiles, CPoint(tiles.x, tiles.y + 40));
+    EXPECT_TRUE(posted.empty());
+    click(tiles, tiles);
+    EXPECT_EQ(posted, std::vector<UINT>{ID_TILES_LAYOUT});
+    // Series still loading keep the close button from acting.
+    bool bLoading = true;
+    v.doc.m_fnReleaseSeriesLoads = [&] { return !bLoading; };
+    click(close, close);
+    EXPECT_EQ(posted.size(), 1u);
+    bLoading = false;
+    click(close, close);
+    EXPECT_EQ(posted, (std::vector<UINT>{ID_TILES_LAYOUT, ID_CLOSE_ALL}));
+    AfxGetApp()->m_pMainWnd = pPrevious;
+}
+
+TEST(MouseTools, DoubleClickOpensTheContentsOfReportsOnly)
+{
+    for (const auto& [file, opens] : {std::pair{"basic_sr.dcm", true}, std::pair{"other_sr.dcm", true},
+                                      std::pair{"doc.dcm", false}, std::pair{"ct5.dcm", false}})
+    {
+        MouseViewer v(file);
+        int n = 0;
+        v.doc.MapCommand(ID_FILE_CONTENTS, [&] { ++n; });
+        v.view.OnLButtonDblClk(MK_LBUTTON, v.Middle());
+        EXPECT_EQ(n, opens ? 1 : 0) << file;
+    }
 }
