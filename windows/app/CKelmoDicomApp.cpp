@@ -20,6 +20,7 @@
 #include "FrontEndServices.h"
 #include "LevelWindowStore.h"
 #include "MCDlgInsertPassword.h"
+#include "MCDlgMouseOptions.h"
 #include "OverlayDetails.h"
 #include "PasswordContainer.h"
 #include "QtConvert.h"
@@ -497,10 +498,21 @@ void CKelmoDicomApp::MapCommands()
                    });
         MapUpdateCommandUI(nID, [nTool](CCmdUI* pUI) { pUI->SetCheck(g_nMouseTool == nTool ? 1 : 0); });
     }
+    MapCommand(ID_MOUSE_OPTIONS, [this] { OnMouseOptions(); });
     MapCommandRange(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST,
                     [this](UINT id) { SetInterfaceLanguage(static_cast<int>(id - ID_LANGUAGE_FIRST)); });
     MapUpdateCommandUIRange(
         ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST,
         [](CCmdUI* pUI)
         { pUI->SetCheck(static_cast<int>(pUI->m_nID - ID_LANGUAGE_FIRST) == CLocale::m_currentLC ? 1 : 0); });
+}
+
+void CKelmoDicomApp::OnMouseOptions()
+{
+    MCDlgMouseOptions dlg(GetMainWnd());
+    dlg.m_nHelpContext = 0x181BA;
+    dlg.Load(m_options);
+    // The options reach the profile with the others when the program ends.
+    if (dlg.DoModal() == IDOK)
+        dlg.Store(m_options);
 }

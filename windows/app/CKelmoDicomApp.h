@@ -66,6 +66,8 @@ class CKelmoDicomApp : public CWinApp
 
   private:
     void MapCommands();
+    // "Mouse &Options...": the mouse options dialog over the user options.
+    void OnMouseOptions();
     void InstallFrontEnd();
     void ToggleSwitch(bool& bSwitch, const char16_t* settingsName);
     BOOL StartDirectoryLoad(CDicomDir* pDir);

@@ -8,6 +8,7 @@
 #include "QtFonts.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -446,9 +447,23 @@ QWidget* CDialogBuilder::Build(const RcDialog& dialog, QWidget* parent)
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window->resize(size.Width(), size.Height());
     QWidget* previous = nullptr;
+    // Radio buttons exclude each other within their group: from a control marked WS_GROUP up to the
+    // next one so marked, not across the whole window.
+    QButtonGroup* radios = nullptr;
     for (const RcControl& c : dialog.Controls())
     {
         QWidget* w = CreateControl(c.windowClass, c.style, c.exStyle, CString(c.text), c.id, window);
+        if (c.style & WS_GROUP) radios = nullptr;
+        if (auto* radio = qobject_cast<QRadioButton*>(w))
+        {
+            if (!radios)
+            {
+                radios = new QButtonGroup(window);
+                radios->setExclusive(true);
+            }
+            radio->setAutoExclusive(false);
+            radios->addButton(radio);
+        }
         const CRect r = ToPixels(c.x, c.y, c.cx, c.cy, base);
         // A combo box's template height is its dropped list; the box itself is one line.
         const int height = strcasecmp(c.windowClass, "ComboBox") == 0 ? MulDiv(12, base.cy, 8) : r.Height();
