@@ -3,8 +3,10 @@
 #include "CDicomFrame.h"
 #include "CUSRegion.h"
 #include "MCImage.h"
+#include "PixelShape.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool CDicomFrame::GetRescale(double& slope, double& intercept) const
 {
@@ -64,6 +66,60 @@ bool CDicomFrame::MeasureRoi(CRoi& roi, MCRegion& selection)
     return pixels > 0;
 }
 
+namespace
+{
+int Shown(double v)
+{
+    return static_cast<int>(std::trunc(v + (v < 0 ? -0.5 : 0.5)));
+}
+
+PixelShape ShapeOf(const CDicomFrame& frame)
+{
+    const CDicomFile* file = frame.GetDicomFile();
+    return file ? PixelShape::Of(*file) : PixelShape();
+}
+
+// ROIs keep stored pixels of the file, but the frame's image is the shown one, each stored pixel
+// stretched to a block of shown pixels: the selection covers the whole blocks of the stored pixels the
+// ROI holds, so that its pixel count is the stored one times the stretch.
+void SelectRoi(const CDicomFrame& frame, MCRegion& selection, const CRect& rect, bool rectangle)
+{
+    const PixelShape shape = ShapeOf(frame);
+    const double sx = shape.ScaleX(), sy = shape.ScaleY();
+    if (rectangle)
+    {
+        // Far edges are included: they end where their block ends.
+        CRect shown(Shown(rect.left * sx), Shown(rect.top * sy), Shown((rect.right + 1) * sx) - 1,
+                    Shown((rect.bottom + 1) * sy) - 1);
+        selection.NewRegion(shown);
+        return;
+    }
+    // Centre and semi-axes halve the stored rectangle first, as they always have; the centre goes to
+    // the middle of its block.
+    const int cx = rect.left + rect.Width() / 2, cy = rect.top + rect.Height() / 2;
+    const int rx = rect.Width() / 2, ry = rect.Height() / 2;
+    selection.NewRegion(Shown((cx + 0.5) * sx - 0.5), Shown((cy + 0.5) * sy - 0.5), Shown(rx * sx),
+                        Shown(ry * sy));
+}
+
+// A shown pixel measures the file's row spacing times its column spacing divided by the stretch along
+// each axis: for spacing-corrected images the smaller spacing squared.
+void SetRoiArea(const CDicomFrame& frame, CRoi& roi, CUSRegion* region)
+{
+    double horizontal, vertical;
+    if (frame.GetOrigSpacing(horizontal, vertical))
+    {
+        const PixelShape shape = ShapeOf(frame);
+        const double pixel = vertical * horizontal / (shape.ScaleX() * shape.ScaleY());
+        roi.SetROIArea(double(roi.GetROIVoxelCount()) * pixel / 100.0);
+    }
+    // Ultrasound regions lie on the shown image already.
+    else if (region)
+        roi.SetROIArea(double(roi.GetROIVoxelCount()) * region->GetPhysicalDeltaX() *
+                       region->GetPhysicalDeltaY());
+}
+} // namespace
+
 void CDicomFrame::CreateRoi(CRect rect, CPoint offsets, bool rectangle)
 {
     MCImage* image = GetImage();
@@ -72,16 +128,12 @@ void CDicomFrame::CreateRoi(CRect rect, CPoint offsets, bool rectangle)
     roi.SetIsRectangle(rectangle);
     roi.SetROIRect(rect);
     MCRegion selection(image->GetWidth(), image->GetHeight());
-    if (rectangle)
-        selection.NewRegion(rect);
-    else
-        selection.NewRegion(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2, rect.Width() / 2,
-                            rect.Height() / 2);
+    SelectRoi(*this, selection, rect, rectangle);
     MeasureRoi(roi, selection);
-    double horizontal, vertical;
-    if (GetOrigSpacing(horizontal, vertical))
-        roi.SetROIArea(double(roi.GetROIVoxelCount()) * vertical * horizontal / 100.0);
+    SetRoiArea(*this, roi, nullptr);
+    // The offset pair is the label's place; the label is drawn from it.
     roi.SetOffsets(offsets.x, offsets.y);
+    roi.SetROITextPoint(offsets);
     m_vRois.push_back(roi);
 }
 
@@ -93,24 +145,16 @@ void CDicomFrame::CreateRoi(int x, int y, int w, int h, CPoint offsets, CUSRegio
     roi.SetIsRectangle(rectangle);
     MCRegion selection(image->GetWidth(), image->GetHeight());
     if (rectangle)
-    {
         roi.SetROIRect(CRect(x, y, x + w, y + h));
-        CRect stored = roi.GetROIRect();
-        selection.NewRegion(stored);
-    }
     else
-    {
         roi.SetROIRect(CRect(x - w, y - h, x + w, y + h));
-        selection.NewRegion(x, y, w, h);
-    }
+    // The ellipse's rectangle halves back to exactly (x, y, w, h).
+    SelectRoi(*this, selection, roi.GetROIRect(), rectangle);
     MeasureRoi(roi, selection);
-    double horizontal, vertical;
-    if (GetOrigSpacing(horizontal, vertical))
-        roi.SetROIArea(double(roi.GetROIVoxelCount()) * vertical * horizontal / 100.0);
-    else if (region)
-        roi.SetROIArea(double(roi.GetROIVoxelCount()) * region->GetPhysicalDeltaX() *
-                       region->GetPhysicalDeltaY());
+    SetRoiArea(*this, roi, region);
+    // The offset pair is the label's place; the label is drawn from it.
     roi.SetOffsets(offsets.x, offsets.y);
+    roi.SetROITextPoint(offsets);
     m_vRois.push_back(roi);
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@ class CDicomDoc;
 class CDicomFile;
 class CDicomFrame;
 class CDicomSeries;
+class CLine;
 class CRoi;
 class ICanvas;
 class PixelShape;
@@ -140,6 +142,41 @@ class CDicomImageView : public CView, public CDicomDocView
     std::u16string GetTitleText();
     static Placeholder ChoosePlaceholder(CDicomSeries& series);
 
+    // ---- measurement tools and their editing ----
+    // Steps of the measurement tools: nKind 0 press, 1 move, 2 release; pt in client pixels. Each
+    // works on the tile under pt and its series' active frame, and returns whether it took the event.
+    bool OnToolDistance(int nKind, UINT nFlags, CPoint pt);
+    bool OnToolDistanceUS(int nKind, UINT nFlags, CPoint pt);
+    bool OnToolAngle(int nKind, UINT nFlags, CPoint pt);
+    bool OnToolCobbAngle(int nKind, UINT nFlags, CPoint pt);
+    bool OnToolPolyline(int nKind, UINT nFlags, CPoint pt);
+    bool OnToolROI(int nKind, UINT nFlags, CPoint pt);
+    // The press of the rectangle tool is the dispatcher's; this step takes its moves and release.
+    bool OnToolRectROI(int nKind, UINT nFlags, CPoint pt);
+    // Abandons every measurement construction and drag (the tool changed).
+    void CancelMeasurementTools();
+    // Editing of finished items: a press grabs (true) or not; moves and the release finish the drag.
+    bool MoveDistancePoint(int nKind, UINT nFlags, CPoint pt);
+    bool MoveAnglePoint(int nKind, UINT nFlags, CPoint pt);
+    bool MoveCobbAnglePoint(int nKind, UINT nFlags, CPoint pt);
+    bool MoveCobbAngleText(int nKind, UINT nFlags, CPoint pt);
+    bool MovePolylinePoint(int nKind, UINT nFlags, CPoint pt);
+    bool MovePolylineText(int nKind, UINT nFlags, CPoint pt);
+    bool ChangeROI(int nKind, UINT nFlags, CPoint pt);
+    bool MoveROIText(int nKind, UINT nFlags, CPoint pt);
+    // Deletes the ROI whose outline or label is under pt; true whenever the tile exists.
+    bool EraseROI(CPoint pt);
+    // Deletes the annotation, Cobb angle, polyline or ROI under pt (press); the release ends the press.
+    bool EraseItem(int nKind, UINT nFlags, CPoint pt);
+    // Index in the tile's frame's list of the Cobb angle / polyline at pt (a point or the label), -1 none.
+    int GetCobbAngleAtPoint(int nTile, CPoint pt);
+    int GetPolylineAtPoint(int nTile, CPoint pt);
+    // New measurements between stored image points, for the caller to keep; null without an image.
+    std::unique_ptr<CAnnotation> CreateDistanceAnnotation(int nTile, CPoint p0, CPoint p1, int nRegion);
+    std::unique_ptr<CAnnotation> CreateAngleAnnotation(int nTile, CPoint p0, CPoint p1, CPoint p2);
+    // Top-left corner (stored image pixels) of the statistics label of an ROI with rectangle rc.
+    CPoint GetROITextPosition(CDicomFrame* pFrame, int nTile, const CRect& rc);
+
     // A repaint request watcher; without one the view's window is invalidated.
     std::function<void(bool bErase)> m_fnInvalidate;
 
@@ -150,7 +187,8 @@ class CDicomImageView : public CView, public CDicomDocView
 
   protected:
     virtual void DrawTitleBar(ICanvas& canvas);
-    virtual void DrawFrameImage(ICanvas& canvas, int nTile, int nFrame, const CRect& rcDest, const CRect& rcSource);
+    virtual void DrawFrameImage(ICanvas& canvas, int nTile, int nFrame, const CRect& rcDest,
+                                const CRect& rcSource);
     // Overlays drawn over each shown frame, in this order.
     virtual void DrawRulers(ICanvas& canvas, int nTile);
     // The frame's information texts in the tile's corners.
@@ -238,6 +276,19 @@ class CDicomImageView : public CView, public CDicomDocView
     bool IsPointOnAnnotationPoint(int nTile, CPoint pt, int nType);
     // Image size of a tile's frame: its decoded image, else the series' current frame, else 512 x 512.
     void RefreshTileImageSize(int nTile);
+
+    // ---- measurement tools: shared steps ----
+    // Places a Cobb angle's label beside the first line, below its end or (bAbove, after a drag) above.
+    void PlaceCobbAngleLabel(CCobbAngle& cobb, int nTile, int nWidth, bool bAbove);
+    // Places the label of the polyline under construction beside the last click for a text of that size.
+    void PlacePolylineLabel(int nTile, std::u16string_view text);
+    void PlacePolylineLengthLabel(int nTile);
+    // The rubber rectangle of a new ROI spanning the press point and pt.
+    void StretchNewROI(CPoint pt);
+    // Whether the ROI pointer still points into the frame's list.
+    static bool HoldsRoi(CDicomFrame* pFrame, const CRoi* pRoi);
+    // The drag from m_ptStart to pt in stored pixels of the tile's frame, truncated or rounded.
+    CPoint DragInStoredPixels(int nTile, CPoint pt, bool bRound);
 
     CDicomDoc* m_pDoc;
     CMode m_clViewMode;
@@ -391,4 +442,34 @@ class CDicomImageView : public CView, public CDicomDocView
     bool m_bMoveAnnotation = false;
     bool m_bMoveArrowPoint = false;
     bool m_bArrow = false;
+
+  protected:
+    // ---- measurement tools and their editing ----
+    // m_ptStart (above) is the press point and drag origin: client pixels for constructions and point
+    // drags, the clamped image point for label drags. m_ptFirst is the anchor of a dragged end (its other
+    // end, image pixels), a distance's first point, an angle's second click (client pixels).
+    // Image pixels at the press of the point being dragged; an angle's second and third point.
+    CPoint m_ptSecond;
+    CPoint m_ptThird;
+    // Index of the point being dragged, -1 none.
+    int m_nChangedPoint = -1;
+    bool m_bMeasureDistance = false;
+    bool m_bMeasureAngle = false;
+    bool m_bMoveDistancePoint = false;
+    bool m_bMoveAnglePoint = false;
+    bool m_bMoveCobbAnglePoint = false;
+    bool m_bMoveCobbAngleText = false;
+    bool m_bMovePolylinePoint = false;
+    bool m_bMovePolylineText = false;
+    bool m_bMoveROIText = false;
+    bool m_bEraser = false;
+    // The stored Cobb angle or polyline (and its line) being dragged; they belong to the frame.
+    CCobbAngle* m_pHitCobbAngle = nullptr;
+    CLine* m_pHitLine = nullptr;
+    CPolyline* m_pHitPolyline = nullptr;
+    // The RoiHitCode of an ROI grab, and the ROI's rectangle (image pixels) at the press.
+    int m_nROIHit = 0;
+    CRect m_rcPrevROI;
+    // Owns the distance or angle under construction, which m_pAnnotation shows while it lasts.
+    std::unique_ptr<CAnnotation> m_pNewAnnotation;
 };

@@ -546,6 +546,7 @@ void CDicomImageView::CancelMouseTool()
     m_bROITool = m_bRectROITool = m_bChangeROITool = m_bMoveROITool = false;
     m_bMeasureCobbAngle = m_bPolyline = false;
     m_bMoveAnnotation = m_bMoveArrowPoint = m_bArrow = false;
+    CancelMeasurementTools();
     if (GetCapture() == this)
         ReleaseCapture();
     KillTimer(TILES_TIMER_ID);

@@ -27,6 +27,16 @@ class TestView : public CDicomImageView
     using CDicomImageView::m_pActiveRoi;
     using CDicomImageView::m_pAnnotation;
     using CDicomImageView::m_ptGlobal;
+    // Measurement tool state.
+    using CDicomImageView::EndPolyline;
+    using CDicomImageView::m_bChangeROITool;
+    using CDicomImageView::m_bEraser;
+    using CDicomImageView::m_bMoveROITool;
+    using CDicomImageView::m_bRectROITool;
+    using CDicomImageView::m_bROITool;
+    using CDicomImageView::m_ptStart;
+    using CDicomImageView::m_rcChangeROI;
+    using CDicomImageView::m_rcNewROI;
     CRoi* ActiveRoi() const { return m_pActiveRoi; }
 };
 
