@@ -187,8 +187,7 @@ class CDicomImageView : public CView, public CDicomDocView
 
   protected:
     virtual void DrawTitleBar(ICanvas& canvas);
-    virtual void DrawFrameImage(ICanvas& canvas, int nTile, int nFrame, const CRect& rcDest,
-                                const CRect& rcSource);
+    virtual void DrawFrameImage(ICanvas& canvas, int nTile, int nFrame, const CRect& rcDest, const CRect& rcSource);
     // Overlays drawn over each shown frame, in this order.
     virtual void DrawRulers(ICanvas& canvas, int nTile);
     // The frame's information texts in the tile's corners.

@@ -115,6 +115,55 @@ TEST(SeriesStatistics, LargeSlopeKeepsDisplayUnitsBeyondSixteenBits)
     EXPECT_EQ(series.GetRoi(7, 0), nullptr);
 }
 
+// Rows 1 mm apart, columns 0.5 mm apart: the image is shown twice as tall, so a stored ROI covers twice
+// its stored pixels there, each a 0.5 mm square; rectangles and ellipses measure their physical areas.
+TEST(SeriesStatistics, RoiOnUnequalSpacingCountsShownPixels)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.File("tall.dcm");
+    const char* script = R"(
+import sys, numpy as np
+from pydicom.dataset import FileDataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+meta = FileMetaDataset()
+meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.2"
+meta.MediaStorageSOPInstanceUID = generate_uid()
+meta.TransferSyntaxUID = ExplicitVRLittleEndian
+ds = FileDataset(sys.argv[1], {}, file_meta=meta, preamble=b"\0" * 128)
+ds.SOPClassUID, ds.SOPInstanceUID = meta.MediaStorageSOPClassUID, meta.MediaStorageSOPInstanceUID
+ds.Modality = "CT"
+ds.Rows, ds.Columns = 40, 60
+ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
+ds.BitsAllocated = ds.BitsStored = 16
+ds.HighBit, ds.PixelRepresentation = 15, 0
+ds.PixelSpacing = ["1", "0.5"]
+ds.PixelData = np.full((40, 60), 300, np.uint16).tobytes()
+ds.is_little_endian, ds.is_implicit_VR = True, False
+ds.save_as(sys.argv[1], write_like_original=False)
+)";
+    const auto r = testsupport::Run({testsupport::kPython, "-c", script, path});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    CDicomSeries series(seriesfixtures::ReadDicomFile(path), nullptr);
+    ASSERT_EQ(series.GetFrameCount(), 1u);
+    MCImage* image = series.GetFrame(0ul)->GetImage();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetHeight(), 80u);
+
+    // Columns 2 to 41 and rows 3 to 22 stored, far edges included: a 20 mm square.
+    series.CreateRoi(2, 3, 39, 19, CPoint(), true);
+    // An ellipse of 20 columns and 10 rows about (30, 20): 10 mm both ways.
+    series.CreateRoi(30, 20, 20, 10, CPoint(), false);
+    ASSERT_EQ(series.GetRoiCount(), 2u);
+    const CRoi* square = series.GetRoi(0);
+    EXPECT_EQ(square->GetROIRect(), CRect(2, 3, 41, 22));
+    EXPECT_EQ(square->GetROIVoxelCount(), 40u * 40u);
+    EXPECT_NEAR(square->GetROIArea(), 4.0, 1e-12);
+    EXPECT_EQ(square->GetROIMeanValue(), 300);
+    const CRoi* ellipse = series.GetRoi(1);
+    EXPECT_EQ(ellipse->GetROIRect(), CRect(10, 10, 50, 30));
+    EXPECT_NEAR(ellipse->GetROIArea(), M_PI * 1.0 * 1.0, 0.04 * M_PI);
+}
+
 TEST(SeriesStatistics, PolylineLengthInEachUnit)
 {
     CDicomSeries series(seriesfixtures::ReadDicomFile(seriesfixtures::File("scaled.dcm")), nullptr);
