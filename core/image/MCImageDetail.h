@@ -134,6 +134,10 @@ inline int Level(int64_t v, int64_t low, int64_t high, bool bDoubleScale = false
     return int(TruncClamp(d, 0, 255));
 }
 
+// The in-memory RGB TIFF every frame rendering hands out: header and single directory, then the pixels.
+constexpr uint32_t kTiffHeaderSize = 146;
+void WriteTiffHeader(unsigned char* p, uint32_t width, uint32_t height);
+
 struct Bounds
 {
     int64_t low;

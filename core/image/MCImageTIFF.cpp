@@ -110,7 +110,7 @@ void MCImage::Sort(short* lpValues, int nCount)
 
 namespace
 {
-constexpr uint32_t kTiffHeader = 146;
+constexpr uint32_t kTiffHeader = kTiffHeaderSize;
 
 void PutU16(unsigned char*& p, uint16_t v)
 {
@@ -130,7 +130,7 @@ void PutEntry(unsigned char*& p, uint16_t tag, uint16_t type, uint32_t value)
     PutU32(p, value);
 }
 
-void WriteTiffHeader(unsigned char* p, uint32_t width, uint32_t height, uint32_t stripBytes)
+void WriteTiffDirectory(unsigned char* p, uint32_t width, uint32_t height, uint32_t stripBytes)
 {
     constexpr uint16_t SHORT = 3, LONG = 4;
     *p++ = 'I';
@@ -154,6 +154,11 @@ void WriteTiffHeader(unsigned char* p, uint32_t width, uint32_t height, uint32_t
 }
 } // namespace
 
+void mcimage::WriteTiffHeader(unsigned char* p, uint32_t width, uint32_t height)
+{
+    WriteTiffDirectory(p, width, height, uint32_t(uint64_t(width) * height * 3));
+}
+
 bool MCImage::GetTIFFImage(unsigned char*& lpData, unsigned long& nSize) const
 {
     lpData = nullptr;
@@ -164,7 +169,7 @@ bool MCImage::GetTIFFImage(unsigned char*& lpData, unsigned long& nSize) const
     if (size > UINT32_MAX) return false;
     unsigned char* tiff = static_cast<unsigned char*>(std::calloc(1, size_t(size)));
     if (!tiff) return false;
-    WriteTiffHeader(tiff, h ? h->nWidth : 0, h ? h->nHeight : 0, uint32_t(3 * n));
+    WriteTiffDirectory(tiff, h ? h->nWidth : 0, h ? h->nHeight : 0, uint32_t(3 * n));
     lpData = tiff;
     nSize = static_cast<unsigned long>(size);
     if (!h) return true;

@@ -4,7 +4,9 @@
 #include "CDicomDir.h"
 #include "CDicomFile.h"
 #include "CLocale.h"
+#include "DicomImage.h"
 #include "DicomLib.h"
+#include "FontSizeFit.h"
 #include "NSDicomString.h"
 #include "NSFont.h"
 #include "NSKeyedArchiver.h"
@@ -117,13 +119,12 @@ int FontSize(int imageWidth, int factor, const NSString& family)
     if (product > -100 && product < 100) return 0;
     const double target = double(product / 100);
     static const QString sample = QStringLiteral("Anonymous^Anonymous, M, 01/01/2000");
-    int size = 144;
-    for (;;)
-    {
-        const NSSize extent = NSStringDrawing::sizeWithFont(sample, NSFont::fontWithName_size(family, size));
-        if (extent.width() <= target) return size;
-        if (--size == 1) return 1;
-    }
+    return FontSizeFit::Largest(
+        144, 2,
+        [&](int size) {
+            return NSStringDrawing::sizeWithFont(sample, NSFont::fontWithName_size(family, size)).width() <=
+                   target;
+        });
 }
 
 CSize TextExtent(CAnnotation& annotation, CStringA codePage)
@@ -157,6 +158,7 @@ void NSUserOptions::installFrontEndServices()
     s.getMeasurementFont = [] { return FontRecord(strMeasurementFontName); };
     s.getTextExtent = TextExtent;
     SetFrontEndServices(s);
+    DicomImage::installImageBridge();
 }
 
 int PackOptionColor(const NSColor& color)

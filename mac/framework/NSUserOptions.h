@@ -15,8 +15,8 @@ class CAnnotation;
 
 // g_bUseExtDictionary and g_strExtDictionaryFile (UTF-8 path) are the core's (DicomLib.h).
 
-// Constructing one (the programs do at launch) hands the core this module's getters, in place of
-// the core's defaults; the platform-image functions stay as they are.
+// Constructing one (the programs do at launch) hands the core this module's getters and the frame
+// picture bridge (DicomImage), in place of the core's defaults.
 class NSUserOptions
 {
   public:

@@ -6,11 +6,20 @@
 #include "CRect.h"
 #include "CStringA.h"
 #include "MacTypes.h"
+#include "NSDefaultAnnotation.h"
 
+#include <QByteArray>
 #include <QUrl>
+#include <array>
 #include <vector>
 
 class CDicomFile;
+class CDicomHeader;
+class CTagArray;
+class NSFont;
+class CVPixelBuffer;
+class MCImage;
+class NSImage;
 
 class NSUtilities
 {
@@ -62,4 +71,55 @@ class NSUtilities
                                                                            bool upperLevel,
                                                                            bool useSubfolders,
                                                                            bool showDialog);
+
+    // A new 32-bit pixel buffer of the picture for the movie writers (the caller deletes it); null for
+    // an empty picture.
+    static CVPixelBuffer* pixelBufferFromNSImage(const NSImage* image);
+    // A new 24-bit image of the picture, or of a bitmap file's bytes, that the caller owns; null when
+    // there is none. Bitmaps come out upright whichever way they store their rows.
+    static MCImage* createMCImageFromNSImage(const NSImage* image);
+    static MCImage* createMCImageFromBitmap(const QByteArray& bitmap);
+    // The 16-bit image's samples as a TIFF file (callers shift signed images to unsigned first). False,
+    // and nothing written, for another depth, no pixel data, or a write that fails.
+    static bool write16BitTiffToFile_image(const NSString& path, const MCImage* image);
+
+    // A DICOM date (8 characters, or 10 with separators) as "2024/01/31"; anything else unchanged.
+    static NSString formatDate(const CStringA& date);
+    // A DICOM time of 6 characters, or longer with "." at index 6, as "09:30:15" or "09:30:15.05" (the
+    // fraction's digits as written); anything else unchanged.
+    static NSString formatTime(const CStringA& time);
+    // Name, sex and the shown birth date joined by ", " (name and sex given by the caller).
+    static NSString patientLine_name_sex(const CTagArray* ds, const NSString& name, const NSString& sex);
+    // The same with the data set's own name and sex, decoded with its character set.
+    static NSString patientLine(const CTagArray* ds);
+    // The series description and the series (else study) date.
+    static NSString seriesLine(const CTagArray* ds);
+    // The texts of the data set's modality's default annotations, one per slot; empty where a slot
+    // shows nothing. The frame chooses the pixel spacing of the field-of-view fallback.
+    static std::array<NSString, kDefaultAnnotationSlots> defaultAnnotationTexts(const CTagArray* ds,
+                                                                                unsigned long frame);
+    // The largest annotation size from 36 down (1 when none fits, 12 for tiny widths, 0 without a data
+    // set) at which the sample, the patient and series lines and, for a frame other than -1, the default
+    // annotations fit the factor's share of the width (0: the data set's columns).
+    static int getFontSize_Frame_tileWidth(const CTagArray* ds, long frame, int width);
+    // The text, or its start followed by "..." so that it is narrower than width - 1.
+    static NSString adjustString_forWidth_withAttributes(const NSString& text, double width,
+                                                         const NSFont& font);
+
+    // Draw into the picture of the file's frame (at the file's size, stretched to square pixels): the
+    // orientation letters, the patient, series and window lines ("Fr: n, WL: c, WW: w"; none for frame
+    // ULONG_MAX, the "no frame" value) and the corner texts; and two rulers of whole centimetres with
+    // their labels. Nothing without a file, for US and OT files while their annotations are off, or when
+    // the text size or the ruler length comes out too small.
+    static void drawDefaultAnnotations_OfFrame_OnImage_FrameNumber(CDicomFile* file, unsigned long frame,
+                                                                   NSImage* image, unsigned long frameNumber);
+    static void drawRulers_OfFrame_OnImage(CDicomFile* file, unsigned long frame, NSImage* image);
+
+    // The data set as folder/fileName.html with its top-level elements, and each picture that is not null
+    // as folder/fileName_files/fileName_0001.jpg and on (JPEG quality 0-1). Texts from the file are
+    // escaped or written as numeric references. One warning when the page or a picture cannot be
+    // written; nothing at all without a data set.
+    static void exportAsHtmlInFolder_withFileName_theFile_andImages_Quality(
+        const NSString& folder, const NSString& fileName, CDicomHeader* theFile,
+        const std::vector<NSImage*>& images, double quality);
 };

@@ -2,6 +2,7 @@
 
 #include "CAnnotation.h"
 #include "DicomUnicode.h"
+#include "FontSizeFit.h"
 #include "ITextMeasurer.h"
 
 #include <algorithm>
@@ -100,10 +101,9 @@ GfxFont FontFitFont(const FontFitStyle& style, int px)
 
 int FitFontSize(ITextMeasurer& measurer, const FontFitStyle& style, int limit)
 {
-    int size = kLargestSize;
-    while (size > 1 && measurer.MeasureText(kFontFitSample, FontFitFont(style, size)).cx > limit)
-        --size;
-    return size;
+    return FontSizeFit::Largest(
+        kLargestSize, 2,
+        [&](int size) { return measurer.MeasureText(kFontFitSample, FontFitFont(style, size)).cx <= limit; });
 }
 
 int GetAnnotationFontSize(ITextMeasurer& measurer, int width)

@@ -1,0 +1,115 @@
+// Frame pictures of the macOS programs: a 16-bit CT frame with a frame-sized overlay rendered through the
+// core's FillUIImage into the in-memory TIFF and its picture, beside the core's bare MCImage::GetTIFFImage
+// of the same frame (no overlays: the bound) and DCMTK's dcm2pnm writing the file as a TIFF with its
+// overlays in the same run (its time includes starting the program and reading the file).
+#include "CDicomFile.h"
+#include "DicomImage.h"
+#include "FrontEndServices.h"
+#include "MCImage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+int RunProgram(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Input(int side)
+{
+    static const std::string dir = []
+    {
+        const std::string d = (std::filesystem::temp_directory_path() / "qm-bench-mac-fill").string();
+        std::filesystem::create_directories(d);
+        if (!std::filesystem::exists(d + "/ov4096.dcm"))
+            RunProgram(
+                {"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_mac_fill_inputs.py", d});
+        return d;
+    }();
+    return dir + "/ov" + std::to_string(side) + ".dcm";
+}
+
+bool Load(benchmark::State& state, CDicomFile& file)
+{
+    if (file.ReadFile(CStringA(Input(int(state.range(0))).c_str()), true) && file.GetImage(0)) return true;
+    state.SkipWithError("input not readable");
+    return false;
+}
+
+void FillUIImageBench(benchmark::State& state)
+{
+    DicomImage::installImageBridge();
+    CDicomFile file;
+    if (!Load(state, file)) return;
+    MCImage* image = file.GetImage(0);
+    for (auto _ : state)
+    {
+        void* picture = FillUIImage(&file, image, 0, true, 0x00FFFF, false, false, 0);
+        benchmark::DoNotOptimize(picture);
+        DiscardUIImage(picture);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
+}
+
+void MCImageGetTIFFImageBench(benchmark::State& state)
+{
+    CDicomFile file;
+    if (!Load(state, file)) return;
+    MCImage* image = file.GetImage(0);
+    for (auto _ : state)
+    {
+        unsigned char* tiff = nullptr;
+        unsigned long size = 0;
+        image->GetTIFFImage(tiff, size);
+        benchmark::DoNotOptimize(tiff);
+        std::free(tiff);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
+}
+
+void Dcm2pnmBench(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    const std::string in = Input(side), out = in + ".peer.tif";
+    for (auto _ : state)
+        if (RunProgram({"dcm2pnm", "+ot", "+Wi", "1", in, out}) != 0)
+        {
+            state.SkipWithError("dcm2pnm failed");
+            return;
+        }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+} // namespace
+
+BENCHMARK(FillUIImageBench)
+    ->Arg(512)
+    ->Arg(4096)
+    ->ArgName("side")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(MCImageGetTIFFImageBench)
+    ->Arg(512)
+    ->Arg(4096)
+    ->ArgName("side")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Dcm2pnmBench)->Arg(512)->Arg(4096)->ArgName("side")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_MAIN();
