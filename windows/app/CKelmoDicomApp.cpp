@@ -10,6 +10,7 @@
 #include "CDicomImageView.h"
 #include "CDicomSeries.h"
 #include "CDisplaySwitches.h"
+#include "CExportCommands.h"
 #include "CImageDialogCommands.h"
 #include "CKelmoDicomView.h"
 #include "CLocale.h"
@@ -181,6 +182,7 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
 
     m_pDoc = std::make_unique<CDicomDoc>();
     CImageDialogCommands::Map(*m_pDoc);
+    CExportCommands::Map(*m_pDoc);
     m_pDoc->m_bApplyZoomToRange = m_options.m_bApplyZoomToRange != FALSE;
     m_pDoc->m_bApplyAnnotationsToRange = m_options.m_bApplyAnnotationsToRange != FALSE;
     m_pDoc->m_fnGetMouseTool = [] { return g_nMouseTool; };

@@ -65,6 +65,11 @@ enum : unsigned
     ID_FILE_CONTENTS = 32935,
     ID_TILES_LAYOUT = 32837,
     ID_CLOSE_ALL = 32854,
+    // Copies of the active file, series, study or of all open series into a folder that gets a DICOMDIR.
+    ID_COPY_FILE_TO_FOLDER = 34110,
+    ID_COPY_SERIES_TO_FOLDER = 34111,
+    ID_COPY_STUDY_TO_FOLDER = 34112,
+    ID_COPY_ALL_SERIES_TO_FOLDER = 34113,
     // The interface languages, in the lookup's order (English first).
     ID_LANGUAGE_FIRST = 34000,
     ID_LANGUAGE_LAST = 34022

@@ -121,6 +121,15 @@ int CWinTestDriver::ChooseFile(CWnd*, bool open, const CString& initialFolder, c
     return IDOK;
 }
 
+int CWinTestDriver::ChooseFolder(CWnd*, const CString& title, CString& folder)
+{
+    folderRequests.push_back(title);
+    if (folderAnswers.empty()) return IDCANCEL;
+    folder = folderAnswers.front();
+    folderAnswers.pop_front();
+    return IDOK;
+}
+
 bool CWinTestDriver::Start(const CString& program, const std::vector<CString>& arguments)
 {
     std::vector<CString> line{program};

@@ -64,6 +64,9 @@ class CWinTestDriver : public IMessageBoxes,
     };
     std::vector<FileRequest> fileRequests;
     std::deque<CString> fileAnswers;
+    // Folder choices: the titles asked with, and the answers, taken in order (none left: Cancel).
+    std::vector<CString> folderRequests;
+    std::deque<CString> folderAnswers;
 
     // Programs started, with their arguments; startResult is what the start reports.
     std::vector<std::vector<CString>> startedProcesses;
@@ -97,6 +100,7 @@ class CWinTestDriver : public IMessageBoxes,
     void Show(DWORD context, UINT command) override { helpShown.emplace_back(context, command); }
     int ChooseFile(CWnd* owner, bool open, const CString& initialFolder, const CString& filter,
                    CString& path) override;
+    int ChooseFolder(CWnd* owner, const CString& title, CString& folder) override;
     bool Start(const CString& program, const std::vector<CString>& arguments) override;
 
   private:

@@ -195,6 +195,15 @@ class QtFileDialogs : public IFileDialogs
         path = FromQString(chosen);
         return IDOK;
     }
+
+    int ChooseFolder(CWnd* owner, const CString& title, CString& folder) override
+    {
+        QWidget* parent = owner ? owner->GetWidget() : nullptr;
+        const QString chosen = QFileDialog::getExistingDirectory(parent, ToQString(title), ToQString(folder));
+        if (chosen.isEmpty()) return IDCANCEL;
+        folder = FromQString(chosen);
+        return IDOK;
+    }
 };
 
 class QtProcessStarter : public IProcessStarter

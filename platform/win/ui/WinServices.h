@@ -68,6 +68,9 @@ class IFileDialogs
     // Returns IDOK or IDCANCEL. The overwrite question is the caller's.
     virtual int ChooseFile(CWnd* owner, bool open, const CString& initialFolder, const CString& filter,
                            CString& path) = 0;
+    // Asks for an existing folder, starting in folder, which receives the choice (without a trailing
+    // separator). Returns IDOK or IDCANCEL.
+    virtual int ChooseFolder(CWnd* owner, const CString& title, CString& folder) = 0;
 };
 
 class IProcessStarter

@@ -1,0 +1,98 @@
+// The copy-to-folder commands: the folder question, the copies with the overwrite question, the DICOMDIR
+// of the folder and the report of failed writes.
+#include "CDicomDoc.h"
+#include "CDicomSeries.h"
+#include "CKelmoDicomApp.h"
+#include "CMainFrame.h"
+#include "CWinTestDriver.h"
+#include "CommandIds.h"
+#include "GuiTestSupport.h"
+#include "MCDlgQuestion.h"
+#include "QtConvert.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+QString SeriesFolder()
+{
+    static QTemporaryDir dir;
+    static bool made = false;
+    if (!made)
+    {
+        QProcess p;
+        p.start("/usr/bin/python3",
+                {QM_SOURCE_DIR "/tests/windows/render/make_series_files.py", dir.path(), "CT", "2", "P7"});
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        made = true;
+    }
+    return dir.path();
+}
+
+QString DicomdirRecords(const QString& dicomdir)
+{
+    QProcess p;
+    p.start("dcmdump", {"-q", "+P", "0004,1430", "+P", "0010,0020", dicomdir});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+} // namespace
+
+TEST(CopyToFolder, CopiesAskBeforeReplacingAndTheFolderGetsItsDicomdir)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(SeriesFolder() + "/CT0001.dcm")}));
+    CMainFrame& frame = *app.GetMainFrame();
+    ASSERT_TRUE(frame.IsCommandEnabled(ID_COPY_SERIES_TO_FOLDER));
+    QTemporaryDir out;
+
+    // Cancel in the folder question: nothing happens.
+    EXPECT_TRUE(frame.RunCommand(ID_COPY_SERIES_TO_FOLDER));
+    EXPECT_EQ(driver.folderRequests.size(), 1u);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
+
+    driver.folderAnswers.push_back(FromQString(out.path()));
+    EXPECT_TRUE(frame.RunCommand(ID_COPY_SERIES_TO_FOLDER));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"CT0001.dcm", "DICOMDIR"}));
+    EXPECT_TRUE(driver.messages.empty());
+    const QString records = DicomdirRecords(out.filePath("DICOMDIR"));
+    EXPECT_TRUE(records.contains("[PATIENT]")) << records.toStdString();
+    EXPECT_TRUE(records.contains("[P7]"));
+    EXPECT_EQ(records.count("[IMAGE]"), 1);
+
+    // Again: the file exists, the question comes; No keeps the copy as it was.
+    {
+        QFile marked(out.filePath("CT0001.dcm"));
+        ASSERT_TRUE(marked.open(QIODevice::WriteOnly));
+        marked.write("kept");
+    }
+    CString question;
+    driver.AnswerModal(
+        [&question](CDialog& d)
+        {
+            question = static_cast<MCDlgQuestion&>(d).m_strQuestion;
+            d.SendMessage(WM_COMMAND, IDCANCEL);
+        });
+    driver.folderAnswers.push_back(FromQString(out.path()));
+    EXPECT_TRUE(frame.RunCommand(ID_COPY_FILE_TO_FOLDER));
+    EXPECT_EQ(question, CString(u"Overwrite the existing file\n") + FromQString(out.filePath("CT0001.dcm")) +
+                            CString(u"?\n"));
+    QFile kept(out.filePath("CT0001.dcm"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "kept");
+    EXPECT_TRUE(driver.messages.empty());
+
+    // A folder that is gone: the failed copy is reported.
+    driver.folderAnswers.push_back(FromQString(out.filePath("gone")));
+    EXPECT_TRUE(frame.RunCommand(ID_COPY_SERIES_TO_FOLDER));
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_TRUE(driver.messages[0].text.ToUtf8().starts_with("The file could not be created\n"));
+    EXPECT_NE(driver.messages[0].text.ToUtf8().find("gone/CT0001.dcm"), std::string::npos);
+}

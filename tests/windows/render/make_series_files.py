@@ -1,0 +1,46 @@
+#!/usr/bin/python3
+"""Writes one small CT series, as a copy command would leave it in a folder.
+
+usage: make_series_files.py OUTDIR PREFIX COUNT PATIENT_ID
+Files are OUTDIR/PREFIX0001.dcm ...; the study and series UIDs are printed, one per line.
+"""
+import os
+import sys
+
+import numpy as np
+from pydicom.uid import generate_uid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import new_instance  # noqa: E402
+
+out, prefix, count, patient = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+study, series = generate_uid(), generate_uid()
+for k in range(1, count + 1):
+    ds = new_instance("1.2.840.10008.5.1.4.1.1.2")
+    ds.SpecificCharacterSet = "ISO_IR 100"
+    ds.ImageType = ["ORIGINAL", "PRIMARY", "AXIAL"]
+    ds.PatientName = "Copy^Test"
+    ds.PatientID = patient
+    ds.PatientBirthDate = "19700101"
+    ds.PatientSex = "O"
+    ds.StudyInstanceUID = study
+    ds.SeriesInstanceUID = series
+    ds.StudyDate = "20240102"
+    ds.StudyTime = "090000"
+    ds.StudyID = "7"
+    ds.AccessionNumber = "A1"
+    ds.ReferringPhysicianName = ""
+    ds.Modality = "CT"
+    ds.SeriesNumber = 3
+    ds.InstanceNumber = k
+    ds.Rows = ds.Columns = 8
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.BitsAllocated = ds.BitsStored = 16
+    ds.HighBit = 15
+    ds.PixelRepresentation = 0
+    ds.PixelData = (np.arange(64, dtype=np.uint16) * k).tobytes()
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    ds.save_as(os.path.join(out, "%s%04d.dcm" % (prefix, k)), write_like_original=False)
+print(study)
+print(series)
