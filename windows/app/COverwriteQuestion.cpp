@@ -1,6 +1,5 @@
 #include "COverwriteQuestion.h"
 
-#include "CLocale.h"
 #include "MCDlgQuestion.h"
 
 #include <sys/stat.h>
@@ -14,8 +13,8 @@ bool COverwriteQuestion::MayWrite(const CString& strPath)
     if (m_bYesToAll) return true;
     if (m_bNoToAll) return false;
     MCDlgQuestion dlg;
-    dlg.m_strQuestion.Format(CString(CLocale::LoadText(u"Overwrite the existing file\n%s?\n")),
-                             strPath.GetString());
+    // The question has no entry in the translation tables: it is shown as written.
+    dlg.m_strQuestion.Format(u"Overwrite the existing file\n%s?\n", strPath.GetString());
     dlg.m_bYes = dlg.m_bYesToAll = 0;
     dlg.m_bNo = 1;
     dlg.DoModal();
