@@ -51,3 +51,10 @@ CString DataToCString(const CDicomTag& tag, const CStringA& charset)
     const CStringA vr = tag.GetVR();
     return Decode(tag.DataToCString(set), set, vr.IsEmpty() ? nullptr : vr.GetString());
 }
+
+CString DataToCStringFullSize(const CDicomTag& tag, const CStringA& charset)
+{
+    const CStringA set = charset.IsEmpty() ? CStringA("ISO_IR 100") : charset;
+    const CStringA vr = tag.GetVR();
+    return Decode(tag.DataToCStringFullSize(set), set, vr.IsEmpty() ? nullptr : vr.GetString());
+}

@@ -20,3 +20,6 @@ std::unique_ptr<char[]> UnicodeToDicomString(const CString& text, const CStringA
 // The element's display text (the core's DataToCString) as UTF-16. An empty character set reads as
 // "ISO_IR 100"; person names keep their component groups in their own code pages.
 CString DataToCString(const CDicomTag& tag, const CStringA& charset);
+
+// The same without the display limit on long values: the whole text of a report's text values.
+CString DataToCStringFullSize(const CDicomTag& tag, const CStringA& charset);

@@ -20,6 +20,8 @@
 #include "FrameBitmaps.h"
 #include "FrontEndServices.h"
 #include "LevelWindowStore.h"
+#include "LoadImageFile.h"
+#include "MCImage.h"
 #include "MCDlgInsertPassword.h"
 #include "MCDlgMouseOptions.h"
 #include "OverlayDetails.h"
@@ -266,7 +268,9 @@ BOOL CKelmoDicomApp::OpenFile(const CString& strPath)
 {
     auto pSeries = std::make_unique<CDicomSeries>();
     CStringA path = Narrow(strPath);
-    if (!pSeries->OpenFile(path))
+    // JPEG 2000 and 16-bit TIFF pictures become one-frame series; anything they refuse is tried as DICOM.
+    const std::unique_ptr<MCImage> pImage(LoadImageFile(strPath));
+    if (!(pImage && pSeries->CreateFromImage(pImage.get(), path)) && !pSeries->OpenFile(path))
     {
         AfxMessageBox(CString(CLocale::LoadText(u"The file could not be read")) + u"\n" + strPath,
                       MB_ICONERROR);

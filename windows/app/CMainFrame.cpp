@@ -4,6 +4,7 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CDocumentCommands.h"
+#include "CFileContentsCommand.h"
 #include "CDlgCustomWindows.h"
 #include "CFileDialog.h"
 #include "CKelmoDicomApp.h"
@@ -60,6 +61,7 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
         };
     };
     MapCommand(ID_IMAGE_SIZE, onDocument(&CDocumentCommands::OnImageSize));
+    MapCommand(ID_FILE_CONTENTS, onDocument(&CFileContentsCommand::OnFileContents));
     MapCommand(ID_MOVIE_OPTIONS, onDocument(&CDocumentCommands::OnMovieOptions));
     MapCommand(ID_SET_ACTIVE_US_REGION, onDocument(&CDocumentCommands::OnSetActiveUSRegion));
     MapCommand(ID_PIXEL_SPACING_SETUP, onDocument(&CDocumentCommands::OnPixelSpacingSliceThickness));

@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QStyle>
 #include <QTreeWidget>
 #include <cstring>
@@ -351,6 +352,17 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
             QObject::connect(e, &QLineEdit::textEdited, e, [e]() { Notify(e, EN_CHANGE); });
             w = e;
         }
+    }
+    else if (is("RichEdit20W") || is("RichEdit20A"))
+    {
+        // Formatted text; the rich-text box fills it.
+        auto* e = new QTextEdit(parent);
+        e->setReadOnly(style & ES_READONLY);
+        e->setAcceptRichText(false);
+        e->setLineWrapMode(QTextEdit::WidgetWidth);
+        e->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+        e->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        w = e;
     }
     else if (is("ComboBox"))
     {

@@ -141,6 +141,14 @@ bool CWinTestDriver::Start(const CString& program, const std::vector<CString>& a
 bool CWinTestDriver::SetText(const CString& text)
 {
     clipboard = text;
+    clipboardRtf.clear();
+    return true;
+}
+
+bool CWinTestDriver::SetRichText(const CString& text, const std::string& rtf)
+{
+    clipboard = text;
+    clipboardRtf = rtf;
     return true;
 }
 

@@ -50,6 +50,7 @@ class CWinTestDriver : public IMessageBoxes,
     std::function<int(COLORREF initial, COLORREF custom[16], COLORREF& chosen)> colorAnswer;
 
     CString clipboard;
+    std::string clipboardRtf; // the formatted form of the last rich copy; emptied by a plain one
     CRect desktop{0, 0, 1920, 1080};
     int pixelsPerInch = 96;
     std::optional<uint64_t> availableMemory = uint64_t(4) << 30;
@@ -94,6 +95,7 @@ class CWinTestDriver : public IMessageBoxes,
     int Choose(CWnd* owner, COLORREF initial, COLORREF custom[16], COLORREF& chosen) override;
     bool SetText(const CString& text) override;
     CString GetText() override;
+    bool SetRichText(const CString& text, const std::string& rtf) override;
     CRect DesktopRect() override { return desktop; }
     int LogicalPixelsPerInch() override { return pixelsPerInch; }
     std::optional<uint64_t> AvailableBytes() override { return availableMemory; }

@@ -5,6 +5,7 @@
 #include "QtConvert.h"
 
 #include <QClipboard>
+#include <QMimeData>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -113,6 +114,19 @@ class QtClipboard : public IClipboard
     CString GetText() override
     {
         return QGuiApplication::clipboard() ? FromQString(QGuiApplication::clipboard()->text()) : CString();
+    }
+    bool SetRichText(const CString& text, const std::string& rtf) override
+    {
+        if (!QGuiApplication::clipboard()) return false;
+        auto* data = new QMimeData;
+        data->setText(ToQString(text));
+        const QByteArray bytes(rtf.data(), qsizetype(rtf.size()));
+        // Word processors look for one or the other of these names.
+        data->setData(QStringLiteral("text/rtf"), bytes);
+        data->setData(QStringLiteral("application/rtf"), bytes);
+        data->setData(QStringLiteral("Rich Text Format"), bytes);
+        QGuiApplication::clipboard()->setMimeData(data);
+        return true;
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CWnd;
@@ -34,6 +35,8 @@ class IClipboard
     virtual ~IClipboard() = default;
     virtual bool SetText(const CString& text) = 0;
     virtual CString GetText() = 0;
+    // The text with its formatted form as RTF; a clipboard without formats keeps the text alone.
+    virtual bool SetRichText(const CString& text, const std::string& rtf) { return SetText(text); }
 };
 
 class IDesktopMetrics

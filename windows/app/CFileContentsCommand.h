@@ -1,0 +1,12 @@
+// "&File Contents...": a structured report as formatted text, any other file as its header listing.
+#pragma once
+
+class CDicomDoc;
+
+class CFileContentsCommand
+{
+  public:
+    // Modality "SR" without Shift opens the report viewer; otherwise the header viewer, on the whole
+    // series when Shift is held and the series has several files, else on the current file's header.
+    static void OnFileContents(CDicomDoc& doc);
+};
