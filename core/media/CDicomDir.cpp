@@ -156,6 +156,14 @@ CDicomDirSeries* CDicomDir::GetCurrentSeries() const
     return series && series->GetFileCount() ? series : nullptr;
 }
 
+void CDicomDir::WipePassword()
+{
+    volatile char* p = m_strPassword.GetBuffer();
+    for (int i = 0; i < m_strPassword.GetLength(); ++i)
+        p[i] = 0;
+    m_strPassword.Empty();
+}
+
 bool CDicomDir::HasEncryptedSeries() const
 {
     if (!m_vEncodedFileNames.empty()) return true;

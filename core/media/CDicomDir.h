@@ -30,6 +30,8 @@ class CDicomDir
     void SetPath(const CStringA& path) { m_strPath = path; }
     CStringA GetPassword() const { return m_strPassword; }
     void SetPassword(const CStringA& password) { m_strPassword = password; }
+    // Overwrites the password's characters, then empties it: for when the files are read.
+    void WipePassword();
     HANDLE GetMutex() const { return m_hMutex; }
 
     unsigned long GetPatientCount() const;

@@ -10,11 +10,14 @@
 #include "CDicomImageView.h"
 #include "CDicomSeries.h"
 #include "CDisplaySwitches.h"
+#include "CDlgOpenStudy.h"
 #include "CExportCommands.h"
+#include "CFileDialog.h"
 #include "CImageDialogCommands.h"
 #include "CKelmoDicomView.h"
 #include "CLocale.h"
 #include "CMainFrame.h"
+#include "CWaitCursor.h"
 #include "CommandIds.h"
 #include "FontFitting.h"
 #include "FrameBitmaps.h"
@@ -22,6 +25,7 @@
 #include "LevelWindowStore.h"
 #include "LoadImageFile.h"
 #include "MCImage.h"
+#include "MCDialogEx.h"
 #include "MCDlgInsertPassword.h"
 #include "MCDlgMouseOptions.h"
 #include "OverlayDetails.h"
@@ -413,7 +417,7 @@ void CKelmoDicomApp::WaitForSeriesThreads()
     }
     // Series whose files all failed to read are closed; the passwords are no longer needed.
     for (auto& pLoad : g_vSeriesThreads)
-        if (pLoad->pDir) pLoad->pDir->SetPassword(CStringA());
+        if (pLoad->pDir) pLoad->pDir->WipePassword();
     for (int i = m_pDoc->GetSeriesCount() - 1; i >= 0; --i)
         if (CDicomSeries* p = m_pDoc->GetSeries(i); p && p->GetFrameCount() == 0) m_pDoc->CloseSeries(i);
     g_vSeriesThreads.clear();
@@ -422,6 +426,47 @@ void CKelmoDicomApp::WaitForSeriesThreads()
             pView->OnSeriesChanged(true);
     m_pDoc->ShowActiveFrame();
     if (m_pFrame) m_pFrame->UpdateSeriesStatus(true);
+}
+
+void CKelmoDicomApp::OnOpenStudy()
+{
+    if (AreSeriesThreadsRunning()) return;
+    CFileDialog dlg(TRUE, nullptr, nullptr, 0, u"DICOMDIR Files |DICOMDIR||", m_pFrame.get());
+    dlg.m_strInitialFolder = GetProfileString(kSettings, u"Open File Path", u"");
+    if (dlg.DoModal() != IDOK) return;
+    const CString strFolder = dlg.GetFolderPath() + u"/";
+    WriteProfileString(kSettings, u"Open File Path", strFolder);
+    auto pFile = std::make_unique<CDicomFile>();
+    if (!pFile->ReadFile(Narrow(dlg.GetPathName()), false) ||
+        pFile->GetFileType() != CDicomHeader::FILETYPE_DICOMDIR)
+    {
+        AfxMessageBox(CString(CLocale::LoadText(u"Invalid DICOMDIR File")), MB_ICONERROR);
+        return;
+    }
+    auto pDlg = std::make_unique<CDlgOpenStudy>(m_pFrame.get());
+    pDlg->m_pDoc = m_pDoc.get();
+    pDlg->m_pDicomFile = pFile.get();
+    pDlg->m_strPath = strFolder;
+    pDlg->m_fnLoadSeries = [this](CDicomDir* pDir, CDicomDirSeries* pRecord, CDicomSeries* pSeries, int j)
+    { LoadSeriesNow(pDir, pRecord, pSeries, j); };
+    pDlg->DoModal();
+    CWaitCursor wait;
+    pDlg.reset();
+}
+
+void CKelmoDicomApp::LoadSeriesNow(CDicomDir* pDir, CDicomDirSeries* pRecord, CDicomSeries* pSeries,
+                                   int nPosition)
+{
+    // The worker's own procedure, run here to its end; nothing waits between files.
+    SeriesLoadThread load(pDir, pRecord, pSeries, nPosition);
+    LoadSeriesThreadProc(&load);
+    load.Finish();
+    if (m_pDoc->GetActiveSeries())
+        for (CDicomDocView* pView : m_pDoc->GetViews())
+            pView->OnSeriesChanged(true);
+    m_pDoc->ShowActiveFrame();
+    PumpMessages();
+    if (m_pDoc->m_fnUpdateSeriesStatus) m_pDoc->m_fnUpdateSeriesStatus(true);
 }
 
 void CKelmoDicomApp::OnMainFrameClose()
@@ -505,6 +550,8 @@ void CKelmoDicomApp::MapCommands()
         MapUpdateCommandUI(nID, [nTool](CCmdUI* pUI) { pUI->SetCheck(g_nMouseTool == nTool ? 1 : 0); });
     }
     MapCommand(ID_MOUSE_OPTIONS, [this] { OnMouseOptions(); });
+    MapCommand(ID_OPEN_STUDY, [this] { OnOpenStudy(); });
+    MapUpdateCommandUI(ID_OPEN_STUDY, [this](CCmdUI* pUI) { pUI->Enable(!AreSeriesThreadsRunning()); });
     MapCommandRange(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST,
                     [this](UINT id) { SetInterfaceLanguage(static_cast<int>(id - ID_LANGUAGE_FIRST)); });
     MapUpdateCommandUIRange(

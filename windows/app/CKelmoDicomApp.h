@@ -12,6 +12,8 @@
 #include <vector>
 
 class CDicomDir;
+class CDicomDirSeries;
+class CDicomSeries;
 class CDicomDoc;
 class CMainFrame;
 
@@ -44,6 +46,10 @@ class CKelmoDicomApp : public CWinApp
     // and refreshing the thumbnails every 100 ms.
     void WaitForSeriesThreads();
     bool AreSeriesThreadsRunning() const;
+    // "Open St&udy...": a DICOMDIR chosen by the user, shown study by study to open from.
+    void OnOpenStudy();
+    // Reads a series record's files into the open series at nPosition on this thread and shows it.
+    void LoadSeriesNow(CDicomDir* pDir, CDicomDirSeries* pRecord, CDicomSeries* pSeries, int nPosition);
 
     // Makes lc the interface language, stores it as "Settings"/"Interface Language" and rebuilds the menus.
     void SetInterfaceLanguage(int lc);

@@ -115,6 +115,14 @@ BOOL CMainFrame::Create()
     pDock->setWidget(m_pThumbnails->Create(pDock));
     pDock->setFeatures(QDockWidget::DockWidgetMovable);
     w->addDockWidget(Qt::LeftDockWidgetArea, pDock);
+    auto* pDirDock = new QDockWidget(ToQString(Text(u"DICOMDIR")), w);
+    pDirDock->setObjectName(QStringLiteral("DicomDirPane"));
+    m_wndDicomDirTree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                                 TVS_SHOWSELALWAYS,
+                             pDirDock, 3000);
+    pDirDock->setWidget(m_wndDicomDirTree.GetWidget());
+    pDirDock->setFeatures(QDockWidget::DockWidgetMovable);
+    w->addDockWidget(Qt::LeftDockWidgetArea, pDirDock);
     SetStatusPanes(3);
     LoadMenus();
     m_dlgLevelWindow.Create(1040, this);
@@ -224,6 +232,7 @@ void CMainFrame::UpdateSeriesStatus(bool)
     UpdateToolBar();
     m_dlgLevelWindow.SetDocument(m_pDoc);
     CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
+    m_wndDicomDirTree.SetDicomDir(pSeries ? pSeries->GetDicomDir() : nullptr, true, false);
     if (!pSeries)
     {
         SetPaneText(1, CString());

@@ -5,6 +5,7 @@
 #include "CDlgLevelWindow.h"
 #include "CFrameWnd.h"
 #include "MCMFCToolBar.h"
+#include "MCTreeDicomDir.h"
 
 #include <memory>
 
@@ -37,6 +38,8 @@ class CMainFrame : public CFrameWnd
 
     // The modeless level/window tool window, hidden until command 33115 shows it.
     CDlgLevelWindow m_dlgLevelWindow;
+    // The DICOMDIR pane: the directory of the active series with its series, without images.
+    MCTreeDicomDir m_wndDicomDirTree;
 
   protected:
     // The palette commands show as entries with their colour strips.

@@ -41,7 +41,7 @@ unsigned LoadSeriesThreadProc(SeriesLoadThread* pLoad)
 {
     CDicomDirSeries* pRecord = pLoad->pRecord;
     const CStringA folder = pRecord ? pRecord->GetPath() : CStringA();
-    const CStringA password = pLoad->pDir ? pLoad->pDir->GetPassword() : CStringA();
+    CStringA password = pLoad->pDir ? pLoad->pDir->GetPassword() : CStringA();
     const unsigned long nFiles = pRecord ? pRecord->GetFileCount() : 0;
     for (unsigned long i = 0; i < nFiles && pLoad->bKeepGoing; ++i)
     {
@@ -60,6 +60,10 @@ unsigned LoadSeriesThreadProc(SeriesLoadThread* pLoad)
         pLoad->m_vPending.push_back(pFile.release());
         if (hMutex) ReleaseMutex(hMutex);
     }
+    // The copy of the password goes with the last file read.
+    volatile char* p = password.GetBuffer();
+    for (int i = 0; i < password.GetLength(); ++i)
+        p[i] = 0;
     pLoad->bFinished = true;
     return 0;
 }

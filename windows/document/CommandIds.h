@@ -4,6 +4,7 @@
 enum : unsigned
 {
     ID_FILE_OPEN = 57601,
+    ID_OPEN_STUDY = 32787,
     ID_APP_EXIT = 57665,
     ID_SELECT_FRAME = 140,
     ID_FILE_INFORMATION = 33331,

@@ -1,6 +1,7 @@
 #include "CDialogBuilder.h"
 
 #include "CSpinButtonCtrl.h"
+#include "CTreeCtrl.h"
 #include "CWnd.h"
 #include "ITextMeasurer.h"
 #include "QPainterCanvas.h"
@@ -401,6 +402,8 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
                          });
         w = tree;
     }
+    else if (is("SysTreeView32"))
+        w = new QTreeWidget(parent);
     else if (is("msctls_progress32"))
     {
         auto* p = new QProgressBar(parent);
@@ -439,6 +442,7 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
                                            : (is("Edit") || is("ComboBox") ? Qt::ClickFocus : Qt::NoFocus));
     // Controls made after their window is shown need showing themselves.
     w->setVisible(style & WS_VISIBLE);
+    if (is("SysTreeView32")) CTreeCtrl::Wire(w);
     return w;
 }
 
