@@ -156,6 +156,23 @@ TEST(OpenStudy, FourSeriesJoinTwoOpenOnesAndCancelStopsBetweenSeries)
     EXPECT_NE(s.pDoc->GetSeries(7)->GetDicomDir(), nullptr);
     EXPECT_EQ(s.pDoc->GetSeries(7)->GetDicomDir()->GetPatientCount(), 3u);
     s.pDoc->m_fnUpdateSeriesStatus = status;
+
+    // The DICOMDIR pane follows the active series: its directory with the series, without images.
+    s.pDoc->SetActiveSeries(2, true);
+    s.app.GetMainFrame()->UpdateSeriesStatus(false);
+    MCTreeDicomDir& pane = s.app.GetMainFrame()->m_wndDicomDirTree;
+    EXPECT_EQ(pane.m_pDicomDir, s.pDoc->GetSeries(2)->GetDicomDir());
+    EXPECT_TRUE(pane.m_bShowSeries);
+    EXPECT_FALSE(pane.m_bShowImages);
+    auto* paneTree = qobject_cast<QTreeWidget*>(pane.GetWidget());
+    ASSERT_NE(paneTree, nullptr);
+    EXPECT_EQ(paneTree->topLevelItem(0)->text(0), "DICOMDIR");
+    EXPECT_NE(FindItem(paneTree, "Series 4: "), nullptr);
+    EXPECT_EQ(FindItem(paneTree, "Image "), nullptr);
+    s.pDoc->CloseAllSeries();
+    s.app.GetMainFrame()->UpdateSeriesStatus(false);
+    EXPECT_EQ(pane.m_pDicomDir, nullptr);
+    EXPECT_EQ(paneTree->topLevelItemCount(), 0);
 }
 
 TEST(OpenStudy, ProtectedStudyAsksAgainUntilThePasswordOpensIt)

@@ -1,0 +1,113 @@
+// Open Study on the offscreen platform: the generated 1,000-image disc's study opened from the dialog's
+// "Open Study" button until its last series is open, beside the core reading the headers of the same
+// files, which no opening can beat.
+#include "BenchProcess.h"
+#include "CDialog.h"
+#include "CDicomDoc.h"
+#include "CDicomFile.h"
+#include "CDicomSeries.h"
+#include "CDlgOpenStudy.h"
+#include "CKelmoDicomApp.h"
+#include "CMainFrame.h"
+#include "QtConvert.h"
+#include "TarnwickDisc.h"
+
+#include <QApplication>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+CKelmoDicomApp& App()
+{
+    static std::unique_ptr<CKelmoDicomApp> app = []
+    {
+        const fs::path home = fs::temp_directory_path() / "qm-bench-open-study-home";
+        fs::create_directories(home);
+        qputenv("TARNWICK_HOME", home.string().c_str());
+        auto p = std::make_unique<CKelmoDicomApp>();
+        p->InitInstance({});
+        return p;
+    }();
+    return *app;
+}
+
+void BM_OpenStudyUntilLastSeriesOpen(benchmark::State& state)
+{
+    CKelmoDicomApp& app = App();
+    CDicomDoc* pDoc = app.GetDocument();
+    const fs::path disc = TarnwickBenchDisc();
+    CDicomFile dicomdir;
+    if (!dicomdir.ReadFile(CStringA((disc / "DICOMDIR").string().c_str()), false))
+    {
+        state.SkipWithError("no DICOMDIR");
+        return;
+    }
+    for (auto _ : state)
+    {
+        pDoc->CloseAllSeries();
+        CDlgOpenStudy dlg(app.GetMainFrame());
+        dlg.m_pDoc = pDoc;
+        dlg.m_pDicomFile = &dicomdir;
+        dlg.m_strPath = FromQString(QString::fromStdString(disc.string() + "/"));
+        dlg.m_fnLoadSeries = [&app](CDicomDir* d, CDicomDirSeries* r, CDicomSeries* s, int j)
+        { app.LoadSeriesNow(d, r, s, j); };
+        double seconds = 0;
+        CDialog::SetModalHook(
+            [&](CDialog& d)
+            {
+                auto* tree = qobject_cast<QTreeWidget*>(d.GetDlgItem(3000)->GetWidget());
+                for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                    if ((*it)->text(0).startsWith(QStringLiteral("Study 1"))) tree->setCurrentItem(*it);
+                const auto start = std::chrono::steady_clock::now();
+                d.SendMessage(WM_COMMAND, 8002);
+                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                d.SendMessage(WM_COMMAND, IDOK);
+            });
+        dlg.DoModal();
+        CDialog::SetModalHook(nullptr);
+        if (pDoc->GetSeriesCount() != 1 || pDoc->GetSeries(0)->GetFrameCount() != 1000)
+        {
+            state.SkipWithError("the study did not open");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    pDoc->CloseAllSeries();
+}
+BENCHMARK(BM_OpenStudyUntilLastSeriesOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Bound_CoreReadsTheHeaders(benchmark::State& state)
+{
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(TarnwickBenchDisc() / "DICOM"))
+        if (e.is_regular_file()) files.push_back(e.path().string());
+    for (auto _ : state)
+        for (const std::string& f : files)
+        {
+            CDicomFile file;
+            benchmark::DoNotOptimize(file.ReadHeader(CStringA(f.c_str()), true));
+        }
+}
+BENCHMARK(BM_Bound_CoreReadsTheHeaders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    InitWinApplication();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
