@@ -414,6 +414,10 @@ class CDicomImageView : public CView, public CDicomDocView
     // Ends the polyline under construction (without its last line when asked) and adds what is left to
     // the active frame; false, changing nothing, without that frame.
     bool EndPolyline(bool bDropLast);
+    // True on an ultrasound series whose frame has a current ultrasound region: distances measure in it.
+    bool UsesUSDistance(int nTile);
+    // True when the series of the tile under the point has its active frame.
+    bool HasActiveFrame(CPoint pt);
     void SetZoomOnTiles(const std::function<double(int nTile, double dScale)>& fnScale);
 
     bool m_bLButtonDown = false;

@@ -4,6 +4,7 @@
 
 #include "CAnnotation.h"
 #include "CDicomDoc.h"
+#include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CMouseOptions.h"
@@ -298,7 +299,9 @@ void CDicomImageView::OnToolButtonDown(int nTool, UINT nFlags, CPoint pt)
     case TOOL_TEXT:
         if (bCtrl)
             MoveAnnotation(0, pt);
-        else if (!bShift)
+        else if (bShift)
+            EraseItem(0, nFlags, pt);
+        else
             OnToolText(pt);
         break;
     case TOOL_ARROW:
@@ -307,20 +310,84 @@ void CDicomImageView::OnToolButtonDown(int nTool, UINT nFlags, CPoint pt)
             if (!MoveArrowPoint(0, pt))
                 MoveAnnotation(0, pt);
         }
-        else if (!(bIdle && bShift))
+        else if (bIdle && bShift)
+            EraseItem(0, nFlags, pt);
+        else
             OnToolArrow(0, pt);
         break;
-    case TOOL_RECT_ROI:
-        if (!bCtrl && !bShift)
+    case TOOL_DISTANCE:
+        if (bIdle && bCtrl)
         {
-            if (GetTileSeries(GetTileAtPoint(pt)))
-            {
-                m_rcNewROI = CRect(pt.x, pt.y, pt.x, pt.y);
-                m_ptStart = pt;
-                m_bRectROITool = true;
-            }
-            break;
+            if (!MoveDistancePoint(0, nFlags, pt))
+                MoveAnnotation(0, pt);
         }
+        else if (bIdle && bShift)
+            EraseItem(0, nFlags, pt);
+        else if (UsesUSDistance(GetTileAtPoint(pt)))
+            OnToolDistanceUS(0, nFlags, pt);
+        else
+            OnToolDistance(0, nFlags, pt);
+        break;
+    case TOOL_ANGLE_VERTEX_FIRST:
+    case TOOL_ANGLE_VERTEX_SECOND:
+        if (bIdle && bCtrl)
+        {
+            if (!MoveAnglePoint(0, nFlags, pt))
+                MoveAnnotation(0, pt);
+        }
+        else if (bIdle && bShift)
+            EraseItem(0, nFlags, pt);
+        else
+            OnToolAngle(0, nFlags, pt);
+        break;
+    case TOOL_COBB_ANGLE:
+        if (bIdle && bCtrl)
+        {
+            if (!MoveCobbAnglePoint(0, nFlags, pt))
+                MoveCobbAngleText(0, nFlags, pt);
+        }
+        else if (bIdle && bShift)
+            EraseItem(0, nFlags, pt);
+        else
+            OnToolCobbAngle(0, nFlags, pt);
+        break;
+    case TOOL_MOVE:
+        // The first item that takes the press is moved.
+        if (!MoveArrowPoint(0, pt) && !MoveDistancePoint(0, nFlags, pt) && !MoveAnglePoint(0, nFlags, pt) &&
+            !MoveAnnotation(0, pt) && !ChangeROI(0, nFlags, pt) && !MoveCobbAnglePoint(0, nFlags, pt) &&
+            !MoveCobbAngleText(0, nFlags, pt) && !MovePolylinePoint(0, nFlags, pt) &&
+            !MovePolylineText(0, nFlags, pt))
+            MoveROIText(0, nFlags, pt);
+        break;
+    case TOOL_ERASE: EraseItem(0, nFlags, pt); break;
+    case TOOL_ROI:
+    case TOOL_RECT_ROI:
+        if (bCtrl)
+        {
+            if (!ChangeROI(0, nFlags, pt))
+                MoveROIText(0, nFlags, pt);
+        }
+        else if (bShift)
+            EraseROI(pt);
+        else if (nTool == TOOL_ROI)
+            OnToolROI(0, nFlags, pt);
+        else if (GetTileSeries(GetTileAtPoint(pt)))
+        {
+            m_rcNewROI = CRect(pt.x, pt.y, pt.x, pt.y);
+            m_ptStart = pt;
+            m_bRectROITool = true;
+        }
+        break;
+    case TOOL_POLYLINE:
+        if (bIdle && bCtrl)
+        {
+            if (!MovePolylinePoint(0, nFlags, pt))
+                MovePolylineText(0, nFlags, pt);
+        }
+        else if (bIdle && bShift)
+            EraseItem(0, nFlags, pt);
+        else
+            OnToolPolyline(0, nFlags, pt);
         break;
     default:
         break;
@@ -361,6 +428,74 @@ void CDicomImageView::OnToolButtonUp(int nTool, UINT nFlags, CPoint pt)
     else if (m_bArrow)
     {
         // The second click ends the arrow.
+    }
+    else if (m_bEraser)
+    {
+        if (GetTileSeries(GetTileAtPoint(pt)))
+            m_bEraser = false;
+    }
+    else if (m_bROITool)
+        OnToolROI(2, nFlags, pt);
+    else if (m_bRectROITool)
+        OnToolRectROI(2, nFlags, pt);
+    else if (m_bChangeROITool || m_bMoveROITool)
+        ChangeROI(2, nFlags, pt);
+    else if (m_bMoveROIText)
+    {
+        if (HasActiveFrame(pt) &&
+            (g_nMouseTool == TOOL_MOVE || g_nMouseTool == TOOL_ROI || g_nMouseTool == TOOL_RECT_ROI))
+        {
+            m_pActiveRoi = nullptr;
+            m_bMoveROIText = false;
+            UpdateTileImageSizes(false);
+        }
+    }
+    else if (m_bMeasureDistance)
+    {
+        // The second click ends the distance.
+    }
+    else if (m_bMeasureAngle)
+        OnToolAngle(2, nFlags, pt);
+    else if (m_bMeasureCobbAngle)
+        OnToolCobbAngle(2, nFlags, pt);
+    else if (m_bMoveCobbAnglePoint)
+        MoveCobbAnglePoint(2, nFlags, pt);
+    else if (m_bMoveCobbAngleText)
+    {
+        if (HasActiveFrame(pt) && (g_nMouseTool == TOOL_COBB_ANGLE || g_nMouseTool == TOOL_MOVE))
+        {
+            m_pHitCobbAngle = nullptr;
+            m_bMoveCobbAngleText = false;
+            UpdateTileImageSizes(false);
+        }
+    }
+    else if (m_bMovePolylinePoint)
+    {
+        if (HasActiveFrame(pt) && (g_nMouseTool == TOOL_POLYLINE || g_nMouseTool == TOOL_MOVE))
+        {
+            m_pHitPolyline = nullptr;
+            m_pHitLine = nullptr;
+            m_bMovePolylinePoint = false;
+            UpdateTileImageSizes(false);
+        }
+    }
+    else if (m_bMovePolylineText)
+        MovePolylineText(2, nFlags, pt);
+    else if (nTool == TOOL_MOVE)
+    {
+        bool* pFlag = m_bMoveArrowPoint      ? &m_bMoveArrowPoint
+                      : m_bMoveDistancePoint ? &m_bMoveDistancePoint
+                      : m_bMoveAnglePoint    ? &m_bMoveAnglePoint
+                                             : nullptr;
+        if (pFlag && GetTileSeries(GetTileAtPoint(pt)))
+        {
+            m_pAnnotation = nullptr;
+            *pFlag = false;
+            UpdateTileImageSizes(false);
+        }
+        else if (!ChangeROI(2, nFlags, pt) && !MoveCobbAnglePoint(2, nFlags, pt) &&
+                 !MoveCobbAngleText(2, nFlags, pt) && !MovePolylineText(2, nFlags, pt))
+            MoveROIText(0, nFlags, pt);
     }
 }
 
@@ -410,7 +545,47 @@ void CDicomImageView::OnMouseMove(UINT nFlags, CPoint pt)
             UpdateTileImageSizes(false);
         }
     }
+    else if (m_bEraser)
+    {
+    }
+    else if (m_bChangeROITool || m_bMoveROITool)
+        ChangeROI(1, nFlags, pt);
+    else if (m_bMoveROIText)
+        MoveROIText(1, nFlags, pt);
+    else if (m_bMeasureDistance)
+    {
+        if (UsesUSDistance(GetTileAtPoint(pt)))
+            OnToolDistanceUS(1, nFlags, pt);
+        else
+            OnToolDistance(1, nFlags, pt);
+    }
+    else if (m_bMeasureAngle)
+        OnToolAngle(1, nFlags, pt);
+    else if (m_bMeasureCobbAngle)
+        OnToolCobbAngle(1, nFlags, pt);
+    else if (m_bPolyline)
+        OnToolPolyline(1, nFlags, pt);
+    else if (m_bLButtonDown)
+    {
+        if (!MoveArrowPoint(1, pt) && !MoveDistancePoint(1, nFlags, pt) && !MoveAnglePoint(1, nFlags, pt) &&
+            !ChangeROI(1, nFlags, pt) && !MoveCobbAnglePoint(1, nFlags, pt) && !MoveCobbAngleText(1, nFlags, pt) &&
+            !MovePolylinePoint(1, nFlags, pt) && !MovePolylineText(1, nFlags, pt))
+            MoveROIText(0, nFlags, pt);
+    }
     Default();
+}
+
+bool CDicomImageView::UsesUSDistance(int nTile)
+{
+    CDicomSeries* pSeries = GetTileSeries(nTile);
+    CDicomFile* pFile = pSeries && pSeries->IsUSModality() ? GetTileDicomFile(nTile) : nullptr;
+    return pFile && pFile->GetUSRegion() != nullptr;
+}
+
+bool CDicomImageView::HasActiveFrame(CPoint pt)
+{
+    CDicomSeries* pSeries = GetTileSeries(GetTileAtPoint(pt));
+    return pSeries && pSeries->GetFrame() != nullptr;
 }
 
 bool CDicomImageView::EndPolyline(bool bDropLast)

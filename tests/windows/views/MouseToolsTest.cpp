@@ -520,3 +520,53 @@ TEST(MouseTools, DoubleClickOpensTheContentsOfReportsOnly)
         EXPECT_EQ(n, opens ? 1 : 0) << file;
     }
 }
+
+// The measurement tools reached through the buttons: the tool's own step, Ctrl to grab and Shift to erase.
+TEST(MouseTools, MeasurementToolsTakeTheirStepsThroughTheButtons)
+{
+    MouseViewer v("square.dcm");
+    CDicomFrame& frame = *v.Series().GetFrame();
+    // The middle of the shown pixel (x, y).
+    const auto client = [&](int x, int y) {
+        int x1 = x + 1, y1 = y + 1;
+        v.view.ImageToClient(0, &x, &y);
+        v.view.ImageToClient(0, &x1, &y1);
+        return CPoint((x + x1) / 2, (y + y1) / 2);
+    };
+    // The pointer comes over the point, then presses and lets go.
+    const auto click = [&](CPoint p) {
+        v.input.cursor = p;
+        v.view.OnMouseMove(0, p);
+        v.Drag({p});
+    };
+
+    g_nMouseTool = TOOL_DISTANCE;
+    click(client(20, 20));
+    click(client(60, 20));
+    ASSERT_EQ(frame.GetAnnotationCount(), 1u);
+    v.input.keys = {VK_CONTROL};
+    v.Drag({client(60, 20), client(60, 40), client(60, 50)});
+    EXPECT_EQ(frame.GetAnnotation(0ul)->GetPoint(1), CPoint(60, 50));
+    v.input.keys = {VK_SHIFT};
+    click(client(40, 35));
+    v.input.keys.clear();
+    EXPECT_EQ(frame.GetAnnotationCount(), 0u);
+
+    g_nMouseTool = TOOL_ROI;
+    v.Drag({client(20, 20), client(50, 50), client(80, 80)});
+    ASSERT_EQ(frame.GetRoiCount(), 1u);
+    v.input.keys = {VK_SHIFT};
+    click(client(20, 50));
+    v.input.keys.clear();
+    EXPECT_EQ(frame.GetRoiCount(), 0u);
+
+    // A polyline ends at the right button, without the line to the pointer.
+    g_nMouseTool = TOOL_POLYLINE;
+    click(client(10, 100));
+    click(client(40, 100));
+    click(client(40, 120));
+    v.view.OnRButtonDown(MK_RBUTTON, client(40, 120));
+    v.view.OnRButtonUp(0, client(40, 120));
+    ASSERT_EQ(frame.GetPolylineCount(), 1);
+    EXPECT_GE(frame.GetPolyline(0)->GetLineCount(), 1u);
+}
