@@ -372,3 +372,35 @@ TEST(MeasurementTools, AnotherTilesRoiCannotBeGrabbedResizedOrErased)
     change.Press(v.Client(30, 30, 0));
     EXPECT_TRUE(v.view.m_bChangeROITool);
 }
+
+// The same tools through the window's mouse messages: two clicks of the distance tool on one pixel, an
+// elliptical ROI dragged out, then erased by its outline with the erase tool.
+TEST(MeasurementTools, ThroughTheMouseMessages)
+{
+    Viewer v("square.dcm");
+    Lay(v, 2.0);
+    CDicomFrame* pFrame = v.Series().GetFrame(0ul);
+    g_nMouseTool = TOOL_DISTANCE;
+    for (int k = 0; k < 2; ++k)
+    {
+        v.view.OnLButtonDown(0, v.Client(20, 30));
+        v.view.OnLButtonUp(0, v.Client(20, 30));
+    }
+    ASSERT_EQ(pFrame->GetAnnotationCount(), 1ul);
+    EXPECT_STREQ(pFrame->GetAnnotation(0ul)->GetText(), "1.00");
+
+    g_nMouseTool = TOOL_ROI;
+    v.view.OnLButtonDown(0, v.Client(40, 40));
+    v.view.OnMouseMove(0, v.Client(60, 50));
+    v.view.OnLButtonUp(0, v.Client(60, 50));
+    ASSERT_EQ(pFrame->GetRoiCount(), 1ul);
+    EXPECT_EQ(pFrame->GetRoi(0)->GetROIRect(), CRect(40, 40, 60, 50));
+
+    g_nMouseTool = TOOL_ERASE;
+    v.view.OnLButtonDown(0, v.Client(50, 45));
+    v.view.OnLButtonUp(0, v.Client(50, 45));
+    EXPECT_EQ(pFrame->GetRoiCount(), 1ul);
+    v.view.OnLButtonDown(0, v.Client(60, 50));
+    v.view.OnLButtonUp(0, v.Client(60, 50));
+    EXPECT_EQ(pFrame->GetRoiCount(), 0ul);
+}
