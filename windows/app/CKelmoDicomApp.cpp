@@ -192,6 +192,13 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
     m_pDoc->m_bApplyZoomToRange = m_options.m_bApplyZoomToRange != FALSE;
     m_pDoc->m_bApplyAnnotationsToRange = m_options.m_bApplyAnnotationsToRange != FALSE;
     m_pDoc->m_fnGetMouseTool = [] { return g_nMouseTool; };
+    // A view's close button frees the finished loads first, and does nothing while one still runs.
+    m_pDoc->m_fnReleaseSeriesLoads = [this]
+    {
+        if (AreSeriesThreadsRunning()) return false;
+        g_vSeriesThreads.clear();
+        return true;
+    };
     m_pDoc->m_fnSetMouseTool = [this](int nTool)
     {
         g_nMouseTool = nTool;

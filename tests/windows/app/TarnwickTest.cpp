@@ -244,6 +244,10 @@ TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
         nFrames += pDoc->GetSeries(i)->GetFrameCount();
     EXPECT_GE(nFrames, 118u);
     EXPECT_EQ(app.GetMainFrame()->GetThumbnails()->GetItemCount(), 8);
+    // With every load done, a view's close button may free their records.
+    ASSERT_TRUE(pDoc->m_fnReleaseSeriesLoads);
+    EXPECT_TRUE(pDoc->m_fnReleaseSeriesLoads());
+    EXPECT_FALSE(app.AreSeriesThreadsRunning());
 
     // The axial CT: its water and padding give flat areas.
     for (int i = 0; i < pDoc->GetSeriesCount(); ++i)
