@@ -26,6 +26,21 @@ struct GfxPointF
     constexpr bool operator==(const GfxPointF&) const = default;
 };
 
+// A box of a drawing in pixels, by its top-left corner and size.
+struct GfxRectF
+{
+    double x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const GfxRectF&) const = default;
+};
+
+// Which parts of a self-crossing figure a fill covers: every enclosed part (winding), or only the parts
+// a ray leaves after an odd number of crossings (alternate).
+enum class GfxFillRule
+{
+    Winding,
+    Alternate
+};
+
 // How outlines are stroked: solid when the pattern is empty, else dashes and gaps of the given
 // lengths in pixels (on, off, on, off ...), repeated along the outline and shifted back by phase
 // pixels, so that stepping the phase makes the dashes crawl (a selection's marching ants).

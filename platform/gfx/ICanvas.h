@@ -37,11 +37,21 @@ class ICanvas
     virtual void DrawEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color,
                              double width) = 0;
     virtual void FillEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color) = 0;
-    // A closed figure through the points, outlined or filled (nonzero winding).
+    // A closed figure through the points, outlined or filled.
     virtual void DrawPolygon(std::span<const GfxPointF> points, GfxColor color, double width) = 0;
-    virtual void FillPolygon(std::span<const GfxPointF> points, GfxColor color) = 0;
+    virtual void FillPolygon(std::span<const GfxPointF> points, GfxColor color,
+                             GfxFillRule rule = GfxFillRule::Winding) = 0;
     // An open figure of one arc segment.
     virtual void DrawArc(const GfxArc& arc, GfxColor color, double width) = 0;
+    // Part of the ellipse inside the box: from start degrees over sweep degrees, both counted clockwise
+    // on the screen from the positive x axis; a sweep of 360 or more is the whole ellipse.
+    virtual void DrawArc(const GfxRectF& box, double startAngle, double sweepAngle, GfxColor color,
+                         double width) = 0;
+    // Whether everything drawn after it has smoothed edges, until the next call. Before the first call
+    // integer lines and rectangles are sharp and the other shapes smoothed.
+    virtual void SetSmoothing(bool on) = 0;
+    // Horizontal dots per inch of the surface: a font given in points is that many pixels per 72 points.
+    virtual double GetDpiX() const { return 96; }
     // The source part of the bitmap stretched over the destination.
     virtual void DrawBitmap(const GfxBitmap& bitmap, const CRect& destination, const CRect& source) = 0;
     virtual CSize MeasureText(std::u16string_view text, const GfxFont& font) = 0;

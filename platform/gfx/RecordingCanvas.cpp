@@ -8,6 +8,7 @@ RecordingCanvas::Op RecordingCanvas::Make(Op::Kind kind) const
     op.kind = kind;
     if (!m_clips.empty()) op.clip = m_clips.back();
     op.dash = m_dash;
+    op.smoothing = m_smoothing;
     return op;
 }
 
@@ -105,11 +106,12 @@ void RecordingCanvas::DrawPolygon(std::span<const GfxPointF> points, GfxColor co
     m_ops.push_back(op);
 }
 
-void RecordingCanvas::FillPolygon(std::span<const GfxPointF> points, GfxColor color)
+void RecordingCanvas::FillPolygon(std::span<const GfxPointF> points, GfxColor color, GfxFillRule rule)
 {
     Op op = Make(Op::FillPolygon);
     op.points.assign(points.begin(), points.end());
     op.color = color;
+    op.fillRule = rule;
     m_ops.push_back(op);
 }
 
@@ -117,6 +119,18 @@ void RecordingCanvas::DrawArc(const GfxArc& arc, GfxColor color, double width)
 {
     Op op = Make(Op::Arc);
     op.arc = arc;
+    op.color = color;
+    op.strokeWidth = width;
+    m_ops.push_back(op);
+}
+
+void RecordingCanvas::DrawArc(const GfxRectF& box, double startAngle, double sweepAngle, GfxColor color,
+                              double width)
+{
+    Op op = Make(Op::BoxArc);
+    op.box = box;
+    op.startAngle = startAngle;
+    op.sweepAngle = sweepAngle;
     op.color = color;
     op.strokeWidth = width;
     m_ops.push_back(op);
@@ -163,5 +177,13 @@ std::vector<RecordingCanvas::Op> RecordingCanvas::Texts() const
     std::vector<Op> out;
     std::copy_if(m_ops.begin(), m_ops.end(), std::back_inserter(out),
                  [](const Op& o) { return o.kind == Op::Text || o.kind == Op::TextAt; });
+    return out;
+}
+
+std::vector<RecordingCanvas::Op> RecordingCanvas::OfKind(Op::Kind kind) const
+{
+    std::vector<Op> out;
+    std::copy_if(m_ops.begin(), m_ops.end(), std::back_inserter(out),
+                 [&](const Op& o) { return o.kind == kind; });
     return out;
 }

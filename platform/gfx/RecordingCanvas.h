@@ -27,7 +27,8 @@ class RecordingCanvas : public ICanvas
             Arc,
             Bitmap,
             LineF,
-            TextAt
+            TextAt,
+            BoxArc
         } kind;
         CRect rect;
         CPoint from, to;
@@ -49,9 +50,16 @@ class RecordingCanvas : public ICanvas
         GfxPointF at;     // of a text at a point; a smoothed line runs from centre to at
         double angle = 0; // of a text at a point, clockwise degrees
         GfxDash dash;     // in force when an outline was drawn
+        // Smoothing set by the last SetSmoothing before the call; empty before any.
+        std::optional<bool> smoothing;
+        GfxFillRule fillRule = GfxFillRule::Winding; // of a filled polygon
+        GfxRectF box;                                // of an arc in a box, with its angles in degrees
+        double startAngle = 0, sweepAngle = 0;
     };
 
-    explicit RecordingCanvas(ITextMeasurer& measurer) : m_measurer(measurer) {}
+    explicit RecordingCanvas(ITextMeasurer& measurer, double dpiX = 96) : m_measurer(measurer), m_dpiX(dpiX)
+    {
+    }
 
     void FillRect(const CRect& rect, GfxColor color) override;
     void Rectangle(const CRect& rect, GfxColor pen, int penWidth, GfxColor brush) override;
@@ -65,8 +73,13 @@ class RecordingCanvas : public ICanvas
     void DrawEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color, double width) override;
     void FillEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color) override;
     void DrawPolygon(std::span<const GfxPointF> points, GfxColor color, double width) override;
-    void FillPolygon(std::span<const GfxPointF> points, GfxColor color) override;
+    void FillPolygon(std::span<const GfxPointF> points, GfxColor color,
+                     GfxFillRule rule = GfxFillRule::Winding) override;
     void DrawArc(const GfxArc& arc, GfxColor color, double width) override;
+    void DrawArc(const GfxRectF& box, double startAngle, double sweepAngle, GfxColor color,
+                 double width) override;
+    void SetSmoothing(bool on) override { m_smoothing = on; }
+    double GetDpiX() const override { return m_dpiX; }
     void DrawBitmap(const GfxBitmap& bitmap, const CRect& destination, const CRect& source) override;
     CSize MeasureText(std::u16string_view text, const GfxFont& font) override;
     void PushClip(const CRect& rect) override;
@@ -75,6 +88,8 @@ class RecordingCanvas : public ICanvas
     const std::vector<Op>& Ops() const { return m_ops; }
     // The text calls only (in a box and at a point), in order.
     std::vector<Op> Texts() const;
+    // The calls of one kind, in order.
+    std::vector<Op> OfKind(Op::Kind kind) const;
 
   private:
     Op Make(Op::Kind kind) const;
@@ -83,4 +98,6 @@ class RecordingCanvas : public ICanvas
     std::vector<Op> m_ops;
     std::vector<CRect> m_clips;
     GfxDash m_dash;
+    std::optional<bool> m_smoothing;
+    double m_dpiX;
 };

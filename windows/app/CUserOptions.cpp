@@ -1,5 +1,6 @@
 #include "CUserOptions.h"
 
+#include "BurnStyle.h"
 #include "CWinApp.h"
 #include "FontFitting.h"
 #include "OverlayTextModel.h"
@@ -125,4 +126,5 @@ void CUserOptions::Publish() const
     overlay.showInOT = m_bShowAnnotationsInOT != FALSE;
     overlay.textColor = m_clrAnnotation;
     SetOverlayTextOptions(overlay);
+    SetBurnOptions({m_clrOverlay, m_clrROI, m_clrCobbAngle, m_clrPolyline, m_bDrawShapeCenter != FALSE});
 }

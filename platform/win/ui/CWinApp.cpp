@@ -1,5 +1,7 @@
 #include "CWinApp.h"
 
+#include "BitmapCanvas.h"
+#include "QPainterCanvas.h"
 #include "QtConvert.h"
 #include "QtTextMeasurer.h"
 #include "WinServices.h"
@@ -120,4 +122,5 @@ void InitWinApplication()
     std::setlocale(LC_NUMERIC, "C");
     static QtTextMeasurer measurer;
     SetTextMeasurer(&measurer);
+    SetBitmapCanvasFactory(&QPainterCanvas::ForBitmap);
 }

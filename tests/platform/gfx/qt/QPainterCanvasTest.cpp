@@ -1,4 +1,6 @@
+#include "BitmapCanvas.h"
 #include "QPainterCanvas.h"
+#include "QtBitmaps.h"
 #include "QtTextMeasurer.h"
 
 #include <QGuiApplication>
@@ -98,6 +100,100 @@ TEST(QPainterCanvas, TextAtAPointStartsThereAndTurnsAboutIt)
     EXPECT_LE(turned.bottom(), 60 + size.cx);
     EXPECT_GT(turned.height(), turned.width());
     EXPECT_NEAR(turned.height(), upright.width(), 1);
+}
+
+namespace
+{
+// Blue, green, red of a bitmap pixel as 0xRRGGBB.
+uint32_t BitmapPixel(const GfxBitmap& b, int x, int y)
+{
+    const uint8_t* p = b.Row(y) + x * b.BytesPerPixel();
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+} // namespace
+
+TEST(QPainterCanvas, DrawsIntoTheRowsOfBothBitmapForms)
+{
+    // Odd widths pad the 24-bit rows: the wrap has to follow the bitmap's own stride.
+    for (const auto format : {GfxBitmap::Format::Bgr24, GfxBitmap::Format::Bgrx32})
+    {
+        GfxBitmap bitmap(13, 9, format);
+        {
+            QtTextMeasurer measurer;
+            QPainterCanvas canvas(bitmap, measurer);
+            canvas.FillRect(CRect(2, 3, 5, 4), GfxColor{255, 64, 16});
+            canvas.Line(CPoint(0, 8), CPoint(12, 8), GfxColor{0, 0, 255}, 1);
+        }
+        EXPECT_EQ(BitmapPixel(bitmap, 2, 3), 0xFF4010u);
+        EXPECT_EQ(BitmapPixel(bitmap, 4, 3), 0xFF4010u);
+        EXPECT_EQ(BitmapPixel(bitmap, 5, 3), 0u);
+        EXPECT_EQ(BitmapPixel(bitmap, 12, 8), 0x0000FFu);
+        EXPECT_EQ(QtBitmaps::Wrap(bitmap).format(),
+                  format == GfxBitmap::Format::Bgr24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+        // And back: the copy has the same pixels.
+        auto copy = QtBitmaps::FromImage(QtBitmaps::Wrap(std::as_const(bitmap)));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->GetFormat(), format);
+        EXPECT_EQ(BitmapPixel(*copy, 2, 3), 0xFF4010u);
+    }
+}
+
+TEST(QPainterCanvas, BoxArcsAlternateFillsAndSmoothing)
+{
+    const GfxColor black{0, 0, 0};
+    // The lower half of the circle: from 0 degrees clockwise over 180 on the screen.
+    const QImage arc = Paint(40, 40,
+                             [&](ICanvas& c) {
+                                 c.DrawArc(GfxRectF{10, 10, 20, 20}, 0, 180, black, 1);
+                             });
+    EXPECT_TRUE(Dark(arc, 20, 29) || Dark(arc, 20, 30));
+    EXPECT_FALSE(Dark(arc, 20, 10) || Dark(arc, 20, 11));
+    const QImage circle = Paint(40, 40,
+                                [&](ICanvas& c) {
+                                    c.DrawArc(GfxRectF{10, 10, 20, 20}, 0, 360, black, 1);
+                                });
+    EXPECT_TRUE(Dark(circle, 20, 10) || Dark(circle, 20, 11));
+    // Two overlapping squares as one figure: the alternate rule leaves the overlap empty.
+    const std::vector<GfxPointF> twice{{0, 0},   {20, 0},  {20, 20}, {0, 20},  {0, 0},
+                                       {10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}};
+    const QImage alternate =
+        Paint(40, 40, [&](ICanvas& c) { c.FillPolygon(twice, black, GfxFillRule::Alternate); });
+    const QImage winding = Paint(40, 40, [&](ICanvas& c) { c.FillPolygon(twice, black); });
+    EXPECT_FALSE(Dark(alternate, 15, 15));
+    EXPECT_TRUE(Dark(winding, 15, 15));
+    EXPECT_TRUE(Dark(alternate, 5, 5));
+    // A sharp diagonal has only black and white; a smoothed one has greys.
+    auto greys = [&](bool smooth)
+    {
+        const QImage image = Paint(20, 20,
+                                   [&](ICanvas& c)
+                                   {
+                                       c.SetSmoothing(smooth);
+                                       c.Line(CPoint(0, 0), CPoint(19, 7), black, 1);
+                                   });
+        int n = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                n += qGray(image.pixel(x, y)) > 0 && qGray(image.pixel(x, y)) < 255;
+        return n;
+    };
+    EXPECT_EQ(greys(false), 0);
+    EXPECT_GT(greys(true), 0);
+}
+
+TEST(QPainterCanvas, InstalledAsTheBitmapCanvasWithTheImageResolution)
+{
+    GfxBitmap bitmap(4, 4, GfxBitmap::Format::Bgr24);
+    SetBitmapCanvasFactory(nullptr);
+    EXPECT_EQ(CreateBitmapCanvas(bitmap), nullptr);
+    SetBitmapCanvasFactory(&QPainterCanvas::ForBitmap);
+    auto canvas = CreateBitmapCanvas(bitmap);
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas->GetDpiX(), 96);
+    canvas->FillRect(CRect(0, 0, 1, 1), GfxColor{1, 2, 3});
+    canvas.reset();
+    EXPECT_EQ(BitmapPixel(bitmap, 0, 0), 0x010203u);
+    SetBitmapCanvasFactory(nullptr);
 }
 
 int main(int argc, char** argv)

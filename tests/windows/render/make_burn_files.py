@@ -1,0 +1,73 @@
+#!/usr/bin/python3
+"""Writes the grey DICOM files the burning and composition tests read, and burn_expected.json with the
+lengths numpy measures on the shown (shape-corrected) image of the file with unequal spacings.
+
+usage: make_burn_files.py OUTDIR
+"""
+import json
+import os
+import sys
+
+import numpy as np
+from pydicom.uid import generate_uid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import SECONDARY_CAPTURE, new_instance  # noqa: E402
+
+out = sys.argv[1]
+
+
+def write(name, rows, columns, spacing=None, frames=1, modality="CT", windows=None):
+    ds = new_instance(SECONDARY_CAPTURE)
+    ds.StudyInstanceUID = generate_uid()
+    ds.SeriesInstanceUID = generate_uid()
+    ds.Modality = modality
+    ds.PatientName = "Burn^Test"
+    ds.Rows, ds.Columns = rows, columns
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.BitsAllocated = 16
+    ds.BitsStored = 12
+    ds.HighBit = 11
+    ds.PixelRepresentation = 0
+    if spacing:
+        ds.PixelSpacing = spacing
+    yy, xx = np.mgrid[0:rows, 0:columns]
+    pixels = ((xx * 7 + yy * 3) % 4096).astype(np.uint16)
+    if frames > 1:
+        ds.NumberOfFrames = frames
+        pixels = np.stack([(pixels + 100 * k) % 4096 for k in range(frames)])
+        # One window per frame, so each frame's corner texts can tell their own.
+        ds.WindowCenter = [str(c) for c, _ in windows]
+        ds.WindowWidth = [str(w) for _, w in windows]
+    else:
+        ds.WindowCenter, ds.WindowWidth = "2048", "4096"
+    ds.PixelData = pixels.astype(np.uint16).tobytes()
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=False)
+
+
+write("ct512", 512, 512, ["0.5", "0.5"])
+write("ct256", 256, 256, ["1", "1"])
+write("small64", 64, 64, ["2", "2"])
+write("nospacing", 64, 64)
+# Rows 1 mm apart, columns 0.5 mm: shown twice as high, in pixels of 0.5 mm.
+write("ratio2", 256, 512, ["1", "0.5"])
+write("odd", 301, 513, ["1", "1"])
+write("frames", 64, 96, ["1", "1"], frames=4, windows=[(100, 200), (300, 400), (500, 600), (700, 800)])
+
+# numpy's measure of the shown image: rows repeated by the spacing ratio, then the number of its pixels
+# that 100 mm take along each axis, from the physical extent of the stored image.
+rows, columns, row_mm, col_mm = 256, 512, 1.0, 0.5
+shown = np.repeat(np.zeros((rows, columns)), int(round(row_mm / col_mm)), axis=0)
+height_mm, width_mm = rows * row_mm, columns * col_mm
+expected = {
+    "ratio2": {
+        "shownWidth": shown.shape[1],
+        "shownHeight": shown.shape[0],
+        "pixels100mmX": int(100 / (width_mm / shown.shape[1])),
+        "pixels100mmY": int(100 / (height_mm / shown.shape[0])),
+    }
+}
+with open(os.path.join(out, "burn_expected.json"), "w") as f:
+    json.dump(expected, f)
