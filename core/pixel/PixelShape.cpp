@@ -29,6 +29,14 @@ void PixelShape::ToDisplayed(double& x, double& y) const
     y *= m_scaleY;
 }
 
+void PixelShape::ToDisplayed(int& x, int& y) const
+{
+    auto shown = [](int v, double scale)
+    { return scale == 1 ? v : static_cast<int>(std::trunc(v * scale + (v < 0 ? -0.5 : 0.5))); };
+    x = shown(x, m_scaleX);
+    y = shown(y, m_scaleY);
+}
+
 void PixelShape::ToStored(double& x, double& y) const
 {
     x /= m_scaleX;

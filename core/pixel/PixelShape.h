@@ -25,6 +25,8 @@ class PixelShape
     // Stored pixel coordinates to those of the shown image and back.
     void ToDisplayed(double& x, double& y) const;
     void ToStored(double& x, double& y) const;
+    // A stored pixel to the shown one, rounded to the nearest (halves away from zero).
+    void ToDisplayed(int& x, int& y) const;
 
     // The shown image size of a stored one, rounded to whole pixels as the image correction sizes it.
     void DisplayedSize(unsigned& width, unsigned& height) const;

@@ -92,6 +92,20 @@ class CDicomFrame
     void DiscardBitmap() { DiscardUIImage(); }
     // The cached platform image the views draw; null when none is cached.
     void* GetCachedUIImage() const { return m_pUIImage; }
+    // Hands the cached platform image over to the caller, leaving the frame without one, and gives one
+    // back (discarding any cached meanwhile): a composition renders a fresh image of the frame without
+    // drawing on the one shown.
+    void* TakeUIImage()
+    {
+        void* image = m_pUIImage;
+        m_pUIImage = nullptr;
+        return image;
+    }
+    void RestoreUIImage(void* image)
+    {
+        DiscardUIImage();
+        m_pUIImage = image;
+    }
 
     // ---- selection, regions of interest, kept selections ----
     MCRegion* GetRegion() { return &m_Region; }

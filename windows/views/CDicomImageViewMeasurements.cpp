@@ -8,6 +8,7 @@
 #include "CDisplaySwitches.h"
 #include "CUSRegion.h"
 #include "D2DDrawing.h"
+#include "DistanceLabels.h"
 #include "FontFitting.h"
 #include "ICanvas.h"
 #include "MCImage.h"
@@ -174,56 +175,8 @@ void CDicomImageView::GetDistanceLabels(int nFrame, int nTile, const CAnnotation
 {
     label1.clear();
     label2.clear();
-    CDicomSeries* pSeries = GetTileSeries(nTile);
-    if (!pSeries) return;
-    // Differences of stored pixels, which the file's spacings measure.
-    const double dx = p1.x - p0.x, dy = p1.y - p0.y;
-    int u = pSeries->GetUnit();
-    double sx = 1, sy = 1;
-    const bool bUS = pSeries->IsUSModality();
-    if (!pSeries->GetPixelSpacing(static_cast<unsigned long>(std::max(nFrame, 0)), sx, sy) && !bUS) u = 0;
-    if (sx == 0) sx = 1;
-    if (sy == 0) sy = 1;
-    if (bUS && u == 3)
-    {
-        CDicomFrame* pCurrent = pSeries->GetFrame();
-        CDicomFile* pFile =
-            pCurrent && pCurrent->GetDicomFile() ? pCurrent->GetDicomFile() : pSeries->GetDicomFile(0ul);
-        if (!pFile) return;
-        const uint64_t nRegion = annotation.GetUSRegion();
-        const CUSRegion* pRegion =
-            nRegion > 0 ? pFile->GetUSRegion(static_cast<unsigned long>(nRegion - 1)) : nullptr;
-        if (!pRegion)
-        {
-            label1 = Format(" %.2fpx ", std::sqrt(dx * dx + dy * dy));
-            return;
-        }
-        auto unitName = [](unsigned short code)
-        { return code < std::size(CUSRegion::Units) ? CUSRegion::Units[code] : ""; };
-        const double ddx = pRegion->GetPhysicalDeltaX() == 0 ? 1.0 : pRegion->GetPhysicalDeltaX();
-        const double ddy = pRegion->GetPhysicalDeltaY() == 0 ? 1.0 : pRegion->GetPhysicalDeltaY();
-        if (pRegion->GetUnitsX() == pRegion->GetUnitsY())
-        {
-            label1 = Format(" %.4f %s ", std::sqrt(dx * ddx * dx * ddx + dy * ddy * dy * ddy),
-                            unitName(pRegion->GetUnitsX()));
-            return;
-        }
-        std::u16string h, v;
-        if (dx != 0) h = Format(" %.4f %s ", std::fabs(dx) * ddx, unitName(pRegion->GetUnitsX()));
-        if (dy != 0) v = Format(" %.4f %s ", std::fabs(dy) * ddy, unitName(pRegion->GetUnitsY()));
-        if (!h.empty())
-            label1 = h, label2 = v;
-        else
-            label1 = v;
-        return;
-    }
-    const double d = std::sqrt(dx * sx * dx * sx + dy * sy * dy * sy);
-    if (u == 2)
-        label1 = Format(" %.2f cm ", d / 10);
-    else if (u == 1)
-        label1 = Format(" %.2f mm ", d);
-    else
-        label1 = Format(" %.0f px ", std::trunc(std::sqrt(dx * dx + dy * dy) + 0.5));
+    if (CDicomSeries* pSeries = GetTileSeries(nTile))
+        ::GetDistanceLabels(*pSeries, nFrame, annotation, p0, p1, true, label1, label2);
 }
 
 void CDicomImageView::DrawDistances(ICanvas& canvas, int nFrame, int nTile)

@@ -51,6 +51,7 @@ write("ct512", 512, 512, ["0.5", "0.5"])
 write("ct256", 256, 256, ["1", "1"])
 write("small64", 64, 64, ["2", "2"])
 write("nospacing", 64, 64)
+write("plain256", 256, 256)
 # Rows 1 mm apart, columns 0.5 mm: shown twice as high, in pixels of 0.5 mm.
 write("ratio2", 256, 512, ["1", "0.5"])
 write("odd", 301, 513, ["1", "1"])

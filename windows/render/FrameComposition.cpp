@@ -1,0 +1,181 @@
+#include "FrameComposition.h"
+
+#include "BitmapAnnotations.h"
+#include "BitmapCanvas.h"
+#include "BitmapRulers.h"
+#include "BurnStyle.h"
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "CPanoramic.h"
+#include "FrameOverlays.h"
+#include "ICanvas.h"
+#include "ImageInformation.h"
+#include "MCRegion.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr GfxColor kPanoramic{255, 64, 255, 255};
+constexpr GfxColor kParaxial{255, 128, 0, 255};
+
+struct Layers
+{
+    bool annotations, texts, measurements, selections;
+};
+
+// Single-image mode keeps no decoded image nor bitmap of a frame once it left the screen.
+void ReleaseSingleImage(CDicomSeries& series, CDicomFrame& frame)
+{
+    if (!series.GetCreateSingleImage()) return;
+    frame.DiscardImage();
+    frame.DiscardUIImage();
+}
+
+void DrawLayers(GfxBitmap& bitmap, CDicomSeries& series, unsigned long n, CDicomFrame& frame, const Layers& layers)
+{
+    std::unique_ptr<ICanvas> canvas = CreateBitmapCanvas(bitmap);
+    const int W = bitmap.GetWidth(), H = bitmap.GetHeight();
+    if (canvas && layers.annotations && series.IsDicomFile())
+    {
+        CDicomFile* file = frame.GetDicomFile();
+        // The frame's own window: a frame composed while another is active shows what it shows itself.
+        DrawImageInformation(*canvas, static_cast<int>(n), file, series.GetCurrentCenter(n), series.GetCurrentWidth(n),
+                             0, 0, W, H, -0.01, 1.0, true);
+        BurnRulers(*canvas, frame.GetFrameNumber(), file, true);
+    }
+    if (layers.selections) BurnKeptSelections(bitmap, &series, n);
+    if (!canvas) return;
+    if (layers.texts)
+    {
+        BurnTextAnnotations(*canvas, &series, n, true);
+        BurnArrowAnnotations(*canvas, &series, n, true);
+    }
+    if (layers.measurements)
+    {
+        BurnDistanceMeasurements(*canvas, &series, n, true);
+        BurnAngleMeasurements(*canvas, &series, n, true);
+        BurnROIs(*canvas, &series, n, true);
+        BurnCobbAngles(*canvas, &series, n, true);
+        BurnPolylines(*canvas, &series, n, true);
+    }
+    BurnPanoramicCurves(*canvas, &series);
+    BurnParaxialLines(*canvas, &series);
+}
+
+void SetPixel(GfxBitmap& bitmap, int x, int y, GfxColor c)
+{
+    if (x < 0 || y < 0 || x >= bitmap.GetWidth() || y >= bitmap.GetHeight()) return;
+    uint8_t* p = bitmap.Row(y) + size_t(x) * size_t(bitmap.BytesPerPixel());
+    p[0] = c.b, p[1] = c.g, p[2] = c.r;
+}
+} // namespace
+
+GfxBitmap* GetFrameBitmap(CDicomSeries* series, unsigned long n, int overlays)
+{
+    CDicomFrame* frame = series ? series->GetFrame(n) : nullptr;
+    if (!frame) return nullptr;
+    if (!frame->GetCachedUIImage())
+    {
+        if (!frame->GetImage()) return nullptr;
+        if (frame->CreateUIImage(false) && overlays == 1)
+            DrawOverlays(*frame, frame->GetFrameNumber(), GetBurnOptions().overlayColor);
+    }
+    return static_cast<GfxBitmap*>(frame->GetCachedUIImage());
+}
+
+std::unique_ptr<GfxBitmap> CreateAnnotatedImage(CDicomSeries* series, unsigned long n, int annotations, int texts,
+                                                int measurements, int selections, int overlays)
+{
+    CDicomFrame* frame = series ? series->GetFrame(n) : nullptr;
+    if (!frame) return nullptr;
+    // A fresh rendering made in the frame's slot, with the bitmap on screen set aside meanwhile.
+    void* shown = frame->TakeUIImage();
+    if (frame->CreateUIImage(false) && overlays == 1)
+        DrawOverlays(*frame, frame->GetFrameNumber(), GetBurnOptions().overlayColor);
+    std::unique_ptr<GfxBitmap> bitmap(static_cast<GfxBitmap*>(frame->TakeUIImage()));
+    frame->RestoreUIImage(shown);
+    if (!bitmap || bitmap->IsNull())
+    {
+        ReleaseSingleImage(*series, *frame);
+        return nullptr;
+    }
+    DrawLayers(*bitmap, *series, n, *frame, {annotations != 0, texts != 0, measurements != 0, selections != 0});
+    ReleaseSingleImage(*series, *frame);
+    return bitmap;
+}
+
+std::unique_ptr<GfxBitmap> CreateAnnotatedMovieFrame(CDicomSeries* series, unsigned long n, int annotations,
+                                                     int texts, int measurements, int selections, int overlays)
+{
+    CDicomFrame* frame = series ? series->GetFrame(n) : nullptr;
+    if (!frame) return nullptr;
+    const GfxBitmap* cached = GetFrameBitmap(series, n, overlays);
+    std::unique_ptr<GfxBitmap> clone;
+    if (cached && !cached->IsNull())
+    {
+        // Movie encoders want even sizes: an odd last column or row is left out.
+        const int W = cached->GetWidth() - (cached->GetWidth() & 1), H = cached->GetHeight() - (cached->GetHeight() & 1);
+        clone = GfxBitmap::Create(W, H, GfxBitmap::Format::Bgrx32);
+        if (clone)
+            for (int y = 0; y < H; ++y)
+            {
+                const uint8_t* s = cached->Row(y);
+                uint8_t* d = clone->Row(y);
+                const int from = cached->BytesPerPixel();
+                for (int x = 0; x < W; ++x, s += from, d += 4)
+                    d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 0xFF;
+            }
+    }
+    // The copy no longer needs the frame's bitmap.
+    ReleaseSingleImage(*series, *frame);
+    if (!clone) return nullptr;
+    DrawLayers(*clone, *series, n, *frame, {annotations != 0, texts != 0, measurements != 0, selections != 0});
+    return clone;
+}
+
+void BurnKeptSelections(GfxBitmap& bitmap, CDicomSeries* series, unsigned long n)
+{
+    if (!series) return;
+    const bool centre = GetBurnOptions().drawShapeCenter;
+    for (unsigned long i = 0;; ++i)
+    {
+        CDicomFrame* frame = n < series->GetFrameCount() ? series->GetFrame(n) : nullptr;
+        if (!frame || i >= frame->GetSelectionCount()) return;
+        MCRegion* region = nullptr;
+        if (!frame->GetSelection(i, &region) || !region || region->m_nPointsNum <= 0 || !region->m_lpPoint) continue;
+        // A selection of the whole image has no outline worth burning.
+        if (static_cast<long long>(region->GetXDim()) * region->GetYDim() == region->GetPixelNumber()) continue;
+        const GfxColor c = GfxColor::FromColorRef(static_cast<uint32_t>(region->GetColor()));
+        for (int k = 0; k < region->m_nPointsNum; ++k)
+            SetPixel(bitmap, region->m_lpPoint[k].x, region->m_lpPoint[k].y, c);
+        if (!centre) continue;
+        const CRect rc = region->GetRegionRect();
+        const int cx = rc.left + (rc.right - rc.left) / 2, cy = rc.top + (rc.bottom - rc.top) / 2;
+        for (const CPoint p : {CPoint(cx, cy), CPoint(cx + 1, cy), CPoint(cx, cy - 1), CPoint(cx - 1, cy), CPoint(cx, cy + 1)})
+            SetPixel(bitmap, p.x, p.y, c);
+    }
+}
+
+void BurnPanoramicCurves(ICanvas& canvas, CDicomSeries* series)
+{
+    if (!series) return;
+    for (long long i = 0; i < series->GetPanoramicCount(); ++i)
+        if (const CPanoramic* curve = series->GetPanoramic(i))
+            for (unsigned long k = 0; k < curve->GetLineCount(); ++k)
+                if (const CLine* line = curve->GetLine(k))
+                    canvas.Line(line->GetFirstPoint(), line->GetLastPoint(), kPanoramic, 1);
+}
+
+void BurnParaxialLines(ICanvas& canvas, CDicomSeries* series)
+{
+    if (!series) return;
+    const long long current = series->GetCurrentPanoramic();
+    if (current < 0 || current >= series->GetPanoramicCount()) return;
+    const CPanoramic* curve = series->GetPanoramic(current);
+    if (!curve) return;
+    for (long long k = 0; k < curve->GetParaxialCount(); ++k)
+        if (const CLine* line = curve->GetParaxialLine(k); line && line->GetPointCount() > 0)
+            canvas.Line(line->GetFirstPoint(), line->GetLastPoint(), kParaxial, 1);
+}

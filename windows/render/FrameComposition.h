@@ -1,0 +1,34 @@
+// Frames leaving the screen as pictures: a frame rendered into a new bitmap with the layers the caller
+// picks burnt in (corner texts and rulers, kept selections, texts and arrows, measurements, panoramic
+// lines), for printing, the clipboard, image files, HTML pages and movies.
+#pragma once
+
+#include "GfxBitmap.h"
+
+#include <memory>
+
+class CDicomSeries;
+class ICanvas;
+
+// Frame n rendered afresh from its image, palette and window into a new 24-bit bitmap (the bitmap on
+// screen is never drawn on), with the layers whose switches are nonzero; overlay planes only when
+// overlays is 1. Corner texts show frame n's own data set and window. Null without series, frame or
+// image. In single-image mode the frame is left without decoded image and cached bitmap.
+std::unique_ptr<GfxBitmap> CreateAnnotatedImage(CDicomSeries* series, unsigned long n, int annotations, int texts,
+                                                int measurements, int selections, int overlays);
+
+// The movie form: the frame's cached bitmap cut to even width and height, as a 32-bit copy with the same
+// layers. Safe on several threads at once as long as no two compose the same frame.
+std::unique_ptr<GfxBitmap> CreateAnnotatedMovieFrame(CDicomSeries* series, unsigned long n, int annotations,
+                                                     int texts, int measurements, int selections, int overlays);
+
+// The frame's own cached bitmap, made first when missing (with its overlay planes when overlays is 1);
+// the frame keeps owning it. Null without frame or image.
+GfxBitmap* GetFrameBitmap(CDicomSeries* series, unsigned long n, int overlays);
+
+// The outlines of frame n's kept selections set into the bitmap's pixels in their colours (with a centre
+// mark when the options ask for one); selections of the whole image are left out.
+void BurnKeptSelections(GfxBitmap& bitmap, CDicomSeries* series, unsigned long n);
+// The lines of every dental panoramic curve of the series, and the paraxial lines of the current one.
+void BurnPanoramicCurves(ICanvas& canvas, CDicomSeries* series);
+void BurnParaxialLines(ICanvas& canvas, CDicomSeries* series);
