@@ -112,7 +112,8 @@ CDicomFile* TextDataSet(CDicomSeries& series)
 std::u16string AnnotationText(CDicomSeries& series, const char* text)
 {
     CDicomFile* file = TextDataSet(series);
-    const CString unicode = DicomStringToUnicode(CStringA(text ? text : ""), file ? file->GetCodePageString() : CStringA());
+    const CString unicode =
+        DicomStringToUnicode(CStringA(text ? text : ""), file ? file->GetCodePageString() : CStringA());
     return std::u16string(unicode.GetString(), static_cast<size_t>(unicode.GetLength()));
 }
 
@@ -127,8 +128,8 @@ GfxFont AnnotationFont(ICanvas& canvas, const CAnnotation& annotation, double px
 GfxFont MeasurementFont(ICanvas& canvas, double px)
 {
     const FontFitStyle style = GetFontFitOptions().measurement;
-    return BurnStyle::Font(canvas, style.face.empty() ? u"Verdana" : style.face, px, style.weight, style.italic,
-                           style.underline);
+    return BurnStyle::Font(canvas, style.face.empty() ? u"Verdana" : style.face, px, style.weight,
+                           style.italic, style.underline);
 }
 
 // Text turned clockwise by angle degrees about its origin o, drawn at (x, y) of the turned frame.
@@ -186,35 +187,36 @@ void BurnArrowAnnotations(ICanvas& canvas, CDicomSeries* series, unsigned long n
     if (CDicomFile* file = items.frame->GetDicomFile(); file && file->m_nColumns > 256)
         h = Trunc(file->m_nColumns * (1.0 / 256) * 4);
     const double s = h / 3.0 + 1;
-    ForEachAnnotation(*items.frame, _MANNOTATION::ARROW,
-                      [&](CAnnotation& a)
-                      {
-                          const CPoint offset(a.GetOffsetX(), a.GetOffsetY());
-                          const CPoint a0 = a.GetPoint(0), a1 = a.GetPoint(1);
-                          const CPoint P0 = items.Shown(CPoint(a0.x + offset.x, a0.y + offset.y));
-                          const CPoint P1 = items.Shown(CPoint(a1.x + offset.x, a1.y + offset.y));
-                          const double g = CAnnotation::CalculateAngle(P0, P1) * kRadian;
-                          const CPoint B(Trunc(P0.x + h * std::cos(g) + 0.5), Trunc(P0.y - h * std::sin(g) + 0.5));
-                          const std::array<CPoint, 3> head{
-                              P0, CPoint(Trunc(B.x - s * std::sin(g) + 0.5), Trunc(B.y - s * std::cos(g) + 0.5)),
-                              CPoint(Trunc(B.x + s * std::sin(g) + 0.5), Trunc(B.y + s * std::cos(g) + 0.5))};
-                          const GfxColor color = AnnotationColor(a);
-                          auto draw = [&](int d, GfxColor c)
-                          {
-                              const std::array<GfxPointF, 3> figure{F(Moved(head[0], d)), F(Moved(head[1], d)),
-                                                                    F(Moved(head[2], d))};
-                              canvas.Line(Moved(P0, d), Moved(P1, d), c, 1);
-                              canvas.DrawPolygon(figure, c, 1);
-                              canvas.FillPolygon(figure, c, GfxFillRule::Alternate);
-                          };
-                          if (shadow)
-                          {
-                              draw(1, BurnStyle::Shadow(color));
-                              FillBox(canvas, P1.x - 1, P1.y - 1, 4, 4, BurnStyle::Shadow(color));
-                          }
-                          draw(0, color);
-                          FillBox(canvas, P1.x - 2, P1.y - 2, 4, 4, color);
-                      });
+    ForEachAnnotation(
+        *items.frame, _MANNOTATION::ARROW,
+        [&](CAnnotation& a)
+        {
+            const CPoint offset(a.GetOffsetX(), a.GetOffsetY());
+            const CPoint a0 = a.GetPoint(0), a1 = a.GetPoint(1);
+            const CPoint P0 = items.Shown(CPoint(a0.x + offset.x, a0.y + offset.y));
+            const CPoint P1 = items.Shown(CPoint(a1.x + offset.x, a1.y + offset.y));
+            const double g = CAnnotation::CalculateAngle(P0, P1) * kRadian;
+            const CPoint B(Trunc(P0.x + h * std::cos(g) + 0.5), Trunc(P0.y - h * std::sin(g) + 0.5));
+            const std::array<CPoint, 3> head{
+                P0, CPoint(Trunc(B.x - s * std::sin(g) + 0.5), Trunc(B.y - s * std::cos(g) + 0.5)),
+                CPoint(Trunc(B.x + s * std::sin(g) + 0.5), Trunc(B.y + s * std::cos(g) + 0.5))};
+            const GfxColor color = AnnotationColor(a);
+            auto draw = [&](int d, GfxColor c)
+            {
+                const std::array<GfxPointF, 3> figure{F(Moved(head[0], d)), F(Moved(head[1], d)),
+                                                      F(Moved(head[2], d))};
+                canvas.Line(Moved(P0, d), Moved(P1, d), c, 1);
+                canvas.DrawPolygon(figure, c, 1);
+                canvas.FillPolygon(figure, c, GfxFillRule::Alternate);
+            };
+            if (shadow)
+            {
+                draw(1, BurnStyle::Shadow(color));
+                FillBox(canvas, P1.x - 1, P1.y - 1, 4, 4, BurnStyle::Shadow(color));
+            }
+            draw(0, color);
+            FillBox(canvas, P1.x - 2, P1.y - 2, 4, 4, color);
+        });
 }
 
 void BurnDistanceMeasurements(ICanvas& canvas, CDicomSeries* series, unsigned long n, bool shadow)
@@ -222,94 +224,95 @@ void BurnDistanceMeasurements(ICanvas& canvas, CDicomSeries* series, unsigned lo
     const FrameItems items(series, n, true);
     if (!items) return;
     const int m = items.LabelPixels();
-    ForEachAnnotation(
-        *items.frame, _MANNOTATION::DISTANCE,
-        [&](CAnnotation& a)
-        {
-            const CPoint offset(a.GetOffsetX(), a.GetOffsetY());
-            const CPoint p0 = a.GetPoint(0), p1 = a.GetPoint(1);
-            const CPoint A = items.Shown(CPoint(p0.x + offset.x, p0.y + offset.y));
-            const CPoint B = items.Shown(CPoint(p1.x + offset.x, p1.y + offset.y));
-            // The label reads left to right: a line drawn leftwards is taken from its other end.
-            double theta = CAnnotation::CalculateAngle(A, B);
-            CPoint S = A, E = B;
-            if (theta < -90 || theta > 90)
-            {
-                theta = CAnnotation::CalculateAngle(B, A);
-                S = B, E = A;
-            }
-            const GfxFont font = AnnotationFont(canvas, a, m);
-            const double L = CAnnotation::CalculateDistance(A, B);
-            std::u16string label1, label2;
-            GetDistanceLabels(*series, static_cast<int>(n), a, p0, p1, false, label1, label2);
-            const CSize z1 = canvas.MeasureText(label1, font), z2 = canvas.MeasureText(label2, font);
-            const int M = std::max(z1.cx, z2.cx);
-            const int R = std::max(z1.cy, z2.cy);
-            const double cs = std::cos(theta * kRadian), sn = std::sin(theta * kRadian);
-            const GfxColor color = AnnotationColor(a), dark = BurnStyle::Shadow(color);
-            auto line = [&](CPoint from, CPoint to)
-            {
-                if (shadow) canvas.Line(Moved(from), Moved(to), dark, 1);
-            };
-            CPoint P1, P2;
-            const bool gap = label2.empty() && L > M + 4;
-            if (label2.empty())
-            {
-                if (L > M)
-                {
-                    const int k = Trunc((L - M) * 0.5);
-                    P1 = CPoint(Trunc(S.x + k * cs + 0.5), Trunc(S.y - k * sn + 0.5));
-                    P2 = CPoint(Trunc(E.x - k * cs + 0.5), Trunc(E.y + k * sn + 0.5));
-                }
-                else
-                    P1 = P2 = CPoint(Trunc(S.x + L * cs + 0.5), Trunc(S.y - L * sn + 0.5));
-            }
-            if (gap)
-            {
-                line(S, P1);
-                line(P2, E);
-                canvas.Line(S, P1, color, 1);
-                canvas.Line(P2, E, color, 1);
-            }
-            else
-            {
-                line(S, E);
-                canvas.Line(S, E, color, 1);
-            }
-            if (shadow)
-            {
-                FillBox(canvas, S.x - 2, S.y - 2, 5, 5, dark);
-                FillBox(canvas, E.x - 2, E.y - 2, 5, 5, dark);
-            }
-            FillBox(canvas, S.x - 3, S.y - 3, 5, 5, color);
-            FillBox(canvas, E.x - 3, E.y - 3, 5, 5, color);
+    ForEachAnnotation(*items.frame, _MANNOTATION::DISTANCE,
+                      [&](CAnnotation& a)
+                      {
+                          const CPoint offset(a.GetOffsetX(), a.GetOffsetY());
+                          const CPoint p0 = a.GetPoint(0), p1 = a.GetPoint(1);
+                          const CPoint A = items.Shown(CPoint(p0.x + offset.x, p0.y + offset.y));
+                          const CPoint B = items.Shown(CPoint(p1.x + offset.x, p1.y + offset.y));
+                          // The label reads left to right: a line drawn leftwards is taken from its other
+                          // end.
+                          double theta = CAnnotation::CalculateAngle(A, B);
+                          CPoint S = A, E = B;
+                          if (theta < -90 || theta > 90)
+                          {
+                              theta = CAnnotation::CalculateAngle(B, A);
+                              S = B, E = A;
+                          }
+                          const GfxFont font = AnnotationFont(canvas, a, m);
+                          const double L = CAnnotation::CalculateDistance(A, B);
+                          std::u16string label1, label2;
+                          GetDistanceLabels(*series, static_cast<int>(n), a, p0, p1, false, label1, label2);
+                          const CSize z1 = canvas.MeasureText(label1, font),
+                                      z2 = canvas.MeasureText(label2, font);
+                          const int M = std::max(z1.cx, z2.cx);
+                          const int R = std::max(z1.cy, z2.cy);
+                          const double cs = std::cos(theta * kRadian), sn = std::sin(theta * kRadian);
+                          const GfxColor color = AnnotationColor(a), dark = BurnStyle::Shadow(color);
+                          auto line = [&](CPoint from, CPoint to)
+                          {
+                              if (shadow) canvas.Line(Moved(from), Moved(to), dark, 1);
+                          };
+                          CPoint P1, P2;
+                          const bool gap = label2.empty() && L > M + 4;
+                          if (label2.empty())
+                          {
+                              if (L > M)
+                              {
+                                  const int k = Trunc((L - M) * 0.5);
+                                  P1 = CPoint(Trunc(S.x + k * cs + 0.5), Trunc(S.y - k * sn + 0.5));
+                                  P2 = CPoint(Trunc(E.x - k * cs + 0.5), Trunc(E.y + k * sn + 0.5));
+                              }
+                              else
+                                  P1 = P2 = CPoint(Trunc(S.x + L * cs + 0.5), Trunc(S.y - L * sn + 0.5));
+                          }
+                          if (gap)
+                          {
+                              line(S, P1);
+                              line(P2, E);
+                              canvas.Line(S, P1, color, 1);
+                              canvas.Line(P2, E, color, 1);
+                          }
+                          else
+                          {
+                              line(S, E);
+                              canvas.Line(S, E, color, 1);
+                          }
+                          if (shadow)
+                          {
+                              FillBox(canvas, S.x - 2, S.y - 2, 5, 5, dark);
+                              FillBox(canvas, E.x - 2, E.y - 2, 5, 5, dark);
+                          }
+                          FillBox(canvas, S.x - 3, S.y - 3, 5, 5, color);
+                          FillBox(canvas, E.x - 3, E.y - 3, 5, 5, color);
 
-            auto label = [&](const std::u16string& text, CPoint O)
-            {
-                if (shadow) TurnedText(canvas, text, O, 1, 1, -theta, font, dark);
-                TurnedText(canvas, text, O, 0, 0, -theta, font, color);
-            };
-            if (label2.empty())
-            {
-                CPoint O;
-                if (gap)
-                    O = CPoint(P1.x - Trunc(sn * R / 2 + 0.5), P1.y - Trunc(cs * R / 2 + 0.5));
-                else
-                {
-                    const double q = (L - M) * 0.5;
-                    O = CPoint(Trunc(cs * q + S.x + 0.5) + Trunc(sn * R / 2 + 0.5),
-                               Trunc(S.y - sn * q + 0.5) + Trunc(cs * R / 2 + 0.5));
-                }
-                label(label1, O);
-                return;
-            }
-            // Two labels: the first two pixels below the line, the second above it.
-            const double q1 = (L - z1.cx) * 0.5, q2 = (L - z2.cx) * 0.5, t = z1.cy + 2;
-            label(label1, CPoint(Trunc(cs * q1 + S.x + 0.5) + Trunc(2 * sn + 0.5),
-                                 Trunc(2 * cs + 0.5) + Trunc(S.y - sn * q1 + 0.5)));
-            label(label2, CPoint(Trunc(cs * q2 + S.x + 0.5) - Trunc(sn * t + 0.5),
-                                 Trunc(S.y - sn * q2 + 0.5) - Trunc(cs * t + 0.5)));
-        });
+                          auto label = [&](const std::u16string& text, CPoint O)
+                          {
+                              if (shadow) TurnedText(canvas, text, O, 1, 1, -theta, font, dark);
+                              TurnedText(canvas, text, O, 0, 0, -theta, font, color);
+                          };
+                          if (label2.empty())
+                          {
+                              CPoint O;
+                              if (gap)
+                                  O = CPoint(P1.x - Trunc(sn * R / 2 + 0.5), P1.y - Trunc(cs * R / 2 + 0.5));
+                              else
+                              {
+                                  const double q = (L - M) * 0.5;
+                                  O = CPoint(Trunc(cs * q + S.x + 0.5) + Trunc(sn * R / 2 + 0.5),
+                                             Trunc(S.y - sn * q + 0.5) + Trunc(cs * R / 2 + 0.5));
+                              }
+                              label(label1, O);
+                              return;
+                          }
+                          // Two labels: the first two pixels below the line, the second above it.
+                          const double q1 = (L - z1.cx) * 0.5, q2 = (L - z2.cx) * 0.5, t = z1.cy + 2;
+                          label(label1, CPoint(Trunc(cs * q1 + S.x + 0.5) + Trunc(2 * sn + 0.5),
+                                               Trunc(2 * cs + 0.5) + Trunc(S.y - sn * q1 + 0.5)));
+                          label(label2, CPoint(Trunc(cs * q2 + S.x + 0.5) - Trunc(sn * t + 0.5),
+                                               Trunc(S.y - sn * q2 + 0.5) - Trunc(cs * t + 0.5)));
+                      });
 }
 
 void BurnAngleArc(ICanvas& canvas, CPoint v, CPoint p, CPoint q, GfxColor color, bool shadow)
@@ -319,12 +322,15 @@ void BurnAngleArc(ICanvas& canvas, CPoint v, CPoint p, CPoint q, GfxColor color,
     const double d2 = std::min(std::hypot(q.x - v.x, q.y - v.y), 30.0);
     // The radius stays small near the vertex; a signed byte holds it.
     const int rad = static_cast<signed char>(Trunc(std::min(d1 - 4, d2 - 4)));
-    const CPoint e1(Trunc(v.x + rad * std::cos(t1 * kRadian) + 0.5), Trunc(v.y - rad * std::sin(t1 * kRadian) + 0.5));
-    const CPoint e2(Trunc(v.x + rad * std::cos(t2 * kRadian) + 0.5), Trunc(v.y - rad * std::sin(t2 * kRadian) + 0.5));
+    const CPoint e1(Trunc(v.x + rad * std::cos(t1 * kRadian) + 0.5),
+                    Trunc(v.y - rad * std::sin(t1 * kRadian) + 0.5));
+    const CPoint e2(Trunc(v.x + rad * std::cos(t2 * kRadian) + 0.5),
+                    Trunc(v.y - rad * std::sin(t2 * kRadian) + 0.5));
     if (rad <= 6 || e1 == e2) return;
     // Clockwise degrees with y down, as box arcs count them; the arc spans the inner angle.
     const double g1 = 360 - (t1 < 0 ? t1 + 360 : t1), g2 = 360 - (t2 < 0 ? t2 + 360 : t2);
-    auto within = [](double a, double from, double to, bool closed) { return a >= from && (closed ? a <= to : a < to); };
+    auto within = [](double a, double from, double to, bool closed)
+    { return a >= from && (closed ? a <= to : a < to); };
     const bool g1Low = within(g1, 0, 180, false);
     double start, sweep;
     if ((g1Low && within(g2 - g1, 0, 180, true)) || (!g1Low && !within(g1 - g2, 0, 180, true)))
@@ -333,9 +339,10 @@ void BurnAngleArc(ICanvas& canvas, CPoint v, CPoint p, CPoint q, GfxColor color,
         start = g2, sweep = g1 - g2;
     if (sweep < 0) sweep += 360;
     if (shadow)
-        canvas.DrawArc(GfxRectF{double(v.x - rad + 1), double(v.y - rad + 1), 2.0 * rad, 2.0 * rad}, start, sweep,
-                       BurnStyle::Shadow(color), 1);
-    canvas.DrawArc(GfxRectF{double(v.x - rad), double(v.y - rad), 2.0 * rad, 2.0 * rad}, start, sweep, color, 1);
+        canvas.DrawArc(GfxRectF{double(v.x - rad + 1), double(v.y - rad + 1), 2.0 * rad, 2.0 * rad}, start,
+                       sweep, BurnStyle::Shadow(color), 1);
+    canvas.DrawArc(GfxRectF{double(v.x - rad), double(v.y - rad), 2.0 * rad, 2.0 * rad}, start, sweep, color,
+                   1);
 }
 
 void BurnAngleMeasurements(ICanvas& canvas, CDicomSeries* series, unsigned long n, bool shadow)
@@ -362,7 +369,8 @@ void BurnAngleMeasurements(ICanvas& canvas, CDicomSeries* series, unsigned long 
                           Dot(canvas, Q, color, shadow);
                           // The core writes the measured value into the text when the points are set.
                           const std::u16string text = AnnotationText(*series, a.GetText()) + u"\u00b0";
-                          BurnStyle::Text(canvas, text, F(items.Shown(CPoint(a.GetOffsetX(), a.GetOffsetY()))),
+                          BurnStyle::Text(canvas, text,
+                                          F(items.Shown(CPoint(a.GetOffsetX(), a.GetOffsetY()))),
                                           AnnotationFont(canvas, a, m), color, shadow);
                       });
 }
@@ -387,10 +395,9 @@ void BurnROIs(ICanvas& canvas, CDicomSeries* series, unsigned long n, bool shado
         {
             if (roi->IsRectangle())
             {
-                const std::array<GfxPointF, 4> box{GfxPointF{double(l + d), double(t + d)},
-                                                   GfxPointF{double(r + d), double(t + d)},
-                                                   GfxPointF{double(r + d), double(b + d)},
-                                                   GfxPointF{double(l + d), double(b + d)}};
+                const std::array<GfxPointF, 4> box{
+                    GfxPointF{double(l + d), double(t + d)}, GfxPointF{double(r + d), double(t + d)},
+                    GfxPointF{double(r + d), double(b + d)}, GfxPointF{double(l + d), double(b + d)}};
                 canvas.DrawPolygon(box, c, 1);
             }
             else
@@ -406,7 +413,8 @@ void BurnROIs(ICanvas& canvas, CDicomSeries* series, unsigned long n, bool shado
         const int k = static_cast<int>(i) + 1;
         const std::u16string s1 = Format("%d: Min/Max: %d/%d", k, static_cast<int>(roi->GetROIMinValue()),
                                          static_cast<int>(roi->GetROIMaxValue()));
-        const std::u16string s2 = Format("%d: Mean/SD: %.2f/%.2f", k, roi->GetROIMeanValue(), roi->GetROIStdDeviation());
+        const std::u16string s2 =
+            Format("%d: Mean/SD: %.2f/%.2f", k, roi->GetROIMeanValue(), roi->GetROIStdDeviation());
         const std::u16string s3 = Format("%d: Area: %.2f cm", k, roi->GetROIArea()) + u"\u00b2";
         const std::u16string s4 = Format("%d", k);
         const CSize z1 = canvas.MeasureText(s1, font), z2 = canvas.MeasureText(s2, font),
@@ -428,7 +436,8 @@ void BurnCobbAngles(ICanvas& canvas, CDicomSeries* series, unsigned long n, bool
     const FrameItems items(series, n, true);
     if (!items) return;
     canvas.SetSmoothing(true);
-    const GfxColor color = GfxColor::FromColorRef(GetBurnOptions().cobbAngleColor), dark = BurnStyle::Shadow(color);
+    const GfxColor color = GfxColor::FromColorRef(GetBurnOptions().cobbAngleColor),
+                   dark = BurnStyle::Shadow(color);
     const GfxFont font = MeasurementFont(canvas, items.LabelPixels());
     for (long long i = 0; i < items.frame->GetCobbAngleCount(); ++i)
     {
@@ -456,9 +465,10 @@ void BurnCobbAngles(ICanvas& canvas, CDicomSeries* series, unsigned long n, bool
         }
         // A guide from S along the second line, over half its length when that line is long.
         const CPoint Q1 = second->GetFirstPoint(), Q2 = second->GetLastPoint();
-        const CPoint Z = std::hypot(Q2.x - Q1.x, Q2.y - Q1.y) >= 80
-                             ? CPoint(Q1.x + Trunc((Q2.x - Q1.x) * 0.5 + 0.5), Q1.y + Trunc((Q2.y - Q1.y) * 0.5 + 0.5))
-                             : Q2;
+        const CPoint Z =
+            std::hypot(Q2.x - Q1.x, Q2.y - Q1.y) >= 80
+                ? CPoint(Q1.x + Trunc((Q2.x - Q1.x) * 0.5 + 0.5), Q1.y + Trunc((Q2.y - Q1.y) * 0.5 + 0.5))
+                : Q2;
         const CPoint Ss = items.Shown(S), Us = items.Shown(U);
         CPoint T = items.Shown(CPoint(S.x + Z.x - Q1.x, S.y + Z.y - Q1.y));
         ClipLineToRect(items.image, Ss, T);
@@ -478,7 +488,8 @@ void BurnPolylines(ICanvas& canvas, CDicomSeries* series, unsigned long n, bool 
     const FrameItems items(series, n, true);
     if (!items) return;
     canvas.SetSmoothing(true);
-    const GfxColor color = GfxColor::FromColorRef(GetBurnOptions().polylineColor), dark = BurnStyle::Shadow(color);
+    const GfxColor color = GfxColor::FromColorRef(GetBurnOptions().polylineColor),
+                   dark = BurnStyle::Shadow(color);
     const GfxFont font = MeasurementFont(canvas, items.LabelPixels());
     for (long long i = 0; i < items.frame->GetPolylineCount(); ++i)
     {
@@ -495,7 +506,7 @@ void BurnPolylines(ICanvas& canvas, CDicomSeries* series, unsigned long n, bool 
                 if (j > 0 && j + 1 == count) Dot(canvas, g, color, shadow);
             }
         const CString text(series->CalculatePolylineLength(static_cast<int>(n), poly));
-        BurnStyle::Text(canvas, text.str(), F(items.Shown(CPoint(poly->GetOffsetX(), poly->GetOffsetY()))), font,
-                        color, shadow);
+        BurnStyle::Text(canvas, text.str(), F(items.Shown(CPoint(poly->GetOffsetX(), poly->GetOffsetY()))),
+                        font, color, shadow);
     }
 }

@@ -7,7 +7,8 @@
 bool ClipLineToRect(const MCImage* image, CPoint start, CPoint& end)
 {
     if (!image) return false;
-    return ClipLineToRect(static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight()), start, end);
+    return ClipLineToRect(static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight()), start,
+                          end);
 }
 
 bool ClipLineToRect(int width, int height, CPoint start, CPoint& end)

@@ -77,5 +77,6 @@ void GetDistanceLabels(CDicomSeries& series, int nFrame, const CAnnotation& anno
     else if (u == 1)
         label1 = Format(bUnitApart ? " %.2f mm " : " %.2fmm ", d);
     else
-        label1 = Format(bUnitApart ? " %.0f px " : " %.0fpx ", std::trunc(std::sqrt(dx * dx + dy * dy) + 0.5));
+        label1 =
+            Format(bUnitApart ? " %.0f px " : " %.0fpx ", std::trunc(std::sqrt(dx * dx + dy * dy) + 0.5));
 }

@@ -33,7 +33,8 @@ void ReleaseSingleImage(CDicomSeries& series, CDicomFrame& frame)
     frame.DiscardUIImage();
 }
 
-void DrawLayers(GfxBitmap& bitmap, CDicomSeries& series, unsigned long n, CDicomFrame& frame, const Layers& layers)
+void DrawLayers(GfxBitmap& bitmap, CDicomSeries& series, unsigned long n, CDicomFrame& frame,
+                const Layers& layers)
 {
     std::unique_ptr<ICanvas> canvas = CreateBitmapCanvas(bitmap);
     const int W = bitmap.GetWidth(), H = bitmap.GetHeight();
@@ -41,8 +42,8 @@ void DrawLayers(GfxBitmap& bitmap, CDicomSeries& series, unsigned long n, CDicom
     {
         CDicomFile* file = frame.GetDicomFile();
         // The frame's own window: a frame composed while another is active shows what it shows itself.
-        DrawImageInformation(*canvas, static_cast<int>(n), file, series.GetCurrentCenter(n), series.GetCurrentWidth(n),
-                             0, 0, W, H, -0.01, 1.0, true);
+        DrawImageInformation(*canvas, static_cast<int>(n), file, series.GetCurrentCenter(n),
+                             series.GetCurrentWidth(n), 0, 0, W, H, -0.01, 1.0, true);
         BurnRulers(*canvas, frame.GetFrameNumber(), file, true);
     }
     if (layers.selections) BurnKeptSelections(bitmap, &series, n);
@@ -85,8 +86,8 @@ GfxBitmap* GetFrameBitmap(CDicomSeries* series, unsigned long n, int overlays)
     return static_cast<GfxBitmap*>(frame->GetCachedUIImage());
 }
 
-std::unique_ptr<GfxBitmap> CreateAnnotatedImage(CDicomSeries* series, unsigned long n, int annotations, int texts,
-                                                int measurements, int selections, int overlays)
+std::unique_ptr<GfxBitmap> CreateAnnotatedImage(CDicomSeries* series, unsigned long n, int annotations,
+                                                int texts, int measurements, int selections, int overlays)
 {
     CDicomFrame* frame = series ? series->GetFrame(n) : nullptr;
     if (!frame) return nullptr;
@@ -101,13 +102,15 @@ std::unique_ptr<GfxBitmap> CreateAnnotatedImage(CDicomSeries* series, unsigned l
         ReleaseSingleImage(*series, *frame);
         return nullptr;
     }
-    DrawLayers(*bitmap, *series, n, *frame, {annotations != 0, texts != 0, measurements != 0, selections != 0});
+    DrawLayers(*bitmap, *series, n, *frame,
+               {annotations != 0, texts != 0, measurements != 0, selections != 0});
     ReleaseSingleImage(*series, *frame);
     return bitmap;
 }
 
 std::unique_ptr<GfxBitmap> CreateAnnotatedMovieFrame(CDicomSeries* series, unsigned long n, int annotations,
-                                                     int texts, int measurements, int selections, int overlays)
+                                                     int texts, int measurements, int selections,
+                                                     int overlays)
 {
     CDicomFrame* frame = series ? series->GetFrame(n) : nullptr;
     if (!frame) return nullptr;
@@ -116,7 +119,8 @@ std::unique_ptr<GfxBitmap> CreateAnnotatedMovieFrame(CDicomSeries* series, unsig
     if (cached && !cached->IsNull())
     {
         // Movie encoders want even sizes: an odd last column or row is left out.
-        const int W = cached->GetWidth() - (cached->GetWidth() & 1), H = cached->GetHeight() - (cached->GetHeight() & 1);
+        const int W = cached->GetWidth() - (cached->GetWidth() & 1),
+                  H = cached->GetHeight() - (cached->GetHeight() & 1);
         clone = GfxBitmap::Create(W, H, GfxBitmap::Format::Bgrx32);
         if (clone)
             for (int y = 0; y < H; ++y)
@@ -131,7 +135,8 @@ std::unique_ptr<GfxBitmap> CreateAnnotatedMovieFrame(CDicomSeries* series, unsig
     // The copy no longer needs the frame's bitmap.
     ReleaseSingleImage(*series, *frame);
     if (!clone) return nullptr;
-    DrawLayers(*clone, *series, n, *frame, {annotations != 0, texts != 0, measurements != 0, selections != 0});
+    DrawLayers(*clone, *series, n, *frame,
+               {annotations != 0, texts != 0, measurements != 0, selections != 0});
     return clone;
 }
 
@@ -144,16 +149,19 @@ void BurnKeptSelections(GfxBitmap& bitmap, CDicomSeries* series, unsigned long n
         CDicomFrame* frame = n < series->GetFrameCount() ? series->GetFrame(n) : nullptr;
         if (!frame || i >= frame->GetSelectionCount()) return;
         MCRegion* region = nullptr;
-        if (!frame->GetSelection(i, &region) || !region || region->m_nPointsNum <= 0 || !region->m_lpPoint) continue;
+        if (!frame->GetSelection(i, &region) || !region || region->m_nPointsNum <= 0 || !region->m_lpPoint)
+            continue;
         // A selection of the whole image has no outline worth burning.
-        if (static_cast<long long>(region->GetXDim()) * region->GetYDim() == region->GetPixelNumber()) continue;
+        if (static_cast<long long>(region->GetXDim()) * region->GetYDim() == region->GetPixelNumber())
+            continue;
         const GfxColor c = GfxColor::FromColorRef(static_cast<uint32_t>(region->GetColor()));
         for (int k = 0; k < region->m_nPointsNum; ++k)
             SetPixel(bitmap, region->m_lpPoint[k].x, region->m_lpPoint[k].y, c);
         if (!centre) continue;
         const CRect rc = region->GetRegionRect();
         const int cx = rc.left + (rc.right - rc.left) / 2, cy = rc.top + (rc.bottom - rc.top) / 2;
-        for (const CPoint p : {CPoint(cx, cy), CPoint(cx + 1, cy), CPoint(cx, cy - 1), CPoint(cx - 1, cy), CPoint(cx, cy + 1)})
+        for (const CPoint p :
+             {CPoint(cx, cy), CPoint(cx + 1, cy), CPoint(cx, cy - 1), CPoint(cx - 1, cy), CPoint(cx, cy + 1)})
             SetPixel(bitmap, p.x, p.y, c);
     }
 }

@@ -14,13 +14,14 @@ class ICanvas;
 // screen is never drawn on), with the layers whose switches are nonzero; overlay planes only when
 // overlays is 1. Corner texts show frame n's own data set and window. Null without series, frame or
 // image. In single-image mode the frame is left without decoded image and cached bitmap.
-std::unique_ptr<GfxBitmap> CreateAnnotatedImage(CDicomSeries* series, unsigned long n, int annotations, int texts,
-                                                int measurements, int selections, int overlays);
+std::unique_ptr<GfxBitmap> CreateAnnotatedImage(CDicomSeries* series, unsigned long n, int annotations,
+                                                int texts, int measurements, int selections, int overlays);
 
 // The movie form: the frame's cached bitmap cut to even width and height, as a 32-bit copy with the same
 // layers. Safe on several threads at once as long as no two compose the same frame.
 std::unique_ptr<GfxBitmap> CreateAnnotatedMovieFrame(CDicomSeries* series, unsigned long n, int annotations,
-                                                     int texts, int measurements, int selections, int overlays);
+                                                     int texts, int measurements, int selections,
+                                                     int overlays);
 
 // The frame's own cached bitmap, made first when missing (with its overlay planes when overlays is 1);
 // the frame keeps owning it. Null without frame or image.

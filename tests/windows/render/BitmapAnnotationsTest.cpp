@@ -206,20 +206,19 @@ TEST(BitmapAnnotations, CobbOfOneHundredTwentyDegreesReadsSixty)
 {
     Burning b("plain256");
     CCobbAngle cobb;
-    cobb.AddLine(_POINT{40, 60}, _POINT{140, 60});
-    // 100 pixels at 120 degrees from the first line's direction.
-    cobb.AddLine(_POINT{60, 200}, _POINT{10, 113});
+    // Each line runs out from its end nearer the image's middle: the first leftwards, the second up and
+    // to the right, 120 degrees apart.
+    cobb.AddLine(_POINT{28, 60}, _POINT{128, 60});
+    cobb.AddLine(_POINT{140, 140}, _POINT{196, 43});
     ASSERT_TRUE(cobb.Finalize(256, 256));
     double angle = 0;
     cobb.GetAngle(angle);
-    if (std::fabs(angle - 60) < 1) GTEST_SKIP() << "the core measured the acute angle itself";
-    ASSERT_NEAR(angle, 120, 0.5);
+    ASSERT_NEAR(angle, 120, 0.2);
     b.frame->AddCobbAngle(&cobb);
     BurnCobbAngles(b.canvas, b.series.get(), 0, false);
     const auto labels = b.canvas.Texts();
     ASSERT_EQ(labels.size(), 1u);
-    EXPECT_EQ(labels[0].text.substr(0, 3), u"60.");
-    EXPECT_EQ(labels[0].text.back(), u'\u00b0');
+    EXPECT_EQ(labels[0].text, u"60.0\u00b0");
 }
 
 TEST(BitmapAnnotations, AngleArcsNeedRaysLongerThanTenPixels)
@@ -288,11 +287,11 @@ TEST(ClipLineToRect, EndsMoveAlongTheLineOntoTheImage)
         CPoint start, end, clipped;
     };
     const Case cases[] = {
-        {{50, 50}, {150, 100}, {99, 74}},  // past the right edge: onto x 99
-        {{50, 50}, {-50, 0}, {0, 25}},     // past the left edge
-        {{50, 50}, {50, 300}, {50, 99}},   // straight down: only y moves
-        {{50, 50}, {200, 200}, {99, 99}},  // past both: x first, then y
-        {{10, 10}, {20, 30}, {20, 30}},    // inside: unchanged
+        {{50, 50}, {150, 100}, {99, 74}}, // past the right edge: onto x 99
+        {{50, 50}, {-50, 0}, {0, 25}},    // past the left edge
+        {{50, 50}, {50, 300}, {50, 99}},  // straight down: only y moves
+        {{50, 50}, {200, 200}, {99, 99}}, // past both: x first, then y
+        {{10, 10}, {20, 30}, {20, 30}},   // inside: unchanged
     };
     for (const Case& c : cases)
     {

@@ -179,7 +179,8 @@ TEST_F(Composition, KeptSelectionsOfTheWholeImageAndCentreMarks)
     SetBurnOptions(options);
     GfxBitmap marked(256, 256, GfxBitmap::Format::Bgr24);
     BurnKeptSelections(marked, &s, 0);
-    for (const CPoint q : {CPoint(cx, cy), CPoint(cx + 1, cy), CPoint(cx, cy - 1), CPoint(cx - 1, cy), CPoint(cx, cy + 1)})
+    for (const CPoint q :
+         {CPoint(cx, cy), CPoint(cx + 1, cy), CPoint(cx, cy - 1), CPoint(cx - 1, cy), CPoint(cx, cy + 1)})
         EXPECT_EQ(Pixel(marked, q.x, q.y), 0x00FF00u);
     // A selection of every pixel draws nothing.
     frame->GetSelections().clear();
