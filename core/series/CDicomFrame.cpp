@@ -308,6 +308,15 @@ void* CDicomFrame::GetEmptyUIImage(bool)
 bool CDicomFrame::CreateUIImage(bool)
 {
     if (m_pUIImage) return true;
+    // An image the frame holds apart from its file's (a filter, resize or undo step made it) is what the
+    // frame shows: it goes to the bitmap as it is, not the file's rendering of its stored pixels.
+    if (m_pImage && m_pDicomFile && !m_bCreateSingleImage &&
+        m_pImage != m_pDicomFile->GetImage((unsigned)m_nFrameNumber))
+    {
+        m_pUIImage = FillUIImage(m_pDicomFile, m_pImage, (unsigned long)m_nFrameNumber, GetViewOverlays(),
+                                 GetOverlayColor(), m_bMonochrome1, m_bEnableVOILUT, m_nVOILUT);
+        return m_pUIImage != nullptr;
+    }
     std::unique_ptr<MCImage> rendering;
     if (m_pDicomFile)
         rendering.reset(m_pDicomFile->Get24BitImage((unsigned)m_nFrameNumber, m_bMonochrome1, m_bEnableVOILUT,

@@ -6,7 +6,7 @@
 
 class CDicomFrame;
 
-// Burns the overlays of groups 60xx whose type is "G" of frame nFrameInFile into the frame's cached
-// bitmap in the colour (red in bits 0-7); nothing without a cached bitmap. Returns the number of planes
-// burnt in.
+// Burns the overlays of groups 60xx whose type is "G" (with their own one-bit data) that cover frame
+// nFrameInFile into the frame's cached display bitmap in the colour (red in bits 0-7), through the file's
+// pixel shape; nothing without a cached bitmap. Returns the number of planes burnt in.
 int DrawOverlays(CDicomFrame& frame, int nFrameInFile, COLORREF clrOverlay);

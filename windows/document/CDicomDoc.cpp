@@ -4,8 +4,10 @@
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
+#include "CDisplaySwitches.h"
 #include "CLocale.h"
 #include "CommandIds.h"
+#include "FrameComposition.h"
 
 #include <algorithm>
 #include <string>
@@ -49,6 +51,15 @@ CDicomDoc::CDicomDoc()
     MapCommand(ID_PLAY_FAST_FORWARD, [this] { PlayCine(CineMode::FastForward); });
     for (UINT nID : {ID_PLAY, ID_PLAY_REVERSE, ID_PLAY_LOOP, ID_PLAY_SWEEP, ID_PLAY_FAST_FORWARD})
         MapUpdateCommandUI(nID, hasFrames);
+    MapCommand(ID_EDIT_UNDO, [this] { OnEditUndo(); });
+    MapCommand(ID_EDIT_REDO, [this] { OnEditRedo(); });
+    const auto canStep = [this](bool bRedo) {
+        CDicomSeries* p = GetActiveSeries();
+        CDicomFrame* pFrame = p ? p->GetFrame() : nullptr;
+        return pFrame && (bRedo ? pFrame->CanRedo() : pFrame->CanUndo());
+    };
+    MapUpdateCommandUI(ID_EDIT_UNDO, [canStep](CCmdUI* pUI) { pUI->Enable(canStep(false)); });
+    MapUpdateCommandUI(ID_EDIT_REDO, [canStep](CCmdUI* pUI) { pUI->Enable(canStep(true)); });
     MapUpdateCommandUI(ID_IMAGE_SIZE, [this](CCmdUI* pUI) {
         CDicomSeries* p = GetActiveSeries();
         pUI->Enable(p && p->GetFrameCount() > 0);
@@ -473,3 +484,36 @@ CUSRegions* CDicomDoc::GetActiveUSRegions() const
     return pFile && pFile->HasUSRegions() ? &pFile->GetUSRegions() : nullptr;
 }
 
+
+void CDicomDoc::OnEditUndo()
+{
+    StepUndo(false);
+}
+
+void CDicomDoc::OnEditRedo()
+{
+    StepUndo(true);
+}
+
+void CDicomDoc::StepUndo(bool bRedo)
+{
+    CDicomSeries* pSeries = GetActiveSeries();
+    if (!pSeries)
+        return;
+    const unsigned long nFrame = pSeries->GetActiveFrame();
+    const int nOverlays = g_DisplaySwitches.bShowOverlays ? 1 : 0;
+    auto size = [&]() {
+        const GfxBitmap* pBitmap = GetFrameBitmap(pSeries, nFrame, nOverlays);
+        return pBitmap ? std::pair(pBitmap->GetWidth(), pBitmap->GetHeight()) : std::pair(0, 0);
+    };
+    const auto before = size();
+    if (bRedo)
+        pSeries->Redo();
+    else
+        pSeries->Undo();
+    // A step that resized the image (a resize, crop or rotation undone) changes the tiles' layout.
+    const bool bResized = size() != before;
+    RedrawImageViews(bResized);
+    if (m_fnUpdateSeriesStatus)
+        m_fnUpdateSeriesStatus(bResized);
+}

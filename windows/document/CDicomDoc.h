@@ -50,6 +50,10 @@ class CDicomDoc : public CDocument
     void LastVolume();
     // Moves every image view's first visible frame just far enough to show the active frame, then repaints.
     void ShowActiveFrame();
+    // "&Undo" and "&Redo": every frame of the active series steps back or forward through its image and
+    // header edits. When the active frame's bitmap changed its size the views lay their tiles out anew.
+    void OnEditUndo();
+    void OnEditRedo();
     // Applies a window (display units) to the active series, or to every open series while windows are
     // synchronised; repaints and refreshes the level/window dialog.
     void ChangeWindowLevel(int nCentre, int nWidth);
@@ -125,6 +129,7 @@ class CDicomDoc : public CDocument
     std::function<void()> m_fnWindowLevelChanged;
 
   private:
+    void StepUndo(bool bRedo);
     void StepFrame(void (*step)(CDicomSeries&));
     void StepVolume(int nHow);
     void FreeUnusedDirs();

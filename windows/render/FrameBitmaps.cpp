@@ -15,12 +15,16 @@ namespace
 void* FillDisplayBitmap(CDicomFile* pFile, MCImage* pImage, unsigned long nFrame, bool, int, bool bMono1,
                         bool bVOILUT, int nVOILUT)
 {
-    // The series hands a file's frame over as a rendering scaled over the frame's whole value range; the
-    // screen shows the decoded frame through its own window, so that image is drawn instead.
+    // The series hands a file's frame over as a 24-bit rendering scaled over the frame's whole value
+    // range; the screen shows the decoded frame through its own window, so that image is drawn instead.
+    // A grey image the frame made itself (filtered, resized, an undo step) arrives as it is and is drawn.
     if (MCImage* pDecoded = pFile ? pFile->GetImage(static_cast<unsigned>(nFrame)) : nullptr)
-        if (pDecoded->GetImage())
+        if (pDecoded->GetImage() && (!pImage || pImage->GetImageBitCount() == 24 || pImage == pDecoded))
             return FillUIImage(pFile, pDecoded, bMono1, bVOILUT, nVOILUT).release();
-    // Otherwise the rendering arrives already windowed and inverted; only free-standing images still need inverting.
+    if (pFile && pImage && pImage->GetImage() && pImage->GetImageBitCount() != 24)
+        return FillUIImage(pFile, pImage, bMono1, bVOILUT, nVOILUT).release();
+    // Otherwise the rendering arrives already windowed and inverted; only free-standing images still need
+    // inverting.
     return FillUIImage(pFile, pImage, pFile ? false : bMono1, bVOILUT, nVOILUT).release();
 }
 
@@ -39,9 +43,9 @@ void* EmptyDisplayBitmap(CDicomFile*, MCImage*, unsigned long, bool, int)
 std::unique_ptr<GfxBitmap> MakePlaceholder(int nKind)
 {
     auto pBitmap = GfxBitmap::Create(512, 512, GfxBitmap::Format::Bgr24);
-    if (!pBitmap)
-        return nullptr;
-    const auto put = [&](int x, int y) {
+    if (!pBitmap) return nullptr;
+    const auto put = [&](int x, int y)
+    {
         uint8_t* p = pBitmap->Row(y) + x * 3;
         p[0] = p[1] = p[2] = 200;
     };
@@ -53,8 +57,7 @@ std::unique_ptr<GfxBitmap> MakePlaceholder(int nKind)
             put(x, y);
     for (int k = 0; k < 3; ++k)
         for (int x = 200; x <= 312; ++x)
-            if (nKind == 1 || k == 0)
-                put(x, 180 + 40 * k);
+            if (nKind == 1 || k == 0) put(x, 180 + 40 * k);
     if (nKind == 2)
         for (int d = 0; d < 60; ++d)
             put(226 + d, 250 + d), put(286 - d, 250 + d);
@@ -76,8 +79,7 @@ std::unique_ptr<GfxBitmap> CreateFrameD2DBitmap(CDicomFrame& frame, ICanvas*)
 {
     if (!frame.GetCachedUIImage())
     {
-        if (!frame.GetImage() || !frame.CreateUIImage(false))
-            return nullptr;
+        if (!frame.GetImage() || !frame.CreateUIImage(false)) return nullptr;
     }
     const auto* pBitmap = static_cast<const GfxBitmap*>(frame.GetCachedUIImage());
     return pBitmap && !pBitmap->IsNull() ? pBitmap->ConvertTo(GfxBitmap::Format::Bgrx32) : nullptr;
@@ -88,17 +90,17 @@ bool IsVideoTransferSyntax(const CStringA& strSyntax)
     CStringA s = strSyntax;
     s.Trim();
     static constexpr std::array<const char*, 7> kVideo = {
-        "1.2.840.10008.1.2.4.100", "1.2.840.10008.1.2.4.101", "1.2.840.10008.1.2.4.102", "1.2.840.10008.1.2.4.103",
-        "1.2.840.10008.1.2.4.104", "1.2.840.10008.1.2.4.105", "1.2.840.10008.1.2.4.106"};
+        "1.2.840.10008.1.2.4.100", "1.2.840.10008.1.2.4.101", "1.2.840.10008.1.2.4.102",
+        "1.2.840.10008.1.2.4.103", "1.2.840.10008.1.2.4.104", "1.2.840.10008.1.2.4.105",
+        "1.2.840.10008.1.2.4.106"};
     for (const char* uid : kVideo)
-        if (s == CStringA(uid))
-            return true;
+        if (s == CStringA(uid)) return true;
     return false;
 }
 
 const GfxBitmap* GetPlaceholderBitmap(int nKind)
 {
-    static const std::array<std::unique_ptr<GfxBitmap>, 3> kPictures = {MakePlaceholder(0), MakePlaceholder(1),
-                                                                         MakePlaceholder(2)};
+    static const std::array<std::unique_ptr<GfxBitmap>, 3> kPictures = {
+        MakePlaceholder(0), MakePlaceholder(1), MakePlaceholder(2)};
     return nKind >= 0 && nKind < 3 ? kPictures[static_cast<size_t>(nKind)].get() : nullptr;
 }

@@ -9,6 +9,8 @@
 #include "CUSRegions.h"
 #include "CWinTestDriver.h"
 #include "CommandIds.h"
+#include "FrameBitmaps.h"
+#include "FrameComposition.h"
 #include "TestSupport.h"
 
 #include <QComboBox>
@@ -107,6 +109,37 @@ TEST(DocumentValueCommands, ImageSizeResizesTheSeriesThroughTheCore)
     driver.AnswerModal([](CDialog& d) { d.SendMessage(WM_COMMAND, IDOK); });
     CDocumentCommands::OnImageSize(doc);
     EXPECT_EQ(series->GetFrame(0)->GetImage()->GetWidth(), 256u);
+}
+
+TEST(DocumentValueCommands, UndoAndRedoOfAResizeLayTheTilesOutAnew)
+{
+    InstallFrameBitmapServices();
+    CWinTestDriver driver;
+    CDicomDoc doc;
+    doc.AddSeries(OpenSeries({"ct512.dcm"}));
+    std::vector<bool> relayouts;
+    doc.m_fnUpdateSeriesStatus = [&](bool bRelayout) { relayouts.push_back(bRelayout); };
+    driver.AnswerModal(
+        [](CDialog& d)
+        {
+            Type(d, 2719, "256");
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+    CDocumentCommands::OnImageSize(doc);
+    CDicomSeries* series = doc.GetActiveSeries();
+    ASSERT_EQ(series->GetFrame(0)->GetImage()->GetWidth(), 256u);
+    ASSERT_TRUE(series->GetFrame(0)->CanUndo());
+    relayouts.clear();
+    // The frame shows the resized image, not its file's stored one.
+    ASSERT_TRUE(GetFrameBitmap(series, 0, 0));
+    EXPECT_EQ(GetFrameBitmap(series, 0, 0)->GetWidth(), 256);
+    doc.OnCmdMsg(ID_EDIT_UNDO, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(series->GetFrame(0)->GetImage()->GetWidth(), 512u);
+    doc.OnCmdMsg(ID_EDIT_REDO, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(series->GetFrame(0)->GetImage()->GetWidth(), 256u);
+    // Each step changed the size of the active frame's bitmap; nothing left to redo changes nothing.
+    doc.OnEditRedo();
+    EXPECT_EQ(relayouts, (std::vector<bool>{true, true, false}));
 }
 
 std::string Text(CDialog& d, int id)

@@ -5,9 +5,6 @@
 #include "FontFitting.h"
 #include "OverlayTextModel.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace
 {
 using Op = RecordingCanvas::Op;
@@ -110,17 +107,8 @@ TEST(BitmapRulers, ShortenedToFitHalfTheImageAndNoneWithoutSpacing)
 TEST(BitmapRulers, UnequalSpacingsMeasureTheShownImageAsNumpyDoes)
 {
     // numpy repeats the rows of the 1\0.5 file to show it and counts the pixels 100 mm take each way.
-    std::ifstream in(BurnTestFiles().File("burn_expected.json"));
-    std::stringstream json;
-    json << in.rdbuf();
-    auto number = [&](const std::string& key)
-    {
-        const std::string s = json.str();
-        const size_t at = s.find("\"" + key + "\": ");
-        return at == std::string::npos ? -1 : std::stoi(s.substr(at + key.size() + 4));
-    };
-    const int shownHeight = number("shownHeight"), x100 = number("pixels100mmX"),
-              y100 = number("pixels100mmY");
+    const int shownHeight = BurnExpected("shownHeight"), x100 = BurnExpected("pixels100mmX"),
+              y100 = BurnExpected("pixels100mmY");
     ASSERT_GT(x100, 0);
     const Rulers r = Burn("ratio2");
     EXPECT_EQ(r.vertical.to.y - r.vertical.from.y, y100);

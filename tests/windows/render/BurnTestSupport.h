@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,17 @@ inline const testsupport::TempDir& BurnTestFiles()
         made = true;
     }
     return dir;
+}
+
+// A number of burn_expected.json, which numpy and pydicom wrote beside the files; -1 when missing.
+inline int BurnExpected(const std::string& key)
+{
+    std::ifstream in(BurnTestFiles().File("burn_expected.json"));
+    std::stringstream json;
+    json << in.rdbuf();
+    const std::string s = json.str();
+    const size_t at = s.find("\"" + key + "\": ");
+    return at == std::string::npos ? -1 : std::stoi(s.substr(at + key.size() + 4));
 }
 
 inline std::unique_ptr<CDicomFile> LoadBurnFile(const char* name)

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -199,4 +200,46 @@ TEST_F(Composition, KeptSelectionsOfTheWholeImageAndCentreMarks)
                     ASSERT_EQ(Pixel(untouched, x, y), 0u);
         }
     }
+}
+
+TEST_F(Composition, OverlayPlanesOnlyWhenAskedWithOne)
+{
+    CDicomSeries& s = Open("overlay");
+    BurnOptions options;
+    options.overlayColor = 0xFF80FF;
+    SetBurnOptions(options);
+    auto count = [](const GfxBitmap& b, int& left, int& top, int& right, int& bottom)
+    {
+        int n = 0;
+        left = top = 1 << 20, right = bottom = -1;
+        for (int y = 0; y < b.GetHeight(); ++y)
+            for (int x = 0; x < b.GetWidth(); ++x)
+                if (Pixel(b, x, y) == 0xFF80FFu)
+                {
+                    ++n;
+                    left = std::min(left, x), top = std::min(top, y);
+                    right = std::max(right, x), bottom = std::max(bottom, y);
+                }
+        return n;
+    };
+    int l, t, r, b;
+    const auto with = CreateAnnotatedImage(&s, 0, 0, 0, 0, 0, 1);
+    ASSERT_TRUE(with);
+    // The plane as pydicom reads it from the file.
+    EXPECT_EQ(count(*with, l, t, r, b), BurnExpected("count"));
+    EXPECT_EQ(l, BurnExpected("left"));
+    EXPECT_EQ(t, BurnExpected("top"));
+    EXPECT_EQ(r, BurnExpected("right"));
+    EXPECT_EQ(b, BurnExpected("bottom"));
+    for (const int overlays : {0, 2})
+    {
+        const auto without = CreateAnnotatedImage(&s, 0, 0, 0, 0, 0, overlays);
+        ASSERT_TRUE(without);
+        EXPECT_EQ(count(*without, l, t, r, b), 0) << overlays;
+    }
+    // The frame's own bitmap keeps what it was made with: planes only when they were asked for then.
+    const GfxBitmap* cached = GetFrameBitmap(&s, 0, 2);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(count(*cached, l, t, r, b), 0);
+    EXPECT_EQ(GetFrameBitmap(&s, 0, 1), cached);
 }

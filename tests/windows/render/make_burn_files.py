@@ -17,7 +17,7 @@ from dicom_fixtures import SECONDARY_CAPTURE, new_instance  # noqa: E402
 out = sys.argv[1]
 
 
-def write(name, rows, columns, spacing=None, frames=1, modality="CT", windows=None):
+def write(name, rows, columns, spacing=None, frames=1, modality="CT", windows=None, overlay=None):
     ds = new_instance(SECONDARY_CAPTURE)
     ds.StudyInstanceUID = generate_uid()
     ds.SeriesInstanceUID = generate_uid()
@@ -42,6 +42,16 @@ def write(name, rows, columns, spacing=None, frames=1, modality="CT", windows=No
         ds.WindowWidth = [str(w) for _, w in windows]
     else:
         ds.WindowCenter, ds.WindowWidth = "2048", "4096"
+    if overlay is not None:
+        # A graphic overlay plane of the image's size: its set bits packed from the lowest bit up.
+        ds.add_new(0x60000010, "US", rows)
+        ds.add_new(0x60000011, "US", columns)
+        ds.add_new(0x60000040, "CS", "G")
+        ds.add_new(0x60000050, "SS", [1, 1])
+        ds.add_new(0x60000100, "US", 1)
+        ds.add_new(0x60000102, "US", 0)
+        packed = np.packbits(overlay.astype(np.uint8).ravel(), bitorder="little").tobytes()
+        ds.add_new(0x60003000, "OW", packed + b"\0" * (len(packed) % 2))
     ds.PixelData = pixels.astype(np.uint16).tobytes()
     ds.is_little_endian, ds.is_implicit_VR = True, False
     ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=False)
@@ -55,6 +65,9 @@ write("plain256", 256, 256)
 # Rows 1 mm apart, columns 0.5 mm: shown twice as high, in pixels of 0.5 mm.
 write("ratio2", 256, 512, ["1", "0.5"])
 write("odd", 301, 513, ["1", "1"])
+plane = np.zeros((64, 96), dtype=bool)
+plane[10:20, 20:40] = True
+write("overlay", 64, 96, ["1", "1"], overlay=plane)
 write("frames", 64, 96, ["1", "1"], frames=4, windows=[(100, 200), (300, 400), (500, 600), (700, 800)])
 
 # numpy's measure of the shown image: rows repeated by the spacing ratio, then the number of its pixels
@@ -70,5 +83,12 @@ expected = {
         "pixels100mmY": int(100 / (height_mm / shown.shape[0])),
     }
 }
+# pydicom's reading of the overlay plane as written: how many pixels it sets and its bounding box.
+from pydicom import dcmread  # noqa: E402
+
+bits = dcmread(os.path.join(out, "overlay.dcm")).overlay_array(0x6000)
+ys, xs = np.nonzero(bits)
+expected["overlay"] = {"count": int(bits.sum()), "left": int(xs.min()), "top": int(ys.min()),
+                       "right": int(xs.max()), "bottom": int(ys.max())}
 with open(os.path.join(out, "burn_expected.json"), "w") as f:
     json.dump(expected, f)
