@@ -132,11 +132,11 @@ std::unique_ptr<GfxBitmap> CreateAnnotatedMovieFrame(CDicomSeries* series, unsig
                     d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 0xFF;
             }
     }
-    // The copy no longer needs the frame's bitmap.
+    // The layers read the frame's items and image, which a single-image frame gives up only after them.
+    if (clone)
+        DrawLayers(*clone, *series, n, *frame,
+                   {annotations != 0, texts != 0, measurements != 0, selections != 0});
     ReleaseSingleImage(*series, *frame);
-    if (!clone) return nullptr;
-    DrawLayers(*clone, *series, n, *frame,
-               {annotations != 0, texts != 0, measurements != 0, selections != 0});
     return clone;
 }
 

@@ -243,3 +243,21 @@ TEST_F(Composition, OverlayPlanesOnlyWhenAskedWithOne)
     EXPECT_EQ(count(*cached, l, t, r, b), 0);
     EXPECT_EQ(GetFrameBitmap(&s, 0, 1), cached);
 }
+
+TEST_F(Composition, SingleImageModeLeavesTheFrameWithoutImageAndBitmap)
+{
+    // Multi-frame ultrasound files keep no more than the frame in use when memory is to be spared.
+    CDicomFile::SetDisableUndoInUS(true);
+    CDicomSeries& s = Open("usframes");
+    CDicomFile::SetDisableUndoInUS(false);
+    if (!s.GetCreateSingleImage()) GTEST_SKIP() << "the series keeps its images";
+    CDicomFrame* frame = s.GetFrame(1ul);
+    ASSERT_TRUE(GetFrameBitmap(&s, 1, 0));
+    ASSERT_TRUE(CreateAnnotatedImage(&s, 1, 1, 1, 1, 1, 0));
+    EXPECT_FALSE(frame->HasImage());
+    EXPECT_EQ(frame->GetCachedUIImage(), nullptr);
+    ASSERT_TRUE(GetFrameBitmap(&s, 1, 0));
+    ASSERT_TRUE(CreateAnnotatedMovieFrame(&s, 1, 1, 1, 1, 1, 0));
+    EXPECT_FALSE(frame->HasImage());
+    EXPECT_EQ(frame->GetCachedUIImage(), nullptr);
+}

@@ -65,6 +65,7 @@ write("plain256", 256, 256)
 # Rows 1 mm apart, columns 0.5 mm: shown twice as high, in pixels of 0.5 mm.
 write("ratio2", 256, 512, ["1", "0.5"])
 write("odd", 301, 513, ["1", "1"])
+write("usframes", 48, 64, frames=3, modality="US", windows=[(2048, 4096)] * 3)
 plane = np.zeros((64, 96), dtype=bool)
 plane[10:20, 20:40] = True
 write("overlay", 64, 96, ["1", "1"], overlay=plane)
