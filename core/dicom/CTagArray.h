@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 class CTagArray : public CPixelModule, public std::vector<CDicomTag*>
@@ -22,8 +23,11 @@ class CTagArray : public CPixelModule, public std::vector<CDicomTag*>
     unsigned long GetTagCount() const { return (unsigned long)size(); }
     CDicomTag* GetTag(unsigned long index) const;
     CDicomTag* GetTag(unsigned short group, unsigned short element) const;
-    // Int literals such as 0x0000 would otherwise be ambiguous with GetTag(index, out).
-    CDicomTag* GetTag(int group, int element) const
+    // Int literals such as 0x0000 would otherwise be ambiguous with GetTag(index, out), and a
+    // group held in an unsigned short beside an int literal element with the pair above.
+    template <typename G, typename E>
+        requires(std::is_integral_v<G> && std::is_integral_v<E>)
+    CDicomTag* GetTag(G group, E element) const
     {
         return GetTag((unsigned short)group, (unsigned short)element);
     }
