@@ -11,13 +11,22 @@
 #include "CUserOptions.h"
 #include "CWaitCursor.h"
 #include "CommandIds.h"
+#include "ExportToHtml.h"
+#include "FrameComposition.h"
 #include "GetFileNameFromPath.h"
+#include "GfxClipboard.h"
 #include "HtmlReportPage.h"
+#include "ImageEncoders.h"
+#include "MCDlgSelectAnnotations.h"
+#include "RemoveFileExtension.h"
 #include "ShellFolders.h"
 #include "WinServices.h"
 #include "WriteFolderDicomDir.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string_view>
 #include <set>
 
 namespace
@@ -82,6 +91,120 @@ CString CopyName(const CDicomFile& file, unsigned long nIndex, std::set<std::u16
     return CString(candidate);
 }
 
+// The active series when it has an active frame to compose.
+CDicomSeries* ActiveFrameSeries(CDicomDoc& doc, unsigned long& nFrame)
+{
+    CDicomSeries* pSeries = doc.GetActiveSeries();
+    if (!pSeries || pSeries->GetActiveFrame() < 0) return nullptr;
+    nFrame = static_cast<unsigned long>(pSeries->GetActiveFrame());
+    return pSeries->GetFrame(nFrame) ? pSeries : nullptr;
+}
+
+bool CanExportFrames(CDicomDoc& doc)
+{
+    unsigned long nFrame = 0;
+    return CanExport(doc) && ActiveFrameSeries(doc, nFrame);
+}
+
+// The layers of the pictures, asked with the last choice of this run; false on Cancel.
+struct Layers
+{
+    int v[kDrawLayerCount] = {};
+};
+
+bool ChooseLayers(Layers& layers)
+{
+    MCDlgSelectAnnotations dlg;
+    std::copy(std::begin(g_bDrawLayers), std::end(g_bDrawLayers), dlg.m_bDrawLayers);
+    if (dlg.DoModal() != IDOK) return false;
+    std::copy(std::begin(dlg.m_bDrawLayers), std::end(dlg.m_bDrawLayers), layers.v);
+    return true;
+}
+
+std::unique_ptr<GfxBitmap> Compose(CDicomSeries* pSeries, unsigned long nFrame, const Layers& layers)
+{
+    return CreateAnnotatedImage(pSeries, nFrame, layers.v[0], layers.v[1], layers.v[2], layers.v[3],
+                                layers.v[4]);
+}
+
+// The picture formats: MIME type of the encoder, extension the exports give, JPEG at quality 100.
+struct PictureFormat
+{
+    const char16_t* mime;
+    const char16_t* ext;
+};
+
+PictureFormat FormatOf(CExportCommands::ImageFormat format)
+{
+    switch (format)
+    {
+    case CExportCommands::ImageFormat::Tiff:
+        return {u"image/tiff", u".tif"};
+    case CExportCommands::ImageFormat::Png:
+        return {u"image/png", u".png"};
+    case CExportCommands::ImageFormat::Bitmap:
+        return {u"image/bmp", u".bmp"};
+    case CExportCommands::ImageFormat::Jpeg:
+        break;
+    }
+    return {u"image/jpeg", u".jpg"};
+}
+
+int QualityOf(const ImageEncoderId& encoder)
+{
+    return std::string_view(encoder.pszMimeType) == "image/jpeg" ? 100 : -1;
+}
+
+// The encoder of a format, or a message when this system cannot write it (before anything is asked).
+bool FindEncoder(const char16_t* mime, ImageEncoderId& encoder)
+{
+    if (FindImageEncoder(mime, &encoder) >= 0) return true;
+    AfxMessageBox(Text(u"The file could not be created") + CString(u"\n") + CString(mime),
+                  MB_OK | MB_ICONERROR);
+    return false;
+}
+
+// The visible frames of a series grouped by their file, files in the order their first frame shows.
+struct FileFrames
+{
+    CDicomFile* pFile = nullptr;
+    std::vector<unsigned long> vFrames;
+};
+
+std::vector<FileFrames> FramesByFile(CDicomSeries& series, const CDicomFile* pOnly)
+{
+    std::vector<FileFrames> vGroups;
+    for (unsigned long n = 0; n < series.GetFrameCount(); ++n)
+    {
+        CDicomFrame* pFrame = series.GetFrame(n);
+        CDicomFile* pFile = pFrame ? pFrame->GetDicomFile() : nullptr;
+        if (!pFile || (pOnly && pFile != pOnly)) continue;
+        // A file's frames usually follow each other: look at the last group first.
+        auto it = !vGroups.empty() && vGroups.back().pFile == pFile
+                      ? vGroups.end() - 1
+                      : std::find_if(vGroups.begin(), vGroups.end(),
+                                     [pFile](const FileFrames& g) { return g.pFile == pFile; });
+        if (it == vGroups.end()) it = vGroups.insert(vGroups.end(), FileFrames{pFile, {}});
+        it->vFrames.push_back(n);
+    }
+    return vGroups;
+}
+
+// The base name of the pictures and pages made from a file: its name without the extension, "File0001"
+// style when that could leave the folder, with "_2", "_3" ... when another file of the same command
+// already took it.
+CString BaseName(const CDicomFile& file, size_t nIndex, std::set<std::u16string>& used)
+{
+    CString name = RemoveFileExtension(CString::FromUtf8(file.GetPathFileName().GetString()));
+    if (!HtmlReportPage::IsValidBaseName(name))
+        name.Format(u"File%04lu", static_cast<unsigned long>(nIndex + 1));
+    std::u16string candidate = name.str();
+    for (int k = 2; used.count(candidate); ++k)
+        candidate = name.str() + u"_" + CString::FromUtf8(std::to_string(k)).str();
+    used.insert(candidate);
+    return CString(candidate);
+}
+
 void ReportFailures(const std::vector<CString>& vFailed)
 {
     if (vFailed.empty()) return;
@@ -108,6 +231,31 @@ void CExportCommands::Map(CDicomDoc& doc)
     {
         doc.MapCommand(c.id, [pDoc, scope = c.scope]() { CopyToFolder(*pDoc, scope); });
         doc.MapUpdateCommandUI(c.id, [pDoc](CCmdUI* pUI) { pUI->Enable(CanExport(*pDoc)); });
+    }
+
+    std::vector<std::pair<UINT, std::function<void()>>> pictures = {
+        {ID_COPY_ANNOTATED_IMAGE, [pDoc]() { CopyAnnotatedImage(*pDoc); }},
+        {ID_SAVE_AS_IMAGE, [pDoc]() { SaveAsImage(*pDoc); }},
+        {ID_DICOM_TO_HTML, [pDoc]() { ExportHtml(*pDoc, false); }},
+        {ID_DICOM_TO_HTML_2, [pDoc]() { ExportHtml(*pDoc, false); }},
+        {ID_SERIES_TO_HTML, [pDoc]() { ExportHtml(*pDoc, true); }},
+        {ID_SERIES_TO_HTML_2, [pDoc]() { ExportHtml(*pDoc, true); }},
+    };
+    const struct
+    {
+        UINT id, id2;
+        ImageFormat format;
+    } frames[] = {{ID_FRAMES_TO_JPEG, ID_FRAMES_TO_JPEG_2, ImageFormat::Jpeg},
+                  {ID_FRAMES_TO_TIFF, ID_FRAMES_TO_TIFF_2, ImageFormat::Tiff},
+                  {ID_FRAMES_TO_PNG, ID_FRAMES_TO_PNG_2, ImageFormat::Png},
+                  {ID_FRAMES_TO_BITMAP, ID_FRAMES_TO_BITMAP_2, ImageFormat::Bitmap}};
+    for (const auto& f : frames)
+        for (UINT id : {f.id, f.id2})
+            pictures.emplace_back(id, [pDoc, format = f.format]() { ExportFrames(*pDoc, format); });
+    for (auto& [id, run] : pictures)
+    {
+        doc.MapCommand(id, std::move(run));
+        doc.MapUpdateCommandUI(id, [pDoc](CCmdUI* pUI) { pUI->Enable(CanExportFrames(*pDoc)); });
     }
 }
 
@@ -170,4 +318,139 @@ void CExportCommands::CopyToFolder(CDicomDoc& doc, CopyScope scope)
     if (WriteFolderDicomDir(folder, false, strTemplate) == 0)
         vFailed.push_back(folder + CString(u"DICOMDIR"));
     ReportFailures(vFailed);
+}
+
+void CExportCommands::CopyAnnotatedImage(CDicomDoc& doc)
+{
+    unsigned long nFrame = 0;
+    CDicomSeries* pSeries = ActiveFrameSeries(doc, nFrame);
+    Layers layers;
+    if (!pSeries || !ChooseLayers(layers)) return;
+    std::unique_ptr<GfxBitmap> pBitmap;
+    {
+        CWaitCursor wait;
+        pBitmap = Compose(pSeries, nFrame, layers);
+    }
+    if (!pBitmap || !GfxClipboard::SetBitmap(*pBitmap))
+        AfxMessageBox(Text(u"Clipboard error"), MB_OK | MB_ICONERROR);
+}
+
+void CExportCommands::SaveAsImage(CDicomDoc& doc)
+{
+    unsigned long nFrame = 0;
+    CDicomSeries* pSeries = ActiveFrameSeries(doc, nFrame);
+    Layers layers;
+    if (!pSeries || !ChooseLayers(layers)) return;
+
+    CDicomFile* pFile = pSeries->GetFrame(nFrame)->GetDicomFile();
+    CString path =
+        pFile ? RemoveFileExtension(CString::FromUtf8(pFile->GetPathFileName().GetString())) : CString();
+    if (!HtmlReportPage::IsValidBaseName(path)) path = CString(u"Image");
+    path += CString(u".jpg");
+    CString folder = LastFolder();
+    if (folder.IsEmpty()) GetDesktopFolder(folder);
+    // The list has no translation-table entry: it is shown as written.
+    const CString filter(u"JPEG Files (*.jpg)|*.jpg|Bitmap Files (*.bmp)|*.bmp|TIFF Files (*.tif)|*.tif|"
+                         u"PNG Files (*.png)|*.png||");
+    if (CWinServices::FileDialogs().ChooseFile(MainWindow(), false, folder, filter, path) != IDOK ||
+        path.IsEmpty())
+        return;
+    if (const int nSlash = path.ReverseFind(u'/'); nSlash > 0) LastFolder() = path.Left(nSlash);
+
+    // The format follows the extension the name ends with; a name without a known one becomes a JPEG.
+    static constexpr std::pair<std::u16string_view, const char16_t*> kExtensions[] = {
+        {u".jpg", u"image/jpeg"}, {u".jpeg", u"image/jpeg"}, {u".bmp", u"image/bmp"},
+        {u".tif", u"image/tiff"}, {u".tiff", u"image/tiff"}, {u".png", u"image/png"}};
+    std::u16string lower = path.str();
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; });
+    const char16_t* mime = nullptr;
+    for (const auto& [ext, type] : kExtensions)
+        if (lower.size() > ext.size() && lower.ends_with(ext)) mime = type;
+    if (!mime)
+    {
+        path += CString(u".jpg");
+        mime = u"image/jpeg";
+    }
+    ImageEncoderId encoder;
+    if (!FindEncoder(mime, encoder)) return;
+    COverwriteQuestion question;
+    if (!question.MayWrite(path)) return;
+
+    std::unique_ptr<GfxBitmap> pBitmap;
+    bool bSaved = false;
+    {
+        CWaitCursor wait;
+        pBitmap = Compose(pSeries, nFrame, layers);
+        bSaved = pBitmap && ImageEncoders::Save(*pBitmap, path.ToUtf8(), encoder, QualityOf(encoder));
+    }
+    if (!bSaved) ReportFailures({path});
+}
+
+void CExportCommands::ExportFrames(CDicomDoc& doc, ImageFormat format)
+{
+    unsigned long nActive = 0;
+    CDicomSeries* pSeries = ActiveFrameSeries(doc, nActive);
+    Layers layers;
+    if (!pSeries || !ChooseLayers(layers)) return;
+    const PictureFormat picture = FormatOf(format);
+    ImageEncoderId encoder;
+    if (!FindEncoder(picture.mime, encoder)) return;
+    CString folder;
+    if (!ChooseFolder(folder)) return;
+
+    CWaitCursor wait;
+    COverwriteQuestion question;
+    std::set<std::u16string> used;
+    std::vector<CString> vFailed;
+    const std::vector<FileFrames> vGroups = FramesByFile(*pSeries, nullptr);
+    for (size_t f = 0; f < vGroups.size(); ++f)
+    {
+        const FileFrames& group = vGroups[f];
+        const CString base = folder + BaseName(*group.pFile, f, used);
+        for (size_t k = 0; k < group.vFrames.size(); ++k)
+        {
+            CString path = base;
+            if (group.vFrames.size() > 1)
+            {
+                CString suffix;
+                suffix.Format(u"_%04d", static_cast<int>(k + 1));
+                path += suffix;
+            }
+            path += CString(picture.ext);
+            if (!question.MayWrite(path)) continue;
+            const std::unique_ptr<GfxBitmap> pBitmap = Compose(pSeries, group.vFrames[k], layers);
+            if (!pBitmap || !ImageEncoders::Save(*pBitmap, path.ToUtf8(), encoder, QualityOf(encoder)))
+                vFailed.push_back(path);
+        }
+    }
+    ReportFailures(vFailed);
+}
+
+void CExportCommands::ExportHtml(CDicomDoc& doc, bool bWholeSeries)
+{
+    unsigned long nActive = 0;
+    CDicomSeries* pSeries = ActiveFrameSeries(doc, nActive);
+    Layers layers;
+    if (!pSeries || !ChooseLayers(layers)) return;
+    CString folder;
+    if (!ChooseFolder(folder)) return;
+
+    CWaitCursor wait;
+    COverwriteQuestion question;
+    std::set<std::u16string> used;
+    const std::vector<FileFrames> vGroups =
+        FramesByFile(*pSeries, bWholeSeries ? nullptr : pSeries->GetFrame(nActive)->GetDicomFile());
+    for (size_t f = 0; f < vGroups.size(); ++f)
+    {
+        const FileFrames& group = vGroups[f];
+        const CString base = BaseName(*group.pFile, f, used);
+        // The page stands for its pictures: one question replaces both.
+        if (!question.MayWrite(folder + HtmlReportPage::PageName(base))) continue;
+        const bool bWritten =
+            ExportToHtml(folder, base, group.pFile, group.vFrames.size(),
+                         [&](size_t k) { return Compose(pSeries, group.vFrames[k], layers); });
+        // ExportToHtml has shown what failed; one message is enough for a whole series.
+        if (!bWritten) break;
+    }
 }

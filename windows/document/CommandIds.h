@@ -73,6 +73,24 @@ enum : unsigned
     ID_COPY_SERIES_TO_FOLDER = 34111,
     ID_COPY_STUDY_TO_FOLDER = 34112,
     ID_COPY_ALL_SERIES_TO_FOLDER = 34113,
+    // The active frame with the chosen layers on the clipboard, or in an image file the user names.
+    ID_COPY_ANNOTATED_IMAGE = 33031,
+    ID_SAVE_AS_IMAGE = 33035,
+    // Every frame of the active series into image files in a folder; each command has a second id that
+    // does the same.
+    ID_FRAMES_TO_JPEG = 33073,
+    ID_FRAMES_TO_TIFF = 33075,
+    ID_FRAMES_TO_PNG = 33290,
+    ID_FRAMES_TO_BITMAP = 33291,
+    ID_FRAMES_TO_JPEG_2 = 33631,
+    ID_FRAMES_TO_TIFF_2 = 33632,
+    ID_FRAMES_TO_PNG_2 = 33633,
+    ID_FRAMES_TO_BITMAP_2 = 33634,
+    // HTML reports of the active frame's file, or of every file of the active series.
+    ID_DICOM_TO_HTML = 33084,
+    ID_DICOM_TO_HTML_2 = 33628,
+    ID_SERIES_TO_HTML = 33333,
+    ID_SERIES_TO_HTML_2 = 33630,
     // The interface languages, in the lookup's order (English first).
     ID_LANGUAGE_FIRST = 34000,
     ID_LANGUAGE_LAST = 34022

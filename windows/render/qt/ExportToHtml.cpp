@@ -26,10 +26,10 @@ bool MakeFolder(const std::string& path)
     };
     return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-} // namespace
 
-bool ExportToHtml(const CString& strFolder, const CString& strBaseName, CDicomHeader* pHeader,
-                  const std::vector<GfxBitmap*>& vBitmaps)
+// The export over pictures that picture(k) hands out one by one (null: left out).
+bool Export(const CString& strFolder, const CString& strBaseName, CDicomHeader* pHeader, size_t nCount,
+            const std::function<const GfxBitmap*(size_t)>& picture)
 {
     if (!pHeader) return false;
     CString folder = strFolder;
@@ -49,8 +49,9 @@ bool ExportToHtml(const CString& strFolder, const CString& strBaseName, CDicomHe
     // first failure is shown, so a full disc does not bring one box per frame.
     bool bOk = true;
     int nPictures = 0;
-    for (GfxBitmap* pBitmap : vBitmaps)
+    for (size_t k = 0; k < nCount; ++k)
     {
+        const GfxBitmap* pBitmap = picture(k);
         if (!pBitmap) continue;
         ++nPictures;
         const CString path =
@@ -72,4 +73,25 @@ bool ExportToHtml(const CString& strFolder, const CString& strBaseName, CDicomHe
         return false;
     }
     return bOk;
+}
+} // namespace
+
+bool ExportToHtml(const CString& strFolder, const CString& strBaseName, CDicomHeader* pHeader,
+                  const std::vector<GfxBitmap*>& vBitmaps)
+{
+    return Export(strFolder, strBaseName, pHeader, vBitmaps.size(),
+                  [&vBitmaps](size_t k) { return vBitmaps[k]; });
+}
+
+bool ExportToHtml(const CString& strFolder, const CString& strBaseName, CDicomHeader* pHeader, size_t nCount,
+                  const std::function<std::unique_ptr<GfxBitmap>(size_t)>& render)
+{
+    std::unique_ptr<GfxBitmap> current;
+    return Export(strFolder, strBaseName, pHeader, nCount,
+                  [&](size_t k)
+                  {
+                      current.reset(); // the previous picture is written: free it before making the next
+                      current = render(k);
+                      return current.get();
+                  });
 }

@@ -4,6 +4,9 @@
 #include "CString.h"
 #include "GfxBitmap.h"
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CDicomHeader;
@@ -15,3 +18,8 @@ class CDicomHeader;
 // result is false; an existing page or picture is replaced through a temporary file and a rename.
 bool ExportToHtml(const CString& strFolder, const CString& strBaseName, CDicomHeader* pHeader,
                   const std::vector<GfxBitmap*>& vBitmaps);
+// The same with the pictures made one at a time: render(k), k = 0 .. nCount - 1, gives the k-th bitmap or
+// null (left out). Each picture is written and freed before the next is made, so a long multi-frame file
+// never holds all its frames at once.
+bool ExportToHtml(const CString& strFolder, const CString& strBaseName, CDicomHeader* pHeader, size_t nCount,
+                  const std::function<std::unique_ptr<GfxBitmap>(size_t)>& render);

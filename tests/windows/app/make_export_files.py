@@ -1,0 +1,48 @@
+#!/usr/bin/python3
+"""Writes a small series for the picture and HTML exports: a three-frame file MF.dcm and a one-frame
+file SF.dcm of the same series, 8-bit grey ramps of 40 columns and 30 rows.
+
+usage: make_export_files.py OUTDIR
+"""
+import os
+import sys
+
+import numpy as np
+from pydicom.uid import generate_uid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import new_instance  # noqa: E402
+
+out = sys.argv[1]
+study, series = generate_uid(), generate_uid()
+
+
+def write(name, frames, number):
+    ds = new_instance()
+    ds.SpecificCharacterSet = "ISO_IR 100"
+    ds.PatientName = "Export^Test"
+    ds.PatientID = "E1"
+    ds.StudyInstanceUID = study
+    ds.SeriesInstanceUID = series
+    ds.StudyDate = "20240102"
+    ds.StudyID = "9"
+    ds.Modality = "OT"
+    ds.SeriesNumber = 1
+    ds.InstanceNumber = number
+    ds.Rows, ds.Columns = 30, 40
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.BitsAllocated = ds.BitsStored = 8
+    ds.HighBit = 7
+    ds.PixelRepresentation = 0
+    pixels = np.zeros((frames, 30, 40), dtype=np.uint8)
+    for f in range(frames):
+        pixels[f] = (np.arange(40, dtype=np.uint8) * 6 + f * 20)[None, :]
+    if frames > 1:
+        ds.NumberOfFrames = frames
+    ds.PixelData = pixels.tobytes()
+    ds.save_as(os.path.join(out, name), write_like_original=False)
+
+
+write("MF.dcm", 3, 1)
+write("SF.dcm", 1, 2)
