@@ -194,15 +194,25 @@ CPlaneGeometry::Result CPlaneGeometry::Intersect(double& x1, double& y1, double&
     return RESULT_CROSSES;
 }
 
-bool CPlaneGeometry::GetLocalizerLine(int& x1, int& y1, int& x2, int& y2) const
+bool CPlaneGeometry::GetLocalizerEnds(double& x1, double& y1, double& x2, double& y2) const
 {
     double ends[4];
     if (Intersect(ends[0], ends[1], ends[2], ends[3]) != RESULT_CROSSES) return false;
+    for (double v : ends)
+        if (!FitsInt(std::round(v))) return false;
+    x1 = ends[0];
+    y1 = ends[1];
+    x2 = ends[2];
+    y2 = ends[3];
+    return true;
+}
+
+bool CPlaneGeometry::GetLocalizerLine(int& x1, int& y1, int& x2, int& y2) const
+{
+    double ends[4];
+    if (!GetLocalizerEnds(ends[0], ends[1], ends[2], ends[3])) return false;
     for (double& v : ends)
-    {
         v = std::round(v);
-        if (!FitsInt(v)) return false;
-    }
     x1 = static_cast<int>(ends[0]);
     y1 = static_cast<int>(ends[1]);
     x2 = static_cast<int>(ends[2]);

@@ -50,6 +50,9 @@ class CPlaneGeometry
     bool GetLocalizerLine(int& x1, int& y1, int& x2, int& y2) const;
     // The four-point form the views draw as a quadrilateral: P3 repeats P1 and P4 repeats P2.
     bool GetLocalizerLine(CPoint& p1, CPoint& p2, CPoint& p3, CPoint& p4) const;
+    // The same ends unrounded, given exactly when the forms above give a line: for views that map them
+    // further before rounding.
+    bool GetLocalizerEnds(double& x1, double& y1, double& x2, double& y2) const;
 
     const Plane& GetTarget() const { return m_target; }
     const Plane& GetReference() const { return m_reference; }

@@ -9,6 +9,7 @@
 #include "CPolyline.h"
 #include "CRect.h"
 #include "CString.h"
+#include "CStringA.h"
 #include "GfxTypes.h"
 
 #include <cstdint>
@@ -187,7 +188,8 @@ class CDicomImageView : public CView, public CDicomDocView
 
   protected:
     virtual void DrawTitleBar(ICanvas& canvas);
-    virtual void DrawFrameImage(ICanvas& canvas, int nTile, int nFrame, const CRect& rcDest, const CRect& rcSource);
+    virtual void DrawFrameImage(ICanvas& canvas, int nTile, int nFrame, const CRect& rcDest,
+                                const CRect& rcSource);
     // Overlays drawn over each shown frame, in this order.
     virtual void DrawRulers(ICanvas& canvas, int nTile);
     // The frame's information texts in the tile's corners.
@@ -475,4 +477,47 @@ class CDicomImageView : public CView, public CDicomDocView
     CRect m_rcPrevROI;
     // Owns the distance or angle under construction, which m_pAnnotation shows while it lasts.
     std::unique_ptr<CAnnotation> m_pNewAnnotation;
+
+    // ==== Localizer and cross-reference lines (CDicomImageViewLocalizer.cpp): where the slices of one
+    // series cut the image another tile shows; the series and MPR views draw them ====
+  public:
+    // The plane of one image: its Image Position (Patient), Image Orientation (Patient) and Pixel
+    // Spacing texts and its stored rows and columns.
+    struct LocalizerPlane
+    {
+        CStringA position;
+        CStringA orientation;
+        CStringA spacing;
+        int rows = 0;
+        int columns = 0;
+    };
+    static constexpr GfxColor kLocalizerGreen{0, 191, 0, 255};
+    static constexpr GfxColor kLocalizerYellow{255, 255, 0, 255};
+    static constexpr GfxColor kLocalizerCyan{0, 255, 255, 255};
+
+    // The plane of frame nFrame of the file (its own elements, else those of its functional groups);
+    // false when the file or one of the three elements is missing.
+    static bool GetLocalizerPlane(CDicomFile* pFile, unsigned long nFrame, LocalizerPlane& plane);
+    // Stored pixels of the tile's image to client pixels, unrounded: the mapping of ImageToClient
+    // without its integer steps. False without the tile or its series.
+    bool StoredToClient(int nTile, double x, double y, GfxPointF& pt);
+    // Where the reference cuts the target image tile nTile shows, in client pixels, cut down to the
+    // part inside rcBound; false when the planes do not cross or the line misses rcBound.
+    bool GetLocalizerSegment(int nTile, const LocalizerPlane& target, const LocalizerPlane& reference,
+                             const CRect& rcBound, GfxPointF& a, GfxPointF& b);
+    // On tile nTile (which shows another series of the active series' study, in another orientation)
+    // the lines of pActive: with bAllFrames every frame of its current volume in green, otherwise its
+    // active frame in yellow; clipped to the tile and kept inside rcDest. Returns the lines drawn.
+    int DrawSeriesLocalizerLines(ICanvas& canvas, int nTile, const CRect& rcDest, CDicomSeries* pActive,
+                                 bool bAllFrames);
+    // On tile nScoutTile, which shows pScout, the lines of pAxial's frames: every frame of its current
+    // volume in green when bAllFrames, then its active frame in cyan. Returns the lines drawn.
+    int DrawScoutLocalizerLines(ICanvas& canvas, int nScoutTile, CDicomSeries* pScout, CDicomSeries* pAxial,
+                                bool bAllFrames);
+
+  private:
+    // Draws the line of one reference frame of a target; true when one was drawn.
+    bool DrawLocalizerLine(ICanvas& canvas, int nTile, const LocalizerPlane& target,
+                           const LocalizerPlane& reference, const CRect& rcBound, GfxColor color,
+                           double dWidth);
 };

@@ -107,6 +107,10 @@ TEST(PlaneGeometry, SegmentsMatchNumpyPlaneIntersections)
         EXPECT_EQ(iy1, std::lround(y1));
         EXPECT_EQ(ix2, std::lround(x2));
         EXPECT_EQ(iy2, std::lround(y2));
+        double u[4];
+        ASSERT_TRUE(g.GetLocalizerEnds(u[0], u[1], u[2], u[3]));
+        EXPECT_EQ(u[0], x1);
+        EXPECT_EQ(u[3], y2);
         CPoint p1, p2, p3, p4;
         ASSERT_TRUE(g.GetLocalizerLine(p1, p2, p3, p4));
         EXPECT_EQ(p1, CPoint(ix1, iy1));
@@ -180,6 +184,8 @@ TEST(PlaneGeometry, UnusablePlanesAndEndsPastTheIntRangeGiveNoLine)
         EXPECT_FALSE(g.GetLocalizerLine(x1, y1, x2, y2));
         CPoint p[4];
         EXPECT_FALSE(g.GetLocalizerLine(p[0], p[1], p[2], p[3]));
+        double e[4];
+        EXPECT_FALSE(g.GetLocalizerEnds(e[0], e[1], e[2], e[3]));
     }
 }
 

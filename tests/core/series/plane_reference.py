@@ -60,6 +60,7 @@ def cut(line):
     return " ".join("%.6f" % v for v in out)
 
 
-for line in sys.stdin:
-    if line.strip():
-        print(cut(line))
+if __name__ == "__main__":
+    for line in sys.stdin:
+        if line.strip():
+            print(cut(line))
