@@ -17,6 +17,7 @@
 #include "FillUIImage.h"
 #include "MCImage.h"
 #include "QtConvert.h"
+#include "TarnwickBenchApp.h"
 #include "TarnwickDisc.h"
 
 #include <QApplication>
@@ -33,20 +34,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-CKelmoDicomApp& App()
-{
-    static std::unique_ptr<CKelmoDicomApp> app = []
-    {
-        const fs::path home = fs::temp_directory_path() / "qm-bench-image-dialogs-home";
-        fs::create_directories(home);
-        qputenv("TARNWICK_HOME", home.string().c_str());
-        auto p = std::make_unique<CKelmoDicomApp>();
-        p->InitInstance({});
-        p->GetMainFrame()->GetWidget()->resize(1280, 900);
-        return p;
-    }();
-    return *app;
-}
+CKelmoDicomApp& App() { return TarnwickBenchApp("qm-bench-image-dialogs-home", QSize(1280, 900)); }
 
 // A 512 x 512 frame of 12-bit noise over a ramp, as a CT might hold.
 MCImage* MakeFrame()

@@ -10,6 +10,7 @@
 #include "CKelmoDicomApp.h"
 #include "CMainFrame.h"
 #include "QtConvert.h"
+#include "TarnwickBenchApp.h"
 #include "TarnwickDisc.h"
 
 #include <QApplication>
@@ -26,19 +27,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-CKelmoDicomApp& App()
-{
-    static std::unique_ptr<CKelmoDicomApp> app = []
-    {
-        const fs::path home = fs::temp_directory_path() / "qm-bench-open-study-home";
-        fs::create_directories(home);
-        qputenv("TARNWICK_HOME", home.string().c_str());
-        auto p = std::make_unique<CKelmoDicomApp>();
-        p->InitInstance({});
-        return p;
-    }();
-    return *app;
-}
+CKelmoDicomApp& App() { return TarnwickBenchApp("qm-bench-open-study-home"); }
 
 void BM_OpenStudyUntilLastSeriesOpen(benchmark::State& state)
 {

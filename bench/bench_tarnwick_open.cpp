@@ -12,6 +12,7 @@
 #include "FillUIImage.h"
 #include "MCImage.h"
 #include "QtConvert.h"
+#include "TarnwickBenchApp.h"
 #include "TarnwickDisc.h"
 
 #include <QApplication>
@@ -36,21 +37,7 @@ std::vector<std::string> DiscFiles()
     return files;
 }
 
-// One application for the whole run, its profile in a folder of its own.
-CKelmoDicomApp& App()
-{
-    static std::unique_ptr<CKelmoDicomApp> app = []
-    {
-        const fs::path home = fs::temp_directory_path() / "qm-bench-tarnwick-home";
-        fs::create_directories(home);
-        qputenv("TARNWICK_HOME", home.string().c_str());
-        auto p = std::make_unique<CKelmoDicomApp>();
-        p->InitInstance({});
-        p->GetMainFrame()->GetWidget()->resize(1280, 900);
-        return p;
-    }();
-    return *app;
-}
+CKelmoDicomApp& App() { return TarnwickBenchApp("qm-bench-tarnwick-home", QSize(1280, 900)); }
 
 void BM_FirstFrameOnScreen(benchmark::State& state)
 {
