@@ -83,7 +83,7 @@ TEST(TarnwickToolBar, TooltipIsTheTranslatedTipWithShortcutAndDescription)
     ASSERT_TRUE(app.InitInstance({}));
     CMainFrame* pFrame = app.GetMainFrame();
     pFrame->GetMainWindow()->show();
-    ASSERT_TRUE(pFrame->RunCommand(ID_LANGUAGE_FIRST + CLocale::French));
+    ASSERT_TRUE(pFrame->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::French)));
     QToolBar* bar = pFrame->GetToolBar();
     ASSERT_NE(bar, nullptr);
     // The rebuilt bar lays its buttons out once events run.

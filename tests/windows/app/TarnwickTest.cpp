@@ -193,13 +193,13 @@ TEST(TarnwickShell, LanguageAndSeriesSplittingSurviveARestart)
         CString text;
         app.GetMainFrame()->GetMenu()->GetMenuString(0, text, MF_BYPOSITION);
         EXPECT_EQ(text, CString(u"&File"));
-        EXPECT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + CLocale::French));
+        EXPECT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::French)));
         app.SetOneSeriesPerMGFile(false);
         EXPECT_TRUE(app.GetMainFrame()->RunCommand(ID_SHOW_RULERS));
         EXPECT_EQ(app.GetMainFrame()->GetCommandCheck(ID_SHOW_RULERS), 1);
         app.GetMainFrame()->GetMenu()->GetMenuString(0, text, MF_BYPOSITION);
         EXPECT_EQ(text.ToUtf8(), "&Fichier");
-        EXPECT_EQ(app.GetMainFrame()->GetCommandCheck(ID_LANGUAGE_FIRST + CLocale::French), 1);
+        EXPECT_EQ(app.GetMainFrame()->GetCommandCheck(ID_LANGUAGE_FIRST + int(CLocale::French)), 1);
         app.ExitInstance();
     }
     CLocale::SetCurrentLocale(CLocale::English);
@@ -437,7 +437,7 @@ TEST(TarnwickShell, ToolCommandsChooseTheToolAndShowWhatItDraws)
         EXPECT_EQ(g_nMouseTool, c.tool);
         EXPECT_EQ(pFrame->GetCommandCheck(c.command), 1);
         EXPECT_EQ(pFrame->GetCommandCheck(32802), 0);
-        if (c.shown) EXPECT_TRUE(g_DisplaySwitches.*c.shown) << c.command;
+        if (c.shown) { EXPECT_TRUE(g_DisplaySwitches.*c.shown) << c.command; }
     }
     app.ExitInstance();
 }

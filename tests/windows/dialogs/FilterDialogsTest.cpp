@@ -236,7 +236,7 @@ TEST(FilterDialogs, PreviewsComeFromTheSourceAndCancelGivesTheFrameBackUnchanged
             });
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         EXPECT_EQ(Bytes(pFrame->GetImage()), before) << c.file;
-        if (!c.single) EXPECT_EQ(pFrame->GetImage(), pOwn);
+        if (!c.single) { EXPECT_EQ(pFrame->GetImage(), pOwn); }
         EXPECT_EQ(pFrame->GetUndoCount(), undo);
         EXPECT_FALSE(pFrame->CanUndo() && pFrame->GetUndoCount() != undo);
         // Other frames are untouched, and the next frame and back show the same image.

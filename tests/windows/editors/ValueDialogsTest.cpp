@@ -258,7 +258,7 @@ TEST(NumericValueEditors, ShowCheckAndReturnOneValue)
         for (const auto& m : driver.messages)
             prompts.push_back(m.text.ToUtf8());
         EXPECT_EQ(prompts, c.prompts);
-        if (c.result != -1) EXPECT_EQ(c.value(*dlg), c.expected);
+        if (c.result != -1) { EXPECT_EQ(c.value(*dlg), c.expected); }
         EXPECT_EQ(driver.unansweredModals, 0);
     }
 }

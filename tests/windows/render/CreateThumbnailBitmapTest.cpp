@@ -74,7 +74,7 @@ TEST(CreateThumbnailBitmap, FitsTheImageIntoTheSquare)
     auto direct = FillUIImage(nullptr, square.get(), false, true, 0)->ConvertTo(GfxBitmap::Format::Bgrx32);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64 * 4; ++x)
-            if (x % 4 != 3) ASSERT_EQ(same.GetSafeHandle()->Row(y)[x], direct->Row(y)[x]);
+            if (x % 4 != 3) { ASSERT_EQ(same.GetSafeHandle()->Row(y)[x], direct->Row(y)[x]); }
     auto big = Bright(300, 300);
     CBitmap resampled;
     ASSERT_TRUE(CreateThumbnailBitmap(&resampled, nullptr, big.get(), 128));

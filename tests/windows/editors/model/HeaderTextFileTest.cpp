@@ -97,10 +97,14 @@ TEST(HeaderTextFile, MatchesDcmdump)
             EXPECT_EQ(top[i].element, dump[i].element) << i;
             EXPECT_EQ(top[i].length, dump[i].length) << std::hex << dump[i].group << "," << dump[i].element;
             if (!h.IsImplicitVR() || dump[i].group == 0x0002)
+            {
                 EXPECT_EQ(top[i].vr, dump[i].vr) << std::hex << dump[i].group << "," << dump[i].element;
+            }
         }
         if (file.find("nested") != std::string::npos || file.find("rtplan") != std::string::npos)
+        {
             EXPECT_TRUE(sawNested);
+        }
     }
 }
 

@@ -41,7 +41,7 @@ TEST(NumberText, IntegersTakeTheLeadingNumberAndHonourTheirRange)
     {
         int64_t value = 0;
         EXPECT_EQ(NumberText::ReadInteger(c.text, c.minimum, c.maximum, value), c.result) << c.text;
-        if (c.result == R::Ok) EXPECT_EQ(value, c.value) << c.text;
+        if (c.result == R::Ok) { EXPECT_EQ(value, c.value) << c.text; }
     }
 }
 
