@@ -14,8 +14,9 @@ std::function<INT_PTR(CFileDialog&)>& Hook()
     return hook;
 }
 
-// "Name|*.a;*.b|Other|*.c||" becomes "Name (*.a *.b);;Other (*.c)".
-QString QtFilter(const CString& filter)
+} // namespace
+
+QString QtFileFilter(const CString& filter)
 {
     const QStringList parts = ToQString(filter).split(QLatin1Char('|'));
     QStringList out;
@@ -25,11 +26,10 @@ QString QtFilter(const CString& filter)
                        QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
     return out.join(QStringLiteral(";;"));
 }
-} // namespace
 
 CFileDialog::CFileDialog(BOOL bOpen, LPCTSTR, LPCTSTR fileName, DWORD, LPCTSTR filter, CWnd* pParent)
-    : m_bOpenFileDialog(bOpen), m_strFilter(filter ? filter : u""), m_strPathName(fileName ? fileName : u""),
-      m_pParent(pParent)
+    : m_bOpenFileDialog(bOpen), m_strFilter(filter ? filter : u""), m_pParent(pParent),
+      m_strPathName(fileName ? fileName : u"")
 {
 }
 
@@ -38,16 +38,23 @@ void CFileDialog::SetAnswerHook(std::function<INT_PTR(CFileDialog&)> hook)
     Hook() = std::move(hook);
 }
 
+bool CFileDialog::AnswerByHook(INT_PTR& result)
+{
+    if (!Hook()) return false;
+    result = Hook()(*this);
+    return true;
+}
+
 INT_PTR CFileDialog::DoModal()
 {
-    if (Hook()) return Hook()(*this);
+    if (INT_PTR answer = IDCANCEL; AnswerByHook(answer)) return answer;
     QWidget* parent = m_pParent ? m_pParent->GetWidget() : nullptr;
     const QString start =
         m_strInitialFolder.IsEmpty() ? ToQString(m_strPathName) : ToQString(m_strInitialFolder);
     const QString chosen =
         m_bOpenFileDialog
-            ? QFileDialog::getOpenFileName(parent, ToQString(m_strTitle), start, QtFilter(m_strFilter))
-            : QFileDialog::getSaveFileName(parent, ToQString(m_strTitle), start, QtFilter(m_strFilter));
+            ? QFileDialog::getOpenFileName(parent, ToQString(m_strTitle), start, QtFileFilter(m_strFilter))
+            : QFileDialog::getSaveFileName(parent, ToQString(m_strTitle), start, QtFileFilter(m_strFilter));
     if (chosen.isEmpty()) return IDCANCEL;
     m_strPathName = FromQString(chosen);
     return IDOK;

@@ -7,6 +7,7 @@
 #include <functional>
 
 class CWnd;
+class QString;
 
 // Flags of the constructor: the platform's save dialog always asks before an existing file is
 // replaced, and shows no read-only box.
@@ -19,9 +20,12 @@ class CFileDialog
     // bOpen chooses the open dialog; the filter is "Name|pattern;pattern|...|" as the Windows code writes it.
     CFileDialog(BOOL bOpen, LPCTSTR defaultExt = nullptr, LPCTSTR fileName = nullptr, DWORD flags = 0,
                 LPCTSTR filter = nullptr, CWnd* pParent = nullptr);
+    virtual ~CFileDialog() = default;
 
     // IDOK with the chosen path, or IDCANCEL.
-    INT_PTR DoModal();
+    virtual INT_PTR DoModal();
+    // Whether the dialog offers a preview of the file under selection.
+    virtual bool HasPreview() const { return false; }
     CString GetPathName() const { return m_strPathName; }
     CString GetFileName() const;
     CString GetFolderPath() const;
@@ -35,7 +39,14 @@ class CFileDialog
     CString m_strInitialFolder;
     CString m_strTitle;
 
+  protected:
+    // The answer of the test's hook, or nothing when none is installed.
+    bool AnswerByHook(INT_PTR& result);
+    CWnd* m_pParent;
+
   private:
     CString m_strPathName;
-    CWnd* m_pParent;
 };
+
+// "Name|*.a;*.b|Other|*.c||" as the toolkit writes it: "Name (*.a *.b);;Other (*.c)".
+QString QtFileFilter(const CString& filter);

@@ -40,9 +40,10 @@ CWinTestDriver::CWinTestDriver()
         [this](CFileDialog& dialog) -> INT_PTR
         {
             CString path = dialog.GetPathName();
-            if (ChooseFile(nullptr, dialog.m_bOpenFileDialog, dialog.m_strInitialFolder, dialog.m_strFilter, path) !=
-                IDOK)
-                return IDCANCEL;
+            const int answer = ChooseFile(nullptr, dialog.m_bOpenFileDialog, dialog.m_strInitialFolder,
+                                          dialog.m_strFilter, path);
+            fileRequests.back().preview = dialog.HasPreview();
+            if (answer != IDOK) return IDCANCEL;
             dialog.SetPathName(path);
             return IDOK;
         });

@@ -62,6 +62,8 @@ class CWinTestDriver : public IMessageBoxes,
     {
         bool open;
         CString initialFolder, filter, proposed;
+        // The dialog asked offered the preview of the file under selection.
+        bool preview = false;
     };
     std::vector<FileRequest> fileRequests;
     std::deque<CString> fileAnswers;
