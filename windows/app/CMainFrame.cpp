@@ -6,7 +6,8 @@
 #include "CDocumentCommands.h"
 #include "CFileContentsCommand.h"
 #include "CDlgCustomWindows.h"
-#include "CFileDialog.h"
+#include "COpenFilePreview.h"
+#include "MCFileDialog.h"
 #include "CKelmoDicomApp.h"
 #include "CKelmoDicomView.h"
 #include "CLocale.h"
@@ -256,8 +257,9 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnFileOpen()
 {
-    CFileDialog dlg(TRUE, nullptr, nullptr, 0,
-                    u"DICOM Files (*.dcm)|*.dcm|DICOMDIR|DICOMDIR|All Files (*.*)|*||", this);
+    MCFileDialog dlg(TRUE, nullptr, nullptr, 0,
+                     u"DICOM Files (*.dcm)|*.dcm|DICOMDIR|DICOMDIR|All Files (*.*)|*||", this);
+    dlg.m_fnReadFile = &COpenFilePreview::Read;
     dlg.m_strInitialFolder = AfxGetApp()->GetProfileString(u"Settings", u"Open File Path", u"");
     if (dlg.DoModal() != IDOK) return;
     AfxGetApp()->WriteProfileString(u"Settings", u"Open File Path", dlg.GetFolderPath() + u"/");
