@@ -260,6 +260,7 @@ void CMainFrame::OnFileOpen()
     MCFileDialog dlg(TRUE, nullptr, nullptr, 0,
                      u"DICOM Files (*.dcm)|*.dcm|DICOMDIR|DICOMDIR|All Files (*.*)|*||", this);
     dlg.m_fnReadFile = &COpenFilePreview::Read;
+    dlg.m_strPreviewText = Text(u"Preview");
     dlg.m_strInitialFolder = AfxGetApp()->GetProfileString(u"Settings", u"Open File Path", u"");
     if (dlg.DoModal() != IDOK) return;
     AfxGetApp()->WriteProfileString(u"Settings", u"Open File Path", dlg.GetFolderPath() + u"/");

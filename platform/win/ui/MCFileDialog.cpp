@@ -55,8 +55,8 @@ BOOL MCFileDialog::Create()
     if (!proposed.IsEmpty()) dialog.selectFile(ToQString(proposed));
     m_wndDialog.Attach(&dialog);
 
-    m_btnPreview.Create(u"Preview", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 60, 22), &m_wndDialog,
-                        kPreviewButtonId);
+    m_btnPreview.Create(m_strPreviewText, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 60, 22),
+                        &m_wndDialog, kPreviewButtonId);
     m_btnPreview.EnableWindow(FALSE);
     m_wndPreview.Create(CRect(0, 0, kPictureSide, kPictureSide), &m_wndDialog);
     if (QWidget* box = m_wndPreview.GetWidget()) box->setFixedSize(kPictureSide, kPictureSide);

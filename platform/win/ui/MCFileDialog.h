@@ -45,6 +45,8 @@ class MCFileDialog : public CFileDialog
     void OnPreviewButtonUp();
     CSelectedFile* GetSelectedFile() const { return m_pSelected.get(); }
 
+    // The preview button's text; the program puts it in the interface language.
+    CString m_strPreviewText = u"Preview";
     // Reads a selected file for the box and the button; null when it gives nothing to show.
     std::function<std::unique_ptr<CSelectedFile>(const CString& path)> m_fnReadFile;
 

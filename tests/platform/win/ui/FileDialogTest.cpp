@@ -61,6 +61,7 @@ TEST(MCFileDialog, ThePreviewButtonFollowsTheFileUnderSelection)
         if (path.Right(4) == u".txt") return nullptr;
         return std::make_unique<FakeFile>(log, path.Right(4) == u".dcm");
     };
+    dlg.m_strPreviewText = u"Aper\u00e7u";
     ASSERT_TRUE(dlg.Create());
     auto* fileDialog = qobject_cast<QFileDialog*>(dlg.m_wndDialog.GetWidget());
     ASSERT_NE(fileDialog, nullptr);
@@ -70,6 +71,7 @@ TEST(MCFileDialog, ThePreviewButtonFollowsTheFileUnderSelection)
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(dlg.m_btnPreview.GetWidget()->parentWidget(), detail->parentWidget());
     EXPECT_FALSE(dlg.m_btnPreview.IsWindowEnabled());
+    EXPECT_EQ(dlg.m_btnPreview.GetWindowText(), u"Aper\u00e7u");
 
     // The dialog's own selection signal reaches the reader.
     emit fileDialog->currentChanged(dicom);
