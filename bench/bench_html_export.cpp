@@ -1,11 +1,21 @@
 // The HTML report of a 1,000-image CT series: one page per file with its frame as a JPEG of quality 100,
 // beside ImageMagick's mogrify writing the same 1,000 frames as JPEG files of quality 100 in the same run.
-// The frames are rendered once, outside the timing, and handed to both as the same pixels.
+// The command row runs "Series To HTML File..." in the viewer from its command id, the layers and folder
+// answered offscreen: composition of every frame with all layers, pages and pictures. The other two
+// take frames rendered once, outside the timing, and handed to both as the same pixels.
 #include "BenchProcess.h"
+#include "CDicomDoc.h"
 #include "CDicomFile.h"
+#include "CDicomSeries.h"
+#include "CKelmoDicomApp.h"
+#include "CMainFrame.h"
 #include "CWinApp.h"
+#include "CWinTestDriver.h"
+#include "CommandIds.h"
 #include "ExportToHtml.h"
 #include "FillUIImage.h"
+#include "QtConvert.h"
+#include "TarnwickBenchApp.h"
 #include "TarnwickDisc.h"
 
 #include <QApplication>
@@ -92,6 +102,35 @@ void BM_SeriesToHtml(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(f.files.size()));
 }
 BENCHMARK(BM_SeriesToHtml)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_SeriesToHtmlCommand(benchmark::State& state)
+{
+    CKelmoDicomApp& app = TarnwickBenchApp("qm-bench-html-export-home");
+    CWinTestDriver driver;
+    app.GetDocument()->CloseAllSeries();
+    app.OpenPath(FromQString(QString::fromStdString(TarnwickBenchDisc().string())));
+    app.WaitForSeriesThreads();
+    CDicomSeries* pSeries = app.GetDocument()->GetActiveSeries();
+    if (!pSeries || pSeries->GetFrameCount() != 1000) return state.SkipWithError("the disc did not open");
+    const fs::path out = kWork / "command";
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fs::remove_all(out);
+        fs::create_directories(out);
+        driver.AnswerModal([](CDialog& d) { d.SendMessage(WM_COMMAND, IDOK); });
+        driver.folderAnswers.push_back(CString::FromUtf8(out.string()));
+        state.ResumeTiming();
+        app.GetMainFrame()->RunCommand(ID_SERIES_TO_HTML);
+    }
+    if (!driver.messages.empty() || driver.unansweredModals != 0)
+        state.SkipWithError("the command did not run through");
+    else if (std::distance(fs::directory_iterator(out), fs::directory_iterator()) != 2000)
+        state.SkipWithError("not every page was written");
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
+    app.GetDocument()->CloseAllSeries();
+}
+BENCHMARK(BM_SeriesToHtmlCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // One mogrify run over all frames: ImageMagick's JPEG writing without 1,000 process starts.
 void BM_ImageMagickJpeg100(benchmark::State& state)
