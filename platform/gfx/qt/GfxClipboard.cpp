@@ -1,5 +1,7 @@
 #include "GfxClipboard.h"
 
+#include "QtBitmaps.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -20,11 +22,8 @@ bool GfxClipboard::SetBitmap(const GfxBitmap& bitmap)
     QClipboard* pClipboard =
         qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
     if (!pClipboard) return false;
-    const QImage::Format format =
-        bitmap.GetFormat() == GfxBitmap::Format::Bgr24 ? QImage::Format_BGR888 : QImage::Format_RGB32;
     // The clipboard keeps its own copy: the bitmap may go as soon as this returns.
-    pClipboard->setImage(
-        QImage(bitmap.Bits(), bitmap.GetWidth(), bitmap.GetHeight(), bitmap.GetStride(), format).copy());
+    pClipboard->setImage(QtBitmaps::Wrap(bitmap).copy());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "ImageEncoders.h"
 
+#include "QtBitmaps.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
@@ -15,13 +17,10 @@ constexpr ImageEncoderId kEncoders[] = {
     {"png", "image/png"},
 };
 
-// 24-bit pictures are written as packed RGB, which every writer stores as three samples a pixel.
+// Pictures are written as packed RGB, which every writer stores as three samples a pixel.
 QImage ToImage(const GfxBitmap& bitmap)
 {
-    const QImage::Format format =
-        bitmap.GetFormat() == GfxBitmap::Format::Bgr24 ? QImage::Format_BGR888 : QImage::Format_RGB32;
-    const QImage view(bitmap.Bits(), bitmap.GetWidth(), bitmap.GetHeight(), bitmap.GetStride(), format);
-    return view.convertToFormat(QImage::Format_RGB888);
+    return QtBitmaps::Wrap(bitmap).convertToFormat(QImage::Format_RGB888);
 }
 } // namespace
 
