@@ -431,16 +431,19 @@ void CExportCommands::ExportHtml(CDicomDoc& doc, bool bWholeSeries)
 {
     unsigned long nActive = 0;
     CDicomSeries* pSeries = ActiveFrameSeries(doc, nActive);
+    if (!pSeries) return;
+    // One file's report needs that file; without one there is nothing to report.
+    const CDicomFile* pOnly = bWholeSeries ? nullptr : pSeries->GetFrame(nActive)->GetDicomFile();
+    if (!bWholeSeries && !pOnly) return;
     Layers layers;
-    if (!pSeries || !ChooseLayers(layers)) return;
+    if (!ChooseLayers(layers)) return;
     CString folder;
     if (!ChooseFolder(folder)) return;
 
     CWaitCursor wait;
     COverwriteQuestion question;
     std::set<std::u16string> used;
-    const std::vector<FileFrames> vGroups =
-        FramesByFile(*pSeries, bWholeSeries ? nullptr : pSeries->GetFrame(nActive)->GetDicomFile());
+    const std::vector<FileFrames> vGroups = FramesByFile(*pSeries, pOnly);
     for (size_t f = 0; f < vGroups.size(); ++f)
     {
         const FileFrames& group = vGroups[f];
