@@ -119,8 +119,14 @@ TEST_F(PictureExports, FrameExportsNameEachFrameAfterItsFileInEveryFormat)
         {
             const QString seen = Identify(dir.filePath(name));
             EXPECT_TRUE(seen.startsWith(QString("%1 40 30").arg(c.format))) << seen.toStdString();
-            if (e == "jpg") EXPECT_TRUE(seen.endsWith(" 100")) << seen.toStdString();
-            if (e == "tif") EXPECT_EQ(Tool("tiffinfo", {dir.filePath(name)}).code, 0);
+            if (e == "jpg")
+            {
+                EXPECT_TRUE(seen.endsWith(" 100")) << seen.toStdString();
+            }
+            if (e == "tif")
+            {
+                EXPECT_EQ(Tool("tiffinfo", {dir.filePath(name)}).code, 0);
+            }
         }
     }
     EXPECT_TRUE(driver.messages.empty());
