@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QStyle>
 #include <QTreeWidget>
 #include <cstring>
@@ -113,6 +114,9 @@ class PushButton : public QPushButton
     }
 };
 
+void Notify(QWidget* control, WORD code);
+
+// A static text tells its owner of a click (STN_CLICKED, which is BN_CLICKED's code) when it has SS_NOTIFY.
 class StaticText : public QLabel
 {
   public:
@@ -125,6 +129,12 @@ class StaticText : public QLabel
             PaintOwnerDrawn(this, ODT_STATIC);
         else
             QLabel::paintEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QLabel::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton && (property("qm_style").toUInt() & SS_NOTIFY) && rect().contains(e->pos()))
+            Notify(this, BN_CLICKED);
     }
 };
 
@@ -230,6 +240,43 @@ class UpDown : public QWidget
             layout->addWidget(b);
         }
     }
+};
+
+// A list tells its owner of every left click in its rows area (NM_CLICK), on a row or not, once the click
+// has changed the selection.
+class ListClickFilter : public QObject
+{
+  public:
+    explicit ListClickFilter(QTreeWidget* tree) : QObject(tree), m_tree(tree) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease) return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) return false;
+        const QPoint at = mouse->position().toPoint();
+        QTimer::singleShot(0, m_tree,
+                           [tree = m_tree, at]()
+                           {
+                               CWnd* owner = CWnd::FromHandle(tree->parentWidget());
+                               if (!owner) return;
+                               NMITEMACTIVATE nm;
+                               nm.hdr.hwndFrom = tree;
+                               nm.hdr.idFrom = static_cast<UINT_PTR>(tree->property("qm_id").toInt());
+                               nm.hdr.code = NM_CLICK;
+                               const QModelIndex index = tree->indexAt(at);
+                               nm.iItem = index.isValid() ? index.row() : -1;
+                               nm.iSubItem = index.isValid() ? index.column() : -1;
+                               const QPoint inList = at + tree->viewport()->pos();
+                               nm.ptAction = CPoint(inList.x(), inList.y());
+                               owner->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+                           });
+        return false;
+    }
+
+  private:
+    QTreeWidget* m_tree;
 };
 
 void Notify(QWidget* control, WORD code)
@@ -400,6 +447,7 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
                              nm.ptAction = CPoint(r.left(), r.top());
                              owner->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
                          });
+        tree->viewport()->installEventFilter(new ListClickFilter(tree));
         w = tree;
     }
     else if (is("SysTreeView32"))

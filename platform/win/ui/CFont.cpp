@@ -31,3 +31,11 @@ BOOL CFont::DeleteObject()
     m_spec = GfxFont{};
     return had;
 }
+
+BOOL CFont::CreateFontIndirect(const LOGFONT* lf)
+{
+    if (!lf) return FALSE;
+    return CreateFont(lf->lfHeight, lf->lfWidth, lf->lfEscapement, lf->lfOrientation, lf->lfWeight, lf->lfItalic,
+                      lf->lfUnderline, lf->lfStrikeOut, lf->lfCharSet, lf->lfOutPrecision, lf->lfClipPrecision,
+                      lf->lfQuality, lf->lfPitchAndFamily, lf->lfFaceName);
+}

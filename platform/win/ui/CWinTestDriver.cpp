@@ -30,6 +30,7 @@ CWinTestDriver::CWinTestDriver()
 {
     CWinServices::SetMessageBoxes(this);
     CWinServices::SetColorChooser(this);
+    CWinServices::SetFontChooser(this);
     CWinServices::SetClipboard(this);
     CWinServices::SetDesktopMetrics(this);
     CWinServices::SetMemoryStatus(this);
@@ -81,6 +82,7 @@ CWinTestDriver::~CWinTestDriver()
 {
     CWinServices::SetMessageBoxes(nullptr);
     CWinServices::SetColorChooser(nullptr);
+    CWinServices::SetFontChooser(nullptr);
     CWinServices::SetClipboard(nullptr);
     CWinServices::SetDesktopMetrics(nullptr);
     CWinServices::SetMemoryStatus(nullptr);
@@ -110,6 +112,12 @@ int CWinTestDriver::Show(CWnd*, const CString& text, const CString& caption, UIN
 int CWinTestDriver::Choose(CWnd*, COLORREF initial, COLORREF custom[16], COLORREF& chosen)
 {
     return colorAnswer ? colorAnswer(initial, custom, chosen) : IDCANCEL;
+}
+
+int CWinTestDriver::Choose(CWnd*, LOGFONT& font, DWORD flags, int ppi)
+{
+    fontRequests.push_back({font, flags, ppi});
+    return fontAnswer ? fontAnswer(font, flags) : IDCANCEL;
 }
 
 int CWinTestDriver::ChooseFile(CWnd*, bool open, const CString& initialFolder, const CString& filter,

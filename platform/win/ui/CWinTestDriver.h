@@ -1,6 +1,7 @@
 // Drives the windows in tests: answers modal dialogs and platform services, sends input, fires timers.
 #pragma once
 
+#include "CFont.h"
 #include "CRect.h"
 #include "CString.h"
 #include "WinServices.h"
@@ -17,6 +18,7 @@ class QWidget;
 
 class CWinTestDriver : public IMessageBoxes,
                        public IColorChooser,
+                       public IFontChooser,
                        public IClipboard,
                        public IDesktopMetrics,
                        public IMemoryStatus,
@@ -48,6 +50,15 @@ class CWinTestDriver : public IMessageBoxes,
     std::deque<int> messageAnswers; // empty: IDOK
 
     std::function<int(COLORREF initial, COLORREF custom[16], COLORREF& chosen)> colorAnswer;
+    // The font chooser: each request is recorded with the font it started from (none left: Cancel).
+    struct FontRequest
+    {
+        LOGFONT font;
+        DWORD flags;
+        int pixelsPerInch;
+    };
+    std::vector<FontRequest> fontRequests;
+    std::function<int(LOGFONT& font, DWORD flags)> fontAnswer;
 
     CString clipboard;
     std::string clipboardRtf; // the formatted form of the last rich copy; emptied by a plain one
@@ -95,6 +106,7 @@ class CWinTestDriver : public IMessageBoxes,
     // IMessageBoxes and the other services.
     int Show(CWnd* owner, const CString& text, const CString& caption, UINT type) override;
     int Choose(CWnd* owner, COLORREF initial, COLORREF custom[16], COLORREF& chosen) override;
+    int Choose(CWnd* owner, LOGFONT& font, DWORD flags, int pixelsPerInch) override;
     bool SetText(const CString& text) override;
     CString GetText() override;
     bool SetRichText(const CString& text, const std::string& rtf) override;

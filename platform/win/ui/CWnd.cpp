@@ -836,6 +836,15 @@ void DDX_Text(CDataExchange* pDX, int id, int& value)
     value = n;
 }
 
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum)
+{
+    if (!pDX->m_bSaveAndValidate || (value >= minimum && value <= maximum)) return;
+    CString text;
+    text.Format(u"Please enter an integer between %d and %d.", minimum, maximum);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    pDX->Fail();
+}
+
 void DDX_Text(CDataExchange* pDX, int id, double& value)
 {
     QWidget* w = pDX->PrepareCtrl(id);

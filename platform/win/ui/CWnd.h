@@ -80,6 +80,7 @@ struct NMITEMACTIVATE
 };
 
 // WM_NOTIFY codes.
+constexpr UINT NM_CLICK = UINT(-2);
 constexpr UINT NM_DBLCLK = UINT(-3);
 constexpr UINT NM_CUSTOMDRAW = UINT(-12);
 constexpr UINT NM_RELEASEDCAPTURE = UINT(-16);
@@ -265,6 +266,9 @@ void DDX_Text(CDataExchange* pDX, int id, double& value);
 // An unsigned decimal number; anything else prompts "Enter a positive integer.".
 void DDX_Text(CDataExchange* pDX, int id, UINT& value);
 void DDX_Check(CDataExchange* pDX, int id, int& value);
+// After the DDX_Text of a number: a value outside [minimum, maximum] prompts "Please enter an integer
+// between m and n." and fails the exchange, back in that control.
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum);
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
 
 // Widget text in the Windows sense: a window's caption, a control's text.

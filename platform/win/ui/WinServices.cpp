@@ -1,5 +1,7 @@
 #include "WinServices.h"
 
+#include "CFont.h"
+#include "CFontDialog.h"
 #include "CWinApp.h"
 #include "CWnd.h"
 #include "QtConvert.h"
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QProcess>
@@ -17,6 +20,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace
 {
@@ -98,6 +103,41 @@ class QtColorChooser : public IColorChooser
             custom[i] = FromQColor(QColorDialog::customColor(i));
         if (result != QDialog::Accepted) return IDCANCEL;
         chosen = FromQColor(dialog.selectedColor());
+        return IDOK;
+    }
+};
+
+class QtFontChooser : public IFontChooser
+{
+  public:
+    int Choose(CWnd* owner, LOGFONT& font, DWORD flags, int pixelsPerInch) override
+    {
+        const int ppi = pixelsPerInch > 0 ? pixelsPerInch : 96;
+        QFont initial;
+        if (flags & CF_INITTOLOGFONTSTRUCT)
+        {
+            initial.setFamily(QString::fromUtf16(font.lfFaceName));
+            const int height = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+            if (height > 0) initial.setPointSizeF(height * 72.0 / ppi);
+            if (font.lfWeight > 0) initial.setWeight(QFont::Weight(qBound(1, font.lfWeight, 1000)));
+            initial.setItalic(font.lfItalic != 0);
+            initial.setUnderline(font.lfUnderline != 0);
+            initial.setStrikeOut(font.lfStrikeOut != 0);
+        }
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, initial, owner ? owner->GetWidget() : nullptr);
+        if (!ok) return IDCANCEL;
+        font.lfHeight = -int(chosen.pointSizeF() * ppi / 72.0 + 0.5);
+        font.lfWeight = int(chosen.weight());
+        font.lfItalic = chosen.italic() ? 1 : 0;
+        if (flags & CF_EFFECTS)
+        {
+            font.lfUnderline = chosen.underline() ? 1 : 0;
+            font.lfStrikeOut = chosen.strikeOut() ? 1 : 0;
+        }
+        const std::u16string face = chosen.family().left(LF_FACESIZE - 1).toStdU16String();
+        std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'\0');
+        std::copy(face.begin(), face.end(), font.lfFaceName);
         return IDOK;
     }
 };
@@ -234,6 +274,7 @@ class QtProcessStarter : public IProcessStarter
 
 IMessageBoxes* g_messageBoxes = nullptr;
 IColorChooser* g_colorChooser = nullptr;
+IFontChooser* g_fontChooser = nullptr;
 IClipboard* g_clipboard = nullptr;
 IDesktopMetrics* g_desktop = nullptr;
 IMemoryStatus* g_memory = nullptr;
@@ -276,6 +317,12 @@ IColorChooser& CWinServices::ColorChooser()
     return g_colorChooser ? *g_colorChooser : fallback;
 }
 
+IFontChooser& CWinServices::FontChooser()
+{
+    static QtFontChooser fallback;
+    return g_fontChooser ? *g_fontChooser : fallback;
+}
+
 IClipboard& CWinServices::Clipboard()
 {
     static QtClipboard fallback;
@@ -307,6 +354,10 @@ void CWinServices::SetMessageBoxes(IMessageBoxes* s)
 void CWinServices::SetColorChooser(IColorChooser* s)
 {
     g_colorChooser = s;
+}
+void CWinServices::SetFontChooser(IFontChooser* s)
+{
+    g_fontChooser = s;
 }
 void CWinServices::SetClipboard(IClipboard* s)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CWnd;
+struct LOGFONT;
 
 class IMessageBoxes
 {
@@ -27,6 +28,15 @@ class IColorChooser
     // Runs the chooser on the initial colour with the 16 custom colours, which
     // it edits in place; returns IDOK with the chosen colour, or IDCANCEL.
     virtual int Choose(CWnd* owner, COLORREF initial, COLORREF custom[16], COLORREF& chosen) = 0;
+};
+
+class IFontChooser
+{
+  public:
+    virtual ~IFontChooser() = default;
+    // Runs the chooser on the font (heights in pixels at pixelsPerInch) with the CF_ flags; on IDOK the
+    // font holds the choice. Without CF_EFFECTS the underline, strike-out and character set stay as given.
+    virtual int Choose(CWnd* owner, LOGFONT& font, DWORD flags, int pixelsPerInch) = 0;
 };
 
 class IClipboard
@@ -90,6 +100,7 @@ class CWinServices
   public:
     static IMessageBoxes& MessageBoxes();
     static IColorChooser& ColorChooser();
+    static IFontChooser& FontChooser();
     static IClipboard& Clipboard();
     static IDesktopMetrics& DesktopMetrics();
     static IMemoryStatus& MemoryStatus();
@@ -100,6 +111,7 @@ class CWinServices
     // Null puts the default back.
     static void SetMessageBoxes(IMessageBoxes* s);
     static void SetColorChooser(IColorChooser* s);
+    static void SetFontChooser(IFontChooser* s);
     static void SetClipboard(IClipboard* s);
     static void SetDesktopMetrics(IDesktopMetrics* s);
     static void SetMemoryStatus(IMemoryStatus* s);

@@ -1,5 +1,6 @@
 #include "CDialog.h"
 #include "CDialogBuilder.h"
+#include "CFontDialog.h"
 #include "CMenu.h"
 #include "CMessagePump.h"
 #include "CWinApp.h"
@@ -204,4 +205,49 @@ TEST(Input, KeyStateFromTheHookThenTheKeyBeingHandledThenTheLastEvent)
         SetKeyStateHook(nullptr);
     }
     EXPECT_FALSE(held(VK_CONTROL));
+}
+
+TEST(FontDialog, StartsFromTheLogFontAndFillsItOnOkOnly)
+{
+    CWinTestDriver driver;
+    driver.pixelsPerInch = 120;
+    LOGFONT lf{};
+    lf.lfHeight = -20; // 12 points at 120 pixels per inch
+    lf.lfWeight = 400;
+    lf.lfUnderline = 1;
+    std::u16string face = u"Verdana";
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+
+    // Cancel leaves the caller's font alone.
+    CFontDialog cancelled(&lf, CF_SCREENFONTS);
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    ASSERT_EQ(driver.fontRequests.size(), 1u);
+    EXPECT_EQ(driver.fontRequests[0].flags, DWORD(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT));
+    EXPECT_EQ(driver.fontRequests[0].pixelsPerInch, 120);
+    EXPECT_EQ(CString(driver.fontRequests[0].font.lfFaceName), u"Verdana");
+
+    driver.fontAnswer = [](LOGFONT& f, DWORD)
+    {
+        f.lfHeight = -30;
+        f.lfWeight = 700;
+        // A face name that fills the whole field is cut inside it.
+        std::fill(std::begin(f.lfFaceName), std::end(f.lfFaceName), u'A');
+        return IDOK;
+    };
+    CFontDialog dlg(&lf, CF_SCREENFONTS);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    LOGFONT chosen{};
+    dlg.GetCurrentFont(&chosen);
+    EXPECT_EQ(chosen.lfHeight, -30);
+    EXPECT_EQ(dlg.GetSize(), 180); // 18 points, in tenths
+    EXPECT_TRUE(dlg.IsBold());
+    EXPECT_TRUE(dlg.IsUnderline());
+    EXPECT_EQ(dlg.GetFaceName().GetLength(), LF_FACESIZE - 1);
+    EXPECT_EQ(lf.lfHeight, -20); // the initial font was copied
+
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&chosen));
+    EXPECT_EQ(font.Spec().height, -30);
+    EXPECT_EQ(font.Spec().weight, 700);
+    EXPECT_TRUE(font.Spec().underline);
 }
