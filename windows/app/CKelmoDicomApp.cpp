@@ -28,6 +28,10 @@
 #include "MCDialogEx.h"
 #include "MCDlgInsertPassword.h"
 #include "MCDlgMouseOptions.h"
+#include "MCDlgTagDictionary.h"
+#include "CDlgAnnotationFontSetup.h"
+#include "CDlgDefaultAnnotations.h"
+#include "CDlgOtherOptions.h"
 #include "OverlayDetails.h"
 #include "PasswordContainer.h"
 #include "QtConvert.h"
@@ -174,11 +178,7 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
     g_DisplaySwitches.bShowRulers = GetProfileInt(kSettings, u"Show Ruler", 0) != 0;
     g_DisplaySwitches.bShowHorizontalGrid = GetProfileInt(kSettings, u"Show Horizontal Grid", 0) != 0;
     g_DisplaySwitches.bShowVerticalGrid = GetProfileInt(kSettings, u"Show Vertical Grid", 0) != 0;
-    g_DisplaySwitches.clrOverlay = m_options.m_clrOverlay;
-    g_DisplaySwitches.clrROI = m_options.m_clrROI;
-    g_DisplaySwitches.clrCobbAngle = m_options.m_clrCobbAngle;
-    g_DisplaySwitches.clrPolyline = m_options.m_clrPolyline;
-    g_DisplaySwitches.bDrawShapeCenter = m_options.m_bDrawShapeCenter != FALSE;
+    PublishOptions();
     g_nMouseTool = 1;
     g_strApplicationName = g_strAppTitle.ToUtf8();
     g_strApplicationVersion = CString(kProductVersion).ToUtf8();
@@ -557,6 +557,9 @@ void CKelmoDicomApp::MapCommands()
         MapUpdateCommandUI(nID, [nTool](CCmdUI* pUI) { pUI->SetCheck(g_nMouseTool == nTool ? 1 : 0); });
     }
     MapCommand(ID_MOUSE_OPTIONS, [this] { OnMouseOptions(); });
+    MapCommand(ID_DEFAULT_ANNOTATIONS, [this] { OnDefaultAnnotations(); });
+    MapCommand(ID_ANNOTATION_FONT_SETUP, [this] { OnAnnotationFontSetup(); });
+    MapCommand(ID_OTHER_OPTIONS, [this] { OnOtherOptions(); });
     MapCommand(ID_OPEN_STUDY, [this] { OnOpenStudy(); });
     MapUpdateCommandUI(ID_OPEN_STUDY, [this](CCmdUI* pUI) { pUI->Enable(!AreSeriesThreadsRunning()); });
     MapCommandRange(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST,
@@ -565,6 +568,51 @@ void CKelmoDicomApp::MapCommands()
         ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST,
         [](CCmdUI* pUI)
         { pUI->SetCheck(static_cast<int>(pUI->m_nID - ID_LANGUAGE_FIRST) == CLocale::m_currentLC ? 1 : 0); });
+}
+
+void CKelmoDicomApp::OnDefaultAnnotations()
+{
+    CDlgDefaultAnnotations dlg;
+    // "Tag List..." picks in the dictionary browser.
+    dlg.m_fnChooseTag = [](int& nGroup, int& nElement, CWnd*)
+    {
+        MCDlgTagDictionary browser;
+        browser.m_nGroup = nGroup;
+        browser.m_nElement = nElement;
+        if (browser.DoModal() != IDOK) return false;
+        nGroup = browser.m_nGroup;
+        nElement = browser.m_nElement;
+        return true;
+    };
+    dlg.DoModal();
+    if (m_pDoc) m_pDoc->RedrawImageViews(false);
+}
+
+void CKelmoDicomApp::OnAnnotationFontSetup()
+{
+    CDlgAnnotationFontSetup dlg;
+    if (dlg.DoModal() == IDOK) PublishOptions();
+    if (!m_pDoc) return;
+    m_pDoc->ReleaseFrameBitmaps();
+    m_pDoc->RedrawImageViews(false);
+}
+
+void CKelmoDicomApp::OnOtherOptions()
+{
+    CDlgOtherOptions dlg;
+    if (dlg.DoModal() != IDOK) return;
+    PublishOptions();
+    if (m_pDoc) m_pDoc->RedrawImageViews(false);
+}
+
+void CKelmoDicomApp::PublishOptions()
+{
+    m_options.Publish();
+    g_DisplaySwitches.clrOverlay = m_options.m_clrOverlay;
+    g_DisplaySwitches.clrROI = m_options.m_clrROI;
+    g_DisplaySwitches.clrCobbAngle = m_options.m_clrCobbAngle;
+    g_DisplaySwitches.clrPolyline = m_options.m_clrPolyline;
+    g_DisplaySwitches.bDrawShapeCenter = m_options.m_bDrawShapeCenter != FALSE;
 }
 
 void CKelmoDicomApp::OnMouseOptions()

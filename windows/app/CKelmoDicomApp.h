@@ -74,6 +74,13 @@ class CKelmoDicomApp : public CWinApp
     void MapCommands();
     // "Mouse &Options...": the mouse options dialog over the user options.
     void OnMouseOptions();
+    // "Modality &Default Annotations...", "Annotation &Font Setup..." and "Ot&her Options...": their
+    // dialogs, then the views drawn anew with what changed.
+    void OnDefaultAnnotations();
+    void OnAnnotationFontSetup();
+    void OnOtherOptions();
+    // Hands the user options to the drawing layers and the display switches after they changed.
+    void PublishOptions();
     void InstallFrontEnd();
     void ToggleSwitch(bool& bSwitch, const char16_t* settingsName);
     BOOL StartDirectoryLoad(CDicomDir* pDir);

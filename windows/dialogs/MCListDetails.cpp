@@ -1,10 +1,33 @@
 #include "MCListDetails.h"
 
+#include "DialogText.h"
 #include "MCEditTag.h"
 #include "MCListColor.h"
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
+
+namespace
+{
+constexpr int kPrefixColumn = 1;
+
+// The prefix box: a typed '|' is dropped and the list tells why.
+class MCEditPrefix : public MCEditValue
+{
+  protected:
+    void OnChar(UINT ch, UINT, UINT) override
+    {
+        if (ch != u'|')
+        {
+            Default();
+            return;
+        }
+        if (auto* list = dynamic_cast<MCListDetails*>(GetParent())) list->RefusePrefixBar();
+    }
+};
+} // namespace
 
 MCListDetails::MCListDetails()
 {
@@ -38,6 +61,8 @@ void MCListDetails::BeginEdit()
     if (m_nEditItem < 0 || m_nEditSubItem == 0) return;
     if (m_nEditSubItem == 2 || m_nEditSubItem == 3)
         m_pEdit = std::make_unique<MCEditTag>();
+    else if (m_nEditSubItem == kPrefixColumn)
+        m_pEdit = std::make_unique<MCEditPrefix>();
     else
         m_pEdit = std::make_unique<MCEditValue>();
     CRect cell;
@@ -57,9 +82,12 @@ void MCListDetails::BeginEdit()
 
 void MCListDetails::OnEndEdit()
 {
-    if (!m_pEdit) return;
+    // The box that is being destroyed loses the focus and reports once more: its text was taken.
+    if (!m_pEdit || m_bEnding) return;
     const CString text = m_pEdit->GetWindowText().Left(256);
-    if (m_nEditSubItem == 1 || m_nEditSubItem == 4)
+    if (m_nEditSubItem == kPrefixColumn && text.Find(u'|') >= 0)
+        RefusePrefixBar(); // pasted: the cell keeps what it had
+    else if (m_nEditSubItem == kPrefixColumn || m_nEditSubItem == 4)
         SetItemText(m_nEditItem, m_nEditSubItem, text);
     else
     {
@@ -81,4 +109,20 @@ void MCListDetails::EndEdit()
     Invalidate(FALSE);
     if (CWnd* parent = GetParent()) parent->Invalidate(FALSE);
     SetFocus();
+}
+
+void MCListDetails::RefusePrefixBar()
+{
+    // The message waits until the edit box has handled its input: the box it takes the focus from may
+    // end the edit and be destroyed.
+    QWidget* w = GetWidget();
+    if (!w) return;
+    QPointer<QWidget> guard(w);
+    QTimer::singleShot(0, w,
+                       [this, guard]()
+                       {
+                           if (!guard) return;
+                           MessageBox(DialogText::Load(CString(u"A prefix cannot contain the character \"|\".")),
+                                      nullptr, MB_OK | MB_ICONWARNING);
+                       });
 }

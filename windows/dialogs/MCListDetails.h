@@ -1,4 +1,5 @@
-// A report list whose cells the user edits in place; group and element columns take only hex numbers.
+// A report list whose cells the user edits in place; group and element columns take only hex numbers, the
+// prefix column no '|' (the separator of the stored line).
 #pragma once
 
 #include "CFont.h"
@@ -19,6 +20,8 @@ class MCListDetails : public CMFCListCtrl
     void EndEdit();
     void OnEndEdit();
     CEdit* GetEditBox() const { return m_pEdit.get(); }
+    // Tells the user, once the current input is handled, that a prefix cannot hold '|'.
+    void RefusePrefixBar();
 
     CFont m_font;
     int m_nEditItem = -1;

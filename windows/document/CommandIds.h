@@ -63,6 +63,10 @@ enum : unsigned
     ID_PLAY_SWEEP = 33106,
     ID_PLAY_FAST_FORWARD = 33108,
     ID_MOUSE_OPTIONS = 33210,
+    // The display options of annotations and the other options.
+    ID_ANNOTATION_FONT_SETUP = 33006,
+    ID_DEFAULT_ANNOTATIONS = 33042,
+    ID_OTHER_OPTIONS = 33283,
     // What the image view posts: the file contents (to itself), the tiles layout and the close (to the
     // main window).
     ID_FILE_CONTENTS = 32935,
