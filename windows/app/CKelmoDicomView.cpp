@@ -2,6 +2,7 @@
 
 #include "CDicomDoc.h"
 #include "CDicomImageView.h"
+#include "CDicomMPRView.h"
 #include "CFrameWnd.h"
 #include "CLocale.h"
 #include "CWinApp.h"
@@ -14,7 +15,13 @@ CKelmoDicomView::CKelmoDicomView(CDicomDoc* pDoc, CFrameWnd* pFrame) : m_pDoc(pD
 
 CKelmoDicomView::~CKelmoDicomView()
 {
-    if (m_pFrame && m_pFrame->GetActiveView() == m_pImageView.get()) m_pFrame->SetActiveView(nullptr, FALSE);
+    if (m_pTabs) QObject::disconnect(m_pTabs, nullptr, nullptr, nullptr);
+    if (m_pFrame &&
+        (m_pFrame->GetActiveView() == m_pImageView.get() || m_pFrame->GetActiveView() == m_pMPRView.get()))
+        m_pFrame->SetActiveView(nullptr, FALSE);
+    if (m_pDoc &&
+        (m_pDoc->GetActiveView() == m_pImageView.get() || m_pDoc->GetActiveView() == m_pMPRView.get()))
+        m_pDoc->SetActiveView(nullptr);
 }
 
 bool CKelmoDicomView::ReadSeriesTabFirst()
@@ -37,7 +44,33 @@ bool CKelmoDicomView::Create(QWidget* pParent)
     // The series view takes the first place when the setting asks for it; until it exists the frames
     // view is the only tab.
     m_pTabs->addTab(m_pImageView->GetWidget(), ToQString(CString(CLocale::LoadText(u"Frames "))));
+    m_pMPRView = std::make_unique<CDicomMPRView>(m_pDoc, dScale);
+    if (!m_pMPRView->Create(m_pTabs, m_pDoc)) return false;
+    // The abbreviation reads the same in every language: no table holds it.
+    m_pTabs->addTab(m_pMPRView->GetWidget(), ToQString(CString(u"MPR ")));
     if (m_pFrame) m_pFrame->SetActiveView(m_pImageView.get());
     if (m_pDoc) m_pDoc->SetActiveView(m_pImageView.get());
+    QObject::connect(m_pTabs, &QTabWidget::currentChanged, [this](int nTab) { OnTabChanged(nTab); });
     return true;
+}
+
+void CKelmoDicomView::OnTabChanged(int nTab)
+{
+    QWidget* pWidget = m_pTabs ? m_pTabs->widget(nTab) : nullptr;
+    CDicomImageView* pView = nullptr;
+    if (m_pImageView && pWidget == m_pImageView->GetWidget())
+        pView = m_pImageView.get();
+    else if (m_pMPRView && pWidget == m_pMPRView->GetWidget())
+        pView = m_pMPRView.get();
+    if (!pView) return;
+    if (m_pFrame) m_pFrame->SetActiveView(pView);
+    if (!m_pDoc) return;
+    m_pDoc->SetActiveView(pView);
+    if (pView == m_pMPRView.get())
+    {
+        m_pDoc->CreateOrientationVolumes(false);
+        m_pMPRView->OnSeriesChanged(true);
+    }
+    else
+        pView->OnSeriesChanged(true);
 }

@@ -1,11 +1,12 @@
-// The main window's tabbed view: one tab per image view ("Frames " now), the first tab chosen by the
-// "Use Series Window As First" setting.
+// The main window's tabbed view: one tab per image view ("Frames " and "MPR " now), the first tab chosen by
+// the "Use Series Window As First" setting.
 #pragma once
 
 #include <memory>
 
 class CDicomDoc;
 class CDicomImageView;
+class CDicomMPRView;
 class CFrameWnd;
 class QTabWidget;
 class QWidget;
@@ -20,6 +21,10 @@ class CKelmoDicomView
     bool Create(QWidget* pParent);
     QTabWidget* GetTabWidget() const { return m_pTabs; }
     CDicomImageView* GetImageView() const { return m_pImageView.get(); }
+    CDicomMPRView* GetMPRView() const { return m_pMPRView.get(); }
+    // Makes the view of the tab the frame's and the document's active view; the MPR view then has the
+    // active series' reconstructions built.
+    void OnTabChanged(int nTab);
 
     // At the first start (no stored product version) "Settings"/"Use Series Window As First" is written
     // as 1; the stored value then says whether the series tab goes first.
@@ -31,5 +36,6 @@ class CKelmoDicomView
     CFrameWnd* m_pFrame;
     QTabWidget* m_pTabs = nullptr;
     std::unique_ptr<CDicomImageView> m_pImageView;
+    std::unique_ptr<CDicomMPRView> m_pMPRView;
     bool m_bSeriesTabFirst = true;
 };

@@ -182,6 +182,20 @@ void CDicomDoc::SetActiveSeries(int nIndex, bool bRelayout)
         m_fnUpdateSeriesStatus(bRelayout);
 }
 
+void CDicomDoc::CreateOrientationVolumes(bool bRebuild)
+{
+    using Kind = CDicomDocView::Kind;
+    if (!m_pActiveView || m_pActiveView->GetViewKind() != Kind::MPR)
+        return;
+    CDicomSeries* pSeries = GetSeries(m_nActiveSeries);
+    if (!pSeries)
+        return;
+    pSeries->CreateCoronalAndSagittalSeries(bRebuild);
+    for (CDicomDocView* pView : m_vViews)
+        if (pView->GetViewKind() == Kind::MPR)
+            pView->OnSeriesChanged(true);
+}
+
 void CDicomDoc::SetActiveSeriesByID(uint64_t nID, bool bRelayout)
 {
     const int nIndex = FindSeriesIndex(nID);

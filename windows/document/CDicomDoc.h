@@ -72,6 +72,9 @@ class CDicomDoc : public CDocument
     const std::vector<CDicomDocView*>& GetViews() const { return m_vViews; }
     void SetActiveView(CDicomDocView* pView) { m_pActiveView = pView; }
     CDicomDocView* GetActiveView() const { return m_pActiveView; }
+    // While the MPR view is the active view, builds the coronal and sagittal reconstructions of the
+    // active series that are missing (all of them anew with bRebuild) and lays the MPR views out again.
+    void CreateOrientationVolumes(bool bRebuild);
     void RedrawImageViews(bool bErase);
     // Frees the cached display bitmap of every frame of every open series; the next paint makes new ones.
     void ReleaseFrameBitmaps();

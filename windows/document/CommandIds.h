@@ -24,6 +24,9 @@ enum : unsigned
     ID_LAST_VOLUME = 33404,
     ID_LEVEL_WINDOW_DIALOG = 33115,
     ID_LEVEL_WINDOW_PRESETS = 32924,
+    // "All Locali&zer Lines" and "&Cross Reference Lines" of the MPR and series views.
+    ID_ALL_LOCALIZER_LINES = 33112,
+    ID_CROSS_REFERENCE_LINES = 32988,
     // "&0. Default", then one item per level/window preset.
     ID_WINDOW_PRESET_DEFAULT = 41000,
     ID_WINDOW_PRESET_FIRST = 41001,

@@ -4,10 +4,11 @@
 
 writes FOLDER/ct/IM%02d.dcm (20 axial CT slices, 64 x 64 pixels of 0.5 mm, 2 mm apart), FOLDER/sag/SAG%d.dcm
 (3 sagittal MR slices, 128 x 128 pixels whose rows lie 0.8 mm apart and columns 0.4 mm apart),
-FOLDER/usvol.dcm (an enhanced ultrasound volume of two volumes of 20 axial frames, each frame's
+FOLDER/scout.dcm (a coronal CT scout whose rows lie 1 mm and columns 0.5 mm apart), FOLDER/usvol.dcm (an enhanced ultrasound volume of two volumes of 20 axial frames, each frame's
 position in its functional groups) and FOLDER/expected.txt: for every CT slice ("ct", index) and
 every ultrasound frame ("us", index) the ends of its cut with the first sagittal slice, in that
-slice's stored pixels, as worked out with numpy ("none" when they do not cut).
+slice's stored pixels, and for every CT slice ("scout", index) its cut with the scout, as worked out
+with numpy ("none" when they do not cut).
 """
 import os
 import sys
@@ -31,6 +32,7 @@ def study(ds, modality, series_uid):
     ds.StudyInstanceUID, ds.StudyID, ds.StudyDate = STUDY, "7", "20240102"
     ds.StudyDescription = "Localizer lines"
     ds.SeriesInstanceUID, ds.Modality = series_uid, modality
+    ds.FrameOfReferenceUID = STUDY + ".9"
 
 
 def pixels(ds, rows, cols, frames=1, bits=16):
@@ -83,6 +85,18 @@ def main():
         if k == 0:
             target = (ds_text(ds.ImagePositionPatient), "0\\1\\0\\0\\0\\-1", "0.8\\0.4", 128, 128)
 
+    # A coronal scout of the CT, its rows 1 mm apart and its columns 0.5 mm apart.
+    path = os.path.join(out, "scout.dcm")
+    ds = new_instance(CT, path=path)
+    study(ds, "CT", STUDY + ".4")
+    ds.ImageType = ["ORIGINAL", "PRIMARY", "LOCALIZER"]
+    ds.ImagePositionPatient = [-30.0, 0.5, 30.0]
+    ds.ImageOrientationPatient = [1, 0, 0, 0, 0, -1]
+    ds.PixelSpacing = [1.0, 0.5]
+    pixels(ds, 80, 120)
+    save(ds, path)
+    scout = (ds_text(ds.ImagePositionPatient), "1\\0\\0\\0\\0\\-1", "1\\0.5", 80, 120)
+
     path = os.path.join(out, "usvol.dcm")
     ds = new_instance(US_VOLUME, path=path)
     study(ds, "US", STUDY + ".3")
@@ -111,6 +125,9 @@ def main():
         for (name, index), plane in sorted(planes.items()):
             line = "|".join(str(v) for v in target + plane)
             f.write("%s %d %s\n" % (name, index, cut(line)))
+        for k in range(20):
+            line = "|".join(str(v) for v in scout + planes[("ct", k)])
+            f.write("scout %d %s\n" % (k, cut(line)))
 
 
 main()
