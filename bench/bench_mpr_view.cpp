@@ -1,0 +1,206 @@
+// The MPR view painted on an image through Qt. One wheel notch in the coronal tile of a 512 x 512 x 300
+// CT (the plane steps, the reconstructions' cached pictures go, the three tiles are painted again),
+// beside one axial frame step with its paint, which bounds it; and a paint of the four-tile mode
+// whose scout carries the localizer lines of all 500 slices, beside the same paint with only the
+// active slice's line.
+#include "CDicomDoc.h"
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomMPRView.h"
+#include "CDicomSeries.h"
+#include "CWinApp.h"
+#include "CommandIds.h"
+#include "FrameBitmaps.h"
+#include "QPainterCanvas.h"
+#include "QtTextMeasurer.h"
+
+#include "BenchProcess.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const fs::path& Inputs()
+{
+    static const fs::path dir = []
+    {
+        const fs::path d = fs::temp_directory_path() / "qm-bench-mpr-view";
+        if (!fs::exists(d / "loc" / "scout" / "scout.dcm"))
+        {
+            fs::remove_all(d);
+            RunQuiet({"/usr/bin/python3", QM_SOURCE_DIR "/bench/make_mpr_view_inputs.py", d.string()});
+        }
+        return d;
+    }();
+    return dir;
+}
+
+CDicomSeries* OpenFolder(const fs::path& folder)
+{
+    std::vector<std::string> paths;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".dcm") paths.push_back(e.path().string());
+    std::sort(paths.begin(), paths.end());
+    std::vector<CDicomFile*> files;
+    for (const std::string& p : paths)
+    {
+        auto* pFile = new CDicomFile;
+        if (!pFile->ReadFile(CStringA(p.c_str()), false))
+        {
+            delete pFile;
+            continue;
+        }
+        pFile->CreatePathStrings(CStringA(p.c_str()));
+        files.push_back(pFile);
+    }
+    return files.empty() ? nullptr : new CDicomSeries(files);
+}
+
+// A document with one series in an MPR view of 1600 x 1000 pixels that is the active view.
+struct Scene
+{
+    Scene(const fs::path& folder, bool bFourTiles) : view(&doc)
+    {
+        AfxGetApp()->WriteProfileInt(u"Settings", u"MPR Mode", bFourTiles ? 1 : 0);
+        CDicomSeries* pSeries = OpenFolder(folder);
+        if (!pSeries) return;
+        if (bFourTiles)
+        {
+            scout.reset(OpenFolder(folder / "scout"));
+            if (!scout || !pSeries->SelectScoutLocalizer(scout.get())) return;
+        }
+        doc.AddSeries(pSeries);
+        view.OnCreate();
+        view.OnSize(1600, 1000);
+        doc.SetActiveView(&view);
+        doc.CreateOrientationVolumes(false);
+        series = pSeries;
+        ok = pSeries->GetXZSeries() && pSeries->GetYZSeries();
+    }
+    ~Scene() { doc.SetActiveView(nullptr); }
+    void Paint()
+    {
+        QPainter painter(&image);
+        QPainterCanvas canvas(painter, measurer);
+        view.OnDraw(canvas);
+    }
+    CDicomDoc doc;
+    CDicomMPRView view;
+    std::unique_ptr<CDicomSeries> scout;
+    CDicomSeries* series = nullptr;
+    bool ok = false;
+    QtTextMeasurer measurer;
+    QImage image{1600, 1000, QImage::Format_RGB32};
+};
+
+Scene& Volume()
+{
+    static Scene scene(Inputs() / "ct", false);
+    return scene;
+}
+
+Scene& Localizers()
+{
+    static Scene scene(Inputs() / "loc", true);
+    return scene;
+}
+
+// Steps back and forth so the plane stays in the middle of the volume.
+void BM_WheelNotchCoronal(benchmark::State& state)
+{
+    Scene& s = Volume();
+    if (!s.ok)
+    {
+        state.SkipWithError("no reconstructions");
+        return;
+    }
+    // Make the coronal tile the active one.
+    s.view.OnLButtonDown(MK_LBUTTON, s.view.GetMode().GetTile(1)->m_rcDest.TopLeft() + CPoint(5, 5));
+    s.view.OnLButtonUp(0, s.view.GetMode().GetTile(1)->m_rcDest.TopLeft() + CPoint(5, 5));
+    s.Paint();
+    short delta = 120;
+    for (auto _ : state)
+    {
+        s.view.OnMouseWheel(0, delta, CPoint());
+        s.Paint();
+        delta = static_cast<short>(-delta);
+    }
+}
+BENCHMARK(BM_WheelNotchCoronal)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_AxialFrameStep(benchmark::State& state)
+{
+    Scene& s = Volume();
+    if (!s.ok)
+    {
+        state.SkipWithError("no reconstructions");
+        return;
+    }
+    s.view.OnLButtonDown(MK_LBUTTON, s.view.GetMode().GetTile(0)->m_rcDest.TopLeft() + CPoint(5, 5));
+    s.view.OnLButtonUp(0, s.view.GetMode().GetTile(0)->m_rcDest.TopLeft() + CPoint(5, 5));
+    s.Paint();
+    short delta = 120;
+    for (auto _ : state)
+    {
+        s.view.OnMouseWheel(0, delta, CPoint());
+        s.Paint();
+        delta = static_cast<short>(-delta);
+    }
+}
+BENCHMARK(BM_AxialFrameStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void PaintScout(benchmark::State& state, bool bAll)
+{
+    Scene& s = Localizers();
+    if (!s.ok)
+    {
+        state.SkipWithError("no reconstructions");
+        return;
+    }
+    if (s.view.GetShowAllLocalizerLines() != bAll)
+        s.view.OnCmdMsg(ID_ALL_LOCALIZER_LINES, CN_COMMAND, nullptr, nullptr);
+    for (auto _ : state)
+        s.Paint();
+    state.counters["frames"] = static_cast<double>(s.series->GetFrameCount());
+}
+
+void BM_PaintAllLocalizerLines(benchmark::State& state)
+{
+    PaintScout(state, true);
+}
+BENCHMARK(BM_PaintAllLocalizerLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PaintActiveLocalizerLine(benchmark::State& state)
+{
+    PaintScout(state, false);
+}
+BENCHMARK(BM_PaintActiveLocalizerLine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The view reads and writes its mode in a profile of its own.
+    QTemporaryDir home;
+    qputenv("TARNWICK_HOME", home.path().toLocal8Bit());
+    InitWinApplication();
+    InstallFrameBitmapServices();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
