@@ -3,6 +3,7 @@
 #include "CDicomDoc.h"
 #include "CDicomImageView.h"
 #include "CDicomMPRView.h"
+#include "CDlgDicomHeader.h"
 #include "CFrameWnd.h"
 #include "CLocale.h"
 #include "CWinApp.h"
@@ -40,6 +41,19 @@ bool CKelmoDicomView::Create(QWidget* pParent)
     m_pTabs->setTabPosition(QTabWidget::South);
     const double dScale = CWinServices::DesktopMetrics().DesktopRect().Height() / 1080.0;
     m_pImageView = std::make_unique<CDicomImageView>(m_pDoc, dScale);
+    // "From Header..." of the annotation entry picks with the header viewer of the series.
+    m_pImageView->m_fnPickFromHeader =
+        [](CDicomSeries* pSeries, UINT nHelpContext, int& nGroup, int& nElement, CString& strValue)
+    {
+        CDlgDicomHeader dlg(nHelpContext, pSeries);
+        dlg.m_nGroup = nGroup;
+        dlg.m_nElement = nElement;
+        if (dlg.DoModal() != IDOK) return false;
+        nGroup = dlg.m_nGroup;
+        nElement = dlg.m_nElement;
+        strValue = dlg.m_strValue;
+        return true;
+    };
     if (!m_pImageView->Create(m_pTabs, m_pDoc)) return false;
     // The series view takes the first place when the setting asks for it; until it exists the frames
     // view is the only tab.

@@ -100,5 +100,21 @@ enum : unsigned
     ID_SERIES_TO_HTML_2 = 33630,
     // The interface languages, in the lookup's order (English first).
     ID_LANGUAGE_FIRST = 34000,
-    ID_LANGUAGE_LAST = 34022
+    ID_LANGUAGE_LAST = 34022,
+    // The annotation context menus of the frames view: texts, arrows, distances and angles.
+    ID_ANNOTATION_TEXT_EDIT = 32908,
+    ID_ANNOTATION_TEXT_DELETE = 32909,
+    ID_ANNOTATION_TEXT_ADD_TO_RANGE = 32910,
+    ID_ANNOTATION_ARROW_COLOR = 32911,
+    ID_ANNOTATION_ARROW_DELETE = 32912,
+    ID_ANNOTATION_ARROW_ADD_TO_RANGE = 32913,
+    ID_ANNOTATION_MEASURE_FONT = 32914,
+    ID_ANNOTATION_MEASURE_COLOR = 32915,
+    ID_ANNOTATION_MEASURE_DELETE = 32916,
+    ID_ANNOTATION_MEASURE_ADD_TO_RANGE = 32917,
+    // The tools the view's letter keys choose.
+    ID_TOOL_PAN_HAND = 32802,
+    ID_TOOL_LEVEL_WINDOW = 32803,
+    ID_TOOL_DYNAMIC_ZOOM = 32806,
+    ID_TOOL_ROI = 32835
 };

@@ -28,6 +28,7 @@ CDicomImageView::CDicomImageView(CDicomDoc* pDoc, double dDesktopScale)
     // Commands the view does not take go on to its document, with or without a window.
     m_pDocument = pDoc;
     MapZoomCommands();
+    MapAnnotationCommands();
 }
 
 CDicomImageView::~CDicomImageView()

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -434,7 +435,7 @@ class CDicomImageView : public CView, public CDicomDocView
     int m_nKeepWinCenter = 0;
     int m_nKeepWinWidth = 0;
 
-    // ==== Annotation tool steps (CDicomImageViewAnnotationTools.cpp); they grab nothing for now ====
+    // ==== Annotation tools, lookup, context menus and commands (CDicomImageViewAnnotationTools.cpp) ====
   public:
     // nKind 0 press, 1 move, 2 release; true when the step took something.
     virtual bool OnToolText(CPoint pt);
@@ -442,11 +443,48 @@ class CDicomImageView : public CView, public CDicomDocView
     virtual bool MoveAnnotation(int nKind, CPoint pt);
     virtual bool MoveArrowPoint(int nKind, CPoint pt);
     virtual void ShowAnnotationMenu(CPoint pt);
+    // Annotations of the active frame of a tile's series: under a client point, under the cursor, the
+    // first selected one; null when none.
+    virtual CAnnotation* GetAnnotationAtPoint(int nTile, CPoint pt);
+    virtual CAnnotation* GetAnnotationAtCursor();
+    virtual CAnnotation* GetSelectedAnnotation(int nTile);
+    // Selects the annotation under the point (with its copies on the range while the switch is on).
+    virtual void SelectAnnotationAtPoint(int nTile, CPoint pt);
+
+    // The commands of the annotation context menus; each works on the active tile's selected annotation.
+    void OnEditText();
+    void OnDeleteText();
+    void OnAddToFrameRange();
+    void OnAnnotationColor();
+    void OnDeleteOnActiveFrame();
+    void OnMeasurementFont();
+
+    // Picks an element of the series' headers for the annotation entry dialog's "From Header...": in,
+    // the element to preselect (-1 none); out, the picked element and its value text. True on OK. The
+    // application sets it, as the header viewer lies above the views.
+    std::function<bool(CDicomSeries* pSeries, UINT nHelpContext, int& nGroup, int& nElement, CString& strValue)>
+        m_fnPickFromHeader;
 
   protected:
+    // Maps the annotation commands; the constructor calls it.
+    void MapAnnotationCommands();
+    // The active tile's series and its active frame, and the selected annotation when it is of one of
+    // the types (0 ends the list); false when any is missing.
+    bool GetSelectedOfType(CDicomSeries*& pSeries, CDicomFrame*& pFrame, CAnnotation*& pAnno,
+                           std::initializer_list<int> types);
+
     bool m_bMoveAnnotation = false;
     bool m_bMoveArrowPoint = false;
     bool m_bArrow = false;
+    // The grabbed annotation's offset at the press.
+    int m_nAnnoOffsetX = 0;
+    int m_nAnnoOffsetY = 0;
+
+    // ==== Keyboard (CDicomImageViewKeyboard.cpp) ====
+  public:
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
   protected:
     // ---- measurement tools and their editing ----

@@ -429,6 +429,8 @@ void CDicomImageView::OnToolButtonUp(int nTool, UINT nFlags, CPoint pt)
     {
         // The second click ends the arrow.
     }
+    else if (m_bMoveArrowPoint && nTool != TOOL_MOVE)
+        MoveArrowPoint(2, pt); // an arrow end grabbed with Ctrl under the arrow tool
     else if (m_bEraser)
     {
         if (GetTileSeries(GetTileAtPoint(pt)))

@@ -18,6 +18,11 @@ BOOL CEdit::Create(DWORD style, const CRect& rect, CWnd* parent, UINT id)
     return TRUE;
 }
 
+void CEdit::SetLimitText(UINT max)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(GetWidget())) e->setMaxLength(max ? static_cast<int>(max) : 32767);
+}
+
 void CEdit::SetSel(int start, int end, BOOL)
 {
     if (auto* e = qobject_cast<QLineEdit*>(GetWidget()))

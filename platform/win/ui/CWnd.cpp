@@ -203,6 +203,15 @@ class CWndBridge : public QObject
             m_forwarding = false;
             return true;
         }
+        case QEvent::KeyRelease:
+        {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            if (ke->isAutoRepeat()) return false;
+            const KeyEventModifiersScope modifiers(static_cast<unsigned>(ke->modifiers().toInt()));
+            w.m_bDefault = false;
+            w.OnKeyUp(VirtualKey(ke->key()), 1, 0);
+            return m_wnd ? !w.m_bDefault : true;
+        }
         case QEvent::FocusOut:
             w.m_bDefault = false;
             w.OnKillFocus(nullptr);

@@ -207,6 +207,7 @@ class CWnd : public CCmdTarget
     virtual BOOL PreTranslateMessage(MSG* msg) { return FALSE; }
     virtual void OnChar(UINT ch, UINT repeat, UINT flags) { Default(); }
     virtual void OnKeyDown(UINT key, UINT repeat, UINT flags) { Default(); }
+    virtual void OnKeyUp(UINT key, UINT repeat, UINT flags) { Default(); }
     virtual void OnKillFocus(CWnd* newWnd) { Default(); }
     virtual void OnSetFocus(CWnd* oldWnd) { Default(); }
     virtual void OnLButtonDown(UINT flags, CPoint point) { Default(); }
