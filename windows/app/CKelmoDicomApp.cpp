@@ -8,6 +8,7 @@
 #include "CDicomDoc.h"
 #include "CDicomFile.h"
 #include "CDicomImageView.h"
+#include "CDicomSeriesView.h"
 #include "CDicomSeries.h"
 #include "CDisplaySwitches.h"
 #include "CDlgOpenStudy.h"
@@ -287,7 +288,14 @@ BOOL CKelmoDicomApp::OpenFile(const CString& strPath)
                       MB_ICONERROR);
         return FALSE;
     }
+    CDicomSeries* pOpened = pSeries.get();
     const int nIndex = m_pDoc->AddSeries(pSeries.release());
+    // The series view shows the new series; without automatic loading it shows it alone.
+    if (CDicomSeriesView* pSeriesView = GetSeriesView())
+    {
+        if (!(g_pUserOptions && g_pUserOptions->m_bAutoLoadSeries)) pSeriesView->OnEmptyAllTiles();
+        pSeriesView->DropSeries(pOpened, false);
+    }
     m_pDoc->SetActiveSeries(nIndex, true);
     return TRUE;
 }
@@ -357,6 +365,13 @@ BOOL CKelmoDicomApp::StartDirectoryLoad(CDicomDir* pDir)
                 const int nIndex = m_pDoc->AddSeries(pSeries);
                 g_vSeriesThreads.push_back(
                     std::make_unique<SeriesLoadThread>(pDir, pRecord, pSeries, nIndex));
+                // The series view starts over with the directory's first series.
+                if (nMade == 0)
+                    if (CDicomSeriesView* pSeriesView = GetSeriesView())
+                    {
+                        pSeriesView->OnEmptyAllTiles();
+                        pSeriesView->DropSeries(pSeries, false);
+                    }
                 ++nMade;
             }
         }
@@ -623,4 +638,10 @@ void CKelmoDicomApp::OnMouseOptions()
     // The options reach the profile with the others when the program ends.
     if (dlg.DoModal() == IDOK)
         dlg.Store(m_options);
+}
+
+CDicomSeriesView* CKelmoDicomApp::GetSeriesView() const
+{
+    CKelmoDicomView* pTabs = m_pFrame ? m_pFrame->GetTabView() : nullptr;
+    return pTabs ? pTabs->GetSeriesView() : nullptr;
 }

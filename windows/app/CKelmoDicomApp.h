@@ -15,6 +15,7 @@ class CDicomDir;
 class CDicomDirSeries;
 class CDicomSeries;
 class CDicomDoc;
+class CDicomSeriesView;
 class CMainFrame;
 
 class CKelmoDicomApp : public CWinApp
@@ -59,6 +60,8 @@ class CKelmoDicomApp : public CWinApp
 
     CDicomDoc* GetDocument() const { return m_pDoc.get(); }
     CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
+    // The series view of the main window's tabs; null without a main window.
+    CDicomSeriesView* GetSeriesView() const;
 
     // The user closed the main window: the loading threads stop and the program ends its event loop
     // through m_fnQuit (set by the program; tests leave it empty).

@@ -4,6 +4,7 @@
 #include "CDicomImageView.h"
 #include "CDicomMPRView.h"
 #include "CDlgDicomHeader.h"
+#include "CDicomSeriesView.h"
 #include "CFrameWnd.h"
 #include "CLocale.h"
 #include "CWinApp.h"
@@ -17,12 +18,14 @@ CKelmoDicomView::CKelmoDicomView(CDicomDoc* pDoc, CFrameWnd* pFrame) : m_pDoc(pD
 CKelmoDicomView::~CKelmoDicomView()
 {
     if (m_pTabs) QObject::disconnect(m_pTabs, nullptr, nullptr, nullptr);
-    if (m_pFrame &&
-        (m_pFrame->GetActiveView() == m_pImageView.get() || m_pFrame->GetActiveView() == m_pMPRView.get()))
-        m_pFrame->SetActiveView(nullptr, FALSE);
-    if (m_pDoc &&
-        (m_pDoc->GetActiveView() == m_pImageView.get() || m_pDoc->GetActiveView() == m_pMPRView.get()))
-        m_pDoc->SetActiveView(nullptr);
+    for (CDicomImageView* pView :
+         {m_pImageView.get(), static_cast<CDicomImageView*>(m_pSeriesView.get()),
+          static_cast<CDicomImageView*>(m_pMPRView.get())})
+    {
+        if (!pView) continue;
+        if (m_pFrame && m_pFrame->GetActiveView() == pView) m_pFrame->SetActiveView(nullptr, FALSE);
+        if (m_pDoc && m_pDoc->GetActiveView() == pView) m_pDoc->SetActiveView(nullptr);
+    }
 }
 
 bool CKelmoDicomView::ReadSeriesTabFirst()
@@ -55,15 +58,29 @@ bool CKelmoDicomView::Create(QWidget* pParent)
         return true;
     };
     if (!m_pImageView->Create(m_pTabs, m_pDoc)) return false;
-    // The series view takes the first place when the setting asks for it; until it exists the frames
-    // view is the only tab.
-    m_pTabs->addTab(m_pImageView->GetWidget(), ToQString(CString(CLocale::LoadText(u"Frames "))));
+    m_pSeriesView = std::make_unique<CDicomSeriesView>(m_pDoc, dScale);
+    m_pSeriesView->m_fnPickFromHeader = m_pImageView->m_fnPickFromHeader;
+    if (!m_pSeriesView->Create(m_pTabs, m_pDoc)) return false;
+    // The series view takes the first place when the setting asks for it.
+    const QString strSeries = ToQString(CString(CLocale::LoadText(u"Series(p) ")));
+    const QString strFrames = ToQString(CString(CLocale::LoadText(u"Frames ")));
+    if (m_bSeriesTabFirst)
+    {
+        m_pTabs->addTab(m_pSeriesView->GetWidget(), strSeries);
+        m_pTabs->addTab(m_pImageView->GetWidget(), strFrames);
+    }
+    else
+    {
+        m_pTabs->addTab(m_pImageView->GetWidget(), strFrames);
+        m_pTabs->addTab(m_pSeriesView->GetWidget(), strSeries);
+    }
     m_pMPRView = std::make_unique<CDicomMPRView>(m_pDoc, dScale);
     if (!m_pMPRView->Create(m_pTabs, m_pDoc)) return false;
     // The abbreviation reads the same in every language: no table holds it.
     m_pTabs->addTab(m_pMPRView->GetWidget(), ToQString(CString(u"MPR ")));
-    if (m_pFrame) m_pFrame->SetActiveView(m_pImageView.get());
-    if (m_pDoc) m_pDoc->SetActiveView(m_pImageView.get());
+    CDicomImageView* pFirst = m_bSeriesTabFirst ? m_pSeriesView.get() : m_pImageView.get();
+    if (m_pFrame) m_pFrame->SetActiveView(pFirst);
+    if (m_pDoc) m_pDoc->SetActiveView(pFirst);
     QObject::connect(m_pTabs, &QTabWidget::currentChanged, [this](int nTab) { OnTabChanged(nTab); });
     return true;
 }
@@ -74,9 +91,19 @@ void CKelmoDicomView::OnTabChanged(int nTab)
     CDicomImageView* pView = nullptr;
     if (m_pImageView && pWidget == m_pImageView->GetWidget())
         pView = m_pImageView.get();
+    else if (m_pSeriesView && pWidget == m_pSeriesView->GetWidget())
+        pView = m_pSeriesView.get();
     else if (m_pMPRView && pWidget == m_pMPRView->GetWidget())
         pView = m_pMPRView.get();
     if (!pView) return;
+    // A view laid out while its tab was hidden had no room for its images: they fit once it shows.
+    for (int i = 0; i < pView->GetTileCount(); ++i)
+        if (const CTile* pTile = pView->GetMode().GetTile(static_cast<uint32_t>(i));
+            pTile && (pTile->m_rcDest.Width() <= 0 || pTile->m_rcDest.Height() <= 0))
+        {
+            pView->RecalcLayoutAndFit();
+            break;
+        }
     if (m_pFrame) m_pFrame->SetActiveView(pView);
     if (!m_pDoc) return;
     m_pDoc->SetActiveView(pView);
@@ -85,6 +112,6 @@ void CKelmoDicomView::OnTabChanged(int nTab)
         m_pDoc->CreateOrientationVolumes(false);
         m_pMPRView->OnSeriesChanged(true);
     }
-    else
+    else if (pView == m_pImageView.get())
         pView->OnSeriesChanged(true);
 }

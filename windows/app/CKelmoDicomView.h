@@ -1,5 +1,5 @@
-// The main window's tabbed view: one tab per image view ("Frames " and "MPR " now), the first tab chosen by
-// the "Use Series Window As First" setting.
+// The main window's tabbed view: one tab per image view ("Series(p) ", "Frames " and "MPR "), the series
+// tab first when the "Use Series Window As First" setting asks for it.
 #pragma once
 
 #include <memory>
@@ -7,6 +7,7 @@
 class CDicomDoc;
 class CDicomImageView;
 class CDicomMPRView;
+class CDicomSeriesView;
 class CFrameWnd;
 class QTabWidget;
 class QWidget;
@@ -17,10 +18,11 @@ class CKelmoDicomView
     CKelmoDicomView(CDicomDoc* pDoc, CFrameWnd* pFrame);
     ~CKelmoDicomView();
 
-    // Makes the tabs inside the parent; the frames view becomes the frame's active view.
+    // Makes the tabs inside the parent; the view of the first tab becomes the frame's active view.
     bool Create(QWidget* pParent);
     QTabWidget* GetTabWidget() const { return m_pTabs; }
     CDicomImageView* GetImageView() const { return m_pImageView.get(); }
+    CDicomSeriesView* GetSeriesView() const { return m_pSeriesView.get(); }
     CDicomMPRView* GetMPRView() const { return m_pMPRView.get(); }
     // Makes the view of the tab the frame's and the document's active view; the MPR view then has the
     // active series' reconstructions built.
@@ -36,6 +38,7 @@ class CKelmoDicomView
     CFrameWnd* m_pFrame;
     QTabWidget* m_pTabs = nullptr;
     std::unique_ptr<CDicomImageView> m_pImageView;
+    std::unique_ptr<CDicomSeriesView> m_pSeriesView;
     std::unique_ptr<CDicomMPRView> m_pMPRView;
     bool m_bSeriesTabFirst = true;
 };

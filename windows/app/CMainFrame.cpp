@@ -5,9 +5,11 @@
 #include "CDicomSeries.h"
 #include "CDocumentCommands.h"
 #include "CFileContentsCommand.h"
+#include "CDicomSeriesView.h"
 #include "CDlgCustomWindows.h"
 #include "COpenFilePreview.h"
 #include "MCFileDialog.h"
+#include "CDlgTilesLayout.h"
 #include "CKelmoDicomApp.h"
 #include "CKelmoDicomView.h"
 #include "CLocale.h"
@@ -80,6 +82,8 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
                                          m_dlgLevelWindow.IsWindowVisible());
                        });
     MapCommand(ID_LEVEL_WINDOW_PRESETS, [this] { OnLevelWindowPresets(); });
+    MapCommand(ID_TILES_LAYOUT, [this] { OnTilesLayout(); });
+    MapUpdateCommandUI(ID_TILES_LAYOUT, [this](CCmdUI* pUI) { pUI->Enable(CDlgTilesLayout::GetSection(GetLayoutView()) != nullptr); });
     MapCommandRange(ID_WINDOW_PRESET_DEFAULT, ID_WINDOW_PRESET_LAST,
                     [this](UINT nID) { OnWindowPreset(nID); });
     MapUpdateCommandUIRange(ID_WINDOW_PRESET_DEFAULT, ID_WINDOW_PRESET_LAST,
@@ -116,6 +120,13 @@ BOOL CMainFrame::Create()
     pDock->setWidget(m_pThumbnails->Create(pDock));
     pDock->setFeatures(QDockWidget::DockWidgetMovable);
     w->addDockWidget(Qt::LeftDockWidgetArea, pDock);
+    if (CDicomSeriesView* pSeriesView = m_pTabView->GetSeriesView())
+    {
+        m_pThumbnails->SetViews(pSeriesView, {m_pTabView->GetImageView()});
+        pSeriesView->m_fnInvalidateStrip = [pDock] {
+            if (QWidget* pStrip = pDock->widget()) pStrip->update();
+        };
+    }
     auto* pDirDock = new QDockWidget(ToQString(Text(u"DICOMDIR")), w);
     pDirDock->setObjectName(QStringLiteral("DicomDirPane"));
     m_wndDicomDirTree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
@@ -289,4 +300,19 @@ void CMainFrame::OnFileInformation()
     dlg.m_nHelpContext = 0x18233;
     dlg.m_font.CreatePointFont(80, u"MS Sans Serif");
     dlg.DoModal();
+}
+
+CDicomDocView* CMainFrame::GetLayoutView() const
+{
+    CDicomDocView* pView = m_pDoc ? m_pDoc->GetActiveView() : nullptr;
+    return CDlgTilesLayout::GetSection(pView) ? pView : nullptr;
+}
+
+void CMainFrame::OnTilesLayout()
+{
+    if (CDicomDocView* pView = GetLayoutView())
+    {
+        CDlgTilesLayout dlg(pView);
+        dlg.DoModal();
+    }
 }

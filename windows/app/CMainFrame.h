@@ -10,6 +10,7 @@
 #include <memory>
 
 class CDicomDoc;
+class CDicomDocView;
 class CKelmoDicomView;
 class CViewThumbnail;
 
@@ -29,6 +30,10 @@ class CMainFrame : public CFrameWnd
     CKelmoDicomView* GetTabView() const { return m_pTabView.get(); }
     CViewThumbnail* GetThumbnails() const { return m_pThumbnails.get(); }
     MCMFCToolBar& GetToolBarControl() { return m_wndToolBar; }
+
+    // "&Tiles Layout...": the grid of the active view, a series view or a frames view.
+    void OnTilesLayout();
+    CDicomDocView* GetLayoutView() const;
 
     // Closing the window ends the program through the application object.
     void OnClose() override;

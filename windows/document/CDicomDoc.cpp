@@ -10,6 +10,7 @@
 #include "FrameComposition.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 std::atomic<CDicomDoc*> g_pDicomDoc{nullptr};
@@ -135,6 +136,7 @@ void CDicomDoc::CloseSeries(int nIndex)
     if (nIndex < 0 || nIndex >= GetSeriesCount())
         return;
     CDicomSeries* pActive = GetActiveSeries();
+    const uint64_t nID = pSeries ? pSeries->GetSeriesID() : 0;
     m_vOpenSeries.erase(m_vOpenSeries.begin() + nIndex);
     // The active series keeps its place in the list; closing it hands over to its neighbour.
     if (pActive == pSeries)
@@ -143,6 +145,10 @@ void CDicomDoc::CloseSeries(int nIndex)
         --m_nActiveSeries;
     delete pSeries;
     FreeUnusedDirs();
+    // Views that hold the series by id let it go before they are told of the change.
+    const std::vector<CDicomDocView*> vViews = m_vViews;
+    for (CDicomDocView* pView : vViews)
+        pView->RemoveSeries(nID);
     for (CDicomDocView* pView : m_vViews)
         pView->OnSeriesChanged(true);
     ShowActiveFrame();
@@ -530,4 +536,51 @@ void CDicomDoc::StepUndo(bool bRedo)
     RedrawImageViews(bResized);
     if (m_fnUpdateSeriesStatus)
         m_fnUpdateSeriesStatus(bResized);
+}
+
+C3DModelExtents CDicomDoc::Get3DModelExtents(CDicomSeries& series, CDicomSeries* pActive)
+{
+    C3DModelExtents extents;
+    CDicomFrame* pFirst = series.GetFrame(0UL);
+    CDicomFile* pFile = pFirst ? pFirst->GetDicomFile() : nullptr;
+    if (!pFile)
+        return extents;
+    extents.pSeries = &series;
+    const double g = series.GetVolumeDepth();
+    double px = 0, py = 0;
+    // The physical box: a spacing that is missing, zero or not a number, or no depth, leaves the unit box.
+    if (!pFile->GetPixelSpacing(0UL, px, py) || !(px > 0) || !(py > 0) || !std::isfinite(px) ||
+        !std::isfinite(py) || !(g > 0) || !std::isfinite(g))
+        return extents;
+    const double w = static_cast<double>(pFile->m_nColumns) * px;
+    const double h = static_cast<double>(pFile->m_nRows) * py;
+    if (pActive == &series)
+    {
+        extents.x = static_cast<float>(w);
+        extents.y = static_cast<float>(h);
+        extents.z = static_cast<float>(g);
+    }
+    else if (pActive && pActive == series.GetXZSeries())
+    {
+        extents.pSeries = pActive;
+        extents.x = static_cast<float>(w);
+        extents.y = static_cast<float>(g);
+        extents.z = static_cast<float>(h);
+    }
+    else if (pActive && pActive == series.GetYZSeries())
+    {
+        extents.pSeries = pActive;
+        extents.x = static_cast<float>(h);
+        extents.y = static_cast<float>(g);
+        extents.z = static_cast<float>(w);
+    }
+    return extents;
+}
+
+bool CDicomDoc::Create3DModel(const C3DModelExtents& extents)
+{
+    if (!extents.pSeries || !m_fnCreate3DModel)
+        return false;
+    m_fnCreate3DModel(extents.pSeries, extents.x, extents.y, extents.z);
+    return true;
 }

@@ -15,6 +15,13 @@ class CDicomDir;
 class CDicomSeries;
 class CUSRegions;
 
+// The series a 3D model is built from and the physical width, height and depth of its box.
+struct C3DModelExtents
+{
+    CDicomSeries* pSeries = nullptr;
+    float x = 1, y = 1, z = 1;
+};
+
 class CDicomDoc : public CDocument
 {
   public:
@@ -111,6 +118,17 @@ class CDicomDoc : public CDocument
     double GetCineInterval() const;
     // Told after each frame the cine shows.
     std::function<void()> m_fnCineFrameShown;
+
+    // ---- 3D models ----
+    // The box of the model of a series: columns x column spacing, rows x row spacing and the current
+    // volume's depth, turned for the series' coronal (XZ) or sagittal (YZ) reconstruction when that is the
+    // active series, which the model is then built from. 1, 1, 1 without spacing or depth, or when
+    // neither the series nor one of its reconstructions is active. No series without a first frame file.
+    static C3DModelExtents Get3DModelExtents(CDicomSeries& series, CDicomSeries* pActive);
+    // Hands the model to the 3D Model tab (switching to it); false while the program has no 3D view.
+    bool Create3DModel(const C3DModelExtents& extents);
+    // The 3D view's tab switch and model building; empty while no 3D view is registered.
+    std::function<void(CDicomSeries*, float, float, float)> m_fnCreate3DModel;
 
     // Range and synchronisation switches; m_bApplyToRange is the one of processing.
     bool m_bApplyToRange = false;

@@ -1,6 +1,8 @@
 // What the document asks of the views it keeps current: their kind, tiles, first visible frame and repaints.
 #pragma once
 
+#include <cstdint>
+
 class CDicomSeries;
 
 class CDicomDocView
@@ -25,4 +27,14 @@ class CDicomDocView
     virtual void CancelMouseTool() {}
     // The MPR view answers the series of its active tile; the document then treats it as active.
     virtual CDicomSeries* GetActiveTileSeries() { return nullptr; }
+    // A series left the document: views that keep series by id forget it.
+    virtual void RemoveSeries(uint64_t nSeriesID) {}
+
+    // ---- the grid the tiles-layout dialog previews and stores ----
+    virtual void GetTilesLayout(unsigned& nRows, unsigned& nColumns) const { nRows = nColumns = 1; }
+    virtual void SetTilesLayout(unsigned nRows, unsigned nColumns, unsigned nFirstTileSize) {}
+    // Every tile at the scale that fits it, then a repaint.
+    virtual void FitTilesToView() {}
+    // The tile outlined as the destination while a tile is being chosen; -1 none.
+    virtual void SetTargetTile(int nTile) {}
 };

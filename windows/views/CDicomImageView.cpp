@@ -181,6 +181,18 @@ void CDicomImageView::SetTilesLayout(unsigned nRows, unsigned nColumns, unsigned
     UpdateTileImageSizes(false);
 }
 
+void CDicomImageView::GetTilesLayout(unsigned& nRows, unsigned& nColumns) const
+{
+    nRows = m_clViewMode.m_nRows;
+    nColumns = m_clViewMode.m_nColumns;
+}
+
+void CDicomImageView::SetTargetTile(int nTile)
+{
+    m_nTargetTile = nTile;
+    UpdateTileImageSizes(false);
+}
+
 void CDicomImageView::FitAllTiles()
 {
     for (int i = 0; i < GetTileCount(); ++i)

@@ -83,8 +83,12 @@ class CDicomImageView : public CView, public CDicomDocView
     virtual int64_t GetTileSeriesID(int nTile);
     virtual void RecalcLayout(bool bRedraw);
     virtual void RecalcLayoutAndFit();
-    virtual void SetTilesLayout(unsigned nRows, unsigned nColumns, unsigned nFirstTileSize);
+    void SetTilesLayout(unsigned nRows, unsigned nColumns, unsigned nFirstTileSize) override;
+    void GetTilesLayout(unsigned& nRows, unsigned& nColumns) const override;
     virtual void FitAllTiles();
+    void FitTilesToView() override { FitAllTiles(); }
+    void SetTargetTile(int nTile) override;
+    int GetTargetTile() const { return m_nTargetTile; }
     virtual int GetTileFrame(int nTile) { return nTile + static_cast<int>(m_clViewMode.GetFirstVisible()); }
     virtual int GetActiveTile();
     virtual bool GetApplyZoomToRange();
@@ -303,6 +307,15 @@ class CDicomImageView : public CView, public CDicomDocView
     CRect m_rcClose;
     bool m_bImgTilesChecked = false;
     bool m_bImgCloseChecked = false;
+
+  public:
+    // The tile outlined as a destination while one is chosen, -1 none; and a thumbnail dragged over the
+    // view with the pointer's client position (the series view also keeps its context-menu point here).
+    int m_nTargetTile = -1;
+    bool m_bDragOver = false;
+    CPoint m_ptDragOver;
+
+  protected:
 
     // Tool and drag state; the mouse tools set it, the overlays read it.
     CRoi* m_pActiveRoi = nullptr;

@@ -448,6 +448,19 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
                              owner->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
                          });
         tree->viewport()->installEventFilter(new ListClickFilter(tree));
+        // A change of the selection tells the owner (the row that now holds the current item, -1 none).
+        QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree,
+                         [tree]()
+                         {
+                             CWnd* owner = CWnd::FromHandle(tree->parentWidget());
+                             if (!owner) return;
+                             NMITEMACTIVATE nm;
+                             nm.hdr.hwndFrom = tree;
+                             nm.hdr.idFrom = static_cast<UINT_PTR>(tree->property("qm_id").toInt());
+                             nm.hdr.code = LVN_ITEMCHANGED;
+                             nm.iItem = tree->currentItem() ? tree->indexOfTopLevelItem(tree->currentItem()) : -1;
+                             owner->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+                         });
         w = tree;
     }
     else if (is("SysTreeView32"))

@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace
@@ -260,6 +261,8 @@ TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
     const QString path = QString::fromUtf8(pFrame->GetDicomFile()->GetPathFileName().GetString());
 
     CDicomImageView* pView = app.GetMainFrame()->GetTabView()->GetImageView();
+    // The series tab comes first: the frames tab is brought up to be drawn.
+    app.GetMainFrame()->GetTabView()->GetTabWidget()->setCurrentWidget(pView->GetWidget());
     const QImage shot = pView->GetWidget()->grab().toImage();
     const CTile* pTile = pView->GetMode().GetTile(0);
     ASSERT_NE(pTile, nullptr);
@@ -293,7 +296,7 @@ TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
     const CRect& dest = pTile->m_rcDest;
     const int sx = dest.left + static_cast<int>((bestX + 8 - src.left) * s);
     const int sy = dest.top + static_cast<int>((bestY + 8 - src.top) * s);
-    ASSERT_TRUE(shot.rect().contains(sx, sy));
+    ASSERT_TRUE(shot.rect().contains(sx, sy)) << shot.width() << "x" << shot.height() << " " << sx << "," << sy << " dest " << dest.left << "," << dest.top << "," << dest.right << "," << dest.bottom;
     const QRgb shown = shot.pixel(sx, sy);
     EXPECT_NEAR(qRed(shown), bestValue, 1);
     EXPECT_NEAR(qGreen(shown), bestValue, 1);

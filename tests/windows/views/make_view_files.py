@@ -109,6 +109,13 @@ def main():
     many = np.stack([np.full((4, 4), k, dtype=np.uint16) for k in range(300)])
     write(os.path.join(out, "ct300.dcm"), CT, "CT", pixels=many.tobytes(), frames=300)
 
+    # Series view: a 4-frame CT of 40 rows 1 mm apart and 60 columns 0.5 mm apart, 2 mm slices.
+    def slices(ds):
+        ds.SliceThickness = "2"
+    stack = np.stack([np.full((40, 60), 200 * (k + 1), dtype=np.uint16) for k in range(4)])
+    write(os.path.join(out, "spacing4.dcm"), CT, "CT", pixels=stack.tobytes(), frames=4, size=(40, 60),
+          spacing=("1", "0.5"), extra=slices)
+
     write(os.path.join(out, "us2.dcm"), US, "US", pixels=np.full((64, 64), 50, np.uint16).tobytes(),
           size=(64, 64), extra=regions)
 
