@@ -188,7 +188,8 @@ void BM_RangeTextDeletedToPaintedTile(benchmark::State& state)
     scene.doc.m_bApplyAnnotationsToRange = false;
     state.counters["frames"] = 1000;
 }
-BENCHMARK(BM_RangeTextDeletedToPaintedTile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The set-up of each deletion runs in paused time, which a minimum time would repeat for minutes.
+BENCHMARK(BM_RangeTextDeletedToPaintedTile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The core alone: a text inserted on every frame of the range, then deleted by its identifier.
 void BM_CoreInsertTextOnRange(benchmark::State& state)
@@ -236,7 +237,8 @@ void BM_CoreDeleteOnRange(benchmark::State& state)
     scene.doc.m_bApplyAnnotationsToRange = false;
     state.counters["frames"] = 1000;
 }
-BENCHMARK(BM_CoreDeleteOnRange)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// As above: a fixed count, since each set-up runs in paused time.
+BENCHMARK(BM_CoreDeleteOnRange)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
