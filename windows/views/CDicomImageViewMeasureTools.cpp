@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 namespace
@@ -69,18 +71,28 @@ void CDicomImageView::CancelMeasurementTools()
     m_clPolyline.DeleteLine();
 }
 
+namespace
+{
+// A measurement annotation over the whole stored image, its points in stored pixels.
+std::unique_ptr<CAnnotation> NewMeasurement(_MANNOTATION::TYPE nType, CSize stored, std::initializer_list<CPoint> points)
+{
+    auto pAnno = std::make_unique<CAnnotation>(nType);
+    pAnno->SetParentRect(CRect(0, 0, stored.cx, stored.cy));
+    pAnno->SetOffsetX(0);
+    pAnno->SetOffsetY(0);
+    int i = 0;
+    for (const CPoint& p : points) pAnno->SetPoint(i++, p);
+    return pAnno;
+}
+
+} // namespace
+
 std::unique_ptr<CAnnotation> CDicomImageView::CreateDistanceAnnotation(int nTile, CPoint p0, CPoint p1,
                                                                        int nRegion)
 {
     CDicomFrame* pFrame = GetTileFrameObject(nTile);
     if (!GetTileSeries(nTile) || !GetTileRecord(nTile) || !pFrame || !pFrame->GetImage()) return nullptr;
-    auto pAnno = std::make_unique<CAnnotation>(_MANNOTATION::DISTANCE);
-    const CSize size = GetStoredImageSize(nTile);
-    pAnno->SetParentRect(CRect(0, 0, size.cx, size.cy));
-    pAnno->SetOffsetX(0);
-    pAnno->SetOffsetY(0);
-    pAnno->SetPoint(0, p0);
-    pAnno->SetPoint(1, p1);
+    auto pAnno = NewMeasurement(_MANNOTATION::DISTANCE, GetStoredImageSize(nTile), {p0, p1});
     pAnno->SetUSRegion(static_cast<uint64_t>(std::max(nRegion, 0)));
     // The inclusive pixel length; the label in the series' unit is formed when it is drawn.
     const double dx = std::abs(p1.x - p0.x) + 1, dy = std::abs(p1.y - p0.y) + 1;
@@ -95,15 +107,7 @@ std::unique_ptr<CAnnotation> CDicomImageView::CreateAngleAnnotation(int nTile, C
 {
     CDicomFrame* pFrame = GetTileFrameObject(nTile);
     if (!GetTileSeries(nTile) || !GetTileRecord(nTile) || !pFrame || !pFrame->GetImage()) return nullptr;
-    auto pAnno = std::make_unique<CAnnotation>(_MANNOTATION::ANGLE);
-    const CSize size = GetStoredImageSize(nTile);
-    pAnno->SetParentRect(CRect(0, 0, size.cx, size.cy));
-    pAnno->SetOffsetX(0);
-    pAnno->SetOffsetY(0);
-    pAnno->SetPoint(0, p0);
-    pAnno->SetPoint(1, p1);
-    pAnno->SetPoint(2, p2);
-    return pAnno;
+    return NewMeasurement(_MANNOTATION::ANGLE, GetStoredImageSize(nTile), {p0, p1, p2});
 }
 
 CPoint CDicomImageView::GetROITextPosition(CDicomFrame* pFrame, int nTile, const CRect& rc)
