@@ -12,6 +12,7 @@ PKGS=(
   libtiff-tools imagemagick libopenjp2-tools graphviz sqlite3 gettext linux-perf
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-image-formats-plugins libgl-dev fonts-dejavu-core fonts-liberation2 xvfb
   libgl1-mesa-dri python3-skimage locales unrtf xclip
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
 )
 
 missing=()

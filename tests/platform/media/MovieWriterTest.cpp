@@ -1,0 +1,251 @@
+#include "MCMovieFolder.h"
+#include "MCVideoWriter.h"
+#include "MpegStreamFile.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace
+{
+// One flat frame: every pixel the same grey, the fourth byte as the composition leaves it.
+std::vector<uint8_t> Flat(int width, int height, uint8_t grey)
+{
+    std::vector<uint8_t> bits(size_t(width) * size_t(height) * 4, grey);
+    for (size_t i = 3; i < bits.size(); i += 4)
+        bits[i] = 0xFF;
+    return bits;
+}
+
+// "key=value" lines of ffprobe's stream and format entries.
+std::map<std::string, std::string> Probe(const std::string& path)
+{
+    const CommandResult r = Run({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                 "-show_entries",
+                                 "stream=codec_name,width,height,avg_frame_rate,r_frame_rate,nb_read_frames,"
+                                 "bit_rate:format=format_name",
+                                 "-of", "default=noprint_wrappers=1", path});
+    std::map<std::string, std::string> values;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos)
+            values[line.substr(0, eq)] = line.substr(eq + 1);
+    return values;
+}
+
+// The mean grey of every decoded frame, in decoding order.
+std::vector<double> FrameMeans(const std::string& path, int width, int height)
+{
+    const CommandResult r =
+        Run({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    std::vector<double> means;
+    const size_t frame = size_t(width) * size_t(height);
+    for (size_t at = 0; frame && at + frame <= r.out.size(); at += frame)
+    {
+        double sum = 0;
+        for (size_t i = 0; i < frame; ++i)
+            sum += static_cast<unsigned char>(r.out[at + i]);
+        means.push_back(sum / double(frame));
+    }
+    return means;
+}
+
+class MovieWriter : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (!HaveProgram("ffprobe") || !HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    TempDir dir;
+};
+} // namespace
+
+// Twenty flat frames of distinct greys at 15 frames a second: WMV2 in ASF, every frame there, each
+// decoding to its own grey in its place.
+TEST_F(MovieWriter, WritesWmv2InAsfThatDecodesFrameByFrame)
+{
+    MCVideoWriter writer;
+    writer.m_strFileName = dir.File("movie.wmv");
+    writer.m_nWidth = 64;
+    writer.m_nHeight = 48;
+    writer.m_nFrameRate = 15;
+    writer.m_nBitRate = 16000000;
+    ASSERT_EQ(writer.Open(), 0) << writer.GetLastError();
+    EXPECT_EQ(writer.GetRequestedBitRate(), 16000000);
+    std::vector<uint8_t> greys;
+    for (int i = 0; i < 20; ++i)
+    {
+        greys.push_back(uint8_t(20 + i * 11));
+        ASSERT_TRUE(writer.AddFrame(Flat(64, 48, greys.back()).data()));
+    }
+    ASSERT_EQ(writer.Finalize(), 0) << writer.GetLastError();
+
+    struct stat st{};
+    ASSERT_EQ(::stat(writer.m_strFileName.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    auto probe = Probe(writer.m_strFileName);
+    EXPECT_EQ(probe["codec_name"], "wmv2");
+    EXPECT_EQ(probe["format_name"], "asf");
+    EXPECT_EQ(probe["avg_frame_rate"], "15/1");
+    EXPECT_EQ(probe["nb_read_frames"], "20");
+    EXPECT_EQ(probe["width"], "64");
+    EXPECT_EQ(probe["height"], "48");
+
+    const std::vector<double> means = FrameMeans(writer.m_strFileName, 64, 48);
+    ASSERT_EQ(means.size(), greys.size());
+    for (size_t i = 0; i < means.size(); ++i)
+    {
+        // Each frame is nearest to its own grey: order kept, nothing dropped or doubled.
+        size_t nearest = 0;
+        for (size_t k = 1; k < greys.size(); ++k)
+            if (std::fabs(means[i] - greys[k]) < std::fabs(means[i] - greys[nearest])) nearest = k;
+        EXPECT_EQ(nearest, i) << "frame " << i << " mean " << means[i];
+    }
+}
+
+// Frames of another size than the movie are scaled to it, not copied row by row out of bounds.
+TEST_F(MovieWriter, ScalesFramesOfAnotherSize)
+{
+    MCVideoWriter writer;
+    writer.m_strFileName = dir.File("mixed.wmv");
+    writer.m_nWidth = 32;
+    writer.m_nHeight = 32;
+    writer.m_nFrameRate = 10;
+    ASSERT_EQ(writer.Open(), 0) << writer.GetLastError();
+    const auto small = Flat(32, 32, 40), big = Flat(96, 80, 200), narrow = Flat(10, 30, 120);
+    ASSERT_TRUE(writer.AddFrame(small.data()));
+    ASSERT_TRUE(writer.AddFrame(big.data(), 96, 80, 96 * 4));
+    ASSERT_TRUE(writer.AddFrame(narrow.data(), 10, 30, 10 * 4));
+    ASSERT_EQ(writer.Finalize(), 0) << writer.GetLastError();
+    const std::vector<double> means = FrameMeans(writer.m_strFileName, 32, 32);
+    ASSERT_EQ(means.size(), 3u);
+    EXPECT_NEAR(means[0], 40, 12);
+    EXPECT_NEAR(means[1], 200, 12);
+    EXPECT_NEAR(means[2], 120, 12);
+}
+
+// The writer makes its file itself: a name taken by a file or a link is refused and left alone, and
+// settings no encoder takes are refused before anything is made.
+TEST_F(MovieWriter, NeverWritesThroughAnExistingNameOrLink)
+{
+    ASSERT_TRUE(WriteWholeFile(dir.File("taken.wmv"), "keep"));
+    ASSERT_EQ(::symlink(dir.File("target").c_str(), dir.File("link.wmv").c_str()), 0);
+    for (const char* name : {"taken.wmv", "link.wmv"})
+    {
+        MCVideoWriter writer;
+        writer.m_strFileName = dir.File(name);
+        writer.m_nWidth = writer.m_nHeight = 16;
+        EXPECT_LT(writer.Open(), 0) << name;
+        EXPECT_FALSE(writer.IsOpen());
+        EXPECT_FALSE(writer.AddFrame(Flat(16, 16, 0).data()));
+        EXPECT_FALSE(writer.GetLastError().empty());
+    }
+    EXPECT_EQ(ReadWholeFile(dir.File("taken.wmv")), "keep");
+    EXPECT_FALSE(fs::exists(dir.File("target")));
+
+    MCVideoWriter odd;
+    odd.m_strFileName = dir.File("odd.wmv");
+    odd.m_nWidth = 15;
+    odd.m_nHeight = 16;
+    EXPECT_LT(odd.Open(), 0);
+    EXPECT_FALSE(fs::exists(odd.m_strFileName));
+}
+
+// A writer given up (or destroyed) before it finished leaves no half-written movie.
+TEST_F(MovieWriter, AnUnfinishedMovieIsRemoved)
+{
+    {
+        MCVideoWriter writer;
+        writer.m_strFileName = dir.File("cut.wmv");
+        writer.m_nWidth = writer.m_nHeight = 16;
+        ASSERT_EQ(writer.Open(), 0);
+        ASSERT_TRUE(writer.AddFrame(Flat(16, 16, 9).data()));
+        EXPECT_TRUE(fs::exists(writer.m_strFileName));
+    }
+    EXPECT_FALSE(fs::exists(dir.File("cut.wmv")));
+}
+
+TEST(MpegStreamFile, ChecksTheOpeningStartCodeAndJoinsEveryFragment)
+{
+    const struct
+    {
+        std::vector<uint8_t> bytes;
+        bool start;
+    } cases[] = {
+        {{0, 0, 1, 0xBA, 0x44}, true},     // MPEG-2 program stream pack header
+        {{0, 0, 1, 0xB3}, true},           // MPEG video sequence header
+        {{0, 0, 0, 1, 0x67}, true},        // H.264 byte stream
+        {{0, 0, 1}, false},                // no code byte
+        {{0, 1, 0xBA}, false},             // one zero only
+        {{0, 0, 0, 0, 0, 1, 0xBA}, false}, // too much leading padding
+        {{0x47, 0x40, 0, 0x10}, false},    // transport stream packet
+        {{}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MpegStreamFile::StartsWithStartCode(c.bytes), c.start) << c.bytes.size();
+
+    TempDir dir;
+    const std::vector<uint8_t> a = {0, 0, 1, 0xBA, 1, 2, 3}, b = {9, 8}, c = {7};
+    ASSERT_EQ(MpegStreamFile::Write({a, b, c}, dir.File("s.mpg")), MpegStreamFile::Result::Written);
+    EXPECT_EQ(ReadWholeFile(dir.File("s.mpg")), std::string("\0\0\1\xBA\1\2\3\x09\x08\x07", 10));
+    struct stat st{};
+    ASSERT_EQ(::stat(dir.File("s.mpg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Not written over, not written without a stream or without its start code.
+    EXPECT_EQ(MpegStreamFile::Write({a}, dir.File("s.mpg")), MpegStreamFile::Result::CreateFailed);
+    EXPECT_EQ(MpegStreamFile::Write({b, a}, dir.File("t.mpg")), MpegStreamFile::Result::NoStartCode);
+    EXPECT_EQ(MpegStreamFile::Write({}, dir.File("t.mpg")), MpegStreamFile::Result::NoStream);
+    EXPECT_FALSE(fs::exists(dir.File("t.mpg")));
+}
+
+// The folder is private to the user; a remembered file counts as ours only while it is still the same
+// regular file there; everything goes when the run ends.
+TEST(MCMovieFolder, IsPrivateKnowsItsFilesAndIsRemovedAtTheEnd)
+{
+    TempDir root;
+    std::string path;
+    {
+        MCMovieFolder folder(root.Path());
+        path = folder.GetPath();
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(path.back(), '/');
+        struct stat st{};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(folder.GetPath(), path);
+
+        const std::string movie = path + "A.wmv";
+        ASSERT_TRUE(WriteWholeFile(movie, "m"));
+        EXPECT_FALSE(folder.IsOurFile(movie));
+        ASSERT_TRUE(folder.Adopt(movie));
+        EXPECT_TRUE(folder.IsOurFile(movie));
+        // Outside the folder, or a link: never adopted.
+        EXPECT_FALSE(folder.Adopt(root.File("elsewhere")));
+        ASSERT_EQ(::symlink(movie.c_str(), (path + "L.wmv").c_str()), 0);
+        EXPECT_FALSE(folder.Adopt(path + "L.wmv"));
+        ::unlink((path + "L.wmv").c_str());
+
+        // Replaced by another file of the same name, or by a link: no longer ours.
+        ASSERT_TRUE(WriteWholeFile(path + "B.wmv", "other"));
+        ASSERT_EQ(::rename((path + "B.wmv").c_str(), movie.c_str()), 0);
+        EXPECT_FALSE(folder.IsOurFile(movie));
+        ::unlink(movie.c_str());
+        ASSERT_EQ(::symlink(root.File("x").c_str(), movie.c_str()), 0);
+        EXPECT_FALSE(folder.IsOurFile(movie));
+        ::unlink(movie.c_str());
+
+        ASSERT_TRUE(WriteWholeFile(path + "C.wmv", "c"));
+        ASSERT_TRUE(folder.Adopt(path + "C.wmv"));
+    }
+    EXPECT_FALSE(fs::exists(path));
+}
