@@ -1,0 +1,341 @@
+#include "NSTableView.h"
+
+#include "NSNib.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+namespace
+{
+const bool g_registered = (NSNib::registerClass(QStringLiteral("NSTableView"),
+                                                [](QWidget* parent) { return new NSTableView(parent); }),
+                           true);
+} // namespace
+
+// The view's rows and columns as Qt sees them; every answer comes from the data source, the row
+// count from the last reload.
+class NSTableView::Model : public QAbstractTableModel
+{
+  public:
+    explicit Model(NSTableView* view) : m_view(view) {}
+
+    void reset(const std::function<void()>& change)
+    {
+        beginResetModel();
+        change();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_view->m_rows);
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_view->m_columns.count());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        NSTableColumn* column = m_view->m_columns.at(index.column());
+        if (!column || !m_view->m_dataSource || index.row() >= m_view->m_rows) return {};
+        if (role == Qt::DisplayRole || role == Qt::CheckStateRole)
+        {
+            if ((role == Qt::CheckStateRole) != column->hasCheckBoxCell()) return {};
+            const QVariant value =
+                m_view->m_dataSource->tableView_objectValueForTableColumn_row(m_view, column, index.row());
+            if (role == Qt::DisplayRole) return value.toString();
+            return value.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
+        }
+        if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && m_view->m_delegate)
+        {
+            NSCellAppearance cell;
+            m_view->m_delegate->tableView_willDisplayCell_forTableColumn_row(m_view, cell, column, index.row());
+            if (role == Qt::BackgroundRole && cell.drawsBackground && cell.backgroundColor.isValid())
+                return cell.backgroundColor;
+            if (role == Qt::ForegroundRole && cell.textColor.isValid()) return cell.textColor;
+        }
+        return {};
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        NSTableColumn* column = m_view->m_columns.at(index.column());
+        if (role != Qt::CheckStateRole || !column || !column->hasCheckBoxCell()) return false;
+        const int on = value.toInt() == Qt::Checked ? 1 : 0;
+        if (m_view->m_dataSource)
+            m_view->m_dataSource->tableView_setObjectValue_forTableColumn_row(m_view, on, column, index.row());
+        // The action may reload the view, so the index is not used after it.
+        column->sendAction();
+        m_view->viewport()->update();
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (NSTableColumn* column = m_view->m_columns.at(index.column()); column && column->hasCheckBoxCell())
+            f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        NSTableColumn* column = m_view->m_columns.at(section);
+        return column ? QVariant(column->title()) : QVariant();
+    }
+
+  private:
+    NSTableView* m_view;
+};
+
+NSTableView::NSTableView(QWidget* parent) : QTableView(parent), m_model(std::make_unique<Model>(this))
+{
+    setModel(m_model.get());
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
+}
+
+NSTableView::~NSTableView()
+{
+    // The model goes first: Qt's views still reach it while they tear down.
+    setModel(nullptr);
+}
+
+void NSTableView::setDataSource(NSTableViewDataSource* dataSource)
+{
+    m_dataSource = dataSource;
+    reloadData();
+}
+
+NSTableColumn* NSTableView::tableColumnWithIdentifier(const NSString& identifier) const
+{
+    return m_columns.at(m_columns.indexWithIdentifier(identifier));
+}
+
+NSInteger NSTableView::columnWithIdentifier(const NSString& identifier) const
+{
+    return m_columns.indexWithIdentifier(identifier);
+}
+
+NSTableColumn* NSTableView::tableColumnWithTitle(const NSString& title) const
+{
+    return m_columns.at(m_columns.indexWithTitle(title));
+}
+
+NSInteger NSTableView::columnWithTitle(const NSString& title) const
+{
+    return m_columns.indexWithTitle(title);
+}
+
+void NSTableView::addTableColumn(NSTableColumn* column)
+{
+    if (!column) return;
+    m_model->reset([&] { m_columns.add(std::unique_ptr<NSTableColumn>(column)); });
+    ColumnsChanged();
+}
+
+void NSTableView::removeTableColumn(NSTableColumn* column)
+{
+    m_model->reset([&] { m_columns.remove(column); });
+    ColumnsChanged();
+}
+
+void NSTableView::setColumnIdentifiers(const QStringList& v)
+{
+    m_model->reset([&] { m_columns.setIdentifiers(v); });
+    ColumnsChanged();
+}
+
+void NSTableView::setColumnTitles(const QStringList& v)
+{
+    m_model->reset([&] { m_columns.setTitles(v); });
+    ColumnsChanged();
+}
+
+void NSTableView::setCheckBoxColumns(const QStringList& v)
+{
+    m_model->reset([&] { m_columns.setCheckBoxIdentifiers(v); });
+    ColumnsChanged();
+}
+
+void NSTableView::ColumnsChanged()
+{
+    for (NSInteger i = 0; i < m_columns.count(); ++i)
+        if (m_columns.at(i)->width() > 0 && i + 1 < m_columns.count())
+            setColumnWidth(int(i), int(m_columns.at(i)->width()));
+}
+
+void NSTableView::reloadData()
+{
+    const NSIndexSet before = selectedRowIndexes();
+    m_reloading = true;
+    m_model->reset([&] {
+        const NSInteger rows = m_dataSource ? m_dataSource->numberOfRowsInTableView(this) : 0;
+        m_rows = rows > 0 ? rows : 0;
+    });
+    NSIndexSet kept;
+    for (NSUInteger r : before)
+        if (NSInteger(r) < m_rows) kept.addIndex(r);
+    selectRowIndexes_byExtendingSelection(kept, false);
+    m_reloading = false;
+    if (!(kept == before)) SelectionChanged();
+}
+
+NSInteger NSTableView::selectedRow() const
+{
+    const NSIndexSet rows = selectedRowIndexes();
+    return rows.count() ? NSInteger(rows.lastIndex()) : -1;
+}
+
+NSIndexSet NSTableView::selectedRowIndexes() const
+{
+    NSIndexSet out;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) out.addIndex(NSUInteger(index.row()));
+    return out;
+}
+
+bool NSTableView::isRowSelected(NSInteger row) const
+{
+    return row >= 0 && row < m_rows && selectionModel()->isRowSelected(int(row), {});
+}
+
+void NSTableView::selectRowIndexes_byExtendingSelection(const NSIndexSet& rows, bool extend)
+{
+    QItemSelection selection;
+    NSIndexSet wanted;
+    for (NSUInteger r : rows)
+        if (NSInteger(r) < m_rows) wanted.addIndex(r);
+    if (!allowsMultipleSelection() && wanted.count() > 1) wanted = NSIndexSet{wanted.lastIndex()};
+    for (NSUInteger r : wanted)
+        selection.select(m_model->index(int(r), 0), m_model->index(int(r), std::max(0, int(m_columns.count()) - 1)));
+    auto flags = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+    if (!extend || !allowsMultipleSelection()) flags |= QItemSelectionModel::Clear;
+    if (wanted.count() && !extend) setCurrentIndex(m_model->index(int(wanted.lastIndex()), 0));
+    selectionModel()->select(selection, flags);
+}
+
+void NSTableView::deselectRow(NSInteger row)
+{
+    if (row < 0 || row >= m_rows) return;
+    selectionModel()->select(m_model->index(int(row), 0),
+                             QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
+void NSTableView::deselectAll()
+{
+    selectionModel()->clearSelection();
+}
+
+bool NSTableView::allowsMultipleSelection() const
+{
+    return selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+
+void NSTableView::setAllowsMultipleSelection(bool allow)
+{
+    setSelectionMode(allow ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void NSTableView::scrollRowToVisible(NSInteger row)
+{
+    if (row >= 0 && row < m_rows) scrollTo(m_model->index(int(row), 0));
+}
+
+QRect NSTableView::rectOfRow(NSInteger row) const
+{
+    if (row < 0 || row >= m_rows || m_columns.count() == 0) return {};
+    return visualRect(m_model->index(int(row), 0)).united(visualRect(m_model->index(int(row), int(m_columns.count()) - 1)));
+}
+
+QRect NSTableView::frameOfCellAtColumn_row(NSInteger column, NSInteger row) const
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.count()) return {};
+    return visualRect(m_model->index(int(row), int(column)));
+}
+
+NSInteger NSTableView::rowAtPoint(QPoint point) const
+{
+    const QModelIndex index = indexAt(point);
+    return index.isValid() ? index.row() : -1;
+}
+
+NSInteger NSTableView::columnAtPoint(QPoint point) const
+{
+    const QModelIndex index = indexAt(point);
+    return index.isValid() ? index.column() : -1;
+}
+
+NSString NSTableView::textAtColumn_row(NSInteger column, NSInteger row) const
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.count()) return {};
+    return m_model->data(m_model->index(int(row), int(column)), Qt::DisplayRole).toString();
+}
+
+QRect NSTableView::checkBoxFrameAtColumn_row(NSInteger column, NSInteger row) const
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.count()) return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(m_model->index(int(row), int(column)));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
+}
+
+bool NSTableView::event(QEvent* event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange)
+    {
+        const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+        const QVariant value = property(name.constData());
+        if (name == "columnIdentifiers") setColumnIdentifiers(value.toStringList());
+        else if (name == "columnTitles") setColumnTitles(value.toStringList());
+        else if (name == "checkBoxColumns") setCheckBoxColumns(value.toStringList());
+        else if (name == "allowsMultipleSelection") setAllowsMultipleSelection(value.toBool());
+    }
+    return QTableView::event(event);
+}
+
+void NSTableView::mousePressEvent(QMouseEvent* event)
+{
+    m_clickedRow = rowAtPoint(event->position().toPoint());
+    m_clickedColumn = columnAtPoint(event->position().toPoint());
+    // A click on a check box selects its row first, so the column's action reads that row; Qt's
+    // own handling would give the press to the check box alone.
+    if (NSTableColumn* column = m_columns.at(m_clickedColumn); column && column->hasCheckBoxCell())
+        selectRowIndexes_byExtendingSelection(NSIndexSet{NSUInteger(m_clickedRow)}, false);
+    QTableView::mousePressEvent(event);
+}
+
+void NSTableView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (m_action && event->button() == Qt::LeftButton) m_action();
+    m_clickedRow = m_clickedColumn = -1;
+}
+
+void NSTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_clickedRow = rowAtPoint(event->position().toPoint());
+    m_clickedColumn = columnAtPoint(event->position().toPoint());
+    QTableView::mouseDoubleClickEvent(event);
+    if (m_doubleAction && event->button() == Qt::LeftButton) m_doubleAction();
+    m_clickedRow = m_clickedColumn = -1;
+}
+
+void NSTableView::SelectionChanged()
+{
+    if (m_reloading) return;
+    if (m_delegate) m_delegate->tableViewSelectionDidChange(this);
+    if (m_selectionAction) m_selectionAction();
+}
