@@ -6,12 +6,17 @@
 #include "CDicomSeries.h"
 #include "CDicomTag.h"
 #include "FrontEndServices.h"
+#include "CFontDialog.h"
 #include "CWinApp.h"
 #include "DialogText.h"
 #include "DicomUnicode.h"
 #include "MCColorDialog.h"
 #include "MCImage.h"
+#include "WinServices.h"
 #include "Windows1252.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <deque>
 #include <memory>
@@ -40,6 +45,36 @@ CString FromAnsi(const char* text)
 }
 } // namespace
 
+LOGFONT AnnotationLogFont(const CAnnotation& annotation, int nHeight)
+{
+    LOGFONT lf{};
+    lf.lfHeight = nHeight;
+    lf.lfWeight = annotation.GetFontWeight();
+    lf.lfItalic = annotation.GetItalics() ? 1 : 0;
+    lf.lfUnderline = annotation.GetUnderline() ? 1 : 0;
+    // Face names are kept as UTF-8 in the annotation and cut to the chooser's fixed field.
+    const char* face = annotation.GetFontName();
+    const CString name = CString::FromUtf8(face ? face : "").Left(LF_FACESIZE - 1);
+    std::copy(name.str().begin(), name.str().end(), lf.lfFaceName);
+    return lf;
+}
+
+void TakeChosenFont(CAnnotation& annotation, const LOGFONT& font)
+{
+    WCHAR face[LF_FACESIZE] = {};
+    std::copy(std::begin(font.lfFaceName), std::end(font.lfFaceName) - 1, face);
+    annotation.SetFontName(CString(face).ToUtf8().c_str());
+    annotation.SetFontWeight(font.lfWeight);
+    annotation.SetItalics(font.lfItalic != 0);
+    annotation.SetUnderline(font.lfUnderline != 0);
+}
+
+int ScreenPixelsPerInch()
+{
+    const int ppi = CWinServices::DesktopMetrics().LogicalPixelsPerInch();
+    return ppi > 0 ? ppi : 96;
+}
+
 CDlgAddAnnotation::CDlgAddAnnotation(CDicomDoc* pDoc, CDicomSeries* pSeries, int nFontSize)
     : MCDialogEx(kTemplate, nullptr, true), m_annotation(_MANNOTATION::TEXT), m_pDoc(pDoc), m_pSeries(pSeries),
       m_strTitle(u"Add Annotation")
@@ -52,6 +87,7 @@ CDlgAddAnnotation::CDlgAddAnnotation(CDicomDoc* pDoc, CDicomSeries* pSeries, int
     m_annotation.SetFontWeight(font.nWeight <= 400 ? 400 : 800);
     m_annotation.SetItalics(font.bItalics);
     m_annotation.SetUnderline(font.bUnderline);
+    m_logFont = AnnotationLogFont(m_annotation, nFontSize);
     CDicomFrame* pFrame = m_pSeries ? m_pSeries->GetFrame() : nullptr;
     if (MCImage* pImage = pFrame && pFrame->HasImage() ? pFrame->GetImage() : nullptr)
         m_annotation.SetParentRect(
@@ -135,6 +171,20 @@ BOOL CDlgAddAnnotation::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CDlgAddAnnotation::OnFont()
 {
+    // The chooser starts from the annotation as it now is: the caller may have put an annotation of its
+    // own into the dialog after construction (editing), with another face and size.
+    const int ppi = ScreenPixelsPerInch();
+    m_logFont = AnnotationLogFont(m_annotation, -MulDiv(m_annotation.GetFontSize(), ppi, 72));
+    CFontDialog dlg(&m_logFont, CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT, nullptr, this);
+    if (dlg.DoModal() == IDOK)
+    {
+        dlg.GetCurrentFont(&m_logFont);
+        const int nSize = std::abs(MulDiv(m_logFont.lfHeight, 72, ppi));
+        m_logFont.lfHeight = nSize;
+        m_annotation.SetFontSize(nSize);
+        // The weight as chosen: the 400/800 rounding applies to the option font only.
+        TakeChosenFont(m_annotation, m_logFont);
+    }
     FocusText(false);
 }
 

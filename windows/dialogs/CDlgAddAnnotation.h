@@ -6,6 +6,7 @@
 #include "CAnnotation.h"
 #include "CButton.h"
 #include "CEdit.h"
+#include "CFont.h"
 #include "MCDialogEx.h"
 
 #include <functional>
@@ -13,6 +14,14 @@
 class CDicomDoc;
 class CDicomFile;
 class CDicomSeries;
+
+// The font chooser's description of an annotation's font: face, weight, italic and underline, at the
+// given height in device units; every other field 0.
+LOGFONT AnnotationLogFont(const CAnnotation& annotation, int nHeight);
+// Face, weight, italic and underline chosen in the font chooser, onto the annotation's font.
+void TakeChosenFont(CAnnotation& annotation, const LOGFONT& font);
+// The screen's logical pixels per inch, 96 when the system does not say.
+int ScreenPixelsPerInch();
 
 class CDlgAddAnnotation : public MCDialogEx
 {
@@ -35,6 +44,8 @@ class CDlgAddAnnotation : public MCDialogEx
     CString m_strText;
     BOOL m_bApplyToRange = FALSE;
     CAnnotation m_annotation;
+    // The font handed to the chooser; after a choice its height is the size in points.
+    LOGFONT m_logFont{};
     CDicomDoc* m_pDoc;
     CDicomSeries* m_pSeries;
     CString m_strTitle;

@@ -9,10 +9,12 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CDlgAddAnnotation.h"
+#include "CFontDialog.h"
 #include "CLocale.h"
 #include "CMenu.h"
 #include "CommandIds.h"
 #include "FontFitting.h"
+#include "FrontEndServices.h"
 #include "ITextMeasurer.h"
 #include "MCColorDialog.h"
 #include "MCImage.h"
@@ -522,4 +524,21 @@ void CDicomImageView::OnDeleteOnActiveFrame()
 
 void CDicomImageView::OnMeasurementFont()
 {
+    CDicomSeries* pSeries;
+    CDicomFrame* pFrame;
+    CAnnotation* pAnno;
+    if (!GetSelectedOfType(pSeries, pFrame, pAnno, {_MANNOTATION::DISTANCE, _MANNOTATION::ANGLE})) return;
+    // The chooser opens at 12 points; the size it returns is not used, since measurement labels are sized
+    // to the tile when they are drawn.
+    LOGFONT lf = AnnotationLogFont(*pAnno, -MulDiv(12, 96, 72));
+    CFontDialog dlg(&lf, CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT, nullptr, this);
+    if (dlg.DoModal() != IDOK) return;
+    dlg.GetCurrentFont(&lf);
+    CAnnotation c(pAnno);
+    TakeChosenFont(c, lf);
+    CDicomFile* pFile = pFrame->GetDicomFile();
+    const CSize extent = GetTextExtent(c, pFile ? pFile->GetCodePageString() : CStringA("ISO_IR 100"));
+    pFrame->ModifyAnnotation(&c, extent.cx, extent.cy);
+    pSeries->SelectAnnotation(pFrame, pFrame->GetAnnotationByID(static_cast<int>(c.GetID())));
+    UpdateTileImageSizes(false);
 }

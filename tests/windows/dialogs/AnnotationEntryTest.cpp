@@ -1,15 +1,17 @@
 // The annotation entry dialog: the text in the file's character set, "From Header..." and its link, the
-// length limit and the frame-range box.
+// length limit, the frame-range box and the font chooser.
 #include "CDicomDoc.h"
 #include "CDicomSeries.h"
 #include "CDicomTag.h"
 #include "CDlgAddAnnotation.h"
+#include "CFontDialog.h"
 #include "CWinTestDriver.h"
 #include "GuiTestSupport.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -170,4 +172,65 @@ TEST(CDlgAddAnnotation, RangeBoxFollowsTheFramesAndTheDocumentSwitch)
         EXPECT_EQ(boxEnabled, enabled) << file;
         EXPECT_EQ(boxChecked, enabled) << file;
     }
+}
+
+TEST(CDlgAddAnnotation, FontChooserSizeIsStoredInPointsWithTheWeightAsChosen)
+{
+    CWinTestDriver driver;
+    auto pSeries = OpenFixture("utf8.dcm");
+    // Screen resolution, height the chooser answers, size stored.
+    const struct
+    {
+        int ppi, height, size;
+    } cases[] = {{96, -16, 12}, {120, -20, 12}, {96, 15, 11}, {144, -38, 19}};
+    for (const auto& c : cases)
+    {
+        driver.pixelsPerInch = c.ppi;
+        driver.fontRequests.clear();
+        driver.fontAnswer = [&](LOGFONT& f, DWORD)
+        {
+            f.lfHeight = c.height;
+            f.lfWeight = 600;
+            f.lfItalic = 1;
+            std::u16string face = u"Courier New";
+            std::copy(face.begin(), face.end(), f.lfFaceName);
+            f.lfFaceName[face.size()] = 0;
+            return IDOK;
+        };
+        CDlgAddAnnotation dlg(nullptr, pSeries.get(), 20);
+        driver.AnswerModal(
+            [](CDialog& d)
+            {
+                ClickButton(d, 8009);
+                d.SendMessage(WM_COMMAND, IDOK);
+            });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        ASSERT_EQ(driver.fontRequests.size(), 1u);
+        EXPECT_EQ(driver.fontRequests[0].flags, DWORD(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT));
+        EXPECT_EQ(driver.fontRequests[0].font.lfHeight, -MulDiv(20, c.ppi, 72)) << c.ppi;
+        EXPECT_EQ(dlg.m_annotation.GetFontSize(), c.size) << c.ppi << " " << c.height;
+        EXPECT_EQ(dlg.m_logFont.lfHeight, c.size);
+        EXPECT_EQ(dlg.m_annotation.GetFontWeight(), 600); // not rounded to 400 or 800
+        EXPECT_TRUE(dlg.m_annotation.GetItalics());
+        EXPECT_STREQ(dlg.m_annotation.GetFontName(), "Courier New");
+    }
+
+    // Editing: the chooser starts from the edited annotation's face and size; Cancel changes nothing.
+    driver.pixelsPerInch = 96;
+    driver.fontRequests.clear();
+    driver.fontAnswer = nullptr;
+    CDlgAddAnnotation edit(nullptr, pSeries.get(), 12);
+    edit.m_annotation.SetFontName("Courier New");
+    edit.m_annotation.SetFontSize(30);
+    driver.AnswerModal(
+        [](CDialog& d)
+        {
+            ClickButton(d, 8009);
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+    ASSERT_EQ(edit.DoModal(), IDOK);
+    ASSERT_EQ(driver.fontRequests.size(), 1u);
+    EXPECT_EQ(driver.fontRequests[0].font.lfHeight, -40);
+    EXPECT_EQ(CString(driver.fontRequests[0].font.lfFaceName), u"Courier New");
+    EXPECT_EQ(edit.m_annotation.GetFontSize(), 30);
 }

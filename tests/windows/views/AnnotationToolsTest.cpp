@@ -3,10 +3,12 @@
 #include "CAnnotation.h"
 #include "CAnnotations.h"
 #include "CDicomDoc.h"
+#include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomImageView.h"
 #include "CDicomSeries.h"
 #include "CDlgAddAnnotation.h"
+#include "CFontDialog.h"
 #include "CWinApp.h"
 #include "FrontEndServices.h"
 #include "CWinTestDriver.h"
@@ -20,7 +22,9 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -336,6 +340,65 @@ TEST(AnnotationTools, EditChangesTheTextOnTheRangeWhileTheSwitchIsOn)
     for (unsigned long n : {2ul, 3ul, 4ul})
         EXPECT_STREQ(v.Frame(n).GetAnnotationByID(static_cast<int>(id))->GetText(), "New") << n;
     EXPECT_TRUE(v.Frame(3).GetAnnotationByID(static_cast<int>(id))->IsSelected());
+}
+
+TEST(AnnotationTools, MeasurementFontTakesFaceAndStyleButNotTheSizeOnTheActiveFrame)
+{
+    AnnoViewer v("ct10.dcm");
+    v.doc.SetActiveFrame(2);
+    g_nMouseTool = TOOL_DISTANCE;
+    v.Click(AnnoViewer::At(20, 40));
+    v.Move(AnnoViewer::At(50, 40));
+    v.Click(AnnoViewer::At(50, 40));
+    ASSERT_EQ(v.Frame(2).GetAnnotationCount(), 1ul);
+    CAnnotation* pDistance = v.Frame(2).GetAnnotation(0ul);
+    const uint32_t id = pDistance->GetID();
+    const int size = pDistance->GetFontSize();
+    const std::string face = pDistance->GetFontName();
+    v.Command(ID_ANNOTATION_MEASURE_ADD_TO_RANGE);
+
+    // Cancel changes nothing.
+    v.Command(ID_ANNOTATION_MEASURE_FONT);
+    ASSERT_EQ(v.driver.fontRequests.size(), 1u);
+    EXPECT_EQ(v.driver.fontRequests[0].flags, DWORD(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT));
+    EXPECT_EQ(v.driver.fontRequests[0].font.lfHeight, -16);
+    EXPECT_EQ(CString(v.driver.fontRequests[0].font.lfFaceName).ToUtf8(), face);
+    EXPECT_EQ(std::string(v.Frame(2).GetAnnotation(0ul)->GetFontName()), face);
+
+    v.driver.fontAnswer = [](LOGFONT& f, DWORD)
+    {
+        f.lfHeight = -48;
+        f.lfWeight = 700;
+        f.lfUnderline = 1;
+        const std::u16string name = u"Courier New";
+        std::fill(std::begin(f.lfFaceName), std::end(f.lfFaceName), u'\0');
+        std::copy(name.begin(), name.end(), f.lfFaceName);
+        return IDOK;
+    };
+    // The label is measured again in the chosen face, with the file's character set.
+    static std::string measuredFace;
+    static CStringA measuredCharset;
+    FrontEndServices s = GetFrontEndServices();
+    s.getTextExtent = [](CAnnotation& a, CStringA codePage)
+    {
+        measuredFace = a.GetFontName();
+        measuredCharset = codePage;
+        return CSize(77, 15);
+    };
+    SetFrontEndServices(s);
+    v.Command(ID_ANNOTATION_MEASURE_FONT);
+    EXPECT_EQ(measuredFace, "Courier New");
+    EXPECT_EQ(measuredCharset, v.Frame(2).GetDicomFile()->GetCodePageString());
+    const CAnnotation* pChanged = v.Frame(2).GetAnnotationByID(static_cast<int>(id));
+    ASSERT_NE(pChanged, nullptr);
+    EXPECT_STREQ(pChanged->GetFontName(), "Courier New");
+    EXPECT_EQ(pChanged->GetFontWeight(), 700);
+    EXPECT_TRUE(pChanged->GetUnderline());
+    EXPECT_EQ(pChanged->GetFontSize(), size);
+    EXPECT_TRUE(pChanged->IsSelected());
+    EXPECT_EQ(pChanged->GetBoundaryRect(), CRect(0, 0, 77, 15));
+    // The copies on the other frames keep their font.
+    EXPECT_EQ(std::string(v.Frame(5).GetAnnotationByID(static_cast<int>(id))->GetFontName()), face);
 }
 
 // ---------------------------------------------------------------- keys
