@@ -33,7 +33,9 @@ std::string MCMovieFolder::GetPath()
     if (!m_strPath.empty())
     {
         // Still our own private folder? Otherwise a new one is made.
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::lstat(m_strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
             (st.st_mode & 077) == 0)
             return m_strPath + "/";
@@ -59,8 +61,11 @@ bool MCMovieFolder::InFolder(const std::string& path) const
 bool MCMovieFolder::Adopt(const std::string& path)
 {
     std::lock_guard lock(m_mutex);
-    struct stat st{};
-    if (!InFolder(path) || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    struct stat st
+    {
+    };
+    if (!InFolder(path) || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
         return false;
     m_files[path] = Identity{st.st_dev, st.st_ino};
     return true;
@@ -70,7 +75,9 @@ bool MCMovieFolder::IsOurFile(const std::string& path) const
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_files.find(path);
-    struct stat st{};
+    struct stat st
+    {
+    };
     return it != m_files.end() && InFolder(path) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
            st.st_uid == ::geteuid() && st.st_dev == it->second.dev && st.st_ino == it->second.ino;
 }

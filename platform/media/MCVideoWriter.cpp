@@ -42,7 +42,9 @@ int64_t SeekFile(void* opaque, int64_t offset, int whence)
     const int fd = *static_cast<int*>(opaque);
     if (whence & AVSEEK_SIZE)
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         return ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : AVERROR(errno);
     }
     const off_t at = ::lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
@@ -161,7 +163,8 @@ int MCVideoWriter::Open()
     s.stream->r_frame_rate = c.framerate;
 
     auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
-    s.io = buffer ? avio_alloc_context(buffer, kIoBufferSize, 1, &s.fd, nullptr, WriteAll, SeekFile) : nullptr;
+    s.io =
+        buffer ? avio_alloc_context(buffer, kIoBufferSize, 1, &s.fd, nullptr, WriteAll, SeekFile) : nullptr;
     if (!s.io)
     {
         av_free(buffer);
@@ -240,8 +243,10 @@ int MCVideoWriter::Finalize()
     if (!IsOpen()) return m_strError.empty() ? Fail(AVERROR(EINVAL), "movie not open") : AVERROR(EINVAL);
     State& s = *m_pState;
     int rc = avcodec_send_frame(s.codec, nullptr);
-    if (rc < 0) Fail(rc, "flush encoder");
-    else Drain(true);
+    if (rc < 0)
+        Fail(rc, "flush encoder");
+    else
+        Drain(true);
     if ((rc = av_write_trailer(s.format)) < 0) Fail(rc, "write index");
     avio_flush(s.io);
     if (s.io->error < 0) Fail(s.io->error, "write file");

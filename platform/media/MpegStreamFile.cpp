@@ -29,8 +29,10 @@ Result Write(const std::vector<std::span<const uint8_t>>& fragments, const std::
         {
             const ssize_t n = ::write(fd, fragment.data() + done, fragment.size() - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) ok = false;
-            else done += size_t(n);
+            if (n <= 0)
+                ok = false;
+            else
+                done += size_t(n);
         }
     }
     if (ok && ::fsync(fd) != 0 && errno != EINVAL) ok = false;

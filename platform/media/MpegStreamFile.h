@@ -12,10 +12,10 @@ namespace MpegStreamFile
 enum class Result
 {
     Written,
-    NoStream,      // no fragment, or an empty first fragment
-    NoStartCode,   // the first fragment does not open with an MPEG start code
-    CreateFailed,  // the file exists already or cannot be made
-    WriteFailed,   // the file was made but not completely written; it is removed
+    NoStream,     // no fragment, or an empty first fragment
+    NoStartCode,  // the first fragment does not open with an MPEG start code
+    CreateFailed, // the file exists already or cannot be made
+    WriteFailed,  // the file was made but not completely written; it is removed
 };
 
 // True when the bytes open with an MPEG start code: 00 00 01 after at most two further zero bytes, as
