@@ -353,6 +353,15 @@ void CDicomMPRView::OnDraw(ICanvas& canvas)
     if (m_bImgMPRChecked) DrawScoutLines(canvas);
 }
 
+void CDicomMPRView::DrawAnnotationsAndMeasurements(ICanvas& canvas, int nFrame, int nTile)
+{
+    DrawTextAnnotations(canvas, nFrame, nTile);
+    DrawArrows(canvas, nFrame, nTile);
+    DrawDistances(canvas, nFrame, nTile);
+    DrawAngles(canvas, nFrame, nTile);
+    DrawPolylines(canvas, nFrame, nTile);
+}
+
 void CDicomMPRView::DrawCrossReferenceLines(ICanvas& canvas, int nTile)
 {
     if (!m_bDrawCrossReferenceLines || (m_bImgMPRChecked && nTile == 0)) return;
@@ -577,6 +586,8 @@ void CDicomMPRView::OnLButtonDown(UINT nFlags, CPoint pt)
     // The main window's level/window dialog is bound to the document again: it shows the window of
     // the active tile's series.
     if (m_pDoc->m_fnWindowLevelChanged) m_pDoc->m_fnWindowLevelChanged();
+    // A wand or picker seed remembered on the series belongs to the press before this one.
+    s->KeepSelectionInfo(g_nMouseTool, CPoint(0, 0), false);
     SetCapture(this);
     m_bLButtonDown = true;
     // A press on the crossing drags the planes while their lines show; anywhere else (or with the

@@ -65,6 +65,8 @@ class CDicomMPRView : public CDicomImageView
 
   protected:
     void DrawTitleBar(ICanvas& canvas) override;
+    // The image view's texts and measurements without Cobb angles: they are not drawn over the planes.
+    void DrawAnnotationsAndMeasurements(ICanvas& canvas, int nFrame, int nTile) override;
 
   private:
     // What the plane geometry reads of the axial series and its two reconstructions.

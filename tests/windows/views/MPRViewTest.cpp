@@ -1,11 +1,14 @@
 // The multiplanar reconstruction view driven through its handlers: its two modes and the registry, the
-// planes' crossing dragged, the wheel, and the scout tile's localizer lines against numpy.
+// planes' crossing dragged, the wheel, the scout tile's localizer lines against numpy, and what a press
+// forgets and the drawing leaves out.
+#include "CCobbAngle.h"
 #include "CDicomDoc.h"
 #include "CDicomFrame.h"
 #include "CDicomMPRView.h"
 #include "CDicomSeries.h"
 #include "CWinApp.h"
 #include "CommandIds.h"
+#include "CLine.h"
 #include "GuiTestSupport.h"
 #include "LocalizerFiles.h"
 #include "MCImage.h"
@@ -18,6 +21,17 @@
 
 namespace
 {
+
+class TestMPRView : public CDicomMPRView
+{
+  public:
+    using CDicomMPRView::CDicomMPRView;
+    using CDicomMPRView::DrawAnnotationsAndMeasurements;
+    void DrawAsFramesView(ICanvas& canvas, int nFrame, int nTile)
+    {
+        CDicomImageView::DrawAnnotationsAndMeasurements(canvas, nFrame, nTile);
+    }
+};
 
 // The localizer files' CT as the document's only series, in an MPR view of 1208 x 830 pixels that is
 // the document's active view.
@@ -77,7 +91,7 @@ struct MPRViewer
     ProfileScope profile;
     MeasurerScope measure{7, 14};
     CDicomDoc doc;
-    CDicomMPRView view;
+    TestMPRView view;
     CDicomSeries* ct = nullptr;
     CDicomSeries* scout = nullptr;
     FixedTextMeasurer measurer{7, 14};
@@ -241,4 +255,34 @@ TEST(MPRView, ScoutTileShowsTheAxialSlicesWhereNumpyCutsTheScout)
         EXPECT_EQ(lines[static_cast<size_t>(k)].color, CDicomImageView::kLocalizerGreen);
         EXPECT_TRUE(near(lines[static_cast<size_t>(k)], expected(k)));
     }
+}
+
+TEST(MPRView, APressForgetsTheRememberedWandSeedAndCobbAnglesAreNotDrawn)
+{
+    MPRViewer v(0);
+    ASSERT_TRUE(v.ct->KeepSelectionInfo(9, CPoint(3, 3), true));
+    v.Click(v.PixelCentre(0, CPoint(40, 5)));
+    EXPECT_FALSE(v.ct->IsSelectionKept());
+
+    // A Cobb angle on the axial frame: the frames view's drawing labels it, the MPR view leaves it out.
+    CCobbAngle cobb;
+    cobb.AddLine(new CLine(_POINT{5, 5}, _POINT{30, 5}, 1, 1));
+    cobb.AddLine(new CLine(_POINT{5, 20}, _POINT{30, 35}, 1, 1));
+    ASSERT_TRUE(cobb.Finalize(64, 64));
+    cobb.SetOffsets(10, 40);
+    ASSERT_TRUE(v.ct->GetFrame()->AddCobbAngle(&cobb));
+    const int f = v.ct->GetActiveFrame();
+    const auto labels = [](RecordingCanvas& canvas)
+    {
+        int n = 0;
+        for (const auto& t : canvas.Texts())
+            n += t.text.find(u"31.0") != std::u16string::npos ? 1 : 0;
+        return n;
+    };
+    RecordingCanvas frames(v.measurer), mpr(v.measurer);
+    v.view.DrawAsFramesView(frames, f, 0);
+    v.view.DrawAnnotationsAndMeasurements(mpr, f, 0);
+    EXPECT_GT(labels(frames), 0);
+    EXPECT_EQ(labels(mpr), 0);
+    EXPECT_EQ(labels(v.Paint()), 0);
 }
