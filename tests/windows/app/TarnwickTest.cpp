@@ -8,6 +8,8 @@
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomImageView.h"
+#include "CDicomMPRView.h"
+#include "CDicomSeriesView.h"
 #include "CDicomSeries.h"
 #include "CKelmoDicomApp.h"
 #include "CKelmoDicomView.h"
@@ -468,4 +470,37 @@ TEST(TarnwickShell, FramesViewTakesItsGridFromTheProfile)
         EXPECT_EQ(app.GetMainFrame()->GetTabView()->GetImageView()->GetTileCount(), c.tiles);
         app.ExitInstance();
     }
+}
+
+TEST(TarnwickShell, ViewMenuLineSwitchesBelongToTheShownSeriesOrMPRView)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    CString text;
+    pFrame->GetMenu()->GetSubMenu(2)->GetMenuString(ID_ALL_LOCALIZER_LINES, text, MF_BYCOMMAND);
+    EXPECT_EQ(text, CString(u"All Locali&zer Lines"));
+    pFrame->GetMenu()->GetSubMenu(2)->GetMenuString(ID_CROSS_REFERENCE_LINES, text, MF_BYCOMMAND);
+    EXPECT_EQ(text, CString(u"&Cross Reference Lines"));
+
+    CKelmoDicomView* pTabs = pFrame->GetTabView();
+    for (CWnd* pView : {static_cast<CWnd*>(pTabs->GetSeriesView()), static_cast<CWnd*>(pTabs->GetMPRView())})
+    {
+        pTabs->GetTabWidget()->setCurrentWidget(pView->GetWidget());
+        // All localizer lines start off, cross-reference lines on; each view keeps its own pair.
+        EXPECT_EQ(pFrame->GetCommandCheck(ID_ALL_LOCALIZER_LINES), 0);
+        EXPECT_EQ(pFrame->GetCommandCheck(ID_CROSS_REFERENCE_LINES), 1);
+        EXPECT_TRUE(pFrame->RunCommand(ID_ALL_LOCALIZER_LINES));
+        EXPECT_TRUE(pFrame->RunCommand(ID_CROSS_REFERENCE_LINES));
+        EXPECT_EQ(pFrame->GetCommandCheck(ID_ALL_LOCALIZER_LINES), 1);
+        EXPECT_EQ(pFrame->GetCommandCheck(ID_CROSS_REFERENCE_LINES), 0);
+    }
+    // The frames view draws no such lines: the items are greyed there.
+    pTabs->GetTabWidget()->setCurrentWidget(pTabs->GetImageView()->GetWidget());
+    EXPECT_FALSE(pFrame->IsCommandEnabled(ID_ALL_LOCALIZER_LINES));
+    EXPECT_FALSE(pFrame->IsCommandEnabled(ID_CROSS_REFERENCE_LINES));
+    app.ExitInstance();
 }
