@@ -1,0 +1,183 @@
+// The header listing against dcmdump's top-level elements of pydicom's corpus files (tag, VR, length)
+// under each filter, and its value texts against pydicom's decoding.
+#include "CDicomHeader.h"
+#include "CDicomTag.h"
+#include "MacTestSupport.h"
+#include "NSTableView.h"
+#include "TableHeader.h"
+
+#include <QStandardPaths>
+#include <functional>
+#include <sstream>
+
+namespace
+{
+struct DumpLine
+{
+    unsigned group = 0, element = 0;
+    std::string vr, length;
+};
+
+// dcmdump's top-level elements (meta group included; items, delimiters and nested lines left out).
+std::vector<DumpLine> DcmdumpTopLevel(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("dcmdump"), {QStringLiteral("-q"), path});
+    p.waitForFinished(60000);
+    std::istringstream in(p.readAllStandardOutput().toStdString());
+    std::vector<DumpLine> lines;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        DumpLine d;
+        char vr[3] = {};
+        if (std::sscanf(line.c_str(), "(%4x,%4x) %2s ", &d.group, &d.element, vr) != 3 || d.group == 0xFFFE)
+            continue;
+        const size_t hash = line.rfind("# ");
+        char length[16] = {};
+        if (hash == std::string::npos || std::sscanf(line.c_str() + hash + 1, " %15[^,]", length) != 1) continue;
+        d.vr = vr;
+        d.length = std::string(length) == "u/l" ? "0xFFFFFFFF" : std::string(length);
+        lines.push_back(d);
+    }
+    return lines;
+}
+
+QString Corpus()
+{
+    static const QString path = QString::fromStdString(RunPython(
+        "import os, pydicom; print(os.path.join(os.path.dirname(pydicom.__file__), 'data'))", QString()));
+    return path;
+}
+
+struct Listing
+{
+    Listing()
+    {
+        for (const char* id : {"Group", "Element", "Description", "VR", "Size", "Value", "Other"})
+            view.addTableColumn(new NSTableColumn(QString::fromLatin1(id)));
+    }
+    QString Cell(const char* id, NSInteger row)
+    {
+        return view.textAtColumn_row(view.columnWithIdentifier(QString::fromLatin1(id)), row);
+    }
+    TableHeader table;
+    NSTableView view;
+};
+
+// The subsets as the element sets are defined, written out from the dump's side.
+bool InSubset(int content, const DumpLine& d)
+{
+    const unsigned g = d.group, e = d.element;
+    switch (content)
+    {
+    case 1: return (g == 0x0008 && e == 0x0050) || (g == 0x0010 && e >= 2);
+    case 3:
+        return (g == 0x0008 && (e == 0x0090 || e == 0x0092 || e == 0x0094 || e == 0x1048 || e == 0x1050 ||
+                                e == 0x1060 || e == 0x1070)) ||
+               (g == 0x0032 && e == 0x1032);
+    case 4:
+        return e >= 2 && ((g == 0x0008 && (e == 0x0008 || e == 0x0018 || e == 0x0023 || e == 0x0033)) ||
+                          (g == 0x0020 && e == 0x0013) || g == 0x0028);
+    default: return true;
+    }
+}
+} // namespace
+
+TEST(TableHeaderTest, RowsEqualDcmdumpsTopLevelElementsUnderTheFilters)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dcmdump")).isEmpty()) GTEST_SKIP() << "no dcmdump";
+    struct Case
+    {
+        int content;
+        bool hideEmpty, hidePrivate;
+    };
+    const Case cases[] = {{0, false, false}, {0, true, false}, {0, false, true}, {1, false, false},
+                          {1, true, true},   {3, false, false}, {4, false, false}, {4, true, true}};
+    for (const char* name : {"test_files/CT_small.dcm", "test_files/MR_small.dcm", "test_files/rtplan.dcm",
+                             "charset_files/chrFren.dcm", "test_files/rtstruct.dcm", "test_files/JPEG2000.dcm"})
+    {
+        const QString path = Corpus() + QStringLiteral("/") + QString::fromLatin1(name);
+        CDicomHeader file;
+        ASSERT_TRUE(file.ReadFile(CStringA(path.toUtf8().constData()), true)) << name;
+        const auto dump = DcmdumpTopLevel(path);
+        ASSERT_FALSE(dump.empty()) << name;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(name) + " content " + std::to_string(c.content) +
+                         (c.hideEmpty ? " no-empty" : "") + (c.hidePrivate ? " no-private" : ""));
+            std::vector<DumpLine> expected;
+            for (const DumpLine& d : dump)
+                if (InSubset(c.content, d) && !(c.hideEmpty && d.length == "0") && !(c.hidePrivate && (d.group & 1)))
+                    expected.push_back(d);
+            Listing l;
+            l.table.setHeader(&file);
+            l.table.setHeaderContent(c.content);
+            l.table.setHideZeroLengthFields(c.hideEmpty);
+            l.table.setHidePrivateFields(c.hidePrivate);
+            l.view.setDataSource(&l.table);
+            ASSERT_EQ(size_t(l.view.numberOfRows()), expected.size());
+            for (size_t r = 0; r < expected.size(); ++r)
+            {
+                const DumpLine& d = expected[r];
+                EXPECT_EQ(l.Cell("Group", NSInteger(r)), QString::asprintf("0x%04X", d.group)) << r;
+                EXPECT_EQ(l.Cell("Element", NSInteger(r)), QString::asprintf("0x%04X", d.element)) << r;
+                EXPECT_EQ(l.Cell("VR", NSInteger(r)).toStdString(), d.vr) << std::hex << d.group << "," << d.element;
+                EXPECT_EQ(l.Cell("Size", NSInteger(r)).toStdString(), d.length)
+                    << std::hex << d.group << "," << d.element;
+                EXPECT_TRUE(l.Cell("Other", NSInteger(r)).isEmpty());
+            }
+        }
+    }
+}
+
+TEST(TableHeaderTest, ValuesAreDecodedWithTheCharacterSetAndDatesFormatted)
+{
+    const QString path = Corpus() + QStringLiteral("/charset_files/chrFren.dcm");
+    CDicomHeader file;
+    ASSERT_TRUE(file.ReadFile(CStringA(path.toUtf8().constData()), true));
+    Listing l;
+    l.table.setHeader(&file);
+    l.table.setHeaderContent(TableHeader::Patient);
+    l.view.setDataSource(&l.table);
+    const std::string name = RunPython("import sys, pydicom; print(pydicom.dcmread(sys.argv[1]).PatientName)", path);
+    NSInteger row = 0;
+    while (row < l.view.numberOfRows() && l.Cell("Element", row) != QStringLiteral("0x0010")) ++row;
+    ASSERT_EQ(l.Cell("Group", row), QStringLiteral("0x0010"));
+    EXPECT_EQ(l.Cell("Value", row).toStdString(), name);
+    EXPECT_EQ(l.Cell("Description", row), QStringLiteral("Patient's Name"));
+
+    const QString ct = Corpus() + QStringLiteral("/test_files/CT_small.dcm");
+    CDicomHeader small;
+    ASSERT_TRUE(small.ReadFile(CStringA(ct.toUtf8().constData()), true));
+    l.table.setHeader(&small);
+    l.table.setHeaderContent(TableHeader::Study);
+    l.view.reloadData();
+    const std::string date =
+        RunPython("import sys, pydicom; d = pydicom.dcmread(sys.argv[1]).StudyDate; print(d[:4] + '/' + d[4:6] + '/' + d[6:])", ct);
+    const std::string time =
+        RunPython("import sys, pydicom; t = pydicom.dcmread(sys.argv[1]).StudyTime; print(t[:2] + ':' + t[2:4] + ':' + t[4:6])", ct);
+    bool sawDate = false, sawTime = false;
+    for (NSInteger r = 0; r < l.view.numberOfRows(); ++r)
+    {
+        if (l.Cell("Element", r) == QStringLiteral("0x0020") && l.Cell("Group", r) == QStringLiteral("0x0008"))
+        {
+            EXPECT_EQ(l.Cell("Value", r).toStdString(), date);
+            sawDate = true;
+        }
+        if (l.Cell("Element", r) == QStringLiteral("0x0030") && l.Cell("Group", r) == QStringLiteral("0x0008"))
+        {
+            EXPECT_EQ(l.Cell("Value", r).toStdString(), time);
+            sawTime = true;
+        }
+    }
+    EXPECT_TRUE(sawDate);
+    EXPECT_TRUE(sawTime);
+
+    // A shorter list after a change of the data set gives no stale rows before the host reloads.
+    l.table.setHeader(nullptr);
+    EXPECT_EQ(l.table.tagAtRow(0), nullptr);
+    EXPECT_FALSE(l.table.tableView_objectValueForTableColumn_row(&l.view, l.view.tableColumns()[0], 0).isValid());
+    l.view.reloadData();
+    EXPECT_EQ(l.view.numberOfRows(), 0);
+}
