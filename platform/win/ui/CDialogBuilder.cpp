@@ -324,9 +324,12 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
         const DWORD kind = style & BS_TYPEMASK;
         if (kind == BS_GROUPBOX)
             w = new QGroupBox(t, parent);
-        else if ((kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX) && (style & BS_PUSHLIKE))
+        else if ((kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
+                  kind == BS_AUTORADIOBUTTON) &&
+                 (style & BS_PUSHLIKE))
         {
-            // A check box drawn as a push button: pressed while checked.
+            // A check box or radio button drawn as a push button: pressed while checked. Radio buttons
+            // join their group's exclusion below like the plain ones.
             auto* b = new PushButton(t, parent);
             b->setAutoDefault(false);
             b->setCheckable(true);
@@ -531,7 +534,12 @@ QWidget* CDialogBuilder::Build(const RcDialog& dialog, QWidget* parent)
     {
         QWidget* w = CreateControl(c.windowClass, c.style, c.exStyle, CString(c.text), c.id, window);
         if (c.style & WS_GROUP) radios = nullptr;
-        if (auto* radio = qobject_cast<QRadioButton*>(w))
+        const DWORD buttonKind = c.style & BS_TYPEMASK;
+        auto* radio = strcasecmp(c.windowClass, "Button") == 0 &&
+                              (buttonKind == BS_RADIOBUTTON || buttonKind == BS_AUTORADIOBUTTON)
+                          ? qobject_cast<QAbstractButton*>(w)
+                          : nullptr;
+        if (radio)
         {
             if (!radios)
             {

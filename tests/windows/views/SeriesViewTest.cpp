@@ -20,6 +20,7 @@
 #include "ViewTestFiles.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -337,7 +338,11 @@ TEST(TilesLayoutDialog, AGridShowsAtOnceAndOkStoresIt)
         EXPECT_EQ(Box(d, CDlgTilesLayout::kRowsBox), "1");
         EXPECT_EQ(Box(d, CDlgTilesLayout::kColumnsBox), "2");
         EXPECT_EQ(GridButton(d, 7)->toolTip(), "3x2");
+        // The grids are push buttons that stay down while chosen, one at a time.
+        EXPECT_NE(qobject_cast<QPushButton*>(GridButton(d, 7)), nullptr);
         GridButton(d, 7)->click();
+        EXPECT_TRUE(GridButton(d, 7)->isChecked());
+        EXPECT_FALSE(GridButton(d, 1)->isChecked());
         v.view.GetTilesLayout(previewRows, previewColumns);
         qobject_cast<QAbstractButton*>(d.GetDlgItem(IDOK)->GetWidget())->click();
     });
