@@ -479,10 +479,17 @@ void CKelmoDicomApp::OnOpenStudy()
 void CKelmoDicomApp::LoadSeriesNow(CDicomDir* pDir, CDicomDirSeries* pRecord, CDicomSeries* pSeries,
                                    int nPosition)
 {
+    // Adding a series makes it the active one only when there was none: the first series of an empty
+    // document goes into the series view, later ones when the user has the series loaded automatically.
+    const bool bShow =
+        m_pDoc->GetActiveSeries() == pSeries || (g_pUserOptions && g_pUserOptions->m_bAutoLoadSeries);
     // The worker's own procedure, run here to its end; nothing waits between files.
     SeriesLoadThread load(pDir, pRecord, pSeries, nPosition);
     LoadSeriesThreadProc(&load);
     load.Finish();
+    // Dropped once loaded, so that its tile is sized to its frames.
+    if (CDicomSeriesView* pSeriesView = bShow ? GetSeriesView() : nullptr)
+        pSeriesView->DropSeries(pSeries, false);
     if (m_pDoc->GetActiveSeries())
         for (CDicomDocView* pView : m_pDoc->GetViews())
             pView->OnSeriesChanged(true);

@@ -1,13 +1,16 @@
 // "Open St&udy..." over the sample disc, driven as the user would: the study's four series join two open
-// ones, Cancel stops between series, a protected study asks again after a wrong password.
+// ones, Cancel stops between series, a protected study asks again after a wrong password; which series
+// reach the series view.
 #include "CDialog.h"
 #include "CDicomDir.h"
 #include "CDicomDoc.h"
 #include "CDicomFile.h"
 #include "CDicomSeries.h"
+#include "CDicomSeriesView.h"
 #include "CDlgOpenStudy.h"
 #include "CKelmoDicomApp.h"
 #include "CMainFrame.h"
+#include "CUserOptions.h"
 #include "CWinTestDriver.h"
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
@@ -173,6 +176,39 @@ TEST(OpenStudy, FourSeriesJoinTwoOpenOnesAndCancelStopsBetweenSeries)
     s.app.GetMainFrame()->UpdateSeriesStatus(false);
     EXPECT_EQ(pane.m_pDicomDir, nullptr);
     EXPECT_EQ(paneTree->topLevelItemCount(), 0);
+}
+
+TEST(OpenStudy, SeriesGoToTheSeriesViewIntoAnEmptyDocumentOrWhenLoadedAutomatically)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    const auto disc = SampleDisc();
+    for (const bool bAutoLoad : {false, true})
+    {
+        AppScope s;
+        g_pUserOptions->m_bAutoLoadSeries = bAutoLoad;
+        driver.fileAnswers.push_back(FromQString(disc->filePath("DICOMDIR")));
+        driver.AnswerModal(
+            [](CDialog& d)
+            {
+                auto* tree = qobject_cast<QTreeWidget*>(d.GetDlgItem(3000)->GetWidget());
+                tree->setCurrentItem(FindItem(tree, "Study 1: CT Chest Phantom"));
+                d.SendMessage(WM_COMMAND, 8002);
+                d.SendMessage(WM_COMMAND, IDCANCEL);
+            });
+        s.app.GetMainFrame()->RunCommand(ID_OPEN_STUDY);
+        ASSERT_EQ(s.pDoc->GetSeriesCount(), 4);
+        CDicomSeriesView* pView = s.app.GetSeriesView();
+        std::vector<CDicomSeries*> shown;
+        for (int t = 0; t < pView->GetTileCount(); ++t)
+            if (CDicomSeries* pSeries = pView->GetTileSeries(t)) shown.push_back(pSeries);
+        // The first series found the document empty; the others follow only when loaded automatically.
+        std::vector<CDicomSeries*> expected = {s.pDoc->GetSeries(0)};
+        if (bAutoLoad)
+            for (int i = 1; i < 4; ++i) expected.push_back(s.pDoc->GetSeries(i));
+        EXPECT_EQ(shown, expected) << bAutoLoad;
+        g_pUserOptions->m_bAutoLoadSeries = FALSE;
+    }
 }
 
 TEST(OpenStudy, ProtectedStudyAsksAgainUntilThePasswordOpensIt)
