@@ -81,6 +81,13 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
                            pUI->SetCheck(m_dlgLevelWindow.GetSafeHwnd() &&
                                          m_dlgLevelWindow.IsWindowVisible());
                        });
+    MapCommand(ID_TRANSFER_FUNCTION_PANE,
+               [this]
+               {
+                   if (m_wndTransferFunctionPane.GetSafeHwnd()) m_wndTransferFunctionPane.TogglePane();
+               });
+    MapUpdateCommandUI(ID_TRANSFER_FUNCTION_PANE,
+                       [this](CCmdUI* pUI) { pUI->SetCheck(m_wndTransferFunctionPane.IsVisible()); });
     MapCommand(ID_LEVEL_WINDOW_PRESETS, [this] { OnLevelWindowPresets(); });
     MapCommand(ID_TILES_LAYOUT, [this] { OnTilesLayout(); });
     MapUpdateCommandUI(ID_TILES_LAYOUT, [this](CCmdUI* pUI) { pUI->Enable(CDlgTilesLayout::GetSection(GetLayoutView()) != nullptr); });
@@ -135,6 +142,8 @@ BOOL CMainFrame::Create()
     pDirDock->setWidget(m_wndDicomDirTree.GetWidget());
     pDirDock->setFeatures(QDockWidget::DockWidgetMovable);
     w->addDockWidget(Qt::LeftDockWidgetArea, pDirDock);
+    m_wndTransferFunctionPane.Create(Text(u"Transfer Function Pane"), this, CRect(0, 0, 400, 360), TRUE,
+                                     ID_TRANSFER_FUNCTION_PANE, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     SetStatusPanes(3);
     LoadMenus();
     m_dlgLevelWindow.Create(1040, this);

@@ -4,6 +4,7 @@
 
 #include "CDlgLevelWindow.h"
 #include "CFrameWnd.h"
+#include "CTransferFunctionPane.h"
 #include "MCMFCToolBar.h"
 #include "MCTreeDicomDir.h"
 
@@ -45,6 +46,9 @@ class CMainFrame : public CFrameWnd
     CDlgLevelWindow m_dlgLevelWindow;
     // The DICOMDIR pane: the directory of the active series with its series, without images.
     MCTreeDicomDir m_wndDicomDirTree;
+    // The docked transfer-function pane, hidden until command 33130 shows it; its functions reach the
+    // file when the frame goes.
+    CTransferFunctionPane m_wndTransferFunctionPane;
 
   protected:
     // The palette commands show as entries with their colour strips.

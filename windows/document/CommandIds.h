@@ -112,6 +112,8 @@ enum : unsigned
     ID_ANNOTATION_MEASURE_COLOR = 32915,
     ID_ANNOTATION_MEASURE_DELETE = 32916,
     ID_ANNOTATION_MEASURE_ADD_TO_RANGE = 32917,
+    // Shows or hides the transfer-function pane.
+    ID_TRANSFER_FUNCTION_PANE = 33130,
     // The tools the view's letter keys choose.
     ID_TOOL_PAN_HAND = 32802,
     ID_TOOL_LEVEL_WINDOW = 32803,

@@ -3,6 +3,9 @@
 
 #include "CWnd.h"
 
+// The chooser opens with its custom-colour part shown.
+constexpr DWORD CC_FULLOPEN = 0x2;
+
 struct CHOOSECOLOR
 {
     COLORREF rgbResult = 0;

@@ -512,7 +512,10 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
 
 QWidget* CDialogBuilder::Build(const RcDialog& dialog, QWidget* parent)
 {
-    auto* window = new DialogWidget(parent ? parent->window() : nullptr);
+    // A child dialog (a tool strip inside another window) lives in its parent; all others are windows.
+    const bool child = (dialog.style & WS_CHILD) && parent;
+    auto* window = new DialogWidget(child ? parent : (parent ? parent->window() : nullptr));
+    if (child) window->setWindowFlags(Qt::Widget);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setProperty("qm_style", static_cast<uint>(dialog.style));
     window->setProperty("qm_exstyle", static_cast<uint>(dialog.exStyle));

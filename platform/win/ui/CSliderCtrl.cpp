@@ -62,3 +62,8 @@ int CSliderCtrl::SetPageSize(int nSize)
     s->setPageStep(nSize);
     return old;
 }
+
+void CSliderCtrl::SetTicFreq(int nFreq)
+{
+    if (QSlider* s = Slider(this)) s->setTickInterval(std::max(1, nFreq));
+}

@@ -15,4 +15,6 @@ class CSliderCtrl : public CWnd
     int GetPos() const;
     // The step of a page request (a click beside the thumb, Page Up/Down); 1 for the arrow keys.
     int SetPageSize(int nSize);
+    // A tick mark every nFreq positions from the start of the range.
+    void SetTicFreq(int nFreq);
 };
