@@ -6,7 +6,9 @@
 #include "ITransferFunctionView.h"
 #include "MCVolume.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -143,6 +145,33 @@ TEST_F(EditorTest, CtrlClickBetweenPointsAddsOneOnTheCurve)
     // Without Ctrl a click beside the points adds nothing either.
     m_editor.OnLButtonDown(MK_LBUTTON, CPoint(r.left + W / 3, r.top + 50));
     EXPECT_EQ(Points().size(), 3u);
+}
+
+TEST_F(EditorTest, WindowInputReachesTheEditor)
+{
+    // A real press with Ctrl between two points, then a drag of the new point by the left button.
+    const CRect& r = m_editor.m_rcPlot;
+    const QPointF at(r.left + r.Width() / 4, r.top + 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, m_editor.GetWidget()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(m_editor.GetWidget(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, m_editor.GetWidget()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::ControlModifier);
+    QApplication::sendEvent(m_editor.GetWidget(), &release);
+    ASSERT_EQ(Points().size(), 4u);
+
+    const QPointF from(At(1).x, At(1).y), to(At(1).x, r.bottom);
+    QMouseEvent down(QEvent::MouseButtonPress, from, m_editor.GetWidget()->mapToGlobal(from), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_editor.GetWidget(), &down);
+    QMouseEvent move(QEvent::MouseMove, to, m_editor.GetWidget()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(m_editor.GetWidget(), &move);
+    QMouseEvent up(QEvent::MouseButtonRelease, to, m_editor.GetWidget()->mapToGlobal(to), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m_editor.GetWidget(), &up);
+    EXPECT_EQ(Points()[1].opacity, 0.0f);
+    EXPECT_FALSE(m_editor.m_bDrag);
 }
 
 TEST_F(EditorTest, ShiftDragMovesTheInnerPointsTogether)
