@@ -65,11 +65,20 @@ CString CDlgTransferFunction::GetToolTipText(UINT nID)
     const char16_t* key = nullptr;
     switch (nID)
     {
-    case IDC_DELETE: key = u"Delete the transfer function"; break;
-    case IDC_SAVE: key = u"Save the transfer function"; break;
-    case IDC_INVERT: key = u"Invert the colors/transfer function"; break;
-    case IDC_NEW: key = u"Create a new transfer function"; break;
-    default: return CString();
+    case IDC_DELETE:
+        key = u"Delete the transfer function";
+        break;
+    case IDC_SAVE:
+        key = u"Save the transfer function";
+        break;
+    case IDC_INVERT:
+        key = u"Invert the colors/transfer function";
+        break;
+    case IDC_NEW:
+        key = u"Create a new transfer function";
+        break;
+    default:
+        return CString();
     }
     return CString(CLocale::LoadText(key));
 }

@@ -14,9 +14,9 @@ constexpr const char16_t* kFileName = u"tfunctions.dat";
 
 CTransferFunctionPane::CTransferFunctionPane() : m_dlgTransferFunction(this)
 {
-    m_dlgTransferFunction.m_icons = {LoadTransferFunctionIcon(IDI_TF_NEW), LoadTransferFunctionIcon(IDI_TF_SAVE),
-                                     LoadTransferFunctionIcon(IDI_TF_DELETE),
-                                     LoadTransferFunctionIcon(IDI_TF_INVERT)};
+    m_dlgTransferFunction.m_icons = {
+        LoadTransferFunctionIcon(IDI_TF_NEW), LoadTransferFunctionIcon(IDI_TF_SAVE),
+        LoadTransferFunctionIcon(IDI_TF_DELETE), LoadTransferFunctionIcon(IDI_TF_INVERT)};
     const CRect desktop = CWinServices::DesktopMetrics().DesktopRect();
     m_wndEditor.m_dScaleX = desktop.Width() / 1920.0;
     m_wndEditor.m_dScaleY = desktop.Height() / 1080.0;

@@ -22,7 +22,8 @@ namespace
 class TransferFunctionWidget : public QWidget
 {
   public:
-    TransferFunctionWidget(CWndTransferFunction* pEditor, QWidget* pParent) : QWidget(pParent), m_pEditor(pEditor)
+    TransferFunctionWidget(CWndTransferFunction* pEditor, QWidget* pParent)
+        : QWidget(pParent), m_pEditor(pEditor)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);
@@ -221,10 +222,12 @@ void CWndTransferFunction::OnMouseMove(UINT, CPoint point)
     const int last = static_cast<int>(points.size()) - 1;
     if (m_bDrag)
     {
-        points[s].opacity = std::clamp(static_cast<float>(B - point.y) / static_cast<float>(B - T), 0.0f, 1.0f);
+        points[s].opacity =
+            std::clamp(static_cast<float>(B - point.y) / static_cast<float>(B - T), 0.0f, 1.0f);
         if (s > 0 && s < last)
         {
-            const float d = std::clamp(static_cast<float>(point.x - L) / static_cast<float>(R - L), 0.0f, 1.0f);
+            const float d =
+                std::clamp(static_cast<float>(point.x - L) / static_cast<float>(R - L), 0.0f, 1.0f);
             const int e = static_cast<int>((R - L) * d + 0.5f);
             if (static_cast<int>((R - L) * points[s - 1].position + 0.5f) < e &&
                 e < static_cast<int>((R - L) * points[s + 1].position + 0.5f))
@@ -426,9 +429,10 @@ void CWndTransferFunction::Draw(QPainter& painter, int cx, int cy)
         {
             const int v = std::min(511, static_cast<int>(i * 512.0f / W + 0.5f));
             const auto& e = m_tf.m_table[v];
-            painter.setPen(Pen(QColor(static_cast<int>(e[0] * 255 + 0.5f), static_cast<int>(e[1] * 255 + 0.5f),
-                                      static_cast<int>(e[2] * 255 + 0.5f)),
-                               1));
+            painter.setPen(
+                Pen(QColor(static_cast<int>(e[0] * 255 + 0.5f), static_cast<int>(e[1] * 255 + 0.5f),
+                           static_cast<int>(e[2] * 255 + 0.5f)),
+                    1));
             painter.drawLine(L + i, barTop, L + i, barBottom);
         }
 
@@ -469,7 +473,8 @@ void CWndTransferFunction::DrawHistogram(QPainter& painter)
     {
         const int a = static_cast<int>(0.5 + m * k);
         if (a >= static_cast<int>(MCVolume::kHistogramBins)) continue;
-        const int b = std::min(static_cast<int>(m * (k + 1) + 0.5), static_cast<int>(MCVolume::kHistogramBins));
+        const int b =
+            std::min(static_cast<int>(m * (k + 1) + 0.5), static_cast<int>(MCVolume::kHistogramBins));
         const uint32_t v = a < b ? *std::max_element(bins.begin() + a, bins.begin() + b) : bins[a];
         painter.drawLine(L + k, B, L + k, B - static_cast<int>(0.5 + static_cast<double>(v) / M * (B - T)));
     }

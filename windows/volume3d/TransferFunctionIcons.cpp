@@ -49,7 +49,8 @@ QIcon LoadTransferFunctionIcon(UINT nID)
         p.drawLine(QPointF(7.5, 5), QPointF(7.5, 12));
         p.drawLine(QPointF(4, 8.5), QPointF(11, 8.5));
         break;
-    default: break;
+    default:
+        break;
     }
     p.end();
     return QIcon(pixmap);

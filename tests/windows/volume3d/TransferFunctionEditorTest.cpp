@@ -33,8 +33,9 @@ class FakeView : public ITransferFunctionView
 
 CTransferFunction ThreePoints(float firstPosition = 0)
 {
-    CTransferFunction tf(u"Test", 25, 4,
-                         {{0, 0, 0, 0.2f, firstPosition}, {200, 100, 0, 0.5f, 0.5f}, {255, 255, 255, 0.8f, 1.0f}});
+    CTransferFunction tf(
+        u"Test", 25, 4,
+        {{0, 0, 0, 0.2f, firstPosition}, {200, 100, 0, 0.5f, 0.5f}, {255, 255, 255, 0.8f, 1.0f}});
     tf.BuildTable();
     return tf;
 }
@@ -110,7 +111,8 @@ TEST_F(EditorTest, InnerPointStopsAtItsNeighboursColumn)
     {
         int x;
         bool moves;
-    } cases[] = {{r.left, false}, {r.left + 1, true}, {r.right - 1, true}, {r.right, false}, {r.right + 30, false}};
+    } cases[] = {
+        {r.left, false}, {r.left + 1, true}, {r.right - 1, true}, {r.right, false}, {r.right + 30, false}};
     for (const Case& c : cases)
     {
         m_editor.SetTransferFunction(ThreePoints());
@@ -164,8 +166,8 @@ TEST_F(EditorTest, WindowInputReachesTheEditor)
     QMouseEvent down(QEvent::MouseButtonPress, from, m_editor.GetWidget()->mapToGlobal(from), Qt::LeftButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_editor.GetWidget(), &down);
-    QMouseEvent move(QEvent::MouseMove, to, m_editor.GetWidget()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, m_editor.GetWidget()->mapToGlobal(to), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_editor.GetWidget(), &move);
     QMouseEvent up(QEvent::MouseButtonRelease, to, m_editor.GetWidget()->mapToGlobal(to), Qt::LeftButton,
                    Qt::NoButton, Qt::NoModifier);
@@ -176,8 +178,9 @@ TEST_F(EditorTest, WindowInputReachesTheEditor)
 
 TEST_F(EditorTest, ShiftDragMovesTheInnerPointsTogether)
 {
-    CTransferFunction tf(u"Four", 10, 3,
-                         {{0, 0, 0, 0, 0}, {9, 9, 9, 0.3f, 0.3f}, {9, 9, 9, 0.6f, 0.6f}, {255, 255, 255, 1, 1}});
+    CTransferFunction tf(
+        u"Four", 10, 3,
+        {{0, 0, 0, 0, 0}, {9, 9, 9, 0.3f, 0.3f}, {9, 9, 9, 0.6f, 0.6f}, {255, 255, 255, 1, 1}});
     tf.BuildTable();
     m_editor.SetTransferFunction(tf);
     const int W = m_editor.m_rcPlot.Width();

@@ -6,6 +6,7 @@
 #include "ITransferFunctionView.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ class PaneTest : public ::testing::Test
     {
         auto pane = std::make_unique<CTransferFunctionPane>();
         pane->Set3DViewSource([this] { return &m_view; });
-        EXPECT_TRUE(pane->Create(u"Transfer Function Pane", nullptr, CRect(0, 0, 420, 400), TRUE, 33130, WS_CHILD));
+        EXPECT_TRUE(
+            pane->Create(u"Transfer Function Pane", nullptr, CRect(0, 0, 420, 400), TRUE, 33130, WS_CHILD));
         return pane;
     }
     static CString Selected(CTransferFunctionPane& pane)
@@ -133,6 +135,10 @@ TEST_F(PaneTest, EmptyNameIsRefusedAndTheDialogStays)
     m_driver.AnswerModal(
         [this](CDialog& dlg)
         {
+            // The function file keeps names of up to 255 characters.
+            auto* pEdit = qobject_cast<QLineEdit*>(dlg.GetDlgItem(7094)->GetWidget());
+            ASSERT_NE(pEdit, nullptr);
+            EXPECT_EQ(pEdit->maxLength(), 255);
             dlg.SendMessage(WM_COMMAND, MAKELONG(IDOK, BN_CLICKED), 0);
             ASSERT_EQ(m_driver.messages.size(), 1u);
             EXPECT_EQ(m_driver.messages[0].text, CString(u"Please enter a name"));
@@ -204,8 +210,8 @@ QString DumpFile(const std::string& path)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QM_SOURCE_DIR "/tests/windows/volume3d/model/tfunctions.py"), QStringLiteral("dump"),
-             QString::fromStdString(path)});
+            {QStringLiteral(QM_SOURCE_DIR "/tests/windows/volume3d/model/tfunctions.py"),
+             QStringLiteral("dump"), QString::fromStdString(path)});
     p.waitForFinished(30000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
