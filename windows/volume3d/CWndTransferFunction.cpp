@@ -322,7 +322,8 @@ void CWndTransferFunction::OnChangeColor()
 void CWndTransferFunction::OnDeletePoint()
 {
     auto& points = m_tf.m_vPoints;
-    if (m_nSelected < 0 || m_nSelected >= static_cast<int>(points.size())) return;
+    // The ends stay, as the menu item says: without them the curve would leave the value axis' ends.
+    if (m_nSelected <= 0 || m_nSelected >= static_cast<int>(points.size()) - 1) return;
     points.erase(points.begin() + m_nSelected);
     m_nSelected = -1;
     PushFunction();

@@ -223,6 +223,10 @@ TEST_F(EditorTest, DeleteIsDisabledForTheEnds)
     EXPECT_EQ(m_editor.m_nSelected, -1);
     // The table now runs straight from the first point to the last.
     EXPECT_NEAR(m_editor.m_tf.m_table[255][3], 0.5f, 0.01f);
+    // The command itself refuses an end point, whoever sends it.
+    m_editor.m_nSelected = 0;
+    m_editor.SendMessage(WM_COMMAND, CWndTransferFunction::ID_DELETE_POINT);
+    EXPECT_EQ(Points().size(), 2u);
 }
 
 TEST_F(EditorTest, ChangeColorRecolorsThePoint)
