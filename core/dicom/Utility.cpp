@@ -117,26 +117,6 @@ bool OpenRegularFile(const char* path, FileDescriptor& fd, unsigned long long& l
 
 } // namespace
 
-int CreateSiblingTemp(const std::string& target, std::string& tempPath)
-{
-    static std::atomic<unsigned> counter{0};
-    size_t slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        char suffix[64];
-        snprintf(suffix, sizeof suffix, ".%d.%u.%ld.tmp", static_cast<int>(getpid()), counter++,
-                 static_cast<long>(now.tv_nsec));
-        tempPath = folder + "." + name + suffix;
-        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
 CStringA GetCurrentDirectory()
 {
     char* cwd = getcwd(nullptr, 0);

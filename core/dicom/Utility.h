@@ -10,6 +10,7 @@
 
 #include "CRect.h"
 #include "CStringA.h"
+#include "FolderCopy.h"
 
 CStringA GetCurrentDirectory();
 CStringA GetPathFromFullName(CStringA path);
@@ -55,8 +56,5 @@ bool WriteBinaryFile(CStringA path, const void* data, unsigned long size);
 // The same replacement, with the bytes written by `write` straight into the buffered temporary file;
 // false when `write` fails or the file cannot be completed.
 bool WriteFileReplacing(CStringA path, const std::function<bool(FILE*)>& write);
-// Creates a new, unique file beside `target` (its name in `tempPath`) for a write that is renamed over
-// the target afterwards; the umask decides its permissions. Returns the open descriptor or -1.
-int CreateSiblingTemp(const std::string& target, std::string& tempPath);
 
 bool IsNumeric(char* text);

@@ -1,0 +1,242 @@
+#include "FolderCopy.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// Closes the descriptor it holds.
+class Fd
+{
+  public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+  private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Copies the whole of `in` to `out`: in-kernel where the file systems allow it, else through a buffer.
+bool CopyBytes(int in, int out, off_t length)
+{
+    off_t done = 0;
+    while (done < length)
+    {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(length - done), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    if (done == length) return true;
+    // copy_file_range refuses some pairs of file systems; what it wrote stays, the rest follows.
+    if (::lseek(in, done, SEEK_SET) != done || ::lseek(out, done, SEEK_SET) != done) return false;
+    std::vector<char> buffer(size_t(1) << 20);
+    for (;;)
+    {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!WriteAll(out, buffer.data(), size_t(n))) return false;
+    }
+}
+
+// The relative name as a path that stays below its root: no empty, ".", ".." or absolute part.
+bool SafeRelative(const std::string& name, fs::path& relative)
+{
+    if (name.empty() || name.front() == '/') return false;
+    relative.clear();
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t slash = name.find('/', start);
+        if (slash == std::string::npos) slash = name.size();
+        const std::string part = name.substr(start, slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        relative /= part;
+        start = slash + 1;
+    }
+    return true;
+}
+
+bool Inside(const fs::path& path, const fs::path& root)
+{
+    auto r = root.begin();
+    auto p = path.begin();
+    for (; r != root.end(); ++r, ++p)
+    {
+        if (r->empty()) continue; // a trailing separator of the root
+        if (p == path.end() || *p != *r) return false;
+    }
+    return true;
+}
+
+// Creates the folders from the destination down to the target's folder, one level at a time, and
+// checks that each one that exists resolves inside the destination: a link to elsewhere is refused.
+bool MakeFolders(const fs::path& root, const fs::path& relativeFolder)
+{
+    std::error_code ec;
+    fs::path current = root;
+    for (const fs::path& part : relativeFolder)
+    {
+        current /= part;
+        if (::mkdir(current.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        const fs::path real = fs::canonical(current, ec);
+        if (ec || !fs::is_directory(real, ec) || !Inside(real, root)) return false;
+    }
+    return true;
+}
+} // namespace
+
+int CreateSiblingTemp(const std::string& target, std::string& tempPath)
+{
+    static std::atomic<unsigned> counter{0};
+    size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        char suffix[64];
+        snprintf(suffix, sizeof suffix, ".%d.%u.%ld.tmp", static_cast<int>(getpid()), counter++,
+                 static_cast<long>(now.tv_nsec));
+        tempPath = folder + "." + name + suffix;
+        int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool CopyFileReplacing(const std::string& source, const std::string& target)
+{
+    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st
+    {
+    };
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    struct stat old
+    {
+    };
+    const bool replacing = ::lstat(target.c_str(), &old) == 0;
+
+    std::string temp;
+    Fd out(CreateSiblingTemp(target, temp));
+    if (out.get() < 0) return false;
+    bool ok = CopyBytes(in.get(), out.get(), st.st_size);
+    // Only a replacement needs the bytes on disc before the rename; a new file risks nothing.
+    if (ok && replacing) ok = ::fsync(out.get()) == 0;
+    ok = ::close(out.release()) == 0 && ok;
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+CopyToFolderReport CopyToFolder(const CopyToFolderJob& job)
+{
+    CopyToFolderReport report;
+    std::error_code ec;
+    const fs::path destination = fs::canonical(job.destination, ec);
+    if (ec || !fs::is_directory(destination, ec))
+    {
+        report.result = CopyToFolderResult::NoDestination;
+        return report;
+    }
+    // The same folder under another spelling, or through a link, is still the same folder.
+    if (fs::equivalent(job.source, job.destination, ec) && !ec)
+    {
+        report.result = CopyToFolderResult::SameFolder;
+        return report;
+    }
+    const fs::path source = fs::path(job.source);
+
+    bool failed = false;
+    for (const std::string& name : job.names)
+    {
+        if (job.step) job.step();
+        if (name.empty())
+        {
+            if (job.emptyName) job.emptyName();
+            report.failed.push_back(name);
+            failed = true;
+            continue;
+        }
+        fs::path relative;
+        if (!SafeRelative(name, relative) || !MakeFolders(destination, relative.parent_path()))
+        {
+            report.failed.push_back(name);
+            failed = true;
+            break;
+        }
+        const fs::path from = source / relative;
+        const fs::path to = destination / relative;
+        struct stat st
+        {
+        };
+        if (::lstat(to.c_str(), &st) == 0)
+        {
+            const CopyReplace answer = job.askReplace ? job.askReplace(name) : CopyReplace::Replace;
+            if (answer == CopyReplace::Cancel)
+            {
+                report.result = CopyToFolderResult::Canceled;
+                return report;
+            }
+            if (answer == CopyReplace::Keep)
+            {
+                ++report.kept;
+                continue;
+            }
+            // A file that is its own source (a linked subfolder) would be copied onto itself.
+            if (fs::equivalent(from, to, ec) && !ec)
+            {
+                report.failed.push_back(name);
+                failed = true;
+                break;
+            }
+        }
+        if (!CopyFileReplacing(from.string(), to.string()))
+        {
+            report.failed.push_back(name);
+            failed = true;
+            break;
+        }
+        ++report.copied;
+    }
+    if (!failed && job.writeIndex) report.indexWritten = job.writeIndex(destination.string());
+    const bool indexOk = !job.writeIndex || report.indexWritten;
+    report.result = !failed && indexOk ? CopyToFolderResult::Copied : CopyToFolderResult::Failed;
+    return report;
+}

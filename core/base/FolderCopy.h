@@ -1,0 +1,62 @@
+// Copies files named relative to one folder into another, keeping their subfolders. Every target is
+// written under a temporary name in its own folder and renamed over the old file, so a copy that
+// fails never loses the file it would have replaced, and no name can reach outside the destination.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The answer to "Replace the existing file?".
+enum class CopyReplace
+{
+    Replace,
+    Keep,   // leave this target as it is and go on
+    Cancel, // end the whole copy at once
+};
+
+enum class CopyToFolderResult
+{
+    Copied,        // every file copied (or kept on request) and the index written
+    SameFolder,    // source and destination are the same folder (through links too)
+    NoDestination, // the destination is not a folder
+    Canceled,      // ended by the user: what was copied stays, no index is written
+    Failed,        // a file could not be copied, or the index could not be written
+};
+
+struct CopyToFolderJob
+{
+    std::string source;             // the folder the names are relative to
+    std::string destination;        // the folder the copies go to
+    std::vector<std::string> names; // '/'-separated relative names, in copying order
+    // Asked for each target that exists already; null replaces every one.
+    std::function<CopyReplace(const std::string& name)> askReplace;
+    // Called before each file, so a front end can handle its pending events.
+    std::function<void()> step;
+    // Called for an empty name; that file is skipped and counts as not copied.
+    std::function<void()> emptyName;
+    // Writes the destination's index (its DICOMDIR) once every file was copied; null: none needed.
+    std::function<bool(const std::string& destination)> writeIndex;
+};
+
+struct CopyToFolderReport
+{
+    CopyToFolderResult result = CopyToFolderResult::Failed;
+    unsigned long copied = 0;
+    unsigned long kept = 0;
+    std::vector<std::string> failed; // names not copied (the first failure ends the copying)
+    bool indexWritten = false;
+};
+
+// Copies every name of the job in order. The first copy that fails ends the copying; the index is
+// written only when no file failed, and the result is Copied only when that write succeeded too.
+CopyToFolderReport CopyToFolder(const CopyToFolderJob& job);
+
+// Copies one file over a target: the bytes go to a new file beside the target, which is renamed over
+// it only when complete; a symbolic link at the target is replaced, not followed. False leaves the
+// target as it was.
+bool CopyFileReplacing(const std::string& source, const std::string& target);
+
+// Creates a new, unique file beside `target` (its name in `tempPath`) for a write that is renamed over
+// the target afterwards; the umask decides its permissions. Returns the open descriptor or -1.
+int CreateSiblingTemp(const std::string& target, std::string& tempPath);
