@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <clocale>
@@ -51,7 +52,9 @@ NSModalResponse NSApplication::runModalForWindow(QWidget* window)
     record.window = window;
     record.loop = &loop;
     m_stack.push_back(&record);
-    window->setWindowModality(Qt::ApplicationModal);
+    // A sheet stays modal to its parent window alone.
+    if (window->windowModality() != Qt::WindowModal || !window->property("NSSheetParent").isValid())
+        window->setWindowModality(Qt::ApplicationModal);
     window->show();
     window->activateWindow();
     if (g_modalHook)

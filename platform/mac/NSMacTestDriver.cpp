@@ -1,6 +1,8 @@
 #include "NSMacTestDriver.h"
 
 #include "NSApplication.h"
+#include "NSHelpManager.h"
+#include "NSOpenPanel.h"
 #include "NSThread.h"
 
 #include <QCoreApplication>
@@ -29,6 +31,23 @@ NSMacTestDriver::NSMacTestDriver()
         {
             if (onSession) onSession(window);
         });
+    NSSavePanel::setPanelHook(
+        [this](const NSSavePanel& panel) -> std::optional<QStringList>
+        {
+            const auto* open = panel.isOpenPanel() ? static_cast<const NSOpenPanel*>(&panel) : nullptr;
+            panels.push_back({open != nullptr, panel.title(), panel.prompt(), open && open->canChooseFiles(),
+                              open && open->canChooseDirectories(), open && open->allowsMultipleSelection(),
+                              panel.canCreateDirectories(), panel.allowedFileTypes()});
+            if (panelAnswers.empty())
+            {
+                ++unansweredPanels;
+                return std::nullopt;
+            }
+            auto answer = std::move(panelAnswers.front());
+            panelAnswers.pop_front();
+            return answer;
+        });
+    NSHelpManager::setOpenHook([this](const QUrl& page) { helpPages.push_back(page); });
     NSThread::setSleepHook(
         [this](double seconds)
         {
@@ -41,6 +60,8 @@ NSMacTestDriver::~NSMacTestDriver()
 {
     NSApplication::setModalHook(nullptr);
     NSApplication::setSessionHook(nullptr);
+    NSSavePanel::setPanelHook(nullptr);
+    NSHelpManager::setOpenHook(nullptr);
     NSThread::setSleepHook(nullptr);
 }
 

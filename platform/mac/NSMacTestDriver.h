@@ -4,6 +4,10 @@
 
 #include "MacTypes.h"
 #include "NSAlert.h"
+#include "NSSavePanel.h"
+
+#include <QUrl>
+#include <optional>
 
 #include <QPoint>
 #include <deque>
@@ -39,6 +43,23 @@ class NSMacTestDriver
     };
     std::vector<ShownAlert> alerts;
     std::deque<NSModalResponse> alertAnswers;
+
+    // Open and save panels are recorded; each takes the next answer: the chosen paths, or nullopt for
+    // Cancel. A panel with no answer left is cancelled and counted in unansweredPanels.
+    struct ShownPanel
+    {
+        bool open;
+        NSString title;
+        NSString prompt;
+        bool canChooseFiles, canChooseDirectories, allowsMultipleSelection, canCreateDirectories;
+        QStringList allowedFileTypes;
+    };
+    std::vector<ShownPanel> panels;
+    std::deque<std::optional<QStringList>> panelAnswers;
+    int unansweredPanels = 0;
+
+    // Help pages opened, in order, in place of the desktop's browser.
+    std::vector<QUrl> helpPages;
 
     // Called with the window of each modal session as it begins (progress windows); empty: nothing.
     std::function<void(QWidget*)> onSession;

@@ -1,6 +1,11 @@
 #include "NSNib.h"
 
 #include "NSBundle.h"
+#include "NSLevelIndicator.h"
+#include "NSMatrix.h"
+#include "NSSegmentedControl.h"
+#include "NSSlider.h"
+#include "NSStepper.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,9 +15,22 @@
 
 namespace
 {
+template <class T> NSNib::Factory Make()
+{
+    return [](QWidget* parent) -> QWidget* { return new T(parent); };
+}
+
+// The kit's own controls are known to every .ui file.
 QHash<QString, NSNib::Factory>& Factories()
 {
-    static QHash<QString, NSNib::Factory> factories;
+    static QHash<QString, NSNib::Factory> factories = {
+        {QStringLiteral("NSSlider"), Make<NSSlider>()},
+        {QStringLiteral("NSStepper"), Make<NSStepper>()},
+        {QStringLiteral("NSProgressIndicator"), Make<NSProgressIndicator>()},
+        {QStringLiteral("NSLevelIndicator"), Make<NSLevelIndicator>()},
+        {QStringLiteral("NSSegmentedControl"), Make<NSSegmentedControl>()},
+        {QStringLiteral("NSMatrix"), Make<NSMatrix>()},
+    };
     return factories;
 }
 

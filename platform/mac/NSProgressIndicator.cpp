@@ -1,0 +1,36 @@
+#include "NSProgressIndicator.h"
+
+#include <algorithm>
+#include <cmath>
+
+NSProgressIndicator::NSProgressIndicator(QWidget* parent) : QProgressBar(parent)
+{
+    setRange(0, 1000);
+    setTextVisible(false);
+    Show();
+}
+
+void NSProgressIndicator::setMinValue(double value)
+{
+    m_min = value;
+    Show();
+}
+
+void NSProgressIndicator::setMaxValue(double value)
+{
+    m_max = value;
+    Show();
+}
+
+void NSProgressIndicator::setDoubleValue(double value)
+{
+    m_value = value;
+    Show();
+}
+
+void NSProgressIndicator::Show()
+{
+    const double span = m_max - m_min;
+    const double share = span > 0 ? std::clamp((m_value - m_min) / span, 0.0, 1.0) : 0.0;
+    setValue(int(std::lround(share * 1000)));
+}
