@@ -2,8 +2,11 @@
 // JSON file.
 #pragma once
 
+#include "NSBundle.h"
 #include "NSUserDefaults.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,6 +26,25 @@ class MacHomeScope
         qunsetenv("MENDREL_HOME");
         NSUserDefaults::resetStandardUserDefaults();
     }
+    QString path() const { return m_dir.path(); }
+
+  private:
+    QTemporaryDir m_dir;
+};
+
+// A main bundle whose information names the help book "Book", for the panels' help buttons.
+class HelpBookScope
+{
+  public:
+    HelpBookScope()
+    {
+        QDir().mkpath(m_dir.filePath(QStringLiteral("Contents/Resources")));
+        QFile info(m_dir.filePath(QStringLiteral("Contents/Info.json")));
+        if (info.open(QIODevice::WriteOnly)) info.write(R"({"CFBundleHelpBookName": "Book"})");
+        info.close();
+        NSBundle::setMainBundlePath(m_dir.path());
+    }
+    ~HelpBookScope() { NSBundle::setMainBundlePath(QString()); }
     QString path() const { return m_dir.path(); }
 
   private:
