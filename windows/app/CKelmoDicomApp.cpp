@@ -13,6 +13,7 @@
 #include "CDisplaySwitches.h"
 #include "CDlgOpenStudy.h"
 #include "CExportCommands.h"
+#include "CMovieCommands.h"
 #include "CFileDialog.h"
 #include "CImageDialogCommands.h"
 #include "CKelmoDicomView.h"
@@ -190,6 +191,7 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
     m_pDoc = std::make_unique<CDicomDoc>();
     CImageDialogCommands::Map(*m_pDoc);
     CExportCommands::Map(*m_pDoc);
+    CMovieCommands::Map(*m_pDoc);
     m_pDoc->m_bApplyZoomToRange = m_options.m_bApplyZoomToRange != FALSE;
     m_pDoc->m_bApplyAnnotationsToRange = m_options.m_bApplyAnnotationsToRange != FALSE;
     m_pDoc->m_fnGetMouseTool = [] { return g_nMouseTool; };

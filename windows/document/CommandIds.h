@@ -12,6 +12,10 @@ enum : unsigned
     ID_FILE_INFORMATION = 33331,
     ID_IMAGE_SIZE = 33212,
     ID_MOVIE_OPTIONS = 33110,
+    // The active series as a movie in the desktop's player.
+    ID_EXTERNAL_MOVIE_PLAYER = 33780,
+    // The DICOMDIR of a disc in a drive.
+    ID_OPEN_CD_DVD = 33021,
     ID_SET_ACTIVE_US_REGION = 33097,
     ID_PIXEL_SPACING_SETUP = 33206,
     ID_FIRST_FRAME = 33405,

@@ -1,0 +1,263 @@
+// "View With &External Movie Player..." driven from its command id: the movie as ffprobe and ffmpeg read
+// it, the MPEG stream beside pydicom's fragments, the private folder, the remembered movie, the player's
+// failures and what can be done while the movie is written.
+#include "CDicomDoc.h"
+#include "CDicomSeries.h"
+#include "CDlgWaitProgress.h"
+#include "CKelmoDicomApp.h"
+#include "CMainFrame.h"
+#include "CMovieCommands.h"
+#include "CWinTestDriver.h"
+#include "CommandIds.h"
+#include "GuiTestSupport.h"
+#include "MCDlgSelectVideoAnnotations.h"
+#include "MCMovieFolder.h"
+#include "QtConvert.h"
+#include "ShellOpen.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+QString MovieFiles()
+{
+    return ScriptFiles("tests/windows/app/make_movie_files.py");
+}
+
+struct RecordingOpener : IShellOpener
+{
+    RecordingOpener() { CShellOpen::SetOpener(this); }
+    ~RecordingOpener() override { CShellOpen::SetOpener(nullptr); }
+    int Open(const CString& path) override
+    {
+        opened.push_back(ToQString(path));
+        return result;
+    }
+    std::vector<QString> opened;
+    int result = SE_OPEN_DONE;
+};
+
+QByteArray Tool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput();
+}
+
+// The maximum bit rate an ASF file's header declares (File Properties object, 100 bytes in).
+uint32_t AsfDeclaredBitRate(const QByteArray& file)
+{
+    static const unsigned char kFileProperties[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                                                      0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+    const int at = file.indexOf(QByteArray(reinterpret_cast<const char*>(kFileProperties), 16));
+    if (at < 0 || at + 104 > file.size()) return 0;
+    uint32_t rate = 0;
+    std::memcpy(&rate, file.constData() + at + 100, 4);
+    return rate;
+}
+
+// Answers "Video Options": the layers and the bit-rate index given, then OK.
+void AnswerVideoOptions(CWinTestDriver& driver, int bitRate, int layers = 0)
+{
+    driver.AnswerModal(
+        [=](CDialog& d)
+        {
+            auto& dlg = static_cast<MCDlgSelectVideoAnnotations&>(d);
+            EXPECT_EQ(dlg.m_nBitRate, 2);
+            dlg.m_nBitRate = bitRate;
+            std::fill(std::begin(dlg.m_bDrawLayers), std::end(dlg.m_bDrawLayers), layers);
+            dlg.UpdateData(FALSE);
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+}
+
+struct MovieScope
+{
+    ~MovieScope()
+    {
+        std::fill(std::begin(g_bDrawVideoLayers), std::end(g_bDrawVideoLayers), 1);
+        CMovieCommands::s_fnProgressShown = nullptr;
+        CMovieCommands::ForgetMovies();
+        MCMovieFolder::Instance().RemoveAll();
+    }
+};
+
+class MovieCommands : public ::testing::Test
+{
+  protected:
+    void Open(const char* folder)
+    {
+        ASSERT_TRUE(app.InitInstance({FromQString(MovieFiles() + "/" + folder)}));
+        ASSERT_TRUE(app.GetDocument()->GetActiveSeries());
+    }
+    CMainFrame& Frame() { return *app.GetMainFrame(); }
+
+    ProfileScope profile;
+    MovieScope movies;
+    CWinTestDriver driver;
+    RecordingOpener opener;
+    CKelmoDicomApp app;
+};
+} // namespace
+
+// Twenty flat frames at a Frame Time of 66.7 ms: WMV2 in ASF at 15 frames a second, all 20 frames at an
+// even size, each decoding to its own grey in order, the 16,000,000 bit/s asked declared in the file;
+// written into the private folder under a GUID name, then handed to the player.
+TEST_F(MovieCommands, WritesTheSeriesAsAWmv2MovieAndOpensIt)
+{
+    if (QStandardPaths::findExecutable("ffprobe").isEmpty()) GTEST_SKIP() << "ffmpeg is not installed";
+    Open("grey");
+    ASSERT_EQ(app.GetDocument()->GetActiveSeries()->GetFrameCount(), 20u);
+    AnswerVideoOptions(driver, 5);
+    bool bProgressSeen = false;
+    CMovieCommands::s_fnProgressShown = [&](CDlgWaitProgress& progress)
+    {
+        bProgressSeen = true;
+        CString title;
+        progress.GetTitle(title);
+        EXPECT_EQ(ToQString(title), "Creating Movie File");
+        EXPECT_EQ(progress.m_nCount, 20);
+        EXPECT_EQ(ToQString(progress.m_strFormat),
+                  "Step 1: Create frame %d from %d\r\nAvailable memory: %.2f MB");
+        // The views do not paint (and so build no frame bitmaps) while the workers run.
+        EXPECT_FALSE(Frame().GetWidget()->updatesEnabled());
+        EXPECT_TRUE(progress.GetWidget()->isVisible());
+        EXPECT_TRUE(progress.GetWidget()->updatesEnabled());
+    };
+    ASSERT_TRUE(Frame().IsCommandEnabled(ID_EXTERNAL_MOVIE_PLAYER));
+    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    EXPECT_TRUE(bProgressSeen);
+    EXPECT_TRUE(Frame().GetWidget()->updatesEnabled());
+    EXPECT_TRUE(driver.messages.empty()) << (driver.messages.empty() ? "" : driver.messages[0].text.ToUtf8());
+    EXPECT_EQ(driver.unansweredModals, 0);
+
+    ASSERT_EQ(opener.opened.size(), 1u);
+    const QString movie = opener.opened[0];
+    const QFileInfo info(movie);
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.wmv$")
+                    .match(info.fileName())
+                    .hasMatch())
+        << movie.toStdString();
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(movie).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(info.path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    const QString probe = QString::fromUtf8(
+        Tool("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                         "stream=codec_name,width,height,avg_frame_rate,nb_read_frames:format=format_name",
+                         "-of", "default=noprint_wrappers=1", movie}));
+    for (const char* line : {"codec_name=wmv2", "width=80", "height=60", "avg_frame_rate=15/1",
+                             "nb_read_frames=20", "format_name=asf"})
+        EXPECT_TRUE(probe.contains(line)) << line << "\n" << probe.toStdString();
+
+    QFile file(movie);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(AsfDeclaredBitRate(file.readAll()), 16000000u);
+
+    const QByteArray grey =
+        Tool("ffmpeg", {"-v", "error", "-i", movie, "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    const int frameBytes = 80 * 60;
+    ASSERT_EQ(grey.size(), 20 * frameBytes);
+    for (int f = 0; f < 20; ++f)
+    {
+        double sum = 0;
+        for (int i = 0; i < frameBytes; ++i)
+            sum += static_cast<unsigned char>(grey[f * frameBytes + i]);
+        // Greys 10 apart: each frame is nearest to its own.
+        EXPECT_NEAR(sum / frameBytes, 20 + 10 * f, 4.9) << "frame " << f;
+    }
+}
+
+// The movie of a series is opened again while it is still the file written; once it is not, the next
+// run asks again and writes a new one. The folder and its movies go at the end of the run.
+TEST_F(MovieCommands, ReusesTheRememberedMovieOnlyWhileItIsStillOurs)
+{
+    Open("grey");
+    AnswerVideoOptions(driver, 0, 1);
+    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    ASSERT_EQ(opener.opened.size(), 1u);
+    const QString first = opener.opened[0];
+    // No question the second time: the same file.
+    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    ASSERT_EQ(opener.opened.size(), 2u);
+    EXPECT_EQ(opener.opened[1], first);
+    EXPECT_EQ(driver.unansweredModals, 0);
+    // The layers accepted are offered next time.
+    EXPECT_EQ(g_bDrawVideoLayers[0], 1);
+
+    // Another file put in its place is not ours: asked again, written anew.
+    const QByteArray path = QFile::encodeName(first);
+    ASSERT_EQ(::unlink(path.constData()), 0);
+    ASSERT_EQ(::symlink("/etc/passwd", path.constData()), 0);
+    AnswerVideoOptions(driver, 0);
+    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    EXPECT_EQ(driver.unansweredModals, 0);
+    ASSERT_EQ(opener.opened.size(), 3u);
+    EXPECT_NE(opener.opened[2], first);
+    EXPECT_TRUE(QFileInfo(opener.opened[2]).isFile());
+    ::unlink(path.constData());
+
+    const QString folder = QFileInfo(opener.opened[2]).path();
+    MCMovieFolder::Instance().RemoveAll();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A series of one frame gives no movie: the command is off, and run anyway it writes and opens nothing.
+TEST_F(MovieCommands, AOneFrameSeriesWritesNothing)
+{
+    Open("one");
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_EXTERNAL_MOVIE_PLAYER));
+    CMovieCommands::OnExternalMoviePlayer(*app.GetDocument());
+    EXPECT_TRUE(opener.opened.empty());
+    EXPECT_EQ(driver.unansweredModals, 0);
+    EXPECT_TRUE(driver.messages.empty());
+}
+
+// An MPEG data set is written as it stands, every fragment, without asking: the bytes are the fragments
+// pydicom reads from the file, joined.
+TEST_F(MovieCommands, AnMpegDataSetGivesItsWholeStream)
+{
+    Open("mpeg");
+    ASSERT_TRUE(Frame().IsCommandEnabled(ID_EXTERNAL_MOVIE_PLAYER));
+    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    EXPECT_EQ(driver.unansweredModals, 0);
+    EXPECT_TRUE(driver.messages.empty());
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_TRUE(opener.opened[0].endsWith(".mpg"));
+    QFile written(opener.opened[0]), joined(MovieFiles() + "/mpeg.joined");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(joined.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_GT(bytes.size(), 4000);
+    EXPECT_EQ(bytes, joined.readAll());
+}
+
+// A player that cannot be started is reported with the shell's reason; the movie stays for the next try.
+TEST_F(MovieCommands, APlayerFailureIsReportedWithItsReason)
+{
+    Open("mpeg");
+    opener.result = SE_ERR_NOASSOC;
+    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(ToQString(driver.messages[0].text),
+              "The file could not be read\r\n\r\nThere is no application associated with the given \r\nfile "
+              "name extension.");
+    EXPECT_TRUE(CMovieCommands::OpenFailureReason(7).IsEmpty());
+    EXPECT_EQ(ToQString(CMovieCommands::OpenFailureReason(2)), "The specified file was not found.");
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/python3
+"""Writes the series of the movie tests, one folder each:
+
+  grey/    one file of 20 flat frames, 81 x 61, frame i of grey 20 + 10 i, Frame Time 66.7 ms
+  one/     one file of a single frame
+  mpeg/    an MPEG-2 program stream (made by ffmpeg) stored as the pixel data of one file, split into
+           three fragments; mpeg.joined beside the folders holds the fragments pydicom reads, joined
+
+usage: make_movie_files.py OUTDIR
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+import numpy as np
+from pydicom.encaps import encapsulate, generate_pixel_data_fragment, get_frame_offsets
+from pydicom.filebase import DicomBytesIO
+from pydicom.uid import generate_uid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import new_instance  # noqa: E402
+
+out = sys.argv[1]
+
+
+def grey_file(path, frames, rows, columns):
+    ds = new_instance()
+    ds.PatientName = "Movie^Test"
+    ds.PatientID = "M1"
+    ds.StudyInstanceUID = generate_uid()
+    ds.SeriesInstanceUID = generate_uid()
+    ds.Modality = "OT"
+    ds.SeriesNumber = 1
+    ds.InstanceNumber = 1
+    ds.Rows, ds.Columns = rows, columns
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.BitsAllocated = ds.BitsStored = 8
+    ds.HighBit = 7
+    ds.PixelRepresentation = 0
+    # Stored values shown as they are.
+    ds.WindowCenter = "127.5"
+    ds.WindowWidth = "256"
+    pixels = np.zeros((frames, rows, columns), dtype=np.uint8)
+    for f in range(frames):
+        pixels[f] = 20 + 10 * f
+    if frames > 1:
+        ds.NumberOfFrames = frames
+        ds.FrameTime = "66.7"
+        ds.FrameIncrementPointer = 0x00181063
+    ds.PixelData = pixels.tobytes()
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    ds.save_as(path, write_like_original=False)
+
+
+def mpeg_file(path, joined):
+    with tempfile.TemporaryDirectory() as tmp:
+        stream = os.path.join(tmp, "s.mpg")
+        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=25",
+                        "-frames:v", "10", "-c:v", "mpeg2video", "-f", "mpeg", stream], check=True)
+        data = open(stream, "rb").read()
+    ds = new_instance("1.2.840.10008.5.1.4.1.1.77.1.4.1", "1.2.840.10008.1.2.4.100", path=path)
+    ds.PatientName = "Movie^Mpeg"
+    ds.PatientID = "M2"
+    ds.StudyInstanceUID = generate_uid()
+    ds.SeriesInstanceUID = generate_uid()
+    ds.Modality = "XC"
+    ds.Rows, ds.Columns = 48, 64
+    ds.SamplesPerPixel = 3
+    ds.PhotometricInterpretation = "YBR_PARTIAL_420"
+    ds.PlanarConfiguration = 0
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 8, 7, 0
+    ds.NumberOfFrames = 10
+    ds.FrameTime = "40"
+    ds.PixelData = encapsulate([data], fragments_per_frame=3)
+    ds["PixelData"].is_undefined_length = True
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    ds.save_as(path, write_like_original=False)
+    # What pydicom reads back: the fragments after the offset table, joined.
+    fp = DicomBytesIO(ds.PixelData)
+    fp.is_little_endian = True
+    get_frame_offsets(fp)
+    fragments = list(generate_pixel_data_fragment(fp))
+    assert len(fragments) == 3
+    with open(joined, "wb") as f:
+        f.write(b"".join(fragments))
+
+
+for name in ("grey", "one", "mpeg"):
+    os.makedirs(os.path.join(out, name), exist_ok=True)
+grey_file(os.path.join(out, "grey", "GREY.dcm"), 20, 61, 81)
+grey_file(os.path.join(out, "one", "ONE.dcm"), 1, 40, 40)
+mpeg_file(os.path.join(out, "mpeg", "MPEG.dcm"), os.path.join(out, "mpeg.joined"))

@@ -1,0 +1,283 @@
+#include "CMovieCommands.h"
+
+#include "CDicomDoc.h"
+#include "CDicomFile.h"
+#include "CDicomSeries.h"
+#include "CDicomTag.h"
+#include "CDlgWaitProgress.h"
+#include "CKelmoDicomApp.h"
+#include "CLocale.h"
+#include "CMessagePump.h"
+#include "CWaitCursor.h"
+#include "CommandIds.h"
+#include "MCDlgSelectVideoAnnotations.h"
+#include "MCMovieFolder.h"
+#include "MovieFrameLoop.h"
+#include "MpegStreamFile.h"
+#include "NewGuidString.h"
+#include "ShellOpen.h"
+#include "WinServices.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <span>
+#include <thread>
+
+std::function<void(CDlgWaitProgress&)> CMovieCommands::s_fnProgressShown;
+
+namespace
+{
+CString Text(const char16_t* key)
+{
+    return CString(CLocale::LoadText(key));
+}
+
+CWnd* MainWindow()
+{
+    CWinApp* pApp = AfxGetApp();
+    return pApp ? pApp->GetMainWnd() : nullptr;
+}
+
+// The movies of this run by series id: a series keeps its movie until the run ends or the file is no
+// longer the one written.
+std::map<unsigned long, std::string>& Movies()
+{
+    static std::map<unsigned long, std::string> movies;
+    return movies;
+}
+
+bool CanPlay(CDicomDoc& doc)
+{
+    if (CKelmoDicomApp* pApp = GetKelmoApp(); pApp && pApp->AreSeriesThreadsRunning()) return false;
+    CDicomSeries* pSeries = doc.GetActiveSeries();
+    CDicomFile* pFile = pSeries ? pSeries->GetDicomFile() : nullptr;
+    return pFile && (pSeries->GetFrameCount() >= 2 || pFile->IsMPEG());
+}
+
+void ReportNotCreated(const CString& detail)
+{
+    CString text = Text(u"The movie file could not be created");
+    if (!detail.IsEmpty()) text += CString(u"\n\n") + detail;
+    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
+// The fragments of an MPEG data set's pixel data, the offset table left out.
+std::vector<std::span<const uint8_t>> MpegFragments(CDicomFile& file)
+{
+    std::vector<std::span<const uint8_t>> fragments;
+    CDicomTag* pixels = file.GetTag(0x7FE0, 0x0010);
+    if (!pixels || pixels->GetSQTagCount() < 2) return fragments;
+    const auto& items = pixels->GetSQSubTag();
+    for (size_t i = 1; i < items.size(); ++i)
+    {
+        const CDicomTag* item = items[i];
+        if (!item || item->IsUndefinedLength()) return {};
+        const unsigned int size = item->GetDataSize();
+        if (size && !item->GetData()) return {};
+        fragments.emplace_back(item->GetData(), size);
+    }
+    return fragments;
+}
+
+// A new movie path in the private folder: a fresh GUID as its name. Empty when the folder cannot be
+// made.
+std::string NewMoviePath(const char* ext)
+{
+    const std::string folder = MCMovieFolder::Instance().GetPath();
+    if (folder.empty()) return {};
+    return folder + NewGuidString().ToUtf8() + ext;
+}
+
+// The stream of an MPEG data set into its own file; false after reporting why not.
+bool WriteMpegMovie(CDicomFile& file, std::string& path)
+{
+    const auto fragments = MpegFragments(file);
+    MpegStreamFile::Result result = MpegStreamFile::Result::CreateFailed;
+    path = NewMoviePath(".mpg");
+    if (!path.empty()) result = MpegStreamFile::Write(fragments, path);
+    switch (result)
+    {
+    case MpegStreamFile::Result::Written:
+        return true;
+    case MpegStreamFile::Result::NoStream:
+    case MpegStreamFile::Result::NoStartCode:
+        AfxMessageBox(Text(u"The file does not hold a valid MPEG stream"), MB_OK | MB_ICONERROR);
+        return false;
+    case MpegStreamFile::Result::CreateFailed:
+    case MpegStreamFile::Result::WriteFailed:
+        break;
+    }
+    ReportNotCreated(CString::FromUtf8(path));
+    return false;
+}
+
+// The frames that could not be rendered, 1-based, for the warning after the movie.
+CString FrameList(const std::vector<unsigned long>& frames)
+{
+    CString list;
+    for (size_t i = 0; i < frames.size() && i < 20; ++i)
+    {
+        CString number;
+        number.Format(u"%lu", frames[i] + 1);
+        list += (i ? CString(u", ") : CString()) + number;
+    }
+    if (frames.size() > 20) list += CString(u", ...");
+    return list;
+}
+
+// The series as a WMV movie, written behind the progress window; false after reporting why not.
+bool WriteWmvMovie(CDicomSeries& series, const MovieChoices& choices, std::string& path)
+{
+    CWaitCursor wait;
+    CWnd* pMain = MainWindow();
+    // The workers read the series and build its frames' bitmaps: nothing may paint, close or change a
+    // series meanwhile. The progress window takes no input (it registered as busy) and the main window
+    // does not paint until the movie is done.
+    QWidget* pMainWidget = pMain ? pMain->GetWidget() : nullptr;
+    const bool bUpdates = pMainWidget && pMainWidget->updatesEnabled();
+    if (bUpdates) pMainWidget->setUpdatesEnabled(false);
+    CDlgWaitProgress progress;
+    const bool bProgress = progress.Create(1005, pMain) != FALSE;
+    const int nFrames = int(series.GetFrameCount());
+    if (bProgress)
+    {
+        progress.m_progress.SetRange32(0, nFrames);
+        progress.SetTitle(Text(u"Creating Movie File"));
+        progress.m_nStep = 0;
+        progress.m_nCount = nFrames;
+        progress.m_strFormat = CString(u"Step 1: Create frame %d from %d\r\nAvailable memory: %.2f MB");
+        progress.ShowWindow(SW_SHOW);
+        progress.SetTimer(1, 100);
+    }
+    if (bProgress && CMovieCommands::s_fnProgressShown) CMovieCommands::s_fnProgressShown(progress);
+    std::atomic<int> step{0};
+    const auto turn = [&]
+    {
+        CMessagePump::Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    MovieFileResult result;
+    path = NewMoviePath(".wmv");
+    if (!path.empty())
+        result = CreateMovieFile(choices, &series, path, bProgress ? &progress.m_nStep : &step, turn);
+    if (bUpdates) pMainWidget->setUpdatesEnabled(true);
+    if (bProgress)
+    {
+        progress.KillTimer(1);
+        progress.DestroyWindow();
+    }
+
+    if (path.empty())
+    {
+        ReportNotCreated({});
+        return false;
+    }
+    switch (result.status)
+    {
+    case MovieFileResult::Status::Written:
+        break;
+    case MovieFileResult::Status::NothingToWrite:
+        AfxMessageBox(Text(u"The movie could not be created: the first frame could not be rendered"),
+                      MB_OK | MB_ICONERROR);
+        return false;
+    case MovieFileResult::Status::SetupFailed:
+    case MovieFileResult::Status::WriteFailed:
+        ReportNotCreated(CString::FromUtf8(result.strError));
+        return false;
+    }
+    if (!result.vNotRendered.empty())
+        AfxMessageBox(Text(u"These frames could not be rendered; the movie shows the frame before each:") +
+                          CString(u"\n") + FrameList(result.vNotRendered),
+                      MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+void OpenMovie(const std::string& path)
+{
+    const int nResult = CShellOpen::Opener().Open(CString::FromUtf8(path));
+    if (nResult > 32) return;
+    AfxMessageBox(Text(u"The file could not be read\r\n\r\n") + CMovieCommands::OpenFailureReason(nResult),
+                  MB_OK | MB_ICONERROR);
+}
+} // namespace
+
+void CMovieCommands::Map(CDicomDoc& doc)
+{
+    CDicomDoc* pDoc = &doc;
+    doc.MapCommand(ID_EXTERNAL_MOVIE_PLAYER, [pDoc] { OnExternalMoviePlayer(*pDoc); });
+    doc.MapUpdateCommandUI(ID_EXTERNAL_MOVIE_PLAYER, [pDoc](CCmdUI* pUI) { pUI->Enable(CanPlay(*pDoc)); });
+}
+
+CString CMovieCommands::GetRememberedMovie(const CDicomSeries& series)
+{
+    auto& movies = Movies();
+    const auto it = movies.find(series.GetSeriesID());
+    if (it == movies.end()) return {};
+    if (MCMovieFolder::Instance().IsOurFile(it->second)) return CString::FromUtf8(it->second);
+    movies.erase(it);
+    return {};
+}
+
+void CMovieCommands::ForgetMovies()
+{
+    Movies().clear();
+}
+
+CString CMovieCommands::OpenFailureReason(int nResult)
+{
+    // The shell's reasons, kept in the translation tables without their closing full stop.
+    static const std::map<int, const char16_t*> reasons = {
+        {0, u"The operating system is out of memory or resources"},
+        {2, u"The specified file was not found"},
+        {3, u"The specified path was not found"},
+        {5, u"The operating system denied access to the specified file"},
+        {8, u"There was not enough memory to complete the operation"},
+        {11, u"The .exe file is invalid (non-Win32\u00AE .exe or error in .exe image)"},
+        {26, u"A sharing violation occurred"},
+        {27, u"The file name association is incomplete or invalid"},
+        {28, u"The DDE transaction could not be completed because \r\nthe request timed out"},
+        {29, u"The DDE transaction failed"},
+        {30, u"The DDE transaction could not be completed because other \r\nDDE transactions were being "
+             u"processed"},
+        {31, u"There is no application associated with the given \r\nfile name extension"},
+        {32, u"The specified dynamic-link library was not found"},
+    };
+    const auto it = reasons.find(nResult);
+    return it == reasons.end() ? CString() : Text(it->second) + CString(u".");
+}
+
+void CMovieCommands::OnExternalMoviePlayer(CDicomDoc& doc)
+{
+    if (!CanPlay(doc)) return;
+    CDicomSeries* pSeries = doc.GetActiveSeries();
+    CDicomFile* pFile = pSeries->GetDicomFile();
+    const bool bMpeg = pFile->IsMPEG();
+
+    const CString remembered = GetRememberedMovie(*pSeries);
+    if (!remembered.IsEmpty())
+    {
+        OpenMovie(remembered.ToUtf8());
+        return;
+    }
+
+    MovieChoices choices;
+    if (!bMpeg)
+    {
+        MCDlgSelectVideoAnnotations dlg;
+        std::copy(std::begin(g_bDrawVideoLayers), std::end(g_bDrawVideoLayers), dlg.m_bDrawLayers);
+        dlg.m_nBitRate = 2;
+        if (dlg.DoModal() != IDOK) return;
+        std::copy(std::begin(dlg.m_bDrawLayers), std::end(dlg.m_bDrawLayers), choices.layers);
+        choices.nBitRate = uint32_t(MCDlgSelectVideoAnnotations::GetBitRate(dlg.m_nBitRate));
+    }
+
+    std::string path;
+    const bool bWritten = bMpeg ? WriteMpegMovie(*pFile, path) : WriteWmvMovie(*pSeries, choices, path);
+    if (!bWritten || !MCMovieFolder::Instance().Adopt(path)) return;
+    Movies()[pSeries->GetSeriesID()] = path;
+    OpenMovie(path);
+}

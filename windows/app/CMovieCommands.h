@@ -1,0 +1,36 @@
+// "View With &External Movie Player...": the active series as a movie in the desktop's player. A series
+// that stores an MPEG stream gives that stream as it stands; any other series is written as a Windows
+// Media movie with the overlay layers the user picks, while only a progress window can be watched.
+#pragma once
+
+#include "CString.h"
+
+#include <cstdint>
+#include <functional>
+
+class CDicomDoc;
+class CDicomSeries;
+class CDlgWaitProgress;
+
+class CMovieCommands
+{
+  public:
+    static void Map(CDicomDoc& doc);
+
+    // The command on the active series: opens its movie of this run when that is still there, else asks
+    // for layers and bit rate, writes the movie into the run's private folder and opens it. Whatever
+    // fails is reported; an incomplete movie is never opened nor kept.
+    static void OnExternalMoviePlayer(CDicomDoc& doc);
+
+    // The movie this run made for a series, while it is still that same file of the private folder;
+    // empty otherwise.
+    static CString GetRememberedMovie(const CDicomSeries& series);
+    // Forgets every movie made (their files stay with the folder until the run ends).
+    static void ForgetMovies();
+
+    // Reason text of a failed open by the shell's result number; empty for numbers without one.
+    static CString OpenFailureReason(int nResult);
+
+    // Told once the progress window of a movie is up (tests read it there).
+    static std::function<void(CDlgWaitProgress&)> s_fnProgressShown;
+};
