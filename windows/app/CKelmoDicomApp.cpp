@@ -30,6 +30,8 @@
 #include "MCDialogEx.h"
 #include "MCDlgInsertPassword.h"
 #include "MCDlgMouseOptions.h"
+#include "MCDlgOpenCDRom.h"
+#include "MCFileName.h"
 #include "MCDlgTagDictionary.h"
 #include "CDlgAnnotationFontSetup.h"
 #include "CDlgDefaultAnnotations.h"
@@ -273,9 +275,9 @@ BOOL CKelmoDicomApp::OpenPath(const CString& strPath)
                       MB_ICONERROR);
         return FALSE;
     }
-    if (info.fileName().compare(QStringLiteral("DICOMDIR"), Qt::CaseInsensitive) == 0)
-        return OpenDicomDir(FromQString(info.absoluteFilePath()));
-    return OpenFile(FromQString(info.absoluteFilePath()));
+    const MCFileName fileName(FromQString(info.absoluteFilePath()));
+    if (fileName.GetFileName().CompareNoCase(u"DICOMDIR") == 0) return OpenDicomDir(fileName.m_strPath);
+    return OpenFile(fileName.m_strPath);
 }
 
 BOOL CKelmoDicomApp::OpenFile(const CString& strPath)
@@ -478,6 +480,38 @@ void CKelmoDicomApp::OnOpenStudy()
     pDlg.reset();
 }
 
+void CKelmoDicomApp::OnOpenCDRom()
+{
+    if (AreSeriesThreadsRunning()) return;
+    MCDlgOpenCDRom dlg;
+    PumpMessages();
+    CString strRoot;
+    if (dlg.m_nDrives == 0)
+    {
+        AfxMessageBox(CString(CLocale::LoadText(u"A CD/DVD drive was not found, or the drive is empty")),
+                      MB_ICONERROR);
+        return;
+    }
+    if (dlg.m_nDrives == 1)
+        strRoot = dlg.m_szDrives[0];
+    else
+    {
+        if (dlg.DoModal() != IDOK || dlg.m_nSelected < 0 || dlg.m_nSelected >= dlg.m_nDrives) return;
+        strRoot = dlg.m_szDrives[size_t(dlg.m_nSelected)];
+    }
+    // Discs written elsewhere may show the name in lower case, as some mount options give it.
+    const QDir root(ToQString(strRoot));
+    const QStringList names = root.entryList({QStringLiteral("DICOMDIR")}, QDir::Files | QDir::CaseSensitive);
+    const QStringList anyCase = root.entryList({QStringLiteral("DICOMDIR")}, QDir::Files);
+    const QString name = !names.isEmpty() ? names.first() : !anyCase.isEmpty() ? anyCase.first() : QString();
+    if (name.isEmpty())
+    {
+        AfxMessageBox(CString(CLocale::LoadText(u"The CD/DVD does not contain a DICOMDIR file")), MB_ICONERROR);
+        return;
+    }
+    OpenDicomDir(FromQString(root.filePath(name)));
+}
+
 void CKelmoDicomApp::LoadSeriesNow(CDicomDir* pDir, CDicomDirSeries* pRecord, CDicomSeries* pSeries,
                                    int nPosition)
 {
@@ -586,6 +620,8 @@ void CKelmoDicomApp::MapCommands()
     MapCommand(ID_OTHER_OPTIONS, [this] { OnOtherOptions(); });
     MapCommand(ID_OPEN_STUDY, [this] { OnOpenStudy(); });
     MapUpdateCommandUI(ID_OPEN_STUDY, [this](CCmdUI* pUI) { pUI->Enable(!AreSeriesThreadsRunning()); });
+    MapCommand(ID_OPEN_CD_DVD, [this] { OnOpenCDRom(); });
+    MapUpdateCommandUI(ID_OPEN_CD_DVD, [this](CCmdUI* pUI) { pUI->Enable(!AreSeriesThreadsRunning()); });
     MapCommandRange(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST,
                     [this](UINT id) { SetInterfaceLanguage(static_cast<int>(id - ID_LANGUAGE_FIRST)); });
     MapUpdateCommandUIRange(

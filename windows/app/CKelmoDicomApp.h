@@ -49,6 +49,8 @@ class CKelmoDicomApp : public CWinApp
     bool AreSeriesThreadsRunning() const;
     // "Open St&udy...": a DICOMDIR chosen by the user, shown study by study to open from.
     void OnOpenStudy();
+    // "Open DICOM &CD/DVD": the DICOMDIR of the disc in the drive; with several discs the user picks one.
+    void OnOpenCDRom();
     // Reads a series record's files into the open series at nPosition on this thread and shows it.
     void LoadSeriesNow(CDicomDir* pDir, CDicomDirSeries* pRecord, CDicomSeries* pSeries, int nPosition);
 
