@@ -22,7 +22,8 @@ const std::string& Folder()
         const std::string d = (std::filesystem::temp_directory_path() / "qm-bench-dicomdir-tree").string();
         std::filesystem::create_directories(d);
         if (!std::filesystem::exists(d + "/DICOMDIR"))
-            RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_dicomdir_tree_inputs.py", d});
+            RunQuiet(
+                {"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_dicomdir_tree_inputs.py", d});
         return d;
     }();
     return dir;

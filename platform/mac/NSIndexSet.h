@@ -19,7 +19,8 @@ class NSIndexSet
     static NSIndexSet indexSetWithIndexesInRange(NSUInteger first, NSUInteger count)
     {
         NSIndexSet set;
-        for (NSUInteger i = 0; i < count; ++i) set.m_indexes.insert(first + i);
+        for (NSUInteger i = 0; i < count; ++i)
+            set.m_indexes.insert(first + i);
         return set;
     }
 

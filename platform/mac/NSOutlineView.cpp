@@ -111,7 +111,8 @@ class NSOutlineView::Model : public QAbstractItemModel
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
         NSTableColumn* column = m_view->m_columns.at(index.column());
-        if (role != Qt::CheckStateRole || !column || !column->hasCheckBoxCell() || !index.isValid()) return false;
+        if (role != Qt::CheckStateRole || !column || !column->hasCheckBoxCell() || !index.isValid())
+            return false;
         const int on = value.toInt() == Qt::Checked ? 1 : 0;
         if (m_view->m_dataSource)
             m_view->m_dataSource->outlineView_setObjectValue_forTableColumn_byItem(m_view, on, column,
@@ -271,7 +272,8 @@ void NSOutlineView::reloadData()
     m_model->rebuild();
     // Parents come before their children in the node list, so one pass opens nested items too.
     for (size_t i = 1; i < m_model->nodeCount(); ++i)
-        if (m_model->nodeAt(i).expandable && expanded.count(m_model->nodeAt(i).item)) expand(m_model->indexOfNode(i));
+        if (m_model->nodeAt(i).expandable && expanded.count(m_model->nodeAt(i).item))
+            expand(m_model->indexOfNode(i));
     NSIndexSet kept;
     const NSInteger rows = numberOfRows();
     for (NSUInteger r : selected)
@@ -286,14 +288,16 @@ std::vector<QModelIndex> NSOutlineView::Rows() const
     std::vector<QModelIndex> rows;
     // Depth first over the shown items only.
     std::vector<QModelIndex> stack;
-    for (int r = m_model->rowCount() - 1; r >= 0; --r) stack.push_back(m_model->index(r, 0));
+    for (int r = m_model->rowCount() - 1; r >= 0; --r)
+        stack.push_back(m_model->index(r, 0));
     while (!stack.empty())
     {
         const QModelIndex index = stack.back();
         stack.pop_back();
         rows.push_back(index);
         if (isExpanded(index))
-            for (int r = m_model->rowCount(index) - 1; r >= 0; --r) stack.push_back(m_model->index(r, 0, index));
+            for (int r = m_model->rowCount(index) - 1; r >= 0; --r)
+                stack.push_back(m_model->index(r, 0, index));
     }
     return rows;
 }
@@ -362,7 +366,8 @@ bool NSOutlineView::isItemExpanded(const NSObject* item) const
 void NSOutlineView::expandItem(const NSObject* item, bool expandChildren)
 {
     // Only items the data source calls expandable open, as in the outline views of the Mac.
-    auto open = [this](size_t node) {
+    auto open = [this](size_t node)
+    {
         if (m_model->nodeAt(node).expandable) expand(m_model->indexOfNode(node));
     };
     size_t start = 0;
@@ -375,7 +380,8 @@ void NSOutlineView::expandItem(const NSObject* item, bool expandChildren)
     }
     else if (!expandChildren)
     {
-        for (size_t child : m_model->nodeAt(0).children) open(child);
+        for (size_t child : m_model->nodeAt(0).children)
+            open(child);
         return;
     }
     if (!expandChildren) return;
@@ -385,7 +391,8 @@ void NSOutlineView::expandItem(const NSObject* item, bool expandChildren)
         const size_t node = stack.back();
         stack.pop_back();
         open(node);
-        for (size_t child : m_model->nodeAt(node).children) stack.push_back(child);
+        for (size_t child : m_model->nodeAt(node).children)
+            stack.push_back(child);
     }
 }
 
@@ -393,9 +400,11 @@ void NSOutlineView::collapseItem(const NSObject* item, bool collapseChildren)
 {
     if (!item)
     {
-        if (collapseChildren) collapseAll();
+        if (collapseChildren)
+            collapseAll();
         else
-            for (int r = 0; r < m_model->rowCount(); ++r) collapse(m_model->index(r, 0));
+            for (int r = 0; r < m_model->rowCount(); ++r)
+                collapse(m_model->index(r, 0));
         return;
     }
     const QModelIndex index = IndexOfItem(item);
@@ -548,11 +557,16 @@ bool NSOutlineView::event(QEvent* event)
     {
         const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
         const QVariant value = property(name.constData());
-        if (name == "columnIdentifiers") setColumnIdentifiers(value.toStringList());
-        else if (name == "columnTitles") setColumnTitles(value.toStringList());
-        else if (name == "checkBoxColumns") setCheckBoxColumns(value.toStringList());
-        else if (name == "allowsMultipleSelection") setAllowsMultipleSelection(value.toBool());
-        else if (name == "outlineColumn") setOutlineColumn(value.toString());
+        if (name == "columnIdentifiers")
+            setColumnIdentifiers(value.toStringList());
+        else if (name == "columnTitles")
+            setColumnTitles(value.toStringList());
+        else if (name == "checkBoxColumns")
+            setCheckBoxColumns(value.toStringList());
+        else if (name == "allowsMultipleSelection")
+            setAllowsMultipleSelection(value.toBool());
+        else if (name == "outlineColumn")
+            setOutlineColumn(value.toString());
     }
     return QTreeView::event(event);
 }

@@ -27,8 +27,8 @@ class NSOutlineViewDataSource
     virtual QVariant outlineView_objectValueForTableColumn_byItem(NSOutlineView* view, NSTableColumn* column,
                                                                   NSObject* item) = 0;
     // A check box was clicked: the new state as a number (1 on, 0 off).
-    virtual void outlineView_setObjectValue_forTableColumn_byItem(NSOutlineView*, const QVariant&, NSTableColumn*,
-                                                                  NSObject*)
+    virtual void outlineView_setObjectValue_forTableColumn_byItem(NSOutlineView*, const QVariant&,
+                                                                  NSTableColumn*, NSObject*)
     {
     }
 };
@@ -38,8 +38,8 @@ class NSOutlineViewDelegate
   public:
     virtual ~NSOutlineViewDelegate() = default;
     virtual void outlineViewSelectionDidChange(NSOutlineView*) {}
-    virtual void outlineView_willDisplayCell_forTableColumn_item(NSOutlineView*, NSCellAppearance&, NSTableColumn*,
-                                                                 NSObject*)
+    virtual void outlineView_willDisplayCell_forTableColumn_item(NSOutlineView*, NSCellAppearance&,
+                                                                 NSTableColumn*, NSObject*)
     {
     }
 };

@@ -11,7 +11,8 @@ std::vector<NSTableColumn*> NSTableColumnList::all() const
 {
     std::vector<NSTableColumn*> out;
     out.reserve(m_columns.size());
-    for (const auto& c : m_columns) out.push_back(c.get());
+    for (const auto& c : m_columns)
+        out.push_back(c.get());
     return out;
 }
 
@@ -46,14 +47,16 @@ void NSTableColumnList::remove(const NSTableColumn* column)
 QStringList NSTableColumnList::identifiers() const
 {
     QStringList out;
-    for (const auto& c : m_columns) out << c->identifier();
+    for (const auto& c : m_columns)
+        out << c->identifier();
     return out;
 }
 
 QStringList NSTableColumnList::titles() const
 {
     QStringList out;
-    for (const auto& c : m_columns) out << c->title();
+    for (const auto& c : m_columns)
+        out << c->title();
     return out;
 }
 

@@ -55,7 +55,8 @@ class NSTableView::Model : public QAbstractTableModel
         if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && m_view->m_delegate)
         {
             NSCellAppearance cell;
-            m_view->m_delegate->tableView_willDisplayCell_forTableColumn_row(m_view, cell, column, index.row());
+            m_view->m_delegate->tableView_willDisplayCell_forTableColumn_row(m_view, cell, column,
+                                                                             index.row());
             if (role == Qt::BackgroundRole && cell.drawsBackground && cell.backgroundColor.isValid())
                 return cell.backgroundColor;
             if (role == Qt::ForegroundRole && cell.textColor.isValid()) return cell.textColor;
@@ -69,7 +70,8 @@ class NSTableView::Model : public QAbstractTableModel
         if (role != Qt::CheckStateRole || !column || !column->hasCheckBoxCell()) return false;
         const int on = value.toInt() == Qt::Checked ? 1 : 0;
         if (m_view->m_dataSource)
-            m_view->m_dataSource->tableView_setObjectValue_forTableColumn_row(m_view, on, column, index.row());
+            m_view->m_dataSource->tableView_setObjectValue_forTableColumn_row(m_view, on, column,
+                                                                              index.row());
         // The action may reload the view, so the index is not used after it.
         column->sendAction();
         m_view->viewport()->update();
@@ -180,10 +182,12 @@ void NSTableView::reloadData()
 {
     const NSIndexSet before = selectedRowIndexes();
     m_reloading = true;
-    m_model->reset([&] {
-        const NSInteger rows = m_dataSource ? m_dataSource->numberOfRowsInTableView(this) : 0;
-        m_rows = rows > 0 ? rows : 0;
-    });
+    m_model->reset(
+        [&]
+        {
+            const NSInteger rows = m_dataSource ? m_dataSource->numberOfRowsInTableView(this) : 0;
+            m_rows = rows > 0 ? rows : 0;
+        });
     NSIndexSet kept;
     for (NSUInteger r : before)
         if (NSInteger(r) < m_rows) kept.addIndex(r);
@@ -201,7 +205,8 @@ NSInteger NSTableView::selectedRow() const
 NSIndexSet NSTableView::selectedRowIndexes() const
 {
     NSIndexSet out;
-    for (const QModelIndex& index : selectionModel()->selectedRows()) out.addIndex(NSUInteger(index.row()));
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        out.addIndex(NSUInteger(index.row()));
     return out;
 }
 
@@ -218,7 +223,8 @@ void NSTableView::selectRowIndexes_byExtendingSelection(const NSIndexSet& rows, 
         if (NSInteger(r) < m_rows) wanted.addIndex(r);
     if (!allowsMultipleSelection() && wanted.count() > 1) wanted = NSIndexSet{wanted.lastIndex()};
     for (NSUInteger r : wanted)
-        selection.select(m_model->index(int(r), 0), m_model->index(int(r), std::max(0, int(m_columns.count()) - 1)));
+        selection.select(m_model->index(int(r), 0),
+                         m_model->index(int(r), std::max(0, int(m_columns.count()) - 1)));
     auto flags = QItemSelectionModel::Select | QItemSelectionModel::Rows;
     if (!extend || !allowsMultipleSelection()) flags |= QItemSelectionModel::Clear;
     if (wanted.count() && !extend) setCurrentIndex(m_model->index(int(wanted.lastIndex()), 0));
@@ -255,7 +261,8 @@ void NSTableView::scrollRowToVisible(NSInteger row)
 QRect NSTableView::rectOfRow(NSInteger row) const
 {
     if (row < 0 || row >= m_rows || m_columns.count() == 0) return {};
-    return visualRect(m_model->index(int(row), 0)).united(visualRect(m_model->index(int(row), int(m_columns.count()) - 1)));
+    return visualRect(m_model->index(int(row), 0))
+        .united(visualRect(m_model->index(int(row), int(m_columns.count()) - 1)));
 }
 
 QRect NSTableView::frameOfCellAtColumn_row(NSInteger column, NSInteger row) const
@@ -298,10 +305,14 @@ bool NSTableView::event(QEvent* event)
     {
         const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
         const QVariant value = property(name.constData());
-        if (name == "columnIdentifiers") setColumnIdentifiers(value.toStringList());
-        else if (name == "columnTitles") setColumnTitles(value.toStringList());
-        else if (name == "checkBoxColumns") setCheckBoxColumns(value.toStringList());
-        else if (name == "allowsMultipleSelection") setAllowsMultipleSelection(value.toBool());
+        if (name == "columnIdentifiers")
+            setColumnIdentifiers(value.toStringList());
+        else if (name == "columnTitles")
+            setColumnTitles(value.toStringList());
+        else if (name == "checkBoxColumns")
+            setCheckBoxColumns(value.toStringList());
+        else if (name == "allowsMultipleSelection")
+            setAllowsMultipleSelection(value.toBool());
     }
     return QTableView::event(event);
 }

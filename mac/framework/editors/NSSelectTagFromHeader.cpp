@@ -44,7 +44,8 @@ void NSSelectTagFromHeader::windowDidLoad()
         // The header editor's subsets, in the order of their numbers.
         const char* labels[] = {"All", "Patient", "Study", "Physician", "Image"};
         tabs->setSegmentCount(5);
-        for (long i = 0; i < 5; ++i) tabs->setLabel_forSegment(QString::fromLatin1(labels[i]), i);
+        for (long i = 0; i < 5; ++i)
+            tabs->setLabel_forSegment(QString::fromLatin1(labels[i]), i);
         tabs->setSelectedSegment(0);
         tabs->setAction([this] { onButtonTabChanged(); });
     }
@@ -65,7 +66,8 @@ void NSSelectTagFromHeader::windowDidLoad()
     };
     for (const auto& [name, handler] : buttons)
         if (auto* button = outlet<QPushButton>(name))
-            QObject::connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+            QObject::connect(button, &QPushButton::clicked, this,
+                             [this, handler = handler] { (this->*handler)(); });
 }
 
 void NSSelectTagFromHeader::onButtonTabChanged()

@@ -91,7 +91,8 @@ CDicomTag* TableHeader::tagAtRow(NSInteger row)
     return isListed(tag) ? tag : nullptr;
 }
 
-QVariant TableHeader::tableView_objectValueForTableColumn_row(NSTableView*, NSTableColumn* column, NSInteger row)
+QVariant TableHeader::tableView_objectValueForTableColumn_row(NSTableView*, NSTableColumn* column,
+                                                              NSInteger row)
 {
     if (!column || !dicomHeader) return {};
     const NSString& id = column->identifier();
@@ -112,9 +113,12 @@ QVariant TableHeader::tableView_objectValueForTableColumn_row(NSTableView*, NSTa
     }
     CStringA text = tag->DataToCString(CStringA("ISO_IR 100"));
     const CStringA vr = tag->GetVR();
-    if (vr == "DA") text = FormatDate(text);
-    else if (vr == "TM") text = FormatTime(text, false);
+    if (vr == "DA")
+        text = FormatDate(text);
+    else if (vr == "TM")
+        text = FormatTime(text, false);
     const CStringA charset = dicomHeader->GetCodePageString();
     return QString::fromUtf8(
-        NSDicomString::getString_ofCodepage(text.GetString(), charset.GetString(), vr.GetString()).GetString());
+        NSDicomString::getString_ofCodepage(text.GetString(), charset.GetString(), vr.GetString())
+            .GetString());
 }

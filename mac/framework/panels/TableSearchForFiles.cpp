@@ -24,6 +24,7 @@ QVariant TableSearchForFiles::tableView_objectValueForTableColumn_row(NSTableVie
     if (id == QLatin1String("Study Date")) return result->studyDate;
     if (id == QLatin1String("Modality")) return result->modality;
     if (id == QLatin1String("Frames")) return QString::number(result->frames);
-    if (id == QLatin1String("File Name")) return result->pathFile.mid(result->pathFile.lastIndexOf(QLatin1Char('/')) + 1);
+    if (id == QLatin1String("File Name"))
+        return result->pathFile.mid(result->pathFile.lastIndexOf(QLatin1Char('/')) + 1);
     return {};
 }

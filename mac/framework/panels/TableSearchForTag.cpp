@@ -2,8 +2,8 @@
 
 #include "NSTableColumn.h"
 
-QVariant TableSearchForTag::tableView_objectValueForTableColumn_row(NSTableView* tableView, NSTableColumn* column,
-                                                                    NSInteger row)
+QVariant TableSearchForTag::tableView_objectValueForTableColumn_row(NSTableView* tableView,
+                                                                    NSTableColumn* column, NSInteger row)
 {
     if (column && column->identifier() == QLatin1String("Value"))
     {

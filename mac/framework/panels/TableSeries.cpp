@@ -32,7 +32,8 @@ CDicomDirSeries* TableSeries::SeriesAt(NSInteger row) const
     return study && row >= 0 ? study->GetSeries((unsigned long)row) : nullptr;
 }
 
-QVariant TableSeries::tableView_objectValueForTableColumn_row(NSTableView*, NSTableColumn* column, NSInteger row)
+QVariant TableSeries::tableView_objectValueForTableColumn_row(NSTableView*, NSTableColumn* column,
+                                                              NSInteger row)
 {
     if (!column) return {};
     if (column->identifier() == QStringLiteral("#")) return QString::asprintf("%4ld", long(row + 1));
@@ -45,5 +46,8 @@ QVariant TableSeries::tableView_objectValueForTableColumn_row(NSTableView*, NSTa
     const NSString folder = TreeDICOMDIR::seriesFolderText(series);
     if (folder.isEmpty())
         return QStringLiteral("%1, (%2, Files: %3)").arg(description, modality).arg(series->GetFileCount());
-    return QStringLiteral("%1, (%2, Files: %3, Path: %4)").arg(description, modality).arg(series->GetFileCount()).arg(folder);
+    return QStringLiteral("%1, (%2, Files: %3, Path: %4)")
+        .arg(description, modality)
+        .arg(series->GetFileCount())
+        .arg(folder);
 }

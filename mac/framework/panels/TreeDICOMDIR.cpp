@@ -37,7 +37,8 @@ CStringA Charset(const CDicomDirSeries* r)
 
 NSString Decode(const CStringA& bytes, const CStringA& charset, const char* vr)
 {
-    return QString::fromUtf8(NSDicomString::getString_ofCodepage(bytes.GetString(), charset.GetString(), vr).GetString());
+    return QString::fromUtf8(
+        NSDicomString::getString_ofCodepage(bytes.GetString(), charset.GetString(), vr).GetString());
 }
 } // namespace
 
@@ -134,11 +135,11 @@ void TreeDICOMDIR::setDICOMDIR(CDicomDir* dir)
             if (!study) continue;
             auto studyNode = std::make_shared<NSStudyNode>();
             studies->push_back(studyNode);
-            studyNode->name = QStringLiteral("Study %1: %2 (%3, %4)")
-                                  .arg(++studyNumber)
-                                  .arg(recordText(study->GetStudyDescription(), study, "LO"),
-                                       recordText(study->GetStudyDate(), study, "DA"),
-                                       pathText(study->GetPath()));
+            studyNode->name =
+                QStringLiteral("Study %1: %2 (%3, %4)")
+                    .arg(++studyNumber)
+                    .arg(recordText(study->GetStudyDescription(), study, "LO"),
+                         recordText(study->GetStudyDate(), study, "DA"), pathText(study->GetPath()));
             auto studyContent = std::make_shared<NSTreeContent>();
             studyContent->nType = 2;
             studyContent->nPatient = unsigned(p);
@@ -158,16 +159,15 @@ void TreeDICOMDIR::setDICOMDIR(CDicomDir* dir)
                 const NSString folder = seriesFolderText(series);
                 const NSString description = recordText(series->GetStudyDescription(), study, "LO");
                 const NSString modality = recordText(series->GetModality(), series, "CS");
-                seriesNode->name = folder.isEmpty()
-                                       ? QStringLiteral("Series %1: %2 (%3, %4)")
-                                             .arg(seriesNumber)
-                                             .arg(description, modality)
-                                             .arg(series->GetFileCount())
-                                       : QStringLiteral("Series %1: %2 (%3, %4, %5)")
-                                             .arg(seriesNumber)
-                                             .arg(description, modality)
-                                             .arg(series->GetFileCount())
-                                             .arg(folder);
+                seriesNode->name = folder.isEmpty() ? QStringLiteral("Series %1: %2 (%3, %4)")
+                                                          .arg(seriesNumber)
+                                                          .arg(description, modality)
+                                                          .arg(series->GetFileCount())
+                                                    : QStringLiteral("Series %1: %2 (%3, %4, %5)")
+                                                          .arg(seriesNumber)
+                                                          .arg(description, modality)
+                                                          .arg(series->GetFileCount())
+                                                          .arg(folder);
                 auto seriesContent = std::make_shared<NSTreeContent>();
                 seriesContent->nType = 3;
                 seriesContent->nPatient = unsigned(p);
@@ -210,10 +210,14 @@ void TreeDICOMDIR::setDICOMDIR(CDicomDir* dir)
 NSInteger TreeDICOMDIR::outlineView_numberOfChildrenOfItem(NSOutlineView*, NSObject* item)
 {
     if (!item || !dataDICOMDIR) return 1;
-    if (item == dataDICOMDIR.get()) return dataDICOMDIR->patient ? NSInteger(dataDICOMDIR->patient->size()) : 0;
-    if (auto* patient = dynamic_cast<NSPatientNode*>(item)) return patient->study ? NSInteger(patient->study->size()) : 0;
-    if (auto* study = dynamic_cast<NSStudyNode*>(item)) return study->series ? NSInteger(study->series->size()) : 0;
-    if (auto* series = dynamic_cast<NSSeriesNode*>(item)) return series->image ? NSInteger(series->image->size()) : 0;
+    if (item == dataDICOMDIR.get())
+        return dataDICOMDIR->patient ? NSInteger(dataDICOMDIR->patient->size()) : 0;
+    if (auto* patient = dynamic_cast<NSPatientNode*>(item))
+        return patient->study ? NSInteger(patient->study->size()) : 0;
+    if (auto* study = dynamic_cast<NSStudyNode*>(item))
+        return study->series ? NSInteger(study->series->size()) : 0;
+    if (auto* series = dynamic_cast<NSSeriesNode*>(item))
+        return series->image ? NSInteger(series->image->size()) : 0;
     return 0;
 }
 
@@ -255,11 +259,16 @@ QVariant TreeDICOMDIR::outlineView_objectValueForTableColumn_byItem(NSOutlineVie
     {
         if (isRoot) return int(hasPatients && dataDICOMDIR->bSelected);
         NSTreeContent* content = nullptr;
-        if (auto* p = dynamic_cast<NSPatientNode*>(item)) content = p->getContent();
-        else if (auto* s = dynamic_cast<NSStudyNode*>(item)) content = s->getContent();
-        else if (auto* r = dynamic_cast<NSSeriesNode*>(item)) content = r->getContent();
-        else if (auto* i = dynamic_cast<NSImageNode*>(item)) content = i->getContent();
-        else return QString();
+        if (auto* p = dynamic_cast<NSPatientNode*>(item))
+            content = p->getContent();
+        else if (auto* s = dynamic_cast<NSStudyNode*>(item))
+            content = s->getContent();
+        else if (auto* r = dynamic_cast<NSSeriesNode*>(item))
+            content = r->getContent();
+        else if (auto* i = dynamic_cast<NSImageNode*>(item))
+            content = i->getContent();
+        else
+            return QString();
         return int(content && content->bSelected);
     }
     if (!item || isRoot) return hasPatients ? QStringLiteral("DICOMDIR") : QStringLiteral("DICOMDIR (empty)");

@@ -33,7 +33,8 @@ inline std::vector<DumpLine> DcmdumpTopLevel(const QString& path)
             continue;
         const size_t hash = line.rfind("# ");
         char length[16] = {};
-        if (hash == std::string::npos || std::sscanf(line.c_str() + hash + 1, " %15[^,]", length) != 1) continue;
+        if (hash == std::string::npos || std::sscanf(line.c_str() + hash + 1, " %15[^,]", length) != 1)
+            continue;
         d.vr = vr;
         d.length = std::string(length) == "u/l" ? "0xFFFFFFFF" : std::string(length);
         lines.push_back(d);
@@ -54,7 +55,8 @@ inline bool InSubset(int content, const DumpLine& d)
     const unsigned g = d.group, e = d.element;
     switch (content)
     {
-    case 1: return (g == 0x0008 && e == 0x0050) || (g == 0x0010 && e >= 2);
+    case 1:
+        return (g == 0x0008 && e == 0x0050) || (g == 0x0010 && e >= 2);
     case 3:
         return (g == 0x0008 && (e == 0x0090 || e == 0x0092 || e == 0x0094 || e == 0x1048 || e == 0x1050 ||
                                 e == 0x1060 || e == 0x1070)) ||
@@ -62,6 +64,7 @@ inline bool InSubset(int content, const DumpLine& d)
     case 4:
         return e >= 2 && ((g == 0x0008 && (e == 0x0008 || e == 0x0018 || e == 0x0023 || e == 0x0033)) ||
                           (g == 0x0020 && e == 0x0013) || g == 0x0028);
-    default: return true;
+    default:
+        return true;
     }
 }

@@ -9,8 +9,8 @@
 TEST(SearchResultTablesTest, CellsByIdentifier)
 {
     NSTableView view;
-    for (const char* id : {"Value", "Patient Name", "Patient ID", "Study Date", "Modality", "Frames", "File Name",
-                           "Other"})
+    for (const char* id :
+         {"Value", "Patient Name", "Patient ID", "Study Date", "Modality", "Frames", "File Name", "Other"})
         view.addTableColumn(new NSTableColumn(QString::fromLatin1(id)));
     auto rows = NSMutableArrayNew<std::shared_ptr<NSSearchResult>>();
     auto found = std::make_shared<NSSearchResult>();
@@ -28,13 +28,16 @@ TEST(SearchResultTablesTest, CellsByIdentifier)
     EXPECT_EQ(tags.numberOfRowsInTableView(&view), 0);
     tags.setArray(rows);
     view.setDataSource(&tags);
-    const QStringList first = {QStringLiteral("Schädel"), QStringLiteral("Müller^Jürgen"), QStringLiteral("P2"),
-                               QStringLiteral("2023/12/24"), QStringLiteral("CT"), QStringLiteral("12"),
+    const QStringList first = {QStringLiteral("Schädel"),  QStringLiteral("Müller^Jürgen"),
+                               QStringLiteral("P2"),       QStringLiteral("2023/12/24"),
+                               QStringLiteral("CT"),       QStringLiteral("12"),
                                QStringLiteral("IM000001"), QString()};
-    for (int c = 0; c < first.size(); ++c) EXPECT_EQ(view.textAtColumn_row(c, 0), first[c]) << c;
+    for (int c = 0; c < first.size(); ++c)
+        EXPECT_EQ(view.textAtColumn_row(c, 0), first[c]) << c;
     // A fresh result: empty texts and no frames.
     EXPECT_EQ(view.textAtColumn_row(5, 1), QStringLiteral("0"));
-    EXPECT_TRUE(tags.tableView_objectValueForTableColumn_row(&view, view.tableColumns()[1], 1).toString().isEmpty());
+    EXPECT_TRUE(
+        tags.tableView_objectValueForTableColumn_row(&view, view.tableColumns()[1], 1).toString().isEmpty());
     EXPECT_TRUE(tags.tableView_objectValueForTableColumn_row(&view, view.tableColumns()[1], 1).isValid());
     EXPECT_FALSE(tags.tableView_objectValueForTableColumn_row(&view, view.tableColumns()[1], 2).isValid());
     EXPECT_FALSE(tags.tableView_objectValueForTableColumn_row(&view, view.tableColumns()[7], 0).isValid());

@@ -23,8 +23,9 @@ struct Picker
 {
     explicit Picker(const char* name)
     {
-        EXPECT_TRUE(file.ReadFile(CStringA((Corpus() + QStringLiteral("/") + QString::fromLatin1(name)).toUtf8().constData()),
-                                  false));
+        EXPECT_TRUE(file.ReadFile(
+            CStringA((Corpus() + QStringLiteral("/") + QString::fromLatin1(name)).toUtf8().constData()),
+            false));
         panel.setDicomFile(&file);
     }
     void Click(const char* button) { NSMacTestDriver::click(panel.outlet<QPushButton>(button)); }
@@ -45,17 +46,19 @@ TEST(SelectTagFromHeaderTest, PatientFilterPicksTheSecondPatientElement)
 
     Picker p(name);
     bool stayedOpen = false;
-    p.driver.answerModal([&](QWidget* window) {
-        NSMacTestDriver::click(p.panel.tabContent()->buttonForSegment(1));
-        NSTableView* table = p.panel.tableView();
-        EXPECT_EQ(size_t(table->numberOfRows()), patient.size());
-        // OK without a row does nothing.
-        table->deselectAll();
-        p.Click("buttonOK");
-        stayedOpen = window->isVisible();
-        NSMacTestDriver::click(table->viewport(), table->frameOfCellAtColumn_row(2, 1).center());
-        p.Click("buttonOK");
-    });
+    p.driver.answerModal(
+        [&](QWidget* window)
+        {
+            NSMacTestDriver::click(p.panel.tabContent()->buttonForSegment(1));
+            NSTableView* table = p.panel.tableView();
+            EXPECT_EQ(size_t(table->numberOfRows()), patient.size());
+            // OK without a row does nothing.
+            table->deselectAll();
+            p.Click("buttonOK");
+            stayedOpen = window->isVisible();
+            NSMacTestDriver::click(table->viewport(), table->frameOfCellAtColumn_row(2, 1).center());
+            p.Click("buttonOK");
+        });
     EXPECT_EQ(p.panel.runModal(), 1);
     EXPECT_TRUE(stayedOpen);
     CDicomTag* tag = p.panel.getSelectedTag();
@@ -69,42 +72,48 @@ TEST(SelectTagFromHeaderTest, CancelAfterASelectionAnswersNothingAndASequenceRow
 {
     {
         Picker p("test_files/CT_small.dcm");
-        p.driver.answerModal([&](QWidget*) {
-            p.panel.tableView()->selectRowIndexes_byExtendingSelection({3}, false);
-            p.Click("buttonCancel");
-        });
+        p.driver.answerModal(
+            [&](QWidget*)
+            {
+                p.panel.tableView()->selectRowIndexes_byExtendingSelection({3}, false);
+                p.Click("buttonCancel");
+            });
         EXPECT_EQ(p.panel.runModal(), 0);
         EXPECT_EQ(p.panel.getSelectedTag(), nullptr);
     }
     {
         // The close box is Cancel too.
         Picker p("test_files/CT_small.dcm");
-        p.driver.answerModal([&](QWidget* window) {
-            p.panel.tableView()->selectRowIndexes_byExtendingSelection({3}, false);
-            window->close();
-        });
+        p.driver.answerModal(
+            [&](QWidget* window)
+            {
+                p.panel.tableView()->selectRowIndexes_byExtendingSelection({3}, false);
+                window->close();
+            });
         EXPECT_EQ(p.panel.runModal(), 0);
         EXPECT_EQ(p.panel.getSelectedTag(), nullptr);
     }
     Picker p("test_files/rtplan.dcm");
-    p.driver.answerModal([&](QWidget*) {
-        NSTableView* table = p.panel.tableView();
-        // The empty and private switches narrow the list, the sequence stays.
-        NSMacTestDriver::click(p.panel.outlet<QCheckBox>("hideZeroLengthFields"));
-        NSMacTestDriver::click(p.panel.outlet<QCheckBox>("hidePrivateFields"));
-        for (NSInteger r = 0; r < table->numberOfRows(); ++r)
+    p.driver.answerModal(
+        [&](QWidget*)
         {
-            EXPECT_NE(table->textAtColumn_row(4, r), QStringLiteral("0"));
-            EXPECT_EQ(table->textAtColumn_row(0, r).right(1).toUInt(nullptr, 16) % 2, 0u);
-        }
-        for (NSInteger r = 0; r < table->numberOfRows(); ++r)
-            if (table->textAtColumn_row(3, r) == QStringLiteral("SQ"))
+            NSTableView* table = p.panel.tableView();
+            // The empty and private switches narrow the list, the sequence stays.
+            NSMacTestDriver::click(p.panel.outlet<QCheckBox>("hideZeroLengthFields"));
+            NSMacTestDriver::click(p.panel.outlet<QCheckBox>("hidePrivateFields"));
+            for (NSInteger r = 0; r < table->numberOfRows(); ++r)
             {
-                table->selectRowIndexes_byExtendingSelection({NSUInteger(r)}, false);
-                break;
+                EXPECT_NE(table->textAtColumn_row(4, r), QStringLiteral("0"));
+                EXPECT_EQ(table->textAtColumn_row(0, r).right(1).toUInt(nullptr, 16) % 2, 0u);
             }
-        p.Click("buttonOK");
-    });
+            for (NSInteger r = 0; r < table->numberOfRows(); ++r)
+                if (table->textAtColumn_row(3, r) == QStringLiteral("SQ"))
+                {
+                    table->selectRowIndexes_byExtendingSelection({NSUInteger(r)}, false);
+                    break;
+                }
+            p.Click("buttonOK");
+        });
     EXPECT_EQ(p.panel.runModal(), 1);
     ASSERT_NE(p.panel.getSelectedTag(), nullptr);
     EXPECT_EQ(p.panel.getSelectedTag()->GetVR(), CStringA("SQ"));
@@ -123,11 +132,13 @@ TEST(SelectTagFromHeaderTest, HelpOpensItsAnchorAndExportWritesTheListing)
     Picker p("test_files/CT_small.dcm");
     const QString out = bundle.filePath(QStringLiteral("header.txt"));
     p.driver.panelAnswers.push_back(QStringList{out});
-    p.driver.answerModal([&](QWidget*) {
-        p.Click("buttonHelp");
-        p.Click("buttonExport");
-        p.Click("buttonCancel");
-    });
+    p.driver.answerModal(
+        [&](QWidget*)
+        {
+            p.Click("buttonHelp");
+            p.Click("buttonExport");
+            p.Click("buttonCancel");
+        });
     EXPECT_EQ(p.panel.runModal(), 0);
     NSBundle::setMainBundlePath(QString());
     ASSERT_EQ(p.driver.helpPages.size(), 1u);

@@ -36,10 +36,11 @@ TEST(TableHeaderTest, RowsEqualDcmdumpsTopLevelElementsUnderTheFilters)
         int content;
         bool hideEmpty, hidePrivate;
     };
-    const Case cases[] = {{0, false, false}, {0, true, false}, {0, false, true}, {1, false, false},
+    const Case cases[] = {{0, false, false}, {0, true, false},  {0, false, true},  {1, false, false},
                           {1, true, true},   {3, false, false}, {4, false, false}, {4, true, true}};
-    for (const char* name : {"test_files/CT_small.dcm", "test_files/MR_small.dcm", "test_files/rtplan.dcm",
-                             "charset_files/chrFren.dcm", "test_files/rtstruct.dcm", "test_files/JPEG2000.dcm"})
+    for (const char* name :
+         {"test_files/CT_small.dcm", "test_files/MR_small.dcm", "test_files/rtplan.dcm",
+          "charset_files/chrFren.dcm", "test_files/rtstruct.dcm", "test_files/JPEG2000.dcm"})
     {
         const QString path = Corpus() + QStringLiteral("/") + QString::fromLatin1(name);
         CDicomHeader file;
@@ -52,7 +53,8 @@ TEST(TableHeaderTest, RowsEqualDcmdumpsTopLevelElementsUnderTheFilters)
                          (c.hideEmpty ? " no-empty" : "") + (c.hidePrivate ? " no-private" : ""));
             std::vector<DumpLine> expected;
             for (const DumpLine& d : dump)
-                if (InSubset(c.content, d) && !(c.hideEmpty && d.length == "0") && !(c.hidePrivate && (d.group & 1)))
+                if (InSubset(c.content, d) && !(c.hideEmpty && d.length == "0") &&
+                    !(c.hidePrivate && (d.group & 1)))
                     expected.push_back(d);
             Listing l;
             l.table.setHeader(&file);
@@ -66,7 +68,8 @@ TEST(TableHeaderTest, RowsEqualDcmdumpsTopLevelElementsUnderTheFilters)
                 const DumpLine& d = expected[r];
                 EXPECT_EQ(l.Cell("Group", NSInteger(r)), QString::asprintf("0x%04X", d.group)) << r;
                 EXPECT_EQ(l.Cell("Element", NSInteger(r)), QString::asprintf("0x%04X", d.element)) << r;
-                EXPECT_EQ(l.Cell("VR", NSInteger(r)).toStdString(), d.vr) << std::hex << d.group << "," << d.element;
+                EXPECT_EQ(l.Cell("VR", NSInteger(r)).toStdString(), d.vr)
+                    << std::hex << d.group << "," << d.element;
                 EXPECT_EQ(l.Cell("Size", NSInteger(r)).toStdString(), d.length)
                     << std::hex << d.group << "," << d.element;
                 EXPECT_TRUE(l.Cell("Other", NSInteger(r)).isEmpty());
@@ -84,9 +87,11 @@ TEST(TableHeaderTest, ValuesAreDecodedWithTheCharacterSetAndDatesFormatted)
     l.table.setHeader(&file);
     l.table.setHeaderContent(TableHeader::Patient);
     l.view.setDataSource(&l.table);
-    const std::string name = RunPython("import sys, pydicom; print(pydicom.dcmread(sys.argv[1]).PatientName)", path);
+    const std::string name =
+        RunPython("import sys, pydicom; print(pydicom.dcmread(sys.argv[1]).PatientName)", path);
     NSInteger row = 0;
-    while (row < l.view.numberOfRows() && l.Cell("Element", row) != QStringLiteral("0x0010")) ++row;
+    while (row < l.view.numberOfRows() && l.Cell("Element", row) != QStringLiteral("0x0010"))
+        ++row;
     ASSERT_EQ(l.Cell("Group", row), QStringLiteral("0x0010"));
     EXPECT_EQ(l.Cell("Value", row).toStdString(), name);
     EXPECT_EQ(l.Cell("Description", row), QStringLiteral("Patient's Name"));
@@ -97,19 +102,23 @@ TEST(TableHeaderTest, ValuesAreDecodedWithTheCharacterSetAndDatesFormatted)
     l.table.setHeader(&small);
     l.table.setHeaderContent(TableHeader::Study);
     l.view.reloadData();
-    const std::string date =
-        RunPython("import sys, pydicom; d = pydicom.dcmread(sys.argv[1]).StudyDate; print(d[:4] + '/' + d[4:6] + '/' + d[6:])", ct);
-    const std::string time =
-        RunPython("import sys, pydicom; t = pydicom.dcmread(sys.argv[1]).StudyTime; print(t[:2] + ':' + t[2:4] + ':' + t[4:6])", ct);
+    const std::string date = RunPython("import sys, pydicom; d = pydicom.dcmread(sys.argv[1]).StudyDate; "
+                                       "print(d[:4] + '/' + d[4:6] + '/' + d[6:])",
+                                       ct);
+    const std::string time = RunPython("import sys, pydicom; t = pydicom.dcmread(sys.argv[1]).StudyTime; "
+                                       "print(t[:2] + ':' + t[2:4] + ':' + t[4:6])",
+                                       ct);
     bool sawDate = false, sawTime = false;
     for (NSInteger r = 0; r < l.view.numberOfRows(); ++r)
     {
-        if (l.Cell("Element", r) == QStringLiteral("0x0020") && l.Cell("Group", r) == QStringLiteral("0x0008"))
+        if (l.Cell("Element", r) == QStringLiteral("0x0020") &&
+            l.Cell("Group", r) == QStringLiteral("0x0008"))
         {
             EXPECT_EQ(l.Cell("Value", r).toStdString(), date);
             sawDate = true;
         }
-        if (l.Cell("Element", r) == QStringLiteral("0x0030") && l.Cell("Group", r) == QStringLiteral("0x0008"))
+        if (l.Cell("Element", r) == QStringLiteral("0x0030") &&
+            l.Cell("Group", r) == QStringLiteral("0x0008"))
         {
             EXPECT_EQ(l.Cell("Value", r).toStdString(), time);
             sawTime = true;
@@ -121,7 +130,8 @@ TEST(TableHeaderTest, ValuesAreDecodedWithTheCharacterSetAndDatesFormatted)
     // A shorter list after a change of the data set gives no stale rows before the host reloads.
     l.table.setHeader(nullptr);
     EXPECT_EQ(l.table.tagAtRow(0), nullptr);
-    EXPECT_FALSE(l.table.tableView_objectValueForTableColumn_row(&l.view, l.view.tableColumns()[0], 0).isValid());
+    EXPECT_FALSE(
+        l.table.tableView_objectValueForTableColumn_row(&l.view, l.view.tableColumns()[0], 0).isValid());
     l.view.reloadData();
     EXPECT_EQ(l.view.numberOfRows(), 0);
 }

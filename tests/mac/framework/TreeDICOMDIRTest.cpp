@@ -42,10 +42,10 @@ const QTemporaryDir* MadeSet()
 
 QString PydicomDicomdirFolder()
 {
-    return QString::fromStdString(RunPython(
-               "import os, pydicom; print(os.path.join(os.path.dirname(pydicom.__file__), "
-               "'data/test_files/dicomdirtests'))",
-               QString()));
+    return QString::fromStdString(
+        RunPython("import os, pydicom; print(os.path.join(os.path.dirname(pydicom.__file__), "
+                  "'data/test_files/dicomdirtests'))",
+                  QString()));
 }
 
 struct Outline
@@ -99,8 +99,10 @@ struct Outline
 TEST(TreeDICOMDIRTest, LabelsEqualPydicomsRecordsOnADcmmkdirSetAndPydicomsTestSet)
 {
     std::vector<QString> folders;
-    if (const QTemporaryDir* made = MadeSet()) folders.push_back(made->path());
-    else ADD_FAILURE() << "dcmmkdir set not made";
+    if (const QTemporaryDir* made = MadeSet())
+        folders.push_back(made->path());
+    else
+        ADD_FAILURE() << "dcmmkdir set not made";
     folders.push_back(PydicomDicomdirFolder());
     for (const QString& folder : folders)
     {
@@ -111,7 +113,8 @@ TEST(TreeDICOMDIRTest, LabelsEqualPydicomsRecordsOnADcmmkdirSetAndPydicomsTestSe
         o.Show(&dir, true, false);
         EXPECT_EQ(o.view.textAtColumn_row(1, 0), QStringLiteral("DICOMDIR"));
         EXPECT_EQ(o.view.checkStateAtColumn_row(0, 0), 0);
-        const std::string expected = RunScript(QStringLiteral("labels"), folder + QStringLiteral("/DICOMDIR"));
+        const std::string expected =
+            RunScript(QStringLiteral("labels"), folder + QStringLiteral("/DICOMDIR"));
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(o.Labels(), expected);
     }
@@ -147,7 +150,8 @@ TEST(TreeDICOMDIRTest, LevelsFollowTheSwitchesAndARebuildClearsTheCheckBoxes)
     o.view.reloadData();
     o.view.expandItem(nullptr, true);
     EXPECT_EQ(o.view.checkStateAtColumn_row(0, 0), 0);
-    for (NSInteger r = 0; r < o.view.numberOfRows(); ++r) EXPECT_EQ(o.view.checkStateAtColumn_row(0, r), 0);
+    for (NSInteger r = 0; r < o.view.numberOfRows(); ++r)
+        EXPECT_EQ(o.view.checkStateAtColumn_row(0, r), 0);
     const auto& series = *(*(*o.tree.getArrayPatient())[0]->getStudy())[0]->getSeries();
     ASSERT_EQ(series.size(), 2u);
     const auto& images = *series[0]->getImage();

@@ -65,7 +65,8 @@ struct Tree : NSOutlineViewDataSource
     {
         return item && !static_cast<Node*>(item)->children.empty();
     }
-    QVariant outlineView_objectValueForTableColumn_byItem(NSOutlineView*, NSTableColumn* c, NSObject* item) override
+    QVariant outlineView_objectValueForTableColumn_byItem(NSOutlineView*, NSTableColumn* c,
+                                                          NSObject* item) override
     {
         auto* n = dynamic_cast<Node*>(item);
         if (!n) return {};
@@ -200,10 +201,12 @@ TEST(NSOutlineViewTest, CheckBoxClickSelectsItsRowBeforeTheActionWhichMayReload)
     view.expandItem(a);
     view.resize(400, 300);
     view.show();
-    check->setAction([&] {
-        if (auto* n = dynamic_cast<Node*>(view.itemAtRow(view.selectedRow()))) n->ticked = !n->ticked;
-        view.reloadData();
-    });
+    check->setAction(
+        [&]
+        {
+            if (auto* n = dynamic_cast<Node*>(view.itemAtRow(view.selectedRow()))) n->ticked = !n->ticked;
+            view.reloadData();
+        });
     NSMacTestDriver::click(view.viewport(), view.checkBoxFrameAtColumn_row(1, 1).center());
     EXPECT_TRUE(a1->ticked);
     EXPECT_EQ(view.checkStateAtColumn_row(1, 1), 1);
