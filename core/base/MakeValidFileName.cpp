@@ -12,5 +12,8 @@ std::string MakeValidFileName(std::string_view strText)
         ++nStart;
     while (nEnd > nStart && bSpace(strName[nEnd - 1]))
         --nEnd;
-    return strName.substr(nStart, nEnd - nStart);
+    strName = strName.substr(nStart, nEnd - nStart);
+    // "." and ".." name the folder itself or its parent, never a file or folder of their own.
+    if (strName == "." || strName == "..") strName.clear();
+    return strName;
 }

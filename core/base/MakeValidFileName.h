@@ -1,4 +1,5 @@
-// A text made usable as a file name: characters that file systems refuse become blanks, outer white space goes.
+// A text made usable as a file name: characters that file systems refuse become blanks, outer white space
+// goes, and "." or ".." (which name folders, not files) become empty.
 #pragma once
 
 #include <string>

@@ -14,6 +14,11 @@ TEST(MakeValidFileName, ReplacesReservedCharactersAndTrims)
         {"^^", ""},
         {"", ""},
         {"M\xC3\xBCller^Hans", "M\xC3\xBCller Hans"},
+        {".", ""},
+        {" .. ", ""},
+        {"^..^", ""},
+        {"...", "..."},
+        {"a.", "a."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MakeValidFileName(c.in), c.out) << c.in;

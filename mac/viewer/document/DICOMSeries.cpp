@@ -1,0 +1,313 @@
+#include "DICOMSeries.h"
+
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "DicomImage.h"
+#include "MCImage.h"
+#include "MakeValidFileName.h"
+#include "NSBundle.h"
+#include "NSData.h"
+#include "NSDicomString.h"
+#include "NSImage.h"
+#include "NSUtilities.h"
+#include "Utility.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace
+{
+constexpr unsigned kThumbnailSize = 160;
+
+// The value decoded with the file's character set, or the placeholder when there is none.
+NSString Decoded(const CDicomFile* file, const CStringA& value, const char* vr, bool trim, const NSString& empty)
+{
+    if (!file || value.IsEmpty()) return empty;
+    NSString text = QString::fromUtf8(
+        NSDicomString::getString_ofCodepage(value.GetString(), file->GetCodePageString().GetString(), vr)
+            .GetString());
+    if (trim) text = text.trimmed();
+    return text.isEmpty() ? empty : text;
+}
+
+NSImage* ImageFromFile(const NSString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) return nullptr;
+    return NSImage::initWithData(NSData::dataWithBytes_length(bytes.constData(), size_t(bytes.size())));
+}
+
+NSImage* Picture(void* image)
+{
+    return static_cast<NSImage*>(image);
+}
+} // namespace
+
+DICOMSeries::DICOMSeries(CDicomSeries* series) : m_pSeries(series)
+{
+    if (m_pSeries && m_pSeries->HasVOILUT()) m_pSeries->EnableVOILUT(true);
+    createThumbnail();
+}
+
+DICOMSeries::DICOMSeries() = default;
+
+DICOMSeries::~DICOMSeries() = default;
+
+bool DICOMSeries::Adopt(std::unique_ptr<CDicomSeries> series)
+{
+    if (series->HasVOILUT()) series->EnableVOILUT(true);
+    m_pSeries = std::move(series);
+    if (createThumbnail()) return true;
+    m_pSeries.reset();
+    return false;
+}
+
+bool DICOMSeries::openFile(const NSString& path)
+{
+    static const QStringList pictures = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
+                                         QStringLiteral("png"), QStringLiteral("bmp"),  QStringLiteral("tif"),
+                                         QStringLiteral("tiff")};
+    const QFileInfo info(path);
+    CStringA filePath(QFile::encodeName(path).constData());
+    auto series = std::make_unique<CDicomSeries>();
+    if (!pictures.contains(info.suffix().toLower()))
+    {
+        if (!series->OpenFile(filePath))
+        {
+            NSUtilities::showWarningMessage(QStringLiteral("Invalid DICOM file: %1").arg(info.fileName()));
+            return false;
+        }
+    }
+    else
+    {
+        std::unique_ptr<NSImage> picture(ImageFromFile(path));
+        if (!picture || !picture->isValid())
+        {
+            NSUtilities::showWarningMessage(QStringLiteral("The file could not be read."));
+            return false;
+        }
+        // The picture goes in as a bitmap file, the form the core builds one-frame series from.
+        QByteArray bitmap = picture->representationUsingType(NSBitmapImageFileTypeBMP);
+        if (bitmap.isEmpty() ||
+            !series->CreateFromBitmap(reinterpret_cast<unsigned char*>(bitmap.data()), size_t(bitmap.size()),
+                                      filePath))
+        {
+            NSUtilities::showWarningMessage(QStringLiteral("The file could not be read."));
+            return false;
+        }
+    }
+    if (!Adopt(std::move(series)))
+    {
+        NSUtilities::showWarningMessage(QStringLiteral("The images could not be created."));
+        return false;
+    }
+    return true;
+}
+
+bool DICOMSeries::openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir* dir, unsigned long patient,
+                                                                      unsigned long study, unsigned long series)
+{
+    auto opened = std::make_unique<CDicomSeries>();
+    if (!opened->OpenSeries(dir, patient, study, series, true))
+    {
+        NSUtilities::showWarningMessage(QStringLiteral("The series could not be read!"));
+        return false;
+    }
+    return Adopt(std::move(opened));
+}
+
+bool DICOMSeries::reOpenSeries_ofStudy_andSeries(unsigned long patient, unsigned long study, unsigned long series)
+{
+    if (!m_pSeries || !m_pSeries->GetDicomDir()) return false;
+    auto reopened = std::make_unique<CDicomSeries>();
+    if (!reopened->CreateSeries(m_pSeries->GetDicomDir(), patient, study, series))
+    {
+        NSUtilities::showWarningMessage(QStringLiteral("The series could not be read!"));
+        return false;
+    }
+    // Views find the series by its identifier, so the new one carries the old one's.
+    reopened->SetSeriesID(m_pSeries->GetSeriesID());
+    m_pSeries.reset();
+    return Adopt(std::move(reopened));
+}
+
+void DICOMSeries::clear()
+{
+    m_pSeries.reset();
+}
+
+unsigned long DICOMSeries::getSeriesID() const
+{
+    return m_pSeries ? m_pSeries->GetSeriesID() : 0;
+}
+
+unsigned long DICOMSeries::getFrameCount() const
+{
+    return m_pSeries ? m_pSeries->GetFrameCount() : 0;
+}
+
+unsigned long DICOMSeries::getActualFrameCount() const
+{
+    return m_pSeries ? m_pSeries->GetActualFrameCount() : 0;
+}
+
+unsigned long DICOMSeries::getFileCount() const
+{
+    return m_pSeries ? m_pSeries->GetDicomFileCount() : 0;
+}
+
+int DICOMSeries::getActiveFrame() const
+{
+    return m_pSeries ? m_pSeries->GetActiveFrame() : -1;
+}
+
+void DICOMSeries::setActiveFrame(int frame)
+{
+    if (m_pSeries && frame >= 0) m_pSeries->SetActiveFrame((unsigned long)frame);
+}
+
+CDicomFile* DICOMSeries::getActiveDicomFile() const
+{
+    if (!m_pSeries || m_pSeries->GetActiveFrame() < 0) return nullptr;
+    return m_pSeries->GetDicomFileFromFrame((unsigned long)m_pSeries->GetActiveFrame());
+}
+
+NSString DICOMSeries::getPath() const
+{
+    return m_pSeries ? QFile::decodeName(m_pSeries->GetPath().GetString()) : NSString(QStringLiteral(""));
+}
+
+NSImage* DICOMSeries::getImage() const
+{
+    CDicomFrame* frame = m_pSeries ? m_pSeries->GetFrame() : nullptr;
+    return frame ? Picture(frame->GetUIImage(true)) : nullptr;
+}
+
+NSImage* DICOMSeries::getImageOfFrame(unsigned long index) const
+{
+    CDicomFrame* frame = m_pSeries ? m_pSeries->GetFrame(index) : nullptr;
+    return frame ? Picture(frame->GetUIImage(true)) : nullptr;
+}
+
+NSImage* DICOMSeries::getImageCopy() const
+{
+    CDicomFrame* frame = m_pSeries ? m_pSeries->GetFrame() : nullptr;
+    return frame ? Picture(frame->GetUIImageCopy(true)) : nullptr;
+}
+
+NSImage* DICOMSeries::getImageCopyOfFrame(unsigned long index) const
+{
+    CDicomFrame* frame = m_pSeries ? m_pSeries->GetFrame(index) : nullptr;
+    return frame ? Picture(frame->GetUIImageCopy(true)) : nullptr;
+}
+
+NSImage* DICOMSeries::getEmptyImageOfFrame(unsigned long index) const
+{
+    CDicomFrame* frame = m_pSeries ? m_pSeries->GetFrame(index) : nullptr;
+    return frame ? Picture(frame->GetEmptyUIImage(true)) : nullptr;
+}
+
+void DICOMSeries::discardUIImages()
+{
+    if (!m_pSeries) return;
+    const unsigned long count = m_pSeries->GetFrameCount();
+    if (count < 2)
+    {
+        if (m_pSeries->GetImage())
+            if (CDicomFrame* frame = m_pSeries->GetFrame()) frame->DiscardUIImage();
+        return;
+    }
+    for (unsigned long i = 0; i < count; ++i)
+        if (m_pSeries->GetImage(i))
+            if (CDicomFrame* frame = m_pSeries->GetFrame(i)) frame->DiscardUIImage();
+}
+
+void DICOMSeries::discardUIImageOfFrame(unsigned long index)
+{
+    if (!m_pSeries || index >= m_pSeries->GetFrameCount() || !m_pSeries->GetImage(index)) return;
+    if (CDicomFrame* frame = m_pSeries->GetFrame(index)) frame->DiscardUIImage();
+}
+
+bool DICOMSeries::createThumbnail()
+{
+    if (!m_pSeries) return false;
+    if (MCImage* first = m_pSeries->GetImage(0))
+    {
+        // A copy: the frame's own image is what the views show.
+        MCImage copy(first);
+        const double w = copy.GetWidth(), h = copy.GetHeight();
+        if (w <= 0 || h <= 0) return false;
+        const unsigned width = w >= h ? kThumbnailSize : unsigned(std::trunc(w / h * kThumbnailSize + 0.5));
+        const unsigned height = w >= h ? unsigned(std::trunc(h / w * kThumbnailSize + 0.5)) : kThumbnailSize;
+        if (!copy.Resize(std::max(width, 1u), std::max(height, 1u), 1)) return false;
+        if (!copy.CanvasSize(kThumbnailSize, kThumbnailSize, 4)) return false;
+        std::unique_ptr<NSImage> picture(DicomImage::getImage(&copy));
+        if (!picture) return false;
+        m_pThumbnail = std::move(picture);
+        return true;
+    }
+    // Objects without pictures (structured reports and the like) show the bundle's text icon.
+    const NSString icon =
+        NSBundle::mainBundle().pathForResource_ofType(QStringLiteral("text_icon"), QStringLiteral("png"));
+    std::unique_ptr<NSImage> picture(icon.isNull() ? nullptr : ImageFromFile(icon));
+    if (!picture || !picture->isValid()) return false;
+    m_pThumbnail = std::move(picture);
+    return true;
+}
+
+NSString DICOMSeries::getPatientName() const
+{
+    CDicomFile* file = m_pSeries ? m_pSeries->GetDicomFile(0) : nullptr;
+    return Decoded(file, file ? file->GetPatientName() : CStringA(), "PN", true, QStringLiteral("No patient name"));
+}
+
+NSString DICOMSeries::getPatientNameForPath() const
+{
+    CDicomFile* file = m_pSeries ? m_pSeries->GetDicomFile(0) : nullptr;
+    const CStringA name = file ? CStringA(MakeValidFileName(file->GetPatientName().GetString()).c_str()) : CStringA();
+    return Decoded(file, name, "PN", true, QStringLiteral("No patient name"));
+}
+
+NSString DICOMSeries::getPatientID() const
+{
+    CDicomFile* file = m_pSeries ? m_pSeries->GetDicomFile(0) : nullptr;
+    return Decoded(file, file ? file->GetPatientID() : CStringA(), "LO", true, QStringLiteral("No patient ID"));
+}
+
+NSString DICOMSeries::getPatientIDForPath() const
+{
+    CDicomFile* file = m_pSeries ? m_pSeries->GetDicomFile(0) : nullptr;
+    const CStringA id = file ? CStringA(MakeValidFileName(file->GetPatientID().GetString()).c_str()) : CStringA();
+    return Decoded(file, id, "LO", true, QStringLiteral("No patient ID"));
+}
+
+NSString DICOMSeries::getPatientSex() const
+{
+    CDicomFile* file = m_pSeries ? m_pSeries->GetDicomFile(0) : nullptr;
+    return Decoded(file, file ? file->GetPatientSex() : CStringA(), "CS", false, QStringLiteral(""));
+}
+
+NSString DICOMSeries::getSeriesDescription() const
+{
+    CDicomFile* file = m_pSeries ? m_pSeries->GetDicomFile(0) : nullptr;
+    return Decoded(file, file ? file->GetSeriesDescription() : CStringA(), "LO", false,
+                   QStringLiteral("No series description"));
+}
+
+NSString DICOMSeries::getSeriesDate() const
+{
+    CDicomFile* file = m_pSeries ? m_pSeries->GetDicomFile(0) : nullptr;
+    if (!file) return QStringLiteral("No series date");
+    CStringA date = DateAddDelimiters(file->GetSeriesDate());
+    if (date.IsEmpty()) date = DateAddDelimiters(file->GetStudyDate());
+    return date.IsEmpty() ? QStringLiteral("No series date") : QString::fromLatin1(date.GetString());
+}
+
+void DICOMSeries::deleteTumbnail()
+{
+    m_pThumbnail.reset();
+}

@@ -1,0 +1,81 @@
+// One open series of the viewer: the core series it owns, its thumbnail, the platform pictures of its
+// frames and the patient and series texts that lists and titles show.
+#pragma once
+
+#include "MacTypes.h"
+#include "NSObject.h"
+
+#include <memory>
+
+class CDicomDir;
+class CDicomFile;
+class CDicomSeries;
+class NSImage;
+
+class DICOMSeries : public NSObject
+{
+  public:
+    DICOMSeries();
+    // initWithSeries: takes the series (null allowed), switches its VOI LUT on when it has one and makes
+    // the thumbnail.
+    explicit DICOMSeries(CDicomSeries* series);
+    // Frees only the thumbnail: owners send clear before they let a wrapper go.
+    ~DICOMSeries() override;
+    DICOMSeries(const DICOMSeries&) = delete;
+    DICOMSeries& operator=(const DICOMSeries&) = delete;
+
+    // ---- opening; each shows its own warning and answers NO on failure ----
+    // A DICOM file, or a JPEG, PNG, BMP or TIFF picture (by extension) as a one-frame series.
+    bool openFile(const NSString& path);
+    bool openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir* dir, unsigned long patient,
+                                                             unsigned long study, unsigned long series);
+    // Reads the series again from the DICOMDIR it came from, keeping its identifier; the old series
+    // stays when the new one cannot be read.
+    bool reOpenSeries_ofStudy_andSeries(unsigned long patient, unsigned long study, unsigned long series);
+    // Deletes the core series; the thumbnail stays.
+    void clear();
+
+    // ---- access; neutral values without a series ----
+    CDicomSeries* getDICOMSeries() const { return m_pSeries.get(); }
+    unsigned long getSeriesID() const;
+    unsigned long getFrameCount() const;
+    unsigned long getActualFrameCount() const;
+    unsigned long getFileCount() const;
+    int getActiveFrame() const;
+    void setActiveFrame(int frame);
+    CDicomFile* getActiveDicomFile() const;
+    NSString getPath() const;
+
+    // ---- platform pictures of frames ----
+    // The frame's cached picture (the frame owns it).
+    NSImage* getImage() const;
+    NSImage* getImageOfFrame(unsigned long frame) const;
+    // New pictures the caller owns.
+    NSImage* getImageCopy() const;
+    NSImage* getImageCopyOfFrame(unsigned long frame) const;
+    NSImage* getEmptyImageOfFrame(unsigned long frame) const;
+    void discardUIImages();
+    void discardUIImageOfFrame(unsigned long frame);
+
+    // ---- thumbnail: 160 x 160, the first frame centred, or the bundle's "text_icon" without one ----
+    bool createThumbnail();
+    NSImage* getThumbnail() const { return m_pThumbnail.get(); }
+    void deleteTumbnail();
+
+    // ---- texts of the first file, decoded with its character set ----
+    NSString getPatientName() const;
+    NSString getPatientNameForPath() const;
+    NSString getPatientID() const;
+    NSString getPatientIDForPath() const;
+    NSString getPatientSex() const;
+    NSString getSeriesDescription() const;
+    NSString getSeriesDate() const;
+
+  private:
+    // Stores a freshly made series with its VOI LUT on and makes the thumbnail; false (and the series
+    // deleted) when no thumbnail could be made.
+    bool Adopt(std::unique_ptr<CDicomSeries> series);
+
+    std::unique_ptr<CDicomSeries> m_pSeries;
+    std::unique_ptr<NSImage> m_pThumbnail;
+};

@@ -1,0 +1,54 @@
+// Helpers of the viewer's tests: sample discs, pydicom fixtures and a bundle with the viewer's pictures.
+#pragma once
+
+#include "MacTestSupport.h"
+#include "NSBundle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+
+// A fresh sample disc in a folder of its own, protected by a password when one is given.
+inline std::unique_ptr<QTemporaryDir> MakeSampleDisc(const QString& password = QString())
+{
+    auto disc = std::make_unique<QTemporaryDir>();
+    QStringList args{disc->path()};
+    if (!password.isEmpty()) args << QStringLiteral("--password") << password;
+    QProcess p;
+    p.start(QStringLiteral(QM_SAMPLE_DISC_TOOL), args);
+    p.waitForFinished(120000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return disc;
+}
+
+// Runs viewer_fixtures.py with the arguments; its standard output.
+inline std::string Fixture(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/viewer_fixtures.py")} + args);
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().trimmed().toStdString();
+}
+
+// A main bundle holding the "text_icon" picture, for as long as the object lives.
+class TextIconBundle
+{
+  public:
+    TextIconBundle()
+    {
+        QDir().mkpath(m_dir.path() + QStringLiteral("/Contents/Resources"));
+        QImage icon(32, 32, QImage::Format_RGB32);
+        icon.fill(Qt::white);
+        icon.save(m_dir.path() + QStringLiteral("/Contents/Resources/text_icon.png"));
+        NSBundle::setMainBundlePath(m_dir.path());
+    }
+    ~TextIconBundle() { NSBundle::setMainBundlePath(QString()); }
+
+  private:
+    QTemporaryDir m_dir;
+};

@@ -1,0 +1,97 @@
+"""Fixtures of the viewer's tests, written with pydicom.
+
+    image PATH key=value...   a grey image (rows, cols, bits, frames, name, id, sex, birth, sdate, stdate,
+                              modality, imagetype, charset, sop)
+    elements PATH N           an object of N top-level elements without meta group
+    counts DICOMDIR           per series of the file set, in record order: [files, frames] as JSON
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+
+import numpy as np
+from dicom_fixtures import new_instance
+from pydicom.dataset import Dataset
+from pydicom.uid import ImplicitVRLittleEndian
+
+
+def image(path, args):
+    o = dict(a.split("=", 1) for a in args)
+    rows, cols = int(o.get("rows", 8)), int(o.get("cols", 8))
+    bits, frames = int(o.get("bits", 16)), int(o.get("frames", 1))
+    ds = new_instance(sop_class="1.2.840.10008.5.1.4.1.1.7", path=path)
+    if "sop" in o:
+        ds.SOPInstanceUID = o["sop"]
+        ds.file_meta.MediaStorageSOPInstanceUID = o["sop"]
+    if "charset" in o:
+        ds.SpecificCharacterSet = o["charset"]
+    ds.PatientName = o.get("name", "")
+    ds.PatientID = o.get("id", "")
+    if "sex" in o:
+        ds.PatientSex = o["sex"]
+    if "birth" in o:
+        ds.PatientBirthDate = o["birth"]
+    if "sdate" in o:
+        ds.SeriesDate = o["sdate"]
+    if "stdate" in o:
+        ds.StudyDate = o["stdate"]
+    if "imagetype" in o:
+        ds.ImageType = o["imagetype"].split("\\")
+    ds.Modality = o.get("modality", "OT")
+    ds.StudyInstanceUID = o.get("study", "1.2.3.4")
+    ds.SeriesInstanceUID = o.get("series", "1.2.3.4.5")
+    ds.Rows, ds.Columns = rows, cols
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.BitsAllocated = bits
+    ds.BitsStored = bits
+    ds.HighBit = bits - 1
+    ds.PixelRepresentation = 0
+    if frames > 1:
+        ds.NumberOfFrames = frames
+    dtype = np.uint16 if bits == 16 else np.uint8
+    ramp = (np.arange(rows * cols * frames) % (4000 if bits == 16 else 250)).astype(dtype)
+    ds.PixelData = ramp.tobytes()
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    ds.save_as(path, write_like_original=False)
+
+
+def elements(path, n):
+    ds = Dataset()
+    tags = [(0x0008, 0x0016, "1.2.840.10008.5.1.4.1.1.7"), (0x0008, 0x0018, "1.2.3.9.9"),
+            (0x0008, 0x0060, "OT"), (0x0010, 0x0010, "SEVEN^ELEMENTS"), (0x0010, 0x0020, "7"),
+            (0x0020, 0x000D, "1.2.3.9"), (0x0020, 0x000E, "1.2.3.9.1"), (0x0020, 0x0013, "1"),
+            (0x0020, 0x0011, "1")]
+    for g, e, v in tags[:n]:
+        ds.add_new((g, e), {0x0016: "UI", 0x0018: "UI", 0x0060: "CS", 0x0010: "PN", 0x0020: "LO",
+                            0x000D: "UI", 0x000E: "UI", 0x0013: "IS", 0x0011: "IS"}[e], v)
+    ds.is_little_endian, ds.is_implicit_VR = True, True
+    ds.save_as(path, write_like_original=True)
+
+
+def counts(dicomdir):
+    from pydicom.fileset import FileSet
+    fs = FileSet(dicomdir)
+    series, order = {}, []
+    for inst in fs:
+        node = inst.node.parent
+        key = id(node)
+        if key not in series:
+            series[key] = [0, 0]
+            order.append(key)
+        ds = inst.load()
+        series[key][0] += 1
+        series[key][1] += int(ds.get("NumberOfFrames", 1) or 1)
+    print(json.dumps([series[k] for k in order]))
+
+
+if __name__ == "__main__":
+    command, target = sys.argv[1], sys.argv[2]
+    if command == "image":
+        image(target, sys.argv[3:])
+    elif command == "elements":
+        elements(target, int(sys.argv[3]))
+    elif command == "counts":
+        counts(target)
