@@ -1,0 +1,93 @@
+#include "DICOMDIROpening.h"
+
+#include "CDicomDir.h"
+#include "CDicomDirSeries.h"
+#include "CDicomFile.h"
+#include "CDicomSeries.h"
+#include "NSInsertPassword.h"
+#include "PasswordContainer.h"
+#include "Utility.h"
+
+#include <QFile>
+#include <openssl/crypto.h>
+#include <QFileInfo>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace
+{
+bool IsSealedFile(const NSString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(kContainerOverhead);
+    return IsPasswordContainer(reinterpret_cast<const unsigned char*>(head.constData()), (unsigned long)head.size());
+}
+
+// The path of the first protected file of the tree that exists; empty when there is none.
+CStringA FirstProtectedFile(const CDicomDir& dir)
+{
+    for (unsigned long p = 0; p < dir.GetPatientCount(); ++p)
+    {
+        CDicomDirPatient* patient = dir.GetPatient(p);
+        for (unsigned long s = 0; patient && s < patient->GetStudyCount(); ++s)
+        {
+            CDicomDirStudy* study = patient->GetStudy(s);
+            for (unsigned long r = 0; study && r < study->GetSeriesCount(); ++r)
+            {
+                CDicomDirSeries* series = study->GetSeries(r);
+                if (!series || series->GetEncrypted() != 1) continue;
+                for (unsigned long i = 0; i < series->GetFileCount(); ++i)
+                {
+                    const CStringA path = CDicomSeries::GetRecordFilePath(series, series->GetPath(), i);
+                    if (!path.IsEmpty() && CDicomFile::IsEncryptedFile(path)) return path;
+                }
+            }
+        }
+    }
+    return CStringA();
+}
+} // namespace
+
+bool PasswordOpensDICOMDIRFiles(const CDicomDir& dir, const CStringA& password)
+{
+    const CStringA path = FirstProtectedFile(dir);
+    if (path.IsEmpty()) return true;
+    if (password.IsEmpty()) return false;
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    if (!ReadBinaryFile(path, data, size) || !data) return false;
+    unsigned char* plain = nullptr;
+    unsigned long plainSize = 0;
+    DecryptFile(data, size, password.GetString(), plain, plainSize);
+    free(data);
+    const bool opened = plain && plainSize;
+    FreeDecryptedBuffer(plain, plainSize);
+    return opened;
+}
+
+DICOMDIROpenResult ReadDICOMDIRAskingPassword(CDicomDir& dir, const NSString& path, const PasswordQuestion& ask)
+{
+    const QFileInfo info(path);
+    const CStringA folder(QFile::encodeName(info.absolutePath() + QLatin1Char('/')).constData());
+    const CStringA name(QFile::encodeName(info.fileName()).constData());
+    const PasswordQuestion question = ask ? ask : PasswordQuestion(&NSInsertPassword::askPassword);
+    const bool sealed = IsSealedFile(info.absoluteFilePath());
+    // A sealed directory is not even tried without a password.
+    bool read = !sealed && dir.CreateFromDICOMDIR(folder, name);
+    if (!sealed && !read) return DICOMDIROpenResult::Invalid;
+    if (read && !dir.HasEncryptedSeries()) return DICOMDIROpenResult::Opened;
+    for (;;)
+    {
+        CStringA password;
+        if (!question(password))
+        {
+            dir.WipePassword();
+            return DICOMDIROpenResult::Canceled;
+        }
+        dir.SetPassword(password);
+        if (password.GetLength() > 0) OPENSSL_cleanse(password.GetBuffer(), size_t(password.GetLength()));
+        if (sealed) read = dir.CreateFromDICOMDIR(folder, name);
+        if (read && PasswordOpensDICOMDIRFiles(dir, dir.GetPassword())) return DICOMDIROpenResult::Opened;
+    }
+}
