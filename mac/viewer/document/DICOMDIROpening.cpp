@@ -21,7 +21,8 @@ bool IsSealedFile(const NSString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = file.read(kContainerOverhead);
-    return IsPasswordContainer(reinterpret_cast<const unsigned char*>(head.constData()), (unsigned long)head.size());
+    return IsPasswordContainer(reinterpret_cast<const unsigned char*>(head.constData()),
+                               (unsigned long)head.size());
 }
 
 // The path of the first protected file of the tree that exists; empty when there is none.
@@ -66,7 +67,8 @@ bool PasswordOpensDICOMDIRFiles(const CDicomDir& dir, const CStringA& password)
     return opened;
 }
 
-DICOMDIROpenResult ReadDICOMDIRAskingPassword(CDicomDir& dir, const NSString& path, const PasswordQuestion& ask)
+DICOMDIROpenResult ReadDICOMDIRAskingPassword(CDicomDir& dir, const NSString& path,
+                                              const PasswordQuestion& ask)
 {
     const QFileInfo info(path);
     const CStringA folder(QFile::encodeName(info.absolutePath() + QLatin1Char('/')).constData());

@@ -99,7 +99,8 @@ int PatientAgeInYears(const CStringA& birthDate, const std::tm& today)
     const int month = number(4), day = number(6);
     int age = today.tm_year + 1900 - year;
     // A birthday still to come this year does not count yet.
-    if (month > 0 && (today.tm_mon + 1 < month || (today.tm_mon + 1 == month && day > 0 && today.tm_mday < day)))
+    if (month > 0 &&
+        (today.tm_mon + 1 < month || (today.tm_mon + 1 == month && day > 0 && today.tm_mday < day)))
         --age;
     return age < 0 ? 0 : age;
 }
@@ -118,8 +119,8 @@ CStringA PatientLabelOfFile(CDicomFile* file, const std::tm& today)
     const CStringA shown = FormatDate(birth);
     CStringA label;
     if (!sex.IsEmpty() && !birth.IsEmpty())
-        label.Format("%s (%s), %s, %s (%dY)", name.GetString(), id.GetString(), sex.GetString(), shown.GetString(),
-                     age);
+        label.Format("%s (%s), %s, %s (%dY)", name.GetString(), id.GetString(), sex.GetString(),
+                     shown.GetString(), age);
     else if (!sex.IsEmpty())
         label.Format("%s (%s), %s", name.GetString(), id.GetString(), sex.GetString());
     else if (!birth.IsEmpty())
@@ -152,7 +153,8 @@ unsigned LoadSeriesThreadProc(CSeriesLoadJob* job)
         CDicomFile* file = ReadSeriesFile(path, job->m_strPassword);
         if (!file) continue;
         // The scout search at the end needs these; a DICOMDIR may leave them out.
-        if (record->GetFrameOfReferenceUID() == "") record->SetFrameOfReferenceUID(file->GetFrameOfReferenceUID());
+        if (record->GetFrameOfReferenceUID() == "")
+            record->SetFrameOfReferenceUID(file->GetFrameOfReferenceUID());
         if (record->GetImageType(i) == "") record->SetImageType(i, file->GetImageType());
         const CStringA label = PatientLabelOfFile(file, today);
         CMutexLock lock(g_mutexLoadSeries);
@@ -208,7 +210,8 @@ unsigned long CDICOMDIRThread::AddSeriesOfDICOMDIR(CDicomDir* dir, DICOMDocument
                 auto* wrapper = new DICOMSeries(series);
                 document.addSeries(wrapper);
                 wrapper->deleteTumbnail();
-                g_vcSeriesLoadJobs.push_back(std::make_unique<CSeriesLoadJob>(record, series, dir->GetPassword()));
+                g_vcSeriesLoadJobs.push_back(
+                    std::make_unique<CSeriesLoadJob>(record, series, dir->GetPassword()));
                 ++added;
             }
         }

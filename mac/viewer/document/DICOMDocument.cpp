@@ -64,7 +64,8 @@ void DICOMDocument::PrepareSeries(CDicomSeries* series)
 DICOMSeries* DICOMDocument::openFile(const NSString& path)
 {
     auto series = std::make_unique<DICOMSeries>();
-    if (!series->openFile(path) || !series->getDICOMSeries() || series->getDICOMSeries()->GetFrameCount() == 0)
+    if (!series->openFile(path) || !series->getDICOMSeries() ||
+        series->getDICOMSeries()->GetFrameCount() == 0)
     {
         series->clear();
         return nullptr;
@@ -149,8 +150,10 @@ bool DICOMDocument::setActiveSeries(int32_t index)
     const int tab = m_pDelegate->getSelectedTab();
     m_pDelegate->redrawPane();
     if (index < 0 || tab != 2) return false;
-    CDicomSeries* series = getSeries(uint64_t(index)) ? getSeries(uint64_t(index))->getDICOMSeries() : nullptr;
-    if (!series || series->GetFrameCount() < 2 || (series->GetXZSeries() && series->GetYZSeries())) return false;
+    CDicomSeries* series =
+        getSeries(uint64_t(index)) ? getSeries(uint64_t(index))->getDICOMSeries() : nullptr;
+    if (!series || series->GetFrameCount() < 2 || (series->GetXZSeries() && series->GetYZSeries()))
+        return false;
     NSWaitMessage wait;
     wait.setMessageString(QStringLiteral("Creating coronal and sagittal volumes"));
     NSModalSession session = nullptr;
@@ -181,8 +184,7 @@ unsigned long DICOMDocument::getStudyFrames() const
     for (const auto& wrapper : m_vcSeries)
     {
         CDicomSeries* other = wrapper->getDICOMSeries();
-        if (other && core->IsTheSameStudy(*other) && other->GetImage())
-            frames += other->GetFrameCount();
+        if (other && core->IsTheSameStudy(*other) && other->GetImage()) frames += other->GetFrameCount();
     }
     return frames;
 }

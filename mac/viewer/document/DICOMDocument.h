@@ -39,7 +39,8 @@ class DICOMDocument : public NSObject
     // ---- opening; the new series is appended and returned, or null (the wrapper warned) ----
     DICOMSeries* openFile(const NSString& path);
     DICOMSeries* openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir* dir, unsigned long patient,
-                                                                     unsigned long study, unsigned long series);
+                                                                     unsigned long study,
+                                                                     unsigned long series);
     // Appends the wrapper as it is (the DICOMDIR loader fills it afterwards); the document owns it.
     void addSeries(DICOMSeries* series);
     // Offers the series scouts of its study, or offers it to the study's series when it is a scout.

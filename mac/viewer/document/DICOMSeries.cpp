@@ -22,7 +22,8 @@ namespace
 constexpr unsigned kThumbnailSize = 160;
 
 // The value decoded with the file's character set, or the placeholder when there is none.
-NSString Decoded(const CDicomFile* file, const CStringA& value, const char* vr, bool trim, const NSString& empty)
+NSString Decoded(const CDicomFile* file, const CStringA& value, const char* vr, bool trim,
+                 const NSString& empty)
 {
     if (!file || value.IsEmpty()) return empty;
     NSString text = QString::fromUtf8(
@@ -92,9 +93,8 @@ bool DICOMSeries::openFile(const NSString& path)
         }
         // The picture goes in as a bitmap file, the form the core builds one-frame series from.
         QByteArray bitmap = picture->representationUsingType(NSBitmapImageFileTypeBMP);
-        if (bitmap.isEmpty() ||
-            !series->CreateFromBitmap(reinterpret_cast<unsigned char*>(bitmap.data()), size_t(bitmap.size()),
-                                      filePath))
+        if (bitmap.isEmpty() || !series->CreateFromBitmap(reinterpret_cast<unsigned char*>(bitmap.data()),
+                                                          size_t(bitmap.size()), filePath))
         {
             NSUtilities::showWarningMessage(QStringLiteral("The file could not be read."));
             return false;
@@ -109,7 +109,8 @@ bool DICOMSeries::openFile(const NSString& path)
 }
 
 bool DICOMSeries::openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir* dir, unsigned long patient,
-                                                                      unsigned long study, unsigned long series)
+                                                                      unsigned long study,
+                                                                      unsigned long series)
 {
     auto opened = std::make_unique<CDicomSeries>();
     if (!opened->OpenSeries(dir, patient, study, series, true))
@@ -120,7 +121,8 @@ bool DICOMSeries::openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir*
     return Adopt(std::move(opened));
 }
 
-bool DICOMSeries::reOpenSeries_ofStudy_andSeries(unsigned long patient, unsigned long study, unsigned long series)
+bool DICOMSeries::reOpenSeries_ofStudy_andSeries(unsigned long patient, unsigned long study,
+                                                 unsigned long series)
 {
     if (!m_pSeries || !m_pSeries->GetDicomDir()) return false;
     auto reopened = std::make_unique<CDicomSeries>();
@@ -262,26 +264,30 @@ bool DICOMSeries::createThumbnail()
 NSString DICOMSeries::getPatientName() const
 {
     CDicomFile* file = m_pSeries ? m_pSeries->GetDicomFile(0) : nullptr;
-    return Decoded(file, file ? file->GetPatientName() : CStringA(), "PN", true, QStringLiteral("No patient name"));
+    return Decoded(file, file ? file->GetPatientName() : CStringA(), "PN", true,
+                   QStringLiteral("No patient name"));
 }
 
 NSString DICOMSeries::getPatientNameForPath() const
 {
     CDicomFile* file = m_pSeries ? m_pSeries->GetDicomFile(0) : nullptr;
-    const CStringA name = file ? CStringA(MakeValidFileName(file->GetPatientName().GetString()).c_str()) : CStringA();
+    const CStringA name =
+        file ? CStringA(MakeValidFileName(file->GetPatientName().GetString()).c_str()) : CStringA();
     return Decoded(file, name, "PN", true, QStringLiteral("No patient name"));
 }
 
 NSString DICOMSeries::getPatientID() const
 {
     CDicomFile* file = m_pSeries ? m_pSeries->GetDicomFile(0) : nullptr;
-    return Decoded(file, file ? file->GetPatientID() : CStringA(), "LO", true, QStringLiteral("No patient ID"));
+    return Decoded(file, file ? file->GetPatientID() : CStringA(), "LO", true,
+                   QStringLiteral("No patient ID"));
 }
 
 NSString DICOMSeries::getPatientIDForPath() const
 {
     CDicomFile* file = m_pSeries ? m_pSeries->GetDicomFile(0) : nullptr;
-    const CStringA id = file ? CStringA(MakeValidFileName(file->GetPatientID().GetString()).c_str()) : CStringA();
+    const CStringA id =
+        file ? CStringA(MakeValidFileName(file->GetPatientID().GetString()).c_str()) : CStringA();
     return Decoded(file, id, "LO", true, QStringLiteral("No patient ID"));
 }
 

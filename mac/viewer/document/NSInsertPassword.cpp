@@ -26,7 +26,8 @@ void NSInsertPassword::windowDidLoad()
 {
     closeCode = 0;
     setTextPassword(outlet<QLineEdit>("textPassword"));
-    if (auto* ok = outlet<QPushButton>("buttonOK")) QObject::connect(ok, &QPushButton::clicked, this, [this] { buttonOK(); });
+    if (auto* ok = outlet<QPushButton>("buttonOK"))
+        QObject::connect(ok, &QPushButton::clicked, this, [this] { buttonOK(); });
     if (auto* cancel = outlet<QPushButton>("buttonCancel"))
         QObject::connect(cancel, &QPushButton::clicked, this, [this] { buttonCancel(); });
 }

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPointer>
 
-
 class NSInsertPassword : public NSWindowController
 {
   public:

@@ -55,7 +55,8 @@ TEST(DICOMDIRLoadingTest, TheSampleDiscLoadsSeriesInOrderWithPydicomsCountsAndSk
     auto disc = MakeSampleDisc();
     const QString dicomdir = disc->filePath(QStringLiteral("DICOMDIR"));
     const QJsonArray expected =
-        QJsonDocument::fromJson(QByteArray::fromStdString(Fixture({QStringLiteral("counts"), dicomdir}))).array();
+        QJsonDocument::fromJson(QByteArray::fromStdString(Fixture({QStringLiteral("counts"), dicomdir})))
+            .array();
     ASSERT_EQ(expected.size(), 8);
     // Two files of the axial series (the second series) break: one is cut short, one holds 7 elements.
     {
@@ -95,8 +96,10 @@ TEST(DICOMDIRLoadingTest, TheSampleDiscLoadsSeriesInOrderWithPydicomsCountsAndSk
     for (unsigned long i = 0; i < 8; ++i)
     {
         const int brokenFiles = i == 1 ? 2 : 0;
-        EXPECT_EQ(document.getSeries(i)->getFileCount(), unsigned(expected[int(i)][0].toInt() - brokenFiles)) << i;
-        EXPECT_EQ(document.getSeries(i)->getFrameCount(), unsigned(expected[int(i)][1].toInt() - brokenFiles)) << i;
+        EXPECT_EQ(document.getSeries(i)->getFileCount(), unsigned(expected[int(i)][0].toInt() - brokenFiles))
+            << i;
+        EXPECT_EQ(document.getSeries(i)->getFrameCount(), unsigned(expected[int(i)][1].toInt() - brokenFiles))
+            << i;
     }
     // Only the first file of a series keeps its decoded picture.
     CDicomSeries* axial = document.getSeries(1)->getDICOMSeries();
@@ -118,7 +121,8 @@ TEST(DICOMDIRLoadingTest, AFileThatIsNoDicomdirIsInvalid)
     for (const QString& path : {garbage, image, folder.filePath(QStringLiteral("missing"))})
     {
         CDicomDir dir;
-        EXPECT_EQ(ReadDICOMDIRAskingPassword(dir, path, Answers({}, &asked)), DICOMDIROpenResult::Invalid) << path.toStdString();
+        EXPECT_EQ(ReadDICOMDIRAskingPassword(dir, path, Answers({}, &asked)), DICOMDIROpenResult::Invalid)
+            << path.toStdString();
         EXPECT_EQ(dir.GetPatientCount(), 0u);
     }
     EXPECT_EQ(asked, 0);
@@ -186,7 +190,8 @@ TEST(DICOMDIRLoadingTest, ProtectedFilesAskUntilOneDecryptsAndComeOutPlain)
     ASSERT_EQ(document->getSeries(0)->getFrameCount(), 1u);
     // The decrypted file itself, with a decoded picture of the plain file's size.
     CDicomSeries* loaded = document->getSeries(0)->getDICOMSeries();
-    EXPECT_EQ(loaded->GetDicomFile(0)->GetSOPInstanceUID(), plain.getDICOMSeries()->GetDicomFile(0)->GetSOPInstanceUID());
+    EXPECT_EQ(loaded->GetDicomFile(0)->GetSOPInstanceUID(),
+              plain.getDICOMSeries()->GetDicomFile(0)->GetSOPInstanceUID());
     MCImage* image = loaded->GetImage(0);
     MCImage* original = plain.getDICOMSeries()->GetImage(0);
     ASSERT_TRUE(image && original);
@@ -275,8 +280,9 @@ TEST(DICOMDIRLoadingTest, AgesCountWholeYearsAndLabelsTakeTheirForm)
         std::tm today;
         int age;
     } ages[] = {
-        {"19800101", Day(2024, 6, 1), 44}, {"19800601", Day(2024, 6, 1), 44}, {"19800602", Day(2024, 6, 1), 43},
-        {"19801201", Day(2024, 6, 1), 43}, {"198007", Day(2024, 6, 1), 43},   {"1980", Day(2024, 6, 1), 0},
+        {"19800101", Day(2024, 6, 1), 44}, {"19800601", Day(2024, 6, 1), 44},
+        {"19800602", Day(2024, 6, 1), 43}, {"19801201", Day(2024, 6, 1), 43},
+        {"198007", Day(2024, 6, 1), 43},   {"1980", Day(2024, 6, 1), 0},
         {"ABCD0101", Day(2024, 6, 1), 0},  {"20250101", Day(2024, 6, 1), 0},
     };
     for (const auto& a : ages)
@@ -340,8 +346,9 @@ TEST(DICOMDIRLoadingTest, ThePasswordDialogEndsWithItsCodeAndTheInformationWindo
     driver.answerModal(
         [](QWidget* window)
         {
-            EXPECT_EQ(window->findChild<QPlainTextEdit*>(QStringLiteral("textViewInformation"))->toPlainText(),
-                      QStringLiteral("File: IM000001"));
+            EXPECT_EQ(
+                window->findChild<QPlainTextEdit*>(QStringLiteral("textViewInformation"))->toPlainText(),
+                QStringLiteral("File: IM000001"));
             window->close();
         });
     EXPECT_EQ(NSApp->runModalForWindow(info.window()), 1);

@@ -25,7 +25,8 @@ class Delegate : public DICOMDocumentDelegate
 CDicomDir* ReadSampleDir(const QString& folder)
 {
     CDicomDir* dir = theAppl.CreateDicomDir();
-    EXPECT_TRUE(dir->CreateFromDICOMDIR(CStringA((folder + QLatin1Char('/')).toUtf8().constData()), "DICOMDIR"));
+    EXPECT_TRUE(
+        dir->CreateFromDICOMDIR(CStringA((folder + QLatin1Char('/')).toUtf8().constData()), "DICOMDIR"));
     return dir;
 }
 } // namespace
@@ -231,7 +232,8 @@ TEST(DICOMDocumentTest, ALooseAxialSliceTakesTheOpenScoutOfItsStudy)
     // The core keeps its own copy of the scout file it accepted.
     CDicomSeries* taken = axial->getDICOMSeries()->GetScoutSeries();
     ASSERT_NE(taken, nullptr);
-    EXPECT_EQ(taken->GetDicomFile(0)->GetSOPInstanceUID(), scout->getDICOMSeries()->GetDicomFile(0)->GetSOPInstanceUID());
+    EXPECT_EQ(taken->GetDicomFile(0)->GetSOPInstanceUID(),
+              scout->getDICOMSeries()->GetDicomFile(0)->GetSOPInstanceUID());
     document.clear();
     theAppl.DeleteUnusedDicomDirs(CDicomSeries::GetOpenSeries());
 }
