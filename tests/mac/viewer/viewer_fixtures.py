@@ -4,6 +4,7 @@
                               modality, imagetype, charset, sop)
     elements PATH N           an object of N top-level elements without meta group
     counts DICOMDIR           per series of the file set, in record order: [files, frames] as JSON
+    imported DB DICOMDIR      the database's rows beside the file set's instances, and copies that differ
 """
 import json
 import os
@@ -87,6 +88,28 @@ def counts(dicomdir):
     print(json.dumps([series[k] for k in order]))
 
 
+def imported(db, dicomdir):
+    import filecmp
+    import sqlite3
+    from pydicom.fileset import FileSet
+    fs = FileSet(dicomdir)
+    sources, frames, series = {}, 0, set()
+    for inst in fs:
+        ds = inst.load()
+        sources[ds.SOPInstanceUID] = inst.path
+        frames += int(ds.get("NumberOfFrames", 1) or 1)
+        series.add(ds.SeriesInstanceUID)
+    con = sqlite3.connect(db)
+    rows = con.execute("SELECT SOP_INSTANCE_UID, IMAGE_PATH_NAME FROM IMAGE").fetchall()
+    differing = [uid for uid, path in rows if uid not in sources or not filecmp.cmp(sources[uid], path, shallow=False)]
+    print(json.dumps({
+        "images": len(rows), "instances": len(sources),
+        "series": con.execute("SELECT COUNT(*) FROM SERIES").fetchone()[0], "fileSetSeries": len(series),
+        "frames": con.execute("SELECT SUM(FRAMES_IN_SERIES) FROM SERIES").fetchone()[0], "fileSetFrames": frames,
+        "studyFrames": con.execute("SELECT SUM(FRAMES_IN_STUDY) FROM STUDY").fetchone()[0],
+        "differing": differing}))
+
+
 if __name__ == "__main__":
     command, target = sys.argv[1], sys.argv[2]
     if command == "image":
@@ -95,3 +118,5 @@ if __name__ == "__main__":
         elements(target, int(sys.argv[3]))
     elif command == "counts":
         counts(target)
+    elif command == "imported":
+        imported(target, sys.argv[3])

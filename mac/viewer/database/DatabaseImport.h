@@ -1,0 +1,46 @@
+// Filing folders, DICOMDIRs and discs into the local study database: copying a file set's series into
+// the database folders by SOP Instance UID and writing their rows, or recording files where they lie.
+#pragma once
+
+#include "CStringA.h"
+#include "MacTypes.h"
+
+#include <vector>
+
+class CDicomDir;
+class CDicomDirSeries;
+class CDicomSeries;
+
+// The platform-string form of the core's MakeValidFileName: the ten characters files cannot hold become
+// blanks, blanks and tabs are trimmed, and "." or ".." give an empty text.
+NSString MakeValidFileNameText(const NSString& text);
+// The patient's name fit for a folder and decoded with its character set; "No patient name" when empty.
+NSString GetPatientNameText(const CStringA& name, const CStringA& characterSet);
+// The folder kept under "Kelmo Database Folder"; empty when unset.
+NSString GetDatabaseFolder();
+
+// The files of an open series with their current images, each named by its SOP Instance UID (the
+// database's safe name for a UID that is no plain UID), then a DICOMDIR of the folder.
+bool WriteSeriesToFolder(CDicomSeries* series, const NSString& folder);
+// Copies the files of a file-set series into the folder (ending in "/"), each under its SOP Instance
+// UID's safe name, replacing an existing copy only once the new one is complete. False at the first
+// failed copy.
+bool CopyFileSetSeriesToFolder(CDicomDirSeries* series, const NSString& folder);
+// The folder and every folder below it, absolute and ending in "/", depth first, each folder once
+// (links into an entered folder are not followed again). The working folder is not changed.
+void CollectFolders(const NSString& path, std::vector<NSString>& folders);
+
+// Each folder of the tree as a file set of its own, filed with or without copying; true when every
+// import succeeded. Shows a progress window that can cancel between folders.
+bool ImportFolderTreeToDatabase(const NSString& folder, bool copy);
+// Every series whose first file reads gets its folders and rows (copied into the database folders
+// with copy); true when all of them were filed.
+bool ImportFileSetToDatabase(CDicomDir& fileSet, bool copy);
+// A DICOMDIR file's set filed; false when the DICOMDIR cannot be read, true when it lists no patient.
+bool ImportDICOMDIRFileToDatabase(const NSString& path, bool copy);
+// Every file named DICOMDIR below the folder is filed with copying: `imported` counts those filed
+// whole, `failed` those that did not read or did not file whole.
+void ImportDICOMDIRsUnderFolder(const NSString& folder, int& failed, int& imported);
+// Records the files of the tree where they lie (link flag on).
+bool LinkFolderTreeToDatabase(const NSString& folder);
+bool LinkFileSetToDatabase(CDicomDir& fileSet);
