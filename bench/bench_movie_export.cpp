@@ -1,0 +1,214 @@
+// The movie of a 300-frame 800 x 600 series: the viewer's "View With External Movie Player..." run from its
+// command id (every layer burnt in, 4000 kb/s, WMV2 in ASF), beside ffmpeg encoding the same frames, given
+// as PNG files, to WMV2 at the same rate in the same run. Each row reports seconds per 100 frames and the
+// peak resident memory of the process that wrote the movie.
+#include "BenchProcess.h"
+#include "CDicomDoc.h"
+#include "CDicomSeries.h"
+#include "CKelmoDicomApp.h"
+#include "CMainFrame.h"
+#include "CMovieCommands.h"
+#include "CWinApp.h"
+#include "CWinTestDriver.h"
+#include "CommandIds.h"
+#include "FrameComposition.h"
+#include "QtConvert.h"
+#include "ShellOpen.h"
+#include "TarnwickBenchApp.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const fs::path kWork = fs::temp_directory_path() / "qm-bench-movie-export";
+constexpr unsigned long kFrames = 300;
+
+// The player is not started: the benchmark only keeps the path.
+struct KeptPath : IShellOpener
+{
+    int Open(const CString& path) override
+    {
+        last = path.ToUtf8();
+        return SE_OPEN_DONE;
+    }
+    std::string last;
+};
+
+// A line of /proc/self/status in MiB: "VmHWM:" the peak resident memory since the last ResetPeak,
+// "VmRSS:" the resident memory now.
+double StatusMiB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) / 1024.0;
+    return 0;
+}
+
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+CKelmoDicomApp& App()
+{
+    CKelmoDicomApp& app = TarnwickBenchApp("qm-bench-movie-export-home");
+    static const bool opened = [&]
+    {
+        if (!fs::exists(kWork / "series" / "movie300.dcm"))
+            RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_movie_inputs.py",
+                      (kWork / "series").string()});
+        app.OpenPath(CString::FromUtf8((kWork / "series").string()));
+        app.WaitForSeriesThreads();
+        return true;
+    }();
+    (void)opened;
+    return app;
+}
+
+CDicomSeries* Series()
+{
+    CDicomSeries* pSeries = App().GetDocument()->GetActiveSeries();
+    return pSeries && pSeries->GetFrameCount() == kFrames ? pSeries : nullptr;
+}
+
+// The frames as the movie shows them (every layer), once, as PNG files for ffmpeg.
+bool PngFrames()
+{
+    static const bool made = []
+    {
+        CDicomSeries* pSeries = Series();
+        if (!pSeries) return false;
+        const fs::path ppm = kWork / "ppm", png = kWork / "png";
+        fs::create_directories(ppm);
+        fs::create_directories(png);
+        for (unsigned long i = 0; i < kFrames; ++i)
+        {
+            const auto b = CreateAnnotatedMovieFrame(pSeries, i, 1, 1, 1, 1, 1);
+            if (!b) return false;
+            char name[32];
+            std::snprintf(name, sizeof name, "%04lu.ppm", i);
+            std::ofstream out(ppm / name, std::ios::binary);
+            out << "P6\n" << b->GetWidth() << ' ' << b->GetHeight() << "\n255\n";
+            std::vector<char> row(size_t(b->GetWidth()) * 3);
+            for (int y = 0; y < b->GetHeight(); ++y)
+            {
+                const uint8_t* s = b->Row(y);
+                for (int x = 0; x < b->GetWidth(); ++x)
+                    row[3 * x] = char(s[4 * x + 2]), row[3 * x + 1] = char(s[4 * x + 1]),
+                            row[3 * x + 2] = char(s[4 * x]);
+                out.write(row.data(), std::streamsize(row.size()));
+            }
+        }
+        const int rc = RunQuiet(
+            {"ffmpeg", "-v", "error", "-y", "-i", (ppm / "%04d.ppm").string(), (png / "%04d.png").string()});
+        fs::remove_all(ppm);
+        return rc == 0;
+    }();
+    return made;
+}
+
+void BM_MovieCommand(benchmark::State& state)
+{
+    CKelmoDicomApp& app = App();
+    if (!Series()) return state.SkipWithError("the series did not open");
+    CWinTestDriver driver;
+    KeptPath opener;
+    CShellOpen::SetOpener(&opener);
+    double peak = 0, firstGrowth = -1, growth = 0, seconds = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CMovieCommands::ForgetMovies();
+        driver.AnswerModal([](CDialog& d) { d.SendMessage(WM_COMMAND, IDOK); });
+        ResetPeak();
+        const double rssAtStart = StatusMiB("VmRSS:");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        app.GetMainFrame()->RunCommand(ID_EXTERNAL_MOVIE_PLAYER);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        const double high = StatusMiB("VmHWM:");
+        peak = std::max(peak, high);
+        growth = high - rssAtStart;
+        if (firstGrowth < 0) firstGrowth = growth;
+        state.ResumeTiming();
+    }
+    CShellOpen::SetOpener(nullptr);
+    if (!driver.messages.empty() || driver.unansweredModals != 0 || opener.last.empty() ||
+        fs::file_size(opener.last) < 100000)
+        return state.SkipWithError("the movie was not written");
+    state.counters["s_per_100_frames"] = seconds / double(state.iterations()) * 100.0 / kFrames;
+    state.counters["peak_MiB"] = peak;
+    // What the export took beyond what the program held: the first run also makes the frames' display
+    // bitmaps, which the viewer keeps; the last one shows the export alone.
+    state.counters["first_growth_MiB"] = firstGrowth;
+    state.counters["growth_MiB"] = growth;
+    state.counters["movie_KiB"] = double(fs::file_size(opener.last)) / 1024.0;
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kFrames));
+}
+BENCHMARK(BM_MovieCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// One ffmpeg run over the PNG files, its peak memory from the child's resource use.
+void BM_FfmpegPngToWmv2(benchmark::State& state)
+{
+    if (!PngFrames()) return state.SkipWithError("the frames could not be made");
+    const std::string out = (kWork / "ffmpeg.wmv").string();
+    const std::vector<std::string> argv{
+        "ffmpeg", "-v",   "error", "-y",    "-framerate", "15",  "-i", (kWork / "png" / "%04d.png").string(),
+        "-c:v",   "wmv2", "-b:v",  "4000k", "-f",         "asf", out};
+    double peak = 0, seconds = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = SpawnQuiet(argv);
+        if (pid < 0) return state.SkipWithError("ffmpeg did not start");
+        int status = 0;
+        waitpid(pid, &status, 0);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (status != 0) return state.SkipWithError("ffmpeg failed");
+    }
+    // A child started from this process inherits its peak through exec, so ffmpeg's own peak is read
+    // by a small parent of its own, outside the timing.
+    {
+        std::vector<std::string> measured{
+            "/usr/bin/python3", "-c",
+            "import resource, subprocess, sys\n"
+            "subprocess.run(sys.argv[1:], check=True)\n"
+            "sys.stderr.write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))"};
+        measured.insert(measured.end(), argv.begin(), argv.end());
+        const std::string log = (kWork / "ffmpeg-peak.txt").string();
+        if (RunQuiet(measured, log) == 0)
+        {
+            std::ifstream in(log);
+            double kib = 0;
+            if (in >> kib) peak = kib / 1024.0;
+        }
+    }
+    state.counters["s_per_100_frames"] = seconds / double(state.iterations()) * 100.0 / kFrames;
+    state.counters["peak_MiB"] = peak;
+    state.counters["movie_KiB"] = double(fs::file_size(out)) / 1024.0;
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kFrames));
+}
+BENCHMARK(BM_FfmpegPngToWmv2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitWinApplication();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(kWork);
+    return 0;
+}
