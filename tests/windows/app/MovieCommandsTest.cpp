@@ -15,6 +15,7 @@
 #include "QtConvert.h"
 #include "ShellOpen.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -246,6 +247,21 @@ TEST_F(MovieCommands, AnMpegDataSetGivesItsWholeStream)
     const QByteArray bytes = written.readAll();
     EXPECT_GT(bytes.size(), 4000);
     EXPECT_EQ(bytes, joined.readAll());
+}
+
+// A movie the writer cannot set up is reported with its reason; nothing is opened or left behind.
+TEST_F(MovieCommands, ASetUpFailureIsReportedAndLeavesNothing)
+{
+    Open("wide");
+    AnswerVideoOptions(driver, 2);
+    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    EXPECT_TRUE(opener.opened.empty());
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_TRUE(ToQString(driver.messages[0].text).startsWith("The movie file could not be created\n\n"))
+        << driver.messages[0].text.ToUtf8();
+    const QString folder = QString::fromStdString(MCMovieFolder::Instance().GetPath());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(CMovieCommands::GetRememberedMovie(*app.GetDocument()->GetActiveSeries()).IsEmpty());
 }
 
 // A player that cannot be started is reported with the shell's reason; the movie stays for the next try.

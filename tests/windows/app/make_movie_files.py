@@ -3,6 +3,7 @@
 
   grey/    one file of 20 flat frames, 81 x 61, frame i of grey 20 + 10 i, Frame Time 66.7 ms
   one/     one file of a single frame
+  wide/    two frames of 8200 x 2, wider than any movie the writer makes
   mpeg/    an MPEG-2 program stream (made by ffmpeg) stored as the pixel data of one file, split into
            three fragments; mpeg.joined beside the folders holds the fragments pydicom reads, joined
 
@@ -87,8 +88,9 @@ def mpeg_file(path, joined):
         f.write(b"".join(fragments))
 
 
-for name in ("grey", "one", "mpeg"):
+for name in ("grey", "one", "mpeg", "wide"):
     os.makedirs(os.path.join(out, name), exist_ok=True)
 grey_file(os.path.join(out, "grey", "GREY.dcm"), 20, 61, 81)
 grey_file(os.path.join(out, "one", "ONE.dcm"), 1, 40, 40)
+grey_file(os.path.join(out, "wide", "WIDE.dcm"), 2, 2, 8200)
 mpeg_file(os.path.join(out, "mpeg", "MPEG.dcm"), os.path.join(out, "mpeg.joined"))
