@@ -50,6 +50,23 @@ CWinApp* AfxGetApp()
     return g_pApp;
 }
 
+BOOL CWinApp::GetPrinterDeviceDefaults(PrinterSettings& settings)
+{
+    if (!m_printer)
+    {
+        IPrinters& printers = CWinPrinters::Printers();
+        const CString name = printers.GetDefaultPrinter();
+        PrinterSettings found;
+        if (name.IsEmpty() || !printers.GetPrinterSettings(name, found)) return FALSE;
+        found.strDevice = name;
+        for (const PrinterInfo& info : printers.EnumPrinters())
+            if (info.strName == name) found.strPort = info.strPort;
+        m_printer = found;
+    }
+    settings = *m_printer;
+    return TRUE;
+}
+
 CString CWinApp::GetProfilePath()
 {
     const QByteArray home = qgetenv("TARNWICK_HOME");

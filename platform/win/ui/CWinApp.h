@@ -3,9 +3,11 @@
 
 #include "CCmdTarget.h"
 #include "CString.h"
+#include "WinPrinters.h"
 #include "WinTypes.h"
 
 #include <memory>
+#include <optional>
 
 class CWnd;
 class QSettings;
@@ -36,6 +38,13 @@ class CWinApp : public CCmdTarget
 
     CWnd* GetMainWnd() const { return m_pMainWnd; }
     CWnd* m_pMainWnd = nullptr;
+
+    // The application's printer (what the system keeps in its device-mode and device-names blocks);
+    // empty until a print asks for the system's default printer or the user picks one.
+    std::optional<PrinterSettings> m_printer;
+    // The application's printer, taking the system's default printer first when it has none; FALSE
+    // when there is no printer at all.
+    BOOL GetPrinterDeviceDefaults(PrinterSettings& settings);
 
   private:
     QSettings& Settings();

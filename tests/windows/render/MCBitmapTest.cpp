@@ -35,3 +35,26 @@ TEST(MCBitmap, RendersTheImageThroughItsOwnWindowAndThePhotometricOfItsHeader)
     EXPECT_FALSE(MCBitmap(nullptr, &file, true).IsValid());
     EXPECT_EQ(MCBitmap(nullptr, nullptr, true).GetImageSize(), 0u);
 }
+
+TEST(MCBitmap, CopiesAPictureOfEitherFormatAs24Bit)
+{
+    GfxBitmap picture(3, 2, GfxBitmap::Format::Bgrx32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            uint8_t* p = picture.Row(y) + 4 * x;
+            p[0] = uint8_t(10 * x), p[1] = uint8_t(20 * y), p[2] = 7, p[3] = 0;
+        }
+    const MCBitmap copy(&picture);
+    ASSERT_TRUE(copy.IsValid());
+    EXPECT_EQ(copy.GetBitmap()->GetFormat(), GfxBitmap::Format::Bgr24);
+    EXPECT_EQ(copy.GetImageSize(), 2u * 12u); // rows of 9 bytes padded to 12
+    EXPECT_EQ(copy.GetBitmap()->Row(1)[3 * 2 + 0], 20);
+    EXPECT_EQ(copy.GetBitmap()->Row(1)[3 * 2 + 1], 20);
+    EXPECT_EQ(copy.GetBitmap()->Row(1)[3 * 2 + 2], 7);
+
+    const MCBitmap again(copy.GetBitmap());
+    EXPECT_EQ(std::memcmp(again.GetBitmap()->Bits(), copy.GetBitmap()->Bits(), copy.GetImageSize()), 0);
+    EXPECT_FALSE(MCBitmap(static_cast<const GfxBitmap*>(nullptr)).IsValid());
+    EXPECT_EQ(MCBitmap(static_cast<const GfxBitmap*>(nullptr)).GetImageSize(), 0u);
+}
