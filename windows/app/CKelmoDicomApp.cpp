@@ -189,6 +189,7 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
     InstallFrontEnd();
     WriteProfileInt(kSettings, u"Clean Exit", 0);
     LoadLevelWindows(m_vLevelWindows);
+    CDicomImageView::s_fnSeriesLoading = [this] { return AreSeriesThreadsRunning(); };
 
     m_pDoc = std::make_unique<CDicomDoc>();
     CImageDialogCommands::Map(*m_pDoc);
@@ -225,6 +226,7 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
 
 int CKelmoDicomApp::ExitInstance()
 {
+    CDicomImageView::s_fnSeriesLoading = nullptr;
     for (auto& pLoad : g_vSeriesThreads)
         pLoad->Stop();
     g_vSeriesThreads.clear();

@@ -29,6 +29,7 @@ CDicomImageView::CDicomImageView(CDicomDoc* pDoc, double dDesktopScale)
     m_pDocument = pDoc;
     MapZoomCommands();
     MapAnnotationCommands();
+    MapPrintCommands();
 }
 
 CDicomImageView::~CDicomImageView()

@@ -418,9 +418,16 @@ class CDicomImageView : public CView, public CDicomDocView
     static constexpr double kMaxScale = 8.0;
     static constexpr double kZoomStep = 0.2;
 
+    // True while a series-loading thread of a disc load runs; the application sets it. Printing waits.
+    static std::function<bool()> s_fnSeriesLoading;
+
   protected:
     // Maps the zoom commands; the constructor calls it.
     void MapZoomCommands();
+    // Maps the print commands (through the print dialog, direct, preview); the constructor calls it.
+    void MapPrintCommands();
+    // Prints the active series with ID_FILE_PRINT (the print dialog) or ID_FILE_PRINT_DIRECT.
+    void OnFilePrint(UINT nCommand);
     // True when the tile's series, its current frame and that frame's decoded image exist.
     bool TileHasImage(int nTile);
     // The cursor position in client pixels.
