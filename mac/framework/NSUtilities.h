@@ -111,8 +111,10 @@ class NSUtilities
     // ULONG_MAX, the "no frame" value) and the corner texts; and two rulers of whole centimetres with
     // their labels. Nothing without a file, for US and OT files while their annotations are off, or when
     // the text size or the ruler length comes out too small.
+    // A given patient line is printed in place of the file's own.
     static void drawDefaultAnnotations_OfFrame_OnImage_FrameNumber(CDicomFile* file, unsigned long frame,
-                                                                   NSImage* image, unsigned long frameNumber);
+                                                                   NSImage* image, unsigned long frameNumber,
+                                                                   const NSString* patientLine = nullptr);
     static void drawRulers_OfFrame_OnImage(CDicomFile* file, unsigned long frame, NSImage* image);
 
     // The data set as folder/fileName.html with its top-level elements, and each picture that is not null

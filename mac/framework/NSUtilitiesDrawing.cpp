@@ -78,7 +78,8 @@ class TextPainter
 
 void NSUtilities::drawDefaultAnnotations_OfFrame_OnImage_FrameNumber(CDicomFile* file, unsigned long frame,
                                                                      NSImage* image,
-                                                                     unsigned long frameNumber)
+                                                                     unsigned long frameNumber,
+                                                                     const NSString* patientText)
 {
     if (!Drawable(file, image) || file->m_nColumns <= 0) return;
     const int w = image->CGImage().width(), h = image->CGImage().height();
@@ -127,7 +128,7 @@ void NSUtilities::drawDefaultAnnotations_OfFrame_OnImage_FrameNumber(CDicomFile*
               });
     }
 
-    const NSString lines[3] = {patientLine(file), seriesLine(file),
+    const NSString lines[3] = {patientText ? *patientText : patientLine(file), seriesLine(file),
                                frame == ULONG_MAX ? NSString()
                                                   : QString::asprintf("Fr: %lu, WL: %d, WW: %d", frameNumber,
                                                                       file->GetWindowCenter(frame),
