@@ -249,8 +249,12 @@ class CDicomSeries : public CDicomAnnotation
 
     // ---- coronal and sagittal reconstruction series, one of each per volume range ----
     // Builds them for a CT, MR, PT, enhanced ultrasound, MG or OT series of more than 4 equally sized
-    // frames in one plane; without rebuild, reconstructions that exist are kept.
-    void CreateCoronalAndSagittalSeries(bool rebuild);
+    // frames in one plane; without rebuild, reconstructions that exist are kept. When given, progress is
+    // told (done, count) once the building starts and after each reconstruction, on the calling thread;
+    // it is not called when nothing is to be built.
+    void
+    CreateCoronalAndSagittalSeries(bool rebuild,
+                                   const std::function<void(unsigned long, unsigned long)>& progress = {});
     // One reconstruction series of `count` images (rows: one per row of the frames, else one per
     // column) appended to its list; its slot stays null when nothing could be built.
     void CreateMPRVolume(unsigned long range, char* studyUID, unsigned long count, bool rows);

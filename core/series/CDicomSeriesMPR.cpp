@@ -97,7 +97,8 @@ void PutText(CDicomFile& file, unsigned short group, unsigned short element, con
 }
 } // namespace
 
-void CDicomSeries::CreateCoronalAndSagittalSeries(bool rebuild)
+void CDicomSeries::CreateCoronalAndSagittalSeries(
+    bool rebuild, const std::function<void(unsigned long, unsigned long)>& progress)
 {
     if (!(IsCTModality() || IsMRModality() || IsPTModality() || IsEnhancedUSModality() || IsMGModality() ||
           IsOTModality()))
@@ -131,10 +132,14 @@ void CDicomSeries::CreateCoronalAndSagittalSeries(bool rebuild)
     UIDText study{};
     std::snprintf(study.data(), study.size(), "%s", uid.GetString());
 
+    const unsigned long count = 2 * GetVolumeCount();
+    if (progress) progress(0, count);
     for (unsigned long v = 0; v < GetVolumeCount(); ++v)
     {
         CreateMPRVolume(v, study.data(), height, true);
+        if (progress) progress(2 * v + 1, count);
         CreateMPRVolume(v, study.data(), width, false);
+        if (progress) progress(2 * v + 2, count);
     }
     // A list in which nothing could be built is left empty, so a later call tries again.
     for (auto* list : {&m_vXZSeries, &m_vYZSeries})

@@ -10,6 +10,7 @@
 #include "COpenFilePreview.h"
 #include "MCFileDialog.h"
 #include "CDlgTilesLayout.h"
+#include "CDlgWaitProgress.h"
 #include "CKelmoDicomApp.h"
 #include "CKelmoDicomView.h"
 #include "CLocale.h"
@@ -36,6 +37,29 @@ CString Text(const char16_t* key)
 {
     return CString(CLocale::LoadText(key));
 }
+
+// The document's progress window: the modeless wait notice over the main window.
+class DocProgress : public CDicomDoc::IProgress
+{
+  public:
+    DocProgress(CWnd* pParent, const CString& strTitle, int nCount)
+    {
+        m_dlg.Create(1005, pParent);
+        m_dlg.SetTitle(CString(CLocale::LoadText(strTitle.GetString())));
+        m_dlg.m_progress.SetRange32(0, nCount);
+        m_dlg.m_nCount = nCount;
+        m_dlg.ShowWindow(SW_SHOW);
+    }
+    ~DocProgress() override { m_dlg.DestroyWindow(); }
+    void SetStep(int nStep) override
+    {
+        m_dlg.m_nStep = nStep;
+        m_dlg.OnRefresh();
+    }
+
+  private:
+    CDlgWaitProgress m_dlg;
+};
 } // namespace
 
 CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
@@ -108,6 +132,7 @@ CMainFrame::~CMainFrame()
     {
         m_pDoc->m_fnUpdateSeriesStatus = nullptr;
         m_pDoc->m_fnWindowLevelChanged = nullptr;
+        m_pDoc->m_fnBeginProgress = nullptr;
     }
     // The views go before the window that holds their widgets.
     m_pTabView.reset();
@@ -151,6 +176,10 @@ BOOL CMainFrame::Create()
     {
         m_pDoc->m_fnUpdateSeriesStatus = [this](bool bRelayout) { UpdateSeriesStatus(bRelayout); };
         m_pDoc->m_fnWindowLevelChanged = [this]() { m_dlgLevelWindow.SetDocument(m_pDoc); };
+        m_pDoc->m_fnBeginProgress = [this](const CString& strTitle, int nCount) {
+            return std::unique_ptr<CDicomDoc::IProgress>(
+                std::make_unique<DocProgress>(this, strTitle, nCount));
+        };
     }
     UpdateSeriesStatus(true);
     return TRUE;

@@ -196,7 +196,18 @@ void CDicomDoc::CreateOrientationVolumes(bool bRebuild)
     CDicomSeries* pSeries = GetSeries(m_nActiveSeries);
     if (!pSeries)
         return;
-    pSeries->CreateCoronalAndSagittalSeries(bRebuild);
+    // The window opens only when reconstructions are really built, not on every switch to the MPR tab.
+    std::unique_ptr<IProgress> pProgress;
+    pSeries->CreateCoronalAndSagittalSeries(
+        bRebuild,
+        [&](unsigned long nDone, unsigned long nCount)
+        {
+            if (!pProgress && m_fnBeginProgress)
+                pProgress =
+                    m_fnBeginProgress(CString(u"Creating Orientation Volumes"), static_cast<int>(nCount));
+            if (pProgress) pProgress->SetStep(static_cast<int>(nDone));
+        });
+    pProgress.reset();
     for (CDicomDocView* pView : m_vViews)
         if (pView->GetViewKind() == Kind::MPR)
             pView->OnSeriesChanged(true);

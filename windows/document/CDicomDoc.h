@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CDicomDir;
@@ -148,6 +149,17 @@ class CDicomDoc : public CDocument
     std::function<bool()> m_fnReleaseSeriesLoads;
     // The main window's refresh of its level/window dialog after a window was applied; empty without one.
     std::function<void()> m_fnWindowLevelChanged;
+
+    // A progress window over a long step of the document: it shows steps done of a count and closes when
+    // destroyed.
+    class IProgress
+    {
+      public:
+        virtual ~IProgress() = default;
+        virtual void SetStep(int nStep) = 0;
+    };
+    // Opens the main window's progress window with a title and a step count; empty without a main window.
+    std::function<std::unique_ptr<IProgress>(const CString& strTitle, int nCount)> m_fnBeginProgress;
 
   private:
     void StepUndo(bool bRedo);

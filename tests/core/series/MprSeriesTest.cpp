@@ -12,6 +12,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -109,7 +111,10 @@ TEST(MprSeries, RebuildReuseAndConditions)
     EXPECT_NE(xzUID, yzUID);
     EXPECT_NE(xzUID, series->GetSeriesInstanceUID());
 
-    series->CreateCoronalAndSagittalSeries(false);
+    // Kept reconstructions: nothing is built and no progress is told.
+    bool bTold = false;
+    series->CreateCoronalAndSagittalSeries(false, [&](unsigned long, unsigned long) { bTold = true; });
+    EXPECT_FALSE(bTold);
     EXPECT_EQ(series->GetXZSeries(), xz);
     EXPECT_EQ(series->GetYZSeries(), yz);
     EXPECT_EQ(series->GetXZSeries()->GetSeriesInstanceUID(), xzUID);
@@ -151,7 +156,12 @@ TEST(MprSeries, TwoVolumeRangesInOrder)
     ASSERT_TRUE(series.IsEnhancedUSModality());
     ASSERT_EQ(series.GetVolumeCount(), 2u);
     ASSERT_EQ(series.GetVolumeFrameCount(1), 6u);
-    series.CreateCoronalAndSagittalSeries(false);
+    std::vector<std::pair<unsigned long, unsigned long>> steps;
+    series.CreateCoronalAndSagittalSeries(false, [&](unsigned long done, unsigned long count)
+                                          { steps.emplace_back(done, count); });
+    // Told at the start and after each of the four reconstructions.
+    EXPECT_EQ(steps,
+              (std::vector<std::pair<unsigned long, unsigned long>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     CDicomSeries* xz[2] = {};
     for (unsigned long v = 0; v < 2; ++v)
     {

@@ -205,7 +205,8 @@ TEST(OpenStudy, SeriesGoToTheSeriesViewIntoAnEmptyDocumentOrWhenLoadedAutomatica
         // The first series found the document empty; the others follow only when loaded automatically.
         std::vector<CDicomSeries*> expected = {s.pDoc->GetSeries(0)};
         if (bAutoLoad)
-            for (int i = 1; i < 4; ++i) expected.push_back(s.pDoc->GetSeries(i));
+            for (int i = 1; i < 4; ++i)
+                expected.push_back(s.pDoc->GetSeries(i));
         EXPECT_EQ(shown, expected) << bAutoLoad;
         g_pUserOptions->m_bAutoLoadSeries = FALSE;
     }

@@ -23,6 +23,7 @@
 #include "GuiTestSupport.h"
 #include "QtConvert.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -502,5 +504,32 @@ TEST(TarnwickShell, ViewMenuLineSwitchesBelongToTheShownSeriesOrMPRView)
     pTabs->GetTabWidget()->setCurrentWidget(pTabs->GetImageView()->GetWidget());
     EXPECT_FALSE(pFrame->IsCommandEnabled(ID_ALL_LOCALIZER_LINES));
     EXPECT_FALSE(pFrame->IsCommandEnabled(ID_CROSS_REFERENCE_LINES));
+    app.ExitInstance();
+}
+
+TEST(TarnwickShell, DocumentProgressShowsOverTheMainWindowUntilItEnds)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    const auto shownProgress = []() -> QWidget*
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->property("qm_template").toInt() == 1005 && w->isVisible()) return w;
+        return nullptr;
+    };
+    ASSERT_TRUE(app.GetDocument()->m_fnBeginProgress);
+    auto pProgress = app.GetDocument()->m_fnBeginProgress(u"Creating Orientation Volumes", 4);
+    pProgress->SetStep(3);
+    QWidget* pWindow = shownProgress();
+    ASSERT_NE(pWindow, nullptr);
+    auto* pBar = pWindow->findChild<QProgressBar*>();
+    ASSERT_NE(pBar, nullptr);
+    EXPECT_EQ(pBar->maximum(), 4);
+    EXPECT_EQ(pBar->value(), 3);
+    pProgress.reset();
+    EXPECT_EQ(shownProgress(), nullptr);
     app.ExitInstance();
 }

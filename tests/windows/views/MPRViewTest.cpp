@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <numeric>
+#include <vector>
 
 namespace
 {
@@ -285,4 +288,46 @@ TEST(MPRView, APressForgetsTheRememberedWandSeedAndCobbAnglesAreNotDrawn)
     EXPECT_GT(labels(frames), 0);
     EXPECT_EQ(labels(mpr), 0);
     EXPECT_EQ(labels(v.Paint()), 0);
+}
+
+TEST(MPRView, BuildingTheReconstructionsShowsItsProgressOnlyWhileItBuilds)
+{
+    MPRViewer v(0);
+    struct Shown
+    {
+        CString title;
+        int count = 0;
+        std::vector<int> steps;
+        bool closed = false;
+    };
+    std::vector<Shown> shown;
+    class Recorder : public CDicomDoc::IProgress
+    {
+      public:
+        explicit Recorder(std::vector<Shown>& all) : m_all(all) {}
+        ~Recorder() override { m_all.back().closed = true; }
+        void SetStep(int nStep) override { m_all.back().steps.push_back(nStep); }
+
+      private:
+        std::vector<Shown>& m_all;
+    };
+    v.doc.m_fnBeginProgress = [&](const CString& strTitle, int nCount)
+    {
+        shown.push_back({strTitle, nCount, {}, false});
+        return std::unique_ptr<CDicomDoc::IProgress>(std::make_unique<Recorder>(shown));
+    };
+    // Built already: no window.
+    v.doc.CreateOrientationVolumes(false);
+    EXPECT_TRUE(shown.empty());
+    v.doc.CreateOrientationVolumes(true);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, u"Creating Orientation Volumes");
+    const int count = 2 * static_cast<int>(v.ct->GetVolumeCount());
+    EXPECT_EQ(shown[0].count, count);
+    std::vector<int> steps(static_cast<size_t>(count) + 1);
+    std::iota(steps.begin(), steps.end(), 0);
+    EXPECT_EQ(shown[0].steps, steps);
+    EXPECT_TRUE(shown[0].closed);
+    EXPECT_TRUE(v.ct->GetXZSeries() && v.ct->GetYZSeries());
+    v.doc.m_fnBeginProgress = nullptr;
 }
