@@ -3,6 +3,7 @@
 #include "CDicomDir.h"
 #include "CDicomDirSeries.h"
 #include "CDicomFile.h"
+#include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
@@ -10,6 +11,9 @@
 #include "NSImage.h"
 #include "NSMacTestDriver.h"
 #include "ViewerTestSupport.h"
+
+#include <climits>
+#include <set>
 
 namespace
 {
@@ -285,4 +289,41 @@ TEST(DICOMDocumentTest, ActiveSeriesClosingAndTheKeptDirectories)
     EXPECT_EQ(document.getSeriesCount(), 0u);
     EXPECT_EQ(document.getActiveSeries(), -1);
     EXPECT_EQ(theAppl.GetDicomDirCount(), 0u);
+}
+
+TEST(DICOMDocumentTest, EveryFrameAllowsTheWidestWindowRangeOfAnyFrame)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("frames.dcm"));
+    // Frames of different value ranges get different window limits from the core.
+    Fixture({QStringLiteral("image"), path, QStringLiteral("frames=4"), QStringLiteral("rows=32"),
+             QStringLiteral("cols=32")});
+    DICOMSeries raw;
+    ASSERT_TRUE(raw.openFile(path));
+    CDicomSeries* plain = raw.getDICOMSeries();
+    ASSERT_EQ(plain->GetFrameCount(), 4u);
+    int maxCenter = INT_MIN, minCenter = INT_MAX, maxWidth = INT_MIN, minWidth = INT_MAX;
+    std::set<int> centres;
+    for (unsigned long i = 0; i < 4; ++i)
+    {
+        CDicomFrame* frame = plain->GetFrame(i);
+        maxCenter = std::max(maxCenter, frame->GetMaxCenter());
+        minCenter = std::min(minCenter, frame->GetMinCenter());
+        maxWidth = std::max(maxWidth, frame->GetMaxWidth());
+        minWidth = std::min(minWidth, frame->GetMinWidth());
+        centres.insert(frame->GetMaxCenter());
+    }
+    EXPECT_GT(centres.size(), 1u);
+    raw.clear();
+    DICOMDocument document;
+    DICOMSeries* opened = document.openFile(path);
+    ASSERT_NE(opened, nullptr);
+    for (unsigned long i = 0; i < 4; ++i)
+    {
+        CDicomFrame* frame = opened->getDICOMSeries()->GetFrame(i);
+        EXPECT_EQ(frame->GetMaxCenter(), maxCenter) << i;
+        EXPECT_EQ(frame->GetMinCenter(), minCenter) << i;
+        EXPECT_EQ(frame->GetMaxWidth(), maxWidth) << i;
+        EXPECT_EQ(frame->GetMinWidth(), minWidth) << i;
+    }
 }
