@@ -1,5 +1,6 @@
 #include "CKelmoDicomView.h"
 
+#include "C3DView.h"
 #include "CDicomDoc.h"
 #include "CDicomImageView.h"
 #include "CDicomMPRView.h"
@@ -11,6 +12,7 @@
 #include "QtConvert.h"
 #include "WinServices.h"
 
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 CKelmoDicomView::CKelmoDicomView(CDicomDoc* pDoc, CFrameWnd* pFrame) : m_pDoc(pDoc), m_pFrame(pFrame) {}
@@ -18,6 +20,13 @@ CKelmoDicomView::CKelmoDicomView(CDicomDoc* pDoc, CFrameWnd* pFrame) : m_pDoc(pD
 CKelmoDicomView::~CKelmoDicomView()
 {
     if (m_pTabs) QObject::disconnect(m_pTabs, nullptr, nullptr, nullptr);
+    if (m_pDoc) m_pDoc->m_fnShow3DModelTab = nullptr;
+    if (m_p3DView)
+    {
+        if (m_pFrame && m_pFrame->GetActiveView() == m_p3DView.get()) m_pFrame->SetActiveView(nullptr, FALSE);
+        if (m_pDoc && m_pDoc->GetActiveView() == m_p3DView.get()) m_pDoc->SetActiveView(nullptr);
+        m_p3DView.reset();
+    }
     for (CDicomImageView* pView :
          {m_pImageView.get(), static_cast<CDicomImageView*>(m_pSeriesView.get()),
           static_cast<CDicomImageView*>(m_pMPRView.get())})
@@ -78,6 +87,10 @@ bool CKelmoDicomView::Create(QWidget* pParent)
     if (!m_pMPRView->Create(m_pTabs, m_pDoc)) return false;
     // The abbreviation reads the same in every language: no table holds it.
     m_pTabs->addTab(m_pMPRView->GetWidget(), ToQString(CString(u"MPR ")));
+    m_p3DView = std::make_unique<C3DView>(m_pDoc);
+    if (!m_p3DView->Create(m_pTabs)) return false;
+    m_pTabs->addTab(m_p3DView->GetWidget(), ToQString(CString(CLocale::LoadText(u"3D Model "))));
+    if (m_pDoc) m_pDoc->m_fnShow3DModelTab = [this] { Show3DModelTab(); };
     CDicomImageView* pFirst = m_bSeriesTabFirst ? m_pSeriesView.get() : m_pImageView.get();
     if (m_pFrame) m_pFrame->SetActiveView(pFirst);
     if (m_pDoc) m_pDoc->SetActiveView(pFirst);
@@ -85,9 +98,26 @@ bool CKelmoDicomView::Create(QWidget* pParent)
     return true;
 }
 
+void CKelmoDicomView::Show3DModelTab()
+{
+    if (!m_pTabs || !m_p3DView) return;
+    {
+        const QSignalBlocker block(m_pTabs);
+        m_pTabs->setCurrentWidget(m_p3DView->GetWidget());
+    }
+    if (m_pFrame) m_pFrame->SetActiveView(m_p3DView.get());
+    if (m_pDoc) m_pDoc->SetActiveView(m_p3DView.get());
+}
+
 void CKelmoDicomView::OnTabChanged(int nTab)
 {
     QWidget* pWidget = m_pTabs ? m_pTabs->widget(nTab) : nullptr;
+    if (m_p3DView && pWidget == m_p3DView->GetWidget())
+    {
+        if (m_pFrame) m_pFrame->SetActiveView(m_p3DView.get());
+        if (m_pDoc) m_pDoc->SetActiveView(m_p3DView.get());
+        return;
+    }
     CDicomImageView* pView = nullptr;
     if (m_pImageView && pWidget == m_pImageView->GetWidget())
         pView = m_pImageView.get();

@@ -1,9 +1,10 @@
-// The main window's tabbed view: one tab per image view ("Series(p) ", "Frames " and "MPR "), the series
-// tab first when the "Use Series Window As First" setting asks for it.
+// The main window's tabbed view: one tab per view ("Series(p) ", "Frames ", "MPR " and "3D Model "), the
+// series tab first when the "Use Series Window As First" setting asks for it.
 #pragma once
 
 #include <memory>
 
+class C3DView;
 class CDicomDoc;
 class CDicomImageView;
 class CDicomMPRView;
@@ -24,6 +25,11 @@ class CKelmoDicomView
     CDicomImageView* GetImageView() const { return m_pImageView.get(); }
     CDicomSeriesView* GetSeriesView() const { return m_pSeriesView.get(); }
     CDicomMPRView* GetMPRView() const { return m_pMPRView.get(); }
+    C3DView* Get3DView() const { return m_p3DView.get(); }
+    // The index of the "3D Model " tab.
+    static constexpr int k3DModelTab = 3;
+    // Shows the 3D Model tab without the tab-change handling.
+    void Show3DModelTab();
     // Makes the view of the tab the frame's and the document's active view; the MPR view then has the
     // active series' reconstructions built.
     void OnTabChanged(int nTab);
@@ -40,5 +46,6 @@ class CKelmoDicomView
     std::unique_ptr<CDicomImageView> m_pImageView;
     std::unique_ptr<CDicomSeriesView> m_pSeriesView;
     std::unique_ptr<CDicomMPRView> m_pMPRView;
+    std::unique_ptr<C3DView> m_p3DView;
     bool m_bSeriesTabFirst = true;
 };

@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "C3DView.h"
 #include "CDicomDoc.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
@@ -28,6 +29,7 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QMainWindow>
+#include <QTabWidget>
 
 namespace
 {
@@ -113,6 +115,34 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
     MapUpdateCommandUI(ID_TRANSFER_FUNCTION_PANE,
                        [this](CCmdUI* pUI) { pUI->SetCheck(m_wndTransferFunctionPane.IsVisible()); });
     MapCommand(ID_LEVEL_WINDOW_PRESETS, [this] { OnLevelWindowPresets(); });
+    MapCommand(ID_3D_BRIGHTNESS, [this] {
+        if (m_dlg3DBrightness.GetSafeHwnd()) ToggleToolWindow(m_dlg3DBrightness);
+    });
+    MapUpdateCommandUI(ID_3D_BRIGHTNESS,
+                       [this](CCmdUI* pUI)
+                       {
+                           const C3DView* pView = Get3DView();
+                           const auto shows = [pView](int nMode)
+                           {
+                               const MCWnd3D* p = pView ? pView->GetModelWindow(nMode) : nullptr;
+                               return p && p->IsWindowVisible();
+                           };
+                           pUI->Enable(m_dlg3DBrightness.GetSafeHwnd() && pView &&
+                                       (shows(C3DViewBase::kModelTransferFunction) ||
+                                        shows(C3DViewBase::kModelMIP)) &&
+                                       Is3DModelTabShown());
+                           pUI->SetCheck(m_dlg3DBrightness.GetSafeHwnd() && m_dlg3DBrightness.IsWindowVisible());
+                       });
+    MapCommand(ID_3D_CAMERA, [this] {
+        if (m_dlg3DCamera.GetSafeHwnd()) ToggleToolWindow(m_dlg3DCamera);
+    });
+    MapUpdateCommandUI(ID_3D_CAMERA,
+                       [this](CCmdUI* pUI)
+                       {
+                           pUI->Enable(m_dlg3DCamera.GetSafeHwnd() && Get3DView() && Is3DModelTabShown());
+                           pUI->SetCheck(m_dlg3DCamera.GetSafeHwnd() && m_dlg3DCamera.IsWindowVisible());
+                       });
+    MapCommand(ID_TRANSFER_FUNCTION_PANE, [this] { OnTransferFunctionPane(); });
     MapCommand(ID_TILES_LAYOUT, [this] { OnTilesLayout(); });
     MapUpdateCommandUI(ID_TILES_LAYOUT, [this](CCmdUI* pUI) { pUI->Enable(CDlgTilesLayout::GetSection(GetLayoutView()) != nullptr); });
     MapCommandRange(ID_WINDOW_PRESET_DEFAULT, ID_WINDOW_PRESET_LAST,
@@ -134,6 +164,15 @@ CMainFrame::~CMainFrame()
         m_pDoc->m_fnWindowLevelChanged = nullptr;
         m_pDoc->m_fnBeginProgress = nullptr;
     }
+    // The tool windows go with the window; the brightness window stores its value then.
+    if (C3DView* pView = Get3DView())
+    {
+        pView->m_pDlgCamera = nullptr;
+        pView->m_pDlgBrightness = nullptr;
+    }
+    m_dlg3DCamera.m_p3DView = nullptr;
+    if (m_dlg3DBrightness.GetSafeHwnd()) m_dlg3DBrightness.DestroyWindow();
+    if (m_dlg3DCamera.GetSafeHwnd()) m_dlg3DCamera.DestroyWindow();
     // The views go before the window that holds their widgets.
     m_pTabView.reset();
 }
@@ -180,6 +219,20 @@ BOOL CMainFrame::Create()
             return std::unique_ptr<CDicomDoc::IProgress>(
                 std::make_unique<DocProgress>(this, strTitle, nCount));
         };
+    }
+    // The 3D tool windows have no parent: they stay where they are put when the main window moves.
+    m_dlg3DBrightness.m_pDoc = m_pDoc;
+    m_dlg3DBrightness.Create(1044, nullptr);
+    m_dlg3DCamera.Create(1054, nullptr);
+    if (QWidget* pCamera = m_dlg3DCamera.GetWidget()) pCamera->move(220, 120);
+    if (C3DViewBase* p3DView = m_pDoc ? m_pDoc->Get3DView() : nullptr)
+    {
+        m_dlg3DCamera.m_p3DView = p3DView;
+        if (C3DView* pView = Get3DView())
+        {
+            pView->m_pDlgCamera = &m_dlg3DCamera;
+            pView->m_pDlgBrightness = &m_dlg3DBrightness;
+        }
     }
     UpdateSeriesStatus(true);
     return TRUE;
@@ -353,4 +406,27 @@ void CMainFrame::OnTilesLayout()
         CDlgTilesLayout dlg(pView);
         dlg.DoModal();
     }
+}
+
+C3DView* CMainFrame::Get3DView() const
+{
+    return m_pTabView ? m_pTabView->Get3DView() : nullptr;
+}
+
+bool CMainFrame::Is3DModelTabShown() const
+{
+    QTabWidget* pTabs = m_pTabView ? m_pTabView->GetTabWidget() : nullptr;
+    const C3DView* pView = Get3DView();
+    if (!pTabs || !pView || pTabs->indexOf(pView->GetWidget()) < 0) return true;
+    return pTabs->currentIndex() == CKelmoDicomView::k3DModelTab;
+}
+
+void CMainFrame::ToggleToolWindow(CWnd& wnd)
+{
+    wnd.ShowWindow(wnd.IsWindowVisible() ? SW_HIDE : SW_SHOW);
+}
+
+void CMainFrame::OnTransferFunctionPane()
+{
+    // The transfer-function pane joins here.
 }

@@ -2,6 +2,8 @@
 // with the frame and series counters, the tabbed view and the series thumbnail strip.
 #pragma once
 
+#include "CDlg3DBrightness.h"
+#include "CDlg3DCamera.h"
 #include "CDlgLevelWindow.h"
 #include "CFrameWnd.h"
 #include "CTransferFunctionPane.h"
@@ -10,6 +12,7 @@
 
 #include <memory>
 
+class C3DView;
 class CDicomDoc;
 class CDicomDocView;
 class CKelmoDicomView;
@@ -42,6 +45,14 @@ class CMainFrame : public CFrameWnd
     // 41000 applies the series' default window, 41001 + i the i-th level/window preset.
     void OnWindowPreset(UINT nID);
 
+    // The document's 3D view when it lies in this window's tab view; null otherwise.
+    C3DView* Get3DView() const;
+    // "&Transfer Function Pane" (33130): shows the pane when hidden, hides it when shown.
+    void OnTransferFunctionPane();
+
+    // The 3D model's tool windows, modeless and hidden until 33176 and 33193 show them.
+    CDlg3DBrightness m_dlg3DBrightness;
+    CDlg3DCamera m_dlg3DCamera;
     // The modeless level/window tool window, hidden until command 33115 shows it.
     CDlgLevelWindow m_dlgLevelWindow;
     // The DICOMDIR pane: the directory of the active series with its series, without images.
@@ -63,6 +74,10 @@ class CMainFrame : public CFrameWnd
     CMenu* InsertWindowPresets(CMenu& menu);
     // Runs the preset editor; after OK the menus show the new presets.
     void OnLevelWindowPresets();
+    // Shows a hidden tool window, hides a shown one.
+    static void ToggleToolWindow(CWnd& wnd);
+    // Whether the 3D Model tab is the one shown (always, for a 3D view outside the tab view).
+    bool Is3DModelTabShown() const;
 
     CDicomDoc* m_pDoc;
     std::unique_ptr<CKelmoDicomView> m_pTabView;

@@ -1,5 +1,7 @@
 #include "CDicomDoc.h"
 
+#include "C3DViewBase.h"
+
 #include "CDicomDir.h"
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
@@ -27,6 +29,8 @@ CDicomDoc::CDicomDoc()
     MapCommand(ID_PREVIOUS_VOLUME, [this] { PreviousVolume(); });
     MapCommand(ID_NEXT_VOLUME, [this] { NextVolume(); });
     MapCommand(ID_LAST_VOLUME, [this] { LastVolume(); });
+    MapCommand(ID_CREATE_3D_MODEL, [this] { OnCreate3DModel(); });
+    MapUpdateCommandUI(ID_CREATE_3D_MODEL, [this](CCmdUI* pUI) { pUI->Enable(GetActiveSeries() != nullptr); });
     const auto hasFrames = [this](CCmdUI* pUI) {
         CDicomSeries* p = GetActiveSeries();
         pUI->Enable(p && p->GetFrameCount() > 1);
@@ -137,6 +141,7 @@ void CDicomDoc::CloseSeries(int nIndex)
         return;
     CDicomSeries* pActive = GetActiveSeries();
     const uint64_t nID = pSeries ? pSeries->GetSeriesID() : 0;
+    Clear3DModelOf(pSeries);
     m_vOpenSeries.erase(m_vOpenSeries.begin() + nIndex);
     // The active series keeps its place in the list; closing it hands over to its neighbour.
     if (pActive == pSeries)
@@ -158,6 +163,8 @@ void CDicomDoc::CloseSeries(int nIndex)
 
 void CDicomDoc::CloseAllSeries()
 {
+    for (CDicomSeries* pSeries : m_vOpenSeries)
+        Clear3DModelOf(pSeries);
     for (CDicomSeries* pSeries : m_vOpenSeries)
         delete pSeries;
     m_vOpenSeries.clear();
@@ -297,10 +304,29 @@ void CDicomDoc::StepVolume(int nHow)
     }
     if (nVolume == nCurrent)
         return;
+    // The model shows the volume the series leaves: it goes, and comes back for the new volume while
+    // its tab is the one shown.
+    const bool bModelled = Clear3DModelOf(pActive);
     pActive->SetCurrentVolume(nVolume);
     ShowActiveFrame();
     if (m_fnUpdateSeriesStatus)
         m_fnUpdateSeriesStatus(false);
+    C3DViewBase* p3DView = Get3DView();
+    if (bModelled && p3DView && m_pActiveView == p3DView)
+        OnCreate3DModel();
+}
+
+bool CDicomDoc::Clear3DModelOf(CDicomSeries* pSeries)
+{
+    C3DViewBase* p3DView = Get3DView();
+    if (!pSeries || !p3DView || !p3DView->m_pSeries)
+        return false;
+    CDicomSeries* pModel = p3DView->m_pSeries;
+    if (pModel != pSeries && pModel != pSeries->GetXZSeries() && pModel != pSeries->GetYZSeries())
+        return false;
+    p3DView->m_pSeries = nullptr;
+    p3DView->OnClear();
+    return true;
 }
 
 void CDicomDoc::FirstVolume()
@@ -590,8 +616,45 @@ C3DModelExtents CDicomDoc::Get3DModelExtents(CDicomSeries& series, CDicomSeries*
 
 bool CDicomDoc::Create3DModel(const C3DModelExtents& extents)
 {
-    if (!extents.pSeries || !m_fnCreate3DModel)
+    C3DViewBase* p3DView = Get3DView();
+    if (!extents.pSeries || !p3DView)
         return false;
-    m_fnCreate3DModel(extents.pSeries, extents.x, extents.y, extents.z);
+    Show3DModelTab();
+    p3DView->CreateModel(extents.pSeries, extents.x, extents.y, extents.z);
     return true;
+}
+
+void CDicomDoc::OnCreate3DModel()
+{
+    CDicomSeries* pActive = GetActiveSeries();
+    if (!pActive)
+        return;
+    // A reconstruction the MPR view shows is modelled in the box of the series it was cut from.
+    CDicomSeries* pSource = pActive;
+    for (CDicomSeries* pOpen : m_vOpenSeries)
+        if (pOpen && (pOpen->GetXZSeries() == pActive || pOpen->GetYZSeries() == pActive))
+            pSource = pOpen;
+    C3DModelExtents extents = Get3DModelExtents(*pSource, pActive);
+    // Without a header there is nothing to model.
+    if (!extents.pSeries)
+        return;
+    extents.pSeries = pActive;
+    Create3DModel(extents);
+}
+
+C3DViewBase* CDicomDoc::Get3DView() const
+{
+    for (CDicomDocView* pView : m_vViews)
+        if (auto* p3DView = dynamic_cast<C3DViewBase*>(pView))
+            return p3DView;
+    return nullptr;
+}
+
+void CDicomDoc::Show3DModelTab()
+{
+    C3DViewBase* p3DView = Get3DView();
+    if (!p3DView || m_pActiveView == p3DView || !m_fnShow3DModelTab)
+        return;
+    m_fnShow3DModelTab();
+    m_pActiveView = p3DView;
 }

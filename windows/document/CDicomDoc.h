@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class C3DViewBase;
 class CDicomDir;
 class CDicomSeries;
 class CUSRegions;
@@ -126,10 +127,17 @@ class CDicomDoc : public CDocument
     // active series, which the model is then built from. 1, 1, 1 without spacing or depth, or when
     // neither the series nor one of its reconstructions is active. No series without a first frame file.
     static C3DModelExtents Get3DModelExtents(CDicomSeries& series, CDicomSeries* pActive);
-    // Hands the model to the 3D Model tab (switching to it); false while the program has no 3D view.
+    // Hands the model to the 3D view, switching to its tab; false while the document has no 3D view.
     bool Create3DModel(const C3DModelExtents& extents);
-    // The 3D view's tab switch and model building; empty while no 3D view is registered.
-    std::function<void(CDicomSeries*, float, float, float)> m_fnCreate3DModel;
+    // "Create &3D Model": the model of the active series (or of the reconstruction the MPR view shows).
+    void OnCreate3DModel();
+    // The first of the document's views that is a 3D view; null when there is none.
+    C3DViewBase* Get3DView() const;
+    // Switches the tab view to the 3D Model tab and makes its view the active view; nothing while the
+    // 3D view is not in a tab view.
+    void Show3DModelTab();
+    // The tab view's switch to the 3D Model tab; empty while the 3D view lies in no tab view.
+    std::function<void()> m_fnShow3DModelTab;
 
     // Range and synchronisation switches; m_bApplyToRange is the one of processing.
     bool m_bApplyToRange = false;
@@ -165,6 +173,9 @@ class CDicomDoc : public CDocument
     void StepUndo(bool bRedo);
     void StepFrame(void (*step)(CDicomSeries&));
     void StepVolume(int nHow);
+    // Clears the 3D model when it was built from the series or from one of its reconstructions;
+    // true when it did.
+    bool Clear3DModelOf(CDicomSeries* pSeries);
     void FreeUnusedDirs();
 
     std::vector<CDicomSeries*> m_vOpenSeries;

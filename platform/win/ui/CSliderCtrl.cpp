@@ -1,5 +1,7 @@
 #include "CSliderCtrl.h"
 
+#include "CDialogBuilder.h"
+
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -61,6 +63,16 @@ int CSliderCtrl::SetPageSize(int nSize)
     const int old = s->pageStep();
     s->setPageStep(nSize);
     return old;
+}
+
+BOOL CSliderCtrl::Create(DWORD style, const CRect& rect, CWnd* parent, UINT id)
+{
+    if (!parent || !parent->GetWidget() || GetWidget()) return FALSE;
+    QWidget* w = CDialogBuilder::CreateControl("msctls_trackbar32", style, 0, CString(), static_cast<int>(id),
+                                               parent->GetWidget());
+    w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    Attach(w);
+    return TRUE;
 }
 
 void CSliderCtrl::SetTicFreq(int nFreq)

@@ -7,6 +7,8 @@
 class CSliderCtrl : public CWnd
 {
   public:
+    // A trackbar made in code, outside a dialog template.
+    BOOL Create(DWORD style, const CRect& rect, CWnd* parent, UINT id);
     void SetRange(int nMin, int nMax, BOOL bRedraw = FALSE);
     void GetRange(int& nMin, int& nMax) const;
     int GetRangeMin() const;

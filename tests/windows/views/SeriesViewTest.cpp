@@ -4,6 +4,7 @@
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
+#include "C3DViewBase.h"
 #include "CDicomSeriesView.h"
 #include "CDlgImportSeries.h"
 #include "CDlgSelectTile.h"
@@ -295,12 +296,29 @@ TEST(SeriesView, ActiveSeriesTo3DPassesThePhysicalBox)
     v.doc.AddSeries(OpenViewTestSeries("spacing4.dcm"));
     v.view.DropSeries(v.doc.GetSeries(0), false);
     CDicomSeries* pSeries = v.doc.GetSeries(0);
-    std::vector<float> passed;
-    CDicomSeries* pModel = nullptr;
-    v.doc.m_fnCreate3DModel = [&](CDicomSeries* p, float x, float y, float z) {
-        pModel = p;
-        passed = {x, y, z};
-    };
+    // A 3D view that only records what it is asked to model.
+    struct Recording3DView : C3DViewBase
+    {
+        void CreateModel(CDicomSeries* p, float x, float y, float z) override
+        {
+            pModel = p;
+            passed = {x, y, z};
+        }
+        void OnClear() override {}
+        MCWnd3D* GetModelWindow(int) const override { return nullptr; }
+        void SetModelEffectFloat(int, const char*, float) override {}
+        void SetModelCamera(int, CameraValue, float) override {}
+        void ApplyCameras(bool, bool, bool) override {}
+        void SetOpacityStrength(float) override {}
+        void SetSmoothness(int) override {}
+        MCVolume* GetVolume() const override { return nullptr; }
+        float GetIsovalue() const override { return 0.5f; }
+        std::vector<float> passed;
+        CDicomSeries* pModel = nullptr;
+    } view3D;
+    v.doc.AddView(&view3D);
+    std::vector<float>& passed = view3D.passed;
+    CDicomSeries*& pModel = view3D.pModel;
     ASSERT_TRUE(v.view.IsCommandEnabled(CDicomSeriesView::ID_ACTIVE_SERIES_TO_3D));
     // No ROI on the current frame: the ROIs command waits for one.
     EXPECT_FALSE(v.view.IsCommandEnabled(CDicomSeriesView::ID_ROIS_TO_3D));
@@ -309,6 +327,7 @@ TEST(SeriesView, ActiveSeriesTo3DPassesThePhysicalBox)
     // 60 columns 0.5 mm apart by 40 rows 1 mm apart.
     EXPECT_EQ(passed, (std::vector<float>{30.0f, 40.0f, static_cast<float>(pSeries->GetVolumeDepth())}));
     EXPECT_GT(passed[2], 0.0f);
+    v.doc.RemoveView(&view3D);
 }
 
 // ---- tiles layout dialog ----
