@@ -535,7 +535,9 @@ void C3DView::OnSnapshot(UINT nID)
                     pApp ? pApp->GetMainWnd() : nullptr);
     dlg.m_strInitialFolder = strFolder;
     if (dlg.DoModal() != IDOK) return;
-    const CString strPath = dlg.GetPathName();
+    CString strPath = dlg.GetPathName();
+    // The default extension, which the system dialog would have added to a bare name.
+    if (strPath.ReverseFind(u'.') <= strPath.ReverseFind(u'/')) strPath += u".bmp";
     MCWnd3D* p = GetModelWindow(nMode);
     if (nMode == kModelIsosurface)
     {

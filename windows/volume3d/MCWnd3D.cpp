@@ -310,6 +310,20 @@ int MCWnd3D::GetEffectInt(const char* name) const
     return v;
 }
 
+float MCWnd3D::GetEffectFloat(const char* name) const
+{
+    float v = 0;
+    if (m_effect && name) m_effect->GetFloat(name, v);
+    return v;
+}
+
+bool MCWnd3D::GetEffectBool(const char* name) const
+{
+    bool v = false;
+    if (m_effect && name) m_effect->GetBool(name, v);
+    return v;
+}
+
 void MCWnd3D::SetMipThreshold(float t)
 {
     m_fThreshold = t;

@@ -45,6 +45,9 @@ class MCWnd3D : public CWnd
     void SetEffectBool(const char* name, bool v);
     // The effect's value of an int variable; 0 when there is none.
     int GetEffectInt(const char* name) const;
+    float GetEffectFloat(const char* name) const;
+    bool GetEffectBool(const char* name) const;
+    float GetIsovalue() const { return m_fIsovalue; }
     void SetMipThreshold(float t);
     void SetIsovalue(float v);
     // Saves the current picture as a 24-bit BMP of the window's size.
