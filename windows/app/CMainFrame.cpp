@@ -194,6 +194,9 @@ BOOL CMainFrame::Create()
     if (CDicomSeriesView* pSeriesView = m_pTabView->GetSeriesView())
     {
         m_pThumbnails->SetViews(pSeriesView, {m_pTabView->GetImageView()});
+        m_pThumbnails->m_fnFirstTab = [this] {
+            if (QTabWidget* pTabs = m_pTabView->GetTabWidget()) pTabs->setCurrentIndex(0);
+        };
         pSeriesView->m_fnInvalidateStrip = [pDock] {
             if (QWidget* pStrip = pDock->widget()) pStrip->update();
         };

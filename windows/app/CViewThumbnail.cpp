@@ -188,7 +188,15 @@ void CViewThumbnail::LoadIntoSeriesView(int nIndex)
     if (g_pUserOptions && g_pUserOptions->m_bAutoLoadSeries)
         m_pSeriesView->DropSeries(pSeries, m_pDoc->GetActiveView() == m_pSeriesView);
     else
+    {
+        // From a view that shows no tiles of series (the 3D view) the tab view goes to its first tab.
+        const CDicomDocView* pActive = m_pDoc->GetActiveView();
+        if (pActive && pActive->GetViewKind() == CDicomDocView::Kind::Other && m_fnFirstTab)
+            m_fnFirstTab();
         m_pSeriesView->DropOnPoint(CPoint(50, 50), pSeries);
+    }
+    // The MPR view shows the reconstructions of the series now active.
+    m_pDoc->CreateOrientationVolumes(false);
 }
 
 void CViewThumbnail::OnThumbnailClicked(int nIndex)

@@ -36,6 +36,10 @@ class CViewThumbnail
     // The drag of thumbnails ended without a drop on a view.
     void OnDragEnd();
 
+    // Switches the tab view to its first tab; a click that loads a series from another view (the 3D
+    // view) shows the series view's tab first. Empty without a tab view.
+    std::function<void()> m_fnFirstTab;
+
   private:
     // Puts a series into the series view as a click, or a drop on another view, does.
     void LoadIntoSeriesView(int nIndex);

@@ -1,0 +1,231 @@
+// "Create 3D Model" of a 512 x 512 x 300 CT in the 3D view with all three models shown, on Mesa's
+// software renderer, until each model window has drawn its first picture; beside it the two steps it
+// cannot go below: the volume build alone, and the volume build with the isosurface extraction.
+//
+// Without a display the program runs itself again under xvfb-run.
+#include "C3DView.h"
+#include "CDicomDoc.h"
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "CWinApp.h"
+#include "MCIsosurface.h"
+#include "MCVolume.h"
+#include "MCWnd3D.h"
+#include "WinServices.h"
+
+#include "BenchProcess.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QSurfaceFormat>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The MPR view benchmark's CT: 300 slices of 512 x 512, 0.7 mm pixels 0.7 mm apart.
+const fs::path& Inputs()
+{
+    static const fs::path dir = []
+    {
+        const fs::path d = fs::temp_directory_path() / "qm-bench-mpr-view";
+        if (!fs::exists(d / "loc" / "scout" / "scout.dcm"))
+        {
+            fs::remove_all(d);
+            RunQuiet({"/usr/bin/python3", QM_SOURCE_DIR "/bench/make_mpr_view_inputs.py", d.string()});
+        }
+        return d;
+    }();
+    return dir;
+}
+
+CDicomSeries* OpenFolder(const fs::path& folder)
+{
+    std::vector<std::string> paths;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".dcm") paths.push_back(e.path().string());
+    std::sort(paths.begin(), paths.end());
+    std::vector<CDicomFile*> files;
+    for (const std::string& p : paths)
+    {
+        auto* pFile = new CDicomFile;
+        if (!pFile->ReadFile(CStringA(p.c_str()), false))
+        {
+            delete pFile;
+            continue;
+        }
+        pFile->CreatePathStrings(CStringA(p.c_str()));
+        files.push_back(pFile);
+    }
+    return files.empty() ? nullptr : new CDicomSeries(files);
+}
+
+// A document with the CT and a 3D view of 1200 x 420 showing the three models, in a shown window.
+struct Scene
+{
+    static Scene& Get()
+    {
+        static Scene scene;
+        return scene;
+    }
+    Scene()
+    {
+        AfxGetApp()->WriteProfileInt(u"Settings", u"Show Isosurface", 1);
+        AfxGetApp()->WriteProfileInt(u"Settings", u"Show Transfer Function", 1);
+        AfxGetApp()->WriteProfileInt(u"Settings", u"Show Maximum Intensity Projection", 1);
+        series = OpenFolder(Inputs() / "ct");
+        if (!series) return;
+        doc.AddSeries(series);
+        // The pixels are decoded once, before any timing, as the viewer has them after loading.
+        for (unsigned long i = 0; i < series->GetFrameCount(); ++i)
+            if (CDicomFrame* p = series->GetFrame(i)) p->GetImage();
+        host = std::make_unique<QWidget>();
+        host->resize(1200, 420);
+        host->show();
+        view = std::make_unique<C3DView>(&doc);
+        view->Create(host.get());
+        view->GetWidget()->setGeometry(0, 0, 1200, 420);
+        view->GetWidget()->show();
+        QApplication::processEvents();
+        extents = CDicomDoc::Get3DModelExtents(*series, series);
+    }
+    void Close()
+    {
+        view.reset();
+        host.reset();
+        for (int i = doc.GetSeriesCount() - 1; i >= 0; --i) doc.CloseSeries(i);
+    }
+    CDicomDoc doc;
+    CDicomSeries* series = nullptr;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<C3DView> view;
+    C3DModelExtents extents;
+};
+
+void BM_Create3DModel(benchmark::State& state)
+{
+    Scene& s = Scene::Get();
+    if (!s.series || !s.view)
+    {
+        state.SkipWithError("no CT");
+        return;
+    }
+    for (auto _ : state)
+    {
+        s.view->CreateModel(s.series, s.extents.x, s.extents.y, s.extents.z);
+        // Shown means drawn: each window's first picture, read back so that it is finished.
+        int drawn = 0;
+        for (int nMode : {C3DViewBase::kModelIsosurface, C3DViewBase::kModelTransferFunction, C3DViewBase::kModelMIP})
+            if (MCWnd3D* p = s.view->GetModelWindow(nMode); p && !p->Grab().isNull()) ++drawn;
+        if (drawn != 3) state.SkipWithError("a model did not show");
+    }
+}
+
+void BM_VolumeBuild(benchmark::State& state)
+{
+    Scene& s = Scene::Get();
+    if (!s.series)
+    {
+        state.SkipWithError("no CT");
+        return;
+    }
+    for (auto _ : state)
+    {
+        MCVolume volume;
+        volume.CreateFromSeries(s.series, s.extents.x, s.extents.y, s.extents.z, true, true);
+        benchmark::DoNotOptimize(volume.GetData());
+    }
+}
+
+void BM_VolumeBuildAndIsosurface(benchmark::State& state)
+{
+    Scene& s = Scene::Get();
+    if (!s.series)
+    {
+        state.SkipWithError("no CT");
+        return;
+    }
+    for (auto _ : state)
+    {
+        MCVolume volume;
+        volume.CreateFromSeries(s.series, s.extents.x, s.extents.y, s.extents.z, true, true);
+        MCIsosurface surface;
+        surface.Build(volume.GetData(), volume.GetWidth(), volume.GetHeight(), volume.GetDepth(), 0.5f);
+        benchmark::DoNotOptimize(surface.GetVertexCount());
+    }
+}
+
+// No message box may wait for a click here.
+class PrintedMessageBoxes : public IMessageBoxes
+{
+  public:
+    int Show(CWnd*, const CString& text, const CString& caption, UINT) override
+    {
+        std::fprintf(stderr, "%s: %s\n", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
+        return IDOK;
+    }
+};
+
+// Runs this program again under a virtual display when there is none.
+void RerunUnderXvfb(char** argv)
+{
+    if (std::getenv("DISPLAY") || std::getenv("QM_BENCH_NO_XVFB")) return;
+    setenv("QM_BENCH_NO_XVFB", "1", 1);
+    std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                            const_cast<char*>("-screen 0 1024x768x24")};
+    for (char** a = argv; *a; ++a)
+        args.push_back(*a);
+    args.push_back(nullptr);
+    execvp("xvfb-run", args.data());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    RerunUnderXvfb(argv);
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", qgetenv("DISPLAY").isEmpty() ? QByteArray("offscreen") : QByteArray("xcb"));
+    // The settings the view reads and writes stay out of the user's.
+    const fs::path home = fs::temp_directory_path() / "qm-bench-3d-view-home";
+    setenv("TARNWICK_HOME", home.c_str(), 1);
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    QSurfaceFormat::setDefaultFormat(format);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    InitWinApplication();
+    PrintedMessageBoxes boxes;
+    CWinServices::SetMessageBoxes(&boxes);
+    benchmark::RegisterBenchmark("BM_Create3DModel", BM_Create3DModel)
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_VolumeBuild", BM_VolumeBuild)
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_VolumeBuildAndIsosurface", BM_VolumeBuildAndIsosurface)
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Scene::Get().Close();
+    return 0;
+}
