@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include "C3DView.h"
+#include "ITransferFunctionView.h"
 #include "CDicomDoc.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
@@ -142,7 +143,7 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
                            pUI->Enable(m_dlg3DCamera.GetSafeHwnd() && Get3DView() && Is3DModelTabShown());
                            pUI->SetCheck(m_dlg3DCamera.GetSafeHwnd() && m_dlg3DCamera.IsWindowVisible());
                        });
-    MapCommand(ID_TRANSFER_FUNCTION_PANE, [this] { OnTransferFunctionPane(); });
+
     MapCommand(ID_TILES_LAYOUT, [this] { OnTilesLayout(); });
     MapUpdateCommandUI(ID_TILES_LAYOUT, [this](CCmdUI* pUI) { pUI->Enable(CDlgTilesLayout::GetSection(GetLayoutView()) != nullptr); });
     MapCommandRange(ID_WINDOW_PRESET_DEFAULT, ID_WINDOW_PRESET_LAST,
@@ -169,6 +170,9 @@ CMainFrame::~CMainFrame()
     {
         pView->m_pDlgCamera = nullptr;
         pView->m_pDlgBrightness = nullptr;
+        pView->m_fnEditorFunction = nullptr;
+        pView->m_fnInvalidateEditor = nullptr;
+        pView->m_fnPaneButton = nullptr;
     }
     m_dlg3DCamera.m_p3DView = nullptr;
     if (m_dlg3DBrightness.GetSafeHwnd()) m_dlg3DBrightness.DestroyWindow();
@@ -209,6 +213,10 @@ BOOL CMainFrame::Create()
     pDirDock->setWidget(m_wndDicomDirTree.GetWidget());
     pDirDock->setFeatures(QDockWidget::DockWidgetMovable);
     w->addDockWidget(Qt::LeftDockWidgetArea, pDirDock);
+    // The pane and its editor reach the 3D view through the document.
+    m_wndTransferFunctionPane.Set3DViewSource(
+        [this]() -> ITransferFunctionView*
+        { return m_pDoc ? dynamic_cast<ITransferFunctionView*>(m_pDoc->Get3DView()) : nullptr; });
     m_wndTransferFunctionPane.Create(Text(u"Transfer Function Pane"), this, CRect(0, 0, 400, 360), TRUE,
                                      ID_TRANSFER_FUNCTION_PANE, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     SetStatusPanes(3);
@@ -236,6 +244,17 @@ BOOL CMainFrame::Create()
             pView->m_pDlgCamera = &m_dlg3DCamera;
             pView->m_pDlgBrightness = &m_dlg3DBrightness;
         }
+    }
+    // The transfer-function model renders through the pane's function; the pane button toggles the pane.
+    if (C3DView* pView = Get3DView())
+    {
+        pView->m_fnEditorFunction = [this] { return &m_wndTransferFunctionPane.GetEditedFunction(); };
+        pView->m_fnInvalidateEditor = [this]
+        {
+            CWndTransferFunction& editor = m_wndTransferFunctionPane.GetEditor();
+            if (editor.GetSafeHwnd()) editor.Invalidate(FALSE);
+        };
+        pView->m_fnPaneButton = [this] { SendMessage(WM_COMMAND, ID_TRANSFER_FUNCTION_PANE); };
     }
     UpdateSeriesStatus(true);
     return TRUE;
@@ -427,9 +446,4 @@ bool CMainFrame::Is3DModelTabShown() const
 void CMainFrame::ToggleToolWindow(CWnd& wnd)
 {
     wnd.ShowWindow(wnd.IsWindowVisible() ? SW_HIDE : SW_SHOW);
-}
-
-void CMainFrame::OnTransferFunctionPane()
-{
-    // The transfer-function pane joins here.
 }

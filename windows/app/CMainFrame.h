@@ -47,8 +47,6 @@ class CMainFrame : public CFrameWnd
 
     // The document's 3D view when it lies in this window's tab view; null otherwise.
     C3DView* Get3DView() const;
-    // "&Transfer Function Pane" (33130): shows the pane when hidden, hides it when shown.
-    void OnTransferFunctionPane();
 
     // The 3D model's tool windows, modeless and hidden until 33176 and 33193 show them.
     CDlg3DBrightness m_dlg3DBrightness;

@@ -1,11 +1,10 @@
-// What the document, the 3D tool windows and the transfer-function pane ask of the 3D view, whose class
-// lives in a layer above them: building and clearing the model, and reaching its model windows.
+// What the document and the 3D tool windows ask of the 3D view, whose class lives in a layer above them:
+// building and clearing the model, and reaching its model windows.
 #pragma once
 
 #include "CDicomDocView.h"
 
 class CDicomSeries;
-class MCVolume;
 class MCWnd3D;
 
 class C3DViewBase : public CDicomDocView
@@ -51,10 +50,6 @@ class C3DViewBase : public CDicomDocView
     // "OpacityStrength" and "Smoothness" of the transfer-function model, when it exists.
     virtual void SetOpacityStrength(float fValue) = 0;
     virtual void SetSmoothness(int nValue) = 0;
-    // The volume of the current model; null when there is none.
-    virtual MCVolume* GetVolume() const = 0;
-    // The isovalue the isovalue slider shows, 0 to 1.
-    virtual float GetIsovalue() const = 0;
 
     // The series the model was built from; not owned. The document forgets it when the series closes.
     CDicomSeries* m_pSeries = nullptr;

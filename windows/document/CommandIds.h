@@ -29,10 +29,9 @@ enum : unsigned
     ID_LEVEL_WINDOW_DIALOG = 33115,
     // "Create &3D Model" of the document.
     ID_CREATE_3D_MODEL = 33141,
-    // The main frame's 3D tool windows and the transfer-function pane.
+    // The main frame's 3D tool windows.
     ID_3D_BRIGHTNESS = 33176,
     ID_3D_CAMERA = 33193,
-    ID_TRANSFER_FUNCTION_PANE = 33130,
     ID_LEVEL_WINDOW_PRESETS = 32924,
     // "All Locali&zer Lines" and "&Cross Reference Lines" of the MPR and series views.
     ID_ALL_LOCALIZER_LINES = 33112,

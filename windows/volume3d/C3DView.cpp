@@ -465,9 +465,9 @@ void C3DView::SetSmoothness(int nValue)
     if (MCWnd3D* p = GetModelWindow(kModelTransferFunction)) p->SetEffectInt("Smoothness", nValue);
 }
 
-float C3DView::GetIsovalue() const
+int C3DView::GetIsovaluePosition() const
 {
-    return m_sliderIsovalue.GetSafeHwnd() ? static_cast<float>(m_sliderIsovalue.GetPos()) / 100.0f : 0.5f;
+    return m_sliderIsovalue.GetSafeHwnd() ? m_sliderIsovalue.GetPos() : 50;
 }
 
 // ---- commands ----

@@ -8,6 +8,7 @@
 #include "CSliderCtrl.h"
 #include "CString.h"
 #include "CView.h"
+#include "ITransferFunctionView.h"
 #include "MCWnd3D.h"
 
 #include <functional>
@@ -19,7 +20,7 @@ class CDlg3DCamera;
 class CTransferFunction;
 class MCVolume;
 
-class C3DView : public CView, public C3DViewBase
+class C3DView : public CView, public C3DViewBase, public ITransferFunctionView
 {
   public:
     // Command ids of the "&3D Model" menu and the snapshot commands.
@@ -78,8 +79,11 @@ class C3DView : public CView, public C3DViewBase
     void ApplyCameras(bool bIsosurface, bool bTransferFunction, bool bMIP) override;
     void SetOpacityStrength(float fValue) override;
     void SetSmoothness(int nValue) override;
-    MCVolume* GetVolume() const override { return m_pVolume.get(); }
-    float GetIsovalue() const override;
+
+    // ---- what the transfer-function pane and its editor use ----
+    MCWnd3D* GetTransferFunctionWindow() override { return GetModelWindow(kModelTransferFunction); }
+    const MCVolume* GetVolume() const override { return m_pVolume.get(); }
+    int GetIsovaluePosition() const override;
 
     // Copies the source window's camera to every model window and to the camera dialog.
     void SyncCameras(MCWnd3D& source);

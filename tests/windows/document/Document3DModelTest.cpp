@@ -27,8 +27,6 @@ struct Recording3DView : C3DViewBase
     void ApplyCameras(bool, bool, bool) override {}
     void SetOpacityStrength(float) override {}
     void SetSmoothness(int) override {}
-    MCVolume* GetVolume() const override { return nullptr; }
-    float GetIsovalue() const override { return 0.5f; }
 
     std::vector<CDicomSeries*> built;
     std::vector<float> box;
@@ -39,7 +37,8 @@ CDicomSeries* OpenAppFile(const char* name)
 {
     auto* pSeries = new CDicomSeries;
     const QString path = ScriptFiles("tests/windows/app/make_app_files.py") + "/" + name;
-    EXPECT_TRUE(pSeries->OpenFile(CStringA(path.toLocal8Bit().constData()))) << name;
+    CStringA text(path.toLocal8Bit().constData());
+    EXPECT_TRUE(pSeries->OpenFile(text)) << name;
     return pSeries;
 }
 } // namespace

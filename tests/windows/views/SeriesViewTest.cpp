@@ -311,8 +311,6 @@ TEST(SeriesView, ActiveSeriesTo3DPassesThePhysicalBox)
         void ApplyCameras(bool, bool, bool) override {}
         void SetOpacityStrength(float) override {}
         void SetSmoothness(int) override {}
-        MCVolume* GetVolume() const override { return nullptr; }
-        float GetIsovalue() const override { return 0.5f; }
         std::vector<float> passed;
         CDicomSeries* pModel = nullptr;
     } view3D;
