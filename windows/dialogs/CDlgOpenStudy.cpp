@@ -12,6 +12,7 @@
 #include "DialogText.h"
 #include "MCDlgInsertPassword.h"
 #include "MCDlgOpenSeriesProgress.h"
+#include "ProtectedFiles.h"
 #include "WinServices.h"
 
 #include <string>
@@ -24,30 +25,6 @@ void Wipe(std::string& text)
     for (size_t i = 0; i < text.size(); ++i)
         p[i] = 0;
     text.clear();
-}
-
-// The first file of the first protected series, where a password is tried.
-CStringA FirstProtectedFile(CDicomDir& dir)
-{
-    for (unsigned long p = 0; p < dir.GetPatientCount(); ++p)
-    {
-        CDicomDirPatient* patient = dir.GetPatient(p);
-        for (unsigned long s = 0; patient && s < patient->GetStudyCount(); ++s)
-        {
-            CDicomDirStudy* study = patient->GetStudy(s);
-            for (unsigned long r = 0; study && r < study->GetSeriesCount(); ++r)
-            {
-                CDicomDirSeries* series = study->GetSeries(r);
-                if (!series || series->GetEncrypted() != 1) continue;
-                for (unsigned long i = 0; i < series->GetFileCount(); ++i)
-                {
-                    const CStringA path = CDicomSeries::GetRecordFilePath(series, series->GetPath(), i);
-                    if (!path.IsEmpty() && CDicomFile::IsEncryptedFile(path)) return path;
-                }
-            }
-        }
-    }
-    return CStringA();
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "CDicomSeries.h"
 #include "NSInsertPassword.h"
 #include "PasswordContainer.h"
+#include "ProtectedFiles.h"
 #include "Utility.h"
 
 #include <QFile>
@@ -23,30 +24,6 @@ bool IsSealedFile(const NSString& path)
     const QByteArray head = file.read(kContainerOverhead);
     return IsPasswordContainer(reinterpret_cast<const unsigned char*>(head.constData()),
                                (unsigned long)head.size());
-}
-
-// The path of the first protected file of the tree that exists; empty when there is none.
-CStringA FirstProtectedFile(const CDicomDir& dir)
-{
-    for (unsigned long p = 0; p < dir.GetPatientCount(); ++p)
-    {
-        CDicomDirPatient* patient = dir.GetPatient(p);
-        for (unsigned long s = 0; patient && s < patient->GetStudyCount(); ++s)
-        {
-            CDicomDirStudy* study = patient->GetStudy(s);
-            for (unsigned long r = 0; study && r < study->GetSeriesCount(); ++r)
-            {
-                CDicomDirSeries* series = study->GetSeries(r);
-                if (!series || series->GetEncrypted() != 1) continue;
-                for (unsigned long i = 0; i < series->GetFileCount(); ++i)
-                {
-                    const CStringA path = CDicomSeries::GetRecordFilePath(series, series->GetPath(), i);
-                    if (!path.IsEmpty() && CDicomFile::IsEncryptedFile(path)) return path;
-                }
-            }
-        }
-    }
-    return CStringA();
 }
 } // namespace
 
