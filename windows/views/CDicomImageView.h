@@ -295,6 +295,9 @@ class CDicomImageView : public CView, public CDicomDocView
     static bool HoldsRoi(CDicomFrame* pFrame, const CRoi* pRoi);
     // The drag from m_ptStart to pt in stored pixels of the tile's frame, truncated or rounded.
     CPoint DragInStoredPixels(int nTile, CPoint pt, bool bRound);
+    // Moves the annotation's changed end by a drag to pt, held on the image along the line from its
+    // other end; the caller's press stored both ends in m_ptFirst and m_ptSecond.
+    void DragChangedEnd(CPoint pt);
 
     CDicomDoc* m_pDoc;
     CMode m_clViewMode;

@@ -202,13 +202,7 @@ bool CDicomImageView::MoveArrowPoint(int nKind, CPoint pt)
     if (!m_bMoveArrowPoint) return false;
     if (nKind == 1 && m_pAnnotation)
     {
-        const int nTile = GetActiveTile();
-        const CPoint off(m_pAnnotation->GetOffsetX(), m_pAnnotation->GetOffsetY());
-        const CPoint d = DragInStoredPixels(nTile, pt, true);
-        CPoint n(m_ptSecond.x + off.x + d.x, m_ptSecond.y + off.y + d.y);
-        // The end is held on the image along the line from the other end.
-        if (ClipToImage(nTile, CPoint(m_ptFirst.x + off.x, m_ptFirst.y + off.y), &n))
-            m_pAnnotation->SetPoint(m_nChangedPoint, CPoint(n.x - off.x, n.y - off.y));
+        DragChangedEnd(pt);
         UpdateTileImageSizes(false);
         return true;
     }

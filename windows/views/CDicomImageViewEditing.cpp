@@ -137,12 +137,7 @@ bool CDicomImageView::MoveDistancePoint(int nKind, UINT, CPoint pt)
     if (!m_bMoveDistancePoint) return false;
     if (nKind == 1 && m_pAnnotation)
     {
-        const int nTile = GetActiveTile();
-        const CPoint off(m_pAnnotation->GetOffsetX(), m_pAnnotation->GetOffsetY());
-        const CPoint d = DragInStoredPixels(nTile, pt, true);
-        CPoint n(m_ptSecond.x + off.x + d.x, m_ptSecond.y + off.y + d.y);
-        if (ClipToImage(nTile, CPoint(m_ptFirst.x + off.x, m_ptFirst.y + off.y), &n))
-            m_pAnnotation->SetPoint(m_nChangedPoint, CPoint(n.x - off.x, n.y - off.y));
+        DragChangedEnd(pt);
         UpdateTileImageSizes(false);
         return true;
     }
@@ -151,6 +146,16 @@ bool CDicomImageView::MoveDistancePoint(int nKind, UINT, CPoint pt)
     m_nChangedPoint = -1;
     UpdateTileImageSizes(false);
     return true;
+}
+
+void CDicomImageView::DragChangedEnd(CPoint pt)
+{
+    const int nTile = GetActiveTile();
+    const CPoint off(m_pAnnotation->GetOffsetX(), m_pAnnotation->GetOffsetY());
+    const CPoint d = DragInStoredPixels(nTile, pt, true);
+    CPoint n(m_ptSecond.x + off.x + d.x, m_ptSecond.y + off.y + d.y);
+    if (ClipToImage(nTile, CPoint(m_ptFirst.x + off.x, m_ptFirst.y + off.y), &n))
+        m_pAnnotation->SetPoint(m_nChangedPoint, CPoint(n.x - off.x, n.y - off.y));
 }
 
 bool CDicomImageView::MoveAnglePoint(int nKind, UINT, CPoint pt)
