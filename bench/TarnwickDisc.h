@@ -1,27 +1,33 @@
-// The viewer benchmarks' disc: 1,000 CT images of 256 x 256 with their DICOMDIR, made once in the
-// temporary folder and kept there for later runs.
+// The viewer benchmarks' discs: CT images of 256 x 256 with their DICOMDIR, made once in the temporary
+// folder and kept there for later runs.
 #pragma once
 
 #include "BenchProcess.h"
 #include "CDicomDir.h"
 
 #include <filesystem>
+#include <string>
 
-inline const std::filesystem::path& TarnwickBenchDisc()
+// A disc of the given name in the temporary folder: the images shared evenly by the series of one study.
+inline std::filesystem::path MakeBenchDisc(const std::string& name, int images, int series)
 {
     namespace fs = std::filesystem;
-    static const fs::path disc = []
+    const fs::path d = fs::temp_directory_path() / name;
+    if (!fs::exists(d / "DICOMDIR"))
     {
-        const fs::path d = fs::temp_directory_path() / "qm-bench-tarnwick-disc";
-        if (!fs::exists(d / "DICOMDIR"))
-        {
-            fs::remove_all(d);
-            RunQuiet({"/usr/bin/python3", QM_SOURCE_DIR "/bench/make_tarnwick_disc.py", d.string(), "1000"});
-            CDicomDir dir;
-            dir.CreateFromPath(CStringA((d.string() + "/").c_str()), true, CStringA(), false);
-            CDicomDir::CreateDICOMDIRFile(dir, false);
-        }
-        return d;
-    }();
+        fs::remove_all(d);
+        RunQuiet({"/usr/bin/python3", QM_SOURCE_DIR "/bench/make_tarnwick_disc.py", d.string(),
+                  std::to_string(images), std::to_string(series)});
+        CDicomDir dir;
+        dir.CreateFromPath(CStringA((d.string() + "/").c_str()), true, CStringA(), false);
+        CDicomDir::CreateDICOMDIRFile(dir, false);
+    }
+    return d;
+}
+
+// 1,000 images in one series.
+inline const std::filesystem::path& TarnwickBenchDisc()
+{
+    static const std::filesystem::path disc = MakeBenchDisc("qm-bench-tarnwick-disc", 1000, 1);
     return disc;
 }

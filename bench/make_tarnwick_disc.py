@@ -1,5 +1,8 @@
-"""A generated disc for the viewer benchmark: one CT series of 1,000 single-frame 256 x 256 images under
-DICOM/, named like a disc's files; the benchmark writes the DICOMDIR with the core."""
+"""A generated disc for the viewer benchmarks: CT series of single-frame 256 x 256 images under DICOM/,
+named like a disc's files; the benchmark writes the DICOMDIR with the core.
+
+    make_tarnwick_disc.py FOLDER [IMAGES [SERIES]]   1,000 images in one series unless told otherwise;
+                                                     several series share the images evenly, one study"""
 import os
 import sys
 
@@ -13,11 +16,16 @@ CT = "1.2.840.10008.5.1.4.1.1.2"
 def main():
     out = sys.argv[1]
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
-    folder = os.path.join(out, "DICOM", "S0001")
-    os.makedirs(folder, exist_ok=True)
-    study, series, frame_of_reference = generate_uid(), generate_uid(), generate_uid()
+    series_count = max(1, int(sys.argv[3])) if len(sys.argv) > 3 else 1
+    per_series = (count + series_count - 1) // series_count
+    study, frame_of_reference = generate_uid(), generate_uid()
+    series_uids = [generate_uid() for _ in range(series_count)]
     y, x = np.mgrid[0:256, 0:256]
-    for i in range(count):
+    for n in range(count):
+        s, i = n // per_series, n % per_series
+        series = series_uids[s]
+        folder = os.path.join(out, "DICOM", "S%04d" % (s + 1))
+        os.makedirs(folder, exist_ok=True)
         meta = FileMetaDataset()
         meta.MediaStorageSOPClassUID = CT
         meta.MediaStorageSOPInstanceUID = generate_uid()
@@ -33,7 +41,7 @@ def main():
         ds.SeriesInstanceUID = series
         ds.FrameOfReferenceUID = frame_of_reference
         ds.StudyID = "1"
-        ds.SeriesNumber = 1
+        ds.SeriesNumber = s + 1
         ds.InstanceNumber = i + 1
         ds.ImagePositionPatient = [0, 0, float(i)]
         ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]

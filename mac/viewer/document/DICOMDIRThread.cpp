@@ -82,6 +82,9 @@ CSeriesLoadJob::CSeriesLoadJob(CDicomDirSeries* record, CDicomSeries* series, co
 
 CSeriesLoadJob::~CSeriesLoadJob()
 {
+    // The thread reads the password and the series until it ends.
+    if (m_bHasThread) pthread_join(m_hThread, nullptr);
+    m_bHasThread = false;
     Wipe(m_strPassword);
 }
 
@@ -165,10 +168,27 @@ unsigned LoadSeriesThreadProc(CSeriesLoadJob* job)
     }
     // The password is not needed once the files are read.
     Wipe(job->m_strPassword);
-    series->FinishAddFiles();
-    series->SearchForScoutLocalizer(record);
+    {
+        CMutexLock lock(g_mutexLoadSeries);
+        series->FinishAddFiles();
+        series->SearchForScoutLocalizer(record);
+    }
     job->m_bDone = 1;
     return 0;
+}
+
+bool CDICOMDIRThread::StartJob(CSeriesLoadJob* job)
+{
+    if (!job || job->m_bHasThread) return false;
+    static const auto run = [](void* argument) -> void*
+    {
+        LoadSeriesThreadProc(static_cast<CSeriesLoadJob*>(argument));
+        return nullptr;
+    };
+    if (pthread_create(&job->m_hThread, nullptr, +run, job) != 0) return false;
+    job->m_bHasThread = true;
+    job->m_nThreadID = (unsigned long)job->m_hThread;
+    return true;
 }
 
 bool CDICOMDIRThread::IsRunning()
@@ -183,10 +203,20 @@ void CDICOMDIRThread::StopAll()
 {
     for (const auto& job : g_vcSeriesLoadJobs)
         if (!job->m_bDone) job->m_bRun = 0;
-    // Loading runs on this thread, so a job not done now has not started: it is finished here without
-    // reading a file, instead of being waited for by a loop that will never run it.
     for (const auto& job : g_vcSeriesLoadJobs)
-        if (!job->m_bDone) LoadSeriesThreadProc(job.get());
+    {
+        if (job->m_bHasThread)
+        {
+            // It stops at its next file.
+            pthread_join(job->m_hThread, nullptr);
+            job->m_bHasThread = false;
+        }
+        // Without a thread, loading runs on this thread, so a job not done now has not started: it is
+        // finished here without reading a file, instead of being waited for by a loop that will never
+        // run it.
+        else if (!job->m_bDone)
+            LoadSeriesThreadProc(job.get());
+    }
     while (IsRunning())
         Sleep(100);
     DeleteAllJobs();

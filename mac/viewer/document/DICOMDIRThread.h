@@ -1,11 +1,15 @@
 // Loading every series of a DICOMDIR, one series after the other on the main thread: each series is
 // first an empty entry of the document, then its files are read into it, the run loop turning between
-// series so that each shows as soon as its files are in.
+// series so that each shows as soon as its files are in. A single series may instead load on a thread
+// of its own (StartJob), watched by the shell's refresh timer.
 #pragma once
 
 #include "CStringA.h"
 #include "PlatformShims.h"
 
+#include <pthread.h>
+
+#include <atomic>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -21,7 +25,7 @@ class DICOMDocument;
 struct CSeriesLoadJob
 {
     CSeriesLoadJob(CDicomDirSeries* record, CDicomSeries* series, const CStringA& password);
-    // Wipes the password.
+    // Wipes the password; a job that ran on a thread waits for that thread to end first.
     ~CSeriesLoadJob();
     CSeriesLoadJob(const CSeriesLoadJob&) = delete;
     CSeriesLoadJob& operator=(const CSeriesLoadJob&) = delete;
@@ -29,11 +33,16 @@ struct CSeriesLoadJob
     CDicomDirSeries* m_pDirSeries; // not owned; the loader completes some of its fields
     CDicomSeries* m_pLoadSeries;   // not owned; held by a wrapper of the document
     CStringA m_strPassword;        // the DICOMDIR's password, empty when it has none
-    unsigned char m_bDone = 0;
-    unsigned char m_bRun = 1;
+    // Read and written by the loading thread and the main thread at once.
+    std::atomic<unsigned char> m_bDone{0};
+    std::atomic<unsigned char> m_bRun{1};
+    pthread_t m_hThread{};         // valid only while m_bHasThread
+    bool m_bHasThread = false;
+    unsigned long m_nThreadID = 0; // 0 for a job loaded on the main thread
 };
 
-// The jobs in the order they were appended, and the mutex held while a file joins its series.
+// The jobs in the order they were appended, and the mutex held while a file joins its series and while
+// the loader finishes it (the main thread takes it to look at a series still loading).
 extern std::vector<std::unique_ptr<CSeriesLoadJob>> g_vcSeriesLoadJobs;
 extern HANDLE g_mutexLoadSeries;
 
@@ -53,9 +62,12 @@ class CDICOMDIRThread
   public:
     // True while a job is not done; once all are done (or there are none) it deletes them and is false.
     bool IsRunning();
-    // Asks every unfinished job to stop, finishes the ones not yet loaded without reading their files,
-    // and deletes all jobs. Safe to call from a run-loop pass between two series of LoadAll.
+    // Asks every unfinished job to stop, waits for the jobs loading on threads, finishes the ones not yet
+    // loaded without reading their files, and deletes all jobs. Safe to call from a run-loop pass between
+    // two series of LoadAll.
     void StopAll();
+    // Loads the job on a new thread; false (the job untouched) when no thread could be started.
+    static bool StartJob(CSeriesLoadJob* job);
 
     // For every series record of the DICOMDIR in order: a core series made from the record, wrapped
     // and appended to the document without thumbnail, and its job appended. Returns how many.

@@ -22,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <thread>
+
 namespace
 {
 // The answers of the password question, in turn; false (Cancel) when they run out.
@@ -270,6 +272,42 @@ TEST(DICOMDIRLoadingTest, AStopBetweenSeriesEndsTheLoadWithoutWaiting)
     EXPECT_EQ(document.getSeries(2)->getFrameCount(), 0u);
     document.clear();
     EXPECT_EQ(theAppl.GetDicomDirCount(), 0u);
+}
+
+TEST(DICOMDIRLoadingTest, ASeriesLoadsOnAThreadOfItsOwnAndAStopWaitsForIt)
+{
+    auto disc = MakeSampleDisc();
+    CDicomDir* dir = theAppl.CreateDicomDir();
+    ASSERT_EQ(ReadDICOMDIRAskingPassword(*dir, disc->filePath(QStringLiteral("DICOMDIR"))),
+              DICOMDIROpenResult::Opened);
+    CDicomDirSeries* record = dir->GetSeries(0, 0, 1);
+    ASSERT_NE(record, nullptr);
+    CDICOMDIRThread loader;
+    // Loaded to the end: every file of the axial series, finished and sorted.
+    {
+        CDicomSeries series(dir, record);
+        g_vcSeriesLoadJobs.push_back(std::make_unique<CSeriesLoadJob>(record, &series, CStringA()));
+        ASSERT_TRUE(CDICOMDIRThread::StartJob(g_vcSeriesLoadJobs.back().get()));
+        EXPECT_NE(g_vcSeriesLoadJobs.back()->m_nThreadID, 0u);
+        EXPECT_FALSE(CDICOMDIRThread::StartJob(g_vcSeriesLoadJobs.back().get())) << "one thread per job";
+        while (loader.IsRunning())
+            std::this_thread::yield();
+        EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+        EXPECT_EQ(series.GetFrameCount(), 64u);
+    }
+    // A stop at once: the thread has ended when StopAll returns, whatever it had read.
+    for (int round = 0; round < 5; ++round)
+    {
+        CDicomSeries series(dir, record);
+        g_vcSeriesLoadJobs.push_back(std::make_unique<CSeriesLoadJob>(record, &series, CStringA()));
+        CSeriesLoadJob* job = g_vcSeriesLoadJobs.back().get();
+        ASSERT_TRUE(CDICOMDIRThread::StartJob(job));
+        loader.StopAll();
+        EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+        EXPECT_FALSE(loader.IsRunning());
+        EXPECT_LE(series.GetFrameCount(), 64u);
+    }
+    theAppl.DeleteUnusedDicomDirs(CDicomSeries::GetOpenSeries());
 }
 
 TEST(DICOMDIRLoadingTest, AgesCountWholeYearsAndLabelsTakeTheirForm)
