@@ -66,3 +66,32 @@ void NSWaitProgressCancel::windowWillClose()
     // the modal window it was shown over.
     if (NSApp->modalWindow() == window()) NSApp->stopModalWithCode(1);
 }
+
+NSWaitProgressSession::NSWaitProgressSession(const NSString& message, NSUInteger maximum)
+{
+    m_window.setProgressMaxValue(maximum);
+    m_window.setMessageString(message);
+    if (QWidget* window = m_window.window())
+    {
+        m_session = NSApp->beginModalSessionForWindow(window);
+        NSApp->runModalSession(m_session);
+        window->activateWindow();
+    }
+}
+
+NSWaitProgressSession::~NSWaitProgressSession()
+{
+    if (m_session) NSApp->endModalSession(m_session);
+    if (QWidget* window = m_window.isWindowLoaded() ? m_window.window() : nullptr) window->hide();
+}
+
+void NSWaitProgressSession::step(const NSString& message, double position)
+{
+    m_window.setMessageString(message);
+    m_window.setProgressPosition(position);
+}
+
+bool NSWaitProgressSession::runStep()
+{
+    return !m_session || NSApp->runModalSession(m_session) == NSModalResponseContinue;
+}

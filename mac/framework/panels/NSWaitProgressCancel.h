@@ -2,6 +2,7 @@
 // Cancel button that only raises a flag the operation polls.
 #pragma once
 
+#include "NSApplication.h"
 #include "NSWindowController.h"
 
 class NSWaitProgressCancel : public NSWindowController
@@ -31,4 +32,25 @@ class NSWaitProgressCancel : public NSWindowController
     NSUInteger nMaxValue = 0;
     bool m_canceled = false;
     bool bHideCancel = false;
+};
+
+// The progress window run as a stepwise modal session for as long as the object lives: shown with its
+// first message and maximum, turned one step at a time by the caller's loop, hidden at the end.
+class NSWaitProgressSession
+{
+  public:
+    NSWaitProgressSession(const NSString& message, NSUInteger maximum);
+    ~NSWaitProgressSession();
+    NSWaitProgressSession(const NSWaitProgressSession&) = delete;
+    NSWaitProgressSession& operator=(const NSWaitProgressSession&) = delete;
+
+    void step(const NSString& message, double position);
+    // Handles what is pending once; false once the session was stopped.
+    bool runStep();
+    bool isCanceled() const { return m_window.isCanceled(); }
+    NSWaitProgressCancel& progressWindow() { return m_window; }
+
+  private:
+    NSWaitProgressCancel m_window;
+    NSModalSession m_session = nullptr;
 };

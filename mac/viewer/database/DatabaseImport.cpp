@@ -57,39 +57,16 @@ CStringA FileSetPath(CDicomDirSeries* series, unsigned long k)
     return CDicomSeries::GetRecordFilePath(series, series->GetPath(), k);
 }
 
-// The progress window of a folder walk, run as a modal session while it is shown.
-class FolderProgress
+// The progress window of a folder walk.
+class FolderProgress : public NSWaitProgressSession
 {
   public:
     explicit FolderProgress(size_t folders)
+        : NSWaitProgressSession(QStringLiteral("Adding folder %1 from %2").arg(1).arg(folders), folders)
     {
-        m_window.setProgressMaxValue(folders);
-        m_window.setMessageString(QStringLiteral("Adding folder %1 from %2").arg(1).arg(folders));
-        if (QWidget* window = m_window.window())
-        {
-            m_session = NSApp->beginModalSessionForWindow(window);
-            NSApp->runModalSession(m_session);
-            window->activateWindow();
-        }
     }
-    ~FolderProgress()
-    {
-        if (m_session) NSApp->endModalSession(m_session);
-        if (QWidget* window = m_window.isWindowLoaded() ? m_window.window() : nullptr) window->hide();
-    }
-    FolderProgress(const FolderProgress&) = delete;
-    FolderProgress& operator=(const FolderProgress&) = delete;
-
-    void Step(size_t i, size_t n)
-    {
-        m_window.setMessageString(QStringLiteral("Adding folder %1 from %2").arg(i).arg(n));
-        m_window.setProgressPosition(double(i));
-    }
-    bool IsCanceled() const { return m_window.isCanceled(); }
-
-  private:
-    NSWaitProgressCancel m_window;
-    NSModalSession m_session = nullptr;
+    void Step(size_t i, size_t n) { step(QStringLiteral("Adding folder %1 from %2").arg(i).arg(n), double(i)); }
+    bool IsCanceled() const { return isCanceled(); }
 };
 
 // One folder's files as a file set of their own.
