@@ -65,7 +65,7 @@ double ClampGamma(double g)
 class CumulativeCounts
 {
   public:
-    explicit CumulativeCounts(uint64_t bins) : m_bins(bins)
+    explicit CumulativeCounts(uint64_t bins)
     {
         if (bins <= kMaxTableEntries) m_counts.assign(size_t(bins), 0);
     }
@@ -91,7 +91,6 @@ class CumulativeCounts
     }
 
   private:
-    uint64_t m_bins;
     std::vector<int64_t> m_counts;
     std::vector<int64_t> m_sorted;
 };

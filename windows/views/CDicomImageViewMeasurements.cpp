@@ -28,16 +28,6 @@ int Trunc(double v)
     return static_cast<int>(std::trunc(v));
 }
 
-std::u16string Format(const char* format, double value, const char* unit = nullptr)
-{
-    char buffer[128];
-    if (unit)
-        std::snprintf(buffer, sizeof buffer, format, value, unit);
-    else
-        std::snprintf(buffer, sizeof buffer, format, value);
-    return std::u16string(buffer, buffer + std::char_traits<char>::length(buffer));
-}
-
 std::u16string Degrees(double value)
 {
     char buffer[64];

@@ -41,15 +41,6 @@ bool Contains(const CRect& rc, CPoint pt)
     return rc.right > rc.left && pt.x >= rc.left && pt.x <= rc.right && pt.y >= rc.top && pt.y <= rc.bottom;
 }
 
-const char16_t* ShowSetting(int nMode)
-{
-    switch (nMode)
-    {
-    case C3DViewBase::kModelIsosurface: return u"Show Isosurface";
-    case C3DViewBase::kModelTransferFunction: return u"Show Transfer Function";
-    default: return u"Show Maximum Intensity Projection";
-    }
-}
 } // namespace
 
 C3DView::C3DView(CDicomDoc* pDoc) : m_pDoc(pDoc)

@@ -54,7 +54,7 @@ void PaintOwnerDrawn(QWidget* w, UINT type)
     DRAWITEMSTRUCT d;
     d.CtlType = type;
     d.CtlID = static_cast<UINT>(w->property("qm_id").toInt());
-    d.itemState = w->isEnabled() ? 0 : ODS_DISABLED;
+    d.itemState = w->isEnabled() ? 0u : static_cast<UINT>(ODS_DISABLED);
     d.hwndItem = w;
     d.pCanvas = &canvas;
     d.rcItem = CRect(0, 0, w->width(), w->height());

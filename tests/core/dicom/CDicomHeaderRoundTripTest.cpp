@@ -193,7 +193,11 @@ TEST(CDicomHeaderRoundTrip, EveryMixOfDefinedAndUndefinedLengthsIsWrittenWithTru
         // Missing meta elements are the source's own; no complaint may concern a length.
         std::istringstream lines(check.out + check.err);
         for (std::string line; std::getline(lines, line);)
+        {
             if (line.find("Missing attribute") == std::string::npos)
+            {
                 EXPECT_EQ(line.find("ength"), std::string::npos) << line;
+            }
+        }
     }
 }

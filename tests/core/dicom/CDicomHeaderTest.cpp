@@ -499,7 +499,10 @@ TEST(CDicomHeader, ShortNativePixelDataMakesFramesOnlyFromHalfFramesOrMore)
         auto* pixels = dynamic_cast<CDicomTag7FE0*>(tag);
         const unsigned frames = pixels ? pixels->GetFrameCount() : 0;
         EXPECT_EQ(frames, c.expectFrames);
-        if (c.expectFrames == 0) EXPECT_EQ(tag->GetDataSize(), c.bytes); // the bytes are kept as they stand
+        if (c.expectFrames == 0)
+        {
+            EXPECT_EQ(tag->GetDataSize(), c.bytes); // the bytes are kept as they stand
+        }
     }
 }
 

@@ -246,7 +246,9 @@ print(' '.join(sorted('/'.join(r.ReferencedFileID) for r in ds.DirectoryRecordSe
     for (const QString& line : QString::fromStdString(verify).split(QLatin1Char('\n')))
         if (line.startsWith(QStringLiteral("Error")) &&
             !line.contains(QStringLiteral("contains invalid data values for Value Representations")))
+        {
             EXPECT_TRUE(line.contains(QStringLiteral("Referenced File ID"))) << line.toStdString();
+        }
 }
 
 TEST(NSSelectSeriesFromDICOMDIRTest, CopyAnswersFailuresLinksAndNamesOutsideTheFolder)

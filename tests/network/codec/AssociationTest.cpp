@@ -270,7 +270,10 @@ TEST(AssociationInterop, DcmtkRequestsParseAndAreAnswered)
         bool stop = false;
         std::vector<MCPresentationContext> accepted;
         EXPECT_TRUE(reader.GetAAssociateACMessage(ac->GetData(), ac->GetDataSize(), stop, accepted)) << c.name;
-        if (std::string(c.name) == "storescu") EXPECT_TRUE(p.data.m_bUserIdentity);
+        if (std::string(c.name) == "storescu")
+        {
+            EXPECT_TRUE(p.data.m_bUserIdentity);
+        }
         if (std::string(c.name) == "getscu")
         {
             // getscu asks to act as storage SCP; the accept answers each role selection.

@@ -56,11 +56,6 @@ MCNetFieldArray Keys(std::initializer_list<std::pair<std::pair<unsigned short, u
     }
     return a;
 }
-
-std::vector<uint8_t> Bytes(const MCNetData& d)
-{
-    return std::vector<uint8_t>(d.GetData(), d.GetData() + d.GetDataSize());
-}
 } // namespace
 
 TEST(CEcho, RequestBytesAndResponses)
@@ -145,7 +140,7 @@ TEST(CStore, PiecesCommandAndResponse)
     std::unique_ptr<MCNetData> rsp(scp.CreateCStoreRSP(request, 3, response));
     EXPECT_TRUE(response.GetUS(0x0000, 0x0120, v) && v == 12);
     for (unsigned short e : {0x0110, 0x0700, 0x1030, 0x1031})
-        EXPECT_FALSE(response.GetField(0x0000, e)) << e;
+        EXPECT_FALSE(response.GetField(static_cast<unsigned short>(0x0000), e)) << e;
     MCNetFieldArray read;
     MCNetCStoreSCU reader(16384);
     EXPECT_TRUE(reader.GetCStoreRQResponse(rsp->GetData(), rsp->GetDataSize(), read));

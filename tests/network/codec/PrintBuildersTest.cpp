@@ -17,14 +17,6 @@
 
 #include <memory>
 
-namespace
-{
-std::vector<uint8_t> Bytes(const MCNetData* d)
-{
-    return std::vector<uint8_t>(d->GetData(), d->GetData() + d->GetDataSize());
-}
-} // namespace
-
 TEST(PrintRequests, CommandsAndSettingsDataSets)
 {
     MCNetNGetSCU get(16384);

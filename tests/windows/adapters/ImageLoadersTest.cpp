@@ -134,7 +134,10 @@ TEST(Jpeg2000Loader, RefusesOtherNamesAndLayoutsItCannotShow)
     {
         std::unique_ptr<MCImage> image(
             LoadJpeg2000Memory({reinterpret_cast<const uint8_t*>(j2k.data()), cut}));
-        if (image) EXPECT_EQ(image->GetWidth(), 37u);
+        if (image)
+        {
+            EXPECT_EQ(image->GetWidth(), 37u);
+        }
     }
     // A cap on the decoder's buffers refuses the image before it is decoded.
     EXPECT_EQ(std::unique_ptr<MCImage>(LoadJpeg2000Memory(

@@ -80,7 +80,9 @@ TEST(WriteFolderDicomDir, ACopiedSeriesGetsItsOwnDirectory)
         // Each name error is listed, then summed up in one line.
         if (line.starts_with("Error") &&
             line.find("contains invalid data values for Value Representations") == std::string::npos)
+        {
             EXPECT_NE(line.find("Referenced File ID"), std::string::npos) << line;
+        }
 }
 
 TEST(WriteFolderDicomDir, AFolderWithoutDicomFilesGetsNone)

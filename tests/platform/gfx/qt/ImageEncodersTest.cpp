@@ -64,9 +64,13 @@ TEST(ImageEncoders, WrittenFilesPassTheIndependentReaders)
             // ImageMagick reads the size, and for JPEG estimates the quality from the tables.
             EXPECT_EQ(RunTool("identify", {"-format", "%w %h", path}), "37 21");
             if (id.pszFormat == std::string("jpeg"))
+            {
                 EXPECT_EQ(RunTool("identify", {"-format", "%Q", path}), "100");
+            }
             if (id.pszFormat == std::string("tiff"))
+            {
                 EXPECT_TRUE(RunTool("tiffinfo", {path}).contains("Image Width: 37"));
+            }
             // Colours survive the trip (JPEG within its rounding).
             const QImage back(path);
             const QRgb left = back.pixel(3, 3), right = back.pixel(33, 18);
