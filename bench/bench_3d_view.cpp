@@ -15,6 +15,8 @@
 #include "WinServices.h"
 
 #include "BenchProcess.h"
+#include "BenchDisplay.h"
+#include "MprViewInputs.h"
 
 #include <QApplication>
 #include <QImage>
@@ -35,43 +37,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// The MPR view benchmark's CT: 300 slices of 512 x 512, 0.7 mm pixels 0.7 mm apart.
-const fs::path& Inputs()
-{
-    static const fs::path dir = []
-    {
-        const fs::path d = fs::temp_directory_path() / "qm-bench-mpr-view";
-        if (!fs::exists(d / "loc" / "scout" / "scout.dcm"))
-        {
-            fs::remove_all(d);
-            RunQuiet({"/usr/bin/python3", QM_SOURCE_DIR "/bench/make_mpr_view_inputs.py", d.string()});
-        }
-        return d;
-    }();
-    return dir;
-}
-
-CDicomSeries* OpenFolder(const fs::path& folder)
-{
-    std::vector<std::string> paths;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().extension() == ".dcm") paths.push_back(e.path().string());
-    std::sort(paths.begin(), paths.end());
-    std::vector<CDicomFile*> files;
-    for (const std::string& p : paths)
-    {
-        auto* pFile = new CDicomFile;
-        if (!pFile->ReadFile(CStringA(p.c_str()), false))
-        {
-            delete pFile;
-            continue;
-        }
-        pFile->CreatePathStrings(CStringA(p.c_str()));
-        files.push_back(pFile);
-    }
-    return files.empty() ? nullptr : new CDicomSeries(files);
-}
-
 // A document with the CT and a 3D view of 1200 x 420 showing the three models, in a shown window.
 struct Scene
 {
@@ -85,7 +50,7 @@ struct Scene
         AfxGetApp()->WriteProfileInt(u"Settings", u"Show Isosurface", 1);
         AfxGetApp()->WriteProfileInt(u"Settings", u"Show Transfer Function", 1);
         AfxGetApp()->WriteProfileInt(u"Settings", u"Show Maximum Intensity Projection", 1);
-        series = OpenFolder(Inputs() / "ct");
+        series = OpenSeriesFolder(MprViewInputs() / "ct");
         if (!series) return;
         doc.AddSeries(series);
         // The pixels are decoded once, before any timing, as the viewer has them after loading.
@@ -167,29 +132,6 @@ void BM_VolumeBuildAndIsosurface(benchmark::State& state)
     }
 }
 
-// No message box may wait for a click here.
-class PrintedMessageBoxes : public IMessageBoxes
-{
-  public:
-    int Show(CWnd*, const CString& text, const CString& caption, UINT) override
-    {
-        std::fprintf(stderr, "%s: %s\n", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
-        return IDOK;
-    }
-};
-
-// Runs this program again under a virtual display when there is none.
-void RerunUnderXvfb(char** argv)
-{
-    if (std::getenv("DISPLAY") || std::getenv("QM_BENCH_NO_XVFB")) return;
-    setenv("QM_BENCH_NO_XVFB", "1", 1);
-    std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                            const_cast<char*>("-screen 0 1024x768x24")};
-    for (char** a = argv; *a; ++a)
-        args.push_back(*a);
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-}
 } // namespace
 
 int main(int argc, char** argv)

@@ -17,6 +17,8 @@
 #include "QtTextMeasurer.h"
 #include "WinInput.h"
 
+#include "BenchProcess.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
@@ -26,28 +28,11 @@
 
 #include <filesystem>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
-int RunProgram(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string Input()
 {
     static const std::string path = []
@@ -56,7 +41,7 @@ std::string Input()
         std::filesystem::create_directories(dir);
         const std::string file = (dir / "anno1000.dcm").string();
         if (!std::filesystem::exists(file))
-            RunProgram({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_annotation_inputs.py",
+            RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_annotation_inputs.py",
                         dir.string()});
         return file;
     }();

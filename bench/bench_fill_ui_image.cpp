@@ -5,34 +5,19 @@
 #include "FillUIImage.h"
 #include "MCImage.h"
 
+#include "BenchProcess.h"
+
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
-int RunProgram(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string InputDir()
 {
     static const std::string dir = []
@@ -42,7 +27,7 @@ std::string InputDir()
         if (!std::filesystem::exists(d + "/ct4096.dcm"))
         {
             const std::string script = std::string(QM_SOURCE_DIR) + "/bench/make_fill_inputs.py";
-            RunProgram({"/usr/bin/python3", script, d});
+            RunQuiet({"/usr/bin/python3", script, d});
         }
         return d;
     }();
@@ -83,7 +68,7 @@ void Dcm2pnmBench(benchmark::State& state)
     const int side = int(state.range(0));
     const std::string out = InputDir() + "/peer" + std::to_string(side) + ".pgm";
     for (auto _ : state)
-        if (RunProgram({"dcm2pnm", "+Ww", "40", "400", Input(side), out}) != 0)
+        if (RunQuiet({"dcm2pnm", "+Ww", "40", "400", Input(side), out}) != 0)
         {
             state.SkipWithError("dcm2pnm failed");
             return;

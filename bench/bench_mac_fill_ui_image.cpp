@@ -7,32 +7,17 @@
 #include "FrontEndServices.h"
 #include "MCImage.h"
 
+#include "BenchProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
-int RunProgram(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string Input(int side)
 {
     static const std::string dir = []
@@ -40,7 +25,7 @@ std::string Input(int side)
         const std::string d = (std::filesystem::temp_directory_path() / "qm-bench-mac-fill").string();
         std::filesystem::create_directories(d);
         if (!std::filesystem::exists(d + "/ov4096.dcm"))
-            RunProgram(
+            RunQuiet(
                 {"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_mac_fill_inputs.py", d});
         return d;
     }();
@@ -90,7 +75,7 @@ void Dcm2pnmBench(benchmark::State& state)
     const int side = int(state.range(0));
     const std::string in = Input(side), out = in + ".peer.tif";
     for (auto _ : state)
-        if (RunProgram({"dcm2pnm", "+ot", "+Wi", "1", in, out}) != 0)
+        if (RunQuiet({"dcm2pnm", "+ot", "+Wi", "1", in, out}) != 0)
         {
             state.SkipWithError("dcm2pnm failed");
             return;

@@ -15,6 +15,7 @@
 #include "QtTextMeasurer.h"
 
 #include "BenchProcess.h"
+#include "MprViewInputs.h"
 
 #include <QApplication>
 #include <QImage>
@@ -32,53 +33,17 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const fs::path& Inputs()
-{
-    static const fs::path dir = []
-    {
-        const fs::path d = fs::temp_directory_path() / "qm-bench-mpr-view";
-        if (!fs::exists(d / "loc" / "scout" / "scout.dcm"))
-        {
-            fs::remove_all(d);
-            RunQuiet({"/usr/bin/python3", QM_SOURCE_DIR "/bench/make_mpr_view_inputs.py", d.string()});
-        }
-        return d;
-    }();
-    return dir;
-}
-
-CDicomSeries* OpenFolder(const fs::path& folder)
-{
-    std::vector<std::string> paths;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().extension() == ".dcm") paths.push_back(e.path().string());
-    std::sort(paths.begin(), paths.end());
-    std::vector<CDicomFile*> files;
-    for (const std::string& p : paths)
-    {
-        auto* pFile = new CDicomFile;
-        if (!pFile->ReadFile(CStringA(p.c_str()), false))
-        {
-            delete pFile;
-            continue;
-        }
-        pFile->CreatePathStrings(CStringA(p.c_str()));
-        files.push_back(pFile);
-    }
-    return files.empty() ? nullptr : new CDicomSeries(files);
-}
-
 // A document with one series in an MPR view of 1600 x 1000 pixels that is the active view.
 struct Scene
 {
     Scene(const fs::path& folder, bool bFourTiles) : view(&doc)
     {
         AfxGetApp()->WriteProfileInt(u"Settings", u"MPR Mode", bFourTiles ? 1 : 0);
-        CDicomSeries* pSeries = OpenFolder(folder);
+        CDicomSeries* pSeries = OpenSeriesFolder(folder);
         if (!pSeries) return;
         if (bFourTiles)
         {
-            scout.reset(OpenFolder(folder / "scout"));
+            scout.reset(OpenSeriesFolder(folder / "scout"));
             if (!scout || !pSeries->SelectScoutLocalizer(scout.get())) return;
         }
         doc.AddSeries(pSeries);
@@ -107,13 +72,13 @@ struct Scene
 
 Scene& Volume()
 {
-    static Scene scene(Inputs() / "ct", false);
+    static Scene scene(MprViewInputs() / "ct", false);
     return scene;
 }
 
 Scene& Localizers()
 {
-    static Scene scene(Inputs() / "loc", true);
+    static Scene scene(MprViewInputs() / "loc", true);
     return scene;
 }
 

@@ -12,6 +12,8 @@
 #include "QPainterCanvas.h"
 #include "QtTextMeasurer.h"
 
+#include "BenchProcess.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -20,28 +22,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
-int RunProgram(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string Input()
 {
     static const std::string path = []
@@ -50,7 +35,7 @@ std::string Input()
         std::filesystem::create_directories(dir);
         const std::string file = (dir / "ct16.dcm").string();
         if (!std::filesystem::exists(file))
-            RunProgram({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_overlay_inputs.py",
+            RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_overlay_inputs.py",
                         dir.string()});
         return file;
     }();

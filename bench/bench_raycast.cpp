@@ -13,6 +13,8 @@
 #include "VolumeOracle.h"
 #include "WinServices.h"
 
+#include "BenchDisplay.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QSurfaceFormat>
@@ -231,30 +233,6 @@ void BM_OracleRaycast(benchmark::State& state, int mode)
     if (!g_pictures[mode].isNull()) state.counters["agree"] = Agreement(g_pictures[mode], picture);
 }
 
-// No message box may wait for a click here.
-class PrintedMessageBoxes : public IMessageBoxes
-{
-  public:
-    int Show(CWnd*, const CString& text, const CString& caption, UINT) override
-    {
-        std::fprintf(stderr, "%s: %s\n", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
-        return IDOK;
-    }
-};
-
-// Runs this program again under a virtual display when there is none.
-void RerunUnderXvfb(char** argv)
-{
-    if (std::getenv("DISPLAY") || std::getenv("QM_BENCH_NO_XVFB")) return;
-    setenv("QM_BENCH_NO_XVFB", "1", 1);
-    std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                            const_cast<char*>("-screen 0 1024x768x24")};
-    for (char** a = argv; *a; ++a)
-        args.push_back(*a);
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-    // Without xvfb-run the offscreen platform is tried below.
-}
 } // namespace
 
 int main(int argc, char** argv)
