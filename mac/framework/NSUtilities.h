@@ -9,6 +9,7 @@
 #include "NSDefaultAnnotation.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QUrl>
 #include <array>
 #include <vector>
@@ -71,6 +72,15 @@ class NSUtilities
                                                                            bool upperLevel,
                                                                            bool useSubfolders,
                                                                            bool showDialog);
+
+    // The command of the "Calculator..." buttons and menu items: the user default "Calculator", either
+    // an array of texts (the program, then its arguments) or one text naming the program alone. Empty
+    // when unset or when the program's name is empty.
+    static QStringList calculatorCommand();
+    static bool canLaunchCalculator() { return !calculatorCommand().isEmpty(); }
+    // Starts the configured calculator detached, straight from its argument list (never through a
+    // shell); false when none is configured or it could not be started.
+    static bool launchCalculator();
 
     // A new 32-bit pixel buffer of the picture for the movie writers (the caller deletes it); null for
     // an empty picture.
