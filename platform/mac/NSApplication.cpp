@@ -34,6 +34,12 @@ NSApplication* NSApplication::sharedApplication()
     return app;
 }
 
+void NSApplication::terminate()
+{
+    m_terminateRequested = true;
+    QCoreApplication::quit();
+}
+
 void NSApplication::setModalHook(std::function<void(QWidget*)> hook)
 {
     g_modalHook = std::move(hook);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class NSObject;
 class QEventLoop;
 class QWidget;
 
@@ -44,9 +45,21 @@ class NSApplication
     static void setModalHook(std::function<void(QWidget*)> hook);
     static void setSessionHook(std::function<void(QWidget*)> hook);
 
+    // The application's delegate (not owned); windows and views reach the program's shell through it.
+    void setDelegate(NSObject* delegate) { m_delegate = delegate; }
+    NSObject* delegate() const { return m_delegate; }
+
+    // Asks the running event loop to end (the program then tells its delegate it terminates); tests
+    // without a loop read terminateRequested.
+    void terminate();
+    bool terminateRequested() const { return m_terminateRequested; }
+    void resetTerminateRequest() { m_terminateRequested = false; }
+
   private:
     NSApplication();
     std::vector<NSModalSessionRecord*> m_stack;
+    NSObject* m_delegate = nullptr;
+    bool m_terminateRequested = false;
 };
 
 #define NSApp (NSApplication::sharedApplication())

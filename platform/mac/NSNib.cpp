@@ -3,6 +3,7 @@
 #include "NSBundle.h"
 #include "NSLevelIndicator.h"
 #include "NSMatrix.h"
+#include "NSPopUpButton.h"
 #include "NSSegmentedControl.h"
 #include "NSSlider.h"
 #include "NSStepper.h"
@@ -30,6 +31,7 @@ QHash<QString, NSNib::Factory>& Factories()
         {QStringLiteral("NSLevelIndicator"), Make<NSLevelIndicator>()},
         {QStringLiteral("NSSegmentedControl"), Make<NSSegmentedControl>()},
         {QStringLiteral("NSMatrix"), Make<NSMatrix>()},
+        {QStringLiteral("NSPopUpButton"), Make<NSPopUpButton>()},
     };
     return factories;
 }

@@ -1,0 +1,300 @@
+#include "AppDelegate.h"
+
+#include "CDicomDictionary.h"
+#include "CDicomDir.h"
+#include "CDicomFile.h"
+#include "DICOMSeries.h"
+#include "DicomNetLib.h"
+#include "FrontEndServices.h"
+#include "NSApplication.h"
+#include "NSFileManager.h"
+#include "NSLevelWindow.h"
+#include "NSMainWindow.h"
+#include "NSMouseOption.h"
+#include "NSPopUpButton.h"
+#include "NSSecondWindow.h"
+#include "NSSegmentedControl.h"
+#include "NSSlider.h"
+#include "NSUserDefaults.h"
+#include "NSUserOptions.h"
+#include "NSUtilities.h"
+#include "NSViewFrames.h"
+#include "NSViewMPR.h"
+#include "NSViewPane.h"
+#include "NSViewSeries.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+
+namespace
+{
+constexpr unsigned int kDefaultPort = 11112;
+const char* const kDefaultAETitle = "KELMOMAC1";
+
+NSString DataFolder()
+{
+    return NSFileManager::pathForDirectory(NSDocumentDirectory) + QStringLiteral("/Kelmo Data");
+}
+
+// The stored splitting option: 0 (unset) is written as 2; on means 2.
+bool ReadSplittingOption(const NSString& key)
+{
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    NSInteger value = defaults.integerForKey(key);
+    if (value == 0)
+    {
+        value = 2;
+        defaults.setInteger_forKey(value, key);
+    }
+    return value == 2;
+}
+
+void Zoom(QWidget* window)
+{
+    if (window) window->showMaximized();
+}
+} // namespace
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate()
+{
+    delete timerMovie;
+    delete timerDICOMDIR;
+    if (theDoc) theDoc->setDelegate(nullptr);
+}
+
+QWidget* AppDelegate::getSecondWindow() const
+{
+    return secondWindow && secondWindow->isWindowLoaded() ? secondWindow->window() : nullptr;
+}
+
+void AppDelegate::awakeFromNib()
+{
+    theDoc = std::make_unique<DICOMDocument>();
+    theDoc->setDelegate(this);
+    userOptions = std::make_unique<NSUserOptions>();
+    g_nsApplication = QStringLiteral("Pellucor");
+    g_strApplicationName = "Pellucor";
+    g_strApplicationVersion = "3.3.1";
+
+    // The main nib: the main window with its views and controls.
+    NSViewFrames::registerViewClasses();
+    mainWindowController = std::make_unique<NSMainWindow>();
+    QWidget* window = mainWindowController->window();
+    _mainWindow = window;
+    if (!window) return;
+    viewFrames = mainWindowController->outlet<NSViewFrames>("viewFrames");
+    viewSeries = mainWindowController->outlet<NSViewSeries>("viewSeries");
+    viewMPR = mainWindowController->outlet<NSViewMPR>("viewMPR");
+    viewThumbnail = mainWindowController->outlet<QScrollArea>("viewThumbnail");
+    viewPane = mainWindowController->outlet<NSViewPane>("viewPane");
+    segmentedControl = mainWindowController->outlet<NSSegmentedControl>("segmentedControl");
+    sliderFrame = mainWindowController->outlet<NSSlider>("sliderFrame");
+    textFieldSlider = mainWindowController->outlet<QLabel>("textFieldSlider");
+    buttonActiveFrame = mainWindowController->outlet<QPushButton>("buttonActiveFrame");
+    textFieldSeriesFrames = mainWindowController->outlet<QLabel>("textFieldSeriesFrames");
+    textFieldStudyFrames = mainWindowController->outlet<QLabel>("textFieldStudyFrames");
+    buttonEnableLUT = mainWindowController->outlet<QPushButton>("buttonEnableLUT");
+    if (segmentedControl)
+    {
+        segmentedControl->setSegmentCount(3);
+        segmentedControl->setLabel_forSegment(QStringLiteral("Series"), 0);
+        segmentedControl->setLabel_forSegment(QStringLiteral("Frames"), 1);
+        segmentedControl->setLabel_forSegment(QStringLiteral("MPR"), 2);
+        segmentedControl->setSelectedSegment(0);
+        segmentedControl->setAction([this] { onTabClick(segmentedControl); });
+    }
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    // 1. Series splitting of ultrasound and mammography files.
+    CDicomDir::m_bOneSeriesPerUSFile = ReadSplittingOption(QStringLiteral("One Series Per US File"));
+    CDicomDir::m_bOneSeriesPerMGFile = ReadSplittingOption(QStringLiteral("One Series Per MG File"));
+    // 2.
+    createFolders();
+    // 4.
+    bDBHasResults = false;
+    // 5. The open panels' start folder.
+    pathURL = defaults.URLForKey(QStringLiteral("Last Path URL"));
+    bool isFolder = false;
+    if (pathURL.isEmpty() || !pathURL.isLocalFile() ||
+        !NSFileManager::defaultManager().fileExistsAtPath(pathURL.toLocalFile(), &isFolder) || !isFolder)
+        pathURL = QUrl::fromLocalFile(NSFileManager::pathForDirectory(NSDocumentDirectory));
+    // 6.
+    bSynchronizedSeriesLevelWindow = false;
+    selectedTab = 0;
+    cineTool = 0;
+    cineDirection = 0;
+    bShowHorizontalRuler = bShowVerticalRuler = bShowGrid = false;
+    // 8. (The selection tolerance, DICOMDIR contents, level/window and font panels join when built.)
+    LoadFrameRangeOptions();
+    LoadOtherOptions();
+    LoadAnnotationProperties();
+    // 10. An external dictionary that cannot be read leaves the built-in one in force.
+    if (GetUseExtDictionary())
+    {
+        const NSString path = GetExtDictionaryFile();
+        if (!path.isEmpty()) g_clDicomDictionary.InitializeDictionary(path.toUtf8().constData());
+    }
+    // 11. The two windows.
+    QWidget* main = getMainWindow();
+    Zoom(main);
+    secondWindow = std::make_unique<NSSecondWindow>();
+    if (QWidget* second = secondWindow->window())
+    {
+        Zoom(second);
+        second->show();
+    }
+    if (main)
+    {
+        main->show();
+        main->raise();
+        main->activateWindow();
+    }
+    // 12.
+    calculateTileSizesAndScales(1);
+    // 13. Grayscale until a series is active.
+    if (menuPalettes)
+    {
+        menuPalettes->selectItemWithTag(5150);
+        menuPalettes->setEnabled(false);
+    }
+    // 14.
+    LoadAnonymizingOptions();
+    LoadMouseOptions();
+    LoadDefaultAnnotations();
+    LoadLevelWindows();
+    fillLevelWindowMenu();
+    // 15.
+    if (viewPane) viewPane->updateContents(viewThumbnail);
+    // 16.
+    if (sliderFrame)
+    {
+        sliderFrame->setEnabled(false);
+        sliderFrame->setIntValue(0);
+    }
+    if (textFieldSlider)
+    {
+        QPalette palette = textFieldSlider->palette();
+        palette.setColor(QPalette::WindowText,
+                         NSColor::colorWithCalibratedRed_green_blue_alpha(0.66, 0.66, 0.66, 1).toQColor());
+        textFieldSlider->setPalette(palette);
+    }
+    if (buttonActiveFrame) buttonActiveFrame->setEnabled(false);
+    // 17.
+    if (viewSeries) viewSeries->setDrawCrossReferenceLines(true);
+    if (viewMPR) viewMPR->setDrawCrossReferenceLines(true);
+    // 18. The slider's continuous action.
+    if (sliderFrame)
+    {
+        sliderFrame->setTracking(true);
+        sliderFrame->setAction([this] { sliderFrameValueChanged(sliderFrame); });
+    }
+    // 19.
+    onSeriesChanged(false);
+    // 20. Ultrasound frames keep no undo images.
+    CDicomFile::SetDisableUndoInUS(true);
+    // 21.
+    onMenuWindowViewSeries(nullptr);
+    dropOpenedSeries();
+    // 22. The listener, unless its port is taken.
+    nClientAEPort = defaults.integerForKey(QStringLiteral("Client Port"));
+    const unsigned int port = nClientAEPort == 0 ? kDefaultPort : unsigned(nClientAEPort);
+    if (DNL_CheckListenerPort(port))
+        updateNetwork();
+    else
+        NSUtilities::showWarningMessage(QStringLiteral("The listener's port is in use"));
+}
+
+void AppDelegate::createFolders()
+{
+    NSFileManager& files = NSFileManager::defaultManager();
+    // The user's Documents folder itself may be missing on a fresh account (the desktop makes it late).
+    const NSString documents = NSFileManager::pathForDirectory(NSDocumentDirectory);
+    if (!files.fileExistsAtPath(documents)) files.createDirectoryAtPath_withIntermediateDirectories(documents, true);
+    const NSString data = DataFolder();
+    for (const NSString& folder : {data, data + QStringLiteral("/Dictionaries"), data + QStringLiteral("/Templates")})
+        if (!files.fileExistsAtPath(folder)) files.createDirectoryAtPath_withIntermediateDirectories(folder, false);
+}
+
+void AppDelegate::updateNetwork()
+{
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    strThisAETitle = defaults.stringForKey(QStringLiteral("Client AE Title"));
+    nClientAEPort = defaults.integerForKey(QStringLiteral("Client Port"));
+    if (strThisAETitle.isEmpty()) strThisAETitle = QString::fromLatin1(kDefaultAETitle);
+
+    static constexpr int kJobs[] = {1, 2, 4, 8, 65535};
+    const NSInteger connections = defaults.integerForKey(QStringLiteral("Maximum Connections"));
+    const NSInteger jobIndex = connections > 0 ? connections - 1 : 1;
+    g_nMaxJobs = jobIndex < 5 ? kJobs[jobIndex] : 2;
+
+    static constexpr int kTimeOuts[] = {5, 10, 20, 30, 45, 60, 90, 120, 180};
+    const NSInteger timeout = defaults.integerForKey(QStringLiteral("Service Timeout"));
+    const NSInteger timeIndex = timeout > 0 ? timeout - 1 : 5;
+    g_nTimeOut = timeIndex < 9 ? kTimeOuts[timeIndex] : 60;
+
+    const unsigned int port = nClientAEPort == 0 ? kDefaultPort : unsigned(nClientAEPort);
+    DNL_InitNetLib(CStringA(g_strApplicationName.c_str()), CStringA(g_strApplicationVersion.c_str()), port,
+                   CStringA(strThisAETitle.toUtf8().constData()));
+}
+
+void AppDelegate::fillLevelWindowMenu()
+{
+    // The preset items join the Image menu's "Level-Window" submenu once the menu bar is built.
+}
+
+void AppDelegate::dropOpenedSeries()
+{
+    if (!theDoc) return;
+    for (uint64_t i = 0; i < theDoc->getSeriesCount(); ++i)
+        if (theDoc->getActiveSeries() == -1)
+        {
+            if (viewSeries) viewSeries->dropSeries_RedropInNewTile(theDoc->getSeries(i), false);
+            onSeriesChanged(true);
+        }
+    onSeriesChanged(true);
+    if (viewPane) viewPane->updateContents(viewThumbnail);
+}
+
+void AppDelegate::windowWillClose()
+{
+    // (The selection tolerance, DICOMDIR contents and level/window panels close here once built.)
+    NSFileManager& files = NSFileManager::defaultManager();
+    for (const NSString& path : vcFilesToDelete)
+        if (files.fileExistsAtPath(path)) files.removeItemAtPath(path);
+    vcFilesToDelete.clear();
+    // Closing the main window leaves the application without windows.
+    if (applicationShouldTerminateAfterLastWindowClosed()) NSApp->terminate();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    // 1.
+    delete timerDICOMDIR;
+    timerDICOMDIR = nullptr;
+    // 2. The DICOMDIR loaders end before the network and the document go.
+    clThread.StopAll();
+    while (clThread.IsRunning()) NSApp->sendPendingEvents();
+    // 3.
+    NSUserDefaults::standardUserDefaults().setURL_forKey(pathURL, QStringLiteral("Last Path URL"));
+    // 5. (The network view's poll stops here once the view is built.)
+    // 6.
+    DNL_EndNetLib();
+    // 7.
+    if (theDoc) theDoc->clear();
+    // 8.
+    delete timerMovie;
+    timerMovie = nullptr;
+    // 9. Each path exactly as it was added; failures are ignored.
+    NSFileManager& files = NSFileManager::defaultManager();
+    for (const NSString& path : vcPathToRemove)
+        if (!path.isEmpty()) files.removeItemAtPath(path);
+    vcPathToRemove.clear();
+}

@@ -1,0 +1,169 @@
+// The application's delegate: it owns the document and the second window, reaches every view and panel
+// of the main window, starts and stops the application and its network listener, and carries the menu
+// commands. Each group of its work lives in a source of its own; the declarations below are grouped the
+// same way.
+#pragma once
+
+#include "DICOMDIRThread.h"
+#include "DICOMDocument.h"
+#include "MacTypes.h"
+#include "NSObject.h"
+#include "ViewerDelegate.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <QUrl>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class NSAnnotationFontSetup;
+class NSDICOMDIRContents;
+class NSLevelWindowPanel;
+class NSMainWindow;
+class NSMenuItem;
+class NSPopUpButton;
+class NSSecondWindow;
+class NSSegmentedControl;
+class NSSelectionTolerance;
+class NSSlider;
+class NSToolbar;
+class NSUserOptions;
+class NSViewDatabase;
+class NSViewFrames;
+class NSViewMPR;
+class NSViewNetwork;
+class NSViewPane;
+class NSViewSeries;
+class QLabel;
+class QObject;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+
+class AppDelegate : public NSObject, public DICOMDocumentDelegate, public ViewerDelegate
+{
+  public:
+    AppDelegate();
+    ~AppDelegate() override;
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // ======== start-up, shutdown and accessors (AppDelegate.cpp) ========
+    // Creates the document and the options object, names the application and loads the main window
+    // with its views and controls (the main nib's work).
+    void awakeFromNib();
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+    bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
+    bool userNotificationCenter_shouldPresentNotification() const { return true; }
+    // The main window closes: closes the panels and deletes the temporary files.
+    void windowWillClose();
+
+    DICOMDocument* getDocument() override { return theDoc.get(); }
+    QWidget* getMainWindow() const { return _mainWindow; }
+    QWidget* getSecondWindow() const;
+    NSSecondWindow* getSecondWindowController() const { return secondWindow.get(); }
+    NSMainWindow* getMainWindowController() const { return mainWindowController.get(); }
+    int getSelectedTab() override { return int(selectedTab); }
+    NSViewFrames* getFramesView() const { return viewFrames; }
+    NSViewSeries* getSeriesView() const { return viewSeries; }
+    NSViewMPR* getMPRView() const { return viewMPR; }
+    NSViewDatabase* getDatabaseView() const { return viewDatabase; }
+    QScrollArea* getThumbnailView() const { return viewThumbnail; }
+    QWidget* mainWindow() const { return _mainWindow; }
+    void setMainWindow(QWidget* window) { _mainWindow = window; }
+    void setDatabaseView(NSViewDatabase* view) { viewDatabase = view; }
+    void setNetworkView(NSViewNetwork* view) { viewNetwork = view; }
+    void setDBHasResults(bool value) { bDBHasResults = value; }
+    void setDBHasSelectedResults(bool value) { bDBHasSelectedResults = value; }
+    void setNetworkHasSelectedResults(bool value) { bNetworkHasSelectedResults = value; }
+    void addPathToRemove(const NSString& path) { vcPathToRemove.push_back(path); }
+
+    // (Re)starts the listener from the stored settings.
+    void updateNetwork();
+    // "Kelmo Data" with "Dictionaries" and "Templates" in the user's Documents folder.
+    void createFolders();
+    // The numbered level/window preset items of Image > Level-Window.
+    void fillLevelWindowMenu();
+    // Shows the series opened before the main window was ready.
+    void dropOpenedSeries();
+
+    // ======== windows; Network, Options, Window and Help menus (AppDelegateWindows.cpp) ========
+    void onMenuWindowViewSeries(NSMenuItem* sender);
+    void onMenuWindowViewFrames(NSMenuItem* sender);
+    void onMenuWindowViewMPR(NSMenuItem* sender);
+    void onMenuWindowViewDatabase(NSMenuItem* sender);
+    void onMenuWindowViewNetwork(NSMenuItem* sender);
+
+    // ======== active series and frames (AppDelegateNavigation.cpp) ========
+    void onSeriesChanged(bool reset);
+    void onFrameChanged();
+    void updateFrameSlider() override;
+    void redrawPane() override;
+    void redrawViews();
+    void calculateTileSizesAndScales(int fit);
+    // The frame slider's action: the active series (or the MPR view's active tile) goes to its frame.
+    void sliderFrameValueChanged(QObject* sender);
+    void onSliderChanged(QObject* sender);
+    void setActiveFrame(int frame);
+    // Ignored unless the sender is a segmented control: shows the view of its selected segment.
+    void onTabClick(QObject* sender);
+    // The frames view when shown, else the series view when shown, else the MPR view when shown.
+    NSViewFrames* visibleView() const;
+
+    // ======== data ========
+    // The main nib's objects: the main window's controller and the window itself.
+    std::unique_ptr<NSMainWindow> mainWindowController;
+
+    std::unique_ptr<DICOMDocument> theDoc;
+    std::unique_ptr<NSUserOptions> userOptions;
+    NSString strThisAETitle;
+    int64_t nClientAEPort = 0;
+    QUrl pathURL;
+    // 0 series view, 1 frames view, 2 MPR view.
+    int64_t selectedTab = 0;
+    std::vector<NSString> vcPathToRemove;
+    bool bSynchronizedSeriesLevelWindow = false;
+    std::unique_ptr<NSSecondWindow> secondWindow;
+    // Set by the database and network views themselves.
+    NSViewDatabase* viewDatabase = nullptr;
+    NSViewNetwork* viewNetwork = nullptr;
+    bool bShowHorizontalRuler = false;
+    bool bShowVerticalRuler = false;
+    bool bShowGrid = false;
+    // Outlets of the main window.
+    NSViewFrames* viewFrames = nullptr;
+    NSViewSeries* viewSeries = nullptr;
+    NSViewMPR* viewMPR = nullptr;
+    QScrollArea* viewThumbnail = nullptr;
+    NSViewPane* viewPane = nullptr;
+    NSSegmentedControl* segmentedControl = nullptr;
+    NSSlider* sliderFrame = nullptr;
+    QLabel* textFieldSlider = nullptr;
+    QPushButton* buttonActiveFrame = nullptr;
+    QLabel* textFieldSeriesFrames = nullptr;
+    QLabel* textFieldStudyFrames = nullptr;
+    QPushButton* buttonEnableLUT = nullptr;
+    // The toolbar and its pop-ups (null until the toolbar is built).
+    NSToolbar* toolbar = nullptr;
+    NSPopUpButton* menuPalettes = nullptr;
+    NSPopUpButton* menuSelection = nullptr;
+    NSPopUpButton* menuAngle = nullptr;
+    bool bDBHasResults = false;
+    bool bDBHasSelectedResults = false;
+    bool bNetworkHasSelectedResults = false;
+    int32_t cineTool = 0;
+    int32_t cineDirection = 0;
+    // Owned timers; invalidating one deletes it and clears the pointer.
+    QTimer* timerMovie = nullptr;
+    QTimer* timerDICOMDIR = nullptr;
+    // Panels (null while their windows are not built).
+    NSAnnotationFontSetup* panelAnnotationFontSetup = nullptr;
+    NSDICOMDIRContents* panelDICOMDIRContents = nullptr;
+    NSLevelWindowPanel* panelLevelWindow = nullptr;
+    NSSelectionTolerance* panelSelectionTolerance = nullptr;
+    CDICOMDIRThread clThread;
+    std::vector<NSString> vcFilesToDelete;
+    QPointer<QWidget> _mainWindow;
+};

@@ -1,0 +1,22 @@
+// The main window's controller: the image views, the view switch, the frame controls and the thumbnail
+// strip. Closing it closes the second window and ends the application.
+#pragma once
+
+#include "NSWindowController.h"
+
+#include <cstdint>
+
+class NSMainWindow : public NSWindowController
+{
+  public:
+    NSMainWindow() : NSWindowController(QStringLiteral("NSMainWindow")) {}
+
+    // Brings the second window to the front.
+    void onToolbarDatabaseWindow();
+
+    uint8_t isClosed = 0;
+
+  protected:
+    void windowDidLoad() override { isClosed = 0; }
+    void windowWillClose() override;
+};

@@ -1,0 +1,15 @@
+// What the views ask of the application's shell: they reach it as the application's delegate and
+// never keep a series across events, naming series through the document.
+#pragma once
+
+class DICOMDocument;
+
+class ViewerDelegate
+{
+  public:
+    virtual ~ViewerDelegate() = default;
+    virtual DICOMDocument* getDocument() = 0;
+
+    // The application's delegate when it is the viewer's shell; null otherwise (tests of single views).
+    static ViewerDelegate* current();
+};

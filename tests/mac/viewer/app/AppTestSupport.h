@@ -1,0 +1,99 @@
+// Helpers of the shell's tests: the application's delegate over a private home (empty defaults store and
+// Documents folder), started without an event loop, and free ports.
+#pragma once
+
+#include "AppDelegate.h"
+#include "MacTestSupport.h"
+#include "NSApplication.h"
+#include "NSMacTestDriver.h"
+#include "NSUserDefaults.h"
+
+#include <arpa/inet.h>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace apptest
+{
+// A port nothing listens on now (bound to port 0 and let go).
+inline int FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t len = sizeof a;
+    int port = -1;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
+    return port;
+}
+
+// Holds a port bound on all local addresses while it lives (fd -1 when the port was taken already).
+class PortHolder
+{
+  public:
+    explicit PortHolder(int port)
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_ANY);
+        a.sin_port = htons(uint16_t(port));
+        if (bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(m_fd, 1) != 0)
+        {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~PortHolder()
+    {
+        if (m_fd >= 0) close(m_fd);
+    }
+    PortHolder(const PortHolder&) = delete;
+    PortHolder& operator=(const PortHolder&) = delete;
+
+  private:
+    int m_fd = -1;
+};
+
+// The shell as the program has it after its main nib loaded: the delegate is the application's, its
+// main window is loaded; launch() runs the end of launching, and the scope ends with the delegate's
+// termination unless the test ran it. Defaults written before launch() are what the shell starts with.
+class Shell
+{
+  public:
+    Shell()
+    {
+        NSApp->resetTerminateRequest();
+        NSApp->setDelegate(&delegate);
+        delegate.awakeFromNib();
+    }
+    ~Shell()
+    {
+        if (!m_terminated) terminate();
+        NSApp->setDelegate(nullptr);
+        NSApp->resetTerminateRequest();
+    }
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
+    void launch() { delegate.applicationDidFinishLaunching(); }
+    void terminate()
+    {
+        m_terminated = true;
+        delegate.applicationWillTerminate();
+    }
+
+    MacHomeScope home;
+    NSMacTestDriver driver;
+    AppDelegate delegate;
+
+  private:
+    bool m_terminated = false;
+};
+} // namespace apptest
