@@ -287,33 +287,57 @@ std::u16string CDicomImageView::GetTitleText()
     return strTitle;
 }
 
-void CDicomImageView::DrawTitleBar(ICanvas& canvas)
+CRect CDicomImageView::DrawTitleBand(ICanvas& canvas) const
 {
-    const double a = m_dDesktopScale;
-    const int c = static_cast<int>(3 * a);
     CRect rcBand = m_rcClient;
     rcBand.bottom = rcBand.top + m_nTitleHeight;
     canvas.FillRect(rcBand, kBlue);
+    return rcBand;
+}
 
-    // The two buttons: a tiles grid at the left, a cross at the right, 16 x 16 at s = 1.
-    const int nButton = static_cast<int>(16 * a);
-    m_rcTiles = CRect(rcBand.left + c, rcBand.top + c, rcBand.left + c + nButton, rcBand.top + c + nButton);
-    m_rcClose = CRect(rcBand.right - nButton - c, rcBand.top + c, rcBand.right - c, rcBand.top + c + nButton);
+CRect CDicomImageView::TitleButtonRect(const CRect& rcBand, bool bRightEnd) const
+{
+    const int c = static_cast<int>(3 * m_dDesktopScale);
+    const int nButton = static_cast<int>(16 * m_dDesktopScale);
+    if (bRightEnd) return CRect(rcBand.right - nButton - c, rcBand.top + c, rcBand.right - c, rcBand.top + c + nButton);
+    return CRect(rcBand.left + c, rcBand.top + c, rcBand.left + c + nButton, rcBand.top + c + nButton);
+}
+
+// A tiles grid: the square with a cross through its middle.
+void CDicomImageView::DrawTilesButton(ICanvas& canvas, const CRect& rcBand)
+{
+    m_rcTiles = TitleButtonRect(rcBand, false);
     const GfxColor clrTiles = m_bImgTilesChecked ? kMagenta : kWhite;
-    const GfxColor clrClose = m_bImgCloseChecked ? kMagenta : kWhite;
     const CPoint mid((m_rcTiles.left + m_rcTiles.right) / 2, (m_rcTiles.top + m_rcTiles.bottom) / 2);
     canvas.Rectangle(m_rcTiles, clrTiles, 1, kBlue);
     canvas.Line(CPoint(mid.x, m_rcTiles.top), CPoint(mid.x, m_rcTiles.bottom), clrTiles, 1);
     canvas.Line(CPoint(m_rcTiles.left, mid.y), CPoint(m_rcTiles.right, mid.y), clrTiles, 1);
+}
+
+void CDicomImageView::DrawCloseButton(ICanvas& canvas, const CRect& rcBand)
+{
+    m_rcClose = TitleButtonRect(rcBand, true);
+    const GfxColor clrClose = m_bImgCloseChecked ? kMagenta : kWhite;
     canvas.Line(CPoint(m_rcClose.left, m_rcClose.top), CPoint(m_rcClose.right, m_rcClose.bottom), clrClose, 1);
     canvas.Line(CPoint(m_rcClose.left, m_rcClose.bottom), CPoint(m_rcClose.right, m_rcClose.top), clrClose, 1);
+}
 
+GfxFont CDicomImageView::TitleFont() const
+{
     GfxFont font;
     font.face = u"Arial";
     font.weight = 600;
-    font.height = -static_cast<int>(std::lround(14 * a));
-    canvas.DrawText(GetTitleText(), CRect(rcBand.left, rcBand.top + 4, rcBand.right, rcBand.bottom),
-                    GFX_CENTER, font, kWhite, std::nullopt);
+    font.height = -static_cast<int>(std::lround(14 * m_dDesktopScale));
+    return font;
+}
+
+void CDicomImageView::DrawTitleBar(ICanvas& canvas)
+{
+    const CRect rcBand = DrawTitleBand(canvas);
+    DrawTilesButton(canvas, rcBand);
+    DrawCloseButton(canvas, rcBand);
+    canvas.DrawText(GetTitleText(), CRect(rcBand.left, rcBand.top + 4, rcBand.right, rcBand.bottom), GFX_CENTER,
+                    TitleFont(), kWhite, std::nullopt);
 }
 
 void CDicomImageView::OnDraw(ICanvas& canvas)

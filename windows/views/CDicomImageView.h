@@ -193,6 +193,14 @@ class CDicomImageView : public CView, public CDicomDocView
 
   protected:
     virtual void DrawTitleBar(ICanvas& canvas);
+    // Pieces of the caption band the views share: the band filled (and returned), the place of a
+    // 16 x 16 button (at scale 1) at its left or right end, the tiles and close buttons drawn in their
+    // places, and the caption's font.
+    CRect DrawTitleBand(ICanvas& canvas) const;
+    CRect TitleButtonRect(const CRect& rcBand, bool bRightEnd) const;
+    void DrawTilesButton(ICanvas& canvas, const CRect& rcBand);
+    void DrawCloseButton(ICanvas& canvas, const CRect& rcBand);
+    GfxFont TitleFont() const;
     virtual void DrawFrameImage(ICanvas& canvas, int nTile, int nFrame, const CRect& rcDest,
                                 const CRect& rcSource);
     // Overlays drawn over each shown frame, in this order.

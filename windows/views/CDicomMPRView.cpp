@@ -267,16 +267,12 @@ bool CDicomMPRView::GetCrossing(int nTile, CPoint& pt)
 
 void CDicomMPRView::DrawTitleBar(ICanvas& canvas)
 {
-    const double a = m_dDesktopScale;
-    const int c = static_cast<int>(3 * a);
-    CRect rcBand = m_rcClient;
-    rcBand.bottom = rcBand.top + m_nTitleHeight;
-    canvas.FillRect(rcBand, kBlue);
+    const CRect rcBand = DrawTitleBand(canvas);
 
     // The mode button: a two-by-two grid of coloured squares while the scout tile shows, grey ones
     // while it does not; 16 x 16 at scale 1.
-    const int nButton = static_cast<int>(16 * a);
-    m_rcMPR = CRect(rcBand.left + c, rcBand.top + c, rcBand.left + c + nButton, rcBand.top + c + nButton);
+    const int nButton = static_cast<int>(16 * m_dDesktopScale);
+    m_rcMPR = TitleButtonRect(rcBand, false);
     static constexpr GfxColor kOn[4] = {
         {255, 0, 0, 255}, {0, 208, 0, 255}, {128, 192, 255, 255}, {255, 160, 0, 255}};
     static constexpr GfxColor kOff[4] = {
@@ -289,12 +285,7 @@ void CDicomMPRView::DrawTitleBar(ICanvas& canvas)
     }
     canvas.Rectangle(m_rcMPR, kBlue, 1, kNoBrush);
 
-    m_rcClose = CRect(rcBand.right - nButton - c, rcBand.top + c, rcBand.right - c, rcBand.top + c + nButton);
-    const GfxColor clrClose = m_bImgCloseChecked ? kMagenta : kWhite;
-    canvas.Line(CPoint(m_rcClose.left, m_rcClose.top), CPoint(m_rcClose.right, m_rcClose.bottom), clrClose,
-                1);
-    canvas.Line(CPoint(m_rcClose.left, m_rcClose.bottom), CPoint(m_rcClose.right, m_rcClose.top), clrClose,
-                1);
+    DrawCloseButton(canvas, rcBand);
 
     std::u16string strTitle = CLocale::LoadText(u"Multiplanar Reconstruction Window");
     CDicomSeries* A = m_pDoc ? m_pDoc->GetSeries(m_pDoc->GetActiveSeriesIndex()) : nullptr;
@@ -309,12 +300,8 @@ void CDicomMPRView::DrawTitleBar(ICanvas& canvas)
             strTitle += DicomStringToUnicode(CStringA(strName.c_str()), pFile->GetCodePageString()).str();
         }
     }
-    GfxFont font;
-    font.face = u"Arial";
-    font.weight = 600;
-    font.height = -static_cast<int>(std::lround(14 * a));
-    canvas.DrawText(strTitle, CRect(rcBand.left + 10, rcBand.top + 4, rcBand.right, rcBand.bottom),
-                    GFX_CENTER, font, kWhite, std::nullopt);
+    canvas.DrawText(strTitle, CRect(rcBand.left + 10, rcBand.top + 4, rcBand.right, rcBand.bottom), GFX_CENTER,
+                    TitleFont(), kWhite, std::nullopt);
 }
 
 void CDicomMPRView::OnDraw(ICanvas& canvas)

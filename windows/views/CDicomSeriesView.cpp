@@ -704,19 +704,9 @@ void CDicomSeriesView::DrawTitleBar(ICanvas& canvas)
 {
     const double a = m_dDesktopScale;
     const int c = static_cast<int>(3 * a);
-    CRect rcBand = m_rcClient;
-    rcBand.bottom = rcBand.top + m_nTitleHeight;
-    canvas.FillRect(rcBand, kBlue);
-
+    const CRect rcBand = DrawTitleBand(canvas);
     const int nButton = static_cast<int>(16 * a);
-    m_rcTiles = CRect(rcBand.left + c, rcBand.top + c, rcBand.left + c + nButton, rcBand.top + c + nButton);
-    m_rcClose = CRect(rcBand.right - nButton - c, rcBand.top + c, rcBand.right - c, rcBand.top + c + nButton);
-    const GfxColor clrTiles = m_bImgTilesChecked ? kMagenta : kWhite;
-    const GfxColor clrClose = m_bImgCloseChecked ? kMagenta : kWhite;
-    const CPoint mid((m_rcTiles.left + m_rcTiles.right) / 2, (m_rcTiles.top + m_rcTiles.bottom) / 2);
-    canvas.Rectangle(m_rcTiles, clrTiles, 1, kBlue);
-    canvas.Line(CPoint(mid.x, m_rcTiles.top), CPoint(mid.x, m_rcTiles.bottom), clrTiles, 1);
-    canvas.Line(CPoint(m_rcTiles.left, mid.y), CPoint(m_rcTiles.right, mid.y), clrTiles, 1);
+    DrawTilesButton(canvas, rcBand);
 
     // The lock button after the tiles button.
     const double x = m_rcTiles.left + nButton + a + 4 * a;
@@ -737,8 +727,7 @@ void CDicomSeriesView::DrawTitleBar(ICanvas& canvas)
         nLockWidth = m_rcLock.Width();
         canvas.DrawBitmap(*pLock, m_rcLock, CRect(0, 0, pLock->GetWidth(), pLock->GetHeight()));
     }
-    canvas.Line(CPoint(m_rcClose.left, m_rcClose.top), CPoint(m_rcClose.right, m_rcClose.bottom), clrClose, 1);
-    canvas.Line(CPoint(m_rcClose.left, m_rcClose.bottom), CPoint(m_rcClose.right, m_rcClose.top), clrClose, 1);
+    DrawCloseButton(canvas, rcBand);
 
     std::u16string strTitle = CLocale::LoadText(u"Series Window");
     CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetSeries(m_pDoc->GetActiveSeriesIndex()) : nullptr;
@@ -752,13 +741,9 @@ void CDicomSeriesView::DrawTitleBar(ICanvas& canvas)
             strTitle += DicomStringToUnicode(CStringA(strName.c_str()), pFile->GetCodePageString()).str();
         }
     }
-    GfxFont font;
-    font.face = u"Arial";
-    font.weight = 600;
-    font.height = -static_cast<int>(std::lround(14 * a));
     const int nLeft = rcBand.left + 2 * nButton + nLockWidth + static_cast<int>(9 * a) + 1;
-    canvas.DrawText(strTitle, CRect(nLeft, rcBand.top + 4, rcBand.right, rcBand.bottom), GFX_CENTER, font, kWhite,
-                    std::nullopt);
+    canvas.DrawText(strTitle, CRect(nLeft, rcBand.top + 4, rcBand.right, rcBand.bottom), GFX_CENTER, TitleFont(),
+                    kWhite, std::nullopt);
 }
 
 // ---- mouse ----
