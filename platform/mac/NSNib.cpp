@@ -1,12 +1,15 @@
 #include "NSNib.h"
 
+#include "NSBox.h"
 #include "NSBundle.h"
+#include "NSComboBox.h"
 #include "NSLevelIndicator.h"
 #include "NSMatrix.h"
 #include "NSPopUpButton.h"
 #include "NSSegmentedControl.h"
 #include "NSSlider.h"
 #include "NSStepper.h"
+#include "NSTextField.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +35,9 @@ QHash<QString, NSNib::Factory>& Factories()
         {QStringLiteral("NSSegmentedControl"), Make<NSSegmentedControl>()},
         {QStringLiteral("NSMatrix"), Make<NSMatrix>()},
         {QStringLiteral("NSPopUpButton"), Make<NSPopUpButton>()},
+        {QStringLiteral("NSTextField"), Make<NSTextField>()},
+        {QStringLiteral("NSBox"), Make<NSBox>()},
+        {QStringLiteral("NSComboBox"), Make<NSComboBox>()},
     };
     return factories;
 }
