@@ -7,16 +7,25 @@
 #include "DICOMDIRThread.h"
 #include "DICOMDocument.h"
 #include "MacTypes.h"
+#include "NSIndexSet.h"
 #include "NSObject.h"
 #include "ViewerDelegate.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <QUrl>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class CDicomDir;
+class CDicomDirSeries;
+class CDicomSeries;
+class CRect;
+class DICOMSeries;
+class MCTransferredSeries;
 class NSAnnotationFontSetup;
 class NSDICOMDIRContents;
 class NSLevelWindowPanel;
@@ -112,6 +121,58 @@ class AppDelegate : public NSObject, public DICOMDocumentDelegate, public Viewer
     // The frames view when shown, else the series view when shown, else the MPR view when shown.
     NSViewFrames* visibleView() const;
 
+    // ======== opening files and DICOMDIRs (AppDelegateOpening.cpp) ========
+    // What the system asks the application to open: each path as a series of its own.
+    bool application_openFile(const NSString& path);
+    void application_openFiles(const QStringList& paths);
+    // One file as a new series, shown in the series view; null when it does not open.
+    DICOMSeries* openFile(const NSString& path);
+    // Reads the DICOMDIR (asking for its password) and offers its series in the series chooser; false
+    // when it cannot be read, true also when the password question was given up.
+    bool openDICOMDIR(const NSString& path);
+    // The program's arguments: paths named DICOMDIR (in any case) are read as openDICOMDIR reads them and
+    // all their series loaded; the others are opened as files. The files go before launching finished,
+    // the DICOMDIRs once the windows are up.
+    void openCommandLineFiles(const QStringList& paths);
+    void openCommandLineDICOMDIRs(const QStringList& paths);
+    // Trees gathered from one file (password in and out) or from every file below a folder; null when
+    // nothing could be gathered or a password question was given up.
+    CDicomDir* createDICOMDIRFromFile_withPassword(const NSString& path, NSString& password);
+    CDicomDir* createDICOMDIRFromPath(const NSString& path);
+    // Opening series of a tree: a whole study, chosen series, one series (shown again when it is open
+    // already), or every series loaded one after the other.
+    void openStudyFromDICOMDIR_ofPatient_andStudy(CDicomDir* dir, unsigned long patient, unsigned long study);
+    void openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(CDicomDir* dir, unsigned long patient,
+                                                                  unsigned long study,
+                                                                  const NSIndexSet& series);
+    void openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir* dir, unsigned long patient,
+                                                             unsigned long study, unsigned long series);
+    void openAllSeriesInDICOMDIR(CDicomDir* dir);
+    // One series loaded on a thread of its own, watched by timerDICOMDIR.
+    void openSeries_ofDICOMDIR(CDicomDirSeries* series, CDicomDir* dir);
+    // The refresh step of DICOMDIR loading.
+    void openDICOMDIRTimer();
+    void openDatabaseDICOMDIR(CDicomDir* dir);
+    // One series of the DICOMDIR in the folder.
+    void openSeries_ofPatient_andStudy_andSeries(const NSString& folder, unsigned long patient,
+                                                 unsigned long study, unsigned long series);
+    // The received series the application's own retrieves brought in.
+    void openTransferredSeries(const std::vector<std::vector<MCTransferredSeries>>& groups);
+    // A DICOMDIR file chosen by the user; empty after Cancel.
+    NSString selectDICOMDIRFile();
+    void cropToRectangle_Rect(CDicomSeries* series, const CRect& rect);
+    // The series chooser openDICOMDIR shows with the tree; empty until the opening windows are built.
+    static std::function<void(AppDelegate&, CDicomDir*)> showSeriesChooser;
+
+  private:
+    // The DICOMDIR read with its password; null (after the warning, or when the question was given up).
+    CDicomDir* readDICOMDIR(const NSString& path, bool* canceled = nullptr);
+    // A new series goes to the series view while none is active; the thumbnails follow.
+    void showOpenedSeries(DICOMSeries* series);
+    // An open series asked for again becomes the active one.
+    void showSeriesAgain(DICOMSeries* series);
+
+  public:
     // ======== data ========
     // The main nib's objects: the main window's controller and the window itself.
     std::unique_ptr<NSMainWindow> mainWindowController;

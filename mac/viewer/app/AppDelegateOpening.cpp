@@ -1,0 +1,533 @@
+// Turning paths into open series: single files through the document, DICOMDIR files read into a tree
+// (asking for their password), files and folders gathered into a tree first, whole studies, chosen
+// series or every series of a tree, and the series the application's own retrieves brought in. All of it
+// runs on the main thread, turning the run loop between series so that each is drawn once read.
+#include "AppDelegate.h"
+
+#include "Application.h"
+#include "CDicomDir.h"
+#include "CDicomDirSeries.h"
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "CFileNames.h"
+#include "DICOMDIROpening.h"
+#include "DICOMSeries.h"
+#include "DicomNetSettings.h"
+#include "MCTransferredSeries.h"
+#include "NSApplication.h"
+#include "NSInsertPassword.h"
+#include "NSOpenPanel.h"
+#include "NSSQLServer.h"
+#include "NSThread.h"
+#include "NSUtilities.h"
+#include "NSViewPane.h"
+#include "NSViewSeries.h"
+#include "NSWaitProgressCancel.h"
+
+#if __has_include("NSToolbar.h")
+#include "NSToolbar.h"
+#define QM_HAS_TOOLBAR 1
+#endif
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <openssl/crypto.h>
+
+namespace
+{
+CStringA Bytes(const NSString& text)
+{
+    return CStringA(QFile::encodeName(text).constData());
+}
+
+NSString WithSlash(const NSString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool IsDICOMDIRName(const NSString& path)
+{
+    return QFileInfo(path).fileName().compare(QStringLiteral("DICOMDIR"), Qt::CaseInsensitive) == 0;
+}
+
+void Wipe(CStringA& text)
+{
+    if (text.GetLength() > 0) OPENSSL_cleanse(text.GetBuffer(), size_t(text.GetLength()));
+    text.Empty();
+}
+
+// While a tree is built here, ultrasound and mammography files become series of their own as the user
+// chose; afterwards the builders' switches go back to their values elsewhere (ultrasound off,
+// mammography on).
+class SeriesSplitting
+{
+  public:
+    SeriesSplitting()
+    {
+        CDicomDir::m_bSeriesPerUSFile = CDicomDir::m_bOneSeriesPerUSFile.load();
+        CDicomDir::m_bSeriesPerMGFile = CDicomDir::m_bOneSeriesPerMGFile.load();
+    }
+    ~SeriesSplitting()
+    {
+        CDicomDir::m_bSeriesPerUSFile = false;
+        CDicomDir::m_bSeriesPerMGFile = true;
+    }
+    SeriesSplitting(const SeriesSplitting&) = delete;
+    SeriesSplitting& operator=(const SeriesSplitting&) = delete;
+};
+
+// The job that loads the series on a thread of its own and has not finished yet; null when none.
+const CSeriesLoadJob* LoadingJobOf(const CDicomSeries* series)
+{
+    for (const auto& job : g_vcSeriesLoadJobs)
+        if (job->m_pLoadSeries == series && job->m_bHasThread && !job->m_bDone) return job.get();
+    return nullptr;
+}
+
+// Every series record of the tree with its indexes, in tree order.
+template <typename Visit> void ForEachSeries(CDicomDir* dir, Visit&& visit)
+{
+    for (unsigned long p = 0; dir && p < dir->GetPatientCount(); ++p)
+    {
+        CDicomDirPatient* patient = dir->GetPatient(p);
+        for (unsigned long s = 0; patient && s < patient->GetStudyCount(); ++s)
+        {
+            CDicomDirStudy* study = patient->GetStudy(s);
+            for (unsigned long r = 0; study && r < study->GetSeriesCount(); ++r)
+                if (CDicomDirSeries* record = study->GetSeries(r)) visit(record, p, s, r);
+        }
+    }
+}
+} // namespace
+
+std::function<void(AppDelegate&, CDicomDir*)> AppDelegate::showSeriesChooser;
+
+// ---- showing what was opened ----
+
+void AppDelegate::showOpenedSeries(DICOMSeries* series)
+{
+    if (!series) return;
+    if (theDoc->getActiveSeries() == -1 && viewSeries) viewSeries->dropSeries_RedropInNewTile(series, false);
+    onSeriesChanged(true);
+    if (viewPane) viewPane->updateContents(viewThumbnail);
+}
+
+// ---- single files ----
+
+bool AppDelegate::application_openFile(const NSString& path)
+{
+    return openFile(path) != nullptr;
+}
+
+void AppDelegate::application_openFiles(const QStringList& paths)
+{
+    for (const NSString& path : paths)
+        openFile(path);
+}
+
+DICOMSeries* AppDelegate::openFile(const NSString& path)
+{
+    DICOMSeries* series = theDoc->openFile(path);
+    if (!series) return nullptr;
+    if (viewSeries) viewSeries->dropSeries_RedropInNewTile(series, false);
+    onSeriesChanged(true);
+    if (viewPane) viewPane->updateContents(viewThumbnail);
+    return series;
+}
+
+// ---- DICOMDIR files ----
+
+CDicomDir* AppDelegate::readDICOMDIR(const NSString& path, bool* canceled)
+{
+    if (canceled) *canceled = false;
+    CDicomDir* dir = theAppl.CreateDicomDir();
+    if (!dir)
+    {
+        NSUtilities::showWarningMessage(QStringLiteral("Memory allocation error"));
+        return nullptr;
+    }
+    DICOMDIROpenResult result;
+    {
+        SeriesSplitting splitting;
+        // A sealed DICOMDIR is asked for before it is read; a password that opens neither it nor its
+        // protected files is asked for again.
+        result = ReadDICOMDIRAskingPassword(*dir, path);
+    }
+    if (result == DICOMDIROpenResult::Invalid)
+    {
+        NSUtilities::showWarningMessage(QStringLiteral("Invalid DICOMDIR file."));
+        return nullptr;
+    }
+    if (result == DICOMDIROpenResult::Canceled)
+    {
+        if (canceled) *canceled = true;
+        return nullptr;
+    }
+    return dir;
+}
+
+bool AppDelegate::openDICOMDIR(const NSString& path)
+{
+    if (QFileInfo(path).fileName().isEmpty()) return false;
+    bool canceled = false;
+    CDicomDir* dir = readDICOMDIR(path, &canceled);
+    // A password question given up opens nothing, and the chooser is not shown.
+    if (!dir) return canceled;
+    if (showSeriesChooser) showSeriesChooser(*this, dir);
+    return true;
+}
+
+void AppDelegate::openCommandLineFiles(const QStringList& paths)
+{
+    QStringList files;
+    for (const NSString& path : paths)
+        if (!IsDICOMDIRName(path)) files << path;
+    if (!files.isEmpty()) application_openFiles(files);
+}
+
+void AppDelegate::openCommandLineDICOMDIRs(const QStringList& paths)
+{
+    for (const NSString& path : paths)
+    {
+        if (!IsDICOMDIRName(path) || QFileInfo(path).fileName().isEmpty()) continue;
+        if (CDicomDir* dir = readDICOMDIR(path)) openAllSeriesInDICOMDIR(dir);
+    }
+}
+
+// ---- gathering files and folders into a tree ----
+
+CDicomDir* AppDelegate::createDICOMDIRFromFile_withPassword(const NSString& path, NSString& password)
+{
+    CDicomDir* dir = theAppl.CreateDicomDir();
+    if (!dir)
+    {
+        NSUtilities::showWarningMessage(QStringLiteral("Memory allocation error"));
+        return nullptr;
+    }
+    // DICOMDIR files go through openDICOMDIR.
+    if (IsDICOMDIRName(path)) return nullptr;
+    const QFileInfo info(path);
+    const CStringA file = Bytes(info.absoluteFilePath());
+    if (CDicomFile::IsEncryptedFile(file) && dir->GetPassword().IsEmpty())
+    {
+        if (!password.isEmpty())
+        {
+            QByteArray utf8 = password.toUtf8();
+            dir->SetPassword(CStringA(utf8.constData()));
+            OPENSSL_cleanse(utf8.data(), size_t(utf8.size()));
+        }
+        else
+        {
+            CStringA entered;
+            if (!NSInsertPassword::askPassword(entered)) return nullptr;
+            password = QString::fromUtf8(entered.GetString());
+            dir->SetPassword(entered);
+            Wipe(entered);
+        }
+    }
+    // A protected file is read whole with the password, any other by its header; a file that does not
+    // read (a wrong password too) gives no tree.
+    SeriesSplitting splitting;
+    if (!dir->CreateFromFile(Bytes(info.absolutePath() + QLatin1Char('/')), Bytes(info.fileName())) ||
+        dir->GetPatientCount() == 0)
+        return nullptr;
+    return dir;
+}
+
+CDicomDir* AppDelegate::createDICOMDIRFromPath(const NSString& path)
+{
+    CDicomDir* dir = theAppl.CreateDicomDir();
+    if (!dir)
+    {
+        NSUtilities::showWarningMessage(QStringLiteral("Memory allocation error"));
+        return nullptr;
+    }
+    const CStringA folder = Bytes(WithSlash(QFileInfo(path).absoluteFilePath()));
+    CFileNames collected;
+    collected.Collect(folder, true);
+    collected.Sort();
+    // A DICOMDIR file among them is not one of the files to gather, whatever its case.
+    CFileNames names;
+    bool anyProtected = false;
+    for (unsigned long i = 0; i < collected.GetFileCount(); ++i)
+    {
+        const CStringA name = collected.GetFileName(i);
+        if (IsDICOMDIRName(QFile::decodeName(QByteArray(name.GetString())))) continue;
+        names.Add(name);
+        if (!anyProtected && CDicomFile::IsEncryptedFile(folder + name)) anyProtected = true;
+    }
+    // One question serves every protected file; Cancel abandons the whole folder.
+    if (anyProtected && dir->GetPassword().IsEmpty())
+    {
+        CStringA entered;
+        if (!NSInsertPassword::askPassword(entered)) return nullptr;
+        dir->SetPassword(entered);
+        Wipe(entered);
+    }
+    SeriesSplitting splitting;
+    dir->SetPath(folder);
+    // Protected files the password does not open are left out; the others are kept.
+    dir->CreateFromFileNames(names, CStringA());
+    return dir;
+}
+
+// ---- opening series of a tree ----
+
+void AppDelegate::openStudyFromDICOMDIR_ofPatient_andStudy(CDicomDir* dir, unsigned long patient,
+                                                           unsigned long study)
+{
+    CDicomDirPatient* patientRecord = dir ? dir->GetPatient(patient) : nullptr;
+    CDicomDirStudy* studyRecord = patientRecord ? patientRecord->GetStudy(study) : nullptr;
+    if (!studyRecord) return;
+    const unsigned long count = studyRecord->GetSeriesCount();
+    NSWaitProgressSession progress(QStringLiteral("Loading series %1 from %2").arg(1).arg(count), count);
+    for (unsigned long i = 0; i < count && !progress.isCanceled(); ++i)
+    {
+        progress.step(QStringLiteral("Loading series %1 from %2...").arg(i + 1).arg(count), double(i + 1));
+        NSApp->sendPendingEvents();
+        if (progress.isCanceled()) break;
+        showOpenedSeries(theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, patient, study, i));
+    }
+}
+
+void AppDelegate::openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(CDicomDir* dir,
+                                                                           unsigned long patient,
+                                                                           unsigned long study,
+                                                                           const NSIndexSet& indexes)
+{
+    if (!dir) return;
+    const NSUInteger count = indexes.count();
+    NSWaitProgressSession progress(QStringLiteral("Loading series %1 from %2").arg(1).arg(count), count);
+    NSUInteger n = 0;
+    for (const NSUInteger index : indexes)
+    {
+        if (!progress.runStep() || progress.isCanceled()) break;
+        ++n;
+        progress.step(QStringLiteral("Loading series file %1 from %2...").arg(n).arg(count), double(n));
+        showOpenedSeries(theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, patient, study,
+                                                                                     (unsigned long)index));
+    }
+}
+
+void AppDelegate::openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir* dir, unsigned long patient,
+                                                                      unsigned long study,
+                                                                      unsigned long series)
+{
+    CDicomDirSeries* record = dir ? dir->GetSeries(patient, study, series) : nullptr;
+    if (!record) return;
+    const CStringA uid = record->GetSeriesInstanceUID();
+    for (uint64_t i = 0; i < theDoc->getSeriesCount(); ++i)
+    {
+        DICOMSeries* open = theDoc->getSeries(i);
+        CDicomSeries* core = open ? open->getDICOMSeries() : nullptr;
+        if (!core || core->GetSeriesInstanceUID() != uid) continue;
+        // Open already: it is shown, not read again.
+        showSeriesAgain(open);
+        return;
+    }
+    openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(dir, patient, study,
+                                                             NSIndexSet::indexSetWithIndex(series));
+}
+
+void AppDelegate::showSeriesAgain(DICOMSeries* series)
+{
+    CDicomSeries* core = series->getDICOMSeries();
+    bool inTile = false;
+    for (long tile = 0; viewSeries && tile < viewSeries->getTilesCount() && !inTile; ++tile)
+        inTile = viewSeries->getDicomSeriesOfTile(tile) == core;
+    for (uint64_t i = 0; i < theDoc->getSeriesCount(); ++i)
+        if (theDoc->getSeries(i) == series)
+        {
+            if (!inTile && viewSeries) viewSeries->dropSeries_RedropInNewTile(series, false);
+            theDoc->setActiveSeries(int32_t(i));
+            onSeriesChanged(!inTile);
+            return;
+        }
+}
+
+void AppDelegate::openAllSeriesInDICOMDIR(CDicomDir* dir)
+{
+    if (!dir) return;
+    CDICOMDIRThread::AddSeriesOfDICOMDIR(dir, *theDoc);
+    onMenuWindowViewFrames(nullptr);
+    clThread.LoadAll(
+        [this]
+        {
+            openDICOMDIRTimer();
+            onSeriesChanged(true);
+            if (viewPane) viewPane->updateContents(viewThumbnail);
+            NSApp->sendPendingEvents();
+            // A quit asked for during the pass ends the load here rather than after the last series.
+            if (NSApp->terminateRequested()) clThread.StopAll();
+        });
+}
+
+void AppDelegate::openSeries_ofDICOMDIR(CDicomDirSeries* record, CDicomDir* dir)
+{
+    if (!record || !dir) return;
+    auto* series = new CDicomSeries(dir, record);
+    auto* wrapper = new DICOMSeries(series);
+    theDoc->addSeries(wrapper);
+    wrapper->deleteTumbnail();
+    g_vcSeriesLoadJobs.push_back(std::make_unique<CSeriesLoadJob>(record, series, dir->GetPassword()));
+    CSeriesLoadJob* job = g_vcSeriesLoadJobs.back().get();
+    onMenuWindowViewFrames(nullptr);
+    // Without a thread the series loads here and now.
+    if (!CDICOMDIRThread::StartJob(job)) LoadSeriesThreadProc(job);
+    NSThread::sleepForTimeInterval(0.05);
+    if (!timerDICOMDIR)
+    {
+        timerDICOMDIR = new QTimer;
+        timerDICOMDIR->setInterval(10);
+        QObject::connect(timerDICOMDIR, &QTimer::timeout, [this] { openDICOMDIRTimer(); });
+        timerDICOMDIR->start();
+    }
+}
+
+void AppDelegate::openDICOMDIRTimer()
+{
+    const auto showFirst = [this]
+    {
+        DICOMSeries* first = theDoc->getSeries(uint64_t(0));
+        if (!first || LoadingJobOf(first->getDICOMSeries())) return;
+        if (viewSeries) viewSeries->dropSeries_RedropInNewTile(first, false);
+        onSeriesChanged(true);
+    };
+    for (uint64_t i = 0; i < theDoc->getSeriesCount(); ++i)
+    {
+        DICOMSeries* series = theDoc->getSeries(i);
+        CDicomSeries* core = series ? series->getDICOMSeries() : nullptr;
+        // A series still loading on its thread is left alone until its files are in.
+        if (!core || series->getThumbnail() || LoadingJobOf(core) || !core->GetImage(0)) continue;
+        series->createThumbnail();
+        if (i == 0) showFirst();
+    }
+    if (viewPane) viewPane->updateContents(viewThumbnail);
+    NSApp->sendPendingEvents();
+    if (theDoc->getSeriesCount() > 0 && theDoc->getActiveSeries() == -1) showFirst();
+    onSeriesChanged(false);
+    if (!clThread.IsRunning())
+    {
+        if (timerDICOMDIR)
+        {
+            // This may run inside the timer's own call.
+            timerDICOMDIR->stop();
+            timerDICOMDIR->deleteLater();
+            timerDICOMDIR = nullptr;
+        }
+#ifdef QM_HAS_TOOLBAR
+        if (toolbar) toolbar->validateVisibleItems();
+#endif
+    }
+}
+
+void AppDelegate::openDatabaseDICOMDIR(CDicomDir* dir)
+{
+    onMenuWindowViewFrames(nullptr);
+    ForEachSeries(dir,
+                  [&](CDicomDirSeries*, unsigned long p, unsigned long s, unsigned long r)
+                  {
+                      showOpenedSeries(
+                          theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r));
+                      NSApp->sendPendingEvents();
+                  });
+    if (viewThumbnail)
+    {
+        viewThumbnail->verticalScrollBar()->setValue(0);
+        viewThumbnail->horizontalScrollBar()->setValue(0);
+    }
+}
+
+void AppDelegate::openSeries_ofPatient_andStudy_andSeries(const NSString& folder, unsigned long patient,
+                                                          unsigned long study, unsigned long series)
+{
+    CDicomDir* dir = theAppl.CreateDicomDir();
+    if (!dir) return;
+    bool read;
+    {
+        SeriesSplitting splitting;
+        read = dir->CreateFromDICOMDIR(Bytes(WithSlash(folder)), "DICOMDIR");
+    }
+    if (read)
+        openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(dir, patient, study,
+                                                                 NSIndexSet::indexSetWithIndex(series));
+}
+
+void AppDelegate::openTransferredSeries(const std::vector<std::vector<MCTransferredSeries>>& groups)
+{
+    bool asked = false;
+    for (const auto& group : groups)
+        for (const MCTransferredSeries& series : group)
+            asked = asked || series.m_nIsFromCMove != 0;
+    // Series that other nodes sent unasked are filed, not opened.
+    if (!asked) return;
+    NSSQLServer sql;
+    if (!sql.Open(DNL_GetDBFile(), DNL_GetImageFolder()))
+    {
+        NSUtilities::showWarningMessage(QStringLiteral("Cannot connect with sql database!"));
+        return;
+    }
+    for (const auto& group : groups)
+    {
+        std::vector<CStringA> names;
+        for (const MCTransferredSeries& series : group)
+            if (series.m_nIsFromCMove == 1) sql.GetSeriesFileNames(series.m_nSeriesKey, names);
+        if (names.empty()) continue;
+        CDicomDir* dir = theAppl.CreateDicomDir();
+        if (!dir)
+        {
+            sql.Close();
+            return;
+        }
+        {
+            SeriesSplitting splitting;
+            dir->CreateFromFileNames(names);
+        }
+        ForEachSeries(dir,
+                      [&](CDicomDirSeries*, unsigned long p, unsigned long s, unsigned long r)
+                      {
+                          DICOMSeries* opened =
+                              theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r);
+                          if (opened && theDoc->getActiveSeries() == -1 && viewSeries)
+                              viewSeries->dropSeries_RedropInNewTile(opened, false);
+                          if (viewPane) viewPane->updateContents(viewThumbnail);
+                          NSApp->sendPendingEvents();
+                      });
+    }
+    sql.Close();
+    onSeriesChanged(true);
+}
+
+NSString AppDelegate::selectDICOMDIRFile()
+{
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setCanChooseFiles(true);
+    panel.setCanChooseDirectories(false);
+    panel.setAllowsMultipleSelection(false);
+    panel.setNameFieldStringValue(QStringLiteral("DICOMDIR"));
+    panel.setAllowedFileTypes(QStringList{QString()});
+    panel.setPrompt(QStringLiteral("Select"));
+    panel.setTitle(QStringLiteral("Select DICOMDIR File"));
+    panel.setDirectoryURL(pathURL);
+    NSString chosen;
+    if (panel.runModal() == NSModalResponseOK)
+    {
+        pathURL = panel.URL();
+        chosen = panel.URL().toLocalFile();
+    }
+    panel.close();
+    return chosen;
+}
+
+void AppDelegate::cropToRectangle_Rect(CDicomSeries* series, const CRect& rect)
+{
+    if (!series || !series->GetFrame()) return;
+    // The selection goes before the frames change size.
+    series->RemoveRegions();
+    series->CropToSelection(rect);
+    calculateTileSizesAndScales(true);
+}

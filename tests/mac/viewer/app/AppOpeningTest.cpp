@@ -1,0 +1,462 @@
+// Opening files, folders and DICOMDIRs through the application: the command line, passwords, gathering
+// folders, studies and chosen series, loading on a thread, quitting mid-load and received series.
+#include "AppDelegate.h"
+#include "AppTestSupport.h"
+#include "Application.h"
+#include "CDicomDir.h"
+#include "CDicomDirSeries.h"
+#include "CDicomFile.h"
+#include "CDicomSeries.h"
+#include "DICOMDIRThread.h"
+#include "DICOMSeries.h"
+#include "MCImage.h"
+#include "NSApplication.h"
+#include "NSMacTestDriver.h"
+#include "PasswordContainer.h"
+#include "ViewerTestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace
+{
+// The shell launched with its listener on a free port, so that no test waits on another's.
+struct Launched : apptest::Shell
+{
+    Launched()
+    {
+        defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
+        launch();
+    }
+};
+
+// Answers the password dialogs in turn: a text typed and OK, or Cancel for null.
+void AnswerPasswords(NSMacTestDriver& driver, std::vector<const char*> answers)
+{
+    for (const char* answer : answers)
+        driver.answerModal(
+            [answer](QWidget* window)
+            {
+                if (!answer)
+                {
+                    window->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click();
+                    return;
+                }
+                window->findChild<QLineEdit*>(QStringLiteral("textPassword"))
+                    ->setText(QString::fromUtf8(answer));
+                window->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+            });
+}
+
+QString RecordFile(const QString& disc, unsigned long series, unsigned long file)
+{
+    CDicomDir probe;
+    probe.CreateFromDICOMDIR(CStringA((disc + QLatin1Char('/')).toUtf8().constData()), "DICOMDIR");
+    CDicomDirSeries* record = probe.GetSeries(0, 0, series);
+    return QString::fromUtf8(CDicomSeries::GetRecordFilePath(record, record->GetPath(), file).GetString());
+}
+
+QJsonArray PydicomCounts(const QString& dicomdir)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(Fixture({QStringLiteral("counts"), dicomdir})))
+        .array();
+}
+
+std::vector<std::pair<unsigned long, unsigned long>> OpenCounts(AppDelegate& app)
+{
+    std::vector<std::pair<unsigned long, unsigned long>> counts;
+    for (uint64_t i = 0; i < app.getDocument()->getSeriesCount(); ++i)
+        counts.emplace_back(app.getDocument()->getSeries(i)->getFileCount(),
+                            app.getDocument()->getSeries(i)->getFrameCount());
+    return counts;
+}
+
+std::vector<std::pair<unsigned long, unsigned long>>
+Expected(const QJsonArray& counts, unsigned long broken = 1, unsigned long brokenFiles = 0)
+{
+    std::vector<std::pair<unsigned long, unsigned long>> expected;
+    for (int i = 0; i < counts.size(); ++i)
+    {
+        const unsigned long less = unsigned(i) == broken ? brokenFiles : 0;
+        expected.emplace_back(unsigned(counts[i][0].toInt()) - less, unsigned(counts[i][1].toInt()) - less);
+    }
+    return expected;
+}
+
+// A disc of generated CT images in several series, its DICOMDIR written by the core.
+std::unique_ptr<QTemporaryDir> MakeLargeDisc(int images, int series)
+{
+    auto disc = std::make_unique<QTemporaryDir>();
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(QM_SOURCE_DIR "/bench/make_tarnwick_disc.py"), disc->path(),
+             QString::number(images), QString::number(series)});
+    p.waitForFinished(120000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    CDicomDir dir;
+    dir.CreateFromPath(CStringA((disc->path() + QLatin1Char('/')).toUtf8().constData()), true, CStringA(),
+                       false);
+    EXPECT_TRUE(CDicomDir::CreateDICOMDIRFile(dir, false));
+    return disc;
+}
+} // namespace
+
+TEST(AppOpeningTest, TheCommandLineLoadsEveryDiscSeriesInOrderWithPydicomsCounts)
+{
+    auto disc = MakeSampleDisc();
+    const QString dicomdir = disc->filePath(QStringLiteral("DICOMDIR"));
+    const QJsonArray counts = PydicomCounts(dicomdir);
+    ASSERT_EQ(counts.size(), 8);
+    // Two files of the second series break: one is cut short, one holds 7 elements.
+    QFile cut(RecordFile(disc->path(), 1, 3));
+    ASSERT_TRUE(cut.resize(cut.size() / 2));
+    const QString seven = RecordFile(disc->path(), 1, 5);
+    QFile::remove(seven);
+    Fixture({QStringLiteral("elements"), seven, QStringLiteral("7")});
+
+    for (const char* name : {"DICOMDIR", "dicomdir"})
+    {
+        if (QString::fromLatin1(name) == QStringLiteral("dicomdir"))
+        {
+            ASSERT_TRUE(QFile::rename(dicomdir, disc->filePath(QStringLiteral("dicomdir"))));
+        }
+        Launched shell;
+        NSMacTestDriver& driver = shell.driver;
+        AppDelegate* app = &shell.delegate;
+        app->openCommandLineDICOMDIRs({disc->filePath(QString::fromLatin1(name))});
+        EXPECT_EQ(OpenCounts(*app), Expected(counts, 1, 2)) << name;
+        EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+        // The frames tab shows; the first series is active with its thumbnail.
+        EXPECT_EQ(app->getSelectedTab(), 1);
+        EXPECT_EQ(app->getDocument()->getActiveSeries(), 0);
+        EXPECT_NE(app->getDocument()->getSeries(uint64_t(0))->getThumbnail(), nullptr);
+        EXPECT_TRUE(driver.alerts.empty());
+        EXPECT_EQ(driver.unansweredModals, 0);
+    }
+}
+
+TEST(AppOpeningTest, TheCommandLineWarnsOfABrokenDicomdirAndOpensOtherPathsAsFiles)
+{
+    QTemporaryDir folder;
+    const QString broken = folder.filePath(QStringLiteral("DICOMDIR"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(300, 'x'));
+    file.close();
+    const QString image = folder.filePath(QStringLiteral("one.dcm"));
+    Fixture({QStringLiteral("image"), image, QStringLiteral("frames=3")});
+
+    // The program hands its arguments over before launching finished (files) and after (DICOMDIRs).
+    apptest::Shell shell;
+    NSMacTestDriver& driver = shell.driver;
+    AppDelegate* app = &shell.delegate;
+    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
+    app->openCommandLineFiles({broken, image});
+    shell.launch();
+    ASSERT_EQ(app->getDocument()->getSeriesCount(), 1u);
+    EXPECT_EQ(app->getDocument()->getSeries(uint64_t(0))->getFrameCount(), 3u);
+    EXPECT_EQ(app->getDocument()->getActiveSeries(), 0);
+    EXPECT_TRUE(driver.alerts.empty());
+    app->openCommandLineDICOMDIRs({broken, image});
+    ASSERT_EQ(driver.alerts.size(), 1u);
+    EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("Invalid DICOMDIR file."));
+    EXPECT_EQ(app->getDocument()->getSeriesCount(), 1u);
+    EXPECT_FALSE(app->openDICOMDIR(broken));
+    EXPECT_FALSE(app->openDICOMDIR(folder.path() + QLatin1Char('/')));
+    EXPECT_EQ(driver.unansweredModals, 0);
+}
+
+TEST(AppOpeningTest, AProtectedDiscAsksAgainOnAWrongPasswordAndCancelOpensNothing)
+{
+    auto plain = MakeSampleDisc();
+    const QJsonArray counts = PydicomCounts(plain->filePath(QStringLiteral("DICOMDIR")));
+    auto disc = MakeSampleDisc(QStringLiteral("disc key"));
+    const QString dicomdir = disc->filePath(QStringLiteral("DICOMDIR"));
+    {
+        Launched shell;
+        NSMacTestDriver& driver = shell.driver;
+        AppDelegate* app = &shell.delegate;
+        AnswerPasswords(driver, {"wrong", "disc key"});
+        app->openCommandLineDICOMDIRs({dicomdir});
+        EXPECT_EQ(driver.unansweredModals, 0);
+        EXPECT_EQ(OpenCounts(*app), Expected(counts));
+        // The frames come out plain: the same picture as the unprotected disc's.
+        DICOMSeries plainSeries;
+        ASSERT_TRUE(plainSeries.openFile(RecordFile(plain->path(), 1, 0)));
+        MCImage* image = app->getDocument()->getSeries(1)->getDICOMSeries()->GetImage(0);
+        MCImage* original = plainSeries.getDICOMSeries()->GetImage(0);
+        ASSERT_TRUE(image && original);
+        EXPECT_EQ(image->GetWidth(), original->GetWidth());
+        EXPECT_EQ(image->GetHeight(), original->GetHeight());
+        plainSeries.clear();
+    }
+    {
+        Launched shell;
+        NSMacTestDriver& driver = shell.driver;
+        AppDelegate* app = &shell.delegate;
+        AnswerPasswords(driver, {"wrong", nullptr});
+        int chooser = 0;
+        AppDelegate::showSeriesChooser = [&](AppDelegate&, CDicomDir*) { ++chooser; };
+        EXPECT_TRUE(app->openDICOMDIR(dicomdir));
+        AppDelegate::showSeriesChooser = nullptr;
+        EXPECT_EQ(chooser, 0) << "no chooser after a cancelled password";
+        EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
+        EXPECT_TRUE(driver.alerts.empty());
+        EXPECT_EQ(driver.unansweredModals, 0);
+    }
+}
+
+TEST(AppOpeningTest, AFolderAsksOnceForItsProtectedFilesAndSkipsDicomdirNames)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("sub"));
+    const auto image = [&](const QString& name, const char* series, const char* sop)
+    {
+        Fixture({QStringLiteral("image"), folder.filePath(name), QStringLiteral("series=") + series,
+                 QStringLiteral("sop=") + sop, QStringLiteral("name=FOLDER^TEST"), QStringLiteral("id=F1")});
+    };
+    image(QStringLiteral("plain1"), "1.2.3.4.10", "1.2.3.4.10.1");
+    image(QStringLiteral("sub/plain2"), "1.2.3.4.10", "1.2.3.4.10.2");
+    image(QStringLiteral("locked1"), "1.2.3.4.20", "1.2.3.4.20.1");
+    image(QStringLiteral("sub/locked2"), "1.2.3.4.20", "1.2.3.4.20.2");
+    image(QStringLiteral("sub/dicomdir"), "1.2.3.4.30", "1.2.3.4.30.1");
+    for (const char* name : {"locked1", "sub/locked2"})
+    {
+        const QByteArray path = folder.filePath(QString::fromLatin1(name)).toUtf8();
+        ASSERT_TRUE(EncryptFile(path.constData(), path.constData(), "key"));
+    }
+    const auto seriesOf = [](CDicomDir* dir)
+    {
+        std::vector<std::pair<std::string, unsigned long>> series;
+        for (unsigned long r = 0;
+             dir && dir->GetPatientCount() && r < dir->GetPatient(0)->GetStudy(0)->GetSeriesCount(); ++r)
+        {
+            CDicomDirSeries* record = dir->GetSeries(0, 0, r);
+            series.emplace_back(record->GetSeriesInstanceUID().GetString(), record->GetFileCount());
+        }
+        std::sort(series.begin(), series.end());
+        return series;
+    };
+    const struct
+    {
+        const char* answer;
+        std::vector<std::pair<std::string, unsigned long>> series;
+    } cases[] = {
+        {"key", {{"1.2.3.4.10", 2}, {"1.2.3.4.20", 2}}},
+        {"wrong", {{"1.2.3.4.10", 2}}},
+    };
+    for (const auto& c : cases)
+    {
+        Launched shell;
+        NSMacTestDriver& driver = shell.driver;
+        AppDelegate* app = &shell.delegate;
+        AnswerPasswords(driver, {c.answer});
+        CDicomDir* dir = app->createDICOMDIRFromPath(folder.path());
+        ASSERT_NE(dir, nullptr) << c.answer;
+        EXPECT_EQ(driver.unansweredModals, 0) << "one question only";
+        EXPECT_EQ(seriesOf(dir), c.series) << c.answer;
+        // The protected series opens decrypted with the folder's password.
+        app->openDatabaseDICOMDIR(dir);
+        EXPECT_EQ(app->getDocument()->getSeriesCount(), c.series.size());
+        for (uint64_t i = 0; i < app->getDocument()->getSeriesCount(); ++i)
+            EXPECT_EQ(app->getDocument()->getSeries(i)->getFrameCount(), 2u);
+    }
+    Launched shell;
+    NSMacTestDriver& driver = shell.driver;
+    AppDelegate* app = &shell.delegate;
+    AnswerPasswords(driver, {nullptr});
+    EXPECT_EQ(app->createDICOMDIRFromPath(folder.path()), nullptr) << "Cancel abandons the folder";
+}
+
+TEST(AppOpeningTest, AFileGathersIntoATreeOfItsOwnWithItsPassword)
+{
+    QTemporaryDir folder;
+    const QString plain = folder.filePath(QStringLiteral("plain"));
+    const QString locked = folder.filePath(QStringLiteral("locked"));
+    const QString named = folder.filePath(QStringLiteral("DicomDir"));
+    for (const QString& path : {plain, locked, named})
+        Fixture({QStringLiteral("image"), path, QStringLiteral("frames=2")});
+    ASSERT_TRUE(EncryptFile(locked.toUtf8().constData(), locked.toUtf8().constData(), "key"));
+
+    Launched shell;
+    NSMacTestDriver& driver = shell.driver;
+    AppDelegate* app = &shell.delegate;
+    NSString password;
+    CDicomDir* dir = app->createDICOMDIRFromFile_withPassword(plain, password);
+    ASSERT_NE(dir, nullptr);
+    ASSERT_EQ(dir->GetPatientCount(), 1u);
+    EXPECT_EQ(dir->GetSeries(0, 0, 0)->GetFileCount(), 1u);
+    EXPECT_EQ(app->createDICOMDIRFromFile_withPassword(named, password), nullptr);
+    // The caller's password serves without a question; a wrong one gives nothing.
+    password = QStringLiteral("key");
+    EXPECT_NE(app->createDICOMDIRFromFile_withPassword(locked, password), nullptr);
+    password = QStringLiteral("wrong");
+    EXPECT_EQ(app->createDICOMDIRFromFile_withPassword(locked, password), nullptr);
+    EXPECT_EQ(driver.unansweredModals, 0);
+    // Without one, the question's answer comes back to the caller.
+    AnswerPasswords(driver, {"key", nullptr});
+    password.clear();
+    EXPECT_NE(app->createDICOMDIRFromFile_withPassword(locked, password), nullptr);
+    EXPECT_EQ(password, QStringLiteral("key"));
+    password.clear();
+    EXPECT_EQ(app->createDICOMDIRFromFile_withPassword(locked, password), nullptr);
+    EXPECT_TRUE(password.isEmpty());
+    EXPECT_EQ(driver.unansweredModals, 0);
+}
+
+TEST(AppOpeningTest, StudiesAndChosenSeriesOpenBehindAProgressWindowThatCancels)
+{
+    auto disc = MakeSampleDisc();
+    Launched shell;
+    NSMacTestDriver& driver = shell.driver;
+    AppDelegate* app = &shell.delegate;
+    CDicomDir* dir = theAppl.CreateDicomDir();
+    ASSERT_TRUE(dir->CreateFromDICOMDIR(CStringA((disc->path() + QLatin1Char('/')).toUtf8().constData()),
+                                        "DICOMDIR"));
+    DICOMDocument& doc = *app->getDocument();
+    // Chosen series in ascending order.
+    app->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(dir, 0, 0, NSIndexSet{3, 1});
+    ASSERT_EQ(doc.getSeriesCount(), 2u);
+    EXPECT_EQ(doc.getSeries(uint64_t(0))->getDICOMSeries()->GetSeriesInstanceUID(),
+              dir->GetSeries(0, 0, 1)->GetSeriesInstanceUID());
+    EXPECT_EQ(doc.getSeries(1)->getDICOMSeries()->GetSeriesInstanceUID(),
+              dir->GetSeries(0, 0, 3)->GetSeriesInstanceUID());
+    EXPECT_EQ(doc.getActiveSeries(), 0);
+    // A series open already is not read again: it becomes the active one.
+    app->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, 0, 0, 3);
+    EXPECT_EQ(doc.getSeriesCount(), 2u);
+    EXPECT_EQ(doc.getActiveSeries(), 1);
+    // A study opens every series of it again, each behind a step of one progress window.
+    const unsigned long count = dir->GetPatient(0)->GetStudy(0)->GetSeriesCount();
+    ASSERT_GT(count, 3u);
+    std::vector<QString> messages;
+    driver.onSession = [&](QWidget* window)
+    { messages.push_back(window->findChild<QLabel*>(QStringLiteral("textFieldMessage"))->text()); };
+    app->openStudyFromDICOMDIR_ofPatient_andStudy(dir, 0, 0);
+    ASSERT_EQ(doc.getSeriesCount(), 2 + count);
+    for (unsigned long r = 0; r < count; ++r)
+        EXPECT_EQ(doc.getSeries(2 + r)->getDICOMSeries()->GetSeriesInstanceUID(),
+                  dir->GetSeries(0, 0, r)->GetSeriesInstanceUID());
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Loading series 1 from %1").arg(count)});
+    // Cancel stops before the next series.
+    driver.onSession = [](QWidget* window)
+    { NSMacTestDriver::postClick(window->findChild<QPushButton*>(QStringLiteral("buttonCancel"))); };
+    app->openStudyFromDICOMDIR_ofPatient_andStudy(dir, 0, 0);
+    app->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(dir, 0, 0, NSIndexSet{0, 2});
+    EXPECT_EQ(doc.getSeriesCount(), 2 + count);
+    driver.onSession = nullptr;
+    // One series of the DICOMDIR in a folder.
+    app->openSeries_ofPatient_andStudy_andSeries(disc->path(), 0, 0, 2);
+    ASSERT_EQ(doc.getSeriesCount(), 3 + count);
+    EXPECT_EQ(doc.getSeries(2 + count)->getDICOMSeries()->GetSeriesInstanceUID(),
+              dir->GetSeries(0, 0, 2)->GetSeriesInstanceUID());
+    EXPECT_TRUE(driver.alerts.empty());
+    EXPECT_EQ(driver.unansweredModals, 0);
+}
+
+TEST(AppOpeningTest, ASeriesLoadsOnItsThreadWhileTheTimerShowsIt)
+{
+    auto disc = MakeSampleDisc();
+    const QJsonArray counts = PydicomCounts(disc->filePath(QStringLiteral("DICOMDIR")));
+    Launched shell;
+    NSMacTestDriver& driver = shell.driver;
+    AppDelegate* app = &shell.delegate;
+    CDicomDir* dir = theAppl.CreateDicomDir();
+    ASSERT_TRUE(dir->CreateFromDICOMDIR(CStringA((disc->path() + QLatin1Char('/')).toUtf8().constData()),
+                                        "DICOMDIR"));
+    app->openSeries_ofDICOMDIR(dir->GetSeries(0, 0, 1), dir);
+    ASSERT_NE(app->timerDICOMDIR, nullptr);
+    EXPECT_EQ(app->getSelectedTab(), 1);
+    EXPECT_EQ(driver.waits, std::vector<double>{0.05});
+    // The timer ends itself once the series is in.
+    QElapsedTimer waited;
+    waited.start();
+    while (app->timerDICOMDIR && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(app->timerDICOMDIR, nullptr);
+    EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+    ASSERT_EQ(app->getDocument()->getSeriesCount(), 1u);
+    DICOMSeries* series = app->getDocument()->getSeries(uint64_t(0));
+    EXPECT_EQ(series->getFrameCount(), unsigned(counts[1][1].toInt()));
+    EXPECT_NE(series->getThumbnail(), nullptr);
+    EXPECT_EQ(app->getDocument()->getActiveSeries(), 0);
+}
+
+TEST(AppOpeningTest, AQuitMidLoadLeavesNoJobRunning)
+{
+    auto disc = MakeLargeDisc(240, 12);
+    const QString dicomdir = disc->filePath(QStringLiteral("DICOMDIR"));
+    {
+        // The quit arrives in the first pass between series: the load ends there.
+        Launched shell;
+        NSMacTestDriver& driver = shell.driver;
+        AppDelegate* app = &shell.delegate;
+        QTimer::singleShot(0, [] { NSApp->terminate(); });
+        app->openCommandLineDICOMDIRs({dicomdir});
+        EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+        EXPECT_FALSE(app->clThread.IsRunning());
+        ASSERT_EQ(app->getDocument()->getSeriesCount(), 12u);
+        EXPECT_EQ(app->getDocument()->getSeries(uint64_t(0))->getFrameCount(), 20u);
+        for (uint64_t i = 1; i < 12; ++i)
+            EXPECT_EQ(app->getDocument()->getSeries(i)->getFrameCount(), 0u) << i;
+        shell.terminate();
+        EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
+        EXPECT_TRUE(driver.alerts.empty());
+    }
+    {
+        // A series loading on its thread: termination waits for the thread.
+        Launched shell;
+        NSMacTestDriver& driver = shell.driver;
+        AppDelegate* app = &shell.delegate;
+        CDicomDir* dir = theAppl.CreateDicomDir();
+        ASSERT_TRUE(dir->CreateFromDICOMDIR(CStringA((disc->path() + QLatin1Char('/')).toUtf8().constData()),
+                                            "DICOMDIR"));
+        for (unsigned long r = 0; r < 3; ++r)
+            app->openSeries_ofDICOMDIR(dir->GetSeries(0, 0, r), dir);
+        shell.terminate();
+        EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+        EXPECT_EQ(app->timerDICOMDIR, nullptr);
+        EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
+        EXPECT_TRUE(driver.alerts.empty());
+    }
+}
+
+TEST(AppOpeningTest, TheDicomdirFilePanelAndTheCrop)
+{
+    Launched shell;
+    NSMacTestDriver& driver = shell.driver;
+    AppDelegate* app = &shell.delegate;
+    driver.panelAnswers.push_back(QStringList{QStringLiteral("/tmp/disc/DICOMDIR")});
+    driver.panelAnswers.push_back(std::nullopt);
+    EXPECT_EQ(app->selectDICOMDIRFile(), QStringLiteral("/tmp/disc/DICOMDIR"));
+    EXPECT_EQ(app->pathURL.toLocalFile(), QStringLiteral("/tmp/disc/DICOMDIR"));
+    EXPECT_TRUE(app->selectDICOMDIRFile().isEmpty());
+    ASSERT_EQ(driver.panels.size(), 2u);
+    const auto& panel = driver.panels[0];
+    EXPECT_TRUE(panel.open);
+    EXPECT_EQ(panel.title, QStringLiteral("Select DICOMDIR File"));
+    EXPECT_EQ(panel.prompt, QStringLiteral("Select"));
+    EXPECT_TRUE(panel.canChooseFiles);
+    EXPECT_FALSE(panel.canChooseDirectories);
+    EXPECT_FALSE(panel.allowsMultipleSelection);
+
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("one.dcm"));
+    Fixture({QStringLiteral("image"), image, QStringLiteral("rows=32"), QStringLiteral("cols=40"),
+             QStringLiteral("frames=2")});
+    DICOMSeries* series = app->openFile(image);
+    ASSERT_NE(series, nullptr);
+    // The rectangle holds its right and bottom edges.
+    app->cropToRectangle_Rect(series->getDICOMSeries(), CRect(4, 2, 23, 11));
+    MCImage* cropped = series->getDICOMSeries()->GetImage(1);
+    ASSERT_NE(cropped, nullptr);
+    EXPECT_EQ(cropped->GetWidth(), 20);
+    EXPECT_EQ(cropped->GetHeight(), 10);
+}
