@@ -291,5 +291,6 @@ NSModalResponse NSCanvasSize::runModal()
 {
     QWidget* w = window();
     if (!w) return 0;
+    closeCode = 0; // an earlier OK does not make a later close box count as OK
     return NSApp->runModalForWindow(w);
 }
