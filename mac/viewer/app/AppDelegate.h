@@ -167,8 +167,9 @@ class AppDelegate : public NSObject, public DICOMDocumentDelegate, public Viewer
   private:
     // The DICOMDIR read with its password; null (after the warning, or when the question was given up).
     CDicomDir* readDICOMDIR(const NSString& path, bool* canceled = nullptr);
-    // A new series goes to the series view while none is active; the thumbnails follow.
-    void showOpenedSeries(DICOMSeries* series);
+    // A new series goes to the series view while none is active, the views hear of it (only then unless
+    // alwaysChanged), and the thumbnails follow.
+    void showOpenedSeries(DICOMSeries* series, bool alwaysChanged = true);
     // An open series asked for again becomes the active one.
     void showSeriesAgain(DICOMSeries* series);
 

@@ -108,11 +108,12 @@ std::function<void(AppDelegate&, CDicomDir*)> AppDelegate::showSeriesChooser;
 
 // ---- showing what was opened ----
 
-void AppDelegate::showOpenedSeries(DICOMSeries* series)
+void AppDelegate::showOpenedSeries(DICOMSeries* series, bool alwaysChanged)
 {
     if (!series) return;
-    if (theDoc->getActiveSeries() == -1 && viewSeries) viewSeries->dropSeries_RedropInNewTile(series, false);
-    onSeriesChanged(true);
+    const bool first = theDoc->getActiveSeries() == -1;
+    if (first && viewSeries) viewSeries->dropSeries_RedropInNewTile(series, false);
+    if (first || alwaysChanged) onSeriesChanged(true);
     if (viewPane) viewPane->updateContents(viewThumbnail);
 }
 
@@ -432,7 +433,7 @@ void AppDelegate::openDatabaseDICOMDIR(CDicomDir* dir)
                   [&](CDicomDirSeries*, unsigned long p, unsigned long s, unsigned long r)
                   {
                       showOpenedSeries(
-                          theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r));
+                          theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r), false);
                       NSApp->sendPendingEvents();
                   });
     if (viewThumbnail)

@@ -5,6 +5,7 @@
     elements PATH N           an object of N top-level elements without meta group
     counts DICOMDIR           per series of the file set, in record order: [files, frames] as JSON
     imported DB DICOMDIR      the database's rows beside the file set's instances, and copies that differ
+    refer DICOMDIR OLD NEW    the record referring to file ID OLD (components joined by "/") refers to NEW
 """
 import json
 import os
@@ -110,6 +111,20 @@ def imported(db, dicomdir):
         "differing": differing}))
 
 
+def refer(dicomdir, old, new):
+    import pydicom
+    ds = pydicom.dcmread(dicomdir)
+    changed = 0
+    for record in ds.DirectoryRecordSequence:
+        value = record.get("ReferencedFileID")
+        parts = [value] if isinstance(value, str) else list(value or [])
+        if "/".join(parts) == old:
+            record.ReferencedFileID = new.split("/")
+            changed += 1
+    ds.save_as(dicomdir, write_like_original=True)
+    print(changed)
+
+
 if __name__ == "__main__":
     command, target = sys.argv[1], sys.argv[2]
     if command == "image":
@@ -120,3 +135,5 @@ if __name__ == "__main__":
         counts(target)
     elif command == "imported":
         imported(target, sys.argv[3])
+    elif command == "refer":
+        refer(target, sys.argv[3], sys.argv[4])

@@ -142,6 +142,33 @@ TEST(AppOpeningTest, TheCommandLineLoadsEveryDiscSeriesInOrderWithPydicomsCounts
     }
 }
 
+TEST(AppOpeningTest, AFileIdLeavingTheFileSetIsNotRead)
+{
+    auto disc = MakeSampleDisc();
+    const QString dicomdir = disc->filePath(QStringLiteral("DICOMDIR"));
+    const QJsonArray counts = PydicomCounts(dicomdir);
+    // The first file of the second series is moved beside the disc and its record made to point there,
+    // with a file ID of the same length so that the directory's offsets hold.
+    const QString old = QStringLiteral("DICOM/P0001/S0001/SE0002/IM000001");
+    ASSERT_TRUE(QFile::exists(disc->filePath(old)));
+    const QString name = QStringLiteral("qm-outside-%1")
+                             .arg(QCoreApplication::applicationPid())
+                             .leftJustified(old.size() - 3, QLatin1Char('X'));
+    const QString outside = QFileInfo(disc->path()).absolutePath() + QLatin1Char('/') + name;
+    ASSERT_TRUE(QFile::rename(disc->filePath(old), outside));
+    struct Remove
+    {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } remove{outside};
+    ASSERT_EQ(Fixture({QStringLiteral("refer"), dicomdir, old, QStringLiteral("../") + name}), "1");
+
+    Launched shell;
+    shell.delegate.openCommandLineDICOMDIRs({dicomdir});
+    EXPECT_EQ(OpenCounts(shell.delegate), Expected(counts, 1, 1));
+    EXPECT_TRUE(shell.driver.alerts.empty());
+}
+
 TEST(AppOpeningTest, TheCommandLineWarnsOfABrokenDicomdirAndOpensOtherPathsAsFiles)
 {
     QTemporaryDir folder;
