@@ -5,8 +5,12 @@
 #include "DicomImage.h"
 #include "MCImage.h"
 #include "MacTestSupport.h"
+#include "NSApplication.h"
 #include "NSImage.h"
 #include "NSMacTestDriver.h"
+#include "NSComboBox.h"
+#include "NSSelectFrame.h"
+#include "NSSelectFrames.h"
 #include "NSShowHideFrames.h"
 #include "NSTableView.h"
 
@@ -195,4 +199,99 @@ TEST(NSShowHideFramesTest, FrameNumbersFollowTheFramesAfterTheOrderIsInverted)
     Click(empty, "buttonShowAll");
     Click(empty, "buttonHide");
     EXPECT_EQ(empty.previewImage(), nullptr);
+}
+
+TEST(NSSelectFramesTest, MarkedFramesAndTheRefusedEmptyChoice)
+{
+    HelpBookScope book;
+    QTemporaryDir folder;
+    std::unique_ptr<CDicomFile> file(MultiFrameFile(folder, 5));
+    NSMacTestDriver driver;
+    NSSelectFrames panel;
+    panel.setDicomFile(file.get());
+    EXPECT_EQ(panel.vSelected, std::vector<signed char>(5, 0));
+    ASSERT_NE(panel.window(), nullptr);
+    auto* view = panel.outlet<NSTableView>("tableView");
+    ASSERT_EQ(view->numberOfRows(), 5);
+    EXPECT_EQ(Column(view, "#").join(u','), QStringLiteral("0,1,2,3,4"));
+    EXPECT_EQ(Column(view, "Frame").join(u','), QStringLiteral("0,1,2,3,4"));
+    EXPECT_EQ(Column(view, "Status").join(u','), QStringLiteral(",,,,"));
+    ASSERT_NE(panel.previewImage(), nullptr); // row 0 selected at load
+
+    driver.answerModal(
+        [&](QWidget*)
+        {
+            Click(panel, "buttonOK"); // nothing marked: warned, the panel stays
+            EXPECT_EQ(NSApp->modalWindow(), panel.window());
+            Select(view, {2});
+            Click(panel, "buttonDeselect"); // an unmarked row stays unmarked
+            Select(view, {1, 3});
+            Click(panel, "buttonSelect");
+            EXPECT_EQ(Column(view, "Status").join(u','), QStringLiteral(",Selected,,Selected,"));
+            Click(panel, "buttonHelp");
+            Click(panel, "buttonOK");
+        });
+    EXPECT_EQ(panel.runModal(), 1);
+    ASSERT_EQ(driver.alerts.size(), 1u);
+    EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("Please select one or more frames"));
+    EXPECT_EQ(panel.vSelected, (std::vector<signed char>{0, 1, 0, 1, 0}));
+    ASSERT_EQ(driver.helpPages.size(), 1u);
+    EXPECT_TRUE(driver.helpPages[0].toLocalFile().endsWith(QStringLiteral("Book/edit_remove_frames.html")));
+
+    // The caller resets the marks and runs again; the close box answers 0.
+    panel.vSelected.assign(5, 0);
+    driver.answerModal(
+        [&](QWidget* w)
+        {
+            EXPECT_EQ(Column(view, "Status").join(u','), QStringLiteral(",,,,"));
+            Select(view, {4});
+            Click(panel, "buttonSelect");
+            w->close();
+        });
+    EXPECT_EQ(panel.runModal(), 0);
+    driver.answerModal([&](QWidget*) { Click(panel, "buttonCancel"); });
+    EXPECT_EQ(panel.runModal(), 0);
+
+    // The preview follows the last selected row.
+    Select(view, {0, 3});
+    std::unique_ptr<NSImage> expected(DicomImage::getImage_ofFile(3, file.get()));
+    ASSERT_NE(panel.previewImage(), nullptr);
+    EXPECT_EQ(panel.previewImage()->CGImage(), expected->CGImage());
+    EXPECT_EQ(driver.unansweredModals, 0);
+}
+
+TEST(NSSelectFrameTest, TheComboListsEveryFrameFromTheActiveOne)
+{
+    NSMacTestDriver driver;
+    NSSelectFrame panel;
+    ASSERT_NE(panel.window(), nullptr);
+    panel.initWithFrameCount_andActiveFrame(12, 5);
+    auto* combo = panel.outlet<NSComboBox>("comboFrames");
+    ASSERT_EQ(combo->numberOfItems(), 12);
+    EXPECT_EQ(combo->itemObjectValueAtIndex(0), QStringLiteral("   0"));
+    EXPECT_EQ(combo->itemObjectValueAtIndex(11), QStringLiteral("  11"));
+    EXPECT_EQ(combo->indexOfSelectedItem(), 5);
+
+    driver.answerModal(
+        [&](QWidget*)
+        {
+            combo->clickItemAtIndex(9);
+            Click(panel, "buttonCancel");
+        });
+    EXPECT_EQ(panel.runModal(), 0);
+    EXPECT_EQ(panel.getSelectedFrame(), 5);
+    driver.answerModal([&](QWidget* w) { w->close(); });
+    EXPECT_EQ(panel.runModal(), 0);
+    driver.answerModal(
+        [&](QWidget*)
+        {
+            combo->clickItemAtIndex(7);
+            Click(panel, "buttonOK");
+        });
+    EXPECT_EQ(panel.runModal(), 1);
+    EXPECT_EQ(panel.getSelectedFrame(), 7);
+    panel.initWithFrameCount_andActiveFrame(3, 1); // a second series empties the list first
+    EXPECT_EQ(combo->numberOfItems(), 3);
+    EXPECT_EQ(combo->indexOfSelectedItem(), 1);
+    EXPECT_EQ(driver.unansweredModals, 0);
 }
