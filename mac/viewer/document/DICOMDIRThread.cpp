@@ -254,7 +254,8 @@ void CDICOMDIRThread::LoadAll(const std::function<void()>& afterEachSeries)
     const unsigned long generation = g_nJobGeneration;
     for (size_t i = 0; generation == g_nJobGeneration && i < g_vcSeriesLoadJobs.size(); ++i)
     {
-        if (g_vcSeriesLoadJobs[i]->m_bDone) continue;
+        // A job loading on its own thread is that thread's.
+        if (g_vcSeriesLoadJobs[i]->m_bDone || g_vcSeriesLoadJobs[i]->m_bHasThread) continue;
         LoadSeriesThreadProc(g_vcSeriesLoadJobs[i].get());
         // The pass may delete the jobs (IsRunning after the last one, StopAll at a quit).
         if (afterEachSeries) afterEachSeries();

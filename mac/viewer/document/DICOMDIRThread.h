@@ -36,7 +36,7 @@ struct CSeriesLoadJob
     // Read and written by the loading thread and the main thread at once.
     std::atomic<unsigned char> m_bDone{0};
     std::atomic<unsigned char> m_bRun{1};
-    pthread_t m_hThread{};         // valid only while m_bHasThread
+    pthread_t m_hThread{}; // valid only while m_bHasThread
     bool m_bHasThread = false;
     unsigned long m_nThreadID = 0; // 0 for a job loaded on the main thread
 };
@@ -72,8 +72,8 @@ class CDICOMDIRThread
     // For every series record of the DICOMDIR in order: a core series made from the record, wrapped
     // and appended to the document without thumbnail, and its job appended. Returns how many.
     static unsigned long AddSeriesOfDICOMDIR(CDicomDir* dir, DICOMDocument& document);
-    // Loads the jobs not yet done from the first, calling afterEachSeries after each (where the shell
-    // makes the thumbnails, calls IsRunning and lets the run loop turn). Stops when StopAll ended the
-    // jobs; the finished jobs are deleted at the end.
+    // Loads the jobs not yet done (and not loading on threads) from the first, calling afterEachSeries after
+    // each (where the shell makes the thumbnails, calls IsRunning and lets the run loop turn). Stops when
+    // StopAll ended the jobs; the finished jobs are deleted at the end.
     void LoadAll(const std::function<void()>& afterEachSeries);
 };

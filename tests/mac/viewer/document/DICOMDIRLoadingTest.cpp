@@ -295,6 +295,18 @@ TEST(DICOMDIRLoadingTest, ASeriesLoadsOnAThreadOfItsOwnAndAStopWaitsForIt)
         EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
         EXPECT_EQ(series.GetFrameCount(), 64u);
     }
+    // Loading the list on this thread leaves a job to its own thread: each series gets its files once.
+    {
+        CDicomSeries threaded(dir, record), here(dir, record);
+        g_vcSeriesLoadJobs.push_back(std::make_unique<CSeriesLoadJob>(record, &threaded, CStringA()));
+        ASSERT_TRUE(CDICOMDIRThread::StartJob(g_vcSeriesLoadJobs.back().get()));
+        g_vcSeriesLoadJobs.push_back(std::make_unique<CSeriesLoadJob>(record, &here, CStringA()));
+        loader.LoadAll({});
+        while (loader.IsRunning())
+            std::this_thread::yield();
+        EXPECT_EQ(threaded.GetFrameCount(), 64u);
+        EXPECT_EQ(here.GetFrameCount(), 64u);
+    }
     // A stop at once: the thread has ended when StopAll returns, whatever it had read.
     for (int round = 0; round < 5; ++round)
     {
