@@ -2,6 +2,7 @@
 
 #include "NSApplication.h"
 #include "NSHelpManager.h"
+#include "NSWorkspace.h"
 #include "NSOpenPanel.h"
 #include "NSThread.h"
 
@@ -48,6 +49,7 @@ NSMacTestDriver::NSMacTestDriver()
             return answer;
         });
     NSHelpManager::setOpenHook([this](const QUrl& page) { helpPages.push_back(page); });
+    NSWorkspace::setOpenHook([this](const QUrl& url) { openedURLs.push_back(url); });
     NSThread::setSleepHook(
         [this](double seconds)
         {
@@ -62,6 +64,7 @@ NSMacTestDriver::~NSMacTestDriver()
     NSApplication::setSessionHook(nullptr);
     NSSavePanel::setPanelHook(nullptr);
     NSHelpManager::setOpenHook(nullptr);
+    NSWorkspace::setOpenHook(nullptr);
     NSThread::setSleepHook(nullptr);
 }
 

@@ -60,6 +60,8 @@ class NSMacTestDriver
 
     // Help pages opened, in order, in place of the desktop's browser.
     std::vector<QUrl> helpPages;
+    // Addresses and files handed to the workspace, in order, in place of the desktop.
+    std::vector<QUrl> openedURLs;
 
     // Called with the window of each modal session as it begins (progress windows); empty: nothing.
     std::function<void(QWidget*)> onSession;

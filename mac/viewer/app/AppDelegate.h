@@ -104,6 +104,18 @@ class AppDelegate : public NSObject, public DICOMDocumentDelegate, public Viewer
     void onMenuWindowViewMPR(NSMenuItem* sender);
     void onMenuWindowViewDatabase(NSMenuItem* sender);
     void onMenuWindowViewNetwork(NSMenuItem* sender);
+    void onMenuNetworkViewNetworkWindow(NSMenuItem* sender);
+    // Starts the calculator command the user configured (nothing while none is).
+    void onMenuUtilitiesCalculator(NSMenuItem* sender);
+    // A dictionary file chosen from "Kelmo Data/Dictionaries" replaces the data dictionary for this run.
+    void onMenuOptionsLoadExternalDictionary(NSMenuItem* sender);
+    // Back to the built-in data dictionary.
+    void onMenuOptionsLoadDefaultDictionary(NSMenuItem* sender);
+    // The bundle's quick start guide with the desktop's viewer.
+    void onMenuHelpQuickStartGuide(NSMenuItem* sender);
+    void onMenuHelpAuthorsWebSite(NSMenuItem* sender);
+    void onMenuHelpContactAuthor(NSMenuItem* sender);
+    void onMenuHelpUserSatisfactionSurvey(NSMenuItem* sender);
 
     // ======== active series and frames (AppDelegateNavigation.cpp) ========
     void onSeriesChanged(bool reset);

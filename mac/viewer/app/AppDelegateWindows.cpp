@@ -1,10 +1,18 @@
 // The main and second windows from the menus; the Network, Options, Window and Help menus.
 #include "AppDelegate.h"
 
+#include "CDicomDictionary.h"
+#include "NSAboutPanel.h"
+#include "NSBundle.h"
+#include "NSFileManager.h"
 #include "NSMainWindow.h"
+#include "NSOpenPanel.h"
 #include "NSSecondWindow.h"
 #include "NSSegmentedControl.h"
+#include "NSUtilities.h"
+#include "NSWorkspace.h"
 
+#include <QUrl>
 #include <QWidget>
 
 namespace
@@ -51,4 +59,62 @@ void AppDelegate::onMenuWindowViewNetwork(NSMenuItem*)
 {
     BringToFront(getSecondWindow());
     if (secondWindow) secondWindow->viewNetwork();
+}
+
+void AppDelegate::onMenuNetworkViewNetworkWindow(NSMenuItem* sender)
+{
+    onMenuWindowViewNetwork(sender);
+}
+
+void AppDelegate::onMenuUtilitiesCalculator(NSMenuItem*)
+{
+    NSUtilities::launchCalculator();
+}
+
+void AppDelegate::onMenuOptionsLoadExternalDictionary(NSMenuItem*)
+{
+    const NSString folder =
+        NSFileManager::pathForDirectory(NSDocumentDirectory) + QStringLiteral("/Kelmo Data/Dictionaries/");
+    NSOpenPanel panel;
+    panel.setDirectoryURL(QUrl::fromLocalFile(folder));
+    panel.setCanChooseFiles(true);
+    panel.setCanChooseDirectories(false);
+    panel.setAllowsMultipleSelection(false);
+    panel.setAllowedFileTypes({QStringLiteral("dic"), QStringLiteral("txt")});
+    panel.setPrompt(QStringLiteral("Select"));
+    panel.setTitle(QStringLiteral("Select Dictionary"));
+    const NSModalResponse response = panel.runModal();
+    panel.close();
+    panel.orderOut();
+    if (response != NSModalResponseOK || panel.URLs().empty()) return;
+    const NSString path = panel.URLs().front().toLocalFile();
+    // Not stored: the next start uses the dictionary of the stored options.
+    if (!path.isEmpty()) g_clDicomDictionary.InitializeDictionary(path.toUtf8().constData());
+}
+
+void AppDelegate::onMenuOptionsLoadDefaultDictionary(NSMenuItem*)
+{
+    g_clDicomDictionary.InitializeDictionary(nullptr);
+}
+
+void AppDelegate::onMenuHelpQuickStartGuide(NSMenuItem*)
+{
+    const NSString guide =
+        NSBundle::mainBundle().bundlePath() + QStringLiteral("/Contents/Resources/Guide/pellucor-qsg.pdf");
+    NSWorkspace::sharedWorkspace().openURL(QUrl::fromLocalFile(guide));
+}
+
+void AppDelegate::onMenuHelpAuthorsWebSite(NSMenuItem*)
+{
+    NSWorkspace::sharedWorkspace().openURL(QUrl(QString::fromLatin1(kPellucorWebSite)));
+}
+
+void AppDelegate::onMenuHelpContactAuthor(NSMenuItem*)
+{
+    NSWorkspace::sharedWorkspace().openURL(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kPellucorMail)));
+}
+
+void AppDelegate::onMenuHelpUserSatisfactionSurvey(NSMenuItem*)
+{
+    NSWorkspace::sharedWorkspace().openURL(QUrl(QString::fromLatin1(kPellucorSurvey)));
 }

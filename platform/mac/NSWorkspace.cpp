@@ -1,0 +1,37 @@
+#include "NSWorkspace.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+
+namespace
+{
+std::function<void(const QUrl&)> g_hook;
+} // namespace
+
+NSWorkspace& NSWorkspace::sharedWorkspace()
+{
+    static NSWorkspace workspace;
+    return workspace;
+}
+
+void NSWorkspace::setOpenHook(std::function<void(const QUrl&)> hook)
+{
+    g_hook = std::move(hook);
+}
+
+bool NSWorkspace::openURL(const QUrl& url)
+{
+    if (url.isEmpty() || !url.isValid()) return false;
+    if (g_hook)
+    {
+        g_hook(url);
+        return true;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+bool NSWorkspace::openFile(const NSString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path)) return false;
+    return openURL(QUrl::fromLocalFile(path));
+}

@@ -1,0 +1,23 @@
+// The desktop's workspace: opens web addresses, mail addresses and files with the applications the
+// user chose for them. Tests take the addresses in place of the desktop.
+#pragma once
+
+#include "MacTypes.h"
+
+#include <QUrl>
+#include <functional>
+
+class NSWorkspace
+{
+  public:
+    static NSWorkspace& sharedWorkspace();
+
+    // Hands the address to the desktop (through the hook when one is set); false for an empty or
+    // invalid address, or when the desktop refused it.
+    bool openURL(const QUrl& url);
+    // The file with its default application; false when it does not exist.
+    bool openFile(const NSString& path);
+
+    // Tests take the addresses in place of the desktop; null restores it.
+    static void setOpenHook(std::function<void(const QUrl&)> hook);
+};

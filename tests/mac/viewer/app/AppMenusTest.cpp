@@ -1,0 +1,221 @@
+// The Network, Options, Window and Help menus, the About panel, and a dictionary reload while the
+// listener files what a peer sends.
+#include "AppTestSupport.h"
+#include "CDicomDictionary.h"
+#include "DatabaseSchema.h"
+#include "DicomNetLib.h"
+#include "NSAboutPanel.h"
+#include "NSBundle.h"
+#include "NSSecondWindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QThread>
+
+using apptest::Shell;
+
+namespace
+{
+// Starts the shell with its listener on a free port; the port.
+int Launch(Shell& shell)
+{
+    const int port = apptest::FreePort();
+    shell.defaults().setInteger_forKey(port, QStringLiteral("Client Port"));
+    shell.launch();
+    return port;
+}
+
+QString WriteDictionary(const QString& folder, const QString& name, const QByteArray& lines)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lines);
+    return path;
+}
+
+std::string Description(unsigned short group, unsigned short element)
+{
+    return g_clDicomDictionary.GetDescription(group, element).GetString();
+}
+
+QString RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+} // namespace
+
+TEST(AppMenus, HelpMenuOpensGuideAndMakersPages)
+{
+    Shell shell;
+    Launch(shell);
+    NSBundle::setMainBundlePath(QStringLiteral(QM_PELLUCOR_BUNDLE));
+    shell.delegate.onMenuHelpQuickStartGuide(nullptr);
+    shell.delegate.onMenuHelpAuthorsWebSite(nullptr);
+    shell.delegate.onMenuHelpContactAuthor(nullptr);
+    shell.delegate.onMenuHelpUserSatisfactionSurvey(nullptr);
+    NSBundle::setMainBundlePath(QString());
+    ASSERT_EQ(shell.driver.openedURLs.size(), 4u);
+    const QUrl guide = shell.driver.openedURLs[0];
+    EXPECT_EQ(guide, QUrl::fromLocalFile(QStringLiteral(QM_PELLUCOR_BUNDLE "/Contents/Resources/Guide/pellucor-qsg.pdf")));
+    // The guide the build wrote is a PDF that poppler reads.
+    EXPECT_TRUE(RunTool(QStringLiteral("pdftotext"), {guide.toLocalFile(), QStringLiteral("-")})
+                    .startsWith(QStringLiteral("Pellucor Quick Start Guide")));
+    EXPECT_EQ(shell.driver.openedURLs[1], QUrl(QStringLiteral("https://www.example.org/pellucor/")));
+    EXPECT_EQ(shell.driver.openedURLs[2], QUrl(QStringLiteral("mailto:pellucor@example.org")));
+    EXPECT_EQ(shell.driver.openedURLs[3], QUrl(QStringLiteral("https://www.example.org/pellucor/survey/")));
+}
+
+TEST(AppMenus, ExternalDictionaryThenDefault)
+{
+    Shell shell;
+    Launch(shell);
+    const std::string builtIn = Description(0x0010, 0x0010);
+    const QString folder = shell.home.path() + QStringLiteral("/Documents/Kelmo Data/Dictionaries");
+    const QString dictionary = WriteDictionary(folder, QStringLiteral("site.dic"), "0010 0010 PN Name Of The Patient\n");
+
+    // Cancel keeps the dictionary.
+    shell.driver.panelAnswers.push_back(std::nullopt);
+    shell.delegate.onMenuOptionsLoadExternalDictionary(nullptr);
+    EXPECT_EQ(Description(0x0010, 0x0010), builtIn);
+    ASSERT_EQ(shell.driver.panels.size(), 1u);
+    const auto& panel = shell.driver.panels[0];
+    EXPECT_TRUE(panel.open);
+    EXPECT_EQ(panel.title, QStringLiteral("Select Dictionary"));
+    EXPECT_EQ(panel.prompt, QStringLiteral("Select"));
+    EXPECT_EQ(panel.allowedFileTypes, QStringList({QStringLiteral("dic"), QStringLiteral("txt")}));
+    EXPECT_TRUE(panel.canChooseFiles);
+    EXPECT_FALSE(panel.canChooseDirectories);
+    EXPECT_FALSE(panel.allowsMultipleSelection);
+
+    shell.driver.panelAnswers.push_back(QStringList{dictionary});
+    shell.delegate.onMenuOptionsLoadExternalDictionary(nullptr);
+    EXPECT_EQ(Description(0x0010, 0x0010), "Name Of The Patient");
+    // The choice is not stored for the next start.
+    EXPECT_FALSE(shell.defaults().hasKey(QStringLiteral("External Dictionary")));
+
+    shell.delegate.onMenuOptionsLoadDefaultDictionary(nullptr);
+    EXPECT_EQ(Description(0x0010, 0x0010), builtIn);
+}
+
+TEST(AppMenus, CalculatorRunsTheConfiguredCommand)
+{
+    Shell shell;
+    Launch(shell);
+    const QString marker = shell.home.path() + QStringLiteral("/calculator ran");
+    shell.defaults().setObject_forKey(QJsonArray{QStringLiteral("/usr/bin/touch"), marker},
+                                      QStringLiteral("Calculator"));
+    shell.delegate.onMenuUtilitiesCalculator(nullptr);
+    for (int i = 0; i < 100 && !QFileInfo::exists(marker); ++i)
+        QThread::msleep(50);
+    EXPECT_TRUE(QFileInfo::exists(marker));
+}
+
+TEST(AppMenus, NetworkWindowItemShowsTheNetworkView)
+{
+    Shell shell;
+    Launch(shell);
+    shell.delegate.onMenuNetworkViewNetworkWindow(nullptr);
+    EXPECT_EQ(shell.delegate.getSecondWindowController()->selectedTab, 1);
+    EXPECT_FALSE(shell.delegate.getSecondWindowController()->networkView()->isHidden());
+}
+
+TEST(AppAbout, CreditsOkAndWebSite)
+{
+    Shell shell;
+    NSAboutPanel panel;
+    ASSERT_NE(panel.window(), nullptr);
+    const QString credits = panel.outlet<QPlainTextEdit>("textFieldLibraries")->toPlainText();
+    const QStringList lines = NSAboutPanel::creditsText().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.front(), QStringLiteral("Portions of this software are based on:"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("The Independent JPEG Group's JPEG software")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("OpenJpeg Library")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "Disclaimer. This program has no CE mark or FDA approval, and is not to be used for clinical "
+        "purposes,or in any way to affect patient management.")));
+    EXPECT_EQ(lines.back(), QStringLiteral("https://www.example.org/pellucor/"));
+    EXPECT_FALSE(credits.isEmpty());
+
+    panel.outlet<QPushButton>("buttonURL")->click();
+    ASSERT_EQ(shell.driver.openedURLs.size(), 1u);
+    EXPECT_EQ(shell.driver.openedURLs[0], QUrl(QStringLiteral("https://www.example.org/pellucor/")));
+
+    shell.driver.answerModal([&](QWidget*) { panel.outlet<QPushButton>("buttonOK")->click(); });
+    EXPECT_EQ(NSApp->runModalForWindow(panel.window()), 1);
+    EXPECT_EQ(panel.closeCode, 1);
+}
+
+// Reloading the data dictionary, from a file and back to the built-in one, while a peer sends objects
+// to the listener: every object is filed.
+TEST(AppMenus, DictionaryReloadWhileFilingKeepsEveryObject)
+{
+    Shell shell;
+    const int port = Launch(shell);
+    const QString base = shell.home.path();
+    const QString db = base + QStringLiteral("/study.db");
+    ASSERT_TRUE(DatabaseSchema::CreateMainDatabase(CStringA(db.toUtf8().constData())));
+    QDir().mkpath(base + QStringLiteral("/images"));
+    DNL_InitDBase(CStringA(db.toUtf8().constData()), CStringA((base + QStringLiteral("/images")).toUtf8().constData()));
+
+    constexpr int kFiles = 60;
+    const QString sent = base + QStringLiteral("/sent");
+    QDir().mkpath(sent);
+    RunPython("import sys\n"
+              "sys.path.insert(0, '" QM_SOURCE_DIR "/tests')\n"
+              "from dicom_fixtures import new_instance\n"
+              "for i in range(" + std::to_string(kFiles) + "):\n"
+              "    p = '%s/f%03d.dcm' % (sys.argv[1], i)\n"
+              "    ds = new_instance(path=p)\n"
+              "    ds.PatientName = 'RELOAD^TEST'; ds.PatientID = 'R1'; ds.Modality = 'OT'\n"
+              "    ds.StudyInstanceUID = '1.2.826.0.1.3680043.9.7777.1'\n"
+              "    ds.SeriesInstanceUID = '1.2.826.0.1.3680043.9.7777.1.%d' % (i % 3)\n"
+              "    ds.InstanceNumber = i + 1\n"
+              "    ds.Rows = ds.Columns = 16; ds.SamplesPerPixel = 1\n"
+              "    ds.PhotometricInterpretation = 'MONOCHROME2'\n"
+              "    ds.BitsAllocated = ds.BitsStored = 16; ds.HighBit = 15; ds.PixelRepresentation = 0\n"
+              "    ds.PixelData = bytes(range(256)) * 2\n"
+              "    ds.save_as(p, write_like_original=False)\n",
+              sent);
+    ASSERT_EQ(QDir(sent).entryList(QDir::Files).size(), kFiles);
+
+    const QString dictionary = WriteDictionary(base + QStringLiteral("/Documents/Kelmo Data/Dictionaries"),
+                                               QStringLiteral("site.txt"),
+                                               "0010 0010 PN Name Of The Patient\n0008 0060 CS Kind Of Equipment\n"
+                                               "0020 0013 IS Number Of The Instance\n");
+    QProcess storescu;
+    storescu.start(QStringLiteral("storescu"), {QStringLiteral("-aec"), QStringLiteral("KELMOMAC1"),
+                                               QStringLiteral("+sd"), QStringLiteral("127.0.0.1"),
+                                               QString::number(port), sent});
+    ASSERT_TRUE(storescu.waitForStarted());
+    int reloads = 0;
+    while (!storescu.waitForFinished(1))
+    {
+        shell.driver.panelAnswers.push_back(QStringList{dictionary});
+        shell.delegate.onMenuOptionsLoadExternalDictionary(nullptr);
+        shell.delegate.onMenuOptionsLoadDefaultDictionary(nullptr);
+        ++reloads;
+    }
+    EXPECT_EQ(storescu.exitCode(), 0) << storescu.readAllStandardError().toStdString();
+    EXPECT_GT(reloads, 0);
+
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM IMAGE;");
+    QString rows;
+    QElapsedTimer clock;
+    clock.start();
+    do
+    {
+        rows = RunTool(QStringLiteral("sqlite3"), {db, count});
+        if (rows == QString::number(kFiles)) break;
+        QThread::msleep(100);
+    } while (clock.elapsed() < 20000);
+    EXPECT_EQ(rows, QString::number(kFiles));
+    DNL_InitDBase("", "");
+}
