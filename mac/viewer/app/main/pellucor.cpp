@@ -5,13 +5,50 @@
 #include "NSApplication.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+// An interrupt or a termination request ends the event loop like a quit, so the delegate still stops
+// the listener and removes its temporary folders. The handler only writes to a socket pair.
+int g_signalSockets[2] = {-1, -1};
+
+void OnSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalSockets[0], &byte, 1);
+}
+
+void QuitOnSignals(QApplication& app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalSockets) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app,
+                     []
+                     {
+                         char byte = 0;
+                         [[maybe_unused]] const ssize_t got = ::read(g_signalSockets[1], &byte, 1);
+                         NSApp->terminate();
+                     });
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellucor"));
     NSApplication::sharedApplication();
+    QuitOnSignals(app);
 
     AppDelegate delegate;
     NSApp->setDelegate(&delegate);

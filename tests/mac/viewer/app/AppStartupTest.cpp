@@ -1,16 +1,22 @@
 // Start-up, the listener and shutdown of the shell, offscreen over an empty defaults store.
 #include "AppTestSupport.h"
 #include "CDicomDir.h"
+#include "DICOMSeries.h"
 #include "DicomNetLib.h"
 #include "NSMainWindow.h"
 #include "NSSecondWindow.h"
 #include "NSViewMPR.h"
+#include "NSSlider.h"
 #include "NSViewSeries.h"
+#include "ViewerTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 using apptest::Shell;
 
@@ -213,4 +219,41 @@ TEST(AppWindows, WindowMenuSwitchesViewsAndTabs)
     EXPECT_EQ(second->selectedTab, 0);
     EXPECT_FALSE(second->databaseView()->isHidden());
     EXPECT_TRUE(second->networkView()->isHidden());
+}
+
+TEST(AppStartup, SeriesOpenedBeforeLaunchIsShownWithItsControls)
+{
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("three.dcm"));
+    Fixture({QStringLiteral("image"), image, QStringLiteral("frames=3")});
+    Shell shell;
+    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
+    AppDelegate& d = shell.delegate;
+    ASSERT_NE(d.getDocument()->openFile(image), nullptr);
+    EXPECT_EQ(d.getDocument()->getActiveSeries(), -1);
+    shell.launch();
+
+    DICOMSeries* series = d.getDocument()->getSeries();
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(d.getSeriesView()->getDicomSeriesTile(series->getDICOMSeries()), 0);
+    EXPECT_TRUE(d.sliderFrame->isEnabled());
+    EXPECT_EQ(d.sliderFrame->minValue(), 0);
+    EXPECT_EQ(d.sliderFrame->maxValue(), 2);
+    EXPECT_EQ(d.textFieldSeriesFrames->text(), QStringLiteral("Series Frames: 3"));
+    EXPECT_EQ(d.textFieldStudyFrames->text(), QStringLiteral("Study Frames: 3"));
+    EXPECT_EQ(d.buttonActiveFrame->text(), QStringLiteral("Active Frame: 0"));
+    EXPECT_TRUE(d.buttonActiveFrame->isEnabled());
+
+    // The slider moves the active frame.
+    d.sliderFrame->setIntValue(2);
+    d.sliderFrame->sendAction();
+    EXPECT_EQ(series->getActiveFrame(), 2);
+    EXPECT_EQ(d.buttonActiveFrame->text(), QStringLiteral("Active Frame: 2"));
+
+    // Without series the controls rest.
+    d.getDocument()->clear();
+    d.onSeriesChanged(true);
+    EXPECT_FALSE(d.sliderFrame->isEnabled());
+    EXPECT_EQ(d.buttonActiveFrame->text(), QStringLiteral("Active Frame:"));
+    EXPECT_EQ(d.textFieldSeriesFrames->text(), QStringLiteral("Series Frames:"));
 }
