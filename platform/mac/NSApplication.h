@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class NSMenu;
 class NSObject;
 class QEventLoop;
 class QWidget;
@@ -54,9 +55,14 @@ class NSApplication
     void terminate();
     bool terminateRequested() const { return m_terminateRequested; }
     void resetTerminateRequest() { m_terminateRequested = false; }
+    // The application's menu bar menu (not owned). Menu and toolbar items without a target of their
+    // own send their actions to the delegate when it is an NSActionTarget.
+    void setMainMenu(NSMenu* menu) { m_mainMenu = menu; }
+    NSMenu* mainMenu() const { return m_mainMenu; }
 
   private:
     NSApplication();
+    NSMenu* m_mainMenu = nullptr;
     std::vector<NSModalSessionRecord*> m_stack;
     NSObject* m_delegate = nullptr;
     bool m_terminateRequested = false;

@@ -1,0 +1,355 @@
+#include "NSMenu.h"
+
+#include "NSActionTarget.h"
+#include "NSApplication.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QObject>
+#include <algorithm>
+
+namespace
+{
+int QtKey(const NSString& key)
+{
+    if (key.isEmpty()) return 0;
+    const char16_t c = key.at(0).unicode();
+    switch (c)
+    {
+    case NSUpArrowFunctionKey: return Qt::Key_Up;
+    case NSDownArrowFunctionKey: return Qt::Key_Down;
+    case NSLeftArrowFunctionKey: return Qt::Key_Left;
+    case NSRightArrowFunctionKey: return Qt::Key_Right;
+    case NSHomeFunctionKey: return Qt::Key_Home;
+    case NSEndFunctionKey: return Qt::Key_End;
+    case NSPageUpFunctionKey: return Qt::Key_PageUp;
+    case NSPageDownFunctionKey: return Qt::Key_PageDown;
+    case u'\b': case 0x7f: return Qt::Key_Backspace;
+    case u'\r': return Qt::Key_Return;
+    case 0x1b: return Qt::Key_Escape;
+    case u'\t': return Qt::Key_Tab;
+    default: break;
+    }
+    // Letters and other characters name their key by the upper case.
+    return int(QChar(c).toUpper().unicode());
+}
+} // namespace
+
+bool NSActionTarget::validateMenuItem(NSMenuItem*)
+{
+    return true;
+}
+
+bool NSActionTarget::validateToolbarItem(NSToolbarItem*)
+{
+    return true;
+}
+
+// ---- NSMenuItem
+
+NSMenuItem::NSMenuItem(const NSString& title, const NSString& action, const NSString& keyEquivalent)
+    : m_qaction(std::make_unique<QAction>()), m_title(title), m_action(action)
+{
+    QObject::connect(m_qaction.get(), &QAction::triggered, [this] { sendAction(); });
+    m_key = keyEquivalent;
+    Apply();
+}
+
+NSMenuItem::~NSMenuItem() = default;
+
+NSMenuItem* NSMenuItem::separatorItem()
+{
+    auto* item = new NSMenuItem;
+    item->m_separator = true;
+    item->m_enabled = false;
+    item->m_qaction->setSeparator(true);
+    return item;
+}
+
+void NSMenuItem::setTitle(const NSString& title)
+{
+    m_title = title;
+    Apply();
+}
+
+void NSMenuItem::setState(NSControlStateValue state)
+{
+    m_state = state;
+    Apply();
+}
+
+void NSMenuItem::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    Apply();
+}
+
+void NSMenuItem::setHidden(bool hidden)
+{
+    m_hidden = hidden;
+    Apply();
+}
+
+void NSMenuItem::setKeyEquivalent(const NSString& key)
+{
+    m_key = key;
+    Apply();
+}
+
+void NSMenuItem::setKeyEquivalentModifierMask(NSEventModifierFlags mask)
+{
+    m_modifiers = mask;
+    Apply();
+}
+
+void NSMenuItem::setSubmenu(NSMenu* submenu)
+{
+    QAction* previous = qAction();
+    if (m_submenu) m_submenu->m_parent = nullptr;
+    m_submenu.reset(submenu);
+    if (m_submenu) m_submenu->m_parent = this;
+    Apply();
+    if (m_menu && previous != qAction()) m_menu->ReplaceAction(previous, qAction());
+}
+
+NSActionTarget* NSMenuItem::resolvedTarget() const
+{
+    return m_target ? m_target : dynamic_cast<NSActionTarget*>(NSApp->delegate());
+}
+
+QAction* NSMenuItem::qAction() const
+{
+    return m_submenu ? m_submenu->qMenu()->menuAction() : m_qaction.get();
+}
+
+void NSMenuItem::Apply()
+{
+    QAction* action = qAction();
+    // Qt's menus show an ampersand as a mnemonic marker; titles show it as it stands.
+    QString text = m_title;
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    action->setText(text);
+    if (m_submenu) m_submenu->qMenu()->setTitle(text);
+    action->setEnabled(m_enabled);
+    action->setVisible(!m_hidden);
+    // A check mark needs a checkable action; Qt toggles it on a click, so each click puts it back.
+    action->setCheckable(m_state != NSControlStateValueOff);
+    action->setChecked(m_state != NSControlStateValueOff);
+    if (!m_separator && !m_submenu)
+    {
+        const int key = QtKey(m_key);
+        if (key == 0)
+            action->setShortcut(QKeySequence());
+        else
+        {
+            int modifiers = 0;
+            if (m_modifiers & NSEventModifierFlagCommand) modifiers |= Qt::CTRL;
+            if (m_modifiers & NSEventModifierFlagControl) modifiers |= Qt::META;
+            if (m_modifiers & NSEventModifierFlagOption) modifiers |= Qt::ALT;
+            const QChar c = m_key.at(0);
+            if ((m_modifiers & NSEventModifierFlagShift) || (c.isLetter() && c.isUpper())) modifiers |= Qt::SHIFT;
+            action->setShortcut(QKeySequence(modifiers | key));
+        }
+    }
+}
+
+bool NSMenuItem::validate()
+{
+    if (m_separator || m_action.isEmpty()) return m_enabled;
+    NSActionTarget* target = resolvedTarget();
+    const bool enabled = target && target->respondsToAction(m_action) && target->validateMenuItem(this);
+    setEnabled(enabled);
+    return enabled;
+}
+
+bool NSMenuItem::sendAction()
+{
+    Apply(); // undoes Qt's own toggle of a check mark
+    if (m_separator || m_action.isEmpty()) return false;
+    const bool enabled = m_menu && !m_menu->autoenablesItems() ? m_enabled : validate();
+    if (!enabled) return false;
+    NSActionTarget* target = resolvedTarget();
+    return target && target->performAction(m_action, this);
+}
+
+// ---- NSMenu
+
+NSMenu::NSMenu(const NSString& title) : m_qmenu(std::make_unique<QMenu>()), m_title(title)
+{
+    m_qmenu->setTitle(title);
+    m_qmenu->setToolTipsVisible(true);
+    m_hosts.emplace_back(m_qmenu.get());
+    QObject::connect(m_qmenu.get(), &QMenu::aboutToShow, [this] { update(); });
+}
+
+NSMenu::~NSMenu()
+{
+    // The items' actions go before the QMenu whose menu actions the submenus' items show as.
+    removeAllItems();
+}
+
+void NSMenu::setTitle(const NSString& title)
+{
+    m_title = title;
+    m_qmenu->setTitle(title);
+}
+
+std::vector<NSMenuItem*> NSMenu::itemArray() const
+{
+    std::vector<NSMenuItem*> items;
+    for (const auto& item : m_items)
+        items.push_back(item.get());
+    return items;
+}
+
+NSMenuItem* NSMenu::itemAtIndex(NSInteger index) const
+{
+    return index >= 0 && index < numberOfItems() ? m_items[size_t(index)].get() : nullptr;
+}
+
+NSMenuItem* NSMenu::itemWithTitle(const NSString& title) const
+{
+    const NSInteger index = indexOfItemWithTitle(title);
+    return index < 0 ? nullptr : m_items[size_t(index)].get();
+}
+
+NSMenuItem* NSMenu::itemWithTag(NSInteger tag) const
+{
+    const NSInteger index = indexOfItemWithTag(tag);
+    return index < 0 ? nullptr : m_items[size_t(index)].get();
+}
+
+NSInteger NSMenu::indexOfItem(const NSMenuItem* item) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].get() == item) return NSInteger(i);
+    return -1;
+}
+
+NSInteger NSMenu::indexOfItemWithTitle(const NSString& title) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (!m_items[i]->isSeparatorItem() && m_items[i]->title() == title) return NSInteger(i);
+    return -1;
+}
+
+NSInteger NSMenu::indexOfItemWithTag(NSInteger tag) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (!m_items[i]->isSeparatorItem() && m_items[i]->tag() == tag) return NSInteger(i);
+    return -1;
+}
+
+void NSMenu::addItem(NSMenuItem* item)
+{
+    insertItem(item, numberOfItems());
+}
+
+NSMenuItem* NSMenu::addItemWithTitle(const NSString& title, const NSString& action, const NSString& keyEquivalent)
+{
+    return insertItemWithTitle(title, action, keyEquivalent, numberOfItems());
+}
+
+NSMenuItem* NSMenu::insertItemWithTitle(const NSString& title, const NSString& action,
+                                        const NSString& keyEquivalent, NSInteger index)
+{
+    auto* item = new NSMenuItem(title, action, keyEquivalent);
+    insertItem(item, index);
+    return item;
+}
+
+void NSMenu::insertItem(NSMenuItem* item, NSInteger index)
+{
+    if (!item) return;
+    if (item->m_menu)
+    {
+        // Moving the item: take it out of its menu without deleting it.
+        NSMenu* previous = item->m_menu;
+        const NSInteger at = previous->indexOfItem(item);
+        for (const auto& host : previous->m_hosts)
+            if (host) host->removeAction(item->qAction());
+        previous->m_items[size_t(at)].release();
+        previous->m_items.erase(previous->m_items.begin() + at);
+        item->m_menu = nullptr;
+    }
+    index = std::clamp<NSInteger>(index, 0, numberOfItems());
+    Attach(item, index);
+}
+
+void NSMenu::Attach(NSMenuItem* item, NSInteger index)
+{
+    QAction* before = index < numberOfItems() ? m_items[size_t(index)]->qAction() : nullptr;
+    m_items.insert(m_items.begin() + index, std::unique_ptr<NSMenuItem>(item));
+    item->m_menu = this;
+    for (const auto& host : m_hosts)
+        if (host) host->insertAction(before, item->qAction());
+}
+
+void NSMenu::ReplaceAction(QAction* previous, QAction* now)
+{
+    for (const auto& host : m_hosts)
+    {
+        if (!host) continue;
+        host->insertAction(previous, now);
+        host->removeAction(previous);
+    }
+}
+
+void NSMenu::removeItem(NSMenuItem* item)
+{
+    removeItemAtIndex(indexOfItem(item));
+}
+
+void NSMenu::removeItemAtIndex(NSInteger index)
+{
+    if (index < 0 || index >= numberOfItems()) return;
+    NSMenuItem* item = m_items[size_t(index)].get();
+    for (const auto& host : m_hosts)
+        if (host) host->removeAction(item->qAction());
+    item->m_menu = nullptr;
+    m_items.erase(m_items.begin() + index);
+}
+
+void NSMenu::removeAllItems()
+{
+    while (!m_items.empty())
+        removeItemAtIndex(numberOfItems() - 1);
+}
+
+NSMenu* NSMenu::supermenu() const
+{
+    return m_parent ? m_parent->menu() : nullptr;
+}
+
+void NSMenu::update()
+{
+    if (!m_autoenables) return;
+    for (const auto& item : m_items)
+    {
+        if (item->hasSubmenu())
+            item->setEnabled(true);
+        else
+            item->validate();
+    }
+}
+
+bool NSMenu::performActionForItemAtIndex(NSInteger index)
+{
+    NSMenuItem* item = itemAtIndex(index);
+    return item && item->sendAction();
+}
+
+void NSMenu::attachToMenuBar(QMenuBar* bar)
+{
+    if (!bar) return;
+    m_hosts.emplace_back(bar);
+    for (const auto& item : m_items)
+        bar->addAction(item->qAction());
+}
+
+NSInteger NSTagOfSender(const NSObject* sender)
+{
+    if (const auto* item = dynamic_cast<const NSMenuItem*>(sender)) return item->tag();
+    return 0;
+}
