@@ -1,4 +1,5 @@
 #include "NSImage.h"
+#include "NSBundle.h"
 
 #include "ByteReader.h"
 #include "ITextMeasurer.h"
@@ -6,6 +7,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <map>
 
 namespace
 {
@@ -84,6 +86,23 @@ NSImage::NSImage(QImage image) : m_image(std::move(image)) {}
 NSImage::~NSImage()
 {
     unlockFocus();
+}
+
+NSImage* NSImage::imageNamed(const NSString& name)
+{
+    static std::map<NSString, std::unique_ptr<NSImage>> named; // lives as long as the program
+    const auto it = named.find(name);
+    if (it != named.end()) return it->second.get();
+    QImage image(QStringLiteral(":/mac/images/%1.png").arg(name));
+    if (image.isNull())
+    {
+        const NSString path = NSBundle::mainBundle().pathForResource_ofType(name, QStringLiteral("png"));
+        if (!path.isNull()) image.load(path);
+    }
+    if (image.isNull()) return nullptr;
+    auto picture = std::make_unique<NSImage>(std::move(image));
+    picture->m_name = name;
+    return named.emplace(name, std::move(picture)).first->second.get();
 }
 
 NSImage* NSImage::initWithData(const NSData& data)

@@ -34,6 +34,12 @@ class NSImage
     // strip is shown straight from the data's bytes, which stay alive as long as the picture.
     static NSImage* initWithData(const NSData& data);
 
+    // The picture of the name (without ".png") among the program's compiled-in pictures
+    // (":/mac/images/<name>.png"), else the main bundle's Resources; kept for the rest of the run, so
+    // the same name gives the same object. Null when neither holds it.
+    static NSImage* imageNamed(const NSString& name);
+    NSString name() const { return m_name; }
+
     bool isValid() const { return !m_image.isNull(); }
     NSSize size() const { return NSSize(m_image.width(), m_image.height()); }
     int pixelsWide() const { return m_image.width(); }
@@ -54,6 +60,7 @@ class NSImage
 
   private:
     QImage m_image;
+    NSString m_name;
     NSData m_data; // the bytes a wrapped picture shows
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<ICanvas> m_canvas;

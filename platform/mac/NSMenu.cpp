@@ -2,8 +2,13 @@
 
 #include "NSActionTarget.h"
 #include "NSApplication.h"
+#include "NSToolbar.h"
 
 #include <QAction>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
@@ -33,6 +38,44 @@ int QtKey(const NSString& key)
     }
     // Letters and other characters name their key by the upper case.
     return int(QChar(c).toUpper().unicode());
+}
+NSEventModifierFlags ModifiersOfNames(const QString& names)
+{
+    NSEventModifierFlags mask = 0;
+    for (const QString& name : names.split(QLatin1Char('+'), Qt::SkipEmptyParts))
+    {
+        const QString n = name.trimmed().toLower();
+        if (n == QLatin1String("command")) mask |= NSEventModifierFlagCommand;
+        else if (n == QLatin1String("control")) mask |= NSEventModifierFlagControl;
+        else if (n == QLatin1String("option")) mask |= NSEventModifierFlagOption;
+        else if (n == QLatin1String("shift")) mask |= NSEventModifierFlagShift;
+    }
+    return mask;
+}
+
+NSMenuItem* ItemOfDefinition(const QJsonValue& value)
+{
+    if (value.isString() && value.toString() == QLatin1String("-")) return NSMenuItem::separatorItem();
+    QJsonObject object;
+    if (value.isArray())
+    {
+        static const char* keys[] = {"title", "tag", "action", "key", "modifiers"};
+        const QJsonArray parts = value.toArray();
+        for (qsizetype i = 0; i < parts.size() && i < 5; ++i)
+            object.insert(QLatin1String(keys[i]), parts[i]);
+    }
+    else if (value.isObject())
+        object = value.toObject();
+    else
+        return nullptr;
+    auto* item = new NSMenuItem(object.value(QLatin1String("title")).toString(),
+                                object.value(QLatin1String("action")).toString(),
+                                object.value(QLatin1String("key")).toString());
+    item->setTag(object.value(QLatin1String("tag")).toInteger());
+    if (object.contains(QLatin1String("modifiers")))
+        item->setKeyEquivalentModifierMask(ModifiersOfNames(object.value(QLatin1String("modifiers")).toString()));
+    if (object.contains(QLatin1String("items"))) item->setSubmenu(NSMenu::menuFromDefinition(object));
+    return item;
 }
 } // namespace
 
@@ -340,6 +383,22 @@ bool NSMenu::performActionForItemAtIndex(NSInteger index)
     return item && item->sendAction();
 }
 
+NSMenu* NSMenu::menuFromDefinition(const QJsonObject& definition)
+{
+    auto* menu = new NSMenu(definition.value(QLatin1String("title")).toString());
+    for (const QJsonValue& value : definition.value(QLatin1String("items")).toArray())
+        if (NSMenuItem* item = ItemOfDefinition(value)) menu->addItem(item);
+    return menu;
+}
+
+NSMenu* NSMenu::menuFromDefinitionFile(const NSString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    return document.isObject() ? menuFromDefinition(document.object()) : nullptr;
+}
+
 void NSMenu::attachToMenuBar(QMenuBar* bar)
 {
     if (!bar) return;
@@ -351,5 +410,6 @@ void NSMenu::attachToMenuBar(QMenuBar* bar)
 NSInteger NSTagOfSender(const NSObject* sender)
 {
     if (const auto* item = dynamic_cast<const NSMenuItem*>(sender)) return item->tag();
+    if (const auto* item = dynamic_cast<const NSToolbarItem*>(sender)) return item->tag();
     return 0;
 }

@@ -15,6 +15,7 @@
 
 class NSActionTarget;
 class NSMenu;
+class QJsonObject;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -162,6 +163,15 @@ class NSMenu
     void update();
     // Sends the item's action as a click does (after validating it).
     bool performActionForItemAtIndex(NSInteger index);
+
+    // A menu from its definition: {"title": "...", "items": [...]}. An item is "-" (a separator), an
+    // array [title, tag, action, key equivalent, modifiers] whose trailing parts may be left out, or an
+    // object with the keys "title", "tag", "action", "key", "modifiers" and "items" (a submenu, whose
+    // item then carries no action). Modifiers are names joined by "+": "command", "control", "option",
+    // "shift"; an empty string clears the mask; left out, Command.
+    static NSMenu* menuFromDefinition(const QJsonObject& definition);
+    // Null when the file is missing or holds no JSON object.
+    static NSMenu* menuFromDefinitionFile(const NSString& path);
 
     QMenu* qMenu() const { return m_qmenu.get(); }
     // Shows the items (the menus of the top-level items) in the bar, which then follows the menu's

@@ -6,6 +6,8 @@
 #include "NSMenu.h"
 
 #include <QAction>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -186,4 +188,33 @@ TEST(NSMenuTest, TheMainMenuShowsInAMenuBarThatFollowsItsChanges)
     EXPECT_EQ(bar.actions()[1]->menu(), mainMenu.itemAtIndex(1)->submenu()->qMenu());
     mainMenu.removeItemAtIndex(0);
     EXPECT_EQ(bar.actions().size(), 2);
+}
+
+TEST(NSMenuTest, MenusAreBuiltFromDefinitions)
+{
+    const QByteArray json = R"({"title": "Main", "items": [
+        {"title": "Image", "items": [
+            ["First Image", 5010, "onFirst:"],
+            "-",
+            ["Preset", 5091, "onPreset:", "1", "control"],
+            ["Plain", 5, "onPlain:", "p", ""],
+            {"title": "Level-Window", "tag": 5090, "items": []}
+        ]}
+    ]})";
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    std::unique_ptr<NSMenu> menu(NSMenu::menuFromDefinition(document.object()));
+    ASSERT_EQ(menu->numberOfItems(), 1);
+    NSMenu* image = menu->itemWithTitle(QStringLiteral("Image"))->submenu();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->numberOfItems(), 5);
+    EXPECT_EQ(image->itemWithTag(5010)->action(), QStringLiteral("onFirst:"));
+    EXPECT_TRUE(image->itemAtIndex(1)->isSeparatorItem());
+    EXPECT_EQ(image->itemWithTag(5091)->keyEquivalentModifierMask(), NSEventModifierFlagControl);
+    EXPECT_EQ(image->itemWithTag(5091)->qAction()->shortcut(), QKeySequence(Qt::META | Qt::Key_1));
+    EXPECT_EQ(image->itemWithTag(5)->qAction()->shortcut(), QKeySequence(Qt::Key_P));
+    NSMenuItem* levels = image->itemWithTitle(QStringLiteral("Level-Window"));
+    ASSERT_TRUE(levels->hasSubmenu());
+    EXPECT_EQ(levels->tag(), 5090);
+    EXPECT_EQ(levels->submenu()->numberOfItems(), 0);
+    EXPECT_EQ(NSMenu::menuFromDefinitionFile(QStringLiteral("/nonexistent/menu.json")), nullptr);
 }
