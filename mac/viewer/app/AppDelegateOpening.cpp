@@ -20,15 +20,12 @@
 #include "NSOpenPanel.h"
 #include "NSSQLServer.h"
 #include "NSThread.h"
+#include "NSToolbar.h"
 #include "NSUtilities.h"
 #include "NSViewPane.h"
 #include "NSViewSeries.h"
 #include "NSWaitProgressCancel.h"
 
-#if __has_include("NSToolbar.h")
-#include "NSToolbar.h"
-#define QM_HAS_TOOLBAR 1
-#endif
 
 #include <QFile>
 #include <QFileInfo>
@@ -420,9 +417,7 @@ void AppDelegate::openDICOMDIRTimer()
             timerDICOMDIR->deleteLater();
             timerDICOMDIR = nullptr;
         }
-#ifdef QM_HAS_TOOLBAR
         if (toolbar) toolbar->validateVisibleItems();
-#endif
     }
 }
 
