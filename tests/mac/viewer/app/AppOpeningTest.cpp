@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -372,17 +373,29 @@ TEST(AppOpeningTest, StudiesAndChosenSeriesOpenBehindAProgressWindowThatCancels)
         EXPECT_EQ(doc.getSeries(2 + r)->getDICOMSeries()->GetSeriesInstanceUID(),
                   dir->GetSeries(0, 0, r)->GetSeriesInstanceUID());
     EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Loading series 1 from %1").arg(count)});
-    // Cancel stops before the next series.
+    // Cancel pressed while the bar moves to the second series: the study stops before it, the chosen
+    // series (whose cancel is looked at before each step) after it; what opened stays.
     driver.onSession = [](QWidget* window)
-    { NSMacTestDriver::postClick(window->findChild<QPushButton*>(QStringLiteral("buttonCancel"))); };
+    {
+        auto* cancel = window->findChild<QPushButton*>(QStringLiteral("buttonCancel"));
+        QObject::connect(window->findChild<QProgressBar*>(QStringLiteral("progressBar")),
+                         &QProgressBar::valueChanged, cancel,
+                         [cancel](int value)
+                         {
+                             if (value == 2) cancel->click();
+                         });
+    };
     app->openStudyFromDICOMDIR_ofPatient_andStudy(dir, 0, 0);
-    app->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(dir, 0, 0, NSIndexSet{0, 2});
-    EXPECT_EQ(doc.getSeriesCount(), 2 + count);
+    EXPECT_EQ(doc.getSeriesCount(), 3 + count);
+    app->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(dir, 0, 0, NSIndexSet{0, 1, 2});
+    ASSERT_EQ(doc.getSeriesCount(), 5 + count);
+    EXPECT_EQ(doc.getSeries(4 + count)->getDICOMSeries()->GetSeriesInstanceUID(),
+              dir->GetSeries(0, 0, 1)->GetSeriesInstanceUID());
     driver.onSession = nullptr;
     // One series of the DICOMDIR in a folder.
     app->openSeries_ofPatient_andStudy_andSeries(disc->path(), 0, 0, 2);
-    ASSERT_EQ(doc.getSeriesCount(), 3 + count);
-    EXPECT_EQ(doc.getSeries(2 + count)->getDICOMSeries()->GetSeriesInstanceUID(),
+    ASSERT_EQ(doc.getSeriesCount(), 6 + count);
+    EXPECT_EQ(doc.getSeries(5 + count)->getDICOMSeries()->GetSeriesInstanceUID(),
               dir->GetSeries(0, 0, 2)->GetSeriesInstanceUID());
     EXPECT_TRUE(driver.alerts.empty());
     EXPECT_EQ(driver.unansweredModals, 0);
