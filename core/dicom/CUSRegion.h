@@ -30,6 +30,9 @@ class CUSRegion
     short GetDataType() const { return m_nDataType; }
     double GetPhysicalDeltaX() const { return m_dPhysicalDeltaX; }
     double GetPhysicalDeltaY() const { return m_dPhysicalDeltaY; }
+    // A recalibration lives in this object only: the item's elements keep the values read.
+    void SetPhysicalDeltaX(double delta) { m_dPhysicalDeltaX = delta; }
+    void SetPhysicalDeltaY(double delta) { m_dPhysicalDeltaY = delta; }
     void GetTMLine(int& x0, int& y0, int& x1, int& y1) const;
 
     // Transforms of the item's values that follow the image's own transforms;

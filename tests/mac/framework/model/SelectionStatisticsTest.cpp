@@ -1,0 +1,293 @@
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "CUSRegion.h"
+#include "MCRegion.h"
+#include "SelectionStatistics.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testsupport::CommandResult;
+using testsupport::kPython;
+
+namespace
+{
+const std::string kScript = QM_SOURCE_DIR "/tests/mac/framework/model/selection_files.py";
+
+// The fixtures, made once for the whole suite.
+const std::string& Fixtures()
+{
+    static testsupport::TempDir dir;
+    static const bool made = [] {
+        const CommandResult r = testsupport::Run({kPython, kScript, "make", dir.Path()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.exitCode == 0;
+    }();
+    static const std::string none;
+    return made ? dir.Path() : none;
+}
+
+std::unique_ptr<CDicomSeries> OpenFiles(std::vector<std::string> paths)
+{
+    std::sort(paths.begin(), paths.end());
+    std::vector<CDicomFile*> files;
+    for (const std::string& path : paths)
+    {
+        auto* file = new CDicomFile;
+        EXPECT_TRUE(file->ReadFile(CStringA(path.c_str()), false)) << path;
+        file->CreatePathStrings(CStringA(path.c_str()));
+        files.push_back(file);
+    }
+    return std::make_unique<CDicomSeries>(files);
+}
+
+std::unique_ptr<CDicomSeries> OpenFolder(const std::string& folder)
+{
+    return OpenFiles(testsupport::ListFiles(folder, false));
+}
+
+using Rect = std::array<int, 4>; // inclusive left, top, right, bottom on the shown image
+
+void Select(CDicomSeries& series, unsigned long frame, const Rect& r)
+{
+    CRect rc(r[0], r[1], r[2], r[3]);
+    series.NewRegion(frame, rc);
+}
+
+std::string Json(const std::map<int, Rect>& current, const std::vector<Rect>& kept, int active, int listed)
+{
+    auto rect = [](const Rect& r)
+    { return "[" + std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," +
+             std::to_string(r[3]) + "]"; };
+    std::string json = "{\"current\": {";
+    for (auto it = current.begin(); it != current.end(); ++it)
+        json += (it == current.begin() ? "\"" : ", \"") + std::to_string(it->first) + "\": " + rect(it->second);
+    json += "}, \"kept\": [";
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        json += (k ? ", " : "") + rect(kept[k]);
+    return json + "], \"active\": " + std::to_string(active) + ", \"listed\": " + std::to_string(listed) + "}";
+}
+
+// The cells of both tables under their column identifiers, one tab-separated line per row.
+std::string Cells(const SelectionStatistics& current, const SelectionStatistics& kept, const SelectionBasis& basis)
+{
+    static const char* const columns[] = {"Frame", "Voxels", "Min Value", "Max Value", "Mean Value",
+                                          "Std Deviation", "Area", "Volume"};
+    std::string text;
+    for (const char* c : columns)
+        text += std::string(c) + (c == columns[7] ? "\r\n" : "\t");
+    for (const SelectionStatistics* table : {&current, &kept})
+        for (std::size_t row = 0; row < table->Count(); ++row)
+            for (const char* c : columns)
+                text += table->Cell(row, c, basis) + (c == columns[7] ? "\r\n" : "\t");
+    return text;
+}
+} // namespace
+
+// Both spacing shapes, 12-bit and signed 16-bit pixels with rescale: every cell and every line of the
+// three files equals what numpy computes from pydicom's pixels, and each value stands under its header.
+TEST(SelectionStatistics, CellsAndFilesEqualNumpy)
+{
+    const std::string& fixtures = Fixtures();
+    ASSERT_FALSE(fixtures.empty());
+    struct Case
+    {
+        const char* folder;
+        std::map<int, Rect> current;
+        std::vector<Rect> kept;
+        double side, thickness;
+    };
+    // "wide" shows 8 x 12 (rows doubled), "tall" 12 x 8 (columns doubled); frame 1 stays unselected so
+    // the row indices jump.
+    const Case cases[] = {
+        {"wide", {{0, {1, 2, 5, 9}}, {2, {0, 0, 7, 11}}}, {{2, 3, 3, 10}, {6, 0, 7, 1}}, 0.5, 2.5},
+        {"tall", {{0, {0, 1, 11, 3}}, {2, {3, 2, 9, 7}}}, {{0, 0, 11, 7}, {5, 5, 6, 6}}, 0.5, 0.5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        testsupport::TempDir out;
+        auto series = OpenFolder(fixtures + "/" + c.folder);
+        ASSERT_EQ(series->GetFrameCount(), 3u);
+        for (unsigned long i = 0; i < 3; ++i)
+            ASSERT_EQ(series->GetFrame(i)->GetDicomFile()->GetInstanceNumber(), long(i + 1));
+        for (const auto& [frame, rect] : c.current)
+            Select(*series, frame, rect);
+        const int active = 2;
+        series->SetActiveFrame(active);
+        const Rect keepLast = c.current.at(active);
+        for (const Rect& r : c.kept)
+        {
+            Select(*series, active, r);
+            ASSERT_TRUE(series->GetFrame(active)->KeepSelection(nullptr));
+        }
+        Select(*series, active, keepLast);
+
+        const SelectionBasis basis = SelectionBasis::Of(series.get());
+        EXPECT_DOUBLE_EQ(basis.x, c.side);
+        EXPECT_DOUBLE_EQ(basis.y, c.side);
+        EXPECT_DOUBLE_EQ(basis.t, c.thickness);
+
+        SelectionStatistics current(SelectionSource::Current), kept(SelectionSource::Kept);
+        current.SetSeries(series.get());
+        kept.SetSeries(series.get());
+        current.Reload();
+        kept.Reload();
+        ASSERT_EQ(current.Count(), 2u);
+        EXPECT_EQ(current.Cell(1, "Frame", basis), "0002");
+        EXPECT_EQ(current.Cell(0, "Nothing", basis), "");
+        EXPECT_EQ(current.Cell(7, "Frame", basis), "");
+        ASSERT_EQ(kept.Count(), c.kept.size());
+
+        MCRegion* listed = nullptr;
+        ASSERT_TRUE(series->GetSelection(0, &listed));
+        const std::map<std::string, std::string> files = {
+            {"spec.json", Json(c.current, c.kept, active, 0)},
+            {"cells.txt", Cells(current, kept, basis)},
+            {"a.txt", current.TableText(basis)},
+            {"b.txt", kept.TableText(basis)},
+            {"c.txt", SelectionStatistics::PixelListing(series.get(), listed)},
+        };
+        for (const auto& [name, text] : files)
+            ASSERT_TRUE(WriteSelectionTextFile(out.File(name), text));
+        const CommandResult r =
+            testsupport::Run({kPython, kScript, "check", fixtures + "/" + c.folder, out.File("spec.json"),
+                              out.File("cells.txt"), out.File("a.txt"), out.File("b.txt"), out.File("c.txt")});
+        EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+    }
+}
+
+TEST(SelectionStatistics, EmptySelectionsGiveHeadersOnly)
+{
+    const std::string& fixtures = Fixtures();
+    ASSERT_FALSE(fixtures.empty());
+    auto series = OpenFolder(fixtures + "/tall");
+    SelectionStatistics current(SelectionSource::Current), kept(SelectionSource::Kept);
+    current.SetSeries(series.get());
+    kept.SetSeries(series.get());
+    current.Reload();
+    kept.Reload();
+    EXPECT_EQ(current.Count(), 0u);
+    EXPECT_EQ(kept.Count(), 0u);
+    const SelectionBasis basis = SelectionBasis::Of(series.get());
+    EXPECT_EQ(current.TableText(basis), "Frame\tVoxels\tMin\tMax\tMean\tStdDev\tArea(cm\xC2\xB2)\tVolume(cm\xC2\xB3)\r\n");
+    EXPECT_EQ(kept.TableText(basis).substr(0, 4), "ROI\t");
+    EXPECT_EQ(SelectionStatistics::PixelListing(series.get(), series->GetRegion(0)), "");
+
+    SelectionStatistics none(SelectionSource::Kept);
+    none.Reload();
+    EXPECT_EQ(none.Count(), 0u);
+    const SelectionBasis zero = SelectionBasis::Of(nullptr);
+    EXPECT_EQ(zero.x, 0);
+    // Without any calibration a line stops after the deviation.
+    Select(*series, 1, {0, 0, 1, 1});
+    current.Reload();
+    EXPECT_EQ(current.TableText(zero).substr(current.TableText(zero).find("\r\n") + 2, 5), "0001\t");
+    EXPECT_NE(current.TableText(zero).find("\t\r\n"), std::string::npos);
+}
+
+// One region in centimetres with deltas of 0.01: it is chosen at once, and 1000 pixels measure 0.1000 in
+// the table and 0.10 in the file, with the units beside them.
+TEST(SelectionStatistics, UltrasoundRegionGivesAreaInItsUnits)
+{
+    const std::string& fixtures = Fixtures();
+    ASSERT_FALSE(fixtures.empty());
+    auto series = OpenFiles({fixtures + "/us.dcm"});
+    ASSERT_TRUE(series->IsUSModality());
+    const RegionChoice choice = RegionChoice::Of(series.get());
+    ASSERT_EQ(choice.items, (std::vector<std::string>{"None", "1: Tissue"}));
+    EXPECT_EQ(choice.initial, 1);
+    CUSRegion* region = RegionChoice::RegionOfItem(series.get(), 1);
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(RegionChoice::RegionOfItem(series.get(), 0), nullptr);
+    EXPECT_EQ(RegionChoice::RegionOfItem(series.get(), 2), nullptr);
+
+    Select(*series, 0, {0, 0, 39, 24});
+    SelectionStatistics current(SelectionSource::Current);
+    current.SetSeries(series.get());
+    current.Reload();
+    ASSERT_EQ(current.Count(), 1u);
+    const RegionBasis basis = RegionBasis::Of(region);
+    EXPECT_EQ(current.UltrasoundCell(0, "Voxels", basis), "1000");
+    EXPECT_EQ(current.UltrasoundCell(0, "Area", basis), "0.1000");
+    EXPECT_EQ(current.UltrasoundCell(0, "Units X", basis), "cm");
+    EXPECT_EQ(current.UltrasoundCell(0, "Units Y", basis), "cm");
+    EXPECT_EQ(current.UltrasoundCell(0, "Volume", basis), "");
+    const std::string text = current.UltrasoundTableText(basis);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), "Frame\tVoxels\tMin\tMax\tMean\tStdDev\tArea\tUnits (X)\tUnits (Y)");
+    EXPECT_NE(text.find("\t0.10\tcm\tcm\t\t\r\n"), std::string::npos) << text;
+
+    // "None", a zero delta X, and a negative delta.
+    const RegionBasis none = RegionBasis::Of(nullptr);
+    EXPECT_EQ(current.UltrasoundCell(0, "Area", none), "");
+    EXPECT_NE(current.UltrasoundTableText(none).find("\t \t\t\t\t\r\n"), std::string::npos);
+    RegionBasis flat = basis;
+    flat.dx = 0;
+    EXPECT_EQ(current.UltrasoundCell(0, "Area", flat), "");
+    EXPECT_NE(current.UltrasoundTableText(flat).find("\t \tcm\tcm\t\t\r\n"), std::string::npos);
+    RegionBasis negative = basis;
+    negative.dx = -0.01;
+    EXPECT_EQ(current.UltrasoundCell(0, "Area", negative), "0.1000");
+
+    EXPECT_EQ(RegionBasis::UnitText(12), "\xC2\xB0");
+    EXPECT_EQ(RegionBasis::UnitText(13), "?");
+    EXPECT_EQ(RegionBasis::DataTypeName(19), "Unknown");
+}
+
+// The spacing panel opens on the active frame's values as they stand and as read; applying writes the
+// same frame number into every file of the series.
+TEST(SelectionStatistics, SpacingValuesAreReadAndWrittenForEveryFile)
+{
+    const std::string& fixtures = Fixtures();
+    ASSERT_FALSE(fixtures.empty());
+    auto series = OpenFolder(fixtures + "/wide");
+    SpacingValues values;
+    EXPECT_FALSE(SpacingValues::Of(nullptr, values));
+    ASSERT_TRUE(SpacingValues::Of(series.get(), values));
+    EXPECT_EQ(values.frameNumber, 0u);
+    EXPECT_DOUBLE_EQ(values.x, 0.5);
+    EXPECT_DOUBLE_EQ(values.y, 1.0);
+    EXPECT_DOUBLE_EQ(values.t, 2.5);
+    EXPECT_DOUBLE_EQ(values.orgX, 0.5);
+    EXPECT_DOUBLE_EQ(values.orgT, 2.5);
+    SpacingValues::Apply(series.get(), values.frameNumber, 0.25, 0.75, 3);
+    for (unsigned long i = 0; i < series->GetDicomFileCount(); ++i)
+    {
+        double x = 0, y = 0;
+        ASSERT_TRUE(series->GetDicomFile(i)->GetPixelSpacing(0ul, x, y));
+        EXPECT_DOUBLE_EQ(x, 0.25);
+        EXPECT_DOUBLE_EQ(y, 0.75);
+        EXPECT_EQ(series->GetDicomFile(i)->GetTag(0x0018, 0x0050)->DataToCString(CStringA()).Trim(), CStringA("3"));
+    }
+}
+
+// A text file replaces its namesake only once complete; in a folder that cannot be written nothing is
+// made and nothing changes.
+TEST(SelectionStatistics, TextFilesAreWrittenWholeOrNotAtAll)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.File("Selections.txt");
+    ASSERT_TRUE(WriteSelectionTextFile(path, "old"));
+    ASSERT_TRUE(WriteSelectionTextFile(path, "new\r\n"));
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "new\r\n");
+    EXPECT_EQ(testsupport::ListFiles(dir.Path(), false).size(), 1u);
+    // A "folder" that is a file refuses everybody, root included.
+    EXPECT_FALSE(WriteSelectionTextFile(path + "/inside.txt", "lost"));
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "new\r\n");
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+    EXPECT_FALSE(WriteSelectionTextFile(path, "lost"));
+    EXPECT_FALSE(WriteSelectionTextFile(dir.File("other.txt"), "lost"));
+    ::chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "new\r\n");
+    EXPECT_EQ(testsupport::ListFiles(dir.Path(), false).size(), 1u);
+}
