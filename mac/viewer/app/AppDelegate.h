@@ -146,6 +146,8 @@ class AppDelegate : public NSObject, public DICOMDocumentDelegate, public Viewer
     // all their series loaded; the others are opened as files. The files go before launching finished,
     // the DICOMDIRs once the windows are up.
     void openCommandLineFiles(const QStringList& paths);
+    // The paths among the program's arguments: options (starting with "-") are left out up to a "--".
+    static QStringList commandLinePaths(const QStringList& arguments);
     void openCommandLineDICOMDIRs(const QStringList& paths);
     // Trees gathered from one file (password in and out) or from every file below a folder; null when
     // nothing could be gathered or a password question was given up.

@@ -26,7 +26,6 @@
 #include "NSViewSeries.h"
 #include "NSWaitProgressCancel.h"
 
-
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollArea>
@@ -177,6 +176,20 @@ bool AppDelegate::openDICOMDIR(const NSString& path)
     if (!dir) return canceled;
     if (showSeriesChooser) showSeriesChooser(*this, dir);
     return true;
+}
+
+QStringList AppDelegate::commandLinePaths(const QStringList& arguments)
+{
+    QStringList paths;
+    bool options = true;
+    for (const QString& argument : arguments)
+    {
+        if (options && argument == QStringLiteral("--"))
+            options = false;
+        else if (!options || !argument.startsWith(QLatin1Char('-')))
+            paths << argument;
+    }
+    return paths;
 }
 
 void AppDelegate::openCommandLineFiles(const QStringList& paths)

@@ -55,16 +55,8 @@ int main(int argc, char** argv)
     delegate.awakeFromNib();
     // The application ends when its last window closed (the delegate asks for it).
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
-    // Qt took its own options out of the arguments; "--" ends the program's options.
-    QStringList paths;
-    bool options = true;
-    for (const QString& argument : QApplication::arguments().mid(1))
-    {
-        if (options && argument == QStringLiteral("--"))
-            options = false;
-        else if (!options || !argument.startsWith(QLatin1Char('-')))
-            paths << argument;
-    }
+    // Qt took its own options out of the arguments.
+    const QStringList paths = AppDelegate::commandLinePaths(QApplication::arguments().mid(1));
     delegate.openCommandLineFiles(paths);
     QTimer::singleShot(0, &app,
                        [&delegate, paths]

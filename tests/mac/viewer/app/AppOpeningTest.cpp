@@ -181,6 +181,9 @@ TEST(AppOpeningTest, TheCommandLineWarnsOfABrokenDicomdirAndOpensOtherPathsAsFil
     const QString image = folder.filePath(QStringLiteral("one.dcm"));
     Fixture({QStringLiteral("image"), image, QStringLiteral("frames=3")});
 
+    EXPECT_EQ(AppDelegate::commandLinePaths({QStringLiteral("a"), QStringLiteral("-x"), QStringLiteral("--"),
+                                             QStringLiteral("-b"), QStringLiteral("--")}),
+              (QStringList{QStringLiteral("a"), QStringLiteral("-b"), QStringLiteral("--")}));
     // The program hands its arguments over before launching finished (files) and after (DICOMDIRs).
     apptest::Shell shell;
     NSMacTestDriver& driver = shell.driver;
