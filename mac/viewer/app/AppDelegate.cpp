@@ -10,6 +10,7 @@
 #include "NSFileManager.h"
 #include "NSLevelWindow.h"
 #include "NSMainWindow.h"
+#include "NSMenu.h"
 #include "NSMouseOption.h"
 #include "NSPopUpButton.h"
 #include "NSSecondWindow.h"
@@ -247,7 +248,26 @@ void AppDelegate::updateNetwork()
 
 void AppDelegate::fillLevelWindowMenu()
 {
-    // The preset items join the Image menu's "Level-Window" submenu once the menu bar is built.
+    NSMenu* main = NSApp->mainMenu();
+    NSMenuItem* image = main ? main->itemWithTitle(QStringLiteral("Image")) : nullptr;
+    NSMenuItem* levelWindow = image && image->submenu() ? image->submenu()->itemWithTitle(QStringLiteral("Level-Window"))
+                                                         : nullptr;
+    NSMenu* presets = levelWindow ? levelWindow->submenu() : nullptr;
+    if (!presets || !g_arLevelWindows) return;
+    for (size_t i = 0; i < g_arLevelWindows->size(); ++i)
+    {
+        const NSLevelWindow& preset = (*g_arLevelWindows)[i];
+        auto* item = new NSMenuItem(QStringLiteral("%1. %2").arg(long(i + 1)).arg(preset.title),
+                                    QStringLiteral("onMenuImageLevelWindow:"), QString());
+        // Sent to the delegate: the item names no target of its own.
+        item->setTag(NSInteger(5091 + i));
+        if (i < 9)
+        {
+            item->setKeyEquivalent(QString::number(long(i + 1)));
+            item->setKeyEquivalentModifierMask(NSEventModifierFlagControl);
+        }
+        presets->addItem(item);
+    }
 }
 
 void AppDelegate::dropOpenedSeries()

@@ -99,23 +99,23 @@ class AppDelegate : public NSObject, public DICOMDocumentDelegate, public Viewer
     void dropOpenedSeries();
 
     // ======== windows; Network, Options, Window and Help menus (AppDelegateWindows.cpp) ========
-    void onMenuWindowViewSeries(NSMenuItem* sender);
-    void onMenuWindowViewFrames(NSMenuItem* sender);
-    void onMenuWindowViewMPR(NSMenuItem* sender);
-    void onMenuWindowViewDatabase(NSMenuItem* sender);
-    void onMenuWindowViewNetwork(NSMenuItem* sender);
-    void onMenuNetworkViewNetworkWindow(NSMenuItem* sender);
+    void onMenuWindowViewSeries(NSObject* sender);
+    void onMenuWindowViewFrames(NSObject* sender);
+    void onMenuWindowViewMPR(NSObject* sender);
+    void onMenuWindowViewDatabase(NSObject* sender);
+    void onMenuWindowViewNetwork(NSObject* sender);
+    void onMenuNetworkViewNetworkWindow(NSObject* sender);
     // Starts the calculator command the user configured (nothing while none is).
-    void onMenuUtilitiesCalculator(NSMenuItem* sender);
+    void onMenuUtilitiesCalculator(NSObject* sender);
     // A dictionary file chosen from "Kelmo Data/Dictionaries" replaces the data dictionary for this run.
-    void onMenuOptionsLoadExternalDictionary(NSMenuItem* sender);
+    void onMenuOptionsLoadExternalDictionary(NSObject* sender);
     // Back to the built-in data dictionary.
-    void onMenuOptionsLoadDefaultDictionary(NSMenuItem* sender);
+    void onMenuOptionsLoadDefaultDictionary(NSObject* sender);
     // The bundle's quick start guide with the desktop's viewer.
-    void onMenuHelpQuickStartGuide(NSMenuItem* sender);
-    void onMenuHelpAuthorsWebSite(NSMenuItem* sender);
-    void onMenuHelpContactAuthor(NSMenuItem* sender);
-    void onMenuHelpUserSatisfactionSurvey(NSMenuItem* sender);
+    void onMenuHelpQuickStartGuide(NSObject* sender);
+    void onMenuHelpAuthorsWebSite(NSObject* sender);
+    void onMenuHelpContactAuthor(NSObject* sender);
+    void onMenuHelpUserSatisfactionSurvey(NSObject* sender);
 
     // ======== active series and frames (AppDelegateNavigation.cpp) ========
     void onSeriesChanged(bool reset);

@@ -3,6 +3,7 @@
 
 #include "CDicomDictionary.h"
 #include "NSAboutPanel.h"
+#include "NSActionTarget.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "NSMainWindow.h"
@@ -17,6 +18,22 @@
 
 namespace
 {
+const NSActionRegistration<AppDelegate> s_actions{
+    {"onMenuWindowViewSeries:", &AppDelegate::onMenuWindowViewSeries},
+    {"onMenuWindowViewFrames:", &AppDelegate::onMenuWindowViewFrames},
+    {"onMenuWindowViewMPR:", &AppDelegate::onMenuWindowViewMPR},
+    {"onMenuWindowViewDatabase:", &AppDelegate::onMenuWindowViewDatabase},
+    {"onMenuWindowViewNetwork:", &AppDelegate::onMenuWindowViewNetwork},
+    {"onMenuNetworkViewNetworkWindow:", &AppDelegate::onMenuNetworkViewNetworkWindow},
+    {"onMenuUtilitiesCalculator:", &AppDelegate::onMenuUtilitiesCalculator},
+    {"onMenuOptionsLoadExternalDictionary:", &AppDelegate::onMenuOptionsLoadExternalDictionary},
+    {"onMenuOptionsLoadDefaultDictionary:", &AppDelegate::onMenuOptionsLoadDefaultDictionary},
+    {"onMenuHelpQuickStartGuide:", &AppDelegate::onMenuHelpQuickStartGuide},
+    {"onMenuHelpAuthorsWebSite:", &AppDelegate::onMenuHelpAuthorsWebSite},
+    {"onMenuHelpContactAuthor:", &AppDelegate::onMenuHelpContactAuthor},
+    {"onMenuHelpUserSatisfactionSurvey:", &AppDelegate::onMenuHelpUserSatisfactionSurvey},
+};
+
 void BringToFront(QWidget* window)
 {
     if (!window) return;
@@ -34,44 +51,44 @@ void ShowTab(AppDelegate& delegate, long segment)
 }
 } // namespace
 
-void AppDelegate::onMenuWindowViewSeries(NSMenuItem*)
+void AppDelegate::onMenuWindowViewSeries(NSObject*)
 {
     ShowTab(*this, 0);
 }
 
-void AppDelegate::onMenuWindowViewFrames(NSMenuItem*)
+void AppDelegate::onMenuWindowViewFrames(NSObject*)
 {
     ShowTab(*this, 1);
 }
 
-void AppDelegate::onMenuWindowViewMPR(NSMenuItem*)
+void AppDelegate::onMenuWindowViewMPR(NSObject*)
 {
     ShowTab(*this, 2);
 }
 
-void AppDelegate::onMenuWindowViewDatabase(NSMenuItem*)
+void AppDelegate::onMenuWindowViewDatabase(NSObject*)
 {
     BringToFront(getSecondWindow());
     if (secondWindow) secondWindow->viewDatabase();
 }
 
-void AppDelegate::onMenuWindowViewNetwork(NSMenuItem*)
+void AppDelegate::onMenuWindowViewNetwork(NSObject*)
 {
     BringToFront(getSecondWindow());
     if (secondWindow) secondWindow->viewNetwork();
 }
 
-void AppDelegate::onMenuNetworkViewNetworkWindow(NSMenuItem* sender)
+void AppDelegate::onMenuNetworkViewNetworkWindow(NSObject* sender)
 {
     onMenuWindowViewNetwork(sender);
 }
 
-void AppDelegate::onMenuUtilitiesCalculator(NSMenuItem*)
+void AppDelegate::onMenuUtilitiesCalculator(NSObject*)
 {
     NSUtilities::launchCalculator();
 }
 
-void AppDelegate::onMenuOptionsLoadExternalDictionary(NSMenuItem*)
+void AppDelegate::onMenuOptionsLoadExternalDictionary(NSObject*)
 {
     const NSString folder =
         NSFileManager::pathForDirectory(NSDocumentDirectory) + QStringLiteral("/Kelmo Data/Dictionaries/");
@@ -92,29 +109,29 @@ void AppDelegate::onMenuOptionsLoadExternalDictionary(NSMenuItem*)
     if (!path.isEmpty()) g_clDicomDictionary.InitializeDictionary(path.toUtf8().constData());
 }
 
-void AppDelegate::onMenuOptionsLoadDefaultDictionary(NSMenuItem*)
+void AppDelegate::onMenuOptionsLoadDefaultDictionary(NSObject*)
 {
     g_clDicomDictionary.InitializeDictionary(nullptr);
 }
 
-void AppDelegate::onMenuHelpQuickStartGuide(NSMenuItem*)
+void AppDelegate::onMenuHelpQuickStartGuide(NSObject*)
 {
     const NSString guide =
         NSBundle::mainBundle().bundlePath() + QStringLiteral("/Contents/Resources/Guide/pellucor-qsg.pdf");
     NSWorkspace::sharedWorkspace().openURL(QUrl::fromLocalFile(guide));
 }
 
-void AppDelegate::onMenuHelpAuthorsWebSite(NSMenuItem*)
+void AppDelegate::onMenuHelpAuthorsWebSite(NSObject*)
 {
     NSWorkspace::sharedWorkspace().openURL(QUrl(QString::fromLatin1(kPellucorWebSite)));
 }
 
-void AppDelegate::onMenuHelpContactAuthor(NSMenuItem*)
+void AppDelegate::onMenuHelpContactAuthor(NSObject*)
 {
     NSWorkspace::sharedWorkspace().openURL(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kPellucorMail)));
 }
 
-void AppDelegate::onMenuHelpUserSatisfactionSurvey(NSMenuItem*)
+void AppDelegate::onMenuHelpUserSatisfactionSurvey(NSObject*)
 {
     NSWorkspace::sharedWorkspace().openURL(QUrl(QString::fromLatin1(kPellucorSurvey)));
 }

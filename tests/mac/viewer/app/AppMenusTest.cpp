@@ -5,6 +5,10 @@
 #include "DatabaseSchema.h"
 #include "DicomNetLib.h"
 #include "NSAboutPanel.h"
+#include "NSActionTarget.h"
+#include "NSLevelWindow.h"
+#include "NSMenu.h"
+#include "NSUserOptions.h"
 #include "NSBundle.h"
 #include "NSSecondWindow.h"
 
@@ -12,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -218,4 +224,59 @@ TEST(AppMenus, DictionaryReloadWhileFilingKeepsEveryObject)
     } while (clock.elapsed() < 20000);
     EXPECT_EQ(rows, QString::number(kFiles));
     DNL_InitDBase("", "");
+}
+
+TEST(AppMenus, TwelvePresetsFillTheLevelWindowMenu)
+{
+    Shell shell;
+    g_arLevelWindows = NSMutableArrayNew<NSLevelWindow>();
+    for (int i = 0; i < 12; ++i)
+        g_arLevelWindows->push_back(NSLevelWindow(QStringLiteral("Preset %1").arg(char('A' + i)), 40 + i, 400));
+    SaveLevelWindows();
+    g_arLevelWindows.reset();
+    const QJsonObject definition = QJsonDocument::fromJson(R"({"title": "Main", "items": [
+        {"title": "File", "items": [["Close", 1020, "onMenuFileClose:", "w"]]},
+        {"title": "Image", "items": [["Invert", 5010, "onMenuImageInvert:"], {"title": "Level-Window", "items": []}]}]})")
+                                       .object();
+    std::unique_ptr<NSMenu> menu(NSMenu::menuFromDefinition(definition));
+    NSApp->setMainMenu(menu.get());
+    Launch(shell);
+    NSApp->setMainMenu(nullptr);
+
+    NSMenu* presets = menu->itemWithTitle(QStringLiteral("Image"))->submenu()->itemWithTitle(QStringLiteral("Level-Window"))->submenu();
+    ASSERT_NE(presets, nullptr);
+    ASSERT_EQ(presets->numberOfItems(), 12);
+    for (int i = 0; i < 12; ++i)
+    {
+        const NSMenuItem* item = presets->itemAtIndex(i);
+        EXPECT_EQ(item->title(), QStringLiteral("%1. Preset %2").arg(i + 1).arg(char('A' + i)));
+        EXPECT_EQ(item->tag(), 5091 + i);
+        EXPECT_EQ(item->action(), QStringLiteral("onMenuImageLevelWindow:"));
+        if (i < 9)
+        {
+            EXPECT_EQ(item->keyEquivalent(), QString::number(i + 1));
+            EXPECT_EQ(item->keyEquivalentModifierMask(), NSEventModifierFlagControl);
+        }
+        else
+            EXPECT_TRUE(item->keyEquivalent().isEmpty()) << i;
+    }
+    // The other menus are untouched.
+    EXPECT_EQ(menu->itemWithTitle(QStringLiteral("Image"))->submenu()->numberOfItems(), 2);
+}
+
+TEST(AppMenus, MenuItemsReachTheActionsByName)
+{
+    Shell shell;
+    Launch(shell);
+    auto& actions = NSActionRegistry<AppDelegate>::shared();
+    for (const char* name : {"onMenuWindowViewSeries:", "onMenuWindowViewFrames:", "onMenuWindowViewMPR:",
+                             "onMenuWindowViewDatabase:", "onMenuWindowViewNetwork:", "onMenuNetworkViewNetworkWindow:",
+                             "onMenuUtilitiesCalculator:", "onMenuOptionsLoadExternalDictionary:",
+                             "onMenuOptionsLoadDefaultDictionary:", "onMenuHelpQuickStartGuide:",
+                             "onMenuHelpAuthorsWebSite:", "onMenuHelpContactAuthor:",
+                             "onMenuHelpUserSatisfactionSurvey:"})
+        EXPECT_TRUE(actions.contains(QString::fromLatin1(name))) << name;
+    NSMenuItem item(QStringLiteral("Frames"), QStringLiteral("onMenuWindowViewFrames:"));
+    EXPECT_TRUE(actions.perform(shell.delegate, item.action(), &item));
+    EXPECT_EQ(shell.delegate.selectedTab, 1);
 }
