@@ -1,6 +1,7 @@
 #include "NSMacTestDriver.h"
 
 #include "NSApplication.h"
+#include "NSColorPanel.h"
 #include "NSHelpManager.h"
 #include "NSWorkspace.h"
 #include "NSOpenPanel.h"
@@ -140,4 +141,9 @@ void NSMacTestDriver::wheel(QWidget* widget, int delta, QPoint at)
     QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+void NSMacTestDriver::pickColor(const NSColor& color)
+{
+    NSColorPanel::sharedColorPanel().pickColor(color);
 }

@@ -4,6 +4,7 @@
 
 #include "MacTypes.h"
 #include "NSAlert.h"
+#include "NSColor.h"
 #include "NSSavePanel.h"
 
 #include <QUrl>
@@ -77,6 +78,8 @@ class NSMacTestDriver
                          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // One wheel notch is 120 units; positive turns away from the user.
     static void wheel(QWidget* widget, int delta, QPoint at = QPoint(-1, -1));
+    // Picks the colour in the shared colour panel as the user would; the active well takes it.
+    static void pickColor(const NSColor& color);
 
   private:
     void Answer(QWidget* window);

@@ -3,6 +3,7 @@
 #include "NSBox.h"
 #include "NSBundle.h"
 #include "NSComboBox.h"
+#include "NSColorWell.h"
 #include "NSLevelIndicator.h"
 #include "NSMatrix.h"
 #include "NSPopUpButton.h"
@@ -38,6 +39,7 @@ QHash<QString, NSNib::Factory>& Factories()
         {QStringLiteral("NSTextField"), Make<NSTextField>()},
         {QStringLiteral("NSBox"), Make<NSBox>()},
         {QStringLiteral("NSComboBox"), Make<NSComboBox>()},
+        {QStringLiteral("NSColorWell"), Make<NSColorWell>()},
     };
     return factories;
 }

@@ -1,0 +1,32 @@
+#include "NSFontManager.h"
+
+#include <fontconfig/fontconfig.h>
+#include <memory>
+
+NSFontManager& NSFontManager::sharedFontManager()
+{
+    static NSFontManager manager;
+    return manager;
+}
+
+QStringList NSFontManager::availableFontFamilies() const
+{
+    QStringList families;
+    if (!FcInit()) return families;
+    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), &FcPatternDestroy);
+    std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(FcObjectSetBuild(FC_FAMILY, nullptr),
+                                                                        &FcObjectSetDestroy);
+    if (!pattern || !objects) return families;
+    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(
+        FcFontList(nullptr, pattern.get(), objects.get()), &FcFontSetDestroy);
+    if (!fonts) return families;
+    for (int i = 0; i < fonts->nfont; ++i)
+    {
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name) != FcResultMatch || !name) continue;
+        const QString family = QString::fromUtf8(reinterpret_cast<const char*>(name));
+        if (!family.isEmpty() && !families.contains(family)) families << family;
+    }
+    families.sort(Qt::CaseSensitive);
+    return families;
+}
