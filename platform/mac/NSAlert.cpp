@@ -1,6 +1,7 @@
 #include "NSAlert.h"
 
 #include "NSApplication.h"
+#include "NSWindow.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -11,6 +12,18 @@
 #include <QVBoxLayout>
 
 NSModalResponse NSAlert::runModal()
+{
+    return Run(nullptr);
+}
+
+void NSAlert::beginSheetModalForWindow_completionHandler(QWidget* window,
+                                                         const std::function<void(NSModalResponse)>& handler)
+{
+    const NSModalResponse answer = Run(window);
+    if (handler) handler(answer);
+}
+
+NSModalResponse NSAlert::Run(QWidget* sheetParent)
 {
     if (m_buttons.isEmpty()) m_buttons << QStringLiteral("OK");
     QDialog window;
@@ -60,7 +73,9 @@ NSModalResponse NSAlert::runModal()
                      {
                          if (NSApp->modalWindow() == &window) NSApp->abortModal();
                      });
+    if (sheetParent) NSWindow::beginSheet(sheetParent, &window);
     const NSModalResponse answer = NSApp->runModalForWindow(&window);
+    if (sheetParent) NSWindow::endSheet(sheetParent, &window);
     window.hide();
     return answer;
 }

@@ -5,6 +5,9 @@
 #include "MacTypes.h"
 
 #include <QStringList>
+#include <functional>
+
+class QWidget;
 
 enum NSAlertStyle
 {
@@ -34,11 +37,16 @@ class NSAlert
     // Runs the alert window modally (an alert without buttons gets "OK"); the answer is 1000 plus
     // the index of the pressed button, NSModalResponseAbort when the window closed otherwise.
     NSModalResponse runModal();
+    // Runs the alert as a sheet over the window (modal to it alone) and hands the answer to the
+    // handler once the sheet has ended.
+    void beginSheetModalForWindow_completionHandler(QWidget* window,
+                                                    const std::function<void(NSModalResponse)>& handler);
 
     // The alert window carries its alert under this property while it runs.
     static constexpr const char* kWindowProperty = "NSAlert";
 
   private:
+    NSModalResponse Run(QWidget* sheetParent);
     NSString m_message;
     NSString m_informative;
     NSString m_iconPath;

@@ -6,6 +6,7 @@
 #include "NSWorkspace.h"
 #include "NSOpenPanel.h"
 #include "NSThread.h"
+#include "NSWindow.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -79,7 +80,7 @@ void NSMacTestDriver::Answer(QWidget* window)
     if (auto* alert = static_cast<NSAlert*>(window->property(NSAlert::kWindowProperty).value<void*>()))
     {
         alerts.push_back({alert->windowTitle(), alert->messageText(), alert->informativeText(),
-                          alert->alertStyle(), alert->buttons(), alert->iconPath()});
+                          alert->alertStyle(), alert->buttons(), alert->iconPath(), NSWindow::sheetParent(window)});
         NSModalResponse answer = NSAlertFirstButtonReturn;
         if (!alertAnswers.empty())
         {

@@ -41,6 +41,8 @@ class NSMacTestDriver
         NSAlertStyle style;
         QStringList buttons;
         NSString iconPath;
+        // The window the alert ran as a sheet over; null for an application-modal alert.
+        QWidget* sheetParent = nullptr;
     };
     std::vector<ShownAlert> alerts;
     std::deque<NSModalResponse> alertAnswers;

@@ -1,0 +1,151 @@
+#include "NSDicomNodePanel.h"
+
+#include "DicomNetLib.h"
+#include "MCNetNodeValidator.h"
+#include "NSAlert.h"
+#include "NSApplication.h"
+#include "NSTextField.h"
+
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace
+{
+CStringA Utf8(const NSString& text)
+{
+    return CStringA(text.toUtf8().constData());
+}
+
+// The port a field holds as a whole number, 0 for any other text: "104abc" or "1e3" is no port,
+// even though the field's own reading would take their leading digits.
+long long PortOf(const NSTextField* field)
+{
+    if (!field) return 0;
+    const QString text = field->stringValue().trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    return digits.match(text).hasMatch() ? text.toLongLong() : 0;
+}
+} // namespace
+
+NSDicomNodePanel::NSDicomNodePanel(NSString nibName) : NSWindowController(std::move(nibName)) {}
+
+NSTextField* NSDicomNodePanel::textAETitle() const
+{
+    return outlet<NSTextField>("textAETitle");
+}
+
+NSTextField* NSDicomNodePanel::textIPAddress() const
+{
+    return outlet<NSTextField>("textIPAddress");
+}
+
+NSTextField* NSDicomNodePanel::textPort() const
+{
+    return outlet<NSTextField>("textPort");
+}
+
+QPushButton* NSDicomNodePanel::buttonOKControl() const
+{
+    return outlet<QPushButton>("buttonOK");
+}
+
+QPushButton* NSDicomNodePanel::buttonEchoControl() const
+{
+    return outlet<QPushButton>("buttonEcho");
+}
+
+NSString NSDicomNodePanel::aeTitle() const
+{
+    const NSTextField* field = textAETitle();
+    return field ? field->stringValue() : NSString();
+}
+
+NSString NSDicomNodePanel::ipAddress() const
+{
+    const NSTextField* field = textIPAddress();
+    return field ? field->stringValue() : NSString();
+}
+
+NSInteger NSDicomNodePanel::port() const
+{
+    const NSTextField* field = textPort();
+    return field ? field->integerValue() : 0;
+}
+
+bool NSDicomNodePanel::isEntryValid() const
+{
+    return MCNetNodeValidator::IsValidNode(Utf8(aeTitle()), Utf8(ipAddress()), PortOf(textPort()));
+}
+
+void NSDicomNodePanel::windowDidLoad()
+{
+    closeCode = 0;
+    for (NSTextField* field : {textAETitle(), textIPAddress(), textPort()})
+        if (field) field->setDelegate(this);
+    const std::pair<const char*, void (NSDicomNodePanel::*)()> buttons[] = {
+        {"buttonOK", &NSDicomNodePanel::buttonOK},
+        {"buttonCancel", &NSDicomNodePanel::buttonCancel},
+        {"buttonEcho", &NSDicomNodePanel::buttonEcho},
+    };
+    for (const auto& [name, handler] : buttons)
+        if (auto* button = outlet<QPushButton>(name))
+            QObject::connect(button, &QPushButton::clicked, this,
+                             [this, handler = handler] { (this->*handler)(); });
+    UpdateButtons();
+}
+
+void NSDicomNodePanel::UpdateButtons()
+{
+    // Echo follows OK from the start: a node the validator refuses is neither stored nor called.
+    const bool valid = isEntryValid();
+    if (QPushButton* ok = buttonOKControl()) ok->setEnabled(valid);
+    if (QPushButton* echo = buttonEchoControl()) echo->setEnabled(valid);
+}
+
+void NSDicomNodePanel::controlTextDidChange(const NSNotification&)
+{
+    UpdateButtons();
+}
+
+void NSDicomNodePanel::buttonEcho()
+{
+    if (!isEntryValid()) return;
+    const NSString title = aeTitle();
+    const NSString address = ipAddress();
+    const NSInteger number = port();
+    // The dialog waits: the services' connection and reply time-outs bound the verification.
+    const bool verified = DNL_RequestCEcho(Utf8(title), Utf8(address), (unsigned int)number, false);
+    NSAlert alert;
+    alert.setMessageText(verified ? QStringLiteral("Successful C-ECHO request")
+                                  : QStringLiteral("Failed C-ECHO request"));
+    alert.setInformativeText(
+        QStringLiteral("AE Title: %1\nIP: %2\nPort: %3").arg(title, address).arg(number));
+    alert.setAlertStyle(verified ? NSAlertStyleInformational : NSAlertStyleWarning);
+    alert.beginSheetModalForWindow_completionHandler(window(), nullptr);
+}
+
+void NSDicomNodePanel::buttonOK()
+{
+    if (!isEntryValid()) return;
+    closeCode = 1;
+    close();
+}
+
+void NSDicomNodePanel::buttonCancel()
+{
+    closeCode = 0;
+    close();
+}
+
+void NSDicomNodePanel::windowWillClose()
+{
+    if (NSApp->modalWindow() == window()) NSApp->stopModalWithCode(closeCode);
+}
+
+NSModalResponse NSDicomNodePanel::runModal()
+{
+    QWidget* w = window();
+    if (!w) return 0;
+    closeCode = 0;
+    return NSApp->runModalForWindow(w);
+}
