@@ -3,6 +3,11 @@
 #include "CDicomSeries.h"
 #include "MacTestSupport.h"
 #include "NSApplication.h"
+#include "NSCurrentSelectionInformation.h"
+#include "NSKeptSelectionInformation.h"
+#include "NSUSROIInfo.h"
+#include "NSUSSelectionInfo.h"
+#include "NSUserDefaults.h"
 #include "NSMacTestDriver.h"
 #include "NSPhysicalDelta.h"
 #include "NSPixelSpacing.h"
@@ -10,6 +15,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -75,8 +82,8 @@ QByteArray Digest(const QStringList& paths)
 std::string Dump(const QString& path)
 {
     QProcess p;
-    p.start(QStringLiteral("dcmdump"), {QStringLiteral("+P"), QStringLiteral("0028,0030"), QStringLiteral("+P"),
-                                        QStringLiteral("0018,0050"), path});
+    p.start(QStringLiteral("dcmdump"), {QStringLiteral("+P"), QStringLiteral("0028,0030"),
+                                        QStringLiteral("+P"), QStringLiteral("0018,0050"), path});
     p.waitForFinished(60000);
     return p.readAllStandardOutput().toStdString();
 }
@@ -120,7 +127,8 @@ TEST(NSPixelSpacingTest, FromHeaderFollowsTheValuesAndRestoresThem)
             EXPECT_EQ(panel.outlet<QLineEdit>("textFieldPixelSpacingY")->text(), QStringLiteral("1"));
             EXPECT_EQ(panel.outlet<QLineEdit>("textFieldSliceThickness")->text(), QStringLiteral("2.5"));
             EXPECT_FALSE(fromHeader->isEnabled());
-            for (const char* name : {"textFieldPixelSpacingX", "textFieldPixelSpacingY", "textFieldSliceThickness"})
+            for (const char* name :
+                 {"textFieldPixelSpacingX", "textFieldPixelSpacingY", "textFieldSliceThickness"})
             {
                 QLineEdit* field = panel.outlet<QLineEdit>(name);
                 const QString old = field->text();
@@ -140,7 +148,8 @@ TEST(NSPixelSpacingTest, FromHeaderFollowsTheValuesAndRestoresThem)
         });
     EXPECT_EQ(panel.runModal(), 0);
     ASSERT_EQ(driver.helpPages.size(), 1u);
-    EXPECT_TRUE(driver.helpPages[0].toString().endsWith(QStringLiteral("pixel_spacing_slice_thickness_setup.html")));
+    EXPECT_TRUE(
+        driver.helpPages[0].toString().endsWith(QStringLiteral("pixel_spacing_slice_thickness_setup.html")));
 }
 
 // OK writes the typed values into every file: DCMTK reads them back from the saved files. Cancel, and the
@@ -158,8 +167,10 @@ TEST(NSPixelSpacingTest, OkWritesEveryFileAndCancelNone)
         driver.answerModal(
             [&](QWidget* window)
             {
-                Type(window->findChild<QLineEdit*>(QStringLiteral("textFieldPixelSpacingX")), QStringLiteral("0.3"));
-                Type(window->findChild<QLineEdit*>(QStringLiteral("textFieldPixelSpacingY")), QStringLiteral("0.4"));
+                Type(window->findChild<QLineEdit*>(QStringLiteral("textFieldPixelSpacingX")),
+                     QStringLiteral("0.3"));
+                Type(window->findChild<QLineEdit*>(QStringLiteral("textFieldPixelSpacingY")),
+                     QStringLiteral("0.4"));
                 Type(window->findChild<QLineEdit*>(QStringLiteral("textFieldSliceThickness")),
                      QStringLiteral("1.25"));
                 if (how == 0)
@@ -183,9 +194,12 @@ TEST(NSPixelSpacingTest, OkWritesEveryFileAndCancelNone)
     driver.answerModal(
         [&](QWidget* window)
         {
-            Type(window->findChild<QLineEdit*>(QStringLiteral("textFieldPixelSpacingX")), QStringLiteral("0.3"));
-            Type(window->findChild<QLineEdit*>(QStringLiteral("textFieldPixelSpacingY")), QStringLiteral("0.4"));
-            window->findChild<QLineEdit*>(QStringLiteral("textFieldSliceThickness"))->setText(QStringLiteral("1.25"));
+            Type(window->findChild<QLineEdit*>(QStringLiteral("textFieldPixelSpacingX")),
+                 QStringLiteral("0.3"));
+            Type(window->findChild<QLineEdit*>(QStringLiteral("textFieldPixelSpacingY")),
+                 QStringLiteral("0.4"));
+            window->findChild<QLineEdit*>(QStringLiteral("textFieldSliceThickness"))
+                ->setText(QStringLiteral("1.25"));
             window->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
         });
     EXPECT_TRUE(NSPixelSpacing::applyToSeries(series.get()));
@@ -240,4 +254,111 @@ TEST(NSPhysicalDeltaTest, FieldsShowSixDecimalsAndKeepOnlyNumberCharacters)
     panel.getDeltaX_andY(dx, dy);
     EXPECT_DOUBLE_EQ(dx, 0.02);
     EXPECT_DOUBLE_EQ(dy, 0.03);
+}
+
+namespace
+{
+QString ReadText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString Cell(NSTableView* view, const char* identifier, NSInteger row)
+{
+    return view->textAtColumn_row(view->columnWithIdentifier(QString::fromLatin1(identifier)), row);
+}
+} // namespace
+
+// The current panel lists the frames with pixels, shows the calibration it measures with, exports the
+// selections file, warns when the file cannot be created, and measures anew after the spacing changes.
+TEST(NSCurrentSelectionInformationTest, ListsExportsAndRecalibrates)
+{
+    MacHomeScope home;
+    HelpBookScope help;
+    Fixtures fixtures;
+    auto series = OpenFiles(FilesIn(fixtures.path(QStringLiteral("tall"))));
+    NSMacTestDriver driver;
+    {
+        // Nothing selected: no rows, nothing to export, no calculator configured.
+        NSCurrentSelectionInformation panel;
+        panel.setSeries(series.get());
+        driver.answerModal([&](QWidget*) { panel.window()->close(); });
+        EXPECT_EQ(panel.runModal(), 0);
+        EXPECT_EQ(panel.tableSelectionInformation()->count(), 0);
+        EXPECT_FALSE(panel.outlet<QPushButton>("buttonExportToTextFile")->isEnabled());
+        EXPECT_FALSE(panel.outlet<QPushButton>("buttonCalculator")->isEnabled());
+    }
+    CRect first(0, 1, 11, 3), last(3, 2, 9, 7);
+    series->NewRegion(0, first);
+    series->NewRegion(2, last);
+    NSUserDefaults::standardUserDefaults().setObject_forKey(QJsonArray{QStringLiteral("/bin/true")},
+                                                            QStringLiteral("Calculator"));
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("Selections.txt"));
+    NSCurrentSelectionInformation panel;
+    panel.setSeries(series.get());
+    driver.answerModal(
+        [&](QWidget*)
+        {
+            auto* view = panel.outlet<NSTableView>("tableView");
+            ASSERT_EQ(view->numberOfRows(), 2);
+            EXPECT_EQ(view->selectedRow(), 0);
+            EXPECT_EQ(Cell(view, "Frame", 1), QStringLiteral("0002"));
+            EXPECT_EQ(Cell(view, "Voxels", 0), QStringLiteral("36"));
+            EXPECT_EQ(Cell(view, "Area", 0), QStringLiteral("0.0900"));
+            EXPECT_EQ(Cell(view, "Volume", 0), QStringLiteral("0.0045"));
+            EXPECT_EQ(panel.outlet<NSTextField>("textFieldPixelSpacingX")->stringValue(),
+                      QStringLiteral("0.5"));
+            EXPECT_EQ(panel.outlet<NSTextField>("textFieldPixelSpacingY")->stringValue(),
+                      QStringLiteral("0.5"));
+            EXPECT_EQ(panel.outlet<NSTextField>("textFieldSliceThickness")->stringValue(),
+                      QStringLiteral("0.5"));
+            EXPECT_TRUE(panel.outlet<QPushButton>("buttonCalculator")->isEnabled());
+            auto* exportButton = panel.outlet<QPushButton>("buttonExportToTextFile");
+            ASSERT_TRUE(exportButton->isEnabled());
+            driver.panelAnswers.push_back(QStringList{file});
+            exportButton->click();
+            // A folder that is a file: nothing can be created in it.
+            driver.panelAnswers.push_back(QStringList{file + QStringLiteral("/Selections.txt")});
+            exportButton->click();
+            // The spacing panel: new values, written, and the table measures with them.
+            driver.answerModal(
+                [&](QWidget* spacing)
+                {
+                    spacing->findChild<NSTextField*>(QStringLiteral("textFieldPixelSpacingX"))
+                        ->setStringValue("0.2");
+                    spacing->findChild<NSTextField*>(QStringLiteral("textFieldPixelSpacingY"))
+                        ->setStringValue("0.2");
+                    spacing->findChild<NSTextField*>(QStringLiteral("textFieldSliceThickness"))
+                        ->setStringValue("4");
+                    spacing->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+                });
+            panel.outlet<QPushButton>("buttonSetPixelSpacingAndSliceThickness")->click();
+            // The shown image stays stretched twice sideways: a shown pixel is 0.1 wide and 0.2 high.
+            EXPECT_EQ(Cell(view, "Area", 0), QStringLiteral("0.0072"));
+            EXPECT_EQ(Cell(view, "Volume", 0), QStringLiteral("0.0029"));
+            EXPECT_EQ(panel.outlet<NSTextField>("textFieldPixelSpacingX")->stringValue(),
+                      QStringLiteral("0.1"));
+            EXPECT_EQ(panel.outlet<NSTextField>("textFieldSliceThickness")->stringValue(),
+                      QStringLiteral("4"));
+            EXPECT_EQ(view->selectedRow(), 0);
+            panel.outlet<QPushButton>("buttonHelp")->click();
+            panel.outlet<QPushButton>("buttonOK")->click();
+        });
+    EXPECT_EQ(panel.runModal(), 1);
+    EXPECT_EQ(driver.unansweredModals, 0);
+    ASSERT_EQ(driver.panels.size(), 2u);
+    EXPECT_EQ(driver.panels[0].allowedFileTypes, QStringList{QStringLiteral("txt")});
+    const QStringList lines = ReadText(file).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("0000\t36\t")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\t0.0900\t0.0045"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("0002\t42\t")));
+    ASSERT_EQ(driver.alerts.size(), 1u);
+    EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("The file could not be created"));
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    ASSERT_EQ(driver.helpPages.size(), 1u);
+    EXPECT_TRUE(
+        driver.helpPages[0].toString().endsWith(QStringLiteral("selection_current_selection_info.html")));
 }
