@@ -5,6 +5,7 @@
 #include "CUSRegion.h"
 #include "MCRegion.h"
 #include "NSApplication.h"
+#include "NSColorWell.h"
 #include "NSComboBox.h"
 #include "NSHelpManager.h"
 #include "NSNumberFormatter.h"
@@ -101,6 +102,8 @@ void NSSelectionInformationPanel::onButtonOK()
 
 void NSSelectionInformationPanel::windowWillClose()
 {
+    // The shared colour panel must not go on colouring a selection of a closed panel.
+    if (auto* well = outlet<NSColorWell>("colorWell")) well->deactivate();
     if (NSApp->modalWindow() == window()) NSApp->stopModalWithCode(NSModalResponse(closeCode));
 }
 
@@ -195,6 +198,15 @@ void NSSelectionInformationPanel::validateButtons()
     for (const char* name : {"buttonRemove", "buttonRemoveAll", "buttonExportToTextFile",
                              "buttonSetAsSelection", "buttonChangeColor"})
         if (auto* button = outlet<QPushButton>(name)) button->setEnabled(any);
+    auto* well = outlet<NSColorWell>("colorWell");
+    if (!well) return;
+    well->setEnabled(any);
+    MCRegion* mask = nullptr;
+    if (!any || !pSeries || !pSeries->GetSelection((unsigned long)row, &mask) || !mask) return;
+    well->setAction([this] { changeROIColor(); });
+    const unsigned c = unsigned(mask->GetColor());
+    well->setColor(NSColor::colorWithCalibratedRed_green_blue_alpha(
+        ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, 1));
 }
 
 void NSSelectionInformationPanel::onTableSelectionChanged()
@@ -233,9 +245,22 @@ void NSSelectionInformationPanel::onButtonSetAsSelection()
     validateButtons();
 }
 
-void NSSelectionInformationPanel::onButtonChangeColor() {}
+void NSSelectionInformationPanel::onButtonChangeColor()
+{
+    if (auto* well = outlet<NSColorWell>("colorWell")) well->activate();
+}
 
-void NSSelectionInformationPanel::changeROIColor() {}
+void NSSelectionInformationPanel::changeROIColor()
+{
+    const auto* well = outlet<NSColorWell>("colorWell");
+    const NSInteger row = m_table->firstSelectedRow();
+    MCRegion* mask = nullptr;
+    if (!well || !pSeries || row < 0 || !pSeries->GetSelection((unsigned long)row, &mask) || !mask) return;
+    const NSColor& colour = well->color();
+    auto component = [](double v) { return int(v * 255 + 0.5) & 0xFF; };
+    mask->SetColor(component(colour.redComponent()) << 16 | component(colour.greenComponent()) << 8 |
+                   component(colour.blueComponent()));
+}
 
 // ------------------------------------------------------------------------------------- calibration
 

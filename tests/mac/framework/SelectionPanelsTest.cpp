@@ -3,6 +3,9 @@
 #include "CDicomSeries.h"
 #include "MacTestSupport.h"
 #include "NSApplication.h"
+#include "NSColorPanel.h"
+#include "NSColorWell.h"
+#include "NSComboBox.h"
 #include "NSCurrentSelectionInformation.h"
 #include "NSKeptSelectionInformation.h"
 #include "NSUSROIInfo.h"
@@ -361,4 +364,173 @@ TEST(NSCurrentSelectionInformationTest, ListsExportsAndRecalibrates)
     ASSERT_EQ(driver.helpPages.size(), 1u);
     EXPECT_TRUE(
         driver.helpPages[0].toString().endsWith(QStringLiteral("selection_current_selection_info.html")));
+}
+
+// Kept selections: the buttons follow the table's selection, the colour well shows and sets the chosen
+// selection's colour, a kept selection goes back to being the current one, and both exports write.
+TEST(NSKeptSelectionInformationTest, RemovesRestoresRecoloursAndExports)
+{
+    HelpBookScope help;
+    Fixtures fixtures;
+    auto series = OpenFiles(FilesIn(fixtures.path(QStringLiteral("wide"))));
+    series->SetActiveFrame(1);
+    CDicomFrame* frame = series->GetFrame(1);
+    const CRect rects[3] = {CRect(0, 0, 1, 1), CRect(2, 2, 5, 5), CRect(0, 0, 7, 11)};
+    for (CRect rc : rects)
+    {
+        series->NewRegion(1, rc);
+        unsigned int colour = 0x102030;
+        frame->KeepSelection(&colour);
+    }
+    CRect none(0, 0, 0, 0);
+    series->NewRegion(1, none);
+    QTemporaryDir out;
+    NSMacTestDriver driver;
+    NSKeptSelectionInformation panel;
+    panel.setSeries(series.get());
+    driver.answerModal(
+        [&](QWidget*)
+        {
+            auto* view = panel.outlet<NSTableView>("tableView");
+            auto* well = panel.outlet<NSColorWell>("colorWell");
+            ASSERT_TRUE(view && well);
+            ASSERT_EQ(view->numberOfRows(), 3);
+            EXPECT_EQ(Cell(view, "Frame", 2), QStringLiteral("0002"));
+            EXPECT_EQ(Cell(view, "Voxels", 1), QStringLiteral("16"));
+            EXPECT_TRUE(panel.outlet<QPushButton>("buttonRemove")->isEnabled());
+            EXPECT_TRUE(well->isEnabled());
+            EXPECT_NEAR(well->color().greenComponent(), 0x20 / 255.0, 1e-9);
+            view->deselectAll();
+            for (const char* name : {"buttonRemove", "buttonRemoveAll", "buttonExportToTextFile",
+                                     "buttonSetAsSelection", "buttonChangeColor"})
+                EXPECT_FALSE(panel.outlet<QPushButton>(name)->isEnabled()) << name;
+            EXPECT_FALSE(well->isEnabled());
+            EXPECT_TRUE(panel.outlet<QPushButton>("buttonExportTableToTextFile")->isEnabled());
+
+            view->selectRowIndexes_byExtendingSelection(NSIndexSet{1}, false);
+            panel.outlet<QPushButton>("buttonChangeColor")->click();
+            NSColorPanel::sharedColorPanel().pickColor(
+                NSColor::colorWithCalibratedRed_green_blue_alpha(1, 0.5, 0, 1));
+            MCRegion* second = nullptr;
+            ASSERT_TRUE(series->GetSelection(1, &second));
+            EXPECT_EQ(second->GetColor(), 0xFF8000);
+
+            driver.panelAnswers.push_back(QStringList{out.filePath(QStringLiteral("pixels.txt"))});
+            panel.outlet<QPushButton>("buttonExportToTextFile")->click();
+            driver.panelAnswers.push_back(QStringList{out.filePath(QStringLiteral("table.txt"))});
+            panel.outlet<QPushButton>("buttonExportTableToTextFile")->click();
+
+            panel.outlet<QPushButton>("buttonSetAsSelection")->click();
+            EXPECT_EQ(view->numberOfRows(), 2);
+            EXPECT_EQ(view->selectedRow(), 0);
+            EXPECT_EQ(frame->GetRegion()->GetPixelNumber(), 16);
+            panel.outlet<QPushButton>("buttonRemove")->click();
+            EXPECT_EQ(view->numberOfRows(), 1);
+            EXPECT_EQ(Cell(view, "Voxels", 0), QString::number(8 * 12));
+            panel.outlet<QPushButton>("buttonRemoveAll")->click();
+            EXPECT_EQ(view->numberOfRows(), 0);
+            EXPECT_FALSE(panel.outlet<QPushButton>("buttonSetAsSelection")->isEnabled());
+            panel.outlet<QPushButton>("buttonHelp")->click();
+            panel.window()->close();
+        });
+    EXPECT_EQ(panel.runModal(), 0);
+    EXPECT_EQ(series->GetSelectionCount(), 0u);
+    EXPECT_EQ(NSColorPanel::sharedColorPanel().activeWell(), nullptr);
+    ASSERT_EQ(driver.panels.size(), 2u);
+    EXPECT_EQ(driver.panels[0].allowedFileTypes, QStringList{QStringLiteral("txt")});
+    const QStringList pixels =
+        ReadText(out.filePath(QStringLiteral("pixels.txt"))).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(pixels.size(), 18);
+    EXPECT_EQ(pixels[0], QStringLiteral("XPos\tYPos\tLuminance"));
+    EXPECT_TRUE(pixels[1].startsWith(QStringLiteral("2\t2\t")));
+    const QStringList table =
+        ReadText(out.filePath(QStringLiteral("table.txt"))).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(table.size(), 5);
+    EXPECT_TRUE(table[0].startsWith(QStringLiteral("ROI\t")));
+    EXPECT_TRUE(table[2].startsWith(QStringLiteral("0001\t16\t")));
+    ASSERT_EQ(driver.helpPages.size(), 1u);
+    EXPECT_TRUE(driver.helpPages[0].toString().endsWith(QStringLiteral("/selection_info.html")));
+}
+
+// One region in centimetres with deltas of 0.01 is chosen at load; 1000 pixels measure 0.1000 in the table
+// and 0.10 in the file. New deltas from the sheet change the areas at once and stay with the open file.
+TEST(NSUSSelectionInfoTest, RegionChoiceDeltaSheetAndExport)
+{
+    Fixtures fixtures;
+    auto series = OpenFiles({fixtures.path(QStringLiteral("us.dcm"))});
+    CRect rc(0, 0, 39, 24);
+    series->NewRegion(0, rc);
+    QTemporaryDir out;
+    NSMacTestDriver driver;
+    NSUSSelectionInfo panel;
+    panel.setSeries(series.get());
+    driver.answerModal(
+        [&](QWidget*)
+        {
+            auto* view = panel.outlet<NSTableView>("tableView");
+            auto* combo = panel.outlet<NSComboBox>("comboRegion");
+            ASSERT_TRUE(view && combo);
+            ASSERT_EQ(combo->numberOfItems(), 2);
+            EXPECT_EQ(combo->itemObjectValueAtIndex(0), QStringLiteral("None"));
+            EXPECT_EQ(combo->itemObjectValueAtIndex(1), QStringLiteral("1: Tissue"));
+            EXPECT_EQ(combo->indexOfSelectedItem(), 1);
+            EXPECT_EQ(panel.outlet<NSTextField>("textFieldPhysicalDeltaX")->stringValue(),
+                      QStringLiteral("0.010000"));
+            EXPECT_EQ(view->selectedRow(), -1);
+            EXPECT_EQ(Cell(view, "Area", 0), QStringLiteral("0.1000"));
+            EXPECT_EQ(Cell(view, "Units X", 0), QStringLiteral("cm"));
+            EXPECT_EQ(Cell(view, "Units Y", 0), QStringLiteral("cm"));
+            driver.panelAnswers.push_back(QStringList{out.filePath(QStringLiteral("us.txt"))});
+            panel.outlet<QPushButton>("buttonExportToTextFile")->click();
+
+            combo->clickItemAtIndex(0);
+            EXPECT_EQ(Cell(view, "Area", 0), QString());
+            EXPECT_EQ(Cell(view, "Units X", 0), QString());
+            EXPECT_EQ(panel.outlet<NSTextField>("textFieldPhysicalDeltaY")->stringValue(),
+                      QStringLiteral("0.0"));
+            combo->clickItemAtIndex(1);
+
+            driver.answerModal(
+                [&](QWidget* sheet)
+                {
+                    EXPECT_EQ(
+                        sheet->findChild<NSTextField*>(QStringLiteral("textFieldDeltaX"))->stringValue(),
+                        QStringLiteral("0.010000"));
+                    sheet->findChild<NSTextField*>(QStringLiteral("textFieldDeltaX"))->setStringValue("0.02");
+                    sheet->findChild<NSTextField*>(QStringLiteral("textFieldDeltaY"))
+                        ->setStringValue("-0.03");
+                    sheet->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+                });
+            panel.outlet<QPushButton>("buttonSetPhysicalDeltaXandY")->click();
+            EXPECT_EQ(Cell(view, "Area", 0), QStringLiteral("0.6000"));
+            EXPECT_EQ(panel.outlet<NSTextField>("textFieldPhysicalDeltaY")->stringValue(),
+                      QStringLiteral("-0.030000"));
+            panel.outlet<QPushButton>("buttonOK")->click();
+        });
+    EXPECT_EQ(panel.runModal(), 1);
+    const QString text = ReadText(out.filePath(QStringLiteral("us.txt")));
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("Frame\tVoxels\tMin\tMax\tMean\tStdDev\tArea\tUnits (X)\tUnits (Y)\r\n0000\t1000\t")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\t0.10\tcm\tcm\t\t\r\n"))) << text.toStdString();
+
+    // The kept form opened again on the same file measures with the corrected deltas.
+    series->GetFrame(0)->KeepSelection(nullptr);
+    NSUSROIInfo kept;
+    kept.setSeries(series.get());
+    driver.answerModal(
+        [&](QWidget*)
+        {
+            auto* view = kept.outlet<NSTableView>("tableView");
+            ASSERT_EQ(view->numberOfRows(), 1);
+            EXPECT_EQ(Cell(view, "Area", 0), QStringLiteral("0.6000"));
+            EXPECT_FALSE(kept.outlet<QPushButton>("buttonRemove")->isEnabled());
+            driver.panelAnswers.push_back(QStringList{out.filePath(QStringLiteral("kept.txt"))});
+            kept.outlet<QPushButton>("buttonExportTableToTextFile")->click();
+            kept.outlet<QPushButton>("buttonOK")->click();
+        });
+    EXPECT_EQ(kept.runModal(), 1);
+    const QString table = ReadText(out.filePath(QStringLiteral("kept.txt")));
+    EXPECT_TRUE(table.startsWith(QStringLiteral("ROI\tVoxels\t")));
+    EXPECT_TRUE(table.endsWith(QStringLiteral("\t0.60\tcm\tcm\t\t\r\n"))) << table.toStdString();
+    EXPECT_EQ(driver.unansweredModals, 0);
 }
