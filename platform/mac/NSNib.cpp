@@ -11,6 +11,7 @@
 #include "NSSlider.h"
 #include "NSStepper.h"
 #include "NSTextField.h"
+#include "NSTextView.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,7 @@ QHash<QString, NSNib::Factory>& Factories()
         {QStringLiteral("NSPopUpButton"), Make<NSPopUpButton>()},
         {QStringLiteral("NSTextField"), Make<NSTextField>()},
         {QStringLiteral("NSBox"), Make<NSBox>()},
+        {QStringLiteral("NSTextView"), Make<NSTextView>()},
         {QStringLiteral("NSComboBox"), Make<NSComboBox>()},
         {QStringLiteral("NSColorWell"), Make<NSColorWell>()},
     };
