@@ -2,6 +2,7 @@
 
 #include "CDicomModality.h"
 #include "CDicomTag.h"
+#include "NumberOfVR.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,22 +65,11 @@ std::string Upper(std::string s)
     return s;
 }
 
-// A whole signed integer of the text, or nothing when anything but blanks is left over.
-std::optional<long long> WholeInteger(const std::string& text)
-{
-    const std::string t = Trim(text);
-    if (t.empty()) return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(t.c_str(), &end, 10);
-    if (errno == ERANGE || end != t.c_str() + t.size()) return std::nullopt;
-    return v;
-}
 } // namespace
 
 namespace TagNumbers
 {
-bool IsListVR(const std::string& vr) { return ItemSize(vr) != 0; }
+bool IsListVR(const std::string& vr) { return NumberOfVR::isNumberVR(vr); }
 
 std::size_t ItemSize(const std::string& vr)
 {
@@ -142,33 +132,17 @@ std::vector<std::string> Texts(const CDicomTag* tag)
 
 std::optional<std::vector<unsigned char>> ItemBytes(const std::string& vr, const std::string& text)
 {
+    if (!NumberOfVR::fits(vr, text)) return std::nullopt;
     std::vector<unsigned char> out;
-    if (vr == "FL" || vr == "FD") {
-        const std::string t = Trim(text);
-        if (t.empty()) return std::nullopt;
-        char* end = nullptr;
-        errno = 0;
-        if (vr == "FL") {
-            const float v = std::strtof(t.c_str(), &end);
-            if (end != t.c_str() + t.size()) return std::nullopt;
-            // Overflow to infinity from a finite text is out of range; an underflow keeps its denormal.
-            if (errno == ERANGE && std::isinf(v)) return std::nullopt;
-            WriteLE(out, v);
-        } else {
-            const double v = std::strtod(t.c_str(), &end);
-            if (end != t.c_str() + t.size()) return std::nullopt;
-            if (errno == ERANGE && std::isinf(v)) return std::nullopt;
-            WriteLE(out, v);
-        }
-        return out;
+    if (vr == "FL") WriteLE(out, std::strtof(text.c_str(), nullptr));
+    else if (vr == "FD") WriteLE(out, std::strtod(text.c_str(), nullptr));
+    else {
+        const long long v = std::strtoll(text.c_str(), nullptr, 10);
+        if (vr == "SS") WriteLE(out, std::int16_t(v));
+        else if (vr == "US") WriteLE(out, std::uint16_t(v));
+        else if (vr == "SL") WriteLE(out, std::int32_t(v));
+        else WriteLE(out, std::uint32_t(v));
     }
-    const auto v = WholeInteger(text);
-    if (!v) return std::nullopt;
-    if (vr == "SS" && *v >= -32768 && *v <= 32767) WriteLE(out, std::int16_t(*v));
-    else if (vr == "US" && *v >= 0 && *v <= 65535) WriteLE(out, std::uint16_t(*v));
-    else if (vr == "SL" && *v >= INT32_MIN && *v <= INT32_MAX) WriteLE(out, std::int32_t(*v));
-    else if (vr == "UL" && *v >= 0 && *v <= UINT32_MAX) WriteLE(out, std::uint32_t(*v));
-    else return std::nullopt;
     return out;
 }
 

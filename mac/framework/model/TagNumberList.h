@@ -29,8 +29,7 @@ std::string DoubleText(double value);
 std::vector<std::string> Texts(const std::string& vr, const unsigned char* data, std::size_t size);
 std::vector<std::string> Texts(const CDicomTag* tag);
 
-// The little-endian bytes of one text as an item of the VR, or nothing when the text is not a number
-// in the VR's range (surrounding blanks allowed).
+// The little-endian bytes of one text as an item of the VR, or nothing when NumberOfVR::fits refuses it.
 std::optional<std::vector<unsigned char>> ItemBytes(const std::string& vr, const std::string& text);
 // The bytes of a whole list, or nothing when any entry fails ItemBytes.
 std::optional<std::vector<unsigned char>> ListBytes(const std::string& vr, const std::vector<std::string>& texts);

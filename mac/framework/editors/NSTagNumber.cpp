@@ -1,0 +1,297 @@
+#include "NSTagNumber.h"
+
+#include "CDicomTag.h"
+#include "NSApplication.h"
+#include "NSBox.h"
+#include "NSHelpDisclosure.h"
+#include "NSIndexSet.h"
+#include "NSTableColumn.h"
+#include "NSTextField.h"
+#include "NSUtilities.h"
+#include "NumberOfVR.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace
+{
+QStringList ToStrings(const std::vector<std::string>& texts)
+{
+    QStringList out;
+    out.reserve(qsizetype(texts.size()));
+    for (const auto& t : texts)
+        out << QString::fromStdString(t);
+    return out;
+}
+
+void Wire(NSWindowController& owner, const char* name, std::function<void()> action)
+{
+    if (auto* b = owner.outlet<QAbstractButton>(name)) QObject::connect(b, &QAbstractButton::clicked, &owner, action);
+}
+
+void EndRun(NSWindowController& owner, long code)
+{
+    if (NSApp->modalWindow() == owner.window()) NSApp->stopModalWithCode(code);
+}
+
+NSModalResponse Run(NSWindowController& owner)
+{
+    QWidget* w = owner.window();
+    return w ? NSApp->runModalForWindow(w) : 0;
+}
+} // namespace
+
+QVariant NSTableNumberValue::tableView_objectValueForTableColumn_row(NSTableView*, NSTableColumn* column, NSInteger row)
+{
+    if (!column || column->identifier() != QLatin1String("Value") || row < 0 || row >= arrayValues.size())
+        return {};
+    return arrayValues.at(row);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+NSTagOneNumber::NSTagOneNumber(QString vr_, NSString nibName) : NSWindowController(std::move(nibName)), vr(std::move(vr_)) {}
+
+NSString NSTagOneNumber::helpText(const QString& vr)
+{
+    if (vr == QLatin1String("SS"))
+        return QStringLiteral("SS Signed Short\n\nA signed whole number stored in 16 bits, two's complement: from "
+                              "-32768 to 32767.");
+    if (vr == QLatin1String("US"))
+        return QStringLiteral("US Unsigned Short\n\nAn unsigned whole number stored in 16 bits: from 0 to 65535.");
+    if (vr == QLatin1String("SL"))
+        return QStringLiteral("SL Signed Long\n\nA signed whole number stored in 32 bits, two's complement: from "
+                              "-2147483648 to 2147483647.");
+    if (vr == QLatin1String("UL"))
+        return QStringLiteral("UL Unsigned Long\n\nAn unsigned whole number stored in 32 bits: from 0 to 4294967295.");
+    if (vr == QLatin1String("FL"))
+        return QStringLiteral("FL Floating Point Single\n\nA single precision binary floating point number in the "
+                              "IEEE 754 32-bit format.");
+    // FD's text begins with the definition itself.
+    return QStringLiteral("A double precision binary floating point number in the IEEE 754 64-bit format.");
+}
+
+void NSTagOneNumber::setStringValue_withCodePage_andDescription(const CStringA& value, const CStringA&,
+                                                                 const CStringA& description)
+{
+    theValue = QString::fromLatin1(value.GetString());
+    theDescription = QString::fromLatin1(description.GetString());
+}
+
+void NSTagOneNumber::windowDidLoad()
+{
+    closeCode = 0;
+    QWidget* w = window();
+    w->setWindowTitle(QString::fromStdString(TagNumbers::WindowTitle(vr.toStdString())));
+    if (auto* box = outlet<NSBox>("tagDescription")) box->setTitle(theDescription);
+    if (auto* field = outlet<NSTextField>("textFieldValue")) field->setStringValue(theValue);
+    if (auto* help = outlet<QLabel>("textFieldHelp")) help->setText(helpText(vr));
+    Wire(*this, "buttonOK", [this] { onButtonOK(); });
+    Wire(*this, "buttonCancel", [this] { onButtonCancel(); });
+    if (auto* button = outlet<QAbstractButton>("buttonDisclosure"))
+        NSHelpDisclosure::attach(button, outlet<QWidget>("textFieldHelp"), false);
+}
+
+NSString NSTagOneNumber::stringValue() const
+{
+    const auto* field = outlet<NSTextField>("textFieldValue");
+    return field ? field->stringValue() : theValue;
+}
+
+void NSTagOneNumber::onButtonOK()
+{
+    const std::string text = stringValue().toStdString();
+    if (!TagNumbers::ItemBytes(vr.toStdString(), text)) {
+        // A text that is not a number of this VR would otherwise be wrapped or stored as 0.
+        NSUtilities::showInformationMessage(QString::fromStdString(NumberOfVR::rangeMessage(vr.toStdString())) +
+                                            QStringLiteral(" Please correct it or press Cancel."));
+        if (auto* field = outlet<NSTextField>("textFieldValue")) field->setFocus();
+        return;
+    }
+    theValue = stringValue();
+    closeCode = 1;
+    close();
+}
+
+void NSTagOneNumber::onButtonCancel()
+{
+    closeCode = 0;
+    close();
+}
+
+void NSTagOneNumber::windowWillClose() { EndRun(*this, closeCode); }
+
+NSModalResponse NSTagOneNumber::runModal() { return Run(*this); }
+
+// ---------------------------------------------------------------------------------------------------------
+
+NSTagNumber::NSTagNumber(NSString nibName) : NSWindowController(std::move(nibName)) {}
+
+void NSTagNumber::windowDidLoad()
+{
+    closeCode = 0;
+    Wire(*this, "buttonFirst", [this] { onButtonMoveFirst(); });
+    Wire(*this, "buttonPrevious", [this] { onButtonMovePrevious(); });
+    Wire(*this, "buttonNext", [this] { onButtonMoveNext(); });
+    Wire(*this, "buttonLast", [this] { onButtonMoveLast(); });
+    Wire(*this, "buttonInsert", [this] { onButtonInsert(); });
+    Wire(*this, "buttonEdit", [this] { onButtonEdit(); });
+    Wire(*this, "buttonDelete", [this] { onButtonDelete(); });
+    Wire(*this, "buttonOK", [this] { onButtonOK(); });
+    Wire(*this, "buttonCancel", [this] { onButtonCancel(); });
+    auto* table = outlet<NSTableView>("tableView");
+    if (table) {
+        table->setDataSource(&tableNumberValue);
+        table->setDoubleAction([this] { onButtonEdit(); });
+        table->setSelectionDidChangeAction([this] { enableButtons(); });
+    }
+    if (!theTag) return;
+    theDescription = QString::fromLatin1(theTag->GetDescription().GetString());
+    if (auto* box = outlet<NSBox>("tagDescription")) box->setTitle(theDescription);
+    list = TagNumberList(theTag);
+    if (const auto title = TagNumbers::WindowTitle(list.vr); !title.empty())
+        window()->setWindowTitle(QString::fromStdString(title));
+    list.selected = -1;
+    tableNumberValue.setValues(ToStrings(list.values));
+    if (table) table->reloadData();
+    enableButtons();
+}
+
+QStringList NSTagNumber::getValues() const { return ToStrings(list.values); }
+
+void NSTagNumber::TakeSelection()
+{
+    const auto* table = outlet<NSTableView>("tableView");
+    list.selected = table ? long(table->selectedRow()) : -1;
+}
+
+void NSTagNumber::Refresh()
+{
+    tableNumberValue.setValues(ToStrings(list.values));
+    if (auto* table = outlet<NSTableView>("tableView")) {
+        table->reloadData();
+        if (list.hasRow(list.selected))
+            table->selectRowIndexes_byExtendingSelection(NSIndexSet({NSUInteger(list.selected)}), false);
+        else
+            table->deselectAll();
+    }
+    enableButtons();
+}
+
+void NSTagNumber::enableButtons()
+{
+    TakeSelection();
+    const auto set = [this](const char* name, bool on)
+    {
+        if (auto* b = outlet<QAbstractButton>(name)) b->setEnabled(on);
+    };
+    set("buttonEdit", list.canEdit());
+    set("buttonDelete", list.canEdit());
+    set("buttonFirst", list.canMoveUp());
+    set("buttonPrevious", list.canMoveUp());
+    set("buttonNext", list.canMoveDown());
+    set("buttonLast", list.canMoveDown());
+}
+
+void NSTagNumber::onButtonMoveFirst()
+{
+    TakeSelection();
+    if (list.hasRow(list.selected)) { list.moveFirst(); Refresh(); }
+}
+
+void NSTagNumber::onButtonMovePrevious()
+{
+    TakeSelection();
+    if (list.movePrevious()) Refresh();
+}
+
+void NSTagNumber::onButtonMoveNext()
+{
+    TakeSelection();
+    if (list.moveNext()) Refresh();
+}
+
+void NSTagNumber::onButtonMoveLast()
+{
+    TakeSelection();
+    if (list.moveLast()) Refresh();
+}
+
+void NSTagNumber::onButtonInsert()
+{
+    if (!theTag) return;
+    TakeSelection();
+    list.insert();
+    Refresh();
+    onButtonEdit();
+}
+
+void NSTagNumber::onButtonEdit()
+{
+    TakeSelection();
+    const long row = list.selected;
+    if (!list.hasRow(row) || !TagNumbers::IsListVR(list.vr)) return;
+    NSTagOneNumber panel(QString::fromStdString(list.vr));
+    panel.setStringValue_withCodePage_andDescription(CStringA(list.values[std::size_t(row)].c_str()), CStringA(),
+                                                     CStringA(theDescription.toLatin1().constData()));
+    if (panel.runModal() == 1) list.replace(row, panel.theValue.toStdString());
+    list.selected = row;
+    Refresh();
+    if (QWidget* w = window()) {
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+void NSTagNumber::onButtonDelete()
+{
+    TakeSelection();
+    if (list.remove()) Refresh();
+}
+
+void NSTagNumber::onButtonOK()
+{
+    closeCode = 1;
+    close();
+}
+
+void NSTagNumber::onButtonCancel()
+{
+    closeCode = 0;
+    close();
+}
+
+void NSTagNumber::windowWillClose() { EndRun(*this, closeCode); }
+
+NSModalResponse NSTagNumber::runModal() { return Run(*this); }
+
+// ---------------------------------------------------------------------------------------------------------
+
+NSTagNumberViewer::NSTagNumberViewer(NSString nibName) : NSWindowController(std::move(nibName)) {}
+
+void NSTagNumberViewer::windowDidLoad()
+{
+    closeCode = 0;
+    Wire(*this, "buttonOK", [this] { onButtonOK(); });
+    auto* table = outlet<NSTableView>("tableView");
+    if (table) table->setDataSource(&tableNumberValue);
+    if (!theTag) return;
+    theDescription = QString::fromLatin1(theTag->GetDescription().GetString());
+    if (auto* box = outlet<NSBox>("tagDescription")) box->setTitle(theDescription);
+    const std::string vr = theTag->GetVR().GetString();
+    if (const auto title = TagNumbers::WindowTitle(vr); !title.empty())
+        window()->setWindowTitle(QString::fromStdString(title));
+    arrayValues = ToStrings(TagNumbers::Texts(theTag));
+    tableNumberValue.setValues(arrayValues);
+    if (table) table->reloadData();
+}
+
+void NSTagNumberViewer::onButtonOK()
+{
+    closeCode = 1;
+    close();
+}
+
+void NSTagNumberViewer::windowWillClose() { EndRun(*this, closeCode); }
+
+NSModalResponse NSTagNumberViewer::runModal() { return Run(*this); }

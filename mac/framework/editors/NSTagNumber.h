@@ -1,0 +1,134 @@
+// The binary value panels: the list of an element's SS, US, SL, UL, FL or FD numbers, the one-number
+// panels that edit an entry of it, and the read-only list. Their decisions live in TagNumberList.
+#pragma once
+
+#include "CStringA.h"
+#include "NSTableView.h"
+#include "NSWindowController.h"
+#include "TagNumberList.h"
+
+#include <QStringList>
+
+class CDicomTag;
+
+// Feeds a one-column table ("Value") from a list of texts.
+class NSTableNumberValue : public NSTableViewDataSource
+{
+  public:
+    void setValues(const QStringList& values) { arrayValues = values; }
+    NSInteger numberOfRowsInTableView(NSTableView*) override { return arrayValues.size(); }
+    // The row's text for the column "Value"; nothing past the end or for another column.
+    QVariant tableView_objectValueForTableColumn_row(NSTableView*, NSTableColumn* column, NSInteger row) override;
+
+    QStringList arrayValues;
+};
+
+// Edits one number of a binary element as text. OK refuses, with a prompt, a text that is not a number
+// in the range of the panel's VR, so only numbers reach the list.
+class NSTagOneNumber : public NSWindowController
+{
+  public:
+    // vr: SS, US, SL, UL, FL or FD.
+    explicit NSTagOneNumber(QString vr, NSString nibName = QStringLiteral("NSTagOneNumber"));
+
+    void setStringValue_withCodePage_andDescription(const CStringA& value, const CStringA& codePage,
+                                                    const CStringA& description);
+    NSString stringValue() const;
+    NSModalResponse runModal();
+
+    void onButtonOK();
+    void onButtonCancel();
+
+    // The built-in help: a heading line and the VR's definition.
+    static NSString helpText(const QString& vr);
+
+    long closeCode = 0;
+    QString vr;
+    NSString theValue;
+    NSString theDescription;
+
+  protected:
+    void windowDidLoad() override;
+    void windowWillClose() override;
+};
+
+// The number list panel: inserts, edits, deletes and reorders the values of a binary element.
+class NSTagNumber : public NSWindowController
+{
+  public:
+    explicit NSTagNumber(NSString nibName = QStringLiteral("NSTagNumber"));
+
+    // Before the window loads.
+    void setDICOMTag(const CDicomTag* tag) { theTag = tag; }
+    // The value texts after the run; the caller reads them when it ended with 1.
+    QStringList getValues() const;
+    NSModalResponse runModal();
+
+    void onButtonMoveFirst();
+    void onButtonMovePrevious();
+    void onButtonMoveNext();
+    void onButtonMoveLast();
+    void onButtonInsert();
+    void onButtonEdit();
+    void onButtonDelete();
+    void onButtonOK();
+    void onButtonCancel();
+    void enableButtons();
+
+    long closeCode = 0;
+    const CDicomTag* theTag = nullptr;
+    NSString theDescription;
+    TagNumberList list;
+    NSTableNumberValue tableNumberValue;
+
+  protected:
+    void windowDidLoad() override;
+    void windowWillClose() override;
+
+  private:
+    // Reloads the table, selects list.selected and refreshes the buttons.
+    void Refresh();
+    void TakeSelection();
+};
+
+// Lists the numbers of a binary element without editing them.
+class NSTagNumberViewer : public NSWindowController
+{
+  public:
+    explicit NSTagNumberViewer(NSString nibName = QStringLiteral("NSTagNumberViewer"));
+    void setDICOMTag(const CDicomTag* tag) { theTag = tag; }
+    NSModalResponse runModal();
+    void onButtonOK();
+
+    long closeCode = 0;
+    const CDicomTag* theTag = nullptr;
+    NSString theDescription;
+    QStringList arrayValues;
+    NSTableNumberValue tableNumberValue;
+
+  protected:
+    void windowDidLoad() override;
+    void windowWillClose() override;
+};
+
+// The one-number panels by the VR they edit.
+class NSTagSS : public NSTagOneNumber
+{
+  public:
+    NSTagSS() : NSTagOneNumber(QStringLiteral("SS")) {}
+};
+class NSTagUS : public NSTagOneNumber
+{
+  public:
+    NSTagUS() : NSTagOneNumber(QStringLiteral("US")) {}
+};
+class NSTagUL : public NSTagOneNumber
+{
+  public:
+    NSTagUL() : NSTagOneNumber(QStringLiteral("UL")) {}
+};
+class NSTagFD : public NSTagOneNumber
+{
+  public:
+    NSTagFD() : NSTagOneNumber(QStringLiteral("FD")) {}
+};
