@@ -9,10 +9,10 @@ void NSHelpDisclosure::showHelp(QWidget* helpArea, bool shown)
     if (!helpArea) return;
     helpArea->setVisible(shown);
     QWidget* window = helpArea->window();
-    if (window->layout()) window->layout()->activate();
     // Hidden help gives its height back; the window shrinks to the rest and grows again when shown.
-    window->setMinimumSize(0, 0);
-    window->adjustSize();
+    // The window takes its layout's size whole (adjustSize would cap it at part of the screen).
+    if (window->layout()) window->layout()->activate();
+    window->resize(window->sizeHint().expandedTo(window->minimumSizeHint()));
 }
 
 void NSHelpDisclosure::attach(QAbstractButton* button, QWidget* helpArea, bool shown)

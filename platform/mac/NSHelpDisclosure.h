@@ -1,5 +1,6 @@
 // The help area of a small panel shown or hidden by its disclosure button: the window then takes the
-// size its layout asks for, so the other controls keep their places without frame arithmetic.
+// size its layout asks for (as adjustSize does, without its cap at part of the screen), so the other
+// controls keep their places without frame arithmetic.
 #pragma once
 
 class QAbstractButton;
