@@ -3,15 +3,13 @@
 #include "CDicomTag.h"
 #include "NSApplication.h"
 #include "NSBox.h"
-#include "NSHelpDisclosure.h"
 #include "NSIndexSet.h"
 #include "NSTableColumn.h"
+#include "NSTagValue.h"
 #include "NSTextField.h"
 #include "NSUtilities.h"
-#include "NumberOfVR.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 
 namespace
 {
@@ -47,81 +45,6 @@ QVariant NSTableNumberValue::tableView_objectValueForTableColumn_row(NSTableView
         return {};
     return arrayValues.at(row);
 }
-
-// ---------------------------------------------------------------------------------------------------------
-
-NSTagOneNumber::NSTagOneNumber(QString vr_, NSString nibName) : NSWindowController(std::move(nibName)), vr(std::move(vr_)) {}
-
-NSString NSTagOneNumber::helpText(const QString& vr)
-{
-    if (vr == QLatin1String("SS"))
-        return QStringLiteral("SS Signed Short\n\nA signed whole number stored in 16 bits, two's complement: from "
-                              "-32768 to 32767.");
-    if (vr == QLatin1String("US"))
-        return QStringLiteral("US Unsigned Short\n\nAn unsigned whole number stored in 16 bits: from 0 to 65535.");
-    if (vr == QLatin1String("SL"))
-        return QStringLiteral("SL Signed Long\n\nA signed whole number stored in 32 bits, two's complement: from "
-                              "-2147483648 to 2147483647.");
-    if (vr == QLatin1String("UL"))
-        return QStringLiteral("UL Unsigned Long\n\nAn unsigned whole number stored in 32 bits: from 0 to 4294967295.");
-    if (vr == QLatin1String("FL"))
-        return QStringLiteral("FL Floating Point Single\n\nA single precision binary floating point number in the "
-                              "IEEE 754 32-bit format.");
-    // FD's text begins with the definition itself.
-    return QStringLiteral("A double precision binary floating point number in the IEEE 754 64-bit format.");
-}
-
-void NSTagOneNumber::setStringValue_withCodePage_andDescription(const CStringA& value, const CStringA&,
-                                                                 const CStringA& description)
-{
-    theValue = QString::fromLatin1(value.GetString());
-    theDescription = QString::fromLatin1(description.GetString());
-}
-
-void NSTagOneNumber::windowDidLoad()
-{
-    closeCode = 0;
-    QWidget* w = window();
-    w->setWindowTitle(QString::fromStdString(TagNumbers::WindowTitle(vr.toStdString())));
-    if (auto* box = outlet<NSBox>("tagDescription")) box->setTitle(theDescription);
-    if (auto* field = outlet<NSTextField>("textFieldValue")) field->setStringValue(theValue);
-    if (auto* help = outlet<QLabel>("textFieldHelp")) help->setText(helpText(vr));
-    Wire(*this, "buttonOK", [this] { onButtonOK(); });
-    Wire(*this, "buttonCancel", [this] { onButtonCancel(); });
-    if (auto* button = outlet<QAbstractButton>("buttonDisclosure"))
-        NSHelpDisclosure::attach(button, outlet<QWidget>("textFieldHelp"), false);
-}
-
-NSString NSTagOneNumber::stringValue() const
-{
-    const auto* field = outlet<NSTextField>("textFieldValue");
-    return field ? field->stringValue() : theValue;
-}
-
-void NSTagOneNumber::onButtonOK()
-{
-    const std::string text = stringValue().toStdString();
-    if (!TagNumbers::ItemBytes(vr.toStdString(), text)) {
-        // A text that is not a number of this VR would otherwise be wrapped or stored as 0.
-        NSUtilities::showInformationMessage(QString::fromStdString(NumberOfVR::rangeMessage(vr.toStdString())) +
-                                            QStringLiteral(" Please correct it or press Cancel."));
-        if (auto* field = outlet<NSTextField>("textFieldValue")) field->setFocus();
-        return;
-    }
-    theValue = stringValue();
-    closeCode = 1;
-    close();
-}
-
-void NSTagOneNumber::onButtonCancel()
-{
-    closeCode = 0;
-    close();
-}
-
-void NSTagOneNumber::windowWillClose() { EndRun(*this, closeCode); }
-
-NSModalResponse NSTagOneNumber::runModal() { return Run(*this); }
 
 // ---------------------------------------------------------------------------------------------------------
 
@@ -231,10 +154,13 @@ void NSTagNumber::onButtonEdit()
     TakeSelection();
     const long row = list.selected;
     if (!list.hasRow(row) || !TagNumbers::IsListVR(list.vr)) return;
-    NSTagOneNumber panel(QString::fromStdString(list.vr));
-    panel.setStringValue_withCodePage_andDescription(CStringA(list.values[std::size_t(row)].c_str()), CStringA(),
-                                                     CStringA(theDescription.toLatin1().constData()));
-    if (panel.runModal() == 1) list.replace(row, panel.theValue.toStdString());
+    // The VR's panel refuses on OK a text that is not a number in the VR's range, so only numbers reach
+    // the list.
+    const auto panel = NSTagValuePanel::panelForVR(list.vr);
+    if (!panel) return;
+    panel->setStringValue_withCodePage_andDescription(CStringA(list.values[std::size_t(row)].c_str()), CStringA(),
+                                                      CStringA(theDescription.toUtf8().constData()));
+    if (panel->runModal() == 1) list.replace(row, panel->stringValue().toStdString());
     list.selected = row;
     Refresh();
     if (QWidget* w = window()) {

@@ -1,5 +1,5 @@
-// The binary value panels: the list of an element's SS, US, SL, UL, FL or FD numbers, the one-number
-// panels that edit an entry of it, and the read-only list. Their decisions live in TagNumberList.
+// The binary value panels: the list of an element's SS, US, SL, UL, FL or FD numbers, whose entries are
+// edited in the text value panels of their VR, and the read-only list. Their decisions live in TagNumberList.
 #pragma once
 
 #include "CStringA.h"
@@ -21,35 +21,6 @@ class NSTableNumberValue : public NSTableViewDataSource
     QVariant tableView_objectValueForTableColumn_row(NSTableView*, NSTableColumn* column, NSInteger row) override;
 
     QStringList arrayValues;
-};
-
-// Edits one number of a binary element as text. OK refuses, with a prompt, a text that is not a number
-// in the range of the panel's VR, so only numbers reach the list.
-class NSTagOneNumber : public NSWindowController
-{
-  public:
-    // vr: SS, US, SL, UL, FL or FD.
-    explicit NSTagOneNumber(QString vr, NSString nibName = QStringLiteral("NSTagOneNumber"));
-
-    void setStringValue_withCodePage_andDescription(const CStringA& value, const CStringA& codePage,
-                                                    const CStringA& description);
-    NSString stringValue() const;
-    NSModalResponse runModal();
-
-    void onButtonOK();
-    void onButtonCancel();
-
-    // The built-in help: a heading line and the VR's definition.
-    static NSString helpText(const QString& vr);
-
-    long closeCode = 0;
-    QString vr;
-    NSString theValue;
-    NSString theDescription;
-
-  protected:
-    void windowDidLoad() override;
-    void windowWillClose() override;
 };
 
 // The number list panel: inserts, edits, deletes and reorders the values of a binary element.
@@ -111,24 +82,3 @@ class NSTagNumberViewer : public NSWindowController
     void windowWillClose() override;
 };
 
-// The one-number panels by the VR they edit.
-class NSTagSS : public NSTagOneNumber
-{
-  public:
-    NSTagSS() : NSTagOneNumber(QStringLiteral("SS")) {}
-};
-class NSTagUS : public NSTagOneNumber
-{
-  public:
-    NSTagUS() : NSTagOneNumber(QStringLiteral("US")) {}
-};
-class NSTagUL : public NSTagOneNumber
-{
-  public:
-    NSTagUL() : NSTagOneNumber(QStringLiteral("UL")) {}
-};
-class NSTagFD : public NSTagOneNumber
-{
-  public:
-    NSTagFD() : NSTagOneNumber(QStringLiteral("FD")) {}
-};

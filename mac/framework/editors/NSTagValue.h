@@ -17,8 +17,8 @@ class CDicomTag;
 class NSTagValuePanel : public NSWindowController, public NSTextFieldDelegate
 {
   public:
-    // The panel of a VR that has one (AE, AS, CS, DA, DS, DT, FL, IS, LO, LT, SH, SL, ST, TM, UC, UI,
-    // UR, UT; PN: NSTagPNSmall), or null. The entry of the tag value dispatch.
+    // The panel of a VR that has one (AE, AS, CS, DA, DS, DT, FD, FL, IS, LO, LT, SH, SL, SS, ST, TM, UC,
+    // UI, UL, UR, US, UT; PN: NSTagPNSmall), or null. The entry of the tag value dispatch.
     static std::unique_ptr<NSTagValuePanel> panelForVR(const std::string& vr);
 
     // The value as DICOM bytes in the character set, the character set (0008,0005) and the element's
@@ -83,6 +83,10 @@ NS_TAG_VALUE_PANEL(SH, "NSTagValue")
 NS_TAG_VALUE_PANEL(SL, "NSTagValue")
 NS_TAG_VALUE_PANEL(TM, "NSTagValue")
 NS_TAG_VALUE_PANEL(UI, "NSTagValue")
+NS_TAG_VALUE_PANEL(SS, "NSTagValue")
+NS_TAG_VALUE_PANEL(US, "NSTagValue")
+NS_TAG_VALUE_PANEL(UL, "NSTagValue")
+NS_TAG_VALUE_PANEL(FD, "NSTagValue")
 NS_TAG_VALUE_PANEL(LT, "NSTagText")
 NS_TAG_VALUE_PANEL(ST, "NSTagText")
 NS_TAG_VALUE_PANEL(UC, "NSTagText")

@@ -9,8 +9,8 @@
 
 namespace TagValueText
 {
-// True for the VRs that have a text value panel here: AE, AS, CS, DA, DS, DT, FL, IS, LO, LT, PN, SH,
-// SL, ST, TM, UC, UI, UR, UT.
+// True for the VRs that have a text value panel here: AE, AS, CS, DA, DS, DT, FD, FL, IS, LO, LT, PN,
+// SH, SL, SS, ST, TM, UC, UI, UL, UR, US, UT.
 bool HasPanel(const std::string& vr);
 // LT, ST, UT, UC and UR are edited in a multi-line view.
 bool IsMultiLine(const std::string& vr);

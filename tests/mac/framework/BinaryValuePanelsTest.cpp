@@ -5,12 +5,13 @@
 #include "NSBox.h"
 #include "NSMacTestDriver.h"
 #include "NSTagNumber.h"
+#include "NSTagValue.h"
 #include "NSTextField.h"
+#include "TagValueText.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QImage>
-#include <QLabel>
 
 namespace
 {
@@ -170,30 +171,25 @@ TEST(NSTagNumberTest, OneNumberPanelsRefuseTextsOutsideTheirRange)
                  {"UL", "4294967295", true}, {"FD", "1e-7", true}, {"FD", "1e400", false}, {"US", "70000", false}};
     for (const auto& c : cases) {
         NSMacTestDriver driver;
-        NSTagOneNumber panel(QString::fromLatin1(c.vr));
-        panel.setStringValue_withCodePage_andDescription(c.text, "", "Rows");
-        ASSERT_NE(panel.window(), nullptr);
-        EXPECT_EQ(panel.outlet<NSTextField>("textFieldValue")->stringValue(), QLatin1String(c.text));
+        const auto panel = NSTagValuePanel::panelForVR(c.vr);
+        ASSERT_NE(panel, nullptr) << c.vr;
+        panel->setStringValue_withCodePage_andDescription(c.text, "", "Rows");
+        ASSERT_NE(panel->window(), nullptr);
+        EXPECT_EQ(panel->outlet<NSTextField>("textFieldValue")->stringValue(), QLatin1String(c.text));
         driver.answerModal(
             [&](QWidget* w)
             {
-                Click(panel, "buttonOK");
-                if (w->isVisible()) Click(panel, "buttonCancel");
+                Click(*panel, "buttonOK");
+                if (w->isVisible()) Click(*panel, "buttonCancel");
             });
-        EXPECT_EQ(panel.runModal(), c.accepted ? 1 : 0) << c.vr << " " << c.text;
+        EXPECT_EQ(panel->runModal(), c.accepted ? 1 : 0) << c.vr << " " << c.text;
         EXPECT_EQ(driver.alerts.size(), c.accepted ? 0u : 1u);
+        if (c.accepted) EXPECT_EQ(panel->stringValue(), QLatin1String(c.text));
     }
-    // The help is hidden until disclosed; SS, US and UL start with their heading line, FD with the definition.
-    NSTagOneNumber us(QStringLiteral("US"));
-    ASSERT_NE(us.window(), nullptr);
-    us.window()->show();
-    auto* help = us.outlet<QLabel>("textFieldHelp");
-    EXPECT_FALSE(help->isVisible());
-    Click(us, "buttonDisclosure");
-    EXPECT_TRUE(help->isVisible());
-    EXPECT_TRUE(help->text().startsWith(QStringLiteral("US Unsigned Short")));
-    EXPECT_FALSE(NSTagOneNumber::helpText(QStringLiteral("FD")).startsWith(QStringLiteral("FD")));
-    us.close();
+    // SS, US and UL start their help with the heading line, FD with the definition; none has a length line.
+    EXPECT_EQ(TagValueText::Help("US").rfind("US Unsigned Short", 0), 0u);
+    EXPECT_EQ(TagValueText::Help("FD").rfind("A binary floating-point", 0), 0u);
+    EXPECT_EQ(TagValueText::Help("SS").find("Length"), std::string::npos);
 }
 
 TEST(NSTagNumberViewerTest, ListsWholeItemsOnly)
