@@ -39,6 +39,22 @@ std::unique_ptr<NSTagValuePanel> NSTagValuePanel::panelForVR(const std::string& 
     return nullptr;
 }
 
+std::unique_ptr<NSTagValuePanel> NSTagValuePanel::panelForTag(const CDicomTag* tag, const CStringA& codePage)
+{
+    if (!tag) return nullptr;
+    const std::string vr = static_cast<const char*>(tag->GetVR());
+    const CStringA bytes = tag->DataToCStringFullSize(codePage);
+    if (vr == "PN" && TagValueText::UsesNameFields(static_cast<const char*>(bytes)))
+    {
+        auto names = std::make_unique<NSTagPN>();
+        names->setTag_andCodePage(tag, codePage);
+        return names;
+    }
+    auto panel = panelForVR(vr);
+    if (panel) panel->setStringValue_withCodePage_andDescription(bytes, codePage, tag->GetDescription());
+    return panel;
+}
+
 NSTagValuePanel::NSTagValuePanel(std::string vr, NSString nibName)
     : NSWindowController(std::move(nibName)), m_vr(std::move(vr))
 {

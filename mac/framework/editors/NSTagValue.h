@@ -20,6 +20,9 @@ class NSTagValuePanel : public NSWindowController, public NSTextFieldDelegate
     // The panel of a VR that has one (AE, AS, CS, DA, DS, DT, FD, FL, IS, LO, LT, SH, SL, SS, ST, TM, UC,
     // UI, UL, UR, US, UT; PN: NSTagPNSmall), or null. The entry of the tag value dispatch.
     static std::unique_ptr<NSTagValuePanel> panelForVR(const std::string& vr);
+    // The panel of an element with such a VR, given its value and the data set's character set: for a
+    // person name of one component group NSTagPN, else that of panelForVR, each with the value set.
+    static std::unique_ptr<NSTagValuePanel> panelForTag(const CDicomTag* tag, const CStringA& codePage);
 
     // The value as DICOM bytes in the character set, the character set (0008,0005) and the element's
     // description; before the window loads.

@@ -19,8 +19,6 @@ struct PanelRule
     std::initializer_list<const char*> help;
 };
 
-const char* const kDigits = "0123456789";
-
 // Backspace is listed with the typed characters so that a backspace that reaches the text as a
 // character is kept, as the editors of this family have always done.
 const PanelRule kRules[] = {
@@ -283,6 +281,11 @@ std::string EncodeRefusal(const std::string& charset)
     const std::string set = charset.empty() ? std::string("the default repertoire") : charset;
     return "The text holds characters that the character set of the data set (" + set +
            ") cannot write.\n Change them, or cancel.";
+}
+
+bool UsesNameFields(const std::string& name)
+{
+    return !name.empty() && name.find('=') == std::string::npos;
 }
 
 NameParts SplitPersonName(const std::string& name)

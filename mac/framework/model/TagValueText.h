@@ -41,6 +41,9 @@ std::optional<std::string> Encode(const std::string& text, const std::string& ch
 // The message of a text the character set cannot hold.
 std::string EncodeRefusal(const std::string& charset);
 
+// True when a person name is edited in the five fields: not empty and of one component group (no
+// "="); other names are edited whole in one field.
+bool UsesNameFields(const std::string& name);
 // Family name, given name, middle name, prefix and suffix of one component group: each "^" closes a
 // component; anything after a fifth "^" is dropped.
 using NameParts = std::array<std::string, 5>;

@@ -179,6 +179,25 @@ TEST(NSTagPNTest, FieldsSplitTheNameAndOkComposesItInTheCharacterSet)
     EXPECT_EQ(driver.alerts.size(), 1u);
 }
 
+TEST(NSTagPNTest, ElementsGetThePanelOfTheirVRAndNameForm)
+{
+    CDicomTag oneGroup(0x0010, 0x0010, A("PN"), A("Doe^Jane"), A(""));
+    CDicomTag twoGroups(0x0010, 0x0010, A("PN"), A("Doe^Jane=Doe"), A(""));
+    CDicomTag date(0x0008, 0x0020, A("DA"), A("20230105"), A(""));
+    CDicomTag bytes(0x0009, 0x0010, A("OB"), A("x"), A(""));
+    auto names = NSTagValuePanel::panelForTag(&oneGroup, A(""));
+    EXPECT_NE(dynamic_cast<NSTagPN*>(names.get()), nullptr);
+    auto whole = NSTagValuePanel::panelForTag(&twoGroups, A(""));
+    ASSERT_NE(dynamic_cast<NSTagPNSmall*>(whole.get()), nullptr);
+    EXPECT_EQ(whole->theValue, QStringLiteral("Doe^Jane=Doe"));
+    auto day = NSTagValuePanel::panelForTag(&date, A(""));
+    ASSERT_NE(dynamic_cast<NSTagDA*>(day.get()), nullptr);
+    EXPECT_EQ(day->theValue, QStringLiteral("20230105"));
+    EXPECT_FALSE(day->theDescription.isEmpty());
+    EXPECT_EQ(NSTagValuePanel::panelForTag(&bytes, A("")), nullptr);
+    EXPECT_EQ(NSTagValuePanel::panelForTag(nullptr, A("")), nullptr);
+}
+
 TEST(NSTagPNTest, HelpButtonOpensTheHelpPanel)
 {
     NSMacTestDriver driver;

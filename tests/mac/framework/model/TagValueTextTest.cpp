@@ -137,6 +137,9 @@ TEST(TagValueTextTest, PersonNameSplitAndJoin)
     EXPECT_EQ(JoinPersonName({"", "", "", "", ""}), "");
     EXPECT_EQ(JoinPersonName({"A", "", "", "", "Jr"}), "A^^^^Jr");
     EXPECT_EQ(JoinPersonName(SplitPersonName("A^B^C^D^E^F")), "A^B^C^D^E");
+    EXPECT_TRUE(UsesNameFields("Doe^Jane"));
+    EXPECT_FALSE(UsesNameFields(""));
+    EXPECT_FALSE(UsesNameFields("Yamada^Tarou=\x1b$B;3ED\x1b(B^\x1b$BB@O:\x1b(B"));
 }
 
 TEST(TagValueTextTest, MultiLineTextsKeepCrLfInTheValue)
