@@ -132,7 +132,10 @@ std::vector<std::string> Texts(const CDicomTag* tag)
 
 std::optional<std::vector<unsigned char>> ItemBytes(const std::string& vr, const std::string& text)
 {
-    if (!NumberOfVR::fits(vr, text)) return std::nullopt;
+    // Infinities and NaNs are no numbers a user types, but one the file held comes back as written.
+    const std::string t = Trim(text);
+    const bool nonFinite = (vr == "FL" || vr == "FD") && (t == "inf" || t == "-inf" || t == "nan" || t == "-nan");
+    if (!nonFinite && !NumberOfVR::fits(vr, text)) return std::nullopt;
     std::vector<unsigned char> out;
     if (vr == "FL") WriteLE(out, std::strtof(text.c_str(), nullptr));
     else if (vr == "FD") WriteLE(out, std::strtod(text.c_str(), nullptr));

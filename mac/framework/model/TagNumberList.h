@@ -29,7 +29,8 @@ std::string DoubleText(double value);
 std::vector<std::string> Texts(const std::string& vr, const unsigned char* data, std::size_t size);
 std::vector<std::string> Texts(const CDicomTag* tag);
 
-// The little-endian bytes of one text as an item of the VR, or nothing when NumberOfVR::fits refuses it.
+// The little-endian bytes of one text as an item of the VR, or nothing when NumberOfVR::fits refuses it;
+// FL and FD also take the texts of their infinities and NaNs, so such values in a list survive its OK.
 std::optional<std::vector<unsigned char>> ItemBytes(const std::string& vr, const std::string& text);
 // The bytes of a whole list, or nothing when any entry fails ItemBytes.
 std::optional<std::vector<unsigned char>> ListBytes(const std::string& vr, const std::vector<std::string>& texts);

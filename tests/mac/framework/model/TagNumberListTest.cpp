@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 using Strings = std::vector<std::string>;
@@ -39,7 +40,7 @@ TEST(TagNumbersTest, FloatTextsReadBackToTheSameBits)
     EXPECT_EQ(TagNumbers::DoubleText(0.1), "0.100000");
     EXPECT_EQ(TagNumbers::DoubleText(1e-7), "9.9999999999999995e-08");
     EXPECT_EQ(TagNumbers::DoubleText(-0.0), "-0.000000");
-    for (const float f : {1e-7f, FLT_MAX, FLT_TRUE_MIN, 0.1f, -3.25f}) {
+    for (const float f : {1e-7f, FLT_MAX, FLT_TRUE_MIN, 0.1f, -3.25f, -HUGE_VALF}) {
         const auto bytes = TagNumbers::ItemBytes("FL", TagNumbers::FloatText(f));
         ASSERT_TRUE(bytes);
         float back;
@@ -60,6 +61,7 @@ TEST(TagNumbersTest, TextsOutsideTheVRsRangeAreRefused)
         {"SS", "-32768", true}, {"SS", "x", false},    {"SS", "", false},   {"SS", " 12 ", true},
         {"UL", "-1", false},    {"UL", "4294967295", true}, {"SL", "2147483648", false},
         {"FL", "1e39", false},  {"FL", "abc", false}, {"FD", "1e-320", true}, {"FD", "2.5x", false},
+        {"FL", "-inf", true},   {"FD", "nan", true},  {"SS", "inf", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TagNumbers::ItemBytes(c.vr, c.text).has_value(), c.ok) << c.vr << " " << c.text;
