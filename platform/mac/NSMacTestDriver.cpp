@@ -17,12 +17,12 @@
 
 namespace
 {
-QMouseEvent* Mouse(QEvent::Type type, QWidget* w, QPoint at)
+QMouseEvent* Mouse(QEvent::Type type, QWidget* w, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPointF local = at.x() < 0 ? QPointF(w->width() / 2.0, w->height() / 2.0) : QPointF(at);
     const QPointF global = w->mapToGlobal(local);
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    return new QMouseEvent(type, local, global, Qt::LeftButton, held, Qt::NoModifier);
+    return new QMouseEvent(type, local, global, Qt::LeftButton, held, modifiers);
 }
 } // namespace
 
@@ -106,7 +106,7 @@ void NSMacTestDriver::Answer(QWidget* window)
     handler(window);
 }
 
-void NSMacTestDriver::click(QWidget* widget, QPoint at)
+void NSMacTestDriver::click(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
 {
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
     {
@@ -114,8 +114,8 @@ void NSMacTestDriver::click(QWidget* widget, QPoint at)
         if (button->isEnabled()) button->click();
         return;
     }
-    std::unique_ptr<QMouseEvent> press(Mouse(QEvent::MouseButtonPress, widget, at));
-    std::unique_ptr<QMouseEvent> release(Mouse(QEvent::MouseButtonRelease, widget, at));
+    std::unique_ptr<QMouseEvent> press(Mouse(QEvent::MouseButtonPress, widget, at, modifiers));
+    std::unique_ptr<QMouseEvent> release(Mouse(QEvent::MouseButtonRelease, widget, at, modifiers));
     QCoreApplication::sendEvent(widget, press.get());
     QCoreApplication::sendEvent(widget, release.get());
 }
@@ -136,11 +136,11 @@ void NSMacTestDriver::pressKey(QWidget* widget, int qtKey, const QString& text,
     QCoreApplication::sendEvent(widget, &release);
 }
 
-void NSMacTestDriver::wheel(QWidget* widget, int delta, QPoint at)
+void NSMacTestDriver::wheel(QWidget* widget, int delta, QPoint at, Qt::KeyboardModifiers modifiers)
 {
     const QPointF local = at.x() < 0 ? QPointF(widget->width() / 2.0, widget->height() / 2.0) : QPointF(at);
     QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                      modifiers, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(widget, &event);
 }
 

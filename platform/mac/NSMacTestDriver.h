@@ -74,12 +74,14 @@ class NSMacTestDriver
     std::function<void(double)> onWait;
 
     // Input sent at once, or queued for the next pump.
-    static void click(QWidget* widget, QPoint at = QPoint(-1, -1));
+    // Modifier flags go with the press and the release (Shift-click).
+    static void click(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void postClick(QWidget* widget, QPoint at = QPoint(-1, -1));
     static void pressKey(QWidget* widget, int qtKey, const QString& text = QString(),
                          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // One wheel notch is 120 units; positive turns away from the user.
-    static void wheel(QWidget* widget, int delta, QPoint at = QPoint(-1, -1));
+    static void wheel(QWidget* widget, int delta, QPoint at = QPoint(-1, -1),
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Picks the colour in the shared colour panel as the user would; the active well takes it.
     static void pickColor(const NSColor& color);
 

@@ -9,11 +9,14 @@
 #include "NSKeyedUnarchiver.h"
 #include "NSMacTestDriver.h"
 #include "NSNib.h"
+#include "NSPasteboard.h"
 #include "NSStringDrawing.h"
 #include "NSUserDefaults.h"
 #include "NSWindowController.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -282,4 +285,17 @@ TEST(NSMacTestDriverTest, KeysAndWheelReachTheWidget)
     NSMacTestDriver::wheel(&spin, 120);
     NSMacTestDriver::wheel(&spin, 120);
     EXPECT_EQ(spin.value(), 2);
+}
+
+TEST(MacKit, GeneralPasteboardHoldsPlainText)
+{
+    NSPasteboard& board = NSPasteboard::generalPasteboard();
+    const NSInteger before = board.changeCount();
+    board.clearContents();
+    EXPECT_TRUE(board.stringForType(NSPasteboardTypeString).isNull());
+    EXPECT_TRUE(board.writeObjects({QStringLiteral("1.2.840.10008.1.2")}));
+    EXPECT_EQ(board.stringForType(NSPasteboardTypeString), QStringLiteral("1.2.840.10008.1.2"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1.2.840.10008.1.2"));
+    EXPECT_TRUE(board.stringForType(QStringLiteral("public.png")).isNull());
+    EXPECT_EQ(board.changeCount(), before + 2);
 }

@@ -1,0 +1,25 @@
+// The general pasteboard on the desktop's clipboard: texts written and read as plain text.
+#pragma once
+
+#include "MacTypes.h"
+
+#include <QStringList>
+
+inline const NSString NSPasteboardTypeString = QStringLiteral("public.utf8-plain-text");
+
+class NSPasteboard
+{
+  public:
+    static NSPasteboard& generalPasteboard();
+
+    // Empties the pasteboard; answers its change count.
+    NSInteger clearContents();
+    // The texts, one per line, become the pasteboard's text; false when there is no clipboard.
+    bool writeObjects(const QStringList& objects);
+    // The text on the pasteboard; a null string for any other type or when it holds none.
+    NSString stringForType(const NSString& type) const;
+    NSInteger changeCount() const { return m_changeCount; }
+
+  private:
+    NSInteger m_changeCount = 0;
+};
