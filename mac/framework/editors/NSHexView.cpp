@@ -111,6 +111,11 @@ void NSHexView::initialize()
     UpdateScrollBars();
 }
 
+void NSHexView::setParent(NSScrollView* parent)
+{
+    theParent = parent;
+}
+
 void NSHexView::setEditorData_ofSize_updateOriginal(unsigned char* data, uint64_t size, bool updateOriginal)
 {
     m_state.SetData(data, size, updateOriginal);

@@ -38,7 +38,7 @@ class NSHexView : public QAbstractScrollArea
     void initialize();
     // The scroll view the grid fills; calculate installs it there. QWidget's own setParent stays.
     using QAbstractScrollArea::setParent;
-    void setParent(NSScrollView* parent) { theParent = parent; }
+    void setParent(NSScrollView* parent);
     // Not owned; told of every click.
     void setResponder(NSHexViewResponder* responder) { theResponder = responder; }
     void enableEditing(bool on) { m_state.EnableEditing(on); }

@@ -7,6 +7,7 @@
 #include "NSScrollView.h"
 #include "NSStringDrawing.h"
 #include "RecordingCanvas.h"
+#include "TableHexValue.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -346,4 +347,38 @@ TEST(HexView, OffscreenPixelsInLightAndDark)
     };
     EXPECT_GT(inked(light, QColor(255, 255, 255)), 100);
     EXPECT_GT(inked(dark, QColor(36, 41, 46)), 100);
+}
+
+TEST(HexView, ReadoutListFollowsTheCursor)
+{
+    GridFixture f({0x41, 0x42, 0x7A, 0x00});
+    TableHexValue list;
+    list.setHexView(f.grid);
+    NSTableView table;
+    table.setColumnIdentifiers({QStringLiteral("Type"), QStringLiteral("Value")});
+    table.setDataSource(&list);
+    table.setDelegate(&list);
+    table.reloadData();
+    ASSERT_EQ(table.numberOfRows(), 13);
+    EXPECT_EQ(table.textAtColumn_row(0, 1), QStringLiteral("Char"));
+    EXPECT_EQ(table.textAtColumn_row(0, 11), QString());
+    EXPECT_EQ(table.textAtColumn_row(1, 0), QString()); // no cursor yet
+    f.click(0);
+    table.reloadData();
+    EXPECT_EQ(table.textAtColumn_row(1, 0), QStringLiteral("41"));
+    EXPECT_EQ(table.textAtColumn_row(1, 10), QStringLiteral("AB"));
+    EXPECT_EQ(table.textAtColumn_row(1, 12), QStringLiteral("0"));
+    f.click(3); // the last byte
+    table.reloadData();
+    EXPECT_EQ(table.textAtColumn_row(1, 4), QString());
+    EXPECT_EQ(table.textAtColumn_row(1, 3), QStringLiteral("0"));
+
+    NSCellAppearance even, odd;
+    list.tableView_willDisplayCell_forTableColumn_row(&table, even, nullptr, 0);
+    list.tableView_willDisplayCell_forTableColumn_row(&table, odd, nullptr, 1);
+    EXPECT_EQ(odd.backgroundColor, QColor(Qt::white));
+    NSUserDefaults::standardUserDefaults().setObject_forKey(QStringLiteral("Dark"),
+                                                            QStringLiteral("AppleInterfaceStyle"));
+    list.tableView_willDisplayCell_forTableColumn_row(&table, even, nullptr, 0);
+    EXPECT_EQ(even.backgroundColor, QColor::fromRgbF(0.1f, 0.12f, 0.14f));
 }
