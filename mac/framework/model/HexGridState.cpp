@@ -65,7 +65,8 @@ bool HexGridState::SetData(unsigned char* data, uint64_t size, bool updateOrigin
     nDataSize = data ? size : 0;
     nLineCount = LinesOf(nDataSize);
     Reset();
-    if (!updateOriginal || !data) return true;
+    if (!updateOriginal) return true;
+    // Handing in nothing as the original makes nothing what restoring gives back.
     FreeSaved();
     if (nDataSize == 0) return true;
     pOrgData = static_cast<unsigned char*>(std::malloc(nDataSize));

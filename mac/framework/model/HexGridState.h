@@ -19,8 +19,8 @@ class HexGridState
     HexGridState& operator=(const HexGridState&) = delete;
 
     // Takes the buffer (C heap, shared with the panel, not copied) and its length; cursor and range are
-    // cleared. With updateOriginal and a buffer the saved copy is renewed from it; when that copy cannot
-    // be allocated the grid shows no data and the answer is false.
+    // cleared. With updateOriginal the saved copy is renewed from it (emptied without a buffer); when
+    // that copy cannot be allocated the grid shows no data and the answer is false.
     bool SetData(unsigned char* data, uint64_t size, bool updateOriginal);
     unsigned char* Data() const { return pData; }
     uint64_t Size() const { return nDataSize; }

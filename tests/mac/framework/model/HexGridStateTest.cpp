@@ -372,6 +372,12 @@ TEST(HexGridStateTest, DeletingAndRestoring)
         g.state.SetData(third, 1, false);
         g.state.Undo();
         EXPECT_EQ(Contents(g.state), (Bytes{9, 9}));
+        // An empty original (an empty file opened) restores to nothing.
+        std::free(g.state.Data());
+        g.state.SetData(nullptr, 0, true);
+        g.state.Undo();
+        EXPECT_EQ(g.state.Size(), 0u);
+        EXPECT_EQ(g.state.Data(), nullptr);
     }
 }
 
