@@ -1,0 +1,22 @@
+// The list of files opened in the two file hex panels, kept in the user default "File HEX Editor Files":
+// full paths, oldest first, each once, never trimmed.
+#pragma once
+
+#include "MacTypes.h"
+
+#include <QStringList>
+
+class NSComboBox;
+
+class NSHexRecentFiles
+{
+  public:
+    static NSString defaultsKey() { return QStringLiteral("File HEX Editor Files"); }
+    // The stored paths in their order (entries that are no text are passed over).
+    static QStringList load();
+    // Appends the path and stores the whole list when it is not in it yet (exact comparison); true when
+    // it was added.
+    static bool add(QStringList& list, const NSString& path);
+    // The combo box lists the paths, in order.
+    static void fill(NSComboBox* combo, const QStringList& list);
+};
