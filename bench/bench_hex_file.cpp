@@ -1,7 +1,8 @@
 // A 1 GiB file in the byte grid: read whole into a buffer and handed to the grid with its saved copy
 // for restoring, then scrolled from the first line to the last, each page drawn offscreen through Qt;
 // beside it `cat` of the same file to /dev/null, the bound of reading it, in the same run. Drawing one
-// page is timed alone too, so a line-by-line scroll of the whole file can be reckoned from it.
+// page and loading without drawing are timed alone too, so a line-by-line scroll of the whole file can
+// be reckoned from them.
 #include "BenchProcess.h"
 #include "HexFileRead.h"
 #include "NSHexView.h"
@@ -99,6 +100,24 @@ void LoadAndScrollEndToEnd(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations() * kSize));
 }
 
+void LoadIntoGrid(benchmark::State& state)
+{
+    NSHexView grid;
+    for (auto _ : state)
+    {
+        const auto file = HexFileRead::Read(Path());
+        if (file.status != HexFileRead::Status::Read || file.size != kSize)
+        {
+            state.SkipWithError("the file was not read");
+            break;
+        }
+        grid.setEditorData_ofSize_updateOriginal(file.data, file.size, true);
+        grid.setEditorData_ofSize_updateOriginal(nullptr, 0, true);
+        std::free(file.data);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * kSize));
+}
+
 void DrawOnePage(benchmark::State& state)
 {
     std::vector<unsigned char> bytes(1 << 20);
@@ -123,6 +142,7 @@ void DrawOnePage(benchmark::State& state)
 
 BENCHMARK(CatToDevNull)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LoadAndScrollEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LoadIntoGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(DrawOnePage)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

@@ -382,3 +382,26 @@ TEST(HexView, ReadoutListFollowsTheCursor)
     list.tableView_willDisplayCell_forTableColumn_row(&table, even, nullptr, 0);
     EXPECT_EQ(even.backgroundColor, QColor::fromRgbF(0.1f, 0.12f, 0.14f));
 }
+
+TEST(HexView, HeaderBarLabelsLineUpWithTheCells)
+{
+    MeasurerScope measurer;
+    NSHexViewHeader header;
+    header.resize(600, 20);
+    header.calculate();
+    FixedTextMeasurer fixed(6, 13);
+    RecordingCanvas canvas(fixed);
+    header.drawRect(canvas);
+    const auto& ops = canvas.Ops();
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops[0].color, (GfxColor{238, 216, 128, 255}));
+    // Each column's digit over its hex cell and its character cell, with a tick at the cell's middle.
+    const auto a = TextsOf(canvas, u"A");
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0]->rect, CRect(306, 4, 306 + 25, 4 + 14)); // hex cell 10: 66 + 10 × 24
+    EXPECT_EQ(a[1]->rect, CRect(534, 4, 534 + 9, 4 + 14));  // character cell 10: 454 + 10 × 8
+    int ticks = 0;
+    for (const Op& op : ops)
+        ticks += op.kind == Op::Line && op.from.y == 14 && op.to.y == 18 && (op.from.x == 318 || op.from.x == 538);
+    EXPECT_EQ(ticks, 2);
+}
