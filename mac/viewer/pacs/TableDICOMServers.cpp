@@ -1,0 +1,186 @@
+#include "TableDICOMServers.h"
+
+#include "DicomNetLib.h"
+#include "MCNetNodeValidator.h"
+#include "NetworkFolders.h"
+#include "ServerListFile.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace
+{
+CStringA Utf8(const NSString& text)
+{
+    return CStringA(text.toUtf8().constData());
+}
+
+// A typed port: decimal digits only, else 0 (which no node has).
+long long PortOfText(const NSString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    const NSString trimmed = text.trimmed();
+    return digits.match(trimmed).hasMatch() ? trimmed.toLongLong() : 0;
+}
+} // namespace
+
+void TableDICOMServers::awakeFromNib(NSTableView* view, std::function<void()> editSelected)
+{
+    tableView = view;
+    std::vector<_SERVERLIST> list;
+    DNL_GetServerList(list);
+    arServerInfo.clear();
+    for (const _SERVERLIST& node : list)
+        arServerInfo.push_back({QString::fromLocal8Bit(node.m_szAETitle), QString::fromLocal8Bit(node.m_szHost),
+                                (long long)node.m_nPort});
+    if (!tableView) return;
+    tableView->setDataSource(this);
+    tableView->reloadData();
+    if (count() != 0) tableView->selectRowIndexes_byExtendingSelection(NSIndexSet{0}, false);
+    tableView->setDoubleAction(std::move(editSelected));
+}
+
+NSUInteger TableDICOMServers::count() const
+{
+    const auto firstIncomplete = std::find_if(arServerInfo.begin(), arServerInfo.end(),
+                                              [](const _SERVER_INFO& info) { return !info.isComplete(); });
+    return NSUInteger(firstIncomplete - arServerInfo.begin());
+}
+
+NSIndexSet TableDICOMServers::selectedRowIndexes() const
+{
+    return tableView ? tableView->selectedRowIndexes() : NSIndexSet();
+}
+
+NSInteger TableDICOMServers::FirstSelected() const
+{
+    const NSIndexSet rows = selectedRowIndexes();
+    return rows.count() == 0 ? -1 : NSInteger(rows.firstIndex());
+}
+
+void TableDICOMServers::ReloadSelecting(NSInteger row)
+{
+    if (!tableView) return;
+    tableView->reloadData();
+    tableView->selectRowIndexes_byExtendingSelection(NSIndexSet{NSUInteger(row)}, false);
+}
+
+void TableDICOMServers::insertServer_withIP_andPort(const NSString& title, const NSString& address, NSInteger port)
+{
+    arServerInfo.push_back({title, address, (long long)port});
+    ReloadSelecting(NSInteger(arServerInfo.size()) - 1);
+}
+
+void TableDICOMServers::updateServer_title_withIP_andPort(NSInteger index, const NSString& title,
+                                                          const NSString& address, NSInteger port)
+{
+    if (!IsIndex(index)) return;
+    arServerInfo[size_t(index)] = {title, address, (long long)port};
+    if (tableView) tableView->reloadData();
+}
+
+void TableDICOMServers::deleteServer(NSInteger index)
+{
+    if (!IsIndex(index)) return;
+    arServerInfo.erase(arServerInfo.begin() + index);
+    if (tableView) tableView->reloadData();
+}
+
+void TableDICOMServers::getServer_title_andIP_andPort(NSInteger index, NSString& title, NSString& address,
+                                                      NSInteger& port) const
+{
+    if (!IsIndex(index)) return;
+    const _SERVER_INFO& info = arServerInfo[size_t(index)];
+    title = info.strAETitle;
+    address = info.strIPAddress;
+    port = NSInteger(info.nPort);
+}
+
+void TableDICOMServers::moveSelectionFirst()
+{
+    const NSInteger i = FirstSelected();
+    if (!IsIndex(i)) return;
+    std::rotate(arServerInfo.begin(), arServerInfo.begin() + i, arServerInfo.begin() + i + 1);
+    ReloadSelecting(0);
+}
+
+void TableDICOMServers::moveSelectionUp()
+{
+    const NSInteger i = FirstSelected();
+    if (i <= 0 || !IsIndex(i)) return;
+    std::swap(arServerInfo[size_t(i - 1)], arServerInfo[size_t(i)]);
+    ReloadSelecting(i - 1);
+}
+
+void TableDICOMServers::moveSelectionDown()
+{
+    const NSInteger i = FirstSelected();
+    if (i < 0 || !IsIndex(i + 1)) return;
+    std::swap(arServerInfo[size_t(i)], arServerInfo[size_t(i + 1)]);
+    ReloadSelecting(i + 1);
+}
+
+void TableDICOMServers::moveSelectionLast()
+{
+    const NSInteger i = FirstSelected();
+    if (i < 0 || !IsIndex(i + 1)) return;
+    // The move ends at the last shown row, before any incomplete entries; a selected row past them
+    // (none is shown) stays where it is.
+    const NSInteger last = NSInteger(count()) - 1;
+    if (i >= last) return;
+    std::rotate(arServerInfo.begin() + i, arServerInfo.begin() + i + 1, arServerInfo.begin() + last + 1);
+    ReloadSelecting(last);
+}
+
+void TableDICOMServers::saveServers()
+{
+    std::vector<_SERVERLIST> list;
+    for (const _SERVER_INFO& info : arServerInfo)
+        list.push_back(MakeServerRecord(info.strAETitle.toStdString(), info.strIPAddress.toStdString(),
+                                        uint32_t(info.nPort)));
+    SaveServerListToFolder(ConfigurationFolderPath().toStdString(), list);
+}
+
+NSInteger TableDICOMServers::numberOfRowsInTableView(NSTableView*)
+{
+    return NSInteger(count());
+}
+
+QVariant TableDICOMServers::tableView_objectValueForTableColumn_row(NSTableView*, NSTableColumn* column,
+                                                                    NSInteger row)
+{
+    if (!column || !IsIndex(row)) return {};
+    const _SERVER_INFO& info = arServerInfo[size_t(row)];
+    if (info.strAETitle.isEmpty() && info.strIPAddress.isEmpty() && info.nPort == 0) return {};
+    const NSString& title = column->title();
+    if (title == QStringLiteral("#")) return QString::asprintf("%ld", long(row + 1));
+    if (title == QStringLiteral("AE Title")) return info.strAETitle;
+    if (title == QStringLiteral("IP Address")) return info.strIPAddress;
+    if (title == QStringLiteral("Port")) return QString::asprintf("%lld", info.nPort);
+    return {};
+}
+
+QVariant TableDICOMServers::objectValueForTableColumn_row(NSTableColumn* column, NSInteger row)
+{
+    return tableView_objectValueForTableColumn_row(tableView, column, row);
+}
+
+void TableDICOMServers::tableView_setObjectValue_forTableColumn_row(NSTableView* view, const QVariant& value,
+                                                                    NSTableColumn* column, NSInteger row)
+{
+    if (!column || !IsIndex(row)) return;
+    _SERVER_INFO& info = arServerInfo[size_t(row)];
+    const NSString& title = column->title();
+    const NSString text = value.toString();
+    // An edit the node validator refuses is not stored, so no edit can leave a node that the services
+    // could not call or that would hide the rows after it.
+    if (title == QStringLiteral("AE Title") && MCNetNodeValidator::IsValidAETitle(Utf8(text)))
+        info.strAETitle = text;
+    else if (title == QStringLiteral("IP Address") && MCNetNodeValidator::IsValidHost(Utf8(text)))
+        info.strIPAddress = text;
+    else if (title == QStringLiteral("Port") && MCNetNodeValidator::IsValidPort(PortOfText(text)))
+        info.nPort = PortOfText(text);
+    else
+        return;
+    if (view) view->reloadData();
+}

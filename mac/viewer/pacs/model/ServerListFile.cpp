@@ -1,0 +1,155 @@
+#include "ServerListFile.h"
+
+#include "ByteReader.h"
+#include "ByteWriter.h"
+#include "DicomNetLib.h"
+#include "MCNetNodeValidator.h"
+#include "Utility.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr char kMagic[4] = {'S', 'C', 'F', 'G'};
+
+// Copies a text field, zero-filling after its end; false when the field holds no NUL.
+bool CopyField(std::span<const uint8_t> field, char (&out)[kServerListFieldBytes])
+{
+    const auto end = std::find(field.begin(), field.end(), uint8_t(0));
+    if (end == field.end()) return false;
+    std::memset(out, 0, sizeof out);
+    std::copy(field.begin(), end, out);
+    return true;
+}
+
+void PutText(char (&out)[kServerListFieldBytes], const std::string& text)
+{
+    std::memset(out, 0, sizeof out);
+    std::memcpy(out, text.data(), std::min(text.size(), sizeof out - 1));
+}
+
+void WriteField(ByteWriter& writer, const char (&field)[kServerListFieldBytes])
+{
+    const size_t length = strnlen(field, kServerListFieldBytes - 1);
+    writer.WriteBytes(field, length);
+    writer.WriteZeros(kServerListFieldBytes - length);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+} // namespace
+
+_SERVERLIST MakeServerRecord(const std::string& aeTitle, const std::string& host, uint32_t port)
+{
+    _SERVERLIST node{};
+    PutText(node.m_szAETitle, aeTitle);
+    PutText(node.m_szHost, host);
+    node.m_nPort = port;
+    node.m_bTLS = 0;
+    return node;
+}
+
+bool IsUsableServerRecord(const _SERVERLIST& node)
+{
+    if (strnlen(node.m_szAETitle, kServerListFieldBytes) == kServerListFieldBytes ||
+        strnlen(node.m_szHost, kServerListFieldBytes) == kServerListFieldBytes)
+        return false;
+    return MCNetNodeValidator::IsValidNode(CStringA(node.m_szAETitle), CStringA(node.m_szHost),
+                                           (long long)node.m_nPort);
+}
+
+bool ReadServerList(std::span<const uint8_t> bytes, std::vector<_SERVERLIST>& nodes)
+{
+    ByteReader reader(bytes);
+    std::span<const uint8_t> magic;
+    if (!reader.ReadSpan(8, magic, "magic") || !std::equal(kMagic, kMagic + 4, magic.begin())) return false;
+    // The 64-bit word after the magic carries nothing a reader needs.
+    reader.Skip(8, "version");
+    std::vector<_SERVERLIST> read;
+    while (reader.Has(kServerListRecordBytes))
+    {
+        std::span<const uint8_t> title, host;
+        uint32_t port = 0;
+        reader.ReadSpan(kServerListFieldBytes, title, "AE title");
+        reader.ReadSpan(kServerListFieldBytes, host, "host");
+        reader.ReadU32(port, "port");
+        _SERVERLIST node{};
+        // A field without its end is damaged: what follows it cannot be trusted as a name.
+        if (!CopyField(title, node.m_szAETitle) || !CopyField(host, node.m_szHost)) continue;
+        node.m_nPort = port;
+        if (IsUsableServerRecord(node)) read.push_back(node);
+    }
+    nodes = std::move(read);
+    return true;
+}
+
+bool LoadServerListFile(const std::string& path, std::vector<_SERVERLIST>& nodes)
+{
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    if (!ReadBinaryFile(path.c_str(), data, size)) return false;
+    const bool ok = ReadServerList(std::span<const uint8_t>(data, size), nodes);
+    std::free(data);
+    return ok;
+}
+
+std::vector<uint8_t> WriteServerList(std::span<const _SERVERLIST> nodes)
+{
+    ByteWriter writer(ByteOrder::Little);
+    writer.WriteBytes(kMagic, sizeof kMagic);
+    writer.WriteZeros(4);
+    writer.WriteU64(1);
+    for (const _SERVERLIST& node : nodes)
+    {
+        WriteField(writer, node.m_szAETitle);
+        WriteField(writer, node.m_szHost);
+        writer.WriteU32(node.m_nPort);
+    }
+    return writer.Take();
+}
+
+bool SaveServerListFile(const std::string& path, std::span<const _SERVERLIST> nodes)
+{
+    // Renaming would replace a protected file too; the user's protection of the list is kept, also
+    // against a user whom permissions do not stop.
+    struct stat st
+    {
+    };
+    if (stat(path.c_str(), &st) == 0 &&
+        ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0))
+        return false;
+    const std::vector<uint8_t> bytes = WriteServerList(nodes);
+    return WriteBinaryFile(CStringA(path.c_str()), bytes.data(), (unsigned long)bytes.size());
+}
+
+std::string ServerListFilePath(const std::string& configurationFolder)
+{
+    return configurationFolder + "/servers.bcfg";
+}
+
+bool SetupServerListFromFolder(const std::string& configurationFolder)
+{
+    if (!Exists(configurationFolder)) return false;
+    std::vector<_SERVERLIST> nodes;
+    if (!LoadServerListFile(ServerListFilePath(configurationFolder), nodes)) return false;
+    DNL_SetServerList(std::move(nodes));
+    return true;
+}
+
+bool SaveServerListToFolder(const std::string& configurationFolder, const std::vector<_SERVERLIST>& nodes)
+{
+    const bool written =
+        Exists(configurationFolder) && SaveServerListFile(ServerListFilePath(configurationFolder), nodes);
+    DNL_SetServerList(nodes);
+    return written;
+}
