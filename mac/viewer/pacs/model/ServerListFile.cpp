@@ -132,6 +132,20 @@ bool SaveServerListFile(const std::string& path, std::span<const _SERVERLIST> no
     return WriteBinaryFile(CStringA(path.c_str()), bytes.data(), (unsigned long)bytes.size());
 }
 
+bool IsCompleteServerRecord(const _SERVERLIST& node)
+{
+    return node.m_szAETitle[0] != 0 && node.m_szHost[0] != 0 && node.m_nPort != 0;
+}
+
+std::vector<_SERVERLIST> GetCompleteServerList()
+{
+    std::vector<_SERVERLIST> list, complete;
+    DNL_GetServerList(list);
+    for (const _SERVERLIST& node : list)
+        if (IsCompleteServerRecord(node)) complete.push_back(node);
+    return complete;
+}
+
 std::string ServerListFilePath(const std::string& configurationFolder)
 {
     return configurationFolder + "/servers.bcfg";

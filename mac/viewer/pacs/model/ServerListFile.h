@@ -34,6 +34,11 @@ std::vector<uint8_t> WriteServerList(std::span<const _SERVERLIST> nodes);
 // a file the user may not write stays as it was. False when nothing was written.
 bool SaveServerListFile(const std::string& path, std::span<const _SERVERLIST> nodes);
 
+// A node with a title, a host and a port: what the node choosers list.
+bool IsCompleteServerRecord(const _SERVERLIST& node);
+// The complete nodes of the services' list, in list order: a chooser's position is a position here.
+std::vector<_SERVERLIST> GetCompleteServerList();
+
 // The file inside the configuration folder.
 std::string ServerListFilePath(const std::string& configurationFolder);
 // Reads the folder's "servers.bcfg" and hands the nodes to the network services; when nothing exists

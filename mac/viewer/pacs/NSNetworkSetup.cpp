@@ -1,0 +1,282 @@
+#include "NSNetworkSetup.h"
+
+#include "DicomNetLib.h"
+#include "NSAlert.h"
+#include "NSApplication.h"
+#include "NSComboBox.h"
+#include "NSEditDicomSCP.h"
+#include "NSInsertDicomSCP.h"
+#include "NSNumberFormatter.h"
+#include "NSTextField.h"
+#include "NSUserDefaults.h"
+
+#include <QPushButton>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+namespace
+{
+NSNetworkSetup::InterfaceLister g_listInterfaces;
+NSNetworkSetup::InterfaceFreer g_freeInterfaces;
+
+CStringA Utf8(const NSString& text)
+{
+    return CStringA(text.toUtf8().constData());
+}
+
+// Loopback and link-local addresses reach no other machine, so they are no address to tell a peer.
+bool IsLocalOnly(uint32_t hostOrder)
+{
+    return (hostOrder >> 24) == 127 || (hostOrder >> 16) == 0xA9FE;
+}
+
+void SelectStoredChoice(NSComboBox* combo, const NSString& key, NSInteger fallback)
+{
+    if (!combo) return;
+    const NSInteger stored = NSUserDefaults::standardUserDefaults().integerForKey(key);
+    const NSInteger choice = stored != 0 ? stored - 1 : fallback;
+    combo->selectItemAtIndex(choice >= 0 && choice < combo->numberOfItems() ? choice : fallback);
+}
+} // namespace
+
+NSNetworkSetup::NSNetworkSetup() : NSWindowController(QStringLiteral("NSNetworkSetup")) {}
+
+void NSNetworkSetup::setInterfaceSource(InterfaceLister list, InterfaceFreer free)
+{
+    g_listInterfaces = std::move(list);
+    g_freeInterfaces = std::move(free);
+}
+
+std::vector<NSString> NSNetworkSetup::getIPv4Addresses()
+{
+    std::vector<NSString> addresses;
+    ifaddrs* interfaces = nullptr;
+    const bool injected = bool(g_listInterfaces);
+    if ((injected ? g_listInterfaces(&interfaces) : getifaddrs(&interfaces)) != 0) return addresses;
+    for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next)
+    {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+        const in_addr address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
+        if (IsLocalOnly(ntohl(address.s_addr))) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &address, text, sizeof text)) addresses.push_back(QString::fromLatin1(text));
+    }
+    if (injected)
+    {
+        if (g_freeInterfaces) g_freeInterfaces(interfaces);
+    }
+    else
+        freeifaddrs(interfaces);
+    return addresses;
+}
+
+NSTableView* NSNetworkSetup::tableView() const
+{
+    return outlet<NSTableView>("tableDICOMServers");
+}
+
+NSTextField* NSNetworkSetup::textFieldAETitle() const
+{
+    return outlet<NSTextField>("textFieldAETitle");
+}
+
+NSTextField* NSNetworkSetup::textFieldPort() const
+{
+    return outlet<NSTextField>("textFieldPort");
+}
+
+NSTextField* NSNetworkSetup::textFieldIPAddress() const
+{
+    return outlet<NSTextField>("textFieldIPAddress");
+}
+
+NSComboBox* NSNetworkSetup::comboMaximumConnections() const
+{
+    return outlet<NSComboBox>("comboMaximumConnections");
+}
+
+NSComboBox* NSNetworkSetup::comboServiceTimeOut() const
+{
+    return outlet<NSComboBox>("comboServiceTimeOut");
+}
+
+void NSNetworkSetup::windowDidLoad()
+{
+    closeCode = 0;
+    isWorking = false;
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    if (NSTextField* title = textFieldAETitle())
+    {
+        const NSString stored = defaults.stringForKey(QStringLiteral("Client AE Title"));
+        title->setStringValue(stored.isEmpty() ? QStringLiteral("KELMOMAC1") : stored);
+    }
+    if (NSTextField* port = textFieldPort())
+    {
+        auto whole = std::make_shared<NSNumberFormatter>();
+        whole->setNumberStyle(NSNumberFormatterNoStyle);
+        whole->setAllowsFloats(false);
+        port->setFormatter(std::move(whole));
+        const NSInteger stored = defaults.integerForKey(QStringLiteral("Client Port"));
+        port->setIntegerValue(stored != 0 ? stored : 11112);
+    }
+    if (NSTextField* address = textFieldIPAddress())
+    {
+        const std::vector<NSString> addresses = getIPv4Addresses();
+        if (!addresses.empty()) address->setStringValue(addresses.front());
+    }
+    SelectStoredChoice(comboMaximumConnections(), QStringLiteral("Maximum Connections"), 1);
+    SelectStoredChoice(comboServiceTimeOut(), QStringLiteral("Service Timeout"), 5);
+
+    m_servers.awakeFromNib(tableView(), [this] { editSelected(); });
+    if (NSTableView* table = tableView()) table->setSelectionDidChangeAction([this] { enableButtons(); });
+    const std::pair<const char*, void (NSNetworkSetup::*)()> buttons[] = {
+        {"buttonInsert", &NSNetworkSetup::buttonInsert},     {"buttonEdit", &NSNetworkSetup::buttonEdit},
+        {"buttonDelete", &NSNetworkSetup::buttonDelete},     {"buttonEcho", &NSNetworkSetup::buttonEcho},
+        {"buttonFirst", &NSNetworkSetup::buttonMoveFirst},   {"buttonPrevious", &NSNetworkSetup::buttonMovePrevious},
+        {"buttonNext", &NSNetworkSetup::buttonMoveNext},     {"buttonLast", &NSNetworkSetup::buttonMoveLast},
+        {"buttonOK", &NSNetworkSetup::buttonOK},             {"buttonCancel", &NSNetworkSetup::buttonCancel},
+    };
+    for (const auto& [name, handler] : buttons)
+        if (auto* button = outlet<QPushButton>(name))
+            QObject::connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+    enableButtons();
+}
+
+NSInteger NSNetworkSetup::FirstSelectedRow() const
+{
+    const NSTableView* table = tableView();
+    if (!table || table->numberOfRows() == 0) return -1;
+    const NSIndexSet rows = table->selectedRowIndexes();
+    return rows.count() == 0 ? -1 : NSInteger(rows.firstIndex());
+}
+
+void NSNetworkSetup::enableButtons()
+{
+    const NSTableView* table = tableView();
+    const NSInteger n = table ? table->numberOfRows() : 0;
+    const NSInteger s = FirstSelectedRow();
+    const bool inHand = n > 0 && s >= 0;
+    const std::pair<const char*, bool> states[] = {
+        {"buttonEdit", inHand},         {"buttonDelete", inHand},          {"buttonEcho", inHand},
+        {"buttonFirst", inHand && s > 0}, {"buttonPrevious", inHand && s > 0}, {"buttonNext", inHand && s < n - 1},
+        {"buttonLast", inHand && s < n - 1},
+    };
+    for (const auto& [name, enabled] : states)
+        if (auto* button = outlet<QPushButton>(name)) button->setEnabled(enabled);
+}
+
+void NSNetworkSetup::buttonInsert()
+{
+    if (isWorking) return;
+    NSInsertDicomSCP insert;
+    if (insert.runModal() == 1)
+        m_servers.insertServer_withIP_andPort(insert.aeTitle(), insert.ipAddress(), insert.port());
+    insert.close();
+    enableButtons();
+}
+
+void NSNetworkSetup::buttonEdit()
+{
+    const NSInteger row = FirstSelectedRow();
+    NSString title, address;
+    NSInteger port = 0;
+    m_servers.getServer_title_andIP_andPort(row, title, address, port);
+    if (row >= 0)
+    {
+        NSEditDicomSCP edit;
+        edit.insertServer_withIP_andPort(title, address, port);
+        if (edit.runModal() == 1)
+            m_servers.updateServer_title_withIP_andPort(row, edit.strAETitle, edit.strIPAddress, edit.nPort);
+        edit.close();
+    }
+    enableButtons();
+}
+
+void NSNetworkSetup::buttonDelete()
+{
+    m_servers.deleteServer(FirstSelectedRow());
+    enableButtons();
+}
+
+void NSNetworkSetup::buttonEcho()
+{
+    if (isWorking) return;
+    isWorking = true;
+    const NSInteger row = FirstSelectedRow();
+    if (row < 0)
+    {
+        isWorking = false;
+        return;
+    }
+    NSString title, address;
+    NSInteger port = 0;
+    m_servers.getServer_title_andIP_andPort(row, title, address, port);
+    // The calling title is the one the services run with, not the text now in the title field.
+    const bool verified = DNL_RequestCEcho(Utf8(title), Utf8(address), (unsigned int)port, false);
+    isWorking = false;
+    NSAlert alert;
+    alert.setMessageText(verified ? QStringLiteral("Successful C-ECHO request")
+                                  : QStringLiteral("Failed C-ECHO request"));
+    alert.setInformativeText(QStringLiteral("AE Title: %1\nIP: %2\nPort: %3").arg(title, address).arg(port));
+    alert.setAlertStyle(verified ? NSAlertStyleInformational : NSAlertStyleWarning);
+    alert.beginSheetModalForWindow_completionHandler(window(), nullptr);
+}
+
+void NSNetworkSetup::buttonMoveFirst()
+{
+    m_servers.moveSelectionFirst();
+    enableButtons();
+}
+
+void NSNetworkSetup::buttonMovePrevious()
+{
+    m_servers.moveSelectionUp();
+    enableButtons();
+}
+
+void NSNetworkSetup::buttonMoveNext()
+{
+    m_servers.moveSelectionDown();
+    enableButtons();
+}
+
+void NSNetworkSetup::buttonMoveLast()
+{
+    m_servers.moveSelectionLast();
+    enableButtons();
+}
+
+void NSNetworkSetup::buttonOK()
+{
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    if (NSTextField* title = textFieldAETitle())
+        defaults.setObject_forKey(title->stringValue(), QStringLiteral("Client AE Title"));
+    if (NSTextField* port = textFieldPort()) defaults.setInteger_forKey(port->integerValue(), QStringLiteral("Client Port"));
+    const NSComboBox* connections = comboMaximumConnections();
+    defaults.setInteger_forKey(connections ? connections->indexOfSelectedItem() + 1 : 0,
+                               QStringLiteral("Maximum Connections"));
+    const NSComboBox* timeout = comboServiceTimeOut();
+    defaults.setInteger_forKey(timeout ? timeout->indexOfSelectedItem() + 1 : 0, QStringLiteral("Service Timeout"));
+    m_servers.saveServers();
+    closeCode = 1;
+    close();
+}
+
+void NSNetworkSetup::buttonCancel()
+{
+    closeCode = 0;
+    close();
+}
+
+void NSNetworkSetup::windowWillClose()
+{
+    if (NSApp->modalWindow() == window()) NSApp->stopModalWithCode(closeCode);
+}
+
+NSModalResponse NSNetworkSetup::runModal()
+{
+    QWidget* w = window();
+    if (!w) return 0;
+    closeCode = 0;
+    return NSApp->runModalForWindow(w);
+}
