@@ -1,0 +1,96 @@
+// The PACS page of the second window: the node chooser over the services' node list, C-ECHO to one
+// node or to all, the retrieve settings, and the 0.25-second activity tick that retires ended
+// services, refreshes the activity table, starts queued jobs and opens series that arrived.
+#pragma once
+
+#include "MCNetFieldArray.h"
+#include "MCServiceData.h"
+#include "MCTransferredSeries.h"
+#include "MacTypes.h"
+#include "TableNetworkActivity.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <vector>
+
+class NSComboBox;
+class NSViewNetwork;
+class QCheckBox;
+class QPushButton;
+class QLabel;
+
+// What the page asks of the application.
+class NSViewNetworkDelegate
+{
+  public:
+    virtual ~NSViewNetworkDelegate() = default;
+    virtual void setNetworkView(NSViewNetwork* view) = 0;
+    virtual void setNetworkHasSelectedResults(bool value) = 0;
+    // Runs the network setup window; after OK the application reads the node list again and
+    // restarts its listener.
+    virtual void onMenuNetworkSetup() = 0;
+    virtual void openTransferredSeries(const std::vector<std::vector<MCTransferredSeries>>& groups) = 0;
+};
+
+class NSViewNetwork : public QObject
+{
+  public:
+    // Loads the page into the parent, sets up the folders and the node list and starts the tick
+    // (initWithFrame: and awakeFromNib).
+    explicit NSViewNetwork(QWidget* parent = nullptr, NSViewNetworkDelegate* delegate = nullptr);
+    ~NSViewNetwork() override;
+
+    QWidget* view() const { return m_view; }
+
+    bool setupConfigurationFolder();
+    bool setupLogFilesFolder();
+    void setupServerList();
+    void buttonRefreshAETitles();
+    void comboAETitle();
+    void buttonEcho();
+    void buttonSettings();
+    void checkOpenTransferred();
+    void comboRetrieveProtocol();
+
+    void setTimer();
+    void killTimer();
+    bool isTimerRunning() const { return timerNetwork.isActive(); }
+    void networkTimer();
+
+    bool existResults() const;
+    void enableButtons();
+    void enableSCPButtons();
+
+    // The node index of the chooser: 0 to n-1 a node, n "All Above", anything else none.
+    NSInteger getCurrentAETitle() const { return currentAETitle; }
+    const char* chosenAETitle() const { return szAETitle; }
+    const char* chosenHost() const { return szHost; }
+    long long chosenPort() const { return nPort; }
+    const std::vector<MCServiceData>& serviceSnapshot() const { return vcServiceData; }
+    TableNetworkActivity& tableNetworkActivity() { return m_activity; }
+
+    template <class T> T* outlet(const char* name) const
+    {
+        return m_view ? m_view->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    NSComboBox* comboAETitleControl() const;
+    NSComboBox* comboRetrieveProtocolControl() const;
+
+  private:
+    void Alert(const NSString& message, const NSString& informative) const;
+
+    QPointer<QWidget> m_view;
+    NSViewNetworkDelegate* m_delegate = nullptr;
+    QTimer timerNetwork;
+    bool isWorking = false;
+    char szAETitle[256] = {};
+    char szHost[256] = {};
+    long long nPort = 0;
+    NSInteger currentAETitle = 0;
+    std::vector<MCServiceData> vcServiceData;
+    std::vector<MCNetFieldArray> vcFindResStudy;
+    std::vector<MCNetFieldArray> vcFindResSeries;
+    TableNetworkActivity m_activity;
+};
