@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -64,6 +65,65 @@ TEST(HexValueRowsTest, NamesAndReadoutsByRow)
     EXPECT_FALSE(HexValueRows::Value(grid, -1));
     EXPECT_EQ(HexValueRows::RowColour(0, false), (std::array<double, 3>{0.8, 0.83, 0.8}));
     EXPECT_EQ(HexValueRows::RowColour(3, true), (std::array<double, 3>{0.14, 0.16, 0.18}));
+    std::free(data);
+}
+
+TEST(HexValueRowsTest, EveryReadoutAtEveryPositionMatchesPythonStruct)
+{
+    // Bytes of every kind: text runs, 0x7A, controls, high values.
+    Bytes bytes;
+    for (int i = 0; i < 96; ++i)
+        bytes.push_back(static_cast<unsigned char>(i < 40 ? 0x20 + (i * 37) % 0x5C : (i * 97 + 13) % 256));
+    std::string hex;
+    for (unsigned char b : bytes)
+    {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
+    const auto py = testsupport::Run(
+        {testsupport::kPython, "-c",
+         "import struct, sys, math\n"
+         "b = bytes.fromhex(sys.argv[1])\n"
+         "def f(fmt, n, i, conv):\n"
+         "    if i + n > len(b): return '(nil)'\n"
+         "    v = struct.unpack_from(fmt, b, i)[0]\n"
+         "    return conv(v)\n"
+         "def e(v): return '(any)' if math.isnan(v) or math.isinf(v) else '%e' % v\n"
+         "for i in range(len(b)):\n"
+         "    run = 0\n"
+         "    while i + run < len(b) and 0x20 <= b[i + run] <= 0x79: run += 1\n"
+         "    text = b[i:i + run].decode('ascii') if 0 < run <= 254 else '(nil)'\n"
+         "    cells = ['%02X' % b[i], chr(b[i]) if 0x20 <= b[i] <= 0x7A else '.', f('<b', 1, i, str), "
+         "str(b[i]),\n"
+         "             f('<h', 2, i, str), f('<H', 2, i, str), f('<i', 4, i, str), f('<I', 4, i, str),\n"
+         "             f('<f', 4, i, e), f('<d', 8, i, e), text, '(nil)', str(i)]\n"
+         "    print('|'.join(cells))\n",
+         hex});
+    ASSERT_EQ(py.exitCode, 0) << py.err;
+    auto* data = static_cast<unsigned char*>(std::malloc(bytes.size()));
+    std::memcpy(data, bytes.data(), bytes.size());
+    HexGridState grid;
+    grid.SetData(data, bytes.size(), false);
+    std::istringstream lines(py.out);
+    std::string line;
+    for (uint64_t i = 0; i < bytes.size(); ++i)
+    {
+        ASSERT_TRUE(std::getline(lines, line)) << i;
+        grid.FindPosition(HexGridState::kNone); // no cursor, then the cursor on i
+        grid.FindPosition(i);
+        std::vector<std::string> cells;
+        std::stringstream split(line);
+        for (std::string cell; std::getline(split, cell, '|');)
+            cells.push_back(cell);
+        cells.resize(HexValueRows::kRows);
+        for (long r = 0; r < HexValueRows::kRows; ++r)
+            if (cells[size_t(r)] != "(any)")
+            {
+
+                EXPECT_EQ(Or(HexValueRows::Value(grid, r)), cells[size_t(r)]) << i << " row " << r;
+            }
+    }
     std::free(data);
 }
 
