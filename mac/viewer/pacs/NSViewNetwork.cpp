@@ -6,12 +6,20 @@
 #include "NSComboBox.h"
 #include "NSNetworkSetup.h"
 #include "NSNib.h"
+#include "NSUtilities.h"
+#include "NSWaitCancel.h"
 #include "NSUserDefaults.h"
 #include "NSWaitMessage.h"
 #include "NetworkFolders.h"
 #include "ServerListFile.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <atomic>
+#include <optional>
+#include <chrono>
+#include <thread>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,6 +31,54 @@ const NSString kSelectedAETitle = QStringLiteral("Selected AE Title");
 const NSString kRetrieveProtocol = QStringLiteral("Retrieve Protocol");
 const NSString kOpenTransferred = QStringLiteral("Open Transferred Series");
 const NSString kLogFolderKey = QStringLiteral("Kelmo Log Files Folder");
+
+std::function<CivilDate()> g_today;
+
+CivilDate TodayNow()
+{
+    return g_today ? g_today() : Today();
+}
+
+QDate ToQDate(const CivilDate& d)
+{
+    return QDate(d.year, d.month, d.day);
+}
+
+CivilDate FromQDate(const QDate& d)
+{
+    return {d.year(), d.month(), d.day()};
+}
+
+constexpr const char* kModalityBoxes[] = {"checkCT", "checkMR", "checkUS", "checkNM", "checkXA", "checkCR",
+                                          "checkMG", "checkDX", "checkSC", "checkOT", "checkPT"};
+constexpr const char* kFormTexts[] = {"textFieldPatientName", "textFieldPatientID", "textFieldAccessionNumber",
+                                      "textFieldInstitutionName", "textFieldReferringPhysician"};
+
+// A wait window shown in a modal session for as long as the scope lasts, so the work below it can
+// dispatch events while the rest of the application stays blocked.
+class ModalWaitSession
+{
+  public:
+    explicit ModalWaitSession(NSWindowController& wait) : m_wait(wait)
+    {
+        if (QWidget* window = wait.window())
+        {
+            m_session = NSApp->beginModalSessionForWindow(window);
+            NSApp->runModalSession(m_session);
+        }
+    }
+    ~ModalWaitSession()
+    {
+        if (m_session) NSApp->endModalSession(m_session);
+        m_wait.close();
+    }
+    ModalWaitSession(const ModalWaitSession&) = delete;
+    ModalWaitSession& operator=(const ModalWaitSession&) = delete;
+
+  private:
+    NSWindowController& m_wait;
+    NSModalSession m_session = nullptr;
+};
 
 // One tick at a time in the whole program, whichever view's timer fires.
 bool g_bTickRunning = false;
@@ -72,9 +128,28 @@ NSViewNetwork::NSViewNetwork(QWidget* parent, NSViewNetworkDelegate* delegate) :
     m_activity.awakeFromNib(outlet<NSTableView>("tableNetworkActivity"));
     isWorking = false;
     currentAETitle = 0;
+    m_studies.awakeFromNib(outlet<NSTableView>("tableQueryStudy"));
+    m_series.awakeFromNib(outlet<NSTableView>("tableQuerySeries"));
+    if (NSTableView* table = m_studies.getTableView())
+        table->setSelectionDidChangeAction([this] { tableStudySelectionChanged(); });
+    if (NSTableView* table = m_series.getTableView())
+        table->setSelectionDidChangeAction([this] { tableSeriesSelectionChanged(); });
+    for (const char* name : {"dateBirthDate", "dateStudyDateFrom", "dateStudyDateTo"})
+        if (auto* date = outlet<QDateEdit>(name)) date->setDate(ToQDate(TodayNow()));
+    for (const char* name : {"checkBoxBirthDate", "checkModalityFilter"})
+        if (auto* box = outlet<QCheckBox>(name))
+            QObject::connect(box, &QCheckBox::toggled, this, [this] { onCheckBirthDate(); checkModalityFilter(); });
+    onCheckBirthDate();
+    checkModalityFilter();
     const std::pair<const char*, void (NSViewNetwork::*)()> buttons[] = {
         {"buttonEcho", &NSViewNetwork::buttonEcho},
         {"buttonSettings", &NSViewNetwork::buttonSettings},
+        {"buttonToday", &NSViewNetwork::buttonSearchToday},
+        {"buttonYesterday", &NSViewNetwork::buttonSearchYesterday},
+        {"buttonLast7Days", &NSViewNetwork::buttonSearchLast7Days},
+        {"buttonSearchAll", &NSViewNetwork::buttonSearchAll},
+        {"buttonSearchDates", &NSViewNetwork::buttonSearchDates},
+        {"buttonClearFields", &NSViewNetwork::buttonClearFields},
     };
     for (const auto& [name, handler] : buttons)
         if (auto* button = outlet<QPushButton>(name))
@@ -204,6 +279,7 @@ void NSViewNetwork::comboAETitle()
     CopyText(szHost, node.m_szHost);
     nPort = node.m_nPort;
     vcFindResStudy.clear();
+    m_studies.setResults(&vcFindResStudy);
     enableButtons();
     NSUserDefaults::standardUserDefaults().setInteger_forKey(currentAETitle, kSelectedAETitle);
 }
@@ -234,19 +310,12 @@ void NSViewNetwork::buttonEcho()
     {
         NSWaitMessage wait;
         wait.setMessageString(QStringLiteral("Sending C-ECHO to DICOM nodes"));
-        NSModalSession session = nullptr;
-        if (QWidget* window = wait.window())
-        {
-            session = NSApp->beginModalSessionForWindow(window);
-            NSApp->runModalSession(session);
-        }
+        ModalWaitSession session(wait);
         for (const _SERVERLIST& node : list)
         {
             wait.updateMessageString(QStringLiteral("Sending C-ECHO to %1").arg(QString::fromLocal8Bit(node.m_szAETitle)));
             results += echo(node);
         }
-        if (session) NSApp->endModalSession(session);
-        wait.close();
     }
     isWorking = false;
     Alert(QStringLiteral("C-ECHO Results"), results);
@@ -322,8 +391,206 @@ void NSViewNetwork::networkTimer()
 
 bool NSViewNetwork::existResults() const
 {
-    const auto* table = outlet<NSTableView>("tableQueryStudy");
-    return table && table->numberOfSelectedRows() > 0;
+    const NSIndexSet rows = m_studies.selectedRowIndexes();
+    return rows.count() != 0 && rows.lastIndex() < m_studies.results().size();
+}
+
+// ---- study and series query ----
+
+void NSViewNetwork::setTodaySource(std::function<CivilDate()> today)
+{
+    g_today = std::move(today);
+}
+
+void NSViewNetwork::buttonSearchToday()
+{
+    findStudies(StudyDateToday(TodayNow()));
+    enableButtons();
+}
+
+void NSViewNetwork::buttonSearchYesterday()
+{
+    findStudies(StudyDateYesterday(TodayNow()));
+    enableButtons();
+}
+
+void NSViewNetwork::buttonSearchLast7Days()
+{
+    findStudies(StudyDateLast7Days(TodayNow()));
+    enableButtons();
+}
+
+void NSViewNetwork::buttonSearchAll()
+{
+    findStudies(std::string());
+    enableButtons();
+}
+
+void NSViewNetwork::buttonSearchDates()
+{
+    const auto* from = outlet<QDateEdit>("dateStudyDateFrom");
+    const auto* to = outlet<QDateEdit>("dateStudyDateTo");
+    const CivilDate today = TodayNow();
+    findStudies(StudyDateRange(from ? FromQDate(from->date()) : today, to ? FromQDate(to->date()) : today));
+    enableButtons();
+}
+
+StudyQueryForm NSViewNetwork::searchForm() const
+{
+    StudyQueryForm form;
+    const auto text = [this](const char* name)
+    {
+        const auto* field = outlet<QLineEdit>(name);
+        // At most 255 bytes of each text, cut at a character's start.
+        QString value = field ? field->text() : QString();
+        while (value.toUtf8().size() > 255) value.chop(1);
+        return value.toUtf8().toStdString();
+    };
+    form.patientName = text("textFieldPatientName");
+    form.patientID = text("textFieldPatientID");
+    form.accessionNumber = text("textFieldAccessionNumber");
+    form.institutionName = text("textFieldInstitutionName");
+    form.referringPhysician = text("textFieldReferringPhysician");
+    if (const auto* sex = outlet<NSComboBox>("comboSex")) form.sex = int(sex->indexOfSelectedItem());
+    const auto* birth = outlet<QCheckBox>("checkBoxBirthDate");
+    const auto* birthDate = outlet<QDateEdit>("dateBirthDate");
+    if (birth && birth->isChecked() && birthDate) form.birthDate = DicomDate(FromQDate(birthDate->date()));
+    return form;
+}
+
+bool NSViewNetwork::ChosenNode(_SERVERLIST& node)
+{
+    const std::vector<_SERVERLIST> list = ServerList();
+    if (currentAETitle < 0 || size_t(currentAETitle) >= list.size()) return false;
+    const NSComboBox* combo = comboAETitleControl();
+    currentAETitle = combo ? combo->indexOfSelectedItem() : -1;
+    if (currentAETitle < 0 || size_t(currentAETitle) >= list.size()) return false;
+    node = list[size_t(currentAETitle)];
+    return true;
+}
+
+bool NSViewNetwork::RequestCFindOnThread(const _SERVERLIST& node, const MCNetFieldArray& identifier,
+                                         std::vector<MCNetFieldArray>& results)
+{
+    NSWaitCancel wait;
+    wait.setMessageString(QStringLiteral("Query C-STORE SCP"));
+    std::optional<ModalWaitSession> session(std::in_place, wait);
+    // The services stop the query's own association when the flag is set; the socket is theirs.
+    bool cancel = false;
+    std::atomic<bool> done{false};
+    bool succeeded = false;
+    std::thread worker(
+        [&]
+        {
+            succeeded = DNL_RequestCFindCancel(&cancel, CStringA(node.m_szAETitle), CStringA(node.m_szHost),
+                                               node.m_nPort, false, "STUDY", identifier, results);
+            done = true;
+        });
+    while (!done)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        NSApp->sendPendingEvents();
+        if (wait.isCanceled()) __atomic_store_n(&cancel, true, __ATOMIC_RELAXED);
+    }
+    worker.join();
+    const bool canceled = wait.isCanceled();
+    session.reset();
+    return succeeded && !canceled;
+}
+
+void NSViewNetwork::findStudies(const std::string& studyDate)
+{
+    if (isWorking) return;
+    isWorking = true;
+    _SERVERLIST node{};
+    const std::vector<_SERVERLIST> list = ServerList();
+    if (currentAETitle < 0 || size_t(currentAETitle) >= list.size())
+    {
+        isWorking = false;
+        return;
+    }
+    vcFindResStudy.clear();
+    m_studies.setResults(&vcFindResStudy);
+    if (!ChosenNode(node))
+    {
+        isWorking = false;
+        return;
+    }
+    std::vector<MCNetFieldArray> answers;
+    const bool ok = RequestCFindOnThread(node, BuildStudyIdentifier(searchForm(), studyDate), answers);
+    std::vector<std::string> chosen;
+    const auto* filter = outlet<QCheckBox>("checkModalityFilter");
+    for (size_t i = 0; i < FilterModalities().size(); ++i)
+        if (const auto* box = outlet<QCheckBox>(kModalityBoxes[i]); box && box->isChecked())
+            chosen.push_back(FilterModalities()[i]);
+    for (MCNetFieldArray& answer : answers)
+        if (PassesModalityFilter(answer, filter && filter->isChecked(), chosen)) vcFindResStudy.push_back(std::move(answer));
+    isWorking = false;
+    if (!ok)
+    {
+        vcFindResStudy.clear();
+        NSUtilities::showWarningMessage(QStringLiteral("Failed operation"));
+        return;
+    }
+    m_studies.setResults(&vcFindResStudy);
+    if (const MCNetFieldArray* study = m_studies.getSelectedItem()) findSeries(study);
+}
+
+void NSViewNetwork::findSeries(const MCNetFieldArray* study)
+{
+    if (!study || isWorking) return;
+    isWorking = true;
+    const MCNetFieldArray answer = *study;
+    _SERVERLIST node{};
+    vcFindResSeries.clear();
+    if (!ChosenNode(node))
+    {
+        isWorking = false;
+        return;
+    }
+    const bool ok = DNL_RequestCFind(CStringA(node.m_szAETitle), CStringA(node.m_szHost), node.m_nPort, false,
+                                     "SERIES", SeriesQueryIdentifier(answer), vcFindResSeries);
+    if (ok) AddStudyElementsToSeries(answer, vcFindResSeries);
+    isWorking = false;
+    m_series.setResults(&vcFindResSeries);
+    if (!ok) NSUtilities::showWarningMessage(QStringLiteral("Failed operation: %1").arg(QString()));
+}
+
+void NSViewNetwork::tableStudySelectionChanged()
+{
+    if (const MCNetFieldArray* study = m_studies.getSelectedItem()) findSeries(study);
+    enableButtons();
+}
+
+void NSViewNetwork::tableSeriesSelectionChanged()
+{
+    enableButtons();
+}
+
+void NSViewNetwork::onCheckBirthDate()
+{
+    const auto* box = outlet<QCheckBox>("checkBoxBirthDate");
+    if (auto* date = outlet<QDateEdit>("dateBirthDate")) date->setEnabled(box && box->isChecked());
+}
+
+void NSViewNetwork::checkModalityFilter()
+{
+    const auto* filter = outlet<QCheckBox>("checkModalityFilter");
+    for (const char* name : kModalityBoxes)
+        if (auto* box = outlet<QCheckBox>(name)) box->setEnabled(filter && filter->isChecked());
+}
+
+void NSViewNetwork::buttonClearFields()
+{
+    for (const char* name : kFormTexts)
+        if (auto* field = outlet<QLineEdit>(name)) field->clear();
+    if (auto* sex = outlet<NSComboBox>("comboSex")) sex->selectItemAtIndex(0);
+    if (auto* box = outlet<QCheckBox>("checkBoxBirthDate")) box->setChecked(false);
+    onCheckBirthDate();
+    for (const char* name : kModalityBoxes)
+        if (auto* box = outlet<QCheckBox>(name)) box->setChecked(false);
+    if (auto* box = outlet<QCheckBox>("checkModalityFilter")) box->setChecked(false);
+    checkModalityFilter();
 }
 
 void NSViewNetwork::enableButtons()

@@ -3,16 +3,20 @@
 // services, refreshes the activity table, starts queued jobs and opens series that arrived.
 #pragma once
 
+#include "DicomNetSettings.h"
 #include "MCNetFieldArray.h"
 #include "MCServiceData.h"
 #include "MCTransferredSeries.h"
 #include "MacTypes.h"
+#include "StudyQuery.h"
 #include "TableNetworkActivity.h"
+#include "TableQueryStudy.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class NSComboBox;
@@ -59,6 +63,30 @@ class NSViewNetwork : public QObject
     bool isTimerRunning() const { return timerNetwork.isActive(); }
     void networkTimer();
 
+    // ---- study and series query ----
+    void buttonSearchToday();
+    void buttonSearchYesterday();
+    void buttonSearchLast7Days();
+    void buttonSearchAll();
+    void buttonSearchDates();
+    // The study query with the Study Date matching value (empty: none).
+    void findStudies(const std::string& studyDate);
+    // The series query of one study answer; nothing for none.
+    void findSeries(const MCNetFieldArray* study);
+    void tableStudySelectionChanged();
+    void tableSeriesSelectionChanged();
+    void onCheckBirthDate();
+    void checkModalityFilter();
+    void buttonClearFields();
+    // The search form as it stands.
+    StudyQueryForm searchForm() const;
+    // The calendar's today for the date buttons and controls (tests); null restores the clock.
+    static void setTodaySource(std::function<CivilDate()> today);
+    TableQueryStudy& tableQueryStudy() { return m_studies; }
+    TableQuerySeries& tableQuerySeries() { return m_series; }
+    const std::vector<MCNetFieldArray>& studyResults() const { return vcFindResStudy; }
+    const std::vector<MCNetFieldArray>& seriesResults() const { return vcFindResSeries; }
+
     bool existResults() const;
     void enableButtons();
     void enableSCPButtons();
@@ -80,6 +108,10 @@ class NSViewNetwork : public QObject
 
   private:
     void Alert(const NSString& message, const NSString& informative) const;
+    // The chosen node from a fresh node list after taking the chooser's item; false for none.
+    bool ChosenNode(_SERVERLIST& node);
+    bool RequestCFindOnThread(const _SERVERLIST& node, const MCNetFieldArray& identifier,
+                              std::vector<MCNetFieldArray>& results);
 
     QPointer<QWidget> m_view;
     NSViewNetworkDelegate* m_delegate = nullptr;
@@ -93,4 +125,6 @@ class NSViewNetwork : public QObject
     std::vector<MCNetFieldArray> vcFindResStudy;
     std::vector<MCNetFieldArray> vcFindResSeries;
     TableNetworkActivity m_activity;
+    TableQueryStudy m_studies;
+    TableQuerySeries m_series;
 };

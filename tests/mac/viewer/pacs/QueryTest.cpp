@@ -1,0 +1,213 @@
+// The PACS page's study and series query against dcmqrscp: the date buttons on an injected clock, the
+// modality filter, the series of the selected study, the result tables' texts and tints, and Cancel of a
+// query whose peer never answers.
+#include "NSViewNetwork.h"
+
+#include "DatabaseTestSupport.h"
+#include "MCNetField.h"
+#include "MacTestSupport.h"
+#include "NSComboBox.h"
+#include "NSMacTestDriver.h"
+#include "NetTestSupport.h"
+#include "NetworkFolders.h"
+#include "ServerListFile.h"
+#include "TestSupport.h"
+#include "UserTestSupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+std::string Column(NSTableView* table, const char* identifier)
+{
+    std::string s;
+    const NSInteger c = table->columnWithIdentifier(QString::fromLatin1(identifier));
+    for (NSInteger r = 0; r < table->numberOfRows(); ++r) s += table->textAtColumn_row(c, r).toStdString() + ";";
+    return s;
+}
+
+struct TodayScope
+{
+    explicit TodayScope(CivilDate d) { NSViewNetwork::setTodaySource([d] { return d; }); }
+    ~TodayScope() { NSViewNetwork::setTodaySource(nullptr); }
+};
+
+struct Element
+{
+    unsigned short group, element;
+    const char* text;
+};
+
+MCNetFieldArray Answer(std::initializer_list<Element> elements)
+{
+    MCNetFieldArray a;
+    for (const Element& e : elements)
+    {
+        MCNetField f;
+        f.AddText(e.group, e.element, e.text);
+        a.Add(f);
+    }
+    return a;
+}
+} // namespace
+
+TEST(Query, DateButtonsFilterAndSeriesAgainstDcmqrscp)
+{
+    if (!testsupport::HaveProgram("dcmqrscp")) GTEST_SKIP() << "dcmqrscp missing";
+    MacHomeScope home;
+    testsupport::TempDir dir;
+    const std::string ct = dir.File("ct.dcm"), mr = dir.File("mr.dcm");
+    dbtest::MakeDatasets({{ct, "modality=CT", "date=21000228", "name=ALPHA^ONE", "id=P1",
+                           "study=1.2.826.0.1.3680043.10.963.1", "series=1.2.826.0.1.3680043.10.963.1.1",
+                           "seriesnumber=7"},
+                          {mr, "modality=MR", "date=21000301", "name=BETA^TWO", "id=P2",
+                           "study=1.2.826.0.1.3680043.10.963.2", "series=1.2.826.0.1.3680043.10.963.2.1"}});
+    // The services' series keys include empty study-level keys, which a peer checking identifiers
+    // refuses; this archive does not check.
+    usertest::QRArchive qr(nettest::FreePort(), {"--no-check-find"});
+    ASSERT_TRUE(qr.ok);
+    ASSERT_TRUE(qr.Fill({ct, mr}));
+    DNL_SetAETitle("QMQUERY");
+    DNL_SetServerList({});
+    ASSERT_TRUE(EnsureConfigurationFolder());
+    ASSERT_TRUE(SaveServerListFile(ServerListFilePath(ConfigurationFolderPath().toStdString()),
+                                   std::vector<_SERVERLIST>{MakeServerRecord("ARCHIVE", "127.0.0.1", uint32_t(qr.peer.port))}));
+    TodayScope today({2100, 3, 1});
+    NSMacTestDriver driver;
+    NSViewNetwork view(nullptr, nullptr);
+    view.killTimer();
+    NSTableView* studies = view.tableQueryStudy().getTableView();
+    NSTableView* series = view.tableQuerySeries().getTableView();
+    ASSERT_NE(studies, nullptr);
+    ASSERT_NE(series, nullptr);
+
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonYesterday"));
+    EXPECT_EQ(Column(studies, "Patient Name"), "ALPHA^ONE;");
+    EXPECT_EQ(Column(studies, "Study Date"), "2100/02/28;");
+    EXPECT_EQ(Column(studies, "Birth Date"), ";");
+    EXPECT_EQ(Column(studies, "#"), "   1;");
+    // The selected study's series came with it, carrying the study's elements.
+    EXPECT_EQ(Column(series, "Modality"), "CT;");
+    EXPECT_EQ(Column(series, "Series Number"), "7;");
+    ASSERT_EQ(view.seriesResults().size(), 1u);
+    EXPECT_EQ(view.seriesResults()[0].GetText(0x0010, 0x0010), "ALPHA^ONE");
+    EXPECT_TRUE(view.outlet<QPushButton>("buttonGetStudy")->isEnabled());
+
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonSearchAll"));
+    EXPECT_EQ(studies->numberOfRows(), 2);
+    // dcmqrscp leaves Modalities in Study empty, and an answer without modalities passes the filter
+    // (the filter's own cases are the model's tests).
+    view.outlet<QCheckBox>("checkModalityFilter")->setChecked(true);
+    EXPECT_TRUE(view.outlet<QCheckBox>("checkMR")->isEnabled());
+    view.outlet<QCheckBox>("checkMR")->setChecked(true);
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonSearchAll"));
+    EXPECT_EQ(Column(studies, "Patient Name"), "ALPHA^ONE;BETA^TWO;");
+    EXPECT_EQ(Column(studies, "Modalities"), ";;");
+    // A typed patient ID narrows the answers; Clear empties the form and the filter.
+    view.buttonClearFields();
+    EXPECT_FALSE(view.outlet<QCheckBox>("checkMR")->isChecked());
+    EXPECT_FALSE(view.outlet<QCheckBox>("checkMR")->isEnabled());
+    view.outlet<QLineEdit>("textFieldPatientID")->setText(QStringLiteral("P1"));
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonSearchAll"));
+    EXPECT_EQ(Column(studies, "Patient ID"), "P1;");
+    // Today finds nothing: an empty table, nothing selected, Retrieve off.
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonToday"));
+    EXPECT_EQ(studies->numberOfRows(), 0);
+    EXPECT_EQ(view.tableQueryStudy().getSelectedItem(), nullptr);
+    EXPECT_FALSE(view.outlet<QPushButton>("buttonGetStudy")->isEnabled());
+    EXPECT_TRUE(driver.alerts.empty());
+    DNL_SetServerList({});
+}
+
+// A peer that takes the connection and never answers: Cancel ends the query through the services
+// well before their time-outs, with "Failed operation" and an empty table.
+TEST(Query, CancelStopsAQueryThePeerNeverAnswers)
+{
+    MacHomeScope home;
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(fd, 4), 0);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    DNL_SetServerList({});
+    ASSERT_TRUE(EnsureConfigurationFolder());
+    ASSERT_TRUE(SaveServerListFile(ServerListFilePath(ConfigurationFolderPath().toStdString()),
+                                   std::vector<_SERVERLIST>{MakeServerRecord("SILENT", "127.0.0.1", ntohs(a.sin_port))}));
+    NSMacTestDriver driver;
+    NSViewNetwork view(nullptr, nullptr);
+    view.killTimer();
+    driver.onSession = [](QWidget* wait)
+    {
+        if (auto* cancel = wait->findChild<QPushButton*>(QStringLiteral("buttonCancel"))) cancel->click();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonSearchAll"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    driver.onSession = nullptr;
+    EXPECT_LT(seconds, 2.5);
+    ASSERT_EQ(driver.alerts.size(), 1u);
+    EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("Failed operation"));
+    EXPECT_EQ(view.tableQueryStudy().getTableView()->numberOfRows(), 0);
+    close(fd);
+    DNL_SetServerList({});
+}
+
+TEST(Query, StudyTableTextsTintsAndSelection)
+{
+    MacHomeScope home;
+    NSTableView view;
+    view.setAllowsMultipleSelection(true);
+    view.setColumnIdentifiers({QStringLiteral("#"), QStringLiteral("Patient Name"), QStringLiteral("Study Date"),
+                               QStringLiteral("Study Time"), QStringLiteral("Birth Date"), QStringLiteral("Other")});
+    TableQueryStudy table;
+    table.awakeFromNib(&view);
+    std::vector<MCNetFieldArray> rows;
+    const char* times[] = {"101530.25", "1015", "", "", "", ""};
+    for (int i = 0; i < 6; ++i)
+        rows.push_back(Answer({{0x0010, 0x0010, i == 1 ? "M\xFC" "ller^Hans" : "ROW"},
+                               {0x0008, 0x0020, "20240131"},
+                               {0x0008, 0x0030, times[i]}}));
+    MCNetField latin1;
+    latin1.AddText(0x0008, 0x0005, "ISO_IR 100");
+    rows[1].Add(latin1);
+    MCNetField birth;
+    birth.AddText(0x0010, 0x0030, "19800101");
+    rows[0].Add(birth);
+    table.setResults(&rows);
+    EXPECT_EQ(view.selectedRow(), 0);
+    EXPECT_EQ(Column(&view, "Study Date"), "2024/01/31;2024/01/31;2024/01/31;2024/01/31;2024/01/31;2024/01/31;");
+    EXPECT_EQ(Column(&view, "Study Time").substr(0, 15), "10:15:30;10:15;");
+    EXPECT_EQ(view.textAtColumn_row(4, 0), QStringLiteral("19800101"));
+    EXPECT_EQ(view.textAtColumn_row(1, 1), QStringLiteral("M\u00FCller^Hans"));
+    EXPECT_EQ(view.textAtColumn_row(0, 0), QStringLiteral("   1"));
+    EXPECT_FALSE(table.tableView_objectValueForTableColumn_row(&view, view.tableColumnWithIdentifier(QStringLiteral("Other")), 0).isValid());
+    // The last selected row's answer.
+    view.selectRowIndexes_byExtendingSelection(NSIndexSet{2, 5}, false);
+    EXPECT_EQ(table.getSelectedItem(), &table.results()[5]);
+    // Tints: light even rows pale green, odd white; dark even and odd.
+    NSCellAppearance cell;
+    table.tableView_willDisplayCell_forTableColumn_row(&view, cell, nullptr, 0);
+    EXPECT_EQ(cell.backgroundColor, QColor::fromRgbF(0.80f, 1.00f, 0.85f));
+    table.tableView_willDisplayCell_forTableColumn_row(&view, cell, nullptr, 1);
+    EXPECT_EQ(cell.backgroundColor, QColor::fromRgbF(1, 1, 1));
+    NSUserDefaults::standardUserDefaults().setObject_forKey(QStringLiteral("Dark"), QStringLiteral("AppleInterfaceStyle"));
+    table.tableView_willDisplayCell_forTableColumn_row(&view, cell, nullptr, 0);
+    EXPECT_EQ(cell.backgroundColor, QColor::fromRgbF(0.14f, 0.24f, 0.18f));
+    table.tableView_willDisplayCell_forTableColumn_row(&view, cell, nullptr, 3);
+    EXPECT_EQ(cell.backgroundColor, QColor::fromRgbF(0.14f, 0.16f, 0.18f));
+    // No rows: nothing selected, no item.
+    std::vector<MCNetFieldArray> none;
+    table.setResults(&none);
+    EXPECT_EQ(view.selectedRow(), -1);
+    EXPECT_EQ(table.getSelectedItem(), nullptr);
+}
