@@ -6,9 +6,13 @@
 #include "NSComboBox.h"
 #include "NSNetworkSetup.h"
 #include "NSNib.h"
+#include "NSSavePanel.h"
+#include "CsvWriter.h"
+#include "RetrieveJob.h"
 #include "NSUtilities.h"
 #include "NSWaitCancel.h"
 #include "NSUserDefaults.h"
+#include "Utility.h"
 #include "NSWaitMessage.h"
 #include "NetworkFolders.h"
 #include "ServerListFile.h"
@@ -23,7 +27,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <cstring>
+#include <fstream>
 
 namespace
 {
@@ -142,6 +148,8 @@ NSViewNetwork::NSViewNetwork(QWidget* parent, NSViewNetworkDelegate* delegate) :
     onCheckBirthDate();
     checkModalityFilter();
     const std::pair<const char*, void (NSViewNetwork::*)()> buttons[] = {
+        {"buttonGetStudy", &NSViewNetwork::buttonGetStudy},
+        {"buttonExport", &NSViewNetwork::buttonExportSearch},
         {"buttonEcho", &NSViewNetwork::buttonEcho},
         {"buttonSettings", &NSViewNetwork::buttonSettings},
         {"buttonToday", &NSViewNetwork::buttonSearchToday},
@@ -393,6 +401,84 @@ bool NSViewNetwork::existResults() const
 {
     const NSIndexSet rows = m_studies.selectedRowIndexes();
     return rows.count() != 0 && rows.lastIndex() < m_studies.results().size();
+}
+
+// ---- retrieve and export ----
+
+void NSViewNetwork::buttonGetStudy()
+{
+    if (isWorking) return;
+    const std::vector<_SERVERLIST> list = ServerList();
+    if (currentAETitle < 0 || size_t(currentAETitle) >= list.size()) return;
+    const _SERVERLIST& node = list[size_t(currentAETitle)];
+    std::vector<const MCNetFieldArray*> studies;
+    for (const NSUInteger row : m_studies.selectedRowIndexes())
+        if (row < m_studies.results().size()) studies.push_back(&m_studies.results()[row]);
+    // Many studies at once are opened as they arrive.
+    if (studies.size() >= 3)
+        if (auto* box = outlet<QCheckBox>("checkOpenTransferred"))
+        {
+            box->setChecked(true);
+            checkOpenTransferred();
+        }
+    const NSComboBox* protocol = comboRetrieveProtocolControl();
+    const bool get = protocol && protocol->indexOfSelectedItem() != 0;
+    for (const MCNetFieldArray* study : studies) DNL_AddNetJob(MakeRetrieveJob(node, *study, get).release());
+}
+
+void NSViewNetwork::buttonExportSearch()
+{
+    const std::vector<MCNetFieldArray>& rows = m_studies.results();
+    if (rows.empty())
+    {
+        NSUtilities::showWarningMessage(QStringLiteral("There are not results!"));
+        return;
+    }
+    const int digits = int(std::log10(double(rows.size()))) + 1;
+    struct Value
+    {
+        unsigned short group, element;
+        const char* vr;
+    };
+    constexpr Value kValues[] = {{0x0010, 0x0010, "PN"}, {0x0010, 0x0020, "LO"}, {0x0010, 0x0040, "CS"},
+                                 {0x0010, 0x0030, "DA"}, {0x0008, 0x0080, "LO"}, {0x0008, 0x0090, "PN"},
+                                 {0x0008, 0x0050, "SH"}, {0x0020, 0x0010, "SH"}, {0x0008, 0x0020, "DA"},
+                                 {0x0008, 0x0030, "TM"}, {0x0008, 0x1030, "LO"}, {0x0008, 0x0061, "CS"},
+                                 {0x0020, 0x1208, "IS"}};
+    std::string text(CsvWriter::kByteOrderMark);
+    text += CsvWriter::Line({"Study #", "Patient Name", "Patient ID", "Sex", "Birth Date", "Institution",
+                             "Referring Physician", "Accession Number", "Study ID", "Study Date", "Study Time",
+                             "Study Description", "Modalities", "Files"});
+    for (const NSUInteger row : m_studies.selectedRowIndexes())
+    {
+        if (row >= rows.size()) continue;
+        const MCNetFieldArray& answer = rows[row];
+        std::vector<std::string> fields = {QString::number(row + 1).rightJustified(digits, QLatin1Char('0')).toStdString()};
+        for (const Value& v : kValues)
+        {
+            CStringA value = TableQueryResults::ValueText(answer, v.group, v.element);
+            if (v.group == 0x0008 && v.element == 0x0020) value = DateAddDelimiters(value);
+            if (v.group == 0x0008 && v.element == 0x0030) value = FormatTime(value, false);
+            fields.push_back(TableQueryResults::Decoded(answer, value, v.vr).toUtf8().toStdString());
+        }
+        text += CsvWriter::Line(fields);
+    }
+    NSSavePanel panel = NSSavePanel::savePanel();
+    panel.setAllowedFileTypes({QStringLiteral("csv")});
+    panel.setNameFieldStringValue(QStringLiteral("network search results"));
+    if (panel.runModal() == NSModalResponseOK && !panel.URL().toLocalFile().isEmpty())
+    {
+        std::ofstream out(panel.URL().toLocalFile().toStdString(), std::ios::binary | std::ios::trunc);
+        if (!out)
+            NSUtilities::showWarningMessage(QStringLiteral("The file could not be created!"));
+        else
+            out << text;
+    }
+    if (m_view && m_view->window())
+    {
+        m_view->window()->raise();
+        m_view->window()->activateWindow();
+    }
 }
 
 // ---- study and series query ----

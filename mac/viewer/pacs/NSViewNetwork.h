@@ -87,6 +87,12 @@ class NSViewNetwork : public QObject
     const std::vector<MCNetFieldArray>& studyResults() const { return vcFindResStudy; }
     const std::vector<MCNetFieldArray>& seriesResults() const { return vcFindResSeries; }
 
+    // ---- retrieve and export ----
+    // One C-MOVE or C-GET job per selected study, by the retrieve protocol chosen.
+    void buttonGetStudy();
+    // The selected answers as a CSV file chosen in a save panel.
+    void buttonExportSearch();
+
     bool existResults() const;
     void enableButtons();
     void enableSCPButtons();

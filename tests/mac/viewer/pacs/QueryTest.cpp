@@ -211,3 +211,86 @@ TEST(Query, StudyTableTextsTintsAndSelection)
     EXPECT_EQ(view.selectedRow(), -1);
     EXPECT_EQ(table.getSelectedItem(), nullptr);
 }
+
+// Export of the selected answers reads right in Python's csv module, a comma in a name and a formula
+// as an ID included; Retrieve queues one job per selected study by the chosen protocol.
+TEST(Query, ExportAndRetrieveOfTheSelectedStudies)
+{
+    if (!testsupport::HaveProgram("dcmqrscp")) GTEST_SKIP() << "dcmqrscp missing";
+    MacHomeScope home;
+    testsupport::TempDir dir;
+    std::vector<std::vector<std::string>> specs;
+    for (int i = 0; i < 10; ++i)
+        specs.push_back({dir.File("s" + std::to_string(i) + ".dcm"), "modality=CT", "date=20240131",
+                         i == 0 ? "name=O,NEIL^ANN" : "name=ROW^" + std::to_string(i), i == 0 ? "id==1+1" : "id=R" + std::to_string(i),
+                         "study=1.2.826.0.1.3680043.10.963.3." + std::to_string(i)});
+    dbtest::MakeDatasets(specs);
+    usertest::QRArchive qr(nettest::FreePort(), {"--no-check-find"});
+    ASSERT_TRUE(qr.ok);
+    std::vector<std::string> files;
+    for (const auto& s : specs) files.push_back(s[0]);
+    ASSERT_TRUE(qr.Fill(files));
+    DNL_SetServerList({});
+    DNL_DeleteAllNetJobs();
+    ASSERT_TRUE(EnsureConfigurationFolder());
+    ASSERT_TRUE(SaveServerListFile(ServerListFilePath(ConfigurationFolderPath().toStdString()),
+                                   std::vector<_SERVERLIST>{MakeServerRecord("ARCHIVE", "127.0.0.1", uint32_t(qr.peer.port))}));
+    NSMacTestDriver driver;
+    NSViewNetwork view(nullptr, nullptr);
+    view.killTimer();
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonSearchAll"));
+    NSTableView* studies = view.tableQueryStudy().getTableView();
+    ASSERT_EQ(studies->numberOfRows(), 10);
+    NSInteger formulaRow = -1;
+    for (NSInteger r = 0; r < 10; ++r)
+        if (studies->textAtColumn_row(studies->columnWithIdentifier(QStringLiteral("Patient ID")), r) == QStringLiteral("=1+1"))
+            formulaRow = r;
+    ASSERT_GE(formulaRow, 0);
+    studies->selectRowIndexes_byExtendingSelection(NSIndexSet{NSUInteger(formulaRow), 9}, false);
+
+    const QString csv = home.path() + QStringLiteral("/results.csv");
+    driver.panelAnswers.push_back(QStringList{csv});
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonExport"));
+    ASSERT_EQ(driver.panels.size(), 1u);
+    EXPECT_EQ(driver.panels[0].allowedFileTypes, QStringList{QStringLiteral("csv")});
+    const auto read = testsupport::Run(
+        {testsupport::kPython, "-c",
+         "import csv,sys\nd=open(sys.argv[1],'rb').read()\nassert d[:3]==b'\\xef\\xbb\\xbf'\n"
+         "rows=list(csv.reader(open(sys.argv[1],encoding='utf-8-sig',newline='')))\n"
+         "print(len(rows), len(rows[0]), rows[0][0], rows[0][13])\n"
+         "for r in rows[1:]: print(r[0], r[1], r[2], r[9])",
+         csv.toStdString()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const std::string first = std::to_string(formulaRow + 1);
+    EXPECT_EQ(read.out, "3 14 Study # Files\n" + std::string(first.size() < 2 ? "0" : "") + first +
+                            " O,NEIL^ANN '=1+1 2024/01/31\n10 ROW^9 R9 2024/01/31\n")
+        << read.out;
+
+    // Two studies by C-MOVE, then three by C-GET (which also switches opening on).
+    view.outlet<QCheckBox>("checkOpenTransferred")->setChecked(false);
+    view.checkOpenTransferred();
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonGetStudy"));
+    studies->selectRowIndexes_byExtendingSelection(NSIndexSet{0, 1, 2}, false);
+    view.comboRetrieveProtocolControl()->clickItemAtIndex(1);
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonGetStudy"));
+    std::vector<MCNetJob> jobs;
+    DNL_GetAllNetJobs(jobs);
+    ASSERT_EQ(jobs.size(), 5u);
+    EXPECT_EQ(jobs[0].m_nKind, MCNetJob::kMove);
+    EXPECT_EQ(jobs[1].m_vContexts.size(), 1u);
+    EXPECT_EQ(jobs[2].m_nKind, MCNetJob::kGet);
+    EXPECT_EQ(jobs[4].m_vContexts.size(), 69u);
+    EXPECT_EQ(jobs[0].m_strPeerAETitle, "ARCHIVE");
+    EXPECT_NE(jobs[0].m_Query.GetField(0x0020, 0x000D), nullptr);
+    EXPECT_TRUE(view.outlet<QCheckBox>("checkOpenTransferred")->isChecked());
+    DNL_DeleteAllNetJobs();
+
+    // An empty table (the menu command still reaches the view): a warning, no panel.
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonToday"));
+    EXPECT_FALSE(view.outlet<QPushButton>("buttonExport")->isEnabled());
+    view.buttonExportSearch();
+    EXPECT_EQ(driver.panels.size(), 1u);
+    ASSERT_FALSE(driver.alerts.empty());
+    EXPECT_EQ(driver.alerts.back().messageText, QStringLiteral("There are not results!"));
+    DNL_SetServerList({});
+}
