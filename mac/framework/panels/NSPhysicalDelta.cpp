@@ -83,5 +83,7 @@ void NSPhysicalDelta::windowWillClose()
 NSModalResponse NSPhysicalDelta::runModal()
 {
     QWidget* w = window();
-    return w ? NSApp->runModalForWindow(w) : 0;
+    if (!w) return 0;
+    closeCode = 0; // an earlier OK does not make a later close box count as OK
+    return NSApp->runModalForWindow(w);
 }

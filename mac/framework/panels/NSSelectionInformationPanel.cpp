@@ -110,7 +110,9 @@ void NSSelectionInformationPanel::windowWillClose()
 NSModalResponse NSSelectionInformationPanel::runModal()
 {
     QWidget* w = window();
-    return w ? NSApp->runModalForWindow(w) : 0;
+    if (!w) return 0;
+    closeCode = 0; // an earlier OK does not make a later close box count as OK
+    return NSApp->runModalForWindow(w);
 }
 
 void NSSelectionInformationPanel::onButtonCalculator()

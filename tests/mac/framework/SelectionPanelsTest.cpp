@@ -257,6 +257,9 @@ TEST(NSPhysicalDeltaTest, FieldsShowSixDecimalsAndKeepOnlyNumberCharacters)
     panel.getDeltaX_andY(dx, dy);
     EXPECT_DOUBLE_EQ(dx, 0.02);
     EXPECT_DOUBLE_EQ(dy, 0.03);
+    // An earlier OK does not make the close box count as OK.
+    driver.answerModal([](QWidget* w) { w->close(); });
+    EXPECT_EQ(panel.runModal(), 0);
 }
 
 namespace
@@ -322,9 +325,14 @@ TEST(NSCurrentSelectionInformationTest, ListsExportsAndRecalibrates)
             ASSERT_TRUE(exportButton->isEnabled());
             driver.panelAnswers.push_back(QStringList{file});
             exportButton->click();
-            // A folder that is a file: nothing can be created in it.
-            driver.panelAnswers.push_back(QStringList{file + QStringLiteral("/Selections.txt")});
-            exportButton->click();
+            // Folders nothing can be created in, root included: a file, and /proc.
+            for (const QString& refused : {file + QStringLiteral("/Selections.txt"),
+                                           QStringLiteral("/proc/Selections.txt")})
+            {
+                driver.panelAnswers.push_back(QStringList{refused});
+                exportButton->click();
+                EXPECT_FALSE(QFileInfo::exists(refused));
+            }
             // The spacing panel: new values, written, and the table measures with them.
             driver.answerModal(
                 [&](QWidget* spacing)
@@ -351,16 +359,18 @@ TEST(NSCurrentSelectionInformationTest, ListsExportsAndRecalibrates)
         });
     EXPECT_EQ(panel.runModal(), 1);
     EXPECT_EQ(driver.unansweredModals, 0);
-    ASSERT_EQ(driver.panels.size(), 2u);
+    ASSERT_EQ(driver.panels.size(), 3u);
     EXPECT_EQ(driver.panels[0].allowedFileTypes, QStringList{QStringLiteral("txt")});
     const QStringList lines = ReadText(file).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("0000\t36\t")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\t0.0900\t0.0045"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("0002\t42\t")));
-    ASSERT_EQ(driver.alerts.size(), 1u);
-    EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("The file could not be created"));
+    ASSERT_EQ(driver.alerts.size(), 2u);
+    for (const auto& alert : driver.alerts)
+        EXPECT_EQ(alert.messageText, QStringLiteral("The file could not be created"));
     EXPECT_TRUE(QFileInfo(file).isFile());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
     ASSERT_EQ(driver.helpPages.size(), 1u);
     EXPECT_TRUE(
         driver.helpPages[0].toString().endsWith(QStringLiteral("selection_current_selection_info.html")));
@@ -489,6 +499,22 @@ TEST(NSUSSelectionInfoTest, RegionChoiceDeltaSheetAndExport)
             EXPECT_EQ(panel.outlet<NSTextField>("textFieldPhysicalDeltaY")->stringValue(),
                       QStringLiteral("0.0"));
             combo->clickItemAtIndex(1);
+
+            // Cancel and the sheet's close box change no delta, whatever the fields hold.
+            for (int ending = 0; ending < 2; ++ending)
+            {
+                driver.answerModal(
+                    [&](QWidget* sheet)
+                    {
+                        sheet->findChild<NSTextField*>(QStringLiteral("textFieldDeltaX"))->setStringValue("0.5");
+                        if (ending == 0)
+                            sheet->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click();
+                        else
+                            sheet->close();
+                    });
+                panel.outlet<QPushButton>("buttonSetPhysicalDeltaXandY")->click();
+                EXPECT_EQ(Cell(view, "Area", 0), QStringLiteral("0.1000"));
+            }
 
             driver.answerModal(
                 [&](QWidget* sheet)

@@ -243,6 +243,45 @@ TEST(SelectionStatistics, UltrasoundRegionGivesAreaInItsUnits)
     EXPECT_EQ(RegionBasis::DataTypeName(19), "Unknown");
 }
 
+// Three regions of which only the last may be chosen by itself: it is chosen whatever region is current,
+// the current one once none is usable, and a region in other units, chosen by the user, measures in
+// those units.
+TEST(SelectionStatistics, RegionChoiceTakesAUsableRegionFirst)
+{
+    const std::string& fixtures = Fixtures();
+    ASSERT_FALSE(fixtures.empty());
+    auto series = OpenFiles({fixtures + "/us3.dcm"});
+    CDicomFile* file = series->GetDicomFile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->GetUSRegionCount(), 3u);
+    struct Case
+    {
+        unsigned long current;
+        double lastDeltaX; // of the one usable region
+        long initial;
+    } cases[] = {{0, 0.02, 3}, {1, 0.02, 3}, {2, 0.02, 3}, {0, 0, 1}, {1, 0, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.current);
+        file->SetCurrentUSRegion(c.current);
+        file->GetUSRegion(2)->SetPhysicalDeltaX(c.lastDeltaX);
+        const RegionChoice choice = RegionChoice::Of(series.get());
+        EXPECT_EQ(choice.items,
+                  (std::vector<std::string>{"None", "1: Tissue", "2: Color Flow", "3: Tissue"}));
+        EXPECT_EQ(choice.initial, c.initial);
+    }
+
+    Select(*series, 0, {0, 0, 9, 9});
+    SelectionStatistics current(SelectionSource::Current);
+    current.SetSeries(series.get());
+    current.Reload();
+    const RegionBasis mmode = RegionBasis::Of(RegionChoice::RegionOfItem(series.get(), 2));
+    EXPECT_EQ(current.UltrasoundCell(0, "Area", mmode), "0.5000"); // 100 x 0.01 x 0.5
+    EXPECT_EQ(current.UltrasoundCell(0, "Units X", mmode), "sec");
+    EXPECT_EQ(current.UltrasoundCell(0, "Units Y", mmode), "cm/sec");
+    EXPECT_NE(current.UltrasoundTableText(mmode).find("\t0.50\tsec\tcm/sec\t\t\r\n"), std::string::npos);
+}
+
 // The spacing panel opens on the active frame's values as they stand and as read; applying writes the
 // same frame number into every file of the series.
 TEST(SelectionStatistics, SpacingValuesAreReadAndWrittenForEveryFile)
@@ -283,6 +322,7 @@ TEST(SelectionStatistics, TextFilesAreWrittenWholeOrNotAtAll)
     // A "folder" that is a file refuses everybody, root included.
     EXPECT_FALSE(WriteSelectionTextFile(path + "/inside.txt", "lost"));
     EXPECT_EQ(testsupport::ReadWholeFile(path), "new\r\n");
+    EXPECT_FALSE(WriteSelectionTextFile("/proc/Selections.txt", "lost")); // no file is made there
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
     EXPECT_FALSE(WriteSelectionTextFile(path, "lost"));

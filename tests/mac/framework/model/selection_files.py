@@ -8,6 +8,8 @@ make OUT
     OUT/tall: three signed 16-bit MR files, Pixel Spacing 0.5\\1.0, no slice thickness, rescale slope 2
     and intercept 10; every row holds one value.
     OUT/us.dcm: an 8-bit ultrasound picture with one 2D region in cm, deltas 0.01 and 0.01.
+    OUT/us3.dcm: the same picture with three regions: 2D in cm without a delta X, M-mode in sec and
+    cm/sec, and 2D in cm with deltas 0.02 and 0.02 (the only one the panels may choose by themselves).
 
 check FOLDER SPEC TABLE FILE_LIST FILE_KEPT FILE_PIXELS
     Recomputes every value from pydicom's pixels with numpy and compares the table cells (a tab file
@@ -89,6 +91,21 @@ def make(out):
     ds.SequenceOfUltrasoundRegions = [region]
     ds.PixelData = (np.arange(64 * 64) % 251).astype(np.uint8).tobytes()
     save(ds, os.path.join(out, "us.dcm"), us)
+
+    def us_region(spatial, data_type, units, deltas, top):
+        r = Dataset()
+        r.RegionSpatialFormat, r.RegionDataType, r.RegionFlags = spatial, data_type, 0
+        r.RegionLocationMinX0, r.RegionLocationMinY0 = 0, top
+        r.RegionLocationMaxX1, r.RegionLocationMaxY1 = 63, top + 20
+        r.PhysicalUnitsXDirection, r.PhysicalUnitsYDirection = units
+        r.PhysicalDeltaX, r.PhysicalDeltaY = deltas
+        return r
+
+    ds.SOPInstanceUID = generate_uid()
+    ds.SequenceOfUltrasoundRegions = [us_region(1, 1, (3, 3), (0.0, 0.01), 0),
+                                      us_region(2, 2, (4, 7), (0.01, 0.5), 21),
+                                      us_region(1, 1, (3, 3), (0.02, 0.02), 42)]
+    save(ds, os.path.join(out, "us3.dcm"), us)
 
 
 class Series:
