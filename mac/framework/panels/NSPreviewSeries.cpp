@@ -12,13 +12,13 @@
 #include "NSTableView.h"
 #include "NSUtilities.h"
 #include "NSWindow.h"
+#include "PanelPreview.h"
 #include "PasswordContainer.h"
 #include "TableHeader.h"
 #include "Utility.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
 #include <cstdlib>
@@ -203,17 +203,12 @@ void NSPreviewSeries::setActiveFile(unsigned index)
 
 void NSPreviewSeries::ShowPicture()
 {
-    auto* view = outlet<QLabel>("imageView");
     if (imageDicom && imageDicom->isValid())
     {
         drawDefaultAnnotationsOfFrame_onImage_FrameNumber(0, imageDicom, 0);
         drawRulersOfFrame_onImage(0, imageDicom);
-        if (view)
-            view->setPixmap(QPixmap::fromImage(imageDicom->CGImage())
-                                .scaled(view->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
-    else if (view)
-        view->clear();
+    ShowFittedPicture(outlet<QLabel>("imageView"), imageDicom);
 }
 
 NSString NSPreviewSeries::getPatientName() const

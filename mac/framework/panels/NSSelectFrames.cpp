@@ -6,6 +6,7 @@
 #include "NSHelpManager.h"
 #include "NSImage.h"
 #include "NSUtilities.h"
+#include "PanelPreview.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -38,23 +39,13 @@ void NSSelectFrames::windowDidLoad()
             QObject::connect(button, &QAbstractButton::clicked, this,
                              [this, action = action] { (this->*action)(); });
     m_table.vSelected = vSelected;
-    if (auto* view = outlet<NSTableView>("tableView"))
-    {
-        view->setDataSource(&m_table);
-        view->setSelectionDidChangeAction([this] { onTableSelectionChanged(); });
-        view->reloadData();
-        view->selectRowIndexes_byExtendingSelection(NSIndexSet{0}, false);
-    }
+    ShowTableFromFirstRow(outlet<NSTableView>("tableView"), &m_table, [this] { onTableSelectionChanged(); });
     onTableSelectionChanged();
 }
 
 std::vector<unsigned long> NSSelectFrames::selectedRows() const
 {
-    std::vector<unsigned long> rows;
-    if (const auto* view = outlet<NSTableView>("tableView"))
-        for (NSUInteger r : view->selectedRowIndexes())
-            rows.push_back((unsigned long)r);
-    return rows;
+    return SelectedTableRows(outlet<NSTableView>("tableView"));
 }
 
 void NSSelectFrames::onTableSelectionChanged()
@@ -68,13 +59,7 @@ void NSSelectFrames::onTableSelectionChanged()
 
 void NSSelectFrames::ShowPreview()
 {
-    auto* view = outlet<QLabel>("imageView");
-    if (!view) return;
-    if (imageDicom && imageDicom->isValid())
-        view->setPixmap(QPixmap::fromImage(imageDicom->CGImage())
-                            .scaled(view->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    else
-        view->clear();
+    ShowFittedPicture(outlet<QLabel>("imageView"), imageDicom.get());
 }
 
 void NSSelectFrames::Mark(signed char value)

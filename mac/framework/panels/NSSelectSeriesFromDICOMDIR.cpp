@@ -15,12 +15,12 @@
 #include "NSTableView.h"
 #include "NSUserOptions.h"
 #include "NSUtilities.h"
+#include "PanelPreview.h"
 #include "PlatformShims.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 
 namespace
@@ -72,11 +72,7 @@ void NSSelectSeriesFromDICOMDIR::ShowPicture(const NSImage* image)
 {
     auto* cell = outlet<QLabel>("viewImage");
     if (!cell) return;
-    if (image && image->isValid())
-        cell->setPixmap(QPixmap::fromImage(image->CGImage())
-                            .scaled(cell->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    else
-        cell->clear();
+    ShowFittedPicture(cell, image);
     // Tests and the layout read which picture is shown.
     cell->setProperty("shownImage", QVariant::fromValue(static_cast<const void*>(image)));
 }

@@ -7,6 +7,7 @@
 #include "NSHelpManager.h"
 #include "NSImage.h"
 #include "NSUtilities.h"
+#include "PanelPreview.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -46,23 +47,13 @@ void NSShowHideFrames::windowDidLoad()
             QObject::connect(button, &QAbstractButton::clicked, this,
                              [this, action = action] { (this->*action)(); });
     m_table.setSeries(pSeries);
-    if (auto* view = outlet<NSTableView>("tableView"))
-    {
-        view->setDataSource(&m_table);
-        view->setSelectionDidChangeAction([this] { onTableSelectionChanged(); });
-        view->reloadData();
-        view->selectRowIndexes_byExtendingSelection(NSIndexSet{0}, false);
-    }
+    ShowTableFromFirstRow(outlet<NSTableView>("tableView"), &m_table, [this] { onTableSelectionChanged(); });
     onTableSelectionChanged();
 }
 
 std::vector<unsigned long> NSShowHideFrames::selectedRows() const
 {
-    std::vector<unsigned long> rows;
-    if (const auto* view = outlet<NSTableView>("tableView"))
-        for (NSUInteger r : view->selectedRowIndexes())
-            rows.push_back((unsigned long)r);
-    return rows;
+    return SelectedTableRows(outlet<NSTableView>("tableView"));
 }
 
 void NSShowHideFrames::onTableSelectionChanged()
@@ -78,13 +69,7 @@ void NSShowHideFrames::onTableSelectionChanged()
 
 void NSShowHideFrames::ShowPreview()
 {
-    auto* view = outlet<QLabel>("imageView");
-    if (!view) return;
-    if (imageDicom && imageDicom->isValid())
-        view->setPixmap(QPixmap::fromImage(imageDicom->CGImage())
-                            .scaled(view->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    else
-        view->clear();
+    ShowFittedPicture(outlet<QLabel>("imageView"), imageDicom.get());
 }
 
 void NSShowHideFrames::onButtonShow()
