@@ -26,6 +26,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -63,6 +65,7 @@ AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate()
 {
+    if (mainMenu && NSApp->mainMenu() == mainMenu.get()) NSApp->setMainMenu(nullptr);
     delete timerMovie;
     delete timerDICOMDIR;
     if (theDoc) theDoc->setDelegate(nullptr);
@@ -88,6 +91,18 @@ void AppDelegate::awakeFromNib()
     QWidget* window = mainWindowController->window();
     _mainWindow = window;
     if (!window) return;
+    // The menu bar; its items without a target of their own send to the delegate.
+    mainMenu.reset(NSMenu::menuFromDefinitionFile(QStringLiteral(":/mac/viewer/MainMenu.json")));
+    if (mainMenu)
+    {
+        NSApp->setMainMenu(mainMenu.get());
+        if (QLayout* layout = window->layout())
+        {
+            auto* bar = new QMenuBar(window);
+            mainMenu->attachToMenuBar(bar);
+            layout->setMenuBar(bar);
+        }
+    }
     viewFrames = mainWindowController->outlet<NSViewFrames>("viewFrames");
     viewSeries = mainWindowController->outlet<NSViewSeries>("viewSeries");
     viewMPR = mainWindowController->outlet<NSViewMPR>("viewMPR");

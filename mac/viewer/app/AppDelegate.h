@@ -6,7 +6,9 @@
 
 #include "DICOMDIRThread.h"
 #include "DICOMDocument.h"
+#include "ItemValidation.h"
 #include "MacTypes.h"
+#include "NSActionTarget.h"
 #include "NSIndexSet.h"
 #include "NSObject.h"
 #include "ViewerDelegate.h"
@@ -30,7 +32,9 @@ class NSAnnotationFontSetup;
 class NSDICOMDIRContents;
 class NSLevelWindowPanel;
 class NSMainWindow;
+class NSMenu;
 class NSMenuItem;
+class NSToolbarItem;
 class NSPopUpButton;
 class NSSecondWindow;
 class NSSegmentedControl;
@@ -50,7 +54,10 @@ class QPushButton;
 class QScrollArea;
 class QTimer;
 
-class AppDelegate : public NSObject, public DICOMDocumentDelegate, public ViewerDelegate
+class AppDelegate : public NSObject,
+                    public NSRegisteredActionTarget<AppDelegate>,
+                    public DICOMDocumentDelegate,
+                    public ViewerDelegate
 {
   public:
     AppDelegate();
@@ -116,6 +123,15 @@ class AppDelegate : public NSObject, public DICOMDocumentDelegate, public Viewer
     void onMenuHelpAuthorsWebSite(NSObject* sender);
     void onMenuHelpContactAuthor(NSObject* sender);
     void onMenuHelpUserSatisfactionSurvey(NSObject* sender);
+
+    // ======== menu and toolbar validation (AppDelegateValidation.cpp) ========
+    // Menu and toolbar items without a target of their own reach the delegate's registered actions;
+    // whether they are enabled, and the check marks, toolbar pictures, selected tool item and palette
+    // they show, follow from their tags and the program's state.
+    bool validateMenuItem(NSMenuItem* item) override;
+    bool validateToolbarItem(NSToolbarItem* item) override;
+    // What the rules read, taken now.
+    ItemValidationState validationState();
 
     // ======== active series and frames (AppDelegateNavigation.cpp) ========
     void onSeriesChanged(bool reset);
@@ -189,8 +205,10 @@ class AppDelegate : public NSObject, public DICOMDocumentDelegate, public Viewer
 
   public:
     // ======== data ========
-    // The main nib's objects: the main window's controller and the window itself.
+    // The main nib's objects: the main window's controller and the window itself, and the
+    // application's main menu shown in the main window's menu bar.
     std::unique_ptr<NSMainWindow> mainWindowController;
+    std::unique_ptr<NSMenu> mainMenu;
 
     std::unique_ptr<DICOMDocument> theDoc;
     std::unique_ptr<NSUserOptions> userOptions;

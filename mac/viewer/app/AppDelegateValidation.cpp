@@ -1,0 +1,182 @@
+// Menu and toolbar items are enabled by their tags from a snapshot of the document, the active series,
+// the current tool, the stored options and the views; validation changes nothing else but the check
+// marks, the switches' toolbar pictures, the selected tool item and the palette pop-up.
+#include "AppDelegate.h"
+
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "DICOMSeries.h"
+#include "DicomNetLib.h"
+#include "FrontEndServices.h"
+#include "MCImage.h"
+#include "NSImage.h"
+#include "NSMenu.h"
+#include "NSPopUpButton.h"
+#include "NSTool.h"
+#include "NSToolbar.h"
+#include "NSUserOptions.h"
+#include "NSUtilities.h"
+#include "NSViewMPR.h"
+#include "NSViewSeries.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace
+{
+// 16 bits allocated and not palette colour.
+bool Is16BitFile(const CDicomFile* file)
+{
+    return file && file->m_nBitsAllocated == 16 && !file->IsPaletteColor();
+}
+
+// The first ejectable medium holds a DICOMDIR file (not a folder of that name) at its root.
+bool DiscHoldsDICOMDIR()
+{
+    const std::vector<QUrl> media = NSUtilities::getListOfEjectableMedia();
+    if (media.empty()) return false;
+    NSString root = media.front().toLocalFile();
+    if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
+    const QFileInfo dicomdir(root + QStringLiteral("DICOMDIR"));
+    return dicomdir.exists() && !dicomdir.isDir();
+}
+
+bool PasteboardHoldsItems()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    return data && !data->formats().isEmpty();
+}
+
+bool HasDicomNodes()
+{
+    std::vector<_SERVERLIST> nodes;
+    DNL_GetServerList(nodes);
+    return !nodes.empty();
+}
+} // namespace
+
+ItemValidationState AppDelegate::validationState()
+{
+    ItemValidationState s;
+    s.seriesCount = theDoc ? theDoc->getSeriesCount() : 0;
+    s.canUndo = theDoc && theDoc->canUndo();
+    s.canRedo = theDoc && theDoc->canRedo();
+    // Also frees the jobs of a finished load.
+    s.loading = clThread.IsRunning();
+    s.discDICOMDIR = DiscHoldsDICOMDIR();
+
+    DICOMSeries* active = theDoc ? theDoc->getSeries() : nullptr;
+    CDicomSeries* series = active ? active->getDICOMSeries() : nullptr;
+    s.hasSeries = active != nullptr;
+    s.dicomSeries = series != nullptr;
+    if (active)
+    {
+        s.frames = active->getFrameCount();
+        s.actualFrames = active->getActualFrameCount();
+        s.files = active->getFileCount();
+        s.activeFrame = active->getActiveFrame();
+        s.hasActiveFile = active->getActiveDicomFile() != nullptr;
+    }
+    if (series)
+    {
+        for (uint64_t i = 0; i < s.seriesCount; ++i)
+        {
+            DICOMSeries* other = theDoc->getSeries(i);
+            CDicomSeries* core = other && other != active ? other->getDICOMSeries() : nullptr;
+            if (!core) continue;
+            s.sameStudyOpen = s.sameStudyOpen || series->IsTheSameStudy(*core);
+            s.samePatientOpen = s.samePatientOpen || series->IsTheSamePatient(*core);
+        }
+        s.firstFile16Bit = Is16BitFile(series->GetDicomFile(0ul));
+        if (s.activeFrame >= 0)
+            s.activeFrameFile16Bit = Is16BitFile(series->GetDicomFileFromFrame((unsigned long)s.activeFrame));
+        if (const CDicomFile* file = series->GetDicomFile())
+        {
+            s.activeFileLacksPreamble = !file->GetHasPreable();
+            s.activeFileMultiFrame = file->m_nFrames > 1;
+        }
+        // An annotation or a region of interest answers both questions; a polyline only the second.
+        for (unsigned long n = 0; n < series->GetFrameCount() && !s.framesHaveAnnotationsOrRois; ++n)
+        {
+            const bool annotated = series->GetAnnotationCount(n) != 0 || series->GetRoiCount(n) != 0;
+            s.framesHaveAnnotationsOrRois = annotated;
+            s.framesHaveAnnotationsRoisOrPolylines =
+                s.framesHaveAnnotationsRoisOrPolylines || annotated || series->GetPolylineCount(n) != 0;
+        }
+        s.usModality = series->IsUSModality();
+        s.mprModality = series->IsCTModality() || series->IsMRModality() || series->IsPTModality() ||
+                        series->IsEnhancedUSModality();
+        s.hasPixelSpacing = series->HasPixelSpacing();
+        s.hasUSRegions = series->HasUSRegions();
+        s.unit = int(series->GetUnit());
+        if (MCImage* image = series->GetImage())
+        {
+            // The wrapper's picture is made from this image; asking for the picture would draw it.
+            s.hasImage = true;
+            s.monoImage = image->IsMonoImage();
+            s.paletteImageWithPalette = image->IsPaletteColor() && image->GetImagePalette() != nullptr;
+        }
+        s.palette = series->GetPalette();
+        s.regionExists = series->RegionExists();
+        s.anyRegionExists = series->AnyRegionExists();
+        s.canInvertSelection = series->CanInvertSelection();
+        s.regionCanUndo = series->RegionCanUndo();
+        s.regionCanRedo = series->RegionCanRedo();
+        s.keptSelections = series->GetSelectionCount();
+    }
+
+    s.tool = NSTool::getTool();
+    s.applyProcessingToRange = GetApplyProcessingToRange();
+    s.applySelectionToRange = GetApplySelectionToRange();
+    s.applyAnnotationsToRange = GetApplyAnnotationsToRange();
+    s.applyZoomToRange = GetApplyZoomToRange();
+    s.viewAnnotations = GetViewAnnotations();
+    s.viewTextsAndArrows = GetViewTextsAndArrows();
+    s.viewMeasurements = GetViewMeasurements();
+    s.viewSelections = GetViewSelections();
+    s.viewKeptSelections = GetViewKeptSelections();
+    s.viewRegionsOfInterest = GetViewRegionsOfInterest();
+    s.viewOverlays = GetViewOverlays();
+
+    if (viewSeries)
+    {
+        s.synchronizedSeriesFrames = viewSeries->getSynchronizedSeriesFrames();
+        s.synchronizedSeriesLevelWindow = viewSeries->getSynchronizedSeriesLevelWindow();
+        s.drawCrossReferenceLines = viewSeries->getDrawCrossReferenceLines();
+    }
+    if (viewMPR) s.showAllLocalizerLines = viewMPR->getShowAllLocalizerLines();
+    s.mprViewHidden = !viewMPR || viewMPR->isHidden();
+    s.seriesOrMPRViewVisible = (viewSeries && !viewSeries->isHidden()) || !s.mprViewHidden;
+    s.showHorizontalRuler = bShowHorizontalRuler;
+    s.showVerticalRuler = bShowVerticalRuler;
+    s.showGrid = bShowGrid;
+    s.dbHasSelectedResults = bDBHasSelectedResults;
+    s.networkHasSelectedResults = bNetworkHasSelectedResults;
+    s.pasteboardHasItems = PasteboardHoldsItems();
+    s.hasDicomNodes = HasDicomNodes();
+    return s;
+}
+
+bool AppDelegate::validateMenuItem(NSMenuItem* item)
+{
+    if (!item) return false;
+    const MenuItemValidation result = ValidateMenuItemTag(item->tag(), validationState());
+    if (result.check) item->setState(*result.check);
+    return result.enabled;
+}
+
+bool AppDelegate::validateToolbarItem(NSToolbarItem* item)
+{
+    if (!item) return false;
+    const ToolbarItemValidation result = ValidateToolbarItemTag(item->tag(), validationState());
+    if (result.imageName)
+        if (NSImage* image = NSImage::imageNamed(*result.imageName)) item->setImage(image);
+    NSToolbar* bar = item->toolbar() ? item->toolbar() : toolbar;
+    if (result.selectedIdentifier && bar) bar->setSelectedItemIdentifier(*result.selectedIdentifier);
+    if (result.paletteTag && menuPalettes) menuPalettes->selectItemWithTag(*result.paletteTag);
+    return result.enabled;
+}
