@@ -7,6 +7,7 @@
 #include "DicomNetLib.h"
 #include "FrontEndServices.h"
 #include "NSApplication.h"
+#include "NSColorPanel.h"
 #include "NSFileManager.h"
 #include "NSLevelWindow.h"
 #include "NSMainWindow.h"
@@ -319,6 +320,8 @@ void AppDelegate::applicationWillTerminate()
     while (clThread.IsRunning()) NSApp->sendPendingEvents();
     // 3.
     NSUserDefaults::standardUserDefaults().setURL_forKey(pathURL, QStringLiteral("Last Path URL"));
+    // 4. The shared colour panel (the desktop has no shared font panel of its own).
+    if (NSColorPanel::sharedColorPanelExists()) NSColorPanel::sharedColorPanel().orderOut();
     // 5. (The network view's poll stops here once the view is built.)
     // 6.
     DNL_EndNetLib();

@@ -1,6 +1,7 @@
 #include "NSSecondWindow.h"
 
 #include "AppDelegate.h"
+#include "NSActionTarget.h"
 #include "NSApplication.h"
 #include "NSSegmentedControl.h"
 
@@ -38,6 +39,76 @@ void NSSecondWindow::windowDidLoad()
     }
     if (m_pViewNetwork) m_pViewNetwork->hide();
     if (auto* b = outlet<QPushButton>("buttonSwitch")) QObject::connect(b, &QPushButton::clicked, this, [this] { onButtonSwitch(); });
+    // A button whose command the program does not carry yet stays off.
+    auto* target = dynamic_cast<NSActionTarget*>(NSApp->delegate());
+    for (const auto& [button, action] : buttonCommands())
+        if (auto* b = outlet<QPushButton>(button))
+        {
+            const char* command = action;
+            QObject::connect(b, &QPushButton::clicked, this, [this, command] { SendToDelegate(command); });
+            b->setEnabled(target && target->respondsToAction(QString::fromLatin1(command)));
+        }
+}
+
+const std::vector<std::pair<const char*, const char*>>& NSSecondWindow::buttonCommands()
+{
+    static const std::vector<std::pair<const char*, const char*>> commands{
+        {"buttonImportFolder", "onMenuDatabaseImportFolderToDatabase:"},
+        {"buttonImportDICOMDIR", "onMenuDatabaseImportDICOMDIRToDatabase:"},
+        {"buttonImportCDRom", "onMenuDatabaseImportCDToDatabase:"},
+        {"buttonImportZipFile", "onMenuDatabaseImportZipFileToDatabase:"},
+        {"buttonAddFolder", "onMenuDatabaseAddFolderToDatabase:"},
+        {"buttonDatabaseSetup", "onMenuDatabaseDatabaseSetup:"},
+        {"buttonNetworkSetup", "onMenuNetworkSetup:"},
+        {"buttonNetworkLog", "onMenuViewNetworkReport:"},
+    };
+    return commands;
+}
+
+void NSSecondWindow::SendToDelegate(const char* action)
+{
+    if (auto* target = dynamic_cast<NSActionTarget*>(NSApp->delegate()))
+        target->performAction(QString::fromLatin1(action), nullptr);
+}
+
+void NSSecondWindow::onImportFolder()
+{
+    SendToDelegate("onMenuDatabaseImportFolderToDatabase:");
+}
+
+void NSSecondWindow::onImportDICOMDIR()
+{
+    SendToDelegate("onMenuDatabaseImportDICOMDIRToDatabase:");
+}
+
+void NSSecondWindow::onImportCDRom()
+{
+    SendToDelegate("onMenuDatabaseImportCDToDatabase:");
+}
+
+void NSSecondWindow::onImportZipFile()
+{
+    SendToDelegate("onMenuDatabaseImportZipFileToDatabase:");
+}
+
+void NSSecondWindow::onAddFolder()
+{
+    SendToDelegate("onMenuDatabaseAddFolderToDatabase:");
+}
+
+void NSSecondWindow::onDatabaseSetup()
+{
+    SendToDelegate("onMenuDatabaseDatabaseSetup:");
+}
+
+void NSSecondWindow::onNetworkSetup()
+{
+    SendToDelegate("onMenuNetworkSetup:");
+}
+
+void NSSecondWindow::onNetworkLog()
+{
+    SendToDelegate("onMenuViewNetworkReport:");
 }
 
 void NSSecondWindow::windowWillClose()

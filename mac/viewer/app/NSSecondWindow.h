@@ -6,6 +6,8 @@
 #include "NSWindowController.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class NSSegmentedControl;
 class QObject;
@@ -24,6 +26,20 @@ class NSSecondWindow : public NSWindowController
     void onToolbarImageWindow();
     void onButtonSwitch();
 
+    // The buttons that send the application's database and network commands: import a folder, a
+    // DICOMDIR, a disc or a zip file, add a folder, the database and network setup, the network log.
+    // Each sends its command to the delegate; nothing happens without one.
+    void onImportFolder();
+    void onImportDICOMDIR();
+    void onImportCDRom();
+    void onImportZipFile();
+    void onAddFolder();
+    void onDatabaseSetup();
+    void onNetworkSetup();
+    void onNetworkLog();
+    // The command each button sends, by the button's name.
+    static const std::vector<std::pair<const char*, const char*>>& buttonCommands();
+
     // The shown view's area; later the database and network views themselves.
     QWidget* databaseView() const { return m_pViewDatabase; }
     QWidget* networkView() const { return m_pViewNetwork; }
@@ -37,6 +53,7 @@ class NSSecondWindow : public NSWindowController
     void windowWillClose() override;
 
   private:
+    void SendToDelegate(const char* action);
     QWidget* m_pViewDatabase = nullptr;
     QWidget* m_pViewNetwork = nullptr;
     NSSegmentedControl* m_pSegmentedControl = nullptr;

@@ -3,6 +3,7 @@
 #include "CDicomDir.h"
 #include "DICOMSeries.h"
 #include "DicomNetLib.h"
+#include "NSColorPanel.h"
 #include "NSMainWindow.h"
 #include "NSSecondWindow.h"
 #include "NSViewMPR.h"
@@ -67,9 +68,11 @@ TEST(AppStartup, FirstStartSplitsSeriesMakesFoldersAndListens)
     EXPECT_TRUE(shell.delegate.getSeriesView()->getDrawCrossReferenceLines());
     EXPECT_TRUE(shell.delegate.getMPRView()->getDrawCrossReferenceLines());
 
+    NSColorPanel::sharedColorPanel().makeKeyAndOrderFront();
     shell.terminate();
     EXPECT_FALSE(DNL_IsListening());
     EXPECT_EQ(shell.defaults().URLForKey(QStringLiteral("Last Path URL")), shell.delegate.pathURL);
+    EXPECT_FALSE(NSColorPanel::sharedColorPanel().isVisible());
 }
 
 TEST(AppStartup, SplittingKeepsStoredChoices)
@@ -219,6 +222,19 @@ TEST(AppWindows, WindowMenuSwitchesViewsAndTabs)
     EXPECT_EQ(second->selectedTab, 0);
     EXPECT_FALSE(second->databaseView()->isHidden());
     EXPECT_TRUE(second->networkView()->isHidden());
+
+    // The second window's command buttons are on only for commands the program carries.
+    for (const auto& [button, action] : NSSecondWindow::buttonCommands())
+    {
+        auto* b = second->outlet<QPushButton>(button);
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_EQ(b->isEnabled(), d.respondsToAction(QString::fromLatin1(action))) << button;
+    }
+    second->onNetworkSetup();
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    // The image button brings the main window back.
+    second->outlet<QPushButton>("buttonSwitch")->click();
+    EXPECT_TRUE(d.getMainWindow()->isVisible());
 }
 
 TEST(AppStartup, SeriesOpenedBeforeLaunchIsShownWithItsControls)
