@@ -7,6 +7,8 @@
 #include "NSNetworkSetup.h"
 #include "NSNib.h"
 #include "NSSavePanel.h"
+#include "NSOpenPanel.h"
+#include "FolderSender.h"
 #include "CsvWriter.h"
 #include "RetrieveJob.h"
 #include "NSUtilities.h"
@@ -150,6 +152,7 @@ NSViewNetwork::NSViewNetwork(QWidget* parent, NSViewNetworkDelegate* delegate) :
     const std::pair<const char*, void (NSViewNetwork::*)()> buttons[] = {
         {"buttonGetStudy", &NSViewNetwork::buttonGetStudy},
         {"buttonExport", &NSViewNetwork::buttonExportSearch},
+        {"buttonSendFolder", &NSViewNetwork::buttonSendFolderToCStoreSCP},
         {"buttonEcho", &NSViewNetwork::buttonEcho},
         {"buttonSettings", &NSViewNetwork::buttonSettings},
         {"buttonToday", &NSViewNetwork::buttonSearchToday},
@@ -479,6 +482,38 @@ void NSViewNetwork::buttonExportSearch()
         m_view->window()->raise();
         m_view->window()->activateWindow();
     }
+}
+
+void NSViewNetwork::buttonSendFolderToCStoreSCP()
+{
+    const std::vector<_SERVERLIST> list = ServerList();
+    if (currentAETitle < 0 || size_t(currentAETitle) >= list.size()) return;
+    const _SERVERLIST node = list[size_t(currentAETitle)];
+    if (!DNL_RequestCEcho(CStringA(node.m_szAETitle), CStringA(node.m_szHost), node.m_nPort, false))
+    {
+        NSAlert alert;
+        alert.setMessageText(QStringLiteral("Failed C-ECHO request"));
+        alert.setInformativeText(
+            QStringLiteral("The server %1 is not accessible").arg(QString::fromLocal8Bit(node.m_szAETitle)));
+        alert.beginSheetModalForWindow_completionHandler(m_view ? m_view->window() : nullptr, nullptr);
+        return;
+    }
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setCanChooseFiles(false);
+    panel.setCanChooseDirectories(true);
+    panel.setAllowsMultipleSelection(false);
+    panel.setPrompt(QStringLiteral("Select"));
+    panel.setTitle(QStringLiteral("Select Folder"));
+    if (pathURL.isValid()) panel.setDirectoryURL(pathURL);
+    if (panel.runModal() != NSModalResponseOK || panel.URL().toLocalFile().isEmpty()) return;
+    pathURL = panel.URL();
+    std::string folder = pathURL.toLocalFile().toStdString();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    NSWaitCancel wait;
+    wait.setMessageString(QStringLiteral("Scanning directories"));
+    ModalWaitSession session(wait);
+    unsigned int count = 0;
+    SendFolderToCStore(node, folder, wait, count);
 }
 
 // ---- study and series query ----

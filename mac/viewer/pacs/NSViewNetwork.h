@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -93,6 +94,9 @@ class NSViewNetwork : public QObject
     // The selected answers as a CSV file chosen in a save panel.
     void buttonExportSearch();
 
+    // The DICOM files under a chosen folder to the chosen node, after a C-ECHO.
+    void buttonSendFolderToCStoreSCP();
+
     bool existResults() const;
     void enableButtons();
     void enableSCPButtons();
@@ -130,6 +134,7 @@ class NSViewNetwork : public QObject
     std::vector<MCServiceData> vcServiceData;
     std::vector<MCNetFieldArray> vcFindResStudy;
     std::vector<MCNetFieldArray> vcFindResSeries;
+    QUrl pathURL;
     TableNetworkActivity m_activity;
     TableQueryStudy m_studies;
     TableQuerySeries m_series;

@@ -1,0 +1,99 @@
+// Send Folder of the PACS page to storescp: one job per series folder, the files arriving as they are
+// on disk (pydicom compares), the working folder untouched; a node that refuses C-ECHO gets no panel.
+#include "NSViewNetwork.h"
+
+#include "DatabaseTestSupport.h"
+#include "MacTestSupport.h"
+#include "NSMacTestDriver.h"
+#include "NetTestSupport.h"
+#include "NetworkFolders.h"
+#include "ServerListFile.h"
+#include "TestSupport.h"
+#include "UserTestSupport.h"
+
+#include <QPushButton>
+#include <QThread>
+#include <filesystem>
+#include <unistd.h>
+
+TEST(SendFolder, TwoSubfoldersGiveTwoJobsThatStorescpReceives)
+{
+    if (!testsupport::HaveProgram("storescp")) GTEST_SKIP() << "storescp missing";
+    MacHomeScope home;
+    testsupport::TempDir dir, out;
+    std::filesystem::create_directories(dir.File("send/a"));
+    std::filesystem::create_directories(dir.File("send/b"));
+    dbtest::MakeDatasets({{dir.File("send/a/1.dcm"), "modality=CT", "name=FOLDER^A", "id=FA",
+                           "study=1.2.826.0.1.3680043.10.963.7", "series=1.2.826.0.1.3680043.10.963.7.1",
+                           "sop=1.2.826.0.1.3680043.10.963.7.1.1"},
+                          {dir.File("send/b/2.dcm"), "modality=CT", "name=FOLDER^B", "id=FB",
+                           "study=1.2.826.0.1.3680043.10.963.8", "series=1.2.826.0.1.3680043.10.963.8.1",
+                           "sop=1.2.826.0.1.3680043.10.963.8.1.1"}});
+    usertest::Peer scp;
+    ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORESCP", "-od", out.Path()}));
+    DNL_SetAETitle("QMSEND");
+    DNL_SetServerList({});
+    DNL_DeleteAllNetJobs();
+    ASSERT_TRUE(EnsureConfigurationFolder());
+    ASSERT_TRUE(SaveServerListFile(ServerListFilePath(ConfigurationFolderPath().toStdString()),
+                                   std::vector<_SERVERLIST>{MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port))}));
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    NSMacTestDriver driver;
+    NSViewNetwork view(nullptr, nullptr);
+    view.killTimer();
+    driver.panelAnswers.push_back(QStringList{QString::fromStdString(dir.File("send"))});
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonSendFolder"));
+    ASSERT_EQ(driver.panels.size(), 1u);
+    EXPECT_TRUE(driver.panels[0].canChooseDirectories);
+    std::vector<MCNetJob> jobs;
+    DNL_GetAllNetJobs(jobs);
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const MCNetJob& job : jobs)
+    {
+        EXPECT_EQ(job.m_nKind, MCNetJob::kStore);
+        ASSERT_EQ(job.m_vFiles.size(), 1u);
+    }
+    char after[4096];
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(before, after);
+
+    // The ticks start the jobs; both files arrive unchanged.
+    for (int i = 0; i < 400 && std::distance(std::filesystem::directory_iterator(out.Path()), {}) < 2; ++i)
+    {
+        view.networkTimer();
+        view.killTimer();
+        QThread::msleep(25);
+    }
+    ASSERT_TRUE(usertest::WaitJobsIdle(30));
+    const auto compare = testsupport::Run(
+        {testsupport::kPython, "-c",
+         "import pydicom,sys,glob,os\n"
+         "got={pydicom.dcmread(f).SOPInstanceUID:pydicom.dcmread(f) for f in glob.glob(os.path.join(sys.argv[1],'*'))}\n"
+         "for f in sys.argv[2:]:\n"
+         "  d=pydicom.dcmread(f); g=got[d.SOPInstanceUID]\n"
+         "  assert g.PixelData==d.PixelData and g.PatientName==d.PatientName, f\n"
+         "print(len(got))",
+         out.Path(), dir.File("send/a/1.dcm"), dir.File("send/b/2.dcm")});
+    EXPECT_EQ(compare.exitCode, 0) << compare.err;
+    EXPECT_EQ(compare.out, "2\n");
+    DNL_SetServerList({});
+}
+
+TEST(SendFolder, ANodeThatRefusesEchoGetsNoPanel)
+{
+    MacHomeScope home;
+    DNL_SetServerList({});
+    ASSERT_TRUE(EnsureConfigurationFolder());
+    ASSERT_TRUE(SaveServerListFile(ServerListFilePath(ConfigurationFolderPath().toStdString()),
+                                   std::vector<_SERVERLIST>{MakeServerRecord("NOBODY", "127.0.0.1", uint32_t(nettest::FreePort()))}));
+    NSMacTestDriver driver;
+    NSViewNetwork view(nullptr, nullptr);
+    view.killTimer();
+    NSMacTestDriver::click(view.outlet<QPushButton>("buttonSendFolder"));
+    EXPECT_TRUE(driver.panels.empty());
+    ASSERT_EQ(driver.alerts.size(), 1u);
+    EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("Failed C-ECHO request"));
+    EXPECT_EQ(driver.alerts[0].informativeText, QStringLiteral("The server NOBODY is not accessible"));
+    DNL_SetServerList({});
+}
