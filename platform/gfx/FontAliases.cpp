@@ -15,10 +15,12 @@ std::u16string Lower(std::u16string_view s)
 
 std::u16string FontAliases::Resolve(std::u16string_view face)
 {
-    // Liberation Sans keeps Arial's metrics; DejaVu Sans is close to Verdana.
+    // Liberation Sans keeps Arial's metrics (and Helvetica's, which Arial follows); DejaVu Sans is close
+    // to Verdana.
     const std::u16string name = Lower(face);
     if (name == u"ms shell dlg" || name == u"ms shell dlg 2" || name == u"ms sans serif" ||
-        name == u"arial" || name == u"tahoma" || name == u"microsoft sans serif" || name.empty())
+        name == u"arial" || name == u"helvetica" || name == u"helvetica neue" || name == u"tahoma" ||
+        name == u"microsoft sans serif" || name.empty())
         return u"Liberation Sans";
     if (name == u"verdana" || name == u"geneva") return u"DejaVu Sans";
     if (name.rfind(u"lucida console", 0) == 0 || name == u"courier new" || name == u"courier")

@@ -15,6 +15,17 @@ class NSColor
     static NSColor lightGrayColor() { return colorWithCalibratedRed_green_blue_alpha(2.0 / 3, 2.0 / 3, 2.0 / 3, 1); }
     static NSColor redColor() { return colorWithCalibratedRed_green_blue_alpha(1, 0, 0, 1); }
     static NSColor clearColor() { return colorWithCalibratedRed_green_blue_alpha(0, 0, 0, 0); }
+    static NSColor redColor() { return colorWithCalibratedRed_green_blue_alpha(1, 0, 0, 1); }
+    static NSColor magentaColor() { return colorWithCalibratedRed_green_blue_alpha(1, 0, 1, 1); }
+    static NSColor darkGrayColor()
+    {
+        return colorWithCalibratedRed_green_blue_alpha(1.0 / 3, 1.0 / 3, 1.0 / 3, 1);
+    }
+
+    // The colour of later fills, strokes, or both, in the current graphics context (nothing without one).
+    void setFill() const;
+    void setStroke() const;
+    void set() const;
 
     double redComponent() const { return m_red; }
     double greenComponent() const { return m_green; }

@@ -2,6 +2,9 @@
 
 #include "FontAliases.h"
 
+#include <algorithm>
+#include <cmath>
+
 NSFont NSFont::fontWithName_size(const NSString& family, double pointSize)
 {
     NSFont f;
@@ -16,4 +19,12 @@ QFont NSFont::toQFont() const
     QFont font(QString::fromStdU16String(resolved));
     font.setPointSizeF(m_size > 0 ? m_size : 1);
     return font;
+}
+
+GfxFont NSFont::toGfxFont() const
+{
+    GfxFont f;
+    f.face = m_family.toStdU16String();
+    f.height = -std::max(1, int(std::lround(m_size)));
+    return f;
 }

@@ -1,6 +1,7 @@
 // A font family at a size in points; the mac face names resolve through the font aliases.
 #pragma once
 
+#include "GfxTypes.h"
 #include "MacTypes.h"
 
 #include <QFont>
@@ -14,6 +15,9 @@ class NSFont
     double pointSize() const { return m_size; }
     // The installed font that stands in for the family ("Geneva" and "Lucida Grande" have aliases).
     QFont toQFont() const;
+    // The font as a canvas draws it: a point of a view or picture is one pixel, so the size is the
+    // character height in pixels.
+    GfxFont toGfxFont() const;
 
   private:
     NSString m_family;

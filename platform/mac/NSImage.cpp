@@ -1,5 +1,6 @@
 #include "NSImage.h"
 #include "NSBundle.h"
+#include "NSGraphicsContext.h"
 
 #include "ByteReader.h"
 #include "ITextMeasurer.h"
@@ -180,4 +181,15 @@ QByteArray NSImage::representationUsingType(NSBitmapImageFileType type, double q
     buffer.open(QIODevice::WriteOnly);
     if (!m_image.save(&buffer, format, q)) return {};
     return bytes;
+}
+
+void NSImage::drawInRect_fromRect_operation_fraction_respectFlipped_hints(const NSRect& destination,
+                                                                          const NSRect& source,
+                                                                          NSCompositingOperation,
+                                                                          double fraction, bool,
+                                                                          const void*) const
+{
+    NSGraphicsContext* c = NSGraphicsContext::currentContext();
+    if (!c || fraction <= 0) return;
+    c->drawImage(*this, destination, source);
 }

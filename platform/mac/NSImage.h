@@ -21,6 +21,13 @@ enum NSBitmapImageFileType
     NSBitmapImageFileTypePNG,
 };
 
+enum NSCompositingOperation
+{
+    NSCompositingOperationClear = 0,
+    NSCompositingOperationCopy = 1,
+    NSCompositingOperationSourceOver = 2,
+};
+
 class NSImage
 {
   public:
@@ -54,6 +61,15 @@ class NSImage
     void unlockFocus();
     // Tests draw into a canvas of their own (a recording one) in place of the pixels; null restores.
     static void setFocusCanvasForTesting(ICanvas* canvas);
+
+    // Into the current graphics context: the source part (counted from the picture's lower-left
+    // corner; an empty rectangle is the whole picture) stretched over the destination, upright. The
+    // opaque pictures of frames look the same under every operation and opacity 1.
+    void drawInRect_fromRect_operation_fraction_respectFlipped_hints(const NSRect& destination,
+                                                                     const NSRect& source,
+                                                                     NSCompositingOperation operation,
+                                                                     double fraction, bool respectFlipped,
+                                                                     const void* hints) const;
 
     // The picture as file bytes: JPEG at quality 0-1, PNG, BMP or TIFF; empty when encoding fails.
     QByteArray representationUsingType(NSBitmapImageFileType type, double quality = 1.0) const;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "MacTypes.h"
+#include "NSEvent.h"
 #include "NSObject.h"
 
 #include <QPointer>
@@ -26,11 +27,6 @@ constexpr NSControlStateValue NSControlStateValueMixed = -1;
 constexpr NSControlStateValue NSControlStateValueOff = 0;
 constexpr NSControlStateValue NSControlStateValueOn = 1;
 
-using NSEventModifierFlags = unsigned long;
-constexpr NSEventModifierFlags NSEventModifierFlagShift = 1ul << 17;
-constexpr NSEventModifierFlags NSEventModifierFlagControl = 1ul << 18;
-constexpr NSEventModifierFlags NSEventModifierFlagOption = 1ul << 19;
-constexpr NSEventModifierFlags NSEventModifierFlagCommand = 1ul << 20;
 
 // Characters of the function keys as key equivalents.
 constexpr char16_t NSUpArrowFunctionKey = 0xF700;

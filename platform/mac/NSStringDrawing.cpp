@@ -1,5 +1,8 @@
 #include "NSStringDrawing.h"
 
+#include "ICanvas.h"
+#include "NSGraphicsContext.h"
+
 #include <QFontMetricsF>
 #include <QStringList>
 #include <algorithm>
@@ -44,4 +47,24 @@ void NSStringDrawing::setMeasurer(INSTextMeasurer* measurer)
 INSTextMeasurer* NSStringDrawing::measurer()
 {
     return g_measurer ? g_measurer : &g_qtMeasurer;
+}
+
+void NSStringDrawing::drawAtPoint_withAttributes(const NSString& text, const NSPoint& point,
+                                                 const NSStringAttributes& attributes)
+{
+    NSGraphicsContext* c = NSGraphicsContext::currentContext();
+    if (!c || text.isEmpty()) return;
+    c->canvas().DrawTextAt(text.toStdU16String(), c->map(point), attributes.font.toGfxFont(),
+                           NSGraphicsContext::toGfx(attributes.foregroundColor),
+                           c->transform().rotationDegrees());
+}
+
+void NSStringDrawing::drawInRect_withAttributes(const NSString& text, const NSRect& rect,
+                                                const NSStringAttributes& attributes)
+{
+    NSGraphicsContext* c = NSGraphicsContext::currentContext();
+    if (!c || text.isEmpty()) return;
+    c->canvas().DrawText(
+        text.toStdU16String(), c->mapRect(rect), (attributes.centred ? GFX_CENTER : GFX_LEFT) | GFX_NOPREFIX,
+        attributes.font.toGfxFont(), NSGraphicsContext::toGfx(attributes.foregroundColor), std::nullopt);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "MacTypes.h"
+#include "NSColor.h"
 #include "NSFont.h"
 
 class INSTextMeasurer
@@ -27,10 +28,28 @@ class NSFixedTextMeasurer : public INSTextMeasurer
     double m_lineHeight;
 };
 
+// What a drawn text looks like: its font, colour and, for a text in a box, its alignment.
+struct NSStringAttributes
+{
+    NSFont font = NSFont::fontWithName_size(QStringLiteral("Helvetica"), 12);
+    NSColor foregroundColor = NSColor::blackColor();
+    bool centred = false;
+};
+
 class NSStringDrawing
 {
   public:
     static NSSize sizeWithFont(const NSString& text, const NSFont& font);
+    static NSSize sizeWithAttributes(const NSString& text, const NSStringAttributes& attributes)
+    {
+        return sizeWithFont(text, attributes.font);
+    }
+    // Into the current graphics context: one text whose top-left corner lies at the point (in a flipped
+    // view), turned with the context's transform; or a text in a box, left or centred on its top line.
+    static void drawAtPoint_withAttributes(const NSString& text, const NSPoint& point,
+                                           const NSStringAttributes& attributes);
+    static void drawInRect_withAttributes(const NSString& text, const NSRect& rect,
+                                          const NSStringAttributes& attributes);
     // Null puts back the measurer on Qt's font metrics.
     static void setMeasurer(INSTextMeasurer* measurer);
     static INSTextMeasurer* measurer();

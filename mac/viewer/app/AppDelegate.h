@@ -82,6 +82,9 @@ class AppDelegate : public NSObject,
     NSSecondWindow* getSecondWindowController() const { return secondWindow.get(); }
     NSMainWindow* getMainWindowController() const { return mainWindowController.get(); }
     int getSelectedTab() override { return int(selectedTab); }
+    bool getShowHorizontalRuler() override { return bShowHorizontalRuler; }
+    bool getShowVerticalRuler() override { return bShowVerticalRuler; }
+    bool getShowGrid() override { return bShowGrid; }
     NSViewFrames* getFramesView() const { return viewFrames; }
     NSViewSeries* getSeriesView() const { return viewSeries; }
     NSViewMPR* getMPRView() const { return viewMPR; }

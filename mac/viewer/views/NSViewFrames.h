@@ -1,30 +1,234 @@
-// The frames view: the active series' frames in tiles. For now it keeps the tile count, the first frame
-// shown and the tile sizes' recalculation requests, and repaints on a series change.
+// The frames view: the frames of the document's active series in a grid of tiles, tile i showing frame
+// (first visible frame + i), with rulers, grid, corner texts and overlays. The series and MPR views
+// derive from it and replace what a tile shows; every operation is dynamically bound so that their
+// answers decide it in all three views.
 #pragma once
 
-#include <QWidget>
+#include "CAnnotation.h"
+#include "CCobbAngle.h"
+#include "CMode.h"
+#include "CPolyline.h"
+#include "CRect.h"
+#include "MCRegion.h"
+#include "MacTypes.h"
+#include "NSView.h"
 
-class NSViewFrames : public QWidget
+#include <cstdint>
+
+class CDicomSeries;
+class CLine;
+class CRoi;
+class DICOMDocument;
+class NSColor;
+class NSImage;
+class NSMenuItem;
+class NSTrackingArea;
+class QTimer;
+
+class NSViewFrames : public NSView
 {
   public:
     explicit NSViewFrames(QWidget* parent = nullptr);
+    ~NSViewFrames() override;
+    NSViewFrames(const NSViewFrames&) = delete;
+    NSViewFrames& operator=(const NSViewFrames&) = delete;
 
-    virtual long getTilesCount() const { return m_nTilesCount; }
-    unsigned long getFirstVisibleFrame() const { return m_nFirstVisibleFrame; }
-    void setFirstVisibleFrame(unsigned long frame) { m_nFirstVisibleFrame = frame; }
+    // ======== set-up and responder behaviour (NSViewFrames.cpp) ========
+    // Reads the stored layout, clears the tool state and loads the pictures; the constructor runs it.
+    virtual void awakeFromNib();
+    bool isFlipped() override { return true; }
+    bool acceptsMouseMovedEvents() override { return true; }
+    bool acceptsFirstResponder() override { return true; }
+    void viewWillStartLiveResize() override;
+    void viewDidEndLiveResize() override;
+    void viewWillChangeFullScreen();
+    void viewDidChangeFullScreen();
+    // Everything is disabled without an active series with an image; then by the item's action.
+    virtual bool validateMenuItem(NSMenuItem* item);
+
+    // ======== document, series, frame and picture of a tile (NSViewFrames.cpp) ========
+    DICOMDocument* getDocument() const;
+    // Here every tile shows the document's active series; null when there is none.
+    virtual CDicomSeries* getDicomSeriesOfTile(uint32_t tile);
+    bool hasManyFrames(uint32_t tile);
+    virtual int getFrameOfTile(uint32_t tile);
+    void setFirstVisibleFrame(unsigned long frame) { clViewMode.SetFirstVisible(uint32_t(frame)); }
+    unsigned long getFirstVisibleFrame() const { return clViewMode.GetFirstVisible(); }
+    int getSeriesIDOfTile(uint32_t tile);
+    // The frame's platform picture (the frame owns it), the SR or PDF picture for such files; null when
+    // the tile has no series or the frame no picture.
+    NSImage* getImageOfTile(uint32_t tile);
+    NSImage* getImageOfTile_andFrame(uint32_t tile, int frame);
+    NSString getPatientNameOfSeries(CDicomSeries* series);
+    NSString getPatientSexOfSeries(CDicomSeries* series);
+
+    // ======== tiles (NSViewFrames.cpp) ========
+    CTile* getTile(uint32_t tile) const { return clViewMode.GetTile(tile); }
+    long getTilesCount() const { return clViewMode.GetTileCount(); }
+    // The tile showing the active frame, -1 when it is not on screen or there is no active series.
+    virtual int getActiveTile();
+    // The first tile whose inner rectangle holds the point strictly; -1 on a ruler strip, in a gap or
+    // outside every tile.
+    int getTileOfPoint(const NSPoint& point);
+    virtual void setTilesLayoutWithRows_andColumns_andFirstSize(uint32_t rows, uint32_t columns,
+                                                                uint32_t firstSize);
+    void getTilesLayoutWithRows_andColumns_andFirstSize(uint32_t* rows, uint32_t* columns,
+                                                        uint32_t* firstSize) const;
+    // Both are 0 while the shell hides the rulers; a shown ruler is one 9-point text line thick.
+    void calculateRulerWidth_andHeight(int* width, int* height);
+    void calculateTileSizes(bool redraw);
+    // Also gives each tile min(its fit factor, its current scale): a tile shrinks to fit, never grows.
+    virtual void calculateTileSizesAndScales(bool redraw);
+    // Times calculateTileSizesAndScales ran, for the shell's tests.
+    int layoutCount() const { return m_nLayoutCount; }
+    // The colour panel's colour onto the selected arrow of the frame under the context menu.
+    void changeAnnotationColor(const NSColor& color);
 
     // The series or its frames changed; reset (YES) starts the tiles over.
     virtual void onSeriesChanged(bool reset);
-    // Lays the tiles out again; fit (YES) also fits each frame into its tile.
-    virtual void calculateTileSizesAndScales(bool fit);
-    // Times calculateTileSizesAndScales ran, for the shell's tests.
-    int layoutCount() const { return m_nLayoutCount; }
+
+    // ======== drawing (NSViewFramesDrawing.cpp) ========
+    void drawRect(const NSRect& dirtyRect) override;
+    // Tiles whose frame picture changed size take the new size and their fit factor.
+    void setImageSizes();
+    virtual void onDrawPaneN1xN2();
+    void drawImageOnTile_andFrame_andDestRect_andSrcRect(uint32_t tile, int frame, const CRect* dest,
+                                                         const CRect* source);
+    void drawRulersOnTile(uint32_t tile);
+    void drawGridOfTile(uint32_t tile);
+    CRect getHorizontalRulerRect(const CRect& tileRect);
+    CRect getVerticalRulerRect(const CRect& tileRect);
+    void drawWindowRectangle(int phase);
+    // View y of image row 0 as the picture is drawn (its source counted from the lower edge), from
+    // which the vertical ruler and the grid count; equal to CTile::GetImageOriginY while the image is
+    // centred.
+    int getImageOriginYOfTile(uint32_t tile);
+
+    // ======== corner texts and image rulers (NSViewFramesOverlays.cpp) ========
+    void drawDefaultAnnotationsOnTile_andFrame_andScale_andFontScale(uint32_t tile, int frame, double scale,
+                                                                     double fontScale);
+    void drawImageRulersOnTile_andFrame(uint32_t tile, int frame);
+
+    // ======== overlays drawn by the tool issues; empty here until they are built ========
+    virtual void drawColorProbeOnTile_andFrame(uint32_t tile, int frame);
+    virtual void drawMovingElemOnTile_andFrame(uint32_t tile, int frame);
+    virtual void drawUSRegionsOnTile_andFrame(uint32_t tile, int frame);
+    virtual void drawKeptSelectionsOnTile_andFrame(uint32_t tile, int frame);
+    virtual void drawAnnotationTextsOnTile_andFrame(uint32_t tile, int frame);
+    virtual void drawAnnotationArrowsOnTile_andFrame(uint32_t tile, int frame);
+    virtual void drawDistancesOnTile_andFrame(uint32_t tile, int frame);
+    virtual void drawAnglesOnTile_andFrame(uint32_t tile, int frame);
+    virtual void drawCobbAnglesOnTile_andFrame(uint32_t tile, int frame);
+    virtual void drawPolylinesOnTile_andFrame(uint32_t tile, int frame);
+    virtual void drawROIToolPosOnTile_andFrame_andRect(uint32_t tile, int frame, const NSRect& rect);
+    virtual void drawROIToolRectangleOnTile_andFrame(uint32_t tile, int frame);
+    virtual void drawCropRectangleOnTile_andFrame(uint32_t tile, int frame);
+    // The annotation of the tile's frame that is selected; null when none (the annotation tools).
+    virtual CAnnotation* getSelectedAnnotationOfTile(int tile);
+
+    // ======== zoom, fit and scroll (NSViewFramesGeometry.cpp) ========
+    void setScaleFactorOfTile_Scale_Redraw(uint32_t tile, double scale, bool redraw);
+    // CTile::GetScale of the tile; 1.0 without a tile.
+    double getScaleFactorOfTile(uint32_t tile);
+    // Scale at which the whole image fits the tile's inner rectangle less 2 pixels a side; 1.0 without
+    // a tile or image.
+    double getFitFactorOfTile(int tile);
 
     // Makes the three views and the thumbnail pane known to the window files.
     static void registerViewClasses();
 
+    // ======== state ========
+    CMode clViewMode;
+    // A live resize or full-screen change is under way: drawing only fills the background.
+    bool bIsResizing{};
+    // 0 none, 1 Control, 2 Shift, 3 both.
+    uint8_t nKeyState{};
+    // Points a multi-click tool has placed.
+    uint8_t nStep{};
+    int nRectPos{};
+    bool bScroll{};
+    bool bLevelWindow{};
+    bool bZoomWindow{};
+    bool bZoomDynamic{};
+    bool bSelRectangle{};
+    bool bSelPolygon{};
+    bool bSelCircle{};
+    bool bSelEllipse{};
+    bool bSelFreeHand{};
+    bool bArrow{};
+    bool bMeasureDistance{};
+    bool bMeasureAngle{};
+    bool bMeasureCobbAngle{};
+    bool bEraser{};
+    bool bMoveAnnotation{};
+    bool bMoveArrowPoint{};
+    bool bMoveDistancePoint{};
+    bool bMoveAnglePoint{};
+    bool bMoveCobbAnglePoint{};
+    bool bMoveCobbAngleText{};
+    bool bLColorProbe{};
+    bool bRColorProbe{};
+    bool bROITool{};
+    bool bRectROITool{};
+    bool bChangeROITool{};
+    bool bMoveROITool{};
+    bool bMoveROIText{};
+    bool bPolyline{};
+    bool bMovePolylinePoint{};
+    bool bMovePolylineText{};
+    bool bCreateCrop{};
+    bool bMoveCrop{};
+    bool bChangeCrop{};
+    bool bFrameBrowser{};
+    int nAnnoOffsetX{};
+    int nAnnoOffsetY{};
+    bool timerIsOn{};
+    // Owned; animates the kept selections' outlines every 0.033 s.
+    QTimer* timerSelection{};
+    // Phase of that animation, 0 to 11.
+    int nStartPos{};
+    NSPoint ptStart{};
+    NSPoint ptEnd{};
+    NSPoint ptFirst{};
+    NSPoint ptSecond{};
+    NSPoint ptThird{};
+    // Last pointer position seen by mouseMoved.
+    NSPoint ptGlobal{};
+    CRect rcSel{};
+    CRect rectWindow{};
+    CRect rcPrevRect{};
+    CRect rcROITool{};
+    CRect rcPrevROITool{};
+    int nKeepWinCenter{};
+    int nKeepWinWidth{};
+    // Owned while under construction.
+    CAnnotation* pAnnotation{};
+    // -1 when no point is being moved.
+    int nChangedPoint{-1};
+    CRoi* pActiveRoi{};
+    MCRegion clRegion;
+    CPolyline clPolyline;
+    CCobbAngle clCobbAngle;
+    // Owned by the view's list of tracking areas.
+    NSTrackingArea* trackingArea{};
+    CCobbAngle* pCobbAngle{};
+    CPolyline* pPolyline{};
+    CLine* pSelectedLine{};
+    // Pictures kept for the run by NSImage::imageNamed; null when the bundle lacks them.
+    NSImage* imageStop{};
+    NSImage* imageSR{};
+    NSImage* imagePDF{};
+    NSRect rectTiles{};
+    bool m_bImgTilesChecked{};
+    NSImage* m_imgTilesChecked{};
+    NSImage* m_imgTilesUnchecked{};
+    NSRect rectClose{};
+    bool m_bImgCloseChecked{};
+    NSImage* m_imgCloseChecked{};
+    NSImage* m_imgCloseUnchecked{};
+    // Where the last context menu was asked for; validation and its actions use the tile under it.
+    NSPoint ptMenu{};
+
   protected:
-    long m_nTilesCount = 1;
-    unsigned long m_nFirstVisibleFrame = 0;
-    int m_nLayoutCount = 0;
+    int m_nLayoutCount{};
 };

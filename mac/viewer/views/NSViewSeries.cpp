@@ -14,11 +14,14 @@ DICOMDocument* Document()
 }
 } // namespace
 
-NSViewSeries::NSViewSeries(QWidget* parent) : NSViewFrames(parent), m_vcTileSeries(size_t(m_nTilesCount), 0) {}
+NSViewSeries::NSViewSeries(QWidget* parent) : NSViewFrames(parent), m_vcTileSeries(size_t(getTilesCount()), 0)
+{
+}
 
 CDicomSeries* NSViewSeries::getDicomSeriesOfTile(long tile) const
 {
-    if (tile < 0 || size_t(tile) >= m_vcTileSeries.size() || m_vcTileSeries[size_t(tile)] == 0) return nullptr;
+    if (tile < 0 || size_t(tile) >= m_vcTileSeries.size() || m_vcTileSeries[size_t(tile)] == 0)
+        return nullptr;
     DICOMDocument* doc = Document();
     DICOMSeries* series = doc ? doc->getSeriesOfID(m_vcTileSeries[size_t(tile)]) : nullptr;
     return series ? series->getDICOMSeries() : nullptr;

@@ -9,6 +9,10 @@ class ViewerDelegate
   public:
     virtual ~ViewerDelegate() = default;
     virtual DICOMDocument* getDocument() = 0;
+    // The View menu's switches; a shell that has none shows no rulers and no grid.
+    virtual bool getShowHorizontalRuler() { return false; }
+    virtual bool getShowVerticalRuler() { return false; }
+    virtual bool getShowGrid() { return false; }
 
     // The application's delegate when it is the viewer's shell; null otherwise (tests of single views).
     static ViewerDelegate* current();

@@ -1,7 +1,10 @@
 """Fixtures of the viewer's tests, written with pydicom.
 
     image PATH key=value...   a grey image (rows, cols, bits, frames, name, id, sex, birth, sdate, stdate,
-                              modality, imagetype, charset, sop)
+                              modality, imagetype, charset, sop, spacing "row\\column" in mm)
+    landmarks PATH ROWSP COLSP ROWS COLS
+                              a black CT image with bright lines every centimetre of its pixel spacing;
+                              prints the bright rows and columns pydicom reads back, as JSON
     elements PATH N           an object of N top-level elements without meta group
     counts DICOMDIR           per series of the file set, in record order: [files, frames] as JSON
     imported DB DICOMDIR      the database's rows beside the file set's instances, and copies that differ
@@ -14,6 +17,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
 
 import numpy as np
+import pydicom
 from dicom_fixtures import new_instance
 from pydicom.dataset import Dataset
 from pydicom.uid import ImplicitVRLittleEndian
@@ -45,6 +49,8 @@ def image(path, args):
     ds.StudyInstanceUID = o.get("study", "1.2.3.4")
     ds.SeriesInstanceUID = o.get("series", "1.2.3.4.5")
     ds.Rows, ds.Columns = rows, cols
+    if "spacing" in o:
+        ds.PixelSpacing = o["spacing"].split("\\")
     ds.SamplesPerPixel = 1
     ds.PhotometricInterpretation = "MONOCHROME2"
     ds.BitsAllocated = bits
@@ -58,6 +64,26 @@ def image(path, args):
     ds.PixelData = ramp.tobytes()
     ds.is_little_endian, ds.is_implicit_VR = True, False
     ds.save_as(path, write_like_original=False)
+
+
+def landmarks(path, row_spacing, col_spacing, rows, cols):
+    image(path, ["rows=%d" % rows, "cols=%d" % cols, "modality=CT", "name=Landmark^Lena",
+                 "spacing=%s\\%s" % (row_spacing, col_spacing)])
+    ds = pydicom.dcmread(path)
+    pixels = np.zeros((rows, cols), dtype=np.uint16)
+    for r in range(rows):
+        if round(r * row_spacing, 6) % 10 == 0:
+            pixels[r, :] = 4000
+    for c in range(cols):
+        if round(c * col_spacing, 6) % 10 == 0:
+            pixels[:, c] = 4000
+    ds.PixelData = pixels.tobytes()
+    ds.WindowCenter, ds.WindowWidth = 2000, 4000
+    ds.save_as(path, write_like_original=False)
+    back = pydicom.dcmread(path).pixel_array
+    bright_rows = [int(r) for r in np.where((back == 4000).all(axis=1))[0]]
+    bright_cols = [int(c) for c in np.where((back == 4000).all(axis=0))[0]]
+    print(json.dumps({"rows": bright_rows, "cols": bright_cols}))
 
 
 def elements(path, n):
@@ -129,6 +155,8 @@ if __name__ == "__main__":
     command, target = sys.argv[1], sys.argv[2]
     if command == "image":
         image(target, sys.argv[3:])
+    elif command == "landmarks":
+        landmarks(target, float(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]))
     elif command == "elements":
         elements(target, int(sys.argv[3]))
     elif command == "counts":

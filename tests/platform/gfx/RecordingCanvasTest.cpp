@@ -30,6 +30,8 @@ TEST(FontAliases, MapsWindowsNamesOntoInstalledFonts)
     EXPECT_EQ(FontAliases::Resolve(u"MS Shell Dlg"), u"Liberation Sans");
     EXPECT_EQ(FontAliases::Resolve(u"ms sans serif"), u"Liberation Sans");
     EXPECT_EQ(FontAliases::Resolve(u"Arial"), u"Liberation Sans");
+    EXPECT_EQ(FontAliases::Resolve(u"Helvetica Neue"), u"Liberation Sans");
+    EXPECT_EQ(FontAliases::Resolve(u"Geneva"), u"DejaVu Sans");
     EXPECT_EQ(FontAliases::Resolve(u"Verdana"), u"DejaVu Sans");
     EXPECT_EQ(FontAliases::Resolve(u"Lucida Console"), u"DejaVu Sans Mono");
     EXPECT_EQ(FontAliases::Resolve(u"Lucida Sans Unicode"), u"DejaVu Sans");

@@ -1,0 +1,91 @@
+// Helpers of the frames view's tests: a shell that answers the view's questions, pydicom fixtures
+// opened as series, and the drawing pass recorded with exact text sizes.
+#pragma once
+
+#include "DICOMDocument.h"
+#include "DICOMSeries.h"
+#include "DicomImage.h"
+#include "NSApplication.h"
+#include "NSObject.h"
+#include "NSStringDrawing.h"
+#include "NSViewFrames.h"
+#include "RecordingCanvas.h"
+#include "ViewerDelegate.h"
+#include "ViewerTestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// The application's delegate for the time of a test: the document and the View menu's switches.
+class TestShell : public NSObject, public ViewerDelegate
+{
+  public:
+    TestShell()
+    {
+        DicomImage::installImageBridge();
+        NSApp->setDelegate(this);
+    }
+    ~TestShell() override { NSApp->setDelegate(nullptr); }
+    DICOMDocument* getDocument() override { return &document; }
+    bool getShowHorizontalRuler() override { return rulers; }
+    bool getShowVerticalRuler() override { return rulers; }
+    bool getShowGrid() override { return grid; }
+
+    // Opens the file as the active series; null when it does not open.
+    CDicomSeries* open(const QString& path)
+    {
+        DICOMSeries* series = document.openFile(path);
+        if (!series) return nullptr;
+        document.setActiveSeries(int32_t(document.getSeriesCount() - 1));
+        return series->getDICOMSeries();
+    }
+
+    // The defaults in a folder of the test's own, from before the views read them.
+    MacHomeScope home;
+    DICOMDocument document;
+    bool rulers = false;
+    bool grid = false;
+};
+
+// Every character is 0.5 x the point size wide and 1.2 x the size high.
+class FixedTexts
+{
+  public:
+    FixedTexts() : m_measurer(0.5, 1.2) { NSStringDrawing::setMeasurer(&m_measurer); }
+    ~FixedTexts() { NSStringDrawing::setMeasurer(nullptr); }
+
+  private:
+    NSFixedTextMeasurer m_measurer;
+};
+
+// One drawing pass of the view, recorded.
+inline std::unique_ptr<RecordingCanvas> Record(NSViewFrames& view)
+{
+    static FixedTextMeasurer measurer(6, 13);
+    auto canvas = std::make_unique<RecordingCanvas>(measurer);
+    view.displayInCanvas(*canvas);
+    return canvas;
+}
+
+// A view of the size with its tiles laid out for the shell's series.
+inline void LayOut(NSViewFrames& view, int width, int height, uint32_t rows = 1, uint32_t columns = 1)
+{
+    view.resize(width, height);
+    view.setTilesLayoutWithRows_andColumns_andFirstSize(rows, columns, 1);
+    view.calculateTileSizesAndScales(false);
+}
+
+inline QString WriteImage(QTemporaryDir& dir, const QString& name, const QStringList& options)
+{
+    const QString path = dir.filePath(name);
+    Fixture(QStringList{QStringLiteral("image"), path} + options);
+    return path;
+}
+
+constexpr GfxColor kRed{255, 0, 0, 255};
+constexpr GfxColor kBlack{0, 0, 0, 255};
