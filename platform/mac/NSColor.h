@@ -12,10 +12,12 @@ class NSColor
     static NSColor grayColor() { return colorWithCalibratedRed_green_blue_alpha(0.5, 0.5, 0.5, 1); }
     static NSColor whiteColor() { return colorWithCalibratedRed_green_blue_alpha(1, 1, 1, 1); }
     static NSColor blackColor() { return colorWithCalibratedRed_green_blue_alpha(0, 0, 0, 1); }
-    static NSColor lightGrayColor() { return colorWithCalibratedRed_green_blue_alpha(2.0 / 3, 2.0 / 3, 2.0 / 3, 1); }
+    static NSColor lightGrayColor()
+    {
+        return colorWithCalibratedRed_green_blue_alpha(2.0 / 3, 2.0 / 3, 2.0 / 3, 1);
+    }
     static NSColor redColor() { return colorWithCalibratedRed_green_blue_alpha(1, 0, 0, 1); }
     static NSColor clearColor() { return colorWithCalibratedRed_green_blue_alpha(0, 0, 0, 0); }
-    static NSColor redColor() { return colorWithCalibratedRed_green_blue_alpha(1, 0, 0, 1); }
     static NSColor magentaColor() { return colorWithCalibratedRed_green_blue_alpha(1, 0, 1, 1); }
     static NSColor darkGrayColor()
     {

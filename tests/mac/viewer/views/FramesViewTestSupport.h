@@ -6,6 +6,7 @@
 #include "DICOMSeries.h"
 #include "DicomImage.h"
 #include "NSApplication.h"
+#include "NSGraphicsContext.h"
 #include "NSObject.h"
 #include "NSStringDrawing.h"
 #include "NSViewFrames.h"
@@ -52,22 +53,31 @@ class TestShell : public NSObject, public ViewerDelegate
     bool grid = false;
 };
 
-// Every character is 0.5 x the point size wide and 1.2 x the size high.
+// Every character is 0.5 x the point size wide and, unless said otherwise, 1.2 x the size high.
 class FixedTexts
 {
   public:
-    FixedTexts() : m_measurer(0.5, 1.2) { NSStringDrawing::setMeasurer(&m_measurer); }
+    explicit FixedTexts(double lineHeight = 1.2) : m_measurer(0.5, lineHeight)
+    {
+        NSStringDrawing::setMeasurer(&m_measurer);
+    }
     ~FixedTexts() { NSStringDrawing::setMeasurer(nullptr); }
 
   private:
     NSFixedTextMeasurer m_measurer;
 };
 
+// The canvas's own measurer; the views measure through NSStringDrawing's.
+inline ITextMeasurer& CanvasMeasurer()
+{
+    static FixedTextMeasurer measurer(6, 13);
+    return measurer;
+}
+
 // One drawing pass of the view, recorded.
 inline std::unique_ptr<RecordingCanvas> Record(NSViewFrames& view)
 {
-    static FixedTextMeasurer measurer(6, 13);
-    auto canvas = std::make_unique<RecordingCanvas>(measurer);
+    auto canvas = std::make_unique<RecordingCanvas>(CanvasMeasurer());
     view.displayInCanvas(*canvas);
     return canvas;
 }

@@ -1,0 +1,158 @@
+// The corner texts of the frames view on the sample disc's CT and MR series: the patient, series and
+// window lines, the modality's slots stacked in their corners, the zoom line and the edge letters.
+#include "FramesViewTestSupport.h"
+
+#include "Application.h"
+#include "CDicomDir.h"
+#include "CDicomSeries.h"
+#include "NSDefaultAnnotation.h"
+#include "NSUserOptions.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace
+{
+CDicomDir* ReadSampleDir(const QString& folder)
+{
+    CDicomDir* dir = theAppl.CreateDicomDir();
+    EXPECT_TRUE(
+        dir->CreateFromDICOMDIR(CStringA((folder + QLatin1Char('/')).toUtf8().constData()), "DICOMDIR"));
+    return dir;
+}
+
+// The texts drawn in the annotation colour, by text: their top-left corners.
+std::map<std::u16string, GfxPointF> CornerTexts(const RecordingCanvas& canvas, GfxColor colour)
+{
+    std::map<std::u16string, GfxPointF> at;
+    for (const auto& op : canvas.OfKind(RecordingCanvas::Op::TextAt))
+        if (op.color == colour) at[op.text] = op.at;
+    return at;
+}
+
+// The point size of a drawn text, which is also its height under FixedTexts(1.0).
+int TextSize(const RecordingCanvas& canvas, const std::u16string& text)
+{
+    for (const auto& op : canvas.OfKind(RecordingCanvas::Op::TextAt))
+        if (op.text == text) return -op.font.height;
+    return 0;
+}
+} // namespace
+
+TEST(FramesViewCornerTexts, TheSampleDiscsCTAndMRTextsLandInTheirModalitysSlots)
+{
+    TestShell shell;
+    FixedTexts texts(1.0);
+    NSDefaultAnnotation::readAllDefaultModalities();
+    auto disc = MakeSampleDisc();
+    CDicomDir* dir = ReadSampleDir(disc->path());
+    ASSERT_TRUE(dir);
+    const GfxColor colour = NSGraphicsContext::toGfx(colorAnnotation);
+
+    DICOMSeries* ct = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, 0, 0, 1);
+    ASSERT_TRUE(ct);
+    shell.document.setActiveSeries(int32_t(shell.document.getSeriesCount() - 1));
+    NSViewFrames view;
+    LayOut(view, 800, 622);
+    const CTile* tile = view.getTile(0);
+    const double L = tile->m_rcTile.left, R = tile->m_rcTile.right;
+    auto canvas = Record(view);
+    auto at = CornerTexts(*canvas, colour);
+    const int h = TextSize(*canvas, u"kV: 120");
+    ASSERT_GT(h, 0);
+
+    // Top left: patient, series and window lines under the top edge's letter.
+    ASSERT_TRUE(at.count(u"Phantom^Carla, F, 1965/04/12"));
+    ASSERT_TRUE(at.count(u"Axial 2.5 mm, 2025/03/10"));
+    ASSERT_TRUE(at.count(u"Fr: 0, WL: 40, WW: 400"));
+    const double top = at[u"Phantom^Carla, F, 1965/04/12"].y;
+    EXPECT_EQ(at[u"Phantom^Carla, F, 1965/04/12"].x, L);
+    EXPECT_EQ(top, std::trunc(tile->m_rcTile.top + h));
+    EXPECT_EQ(at[u"Axial 2.5 mm, 2025/03/10"].y, top + h);
+    EXPECT_EQ(at[u"Fr: 0, WL: 40, WW: 400"].y, top + 2 * h);
+    // Edge letters of an axial slice, each over its black shadow.
+    EXPECT_TRUE(at.count(u"A") && at.count(u"P") && at.count(u"R") && at.count(u"L"));
+    const auto shadows = CornerTexts(*canvas, kBlack);
+    ASSERT_TRUE(shadows.count(u"A"));
+    EXPECT_EQ(shadows.at(u"A").x, at[u"A"].x + 1);
+
+    // CT slots: bottom left kV (slot 4) over the thickness (slot 6), the empty slot 5 taking no room.
+    ASSERT_TRUE(at.count(u"kV: 120"));
+    ASSERT_TRUE(at.count(u"2.50 mm"));
+    EXPECT_EQ(at[u"kV: 120"].x, L);
+    EXPECT_EQ(at[u"2.50 mm"].x, L);
+    EXPECT_EQ(at[u"kV: 120"].y, at[u"2.50 mm"].y - h);
+    // Bottom right: the field of view from the columns (128 x 1.5 mm) over the zoom line.
+    ASSERT_TRUE(at.count(u"DFOV: 192 mm"));
+    ASSERT_TRUE(at.count(u"Zoom: 100%"));
+    EXPECT_EQ(at[u"DFOV: 192 mm"].y, at[u"Zoom: 100%"].y - h);
+    EXPECT_EQ(at[u"Zoom: 100%"].x, R - 10 * 0.5 * h);
+    // Top right: institution, referrer and manufacturer downwards from the top line.
+    ASSERT_TRUE(at.count(u"Sample Hospital") && at.count(u"Referrer Rita") &&
+                at.count(u"Quillmere sample disc"));
+    EXPECT_EQ(at[u"Sample Hospital"].y, top);
+    EXPECT_EQ(at[u"Referrer Rita"].y, top + h);
+    EXPECT_EQ(at[u"Quillmere sample disc"].y, top + 2 * h);
+    EXPECT_FALSE(at.count(u"TR: 500 ms"));
+
+    // The MR series takes the MR list: TR over TE bottom left, slice thickness bottom right.
+    DICOMSeries* mr = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, 1, 0, 0);
+    ASSERT_TRUE(mr);
+    shell.document.setActiveSeries(int32_t(shell.document.getSeriesCount() - 1));
+    view.calculateTileSizesAndScales(false);
+    canvas = Record(view);
+    at = CornerTexts(*canvas, colour);
+    ASSERT_TRUE(at.count(u"TR: 500 ms") && at.count(u"TE: 15 ms")) << "MR list";
+    EXPECT_EQ(at[u"TR: 500 ms"].x, L);
+    EXPECT_EQ(at[u"TR: 500 ms"].y, at[u"TE: 15 ms"].y - TextSize(*canvas, u"TE: 15 ms"));
+    ASSERT_TRUE(at.count(u"Slice Thk: 3 mm"));
+    EXPECT_GT(at[u"Slice Thk: 3 mm"].x, L + tile->m_rcTile.Width() / 2);
+    EXPECT_FALSE(at.count(u"kV: 120"));
+}
+
+TEST(FramesViewCornerTexts, ZoomLinesRoundToWholePercentsAndRulersMoveTheTexts)
+{
+    TestShell shell;
+    FixedTexts texts(1.0);
+    NSDefaultAnnotation::readAllDefaultModalities();
+    QTemporaryDir dir;
+    CDicomSeries* series =
+        shell.open(WriteImage(dir, QStringLiteral("z.dcm"),
+                              {QStringLiteral("rows=64"), QStringLiteral("cols=64"),
+                               QStringLiteral("modality=CT"), QStringLiteral("name=Doe^Jo")}));
+    ASSERT_TRUE(series);
+    const GfxColor colour = NSGraphicsContext::toGfx(colorAnnotation);
+    NSViewFrames view;
+    LayOut(view, 800, 622);
+    const CTile* tile = view.getTile(0);
+    struct Case
+    {
+        double scale;
+        const char16_t* zoom; // null: no zoom line
+    };
+    for (const Case& c :
+         {Case{1.0, u"Zoom: 100%"}, Case{0.333, u"Zoom: 33%"}, Case{0.0, nullptr}, Case{-2.0, u"Zoom: 200%"}})
+    {
+        RecordingCanvas canvas(CanvasMeasurer());
+        NSGraphicsContext context(canvas);
+        NSGraphicsContextScope scope(context);
+        view.drawDefaultAnnotationsOnTile_andFrame_andScale_andFontScale(0, 0, c.scale, 1.0);
+        std::vector<std::u16string> zooms;
+        for (const auto& op : canvas.OfKind(RecordingCanvas::Op::TextAt))
+            if (op.text.rfind(u"Zoom", 0) == 0) zooms.push_back(op.text);
+        EXPECT_EQ(zooms, c.zoom ? std::vector<std::u16string>{c.zoom} : std::vector<std::u16string>{})
+            << c.scale;
+    }
+    // With the rulers shown, the block starts past both strips; frame -1 leaves out the window line.
+    shell.rulers = true;
+    RecordingCanvas canvas(CanvasMeasurer());
+    NSGraphicsContext context(canvas);
+    NSGraphicsContextScope scope(context);
+    view.drawDefaultAnnotationsOnTile_andFrame_andScale_andFontScale(0, -1, 1.0, 1.0);
+    const auto at = CornerTexts(canvas, colour);
+    ASSERT_TRUE(at.count(u"Doe^Jo"));
+    EXPECT_EQ(at.at(u"Doe^Jo").x, tile->m_rcTile.left + 9);
+    EXPECT_EQ(at.at(u"Doe^Jo").y, tile->m_rcTile.top + 9);
+    for (const auto& [text, point] : at)
+        EXPECT_NE(text.rfind(u"Fr:", 0), 0u);
+}
