@@ -210,37 +210,30 @@ void NSView::updateMouseTracking()
     setMouseTracking(moves);
 }
 
-void NSView::mousePressEvent(QMouseEvent* event)
+void NSView::sendMouseButton(QMouseEvent* event, bool down, NSInteger clicks)
 {
     const NSInteger button = ButtonOf(event->button());
-    const NSEventType type = button == 0   ? NSEventTypeLeftMouseDown
-                             : button == 1 ? NSEventTypeRightMouseDown
-                                           : NSEventTypeOtherMouseDown;
-    NSEvent e =
-        NSEvent::mouseEvent(type, windowPointOf(event->position()), button, 1, FlagsOf(event->modifiers()));
+    const NSEventType type = button == 0   ? (down ? NSEventTypeLeftMouseDown : NSEventTypeLeftMouseUp)
+                             : button == 1 ? (down ? NSEventTypeRightMouseDown : NSEventTypeRightMouseUp)
+                                           : (down ? NSEventTypeOtherMouseDown : NSEventTypeOtherMouseUp);
+    NSEvent e = NSEvent::mouseEvent(type, windowPointOf(event->position()), button, clicks,
+                                    FlagsOf(event->modifiers()));
     dispatchEvent(e);
+}
+
+void NSView::mousePressEvent(QMouseEvent* event)
+{
+    sendMouseButton(event, true, 1);
 }
 
 void NSView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const NSInteger button = ButtonOf(event->button());
-    const NSEventType type = button == 0   ? NSEventTypeLeftMouseDown
-                             : button == 1 ? NSEventTypeRightMouseDown
-                                           : NSEventTypeOtherMouseDown;
-    NSEvent e =
-        NSEvent::mouseEvent(type, windowPointOf(event->position()), button, 2, FlagsOf(event->modifiers()));
-    dispatchEvent(e);
+    sendMouseButton(event, true, 2);
 }
 
 void NSView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const NSInteger button = ButtonOf(event->button());
-    const NSEventType type = button == 0   ? NSEventTypeLeftMouseUp
-                             : button == 1 ? NSEventTypeRightMouseUp
-                                           : NSEventTypeOtherMouseUp;
-    NSEvent e =
-        NSEvent::mouseEvent(type, windowPointOf(event->position()), button, 1, FlagsOf(event->modifiers()));
-    dispatchEvent(e);
+    sendMouseButton(event, false, 1);
 }
 
 void NSView::mouseMoveEvent(QMouseEvent* event)
@@ -275,24 +268,25 @@ void NSView::wheelEvent(QWheelEvent* event)
     dispatchEvent(e);
 }
 
-void NSView::keyPressEvent(QKeyEvent* event)
+void NSView::sendKey(QKeyEvent* event, NSEventType type)
 {
     const int key = event->key();
+    // The modifier keys alone change the flags; they type nothing.
     const bool modifier =
         key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
-    NSEvent e = NSEvent::keyEvent(modifier ? NSEventTypeFlagsChanged : NSEventTypeKeyDown, event->text(),
+    NSEvent e = NSEvent::keyEvent(modifier ? NSEventTypeFlagsChanged : type, event->text(),
                                   (unsigned short)event->nativeScanCode(), FlagsOf(event->modifiers()));
     dispatchEvent(e);
 }
 
+void NSView::keyPressEvent(QKeyEvent* event)
+{
+    sendKey(event, NSEventTypeKeyDown);
+}
+
 void NSView::keyReleaseEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    const bool modifier =
-        key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
-    NSEvent e = NSEvent::keyEvent(modifier ? NSEventTypeFlagsChanged : NSEventTypeKeyUp, event->text(),
-                                  (unsigned short)event->nativeScanCode(), FlagsOf(event->modifiers()));
-    dispatchEvent(e);
+    sendKey(event, NSEventTypeKeyUp);
 }
 
 void NSView::resizeEvent(QResizeEvent* event)

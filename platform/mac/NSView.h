@@ -87,6 +87,8 @@ class NSView : public QWidget
 
   private:
     NSPoint windowPointOf(const QPointF& local) const;
+    void sendMouseButton(QMouseEvent* event, bool down, NSInteger clicks);
+    void sendKey(QKeyEvent* event, NSEventType type);
     void updateMouseTracking();
 
     std::vector<std::unique_ptr<NSTrackingArea>> m_trackingAreas;

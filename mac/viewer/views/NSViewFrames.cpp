@@ -324,8 +324,8 @@ void NSViewFrames::calculateTileSizesAndScales(bool redraw)
 
 void NSViewFrames::changeAnnotationColor(const NSColor& color)
 {
-    const int tile = getTileOfPoint(ptMenu);
-    CDicomSeries* series = getDicomSeriesOfTile(uint32_t(std::max(tile, 0)));
+    // No tile under the point is an index past the end: the frames view shows its series anyway.
+    CDicomSeries* series = getDicomSeriesOfTile(uint32_t(getTileOfPoint(ptMenu)));
     CDicomFrame* frame = series ? series->GetFrame() : nullptr;
     CAnnotation* selected = frame ? getSelectedAnnotationOfTile(getActiveTile()) : nullptr;
     if (!selected || selected->GetType() != 2) return;
@@ -346,8 +346,7 @@ void NSViewFrames::changeAnnotationColor(const NSColor& color)
 bool NSViewFrames::validateMenuItem(NSMenuItem* item)
 {
     if (!item) return false;
-    const int tile = getTileOfPoint(ptMenu);
-    CDicomSeries* series = getDicomSeriesOfTile(uint32_t(std::max(tile, 0)));
+    CDicomSeries* series = getDicomSeriesOfTile(uint32_t(getTileOfPoint(ptMenu)));
     if (!series || !series->GetImage()) return false;
     const NSString action = item->action();
     const int active = getActiveTile();

@@ -114,7 +114,10 @@ bool RulerStep(double scale, double spacing, int& stepUnits, double& stepPixels)
 
 void NSViewFrames::drawRect(const NSRect&)
 {
-    (getDicomSeriesOfTile(0) ? NSColor::blackColor() : NSColor::darkGrayColor()).setFill();
+    bool shows = false;
+    for (long i = 0; i < getTilesCount() && !shows; ++i)
+        shows = getDicomSeriesOfTile(uint32_t(i)) != nullptr;
+    (shows ? NSColor::blackColor() : NSColor::darkGrayColor()).setFill();
     NSRectFill(bounds());
     if (bIsResizing) return;
     setImageSizes();
@@ -345,75 +348,60 @@ void NSViewFrames::drawRulersOnTile(uint32_t t)
         NSRectFill(NSRect(T.left, T.top, V.right - T.left, V.bottom - T.top));
     }
 
-    int stepUnits = 0;
-    double stepPixels = 0;
-    if (showV && RulerStep(s, p2, stepUnits, stepPixels))
+    // One strip: ticks across it at steps along it, red before the image's first row or column (counting
+    // outwards, the origin unlabelled), black from it on.
+    const auto strip = [&](const CRect& S, bool vertical, int origin, int limit, double spacing)
     {
+        int stepUnits = 0;
+        double stepPixels = 0;
+        if (!RulerStep(s, spacing, stepUnits, stepPixels)) return;
         NSGraphicsContext::saveGraphicsState();
-        NSRectClip(ToNSRect(V));
-        const int limit = showH ? H.bottom : 0;
-        const int y0 = getImageOriginYOfTile(t);
-        const int halfX = V.right - (V.right - V.left) / 2 - 1,
-                  quarterX = V.right - (V.right - V.left) / 4 - 1;
+        NSRectClip(ToNSRect(S));
+        const int start = vertical ? S.top : S.left, end = vertical ? S.bottom : S.right;
+        const int across = vertical ? S.right : S.bottom, extent = vertical ? S.Width() : S.Height();
         const auto walk = [&](int direction, const NSColor& colour, bool labelOrigin)
         {
             colour.setStroke();
             labelStyle.foregroundColor = colour;
             WalkTicks(
-                y0, stepPixels, direction, direction > 0 ? V.top : V.bottom,
-                [&](int Y) { return direction > 0 ? Y <= V.bottom : Y > limit; },
-                [&](int Y, Tick kind, long long n)
+                origin, stepPixels, direction, direction > 0 ? start : end,
+                [&](int at) { return direction > 0 ? at <= end : at > limit; },
+                [&](int at, Tick kind, long long n)
                 {
-                    const int x0 = kind == Tick::Long ? V.left + 2 : kind == Tick::Medium ? halfX : quarterX;
-                    Line(x0, Y, V.right - 1, Y);
+                    const int from = kind == Tick::Long     ? (vertical ? S.left : S.top) + 2
+                                     : kind == Tick::Medium ? across - extent / 2 - 1
+                                                            : across - extent / 4 - 1;
+                    if (vertical)
+                        Line(from, at, across - 1, at);
+                    else
+                        Line(at, from, at, across - 1);
                     if (kind != Tick::Long || (n == 0 && !labelOrigin)) return;
                     const NSString label = QString::number(n * stepUnits / divisor);
+                    if (!vertical)
+                    {
+                        NSStringDrawing::drawAtPoint_withAttributes(label, NSPoint(at + 2, S.top),
+                                                                    labelStyle);
+                        return;
+                    }
                     const NSSize size = NSStringDrawing::sizeWithAttributes(label, labelStyle);
                     // Read upwards, just below the tick, inside the strip.
                     const double a = std::trunc(-size.height() / 2 * 0.9999999999991198 + 0.5);
                     const double b = std::trunc(size.height() / 2 * 1.3267948966775328e-6 + 0.5);
                     NSGraphicsContext::saveGraphicsState();
                     NSAffineTransform turn;
-                    turn.translateXBy_yBy(T.left - 4 - a, Y + size.width() + 2 - b);
+                    turn.translateXBy_yBy(T.left - 4 - a, at + size.width() + 2 - b);
                     turn.rotateByDegrees(-90);
                     turn.concat();
                     NSStringDrawing::drawAtPoint_withAttributes(label, NSPoint(0, 0), labelStyle);
                     NSGraphicsContext::restoreGraphicsState();
                 });
         };
-        if (y0 > limit) walk(-1, NSColor::redColor(), false);
+        if (origin > limit) walk(-1, NSColor::redColor(), false);
         walk(1, NSColor::blackColor(), true);
         NSGraphicsContext::restoreGraphicsState();
-    }
-
-    if (showH && RulerStep(s, p1, stepUnits, stepPixels))
-    {
-        NSGraphicsContext::saveGraphicsState();
-        NSRectClip(ToNSRect(H));
-        const int limit = showV ? V.right : 0;
-        const int x0 = tile->GetImageOriginX();
-        const int halfY = H.bottom - (H.bottom - H.top) / 2 - 1,
-                  quarterY = H.bottom - (H.bottom - H.top) / 4 - 1;
-        const auto walk = [&](int direction, const NSColor& colour, bool labelOrigin)
-        {
-            colour.setStroke();
-            labelStyle.foregroundColor = colour;
-            WalkTicks(
-                x0, stepPixels, direction, direction > 0 ? H.left : H.right,
-                [&](int X) { return direction > 0 ? X <= H.right : X > limit; },
-                [&](int X, Tick kind, long long n)
-                {
-                    const int y = kind == Tick::Long ? H.top + 2 : kind == Tick::Medium ? halfY : quarterY;
-                    Line(X, y, X, H.bottom - 1);
-                    if (kind != Tick::Long || (n == 0 && !labelOrigin)) return;
-                    NSStringDrawing::drawAtPoint_withAttributes(QString::number(n * stepUnits / divisor),
-                                                                NSPoint(X + 2, H.top), labelStyle);
-                });
-        };
-        if (x0 > limit) walk(-1, NSColor::redColor(), false);
-        walk(1, NSColor::blackColor(), true);
-        NSGraphicsContext::restoreGraphicsState();
-    }
+    };
+    if (showV) strip(V, true, getImageOriginYOfTile(t), showH ? H.bottom : 0, p2);
+    if (showH) strip(H, false, tile->GetImageOriginX(), showV ? V.right : 0, p1);
 }
 
 void NSViewFrames::drawGridOfTile(uint32_t t)

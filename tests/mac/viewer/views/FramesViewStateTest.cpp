@@ -4,6 +4,7 @@
 
 #include "CDicomSeries.h"
 #include "NSImage.h"
+#include "NSMenu.h"
 #include "NSUserDefaults.h"
 
 #include <QProcess>
@@ -193,4 +194,43 @@ TEST(FramesViewState, ReportAndPdfFilesShowTheirPictures)
         ASSERT_TRUE(shell.open(path)) << c.sop;
         EXPECT_EQ(view.getImageOfTile(0), view.*c.picture) << c.sop;
     }
+}
+
+TEST(FramesViewState, RecomputingTheTilesShrinksAZoomToTheFitButNeverEnlargesIt)
+{
+    TestShell shell;
+    FixedTexts texts;
+    QTemporaryDir dir;
+    ASSERT_TRUE(shell.open(
+        WriteImage(dir, QStringLiteral("f.dcm"), {QStringLiteral("rows=512"), QStringLiteral("cols=512")})));
+    NSViewFrames view;
+    LayOut(view, 800, 622);
+    CTile* tile = view.getTile(0);
+    const double fit = view.getFitFactorOfTile(0);
+    // The 592-pixel inner rectangle less 2 a side holds 512 rows at 1.148.
+    EXPECT_DOUBLE_EQ(fit, 1.148);
+    for (const auto& [zoom, kept] :
+         std::vector<std::pair<double, double>>{{0.5, 0.5}, {3.0, fit}, {1.148, fit}})
+    {
+        tile->SetScale(zoom);
+        view.calculateTileSizesAndScales(false);
+        EXPECT_DOUBLE_EQ(tile->GetScale(), kept) << zoom;
+    }
+}
+
+TEST(FramesViewState, MenuItemsAreAllDisabledWithoutAnActiveSeriesAndOtherwiseByTheSelection)
+{
+    TestShell shell;
+    NSViewFrames view;
+    NSMenuItem unrelated(QStringLiteral("Zoom"), QStringLiteral("onMenuImageZoomIn:"));
+    NSMenuItem text(QStringLiteral("Properties"), QStringLiteral("onMenuTextProperties:"));
+    NSMenuItem region(QStringLiteral("Next"), QStringLiteral("onMenuUSRegionEnableNextRegion:"));
+    EXPECT_FALSE(view.validateMenuItem(&unrelated));
+    QTemporaryDir dir;
+    ASSERT_TRUE(shell.open(WriteImage(dir, QStringLiteral("f.dcm"), {})));
+    LayOut(view, 800, 622);
+    EXPECT_TRUE(view.validateMenuItem(&unrelated));
+    // No text is selected, and a file that is no ultrasound has no regions to step through.
+    EXPECT_FALSE(view.validateMenuItem(&text));
+    EXPECT_FALSE(view.validateMenuItem(&region));
 }
