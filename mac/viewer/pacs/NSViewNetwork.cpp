@@ -9,6 +9,9 @@
 #include "NSSavePanel.h"
 #include "NSOpenPanel.h"
 #include "FolderSender.h"
+#include "AttachedReport.h"
+#include "CDicomFile.h"
+#include "NSUserOptions.h"
 #include "CsvWriter.h"
 #include "RetrieveJob.h"
 #include "NSUtilities.h"
@@ -153,6 +156,7 @@ NSViewNetwork::NSViewNetwork(QWidget* parent, NSViewNetworkDelegate* delegate) :
         {"buttonGetStudy", &NSViewNetwork::buttonGetStudy},
         {"buttonExport", &NSViewNetwork::buttonExportSearch},
         {"buttonSendFolder", &NSViewNetwork::buttonSendFolderToCStoreSCP},
+        {"buttonAttach", &NSViewNetwork::buttonAttach},
         {"buttonEcho", &NSViewNetwork::buttonEcho},
         {"buttonSettings", &NSViewNetwork::buttonSettings},
         {"buttonToday", &NSViewNetwork::buttonSearchToday},
@@ -482,6 +486,123 @@ void NSViewNetwork::buttonExportSearch()
         m_view->window()->raise();
         m_view->window()->activateWindow();
     }
+}
+
+namespace
+{
+NSModalResponse AttachAlert(const NSString& message, const QStringList& buttons = {QStringLiteral("OK")},
+                            const NSString& informative = QString())
+{
+    NSAlert alert;
+    alert.setWindowTitle(g_nsApplication);
+    alert.setAlertStyle(NSAlertStyleInformational);
+    alert.setMessageText(message);
+    alert.setInformativeText(informative);
+    for (const NSString& b : buttons) alert.addButtonWithTitle(b);
+    return alert.runModal();
+}
+
+// The whole file, or the message that tells why not. A file past 4 GiB does not fit the object's
+// 32-bit value length and counts as unreadable.
+bool ReadPDF(const std::string& path, std::vector<uint8_t>& bytes, NSString& failure)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+    {
+        failure = QStringLiteral("The file could not be opened");
+        return false;
+    }
+    const std::streamoff size = in.tellg();
+    if (size <= 0)
+    {
+        failure = size == 0 ? QStringLiteral("The file does not contain data") : QStringLiteral("The file could not be read");
+        return false;
+    }
+    if (uint64_t(size) >= 0xFFFFFFFFull)
+    {
+        failure = QStringLiteral("The file could not be read");
+        return false;
+    }
+    try
+    {
+        bytes.resize(size_t(size));
+    }
+    catch (const std::bad_alloc&)
+    {
+        failure = QStringLiteral("Memory allocation error");
+        return false;
+    }
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size) || in.gcount() != size)
+    {
+        failure = QStringLiteral("The file could not be read");
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void NSViewNetwork::buttonAttach()
+{
+    if (isWorking) return;
+    const std::vector<_SERVERLIST> list = ServerList();
+    if (currentAETitle < 0 || size_t(currentAETitle) >= list.size()) return;
+    _SERVERLIST node = list[size_t(currentAETitle)];
+    std::vector<const MCNetFieldArray*> studies;
+    for (const NSUInteger row : m_studies.selectedRowIndexes())
+        if (row < m_studies.results().size()) studies.push_back(&m_studies.results()[row]);
+    if (m_studies.selectedRowIndexes().count() > 1 &&
+        AttachAlert(QStringLiteral("You have selected multiple studies"), {QStringLiteral("YES"), QStringLiteral("NO")},
+                    QStringLiteral("Do you wish to attach a PDF file to all of them?")) != NSAlertFirstButtonReturn)
+        return;
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setCanChooseFiles(true);
+    panel.setCanChooseDirectories(false);
+    panel.setAllowsMultipleSelection(false);
+    panel.setAllowedFileTypes({QStringLiteral("pdf")});
+    panel.setPrompt(QStringLiteral("Select"));
+    panel.setTitle(QStringLiteral("Select PDF File"));
+    if (panel.runModal() != NSModalResponseOK || panel.URL().toLocalFile().isEmpty()) return;
+    std::vector<uint8_t> pdf;
+    NSString failure;
+    if (!ReadPDF(panel.URL().toLocalFile().toStdString(), pdf, failure))
+    {
+        AttachAlert(failure);
+        return;
+    }
+    int errors = 0;
+    std::vector<MCNetFile> files;
+    for (const MCNetFieldArray* study : studies)
+    {
+        std::unique_ptr<CDicomFile> object = MakeAttachedReport(*study, pdf, int(vcFindResSeries.size()) + 1);
+        if (!object)
+        {
+            AttachAlert(QStringLiteral("Study Instance UID not found"));
+            ++errors;
+            continue;
+        }
+        MCNetFile entry;
+        entry.m_strSOPClassUID = object->GetSOPClassUID();
+        entry.m_strSOPInstanceUID = object->GetSOPInstanceUID();
+        entry.m_strTransferSyntax = object->GetTransferSyntax();
+        if (entry.m_strSOPClassUID.IsEmpty() || entry.m_strSOPInstanceUID.IsEmpty())
+        {
+            AttachAlert(QStringLiteral("The file could not be sent"));
+            ++errors;
+            continue;
+        }
+        entry.m_pFile = object.release();
+        files.push_back(entry);
+    }
+    std::vector<uint8_t>().swap(pdf);
+    if (!DNL_AddFilesToNetJob(node, files))
+    {
+        for (MCNetFile& f : files) delete f.m_pFile;
+        AttachAlert(QStringLiteral("The file could not be sent"));
+        return;
+    }
+    AttachAlert(errors ? QStringLiteral("The procedure finished with errors")
+                       : QStringLiteral("The file is inserted in the queue for sending"));
 }
 
 void NSViewNetwork::buttonSendFolderToCStoreSCP()

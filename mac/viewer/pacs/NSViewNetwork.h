@@ -94,6 +94,8 @@ class NSViewNetwork : public QObject
     // The selected answers as a CSV file chosen in a save panel.
     void buttonExportSearch();
 
+    // An Encapsulated PDF object of a chosen PDF file for each selected study, queued for the node.
+    void buttonAttach();
     // The DICOM files under a chosen folder to the chosen node, after a C-ECHO.
     void buttonSendFolderToCStoreSCP();
 

@@ -10,6 +10,7 @@
 #include "NSMacTestDriver.h"
 #include "NetTestSupport.h"
 #include "NetworkFolders.h"
+#include "PacsTestSupport.h"
 #include "ServerListFile.h"
 #include "TestSupport.h"
 #include "UserTestSupport.h"
@@ -75,10 +76,7 @@ TEST(Query, DateButtonsFilterAndSeriesAgainstDcmqrscp)
     ASSERT_TRUE(qr.ok);
     ASSERT_TRUE(qr.Fill({ct, mr}));
     DNL_SetAETitle("QMQUERY");
-    DNL_SetServerList({});
-    ASSERT_TRUE(EnsureConfigurationFolder());
-    ASSERT_TRUE(SaveServerListFile(ServerListFilePath(ConfigurationFolderPath().toStdString()),
-                                   std::vector<_SERVERLIST>{MakeServerRecord("ARCHIVE", "127.0.0.1", uint32_t(qr.peer.port))}));
+    pacstest::WriteNodeFile({MakeServerRecord("ARCHIVE", "127.0.0.1", uint32_t(qr.peer.port))});
     TodayScope today({2100, 3, 1});
     NSMacTestDriver driver;
     NSViewNetwork view(nullptr, nullptr);
@@ -139,10 +137,7 @@ TEST(Query, CancelStopsAQueryThePeerNeverAnswers)
     ASSERT_EQ(listen(fd, 4), 0);
     socklen_t len = sizeof a;
     getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    DNL_SetServerList({});
-    ASSERT_TRUE(EnsureConfigurationFolder());
-    ASSERT_TRUE(SaveServerListFile(ServerListFilePath(ConfigurationFolderPath().toStdString()),
-                                   std::vector<_SERVERLIST>{MakeServerRecord("SILENT", "127.0.0.1", ntohs(a.sin_port))}));
+    pacstest::WriteNodeFile({MakeServerRecord("SILENT", "127.0.0.1", ntohs(a.sin_port))});
     NSMacTestDriver driver;
     NSViewNetwork view(nullptr, nullptr);
     view.killTimer();
@@ -230,11 +225,7 @@ TEST(Query, ExportAndRetrieveOfTheSelectedStudies)
     std::vector<std::string> files;
     for (const auto& s : specs) files.push_back(s[0]);
     ASSERT_TRUE(qr.Fill(files));
-    DNL_SetServerList({});
-    DNL_DeleteAllNetJobs();
-    ASSERT_TRUE(EnsureConfigurationFolder());
-    ASSERT_TRUE(SaveServerListFile(ServerListFilePath(ConfigurationFolderPath().toStdString()),
-                                   std::vector<_SERVERLIST>{MakeServerRecord("ARCHIVE", "127.0.0.1", uint32_t(qr.peer.port))}));
+    pacstest::WriteNodeFile({MakeServerRecord("ARCHIVE", "127.0.0.1", uint32_t(qr.peer.port))});
     NSMacTestDriver driver;
     NSViewNetwork view(nullptr, nullptr);
     view.killTimer();

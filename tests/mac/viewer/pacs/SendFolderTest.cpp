@@ -7,6 +7,7 @@
 #include "NSMacTestDriver.h"
 #include "NetTestSupport.h"
 #include "NetworkFolders.h"
+#include "PacsTestSupport.h"
 #include "ServerListFile.h"
 #include "TestSupport.h"
 #include "UserTestSupport.h"
@@ -32,11 +33,7 @@ TEST(SendFolder, TwoSubfoldersGiveTwoJobsThatStorescpReceives)
     usertest::Peer scp;
     ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORESCP", "-od", out.Path()}));
     DNL_SetAETitle("QMSEND");
-    DNL_SetServerList({});
-    DNL_DeleteAllNetJobs();
-    ASSERT_TRUE(EnsureConfigurationFolder());
-    ASSERT_TRUE(SaveServerListFile(ServerListFilePath(ConfigurationFolderPath().toStdString()),
-                                   std::vector<_SERVERLIST>{MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port))}));
+    pacstest::WriteNodeFile({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port))});
     char before[4096];
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
     NSMacTestDriver driver;
@@ -59,12 +56,7 @@ TEST(SendFolder, TwoSubfoldersGiveTwoJobsThatStorescpReceives)
     EXPECT_STREQ(before, after);
 
     // The ticks start the jobs; both files arrive unchanged.
-    for (int i = 0; i < 400 && std::distance(std::filesystem::directory_iterator(out.Path()), {}) < 2; ++i)
-    {
-        view.networkTimer();
-        view.killTimer();
-        QThread::msleep(25);
-    }
+    pacstest::TickUntilIdle(view);
     ASSERT_TRUE(usertest::WaitJobsIdle(30));
     const auto compare = testsupport::Run(
         {testsupport::kPython, "-c",
@@ -83,10 +75,7 @@ TEST(SendFolder, TwoSubfoldersGiveTwoJobsThatStorescpReceives)
 TEST(SendFolder, ANodeThatRefusesEchoGetsNoPanel)
 {
     MacHomeScope home;
-    DNL_SetServerList({});
-    ASSERT_TRUE(EnsureConfigurationFolder());
-    ASSERT_TRUE(SaveServerListFile(ServerListFilePath(ConfigurationFolderPath().toStdString()),
-                                   std::vector<_SERVERLIST>{MakeServerRecord("NOBODY", "127.0.0.1", uint32_t(nettest::FreePort()))}));
+    pacstest::WriteNodeFile({MakeServerRecord("NOBODY", "127.0.0.1", uint32_t(nettest::FreePort()))});
     NSMacTestDriver driver;
     NSViewNetwork view(nullptr, nullptr);
     view.killTimer();

@@ -1,0 +1,38 @@
+// What the PACS page's tests share: a node list file of the given nodes in a fresh configuration folder,
+// and ticks fired by hand until the queued jobs have run.
+#pragma once
+
+#include "DicomNetLib.h"
+#include "NSViewNetwork.h"
+#include "NetworkFolders.h"
+#include "ServerListFile.h"
+#include "UserTestSupport.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace pacstest
+{
+// The services' list emptied and no job queued, so the page reads the file alone.
+inline void WriteNodeFile(const std::vector<_SERVERLIST>& nodes)
+{
+    DNL_SetServerList({});
+    DNL_DeleteAllNetJobs();
+    ASSERT_TRUE(EnsureConfigurationFolder());
+    ASSERT_TRUE(SaveServerListFile(ServerListFilePath(ConfigurationFolderPath().toStdString()), nodes));
+}
+
+// Fires the page's tick until no job waits or runs (at most about ten seconds).
+inline void TickUntilIdle(NSViewNetwork& view)
+{
+    for (int i = 0; i < 400; ++i)
+    {
+        view.networkTimer();
+        view.killTimer();
+        std::vector<MCNetJob> waiting;
+        DNL_GetAllNetJobs(waiting);
+        if (waiting.empty() && usertest::RunningJobs() == 0) return;
+        QThread::msleep(25);
+    }
+}
+} // namespace pacstest
