@@ -1,0 +1,78 @@
+#include "SeriesSender.h"
+
+#include "CDicomFile.h"
+#include "CDicomSeries.h"
+#include "CDicomTag.h"
+#include "DicomNetLib.h"
+#include "NSApplication.h"
+#include "NSTransferSeries.h"
+
+#include <memory>
+
+namespace
+{
+CStringA TagText(CDicomFile& file, unsigned short group, unsigned short element)
+{
+    CDicomTag* tag = file.GetTag(group, element);
+    return tag ? tag->DataToCString(CStringA("ISO_IR 100")) : CStringA();
+}
+
+void Repaint()
+{
+    NSApp->sendPendingEvents();
+}
+} // namespace
+
+void PrepareSeriesFiles(CDicomSeries& series, NSTransferSeries& window, std::vector<MCNetFile>& entries)
+{
+    const unsigned long count = series.GetDicomFileCount();
+    window.setFileMaxValue(count);
+    window.setFilePosition(0);
+    for (unsigned long n = 1; n <= count; ++n)
+    {
+        window.setFilePosition(n);
+        window.setFileText(QStringLiteral("Writing temporary file %1 from %2...").arg(n).arg(count));
+        Repaint();
+        CDicomFile* file = series.GetDicomFile(n - 1);
+        if (!file) continue;
+        const CStringA sopClass = TagText(*file, 0x0008, 0x0016);
+        const CStringA sopInstance = TagText(*file, 0x0008, 0x0018);
+        if (sopClass.IsEmpty() || sopInstance.IsEmpty()) continue;
+        std::unique_ptr<CDicomFile> copy(series.CreateTempFile(n - 1, true));
+        if (!copy) continue;
+        copy->SetCreateSingleImage(false);
+        copy->CreateImages();
+        copy->RemoveTag(0x7FE0, 0x0010);
+        MCNetFile entry;
+        entry.m_strSOPClassUID = sopClass;
+        entry.m_strSOPInstanceUID = sopInstance;
+        entry.m_strTransferSyntax = copy->GetTransferSyntax();
+        entry.m_pFile = copy.release();
+        entries.push_back(entry);
+    }
+    window.setFileMaxValue(1);
+    window.setFilePosition(0);
+    window.setFileText(QString());
+    Repaint();
+}
+
+bool SendSeriesToCStore(const _SERVERLIST& node, const std::vector<SeriesToSend>& series, unsigned long seriesCount,
+                        NSTransferSeries& window)
+{
+    window.setSeriesMaxValue(seriesCount);
+    Repaint();
+    std::vector<MCNetFile> entries;
+    for (const SeriesToSend& s : series)
+    {
+        CDicomFile* first = s.series ? s.series->GetDicomFile(0) : nullptr;
+        if (!first || TagText(*first, 0x0008, 0x0016).IsEmpty()) continue;
+        window.setSeriesPosition(s.position);
+        window.setSeriesText(QStringLiteral("Sending series%1 from %2...").arg(s.position).arg(seriesCount));
+        Repaint();
+        PrepareSeriesFiles(*s.series, window, entries);
+    }
+    _SERVERLIST destination = node;
+    if (DNL_AddFilesToNetJob(destination, entries)) return true;
+    for (MCNetFile& entry : entries) delete entry.m_pFile;
+    return false;
+}

@@ -1,0 +1,28 @@
+// Sends open series to a node as they are shown: each file goes as an in-memory copy whose frames carry
+// the series' current images (edits included), nothing written to disk, all series in one C-STORE job,
+// with the progress in the transfer window.
+#pragma once
+
+#include "DicomNetSettings.h"
+#include "MCNetFile.h"
+
+#include <vector>
+
+class CDicomSeries;
+class NSTransferSeries;
+
+// One series to send and the position its bar shows (from 1).
+struct SeriesToSend
+{
+    CDicomSeries* series = nullptr;
+    unsigned long position = 1;
+};
+
+// Appends one entry per file of the series (SOP class and instance read as ISO_IR 100, a file lacking
+// either passed over), the copy made with its images and without its Pixel Data element, which the job
+// builds again from the images.
+void PrepareSeriesFiles(CDicomSeries& series, NSTransferSeries& window, std::vector<MCNetFile>& entries);
+// Prepares every series whose first file holds a SOP Class UID and queues one job for all entries; the
+// series bar runs to seriesCount. False, and the copies freed, when nothing was queued.
+bool SendSeriesToCStore(const _SERVERLIST& node, const std::vector<SeriesToSend>& series, unsigned long seriesCount,
+                        NSTransferSeries& window);
