@@ -22,6 +22,7 @@
 #include "NSUtilities.h"
 #include "NSViewFrames.h"
 #include "NSViewMPR.h"
+#include "NSViewNetwork.h"
 #include "NSViewPane.h"
 #include "NSViewSeries.h"
 
@@ -322,7 +323,8 @@ void AppDelegate::applicationWillTerminate()
     NSUserDefaults::standardUserDefaults().setURL_forKey(pathURL, QStringLiteral("Last Path URL"));
     // 4. The shared colour panel (the desktop has no shared font panel of its own).
     if (NSColorPanel::sharedColorPanelExists()) NSColorPanel::sharedColorPanel().orderOut();
-    // 5. (The network view's poll stops here once the view is built.)
+    // 5. The network view's poll.
+    if (viewNetwork) viewNetwork->killTimer();
     // 6.
     DNL_EndNetLib();
     // 7.

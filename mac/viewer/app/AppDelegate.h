@@ -11,6 +11,7 @@
 #include "NSActionTarget.h"
 #include "NSIndexSet.h"
 #include "NSObject.h"
+#include "NSViewNetwork.h"
 #include "ViewerDelegate.h"
 
 #include <QPointer>
@@ -57,7 +58,8 @@ class QTimer;
 class AppDelegate : public NSObject,
                     public NSRegisteredActionTarget<AppDelegate>,
                     public DICOMDocumentDelegate,
-                    public ViewerDelegate
+                    public ViewerDelegate,
+                    public NSViewNetworkDelegate
 {
   public:
     AppDelegate();
@@ -93,10 +95,10 @@ class AppDelegate : public NSObject,
     QWidget* mainWindow() const { return _mainWindow; }
     void setMainWindow(QWidget* window) { _mainWindow = window; }
     void setDatabaseView(NSViewDatabase* view) { viewDatabase = view; }
-    void setNetworkView(NSViewNetwork* view) { viewNetwork = view; }
+    void setNetworkView(NSViewNetwork* view) override { viewNetwork = view; }
     void setDBHasResults(bool value) { bDBHasResults = value; }
     void setDBHasSelectedResults(bool value) { bDBHasSelectedResults = value; }
-    void setNetworkHasSelectedResults(bool value) { bNetworkHasSelectedResults = value; }
+    void setNetworkHasSelectedResults(bool value) override { bNetworkHasSelectedResults = value; }
     void addPathToRemove(const NSString& path) { vcPathToRemove.push_back(path); }
 
     // (Re)starts the listener from the stored settings.
@@ -115,6 +117,12 @@ class AppDelegate : public NSObject,
     void onMenuWindowViewDatabase(NSObject* sender);
     void onMenuWindowViewNetwork(NSObject* sender);
     void onMenuNetworkViewNetworkWindow(NSObject* sender);
+    // The network setup window; after OK the node list is read again and the listener restarts with
+    // the stored settings (also when nothing changed). Cancel leaves everything as it was.
+    void onMenuNetworkSetup(NSObject* sender);
+    void onMenuNetworkSetup() override { onMenuNetworkSetup(nullptr); }
+    // The network report window.
+    void onMenuViewNetworkReport(NSObject* sender);
     // Starts the calculator command the user configured (nothing while none is).
     void onMenuUtilitiesCalculator(NSObject* sender);
     // A dictionary file chosen from "Kelmo Data/Dictionaries" replaces the data dictionary for this run.
@@ -190,7 +198,7 @@ class AppDelegate : public NSObject,
     void openSeries_ofPatient_andStudy_andSeries(const NSString& folder, unsigned long patient,
                                                  unsigned long study, unsigned long series);
     // The received series the application's own retrieves brought in.
-    void openTransferredSeries(const std::vector<std::vector<MCTransferredSeries>>& groups);
+    void openTransferredSeries(const std::vector<std::vector<MCTransferredSeries>>& groups) override;
     // A DICOMDIR file chosen by the user; empty after Cancel.
     NSString selectDICOMDIRFile();
     void cropToRectangle_Rect(CDicomSeries* series, const CRect& rect);

@@ -7,6 +7,8 @@
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "NSMainWindow.h"
+#include "NSNetworkReport.h"
+#include "NSNetworkSetup.h"
 #include "NSOpenPanel.h"
 #include "NSSecondWindow.h"
 #include "NSSegmentedControl.h"
@@ -25,6 +27,8 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuWindowViewDatabase:", &AppDelegate::onMenuWindowViewDatabase},
     {"onMenuWindowViewNetwork:", &AppDelegate::onMenuWindowViewNetwork},
     {"onMenuNetworkViewNetworkWindow:", &AppDelegate::onMenuNetworkViewNetworkWindow},
+    {"onMenuNetworkSetup:", static_cast<void (AppDelegate::*)(NSObject*)>(&AppDelegate::onMenuNetworkSetup)},
+    {"onMenuViewNetworkReport:", &AppDelegate::onMenuViewNetworkReport},
     {"onMenuUtilitiesCalculator:", &AppDelegate::onMenuUtilitiesCalculator},
     {"onMenuOptionsLoadExternalDictionary:", &AppDelegate::onMenuOptionsLoadExternalDictionary},
     {"onMenuOptionsLoadDefaultDictionary:", &AppDelegate::onMenuOptionsLoadDefaultDictionary},
@@ -81,6 +85,26 @@ void AppDelegate::onMenuWindowViewNetwork(NSObject*)
 void AppDelegate::onMenuNetworkViewNetworkWindow(NSObject* sender)
 {
     onMenuWindowViewNetwork(sender);
+}
+
+void AppDelegate::onMenuNetworkSetup(NSObject*)
+{
+    NSNetworkSetup setup;
+    const NSModalResponse response = setup.runModal();
+    setup.close();
+    if (QWidget* window = setup.window()) window->hide();
+    if (response != 1) return;
+    if (viewNetwork) viewNetwork->setupServerList();
+    updateNetwork();
+    if (viewNetwork) viewNetwork->buttonRefreshAETitles();
+}
+
+void AppDelegate::onMenuViewNetworkReport(NSObject*)
+{
+    NSNetworkReport report;
+    report.runModal();
+    report.close();
+    if (QWidget* window = report.window()) window->hide();
 }
 
 void AppDelegate::onMenuUtilitiesCalculator(NSObject*)

@@ -4,6 +4,7 @@
 #include "NSActionTarget.h"
 #include "NSApplication.h"
 #include "NSSegmentedControl.h"
+#include "NSViewNetwork.h"
 
 #include <QPushButton>
 
@@ -23,6 +24,10 @@ void BringToFront(QWidget* window)
 }
 } // namespace
 
+NSSecondWindow::NSSecondWindow() : NSWindowController(QStringLiteral("NSSecondWindow")) {}
+
+NSSecondWindow::~NSSecondWindow() = default;
+
 void NSSecondWindow::windowDidLoad()
 {
     isClosed = 0;
@@ -37,7 +42,11 @@ void NSSecondWindow::windowDidLoad()
         m_pSegmentedControl->setAction([this] { onTabClick(m_pSegmentedControl); });
         m_pSegmentedControl->setSelectedSegment(0);
     }
-    if (m_pViewNetwork) m_pViewNetwork->hide();
+    if (m_pViewNetwork)
+    {
+        m_pNetworkPage = std::make_unique<NSViewNetwork>(m_pViewNetwork, dynamic_cast<NSViewNetworkDelegate*>(NSApp->delegate()));
+        m_pViewNetwork->hide();
+    }
     if (auto* b = outlet<QPushButton>("buttonSwitch")) QObject::connect(b, &QPushButton::clicked, this, [this] { onButtonSwitch(); });
     // A button whose command the program does not carry yet stays off.
     auto* target = dynamic_cast<NSActionTarget*>(NSApp->delegate());
@@ -141,7 +150,11 @@ void NSSecondWindow::onTabClick(QObject* sender)
     QWidget* shown = nullptr;
     if (selectedTab == 0)
     {
-        if (m_pViewNetwork) m_pViewNetwork->hide();
+        if (m_pViewNetwork)
+    {
+        m_pNetworkPage = std::make_unique<NSViewNetwork>(m_pViewNetwork, dynamic_cast<NSViewNetworkDelegate*>(NSApp->delegate()));
+        m_pViewNetwork->hide();
+    }
         shown = m_pViewDatabase;
     }
     else if (selectedTab == 1)

@@ -6,16 +6,19 @@
 #include "NSWindowController.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class NSSegmentedControl;
+class NSViewNetwork;
 class QObject;
 
 class NSSecondWindow : public NSWindowController
 {
   public:
-    NSSecondWindow() : NSWindowController(QStringLiteral("NSSecondWindow")) {}
+    NSSecondWindow();
+    ~NSSecondWindow() override;
 
     // Select segment 0 (database) or 1 (network) and show that view.
     void viewDatabase();
@@ -43,6 +46,8 @@ class NSSecondWindow : public NSWindowController
     // The shown view's area; later the database and network views themselves.
     QWidget* databaseView() const { return m_pViewDatabase; }
     QWidget* networkView() const { return m_pViewNetwork; }
+    // The PACS page shown in the network view's area; it tells the delegate of itself.
+    NSViewNetwork* networkPage() const { return m_pNetworkPage.get(); }
 
     uint8_t isClosed = 0;
     // 0 database view, 1 network view.
@@ -57,4 +62,5 @@ class NSSecondWindow : public NSWindowController
     QWidget* m_pViewDatabase = nullptr;
     QWidget* m_pViewNetwork = nullptr;
     NSSegmentedControl* m_pSegmentedControl = nullptr;
+    std::unique_ptr<NSViewNetwork> m_pNetworkPage;
 };

@@ -10,6 +10,9 @@
 #include "NSMenu.h"
 #include "NSUserOptions.h"
 #include "NSBundle.h"
+#include "NSComboBox.h"
+#include "NSTextField.h"
+#include "NSViewNetwork.h"
 #include "NSSecondWindow.h"
 
 #include <QDir>
@@ -279,4 +282,56 @@ TEST(AppMenus, MenuItemsReachTheActionsByName)
     NSMenuItem item(QStringLiteral("Frames"), QStringLiteral("onMenuWindowViewFrames:"));
     EXPECT_TRUE(actions.perform(shell.delegate, item.action(), &item));
     EXPECT_EQ(shell.delegate.selectedTab, 1);
+}
+
+// The network setup window from the Network menu: Cancel leaves the listener as it is, OK restarts it
+// with what the window stored; the second window's PACS page is the delegate's network view and its
+// poll stops at shutdown.
+TEST(AppMenus, NetworkSetupRestartsTheListenerOnlyAfterOk)
+{
+    Shell shell;
+    const int port = Launch(shell);
+    AppDelegate& d = shell.delegate;
+    ASSERT_NE(d.getSecondWindowController()->networkPage(), nullptr);
+    EXPECT_EQ(d.viewNetwork, d.getSecondWindowController()->networkPage());
+    EXPECT_TRUE(d.viewNetwork->isTimerRunning());
+    const auto answer = [&](const char* title, const char* button)
+    {
+        shell.driver.answerModal(
+            [=](QWidget* window)
+            {
+                window->findChild<NSTextField*>(QStringLiteral("textFieldAETitle"))
+                    ->setStringValue(QString::fromLatin1(title));
+                window->findChild<NSComboBox*>(QStringLiteral("comboMaximumConnections"))->selectItemAtIndex(4);
+                window->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+            });
+    };
+    answer("CANCELLED", "buttonCancel");
+    d.onMenuNetworkSetup(nullptr);
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    EXPECT_EQ(d.strThisAETitle, QStringLiteral("KELMOMAC1"));
+    EXPECT_EQ(g_nMaxJobs, 2);
+    EXPECT_FALSE(shell.defaults().hasKey(QStringLiteral("Client AE Title")));
+
+    answer("NODE9", "buttonOK");
+    NSMenuItem item(QStringLiteral("Network Setup..."), QStringLiteral("onMenuNetworkSetup:"));
+    EXPECT_TRUE(item.sendAction());
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    EXPECT_EQ(d.strThisAETitle, QStringLiteral("NODE9"));
+    EXPECT_EQ(g_nMaxJobs, 65535);
+    // The restarted listener answers on the stored port.
+    QProcess echo;
+    echo.start(QStringLiteral("echoscu"), {QStringLiteral("-aec"), QStringLiteral("NODE9"), QStringLiteral("127.0.0.1"),
+                                           QString::number(port)});
+    echo.waitForFinished(30000);
+    EXPECT_EQ(echo.exitCode(), 0);
+    g_nMaxJobs = 2;
+
+    // The report window runs and closes.
+    shell.driver.answerModal([](QWidget* window) { window->close(); });
+    d.onMenuViewNetworkReport(nullptr);
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+
+    shell.terminate();
+    EXPECT_FALSE(d.viewNetwork->isTimerRunning());
 }

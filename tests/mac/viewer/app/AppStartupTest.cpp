@@ -230,7 +230,17 @@ TEST(AppWindows, WindowMenuSwitchesViewsAndTabs)
         ASSERT_NE(b, nullptr) << button;
         EXPECT_EQ(b->isEnabled(), d.respondsToAction(QString::fromLatin1(action))) << button;
     }
-    second->onNetworkSetup();
+    // The network setup button opens the setup window.
+    EXPECT_TRUE(second->outlet<QPushButton>("buttonNetworkSetup")->isEnabled());
+    int setups = 0;
+    shell.driver.answerModal(
+        [&](QWidget* window)
+        {
+            ++setups;
+            window->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click();
+        });
+    second->outlet<QPushButton>("buttonNetworkSetup")->click();
+    EXPECT_EQ(setups, 1);
     EXPECT_EQ(shell.driver.unansweredModals, 0);
     // The image button brings the main window back.
     second->outlet<QPushButton>("buttonSwitch")->click();
