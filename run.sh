@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up and builds the system, makes the sample patient disc and opens it in the viewer.
+# Sets up and builds the system, makes the sample patient disc and opens it in the full viewer
+# (pellucor), or with the argument "tarnwick" in the disc viewer of the Windows design.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/ensure-deps.sh
@@ -13,12 +14,20 @@ echo "Built the system (build/) and made a sample patient disc in $disc:"
 if command -v dcmdump >/dev/null; then
   dcmdump -q "$disc/DICOMDIR" | grep -c "(0004,1430)" | sed 's/^/  directory records: /'
 fi
-viewer=build/windows/app/tarnwick
+# The main job is the full viewer on the sample disc; "./run.sh tarnwick" opens the disc viewer instead.
+pellucor=build/mac/viewer/app/pellucor
+tarnwick=build/windows/app/tarnwick
+case "${1:-pellucor}" in
+  tarnwick) viewer=("$tarnwick" "$disc") ;;
+  pellucor) viewer=("$pellucor" "$disc/DICOMDIR") ;;
+  *) echo "usage: $0 [pellucor|tarnwick]" >&2; exit 2 ;;
+esac
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display is available, so the viewer is not started. On a desktop, open the disc with:"
-  echo "  $viewer $disc"
-  echo "or, without a screen, under a virtual one: xvfb-run -a $viewer $disc"
+  echo "No display is available, so no viewer is started. On a desktop, open the disc with either viewer:"
+  echo "  $pellucor $disc/DICOMDIR"
+  echo "  $tarnwick $disc"
+  echo "or, without a screen, under a virtual one: xvfb-run -a $pellucor $disc/DICOMDIR"
   exit 0
 fi
-echo "Starting the viewer on the sample disc."
-exec "$viewer" "$disc"
+echo "Starting ${viewer[0]##*/} on the sample disc."
+exec "${viewer[@]}"

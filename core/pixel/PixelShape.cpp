@@ -43,6 +43,13 @@ void PixelShape::ToStored(double& x, double& y) const
     y /= m_scaleY;
 }
 
+void PixelShape::ToStored(int& x, int& y) const
+{
+    auto stored = [](int v, double scale) { return scale == 1 ? v : static_cast<int>(std::floor(v / scale)); };
+    x = stored(x, m_scaleX);
+    y = stored(y, m_scaleY);
+}
+
 void PixelShape::DisplayedSize(unsigned& width, unsigned& height) const
 {
     if (m_scaleX != 1) width = static_cast<unsigned>(std::trunc(width * m_scaleX + 0.5));

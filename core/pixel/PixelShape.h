@@ -27,6 +27,9 @@ class PixelShape
     void ToStored(double& x, double& y) const;
     // A stored pixel to the shown one, rounded to the nearest (halves away from zero).
     void ToDisplayed(int& x, int& y) const;
+    // A shown pixel to the stored pixel it was stretched from: a stretched pixel fills a whole block of
+    // shown ones, so the block the point falls in names it (floor of the quotient).
+    void ToStored(int& x, int& y) const;
 
     // The shown image size of a stored one, rounded to whole pixels as the image correction sizes it.
     void DisplayedSize(unsigned& width, unsigned& height) const;

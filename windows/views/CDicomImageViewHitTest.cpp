@@ -24,18 +24,6 @@ bool Near(CPoint a, CPoint b, int nTolerance = 3)
 {
     return std::abs(a.x - b.x) <= nTolerance && std::abs(a.y - b.y) <= nTolerance;
 }
-
-// A shown pixel to the stored pixel it was stretched from: stretched pixels fill whole blocks, so
-// the block the point falls in is the stored pixel.
-int ShownToStored(int v, double dScale)
-{
-    return dScale == 1 ? v : static_cast<int>(std::floor(v / dScale));
-}
-
-int StoredToShown(int v, double dScale)
-{
-    return dScale == 1 ? v : Trunc(v * dScale + (v < 0 ? -0.5 : 0.5));
-}
 } // namespace
 
 CDicomFrame* CDicomImageView::GetTileFrameObject(int nTile)
@@ -78,9 +66,7 @@ void CDicomImageView::ClientToImage(int nTile, CPoint* pt, bool bAspect)
     pt->y = Trunc((pt->y - D.top) / s) + S.top;
     if (bAspect)
     {
-        const PixelShape shape = GetTilePixelShape(nTile);
-        pt->x = ShownToStored(pt->x, shape.ScaleX());
-        pt->y = ShownToStored(pt->y, shape.ScaleY());
+        GetTilePixelShape(nTile).ToStored(pt->x, pt->y);
     }
 }
 
@@ -88,9 +74,8 @@ void CDicomImageView::ImageToClient(int nTile, int* x, int* y)
 {
     CTile* pTile = GetTileRecord(nTile);
     if (!x || !y || !GetTileSeries(nTile) || !pTile) return;
-    const PixelShape shape = GetTilePixelShape(nTile);
-    const int sx = StoredToShown(*x, shape.ScaleX());
-    const int sy = StoredToShown(*y, shape.ScaleY());
+    int sx = *x, sy = *y;
+    GetTilePixelShape(nTile).ToDisplayed(sx, sy);
     const double s = pTile->GetScale();
     const CRect& D = pTile->m_rcDest;
     const CRect& S = pTile->m_rcSource;
@@ -103,16 +88,11 @@ bool CDicomImageView::ClientToImageClamped(int nTile, CPoint* pt, bool bAspect)
     CTile* pTile = GetTileRecord(nTile);
     if (!pTile || !pt) return false;
     ClientToImage(nTile, pt, bAspect);
-    unsigned w = pTile->m_nImageWidth, h = pTile->m_nImageHeight;
-    if (bAspect)
-    {
-        // The tile knows the shown size; stored points stay inside the stored one.
-        const PixelShape shape = GetTilePixelShape(nTile);
-        w = static_cast<unsigned>(ShownToStored(static_cast<int>(w), shape.ScaleX()));
-        h = static_cast<unsigned>(ShownToStored(static_cast<int>(h), shape.ScaleY()));
-    }
-    pt->x = std::clamp(pt->x, 0, std::max(static_cast<int>(w) - 1, 0));
-    pt->y = std::clamp(pt->y, 0, std::max(static_cast<int>(h) - 1, 0));
+    int w = static_cast<int>(pTile->m_nImageWidth), h = static_cast<int>(pTile->m_nImageHeight);
+    // The tile knows the shown size; stored points stay inside the stored one.
+    if (bAspect) GetTilePixelShape(nTile).ToStored(w, h);
+    pt->x = std::clamp(pt->x, 0, std::max(w - 1, 0));
+    pt->y = std::clamp(pt->y, 0, std::max(h - 1, 0));
     return true;
 }
 
@@ -152,9 +132,8 @@ bool CDicomImageView::ClipToImage(int nTile, CPoint anchor, CPoint* pt)
     MCImage* pImage = pFrame ? pFrame->GetImage() : nullptr;
     if (!pt || !GetTileSeries(nTile) || !pImage || !pImage->GetImage()) return false;
     // Stored pixels: the image is the shown one, so its size goes back through the pixel shape.
-    const PixelShape shape = GetTilePixelShape(nTile);
-    const int w = ShownToStored(static_cast<int>(pImage->GetWidth()), shape.ScaleX());
-    const int h = ShownToStored(static_cast<int>(pImage->GetHeight()), shape.ScaleY());
+    int w = static_cast<int>(pImage->GetWidth()), h = static_cast<int>(pImage->GetHeight());
+    GetTilePixelShape(nTile).ToStored(w, h);
     double x = pt->x, y = pt->y;
     const double xa = anchor.x, ya = anchor.y;
     if (x < 0 && x != xa)

@@ -3,6 +3,7 @@
 #include "CPixelModule.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace
 {
@@ -68,4 +69,22 @@ TEST(PixelShape, DataSetChainsAspectThenSpacing)
     module.m_dAspectRatio = 0;
     EXPECT_TRUE(PixelShape::Of(CPixelModule()).IsSquare());
     EXPECT_DOUBLE_EQ(PixelShape::Of(module).ScaleY(), 1);
+}
+
+TEST(PixelShape, ShownPixelGoesToTheStoredPixelItWasStretchedFrom)
+{
+    // Rows twice as far apart: stored row 2 fills shown rows 4 and 5; a point left of the image stays left.
+    const PixelShape tall(2.0);
+    for (auto [shown, stored] : {std::pair{4, 2}, {5, 2}, {6, 3}, {0, 0}, {-1, -1}})
+    {
+        int x = 7, y = shown;
+        tall.ToStored(x, y);
+        EXPECT_EQ(x, 7);
+        EXPECT_EQ(y, stored) << shown;
+    }
+    const PixelShape wide(0.5);
+    int x = 9, y = 9;
+    wide.ToStored(x, y);
+    EXPECT_EQ(x, 4);
+    EXPECT_EQ(y, 9);
 }
