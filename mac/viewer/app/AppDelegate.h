@@ -155,6 +155,34 @@ class AppDelegate : public NSObject,
     void sliderFrameValueChanged(QObject* sender);
     void onSliderChanged(QObject* sender);
     void setActiveFrame(int frame);
+    // The same on a given series (null ignored), and one frame back or forward on it.
+    void setActiveFrame_ofSeries(int frame, CDicomSeries* series);
+    void onSeriesPreviousImage(CDicomSeries* series);
+    void onSeriesNextImage(CDicomSeries* series);
+    // The series view's tile showing the series, -1 for none; the document's answer.
+    int getSeriesTile(DICOMSeries* series) const;
+    bool isTheActiveSeries(DICOMSeries* series) const;
+    // Drops the series into the series view (the one of that identifier; only when no tile shows it).
+    void loadSeriesOfID(unsigned long id);
+    void loadSeries(DICOMSeries* series);
+    // Frees the cached platform images of the series' loaded frames.
+    void discardUIImages(CDicomSeries* series);
+    // The window (rescaled units) on the active series and its reconstructions, every open series
+    // while level/window synchronisation is on, or the scout alone when the MPR view's active tile shows it.
+    void updateWindowCenter_andWidth(int center, int width);
+    void setDefaultWindow();
+    void updateWindowControls();
+    // While the MPR view is shown: the active CT series' coronal and sagittal reconstructions.
+    void createCoronalAndSagittalSeries(bool rebuild = false);
+    // The MPR view's active tile changed: the slider and active-frame button follow its series.
+    void onMPRTileChanged();
+    // The active-frame button: chooses a frame in a sheet; the VOI LUT button toggles the LUT.
+    void onButtonSelectFrame(QObject* sender);
+    void onButtonEnableVoiLUT(QObject* sender);
+    // Brings the second window to the front.
+    void onButtonSwitch(QObject* sender);
+    void windowWillChangeFullScreen();
+    void windowDidChangeFullScreen();
     // Ignored unless the sender is a segmented control: shows the view of its selected segment.
     void onTabClick(QObject* sender);
     // The frames view when shown, else the series view when shown, else the MPR view when shown.
@@ -206,6 +234,12 @@ class AppDelegate : public NSObject,
     static std::function<void(AppDelegate&, CDicomDir*)> showSeriesChooser;
 
   private:
+    // The series the slider and the active-frame button act on: the active series, or the series of the
+    // MPR view's active tile while that view is shown.
+    CDicomSeries* frameTargetSeries() const;
+    // The frame to the series (and its frame-synchronised peers); the slider and button show a frame.
+    void moveToFrame(CDicomSeries* target, int frame);
+    void showActiveFrame(int frame);
     // The DICOMDIR read with its password; null (after the warning, or when the question was given up).
     CDicomDir* readDICOMDIR(const NSString& path, bool* canceled = nullptr);
     // A new series goes to the series view while none is active, the views hear of it (only then unless

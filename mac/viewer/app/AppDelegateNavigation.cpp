@@ -4,6 +4,8 @@
 #include "CDicomSeries.h"
 #include "DICOMSeries.h"
 #include "NSColor.h"
+#include "NSSelectFrame.h"
+#include "NSUserOptions.h"
 #include "NSPopUpButton.h"
 #include "NSSegmentedControl.h"
 #include "NSSlider.h"
@@ -184,10 +186,43 @@ void AppDelegate::sliderFrameValueChanged(QObject* sender)
     onSliderChanged(sender);
 }
 
+CDicomSeries* AppDelegate::frameTargetSeries() const
+{
+    if (viewMPR && !viewMPR->isHidden())
+    {
+        const int tile = viewMPR->getActiveTile();
+        return tile < 0 ? nullptr : viewMPR->getDicomSeriesOfTile(uint32_t(tile));
+    }
+    DICOMSeries* active = theDoc ? theDoc->getSeries() : nullptr;
+    return active ? active->getDICOMSeries() : nullptr;
+}
+
 void AppDelegate::onSliderChanged(QObject*)
 {
     if (!sliderFrame) return;
-    setActiveFrame(sliderFrame->intValue());
+    if (CDicomSeries* series = frameTargetSeries()) setActiveFrame_ofSeries(sliderFrame->intValue(), series);
+}
+
+void AppDelegate::showActiveFrame(int frame)
+{
+    if (sliderFrame) sliderFrame->setIntValue(frame);
+    if (buttonActiveFrame) buttonActiveFrame->setText(QStringLiteral("Active Frame: %1").arg(frame));
+}
+
+void AppDelegate::moveToFrame(CDicomSeries* target, int frame)
+{
+    if (frame < 0) return;
+    target->SetActiveFrame((unsigned long)frame);
+    // While the series view keeps frames in step, every other open series of the same orientation
+    // goes to the same number (a series ignores one outside its frames).
+    if (!viewSeries || !viewSeries->getSynchronizedSeriesFrames() || !theDoc) return;
+    for (uint64_t i = 0; i < theDoc->getSeriesCount(); ++i)
+    {
+        DICOMSeries* open = theDoc->getSeries(i);
+        CDicomSeries* other = open ? open->getDICOMSeries() : nullptr;
+        if (other && other != target && other->HasTheSameOrientation(*target))
+            other->SetActiveFrame((unsigned long)frame);
+    }
 }
 
 void AppDelegate::setActiveFrame(int frame)
@@ -195,10 +230,179 @@ void AppDelegate::setActiveFrame(int frame)
     DICOMSeries* active = theDoc ? theDoc->getSeries() : nullptr;
     CDicomSeries* series = active ? active->getDICOMSeries() : nullptr;
     if (!series) return;
-    series->SetActiveFrame(frame);
-    if (sliderFrame) sliderFrame->setIntValue(active->getActiveFrame());
-    if (buttonActiveFrame) buttonActiveFrame->setText(QStringLiteral("Active Frame: %1").arg(active->getActiveFrame()));
+    moveToFrame(series, frame);
+    showActiveFrame(active->getActiveFrame());
     onFrameChanged();
+}
+
+void AppDelegate::setActiveFrame_ofSeries(int frame, CDicomSeries* series)
+{
+    if (!series) return;
+    moveToFrame(series, frame);
+    showActiveFrame(series->GetActiveFrame());
+    onFrameChanged();
+}
+
+void AppDelegate::onSeriesPreviousImage(CDicomSeries* series)
+{
+    if (!series || series->GetActiveFrame() <= 0) return;
+    setActiveFrame_ofSeries(series->GetActiveFrame() - 1, series);
+}
+
+void AppDelegate::onSeriesNextImage(CDicomSeries* series)
+{
+    if (!series || (unsigned long)series->GetActiveFrame() + 1 >= series->GetFrameCount()) return;
+    setActiveFrame_ofSeries(series->GetActiveFrame() + 1, series);
+}
+
+int AppDelegate::getSeriesTile(DICOMSeries* series) const
+{
+    if (!viewSeries || !series || !series->getDICOMSeries()) return -1;
+    return int(viewSeries->getDicomSeriesTile(series->getDICOMSeries()));
+}
+
+bool AppDelegate::isTheActiveSeries(DICOMSeries* series) const
+{
+    return theDoc && theDoc->isTheActiveSeries(series);
+}
+
+void AppDelegate::loadSeriesOfID(unsigned long id)
+{
+    DICOMSeries* series = theDoc ? theDoc->getSeriesOfID(id) : nullptr;
+    if (!series || !viewSeries) return;
+    viewSeries->dropSeries_RedropInNewTile(series, false);
+    onSeriesChanged(true);
+}
+
+void AppDelegate::loadSeries(DICOMSeries* series)
+{
+    if (!series || !viewSeries || getSeriesTile(series) >= 0) return;
+    viewSeries->dropSeries_RedropInNewTile(series, false);
+    onSeriesChanged(true);
+}
+
+void AppDelegate::discardUIImages(CDicomSeries* series)
+{
+    DICOMSeries::discardUIImagesOf(series);
+}
+
+void AppDelegate::updateWindowCenter_andWidth(int center, int width)
+{
+    DICOMSeries* active = theDoc ? theDoc->getSeries() : nullptr;
+    CDicomSeries* series = active ? active->getDICOMSeries() : nullptr;
+    if (viewMPR && !viewMPR->isHidden() && series && series->GetScoutSeries())
+    {
+        const int tile = viewMPR->getActiveTile();
+        CDicomSeries* shown = tile < 0 ? nullptr : viewMPR->getDicomSeriesOfTile(uint32_t(tile));
+        if (shown && shown == series->GetScoutSeries())
+        {
+            shown->UpdateWindow(center, width, false, false);
+            redrawViews();
+            updateWindowControls();
+            return;
+        }
+    }
+    auto apply = [&](CDicomSeries* target)
+    {
+        if (!target) return;
+        target->UpdateWindow(center, width, GetApplyWindowToRange(), false);
+        if (CDicomSeries* xz = target->GetXZSeries()) xz->UpdateWindow(center, width, GetApplyWindowToRange(), false);
+        if (CDicomSeries* yz = target->GetYZSeries()) yz->UpdateWindow(center, width, GetApplyWindowToRange(), false);
+    };
+    if (viewSeries && viewSeries->getSynchronizedSeriesLevelWindow() && theDoc)
+    {
+        for (uint64_t i = 0; i < theDoc->getSeriesCount(); ++i)
+            if (DICOMSeries* open = theDoc->getSeries(i)) apply(open->getDICOMSeries());
+    }
+    else
+        apply(series);
+    updateWindowControls();
+    onFrameChanged();
+}
+
+void AppDelegate::setDefaultWindow()
+{
+    DICOMSeries* active = theDoc ? theDoc->getSeries() : nullptr;
+    CDicomSeries* series = active ? active->getDICOMSeries() : nullptr;
+    if (series) updateWindowCenter_andWidth(series->GetDefaultCenter(), series->GetDefaultWidth());
+}
+
+void AppDelegate::createCoronalAndSagittalSeries(bool rebuild)
+{
+    if (!viewMPR || viewMPR->isHidden()) return;
+    DICOMSeries* active = theDoc ? theDoc->getSeries() : nullptr;
+    CDicomSeries* series = active ? active->getDICOMSeries() : nullptr;
+    if (!series || !series->IsCTModality() || series->GetFrameCount() <= 1) return;
+    series->CreateCoronalAndSagittalSeries(rebuild);
+    viewMPR->onSeriesChanged(true);
+}
+
+void AppDelegate::onMPRTileChanged()
+{
+    if (!viewMPR) return;
+    const int tile = viewMPR->getActiveTile();
+    CDicomSeries* series = tile < 0 ? nullptr : viewMPR->getDicomSeriesOfTile(uint32_t(tile));
+    if (!series) return;
+    const bool hasFrames = series->GetFrameCount() != 0;
+    if (sliderFrame)
+    {
+        sliderFrame->setEnabled(hasFrames);
+        sliderFrame->setMinValue(series->GetVolumeStartFrame());
+        sliderFrame->setMaxValue(series->GetVolumeEndFrame());
+    }
+    if (buttonActiveFrame) buttonActiveFrame->setEnabled(hasFrames);
+    showActiveFrame(series->GetActiveFrame());
+    onFrameChanged();
+    if (viewFrames) viewFrames->onSeriesChanged(false);
+}
+
+void AppDelegate::onButtonSelectFrame(QObject*)
+{
+    CDicomSeries* series = frameTargetSeries();
+    if (!series) return;
+    NSSelectFrame chooser;
+    chooser.window();
+    chooser.initWithFrameCount_andActiveFrame(series->GetFrameCount(), series->GetActiveFrame());
+    const NSModalResponse response = chooser.runModal();
+    chooser.close();
+    if (response != 1) return;
+    const int frame = chooser.getSelectedFrame();
+    if (frame < 0 || (unsigned long)frame >= series->GetFrameCount()) return;
+    series->SetActiveFrame((unsigned long)frame);
+    showActiveFrame(series->GetActiveFrame());
+    onFrameChanged();
+    redrawViews();
+}
+
+void AppDelegate::onButtonEnableVoiLUT(QObject*)
+{
+    DICOMSeries* active = theDoc ? theDoc->getSeries() : nullptr;
+    CDicomSeries* series = active ? active->getDICOMSeries() : nullptr;
+    if (series && series->HasVOILUT())
+    {
+        series->EnableVOILUT(!series->IsVOILUTEnabled());
+        discardUIImages(series);
+        if (buttonEnableLUT) buttonEnableLUT->setChecked(series->IsVOILUTEnabled());
+        redrawViews();
+    }
+}
+
+void AppDelegate::windowWillChangeFullScreen()
+{
+    for (NSViewFrames* view : {(NSViewFrames*)viewFrames, (NSViewFrames*)viewSeries, (NSViewFrames*)viewMPR})
+        if (view) view->viewWillChangeFullScreen();
+}
+
+void AppDelegate::windowDidChangeFullScreen()
+{
+    for (NSViewFrames* view : {(NSViewFrames*)viewFrames, (NSViewFrames*)viewSeries, (NSViewFrames*)viewMPR})
+        if (view) view->viewDidChangeFullScreen();
+    if (viewPane && viewThumbnail) viewPane->updateContents(viewThumbnail);
+}
+
+void AppDelegate::updateWindowControls()
+{
+    // The level/window panel reads the active series' window when it is built; nothing to update before.
 }
 
 void AppDelegate::onTabClick(QObject* sender)

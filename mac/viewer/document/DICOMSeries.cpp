@@ -215,17 +215,22 @@ NSImage* DICOMSeries::getEmptyImageOfFrame(unsigned long index) const
 
 void DICOMSeries::discardUIImages()
 {
-    if (!m_pSeries) return;
-    const unsigned long count = m_pSeries->GetFrameCount();
+    discardUIImagesOf(m_pSeries.get());
+}
+
+void DICOMSeries::discardUIImagesOf(CDicomSeries* series)
+{
+    if (!series) return;
+    const unsigned long count = series->GetFrameCount();
     if (count < 2)
     {
-        if (m_pSeries->GetImage())
-            if (CDicomFrame* frame = m_pSeries->GetFrame()) frame->DiscardUIImage();
+        if (series->GetImage())
+            if (CDicomFrame* frame = series->GetFrame()) frame->DiscardUIImage();
         return;
     }
     for (unsigned long i = 0; i < count; ++i)
-        if (m_pSeries->GetImage(i))
-            if (CDicomFrame* frame = m_pSeries->GetFrame(i)) frame->DiscardUIImage();
+        if (series->GetImage(i))
+            if (CDicomFrame* frame = series->GetFrame(i)) frame->DiscardUIImage();
 }
 
 void DICOMSeries::discardUIImageOfFrame(unsigned long index)

@@ -55,6 +55,8 @@ class DICOMSeries : public NSObject
     NSImage* getImageCopyOfFrame(unsigned long frame) const;
     NSImage* getEmptyImageOfFrame(unsigned long frame) const;
     void discardUIImages();
+    // The same for any core series, also one no wrapper holds (a reconstruction); null ignored.
+    static void discardUIImagesOf(CDicomSeries* series);
     void discardUIImageOfFrame(unsigned long frame);
 
     // ---- thumbnail: 160 x 160, the first frame centred, or the bundle's "text_icon" without one ----

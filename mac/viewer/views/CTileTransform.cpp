@@ -20,6 +20,14 @@ int ToInt(double v)
     return static_cast<int>(std::clamp(v, -1e9, 1e9));
 }
 
+// The image row drawn at the destination's top edge. The source rectangle counts rows upwards from the
+// image's bottom edge and its bottom is the last row drawn (inclusive, as the picture is drawn), so
+// the whole image starts at row 0.
+double TopRow(const CTile& tile)
+{
+    return static_cast<double>(tile.m_nImageHeight) - 1 - tile.m_rcSource.bottom;
+}
+
 double UsableScale(const CTile& tile)
 {
     const double s = tile.GetScale();
@@ -83,14 +91,14 @@ bool CTileTransform::Scroll(CTile& tile, int dx, int dy)
     if (s > fw)
     {
         if (rc.left < dx) dx = rc.left;
-        if (rc.right - dx > w) dx = rc.right - w;
+        if (rc.right - dx > w - 1) dx = rc.right - (w - 1);
         rc.left -= dx;
         rc.right -= dx;
     }
     if (s > fh)
     {
         if (rc.top < dy) dy = rc.top;
-        if (rc.bottom - dy > h) dy = rc.bottom - h;
+        if (rc.bottom - dy > h - 1) dy = rc.bottom - (h - 1);
         rc.top -= dy;
         rc.bottom -= dy;
     }
@@ -104,10 +112,8 @@ void CTileTransform::ViewToImage(double& x, double& y, bool bStored) const
     if (s == 0) return;
     const CRect& d = m_tile.m_rcDest;
     const CRect& src = m_tile.m_rcSource;
-    // The source rectangle counts rows from the image's bottom edge: H - bottom is the row shown at
-    // the destination's top edge.
     x = src.left + Round((x - d.left) / s);
-    y = (static_cast<double>(m_tile.m_nImageHeight) - src.bottom) + Round((y - d.top) / s);
+    y = TopRow(m_tile) + Round((y - d.top) / s);
     if (!bStored) return;
     int ix = ToInt(x), iy = ToInt(y);
     m_shape.ToStored(ix, iy);
@@ -138,7 +144,7 @@ void CTileTransform::ImageToView(double& x, double& y) const
     const CRect& d = m_tile.m_rcDest;
     const CRect& src = m_tile.m_rcSource;
     x = d.left + Round((ix - src.left) * s);
-    y = d.top + Round((iy - (static_cast<double>(m_tile.m_nImageHeight) - src.bottom)) * s);
+    y = d.top + Round((iy - TopRow(m_tile)) * s);
 }
 
 void CTileTransform::ClipToImage(int nWidth, int nHeight, double cx, double cy, double& px, double& py)

@@ -27,9 +27,10 @@ class CTileTransform
     static double FitHeight(const CTile& tile);
     static double Fit(const CTile& tile);
 
-    // Moves the visible part of a zoomed image by whole image pixels, kept within the image; the
-    // source rectangle's rows count upwards from the image's bottom edge, so a positive dy shows
-    // rows nearer the bottom. False when the whole image is visible and nothing moved.
+    // Moves the visible part of a zoomed image by whole image pixels, kept within the image (the
+    // source's right and bottom are the last column and row drawn); its rows count upwards from the
+    // image's bottom edge, so a positive dy shows rows nearer the bottom. False when the whole image
+    // is visible and nothing moved.
     static bool Scroll(CTile& tile, int dx, int dy);
 
     // shape: how the file's stored pixels were stretched into the tile's image.

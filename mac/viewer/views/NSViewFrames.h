@@ -11,10 +11,13 @@
 #include "CRect.h"
 #include "MCRegion.h"
 #include "MacTypes.h"
+#include "PixelShape.h"
 #include "NSView.h"
 
 #include <cstdint>
+#include <functional>
 
+class CDicomFrame;
 class CDicomSeries;
 class CLine;
 class CRoi;
@@ -131,8 +134,71 @@ class NSViewFrames : public NSView
     // CTile::GetScale of the tile; 1.0 without a tile.
     double getScaleFactorOfTile(uint32_t tile);
     // Scale at which the whole image fits the tile's inner rectangle less 2 pixels a side; 1.0 without
-    // a tile or image.
+    // a tile or image. Unlike the layout's own fit these enlarge small images.
     double getFitFactorOfTile(int tile);
+    double getFitWidthFactorOfTile(uint32_t tile);
+    double getFitHeightFactorOfTile(uint32_t tile);
+    // The Image menu's zoom commands: the active tile, or every tile while the zoom range switch is on
+    // (fitAllOnScreen always every tile, each at its own fit).
+    void zoomActualSize();
+    void zoomIn();
+    void zoomOut();
+    void fitOnScreen();
+    void fitWidth();
+    void fitHeight();
+    void fitAllOnScreen();
+    // Zooms the active tile so that rectWindow fills it, centred on the rectangle's middle.
+    void zoomWindow();
+    // Moves the visible part of a zoomed image by image pixels, kept within the image.
+    void scrollToPosition_posX_posY(uint32_t tile, int dx, int dy);
+    void setScrollPositionOfTile_withX_andY(int tile, int dx, int dy);
+    void setScrollPositionOfTile_withPoint(int tile, const NSPoint* point);
+    // Scrolls so that the image point lies in the tile's middle (every tile of its series while the zoom
+    // range switch is on); relative to a visible part that a scale change has just centred.
+    void centerPoint_ofTile(NSPoint point, uint32_t tile);
+    void centerViewOfTile_onPoint(int tile, NSPoint point);
+
+    // ======== coordinate transforms and hit tests (NSViewFramesGeometry.cpp) ========
+    // View point to image pixel in place; with aspect, to the stored pixel the core stretched into the
+    // shown one. Nothing without a series or tile.
+    void screenToImageNoTransformOfTile_Point_ChangeAspect(int tile, NSPoint* point, bool aspect);
+    // The same, clamped into the (stored, with aspect) image; false when the tile does not exist.
+    bool screenToImageOfTile_Point_ChangeAspect(int tile, NSPoint* point, bool aspect);
+    bool screenToImageOfTile_Rect_ChangeAspect(int tile, CRect* rect, bool aspect);
+    // The pointer's current position in the view, converted as above.
+    bool getXYPosOfTile_ofPoint_ChangeAspect(int tile, NSPoint* point, bool aspect);
+    // Shown image pixel clamped into the current ultrasound region; true when it lay inside.
+    bool screenToUSRegionOfTile_Point(int tile, NSPoint* point);
+    // Stored image point back to the view.
+    void imageToScreenOfTile_Point(int tile, NSPoint* point);
+    void imageToScreenOfTile_XPos_YPos(int tile, int* x, int* y);
+    void imageToScreenOfTile_Rect(int tile, CRect* rect);
+    // Moves the point along the line from the centre into the stored image of the tile's frame.
+    bool setPointInsideImageOfTile_centerPoint_Point(int tile, NSPoint center, NSPoint* point);
+    // Moves p2 along the line from p1 into the tile's destination rectangle.
+    void setPointInsideDestinationRectOfTile_Point1_Point2(int tile, NSPoint p1, NSPoint* p2);
+    // How the core stretched the stored pixels of the tile's frame into its picture.
+    PixelShape getPixelShapeOfTile(int tile);
+    // 1 + the tile whose destination rectangle holds the point (bounds included), 0 for none.
+    int cursorInsideImage_Point(uint32_t tile, NSPoint point);
+    bool cursorInsideUSRegion_Point(uint32_t tile, NSPoint point);
+    // The kind of annotation under the point: text, arrow, distance, angle.
+    bool cursorInsideText_Point(uint32_t tile, NSPoint point);
+    bool cursorInsideArrow_Point(uint32_t tile, NSPoint point);
+    bool cursorInsideDistance_Point(uint32_t tile, NSPoint point);
+    bool cursorInsideAngle_Point(uint32_t tile, NSPoint point);
+    // The point lies within 3 image pixels of a point of the active frame's arrows, distances, angles,
+    // or of a line end of its Cobb angles or polylines.
+    bool cursorInArrowPoint_Point(uint32_t tile, NSPoint point);
+    bool cursorInDistancePoint_Point(uint32_t tile, NSPoint point);
+    bool cursorInAnglePoint_Point(uint32_t tile, NSPoint point);
+    bool cursorInCobbAnglePoint_Point(uint32_t tile, NSPoint point);
+    bool cursorInPolylinePoint_Point(uint32_t tile, NSPoint point);
+    // Part of the crop rectangle, of a region of interest (also setting pActiveRoi) under the point.
+    int cursorInsideCrop_Point(uint32_t tile, NSPoint point);
+    int cursorInsideROITool_Point(uint32_t tile, NSPoint point);
+    int cursorInsideROICorner_Point(uint32_t tile, NSPoint point);
+    bool cursorInsideROIText_Point(uint32_t tile, NSPoint point);
 
     // Makes the three views and the thumbnail pane known to the window files.
     static void registerViewClasses();
@@ -231,4 +297,16 @@ class NSViewFrames : public NSView
 
   protected:
     int m_nLayoutCount{};
+
+  private:
+    // The zoom commands' one rule: the active tile only, or every tile, each at scaleOf(tile).
+    void applyScale(const std::function<double(uint32_t)>& scaleOf, bool everyTile);
+    // The active tile's scale, 1.0 when the active frame is on no tile.
+    double activeTileScale();
+    void centerOn(uint32_t tile, const NSPoint& point);
+    int annotationKindAt(uint32_t tile, NSPoint point);
+    // The series' active frame with the point converted to its stored pixels; null without either.
+    CDicomFrame* activeFrameAt(uint32_t tile, NSPoint* point);
+    bool annotationPointAt(uint32_t tile, NSPoint point, int kind, bool withOffset);
+    int roiPartAt(uint32_t tile, NSPoint point, bool inside);
 };

@@ -1,7 +1,9 @@
 """Fixtures of the viewer's tests, written with pydicom.
 
     image PATH key=value...   a grey image (rows, cols, bits, frames, name, id, sex, birth, sdate, stdate,
-                              modality, imagetype, charset, sop, spacing "row\\column" in mm)
+                              modality, imagetype, charset, sop, spacing "row\\column" in mm, landmark
+                              "row,col": a black image with one bright pixel there)
+    brightest PATH            "row col" of the first brightest stored pixel, read back by pydicom
     landmarks PATH ROWSP COLSP ROWS COLS
                               a black CT image with bright lines every centimetre of its pixel spacing;
                               prints the bright rows and columns pydicom reads back, as JSON
@@ -61,6 +63,11 @@ def image(path, args):
         ds.NumberOfFrames = frames
     dtype = np.uint16 if bits == 16 else np.uint8
     ramp = (np.arange(rows * cols * frames) % (4000 if bits == 16 else 250)).astype(dtype)
+    if "landmark" in o:
+        r, c = (int(v) for v in o["landmark"].split(","))
+        ramp = np.zeros((frames, rows, cols), dtype)
+        ramp[:, r, c] = 4000 if bits == 16 else 250
+        ds.WindowCenter, ds.WindowWidth = (2000, 4000) if bits == 16 else (125, 250)
     ds.PixelData = ramp.tobytes()
     ds.is_little_endian, ds.is_implicit_VR = True, False
     ds.save_as(path, write_like_original=False)
@@ -84,6 +91,12 @@ def landmarks(path, row_spacing, col_spacing, rows, cols):
     bright_rows = [int(r) for r in np.where((back == 4000).all(axis=1))[0]]
     bright_cols = [int(c) for c in np.where((back == 4000).all(axis=0))[0]]
     print(json.dumps({"rows": bright_rows, "cols": bright_cols}))
+
+
+def brightest(path):
+    pixels = pydicom.dcmread(path).pixel_array
+    r, c = np.unravel_index(int(np.argmax(pixels)), pixels.shape)
+    print(r, c)
 
 
 def elements(path, n):
@@ -157,6 +170,8 @@ if __name__ == "__main__":
         image(target, sys.argv[3:])
     elif command == "landmarks":
         landmarks(target, float(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]))
+    elif command == "brightest":
+        brightest(target)
     elif command == "elements":
         elements(target, int(sys.argv[3]))
     elif command == "counts":

@@ -68,18 +68,18 @@ TEST(CTileTransform, ViewAndImagePointsMapBothWays)
     double x = 61, y = tile.m_rcDest.top;
     t.ViewToImage(x, y, true);
     EXPECT_EQ(x, 106);
-    EXPECT_EQ(y, 512 - src.bottom);
+    EXPECT_EQ(y, 511 - src.bottom);
     t.ImageToView(x, y);
     EXPECT_EQ(x, 62);
     EXPECT_EQ(y, tile.m_rcDest.top);
 
-    // Whole image visible: the destination's top edge is row 1 (the source counts rows from the
-    // bottom and its bottom is the last row), and a point below the image clamps to the last row.
+    // Whole image visible: the destination's top edge is row 0 (the source counts rows from the
+    // bottom and its bottom is the last row drawn), and a point below the image clamps to the last row.
     const CTile whole = MakeTile(0, 0, 600, 600, 100, 80, 1.0);
     const CTileTransform w(whole, PixelShape());
     x = whole.m_rcDest.left, y = whole.m_rcDest.top;
     w.ViewToImage(x, y, false);
-    EXPECT_EQ(y, 1);
+    EXPECT_EQ(y, 0);
     x = 10, y = 5000;
     w.ViewToImage(x, y, false);
     w.ClampToImage(x, y, false);
@@ -124,7 +124,7 @@ TEST(CTileTransform, StoredPointsFollowTheShownPixelShape)
     const CTileTransform t(tile, PixelShape(2.0));
     double x = 10, y = 30;
     t.ImageToView(x, y);
-    EXPECT_EQ(y - tile.m_rcDest.top, 60 - 1);
+    EXPECT_EQ(y - tile.m_rcDest.top, 60);
 }
 
 TEST(CTileTransform, TilesWithoutAUsableScaleOrImageNeverDivideByZero)
@@ -161,8 +161,9 @@ TEST(CTileTransform, ScrollingStopsAtTheImageEdges)
     EXPECT_EQ(tile.GetSourceRect().left, 0);
     EXPECT_EQ(tile.GetSourceRect().right, 149);
     ASSERT_TRUE(CTileTransform::Scroll(tile, -1000, -1000));
-    EXPECT_EQ(tile.GetSourceRect().right, 512);
-    EXPECT_EQ(tile.GetSourceRect().bottom, 512);
+    EXPECT_EQ(tile.GetSourceRect().right, 511);
+    EXPECT_EQ(tile.GetSourceRect().bottom, 511);
+    EXPECT_EQ(tile.GetSourceRect().top, 511 - 149);
 
     CTile fits = MakeTile(0, 0, 600, 600, 100, 100, 1.0);
     const CRect before = fits.GetSourceRect();
