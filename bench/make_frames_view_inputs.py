@@ -8,17 +8,13 @@ import os
 import sys
 
 import numpy as np
-from pydicom.dataset import Dataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+from pydicom.uid import generate_uid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../tests"))
+from dicom_fixtures import new_instance
 
 out, frames, side = sys.argv[1], 1000, 256
-meta = FileMetaDataset()
-meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.2"
-meta.MediaStorageSOPInstanceUID = generate_uid()
-meta.TransferSyntaxUID = ExplicitVRLittleEndian
-ds = Dataset()
-ds.file_meta = meta
-ds.SOPClassUID, ds.SOPInstanceUID = meta.MediaStorageSOPClassUID, meta.MediaStorageSOPInstanceUID
+ds = new_instance(sop_class="1.2.840.10008.5.1.4.1.1.2")
 ds.StudyInstanceUID, ds.SeriesInstanceUID = generate_uid(), generate_uid()
 ds.Modality, ds.PatientName, ds.PatientID = "CT", "Bench^Frames", "B1000"
 ds.Rows = ds.Columns = side

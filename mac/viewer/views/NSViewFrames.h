@@ -199,6 +199,12 @@ class NSViewFrames : public NSView
     int cursorInsideROITool_Point(uint32_t tile, NSPoint point);
     int cursorInsideROICorner_Point(uint32_t tile, NSPoint point);
     bool cursorInsideROIText_Point(uint32_t tile, NSPoint point);
+    // The label box of a Cobb angle under the point; the angle (index, or the one under ptGlobal) whose
+    // line end or label is under it, -1 or null for none; the size of a label as drawn.
+    bool cursorInCobbAngleText_Point(uint32_t tile, NSPoint point);
+    long getCobbAngleOfTile_Point(int tile, NSPoint point);
+    CCobbAngle* getActiveCobbAngleOfTile(int tile);
+    NSSize getCobbAngleTextSizeOfTile_andValue(int tile, const NSString& value);
 
     // Makes the three views and the thumbnail pane known to the window files.
     static void registerViewClasses();
@@ -309,4 +315,5 @@ class NSViewFrames : public NSView
     CDicomFrame* activeFrameAt(uint32_t tile, NSPoint* point);
     bool annotationPointAt(uint32_t tile, NSPoint point, int kind, bool withOffset);
     int roiPartAt(uint32_t tile, NSPoint point, bool inside);
+    bool cobbAngleLabelHolds(int tile, const CCobbAngle& angle, const NSPoint& image);
 };

@@ -12,6 +12,7 @@
 #include "CRoi.h"
 #include "CTileTransform.h"
 #include "CUSRegion.h"
+#include "NSStringDrawing.h"
 #include "NSUserOptions.h"
 
 #include <cmath>
@@ -510,4 +511,57 @@ bool NSViewFrames::cursorInsideROIText_Point(uint32_t tile, NSPoint point)
             }
         }
     return false;
+}
+
+NSSize NSViewFrames::getCobbAngleTextSizeOfTile_andValue(int tile, const NSString& value)
+{
+    const CTile* pTile = tile < 0 ? nullptr : getTile(uint32_t(tile));
+    if (!pTile) return NSSize(0, 0);
+    NSStringAttributes attributes;
+    const double size = Trunc(GetMeasurementFontSize(int(pTile->m_nImageWidth)) * pTile->GetScale() + 0.5);
+    attributes.font = NSFont::fontWithName_size(GetMeasurementFontName(), size);
+    attributes.foregroundColor = colorAnnotation;
+    attributes.centred = true;
+    return NSStringDrawing::sizeWithAttributes(value, attributes);
+}
+
+bool NSViewFrames::cobbAngleLabelHolds(int tile, const CCobbAngle& angle, const NSPoint& image)
+{
+    // Every label box is measured on the text of the angle of three coincident points, whatever the
+    // angle's own value, and lies at the angle's offset in image pixels.
+    const CPoint o(0, 0);
+    const double zero = CAnnotation::CalculateAngle(o, o, o) * M_PI / 180.0;
+    const NSSize box = getCobbAngleTextSizeOfTile_andValue(tile, QString::asprintf("%.1f\u00b0", zero));
+    const double left = angle.GetOffsetX(), top = angle.GetOffsetY();
+    return left <= image.x() && image.x() <= left + box.width() && top <= image.y() && image.y() <= top + box.height();
+}
+
+bool NSViewFrames::cursorInCobbAngleText_Point(uint32_t tile, NSPoint point)
+{
+    CDicomFrame* frame = activeFrameAt(tile, &point);
+    if (!frame) return false;
+    for (long long i = 0; i < frame->GetCobbAngleCount(); ++i)
+        if (const CCobbAngle* c = frame->GetCobbAngle(i); c && cobbAngleLabelHolds(int(tile), *c, point)) return true;
+    return false;
+}
+
+long NSViewFrames::getCobbAngleOfTile_Point(int tile, NSPoint point)
+{
+    CDicomFrame* frame = tile < 0 ? nullptr : activeFrameAt(uint32_t(tile), &point);
+    if (!frame) return -1;
+    // Line ends first, then the label, angle by angle.
+    for (long long i = 0; i < frame->GetCobbAngleCount(); ++i)
+        if (const CCobbAngle* c = frame->GetCobbAngle(i);
+            c && (LineEndNear(*c, point) || cobbAngleLabelHolds(tile, *c, point)))
+            return long(i);
+    return -1;
+}
+
+CCobbAngle* NSViewFrames::getActiveCobbAngleOfTile(int tile)
+{
+    const long i = getCobbAngleOfTile_Point(tile, ptGlobal);
+    CDicomSeries* series = i < 0 ? nullptr : getDicomSeriesOfTile(uint32_t(tile));
+    const int active = series ? series->GetActiveFrame() : -1;
+    CDicomFrame* frame = active >= 0 ? series->GetFrame((unsigned long)active) : nullptr;
+    return frame ? frame->GetCobbAngle(i) : nullptr;
 }

@@ -2,6 +2,9 @@
 // back to the stored pixels pydicom reads.
 #include "FramesViewTestSupport.h"
 
+#include "CAnnotation.h"
+#include "CCobbAngle.h"
+#include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "NSUserOptions.h"
 
@@ -140,4 +143,54 @@ TEST(FramesViewTransforms, AClickOnADrawnLandmarkGivesItsStoredPixel)
         EXPECT_LE(std::abs(back.x() - click.x()), 2 * 3.0);
         EXPECT_LE(std::abs(back.y() - click.y()), 2 * 3.0);
     }
+}
+
+TEST(FramesViewHitTests, ToleranceIsInStoredImagePixelsAndLabelsKeepTheZeroAngleBox)
+{
+    // Rows twice as far apart as columns, shown at scale 4: an arrow's end point is found within
+    // 3 stored pixels in x and y, and no further, whatever the zoom.
+    TestShell shell;
+    FixedTexts texts;
+    QTemporaryDir dir;
+    CDicomSeries* series = shell.open(WriteImage(
+        dir, QStringLiteral("f.dcm"),
+        {QStringLiteral("rows=40"), QStringLiteral("cols=60"), QStringLiteral("spacing=1\\0.5")}));
+    ASSERT_TRUE(series);
+    NSViewFrames view;
+    LayOut(view, 700, 700);
+    view.setScaleFactorOfTile_Scale_Redraw(0, 4.0, false);
+    CDicomFrame* frame = series->GetFrame((unsigned long)series->GetActiveFrame());
+    ASSERT_TRUE(frame);
+    CAnnotation arrow(_MANNOTATION::ARROW);
+    arrow.SetPoint(0, 20, 15);
+    arrow.SetPoint(1, 40, 30);
+    frame->InsertAnnotation(&arrow);
+    auto viewOf = [&](double x, double y)
+    {
+        NSPoint p(x, y);
+        view.imageToScreenOfTile_Point(0, &p);
+        return p;
+    };
+    EXPECT_TRUE(view.cursorInArrowPoint_Point(0, viewOf(23, 12)));
+    EXPECT_TRUE(view.cursorInArrowPoint_Point(0, viewOf(37, 33)));
+    EXPECT_FALSE(view.cursorInArrowPoint_Point(0, viewOf(24, 15)));
+    EXPECT_FALSE(view.cursorInArrowPoint_Point(0, viewOf(20, 19)));
+    EXPECT_FALSE(view.cursorInDistancePoint_Point(0, viewOf(20, 15)));
+    // The image under the point: the tile inside its destination rectangle, nothing beside it.
+    const CRect d = view.getTile(0)->GetDestRect();
+    EXPECT_EQ(view.cursorInsideImage_Point(0, NSPoint(d.left, d.top)), 1);
+    EXPECT_EQ(view.cursorInsideImage_Point(0, NSPoint(d.left - 1, d.top)), 0);
+
+    // A Cobb angle's label box: "0.0°" at 0.5 x 1.2 of the measurement font's size per character.
+    CCobbAngle cobb;
+    cobb.AddLine(_POINT{5, 5}, _POINT{15, 5});
+    cobb.AddLine(_POINT{5, 20}, _POINT{15, 25});
+    cobb.SetOffsets(30, 5);
+    ASSERT_TRUE(frame->AddCobbAngle(&cobb));
+    const NSSize box = view.getCobbAngleTextSizeOfTile_andValue(0, QStringLiteral("0.0\u00b0"));
+    ASSERT_GT(box.width(), 0);
+    EXPECT_TRUE(view.cursorInCobbAngleText_Point(0, viewOf(30, 5)));
+    EXPECT_EQ(view.getCobbAngleOfTile_Point(0, viewOf(15, 25)), 0);
+    EXPECT_EQ(view.getCobbAngleOfTile_Point(0, viewOf(30 + box.width() + 2, 5)), -1);
+    EXPECT_TRUE(view.cursorInCobbAnglePoint_Point(0, viewOf(5, 18)));
 }
