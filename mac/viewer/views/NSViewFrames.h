@@ -153,8 +153,8 @@ class NSViewFrames : public NSView
     void scrollToPosition_posX_posY(uint32_t tile, int dx, int dy);
     void setScrollPositionOfTile_withX_andY(int tile, int dx, int dy);
     void setScrollPositionOfTile_withPoint(int tile, const NSPoint* point);
-    // Scrolls so that the image point lies in the tile's middle (every tile of its series while the zoom
-    // range switch is on); relative to a visible part that a scale change has just centred.
+    // Scrolls so that the image point (shown pixels) lies in the tile's middle (every tile of its series
+    // while the zoom range switch is on); relative to a visible part that a scale change has just centred.
     void centerPoint_ofTile(NSPoint point, uint32_t tile);
     void centerViewOfTile_onPoint(int tile, NSPoint point);
 

@@ -133,7 +133,8 @@ void NSViewFrames::zoomWindow()
     }
     const double w = rectWindow.right - rectWindow.left, h = rectWindow.bottom - rectWindow.top;
     NSPoint c(rectWindow.left + 0.5 * w, rectWindow.top + 0.5 * h);
-    const bool converted = screenToImageOfTile_Point_ChangeAspect(active, &c, true);
+    // The centre goes to the shown image's pixels: centring moves the visible part of the shown image.
+    const bool converted = screenToImageOfTile_Point_ChangeAspect(active, &c, false);
     const double f = std::min(inner.Width() / w, inner.Height() / h) * getScaleFactorOfTile(uint32_t(active));
     setScaleFactorOfTile_Scale_Redraw(uint32_t(active), CTileTransform::ZoomWindowScale(f), false);
     if (converted)
@@ -347,7 +348,8 @@ bool NSViewFrames::cursorInsideUSRegion_Point(uint32_t tile, NSPoint point)
     CUSRegion* region = file ? file->GetUSRegion() : nullptr;
     CRect rc;
     if (!region || !region->GetUSRegionRect(rc)) return false;
-    screenToImageOfTile_Point_ChangeAspect(int(tile), &point, true);
+    // Regions lie on the shown image, as the Windows view has them: the point stays in shown pixels.
+    screenToImageOfTile_Point_ChangeAspect(int(tile), &point, false);
     return rc.left <= point.x() && point.x() <= rc.right && rc.top <= point.y() && point.y() <= rc.bottom;
 }
 
