@@ -70,6 +70,11 @@ void AppDelegate::onMenuWindowViewMPR(NSObject*)
     ShowTab(*this, 2);
 }
 
+void AppDelegate::onButtonSwitch(QObject*)
+{
+    BringToFront(getSecondWindow());
+}
+
 void AppDelegate::onMenuWindowViewDatabase(NSObject*)
 {
     BringToFront(getSecondWindow());

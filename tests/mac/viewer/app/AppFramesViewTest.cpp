@@ -95,6 +95,38 @@ TEST(AppFramesView, SampleCTIsDrawnAsDcm2pnmWindowsItAndFollowsTheSlider)
     d.onSeriesPreviousImage(series);
     d.onSeriesPreviousImage(series);
     EXPECT_EQ(series->GetActiveFrame(), 1);
+    // Stepping stops at the ends; a null series is ignored.
+    d.setActiveFrame_ofSeries(0, series);
+    d.onSeriesPreviousImage(series);
+    EXPECT_EQ(series->GetActiveFrame(), 0);
+    d.setActiveFrame_ofSeries(int(frames) - 1, series);
+    d.onSeriesNextImage(series);
+    EXPECT_EQ(series->GetActiveFrame(), int(frames) - 1);
+    d.onSeriesNextImage(nullptr);
+    d.setActiveFrame_ofSeries(1, nullptr);
+    d.setActiveFrame(1);
+    EXPECT_EQ(series->GetActiveFrame(), 1);
+    // With frames synchronised, the other series of the same orientation follow; the others keep theirs.
+    d.getSeriesView()->setSynchronizedSeriesFrames(true);
+    std::vector<std::pair<CDicomSeries*, int>> before;
+    for (uint64_t i = 0; i < d.getDocument()->getSeriesCount(); ++i)
+        if (CDicomSeries* other = d.getDocument()->getSeries(i)->getDICOMSeries(); other && other != series)
+            before.emplace_back(other, other->GetActiveFrame());
+    d.setActiveFrame(2);
+    int followed = 0;
+    for (auto [other, frame] : before)
+    {
+        const bool same = other->HasTheSameOrientation(*series) && other->GetFrameCount() > 2;
+        EXPECT_EQ(other->GetActiveFrame(), same ? 2 : frame);
+        followed += same;
+    }
+    EXPECT_GT(followed, 0);
+    d.getSeriesView()->setSynchronizedSeriesFrames(false);
+    // The switch button brings the second window back.
+    ASSERT_TRUE(d.getSecondWindow());
+    d.getSecondWindow()->hide();
+    d.onButtonSwitch(nullptr);
+    EXPECT_TRUE(d.getSecondWindow()->isVisible());
 
     view->resize(640, 600);
     view->calculateTileSizesAndScales(false);
