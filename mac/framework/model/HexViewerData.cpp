@@ -5,8 +5,10 @@
 #include "CDicomTag7FE0.h"
 #include "MCImage.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -41,23 +43,55 @@ class LendingCopy : public CDicomFile
 
 namespace HexViewerData
 {
+bool SerializeAsRead(CDicomHeader* file, unsigned char*& buffer, unsigned long& size)
+{
+    buffer = nullptr;
+    size = 0;
+    if (!file) return false;
+    uint64_t total = 0;
+    for (unsigned long i = 0; i < file->GetTagCount(); ++i)
+        if (CDicomTag* e = file->GetTag(i)) total += file->CalculateTagItemSize(e);
+    if (total == 0 || total > std::numeric_limits<unsigned long>::max()) return false;
+    buffer = static_cast<unsigned char*>(std::malloc(size_t(total)));
+    unsigned long capacity = (unsigned long)total;
+    if (buffer && file->CDicomHeader::SerializeFileForNetTransfer(buffer, capacity))
+    {
+        size = (unsigned long)total;
+        return true;
+    }
+    std::free(buffer);
+    buffer = nullptr;
+    return false;
+}
+
 bool SerializeForViewer(CDicomFile* file, unsigned char*& buffer, unsigned long& size)
 {
     buffer = nullptr;
     size = 0;
     if (!file) return false;
-    LendingCopy copy(file);
-    if (copy.SerializeFileForNetTransfer(buffer, size) && buffer) return true;
+    {
+        LendingCopy copy(file);
+        if (copy.SerializeFileForNetTransfer(buffer, size) && buffer) return true;
+    }
     std::free(buffer);
-    buffer = nullptr;
-    size = 0;
-    return false;
+    // Pixel data that cannot be brought in step (nothing the network could send) still shows as it is.
+    return SerializeAsRead(file, buffer, size);
 }
 
 std::unique_ptr<CDicomFile> OwnDataSet(unsigned char* buffer, unsigned long size)
 {
-    std::unique_ptr<CDicomFile> own =
-        buffer && size ? std::make_unique<CDicomFile>(buffer, size, false) : std::make_unique<CDicomFile>();
+    auto own = std::make_unique<CDicomFile>();
+    if (buffer && size && !own->ReadFile(buffer, size, false))
+    {
+        // Bytes the strict reader refuses (a remainder the tolerant reader kept, for one) are shown as far
+        // as the tolerant reader gets.
+        own = std::make_unique<CDicomFile>();
+        if (FILE* stream = fmemopen(buffer, size, "rb"))
+        {
+            own->ReadFileChecker(stream);
+            std::fclose(stream);
+        }
+    }
     AddFrameElements(*own);
     return own;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class CDicomFile;
+class CDicomHeader;
 class CDicomTag;
 
 namespace HexViewerData
@@ -14,10 +15,14 @@ namespace HexViewerData
 // The data set as the network services send it, serialised from a copy: the caller's file keeps its
 // elements, its pixel data and its images. A malloc'ed buffer the caller frees; false (null, 0) on
 // failure or without a file.
+// When the pixel data cannot be brought in step, the elements as they stand (SerializeAsRead).
 bool SerializeForViewer(CDicomFile* file, unsigned char*& buffer, unsigned long& size);
+// The elements as they stand, in the data set's encoding, pixel data as held (as read, for a file read
+// without images): what a file holds, without re-encoding anything. False without elements.
+bool SerializeAsRead(CDicomHeader* file, unsigned char*& buffer, unsigned long& size);
 
-// The data set parsed from those bytes without frame images (an empty one when they do not parse or
-// there are none), with the frame elements added.
+// The data set parsed from those bytes without frame images (by the tolerant reader, as far as it gets,
+// when the strict one refuses them; empty without bytes), with the frame elements added.
 std::unique_ptr<CDicomFile> OwnDataSet(unsigned char* buffer, unsigned long size);
 
 // Gives native pixel data without children one element per frame: group 0000, element the frame

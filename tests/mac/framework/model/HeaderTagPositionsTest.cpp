@@ -331,3 +331,34 @@ TEST(HeaderTagPositions, NoFileNoBytes)
     const std::unique_ptr<CDicomFile> own = HexViewerData::OwnDataSet(nullptr, 0);
     EXPECT_EQ(own->GetTagCount(), 0UL);
 }
+// A truncated file as the tolerant reader kept it: its elements serialised as they stand parse back to
+// the same list, the remainder element holding the file's unread tail.
+TEST(HeaderTagPositions, TruncatedFileShowsWhatTheTolerantReaderKept)
+{
+    const std::string path = HexFiles().File("truncated.dcm");
+    CDicomFile file;
+    EXPECT_FALSE(file.ReadFileChecker(CStringA(path.c_str())));
+    ASSERT_GT(file.GetTagCount(), 6UL);
+    for (bool asRead : {true, false})
+    {
+        SCOPED_TRACE(asRead ? "as read" : "for the network");
+        unsigned char* buffer = nullptr;
+        unsigned long size = 0;
+        ASSERT_TRUE(asRead ? HexViewerData::SerializeAsRead(&file, buffer, size)
+                           : HexViewerData::SerializeForViewer(&file, buffer, size));
+        const std::unique_ptr<CDicomFile> own = HexViewerData::OwnDataSet(buffer, size);
+        ASSERT_EQ(own->GetTagCount(), file.GetTagCount());
+        for (unsigned long i = 0; i < file.GetTagCount(); ++i)
+        {
+            EXPECT_EQ(own->GetTag(i)->GetGroup(), file.GetTag(i)->GetGroup());
+            EXPECT_EQ(own->GetTag(i)->GetElement(), file.GetTag(i)->GetElement());
+        }
+        CDicomTag* rest = own->GetTag(0xFFFF, 0xFFFF);
+        ASSERT_NE(rest, nullptr);
+        const std::string whole = ReadWholeFile(path);
+        ASSERT_GT(rest->GetDataSize(), 0U);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(rest->GetData()), rest->GetDataSize()),
+                  whole.substr(whole.size() - rest->GetDataSize()));
+        std::free(buffer);
+    }
+}
