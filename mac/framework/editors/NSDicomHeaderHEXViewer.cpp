@@ -11,9 +11,9 @@
 #include "NSIndexSet.h"
 #include "NSOutlineView.h"
 #include "NSTableView.h"
+#include "PanelPreview.h"
 
 #include <QLabel>
-#include <QPixmap>
 
 #include <cstdlib>
 
@@ -169,11 +169,7 @@ void NSDicomHeaderHEXViewer::ShowImage()
 {
     auto* cell = outlet<QLabel>("viewImage");
     if (!cell) return;
-    if (imageDicom && imageDicom->isValid())
-        cell->setPixmap(QPixmap::fromImage(imageDicom->CGImage())
-                            .scaled(cell->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    else
-        cell->clear();
+    ShowFittedPicture(cell, imageDicom);
     // Tests read which picture is shown.
     cell->setProperty("shownImage", QVariant::fromValue(static_cast<const void*>(imageDicom)));
 }
