@@ -372,7 +372,7 @@ struct Editor
     explicit Editor(const Bytes& bytes)
     {
         auto* data = static_cast<unsigned char*>(std::malloc(std::max<size_t>(bytes.size(), 1)));
-        std::memcpy(data, bytes.data(), bytes.size());
+        if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
         panel.initialize();
         panel.setDescription(CStringA("Pixel Padding"));
         panel.setData_ofSize(data, bytes.size());

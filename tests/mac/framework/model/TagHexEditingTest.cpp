@@ -14,7 +14,7 @@ std::vector<unsigned char> Add(std::vector<unsigned char> bytes, uint64_t cursor
 {
     uint64_t size = bytes.size();
     auto* data = static_cast<unsigned char*>(std::malloc(size ? size : 1));
-    std::memcpy(data, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
     const bool added = TagHexEditing::AddZeroBytes(data, size, cursor, count);
     if (ok) *ok = added;
     std::vector<unsigned char> out(data, data + size);
