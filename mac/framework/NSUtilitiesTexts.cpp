@@ -11,11 +11,13 @@
 #include "NSStringDrawing.h"
 #include "NSUserOptions.h"
 
+#include <QHash>
 #include <QImageReader>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace
 {
@@ -205,15 +207,33 @@ int NSUtilities::getFontSize_Frame_tileWidth(const CTagArray* ds, long frame, in
         for (const NSString& text : defaultAnnotationTexts(ds, (unsigned long)frame))
             if (!text.isEmpty()) texts.push_back(text);
     const NSString family = GetAnnotationFontName();
-    return FontSizeFit::Largest(36, 2,
-                                [&](int size)
-                                {
-                                    const NSFont font = NSFont::fontWithName_size(family, size);
-                                    for (const NSString& text : texts)
-                                        if (NSStringDrawing::sizeWithFont(text, font).width() > limit)
-                                            return false;
-                                    return true;
-                                });
+    // The size depends only on the texts, the limit, the face and the measurer: views ask again for
+    // every tile on every paint, so the answers are kept.
+    NSString key = family + QChar(0x1F) + QString::number(limit) + QChar(0x1F) +
+                   QString::number(NSStringDrawing::measurerGeneration());
+    for (const NSString& text : texts)
+        key += QChar(0x1F) + text;
+    static std::mutex fitsMutex;
+    static QHash<NSString, int> fits;
+    {
+        const std::lock_guard<std::mutex> lock(fitsMutex);
+        if (const auto found = fits.constFind(key); found != fits.constEnd()) return found.value();
+    }
+    const int fitted =
+        FontSizeFit::Largest(36, 2,
+                             [&](int size)
+                             {
+                                 const NSFont font = NSFont::fontWithName_size(family, size);
+                                 for (const NSString& text : texts)
+                                     if (NSStringDrawing::sizeWithFont(text, font).width() > limit)
+                                         return false;
+                                 return true;
+                             });
+    const std::lock_guard<std::mutex> lock(fitsMutex);
+    // A bound on what is kept: the texts of a long session's files would otherwise pile up.
+    if (fits.size() > 4096) fits.clear();
+    fits.insert(key, fitted);
+    return fitted;
 }
 
 NSString NSUtilities::adjustString_forWidth_withAttributes(const NSString& text, double width,

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QStringList>
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -22,6 +23,7 @@ class QtMetricsMeasurer : public INSTextMeasurer
 
 QtMetricsMeasurer g_qtMeasurer;
 INSTextMeasurer* g_measurer = nullptr;
+std::atomic<unsigned long> g_generation{0};
 } // namespace
 
 NSSize NSFixedTextMeasurer::sizeOfText(const NSString& text, const NSFont& font)
@@ -42,6 +44,12 @@ NSSize NSStringDrawing::sizeWithFont(const NSString& text, const NSFont& font)
 void NSStringDrawing::setMeasurer(INSTextMeasurer* measurer)
 {
     g_measurer = measurer;
+    ++g_generation;
+}
+
+unsigned long NSStringDrawing::measurerGeneration()
+{
+    return g_generation;
 }
 
 INSTextMeasurer* NSStringDrawing::measurer()

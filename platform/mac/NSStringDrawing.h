@@ -53,4 +53,6 @@ class NSStringDrawing
     // Null puts back the measurer on Qt's font metrics.
     static void setMeasurer(INSTextMeasurer* measurer);
     static INSTextMeasurer* measurer();
+    // Counts the measurers set: what was measured under an earlier one no longer holds.
+    static unsigned long measurerGeneration();
 };

@@ -111,6 +111,14 @@ TEST(AnnotationTexts, FontSizesFitTheWidthsShare)
     EXPECT_EQ(NSUtilities::getFontSize_Frame_tileWidth(&file, -1, 3), 12);
     EXPECT_EQ(NSUtilities::getFontSize_Frame_tileWidth(&file, -1, 10), 1);
     EXPECT_EQ(NSUtilities::getFontSize_Frame_tileWidth(nullptr, -1, 100), 0);
+    // Sizes are kept between calls, but not across measurers: limit 660, the series line 30 x size wide,
+    // then 60 x size under characters twice as wide.
+    EXPECT_EQ(NSUtilities::getFontSize_Frame_tileWidth(&file, -1, 2000), 22);
+    EXPECT_EQ(NSUtilities::getFontSize_Frame_tileWidth(&file, -1, 2000), 22);
+    {
+        MeasurerScope wider(1.0);
+        EXPECT_EQ(NSUtilities::getFontSize_Frame_tileWidth(&file, -1, 2000), 11);
+    }
     nAnnotationFontFactor = factor;
 }
 
