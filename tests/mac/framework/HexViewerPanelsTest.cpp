@@ -301,9 +301,10 @@ TEST(HexViewerPanels, FrameViewerExportsTheFramePydicomExtracts)
         EXPECT_EQ(viewer.runModal(), 1);
         ASSERT_EQ(driver.panels.size(), 1U);
         EXPECT_EQ(driver.panels[0].allowedFileTypes, QStringList{QStringLiteral("bin")});
-        ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
-                      {kScript, QStringLiteral("frame"), Fixture(c.file), QString::number(c.frame), theirs}),
-                  0);
+        ASSERT_EQ(
+            RunProgram(QStringLiteral("/usr/bin/python3"),
+                       {kScript, QStringLiteral("frame"), Fixture(c.file), QString::number(c.frame), theirs}),
+            0);
         EXPECT_EQ(RunProgram(QStringLiteral("cmp"), {exported, theirs}), 0);
     }
 }
@@ -490,4 +491,38 @@ TEST(HexViewerPanels, ValueEditorWithoutBytesHasNothingToDeleteOrExport)
             Click(e.panel, "buttonCancel");
         });
     EXPECT_EQ(e.panel.runModal(), 0);
+}
+
+// Each panel's help button opens its own anchor.
+TEST(HexViewerPanels, HelpButtonsOpenTheirAnchors)
+{
+    MacHomeScope home;
+    HelpBookScope book;
+    NSDicomHeaderHEXViewer header;
+    NSDicomFileHEXViewer file;
+    NSFrameHEXViewer frame;
+    NSTagHexEditor editor;
+    struct Case
+    {
+        NSHexViewerBase* panel;
+        const char* anchor;
+    } cases[] = {{&header, "view_file_with_hex_viewer"},
+                 {&file, "utilities_dicom_hex_viewer"},
+                 {&frame, "view_frame_with_hex_viewer"},
+                 {&editor, "utilities_dicom_file_editor"}};
+    for (const Case& c : cases)
+    {
+        NSMacTestDriver driver;
+        c.panel->initialize();
+        driver.answerModal(
+            [&](QWidget*)
+            {
+                CloseOnExit closer{*c.panel};
+                Click(*c.panel, "buttonHelp");
+            });
+        c.panel->runModal();
+        ASSERT_EQ(driver.helpPages.size(), 1U) << c.anchor;
+        EXPECT_TRUE(driver.helpPages[0].toLocalFile().endsWith(QStringLiteral("/Book/%1.html").arg(c.anchor)))
+            << driver.helpPages[0].toString().toStdString();
+    }
 }

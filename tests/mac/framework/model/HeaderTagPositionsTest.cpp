@@ -362,3 +362,25 @@ TEST(HeaderTagPositions, TruncatedFileShowsWhatTheTolerantReaderKept)
         std::free(buffer);
     }
 }
+
+// An offset table and one fragment make one entry, the fragment; an offset table alone makes none.
+TEST(HeaderTagPositions, FrameViewerEntriesOfFewFragments)
+{
+    CDicomTag7FE0 pixels((unsigned short)0x7FE0, (unsigned short)0x0010);
+    auto item = [](const char* bytes, unsigned int length)
+    {
+        auto* e = new CDicomTag((unsigned short)0xFFFE, (unsigned short)0xE000);
+        if (length) e->SetData(reinterpret_cast<const unsigned char*>(bytes), length);
+        return e;
+    };
+    pixels.InsertTag(item("", 0));
+    EXPECT_EQ(HexViewerData::FrameEntryCount(&pixels), 0UL);
+    pixels.InsertTag(item("\x01\x02\x03\x04", 4));
+    ASSERT_EQ(HexViewerData::FrameEntryCount(&pixels), 1UL);
+    unsigned char* data = nullptr;
+    uint64_t size = 0;
+    ASSERT_TRUE(HexViewerData::FrameEntry(&pixels, 0, data, size));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), std::string("\x01\x02\x03\x04", 4));
+    EXPECT_FALSE(HexViewerData::FrameEntry(&pixels, 1, data, size));
+    EXPECT_EQ(HexViewerData::FrameEntryCount(nullptr), 0UL);
+}
