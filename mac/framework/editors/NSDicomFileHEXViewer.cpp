@@ -3,14 +3,13 @@
 #include "CDicomFile.h"
 #include "CDicomTag.h"
 #include "NSComboBox.h"
+#include "NSHexRecentFiles.h"
 #include "NSOpenPanel.h"
 #include "NSOutlineView.h"
 #include "NSPasteboard.h"
-#include "NSUserDefaults.h"
 #include "NSUtilities.h"
 
 #include <QFile>
-#include <QJsonArray>
 #include <QPushButton>
 
 #include <cstdio>
@@ -31,14 +30,10 @@ QPushButton* NSDicomFileHEXViewer::buttonCopyValue() const
 void NSDicomFileHEXViewer::windowDidLoad()
 {
     NSDicomHeaderHEXViewer::windowDidLoad();
-    recentFiles.clear();
-    if (const auto list = NSUserDefaults::standardUserDefaults().arrayForKey(kFileHexEditorFiles))
-        for (const QJsonValue& value : *list)
-            if (value.isString()) recentFiles.push_back(value.toString());
+    recentFiles = NSHexRecentFiles::load();
     if (NSComboBox* combo = comboRecentFiles())
     {
-        combo->removeAllItems();
-        combo->addItemsWithObjectValues(recentFiles);
+        NSHexRecentFiles::fill(combo, recentFiles);
         combo->setAction([this] { onComboFileSelectionChanged(); });
     }
     connectButton("buttonSelectFile", [this] { OnButtonSelectFile(); });
@@ -84,14 +79,8 @@ void NSDicomFileHEXViewer::OnButtonSelectFile()
     if (panel.runModal() == NSModalResponseOK)
     {
         const NSString path = panel.URL().toLocalFile();
-        if (openFile(path) && !recentFiles.contains(path))
-        {
-            recentFiles.push_back(path);
+        if (openFile(path) && NSHexRecentFiles::add(recentFiles, path))
             if (NSComboBox* combo = comboRecentFiles()) combo->addItemWithObjectValue(path);
-            NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
-            defaults.setObject_forKey(QJsonArray::fromStringList(recentFiles), kFileHexEditorFiles);
-            defaults.synchronize();
-        }
         if (NSComboBox* combo = comboRecentFiles())
         {
             const NSInteger index = recentFiles.indexOf(path);

@@ -10,9 +10,6 @@
 class NSComboBox;
 class QPushButton;
 
-// The user default that holds the recent files of both file hex panels.
-inline const NSString kFileHexEditorFiles = QStringLiteral("File HEX Editor Files");
-
 class NSDicomFileHEXViewer : public NSDicomHeaderHEXViewer
 {
   public:

@@ -29,7 +29,8 @@ class NSDicomHeaderHEXViewer : public NSHexViewerBase
     void expandParentsOfItem(NSDicomTagNode* node);
     // A byte clicked in the grid: the element holding it is chosen in the tree and marked.
     void hexValueChanged() override;
-    void onButtonHelp();
+    // Opens helpAnchor() in the help book.
+    virtual void onButtonHelp();
     virtual void onButtonOK();
 
     // The own data set parsed from the bytes (null before one is shown).

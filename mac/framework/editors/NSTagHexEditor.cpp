@@ -3,7 +3,6 @@
 #include "NSApplication.h"
 #include "NSBox.h"
 #include "NSFrameHEXViewer.h"
-#include "NSHelpManager.h"
 #include "NSNumberFormatter.h"
 #include "NSOpenPanel.h"
 #include "NSTableView.h"
@@ -88,7 +87,7 @@ void NSTagHexEditor::windowDidLoad()
         {"buttonExportToFile", &NSTagHexEditor::onButtonExportToFile},
         {"buttonSetHEXValue", &NSTagHexEditor::onButtonSetHEXValue},
         {"buttonSetASCIIValue", &NSTagHexEditor::onButtonSetASCIIValue},
-        {"buttonHelp", &NSTagHexEditor::onButtonHelp},
+        {"buttonHelp", &NSDicomHeaderHEXViewer::onButtonHelp},
         {"buttonCancel", &NSTagHexEditor::onButtonCancel},
         {"buttonOK", &NSTagHexEditor::onButtonOK},
     };
@@ -283,12 +282,6 @@ void NSTagHexEditor::onButtonExportToFile()
 {
     NSFrameHEXViewer::exportBytes(pData, nDataSize);
     bringToFront();
-}
-
-void NSTagHexEditor::onButtonHelp()
-{
-    NSHelpManager::sharedHelpManager().openHelpAnchorInMainBook(
-        QStringLiteral("utilities_dicom_file_editor"));
 }
 
 void NSTagHexEditor::onButtonCancel()

@@ -35,7 +35,6 @@ class NSTagHexEditor : public NSDicomHeaderHEXViewer, public NSTextFieldDelegate
     void controlTextDidChange(const NSNotification& notification) override;
     void onButtonSetHEXValue();
     void onButtonSetASCIIValue();
-    void onButtonHelp();
     void onButtonCancel();
     void onButtonOK() override;
 
@@ -50,6 +49,8 @@ class NSTagHexEditor : public NSDicomHeaderHEXViewer, public NSTextFieldDelegate
   protected:
     void windowDidLoad() override;
     void windowWillClose() override;
+    // The help button's anchor; a subclass with a page of its own overrides it.
+    NSString helpAnchor() const override { return QStringLiteral("utilities_dicom_file_editor"); }
     // After the buffer changed: the grid shows it (no saved copy), readouts, fields, size and buttons.
     void ShowChangedData();
     void EnableDataButtons();

@@ -12,6 +12,7 @@
 #include "NSDicomFileHEXViewer.h"
 #include "NSDicomHeaderHEXViewer.h"
 #include "NSFrameHEXViewer.h"
+#include "NSHexRecentFiles.h"
 #include "NSHexView.h"
 #include "NSMacTestDriver.h"
 #include "NSOutlineView.h"
@@ -360,7 +361,7 @@ TEST(HexViewerPanels, FileViewerShowsWhatTheTolerantReaderKept)
     EXPECT_EQ(viewer.runModal(), 1);
     EXPECT_EQ(viewer.getOwnDataSet(), nullptr);
     EXPECT_EQ(viewer.getData(), nullptr);
-    const auto stored = NSUserDefaults::standardUserDefaults().arrayForKey(kFileHexEditorFiles);
+    const auto stored = NSUserDefaults::standardUserDefaults().arrayForKey(NSHexRecentFiles::defaultsKey());
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->toVariantList(), QVariantList{truncated});
 }
