@@ -1,6 +1,7 @@
 #include "NSTagChoices.h"
 
 #include "CDicomTag.h"
+#include "EditorPanelSupport.h"
 #include "NSApplication.h"
 #include "NSBox.h"
 #include "NSHelpDisclosure.h"
@@ -12,30 +13,10 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-namespace
-{
-void Wire(NSWindowController& owner, const char* name, std::function<void()> action)
-{
-    if (auto* b = owner.outlet<QAbstractButton>(name)) QObject::connect(b, &QAbstractButton::clicked, &owner, action);
-}
-
-void EndRun(NSWindowController& owner, long code)
-{
-    if (NSApp->modalWindow() == owner.window()) NSApp->stopModalWithCode(code);
-}
-
-NSModalResponse Run(NSWindowController& owner)
-{
-    QWidget* w = owner.window();
-    return w ? NSApp->runModalForWindow(w) : 0;
-}
-
-// A choice list: the user picks an entry, typed text never becomes the answer.
-void ChoiceOnly(NSComboBox* combo)
-{
-    if (combo) combo->setEditable(false);
-}
-} // namespace
+using EditorPanel::ChoiceOnly;
+using EditorPanel::EndRun;
+using EditorPanel::Run;
+using EditorPanel::Wire;
 
 // ---------------------------------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "NSTagNumber.h"
 
 #include "CDicomTag.h"
+#include "EditorPanelSupport.h"
 #include "NSApplication.h"
 #include "NSBox.h"
 #include "NSIndexSet.h"
@@ -10,6 +11,10 @@
 #include "NSUtilities.h"
 
 #include <QAbstractButton>
+
+using EditorPanel::EndRun;
+using EditorPanel::Run;
+using EditorPanel::Wire;
 
 namespace
 {
@@ -22,21 +27,6 @@ QStringList ToStrings(const std::vector<std::string>& texts)
     return out;
 }
 
-void Wire(NSWindowController& owner, const char* name, std::function<void()> action)
-{
-    if (auto* b = owner.outlet<QAbstractButton>(name)) QObject::connect(b, &QAbstractButton::clicked, &owner, action);
-}
-
-void EndRun(NSWindowController& owner, long code)
-{
-    if (NSApp->modalWindow() == owner.window()) NSApp->stopModalWithCode(code);
-}
-
-NSModalResponse Run(NSWindowController& owner)
-{
-    QWidget* w = owner.window();
-    return w ? NSApp->runModalForWindow(w) : 0;
-}
 } // namespace
 
 QVariant NSTableNumberValue::tableView_objectValueForTableColumn_row(NSTableView*, NSTableColumn* column, NSInteger row)

@@ -1,0 +1,36 @@
+// The wiring every value panel of the header editors shares: a button's click to its action, the modal
+// run of the panel's window and its end with the close code.
+#pragma once
+
+#include "NSApplication.h"
+#include "NSComboBox.h"
+#include "NSWindowController.h"
+
+#include <QAbstractButton>
+#include <functional>
+
+namespace EditorPanel
+{
+inline void Wire(NSWindowController& owner, const char* name, std::function<void()> action)
+{
+    if (auto* b = owner.outlet<QAbstractButton>(name)) QObject::connect(b, &QAbstractButton::clicked, &owner, action);
+}
+
+// Stops the modal run only when it is this panel's window that runs.
+inline void EndRun(NSWindowController& owner, long code)
+{
+    if (NSApp->modalWindow() == owner.window()) NSApp->stopModalWithCode(code);
+}
+
+inline NSModalResponse Run(NSWindowController& owner)
+{
+    QWidget* w = owner.window();
+    return w ? NSApp->runModalForWindow(w) : 0;
+}
+
+// A choice list: the user picks an entry, typed text never becomes the answer.
+inline void ChoiceOnly(NSComboBox* combo)
+{
+    if (combo) combo->setEditable(false);
+}
+} // namespace EditorPanel
