@@ -2,6 +2,7 @@
 // and out of the data set's character set, the person name fields, the help disclosure and help
 // panel, and a screenshot of each kind of panel.
 #include "CDicomTag.h"
+#include "MacTestSupport.h"
 #include "NSApplication.h"
 #include "NSBox.h"
 #include "NSMacTestDriver.h"
@@ -177,6 +178,51 @@ TEST(NSTagPNTest, FieldsSplitTheNameAndOkComposesItInTheCharacterSet)
     refused.onButtonOK();
     EXPECT_EQ(refused.closeCode, 0);
     EXPECT_EQ(driver.alerts.size(), 1u);
+}
+
+// pydicom composes the name from the same five components and encodes it in the character set.
+TEST(NSTagPNTest, TypedNamesGiveThePydicomBytes)
+{
+    struct Case
+    {
+        const char* charset;
+        const char* parts[5];
+    } cases[] = {
+        {"ISO_IR 100", {"Müller", "Jürgen", "", "Dr", ""}},
+        {"ISO_IR 100", {"Ødegård", "", "", "", "Jr"}},
+        {"ISO_IR 192", {"Иванов", "Пётр", "Ильич", "", ""}},
+        {"ISO_IR 192", {"", "Zoë", "", "", ""}},
+    };
+    const char* fields[5] = {"textFieldFamilyName", "textFieldGivenName", "textFieldMiddleName",
+                             "textFieldNamePrefix", "textFieldNameSuffix"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.charset) + " " + c.parts[0] + "^" + c.parts[1]);
+        NSTagPN panel;
+        panel.setTag_andCodePage(nullptr, A(c.charset));
+        ASSERT_NE(panel.window(), nullptr);
+        QStringList hexParts;
+        for (int i = 0; i < 5; ++i)
+        {
+            Field(panel, fields[i])->typeStringValue(QString::fromUtf8(c.parts[i]));
+            hexParts << QString::fromLatin1(QByteArray(c.parts[i]).toHex());
+        }
+        panel.onButtonOK();
+        ASSERT_EQ(panel.closeCode, 1);
+        const std::string theirs = RunPython(
+            "import sys\n"
+            "from pydicom.valuerep import PersonName\n"
+            "from pydicom.charset import convert_encodings\n"
+            "cs, *parts = sys.argv[1].split(',')\n"
+            "f, g, m, p, s = (bytes.fromhex(x).decode('utf-8') for x in parts)\n"
+            "enc = convert_encodings([cs])\n"
+            "name = PersonName.from_named_components(family_name=f, given_name=g, middle_name=m,\n"
+            "                                        name_prefix=p, name_suffix=s, encodings=enc)\n"
+            "print(name.encode(enc).hex())\n",
+            QString::fromLatin1(c.charset) + QLatin1Char(',') + hexParts.join(QLatin1Char(',')));
+        const QByteArray ours(static_cast<const char*>(panel.encodedValue()), int(panel.encodedValue().GetLength()));
+        EXPECT_EQ(ours.toHex().toStdString(), theirs);
+    }
 }
 
 TEST(NSTagPNTest, ElementsGetThePanelOfTheirVRAndNameForm)
