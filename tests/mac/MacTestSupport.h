@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -60,4 +62,25 @@ inline std::string RunPython(const std::string& code, const QString& argument)
     p.waitForFinished(60000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput().trimmed().toStdString();
+}
+
+// Shows the window, saves its picture as screenshots/<file> beside the tests and checks that each named
+// control is visible and drawn inside it.
+inline void ExpectScreenshotShows(QWidget* window, const QString& file, std::initializer_list<const char*> controls)
+{
+    ASSERT_NE(window, nullptr);
+    window->show();
+    const QImage shot = window->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(QStringLiteral("screenshots"));
+    EXPECT_TRUE(shot.save(QStringLiteral("screenshots/") + file));
+    for (const char* name : controls)
+    {
+        const auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_TRUE(control->isVisible()) << name;
+        const QRect r(control->mapTo(window, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(QRect(QPoint(0, 0), shot.size() / shot.devicePixelRatio()).contains(r)) << name;
+        EXPECT_GT(r.width() * r.height(), 0) << name;
+    }
 }

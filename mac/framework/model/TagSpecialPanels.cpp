@@ -83,19 +83,34 @@ void PixelModuleLists::chooseBitsAllocated(long index)
         {
             bitsStored.items = {"16", "12", "10"};
             if (fileStored == 8 || fileStored == 16)
-                nBitsStored = 0, nHighBit = 15;
+            {
+                nBitsStored = 0;
+                nHighBit = 15;
+            }
             else if (fileStored == 12)
-                nBitsStored = 1, nHighBit = 11;
+            {
+                nBitsStored = 1;
+                nHighBit = 11;
+            }
             else if (fileStored == 10)
-                nBitsStored = 2, nHighBit = 9;
+            {
+                nBitsStored = 2;
+                nHighBit = 9;
+            }
         }
         else
         {
             bitsStored.items = {"12", "10"};
             if (fileStored == 8 || fileStored == 12 || fileStored == 16)
-                nBitsStored = 0, nHighBit = 11;
+            {
+                nBitsStored = 0;
+                nHighBit = 11;
+            }
             else if (fileStored == 10)
-                nBitsStored = 1, nHighBit = 9;
+            {
+                nBitsStored = 1;
+                nHighBit = 9;
+            }
         }
         bitsStored.enabled = true;
         pixelRepresentation.items.clear();

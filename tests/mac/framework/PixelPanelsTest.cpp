@@ -1,6 +1,5 @@
 // The pixel description, image size and transfer syntax panels driven offscreen through their lists,
-// fields, steppers and buttons, with the resample method kept between runs and a screenshot of the
-// pixel description panel.
+// fields, steppers and buttons, with the resample method kept between runs and a screenshot of each.
 #include "MacTestSupport.h"
 #include "NSBox.h"
 #include "NSComboBox.h"
@@ -14,8 +13,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QDir>
-#include <QImage>
 
 namespace
 {
@@ -128,30 +125,33 @@ TEST(NSPixelModuleTest, ListsFollowTheChoicesAndOkReturnsThem)
     EXPECT_EQ(driver.unansweredModals, 0);
 }
 
-TEST(NSPixelModuleTest, ScreenshotShowsEveryList)
+TEST(PixelPanelsTest, ScreenshotsShowTheControls)
 {
-    NSPixelModule panel;
-    SetFile(panel, 8, 8, 7, 3, 0, 0, "YBR_FULL");
-    QWidget* w = panel.window();
-    ASSERT_NE(w, nullptr);
-    w->show();
-    const QImage shot = w->grab().toImage();
-    ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(QStringLiteral("screenshots"));
-    EXPECT_TRUE(shot.save(QStringLiteral("screenshots/NSPixelModule.png")));
-    for (const char* name : {"comboBitsAllocated", "comboBitsStored", "textFieldHighBit", "comboPixelRepresentation",
-                             "comboSamplesPerPixel", "comboPlanarConfiguration", "comboPhotometricInterpretation",
-                             "buttonHelp", "buttonCancel", "buttonOK"})
-    {
-        auto* control = panel.outlet<QWidget>(name);
-        ASSERT_NE(control, nullptr) << name;
-        EXPECT_TRUE(control->isVisible()) << name;
-        const QRect r(control->mapTo(w, QPoint(0, 0)), control->size());
-        EXPECT_TRUE(QRect(QPoint(0, 0), shot.size() / shot.devicePixelRatio()).contains(r)) << name;
-        EXPECT_GT(r.width() * r.height(), 0) << name;
-    }
-    EXPECT_EQ(Combo(panel, "comboPhotometricInterpretation")->stringValue(), QStringLiteral("YBR_FULL"));
-    panel.close();
+    MacHomeScope home;
+    NSPixelModule pixels;
+    SetFile(pixels, 8, 8, 7, 3, 0, 0, "YBR_FULL");
+    ExpectScreenshotShows(pixels.window(), QStringLiteral("NSPixelModule.png"),
+                          {"comboBitsAllocated", "comboBitsStored", "textFieldHighBit", "comboPixelRepresentation",
+                           "comboSamplesPerPixel", "comboPlanarConfiguration", "comboPhotometricInterpretation",
+                           "buttonHelp", "buttonCancel", "buttonOK"});
+    EXPECT_EQ(Combo(pixels, "comboPhotometricInterpretation")->stringValue(), QStringLiteral("YBR_FULL"));
+    pixels.close();
+
+    NSTagImageSize size;
+    size.setImageWidth_andHeight_andBytesPerPixel(512, 400, 2);
+    ExpectScreenshotShows(size.window(), QStringLiteral("NSTagImageSize.png"),
+                          {"boxCurrentSize", "textFieldCurrentWidth", "textFieldCurrentHeight", "boxNewSize",
+                           "textFieldNewWidth", "stepperNewWidth", "textFieldWidthProp", "stepperWidthProp",
+                           "textFieldNewHeight", "stepperNewHeight", "textFieldHeightProp", "stepperHeightProp",
+                           "checkBoxConstrainProportions", "comboResampleMethod", "buttonHelp", "buttonOK"});
+    size.close();
+
+    NSTagTransferSyntax syntax;
+    syntax.setSelection(25);
+    ExpectScreenshotShows(syntax.window(), QStringLiteral("NSTagTransferSyntax.png"),
+                          {"comboTransferSyntax", "textFieldDescription", "buttonCancel", "buttonOK"});
+    EXPECT_EQ(Text(syntax, "textFieldDescription"), QStringLiteral("JPEG 2000 Image Compression"));
+    syntax.close();
 }
 
 TEST(NSTagImageSizeTest, FieldsAndSteppersFollowEachOther)

@@ -38,20 +38,7 @@ QWidget* Shown(NSWindowController& panel)
 // Saves the window's picture beside the tests and checks that each named control is drawn inside it.
 void Screenshot(NSWindowController& panel, const QString& file, std::initializer_list<const char*> controls)
 {
-    QWidget* w = panel.window();
-    ASSERT_NE(w, nullptr);
-    const QImage shot = w->grab().toImage();
-    QDir().mkpath(QStringLiteral("screenshots"));
-    EXPECT_TRUE(shot.save(QStringLiteral("screenshots/") + file));
-    for (const char* name : controls)
-    {
-        const auto* control = w->findChild<QWidget*>(QString::fromLatin1(name));
-        ASSERT_NE(control, nullptr) << name;
-        EXPECT_TRUE(control->isVisible()) << name;
-        const QRect r(control->mapTo(w, QPoint(0, 0)), control->size());
-        EXPECT_TRUE(QRect(QPoint(0, 0), shot.size() / shot.devicePixelRatio()).contains(r)) << name;
-        EXPECT_GT(r.width() * r.height(), 0) << name;
-    }
+    ExpectScreenshotShows(panel.window(), file, controls);
 }
 } // namespace
 
