@@ -1,10 +1,11 @@
-// A 1 GiB file in the byte grid: read whole into a buffer and handed to the grid with its saved copy
-// for restoring, then scrolled from the first line to the last, each page drawn offscreen through Qt;
+// A 1 GiB file opened in the file hex editor: read whole into a buffer and handed to the grid with its
+// saved copy for restoring, then scrolled from the first line to the last, each page drawn offscreen;
 // beside it `cat` of the same file to /dev/null, the bound of reading it, in the same run. Drawing one
 // page and loading without drawing are timed alone too, so a line-by-line scroll of the whole file can
 // be reckoned from them.
 #include "BenchProcess.h"
 #include "HexFileRead.h"
+#include "NSFileHexEditor.h"
 #include "NSHexView.h"
 
 #include "ITextMeasurer.h"
@@ -72,20 +73,25 @@ void CatToDevNull(benchmark::State& state)
 
 void LoadAndScrollEndToEnd(benchmark::State& state)
 {
-    NSHexView grid;
-    grid.resize(640, 480);
-    grid.show();
+    // The file hex editor's own window, shown offscreen; its grid is what the user scrolls.
+    NSFileHexEditor panel;
+    panel.initialize();
+    if (!panel.window())
+    {
+        state.SkipWithError("no panel");
+        return;
+    }
+    panel.window()->show();
     QApplication::processEvents();
+    NSHexView& grid = *panel.hexView();
     QImage image(grid.viewport()->size(), QImage::Format_RGB32);
     for (auto _ : state)
     {
-        const auto file = HexFileRead::Read(Path());
-        if (file.status != HexFileRead::Status::Read || file.size != kSize)
+        if (!panel.openFile(QString::fromStdString(Path())) || panel.getDataSize() != kSize)
         {
             state.SkipWithError("the file was not read");
             break;
         }
-        grid.setEditorData_ofSize_updateOriginal(file.data, file.size, true);
         const uint64_t lineHeight = uint64_t(grid.gridLayout().nLineHeight);
         const uint64_t lastTop = (grid.state().LineCount() - grid.getLinesPerView()) * lineHeight;
         for (int page = 0; page <= kPages; ++page)
@@ -94,8 +100,6 @@ void LoadAndScrollEndToEnd(benchmark::State& state)
             DrawPage(grid, image);
         }
         if (grid.getScrollPosition() != lastTop) state.SkipWithError("did not reach the last line");
-        grid.setEditorData_ofSize_updateOriginal(nullptr, 0, true);
-        std::free(file.data);
     }
     state.SetBytesProcessed(int64_t(state.iterations() * kSize));
 }
