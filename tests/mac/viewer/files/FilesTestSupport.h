@@ -1,0 +1,58 @@
+// Helpers of the file-writing tests: images written by pydicom, series read from them, and the bytes of
+// a file.
+#pragma once
+
+#include "CDicomFile.h"
+#include "CDicomSeries.h"
+#include "MacTestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Writes an image with viewer_fixtures.py ("image PATH key=value...").
+inline void WriteImage(const QString& path, const QStringList& options = {})
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/viewer_fixtures.py"), QStringLiteral("image"),
+                        path} +
+                options);
+    p.waitForFinished(60000);
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+// A series of the files as the viewer opens them: with their images, knowing their paths.
+inline std::unique_ptr<CDicomSeries> ReadSeries(const QStringList& paths)
+{
+    std::vector<CDicomFile*> files;
+    for (const QString& path : paths)
+    {
+        const CStringA p(path.toUtf8().constData());
+        auto* file = new CDicomFile();
+        if (!file->ReadFile(p, true))
+        {
+            delete file;
+            ADD_FAILURE() << "cannot read " << path.toStdString();
+            continue;
+        }
+        file->CreatePathStrings(p);
+        files.push_back(file);
+    }
+    return std::make_unique<CDicomSeries>(files);
+}
+
+inline QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void Overwrite(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
