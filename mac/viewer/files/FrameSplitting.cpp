@@ -1,0 +1,93 @@
+#include "FrameSplitting.h"
+
+#include "CDicom.h"
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "CDicomTag.h"
+#include "NSOpenPanel.h"
+#include "NSUtilities.h"
+#include "NSWaitProgressCancel.h"
+
+#include <memory>
+#include <vector>
+
+NSString FrameSplitting::outputPath(const NSString& folder, const char* sourcePath, int frameNumber)
+{
+    return QString::asprintf("%s/%s-frame%03d.dcm", folder.toUtf8().constData(),
+                             NSUtilities::removePathAndExtension(CStringA(sourcePath)).toUtf8().constData(),
+                             frameNumber + 1);
+}
+
+FrameSplitting::Report FrameSplitting::splitSeries(CDicomSeries* series, const NSString& folder)
+{
+    Report report;
+    if (!series) return report;
+    const unsigned long count = series->GetFrameCount();
+    NSWaitProgressSession progress(QStringLiteral("Exporting frame %1 from %2").arg(1).arg(count), count);
+    // Generated UIDs leave room for the ".<position>" suffix within 64 characters.
+    char base[128] = {};
+    GenerateDICOMUniqueIdentifier(base, CDicom::m_strSOPInstanceUIDRoot);
+    for (unsigned long i = 1; i <= count; ++i)
+    {
+        if (progress.isCanceled())
+        {
+            report.canceled = true;
+            break;
+        }
+        progress.step(QStringLiteral("Exporting frame %1 from %2").arg(i).arg(count), double(i));
+        CDicomFrame* frame = series->GetFrame(i - 1);
+        CDicomFile* source = frame ? frame->GetDicomFile() : nullptr;
+        if (!source) continue;
+        // The frame's values are those of its own number in its file, not of its place in the series.
+        const int number = frame->GetFrameNumber();
+        const NSString path = outputPath(folder, source->GetPathFileName(), number);
+        auto copy = std::make_unique<CDicomFile>(source, false);
+        copy->SetCreateImages(false);
+        copy->SetCreateSingleImage(false);
+        copy->ConvertMultiFrameHeaderToSingleFrame((unsigned long)number);
+        copy->ChangeInstanceNumber((int)i);
+        const std::string uid = std::string(base) + "." + std::to_string(i);
+        if (copy->GetTag(0x0002, 0x0003))
+        {
+            CDicomTag media(0x0002, 0x0003, uid.c_str());
+            copy->AddTag(&media);
+        }
+        CDicomTag sop(0x0008, 0x0018, uid.c_str());
+        copy->AddTag(&sop);
+        MCImage* image = series->GetImage(i - 1);
+        std::vector<MCImage*> images;
+        if (image) images.push_back(image);
+        // The core's write replaces an existing file only once the new one is complete.
+        if (!image || !copy->ReplaceImages(copy.get(), images) || !copy->WriteFile(CStringA(path.toUtf8().constData())))
+            report.failed << path;
+        else
+            ++report.written;
+    }
+    return report;
+}
+
+void FrameSplitting::splitToIndividualFiles(CDicomSeries* series, QUrl& lastFolder)
+{
+    if (!series) return;
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setCanChooseFiles(false);
+    panel.setCanChooseDirectories(true);
+    panel.setAllowsMultipleSelection(false);
+    panel.setCanCreateDirectories(false);
+    panel.setTitle(QStringLiteral("Select Folder"));
+    panel.setPrompt(QStringLiteral("Select Folder"));
+    panel.setDirectoryURL(lastFolder);
+    if (panel.runModal() != NSModalResponseOK) return;
+    lastFolder = panel.URL();
+    panel.close();
+    QString folder = panel.URL().toLocalFile();
+    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+    if (folder.isEmpty()) return;
+    const Report report = splitSeries(series, folder);
+    if (report.failed.isEmpty()) return;
+    NSUtilities::showWarningMessage(
+        QStringLiteral("%1 of the frame files could not be written:\n%2")
+            .arg(report.failed.size())
+            .arg(report.failed.mid(0, 10).join(QStringLiteral("\n"))));
+}

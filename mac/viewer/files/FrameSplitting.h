@@ -1,0 +1,33 @@
+// Writes every frame of a series as a one-frame DICOM file of its own: the header of the frame's file
+// reduced to that frame (its own geometry and values, looked up by its number in that file), the
+// frame's current image and a new SOP Instance UID "<base>.<position>".
+#pragma once
+
+#include "MacTypes.h"
+
+#include <QUrl>
+#include <functional>
+
+class CDicomSeries;
+
+class FrameSplitting
+{
+  public:
+    struct Report
+    {
+        unsigned long written = 0;
+        QStringList failed; // the paths that could not be written
+        bool canceled = false;
+    };
+
+    // The frames into the folder, behind a progress window whose Cancel stops before the next frame.
+    // A file of the same name is replaced only once the new one is complete.
+    static Report splitSeries(CDicomSeries* series, const NSString& folder);
+
+    // The menu command: a folder chooser opening at the last folder (which becomes the chosen one),
+    // the split, and a warning naming the files that could not be written.
+    static void splitToIndividualFiles(CDicomSeries* series, QUrl& lastFolder);
+
+    // "<folder>/<name without folder and extension>-frame<number in its file + 1, 3 digits>.dcm"
+    static NSString outputPath(const NSString& folder, const char* sourcePath, int frameNumber);
+};
