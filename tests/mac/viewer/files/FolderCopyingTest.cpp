@@ -1,0 +1,179 @@
+// Copies into a folder, plain and anonymised: UIDs, blanked elements and the DICOMDIR checked with
+// pydicom, the rectangles of multi-frame ultrasound with numpy, and safe series folder names.
+#include "CDicomFile.h"
+#include "FilesTestSupport.h"
+#include "FolderCopying.h"
+#include "NSApplication.h"
+#include "NSMacTestDriver.h"
+#include "NSTextField.h"
+#include "NSUserOptions.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+
+namespace
+{
+class Copies : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::copy(std::begin(g_uAnonOptions), std::end(g_uAnonOptions), saved.begin());
+        std::fill(std::begin(g_uAnonOptions), std::end(g_uAnonOptions), 1);
+        g_uAnonOptions[36] = 0; // no automatic names unless a test asks
+    }
+    void TearDown() override { std::copy(saved.begin(), saved.end(), std::begin(g_uAnonOptions)); }
+    MacHomeScope home;
+    std::array<unsigned char, kAnonOptionCount> saved{};
+};
+
+const char* kStudy = R"(
+import sys, os, json, pydicom
+from pydicom.fileset import FileSet
+root = sys.argv[1]
+fs = FileSet(pydicom.dcmread(os.path.join(root, 'DICOMDIR')))
+out = {'instances': len(fs), 'files': []}
+for dirpath, _, names in sorted(os.walk(root)):
+    for n in sorted(names):
+        if n == 'DICOMDIR': continue
+        d = pydicom.dcmread(os.path.join(dirpath, n))
+        out['files'].append([os.path.relpath(os.path.join(dirpath, n), root), str(d.StudyInstanceUID),
+            str(d.SeriesInstanceUID), str(d.SOPInstanceUID), str(d.PatientName), str(d.get('InstitutionName', '')),
+            all(pydicom.uid.UID(u).is_valid for u in (d.StudyInstanceUID, d.SeriesInstanceUID, d.SOPInstanceUID))])
+print(json.dumps(out))
+)";
+} // namespace
+
+TEST_F(Copies, AnAnonymisedStudyGetsOneNewStudyUIDNewSeriesAndSOPUIDsAndADICOMDIR)
+{
+    QTemporaryDir src, dest;
+    QStringList a, b;
+    for (int i = 1; i <= 2; ++i)
+    {
+        a << src.filePath(QStringLiteral("A%1.dcm").arg(i));
+        WriteImage(a.back(), {"name=Doe^Jane", "id=7", "series=1.2.3.4.5.1", "modality=CT"});
+        b << src.filePath(QStringLiteral("B%1.dcm").arg(i));
+        WriteImage(b.back(), {"name=Doe^Jane", "id=7", "series=1.2.3.4.5.2", "modality=CT"});
+    }
+    auto s1 = ReadSeries(a), s2 = ReadSeries(b);
+    const std::vector<FolderCopying::Source> group = {{s1.get(), src.path()}, {s2.get(), src.path()}};
+    NSMacTestDriver driver;
+    FolderCopying::copySeries(group, {s1.get(), s2.get()}, SeriesScope::Study, dest.path(), true);
+    ASSERT_EQ(driver.alerts.size(), 1u);
+    EXPECT_EQ(driver.alerts[0].messageText, "All series copied successfully");
+
+    const QJsonObject out =
+        QJsonDocument::fromJson(QByteArray::fromStdString(RunPython(kStudy, dest.path()))).object();
+    EXPECT_EQ(out["instances"].toInt(), 4);
+    const QJsonArray files = out["files"].toArray();
+    ASSERT_EQ(files.size(), 4);
+    QSet<QString> studies, series, sops;
+    for (const QJsonValue& v : files)
+    {
+        const QJsonArray f = v.toArray();
+        studies << f[1].toString();
+        series << f[2].toString();
+        sops << f[3].toString();
+        EXPECT_EQ(f[4].toString().trimmed(), "") << "the name is blanked";
+        EXPECT_TRUE(f[6].toBool());
+        // Each series in the folder its source Series Instance UID names.
+        EXPECT_TRUE(f[0].toString().startsWith("1.2.3.4.5.1/") || f[0].toString().startsWith("1.2.3.4.5.2/"));
+    }
+    EXPECT_EQ(studies.size(), 1);
+    EXPECT_FALSE(studies.contains("1.2.3.4"));
+    EXPECT_EQ(series.size(), 2);
+    EXPECT_FALSE(series.contains("1.2.3.4.5.1") || series.contains("1.2.3.4.5.2"));
+    EXPECT_EQ(sops.size(), 4);
+    // The open files are not changed.
+    EXPECT_EQ(QString::fromUtf8(s1->GetDicomFile(0)->GetPatientName().GetString()), "Doe^Jane");
+}
+
+TEST_F(Copies, MultiFrameUltrasoundUsesRectangleFiveAndAnUnsafeUIDNamesASafeFolder)
+{
+    QTemporaryDir src, dest;
+    const QString us = src.filePath("US.dcm");
+    WriteImage(us, {"modality=US", "frames=3", "rows=16", "cols=16", "bits=8", "series=../x"});
+    auto series = ReadSeries({us});
+    NSMacTestDriver driver;
+    driver.answerModal(
+        [](QWidget* w)
+        {
+            // Rectangle 1 would be used for a one-frame file; this file has three frames.
+            for (const auto& [f, v] : {std::pair{"textField1X2", "15"}, {"textField1Y2", "15"}, {"textField5X1", "2"},
+                                       {"textField5Y1", "3"}, {"textField5X2", "6"}, {"textField5Y2", "5"}})
+                w->findChild<NSTextField*>(f)->typeStringValue(v);
+            w->findChild<QPushButton*>("buttonOK")->click();
+        });
+    FolderCopying::copySeries({{series.get(), src.path()}}, {series.get()}, SeriesScope::Series, dest.path(), true);
+    EXPECT_EQ(driver.unansweredModals, 0);
+    ASSERT_FALSE(driver.alerts.empty());
+    EXPECT_EQ(driver.alerts.back().messageText, "The series copied successfully");
+    // The folder stays inside the destination, whatever the UID says.
+    const QStringList folders = QDir(dest.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_FALSE(folders[0].startsWith('.') || folders[0] == "x") << folders[0].toStdString();
+    const QString copy = dest.filePath(folders[0] + "/US.dcm");
+    EXPECT_EQ(RunPython("import sys, pydicom, numpy\n"
+                        "a = pydicom.dcmread('" + us.toStdString() + "').pixel_array.astype(int)\n"
+                        "b = pydicom.dcmread(sys.argv[1]).pixel_array.astype(int)\n"
+                        "ok = True\n"
+                        "for k in range(3):\n"
+                        "    e = a[k].copy(); e[3:6, 2:7] = a[k][3, 2]\n"
+                        "    ok = ok and numpy.array_equal(b[k], e)\n"
+                        "print(ok, not numpy.array_equal(a, b))",
+                        copy),
+              "True True");
+}
+
+TEST_F(Copies, ASingleFileGetsNewStudyAndSeriesUIDsAndNothingIsDoneWithoutAttributeSwitches)
+{
+    QTemporaryDir src, dest;
+    const QString path = src.filePath("CT1.dcm");
+    WriteImage(path, {"name=Doe^Jane", "modality=CT"});
+    auto series = ReadSeries({path});
+    NSMacTestDriver driver;
+    FolderCopying::copyFile({series.get(), src.path()}, dest.path(), true);
+    ASSERT_EQ(driver.alerts.size(), 1u);
+    EXPECT_EQ(driver.alerts[0].messageText, "The file copied successfully");
+    EXPECT_EQ(RunPython("import sys, os, pydicom\n"
+                        "d = pydicom.dcmread(os.path.join(sys.argv[1], 'CT1.dcm'))\n"
+                        "print(str(d.StudyInstanceUID) != '1.2.3.4', str(d.SeriesInstanceUID) != '1.2.3.4.5',"
+                        " os.path.exists(os.path.join(sys.argv[1], 'DICOMDIR')))",
+                        dest.path()),
+              "True True True");
+    // Into its own folder: refused.
+    FolderCopying::copyFile({series.get(), src.path()}, src.path(), false);
+    EXPECT_EQ(driver.alerts.back().messageText, "he source and the destination path are the same");
+
+    std::fill(g_uAnonOptions, g_uAnonOptions + 36, 0);
+    QTemporaryDir none;
+    FolderCopying::copyFile({series.get(), src.path()}, none.path(), true);
+    EXPECT_EQ(driver.alerts.back().messageText, "Nothing to do.\nPlease check the anonymizing options");
+    EXPECT_TRUE(QDir(none.path()).isEmpty());
+}
+
+TEST(MapNewStudyUIDsTest, SeriesOfOneStudyShareANewUIDAndOtherStudiesGetOthers)
+{
+    QTemporaryDir src;
+    std::vector<std::unique_ptr<CDicomSeries>> owned;
+    std::vector<CDicomSeries*> open;
+    for (const char* study : {"1.1", "1.2", "1.1"})
+    {
+        const QString p = src.filePath(QStringLiteral("%1.dcm").arg(open.size()));
+        WriteImage(p, {QStringLiteral("study=") + study});
+        owned.push_back(ReadSeries({p}));
+        open.push_back(owned.back().get());
+    }
+    FolderCopying::StudyUIDMap map;
+    FolderCopying::MapNewStudyUIDs(open, map);
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_NE(map["1.1"], map["1.2"]);
+    EXPECT_NE(map["1.1"], "1.1");
+}
