@@ -29,6 +29,22 @@ std::vector<int> Shown(const NSAnonymizingRectangles& w)
     return out;
 }
 
+// The fields after Load in a window opened with the caller's rectangles (then cancelled).
+std::vector<int> LoadedFields(NSMacTestDriver& driver, const CRect* caller)
+{
+    NSAnonymizingRectangles w;
+    w.setRectangles(caller);
+    std::vector<int> loaded;
+    driver.answerModal(
+        [&](QWidget*)
+        {
+            w.outlet<QPushButton>("buttonLoad")->click();
+            loaded = Shown(w);
+            w.outlet<QPushButton>("buttonCancel")->click();
+        });
+    w.runModal();
+    return loaded;
+}
 } // namespace
 
 TEST(NSAnonymizingRectanglesTest, TheWindowShowsTheCallersRectanglesAndOnlyOKHandsTheFieldsBack)
@@ -151,32 +167,11 @@ TEST(NSAnonymizingRectanglesTest, SaveStoresTheFieldsAs32StringsAndLoadFillsTheF
     for (const Case& c : cases)
     {
         NSUserDefaults::standardUserDefaults().setObject_forKey(c.stored, kKey);
-        NSAnonymizingRectangles w;
-        w.setRectangles(caller);
-        std::vector<int> loaded;
-        driver.answerModal(
-            [&](QWidget*)
-            {
-                w.outlet<QPushButton>("buttonLoad")->click();
-                loaded = Shown(w);
-                w.outlet<QPushButton>("buttonCancel")->click();
-            });
-        w.runModal();
+        const std::vector<int> loaded = LoadedFields(driver, caller);
         EXPECT_EQ(std::vector<int>(loaded.begin(), loaded.begin() + 8), c.first8);
         if (c.stored.size() == 40) EXPECT_EQ(loaded[31], 31);
     }
     // Nothing stored: Load changes nothing.
     NSUserDefaults::standardUserDefaults().removeObjectForKey(kKey);
-    NSAnonymizingRectangles w;
-    w.setRectangles(caller);
-    std::vector<int> loaded;
-    driver.answerModal(
-        [&](QWidget*)
-        {
-            w.outlet<QPushButton>("buttonLoad")->click();
-            loaded = Shown(w);
-            w.outlet<QPushButton>("buttonCancel")->click();
-        });
-    w.runModal();
-    EXPECT_EQ(loaded, Flat(caller));
+    EXPECT_EQ(LoadedFields(driver, caller), Flat(caller));
 }
