@@ -5,7 +5,7 @@
 #include <memory>
 #include <sys/stat.h>
 
-HexFileRead::Result HexFileRead::Read(const std::string& path)
+HexFileRead::Result HexFileRead::Read(const std::string& path, Allocator allocate)
 {
     Result r;
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -22,7 +22,8 @@ HexFileRead::Result HexFileRead::Read(const std::string& path)
     if (end == 0) return r;
     const auto size = uint64_t(end);
     if (size > SIZE_MAX) return {Status::NoMemory, nullptr, 0};
-    auto* data = static_cast<unsigned char*>(std::calloc(std::size_t(size), 1));
+    auto* data = static_cast<unsigned char*>(allocate ? allocate(std::size_t(size), 1)
+                                                      : std::calloc(std::size_t(size), 1));
     if (!data) return {Status::NoMemory, nullptr, 0};
     r.data = data;
     r.size = std::fread(data, 1, std::size_t(size), file.get());

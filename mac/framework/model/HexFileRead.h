@@ -2,6 +2,7 @@
 // from one too large for memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,8 @@ struct Result
     unsigned char* data = nullptr; // the caller's, released with free()
     uint64_t size = 0;
 };
-// A read that ends early (the file shrank) keeps the bytes that were read.
-Result Read(const std::string& path);
+// A read that ends early (the file shrank) keeps the bytes that were read. The buffer comes from
+// calloc, or from allocate where given (zero-filled like calloc's), which tests use to see a failure.
+using Allocator = void* (*)(std::size_t count, std::size_t size);
+Result Read(const std::string& path, Allocator allocate = nullptr);
 } // namespace HexFileRead

@@ -51,28 +51,13 @@ TEST(HexFileReadTest, FilesAsTheyAreOnDisk)
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QM_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QM_ASAN 1
-#endif
-#endif
-
 TEST(HexFileReadTest, AFileTooLargeForMemoryHoldsNothing)
 {
-#ifdef QM_ASAN
-    GTEST_SKIP() << "the sanitizer's allocator stops the program on such a request";
-#else
     TempDir dir;
-    const fs::path huge = dir.path / "huge.bin";
-    ASSERT_TRUE(testsupport::WriteWholeFile(huge.string(), "x"));
-    std::error_code error;
-    fs::resize_file(huge, uint64_t(8) << 40, error); // 8 TiB of holes
-    if (error) GTEST_SKIP() << "no sparse file of that size here";
-    const auto r = HexFileRead::Read(huge.string());
+    const std::string path = (dir.path / "some.bin").string();
+    ASSERT_TRUE(testsupport::WriteWholeFile(path, "abc"));
+    const auto r = HexFileRead::Read(path, [](std::size_t, std::size_t) -> void* { return nullptr; });
     EXPECT_EQ(r.status, HexFileRead::Status::NoMemory);
     EXPECT_EQ(r.data, nullptr);
     EXPECT_EQ(r.size, 0u);
-#endif
 }
