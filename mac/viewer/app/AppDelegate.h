@@ -129,6 +129,8 @@ class AppDelegate : public NSObject,
     void onMenuOptionsLoadExternalDictionary(NSObject* sender);
     // Back to the built-in data dictionary.
     void onMenuOptionsLoadDefaultDictionary(NSObject* sender);
+    // Runs the anonymizing options window modally.
+    void onMenuOptionsAnonymizingOptions(NSObject* sender);
     // The bundle's quick start guide with the desktop's viewer.
     void onMenuHelpQuickStartGuide(NSObject* sender);
     void onMenuHelpAuthorsWebSite(NSObject* sender);

@@ -3,6 +3,7 @@
 
 #include "CDicomDictionary.h"
 #include "NSAboutPanel.h"
+#include "NSAnonymizingOptions.h"
 #include "NSActionTarget.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
@@ -32,6 +33,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuUtilitiesCalculator:", &AppDelegate::onMenuUtilitiesCalculator},
     {"onMenuOptionsLoadExternalDictionary:", &AppDelegate::onMenuOptionsLoadExternalDictionary},
     {"onMenuOptionsLoadDefaultDictionary:", &AppDelegate::onMenuOptionsLoadDefaultDictionary},
+    {"onMenuOptionsAnonymizingOptions:", &AppDelegate::onMenuOptionsAnonymizingOptions},
     {"onMenuHelpQuickStartGuide:", &AppDelegate::onMenuHelpQuickStartGuide},
     {"onMenuHelpAuthorsWebSite:", &AppDelegate::onMenuHelpAuthorsWebSite},
     {"onMenuHelpContactAuthor:", &AppDelegate::onMenuHelpContactAuthor},
@@ -110,6 +112,12 @@ void AppDelegate::onMenuViewNetworkReport(NSObject*)
     report.runModal();
     report.close();
     if (QWidget* window = report.window()) window->hide();
+}
+
+void AppDelegate::onMenuOptionsAnonymizingOptions(NSObject*)
+{
+    NSAnonymizingOptions options;
+    options.runModal();
 }
 
 void AppDelegate::onMenuUtilitiesCalculator(NSObject*)

@@ -2,6 +2,7 @@
 // listener files what a peer sends.
 #include "AppTestSupport.h"
 #include "CDicomDictionary.h"
+#include "CDicomFile.h"
 #include "DatabaseSchema.h"
 #include "DicomNetLib.h"
 #include "NSAboutPanel.h"
@@ -15,6 +16,7 @@
 #include "NSViewNetwork.h"
 #include "NSSecondWindow.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -275,13 +277,29 @@ TEST(AppMenus, MenuItemsReachTheActionsByName)
     for (const char* name : {"onMenuWindowViewSeries:", "onMenuWindowViewFrames:", "onMenuWindowViewMPR:",
                              "onMenuWindowViewDatabase:", "onMenuWindowViewNetwork:", "onMenuNetworkViewNetworkWindow:",
                              "onMenuUtilitiesCalculator:", "onMenuOptionsLoadExternalDictionary:",
-                             "onMenuOptionsLoadDefaultDictionary:", "onMenuHelpQuickStartGuide:",
+                             "onMenuOptionsLoadDefaultDictionary:", "onMenuOptionsAnonymizingOptions:",
+                             "onMenuHelpQuickStartGuide:",
                              "onMenuHelpAuthorsWebSite:", "onMenuHelpContactAuthor:",
                              "onMenuHelpUserSatisfactionSurvey:"})
         EXPECT_TRUE(actions.contains(QString::fromLatin1(name))) << name;
     NSMenuItem item(QStringLiteral("Frames"), QStringLiteral("onMenuWindowViewFrames:"));
     EXPECT_TRUE(actions.perform(shell.delegate, item.action(), &item));
     EXPECT_EQ(shell.delegate.selectedTab, 1);
+
+    // The anonymizing options run modally from the Options menu; OK stores the boxes.
+    const unsigned char name = g_uAnonOptions[22];
+    shell.driver.answerModal(
+        [](QWidget* w)
+        {
+            w->findChild<QCheckBox*>(QStringLiteral("checkPatientsName"))->setChecked(false);
+            w->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+        });
+    NSMenuItem options(QStringLiteral("Anonymizing Options..."), QStringLiteral("onMenuOptionsAnonymizingOptions:"));
+    EXPECT_TRUE(actions.perform(shell.delegate, options.action(), &options));
+    EXPECT_EQ(g_uAnonOptions[22], 0);
+    ASSERT_TRUE(shell.defaults().arrayForKey(QStringLiteral("Anonymizing Options")).has_value());
+    EXPECT_EQ(shell.defaults().arrayForKey(QStringLiteral("Anonymizing Options"))->at(22).toInt(), 0);
+    g_uAnonOptions[22] = name;
 }
 
 // The network setup window from the Network menu: Cancel leaves the listener as it is, OK restarts it
