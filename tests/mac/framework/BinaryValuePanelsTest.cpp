@@ -184,7 +184,7 @@ TEST(NSTagNumberTest, OneNumberPanelsRefuseTextsOutsideTheirRange)
             });
         EXPECT_EQ(panel->runModal(), c.accepted ? 1 : 0) << c.vr << " " << c.text;
         EXPECT_EQ(driver.alerts.size(), c.accepted ? 0u : 1u);
-        if (c.accepted) EXPECT_EQ(panel->stringValue(), QLatin1String(c.text));
+        if (c.accepted) { EXPECT_EQ(panel->stringValue(), QLatin1String(c.text)); }
     }
     // SS, US and UL start their help with the heading line, FD with the definition; none has a length line.
     EXPECT_EQ(TagValueText::Help("US").rfind("US Unsigned Short", 0), 0u);

@@ -225,6 +225,7 @@ TEST(Query, ExportAndRetrieveOfTheSelectedStudies)
     std::vector<std::string> files;
     for (const auto& s : specs) files.push_back(s[0]);
     ASSERT_TRUE(qr.Fill(files));
+    DNL_SetAETitle("QMEXPORT");
     pacstest::WriteNodeFile({MakeServerRecord("ARCHIVE", "127.0.0.1", uint32_t(qr.peer.port))});
     NSMacTestDriver driver;
     NSViewNetwork view(nullptr, nullptr);

@@ -288,6 +288,7 @@ TEST(SelectCStoreSCP, EchoAnswersInAnAlert)
     testsupport::TempDir out;
     usertest::Peer scp;
     ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORESCP", "-od", out.Path()}));
+    DNL_SetAETitle("QMCHOOSER");
     DNL_SetServerList({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port))});
     NSMacTestDriver driver;
     NSSelectCStoreSCP chooser;
