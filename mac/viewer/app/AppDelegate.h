@@ -123,6 +123,13 @@ class AppDelegate : public NSObject,
     void onMenuNetworkSetup() override { onMenuNetworkSetup(nullptr); }
     // The network report window.
     void onMenuViewNetworkReport(NSObject* sender);
+    // File menu: the shown series (edits included) of a scope, or the files under a folder, to a node.
+    void onMenuFileSendTheActiveSeriesToCStoreSCP(NSObject* sender);
+    void onMenuFileSendTheActiveStudyToCStoreSCP(NSObject* sender);
+    void onMenuFileSendTheActivePatientToCStoreSCP(NSObject* sender);
+    void onMenuFileSendAllSeriesToCStoreSCP(NSObject* sender);
+    void onMenuFileSendSelectedSeriesToCStoreSCP(NSObject* sender);
+    void onMenuFileSendFolderToCStoreSCP(NSObject* sender);
     // Starts the calculator command the user configured (nothing while none is).
     void onMenuUtilitiesCalculator(NSObject* sender);
     // A dictionary file chosen from "Kelmo Data/Dictionaries" replaces the data dictionary for this run.

@@ -38,6 +38,13 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuHelpAuthorsWebSite:", &AppDelegate::onMenuHelpAuthorsWebSite},
     {"onMenuHelpContactAuthor:", &AppDelegate::onMenuHelpContactAuthor},
     {"onMenuHelpUserSatisfactionSurvey:", &AppDelegate::onMenuHelpUserSatisfactionSurvey},
+    // File menu sends (AppDelegateSending.cpp), registered here so the program always links them.
+    {"onMenuFileSendTheActiveSeriesToCStoreSCP:", &AppDelegate::onMenuFileSendTheActiveSeriesToCStoreSCP},
+    {"onMenuFileSendTheActiveStudyToCStoreSCP:", &AppDelegate::onMenuFileSendTheActiveStudyToCStoreSCP},
+    {"onMenuFileSendTheActivePatientToCStoreSCP:", &AppDelegate::onMenuFileSendTheActivePatientToCStoreSCP},
+    {"onMenuFileSendAllSeriesToCStoreSCP:", &AppDelegate::onMenuFileSendAllSeriesToCStoreSCP},
+    {"onMenuFileSendSelectedSeriesToCStoreSCP:", &AppDelegate::onMenuFileSendSelectedSeriesToCStoreSCP},
+    {"onMenuFileSendFolderToCStoreSCP:", &AppDelegate::onMenuFileSendFolderToCStoreSCP},
 };
 
 void BringToFront(QWidget* window)

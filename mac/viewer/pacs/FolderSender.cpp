@@ -5,7 +5,10 @@
 #include "CDicomDirSeries.h"
 #include "CDicomDirStudy.h"
 #include "DicomNetLib.h"
+#include "ModalWaitSession.h"
+#include "NSAlert.h"
 #include "NSApplication.h"
+#include "NSOpenPanel.h"
 #include "NSWaitCancel.h"
 
 #include <QFileInfo>
@@ -102,4 +105,33 @@ void SendFolderToCStore(const _SERVERLIST& node, const std::string& folder, NSWa
             }
         }
     }
+}
+
+void RunSendFolderCommand(const _SERVERLIST& node, QUrl& pathURL, QWidget* sheetWindow)
+{
+    if (!DNL_RequestCEcho(CStringA(node.m_szAETitle), CStringA(node.m_szHost), node.m_nPort, false))
+    {
+        NSAlert alert;
+        alert.setMessageText(QStringLiteral("Failed C-ECHO request"));
+        alert.setInformativeText(
+            QStringLiteral("The server %1 is not accessible").arg(QString::fromLocal8Bit(node.m_szAETitle)));
+        alert.beginSheetModalForWindow_completionHandler(sheetWindow, nullptr);
+        return;
+    }
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setCanChooseFiles(false);
+    panel.setCanChooseDirectories(true);
+    panel.setAllowsMultipleSelection(false);
+    panel.setPrompt(QStringLiteral("Select"));
+    panel.setTitle(QStringLiteral("Select Folder"));
+    if (pathURL.isValid()) panel.setDirectoryURL(pathURL);
+    if (panel.runModal() != NSModalResponseOK || panel.URL().toLocalFile().isEmpty()) return;
+    pathURL = panel.URL();
+    std::string folder = pathURL.toLocalFile().toStdString();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    NSWaitCancel wait;
+    wait.setMessageString(QStringLiteral("Scanning directories"));
+    ModalWaitSession session(wait);
+    unsigned int count = 0;
+    SendFolderToCStore(node, folder, wait, count);
 }

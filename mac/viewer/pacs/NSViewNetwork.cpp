@@ -9,6 +9,7 @@
 #include "NSSavePanel.h"
 #include "NSOpenPanel.h"
 #include "FolderSender.h"
+#include "ModalWaitSession.h"
 #include "AttachedReport.h"
 #include "CDicomFile.h"
 #include "NSUserOptions.h"
@@ -64,32 +65,6 @@ constexpr const char* kModalityBoxes[] = {"checkCT", "checkMR", "checkUS", "chec
                                           "checkMG", "checkDX", "checkSC", "checkOT", "checkPT"};
 constexpr const char* kFormTexts[] = {"textFieldPatientName", "textFieldPatientID", "textFieldAccessionNumber",
                                       "textFieldInstitutionName", "textFieldReferringPhysician"};
-
-// A wait window shown in a modal session for as long as the scope lasts, so the work below it can
-// dispatch events while the rest of the application stays blocked.
-class ModalWaitSession
-{
-  public:
-    explicit ModalWaitSession(NSWindowController& wait) : m_wait(wait)
-    {
-        if (QWidget* window = wait.window())
-        {
-            m_session = NSApp->beginModalSessionForWindow(window);
-            NSApp->runModalSession(m_session);
-        }
-    }
-    ~ModalWaitSession()
-    {
-        if (m_session) NSApp->endModalSession(m_session);
-        m_wait.close();
-    }
-    ModalWaitSession(const ModalWaitSession&) = delete;
-    ModalWaitSession& operator=(const ModalWaitSession&) = delete;
-
-  private:
-    NSWindowController& m_wait;
-    NSModalSession m_session = nullptr;
-};
 
 // One tick at a time in the whole program, whichever view's timer fires.
 bool g_bTickRunning = false;
@@ -609,32 +584,7 @@ void NSViewNetwork::buttonSendFolderToCStoreSCP()
 {
     const std::vector<_SERVERLIST> list = ServerList();
     if (currentAETitle < 0 || size_t(currentAETitle) >= list.size()) return;
-    const _SERVERLIST node = list[size_t(currentAETitle)];
-    if (!DNL_RequestCEcho(CStringA(node.m_szAETitle), CStringA(node.m_szHost), node.m_nPort, false))
-    {
-        NSAlert alert;
-        alert.setMessageText(QStringLiteral("Failed C-ECHO request"));
-        alert.setInformativeText(
-            QStringLiteral("The server %1 is not accessible").arg(QString::fromLocal8Bit(node.m_szAETitle)));
-        alert.beginSheetModalForWindow_completionHandler(m_view ? m_view->window() : nullptr, nullptr);
-        return;
-    }
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setCanChooseFiles(false);
-    panel.setCanChooseDirectories(true);
-    panel.setAllowsMultipleSelection(false);
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select Folder"));
-    if (pathURL.isValid()) panel.setDirectoryURL(pathURL);
-    if (panel.runModal() != NSModalResponseOK || panel.URL().toLocalFile().isEmpty()) return;
-    pathURL = panel.URL();
-    std::string folder = pathURL.toLocalFile().toStdString();
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    NSWaitCancel wait;
-    wait.setMessageString(QStringLiteral("Scanning directories"));
-    ModalWaitSession session(wait);
-    unsigned int count = 0;
-    SendFolderToCStore(node, folder, wait, count);
+    RunSendFolderCommand(list[size_t(currentAETitle)], pathURL, m_view ? m_view->window() : nullptr);
 }
 
 // ---- study and series query ----

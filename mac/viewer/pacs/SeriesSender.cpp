@@ -56,19 +56,32 @@ void PrepareSeriesFiles(CDicomSeries& series, NSTransferSeries& window, std::vec
     Repaint();
 }
 
+bool SeriesCanBeSent(CDicomSeries* series)
+{
+    CDicomFile* first = series ? series->GetDicomFile(0) : nullptr;
+    return first && !TagText(*first, 0x0008, 0x0016).IsEmpty();
+}
+
 bool SendSeriesToCStore(const _SERVERLIST& node, const std::vector<SeriesToSend>& series, unsigned long seriesCount,
-                        NSTransferSeries& window)
+                        NSTransferSeries& window, const QString& fixedText)
 {
     window.setSeriesMaxValue(seriesCount);
+    if (!fixedText.isEmpty())
+    {
+        window.setSeriesPosition(1);
+        window.setSeriesText(fixedText);
+    }
     Repaint();
     std::vector<MCNetFile> entries;
     for (const SeriesToSend& s : series)
     {
-        CDicomFile* first = s.series ? s.series->GetDicomFile(0) : nullptr;
-        if (!first || TagText(*first, 0x0008, 0x0016).IsEmpty()) continue;
-        window.setSeriesPosition(s.position);
-        window.setSeriesText(QStringLiteral("Sending series%1 from %2...").arg(s.position).arg(seriesCount));
-        Repaint();
+        if (!SeriesCanBeSent(s.series)) continue;
+        if (fixedText.isEmpty())
+        {
+            window.setSeriesPosition(s.position);
+            window.setSeriesText(QStringLiteral("Sending series%1 from %2...").arg(s.position).arg(seriesCount));
+            Repaint();
+        }
         PrepareSeriesFiles(*s.series, window, entries);
     }
     _SERVERLIST destination = node;

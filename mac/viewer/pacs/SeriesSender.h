@@ -6,6 +6,7 @@
 #include "DicomNetSettings.h"
 #include "MCNetFile.h"
 
+#include <QString>
 #include <vector>
 
 class CDicomSeries;
@@ -22,7 +23,10 @@ struct SeriesToSend
 // either passed over), the copy made with its images and without its Pixel Data element, which the job
 // builds again from the images.
 void PrepareSeriesFiles(CDicomSeries& series, NSTransferSeries& window, std::vector<MCNetFile>& entries);
+// Whether the series has a first file holding a SOP Class UID (a series without one is not sent).
+bool SeriesCanBeSent(CDicomSeries* series);
 // Prepares every series whose first file holds a SOP Class UID and queues one job for all entries; the
-// series bar runs to seriesCount. False, and the copies freed, when nothing was queued.
+// series bar runs to seriesCount. A non-empty fixedText is shown once in place of the text per series
+// (a single series sent by itself). False, and the copies freed, when nothing was queued.
 bool SendSeriesToCStore(const _SERVERLIST& node, const std::vector<SeriesToSend>& series, unsigned long seriesCount,
-                        NSTransferSeries& window);
+                        NSTransferSeries& window, const QString& fixedText = QString());

@@ -1,5 +1,5 @@
 // Retrieve of the PACS page from dcmqrscp into this node's provider: a C-MOVE job files the study here
-// and a later tick hands its series to the application to open; a C-GET job files it too.
+// and a later tick hands its series to the application to open; a C-GET job files it and has it opened too.
 #include "NSViewNetwork.h"
 
 #include "DatabaseTestSupport.h"
@@ -31,7 +31,7 @@ struct Opened : NSViewNetworkDelegate
 };
 } // namespace
 
-TEST(Retrieve, MoveAndGetFileTheStudyHereAndTheMoveOpens)
+TEST(Retrieve, MoveAndGetFileTheStudyHereAndBothOpen)
 {
     if (!testsupport::HaveProgram("dcmqrscp")) GTEST_SKIP() << "dcmqrscp missing";
     MacHomeScope home;
@@ -81,6 +81,14 @@ TEST(Retrieve, MoveAndGetFileTheStudyHereAndTheMoveOpens)
     for (int i = 0; i < 200 && dbtest::QueryOne(archive.Database(), "SELECT COUNT(*) FROM IMAGE;") != "2"; ++i)
         QThread::msleep(20);
     EXPECT_EQ(dbtest::QueryOne(archive.Database(), "SELECT COUNT(*) FROM IMAGE;"), "2");
+    // The C-GET's series is handed over for opening by a later tick as well.
+    for (int i = 0; i < 200 && delegate.series < 2; ++i)
+    {
+        view.networkTimer();
+        view.killTimer();
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(delegate.series, 2);
 
     DNL_CloseListener();
     DNL_SetConnectionServer(nullptr);

@@ -1,0 +1,146 @@
+// The File menu's sends to a storage node: the study command collects the active study's open series
+// (and no other) into one job whose copies carry the shown, edited pixels, which storescp receives
+// (pydicom reads them); the commands open no dialog without series and queue nothing when a dialog is
+// cancelled; Send Folder asks for the destination first.
+#include "AppTestSupport.h"
+
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "DICOMDocument.h"
+#include "DICOMSeries.h"
+#include "DatabaseTestSupport.h"
+#include "DicomNetLib.h"
+#include "MCImage.h"
+#include "NSMenu.h"
+#include "ServerListFile.h"
+#include "TestSupport.h"
+#include "UserTestSupport.h"
+
+#include <QPushButton>
+#include <QThread>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace
+{
+void Launch(apptest::Shell& shell)
+{
+    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
+    shell.launch();
+    if (shell.delegate.viewNetwork) shell.delegate.viewNetwork->killTimer();
+    DNL_DeleteAllNetJobs();
+}
+
+void Answer(apptest::Shell& shell, const char* button)
+{
+    shell.driver.answerModal([=](QWidget* window)
+                             { window->findChild<QPushButton*>(QString::fromLatin1(button))->click(); });
+}
+
+std::vector<MCNetJob> Jobs()
+{
+    std::vector<MCNetJob> jobs;
+    DNL_GetAllNetJobs(jobs);
+    return jobs;
+}
+
+const char* kStudy = "study=1.2.826.0.1.3680043.10.963.63.1";
+} // namespace
+
+TEST(AppSend, TheStudyCommandSendsTheActiveStudysShownSeriesToStorescp)
+{
+    if (!testsupport::HaveProgram("storescp")) GTEST_SKIP() << "storescp missing";
+    apptest::Shell shell;
+    Launch(shell);
+    AppDelegate& d = shell.delegate;
+    testsupport::TempDir dir, out;
+    dbtest::MakeDatasets({{dir.File("a1.dcm"), "modality=CT", "name=SEND^A", "id=SA", "rows=8", "columns=8", kStudy,
+                           "series=1.2.826.0.1.3680043.10.963.63.1.1", "sop=1.2.826.0.1.3680043.10.963.63.1.1.1"},
+                          {dir.File("b.dcm"), "modality=CT", "name=OTHER^B", "id=OB", "rows=8", "columns=8",
+                           "sop=1.2.826.0.1.3680043.10.963.63.2.1.1"},
+                          {dir.File("a2.dcm"), "modality=CT", "name=SEND^A", "id=SA", "rows=8", "columns=8", kStudy,
+                           "series=1.2.826.0.1.3680043.10.963.63.1.2", "sop=1.2.826.0.1.3680043.10.963.63.1.2.1"}});
+    for (const char* name : {"a1.dcm", "b.dcm", "a2.dcm"})
+        ASSERT_NE(d.openFile(QString::fromStdString(dir.File(name))), nullptr) << name;
+    ASSERT_EQ(d.getDocument()->getActiveSeries(), 2);
+    // The shown image of the active series is edited: every sample becomes 1234.
+    MCImage* image = d.getDocument()->getSeries()->getDICOMSeries()->GetFrame(0ul)->GetImage();
+    ASSERT_NE(image, nullptr);
+    auto* bits = reinterpret_cast<uint16_t*>(image->GetImageBits());
+    for (unsigned int i = 0; i < image->GetWidth() * image->GetHeight(); ++i) bits[i] = 1234;
+
+    usertest::Peer scp;
+    ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORESCP", "-od", out.Path()}));
+    DNL_SetServerList({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port))});
+    Answer(shell, "buttonOK");
+    NSMenu* file = NSApp->mainMenu()->itemWithTitle(QStringLiteral("File"))->submenu();
+    NSMenuItem* study = file->itemWithTitle(QStringLiteral("Send To C-STORE SCP"))->submenu()->itemWithTag(1126);
+    ASSERT_NE(study, nullptr);
+    EXPECT_TRUE(study->sendAction());
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    const std::vector<MCNetJob> jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].m_vFiles.size(), 2u);
+
+    for (int i = 0; i < 400 && std::distance(std::filesystem::directory_iterator(out.Path()), {}) < 2; ++i)
+    {
+        DNL_NextNetJob();
+        QThread::msleep(25);
+    }
+    ASSERT_TRUE(usertest::WaitJobsIdle(30));
+    const auto read = testsupport::Run(
+        {testsupport::kPython, "-c",
+         "import pydicom,sys,glob,os\n"
+         "for d in sorted((pydicom.dcmread(f) for f in glob.glob(os.path.join(sys.argv[1],'*'))),"
+         " key=lambda d: d.SOPInstanceUID):\n"
+         "  print(d.SOPInstanceUID, d.PatientName, 1234 in set(d.pixel_array.ravel().tolist()))",
+         out.Path()});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.out, "1.2.826.0.1.3680043.10.963.63.1.1.1 SEND^A False\n"
+                        "1.2.826.0.1.3680043.10.963.63.1.2.1 SEND^A True\n");
+    DNL_SetServerList({});
+}
+
+TEST(AppSend, CancelledOrEmptyScopesQueueNothing)
+{
+    apptest::Shell shell;
+    Launch(shell);
+    AppDelegate& d = shell.delegate;
+    DNL_SetServerList({MakeServerRecord("NODE", "127.0.0.1", 104)});
+    using Command = void (AppDelegate::*)(NSObject*);
+    // Without open series no command opens a dialog (a modal run without an answer would be counted).
+    for (Command command : {&AppDelegate::onMenuFileSendTheActiveSeriesToCStoreSCP,
+                            &AppDelegate::onMenuFileSendTheActiveStudyToCStoreSCP,
+                            &AppDelegate::onMenuFileSendTheActivePatientToCStoreSCP,
+                            &AppDelegate::onMenuFileSendAllSeriesToCStoreSCP,
+                            &AppDelegate::onMenuFileSendSelectedSeriesToCStoreSCP})
+        (d.*command)(nullptr);
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+
+    testsupport::TempDir dir;
+    dbtest::MakeDatasets({{dir.File("one.dcm"), "modality=CT", "name=ONE^SERIES", "id=O1", "rows=4", "columns=4"}});
+    ASSERT_NE(d.openFile(QString::fromStdString(dir.File("one.dcm"))), nullptr);
+    struct Case
+    {
+        const char* what;
+        Command command;
+        std::vector<const char*> buttons; // pressed in the dialogs, in order
+    } cases[] = {
+        {"destination cancelled", &AppDelegate::onMenuFileSendAllSeriesToCStoreSCP, {"buttonCancel"}},
+        {"chooser cancelled, no destination asked", &AppDelegate::onMenuFileSendSelectedSeriesToCStoreSCP,
+         {"buttonCancel"}},
+        {"chooser OK, destination cancelled", &AppDelegate::onMenuFileSendSelectedSeriesToCStoreSCP,
+         {"buttonOK", "buttonCancel"}},
+        {"folder: destination cancelled, no folder asked", &AppDelegate::onMenuFileSendFolderToCStoreSCP,
+         {"buttonCancel"}},
+    };
+    for (const Case& c : cases)
+    {
+        for (const char* button : c.buttons) Answer(shell, button);
+        (d.*c.command)(nullptr);
+        EXPECT_EQ(shell.driver.unansweredModals, 0) << c.what;
+        EXPECT_TRUE(shell.driver.panels.empty()) << c.what;
+        EXPECT_TRUE(Jobs().empty()) << c.what;
+    }
+    DNL_SetServerList({});
+}
