@@ -1,0 +1,44 @@
+// Unpacking of zip archives chosen by the user. An archive comes from outside, so it is checked as a
+// whole before anything is written: an entry that would leave the destination ("..", an absolute
+// name, a drive letter), a link or device entry, or an encrypted entry refuses the whole archive.
+// What is written stays inside the destination, never gains set-id or world-write bits, and the
+// bytes unpacked are bounded, whatever sizes the archive declares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ZipUnpackLimits
+{
+    std::uint64_t maxTotalBytes = std::uint64_t(16) << 30; // bytes written over all entries
+    std::uint64_t maxEntries = 1000000;
+};
+
+enum class ZipUnpackResult
+{
+    Unpacked,
+    NotAnArchive, // not a zip file, or its directory or an entry's data is broken
+    Refused,      // an entry that may not be unpacked (see above); nothing was written
+    TooLarge,     // more entries or more bytes than the limits allow
+    WriteFailed,  // the destination could not take a folder or file
+};
+
+struct ZipUnpackReport
+{
+    ZipUnpackResult result = ZipUnpackResult::NotAnArchive;
+    std::vector<std::string> files; // '/'-separated names of the files written, in archive order
+    std::string entry;              // the entry that ended the unpacking, when one did
+    std::uint64_t bytes = 0;        // bytes written
+};
+
+// Unpacks the archive at `archive` into the existing folder `destination`; an entry whose name
+// repeats an earlier one replaces it. On any result but Unpacked the folder may hold part of the
+// archive (never anything outside it): the caller removes the folder.
+ZipUnpackReport UnpackZip(const std::string& archive, const std::string& destination,
+                          const ZipUnpackLimits& limits = {});
+
+// The same for an archive held in memory.
+ZipUnpackReport UnpackZipBytes(const std::uint8_t* data, std::size_t size, const std::string& destination,
+                               const ZipUnpackLimits& limits = {});

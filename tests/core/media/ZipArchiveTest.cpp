@@ -1,0 +1,182 @@
+// Archives are written by Python's zipfile, an independent writer, including the hostile entries
+// (parent references, absolute names, links) that it lets a caller make through ZipInfo.
+#include "TestSupport.h"
+#include "ZipArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace
+{
+// Each entry is "name|mode|data": mode is octal Unix st_mode bits ("-" for none, as a DOS archive
+// has), data the entry's text ("*N": N zeros); a name ending in "/" is a folder.
+const char* const kWriter = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for spec in sys.argv[2:]:
+        name, mode, data = spec.split('|', 2)
+        if data.startswith('*'):
+            data = '0' * int(data[1:])
+        info = zipfile.ZipInfo(name)
+        info.compress_type = zipfile.ZIP_DEFLATED if len(data) > 8 else zipfile.ZIP_STORED
+        if mode == '-':
+            info.create_system = 0
+        else:
+            info.external_attr = int(mode, 8) << 16
+        if name.endswith('/'):
+            info.external_attr |= 0x10
+        z.writestr(info, data.encode())
+)";
+
+std::string MakeZip(const TempDir& tmp, const std::string& file, const std::vector<std::string>& entries)
+{
+    std::vector<std::string> argv{kPython, "-c", kWriter, tmp.File(file)};
+    argv.insert(argv.end(), entries.begin(), entries.end());
+    const CommandResult r = Run(argv);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return tmp.File(file);
+}
+
+// Every path below `folder`, relative to it.
+std::vector<std::string> Tree(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        names.push_back(fs::relative(e.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st{};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode;
+}
+} // namespace
+
+TEST(ZipArchive, UnpacksFoldersAndFilesWithSafePermissions)
+{
+    TempDir tmp;
+    const std::string big(5000, 'x');
+    const std::string zip = MakeZip(tmp, "a.zip",
+                                    {"DICOMDIR|100644|dir", "SUB/|40755|", "SUB/IM1|106777|setid and world-write",
+                                     "SUB/DEEP/IM2|100600|" + big, "dos.txt|-|from DOS", "win\\IM3|100644|win",
+                                     "SUB/IM1|100644|replaced"});
+    fs::create_directory(tmp.File("out"));
+    const ZipUnpackReport r = UnpackZip(zip, tmp.File("out"));
+    ASSERT_EQ(r.result, ZipUnpackResult::Unpacked) << r.entry;
+    EXPECT_EQ(r.files, (std::vector<std::string>{"DICOMDIR", "SUB/IM1", "SUB/DEEP/IM2", "dos.txt", "win/IM3", "SUB/IM1"}));
+    EXPECT_EQ(Tree(tmp.File("out")), (std::vector<std::string>{"DICOMDIR", "SUB", "SUB/DEEP", "SUB/DEEP/IM2",
+                                                               "SUB/IM1", "dos.txt", "win", "win/IM3"}));
+    EXPECT_EQ(ReadWholeFile(tmp.File("out/SUB/IM1")), "replaced");
+    EXPECT_EQ(ReadWholeFile(tmp.File("out/SUB/DEEP/IM2")), big);
+    EXPECT_EQ(ReadWholeFile(tmp.File("out/win/IM3")), "win");
+    EXPECT_EQ(r.bytes, 3 + 21 + big.size() + 8 + 3 + 8);
+    EXPECT_EQ(ModeOf(tmp.File("out/SUB/DEEP/IM2")) & 07777, 0600u);
+
+    // Set-id, sticky and world-write bits, with no umask to hide them; an unreadable entry stays
+    // readable for its owner.
+    const std::string setid = MakeZip(tmp, "s.zip", {"IM|106777|x", "D/|41777|", "R|100000|r"});
+    fs::create_directory(tmp.File("s"));
+    const mode_t oldMask = ::umask(0);
+    const ZipUnpackResult setidResult = UnpackZip(setid, tmp.File("s")).result;
+    ::umask(oldMask);
+    ASSERT_EQ(setidResult, ZipUnpackResult::Unpacked);
+    EXPECT_EQ(ModeOf(tmp.File("s/IM")) & 07777, 0775u);
+    EXPECT_EQ(ModeOf(tmp.File("s/D")) & 07777, 0775u);
+    EXPECT_EQ(ModeOf(tmp.File("s/R")) & 07777, 0644u);
+
+    // The same archive from memory gives the same files.
+    const std::string bytes = ReadWholeFile(zip);
+    fs::create_directory(tmp.File("mem"));
+    const ZipUnpackReport m = UnpackZipBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                             tmp.File("mem"));
+    EXPECT_EQ(m.result, ZipUnpackResult::Unpacked);
+    EXPECT_EQ(m.files, r.files);
+    EXPECT_EQ(Tree(tmp.File("mem")), Tree(tmp.File("out")));
+}
+
+TEST(ZipArchive, RefusesArchivesWithEntriesThatLeaveTheFolderOrAreNotPlainFiles)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> entries;
+        const char* bad;
+    };
+    const Case cases[] = {
+        {"parent", {"ok|100644|ok", "../x|100644|out"}, "../x"},
+        {"parent inside", {"ok|100644|ok", "a/../../x|100644|out"}, "a/../../x"},
+        {"absolute", {"ok|100644|ok", "/tmp/qm-zip-abs|100644|out"}, "/tmp/qm-zip-abs"},
+        {"drive", {"C:/x|-|out"}, "C:/x"},
+        {"windows parent", {"ok|100644|ok", "..\\x|-|out"}, "..\\x"},
+        {"link", {"ok|100644|ok", "ln|120777|/etc/passwd"}, "ln"},
+        {"pipe", {"fifo|10644|"}, "fifo"},
+        // The three together, after a good file: nothing of it is written either.
+        {"all", {"IM1|100644|ok", "../x|100644|out", "/tmp/qm-zip-abs|100644|out", "ln|120777|.."}, "../x"},
+    };
+    for (const Case& c : cases)
+    {
+        TempDir tmp;
+        const std::string zip = MakeZip(tmp, "a.zip", c.entries);
+        fs::create_directory(tmp.File("out"));
+        const ZipUnpackReport r = UnpackZip(zip, tmp.File("out"));
+        EXPECT_EQ(r.result, ZipUnpackResult::Refused) << c.what;
+        EXPECT_EQ(r.entry, c.bad) << c.what;
+        EXPECT_TRUE(r.files.empty()) << c.what;
+        EXPECT_TRUE(Tree(tmp.File("out")).empty()) << c.what;
+        EXPECT_EQ(Tree(tmp.Path()), (std::vector<std::string>{"a.zip", "out"})) << c.what;
+        EXPECT_FALSE(fs::exists("/tmp/qm-zip-abs")) << c.what;
+    }
+}
+
+TEST(ZipArchive, BoundsEntriesAndBytesAndRejectsWhatIsNoArchive)
+{
+    TempDir tmp;
+    const std::string zeros(1 << 20, '0'); // deflates to about a kilobyte
+    const std::string zip = MakeZip(tmp, "a.zip", {"a|100644|*" + std::to_string(zeros.size()), "b|100644|b", "c|100644|c"});
+    struct Case
+    {
+        const char* what;
+        ZipUnpackLimits limits;
+        ZipUnpackResult result;
+    };
+    const Case cases[] = {
+        {"bytes", {std::uint64_t(64) << 10, 100}, ZipUnpackResult::TooLarge},
+        {"entries", {std::uint64_t(1) << 30, 2}, ZipUnpackResult::TooLarge},
+        {"exact", {zeros.size() + 2, 3}, ZipUnpackResult::Unpacked},
+    };
+    int k = 0;
+    for (const Case& c : cases)
+    {
+        const std::string out = tmp.File("out" + std::to_string(k++));
+        fs::create_directory(out);
+        const ZipUnpackReport r = UnpackZip(zip, out, c.limits);
+        EXPECT_EQ(r.result, c.result) << c.what;
+        EXPECT_LE(r.bytes, c.limits.maxTotalBytes) << c.what;
+    }
+
+    // Not a zip, a cut archive and one whose entry data is damaged.
+    std::string bytes = ReadWholeFile(zip);
+    ASSERT_TRUE(WriteWholeFile(tmp.File("text.zip"), "this is no archive"));
+    ASSERT_TRUE(WriteWholeFile(tmp.File("cut.zip"), bytes.substr(0, bytes.size() / 2)));
+    // The stored entry "b" holds its single byte right after its local header ("b" name + "b" data).
+    const std::size_t local = bytes.find(std::string("PK\x03\x04", 4), 4);
+    ASSERT_NE(local, std::string::npos);
+    bytes[local + 30 + 1] ^= 0x55;
+    ASSERT_TRUE(WriteWholeFile(tmp.File("crc.zip"), bytes));
+    for (const char* name : {"text.zip", "cut.zip", "crc.zip", "missing.zip"})
+    {
+        const std::string out = tmp.File(std::string(name) + ".d");
+        fs::create_directory(out);
+        EXPECT_EQ(UnpackZip(tmp.File(name), out).result, ZipUnpackResult::NotAnArchive) << name;
+    }
+    EXPECT_EQ(UnpackZip(zip, tmp.File("no-such-folder")).result, ZipUnpackResult::WriteFailed);
+}
