@@ -40,10 +40,20 @@ class NSTableView::Model : public QAbstractTableModel
         return parent.isValid() ? 0 : int(m_view->m_columns.count());
     }
 
+    // Text cells of the columns named by identifier in the view's "editableColumns" property are edited
+    // in place; the data source decides what is kept.
+    bool IsEditable(const NSTableColumn* column) const
+    {
+        return column && !column->hasCheckBoxCell() &&
+               m_view->property("editableColumns").toStringList().contains(column->identifier());
+    }
+
     QVariant data(const QModelIndex& index, int role) const override
     {
         NSTableColumn* column = m_view->m_columns.at(index.column());
         if (!column || !m_view->m_dataSource || index.row() >= m_view->m_rows) return {};
+        if (role == Qt::EditRole && IsEditable(column))
+            return m_view->m_dataSource->tableView_objectValueForTableColumn_row(m_view, column, index.row()).toString();
         if (role == Qt::DisplayRole || role == Qt::CheckStateRole)
         {
             if ((role == Qt::CheckStateRole) != column->hasCheckBoxCell()) return {};
@@ -67,6 +77,15 @@ class NSTableView::Model : public QAbstractTableModel
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
         NSTableColumn* column = m_view->m_columns.at(index.column());
+        if (role == Qt::EditRole && IsEditable(column))
+        {
+            // The committed text goes to the data source as it is; the cell shows what it kept.
+            if (m_view->m_dataSource)
+                m_view->m_dataSource->tableView_setObjectValue_forTableColumn_row(m_view, value.toString(), column,
+                                                                                  index.row());
+            m_view->viewport()->update();
+            return true;
+        }
         if (role != Qt::CheckStateRole || !column || !column->hasCheckBoxCell()) return false;
         const int on = value.toInt() == Qt::Checked ? 1 : 0;
         if (m_view->m_dataSource)
@@ -83,6 +102,8 @@ class NSTableView::Model : public QAbstractTableModel
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         if (NSTableColumn* column = m_view->m_columns.at(index.column()); column && column->hasCheckBoxCell())
             f |= Qt::ItemIsUserCheckable;
+        else if (IsEditable(column))
+            f |= Qt::ItemIsEditable;
         return f;
     }
 
@@ -102,7 +123,8 @@ NSTableView::NSTableView(QWidget* parent) : QTableView(parent), m_model(std::mak
     setModel(m_model.get());
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only cells of editable columns open an editor; a double click stays the double action's.
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });

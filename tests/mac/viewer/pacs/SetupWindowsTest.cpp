@@ -7,6 +7,7 @@
 #include "MacTestSupport.h"
 #include "NSComboBox.h"
 #include "NSMacTestDriver.h"
+#include "NSTableView.h"
 #include "NSTextField.h"
 #include "NetTestSupport.h"
 #include "NetworkFolders.h"
@@ -14,6 +15,8 @@
 #include "TestSupport.h"
 #include "UserTestSupport.h"
 
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <arpa/inet.h>
 #include <chrono>
@@ -303,5 +306,58 @@ TEST(SelectCStoreSCP, EchoAnswersInAnAlert)
     EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("Successful operation"));
     EXPECT_EQ(driver.alerts[0].informativeText, QStringLiteral("C-ECHO AE:STORESCP IP:127.0.0.1 Port:%1").arg(scp.port));
     EXPECT_EQ(driver.alerts[0].sheetParent, nullptr);
+    DNL_SetServerList({});
+}
+
+// The node cells are edited in place: the committed text reaches the node table, which keeps only what
+// the node validator accepts; the number column is not editable; OK saves what was kept.
+TEST(NetworkSetup, InPlaceEditsKeepOnlyWhatTheValidatorAccepts)
+{
+    MacHomeScope home;
+    ASSERT_TRUE(EnsureConfigurationFolder());
+    DNL_SetServerList({MakeServerRecord("A", "127.0.0.1", 104), MakeServerRecord("B", "127.0.0.2", 105)});
+    NSMacTestDriver driver;
+    NSNetworkSetup setup;
+    driver.answerModal(
+        [&](QWidget*)
+        {
+            NSTableView* table = setup.tableView();
+            const auto column = [&](const char* identifier)
+            { return int(table->columnIdentifiers().indexOf(QString::fromLatin1(identifier))); };
+            EXPECT_FALSE(table->model()->flags(table->model()->index(1, column("Number"))) & Qt::ItemIsEditable);
+            struct Edit
+            {
+                const char* column;
+                const char* typed;
+                const char* shown;
+            } edits[] = {
+                {"Port", "0", "105"},         {"Port", "11112", "11112"},         {"AETitle", "", "B"},
+                {"AETitle", "ARCHIVE", "ARCHIVE"}, {"IPAddress", "pacs.example", "127.0.0.2"},
+                {"IPAddress", "10.0.0.5", "10.0.0.5"},
+            };
+            for (const Edit& e : edits)
+            {
+                SCOPED_TRACE(std::string(e.column) + "=" + e.typed);
+                const QModelIndex index = table->model()->index(1, column(e.column));
+                table->setCurrentIndex(index);
+                table->edit(index);
+                auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(index));
+                ASSERT_NE(editor, nullptr);
+                editor->setText(QString::fromLatin1(e.typed));
+                NSMacTestDriver::pressKey(editor, Qt::Key_Return);
+                QCoreApplication::processEvents(); // the delegate commits and closes queued
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_EQ(table->indexWidget(index), nullptr) << "the editor closes on Return";
+                EXPECT_EQ(table->textAtColumn_row(column(e.column), 1), QString::fromLatin1(e.shown));
+            }
+            NSMacTestDriver::click(Button(setup, "buttonOK"));
+        });
+    EXPECT_EQ(setup.runModal(), 1);
+    std::vector<_SERVERLIST> list;
+    DNL_GetServerList(list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_STREQ(list[1].m_szAETitle, "ARCHIVE");
+    EXPECT_STREQ(list[1].m_szHost, "10.0.0.5");
+    EXPECT_EQ(list[1].m_nPort, 11112u);
     DNL_SetServerList({});
 }
