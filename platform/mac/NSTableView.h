@@ -45,8 +45,9 @@ class NSTableView : public QTableView
 
   public:
     // A .ui file gives the columns as string-list properties (see NSTableColumnList):
-    // "columnIdentifiers", "columnTitles", "checkBoxColumns"; also "allowsMultipleSelection" and, for
-    // outlines, "outlineColumn" (the identifier of the column that shows the hierarchy).
+    // "columnIdentifiers", "columnTitles", "checkBoxColumns", "editableColumns" (text cells edited in
+    // place, the edit handed to the data source); also "allowsMultipleSelection" and, for outlines,
+    // "outlineColumn" (the identifier of the column that shows the hierarchy).
     explicit NSTableView(QWidget* parent = nullptr);
     ~NSTableView() override;
 
