@@ -130,6 +130,25 @@ class AppDelegate : public NSObject,
     void onMenuFileSendAllSeriesToCStoreSCP(NSObject* sender);
     void onMenuFileSendSelectedSeriesToCStoreSCP(NSObject* sender);
     void onMenuFileSendFolderToCStoreSCP(NSObject* sender);
+    // ======== saving, merging, splitting and copying to a folder (AppDelegateFiles.cpp) ========
+    void onMenuFileSaveCurrentFile(NSObject* sender);
+    void onMenuFileSaveCurrentFileAs(NSObject* sender);
+    void onMenuFileSaveCurrentSeries(NSObject* sender);
+    void onMenuSaveCurrentStudy(NSObject* sender);
+    void onMenuSaveCurrentPatient(NSObject* sender);
+    void onMenuSaveAllSeries(NSObject* sender);
+    void onMenuFileMergeToSingleDICOMFile(NSObject* sender);
+    void onMenuFileSplitToIndividualDICOMFiles(NSObject* sender);
+    void onMenuFileCopyFileToFolder(NSObject* sender);
+    void onMenuFileAnonymizeAndCopyFileToFolder(NSObject* sender);
+    void onMenuFileCopySeriesToFolder(NSObject* sender);
+    void onMenuFileAnonymizeAndCopySeriesToFolder(NSObject* sender);
+    void onMenuFileCopyStudyToFolder(NSObject* sender);
+    void onMenuFileAnonymizeStudyAndCopyToFolder(NSObject* sender);
+    void onMenuFileCopyAllPatientSeriesToFolder(NSObject* sender);
+    void onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder(NSObject* sender);
+    void onMenuFileCopyAllSeriesToFolder(NSObject* sender);
+    void onMenuFileAnonymizeAllSeriesAndCopyToFolder(NSObject* sender);
     // Starts the calculator command the user configured (nothing while none is).
     void onMenuUtilitiesCalculator(NSObject* sender);
     // A dictionary file chosen from "Kelmo Data/Dictionaries" replaces the data dictionary for this run.

@@ -45,6 +45,26 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileSendAllSeriesToCStoreSCP:", &AppDelegate::onMenuFileSendAllSeriesToCStoreSCP},
     {"onMenuFileSendSelectedSeriesToCStoreSCP:", &AppDelegate::onMenuFileSendSelectedSeriesToCStoreSCP},
     {"onMenuFileSendFolderToCStoreSCP:", &AppDelegate::onMenuFileSendFolderToCStoreSCP},
+    // Saving, merging, splitting and copies to a folder (AppDelegateFiles.cpp), for the same reason.
+    {"onMenuFileSaveCurrentFile:", &AppDelegate::onMenuFileSaveCurrentFile},
+    {"onMenuFileSaveCurrentFileAs:", &AppDelegate::onMenuFileSaveCurrentFileAs},
+    {"onMenuFileSaveCurrentSeries:", &AppDelegate::onMenuFileSaveCurrentSeries},
+    {"onMenuSaveCurrentStudy:", &AppDelegate::onMenuSaveCurrentStudy},
+    {"onMenuSaveCurrentPatient:", &AppDelegate::onMenuSaveCurrentPatient},
+    {"onMenuSaveAllSeries:", &AppDelegate::onMenuSaveAllSeries},
+    {"onMenuFileMergeToSingleDICOMFile:", &AppDelegate::onMenuFileMergeToSingleDICOMFile},
+    {"onMenuFileSplitToIndividualDICOMFiles:", &AppDelegate::onMenuFileSplitToIndividualDICOMFiles},
+    {"onMenuFileCopyFileToFolder:", &AppDelegate::onMenuFileCopyFileToFolder},
+    {"onMenuFileAnonymizeAndCopyFileToFolder:", &AppDelegate::onMenuFileAnonymizeAndCopyFileToFolder},
+    {"onMenuFileCopySeriesToFolder:", &AppDelegate::onMenuFileCopySeriesToFolder},
+    {"onMenuFileAnonymizeAndCopySeriesToFolder:", &AppDelegate::onMenuFileAnonymizeAndCopySeriesToFolder},
+    {"onMenuFileCopyStudyToFolder:", &AppDelegate::onMenuFileCopyStudyToFolder},
+    {"onMenuFileAnonymizeStudyAndCopyToFolder:", &AppDelegate::onMenuFileAnonymizeStudyAndCopyToFolder},
+    {"onMenuFileCopyAllPatientSeriesToFolder:", &AppDelegate::onMenuFileCopyAllPatientSeriesToFolder},
+    {"onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder:",
+     &AppDelegate::onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder},
+    {"onMenuFileCopyAllSeriesToFolder:", &AppDelegate::onMenuFileCopyAllSeriesToFolder},
+    {"onMenuFileAnonymizeAllSeriesAndCopyToFolder:", &AppDelegate::onMenuFileAnonymizeAllSeriesAndCopyToFolder},
 };
 
 void BringToFront(QWidget* window)
