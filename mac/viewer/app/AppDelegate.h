@@ -149,6 +149,7 @@ class AppDelegate : public NSObject,
     void onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder(NSObject* sender);
     void onMenuFileCopyAllSeriesToFolder(NSObject* sender);
     void onMenuFileAnonymizeAllSeriesAndCopyToFolder(NSObject* sender);
+    void onMenuFileOpenZipFile(NSObject* sender);
     // Starts the calculator command the user configured (nothing while none is).
     void onMenuUtilitiesCalculator(NSObject* sender);
     // A dictionary file chosen from "Kelmo Data/Dictionaries" replaces the data dictionary for this run.
@@ -257,6 +258,9 @@ class AppDelegate : public NSObject,
     void openTransferredSeries(const std::vector<std::vector<MCTransferredSeries>>& groups) override;
     // A DICOMDIR file chosen by the user; empty after Cancel.
     NSString selectDICOMDIRFile();
+    // Unpacks the archive into a temporary folder of its own, kept until quitting, and opens every series
+    // found there; an archive that cannot be unpacked safely opens nothing.
+    void openZipFile(const NSString& archive);
     void cropToRectangle_Rect(CDicomSeries* series, const CRect& rect);
     // The series chooser openDICOMDIR shows with the tree; empty until the opening windows are built.
     static std::function<void(AppDelegate&, CDicomDir*)> showSeriesChooser;

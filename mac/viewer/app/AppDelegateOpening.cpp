@@ -24,8 +24,11 @@
 #include "NSUtilities.h"
 #include "NSViewPane.h"
 #include "NSViewSeries.h"
+#include "NSWaitMessage.h"
 #include "NSWaitProgressCancel.h"
+#include "ZipArchive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollArea>
@@ -530,6 +533,84 @@ NSString AppDelegate::selectDICOMDIRFile()
     }
     panel.close();
     return chosen;
+}
+
+void AppDelegate::onMenuFileOpenZipFile(NSObject*)
+{
+    if (QWidget* window = getMainWindow())
+    {
+        window->raise();
+        window->activateWindow();
+    }
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setCanChooseFiles(true);
+    panel.setCanChooseDirectories(false);
+    panel.setAllowsMultipleSelection(false);
+    panel.setAllowedFileTypes({QStringLiteral("zip")});
+    panel.setPrompt(QStringLiteral("Select"));
+    panel.setTitle(QStringLiteral("Select Compressed (Zip) File"));
+    panel.setDirectoryURL(pathURL);
+    const NSModalResponse response = panel.runModal();
+    const QUrl chosen = panel.URL();
+    panel.orderOut();
+    panel.close();
+    if (response != NSModalResponseOK || chosen.isEmpty()) return;
+    pathURL = chosen;
+    openZipFile(chosen.toLocalFile());
+}
+
+void AppDelegate::openZipFile(const NSString& archive)
+{
+    const NSString folder = NSUtilities::getTemporaryUnzipFolder();
+    if (folder.isEmpty())
+    {
+        NSUtilities::showWarningMessage(
+            QStringLiteral("The temporary folder for file decompression could not be created!"));
+        return;
+    }
+    NSWaitMessage wait;
+    wait.setMessageString(QStringLiteral("Importing Zip File..."));
+    NSModalSession session = nullptr;
+    if (QWidget* window = wait.window())
+    {
+        session = NSApp->beginModalSessionForWindow(window);
+        NSApp->runModalSession(session);
+        window->raise();
+    }
+    const auto endWait = [&]
+    {
+        if (session) NSApp->endModalSession(session);
+        wait.close();
+    };
+    // Entries that would leave the folder, links and special files refuse the whole archive.
+    const ZipUnpackReport report =
+        UnpackZip(QFile::encodeName(archive).toStdString(), QFile::encodeName(folder).toStdString());
+    if (report.result != ZipUnpackResult::Unpacked)
+    {
+        QDir(folder).removeRecursively();
+        endWait();
+        NSUtilities::showWarningMessage(QStringLiteral("The zip file could not be decompressed!"));
+        return;
+    }
+    CDicomDir* dir = createDICOMDIRFromPath(folder);
+    if (!dir || dir->GetPatientCount() == 0)
+    {
+        QDir(folder).removeRecursively();
+        endWait();
+        return;
+    }
+    // The open series read their files from the folder later (frames on demand, Revert), so it stays
+    // until the application quits.
+    addPathToRemove(folder);
+    ForEachSeries(dir,
+                  [&](CDicomDirSeries*, unsigned long p, unsigned long s, unsigned long r)
+                  {
+                      showOpenedSeries(theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r),
+                                       false);
+                      NSApp->sendPendingEvents();
+                  });
+    onSeriesChanged(true);
+    endWait();
 }
 
 void AppDelegate::cropToRectangle_Rect(CDicomSeries* series, const CRect& rect)

@@ -65,6 +65,7 @@ const NSActionRegistration<AppDelegate> s_actions{
      &AppDelegate::onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder},
     {"onMenuFileCopyAllSeriesToFolder:", &AppDelegate::onMenuFileCopyAllSeriesToFolder},
     {"onMenuFileAnonymizeAllSeriesAndCopyToFolder:", &AppDelegate::onMenuFileAnonymizeAllSeriesAndCopyToFolder},
+    {"onMenuFileOpenZipFile:", &AppDelegate::onMenuFileOpenZipFile},
 };
 
 void BringToFront(QWidget* window)

@@ -11,7 +11,9 @@
 #include "DICOMSeries.h"
 #include "MCImage.h"
 #include "NSApplication.h"
+#include "NSFileManager.h"
 #include "NSMacTestDriver.h"
+#include "NSMenu.h"
 #include "PasswordContainer.h"
 #include "ViewerTestSupport.h"
 
@@ -25,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace
 {
@@ -106,6 +109,43 @@ std::unique_ptr<QTemporaryDir> MakeLargeDisc(int images, int series)
                        false);
     EXPECT_TRUE(CDicomDir::CreateDICOMDIRFile(dir, false));
     return disc;
+}
+
+// Writes an archive with Python's zipfile: "tree" stores every file under the folder by its relative
+// name; "hostile" stores a DICOM file beside a parent reference, an absolute name under the folder and
+// a link.
+void WriteZip(const QString& zip, const char* kind, const QString& folder, const QString& dicom = {})
+{
+    static const char* script = R"(
+import os, sys, zipfile
+zip, kind, folder, dicom = sys.argv[1:5]
+with zipfile.ZipFile(zip, 'w', zipfile.ZIP_DEFLATED) as z:
+    if kind == 'tree':
+        for root, _, files in os.walk(folder):
+            for f in files:
+                full = os.path.join(root, f)
+                z.write(full, os.path.relpath(full, folder))
+    else:
+        def put(name, mode, data):
+            info = zipfile.ZipInfo(name)
+            info.external_attr = mode << 16
+            z.writestr(info, data)
+        put('IM1', 0o100644, open(dicom, 'rb').read())
+        put('../x', 0o100644, b'x')
+        put(folder + '/abs', 0o100644, b'a')
+        put('ln', 0o120777, b'/etc/passwd')
+)";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), zip,
+                                                 QString::fromLatin1(kind), folder, dicom});
+    p.waitForFinished(60000);
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+QStringList CacheEntries()
+{
+    return QDir(NSFileManager::pathForDirectory(NSCachesDirectory))
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 } // namespace
 
@@ -502,4 +542,75 @@ TEST(AppOpeningTest, TheDicomdirFilePanelAndTheCrop)
     ASSERT_NE(cropped, nullptr);
     EXPECT_EQ(cropped->GetWidth(), 20);
     EXPECT_EQ(cropped->GetHeight(), 10);
+}
+
+TEST(AppOpeningTest, AZipOfTheDiscOpensEverySeriesFromAFolderRemovedAtQuit)
+{
+    auto disc = MakeSampleDisc();
+    QJsonArray counts = PydicomCounts(disc->filePath(QStringLiteral("DICOMDIR")));
+    ASSERT_EQ(counts.size(), 8);
+    QTemporaryDir work;
+    const QString zip = work.filePath(QStringLiteral("disc.zip"));
+    WriteZip(zip, "tree", disc->path());
+
+    Launched shell;
+    AppDelegate* app = &shell.delegate;
+    const QStringList before = CacheEntries();
+    shell.driver.panelAnswers.push_back(QStringList{zip});
+    NSMenuItem item(QStringLiteral("Open Zip File..."), QStringLiteral("onMenuFileOpenZipFile:"));
+    EXPECT_TRUE(item.sendAction());
+    ASSERT_EQ(shell.driver.panels.size(), 1u);
+    const auto& panel = shell.driver.panels[0];
+    EXPECT_TRUE(panel.open && panel.canChooseFiles && !panel.canChooseDirectories &&
+                !panel.allowsMultipleSelection);
+    EXPECT_EQ(panel.title, QStringLiteral("Select Compressed (Zip) File"));
+    EXPECT_EQ(panel.prompt, QStringLiteral("Select"));
+    EXPECT_EQ(panel.allowedFileTypes, QStringList{QStringLiteral("zip")});
+    EXPECT_EQ(app->pathURL, QUrl::fromLocalFile(zip));
+    EXPECT_TRUE(shell.driver.alerts.empty());
+
+    // Gathered from the files, the series may come in another order than the disc's records.
+    auto opened = OpenCounts(*app);
+    auto expected = Expected(counts, 1, 0);
+    std::sort(opened.begin(), opened.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(app->getDocument()->getActiveSeries(), 0);
+
+    // The unpacked folder outlives the command (the series read from it) and goes at quit.
+    QStringList added = CacheEntries();
+    for (const QString& name : before)
+        added.removeAll(name);
+    ASSERT_EQ(added.size(), 1);
+    const QString folder = NSFileManager::pathForDirectory(NSCachesDirectory) + QLatin1Char('/') + added[0];
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/DICOMDIR")));
+    shell.terminate();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST(AppOpeningTest, AZipThatLeavesItsFolderOrIsNoArchiveOpensNothingAndLeavesNothing)
+{
+    QTemporaryDir work;
+    const QString image = work.filePath(QStringLiteral("one.dcm"));
+    Fixture({QStringLiteral("image"), image, QStringLiteral("rows=8"), QStringLiteral("cols=8")});
+    const QString hostile = work.filePath(QStringLiteral("hostile.zip"));
+    WriteZip(hostile, "hostile", work.path(), image);
+    const QString notZip = work.filePath(QStringLiteral("plain.zip"));
+    ASSERT_TRUE(QFile::copy(image, notZip));
+
+    for (const QString& zip : {hostile, notZip})
+    {
+        Launched shell;
+        AppDelegate* app = &shell.delegate;
+        const QStringList before = CacheEntries();
+        shell.driver.panelAnswers.push_back(QStringList{zip});
+        app->onMenuFileOpenZipFile(nullptr);
+        ASSERT_EQ(shell.driver.alerts.size(), 1u) << zip.toStdString();
+        EXPECT_EQ(shell.driver.alerts[0].messageText,
+                  QStringLiteral("The zip file could not be decompressed!"));
+        EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
+        EXPECT_EQ(CacheEntries(), before) << "the temporary folder is gone and nothing was put beside it";
+        EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("abs"))));
+        shell.terminate();
+    }
 }
