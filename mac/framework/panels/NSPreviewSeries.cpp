@@ -13,29 +13,12 @@
 #include "NSUtilities.h"
 #include "NSWindow.h"
 #include "PanelPreview.h"
-#include "PasswordContainer.h"
 #include "TableHeader.h"
-#include "Utility.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-
-namespace
-{
-// A parsed file worth showing has more than the few elements any buffer of junk yields.
-constexpr unsigned long kFewestElements = 8;
-
-// The file parsed from bytes in memory, or null when it has too few elements.
-CDicomFile* ParseBuffer(unsigned char* data, unsigned long size)
-{
-    auto file = std::make_unique<CDicomFile>(data, size, false);
-    return file->GetTagCount() >= kFewestElements ? file.release() : nullptr;
-}
-} // namespace
 
 NSPreviewSeries::NSPreviewSeries(NSString nibName)
     : NSWindowController(std::move(nibName)), m_tableHeader(std::make_unique<TableHeader>())
@@ -175,24 +158,7 @@ void NSPreviewSeries::setActiveFile(unsigned index)
     }
     else
     {
-        unsigned char* data = nullptr;
-        unsigned long size = 0;
-        if (!path.IsEmpty() && ReadBinaryFile(path.GetString(), data, size))
-        {
-            if (!IsPasswordContainer(data, size))
-                pDicomFile = ParseBuffer(data, size);
-            else
-            {
-                unsigned char* plain = nullptr;
-                unsigned long plainSize = 0;
-                if (DecryptFile(data, size, strPassword.GetString(), plain, plainSize) && plain)
-                {
-                    pDicomFile = ParseBuffer(plain, plainSize);
-                    FreeDecryptedBuffer(plain, plainSize);
-                }
-            }
-            free(data);
-        }
+        pDicomFile = ReadFileForPicture(path, strPassword);
         if (pDicomFile) imageDicom = DicomImage::getImage_ofFile(0, pDicomFile);
     }
 

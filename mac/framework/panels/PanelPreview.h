@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+class CDicomFile;
+class CStringA;
 class NSImage;
 class NSTableView;
 class NSTableViewDataSource;
@@ -19,3 +21,8 @@ std::vector<unsigned long> SelectedTableRows(const NSTableView* table);
 // The picture scaled into the view with its proportions kept; the view is cleared without a valid
 // picture.
 void ShowFittedPicture(QLabel* view, const NSImage* picture);
+
+// The whole file parsed from its bytes for a picture: plain bytes as they are, a password container
+// opened with the password (the decrypted copy wiped and freed). Null when it cannot be read or
+// decrypted, or when it holds too few elements to be an image file; the caller owns the file.
+CDicomFile* ReadFileForPicture(const CStringA& path, const CStringA& password);

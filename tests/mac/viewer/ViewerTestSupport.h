@@ -1,6 +1,7 @@
 // Helpers of the viewer's tests: sample discs, pydicom fixtures and a bundle with the viewer's pictures.
 #pragma once
 
+#include "CDicomDir.h"
 #include "MacTestSupport.h"
 #include "NSBundle.h"
 
@@ -21,6 +22,24 @@ inline std::unique_ptr<QTemporaryDir> MakeSampleDisc(const QString& password = Q
     p.start(QStringLiteral(QM_SAMPLE_DISC_TOOL), args);
     p.waitForFinished(120000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return disc;
+}
+
+// A disc of generated CT images (DICOM/S0001/IM000001 and so on, InstanceNumber counting from 1) in
+// several series of one study, its DICOMDIR written by the core.
+inline std::unique_ptr<QTemporaryDir> MakeGeneratedDisc(int images, int series)
+{
+    auto disc = std::make_unique<QTemporaryDir>();
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(QM_SOURCE_DIR "/bench/make_tarnwick_disc.py"), disc->path(),
+             QString::number(images), QString::number(series)});
+    p.waitForFinished(120000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    CDicomDir dir;
+    dir.CreateFromPath(CStringA((disc->path() + QLatin1Char('/')).toUtf8().constData()), true, CStringA(),
+                       false);
+    EXPECT_TRUE(CDicomDir::CreateDICOMDIRFile(dir, false));
     return disc;
 }
 

@@ -94,23 +94,6 @@ Expected(const QJsonArray& counts, unsigned long broken = 1, unsigned long broke
     return expected;
 }
 
-// A disc of generated CT images in several series, its DICOMDIR written by the core.
-std::unique_ptr<QTemporaryDir> MakeLargeDisc(int images, int series)
-{
-    auto disc = std::make_unique<QTemporaryDir>();
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QM_SOURCE_DIR "/bench/make_tarnwick_disc.py"), disc->path(),
-             QString::number(images), QString::number(series)});
-    p.waitForFinished(120000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    CDicomDir dir;
-    dir.CreateFromPath(CStringA((disc->path() + QLatin1Char('/')).toUtf8().constData()), true, CStringA(),
-                       false);
-    EXPECT_TRUE(CDicomDir::CreateDICOMDIRFile(dir, false));
-    return disc;
-}
-
 // Writes an archive with Python's zipfile: "tree" stores every file under the folder by its relative
 // name; "hostile" stores a DICOM file beside a parent reference, an absolute name under the folder and
 // a link.
@@ -474,7 +457,7 @@ TEST(AppOpeningTest, ASeriesLoadsOnItsThreadWhileTheTimerShowsIt)
 
 TEST(AppOpeningTest, AQuitMidLoadLeavesNoJobRunning)
 {
-    auto disc = MakeLargeDisc(240, 12);
+    auto disc = MakeGeneratedDisc(240, 12);
     const QString dicomdir = disc->filePath(QStringLiteral("DICOMDIR"));
     {
         // The quit arrives in the first pass between series: the load ends there.
