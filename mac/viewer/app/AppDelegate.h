@@ -12,6 +12,7 @@
 #include "NSIndexSet.h"
 #include "NSObject.h"
 #include "NSViewNetwork.h"
+#include "OpeningDelegate.h"
 #include "ViewerDelegate.h"
 
 #include <QPointer>
@@ -35,6 +36,7 @@ class NSLevelWindowPanel;
 class NSMainWindow;
 class NSMenu;
 class NSMenuItem;
+class NSOpenPanel;
 class NSToolbarItem;
 class NSPopUpButton;
 class NSSecondWindow;
@@ -59,7 +61,8 @@ class AppDelegate : public NSObject,
                     public NSRegisteredActionTarget<AppDelegate>,
                     public DICOMDocumentDelegate,
                     public ViewerDelegate,
-                    public NSViewNetworkDelegate
+                    public NSViewNetworkDelegate,
+                    public OpeningDelegate
 {
   public:
     AppDelegate();
@@ -149,7 +152,21 @@ class AppDelegate : public NSObject,
     void onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder(NSObject* sender);
     void onMenuFileCopyAllSeriesToFolder(NSObject* sender);
     void onMenuFileAnonymizeAllSeriesAndCopyToFolder(NSObject* sender);
+    // The File menu's open commands: a folder's series (all, or through the folder window), chosen
+    // files, a zip archive, a DICOMDIR's series, study, range or every series, and the disc's DICOMDIR;
+    // then closing the active series or all of them, and reverting the active series to its files.
+    void onMenuFileOpenAllSeriesInFolder(NSObject* sender);
+    void onMenuFileOpenFile(NSObject* sender);
     void onMenuFileOpenZipFile(NSObject* sender);
+    void onMenuFileOpenSeries(NSObject* sender);
+    void onMenuFileOpenStudy(NSObject* sender);
+    void onMenuFileOpenAllSeriesInDICOMDIR(NSObject* sender);
+    void onMenuFileOpenRange(NSObject* sender);
+    void onMenuFileOpenDICOMCDDVD(NSObject* sender);
+    void onMenuFileOpenAllSeriesInDICOMCDDVD(NSObject* sender);
+    void onMenuFileClose(NSObject* sender);
+    void onMenuFileCloseAll(NSObject* sender);
+    void onMenuFileRevert(NSObject* sender);
     // Starts the calculator command the user configured (nothing while none is).
     void onMenuUtilitiesCalculator(NSObject* sender);
     // A dictionary file chosen from "Kelmo Data/Dictionaries" replaces the data dictionary for this run.
@@ -236,15 +253,17 @@ class AppDelegate : public NSObject,
     // Trees gathered from one file (password in and out) or from every file below a folder; null when
     // nothing could be gathered or a password question was given up.
     CDicomDir* createDICOMDIRFromFile_withPassword(const NSString& path, NSString& password);
-    CDicomDir* createDICOMDIRFromPath(const NSString& path);
+    CDicomDir* createDICOMDIRFromPath(const NSString& path) override;
     // Opening series of a tree: a whole study, chosen series, one series (shown again when it is open
     // already), or every series loaded one after the other.
-    void openStudyFromDICOMDIR_ofPatient_andStudy(CDicomDir* dir, unsigned long patient, unsigned long study);
+    void openStudyFromDICOMDIR_ofPatient_andStudy(CDicomDir* dir, unsigned long patient,
+                                                  unsigned long study) override;
     void openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(CDicomDir* dir, unsigned long patient,
                                                                   unsigned long study,
-                                                                  const NSIndexSet& series);
+                                                                  const NSIndexSet& series) override;
     void openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir* dir, unsigned long patient,
-                                                             unsigned long study, unsigned long series);
+                                                             unsigned long study,
+                                                             unsigned long series) override;
     void openAllSeriesInDICOMDIR(CDicomDir* dir);
     // One series loaded on a thread of its own, watched by timerDICOMDIR.
     void openSeries_ofDICOMDIR(CDicomDirSeries* series, CDicomDir* dir);
@@ -261,9 +280,13 @@ class AppDelegate : public NSObject,
     // Unpacks the archive into a temporary folder of its own, kept until quitting, and opens every series
     // found there; an archive that cannot be unpacked safely opens nothing.
     void openZipFile(const NSString& archive);
+    // The DICOMDIR of the first removable or ejectable volume; empty when none is mounted.
+    static NSString discDICOMDIRPath();
     void cropToRectangle_Rect(CDicomSeries* series, const CRect& rect);
     // The series chooser openDICOMDIR shows with the tree; empty until the opening windows are built.
     static std::function<void(AppDelegate&, CDicomDir*)> showSeriesChooser;
+    // The study window Open Study and the disc's DICOMDIR show with the tree; empty until it is built.
+    static std::function<void(AppDelegate&, CDicomDir*)> showStudyChooser;
 
   private:
     // The series the slider and the active-frame button act on: the active series, or the series of the
@@ -273,7 +296,13 @@ class AppDelegate : public NSObject,
     void moveToFrame(CDicomSeries* target, int frame);
     void showActiveFrame(int frame);
     // The DICOMDIR read with its password; null (after the warning, or when the question was given up).
-    CDicomDir* readDICOMDIR(const NSString& path, bool* canceled = nullptr);
+    CDicomDir* readDICOMDIR(const NSString& path, bool* canceled = nullptr, bool warnInvalid = true);
+    // Every series of the tree opened through the document, the first one shown; the zip variant
+    // refreshes the controls once at the end, the others scroll the thumbnail strip to its start.
+    void openEverySeriesOf(CDicomDir* dir, bool zipVariant);
+    // The main window in front, then the panel; the chosen locations, none after Cancel.
+    std::vector<QUrl> runOpenPanel(NSOpenPanel& panel);
+
     // A new series goes to the series view while none is active, the views hear of it (only then unless
     // alwaysChanged), and the thumbnails follow.
     void showOpenedSeries(DICOMSeries* series, bool alwaysChanged = true);

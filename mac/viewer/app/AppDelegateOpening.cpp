@@ -17,6 +17,7 @@
 #include "MCTransferredSeries.h"
 #include "NSApplication.h"
 #include "NSInsertPassword.h"
+#include "NSOpenRange.h"
 #include "NSOpenPanel.h"
 #include "NSSQLServer.h"
 #include "NSThread.h"
@@ -101,9 +102,34 @@ template <typename Visit> void ForEachSeries(CDicomDir* dir, Visit&& visit)
         }
     }
 }
+
+NSOpenPanel FolderPanel(const QUrl& start)
+{
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setAllowsMultipleSelection(false);
+    panel.setCanChooseFiles(false);
+    panel.setCanChooseDirectories(true);
+    panel.setPrompt(QStringLiteral("Select"));
+    panel.setTitle(QStringLiteral("Select Folder"));
+    panel.setDirectoryURL(start);
+    return panel;
+}
+
+// A file named DICOMDIR: the allowed types hold only the empty extension.
+NSOpenPanel DICOMDIRPanel()
+{
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setAllowsMultipleSelection(false);
+    panel.setCanChooseFiles(true);
+    panel.setCanChooseDirectories(false);
+    panel.setNameFieldStringValue(QStringLiteral("DICOMDIR"));
+    panel.setAllowedFileTypes(QStringList{QString()});
+    return panel;
+}
 } // namespace
 
 std::function<void(AppDelegate&, CDicomDir*)> AppDelegate::showSeriesChooser;
+std::function<void(AppDelegate&, CDicomDir*)> AppDelegate::showStudyChooser;
 
 // ---- showing what was opened ----
 
@@ -141,7 +167,7 @@ DICOMSeries* AppDelegate::openFile(const NSString& path)
 
 // ---- DICOMDIR files ----
 
-CDicomDir* AppDelegate::readDICOMDIR(const NSString& path, bool* canceled)
+CDicomDir* AppDelegate::readDICOMDIR(const NSString& path, bool* canceled, bool warnInvalid)
 {
     if (canceled) *canceled = false;
     CDicomDir* dir = theAppl.CreateDicomDir();
@@ -159,7 +185,7 @@ CDicomDir* AppDelegate::readDICOMDIR(const NSString& path, bool* canceled)
     }
     if (result == DICOMDIROpenResult::Invalid)
     {
-        NSUtilities::showWarningMessage(QStringLiteral("Invalid DICOMDIR file."));
+        if (warnInvalid) NSUtilities::showWarningMessage(QStringLiteral("Invalid DICOMDIR file."));
         return nullptr;
     }
     if (result == DICOMDIROpenResult::Canceled)
@@ -516,32 +542,18 @@ void AppDelegate::openTransferredSeries(const std::vector<std::vector<MCTransfer
 
 NSString AppDelegate::selectDICOMDIRFile()
 {
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setCanChooseFiles(true);
-    panel.setCanChooseDirectories(false);
-    panel.setAllowsMultipleSelection(false);
-    panel.setNameFieldStringValue(QStringLiteral("DICOMDIR"));
-    panel.setAllowedFileTypes(QStringList{QString()});
+    NSOpenPanel panel = DICOMDIRPanel();
     panel.setPrompt(QStringLiteral("Select"));
     panel.setTitle(QStringLiteral("Select DICOMDIR File"));
     panel.setDirectoryURL(pathURL);
-    NSString chosen;
-    if (panel.runModal() == NSModalResponseOK)
-    {
-        pathURL = panel.URL();
-        chosen = panel.URL().toLocalFile();
-    }
-    panel.close();
-    return chosen;
+    const std::vector<QUrl> chosen = runOpenPanel(panel);
+    if (chosen.empty()) return NSString();
+    pathURL = chosen.front();
+    return chosen.front().toLocalFile();
 }
 
 void AppDelegate::onMenuFileOpenZipFile(NSObject*)
 {
-    if (QWidget* window = getMainWindow())
-    {
-        window->raise();
-        window->activateWindow();
-    }
     NSOpenPanel panel = NSOpenPanel::openPanel();
     panel.setCanChooseFiles(true);
     panel.setCanChooseDirectories(false);
@@ -550,13 +562,10 @@ void AppDelegate::onMenuFileOpenZipFile(NSObject*)
     panel.setPrompt(QStringLiteral("Select"));
     panel.setTitle(QStringLiteral("Select Compressed (Zip) File"));
     panel.setDirectoryURL(pathURL);
-    const NSModalResponse response = panel.runModal();
-    const QUrl chosen = panel.URL();
-    panel.orderOut();
-    panel.close();
-    if (response != NSModalResponseOK || chosen.isEmpty()) return;
-    pathURL = chosen;
-    openZipFile(chosen.toLocalFile());
+    const std::vector<QUrl> chosen = runOpenPanel(panel);
+    if (chosen.empty()) return;
+    pathURL = chosen.front();
+    openZipFile(chosen.front().toLocalFile());
 }
 
 void AppDelegate::openZipFile(const NSString& archive)
@@ -602,6 +611,30 @@ void AppDelegate::openZipFile(const NSString& archive)
     // The open series read their files from the folder later (frames on demand, Revert), so it stays
     // until the application quits.
     addPathToRemove(folder);
+    openEverySeriesOf(dir, true);
+    endWait();
+}
+
+// ---- the File menu's other open commands ----
+
+std::vector<QUrl> AppDelegate::runOpenPanel(NSOpenPanel& panel)
+{
+    if (QWidget* window = getMainWindow())
+    {
+        window->raise();
+        window->activateWindow();
+    }
+    const NSModalResponse response = panel.runModal();
+    std::vector<QUrl> chosen = panel.URLs();
+    if (chosen.empty() && !panel.URL().isEmpty()) chosen.push_back(panel.URL());
+    panel.orderOut();
+    panel.close();
+    if (response != NSModalResponseOK) chosen.clear();
+    return chosen;
+}
+
+void AppDelegate::openEverySeriesOf(CDicomDir* dir, bool zipVariant)
+{
     ForEachSeries(dir,
                   [&](CDicomDirSeries*, unsigned long p, unsigned long s, unsigned long r)
                   {
@@ -609,8 +642,174 @@ void AppDelegate::openZipFile(const NSString& archive)
                                        false);
                       NSApp->sendPendingEvents();
                   });
+    if (zipVariant)
+        onSeriesChanged(true);
+    else if (viewThumbnail)
+    {
+        viewThumbnail->verticalScrollBar()->setValue(0);
+        viewThumbnail->horizontalScrollBar()->setValue(0);
+    }
+}
+
+void AppDelegate::onMenuFileOpenAllSeriesInFolder(NSObject*)
+{
+    NSOpenPanel panel = FolderPanel(pathURL);
+    const std::vector<QUrl> chosen = runOpenPanel(panel);
+    if (chosen.empty()) return;
+    pathURL = chosen.front();
+    if (CDicomDir* dir = createDICOMDIRFromPath(chosen.front().toLocalFile())) openEverySeriesOf(dir, false);
+}
+
+void AppDelegate::onMenuFileOpenFile(NSObject*)
+{
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setAllowsMultipleSelection(true);
+    panel.setCanChooseFiles(true);
+    panel.setCanChooseDirectories(false);
+    panel.setDirectoryURL(pathURL);
+    const std::vector<QUrl> chosen = runOpenPanel(panel);
+    if (chosen.empty()) return;
+    const unsigned long count = (unsigned long)chosen.size();
+    // One password serves the whole command: what was typed for one file opens the next ones.
+    NSString password;
+    NSString dicomdir;
+    bool stopped = false;
+    {
+        NSWaitProgressSession progress(QStringLiteral("Opening file %1 from %2").arg(1).arg(count), count);
+        if (QWidget* window = progress.progressWindow().window()) window->activateWindow();
+        for (unsigned long i = 0; i < count && !progress.isCanceled(); ++i)
+        {
+            progress.step(QStringLiteral("Opening file %1 from %2").arg(i + 1).arg(count), double(i + 1));
+            const NSString path = chosen[i].toLocalFile();
+            // A DICOMDIR is read once every other file is in.
+            if (QFileInfo(path).fileName() == QStringLiteral("DICOMDIR"))
+            {
+                dicomdir = path;
+                continue;
+            }
+            CDicomDir* dir = createDICOMDIRFromFile_withPassword(path, password);
+            if (!dir)
+            {
+                stopped = true;
+                break;
+            }
+            openEverySeriesOf(dir, false);
+        }
+    }
+    if (!password.isEmpty())
+    {
+        QByteArray bytes = password.toUtf8();
+        OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+        password.fill(QChar(0));
+    }
     onSeriesChanged(true);
-    endWait();
+    if (!stopped && !dicomdir.isEmpty()) openDICOMDIR(dicomdir);
+}
+
+void AppDelegate::onMenuFileOpenSeries(NSObject*)
+{
+    const NSString path = selectDICOMDIRFile();
+    if (!path.isEmpty()) openDICOMDIR(path);
+}
+
+void AppDelegate::onMenuFileOpenStudy(NSObject*)
+{
+    const NSString path = selectDICOMDIRFile();
+    if (path.isEmpty()) return;
+    CDicomDir* dir = readDICOMDIR(path);
+    if (dir && showStudyChooser) showStudyChooser(*this, dir);
+}
+
+void AppDelegate::onMenuFileOpenAllSeriesInDICOMDIR(NSObject*)
+{
+    NSOpenPanel panel = DICOMDIRPanel();
+    const std::vector<QUrl> chosen = runOpenPanel(panel);
+    if (chosen.empty()) return;
+    pathURL = chosen.front();
+    const NSString path = chosen.front().toLocalFile();
+    if (QFileInfo(path).fileName() != QStringLiteral("DICOMDIR"))
+    {
+        NSUtilities::showWarningMessage(QStringLiteral("Please select a DICOMDIR file!"));
+        return;
+    }
+    // A file that cannot be read opens nothing, without a message.
+    if (CDicomDir* dir = readDICOMDIR(path, nullptr, false)) openAllSeriesInDICOMDIR(dir);
+}
+
+void AppDelegate::onMenuFileOpenRange(NSObject*)
+{
+    NSOpenPanel panel = DICOMDIRPanel();
+    const std::vector<QUrl> chosen = runOpenPanel(panel);
+    if (chosen.empty()) return;
+    pathURL = chosen.front();
+    CDicomDir* dir = readDICOMDIR(chosen.front().toLocalFile());
+    if (!dir) return;
+    NSOpenRange range;
+    range.setDICOMDIR(dir);
+    range.setOpener(this);
+    range.runModal();
+}
+
+NSString AppDelegate::discDICOMDIRPath()
+{
+    const std::vector<QUrl> media = NSUtilities::getListOfEjectableMedia();
+    if (media.empty()) return NSString();
+    return WithSlash(media.front().toLocalFile()) + QStringLiteral("DICOMDIR");
+}
+
+void AppDelegate::onMenuFileOpenDICOMCDDVD(NSObject*)
+{
+    const NSString path = discDICOMDIRPath();
+    if (path.isEmpty()) return;
+    if (QWidget* window = getMainWindow())
+    {
+        window->raise();
+        window->activateWindow();
+    }
+    CDicomDir* dir = readDICOMDIR(path);
+    if (dir && showStudyChooser) showStudyChooser(*this, dir);
+}
+
+void AppDelegate::onMenuFileOpenAllSeriesInDICOMCDDVD(NSObject*)
+{
+    const NSString path = discDICOMDIRPath();
+    if (path.isEmpty()) return;
+    if (QWidget* window = getMainWindow())
+    {
+        window->raise();
+        window->activateWindow();
+    }
+    if (CDicomDir* dir = readDICOMDIR(path)) openAllSeriesInDICOMDIR(dir);
+}
+
+void AppDelegate::onMenuFileClose(NSObject*)
+{
+    if (DICOMSeries* series = theDoc->getSeries()) theDoc->closeSeries(series);
+    onSeriesChanged(true);
+    if (viewPane) viewPane->updateContents(viewThumbnail);
+    onSeriesChanged(true);
+}
+
+void AppDelegate::onMenuFileCloseAll(NSObject*)
+{
+    if (viewSeries) viewSeries->unloadAllSeries();
+    theDoc->closeAllSeries();
+    onSeriesChanged(true);
+    if (viewPane) viewPane->updateContents(viewThumbnail);
+    onSeriesChanged(true);
+}
+
+void AppDelegate::onMenuFileRevert(NSObject*)
+{
+    DICOMSeries* series = theDoc->getSeries();
+    CDicomSeries* core = series ? series->getDICOMSeries() : nullptr;
+    if (!core) return;
+    // The series is read again from its record in its tree: every edit is dropped.
+    series->reOpenSeries_ofStudy_andSeries((unsigned long)core->GetCurrentPatient(),
+                                           (unsigned long)core->GetCurrentStudy(),
+                                           (unsigned long)core->GetCurrentSeries());
+    createCoronalAndSagittalSeries();
+    redrawViews();
 }
 
 void AppDelegate::cropToRectangle_Rect(CDicomSeries* series, const CRect& rect)

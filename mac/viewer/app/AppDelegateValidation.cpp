@@ -36,12 +36,9 @@ bool Is16BitFile(const CDicomFile* file)
 // The first ejectable medium holds a DICOMDIR file (not a folder of that name) at its root.
 bool DiscHoldsDICOMDIR()
 {
-    const std::vector<QUrl> media = NSUtilities::getListOfEjectableMedia();
-    if (media.empty()) return false;
-    NSString root = media.front().toLocalFile();
-    if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
-    const QFileInfo dicomdir(root + QStringLiteral("DICOMDIR"));
-    return dicomdir.exists() && !dicomdir.isDir();
+    const NSString path = AppDelegate::discDICOMDIRPath();
+    const QFileInfo dicomdir(path);
+    return !path.isEmpty() && dicomdir.exists() && !dicomdir.isDir();
 }
 
 bool PasteboardHoldsItems()

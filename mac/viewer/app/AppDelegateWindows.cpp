@@ -65,7 +65,18 @@ const NSActionRegistration<AppDelegate> s_actions{
      &AppDelegate::onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder},
     {"onMenuFileCopyAllSeriesToFolder:", &AppDelegate::onMenuFileCopyAllSeriesToFolder},
     {"onMenuFileAnonymizeAllSeriesAndCopyToFolder:", &AppDelegate::onMenuFileAnonymizeAllSeriesAndCopyToFolder},
+    {"onMenuFileOpenAllSeriesInFolder:", &AppDelegate::onMenuFileOpenAllSeriesInFolder},
+    {"onMenuFileOpenFile:", &AppDelegate::onMenuFileOpenFile},
     {"onMenuFileOpenZipFile:", &AppDelegate::onMenuFileOpenZipFile},
+    {"onMenuFileOpenSeries:", &AppDelegate::onMenuFileOpenSeries},
+    {"onMenuFileOpenStudy:", &AppDelegate::onMenuFileOpenStudy},
+    {"onMenuFileOpenAllSeriesInDICOMDIR:", &AppDelegate::onMenuFileOpenAllSeriesInDICOMDIR},
+    {"onMenuFileOpenRange:", &AppDelegate::onMenuFileOpenRange},
+    {"onMenuFileOpenDICOMCDDVD:", &AppDelegate::onMenuFileOpenDICOMCDDVD},
+    {"onMenuFileOpenAllSeriesInDICOMCDDVD:", &AppDelegate::onMenuFileOpenAllSeriesInDICOMCDDVD},
+    {"onMenuFileClose:", &AppDelegate::onMenuFileClose},
+    {"onMenuFileCloseAll:", &AppDelegate::onMenuFileCloseAll},
+    {"onMenuFileRevert:", &AppDelegate::onMenuFileRevert},
 };
 
 void BringToFront(QWidget* window)
