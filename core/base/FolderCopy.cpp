@@ -183,32 +183,36 @@ CopyToFolderReport CopyToFolder(const CopyToFolderJob& job)
     }
     const fs::path source = fs::path(job.source);
 
+    if (!job.targets.empty() && job.targets.size() != job.names.size()) return report;
     bool failed = false;
-    for (const std::string& name : job.names)
+    for (size_t i = 0; i < job.names.size(); ++i)
     {
+        const std::string& name = job.names[i];
+        const std::string& targetName = job.targets.empty() ? name : job.targets[i];
         if (job.step) job.step();
-        if (name.empty())
+        if (name.empty() || targetName.empty())
         {
             if (job.emptyName) job.emptyName();
             report.failed.push_back(name);
             failed = true;
             continue;
         }
-        fs::path relative;
-        if (!SafeRelative(name, relative) || !MakeFolders(destination, relative.parent_path()))
+        fs::path relative, target;
+        if (!SafeRelative(name, relative) || !SafeRelative(targetName, target) ||
+            !MakeFolders(destination, target.parent_path()))
         {
             report.failed.push_back(name);
             failed = true;
             break;
         }
         const fs::path from = source / relative;
-        const fs::path to = destination / relative;
+        const fs::path to = destination / target;
         struct stat st
         {
         };
         if (::lstat(to.c_str(), &st) == 0)
         {
-            const CopyReplace answer = job.askReplace ? job.askReplace(name) : CopyReplace::Replace;
+            const CopyReplace answer = job.askReplace ? job.askReplace(targetName) : CopyReplace::Replace;
             if (answer == CopyReplace::Cancel)
             {
                 report.result = CopyToFolderResult::Canceled;

@@ -29,7 +29,9 @@ struct CopyToFolderJob
     std::string source;             // the folder the names are relative to
     std::string destination;        // the folder the copies go to
     std::vector<std::string> names; // '/'-separated relative names, in copying order
-    // Asked for each target that exists already; null replaces every one.
+    // The relative name each copy takes in the destination, one per name; empty: the names themselves.
+    std::vector<std::string> targets;
+    // Asked for each target that exists already (its relative name); null replaces every one.
     std::function<CopyReplace(const std::string& name)> askReplace;
     // Called before each file, so a front end can handle its pending events.
     std::function<void()> step;

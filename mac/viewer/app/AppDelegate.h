@@ -156,6 +156,7 @@ class AppDelegate : public NSObject,
     // files, a zip archive, a DICOMDIR's series, study, range or every series, and the disc's DICOMDIR;
     // then closing the active series or all of them, and reverting the active series to its files.
     void onMenuFileOpenAllSeriesInFolder(NSObject* sender);
+    void onMenuFileOpenFolder(NSObject* sender);
     void onMenuFileOpenFile(NSObject* sender);
     void onMenuFileOpenZipFile(NSObject* sender);
     void onMenuFileOpenSeries(NSObject* sender);

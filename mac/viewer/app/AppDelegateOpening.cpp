@@ -17,6 +17,7 @@
 #include "MCTransferredSeries.h"
 #include "NSApplication.h"
 #include "NSInsertPassword.h"
+#include "NSOpenFolder.h"
 #include "NSOpenRange.h"
 #include "NSOpenPanel.h"
 #include "NSSQLServer.h"
@@ -658,6 +659,18 @@ void AppDelegate::onMenuFileOpenAllSeriesInFolder(NSObject*)
     if (chosen.empty()) return;
     pathURL = chosen.front();
     if (CDicomDir* dir = createDICOMDIRFromPath(chosen.front().toLocalFile())) openEverySeriesOf(dir, false);
+}
+
+void AppDelegate::onMenuFileOpenFolder(NSObject*)
+{
+    NSOpenPanel panel = FolderPanel(pathURL);
+    const std::vector<QUrl> chosen = runOpenPanel(panel);
+    if (chosen.empty()) return;
+    pathURL = chosen.front();
+    NSOpenFolder window;
+    window.setFolderName(chosen.front().toLocalFile());
+    window.setOpener(this);
+    window.runModal();
 }
 
 void AppDelegate::onMenuFileOpenFile(NSObject*)

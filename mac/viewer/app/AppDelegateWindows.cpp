@@ -66,6 +66,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileCopyAllSeriesToFolder:", &AppDelegate::onMenuFileCopyAllSeriesToFolder},
     {"onMenuFileAnonymizeAllSeriesAndCopyToFolder:", &AppDelegate::onMenuFileAnonymizeAllSeriesAndCopyToFolder},
     {"onMenuFileOpenAllSeriesInFolder:", &AppDelegate::onMenuFileOpenAllSeriesInFolder},
+    {"onMenuFileOpenFolder:", &AppDelegate::onMenuFileOpenFolder},
     {"onMenuFileOpenFile:", &AppDelegate::onMenuFileOpenFile},
     {"onMenuFileOpenZipFile:", &AppDelegate::onMenuFileOpenZipFile},
     {"onMenuFileOpenSeries:", &AppDelegate::onMenuFileOpenSeries},

@@ -185,6 +185,39 @@ TEST(FolderCopy, NamesThatLeaveTheDestinationChangeNothingOutsideIt)
     EXPECT_TRUE(Listing(outside.Path()).empty());
 }
 
+TEST(FolderCopy, CopiesTakeTheirTargetNamesWhichMustStayInsideTheDestination)
+{
+    Folders f;
+    const std::string dst = f.dst.File("dst");
+    fs::create_directory(dst);
+    auto job = f.Job();
+    job.destination = dst;
+    job.names = {"A/B/IM1", "A/C/IM3", "TOP"};
+    job.targets = {"SE0001/IM1", "SE0001/IM3", "SE0002/TOP"};
+    std::vector<std::string> asked;
+    job.askReplace = [&](const std::string& name)
+    {
+        asked.push_back(name);
+        return CopyReplace::Replace;
+    };
+    EXPECT_EQ(CopyToFolder(job).result, CopyToFolderResult::Copied);
+    EXPECT_EQ(Listing(dst), (std::vector<std::string>{"SE0001/IM1", "SE0001/IM3", "SE0002/TOP"}));
+    EXPECT_EQ(ReadWholeFile(dst + "/SE0002/TOP"), "bytes of TOP");
+    EXPECT_TRUE(asked.empty());
+    // The question names the target.
+    EXPECT_EQ(CopyToFolder(job).result, CopyToFolderResult::Copied);
+    EXPECT_EQ(asked, job.targets);
+    // A target leaving the destination, or a list of another length, copies nothing.
+    for (const auto& targets : std::vector<std::vector<std::string>>{{"SE0003/IM1", "../x", "SE0003/TOP"},
+                                                                      {"SE0003/IM1"}})
+    {
+        job.targets = targets;
+        EXPECT_EQ(CopyToFolder(job).result, CopyToFolderResult::Failed);
+        EXPECT_FALSE(fs::exists(dst + "/SE0003/TOP"));
+        EXPECT_FALSE(fs::exists(f.dst.File("x")));
+    }
+}
+
 TEST(FolderCopy, ALinkAtTheTargetIsReplacedNotFollowed)
 {
     Folders f;

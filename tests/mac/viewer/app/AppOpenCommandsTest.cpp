@@ -12,6 +12,7 @@
 #include "NSMacTestDriver.h"
 #include "NSMenu.h"
 #include "NSOutlineView.h"
+#include "NSTableView.h"
 #include "ViewerTestSupport.h"
 
 #include <QAbstractButton>
@@ -299,4 +300,24 @@ TEST(AppOpenCommandsTest, TheDiscCommandsReadTheDICOMDIRAtTheRootOfTheFirstEject
     EXPECT_TRUE(shell.send("onMenuFileOpenAllSeriesInDICOMCDDVD:"));
     EXPECT_EQ(shell.delegate.getDocument()->getSeriesCount(), 2u);
     EXPECT_TRUE(shell.driver.panels.empty() && shell.driver.alerts.empty());
+}
+
+TEST(AppOpenCommandsTest, OpenFolderListsTheFolderAndOpensTheChosenStudyThroughTheShell)
+{
+    auto disc = MakeGeneratedDisc(6, 2);
+    Launched shell;
+    int rows = -1;
+    shell.driver.answerModal(
+        [&](QWidget* window)
+        {
+            rows = int(window->findChild<NSTableView*>(QStringLiteral("tableView"))->numberOfRows());
+            window->findChild<QPushButton*>(QStringLiteral("buttonOpen"))->click();
+            window->findChild<QPushButton*>(QStringLiteral("buttonClose"))->click();
+        });
+    EXPECT_TRUE(shell.send("onMenuFileOpenFolder:", {{disc->path()}}));
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(shell.delegate.pathURL, QUrl::fromLocalFile(disc->path()));
+    ASSERT_EQ(shell.delegate.getDocument()->getSeriesCount(), 2u);
+    EXPECT_EQ(shell.delegate.getDocument()->getSeries(uint64_t(1))->getFileCount(), 3u);
 }
