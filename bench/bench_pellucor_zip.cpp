@@ -1,0 +1,143 @@
+// The viewer's Open Zip File on a zip (Python's zipfile, deflated) of a generated study of 1,000 CT
+// images in 10 series: the archive unpacked into a private temporary folder, the tree built from its
+// files and every series opened, until the last one is in; beside dcmdump -q reading the unpacked files
+// (its time includes starting it). Offscreen, with a private home.
+#include "AppDelegate.h"
+#include "DICOMSeries.h"
+#include "NSApplication.h"
+#include "NSMacTestDriver.h"
+#include "NSUserDefaults.h"
+#include "TarnwickDisc.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int kImages = 1000;
+constexpr int kSeries = 10;
+std::map<std::string, double> g_seconds;
+
+const fs::path& Disc()
+{
+    static const fs::path disc = MakeBenchDisc("qm-bench-pellucor-disc", kImages, kSeries);
+    return disc;
+}
+
+// The study's image files (not its DICOMDIR), zipped once beside the disc.
+const fs::path& Archive()
+{
+    static const fs::path zip = []
+    {
+        const fs::path path = fs::temp_directory_path() / "qm-bench-pellucor-study.zip";
+        if (!fs::exists(path))
+            RunQuiet({"/usr/bin/python3", "-c",
+                      "import os, sys, zipfile\n"
+                      "root, out = sys.argv[1], sys.argv[2]\n"
+                      "with zipfile.ZipFile(out + '.part', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                      "    for d, _, files in sorted(os.walk(os.path.join(root, 'DICOM'))):\n"
+                      "        for f in sorted(files):\n"
+                      "            full = os.path.join(d, f)\n"
+                      "            z.write(full, os.path.relpath(full, root))\n"
+                      "os.replace(out + '.part', out)\n",
+                      Disc().string(), path.string()});
+        return path;
+    }();
+    return zip;
+}
+
+std::vector<std::string> DiscFiles()
+{
+    std::vector<std::string> all;
+    for (const auto& e : fs::recursive_directory_iterator(Disc() / "DICOM"))
+        if (e.is_regular_file()) all.push_back(e.path().string());
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+void Keep(const char* name, std::chrono::steady_clock::time_point start)
+{
+    g_seconds[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_OpenZipToLastSeries(benchmark::State& state)
+{
+    NSMacTestDriver driver;
+    AppDelegate app;
+    NSApp->setDelegate(&app);
+    app.awakeFromNib();
+    // No listener: its port stays unbound, and the warning is answered.
+    NSUserDefaults::standardUserDefaults().setInteger_forKey(1, QStringLiteral("Client Port"));
+    app.applicationDidFinishLaunching();
+    const QString zip = QString::fromStdString(Archive().string());
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        app.openZipFile(zip);
+        Keep("zip", start);
+        state.PauseTiming();
+        DICOMDocument& doc = *app.getDocument();
+        if (doc.getSeriesCount() != kSeries ||
+            doc.getSeries(kSeries - 1)->getFileCount() != kImages / kSeries)
+        {
+            state.SkipWithError("the archive did not open whole");
+            break;
+        }
+        doc.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kImages);
+    // Quitting removes the unpacked folders.
+    app.applicationWillTerminate();
+    NSApp->setDelegate(nullptr);
+}
+BENCHMARK(BM_OpenZipToLastSeries)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_DcmdumpUnpackedFiles(benchmark::State& state)
+{
+    const std::vector<std::string> files = DiscFiles();
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        bool ok = true;
+        for (size_t first = 0; ok && first < files.size(); first += 200)
+        {
+            std::vector<std::string> argv{"dcmdump", "-q"};
+            for (size_t i = first; i < std::min(files.size(), first + 200); ++i)
+                argv.push_back(files[i]);
+            ok = RunQuiet(argv) == 0;
+        }
+        if (!ok)
+        {
+            state.SkipWithError("dcmdump failed");
+            break;
+        }
+        Keep("dcmdump", start);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kImages);
+}
+BENCHMARK(BM_DcmdumpUnpackedFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Archive();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_seconds.count("zip") && g_seconds.count("dcmdump"))
+        std::printf("open zip %.0f ms, dcmdump %.0f ms (last runs), ratio %.2f\n", g_seconds["zip"] * 1000,
+                    g_seconds["dcmdump"] * 1000, g_seconds["zip"] / g_seconds["dcmdump"]);
+    return 0;
+}
