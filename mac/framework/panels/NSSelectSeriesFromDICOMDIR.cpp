@@ -2,6 +2,7 @@
 
 #include "CDicomDir.h"
 #include "CDicomFile.h"
+#include "CopyQuestions.h"
 #include "DicomImage.h"
 #include "FolderCopy.h"
 #include "NSAlert.h"
@@ -34,19 +35,6 @@ std::unique_ptr<NSImage> BundleImage(const QString& name)
     const QByteArray bytes = file.readAll();
     return std::unique_ptr<NSImage>(
         NSImage::initWithData(NSData::dataWithBytes_length(bytes.constData(), size_t(bytes.size()))));
-}
-
-NSModalResponse Alert(const QString& message, const QString& informative, NSAlertStyle style,
-                      const QStringList& buttons)
-{
-    NSAlert alert;
-    alert.setWindowTitle(g_nsApplication);
-    alert.setMessageText(message);
-    alert.setInformativeText(informative);
-    alert.setAlertStyle(style);
-    for (const QString& b : buttons)
-        alert.addButtonWithTitle(b);
-    return alert.runModal();
 }
 } // namespace
 
@@ -236,23 +224,7 @@ void NSSelectSeriesFromDICOMDIR::onButtonCopyToFolder()
         if (CDicomDirSeries* series = study->GetSeries((unsigned long)row))
             for (unsigned long i = 0; i < series->GetFileCount(); ++i)
                 job.names.push_back(series->GetFileName(i).GetString());
-    job.step = [] { PeekMessage(); };
-    job.emptyName = []
-    {
-        Alert(QStringLiteral("A file could not be written"), QStringLiteral("The filename is null."),
-              NSAlertStyleWarning, {QStringLiteral("OK")});
-    };
-    job.askReplace = [](const std::string& name)
-    {
-        const NSModalResponse answer =
-            Alert(QStringLiteral("Replace the existing file?"),
-                  QStringLiteral("The file %1 already exists.").arg(QString::fromStdString(name)),
-                  NSAlertStyleInformational,
-                  {QStringLiteral("YES"), QStringLiteral("NO"), QStringLiteral("CANCEL")});
-        if (answer == NSAlertFirstButtonReturn) return CopyReplace::Replace;
-        if (answer == NSAlertSecondButtonReturn) return CopyReplace::Keep;
-        return CopyReplace::Cancel;
-    };
+    AskCopyQuestions(job);
     // The new DICOMDIR indexes the subfolders the copies went to.
     job.writeIndex = [](const std::string& folder)
     {
@@ -263,9 +235,9 @@ void NSSelectSeriesFromDICOMDIR::onButtonCopyToFolder()
     switch (CopyToFolder(job).result)
     {
     case CopyToFolderResult::SameFolder:
-        Alert(QStringLiteral("The selected folder could not be used"),
-              QStringLiteral("The source and the destination folders are the same."), NSAlertStyleWarning,
-              {QStringLiteral("OK")});
+        ShowPanelAlert(QStringLiteral("The selected folder could not be used"),
+                       QStringLiteral("The source and the destination folders are the same."),
+                       NSAlertStyleWarning, {QStringLiteral("OK")});
         break;
     case CopyToFolderResult::Canceled:
         break;

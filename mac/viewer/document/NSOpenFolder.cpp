@@ -4,16 +4,14 @@
 #include "CDicomDirPatient.h"
 #include "CDicomDirSeries.h"
 #include "CDicomDirStudy.h"
+#include "CopyQuestions.h"
 #include "FolderCopy.h"
-#include "NSAlert.h"
 #include "NSApplication.h"
 #include "NSHelpManager.h"
 #include "NSOpenPanel.h"
 #include "NSPreviewSeries.h"
-#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "OpeningDelegate.h"
-#include "PlatformShims.h"
 #include "TreeDICOMDIR.h"
 
 #include <QComboBox>
@@ -64,18 +62,6 @@ QString FileName(const CStringA& path)
     return text.mid(text.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-NSModalResponse Alert(const QString& message, const QString& informative, NSAlertStyle style,
-                      const QStringList& buttons)
-{
-    NSAlert alert;
-    alert.setWindowTitle(g_nsApplication);
-    alert.setMessageText(message);
-    alert.setInformativeText(informative);
-    alert.setAlertStyle(style);
-    for (const QString& b : buttons)
-        alert.addButtonWithTitle(b);
-    return alert.runModal();
-}
 } // namespace
 
 // ---- the list ----
@@ -308,24 +294,7 @@ void NSOpenFolder::onButtonCopyToFolder()
                                                  : QFile::encodeName(subfolder + name).toStdString());
         }
     }
-    job.step = [] { PeekMessage(); };
-    job.emptyName = []
-    {
-        Alert(QStringLiteral("A file could not be written"), QStringLiteral("The filename is null."),
-              NSAlertStyleWarning, {QStringLiteral("OK")});
-    };
-    job.askReplace = [](const std::string& name)
-    {
-        const NSModalResponse answer =
-            Alert(QStringLiteral("Replace the existing file?"),
-                  QStringLiteral("The file %1 already exists.")
-                      .arg(QFile::decodeName(QByteArray::fromStdString(name))),
-                  NSAlertStyleInformational,
-                  {QStringLiteral("YES"), QStringLiteral("NO"), QStringLiteral("CANCEL")});
-        if (answer == NSAlertFirstButtonReturn) return CopyReplace::Replace;
-        if (answer == NSAlertSecondButtonReturn) return CopyReplace::Keep;
-        return CopyReplace::Cancel;
-    };
+    AskCopyQuestions(job);
     // The DICOMDIR indexes the numbered folders the copies went to.
     job.writeIndex = [](const std::string& destination)
     {
