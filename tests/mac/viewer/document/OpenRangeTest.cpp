@@ -10,6 +10,7 @@
 #include "NSOpenRange.h"
 #include "NSOutlineView.h"
 #include "OpeningDelegate.h"
+#include "PasswordContainer.h"
 #include "ViewerTestSupport.h"
 
 #include <QAbstractButton>
@@ -65,10 +66,11 @@ struct Window
     CDicomDir dir;
     Opener opener;
     NSOpenRange range;
-    explicit Window(const QString& disc)
+    explicit Window(const QString& disc, const char* password = "")
     {
         EXPECT_TRUE(
             dir.CreateFromDICOMDIR(CStringA((disc + QLatin1Char('/')).toUtf8().constData()), "DICOMDIR"));
+        dir.SetPassword(password);
         range.setDICOMDIR(&dir);
         range.setOpener(&opener);
         range.window();
@@ -290,4 +292,19 @@ TEST(OpenRangeTest, ControlsFollowTheChoiceTheEstimateAndThePicture)
 
     w.click("buttonDone");
     EXPECT_FALSE(w.range.window()->isVisible());
+}
+
+TEST(OpenRangeTest, AProtectedFirstFileIsDecryptedForThePictureWithTheDICOMDIRsPassword)
+{
+    auto disc = MakeGeneratedDisc(4, 1);
+    const std::string first = disc->filePath(QStringLiteral("DICOM/S0001/IM000001")).toStdString();
+    ASSERT_TRUE(EncryptFile(first.c_str(), first.c_str(), "file key"));
+    NSMacTestDriver driver;
+    for (const auto& [password, picture] : {std::pair{"file key", "file"}, std::pair{"wrong", "stop"},
+                                            std::pair{"", "stop"}})
+    {
+        Window w(disc->path(), password);
+        EXPECT_EQ(w.picture(), QString::fromLatin1(picture)) << password;
+    }
+    EXPECT_TRUE(driver.alerts.empty());
 }
