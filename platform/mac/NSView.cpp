@@ -1,10 +1,14 @@
 #include "NSView.h"
 
+#include <algorithm>
+
 #include "ITextMeasurer.h"
 #include "NSGraphicsContext.h"
 #include "QPainterCanvas.h"
 
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -294,4 +298,89 @@ void NSView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     viewWillStartLiveResize();
     viewDidEndLiveResize();
+}
+
+// ---- dragging destination ----
+
+namespace
+{
+NSDragOperation MaskOf(Qt::DropActions actions)
+{
+    NSDragOperation mask = NSDragOperationNone;
+    if (actions & Qt::CopyAction) mask |= NSDragOperationCopy;
+    if (actions & Qt::MoveAction) mask |= NSDragOperationMove;
+    if (actions & Qt::LinkAction) mask |= NSDragOperationLink;
+    return mask;
+}
+
+Qt::DropAction ActionOf(NSDragOperation operation)
+{
+    if (operation & NSDragOperationCopy) return Qt::CopyAction;
+    if (operation & NSDragOperationMove) return Qt::MoveAction;
+    if (operation & NSDragOperationLink) return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+} // namespace
+
+void NSView::registerForDraggedTypes(const QStringList& types)
+{
+    for (const QString& type : types)
+        if (!m_draggedTypes.contains(type)) m_draggedTypes << type;
+    setAcceptDrops(!m_draggedTypes.isEmpty());
+}
+
+NSDragOperation NSView::draggingEntered(NSDraggingInfo&)
+{
+    return NSDragOperationNone;
+}
+
+void NSView::draggingExited(NSDraggingInfo*) {}
+
+bool NSView::prepareForDragOperation(NSDraggingInfo&)
+{
+    return false;
+}
+
+bool NSView::performDragOperation(NSDraggingInfo&)
+{
+    return false;
+}
+
+void NSView::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    const bool known = std::any_of(m_draggedTypes.begin(), m_draggedTypes.end(),
+                                   [&](const QString& type) { return data && data->hasFormat(NSDraggingMimeType(type)); });
+    if (!known)
+    {
+        event->ignore();
+        return;
+    }
+    const QPointF p = event->position();
+    NSDraggingInfo info(data, MaskOf(event->possibleActions()),
+                        NSPoint(p.x(), isFlipped() ? p.y() : height() - p.y()));
+    const Qt::DropAction action = ActionOf(draggingEntered(info));
+    if (action == Qt::IgnoreAction)
+    {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void NSView::dragLeaveEvent(QDragLeaveEvent*)
+{
+    draggingExited(nullptr);
+}
+
+void NSView::dropEvent(QDropEvent* event)
+{
+    const QPointF p = event->position();
+    NSDraggingInfo info(event->mimeData(), MaskOf(event->possibleActions()),
+                        NSPoint(p.x(), isFlipped() ? p.y() : height() - p.y()));
+    if (prepareForDragOperation(info) && performDragOperation(info))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "MacTypes.h"
+#include "NSDragging.h"
 #include "NSEvent.h"
 #include "NSTrackingArea.h"
 
@@ -74,7 +75,18 @@ class NSView : public QWidget
     NSPoint mouseLocationOutsideOfEventStream() const;
     static void setPointerLocationForTesting(std::optional<NSPoint> windowPoint);
 
+    // Drops of these pasteboard types reach the four handlers below; other drags are not accepted.
+    void registerForDraggedTypes(const QStringList& types);
+    const QStringList& registeredDraggedTypes() const { return m_draggedTypes; }
+    virtual NSDragOperation draggingEntered(NSDraggingInfo& info);
+    virtual void draggingExited(NSDraggingInfo* info);
+    virtual bool prepareForDragOperation(NSDraggingInfo& info);
+    virtual bool performDragOperation(NSDraggingInfo& info);
+
   protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -94,4 +106,5 @@ class NSView : public QWidget
     std::vector<std::unique_ptr<NSTrackingArea>> m_trackingAreas;
     bool m_needsDisplay = false;
     bool m_inLiveResize = false;
+    QStringList m_draggedTypes;
 };

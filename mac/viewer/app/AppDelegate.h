@@ -44,6 +44,8 @@ class NSSegmentedControl;
 class NSSelectionTolerance;
 class NSSlider;
 class NSToolbar;
+class MCImage;
+class MCRegion;
 class NSUserOptions;
 class NSViewDatabase;
 class NSViewFrames;
@@ -210,7 +212,7 @@ class AppDelegate : public NSObject,
     int getSeriesTile(DICOMSeries* series) const;
     bool isTheActiveSeries(DICOMSeries* series) const;
     // Drops the series into the series view (the one of that identifier; only when no tile shows it).
-    void loadSeriesOfID(unsigned long id);
+    void loadSeriesOfID(unsigned long id) override;
     void loadSeries(DICOMSeries* series);
     // Frees the cached platform images of the series' loaded frames.
     void discardUIImages(CDicomSeries* series);
@@ -283,7 +285,7 @@ class AppDelegate : public NSObject,
     void openZipFile(const NSString& archive);
     // The DICOMDIR of the first removable or ejectable volume; empty when none is mounted.
     static NSString discDICOMDIRPath();
-    void cropToRectangle_Rect(CDicomSeries* series, const CRect& rect);
+    void cropToRectangle_Rect(CDicomSeries* series, const CRect& rect) override;
     // The series chooser openDICOMDIR shows with the tree; empty until the opening windows are built.
     static std::function<void(AppDelegate&, CDicomDir*)> showSeriesChooser;
     // The study window Open Study and the disc's DICOMDIR show with the tree; empty until it is built.
@@ -311,6 +313,65 @@ class AppDelegate : public NSObject,
     void showSeriesAgain(DICOMSeries* series);
 
   public:
+    // ======== Tools and Selection menus (AppDelegateTools.cpp) ========
+    void onMenuToolsPanHand(NSObject* sender);
+    void onMenuToolsFrameBrowser(NSObject* sender);
+    void onMenuToolsLevelWindow(NSObject* sender);
+    void onMenuToolsSelectionRectangle(NSObject* sender);
+    void onMenuToolsSelectionPolygon(NSObject* sender);
+    void onMenuToolsSelectionCircle(NSObject* sender);
+    void onMenuToolsSelectionEllipse(NSObject* sender);
+    void onMenuToolsSelectionFreeHand(NSObject* sender);
+    void onMenuToolsSelectionMagicWand(NSObject* sender);
+    void onMenuToolsSelectionEyedropper(NSObject* sender);
+    void onMenuToolsIntensityColorPicker(NSObject* sender);
+    void onMenuToolsMeasureDistance(NSObject* sender);
+    void onMenuToolsMeasureAngle1(NSObject* sender);
+    void onMenuToolsMeasureAngle2(NSObject* sender);
+    void onMenuToolsMeasureCobbAngle(NSObject* sender);
+    void onMenuToolsCropTool(NSObject* sender);
+    void onMenuToolsAnnotationText(NSObject* sender);
+    void onMenuToolsAnnotationArrow(NSObject* sender);
+    void onMenuToolsMoveAnnotation(NSObject* sender);
+    void onMenuToolsEraseAnnotation(NSObject* sender);
+    void onMenuToolsZoomInOut(NSObject* sender);
+    void onMenuToolsZoomWindow(NSObject* sender);
+    void onMenuToolsDynamicZoom(NSObject* sender);
+    void onMenuToolsROITool(NSObject* sender);
+    void onMenuToolsRectangularROITool(NSObject* sender);
+    void onMenuToolsPolyline(NSObject* sender);
+    // The tool made current, shown in the toolbar item and its pop-up when it belongs to one.
+    void selectTool(int tool, const char* item, NSPopUpButton* popUp, long tag);
+    // The views follow a new tool (their tool state is reset) and are redrawn.
+    void onToolChanged();
+    // The views' selection timers.
+    void startViewTimer();
+    void stopViewTimer();
+    void onMenuSelectionSelectAll(NSObject* sender);
+    void onMenuSelectionDeselect(NSObject* sender);
+    void onMenuSelectionInvert(NSObject* sender);
+    void onMenuSelectionCropToSelection(NSObject* sender);
+    void onMenuSelectionEraseSelectedArea(NSObject* sender);
+    void onMenuSelectionFillSelectedArea(NSObject* sender);
+    void onMenuSelectionFeather(NSObject* sender);
+    void onMenuSelectionModifySimilar(NSObject* sender);
+    void onMenuSelectionModifyGrow(NSObject* sender);
+    void onMenuSelectionModifySmartSimilar(NSObject* sender);
+    void onMenuSelectionModifySmartGrow(NSObject* sender);
+    void onMenuSelectionModifyExpand(NSObject* sender);
+    void onMenuSelectionModifyContract(NSObject* sender);
+    void onMenuSelectionModifyTraceContour(NSObject* sender);
+    void onMenuSelectionModifySurround(NSObject* sender);
+    void onMenuSelectionModifyAddInterior(NSObject* sender);
+    void onMenuSelectionPreviousSelection(NSObject* sender);
+    void onMenuSelectionNextSelection(NSObject* sender);
+    void onMenuSelectionKeepSelection(NSObject* sender);
+    void onMenuSelectionKeptSelectionInfo(NSObject* sender);
+    void onMenuSelectionRestoreKeptSelection(NSObject* sender);
+    void onMenuSelectionClearKeptSelection(NSObject* sender);
+    void onMenuSelectionCurrentSelectionInfo(NSObject* sender);
+    void onMenuSelectionExportToTextFile(NSObject* sender);
+
     // ======== data ========
     // The main nib's objects: the main window's controller and the window itself, and the
     // application's main menu shown in the main window's menu bar.

@@ -7,10 +7,13 @@
 #include "NSObject.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CDicomDir;
+class CRect;
+class MCRegion;
 class CDicomSeries;
 class DICOMSeries;
 
@@ -65,6 +68,52 @@ class DICOMDocument : public NSObject
     void clear();
     void closeAllSeries() { clear(); }
 
+
+    // ---- pixel selections of the active frame, or of every frame of the processing range while the
+    // apply-to-range switch is on (a progress window then counts the frames; an active frame outside
+    // the range only warns). A null series does nothing; the shapes stay the caller's. ----
+    void newRegion_Region(CDicomSeries* series, MCRegion* region);
+    void addRegion_Region(CDicomSeries* series, MCRegion* region);
+    void intersectRegion_Region(CDicomSeries* series, MCRegion* region);
+    void subRegion_Region(CDicomSeries* series, MCRegion* region);
+    void newRegion_Rect(CDicomSeries* series, CRect& rect);
+    void addRegion_Rect(CDicomSeries* series, CRect& rect);
+    void intersectRegion_Rect(CDicomSeries* series, CRect& rect);
+    void subRegion_Rect(CDicomSeries* series, CRect& rect);
+    void newRegion_CenterX_CenterY_Radius(CDicomSeries* series, int x, int y, int radius);
+    void addRegion_CenterX_CenterY_Radius(CDicomSeries* series, int x, int y, int radius);
+    void intersectRegion_CenterX_CenterY_Radius(CDicomSeries* series, int x, int y, int radius);
+    void subRegion_CenterX_CenterY_Radius(CDicomSeries* series, int x, int y, int radius);
+    void newRegion_CenterX_CenterY_RadiusX_RadiusY(CDicomSeries* series, int x, int y, int rx, int ry);
+    void addRegion_CenterX_CenterY_RadiusX_RadiusY(CDicomSeries* series, int x, int y, int rx, int ry);
+    void intersectRegion_CenterX_CenterY_RadiusX_RadiusY(CDicomSeries* series, int x, int y, int rx, int ry);
+    void subRegion_CenterX_CenterY_RadiusX_RadiusY(CDicomSeries* series, int x, int y, int rx, int ry);
+    // Over a range every frame grows its own area from the same point.
+    void newMagicWand_XPos_YPos(CDicomSeries* series, int x, int y);
+    void addMagicWand_XPos_YPos(CDicomSeries* series, int x, int y);
+    void intersectMagicWand_XPos_YPos(CDicomSeries* series, int x, int y);
+    void subMagicWand_XPos_YPos(CDicomSeries* series, int x, int y);
+    // Over a range every frame selects the colour picked on the active frame.
+    void newColorPicker_XPos_YPos(CDicomSeries* series, int x, int y);
+    void addColorPicker_XPos_YPos(CDicomSeries* series, int x, int y);
+    void intersectColorPicker_XPos_YPos(CDicomSeries* series, int x, int y);
+    void subColorPicker_XPos_YPos(CDicomSeries* series, int x, int y);
+    // Modifications of the active series' selection (the similar-of-series one names its series).
+    void modifySelectionFeather(unsigned int pixels);
+    void modifySelectionSimilar();
+    void modifySelectionSmartSimilar();
+    void modifySelectionSimilarOfSeries_minValue_maxValue(CDicomSeries* series, int low, int high);
+    void modifySelectionGrow();
+    void modifySelectionSmartGrow();
+    void modifySelectionExpand(unsigned int pixels);
+    void modifySelectionContract(unsigned int pixels);
+    void modifySelectionTraceContour(unsigned int pixels);
+    void modifySelectionSurround(unsigned int pixels);
+    void modifySelectionAddInterior();
+    // A copy of the current selection kept in the colour (null: the frame chooses), on the frames the
+    // switch names; an active frame outside the range keeps nothing and says nothing.
+    void keepSelection(unsigned int* color);
+
     // ---- undo and redo of image edits of the active series ----
     bool canUndo() const;
     bool canRedo() const;
@@ -72,6 +121,11 @@ class DICOMDocument : public NSObject
     void redo();
 
   private:
+    // The range rule of every selection operation: op(frame index) once for the active frame, or for
+    // each frame of the range under a progress window of the two texts (1-based position, count).
+    void applySelection(CDicomSeries* series, const char* firstText, const char* frameText,
+                        const std::function<void(unsigned long)>& op);
+    CDicomSeries* activeDicomSeries() const;
     // Common selection tolerance and window limits of a newly opened series.
     static void PrepareSeries(CDicomSeries* series);
     // Deletes the kept DICOMDIRs no open series refers to any more.

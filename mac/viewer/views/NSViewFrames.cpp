@@ -76,6 +76,7 @@ void NSViewFrames::awakeFromNib()
     rows = std::min<NSInteger>(rows, 64);
     columns = std::min<NSInteger>(columns, 64);
     setTilesLayoutWithRows_andColumns_andFirstSize(uint32_t(rows), uint32_t(columns), 1);
+    registerForDraggedTypes({kSeriesDragType});
 
     nKeyState = nStep = 0;
     nRectPos = 0;

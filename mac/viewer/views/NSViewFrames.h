@@ -26,7 +26,7 @@ class NSColor;
 class NSImage;
 class NSMenuItem;
 class NSTrackingArea;
-class QTimer;
+class NSTimer;
 
 class NSViewFrames : public NSView
 {
@@ -206,6 +206,38 @@ class NSViewFrames : public NSView
     CCobbAngle* getActiveCobbAngleOfTile(int tile);
     NSSize getCobbAngleTextSizeOfTile_andValue(int tile, const NSString& value);
 
+
+    // ======== selection timer, region-of-interest and crop tools (NSViewFramesTools.cpp) ========
+    // The 0.033 s timer that marches the selection outline; it runs only while the active tile's series
+    // has a selection.
+    void startTimer();
+    void stopTimer();
+    void selectionTimer();
+    // Tool actions: 0 pressed, 1 moved, 2 released, at a view point.
+    void onROIToolAction_inPoint(int action, NSPoint point);
+    void onRectROIToolAction_inPoint(int action, NSPoint point);
+    bool onMoveROIToolAction_inPoint(int action, NSPoint point);
+    bool onMoveROITextAction_inPoint(int action, NSPoint point);
+    bool onEraseROIToolAction_inPoint(int action, NSPoint point);
+    // Top-left of a region's statistics text (image pixels): below it, or above it in the lower half,
+    // right-aligned in the right half; (0, 0) without a series, tile, frame or image.
+    NSPoint getROITextPosOfFrame_andTile_andRect(int frame, int tile, const CRect& rect);
+    void onCropAction_inPoint(int action, NSPoint point);
+    void onCropRightAction_inPoint(int action, NSPoint point);
+    // Replaces pActiveRoi by a region of the same kind in the rectangle (image pixels).
+    void createROIOfSeries_inRect_onTile(CDicomSeries* series, const CRect& rect, int tile);
+
+    // A series dragged from the thumbnail strip: its identifier as decimal text of the private type.
+    static const NSString kSeriesDragType;
+    NSDragOperation draggingEntered(NSDraggingInfo& info) override;
+    void draggingExited(NSDraggingInfo* info) override;
+    bool prepareForDragOperation(NSDraggingInfo& info) override;
+    // Loads the series of the dropped identifier; refuses text that is not a plain decimal number, or
+    // that names no open series.
+    bool performDragOperation(NSDraggingInfo& info) override;
+    // The identifier in the text: digits only, within unsigned long; false otherwise.
+    static bool parseSeriesIdentifier(const QByteArray& text, unsigned long& id);
+
     // Makes the three views and the thumbnail pane known to the window files.
     static void registerViewClasses();
 
@@ -255,8 +287,8 @@ class NSViewFrames : public NSView
     int nAnnoOffsetX{};
     int nAnnoOffsetY{};
     bool timerIsOn{};
-    // Owned; animates the kept selections' outlines every 0.033 s.
-    QTimer* timerSelection{};
+    // Owned; animates the selection outline every 0.033 s.
+    NSTimer* timerSelection{};
     // Phase of that animation, 0 to 11.
     int nStartPos{};
     NSPoint ptStart{};
@@ -316,4 +348,6 @@ class NSViewFrames : public NSView
     bool annotationPointAt(uint32_t tile, NSPoint point, int kind, bool withOffset);
     int roiPartAt(uint32_t tile, NSPoint point, bool inside);
     bool cobbAngleLabelHolds(int tile, const CCobbAngle& angle, const NSPoint& image);
+    // A pan, zoom or level/window drag is under way: selections are not drawn meanwhile.
+    bool isDraggingViewTool() const;
 };

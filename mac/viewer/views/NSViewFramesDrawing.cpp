@@ -480,16 +480,9 @@ void NSViewFrames::drawWindowRectangle(int phase)
 }
 
 // The overlays of the tool issues; the frames view draws nothing for them until they are built.
-void NSViewFrames::drawColorProbeOnTile_andFrame(uint32_t, int) {}
-void NSViewFrames::drawMovingElemOnTile_andFrame(uint32_t, int) {}
-void NSViewFrames::drawUSRegionsOnTile_andFrame(uint32_t, int) {}
-void NSViewFrames::drawKeptSelectionsOnTile_andFrame(uint32_t, int) {}
 void NSViewFrames::drawAnnotationTextsOnTile_andFrame(uint32_t, int) {}
 void NSViewFrames::drawAnnotationArrowsOnTile_andFrame(uint32_t, int) {}
 void NSViewFrames::drawDistancesOnTile_andFrame(uint32_t, int) {}
 void NSViewFrames::drawAnglesOnTile_andFrame(uint32_t, int) {}
 void NSViewFrames::drawCobbAnglesOnTile_andFrame(uint32_t, int) {}
 void NSViewFrames::drawPolylinesOnTile_andFrame(uint32_t, int) {}
-void NSViewFrames::drawROIToolPosOnTile_andFrame_andRect(uint32_t, int, const NSRect&) {}
-void NSViewFrames::drawROIToolRectangleOnTile_andFrame(uint32_t, int) {}
-void NSViewFrames::drawCropRectangleOnTile_andFrame(uint32_t, int) {}

@@ -469,18 +469,21 @@ int NSViewFrames::roiPartAt(uint32_t tile, NSPoint point, bool inside)
         !screenToImageOfTile_Point_ChangeAspect(int(tile), &point, true) || series->GetFrameCount() == 0)
         return 0;
     const CPoint p = Rounded(point);
-    // Every frame's regions, the lowest frame first, whatever frame the tile shows.
-    for (unsigned long f = 0; f < series->GetFrameCount(); ++f)
-        for (unsigned long r = 0; r < series->GetRoiCount(f); ++r)
+    // Only the regions of the frame the tile shows: a region of another frame under the same pixels
+    // must not be moved or erased from here.
+    const int frame = getFrameOfTile(tile);
+    if (frame < 0) return 0;
+    const unsigned long f = (unsigned long)frame;
+    for (unsigned long r = 0; r < series->GetRoiCount(f); ++r)
+    {
+        CRoi* roi = series->GetRoi(f, r);
+        if (!roi) continue;
+        if (const int part = CTileTransform::RoiPart(roi->GetROIRect(), p.x, p.y, inside))
         {
-            CRoi* roi = series->GetRoi(f, r);
-            if (!roi) continue;
-            if (const int part = CTileTransform::RoiPart(roi->GetROIRect(), p.x, p.y, inside))
-            {
-                pActiveRoi = roi;
-                return part;
-            }
+            pActiveRoi = roi;
+            return part;
         }
+    }
     return 0;
 }
 
@@ -500,18 +503,20 @@ bool NSViewFrames::cursorInsideROIText_Point(uint32_t tile, NSPoint point)
     if (!series || !cursorInsideImage_Point(tile, point) ||
         !screenToImageOfTile_Point_ChangeAspect(int(tile), &point, true))
         return false;
-    for (unsigned long f = 0; f < series->GetFrameCount(); ++f)
-        for (unsigned long r = 0; r < series->GetRoiCount(f); ++r)
+    const int frame = getFrameOfTile(tile);
+    if (frame < 0) return false;
+    const unsigned long f = (unsigned long)frame;
+    for (unsigned long r = 0; r < series->GetRoiCount(f); ++r)
+    {
+        CRoi* roi = series->GetRoi(f, r);
+        if (!roi) continue;
+        const CRect rc = roi->GetTextRect();
+        if (rc.left <= point.x() && point.x() <= rc.right && rc.top <= point.y() && point.y() <= rc.bottom)
         {
-            CRoi* roi = series->GetRoi(f, r);
-            if (!roi) continue;
-            const CRect rc = roi->GetTextRect();
-            if (rc.left <= point.x() && point.x() <= rc.right && rc.top <= point.y() && point.y() <= rc.bottom)
-            {
-                pActiveRoi = roi;
-                return true;
-            }
+            pActiveRoi = roi;
+            return true;
         }
+    }
     return false;
 }
 

@@ -2,6 +2,8 @@
 // never keep a series across events, naming series through the document.
 #pragma once
 
+class CDicomSeries;
+class CRect;
 class DICOMDocument;
 
 class ViewerDelegate
@@ -13,6 +15,10 @@ class ViewerDelegate
     virtual bool getShowHorizontalRuler() { return false; }
     virtual bool getShowVerticalRuler() { return false; }
     virtual bool getShowGrid() { return false; }
+    // The crop tool's rectangle (stored pixels) applied to the series; a shell without it crops nothing.
+    virtual void cropToRectangle_Rect(CDicomSeries* series, const CRect& rect) { (void)series, (void)rect; }
+    // A series dropped on a view, by its identifier; the shell knows which identifiers are open.
+    virtual void loadSeriesOfID(unsigned long id) { (void)id; }
 
     // The application's delegate when it is the viewer's shell; null otherwise (tests of single views).
     static ViewerDelegate* current();
