@@ -1,0 +1,259 @@
+// The region-of-interest and crop tools driven by their action methods on a zoomed tile, regions
+// measured against numpy, and series dropped on the view.
+#include "FramesViewTestSupport.h"
+
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "CRoi.h"
+#include "NSDragging.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Rectangles compared as text, which failure messages show.
+std::string R(const CRect& r)
+{
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+std::string Tools(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/views/tool_fixtures.py")} + args);
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().trimmed().toStdString();
+}
+
+// The shell's answers to the tools: the crops it was asked for and the series it was asked to load.
+class ToolShell : public TestShell
+{
+  public:
+    void cropToRectangle_Rect(CDicomSeries* series, const CRect& rect) override { crops.emplace_back(series, rect); }
+    void loadSeriesOfID(unsigned long id) override { loaded.push_back(id); }
+    std::vector<std::pair<CDicomSeries*, CRect>> crops;
+    std::vector<unsigned long> loaded;
+};
+
+// A view showing frame `frame` of the series in one tile zoomed 8 times, and image points in its view.
+struct ZoomedView
+{
+    ZoomedView(unsigned long frame)
+    {
+        LayOut(view, 408, 330);
+        view.setFirstVisibleFrame(frame);
+        view.setScaleFactorOfTile_Scale_Redraw(0, 8.0, false);
+    }
+    NSPoint at(double x, double y)
+    {
+        NSPoint p(x, y);
+        view.imageToScreenOfTile_Point(0, &p);
+        // Inside the drawn pixel's upper-left quarter: the view rounds a point to the nearest pixel
+        // corner.
+        return NSPoint(p.x() + 1, p.y() + 1);
+    }
+    NSViewFrames view;
+};
+
+struct Fixture57
+{
+    explicit Fixture57(ToolShell& shell, int frames = 3)
+    {
+        path = dir.filePath(QStringLiteral("u8.dcm"));
+        Tools({QStringLiteral("write"), path, QStringLiteral("u8"), QStringLiteral("32"), QStringLiteral("40"),
+               QString::number(frames), QStringLiteral("0.5\\0.5")});
+        series = shell.open(path);
+    }
+    QTemporaryDir dir;
+    QString path;
+    CDicomSeries* series = nullptr;
+};
+} // namespace
+
+TEST(FramesViewTools, RegionsOfInterestMeasureTheirPixelsAsNumpyAndStayOnTheirFrame)
+{
+    ToolShell shell;
+    Fixture57 f(shell);
+    ASSERT_TRUE(f.series);
+    CDicomSeries* series = f.series;
+    series->SetActiveFrame(1);
+    ZoomedView z(1);
+    ASSERT_EQ(z.view.getActiveTile(), 0);
+
+    // A rectangle dragged from pixel (4, 3) to (20, 15); one of 3 pixels is too small to keep.
+    z.view.onRectROIToolAction_inPoint(0, z.at(4, 3));
+    z.view.onRectROIToolAction_inPoint(1, z.at(6, 6));
+    z.view.onRectROIToolAction_inPoint(1, z.at(20, 15));
+    EXPECT_EQ(z.view.rcPrevRect, z.view.rcSel);
+    z.view.onRectROIToolAction_inPoint(2, z.at(20, 15));
+    z.view.onRectROIToolAction_inPoint(0, z.at(30, 20));
+    z.view.onRectROIToolAction_inPoint(1, z.at(33, 22));
+    z.view.onRectROIToolAction_inPoint(2, z.at(33, 22));
+    ASSERT_EQ(series->GetRoiCount(1), 1u);
+    CRoi* roi = series->GetRoi(1, 0);
+    ASSERT_TRUE(roi);
+    EXPECT_EQ(R(roi->GetROIRect()), "(4, 3, 20, 15)");
+    EXPECT_TRUE(roi->IsRectangle());
+    const QJsonObject want =
+        QJsonDocument::fromJson(QByteArray::fromStdString(Tools({QStringLiteral("roi"), f.path, QStringLiteral("1"),
+                                                                 QStringLiteral("rect"), QStringLiteral("4"), QStringLiteral("3"),
+                                                                 QStringLiteral("16"), QStringLiteral("12")})))
+            .object();
+    EXPECT_EQ(double(roi->GetROIVoxelCount()), want[QStringLiteral("count")].toDouble());
+    EXPECT_DOUBLE_EQ(roi->GetROIMinValue(), want[QStringLiteral("min")].toDouble());
+    EXPECT_DOUBLE_EQ(roi->GetROIMaxValue(), want[QStringLiteral("max")].toDouble());
+    EXPECT_NEAR(roi->GetROIMeanValue(), want[QStringLiteral("mean")].toDouble(), 1e-9);
+    const double sd = roi->GetROIStdDeviation();
+    EXPECT_TRUE(std::abs(sd - want[QStringLiteral("sd")].toDouble()) < 1e-9 ||
+                std::abs(sd - want[QStringLiteral("sd1")].toDouble()) < 1e-9)
+        << sd;
+    // 17 x 13 pixels of 0.5 x 0.5 mm.
+    EXPECT_NEAR(roi->GetROIArea(), 17 * 13 * 0.25 / 100, 1e-9);
+    // Its statistics go below it, at its left edge (upper-left quarter of the image).
+    EXPECT_EQ(roi->GetOffsetX(), 4);
+    EXPECT_GT(roi->GetOffsetY(), 15);
+
+    // An ellipse from the centre (12, 10) out to radii 6 and 5; one of radius 4 is not kept.
+    z.view.onROIToolAction_inPoint(0, z.at(6, 5));
+    z.view.onROIToolAction_inPoint(1, z.at(18, 15));
+    z.view.onROIToolAction_inPoint(2, z.at(18, 15));
+    ASSERT_EQ(series->GetRoiCount(1), 2u);
+    EXPECT_EQ(R(series->GetRoi(1, 1)->GetROIRect()), "(6, 5, 18, 15)");
+    EXPECT_FALSE(series->GetRoi(1, 1)->IsRectangle());
+    series->DeleteRoi(1, *series->GetRoi(1, 1));
+
+    // The same rectangle on frame 0, under the same pixels.
+    series->CreateRoi(0, 4, 3, 16, 12, CPoint(4, 20), true);
+    const CRect onFrame0 = series->GetRoi(0, 0)->GetROIRect();
+
+    // Moving the region of the shown frame two pixels right and one down moves that one only.
+    ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, z.at(10, 8)));
+    EXPECT_TRUE(z.view.bMoveROITool);
+    z.view.onMoveROIToolAction_inPoint(1, z.at(12, 9));
+    z.view.onMoveROIToolAction_inPoint(2, z.at(12, 9));
+    ASSERT_EQ(series->GetRoiCount(1), 1u);
+    EXPECT_EQ(R(series->GetRoi(1, 0)->GetROIRect()), "(6, 4, 22, 16)");
+    ASSERT_EQ(series->GetRoiCount(0), 1u);
+    EXPECT_EQ(R(series->GetRoi(0, 0)->GetROIRect()), R(onFrame0));
+
+    // Resizing by the top-left handle: a rectangle moves only that corner's edges.
+    ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, z.at(6, 4)));
+    EXPECT_TRUE(z.view.bChangeROITool);
+    z.view.onMoveROIToolAction_inPoint(1, z.at(8, 7));
+    z.view.onMoveROIToolAction_inPoint(2, z.at(8, 7));
+    ASSERT_EQ(series->GetRoiCount(1), 1u);
+    EXPECT_EQ(R(series->GetRoi(1, 0)->GetROIRect()), "(8, 7, 22, 16)");
+
+    // A region moved against the border keeps its size.
+    ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, z.at(15, 10)));
+    z.view.onMoveROIToolAction_inPoint(1, z.at(35, 10));
+    z.view.onMoveROIToolAction_inPoint(2, z.at(35, 10));
+    EXPECT_EQ(R(series->GetRoi(1, 0)->GetROIRect()), "(25, 7, 39, 16)");
+
+    // The eraser takes the shown frame's region by a handle and leaves frame 0's.
+    EXPECT_TRUE(z.view.onEraseROIToolAction_inPoint(0, z.at(25, 7)));
+    EXPECT_EQ(series->GetRoiCount(1), 0u);
+    EXPECT_EQ(series->GetRoiCount(0), 1u);
+}
+
+TEST(FramesViewTools, CropsBelowTenPixelsAreRefusedAndAShownCropIsAppliedByAClickInside)
+{
+    ToolShell shell;
+    Fixture57 f(shell, 1);
+    ASSERT_TRUE(f.series);
+    CDicomSeries* series = f.series;
+    ZoomedView z(0);
+
+    // 9 x 9 view pixels: no crop.
+    const NSPoint a = z.at(5, 5);
+    z.view.onCropAction_inPoint(0, a);
+    z.view.onCropAction_inPoint(1, NSPoint(a.x() + 9, a.y() + 9));
+    z.view.onCropAction_inPoint(2, NSPoint(a.x() + 9, a.y() + 9));
+    EXPECT_FALSE(series->GetCropEnabled());
+    EXPECT_FALSE(z.view.bCreateCrop);
+
+    z.view.onCropAction_inPoint(0, z.at(5, 4));
+    z.view.onCropAction_inPoint(1, z.at(30, 24));
+    EXPECT_TRUE(z.view.bCreateCrop);
+    z.view.onCropAction_inPoint(2, z.at(30, 24));
+    ASSERT_TRUE(series->GetCropEnabled());
+    EXPECT_EQ(R(series->GetCropRectangle()), "(5, 4, 30, 24)");
+
+    // Moved with the right button, it stops at the image's edge.
+    z.view.onCropRightAction_inPoint(0, z.at(17, 14));
+    z.view.onCropRightAction_inPoint(1, z.at(17, 10));
+    z.view.onCropRightAction_inPoint(2, z.at(17, 10));
+    EXPECT_EQ(R(series->GetCropRectangle()), "(5, 0, 30, 20)");
+
+    // The left handle dragged far right stops 10 pixels before the right edge.
+    z.view.onCropAction_inPoint(0, z.at(5, 10));
+    EXPECT_TRUE(z.view.bChangeCrop);
+    z.view.onCropAction_inPoint(1, z.at(38, 10));
+    z.view.onCropAction_inPoint(2, z.at(38, 10));
+    EXPECT_EQ(R(series->GetCropRectangle()), "(20, 0, 30, 20)");
+    EXPECT_TRUE(series->GetCropEnabled());
+    z.view.onCropAction_inPoint(0, z.at(5, 10));
+    z.view.onCropAction_inPoint(1, z.at(2, 10));
+    z.view.onCropAction_inPoint(2, z.at(2, 10));
+    EXPECT_EQ(R(series->GetCropRectangle()), "(20, 0, 30, 20)");
+
+    // A press outside hides it; a new one, clicked inside, is applied through the shell.
+    z.view.onCropAction_inPoint(0, z.at(2, 10));
+    EXPECT_FALSE(series->GetCropEnabled());
+    EXPECT_TRUE(shell.crops.empty());
+    z.view.onCropAction_inPoint(0, z.at(5, 0));
+    z.view.onCropAction_inPoint(2, z.at(30, 20));
+    ASSERT_TRUE(series->GetCropEnabled());
+    z.view.onCropAction_inPoint(0, z.at(17, 8));
+    ASSERT_EQ(shell.crops.size(), 1u);
+    EXPECT_EQ(shell.crops[0].first, series);
+    EXPECT_EQ(R(shell.crops[0].second), "(5, 0, 30, 20)");
+    EXPECT_FALSE(series->GetCropEnabled());
+}
+
+TEST(FramesViewTools, OnlyAPlainDecimalIdentifierOfAnOpenSeriesIsDropped)
+{
+    ToolShell shell;
+    Fixture57 f(shell, 1);
+    ASSERT_TRUE(f.series);
+    f.series->SetSeriesID(12);
+    NSViewFrames view;
+    EXPECT_TRUE(view.registeredDraggedTypes().contains(QStringLiteral("com.quillmere.cocoadraganddrop")));
+    struct Case
+    {
+        const char* text;
+        bool dropped;
+    };
+    const Case cases[] = {{"12", true},  {"-1", false}, {"12x", false}, {"", false}, {" 12", false},
+                          {"13", false}, {"000000000000000000000000000012", false},
+                          {"123456789012345678901234567890", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        shell.loaded.clear();
+        NSDraggingPasteboard data;
+        data.setDataProviderForType(NSViewFrames::kSeriesDragType, [&] { return QByteArray(c.text); });
+        NSDraggingInfo info(&data, NSDragOperationEvery, NSPoint(10, 10));
+        EXPECT_EQ(view.draggingEntered(info), NSDragOperationCopy);
+        // The data is made only when the drop reads it.
+        EXPECT_EQ(data.providedCount(), 0);
+        EXPECT_TRUE(view.prepareForDragOperation(info));
+        EXPECT_EQ(view.performDragOperation(info), c.dropped);
+        EXPECT_EQ(data.providedCount(), 1);
+        EXPECT_EQ(shell.loaded, c.dropped ? std::vector<unsigned long>{12} : std::vector<unsigned long>{});
+    }
+    // Another type, or no data of ours: refused.
+    NSDraggingPasteboard other;
+    other.setDataProviderForType(QStringLiteral("public.utf8-plain-text"), [] { return QByteArray("12"); });
+    NSDraggingInfo info(&other, NSDragOperationCopy, NSPoint(0, 0));
+    EXPECT_FALSE(view.performDragOperation(info));
+    NSDraggingInfo none(nullptr, NSDragOperationCopy, NSPoint(0, 0));
+    EXPECT_FALSE(view.performDragOperation(none));
+}
