@@ -348,6 +348,9 @@ class NSViewFrames : public NSView
     bool annotationPointAt(uint32_t tile, NSPoint point, int kind, bool withOffset);
     int roiPartAt(uint32_t tile, NSPoint point, bool inside);
     bool cobbAngleLabelHolds(int tile, const CCobbAngle& angle, const NSPoint& image);
+    // Press and moves of the two region tools draw the rubber band from the press; true for the release
+    // that ends a drawing (the flag is cleared).
+    bool regionRubberBand(int action, NSPoint point, bool& drawing);
     // A pan, zoom or level/window drag is under way: selections are not drawn meanwhile.
     bool isDraggingViewTool() const;
 };

@@ -100,86 +100,72 @@ CPoint ToCPoint(const NSPoint& p)
 }
 } // namespace
 
-void NSViewFrames::onROIToolAction_inPoint(int action, NSPoint point)
+bool NSViewFrames::regionRubberBand(int action, NSPoint point, bool& drawing)
 {
-    const int tile = getActiveTile();
-    CDicomSeries* series = tile >= 0 ? getDicomSeriesOfTile(uint32_t(tile)) : nullptr;
     switch (action)
     {
     case 0:
         clRegion.ClearRegionPoints();
         ptStart = point;
-        bROITool = true;
+        drawing = true;
         rcSel = RubberBand(point, point);
-        break;
+        return false;
     case 1:
         rcSel = RubberBand(ptStart, point);
         rcPrevRect = rcSel;
         update();
-        break;
+        return false;
     case 2:
-        if (!bROITool) break;
-        bROITool = false;
-        if (series)
-        {
-            NSPoint centre(rcSel.left + (rcSel.right - rcSel.left) / 2, rcSel.top + (rcSel.bottom - rcSel.top) / 2);
-            screenToImageNoTransformOfTile_Point_ChangeAspect(tile, &centre, true);
-            // The radii drawn in view pixels, in stored pixels of the frame: a stretched axis holds
-            // fewer of them.
-            const PixelShape shape = getPixelShapeOfTile(tile);
-            const double s = getScaleFactorOfTile(uint32_t(tile));
-            const int rx = int(int(rcSel.Width() * 0.5 + 0.5) / (s * shape.ScaleX()) + 0.5);
-            const int ry = int(int(rcSel.Height() * 0.5 + 0.5) / (s * shape.ScaleY()) + 0.5);
-            if (s > 0 && rx > 4 && ry > 4)
-            {
-                const CRect bounds(int(centre.x() - rx), int(centre.y() - ry), int(centre.x() + rx), int(centre.y() + ry));
-                const NSPoint text = getROITextPosOfFrame_andTile_andRect(series->GetActiveFrame(), tile, bounds);
-                series->CreateRoi(int(centre.x()), int(centre.y()), rx, ry, ToCPoint(text), false);
-            }
-        }
-        update();
-        break;
+        if (!drawing) return false;
+        drawing = false;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+void NSViewFrames::onROIToolAction_inPoint(int action, NSPoint point)
+{
+    if (!regionRubberBand(action, point, bROITool)) return;
+    const int tile = getActiveTile();
+    CDicomSeries* series = tile >= 0 ? getDicomSeriesOfTile(uint32_t(tile)) : nullptr;
+    if (series)
+    {
+        NSPoint centre(rcSel.left + (rcSel.right - rcSel.left) / 2, rcSel.top + (rcSel.bottom - rcSel.top) / 2);
+        screenToImageNoTransformOfTile_Point_ChangeAspect(tile, &centre, true);
+        // The radii drawn in view pixels, in stored pixels of the frame: a stretched axis holds fewer
+        // of them.
+        const PixelShape shape = getPixelShapeOfTile(tile);
+        const double s = getScaleFactorOfTile(uint32_t(tile));
+        const int rx = int(int(rcSel.Width() * 0.5 + 0.5) / (s * shape.ScaleX()) + 0.5);
+        const int ry = int(int(rcSel.Height() * 0.5 + 0.5) / (s * shape.ScaleY()) + 0.5);
+        if (s > 0 && rx > 4 && ry > 4)
+        {
+            const CRect bounds(int(centre.x() - rx), int(centre.y() - ry), int(centre.x() + rx), int(centre.y() + ry));
+            const NSPoint text = getROITextPosOfFrame_andTile_andRect(series->GetActiveFrame(), tile, bounds);
+            series->CreateRoi(int(centre.x()), int(centre.y()), rx, ry, ToCPoint(text), false);
+        }
+    }
+    update();
 }
 
 void NSViewFrames::onRectROIToolAction_inPoint(int action, NSPoint point)
 {
+    if (!regionRubberBand(action, point, bRectROITool)) return;
+    rcPrevRect = kNoRect;
     const int tile = getActiveTile();
     CDicomSeries* series = tile >= 0 ? getDicomSeriesOfTile(uint32_t(tile)) : nullptr;
-    switch (action)
+    if (series)
     {
-    case 0:
-        clRegion.ClearRegionPoints();
-        ptStart = point;
-        bRectROITool = true;
-        rcSel = RubberBand(point, point);
-        break;
-    case 1:
-        rcSel = RubberBand(ptStart, point);
-        rcPrevRect = rcSel;
-        update();
-        break;
-    case 2:
-        if (!bRectROITool) break;
-        bRectROITool = false;
-        rcPrevRect = kNoRect;
-        if (series)
+        CRect rc = rcSel;
+        screenToImageOfTile_Rect_ChangeAspect(tile, &rc, true);
+        if (rc.Width() >= 5 && rc.Height() >= 5)
         {
-            CRect rc = rcSel;
-            screenToImageOfTile_Rect_ChangeAspect(tile, &rc, true);
-            if (rc.Width() >= 5 && rc.Height() >= 5)
-            {
-                const NSPoint text = getROITextPosOfFrame_andTile_andRect(series->GetActiveFrame(), tile, rc);
-                series->CreateRoi(rc.left, rc.top, rc.Width(), rc.Height(), ToCPoint(text), true);
-            }
+            const NSPoint text = getROITextPosOfFrame_andTile_andRect(series->GetActiveFrame(), tile, rc);
+            series->CreateRoi(rc.left, rc.top, rc.Width(), rc.Height(), ToCPoint(text), true);
         }
-        update();
-        break;
-    default:
-        break;
     }
+    update();
 }
 
 void NSViewFrames::createROIOfSeries_inRect_onTile(CDicomSeries* series, const CRect& rect, int tile)

@@ -6,6 +6,7 @@
 #include "CDicomSeries.h"
 #include "CRoi.h"
 #include "NSDragging.h"
+#include "NSTool.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -256,4 +257,67 @@ TEST(FramesViewTools, OnlyAPlainDecimalIdentifierOfAnOpenSeriesIsDropped)
     EXPECT_FALSE(view.performDragOperation(info));
     NSDraggingInfo none(nullptr, NSDragOperationCopy, NSPoint(0, 0));
     EXPECT_FALSE(view.performDragOperation(none));
+}
+
+TEST(FramesViewTools, RegionsCropAndSelectionsAreDrawnOnTheirTile)
+{
+    ToolShell shell;
+    Fixture57 f(shell, 1);
+    ASSERT_TRUE(f.series);
+    CDicomSeries* series = f.series;
+    ZoomedView z(0);
+    series->CreateRoi(0, 4, 3, 16, 12, CPoint(4, 20), true);
+    const auto texts = [](const RecordingCanvas& canvas)
+    {
+        std::vector<std::u16string> list;
+        for (const auto& op : canvas.OfKind(RecordingCanvas::Op::TextAt)) list.push_back(op.text);
+        return list;
+    };
+    const auto has = [](const std::vector<std::u16string>& list, const std::u16string& prefix)
+    { return std::any_of(list.begin(), list.end(), [&](const std::u16string& t) { return t.rfind(prefix, 0) == 0; }); };
+
+    NSTool::setTool(31);
+    std::vector<std::u16string> shown = texts(*Record(z.view));
+    EXPECT_TRUE(has(shown, u"1: Min/Max: "));
+    EXPECT_TRUE(has(shown, u"1: Mean/SD: "));
+    EXPECT_TRUE(has(shown, u"1: Area: 0.55 sq.cm"));
+    // The text box the tools hit-test is stored in image pixels, from the text's place down.
+    const CRect box = series->GetRoi(0, 0)->GetTextRect();
+    EXPECT_EQ(box.left, 4);
+    EXPECT_EQ(box.top, 20);
+    EXPECT_GT(box.Width(), 0);
+    // The eraser shows the handles but no statistics.
+    NSTool::setTool(24);
+    shown = texts(*Record(z.view));
+    EXPECT_FALSE(has(shown, u"1: Min/Max: "));
+    NSTool::setTool(1);
+
+    // A shown crop: eight yellow 6 x 6 handles.
+    series->SetCropRectangle(CRect(5, 4, 30, 24));
+    series->SetCropEnabled(true);
+    auto canvas = Record(z.view);
+    int handles = 0;
+    for (const auto& op : canvas->OfKind(RecordingCanvas::Op::FillRect))
+        if (op.rect.Width() == 6 && op.rect.Height() == 6 && op.color == GfxColor{255, 255, 0, 255}) ++handles;
+    EXPECT_EQ(handles, 8);
+    series->SetCropEnabled(false);
+
+    // The selection's outline marches in white and black single pixels; a kept one takes its colour.
+    CRect rect(10, 10, 20, 18);
+    shell.document.newRegion_Rect(series, rect);
+    canvas = Record(z.view);
+    int white = 0, black = 0;
+    for (const auto& op : canvas->OfKind(RecordingCanvas::Op::FillRect))
+        if (op.rect.Width() == 1 && op.rect.Height() == 1)
+            (op.color == GfxColor{255, 255, 255, 255} ? white : black) += 1;
+    EXPECT_GT(white, 20);
+    EXPECT_GT(black, 20);
+    unsigned int colour = 0x00FF00;
+    shell.document.keepSelection(&colour);
+    series->RemoveRegions();
+    canvas = Record(z.view);
+    int green = 0;
+    for (const auto& op : canvas->OfKind(RecordingCanvas::Op::FillRect))
+        if (op.rect.Width() == 1 && op.color == GfxColor{0, 255, 0, 255}) ++green;
+    EXPECT_GT(green, 20);
 }
