@@ -178,6 +178,8 @@ class AppDelegate : public NSObject,
     void onMenuOptionsLoadDefaultDictionary(NSObject* sender);
     // Runs the anonymizing options window modally.
     void onMenuOptionsAnonymizingOptions(NSObject* sender);
+    // Runs the About panel modally.
+    void onMenuAbout(NSObject* sender);
     // The bundle's quick start guide with the desktop's viewer.
     void onMenuHelpQuickStartGuide(NSObject* sender);
     void onMenuHelpAuthorsWebSite(NSObject* sender);

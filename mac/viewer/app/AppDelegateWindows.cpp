@@ -5,6 +5,7 @@
 #include "NSAboutPanel.h"
 #include "NSAnonymizingOptions.h"
 #include "NSActionTarget.h"
+#include "NSApplication.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "NSMainWindow.h"
@@ -34,6 +35,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuOptionsLoadExternalDictionary:", &AppDelegate::onMenuOptionsLoadExternalDictionary},
     {"onMenuOptionsLoadDefaultDictionary:", &AppDelegate::onMenuOptionsLoadDefaultDictionary},
     {"onMenuOptionsAnonymizingOptions:", &AppDelegate::onMenuOptionsAnonymizingOptions},
+    {"onMenuAbout:", &AppDelegate::onMenuAbout},
     {"onMenuHelpQuickStartGuide:", &AppDelegate::onMenuHelpQuickStartGuide},
     {"onMenuHelpAuthorsWebSite:", &AppDelegate::onMenuHelpAuthorsWebSite},
     {"onMenuHelpContactAuthor:", &AppDelegate::onMenuHelpContactAuthor},
@@ -240,6 +242,12 @@ void AppDelegate::onMenuOptionsLoadExternalDictionary(NSObject*)
 void AppDelegate::onMenuOptionsLoadDefaultDictionary(NSObject*)
 {
     g_clDicomDictionary.InitializeDictionary(nullptr);
+}
+
+void AppDelegate::onMenuAbout(NSObject*)
+{
+    NSAboutPanel panel;
+    if (QWidget* window = panel.window()) NSApp->runModalForWindow(window);
 }
 
 void AppDelegate::onMenuHelpQuickStartGuide(NSObject*)

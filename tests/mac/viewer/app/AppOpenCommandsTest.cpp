@@ -321,3 +321,18 @@ TEST(AppOpenCommandsTest, OpenFolderListsTheFolderAndOpensTheChosenStudyThroughT
     ASSERT_EQ(shell.delegate.getDocument()->getSeriesCount(), 2u);
     EXPECT_EQ(shell.delegate.getDocument()->getSeries(uint64_t(1))->getFileCount(), 3u);
 }
+
+TEST(AppOpenCommandsTest, AboutRunsItsPanelModally)
+{
+    Launched shell;
+    bool shown = false;
+    shell.driver.answerModal(
+        [&](QWidget* window)
+        {
+            shown = window->objectName() == QStringLiteral("NSAboutPanel");
+            window->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+        });
+    EXPECT_TRUE(shell.send("onMenuAbout:"));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+}
