@@ -46,6 +46,18 @@ struct Launched : apptest::Shell
     }
 };
 
+// The shell's series and study choosers, put back when the scope ends.
+struct ChoosersKept
+{
+    ~ChoosersKept()
+    {
+        AppDelegate::showSeriesChooser = series;
+        AppDelegate::showStudyChooser = study;
+    }
+    std::function<void(AppDelegate&, CDicomDir*)> series = AppDelegate::showSeriesChooser;
+    std::function<void(AppDelegate&, CDicomDir*)> study = AppDelegate::showStudyChooser;
+};
+
 // Copies a file under a new name.
 void Copy(const QString& from, const QString& to)
 {
@@ -171,18 +183,11 @@ TEST(AppOpenCommandsTest, FoldersFilesAndDICOMDIRsOpenThroughTheirPanels)
     Launched shell;
     AppDelegate& app = shell.delegate;
     std::vector<unsigned long> chosenSeries, chosenStudies;
+    const ChoosersKept kept;
     AppDelegate::showSeriesChooser = [&](AppDelegate&, CDicomDir* dir)
     { chosenSeries.push_back(dir->GetPatient(0)->GetStudy(0)->GetSeriesCount()); };
     AppDelegate::showStudyChooser = [&](AppDelegate&, CDicomDir* dir)
     { chosenStudies.push_back(dir->GetPatient(0)->GetStudy(0)->GetSeriesCount()); };
-    struct Reset
-    {
-        ~Reset()
-        {
-            AppDelegate::showSeriesChooser = nullptr;
-            AppDelegate::showStudyChooser = nullptr;
-        }
-    } reset;
     const auto seriesCount = [&] { return app.getDocument()->getSeriesCount(); };
 
     // Every series of both studies, the first one shown.
@@ -279,9 +284,9 @@ TEST(AppOpenCommandsTest, TheDiscCommandsReadTheDICOMDIRAtTheRootOfTheFirstEject
         {
             NSFileManager::setMountTablePath(QString());
             DADisk::setSysfsRoot(QString());
-            AppDelegate::showStudyChooser = nullptr;
         }
     } reset;
+    const ChoosersKept kept;
     std::vector<unsigned long> studies;
     AppDelegate::showStudyChooser = [&](AppDelegate&, CDicomDir* dir)
     { studies.push_back(dir->GetPatient(0)->GetStudy(0)->GetSeriesCount()); };
