@@ -380,6 +380,15 @@ bool ReadBinaryObject(const char* path, unsigned char* buffer, unsigned long cap
     return ReadAll(fd.Get(), buffer, static_cast<size_t>(length));
 }
 
+bool IsWriteProtectedFile(const char* path)
+{
+    struct stat st
+    {
+    };
+    return path && stat(path, &st) == 0 &&
+           ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path, W_OK) != 0);
+}
+
 bool WriteBinaryFile(CStringA path, const void* data, unsigned long size)
 {
     if (!data && size > 0) return false;

@@ -53,6 +53,10 @@ bool ReadBinaryFile(const char* path, unsigned char*& data, unsigned long& size)
 bool ReadBinaryObject(const char* path, unsigned char* buffer, unsigned long capacity);
 // Writes a new file beside the target and renames it over, so a failed write leaves any old file.
 bool WriteBinaryFile(CStringA path, const void* data, unsigned long size);
+// True for an existing file without write permission bits, or that this user may not write. Renaming a
+// new file over it would replace it anyway, so callers that keep the user's protection ask first
+// (the bits count also for a user whom permissions do not stop).
+bool IsWriteProtectedFile(const char* path);
 // The same replacement, with the bytes written by `write` straight into the buffered temporary file;
 // false when `write` fails or the file cannot be completed.
 bool WriteFileReplacing(CStringA path, const std::function<bool(FILE*)>& write);

@@ -267,6 +267,16 @@ class KeyInventor
     }
 
   private:
+    // Padding alone is no value: an anonymised file blanks its keys to spaces.
+    static bool IsBlank(const CDicomTag& tag)
+    {
+        const unsigned char* data = tag.GetData();
+        if (!data) return true;
+        for (unsigned int i = 0; i < tag.GetDataSize(); ++i)
+            if (data[i] != ' ' && data[i] != '\0') return false;
+        return true;
+    }
+
     static bool HasText(CDicomTag& record, uint32_t key, const char* text)
     {
         const CDicomTag* tag = record.GetSQTag(GroupOf(key), ElementOf(key));
@@ -280,7 +290,7 @@ class KeyInventor
                 unsigned long running)
     {
         const CDicomTag* tag = record.GetSQTag(GroupOf(r.key), ElementOf(r.key));
-        if (tag && tag->GetDataSize() > 0 && !tag->IsUndefinedLength()) return;
+        if (tag && tag->GetDataSize() > 0 && !tag->IsUndefinedLength() && !IsBlank(*tag)) return;
         const CStringA value = Make(r, FileSetPath::Resolve(folder, file), running);
         CDicomTag made(GroupOf(r.key), ElementOf(r.key), value.GetString());
         record.AddTag(&made);

@@ -40,7 +40,8 @@ NSMacTestDriver::NSMacTestDriver()
             const auto* open = panel.isOpenPanel() ? static_cast<const NSOpenPanel*>(&panel) : nullptr;
             panels.push_back({open != nullptr, panel.title(), panel.prompt(), open && open->canChooseFiles(),
                               open && open->canChooseDirectories(), open && open->allowsMultipleSelection(),
-                              panel.canCreateDirectories(), panel.allowedFileTypes()});
+                              panel.canCreateDirectories(), panel.allowedFileTypes(),
+                              panel.nameFieldStringValue()});
             if (panelAnswers.empty())
             {
                 ++unansweredPanels;

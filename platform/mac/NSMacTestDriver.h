@@ -56,6 +56,7 @@ class NSMacTestDriver
         NSString prompt;
         bool canChooseFiles, canChooseDirectories, allowsMultipleSelection, canCreateDirectories;
         QStringList allowedFileTypes;
+        NSString nameField; // the proposed name of a save panel
     };
     std::vector<ShownPanel> panels;
     std::deque<std::optional<QStringList>> panelAnswers;

@@ -143,6 +143,7 @@ class AppDelegate : public NSObject,
     void onMenuSaveCurrentPatient(NSObject* sender);
     void onMenuSaveAllSeries(NSObject* sender);
     void onMenuFileMergeToSingleDICOMFile(NSObject* sender);
+    void onMenuFileExportSelectedSeriesMerge(NSObject* sender);
     void onMenuFileSplitToIndividualDICOMFiles(NSObject* sender);
     void onMenuFileCopyFileToFolder(NSObject* sender);
     void onMenuFileAnonymizeAndCopyFileToFolder(NSObject* sender);

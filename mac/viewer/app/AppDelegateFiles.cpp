@@ -106,6 +106,11 @@ void AppDelegate::onMenuFileMergeToSingleDICOMFile(NSObject*)
     SeriesMerging::mergeToSingleFile(Active(*this));
 }
 
+void AppDelegate::onMenuFileExportSelectedSeriesMerge(NSObject*)
+{
+    SeriesMerging::mergeSelectedSeries(OpenSeries(*this));
+}
+
 void AppDelegate::onMenuFileSplitToIndividualDICOMFiles(NSObject*)
 {
     FrameSplitting::splitToIndividualFiles(Active(*this), pathURL);

@@ -55,6 +55,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuSaveCurrentPatient:", &AppDelegate::onMenuSaveCurrentPatient},
     {"onMenuSaveAllSeries:", &AppDelegate::onMenuSaveAllSeries},
     {"onMenuFileMergeToSingleDICOMFile:", &AppDelegate::onMenuFileMergeToSingleDICOMFile},
+    {"onMenuFileExportSelectedSeriesMerge:", &AppDelegate::onMenuFileExportSelectedSeriesMerge},
     {"onMenuFileSplitToIndividualDICOMFiles:", &AppDelegate::onMenuFileSplitToIndividualDICOMFiles},
     {"onMenuFileCopyFileToFolder:", &AppDelegate::onMenuFileCopyFileToFolder},
     {"onMenuFileAnonymizeAndCopyFileToFolder:", &AppDelegate::onMenuFileAnonymizeAndCopyFileToFolder},

@@ -5,9 +5,13 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CDicomTag.h"
+#include "CUSRegion.h"
+#include "CUSRegions.h"
 #include "MCImage.h"
 #include "NSPopUpHUD.h"
 #include "NSSavePanel.h"
+#include "NSSelectSeries.h"
+#include "NSSortSeries.h"
 #include "NSUtilities.h"
 
 #include <vector>
@@ -27,10 +31,114 @@ void SetNewSOPInstanceUID(CDicomFile& file)
     file.AddTag(&sop);
 }
 
+void SetNewSeriesInstanceUID(CDicomFile& file)
+{
+    char uid[128] = {};
+    GenerateDICOMUniqueIdentifier(uid, CDicom::m_strSeriesUIDRoot);
+    CDicomTag series(0x0020, 0x000E, uid);
+    file.AddTag(&series);
+}
+
 bool SameShape(const MCImage* a, const MCImage* b)
 {
     return a->GetWidth() == b->GetWidth() && a->GetHeight() == b->GetHeight() &&
            a->GetImageBitCount() == b->GetImageBitCount();
+}
+CDicomFile* FirstFile(const CDicomSeries* series)
+{
+    if (!series) return nullptr;
+    for (unsigned long i = 0; i < series->GetFileListCount(); ++i)
+        if (CDicomFile* file = series->GetFileAt(i)) return file;
+    return nullptr;
+}
+
+bool NonSquare(double ratio)
+{
+    return ratio != 0 && ratio != 1;
+}
+
+// The size of a header's pixels made square by its aspect ratio (rows grow when it is above 1,
+// columns otherwise), as the frame images are shown.
+void SquareSize(const CDicomFile& file, int& columns, int& rows)
+{
+    columns = file.m_nColumns;
+    rows = file.m_nRows;
+    const double a = file.m_dAspectRatio;
+    if (!NonSquare(a)) return;
+    if (a > 1)
+        rows = (int)(unsigned int)(rows * a + 0.5);
+    else
+        columns = (int)(unsigned int)(columns / a + 0.5);
+}
+
+// One file's region taken into the merged file's geometry: square pixels, then the merged size when the
+// file is not the one the header comes from.
+void FitRegion(CUSRegion& region, const CDicomFile& file, bool naming, int columns, int rows)
+{
+    int c = file.m_nColumns, r = file.m_nRows;
+    if (NonSquare(file.m_dAspectRatio))
+    {
+        int sc = 0, sr = 0;
+        SquareSize(file, sc, sr);
+        region.SetAspectRatio(1);
+        region.Resize(c, r, sc, sr);
+        c = sc;
+        r = sr;
+    }
+    if (!naming && (c != columns || r != rows)) region.Resize(c, r, columns, rows);
+}
+
+// The ultrasound regions of every merged file in one sequence: those of the first file that has any,
+// then each region of another file that is not there yet.
+void MergeUSRegions(CDicomFile& merged, const std::vector<CDicomSeries*>& order, const CDicomFile* naming,
+                    int columns, int rows)
+{
+    CDicomFile* first = nullptr;
+    for (CDicomSeries* series : order)
+    {
+        for (unsigned long i = 0; series && !first && i < series->GetFileListCount(); ++i)
+        {
+            CDicomFile* file = series->GetFileAt(i);
+            if (file && file->GetTag(0x0018, 0x6011)) first = file;
+        }
+        if (first) break;
+    }
+    if (!first) return;
+    auto* sequence = new CDicomTag(first->GetTag(0x0018, 0x6011), false);
+    CUSRegions kept;
+    kept.Create(sequence, first->m_dAspectRatio);
+    for (unsigned long k = 0; k < kept.GetUSRegionCount(); ++k)
+        FitRegion(*kept.GetUSRegion(k), *first, first == naming, columns, rows);
+    const double keptRatio = NonSquare(first->m_dAspectRatio) ? 1 : first->m_dAspectRatio;
+    for (CDicomSeries* series : order)
+        for (unsigned long i = 0; series && i < series->GetFileListCount(); ++i)
+        {
+            CDicomFile* file = series->GetFileAt(i);
+            if (!file || file == first) continue;
+            CUSRegions& regions = file->GetUSRegions();
+            for (unsigned long k = 0; k < regions.GetUSRegionCount(); ++k)
+            {
+                CUSRegion copy(*regions.GetUSRegion(k));
+                if (!copy.GetTag()) continue;
+                FitRegion(copy, *file, file == naming, columns, rows);
+                // Compared with every region kept so far, so that a region several files share is
+                // written once even when the first file lacks it.
+                if (kept.Exist(copy)) continue;
+                sequence->InsertTag(new CDicomTag(copy.GetTag(), false));
+                kept.Create(sequence, keptRatio);
+            }
+        }
+    merged.ReplaceTag(sequence);
+    for (CDicomTag* item : sequence->GetSQSubTag())
+        if (item) merged.UpdateSQSize(item);
+    merged.GetUSRegions().Create(&merged);
+}
+
+CStringA SecondaryImageType(const CDicomTag& imageType)
+{
+    CStringA text = imageType.DataToCString(CStringA("ISO_IR 100"));
+    text.Replace("PRIMARY", "SECONDARY");
+    return text;
 }
 } // namespace
 
@@ -44,6 +152,7 @@ NSString SeriesMerging::refusalMessage(Refusal refusal)
     case Refusal::DifferentSize:
         return QStringLiteral("The frames have different sizes and cannot be merged into one file.");
     case Refusal::NotConverted: return QStringLiteral("The file could not be saved.");
+    case Refusal::NoDicomFiles: return QStringLiteral("The files/series do not contain DICOM files");
     }
     return {};
 }
@@ -125,6 +234,158 @@ void SeriesMerging::mergeToSingleFile(CDicomSeries* series)
     if (path.isEmpty()) return;
     if (merged->WriteFile(CStringA(path.toUtf8().constData())))
         NSPopUpHUD::showWithDelay_andMessage_andAlpha(2, QStringLiteral("The file was saved successfully"), 1.0);
+    else
+        NSUtilities::showWarningMessage(QStringLiteral("The file could not be saved."));
+}
+
+CDicomFile* SeriesMerging::namingFile(const std::vector<CDicomSeries*>& order)
+{
+    for (CDicomSeries* series : order)
+        if (CDicomFile* file = FirstFile(series)) return file;
+    return nullptr;
+}
+
+std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CDicomSeries*>& order,
+                                                           Refusal& refusal)
+{
+    refusal = Refusal::None;
+    CDicomFile* naming = namingFile(order);
+    if (!naming)
+    {
+        refusal = Refusal::NoDicomFiles;
+        return nullptr;
+    }
+    // Every frame is had and checked before anything is built: one pixel block holds one size.
+    std::vector<std::unique_ptr<MCImage>> copies;
+    for (CDicomSeries* series : order)
+        for (unsigned long i = 0; series && i < series->GetFrameCount(); ++i)
+        {
+            MCImage* image = series->GetImage(i);
+            if (!image)
+            {
+                refusal = Refusal::NoImage;
+                return nullptr;
+            }
+            if (!copies.empty() && !SameShape(copies.front().get(), image))
+            {
+                refusal = Refusal::DifferentSize;
+                return nullptr;
+            }
+            copies.push_back(std::make_unique<MCImage>(image));
+        }
+    if (copies.empty())
+    {
+        refusal = Refusal::NoImage;
+        return nullptr;
+    }
+
+    auto merged = std::make_unique<CDicomFile>(naming, false);
+    merged->SetCreateImages(false);
+    merged->SetCreateSingleImage(false);
+    int columns = 0, rows = 0;
+    SquareSize(*merged, columns, rows);
+    if (merged->IsUSModality()) MergeUSRegions(*merged, order, naming, columns, rows);
+    // The frame images are shown with square pixels; the header says so.
+    if (NonSquare(merged->m_dAspectRatio))
+        merged->ChangeImageSize(0, (unsigned short)columns, (unsigned short)rows, false);
+    merged->RemoveTag(0x0028, 0x0034);
+    merged->m_dAspectRatio = 0;
+    if (merged->IsPaletteColor())
+    {
+        for (auto& image : copies)
+            image->ConvertTo24Bit();
+        merged->ConvertHeaderToRGB();
+    }
+    // One plane per frame no longer holds, and per-frame groups of the naming file would describe its
+    // own frames, not the merged ones.
+    for (auto [g, e] : {std::pair{0x0020, 0x0013}, {0x0020, 0x0032}, {0x0020, 0x0037}, {0x0020, 0x1041},
+                        {0x5200, 0x9230}})
+        merged->RemoveTag(g, e);
+    if (CDicomTag* imageType = merged->GetTag(0x0008, 0x0008))
+    {
+        CDicomTag secondary(0x0008, 0x0008, SecondaryImageType(*imageType).GetString());
+        merged->AddTag(&secondary);
+    }
+    std::vector<MCImage*> images;
+    for (auto& image : copies)
+        images.push_back(image.get());
+    merged->ChangeFrameCount((int)images.size());
+    if (!merged->ReplaceImages(images))
+    {
+        refusal = Refusal::NotConverted;
+        return nullptr;
+    }
+    merged->SetQuality(96);
+    // A new object of a new series: it must not claim the identity of the files it came from.
+    SetNewSOPInstanceUID(*merged);
+    if (order.size() > 1) SetNewSeriesInstanceUID(*merged);
+    return merged;
+}
+
+void SeriesMerging::mergeSelectedSeries(const std::vector<CDicomSeries*>& list)
+{
+    std::vector<CDicomSeries*> series;
+    for (CDicomSeries* s : list)
+        if (s) series.push_back(s);
+    if (series.empty()) return;
+
+    std::vector<CDicomSeries*> chosen;
+    {
+        NSSelectSeries select;
+        select.setSeries(&series);
+        const NSModalResponse response = select.runModal();
+        select.close();
+        if (response != 1) return;
+        for (long row : select.vSelected)
+            if (row >= 0 && size_t(row) < series.size()) chosen.push_back(series[size_t(row)]);
+    }
+    if (chosen.size() < 2)
+    {
+        NSUtilities::showWarningMessage(QStringLiteral("Please select more than one file/series"));
+        return;
+    }
+    for (size_t i = 0; i + 1 < chosen.size(); ++i)
+    {
+        CDicomFile* a = FirstFile(chosen[i]);
+        CDicomFile* b = FirstFile(chosen[i + 1]);
+        if (a && b && a->GetModality().Compare(b->GetModality()) != 0)
+        {
+            NSUtilities::showWarningMessage(QStringLiteral("The series must be of the same modality"));
+            return;
+        }
+    }
+    std::vector<CDicomSeries*> order;
+    {
+        NSSortSeries sort;
+        sort.vcSeries = chosen;
+        const NSModalResponse response = sort.runModal();
+        sort.close();
+        if (response != 1) return;
+        order = sort.vcSeries;
+    }
+    CDicomFile* naming = namingFile(order);
+    if (!naming)
+    {
+        NSUtilities::showWarningMessage(refusalMessage(Refusal::NoDicomFiles));
+        return;
+    }
+    NSSavePanel panel = NSSavePanel::savePanel();
+    panel.setNameFieldStringValue(
+        QStringLiteral("%1 (combined).dcm").arg(NSUtilities::removePathAndExtension(naming->GetPathFileName())));
+    panel.setAllowedFileTypes({QStringLiteral("dcm")});
+    if (panel.runModal() != NSModalResponseOK) return;
+    const QString path = panel.URL().toLocalFile();
+    if (path.isEmpty()) return;
+
+    Refusal refusal = Refusal::None;
+    std::unique_ptr<CDicomFile> merged = mergedSeriesFile(order, refusal);
+    if (!merged)
+    {
+        NSUtilities::showWarningMessage(refusalMessage(refusal));
+        return;
+    }
+    if (merged->WriteFile(CStringA(path.toUtf8().constData())))
+        NSUtilities::showWarningMessage(QStringLiteral("The file was created successfully"));
     else
         NSUtilities::showWarningMessage(QStringLiteral("The file could not be saved."));
 }

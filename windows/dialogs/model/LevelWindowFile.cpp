@@ -5,9 +5,6 @@
 #include "CStringA.h"
 #include "Utility.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -109,14 +106,8 @@ std::vector<uint8_t> WriteLevelWindows(std::span<const LEVELWINDOW> list)
 
 bool SaveLevelWindowsFile(const std::string& path, std::span<const LEVELWINDOW> list)
 {
-    // Renaming would replace a read-only file as well; the user's protection of it is kept (also
-    // against a user whom permissions do not stop).
-    struct stat st
-    {
-    };
-    if (stat(path.c_str(), &st) == 0 &&
-        ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0))
-        return false;
+    // The user's protection of the file is kept.
+    if (IsWriteProtectedFile(path.c_str())) return false;
     const std::vector<uint8_t> bytes = WriteLevelWindows(list);
     return WriteBinaryFile(CStringA(path.c_str()), bytes.data(), (unsigned long)bytes.size());
 }

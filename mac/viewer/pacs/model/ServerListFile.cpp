@@ -7,7 +7,6 @@
 #include "Utility.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -120,14 +119,8 @@ std::vector<uint8_t> WriteServerList(std::span<const _SERVERLIST> nodes)
 
 bool SaveServerListFile(const std::string& path, std::span<const _SERVERLIST> nodes)
 {
-    // Renaming would replace a protected file too; the user's protection of the list is kept, also
-    // against a user whom permissions do not stop.
-    struct stat st
-    {
-    };
-    if (stat(path.c_str(), &st) == 0 &&
-        ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0))
-        return false;
+    // The user's protection of the file is kept.
+    if (IsWriteProtectedFile(path.c_str())) return false;
     const std::vector<uint8_t> bytes = WriteServerList(nodes);
     return WriteBinaryFile(CStringA(path.c_str()), bytes.data(), (unsigned long)bytes.size());
 }

@@ -73,7 +73,7 @@ TEST(AppFiles, FileMenuItemsReachTheirCommandsWithTheirScope)
     }
     ASSERT_EQ(doc->getSeriesCount(), 4u);
 
-    const QStringList file = {"File"}, copy = {"File", "Copy To Folder"},
+    const QStringList file = {"File"}, copy = {"File", "Copy To Folder"}, exportMenu = {"File", "Export"},
                       anonymize = {"File", "Anonymize And Copy To Folder"};
     enum Shows
     {
@@ -82,6 +82,7 @@ TEST(AppFiles, FileMenuItemsReachTheirCommandsWithTheirScope)
         SplitFolder, // the split's folder chooser, cancelled
         Copies,      // the copies' folder chooser; `copied` images written
         NothingToDo, // the same chooser, then the anonymizing check stops the command
+        ChooseSeries, // the series choice of the selected-series merge, closed
     };
     const struct
     {
@@ -100,6 +101,7 @@ TEST(AppFiles, FileMenuItemsReachTheirCommandsWithTheirScope)
         {copy, 1064, 0, Copies, 5},           {anonymize, 1060, 0, NothingToDo, 0},
         {anonymize, 1061, 0, NothingToDo, 0}, {anonymize, 1062, 0, NothingToDo, 0},
         {anonymize, 1063, 0, NothingToDo, 0}, {anonymize, 1064, 0, NothingToDo, 0},
+        {exportMenu, 1089, 0, ChooseSeries, 0},
     };
     for (const auto& c : cases)
     {
@@ -112,10 +114,18 @@ TEST(AppFiles, FileMenuItemsReachTheirCommandsWithTheirScope)
         QTemporaryDir dest;
         shell.driver.panels.clear();
         shell.driver.alerts.clear();
+        bool choiceShown = false;
         if (c.shows == Copies || c.shows == NothingToDo)
             shell.driver.panelAnswers.push_back(QStringList{dest.path()});
         else if (c.shows == Overwrite)
             shell.driver.alertAnswers.push_back(1001);
+        else if (c.shows == ChooseSeries)
+            shell.driver.answerModal(
+                [&choiceShown](QWidget* w)
+                {
+                    choiceShown = w->findChild<QWidget*>(QStringLiteral("buttonSelectAll")) != nullptr;
+                    w->close();
+                });
         else
             shell.driver.panelAnswers.push_back(std::nullopt);
 
@@ -133,6 +143,10 @@ TEST(AppFiles, FileMenuItemsReachTheirCommandsWithTheirScope)
             EXPECT_TRUE(shell.driver.panels.empty()) << what;
             ASSERT_EQ(shell.driver.alerts.size(), 1u) << what;
             EXPECT_EQ(shell.driver.alerts[0].messageText, "ATTENTION") << what;
+            break;
+        case ChooseSeries:
+            EXPECT_TRUE(choiceShown) << what;
+            EXPECT_TRUE(shell.driver.panels.empty() && shell.driver.alerts.empty()) << what;
             break;
         case SplitFolder:
         case Copies:
