@@ -11,6 +11,7 @@
 #include "NSActionTarget.h"
 #include "NSIndexSet.h"
 #include "NSObject.h"
+#include "NSViewDatabase.h"
 #include "NSViewNetwork.h"
 #include "OpeningDelegate.h"
 #include "ViewerDelegate.h"
@@ -64,7 +65,8 @@ class AppDelegate : public NSObject,
                     public DICOMDocumentDelegate,
                     public ViewerDelegate,
                     public NSViewNetworkDelegate,
-                    public OpeningDelegate
+                    public OpeningDelegate,
+                    public NSViewDatabaseDelegate
 {
   public:
     AppDelegate();
@@ -99,10 +101,10 @@ class AppDelegate : public NSObject,
     QScrollArea* getThumbnailView() const { return viewThumbnail; }
     QWidget* mainWindow() const { return _mainWindow; }
     void setMainWindow(QWidget* window) { _mainWindow = window; }
-    void setDatabaseView(NSViewDatabase* view) { viewDatabase = view; }
+    void setDatabaseView(NSViewDatabase* view) override { viewDatabase = view; }
     void setNetworkView(NSViewNetwork* view) override { viewNetwork = view; }
     void setDBHasResults(bool value) { bDBHasResults = value; }
-    void setDBHasSelectedResults(bool value) { bDBHasSelectedResults = value; }
+    void setDBHasSelectedResults(bool value) override { bDBHasSelectedResults = value; }
     void setNetworkHasSelectedResults(bool value) override { bNetworkHasSelectedResults = value; }
     void addPathToRemove(const NSString& path) { vcPathToRemove.push_back(path); }
 
@@ -275,7 +277,7 @@ class AppDelegate : public NSObject,
     void openSeries_ofDICOMDIR(CDicomDirSeries* series, CDicomDir* dir);
     // The refresh step of DICOMDIR loading.
     void openDICOMDIRTimer();
-    void openDatabaseDICOMDIR(CDicomDir* dir);
+    void openDatabaseDICOMDIR(CDicomDir* dir) override;
     // One series of the DICOMDIR in the folder.
     void openSeries_ofPatient_andStudy_andSeries(const NSString& folder, unsigned long patient,
                                                  unsigned long study, unsigned long series);

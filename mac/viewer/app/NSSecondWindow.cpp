@@ -4,6 +4,7 @@
 #include "NSActionTarget.h"
 #include "NSApplication.h"
 #include "NSSegmentedControl.h"
+#include "NSViewDatabase.h"
 #include "NSViewNetwork.h"
 
 #include <QPushButton>
@@ -47,6 +48,9 @@ void NSSecondWindow::windowDidLoad()
         m_pNetworkPage = std::make_unique<NSViewNetwork>(m_pViewNetwork, dynamic_cast<NSViewNetworkDelegate*>(NSApp->delegate()));
         m_pViewNetwork->hide();
     }
+    if (m_pViewDatabase)
+        m_pDatabasePage =
+            std::make_unique<NSViewDatabase>(m_pViewDatabase, dynamic_cast<NSViewDatabaseDelegate*>(NSApp->delegate()));
     if (auto* b = outlet<QPushButton>("buttonSwitch")) QObject::connect(b, &QPushButton::clicked, this, [this] { onButtonSwitch(); });
     // A button whose command the program does not carry yet stays off.
     auto* target = dynamic_cast<NSActionTarget*>(NSApp->delegate());
@@ -150,11 +154,7 @@ void NSSecondWindow::onTabClick(QObject* sender)
     QWidget* shown = nullptr;
     if (selectedTab == 0)
     {
-        if (m_pViewNetwork)
-    {
-        m_pNetworkPage = std::make_unique<NSViewNetwork>(m_pViewNetwork, dynamic_cast<NSViewNetworkDelegate*>(NSApp->delegate()));
-        m_pViewNetwork->hide();
-    }
+        if (m_pViewNetwork) m_pViewNetwork->hide();
         shown = m_pViewDatabase;
     }
     else if (selectedTab == 1)

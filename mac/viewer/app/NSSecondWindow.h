@@ -11,6 +11,7 @@
 #include <vector>
 
 class NSSegmentedControl;
+class NSViewDatabase;
 class NSViewNetwork;
 class QObject;
 
@@ -48,6 +49,8 @@ class NSSecondWindow : public NSWindowController
     QWidget* networkView() const { return m_pViewNetwork; }
     // The PACS page shown in the network view's area; it tells the delegate of itself.
     NSViewNetwork* networkPage() const { return m_pNetworkPage.get(); }
+    // The database page shown in the database view's area; it tells the delegate of itself.
+    NSViewDatabase* databasePage() const { return m_pDatabasePage.get(); }
 
     uint8_t isClosed = 0;
     // 0 database view, 1 network view.
@@ -63,4 +66,5 @@ class NSSecondWindow : public NSWindowController
     QWidget* m_pViewNetwork = nullptr;
     NSSegmentedControl* m_pSegmentedControl = nullptr;
     std::unique_ptr<NSViewNetwork> m_pNetworkPage;
+    std::unique_ptr<NSViewDatabase> m_pDatabasePage;
 };
