@@ -39,6 +39,8 @@ TEST(AppTransferredSeriesTest, OnlySeriesOfTheApplicationsOwnRetrievesOpen)
     shell.defaults().setInteger_forKey(port, QStringLiteral("Client Port"));
     shell.defaults().setObject_forKey(QStringLiteral("QMTEST"), QStringLiteral("Client AE Title"));
     shell.launch();
+    // The database page hands its own folder to the services at launch; this test files into the archive.
+    DNL_InitDBase(archive.Database().c_str(), archive.Images().c_str());
     for (int i = 0; i < 200 && !DNL_IsListening(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(DNL_IsListening());

@@ -90,6 +90,7 @@ class Page : public ::testing::Test
         page->tableDBStudy().getTableView()->selectRowIndexes_byExtendingSelection(all, false);
     }
 
+    MacHomeScope home;
     QTemporaryDir m_dir;
     QString folder;
     Delegate delegate;
