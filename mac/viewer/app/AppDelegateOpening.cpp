@@ -26,6 +26,7 @@
 #include "NSUtilities.h"
 #include "NSViewPane.h"
 #include "NSViewSeries.h"
+#include "ModalWaitSession.h"
 #include "NSWaitMessage.h"
 #include "NSWaitProgressCancel.h"
 #include "ZipArchive.h"
@@ -37,6 +38,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <openssl/crypto.h>
+#include <optional>
 
 namespace
 {
@@ -580,18 +582,9 @@ void AppDelegate::openZipFile(const NSString& archive)
     }
     NSWaitMessage wait;
     wait.setMessageString(QStringLiteral("Importing Zip File..."));
-    NSModalSession session = nullptr;
-    if (QWidget* window = wait.window())
-    {
-        session = NSApp->beginModalSessionForWindow(window);
-        NSApp->runModalSession(session);
-        window->raise();
-    }
-    const auto endWait = [&]
-    {
-        if (session) NSApp->endModalSession(session);
-        wait.close();
-    };
+    std::optional<ModalWaitSession> session(std::in_place, wait);
+    if (QWidget* window = wait.window()) window->raise();
+    const auto endWait = [&] { session.reset(); };
     // Entries that would leave the folder, links and special files refuse the whole archive.
     const ZipUnpackReport report =
         UnpackZip(QFile::encodeName(archive).toStdString(), QFile::encodeName(folder).toStdString());

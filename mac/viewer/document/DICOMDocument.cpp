@@ -8,6 +8,7 @@
 #include "MCImage.h"
 #include "NSApplication.h"
 #include "NSUtilities.h"
+#include "ModalWaitSession.h"
 #include "NSWaitMessage.h"
 
 #include <algorithm>
@@ -156,16 +157,11 @@ bool DICOMDocument::setActiveSeries(int32_t index)
         return false;
     NSWaitMessage wait;
     wait.setMessageString(QStringLiteral("Creating coronal and sagittal volumes"));
-    NSModalSession session = nullptr;
-    if (QWidget* window = wait.window())
     {
-        session = NSApp->beginModalSessionForWindow(window);
-        NSApp->runModalSession(session);
-        window->activateWindow();
+        ModalWaitSession session(wait);
+        if (QWidget* window = wait.window()) window->activateWindow();
+        series->CreateCoronalAndSagittalSeries(false);
     }
-    series->CreateCoronalAndSagittalSeries(false);
-    if (session) NSApp->endModalSession(session);
-    wait.close();
     return true;
 }
 
