@@ -232,7 +232,8 @@ void NSViewFrames::drawROIToolRectangleOnTile_andFrame(uint32_t tile, int frame)
         if (area)
         {
             const int cx = stored.left + Half(stored.Width());
-            const double x = cx > int(image->GetWidth()) / 2 ? L - sl.width() - 1 : R + 1;
+            const int iw = int(std::lround(image->GetWidth() / getPixelShapeOfTile(int(tile)).ScaleX()));
+            const double x = cx > iw / 2 ? L - sl.width() - 1 : R + 1;
             NSStringDrawing::drawAtPoint_withAttributes(label, NSPoint(x, T + Half(B - T) - sl.height()), style);
         }
     }
@@ -272,9 +273,13 @@ void NSViewFrames::drawROIToolPosOnTile_andFrame_andRect(uint32_t tile, int fram
         Wt = std::max(Wt, s.width()), Hd = std::max(Hd, s.height());
     }
     const int Ht = int(Hd);
+    // The rectangle is in stored pixels, so is the half of the image it is compared with.
+    const PixelShape pixel = getPixelShapeOfTile(int(tile));
+    const int iw = int(std::lround(image->GetWidth() / pixel.ScaleX()));
+    const int ih = int(std::lround(image->GetHeight() / pixel.ScaleY()));
     const int cx = img.left + Half(img.Width()), cy = img.top + Half(img.Height());
-    const double x = cx > int(image->GetWidth()) / 2 ? view.right - int(Wt) : view.left;
-    const bool above = cy > int(image->GetHeight()) / 2;
+    const double x = cx > iw / 2 ? view.right - int(Wt) : view.left;
+    const bool above = cy > ih / 2;
     for (int k = 0; k < int(lines.size()); ++k)
     {
         const double y = above ? view.top - (3 - k) * Ht - 5 : view.bottom + 5 + k * Ht;

@@ -26,6 +26,23 @@ CRect RubberBand(const NSPoint& a, const NSPoint& b)
 
 const CRect kNoRect(-1, -1, -1, -1);
 
+// The frame's image in stored pixels. Regions of interest and the crop are kept in stored pixels; the
+// core's image holds the shown ones, stretched along one axis when the pixels are not square.
+void StoredSize(const PixelShape& shape, const MCImage* image, int& w, int& h)
+{
+    w = int(std::lround(image->GetWidth() / shape.ScaleX()));
+    h = int(std::lround(image->GetHeight() / shape.ScaleY()));
+}
+
+// A stored rectangle, far edges included, as the shown pixels it covers.
+CRect ToShown(const PixelShape& shape, const CRect& rc)
+{
+    int l = rc.left, t = rc.top, r = rc.right + 1, b = rc.bottom + 1;
+    shape.ToDisplayed(l, t);
+    shape.ToDisplayed(r, b);
+    return CRect(l, t, r - 1, b - 1);
+}
+
 // Handle codes: which edges of a rectangle a handle moves.
 bool MovesTop(int handle) { return handle == 2 || handle == 3 || handle == 4; }
 bool MovesLeft(int handle) { return handle == 2 || handle == 5 || handle == 7; }
@@ -86,7 +103,8 @@ NSPoint NSViewFrames::getROITextPosOfFrame_andTile_andRect(int frame, int tile, 
     const double width = std::max({a.width(), b.width(), c.width()});
     const int height = int(std::max({a.height(), b.height(), c.height()}));
     const int cx = rect.left + (rect.right - rect.left) / 2, cy = rect.top + (rect.bottom - rect.top) / 2;
-    const int w = int(image->GetWidth()), h = int(image->GetHeight());
+    int w = 0, h = 0;
+    StoredSize(getPixelShapeOfTile(tile), image, w, h);
     const int x = cx > w / 2 ? rect.right - int(width) : rect.left;
     const int y = cy > h / 2 ? rect.top - 3 * height - 5 : rect.bottom + 5;
     return NSPoint(x, y);
@@ -221,7 +239,9 @@ bool NSViewFrames::onMoveROIToolAction_inPoint(int action, NSPoint point)
         if (s <= 0) return false;
         long dx = long((ptStart.x() - point.x()) / (s * shape.ScaleX()));
         long dy = long((ptStart.y() - point.y()) / (s * shape.ScaleY()));
-        const long iW = long(image->GetWidth()), iH = long(image->GetHeight());
+        int storedW = 0, storedH = 0;
+        StoredSize(shape, image, storedW, storedH);
+        const long iW = storedW, iH = storedH;
         long L = rcPrevROITool.left, T = rcPrevROITool.top, R = rcPrevROITool.right, B = rcPrevROITool.bottom;
         const bool ellipse = !pActiveRoi->IsRectangle();
         if (bChangeROITool)
@@ -391,9 +411,13 @@ void NSViewFrames::onCropAction_inPoint(int action, NSPoint point)
         if (nRectPos == 1)
         {
             const CRect crop = series->GetCropRectangle();
-            const CRect whole(0, 0, image ? int(image->GetWidth()) - 1 : 0, image ? int(image->GetHeight()) - 1 : 0);
-            if (image && crop != whole)
-                if (ViewerDelegate* shell = ViewerDelegate::current()) shell->cropToRectangle_Rect(series, crop);
+            const PixelShape shape = getPixelShapeOfTile(tile);
+            int w = 0, h = 0;
+            if (image) StoredSize(shape, image, w, h);
+            // The core crops its image, which holds the shown pixels.
+            if (image && crop != CRect(0, 0, w - 1, h - 1))
+                if (ViewerDelegate* shell = ViewerDelegate::current())
+                    shell->cropToRectangle_Rect(series, ToShown(shape, crop));
         }
         else if (nRectPos >= 2)
         {
@@ -414,10 +438,11 @@ void NSViewFrames::onCropAction_inPoint(int action, NSPoint point)
         else if (bChangeCrop && nRectPos != 0 && image)
         {
             const CRect prev = series->GetPreviousCropRectangle();
-            const int W = int(image->GetWidth()), H = int(image->GetHeight());
+            const PixelShape shape = getPixelShapeOfTile(tile);
+            int W = 0, H = 0;
+            StoredSize(shape, image, W, H);
             const double s = getScaleFactorOfTile(uint32_t(tile));
             if (s <= 0) break;
-            const PixelShape shape = getPixelShapeOfTile(tile);
             const long dx = long((ptStart.x() - point.x()) / (s * shape.ScaleX()));
             const long dy = long((ptStart.y() - point.y()) / (s * shape.ScaleY()));
             CRect rc = prev;
@@ -476,9 +501,10 @@ void NSViewFrames::onCropRightAction_inPoint(int action, NSPoint point)
             if (cursorInsideCrop_Point(uint32_t(tile), point) == 1)
             {
                 const CRect prev = series->GetPreviousCropRectangle();
-                const int W = int(image->GetWidth()), H = int(image->GetHeight());
-                const double s = getScaleFactorOfTile(uint32_t(tile));
                 const PixelShape shape = getPixelShapeOfTile(tile);
+                int W = 0, H = 0;
+                StoredSize(shape, image, W, H);
+                const double s = getScaleFactorOfTile(uint32_t(tile));
                 if (s > 0)
                 {
                     const int dx = int((ptStart.x() - point.x()) / (s * shape.ScaleX()));

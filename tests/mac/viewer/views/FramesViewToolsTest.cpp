@@ -65,11 +65,11 @@ struct ZoomedView
 
 struct Fixture57
 {
-    explicit Fixture57(ToolShell& shell, int frames = 3)
+    explicit Fixture57(ToolShell& shell, int frames = 3, const QString& spacing = QStringLiteral("0.5\\0.5"))
     {
         path = dir.filePath(QStringLiteral("u8.dcm"));
         Tools({QStringLiteral("write"), path, QStringLiteral("u8"), QStringLiteral("32"), QStringLiteral("40"),
-               QString::number(frames), QStringLiteral("0.5\\0.5")});
+               QString::number(frames), spacing});
         series = shell.open(path);
     }
     QTemporaryDir dir;
@@ -320,4 +320,41 @@ TEST(FramesViewTools, RegionsCropAndSelectionsAreDrawnOnTheirTile)
     for (const auto& op : canvas->OfKind(RecordingCanvas::Op::FillRect))
         if (op.rect.Width() == 1 && op.color == GfxColor{0, 255, 0, 255}) ++green;
     EXPECT_GT(green, 20);
+}
+
+TEST(FramesViewTools, OnPixelsTwiceAsHighAsWideRegionsStayInStoredPixelsAndTheCropIsHandedOverShown)
+{
+    ToolShell shell;
+    // Rows 1 mm apart, columns 0.5 mm: the core shows every stored row twice.
+    Fixture57 f(shell, 1, QStringLiteral("1\\0.5"));
+    ASSERT_TRUE(f.series);
+    CDicomSeries* series = f.series;
+    ASSERT_EQ(series->GetImage()->GetHeight(), 64u);
+    ZoomedView z(0);
+
+    z.view.onRectROIToolAction_inPoint(0, z.at(4, 3));
+    z.view.onRectROIToolAction_inPoint(1, z.at(20, 15));
+    z.view.onRectROIToolAction_inPoint(2, z.at(20, 15));
+    ASSERT_EQ(series->GetRoiCount(0), 1u);
+    EXPECT_EQ(R(series->GetRoi(0, 0)->GetROIRect()), "(4, 3, 20, 15)");
+    // 17 x 13 stored pixels of 0.5 x 1 mm.
+    EXPECT_NEAR(series->GetRoi(0, 0)->GetROIArea(), 17 * 13 * 0.5 / 100, 1e-9);
+    // Moved against the lower border it stops at the last stored row.
+    ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, z.at(12, 9)));
+    z.view.onMoveROIToolAction_inPoint(1, z.at(12, 40));
+    z.view.onMoveROIToolAction_inPoint(2, z.at(12, 40));
+    EXPECT_EQ(R(series->GetRoi(0, 0)->GetROIRect()), "(4, 19, 20, 31)");
+
+    // A crop of the whole stored image crops nothing; a smaller one reaches the shell in shown pixels.
+    series->SetCropRectangle(CRect(0, 0, 39, 31));
+    series->SetCropEnabled(true);
+    z.view.onCropAction_inPoint(0, z.at(20, 16));
+    EXPECT_TRUE(shell.crops.empty());
+    z.view.onCropAction_inPoint(0, z.at(5, 4));
+    z.view.onCropAction_inPoint(2, z.at(30, 24));
+    ASSERT_TRUE(series->GetCropEnabled());
+    EXPECT_EQ(R(series->GetCropRectangle()), "(5, 4, 30, 24)");
+    z.view.onCropAction_inPoint(0, z.at(17, 14));
+    ASSERT_EQ(shell.crops.size(), 1u);
+    EXPECT_EQ(R(shell.crops[0].second), "(5, 8, 30, 49)");
 }
