@@ -2,6 +2,7 @@
 
 #include "CTagArray.h"
 #include "DicomUnicode.h"
+#include "SRContentTree.h"
 #include "Utility.h"
 
 #include <vector>
@@ -10,23 +11,6 @@ namespace
 {
 constexpr RichTextParaFormat kLeft{false, 25};
 constexpr RichTextParaFormat kCentred{true, 25};
-
-// The concept-name item's i-th item, when it is one.
-const CDicomTag* ItemOf(const CDicomTag* sequence, unsigned long i)
-{
-    if (!sequence) return nullptr;
-    const CDicomTag* item = sequence->GetSQTag(i);
-    return item && item->IsItem() ? item : nullptr;
-}
-
-std::vector<const CDicomTag*> ItemsOf(const CDicomTag* sequence)
-{
-    std::vector<const CDicomTag*> items;
-    if (!sequence) return items;
-    for (const CDicomTag* child : sequence->GetSQSubTag())
-        if (child && child->IsItem()) items.push_back(child);
-    return items;
-}
 
 CStringA Ascii(const CString& text)
 {
@@ -201,11 +185,11 @@ RichTextRuns SRReportBuilder::Build()
 
     // The title: the first concept name's meaning, centred.
     m_centred = true;
-    const CDicomTag* title = ItemOf(m_header.GetTag(0x0040, 0xA043), 0);
+    const CDicomTag* title = GetSRItem(m_header.GetTag(0x0040, 0xA043), 0);
     Insert(Text(title ? title->GetSQTag(0x0008, 0x0104) : nullptr), Style::Title);
     Insert(u"\n\n", Style::Title);
 
-    for (const CDicomTag* item : ItemsOf(m_header.GetTag(0x0040, 0xA730)))
+    for (const CDicomTag* item : GetSRItems(m_header.GetTag(0x0040, 0xA730)))
     {
         RenderContentItem(CString(), item);
         Insert(u"\n", Style::ContentValue);
@@ -216,45 +200,28 @@ RichTextRuns SRReportBuilder::Build()
 
 void SRReportBuilder::RenderContentItem(const CString& indent, const CDicomTag* item)
 {
-    // Depth first with an explicit stack: an item's own lines, then its children one tab deeper.
-    struct Pending
-    {
-        const CDicomTag* item;
-        int depth;
-    };
-    std::vector<Pending> stack{{item, 0}};
-    while (!stack.empty())
-    {
-        const Pending next = stack.back();
-        stack.pop_back();
-        CString here = indent;
-        for (int d = 0; d < next.depth; ++d)
-            here += u'\t';
-        m_centred = false;
-        if (!next.item)
-        {
-            // The cut: the children that are left out are marked once, where they would start.
-            Insert(here, Style::ContentValue);
-            Insert(kCutText, Style::ContentValue);
-            Insert(u"\n", Style::ContentValue);
-            continue;
-        }
-        RenderOwnLines(here, *next.item);
-        const std::vector<const CDicomTag*> children = ItemsOf(next.item->GetSQTag(0x0040, 0xA730));
-        if (children.empty()) continue;
-        if (next.depth + 1 > kMaxNestingDepth)
-        {
-            stack.push_back({nullptr, next.depth + 1});
-            continue;
-        }
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back({*it, next.depth + 1});
-    }
+    // An item's own lines, then its children one tab deeper; the walk marks where it stops.
+    WalkSRContent(item,
+                  [&](const SRContentStep& step)
+                  {
+                      CString here = indent;
+                      for (int d = 0; d < step.depth; ++d)
+                          here += u'\t';
+                      m_centred = false;
+                      if (step.item)
+                      {
+                          RenderOwnLines(here, *step.item);
+                          return;
+                      }
+                      Insert(here, Style::ContentValue);
+                      Insert(kCutText, Style::ContentValue);
+                      Insert(u"\n", Style::ContentValue);
+                  });
 }
 
 void SRReportBuilder::RenderOwnLines(const CString& indent, const CDicomTag& item)
 {
-    const std::vector<const CDicomTag*> names = ItemsOf(item.GetSQTag(0x0040, 0xA043));
+    const std::vector<const CDicomTag*> names = GetSRItems(item.GetSQTag(0x0040, 0xA043));
     for (unsigned long i = 0; i < names.size(); ++i)
     {
         if (const CDicomTag* meaning = names[i]->GetSQTag(0x0008, 0x0104))
@@ -273,83 +240,50 @@ void SRReportBuilder::RenderValue(const CString& indent, const CDicomTag& item, 
         Insert(text, Style::ContentValue);
         Insert(u"\n", Style::ContentValue);
     };
-    if (const CDicomTag* codes = item.GetSQTag(0x0040, 0xA168))
+    const SRContentValue value = GetSRContentValue(item, i);
+    switch (value.kind)
     {
-        const CDicomTag* code = ItemOf(codes, i);
-        const CDicomTag* meaning = code ? code->GetSQTag(0x0008, 0x0104) : nullptr;
-        if (meaning) line(u": " + Text(meaning));
+    case SRValueKind::Code:
+        if (value.first) line(u": " + Text(value.first));
         return;
-    }
-    if (const CDicomTag* measured = item.GetSQTag(0x0040, 0xA300))
-    {
-        const CDicomTag* value = ItemOf(measured, i);
-        const CDicomTag* number = value ? value->GetSQTag(0x0040, 0xA30A) : nullptr;
-        if (!number)
-        {
+    case SRValueKind::Measurement:
+        if (!value.first)
             line(CString());
-            return;
-        }
-        CString text = u": " + Text(number);
-        const CDicomTag* unit = ItemOf(value->GetSQTag(0x0040, 0x08EA), 0);
-        if (const CDicomTag* codeValue = unit ? unit->GetSQTag(0x0008, 0x0100) : nullptr)
-            text += u" " + Text(codeValue);
-        else if (const CDicomTag* meaning = unit ? unit->GetSQTag(0x0008, 0x0104) : nullptr)
-            text += u" " + Text(meaning);
-        line(text);
+        else
+            line(u": " + Text(value.first) + (value.second ? u" " + Text(value.second) : CString()));
         return;
-    }
-    if (const CDicomTag* references = item.GetSQTag(0x0008, 0x1199))
-    {
-        const CDicomTag* reference = ItemOf(references, i);
-        const CDicomTag* sopClass = reference ? reference->GetSQTag(0x0008, 0x1150) : nullptr;
-        const CDicomTag* instance = reference ? reference->GetSQTag(0x0008, 0x1155) : nullptr;
-        if (sopClass && instance)
-            line(u": " + Text(sopClass) + u"  " + Text(instance));
-        else if (instance)
-            line(u": " + Text(instance));
+    case SRValueKind::Reference:
+        if (value.first && value.second)
+            line(u": " + Text(value.first) + u"  " + Text(value.second));
+        else if (value.second)
+            line(u": " + Text(value.second));
         else
             line(CString());
         return;
-    }
-    if (const CDicomTag* dateTime = item.GetSQTag(0x0040, 0xA120))
-    {
-        const CString value = Text(dateTime);
-        const CString date = value.Left(8), time = value.GetLength() > 8 ? value.Mid(8) : CString();
-        line(u": " +
-             Joined(date.IsEmpty() ? date : DisplayDate(date), time.IsEmpty() ? time : DisplayTime(time)));
+    case SRValueKind::DateTime:
+        line(u": " + FromAscii(FormatSRDateTime(
+                         Ascii(Text(value.first)), [](const CStringA& d) { return FormatDate(d); },
+                         [](const CStringA& t) { return FormatTime(t, false); })));
+        return;
+    case SRValueKind::Date:
+        line(u": " + DisplayDate(Text(value.first)));
+        return;
+    case SRValueKind::Time:
+        line(u": " + DisplayTime(Text(value.first)));
+        return;
+    case SRValueKind::PersonName:
+    case SRValueKind::UID:
+    case SRValueKind::Text:
+        Insert(u": ", Style::ContentValue);
+        AppendText(indent, Text(value.first), Style::ContentValue);
+        Insert(u"\n", Style::ContentValue);
+        return;
+    case SRValueKind::TemporalRange:
+    case SRValueKind::Graphic:
+        line(u": (" + Joined(Text(value.first), Text(value.second)) + u")");
+        return;
+    case SRValueKind::None:
+        line(CString());
         return;
     }
-    if (const CDicomTag* date = item.GetSQTag(0x0040, 0xA121))
-    {
-        line(u": " + DisplayDate(Text(date)));
-        return;
-    }
-    if (const CDicomTag* time = item.GetSQTag(0x0040, 0xA122))
-    {
-        line(u": " + DisplayTime(Text(time)));
-        return;
-    }
-    for (unsigned short element : {0xA123, 0xA124, 0xA160}) // person name, UID, text
-        if (const CDicomTag* text = item.GetSQTag(0x0040, element))
-        {
-            Insert(u": ", Style::ContentValue);
-            AppendText(indent, Text(text), Style::ContentValue);
-            Insert(u"\n", Style::ContentValue);
-            return;
-        }
-    const CDicomTag* rangeType = item.GetSQTag(0x0040, 0xA130);
-    const CDicomTag* offsets = item.GetSQTag(0x0040, 0xA138);
-    if (rangeType || offsets)
-    {
-        line(u": (" + Joined(Text(rangeType), Text(offsets)) + u")");
-        return;
-    }
-    const CDicomTag* graphicData = item.GetSQTag(0x0070, 0x0022);
-    const CDicomTag* graphicType = item.GetSQTag(0x0070, 0x0023);
-    if (graphicData || graphicType)
-    {
-        line(u": (" + Joined(Text(graphicType), Text(graphicData)) + u")");
-        return;
-    }
-    line(CString());
 }

@@ -5,6 +5,7 @@
 #include "CString.h"
 #include "CStringA.h"
 #include "RichTextRun.h"
+#include "SRContentTree.h"
 
 class CDicomTag;
 class CTagArray;
@@ -14,7 +15,7 @@ class SRReportBuilder
   public:
     // Content nested deeper than this is not shown; a line in its place says so. The tree is walked
     // without recursion, so no depth a file declares can exhaust the stack.
-    static constexpr int kMaxNestingDepth = 32;
+    static constexpr int kMaxNestingDepth = kMaxSRContentDepth;
     static const char16_t* const kCutText;
 
     explicit SRReportBuilder(const CTagArray& header);

@@ -3,61 +3,18 @@
 #include "CDicomFile.h"
 #include "CDicomHeader.h"
 #include "NSApplication.h"
-#include "NSDicomString.h"
 #include "NSHelpManager.h"
-#include "NSSavePanel.h"
-#include "NSSegmentedControl.h"
 #include "NSTableView.h"
 
-#include <QCheckBox>
 #include <QPushButton>
 
-NSSelectTagFromHeader::NSSelectTagFromHeader(NSString nibName) : NSWindowController(std::move(nibName)) {}
-
-NSSegmentedControl* NSSelectTagFromHeader::tabContent() const
-{
-    return outlet<NSSegmentedControl>("tabContent");
-}
-
-NSTableView* NSSelectTagFromHeader::tableView() const
-{
-    return outlet<NSTableView>("tableView");
-}
-
-QCheckBox* NSSelectTagFromHeader::hideZeroLengthFields() const
-{
-    return outlet<QCheckBox>("hideZeroLengthFields");
-}
-
-QCheckBox* NSSelectTagFromHeader::hidePrivateFields() const
-{
-    return outlet<QCheckBox>("hidePrivateFields");
-}
+NSSelectTagFromHeader::NSSelectTagFromHeader(NSString nibName) : NSHeaderListWindow(std::move(nibName)) {}
 
 void NSSelectTagFromHeader::windowDidLoad()
 {
     closeCode = 0;
     pTag = nullptr;
-    m_tableHeader.setHeader(pFile);
-    if (NSSegmentedControl* tabs = tabContent())
-    {
-        // The header editor's subsets, in the order of their numbers.
-        const char* labels[] = {"All", "Patient", "Study", "Physician", "Image"};
-        tabs->setSegmentCount(5);
-        for (long i = 0; i < 5; ++i)
-            tabs->setLabel_forSegment(QString::fromLatin1(labels[i]), i);
-        tabs->setSelectedSegment(0);
-        tabs->setAction([this] { onButtonTabChanged(); });
-    }
-    if (NSTableView* table = tableView())
-    {
-        table->setAllowsMultipleSelection(true);
-        table->setDataSource(&m_tableHeader);
-    }
-    if (QCheckBox* box = hideZeroLengthFields())
-        QObject::connect(box, &QCheckBox::clicked, this, [this] { onButtonHideZeroLengthFields(); });
-    if (QCheckBox* box = hidePrivateFields())
-        QObject::connect(box, &QCheckBox::clicked, this, [this] { onButtonHidePrivateFields(); });
+    loadHeaderList(pFile);
     const std::pair<const char*, void (NSSelectTagFromHeader::*)()> buttons[] = {
         {"buttonOK", &NSSelectTagFromHeader::onButtonOK},
         {"buttonCancel", &NSSelectTagFromHeader::onButtonCancel},
@@ -70,24 +27,6 @@ void NSSelectTagFromHeader::windowDidLoad()
                              [this, handler = handler] { (this->*handler)(); });
 }
 
-void NSSelectTagFromHeader::onButtonTabChanged()
-{
-    if (NSSegmentedControl* tabs = tabContent()) m_tableHeader.setHeaderContent(tabs->selectedSegment());
-    if (NSTableView* table = tableView()) table->reloadData();
-}
-
-void NSSelectTagFromHeader::onButtonHideZeroLengthFields()
-{
-    if (QCheckBox* box = hideZeroLengthFields()) m_tableHeader.setHideZeroLengthFields(box->isChecked());
-    if (NSTableView* table = tableView()) table->reloadData();
-}
-
-void NSSelectTagFromHeader::onButtonHidePrivateFields()
-{
-    if (QCheckBox* box = hidePrivateFields()) m_tableHeader.setHidePrivateFields(box->isChecked());
-    if (NSTableView* table = tableView()) table->reloadData();
-}
-
 void NSSelectTagFromHeader::onButtonHelp()
 {
     NSHelpManager::sharedHelpManager().openHelpAnchorInMainBook(QStringLiteral("view_file_header"));
@@ -95,14 +34,7 @@ void NSSelectTagFromHeader::onButtonHelp()
 
 void NSSelectTagFromHeader::onButtonExport()
 {
-    if (!pFile) return;
-    const auto* file = dynamic_cast<const CDicomFile*>(pFile);
-    const CStringA title = file ? file->GetFileTitle() : CStringA("Anonymous");
-    NSSavePanel panel = NSSavePanel::savePanel();
-    panel.setAllowedFileTypes({QStringLiteral("txt")});
-    panel.setNameFieldStringValue(QString::fromUtf8(title.GetString()) + QStringLiteral(".txt"));
-    if (panel.runModal() != NSModalResponseOK) return;
-    NSDicomString::saveAsText_withName(pFile, CStringA(panel.URL().toLocalFile().toUtf8().constData()));
+    exportHeaderAsText(pFile);
 }
 
 void NSSelectTagFromHeader::onButtonOK()

@@ -2,16 +2,12 @@
 // editor, and lets the user pick one top-level element; the caller reads it after OK.
 #pragma once
 
-#include "NSWindowController.h"
-#include "TableHeader.h"
+#include "NSHeaderListWindow.h"
 
 class CDicomHeader;
 class CDicomTag;
-class NSSegmentedControl;
-class NSTableView;
-class QCheckBox;
 
-class NSSelectTagFromHeader : public NSWindowController
+class NSSelectTagFromHeader : public NSHeaderListWindow
 {
   public:
     explicit NSSelectTagFromHeader(NSString nibName = QStringLiteral("NSSelectTagFromHeader"));
@@ -24,19 +20,10 @@ class NSSelectTagFromHeader : public NSWindowController
     // The picked element, owned by the header; null before an OK.
     CDicomTag* getSelectedTag() const { return pTag; }
 
-    void onButtonTabChanged();
-    void onButtonHideZeroLengthFields();
-    void onButtonHidePrivateFields();
     void onButtonHelp();
     void onButtonExport();
     void onButtonCancel();
     void onButtonOK();
-
-    NSSegmentedControl* tabContent() const;
-    NSTableView* tableView() const;
-    QCheckBox* hideZeroLengthFields() const;
-    QCheckBox* hidePrivateFields() const;
-    TableHeader& tableHeader() { return m_tableHeader; }
 
   protected:
     void windowDidLoad() override;
@@ -46,5 +33,4 @@ class NSSelectTagFromHeader : public NSWindowController
     NSModalResponse closeCode = 0;
     CDicomHeader* pFile = nullptr;
     CDicomTag* pTag = nullptr;
-    TableHeader m_tableHeader;
 };

@@ -130,6 +130,9 @@ class AppDelegate : public NSObject,
     void onMenuNetworkSetup() override { onMenuNetworkSetup(nullptr); }
     // The network report window.
     void onMenuViewNetworkReport(NSObject* sender);
+    // The active frame's file in the report window when it is a structured report (Shift not held),
+    // else in the header window (AppDelegateFileContent.cpp).
+    void onMenuViewFileContent(NSObject* sender);
     // File menu: the shown series (edits included) of a scope, or the files under a folder, to a node.
     void onMenuFileSendTheActiveSeriesToCStoreSCP(NSObject* sender);
     void onMenuFileSendTheActiveStudyToCStoreSCP(NSObject* sender);

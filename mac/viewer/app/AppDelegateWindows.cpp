@@ -31,6 +31,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuNetworkViewNetworkWindow:", &AppDelegate::onMenuNetworkViewNetworkWindow},
     {"onMenuNetworkSetup:", static_cast<void (AppDelegate::*)(NSObject*)>(&AppDelegate::onMenuNetworkSetup)},
     {"onMenuViewNetworkReport:", &AppDelegate::onMenuViewNetworkReport},
+    {"onMenuViewFileContent:", &AppDelegate::onMenuViewFileContent},
     {"onMenuUtilitiesCalculator:", &AppDelegate::onMenuUtilitiesCalculator},
     {"onMenuOptionsLoadExternalDictionary:", &AppDelegate::onMenuOptionsLoadExternalDictionary},
     {"onMenuOptionsLoadDefaultDictionary:", &AppDelegate::onMenuOptionsLoadDefaultDictionary},

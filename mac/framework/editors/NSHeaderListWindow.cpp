@@ -1,0 +1,91 @@
+#include "NSHeaderListWindow.h"
+
+#include "CDicomFile.h"
+#include "NSDicomString.h"
+#include "NSSavePanel.h"
+#include "NSSegmentedControl.h"
+#include "NSTableView.h"
+
+#include <QCheckBox>
+
+NSSegmentedControl* NSHeaderListWindow::tabContent() const
+{
+    return outlet<NSSegmentedControl>("tabContent");
+}
+
+NSTableView* NSHeaderListWindow::tableView() const
+{
+    return outlet<NSTableView>("tableView");
+}
+
+QCheckBox* NSHeaderListWindow::hideZeroLengthFields() const
+{
+    return outlet<QCheckBox>("hideZeroLengthFields");
+}
+
+QCheckBox* NSHeaderListWindow::hidePrivateFields() const
+{
+    return outlet<QCheckBox>("hidePrivateFields");
+}
+
+void NSHeaderListWindow::loadHeaderList(CDicomHeader* header)
+{
+    m_tableHeader.setHeader(header);
+    if (NSSegmentedControl* tabs = tabContent())
+    {
+        // The header editor's subsets, in the order of their numbers.
+        const char* labels[] = {"All", "Patient", "Study", "Physician", "Image"};
+        tabs->setSegmentCount(5);
+        for (long i = 0; i < 5; ++i)
+            tabs->setLabel_forSegment(QString::fromLatin1(labels[i]), i);
+        tabs->setSelectedSegment(0);
+        tabs->setAction([this] { onButtonTabChanged(); });
+    }
+    if (NSTableView* table = tableView())
+    {
+        table->setAllowsMultipleSelection(true);
+        table->setDataSource(&m_tableHeader);
+    }
+    if (QCheckBox* box = hideZeroLengthFields())
+        QObject::connect(box, &QCheckBox::clicked, this, [this] { onButtonHideZeroLengthFields(); });
+    if (QCheckBox* box = hidePrivateFields())
+        QObject::connect(box, &QCheckBox::clicked, this, [this] { onButtonHidePrivateFields(); });
+}
+
+void NSHeaderListWindow::onButtonTabChanged()
+{
+    if (NSSegmentedControl* tabs = tabContent()) m_tableHeader.setHeaderContent(tabs->selectedSegment());
+    if (NSTableView* table = tableView()) table->reloadData();
+    headerListChanged();
+}
+
+void NSHeaderListWindow::onButtonHideZeroLengthFields()
+{
+    if (QCheckBox* box = hideZeroLengthFields()) m_tableHeader.setHideZeroLengthFields(box->isChecked());
+    if (NSTableView* table = tableView()) table->reloadData();
+    headerListChanged();
+}
+
+void NSHeaderListWindow::onButtonHidePrivateFields()
+{
+    if (QCheckBox* box = hidePrivateFields()) m_tableHeader.setHidePrivateFields(box->isChecked());
+    if (NSTableView* table = tableView()) table->reloadData();
+    headerListChanged();
+}
+
+void NSHeaderListWindow::exportHeaderAsText(CDicomHeader* header)
+{
+    if (!header) return;
+    const auto* file = dynamic_cast<const CDicomFile*>(header);
+    const CStringA title = file ? file->GetFileTitle() : CStringA("Anonymous");
+    NSSavePanel panel = NSSavePanel::savePanel();
+    panel.setAllowedFileTypes({QStringLiteral("txt")});
+    panel.setNameFieldStringValue(QString::fromUtf8(title.GetString()) + QStringLiteral(".txt"));
+    if (panel.runModal() != NSModalResponseOK) return;
+    panel.close();
+    panel.orderOut();
+    const QString path = panel.URL().toLocalFile();
+    if (path.isEmpty()) return;
+    // The export writes beside the target and renames, so a failed write keeps an older file.
+    NSDicomString::saveAsText_withName(header, CStringA(path.toUtf8().constData()));
+}
