@@ -102,11 +102,9 @@ void NSSelectSeriesFromDICOMDIR::windowDidLoad()
             QObject::connect(button, &QAbstractButton::clicked, this,
                              [this, action = action] { (this->*action)(); });
 
-    const auto& patients = m_tree.getArrayPatient();
-    if (outline && patients && !patients->empty() && patients->front() && patients->front()->getStudy() &&
-        !patients->front()->getStudy()->empty())
+    selectedStudy = m_tree.firstStudy();
+    if (outline && selectedStudy)
     {
-        selectedStudy = patients->front()->getStudy()->front();
         const NSInteger row = outline->rowForItem(selectedStudy.get());
         if (row >= 0)
             outline->selectRowIndexes_byExtendingSelection(NSIndexSet::indexSetWithIndex(NSUInteger(row)),
@@ -124,14 +122,7 @@ void NSSelectSeriesFromDICOMDIR::treeSelectionChanged()
     auto* table = outlet<NSTableView>("tableView");
     NSObject* item =
         outline && outline->selectedRow() >= 0 ? outline->itemAtRow(outline->selectedRow()) : nullptr;
-    std::shared_ptr<NSStudyNode> study;
-    // The node is shared with the tree: find the owning pointer of the selected study.
-    if (dynamic_cast<NSStudyNode*>(item))
-        for (const auto& patient : m_tree.getArrayPatient() ? *m_tree.getArrayPatient()
-                                                            : std::vector<std::shared_ptr<NSPatientNode>>())
-            for (const auto& s : patient && patient->getStudy() ? *patient->getStudy()
-                                                                : std::vector<std::shared_ptr<NSStudyNode>>())
-                if (s.get() == item) study = s;
+    const std::shared_ptr<NSStudyNode> study = m_tree.studyNodeOfItem(item);
     if (study)
     {
         selectedStudy = study;
@@ -176,8 +167,9 @@ void NSSelectSeriesFromDICOMDIR::tableSelectionChanged()
     {
         const CStringA folder = series->GetPath();
         const CStringA path = folder.IsEmpty() ? series->GetPathFileName(0) : folder + series->GetFileName(0);
-        CDicomFile file;
-        if (file.PreviewFile(path)) imageDicom = DicomImage::getImage_ofFile(0, &file);
+        // Files of a protected set are decrypted with its password; plain files are read as they are.
+        std::unique_ptr<CDicomFile> file(ReadFileForPicture(path, pDicomdir->GetPassword()));
+        if (file) imageDicom = DicomImage::getImage_ofFile(0, file.get());
     }
     ShowPicture(imageDicom ? imageDicom : imageStop.get());
 }
@@ -195,8 +187,8 @@ void NSSelectSeriesFromDICOMDIR::onButtonPreviewSeries()
 {
     CDicomDirSeries* series = ChosenSeries();
     if (!series) return;
-    NSPreviewSeries::runAsSheet(
-        window(), CStringA(), [series](NSPreviewSeries& preview) { preview.initWithDicomDirSeries(series); });
+    NSPreviewSeries::runAsSheet(window(), pDicomdir->GetPassword(),
+                                [series](NSPreviewSeries& preview) { preview.initWithDicomDirSeries(series); });
 }
 
 void NSSelectSeriesFromDICOMDIR::onButtonCopyToFolder()

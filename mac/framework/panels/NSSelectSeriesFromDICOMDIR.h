@@ -33,7 +33,8 @@ class NSSelectSeriesFromDICOMDIR : public NSWindowController
     void onButtonImageEnebled();
     void onButtonPreviewSeries();
     void onButtonCopyToFolder();
-    void onButtonOK();
+    // Returns the chosen series and closes; a window that opens series in place keeps itself open.
+    virtual void onButtonOK();
     void onButtonCancel();
     void onButtonHelp();
 

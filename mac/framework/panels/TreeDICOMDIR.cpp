@@ -278,3 +278,20 @@ QVariant TreeDICOMDIR::outlineView_objectValueForTableColumn_byItem(NSOutlineVie
     if (auto* i = dynamic_cast<NSImageNode*>(item)) return i->name;
     return QString();
 }
+
+std::shared_ptr<NSStudyNode> TreeDICOMDIR::studyNodeOfItem(const NSObject* item) const
+{
+    if (!item || !pArrayPatient) return nullptr;
+    for (const auto& patient : *pArrayPatient)
+        if (patient && patient->getStudy())
+            for (const auto& study : *patient->getStudy())
+                if (study.get() == item) return study;
+    return nullptr;
+}
+
+std::shared_ptr<NSStudyNode> TreeDICOMDIR::firstStudy() const
+{
+    if (!pArrayPatient || pArrayPatient->empty() || !pArrayPatient->front()) return nullptr;
+    const auto& studies = pArrayPatient->front()->getStudy();
+    return studies && !studies->empty() ? studies->front() : nullptr;
+}

@@ -138,6 +138,10 @@ class TreeDICOMDIR : public NSTreeController, public NSOutlineViewDataSource
     NSDataDICOMDIR* getDataDICOMDIR() const { return dataDICOMDIR.get(); }
     const NSMutableArray<std::shared_ptr<NSPatientNode>>& getArrayPatient() const { return pArrayPatient; }
     bool getShowSeries() const { return showSeries; }
+    // The tree's own pointer to a study node it shows (an outline item), null for any other item; and
+    // the first study of the first patient, null when there is none.
+    std::shared_ptr<NSStudyNode> studyNodeOfItem(const NSObject* item) const;
+    std::shared_ptr<NSStudyNode> firstStudy() const;
     bool getShowFiles() const { return showFiles; }
 
     const std::shared_ptr<NSImage>& getNodeIcon() const { return nodeIcon; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "MacTypes.h"
+#include "NSIndexSet.h"
 #include "NSObject.h"
 
 #include <cstdint>
@@ -26,6 +27,17 @@ class DICOMDocumentDelegate
     // 0 series view, 1 frames view, 2 multiplanar view.
     virtual int getSelectedTab() = 0;
     virtual void redrawPane() = 0;
+    // Opening records of a DICOMDIR the shell has read, asked for by the DICOMDIR windows; a shell
+    // without them opens nothing.
+    virtual void openStudyFromDICOMDIR_ofPatient_andStudy(CDicomDir*, unsigned long, unsigned long) {}
+    virtual void openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(CDicomDir*, unsigned long,
+                                                                          unsigned long, const NSIndexSet&)
+    {
+    }
+    virtual void openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir*, unsigned long, unsigned long,
+                                                                     unsigned long)
+    {
+    }
 };
 
 class DICOMDocument : public NSObject
