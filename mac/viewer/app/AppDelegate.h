@@ -298,6 +298,10 @@ class AppDelegate : public NSObject,
     static std::function<void(AppDelegate&, CDicomDir*)> showSeriesChooser;
     // The study window Open Study and the disc's DICOMDIR show with the tree; empty until it is built.
     static std::function<void(AppDelegate&, CDicomDir*)> showStudyChooser;
+    // The series and study windows run modally on the tree (AppDelegateFileContent.cpp): the choosers'
+    // defaults.
+    static void runSeriesChooser(AppDelegate& app, CDicomDir* dir);
+    static void runStudyChooser(AppDelegate& app, CDicomDir* dir);
 
   private:
     // The series the slider and the active-frame button act on: the active series, or the series of the

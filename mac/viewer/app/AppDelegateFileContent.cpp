@@ -1,7 +1,9 @@
-// View > File Content: the active frame's file as a structured report or as its header.
+// View > File Content: the active frame's file as a structured report or as its header; the series
+// and study windows of a DICOMDIR the shell has read.
 #include "AppDelegate.h"
 
 #include "CDicomFile.h"
+#include "DICOMDIRWindows.h"
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
 #include "NSStructuredReport.h"
@@ -45,4 +47,18 @@ void AppDelegate::onMenuViewFileContent(NSObject*)
     NSViewFileHeader header;
     header.setDicomFile(file);
     header.runModal();
+}
+
+void AppDelegate::runSeriesChooser(AppDelegate&, CDicomDir* dir)
+{
+    NSOpenSeries window;
+    window.setDICOMDIR(dir);
+    window.runModal();
+}
+
+void AppDelegate::runStudyChooser(AppDelegate&, CDicomDir* dir)
+{
+    NSOpenStudy window;
+    window.setDICOMDIR(dir);
+    window.runModal();
 }

@@ -131,8 +131,8 @@ NSOpenPanel DICOMDIRPanel()
 }
 } // namespace
 
-std::function<void(AppDelegate&, CDicomDir*)> AppDelegate::showSeriesChooser;
-std::function<void(AppDelegate&, CDicomDir*)> AppDelegate::showStudyChooser;
+std::function<void(AppDelegate&, CDicomDir*)> AppDelegate::showSeriesChooser = &AppDelegate::runSeriesChooser;
+std::function<void(AppDelegate&, CDicomDir*)> AppDelegate::showStudyChooser = &AppDelegate::runStudyChooser;
 
 // ---- showing what was opened ----
 
