@@ -397,3 +397,37 @@ TEST_F(Page, AStatusTheDatabaseDidNotStoreIsPutBack)
     ASSERT_EQ(driver.alerts.size(), 2u);
     EXPECT_EQ(driver.alerts.back().messageText, QStringLiteral("Cannot connect with sql database!"));
 }
+
+TEST_F(Page, TheSetUpFindsOrMakesTheFolderAndItsDatabase)
+{
+    NSMacTestDriver driver;
+    // Without a stored folder: "Kelmo Data/Database" in the Documents folder, the empty database the
+    // application carries copied there, both handed to the services.
+    NSUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("Kelmo Database Folder"));
+    QTemporaryDir bundle;
+    QDir().mkpath(bundle.filePath(QStringLiteral("Contents/Resources")));
+    const QString carried = bundle.filePath(QStringLiteral("Contents/Resources/KelmoDBv3.db"));
+    ASSERT_TRUE(DatabaseSchema::CreateMainDatabase(carried.toUtf8().constData()));
+    NSBundle::setMainBundlePath(bundle.path());
+    MakePage();
+    NSBundle::setMainBundlePath(QString());
+    const QString made = home.path() + QStringLiteral("/Documents/Kelmo Data/Database/KelmoDBv3.db");
+    QFile a(carried), b(made);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_EQ(QString::fromUtf8(DNL_GetDBFile().GetString()), made);
+    EXPECT_TRUE(QString::fromUtf8(DNL_GetImageFolder().GetString()).endsWith(QStringLiteral("/Database/")));
+    EXPECT_TRUE(driver.alerts.empty());
+
+    // A stored folder that is a file: the warning, and the services keep their database.
+    const QString plain = m_dir.filePath(QStringLiteral("plain"));
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    NSUserDefaults::standardUserDefaults().setURL_forKey(QUrl::fromLocalFile(plain),
+                                                         QStringLiteral("Kelmo Database Folder"));
+    EXPECT_FALSE(page->setupLocalStoreFolder());
+    ASSERT_EQ(driver.alerts.size(), 1u);
+    EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("The database folder could not be created!"));
+    EXPECT_EQ(QString::fromUtf8(DNL_GetDBFile().GetString()), made);
+}
