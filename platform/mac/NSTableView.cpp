@@ -7,8 +7,10 @@
 #include <QItemSelectionModel>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <algorithm>
 
 namespace
 {
@@ -126,6 +128,9 @@ NSTableView::NSTableView(QWidget* parent) : QTableView(parent), m_model(std::mak
     // Only cells of editable columns open an editor; a double click stays the double action's.
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     verticalHeader()->hide();
+    // Rows move by pixels, as the clip view of a table scrolls, so a row can stand in the middle.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->setStretchLastSection(true);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
 }
@@ -278,6 +283,55 @@ void NSTableView::setAllowsMultipleSelection(bool allow)
 void NSTableView::scrollRowToVisible(NSInteger row)
 {
     if (row >= 0 && row < m_rows) scrollTo(m_model->index(int(row), 0));
+}
+
+QItemSelectionModel::SelectionFlags NSTableView::selectionCommand(const QModelIndex& index,
+                                                                 const QEvent* event) const
+{
+    if (event && event->type() == QEvent::FocusIn) return QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(index, event);
+}
+
+QPoint NSTableView::boundsOrigin() const
+{
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void NSTableView::animateBoundsOrigin(QPoint origin)
+{
+    if (!m_scrollAnimation)
+    {
+        m_scrollAnimation = std::make_unique<QVariantAnimation>();
+        m_scrollAnimation->setDuration(150);
+        m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+        QObject::connect(m_scrollAnimation.get(), &QVariantAnimation::valueChanged, this,
+                         [this](const QVariant& value)
+                         {
+                             const QPoint p = value.toPoint();
+                             horizontalScrollBar()->setValue(p.x());
+                             verticalScrollBar()->setValue(p.y());
+                         });
+    }
+    m_scrollAnimation->stop();
+    // A later call starts from where the last one had got to.
+    m_scrollAnimation->setStartValue(boundsOrigin());
+    m_scrollAnimation->setEndValue(origin);
+    m_scrollAnimation->start();
+}
+
+bool NSTableView::isScrollAnimating() const
+{
+    return m_scrollAnimation && m_scrollAnimation->state() == QAbstractAnimation::Running;
+}
+
+void NSTableView::scrollRowToMiddle(NSInteger row)
+{
+    const QRect rect = rectOfRow(row);
+    if (rect.isNull()) return;
+    // rectOfRow is in the visible area's coordinates; the origin is in the rows' whole extent.
+    const QPoint origin = boundsOrigin();
+    const int y = rect.y() + origin.y() + (rect.height() - viewport()->height()) / 2;
+    animateBoundsOrigin(QPoint(rect.x() + origin.x(), std::max(0, y)));
 }
 
 QRect NSTableView::rectOfRow(NSInteger row) const

@@ -8,6 +8,7 @@
 
 #include <QTableView>
 #include <QVariant>
+#include <QVariantAnimation>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -85,6 +86,15 @@ class NSTableView : public QTableView
     void setAllowsMultipleSelection(bool allow);
 
     void scrollRowToVisible(NSInteger row);
+    // The point of the rows' whole extent shown at the visible area's top left (the clip view's bounds
+    // origin); the view scrolls by pixels, so any point can be asked for.
+    QPoint boundsOrigin() const;
+    // Scrolls there, animated over a short time; the scroll bars clamp the point to the rows' extent.
+    void animateBoundsOrigin(QPoint origin);
+    bool isScrollAnimating() const;
+    // Brings the row to the vertical middle of the visible area, animated, or as near as the top
+    // allows; the horizontal position goes to the row's left edge. Rows outside the table are ignored.
+    void scrollRowToMiddle(NSInteger row);
     // Places in the viewport's coordinates (null rectangles outside the table).
     QRect rectOfRow(NSInteger row) const;
     QRect frameOfCellAtColumn_row(NSInteger column, NSInteger row) const;
@@ -114,6 +124,9 @@ class NSTableView : public QTableView
 
   protected:
     bool event(QEvent* event) override;
+    // Taking the keyboard focus selects nothing: only clicks, keys and the program select rows.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -133,4 +146,5 @@ class NSTableView : public QTableView
     NSInteger m_clickedColumn = -1;
     bool m_reloading = false;
     std::function<void()> m_action, m_doubleAction, m_selectionAction;
+    std::unique_ptr<QVariantAnimation> m_scrollAnimation;
 };

@@ -75,6 +75,11 @@ const std::vector<unsigned long>& TableHeader::Rows()
     return m_rows;
 }
 
+CStringA TableHeader::valueCodePage() const
+{
+    return dicomHeader ? dicomHeader->GetCodePageString() : CStringA();
+}
+
 NSInteger TableHeader::numberOfRowsInTableView(NSTableView*)
 {
     Invalidate();
@@ -117,7 +122,7 @@ QVariant TableHeader::tableView_objectValueForTableColumn_row(NSTableView*, NSTa
         text = FormatDate(text);
     else if (vr == "TM")
         text = FormatTime(text, false);
-    const CStringA charset = dicomHeader->GetCodePageString();
+    const CStringA charset = valueCodePage();
     return QString::fromUtf8(
         NSDicomString::getString_ofCodepage(text.GetString(), charset.GetString(), vr.GetString())
             .GetString());

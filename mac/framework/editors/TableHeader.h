@@ -2,6 +2,7 @@
 // length and value, filtered to an element subset and optionally without empty or private elements.
 #pragma once
 
+#include "CStringA.h"
 #include "MacTypes.h"
 #include "NSTableView.h"
 #include "NSTreeController.h"
@@ -26,11 +27,12 @@ class TableHeader : public NSTreeController, public NSTableViewDataSource
     };
 
     TableHeader() { initWithCoder(); }
+    ~TableHeader() override = default;
     void initWithCoder();
 
     // The data set is borrowed; the host keeps it alive while the table shows it and reloads the
     // table after changing it or the filter.
-    void setHeader(CTagArray* header);
+    virtual void setHeader(CTagArray* header);
     CTagArray* getHeader() const { return dicomHeader; }
     void setHeaderContent(int64_t content);
     int64_t getHeaderContent() const { return headerContent; }
@@ -47,6 +49,10 @@ class TableHeader : public NSTreeController, public NSTableViewDataSource
     CDicomTag* tagAtRow(NSInteger row);
     // Whether the element passes the filter.
     bool isListed(const CDicomTag* tag) const;
+
+  protected:
+    // The Specific Character Set the value texts are decoded with: the listed data set's own.
+    virtual CStringA valueCodePage() const;
 
   private:
     void Invalidate() { m_rowsValid = false; }

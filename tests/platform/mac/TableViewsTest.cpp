@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -252,4 +253,45 @@ TEST(NSOutlineViewTest, ColumnsComeFromTheUiFile)
     EXPECT_EQ(table->columnWithIdentifier(QStringLiteral("Series")), 1);
     EXPECT_EQ(table->tableColumnWithIdentifier(QStringLiteral("#"))->title(), QStringLiteral("#"));
     EXPECT_TRUE(table->allowsMultipleSelection());
+}
+
+TEST(NSTableViewTest, ScrollRowToMiddleCentresTheRowAnimatedAndStopsAtTheTop)
+{
+    Rows rows;
+    rows.rows = 300;
+    NSTableView view;
+    view.addTableColumn(new NSTableColumn(QStringLiteral("Name")));
+    view.setDataSource(&rows);
+    view.resize(300, 240);
+    view.show();
+    QApplication::processEvents();
+    auto settle = [&]
+    {
+        for (int i = 0; i < 400 && view.isScrollAnimating(); ++i)
+        {
+            QThread::msleep(5);
+            QApplication::processEvents();
+        }
+        EXPECT_FALSE(view.isScrollAnimating());
+    };
+    const int rowHeight = view.rectOfRow(0).height();
+    // Rows stand a grid line apart.
+    const int pitch = view.rectOfRow(1).y() - view.rectOfRow(0).y();
+    const int clip = view.viewport()->height();
+    ASSERT_GT(rowHeight, 0);
+
+    view.scrollRowToMiddle(150);
+    EXPECT_TRUE(view.isScrollAnimating());
+    settle();
+    EXPECT_EQ(view.boundsOrigin().y(), 150 * pitch + (rowHeight - clip) / 2);
+    // The row's centre now stands at the middle of the visible area.
+    EXPECT_LE(std::abs(view.rectOfRow(150).center().y() - clip / 2), 1);
+
+    // Near the top the list cannot move further down than its first row.
+    view.scrollRowToMiddle(1);
+    settle();
+    EXPECT_EQ(view.boundsOrigin().y(), 0);
+    view.scrollRowToMiddle(-1);
+    view.scrollRowToMiddle(300);
+    EXPECT_FALSE(view.isScrollAnimating());
 }
