@@ -128,6 +128,14 @@ TEST(FramesViewTools, RegionsOfInterestMeasureTheirPixelsAsNumpyAndStayOnTheirFr
     ASSERT_EQ(series->GetRoiCount(1), 2u);
     EXPECT_EQ(R(series->GetRoi(1, 1)->GetROIRect()), "(6, 5, 18, 15)");
     EXPECT_FALSE(series->GetRoi(1, 1)->IsRectangle());
+    const QJsonObject oval =
+        QJsonDocument::fromJson(QByteArray::fromStdString(Tools({QStringLiteral("roi"), f.path, QStringLiteral("1"),
+                                                                 QStringLiteral("ellipse"), QStringLiteral("12"), QStringLiteral("10"),
+                                                                 QStringLiteral("6"), QStringLiteral("5")})))
+            .object();
+    EXPECT_EQ(double(series->GetRoi(1, 1)->GetROIVoxelCount()), oval[QStringLiteral("count")].toDouble());
+    EXPECT_NEAR(series->GetRoi(1, 1)->GetROIMeanValue(), oval[QStringLiteral("mean")].toDouble(), 1e-9);
+    EXPECT_DOUBLE_EQ(series->GetRoi(1, 1)->GetROIMinValue(), oval[QStringLiteral("min")].toDouble());
     series->DeleteRoi(1, *series->GetRoi(1, 1));
 
     // The same rectangle on frame 0, under the same pixels.

@@ -139,9 +139,14 @@ def roi_stats(path, frame, kind, *args):
         l, t, w, h = args
         m = rect_mask(img.shape, l, t, l + w, t + h)
     else:
+        # The pixels strictly inside the ellipse, and those of its thin rim (within 2 % outside) that
+        # touch one of them along a row or a column.
         cx, cy, rx, ry = args
         yy, xx = np.mgrid[0:img.shape[0], 0:img.shape[1]]
-        m = ((xx - cx) / rx) ** 2 + ((yy - cy) / ry) ** 2 <= 1
+        q = ((xx - cx) / rx) ** 2 + ((yy - cy) / ry) ** 2
+        inside = q < 1
+        cross = ndimage.generate_binary_structure(2, 1)
+        m = inside | ((q >= 1) & (q < 1.02) & ndimage.binary_dilation(inside, structure=cross))
     v = img[m]
     print(json.dumps({"count": int(v.size), "min": float(v.min()), "max": float(v.max()),
                       "mean": float(v.mean()), "sd": float(v.std(ddof=0)), "sd1": float(v.std(ddof=1))}))
