@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "DICOMDIRWindows.h"
+
 #include "CDicomDictionary.h"
 #include "CDicomDir.h"
 #include "CDicomFile.h"
@@ -70,6 +72,7 @@ AppDelegate::~AppDelegate()
     if (mainMenu && NSApp->mainMenu() == mainMenu.get()) NSApp->setMainMenu(nullptr);
     delete timerMovie;
     delete timerDICOMDIR;
+    delete panelDICOMDIRContents;
     if (theDoc) theDoc->setDelegate(nullptr);
 }
 
@@ -150,7 +153,10 @@ void AppDelegate::applicationDidFinishLaunching()
     cineTool = 0;
     cineDirection = 0;
     bShowHorizontalRuler = bShowVerticalRuler = bShowGrid = false;
-    // 8. (The selection tolerance, DICOMDIR contents, level/window and font panels join when built.)
+    // 7. The DICOMDIR contents panel, not shown. (The selection tolerance, level/window and font panels
+    // join when built.)
+    if (!panelDICOMDIRContents) panelDICOMDIRContents = new NSDICOMDIRContents();
+    // 8.
     LoadFrameRangeOptions();
     LoadOtherOptions();
     LoadAnnotationProperties();

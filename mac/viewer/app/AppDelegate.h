@@ -133,6 +133,8 @@ class AppDelegate : public NSObject,
     // The active frame's file in the report window when it is a structured report (Shift not held),
     // else in the header window (AppDelegateFileContent.cpp).
     void onMenuViewFileContent(NSObject* sender);
+    // Shows the DICOMDIR contents panel, or closes it when it is shown.
+    void onMenuViewDICOMDIRPanel(NSObject* sender);
     // File menu: the shown series (edits included) of a scope, or the files under a folder, to a node.
     void onMenuFileSendTheActiveSeriesToCStoreSCP(NSObject* sender);
     void onMenuFileSendTheActiveStudyToCStoreSCP(NSObject* sender);

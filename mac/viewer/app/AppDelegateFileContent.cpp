@@ -1,5 +1,5 @@
-// View > File Content: the active frame's file as a structured report or as its header; the series
-// and study windows of a DICOMDIR the shell has read.
+// View > File Content: the active frame's file as a structured report or as its header; the DICOMDIR
+// contents panel; the series and study windows of a DICOMDIR the shell has read.
 #include "AppDelegate.h"
 
 #include "CDicomFile.h"
@@ -47,6 +47,16 @@ void AppDelegate::onMenuViewFileContent(NSObject*)
     NSViewFileHeader header;
     header.setDicomFile(file);
     header.runModal();
+}
+
+void AppDelegate::onMenuViewDICOMDIRPanel(NSObject*)
+{
+    if (!panelDICOMDIRContents) return;
+    QWidget* window = panelDICOMDIRContents->window();
+    if (window && window->isVisible())
+        panelDICOMDIRContents->close();
+    else
+        panelDICOMDIRContents->showWindow();
 }
 
 void AppDelegate::runSeriesChooser(AppDelegate&, CDicomDir* dir)

@@ -1,6 +1,8 @@
 // The main window's controls follow the active series and its active frame; the view switch.
 #include "AppDelegate.h"
 
+#include "DICOMDIRWindows.h"
+
 #include "CDicomSeries.h"
 #include "DICOMSeries.h"
 #include "NSColor.h"
@@ -94,6 +96,7 @@ void AppDelegate::onSeriesChanged(bool reset)
             buttonActiveFrame->setText(QStringLiteral("Active Frame: %1").arg(active->getActiveFrame()));
         }
         if (menuPalettes) menuPalettes->setEnabled(true);
+        if (panelDICOMDIRContents) panelDICOMDIRContents->setDICOMDIR(series ? series->GetDicomDir() : nullptr);
     }
     else
     {
@@ -115,6 +118,7 @@ void AppDelegate::onSeriesChanged(bool reset)
             menuPalettes->setEnabled(false);
             menuPalettes->selectItemWithTag(5150);
         }
+        if (panelDICOMDIRContents) panelDICOMDIRContents->setDICOMDIR(nullptr);
     }
 }
 

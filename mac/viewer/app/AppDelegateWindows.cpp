@@ -32,6 +32,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuNetworkSetup:", static_cast<void (AppDelegate::*)(NSObject*)>(&AppDelegate::onMenuNetworkSetup)},
     {"onMenuViewNetworkReport:", &AppDelegate::onMenuViewNetworkReport},
     {"onMenuViewFileContent:", &AppDelegate::onMenuViewFileContent},
+    {"onMenuViewDICOMDIRPanel:", &AppDelegate::onMenuViewDICOMDIRPanel},
     {"onMenuUtilitiesCalculator:", &AppDelegate::onMenuUtilitiesCalculator},
     {"onMenuOptionsLoadExternalDictionary:", &AppDelegate::onMenuOptionsLoadExternalDictionary},
     {"onMenuOptionsLoadDefaultDictionary:", &AppDelegate::onMenuOptionsLoadDefaultDictionary},
