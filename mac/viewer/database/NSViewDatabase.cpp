@@ -155,10 +155,9 @@ NSViewDatabase::NSViewDatabase(QWidget* parent, NSViewDatabaseDelegate* delegate
             QObject::connect(box, &QCheckBox::toggled, this, [this, handler = handler] { (this->*handler)(); });
 }
 
-NSViewDatabase::~NSViewDatabase()
-{
-    if (m_delegate) m_delegate->setDatabaseView(nullptr);
-}
+// The delegate outlives the page (the page is its second window's), and may be half torn down when the
+// page goes: it is not called here.
+NSViewDatabase::~NSViewDatabase() = default;
 
 const std::vector<const char*>& NSViewDatabase::resultButtons()
 {
