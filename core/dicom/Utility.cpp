@@ -411,6 +411,15 @@ bool WriteFileReplacing(CStringA path, const std::function<bool(FILE*)>& write)
         target = real;
         free(real);
     }
+    // A device or pipe is written into: renaming a new file over it would replace the node itself.
+    if (exists && !S_ISREG(st.st_mode))
+    {
+        if (S_ISDIR(st.st_mode)) return false;
+        FILE* file = std::fopen(target.c_str(), "wb");
+        if (!file) return false;
+        const bool written = write(file) && std::fflush(file) == 0;
+        return std::fclose(file) == 0 && written;
+    }
 
     std::string tempPath;
     FileDescriptor fd(CreateSiblingTemp(target, tempPath));

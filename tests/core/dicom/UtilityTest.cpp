@@ -342,6 +342,29 @@ TEST(Utility, FailedWriteKeepsTheOriginal)
     EXPECT_EQ(testsupport::ListFiles(dir.Path(), true).size(), 1u);
 }
 
+TEST(Utility, ADeviceIsWrittenIntoNotReplaced)
+{
+    // Run as root, a temporary file renamed over /dev/null would replace the device for everyone.
+    struct stat before
+    {
+    };
+    ASSERT_EQ(stat("/dev/null", &before), 0);
+    EXPECT_TRUE(WriteBinaryFile("/dev/null", "abc", 3));
+    struct stat after
+    {
+    };
+    ASSERT_EQ(stat("/dev/null", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    // A full device reports the failure.
+    EXPECT_FALSE(WriteBinaryFile("/dev/full", "abc", 3));
+    struct stat full
+    {
+    };
+    ASSERT_EQ(stat("/dev/full", &full), 0);
+    EXPECT_TRUE(S_ISCHR(full.st_mode));
+}
+
 TEST(Utility, IsFolderWritableLeavesExistingFilesAlone)
 {
     TempDir dir;
