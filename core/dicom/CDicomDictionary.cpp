@@ -1,5 +1,7 @@
 #include "CDicomDictionary.h"
 
+#include "DictionaryFileLine.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -52,42 +54,54 @@ const char* SkipBlanks(const char* p)
     return p;
 }
 
-enum class LineKind
+// A hexadecimal number field that ends at a blank or the end of the line; false when there is none.
+bool ParseNumberField(const char*& p, unsigned long& value)
 {
-    Blank,
-    Malformed,
-    Entry
-};
+    p = SkipBlanks(p);
+    if (!isxdigit(static_cast<unsigned char>(*p))) return false;
+    char* end = nullptr;
+    value = strtoul(p, &end, 16);
+    if (end == p || (*end && !IsBlank(*end))) return false;
+    p = end;
+    return true;
+}
 
-// One line of a dictionary file: "group element VR description words", the numbers hexadecimal.
-LineKind ParseLine(const char* line, Entry& entry)
+// An entry as the lookup keeps it; entries from a file carry their VR in all three slots.
+Entry MakeEntry(const DictionaryLine& line)
+{
+    Entry entry = MakeEntry(line.group, line.element, line.vr.data(), line.vr.size(), line.description.data(),
+                            line.description.size());
+    memcpy(entry.m_szVR2, entry.m_szVR1, sizeof entry.m_szVR1);
+    memcpy(entry.m_szVR3, entry.m_szVR1, sizeof entry.m_szVR1);
+    return entry;
+}
+
+struct FileCloser
+{
+    void operator()(FILE* f) const { fclose(f); }
+};
+} // namespace
+
+DictionaryLineKind ParseDictionaryLine(const char* line, DictionaryLine& parsed)
 {
     const char* p = SkipBlanks(line);
-    if (!*p) return LineKind::Blank;
-    char* end = nullptr;
-    unsigned long group = strtoul(p, &end, 16);
-    if (end == p) return LineKind::Malformed;
-    p = end;
-    unsigned long element = strtoul(p, &end, 16);
-    if (end == p) return LineKind::Malformed;
-    const char* vr = SkipBlanks(end);
+    if (!*p) return DictionaryLineKind::Blank;
+    unsigned long group = 0, element = 0;
+    if (!ParseNumberField(p, group) || !ParseNumberField(p, element)) return DictionaryLineKind::Malformed;
+    const char* vr = SkipBlanks(p);
     const char* vrEnd = vr;
     while (*vrEnd && !IsBlank(*vrEnd))
         ++vrEnd;
     // The description runs from its first word to the end of the line, inner blanks kept.
     const char* description = SkipBlanks(vrEnd);
-    size_t descriptionLength = strcspn(description, "\r\n");
-    entry =
-        MakeEntry(static_cast<unsigned short>(group & 0xFFFF), static_cast<unsigned short>(element & 0xFFFF),
-                  vr, static_cast<size_t>(vrEnd - vr), description, descriptionLength);
-    // Entries from a file carry their VR in all three slots.
-    memcpy(entry.m_szVR2, entry.m_szVR1, sizeof entry.m_szVR1);
-    memcpy(entry.m_szVR3, entry.m_szVR1, sizeof entry.m_szVR1);
-    return LineKind::Entry;
+    parsed.group = static_cast<unsigned short>(group & 0xFFFF);
+    parsed.element = static_cast<unsigned short>(element & 0xFFFF);
+    parsed.vr = std::string_view(vr, static_cast<size_t>(vrEnd - vr));
+    parsed.description = std::string_view(description, strcspn(description, "\r\n"));
+    return DictionaryLineKind::Entry;
 }
 
-// Reads one line without its line feed, keeping at most 1022 characters of it; false at the end of the file.
-bool ReadLine(FILE* file, std::string& line)
+bool ReadDictionaryLine(FILE* file, std::string& line)
 {
     line.clear();
     int c = fgetc(file);
@@ -96,12 +110,6 @@ bool ReadLine(FILE* file, std::string& line)
         if (line.size() < 1022) line.push_back(static_cast<char>(c));
     return true;
 }
-
-struct FileCloser
-{
-    void operator()(FILE* f) const { fclose(f); }
-};
-} // namespace
 
 // An immutable lookup: keys ascending, each with its entry. Entries point into the built-in table or
 // into the owned entries (shared, so that a copy of the lookup stays valid after the original is gone).
@@ -222,12 +230,12 @@ bool CDicomDictionary::InitializeDictionary(const char* path)
     // Later lines replace earlier ones; a blank line ends the file.
     std::map<unsigned int, CDictionaryData> fromFile;
     std::string line;
-    while (ReadLine(file.get(), line))
+    while (ReadDictionaryLine(file.get(), line))
     {
-        CDictionaryData entry;
-        LineKind kind = ParseLine(line.c_str(), entry);
-        if (kind == LineKind::Blank) break;
-        if (kind == LineKind::Entry) fromFile[MakeKey(entry.m_nGroup, entry.m_nElement)] = entry;
+        DictionaryLine parsed;
+        DictionaryLineKind kind = ParseDictionaryLine(line.c_str(), parsed);
+        if (kind == DictionaryLineKind::Blank) break;
+        if (kind == DictionaryLineKind::Entry) fromFile[MakeKey(parsed.group, parsed.element)] = MakeEntry(parsed);
     }
 
     // Merge the two key-sorted lists; an entry from the file replaces a built-in one.
