@@ -142,6 +142,13 @@ class AppDelegate : public NSObject,
     void onMenuFileSendAllSeriesToCStoreSCP(NSObject* sender);
     void onMenuFileSendSelectedSeriesToCStoreSCP(NSObject* sender);
     void onMenuFileSendFolderToCStoreSCP(NSObject* sender);
+    // File menu: the shown series of a scope filed into the local study database
+    // (AppDelegateDatabaseSending.cpp).
+    void onMenuFileSendTheActiveSeriesToDatabase(NSObject* sender);
+    void onMenuFileSendTheActiveStudyToDatabase(NSObject* sender);
+    void onMenuFileSendTheActivePatientToDatabase(NSObject* sender);
+    void onMenuFileSendAllSeriesToDatabase(NSObject* sender);
+    void onMenuFileSendSelectedSeriesToDatabase(NSObject* sender);
     // ======== saving, merging, splitting and copying to a folder (AppDelegateFiles.cpp) ========
     void onMenuFileSaveCurrentFile(NSObject* sender);
     void onMenuFileSaveCurrentFileAs(NSObject* sender);

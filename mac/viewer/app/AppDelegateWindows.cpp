@@ -49,6 +49,11 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileSendAllSeriesToCStoreSCP:", &AppDelegate::onMenuFileSendAllSeriesToCStoreSCP},
     {"onMenuFileSendSelectedSeriesToCStoreSCP:", &AppDelegate::onMenuFileSendSelectedSeriesToCStoreSCP},
     {"onMenuFileSendFolderToCStoreSCP:", &AppDelegate::onMenuFileSendFolderToCStoreSCP},
+    {"onMenuFileSendTheActiveSeriesToDatabase:", &AppDelegate::onMenuFileSendTheActiveSeriesToDatabase},
+    {"onMenuFileSendTheActiveStudyToDatabase:", &AppDelegate::onMenuFileSendTheActiveStudyToDatabase},
+    {"onMenuFileSendTheActivePatientToDatabase:", &AppDelegate::onMenuFileSendTheActivePatientToDatabase},
+    {"onMenuFileSendAllSeriesToDatabase:", &AppDelegate::onMenuFileSendAllSeriesToDatabase},
+    {"onMenuFileSendSelectedSeriesToDatabase:", &AppDelegate::onMenuFileSendSelectedSeriesToDatabase},
     // Saving, merging, splitting and copies to a folder (AppDelegateFiles.cpp), for the same reason.
     {"onMenuFileSaveCurrentFile:", &AppDelegate::onMenuFileSaveCurrentFile},
     {"onMenuFileSaveCurrentFileAs:", &AppDelegate::onMenuFileSaveCurrentFileAs},

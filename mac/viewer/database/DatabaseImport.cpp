@@ -159,7 +159,7 @@ NSString GetDatabaseFolder()
     return url.isLocalFile() ? url.toLocalFile() : NSString(QStringLiteral(""));
 }
 
-bool WriteSeriesToFolder(CDicomSeries* series, const NSString& folder)
+bool WriteSeriesToFolder(CDicomSeries* series, const NSString& folder, const WrittenFileHandler& written)
 {
     if (!series) return false;
     for (unsigned long n = 0; n < series->GetDicomFileCount(); ++n)
@@ -169,13 +169,46 @@ bool WriteSeriesToFolder(CDicomSeries* series, const NSString& folder)
         uid.Trim();
         if (uid.IsEmpty()) continue;
         // A received UID is no file name: one that is not a plain UID gets the database's safe name.
-        CStringA path = Bytes(folder) + "/" + NSSQLServer::GetSafeUIDName(uid);
+        const CStringA name = NSSQLServer::GetSafeUIDName(uid);
+        CStringA path = Bytes(folder) + "/" + name;
         std::unique_ptr<CDicomFile> copy(series->CreateTempFile(n, false));
         if (!copy) continue;
         if (!copy->WriteFile(path)) return false;
+        if (written && !written(*copy, name)) return false;
     }
     NSUtilities::createDICOMDIRAtPath_inUpperLevel_useSubfolders(folder, false, false);
     return true;
+}
+
+SeriesFiling FileOpenSeriesToDatabase(CDicomSeries* series, NSSQLServer& sql)
+{
+    CDicomFile* first = series && series->GetDicomFileCount() > 0 ? series->GetDicomFile(0ul) : nullptr;
+    if (!first) return SeriesFiling::NotFiled;
+    CStringA patientFolder, studyFolder, seriesFolder, error;
+    if (!sql.CreatePatientDBFolder(first, patientFolder, error)) return SeriesFiling::PatientFolder;
+    if (!sql.CreateStudyDBFolder(first, patientFolder, studyFolder, error)) return SeriesFiling::StudyFolder;
+    if (!sql.CreateSeriesDBFolder(first, studyFolder, seriesFolder, error)) return SeriesFiling::SeriesFolder;
+    long long patientKey = 0, studyKey = 0, seriesKey = 0;
+    if (!sql.CreatePatientDBRecord(first, patientFolder, patientKey)) return SeriesFiling::PatientRecord;
+    if (!sql.CreateStudyDBRecord(first, studyFolder, patientKey, studyKey)) return SeriesFiling::StudyRecord;
+    if (!sql.CreateSeriesDBRecord(first, seriesFolder, studyKey, series->GetDicomFileCount(),
+                                  (unsigned long)series->GetFrameCount(), false, seriesKey))
+        return SeriesFiling::SeriesRecord;
+    // A series with a file missing is not written at all: its image rows would name files never stored.
+    for (unsigned long k = 0; k < series->GetDicomFileCount(); ++k)
+        if (!series->GetDicomFile(k)) return SeriesFiling::NotFiled;
+    const CStringA folder = WithSlash(seriesFolder);
+    const bool written = WriteSeriesToFolder(series, Text(folder),
+                                             [&](CDicomFile& copy, const CStringA& name)
+                                             {
+                                                 // The row keeps the UID and names the file as it lies.
+                                                 copy.SetFileName(name);
+                                                 long long imageKey = 0;
+                                                 return sql.CreateImageDBRecord(&copy, folder, seriesKey, imageKey);
+                                             });
+    // The counts follow the image rows, which name only files that were written.
+    Recount(sql, seriesKey, studyKey);
+    return written ? SeriesFiling::Filed : SeriesFiling::NotFiled;
 }
 
 bool CopyFileSetSeriesToFolder(CDicomDirSeries* series, const NSString& folder)

@@ -5,11 +5,14 @@
 #include "CStringA.h"
 #include "MacTypes.h"
 
+#include <functional>
 #include <vector>
 
 class CDicomDir;
+class CDicomFile;
 class CDicomDirSeries;
 class CDicomSeries;
+class NSSQLServer;
 
 // The platform-string form of the core's MakeValidFileName: the ten characters files cannot hold become
 // blanks, blanks and tabs are trimmed, and "." or ".." give an empty text.
@@ -19,9 +22,31 @@ NSString GetPatientNameText(const CStringA& name, const CStringA& characterSet);
 // The folder kept under "Kelmo Database Folder"; empty when unset.
 NSString GetDatabaseFolder();
 
+// Called once a file lies complete in the folder, with the copy written and its name there; false stops
+// the writing.
+using WrittenFileHandler = std::function<bool(CDicomFile& written, const CStringA& name)>;
 // The files of an open series with their current images, each named by its SOP Instance UID (the
-// database's safe name for a UID that is no plain UID), then a DICOMDIR of the folder.
-bool WriteSeriesToFolder(CDicomSeries* series, const NSString& folder);
+// database's safe name for a UID that is no plain UID), then a DICOMDIR of the folder. False at the first
+// file that could not be written (or that the handler refused), with no DICOMDIR.
+bool WriteSeriesToFolder(CDicomSeries* series, const NSString& folder, const WrittenFileHandler& written = {});
+
+// How filing an open series into the database ended: filed, not filed (no file, incomplete, a file or
+// an image row not written), or the step whose folder or row failed.
+enum class SeriesFiling
+{
+    Filed,
+    NotFiled,
+    PatientFolder,
+    StudyFolder,
+    SeriesFolder,
+    PatientRecord,
+    StudyRecord,
+    SeriesRecord,
+};
+// Files an open series as the viewer shows it (edits included) on the open connection: folders and
+// rows from its first file, then each file written into the series folder before its image row, so no
+// row ever names a file that is not there. Only a series with every file position filled is written.
+SeriesFiling FileOpenSeriesToDatabase(CDicomSeries* series, NSSQLServer& sql);
 // Copies the files of a file-set series into the folder (ending in "/"), each under its SOP Instance
 // UID's safe name, replacing an existing copy only once the new one is complete. False at the first
 // failed copy.
