@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <atomic>
 #include <optional>
@@ -477,44 +478,6 @@ NSModalResponse AttachAlert(const NSString& message, const QStringList& buttons 
     return alert.runModal();
 }
 
-// The whole file, or the message that tells why not. A file past 4 GiB does not fit the object's
-// 32-bit value length and counts as unreadable.
-bool ReadPDF(const std::string& path, std::vector<uint8_t>& bytes, NSString& failure)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-    {
-        failure = QStringLiteral("The file could not be opened");
-        return false;
-    }
-    const std::streamoff size = in.tellg();
-    if (size <= 0)
-    {
-        failure = size == 0 ? QStringLiteral("The file does not contain data") : QStringLiteral("The file could not be read");
-        return false;
-    }
-    if (uint64_t(size) >= 0xFFFFFFFFull)
-    {
-        failure = QStringLiteral("The file could not be read");
-        return false;
-    }
-    try
-    {
-        bytes.resize(size_t(size));
-    }
-    catch (const std::bad_alloc&)
-    {
-        failure = QStringLiteral("Memory allocation error");
-        return false;
-    }
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size) || in.gcount() != size)
-    {
-        failure = QStringLiteral("The file could not be read");
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 void NSViewNetwork::buttonAttach()
@@ -539,10 +502,9 @@ void NSViewNetwork::buttonAttach()
     panel.setTitle(QStringLiteral("Select PDF File"));
     if (panel.runModal() != NSModalResponseOK || panel.URL().toLocalFile().isEmpty()) return;
     std::vector<uint8_t> pdf;
-    NSString failure;
-    if (!ReadPDF(panel.URL().toLocalFile().toStdString(), pdf, failure))
+    if (const char* failure = ReadReportPDF(QFile::encodeName(panel.URL().toLocalFile()).toStdString(), pdf))
     {
-        AttachAlert(failure);
+        AttachAlert(QString::fromUtf8(failure));
         return;
     }
     int errors = 0;
