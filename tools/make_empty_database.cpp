@@ -13,7 +13,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string path = argv[1];
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((path + suffix).c_str());
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::remove((path + suffix).c_str());
     if (!DatabaseSchema::CreateMainDatabase(path.c_str()))
     {
         std::fprintf(stderr, "make_empty_database: cannot create %s\n", path.c_str());

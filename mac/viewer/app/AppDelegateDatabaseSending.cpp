@@ -44,14 +44,21 @@ NSString StepWarning(SeriesFiling filing)
 {
     switch (filing)
     {
-    case SeriesFiling::PatientFolder: return QStringLiteral("The patient folder could not be created!");
-    case SeriesFiling::StudyFolder: return QStringLiteral("The study folder could not be created!");
-    case SeriesFiling::SeriesFolder: return QStringLiteral("The series folder could not be created!");
-    case SeriesFiling::PatientRecord: return QStringLiteral("The patient db record could not be created!");
-    case SeriesFiling::StudyRecord: return QStringLiteral("The study db record could not be created!");
-    case SeriesFiling::SeriesRecord: return QStringLiteral("The series db record could not be created!");
+    case SeriesFiling::PatientFolder:
+        return QStringLiteral("The patient folder could not be created!");
+    case SeriesFiling::StudyFolder:
+        return QStringLiteral("The study folder could not be created!");
+    case SeriesFiling::SeriesFolder:
+        return QStringLiteral("The series folder could not be created!");
+    case SeriesFiling::PatientRecord:
+        return QStringLiteral("The patient db record could not be created!");
+    case SeriesFiling::StudyRecord:
+        return QStringLiteral("The study db record could not be created!");
+    case SeriesFiling::SeriesRecord:
+        return QStringLiteral("The series db record could not be created!");
     case SeriesFiling::Filed:
-    case SeriesFiling::NotFiled: break;
+    case SeriesFiling::NotFiled:
+        break;
     }
     return QString();
 }
@@ -75,8 +82,9 @@ bool FileScope(DICOMDocument& doc, Scope scope, NSSQLServer& sql)
         if (scope != Scope::All)
         {
             if (!series || !active) continue;
-            const bool member = series == active || (scope == Scope::Study ? series->IsTheSameStudy(*active)
-                                                                            : series->IsTheSamePatient(*active));
+            const bool member =
+                series == active ||
+                (scope == Scope::Study ? series->IsTheSameStudy(*active) : series->IsTheSamePatient(*active));
             if (!member) continue;
         }
         if (FileOpenSeriesToDatabase(series, sql) != SeriesFiling::Filed) result = false;

@@ -198,14 +198,15 @@ SeriesFiling FileOpenSeriesToDatabase(CDicomSeries* series, NSSQLServer& sql)
     for (unsigned long k = 0; k < series->GetDicomFileCount(); ++k)
         if (!series->GetDicomFile(k)) return SeriesFiling::NotFiled;
     const CStringA folder = WithSlash(seriesFolder);
-    const bool written = WriteSeriesToFolder(series, Text(folder),
-                                             [&](CDicomFile& copy, const CStringA& name)
-                                             {
-                                                 // The row keeps the UID and names the file as it lies.
-                                                 copy.SetFileName(name);
-                                                 long long imageKey = 0;
-                                                 return sql.CreateImageDBRecord(&copy, folder, seriesKey, imageKey);
-                                             });
+    const bool written =
+        WriteSeriesToFolder(series, Text(folder),
+                            [&](CDicomFile& copy, const CStringA& name)
+                            {
+                                // The row keeps the UID and names the file as it lies.
+                                copy.SetFileName(name);
+                                long long imageKey = 0;
+                                return sql.CreateImageDBRecord(&copy, folder, seriesKey, imageKey);
+                            });
     // The counts follow the image rows, which name only files that were written.
     Recount(sql, seriesKey, studyKey);
     return written ? SeriesFiling::Filed : SeriesFiling::NotFiled;

@@ -28,7 +28,8 @@ using WrittenFileHandler = std::function<bool(CDicomFile& written, const CString
 // The files of an open series with their current images, each named by its SOP Instance UID (the
 // database's safe name for a UID that is no plain UID), then a DICOMDIR of the folder. False at the first
 // file that could not be written (or that the handler refused), with no DICOMDIR.
-bool WriteSeriesToFolder(CDicomSeries* series, const NSString& folder, const WrittenFileHandler& written = {});
+bool WriteSeriesToFolder(CDicomSeries* series, const NSString& folder,
+                         const WrittenFileHandler& written = {});
 
 // How filing an open series into the database ended: filed, not filed (no file, incomplete, a file or
 // an image row not written), or the step whose folder or row failed.

@@ -4,14 +4,12 @@
 #include "CDicomFile.h"
 #include "CsvWriter.h"
 #include "DicomNetSettings.h"
-#include "NSAlert.h"
 #include "NSApplication.h"
 #include "NSDicomString.h"
-#include "NSOpenPanel.h"
 #include "NSSQLServer.h"
 #include "NSSavePanel.h"
-#include "NSUserOptions.h"
 #include "NSUtilities.h"
+#include "PDFAttachment.h"
 #include "NSWorkspace.h"
 #include "Utility.h"
 
@@ -30,24 +28,13 @@ std::string Value(const CStringA& text)
 }
 
 // Selected rows that name a record, ascending.
-std::vector<const NSDBStudy*> SelectedStudies(const std::vector<NSDBStudy>& studies, const NSIndexSet& selected)
+std::vector<const NSDBStudy*> SelectedStudies(const std::vector<NSDBStudy>& studies,
+                                              const NSIndexSet& selected)
 {
     std::vector<const NSDBStudy*> rows;
     for (const NSUInteger row : selected)
         if (row < studies.size()) rows.push_back(&studies[row]);
     return rows;
-}
-
-NSModalResponse Alert(const NSString& message, const QStringList& buttons = {QStringLiteral("OK")},
-                      const NSString& informative = QString())
-{
-    NSAlert alert;
-    alert.setWindowTitle(g_nsApplication);
-    alert.setAlertStyle(NSAlertStyleInformational);
-    alert.setMessageText(message);
-    alert.setInformativeText(informative);
-    for (const NSString& b : buttons) alert.addButtonWithTitle(b);
-    return alert.runModal();
 }
 
 bool OpenDatabase(NSSQLServer& sql)
@@ -89,7 +76,7 @@ bool FileReport(CDicomFile& object, NSSQLServer& sql, long long studyKey)
     if (failure)
     {
         sql.Close();
-        Alert(QString::fromUtf8(failure));
+        ShowAttachmentAlert(QString::fromUtf8(failure));
         return false;
     }
     CStringA uid = object.GetSOPInstanceUID();
@@ -118,9 +105,10 @@ bool FileReport(CDicomFile& object, NSSQLServer& sql, long long studyKey)
 std::string StudyResultsCSV(const std::vector<NSDBStudy>& studies, const NSIndexSet& selected)
 {
     std::string text(CsvWriter::kByteOrderMark);
-    text += CsvWriter::Line({"Study #", "Patient Name", "Patient ID", "Sex", "Birth Date", "Institution",
-                             "Referring Physician", "Accession Number", "Study ID", "Study Date", "Study Time",
-                             "Study Description", "Modalities In Study", "Series", "Files", "Images", "Status"});
+    text +=
+        CsvWriter::Line({"Study #", "Patient Name", "Patient ID", "Sex", "Birth Date", "Institution",
+                         "Referring Physician", "Accession Number", "Study ID", "Study Date", "Study Time",
+                         "Study Description", "Modalities In Study", "Series", "Files", "Images", "Status"});
     if (studies.empty()) return text;
     const int digits = int(std::log10(double(studies.size()))) + 1;
     for (const NSUInteger row : selected)
@@ -129,13 +117,13 @@ std::string StudyResultsCSV(const std::vector<NSDBStudy>& studies, const NSIndex
         const _KDBStudy& s = studies[row].record;
         std::string number = std::to_string(row + 1);
         if (int(number.size()) < digits) number.insert(0, size_t(digits) - number.size(), '0');
-        text += CsvWriter::Line({number, Value(s.patient.strPatientName), Value(s.patient.strPatientID),
-                                 Value(s.patient.strPatientSex), Value(s.patient.strPatientBirthDate),
-                                 Value(s.strInstitutionName), Value(s.strReferPhysician), Value(s.strAccessionNumber),
-                                 Value(s.strStudyID), Value(s.strStudyDate), Value(s.strStudyTime),
-                                 Value(s.strStudyDescription), Value(s.strModalitiesInStudy),
-                                 Value(s.strSeriesInStudy), Value(s.strFilesInStudy), Value(s.strFramesInStudy),
-                                 s.nStudyStatus != 0 ? "Read" : "Unread"});
+        text += CsvWriter::Line(
+            {number, Value(s.patient.strPatientName), Value(s.patient.strPatientID),
+             Value(s.patient.strPatientSex), Value(s.patient.strPatientBirthDate),
+             Value(s.strInstitutionName), Value(s.strReferPhysician), Value(s.strAccessionNumber),
+             Value(s.strStudyID), Value(s.strStudyDate), Value(s.strStudyTime), Value(s.strStudyDescription),
+             Value(s.strModalitiesInStudy), Value(s.strSeriesInStudy), Value(s.strFilesInStudy),
+             Value(s.strFramesInStudy), s.nStudyStatus != 0 ? "Read" : "Unread"});
     }
     return text;
 }
@@ -150,17 +138,19 @@ std::string StudyResultsTabText(const std::vector<NSDBStudy>& studies, const NSI
     {
         const _KDBStudy& s = study->record;
         text += std::to_string(++n);
-        for (const CStringA* v : {&s.patient.strPatientName, &s.patient.strPatientID, &s.patient.strPatientSex,
-                                  &s.strInstitutionName, &s.strReferPhysician, &s.strAccessionNumber,
-                                  &s.strStudyDescription, &s.strStudyInstanceUID, &s.strStudyID, &s.strStudyDate,
-                                  &s.strSeriesInStudy, &s.strFilesInStudy, &s.strFramesInStudy})
+        for (const CStringA* v :
+             {&s.patient.strPatientName, &s.patient.strPatientID, &s.patient.strPatientSex,
+              &s.strInstitutionName, &s.strReferPhysician, &s.strAccessionNumber, &s.strStudyDescription,
+              &s.strStudyInstanceUID, &s.strStudyID, &s.strStudyDate, &s.strSeriesInStudy, &s.strFilesInStudy,
+              &s.strFramesInStudy})
             text += "\t" + Value(*v);
         text += "\r\n";
     }
     return text;
 }
 
-void ExportStudyResultsToCSV(const std::vector<NSDBStudy>& studies, const NSIndexSet& selected, QWidget* window)
+void ExportStudyResultsToCSV(const std::vector<NSDBStudy>& studies, const NSIndexSet& selected,
+                             QWidget* window)
 {
     if (studies.empty())
     {
@@ -209,7 +199,7 @@ bool FindSeriesOfStudy(NSDBStudy* study)
     NSSQLServer sql;
     if (!OpenDatabase(sql))
     {
-        Alert(QStringLiteral("The SQL database is not accessible"));
+        ShowAttachmentAlert(QStringLiteral("The SQL database is not accessible"));
         return false;
     }
     study->series.clear();
@@ -223,7 +213,7 @@ bool GetFileNamesOfSeries(std::vector<CStringA>& names, long long seriesKey)
     NSSQLServer sql;
     if (!OpenDatabase(sql))
     {
-        Alert(QStringLiteral("The SQL database is not accessible"));
+        ShowAttachmentAlert(QStringLiteral("The SQL database is not accessible"));
         return false;
     }
     names.clear();
@@ -235,24 +225,8 @@ bool GetFileNamesOfSeries(std::vector<CStringA>& names, long long seriesKey)
 void AttachPDFToStudies(std::vector<NSDBStudy>& studies, const NSIndexSet& selected,
                         const std::function<void()>& refill)
 {
-    if (selected.count() > 1 &&
-        Alert(QStringLiteral("You have selected multiple studies"), {QStringLiteral("YES"), QStringLiteral("NO")},
-              QStringLiteral("Do you wish to attach a PDF file to all of them?")) != NSAlertFirstButtonReturn)
-        return;
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setCanChooseFiles(true);
-    panel.setCanChooseDirectories(false);
-    panel.setAllowsMultipleSelection(false);
-    panel.setAllowedFileTypes({QStringLiteral("pdf")});
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select PDF File"));
-    if (panel.runModal() != NSModalResponseOK || panel.URL().toLocalFile().isEmpty()) return;
     std::vector<uint8_t> pdf;
-    if (const char* failure = ReadReportPDF(QFile::encodeName(panel.URL().toLocalFile()).toStdString(), pdf))
-    {
-        Alert(QString::fromUtf8(failure));
-        return;
-    }
+    if (!ChooseAttachmentPDF(selected.count(), pdf)) return;
     int errors = 0;
     for (const NSUInteger row : selected)
     {
@@ -265,14 +239,14 @@ void AttachPDFToStudies(std::vector<NSDBStudy>& studies, const NSIndexSet& selec
         if (!object)
         {
             // No stored file read, or the one read held none of the patient and study elements.
-            Alert(QStringLiteral("The files of the study is not readable"));
+            ShowAttachmentAlert(QStringLiteral("The files of the study is not readable"));
             ++errors;
             break;
         }
         NSSQLServer sql;
         if (!OpenDatabase(sql))
         {
-            Alert(QStringLiteral("The SQL database is not accessible"));
+            ShowAttachmentAlert(QStringLiteral("The SQL database is not accessible"));
             ++errors;
             break;
         }
@@ -286,5 +260,6 @@ void AttachPDFToStudies(std::vector<NSDBStudy>& studies, const NSIndexSet& selec
     }
     std::vector<uint8_t>().swap(pdf);
     if (refill) refill();
-    Alert(errors ? QStringLiteral("The procedure finished with errors") : QStringLiteral("The file added successfully"));
+    ShowAttachmentAlert(errors ? QStringLiteral("The procedure finished with errors")
+                               : QStringLiteral("The file added successfully"));
 }

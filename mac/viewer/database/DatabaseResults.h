@@ -23,7 +23,8 @@ std::string StudyResultsTabText(const std::vector<NSDBStudy>& studies, const NSI
 
 // The comma-separated export with its save panel ("There are not results!" for an empty table, "The file
 // could not be created!" when the file cannot be made); the window is brought to the front afterwards.
-void ExportStudyResultsToCSV(const std::vector<NSDBStudy>& studies, const NSIndexSet& selected, QWidget* window);
+void ExportStudyResultsToCSV(const std::vector<NSDBStudy>& studies, const NSIndexSet& selected,
+                             QWidget* window);
 // The tab-separated export with its save panel, then the file opened by its default application.
 void ExportStudyResultsToXLS(const std::vector<NSDBStudy>& studies, const NSIndexSet& selected);
 

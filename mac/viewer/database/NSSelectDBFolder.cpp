@@ -26,7 +26,8 @@ void NSSelectDBFolder::windowDidLoad()
     };
     for (const auto& [name, action] : buttons)
         if (auto* button = outlet<QAbstractButton>(name))
-            QObject::connect(button, &QAbstractButton::clicked, this, [this, action = action] { (this->*action)(); });
+            QObject::connect(button, &QAbstractButton::clicked, this,
+                             [this, action = action] { (this->*action)(); });
 }
 
 NSModalResponse NSSelectDBFolder::runModal()
@@ -58,7 +59,8 @@ void NSSelectDBFolder::onButtonSelect()
 
 void NSSelectDBFolder::onButtonHelp()
 {
-    NSHelpManager::sharedHelpManager().openHelpAnchorInMainBook(QStringLiteral("database_select_database_folder"));
+    NSHelpManager::sharedHelpManager().openHelpAnchorInMainBook(
+        QStringLiteral("database_select_database_folder"));
 }
 
 void NSSelectDBFolder::onButtonOK()

@@ -32,7 +32,8 @@ void TableDBSeries::setResults(const std::vector<NSDBSeries>* results)
     vcResultsSeries = results ? *results : std::vector<NSDBSeries>();
     if (!tableViewSeries) return;
     tableViewSeries->reloadData();
-    if (!vcResultsSeries.empty()) tableViewSeries->selectRowIndexes_byExtendingSelection(NSIndexSet{0}, false);
+    if (!vcResultsSeries.empty())
+        tableViewSeries->selectRowIndexes_byExtendingSelection(NSIndexSet{0}, false);
 }
 
 void TableDBSeries::selectItem(NSInteger row)
@@ -41,7 +42,8 @@ void TableDBSeries::selectItem(NSInteger row)
     tableViewSeries->selectRowIndexes_byExtendingSelection(NSIndexSet{NSUInteger(row)}, false);
 }
 
-QVariant TableDBSeries::tableView_objectValueForTableColumn_row(NSTableView*, NSTableColumn* column, NSInteger row)
+QVariant TableDBSeries::tableView_objectValueForTableColumn_row(NSTableView*, NSTableColumn* column,
+                                                                NSInteger row)
 {
     if (vcResultsSeries.empty() || row < 0 || size_t(row) >= vcResultsSeries.size()) return {};
     const NSString id = column ? column->identifier() : NSString();
@@ -66,7 +68,8 @@ void TableDBSeries::tableView_willDisplayCell_forTableColumn_row(NSTableView*, N
     cell.drawsBackground = true;
     const bool even = row % 2 == 0;
     if (NSAppearance::isDark())
-        cell.backgroundColor = even ? QColor::fromRgbF(0.14f, 0.18f, 0.28f) : QColor::fromRgbF(0.14f, 0.16f, 0.18f);
+        cell.backgroundColor =
+            even ? QColor::fromRgbF(0.14f, 0.18f, 0.28f) : QColor::fromRgbF(0.14f, 0.16f, 0.18f);
     else
         cell.backgroundColor = even ? QColor::fromRgbF(0.8f, 0.9f, 1.0f) : QColor::fromRgbF(1, 1, 1);
 }

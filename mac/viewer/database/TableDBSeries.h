@@ -26,8 +26,10 @@ class TableDBSeries : public NSTreeController, public NSTableViewDataSource, pub
     NSInteger numberOfRowsInTableView(NSTableView*) override { return NSInteger(vcResultsSeries.size()); }
     // "#" as "%4ld" from 1, "Link" Yes or No, the series' and its study's and patient's texts, the date
     // with delimiters and the time without fraction; an empty text for another identifier.
-    QVariant tableView_objectValueForTableColumn_row(NSTableView* view, NSTableColumn* column, NSInteger row) override;
-    // Light: even rows (0.8, 0.9, 1.0), odd rows white; dark: even (0.14, 0.18, 0.28), odd (0.14, 0.16, 0.18).
+    QVariant tableView_objectValueForTableColumn_row(NSTableView* view, NSTableColumn* column,
+                                                     NSInteger row) override;
+    // Light: even rows (0.8, 0.9, 1.0), odd rows white; dark: even (0.14, 0.18, 0.28), odd (0.14, 0.16,
+    // 0.18).
     void tableView_willDisplayCell_forTableColumn_row(NSTableView*, NSCellAppearance& cell, NSTableColumn*,
                                                       NSInteger row) override;
 

@@ -11,6 +11,7 @@
 #include "FolderSender.h"
 #include "ModalWaitSession.h"
 #include "AttachedReport.h"
+#include "PDFAttachment.h"
 #include "CDicomFile.h"
 #include "NSUserOptions.h"
 #include "CsvWriter.h"
@@ -464,22 +465,6 @@ void NSViewNetwork::buttonExportSearch()
     }
 }
 
-namespace
-{
-NSModalResponse AttachAlert(const NSString& message, const QStringList& buttons = {QStringLiteral("OK")},
-                            const NSString& informative = QString())
-{
-    NSAlert alert;
-    alert.setWindowTitle(g_nsApplication);
-    alert.setAlertStyle(NSAlertStyleInformational);
-    alert.setMessageText(message);
-    alert.setInformativeText(informative);
-    for (const NSString& b : buttons) alert.addButtonWithTitle(b);
-    return alert.runModal();
-}
-
-} // namespace
-
 void NSViewNetwork::buttonAttach()
 {
     if (isWorking) return;
@@ -489,24 +474,8 @@ void NSViewNetwork::buttonAttach()
     std::vector<const MCNetFieldArray*> studies;
     for (const NSUInteger row : m_studies.selectedRowIndexes())
         if (row < m_studies.results().size()) studies.push_back(&m_studies.results()[row]);
-    if (m_studies.selectedRowIndexes().count() > 1 &&
-        AttachAlert(QStringLiteral("You have selected multiple studies"), {QStringLiteral("YES"), QStringLiteral("NO")},
-                    QStringLiteral("Do you wish to attach a PDF file to all of them?")) != NSAlertFirstButtonReturn)
-        return;
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setCanChooseFiles(true);
-    panel.setCanChooseDirectories(false);
-    panel.setAllowsMultipleSelection(false);
-    panel.setAllowedFileTypes({QStringLiteral("pdf")});
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select PDF File"));
-    if (panel.runModal() != NSModalResponseOK || panel.URL().toLocalFile().isEmpty()) return;
     std::vector<uint8_t> pdf;
-    if (const char* failure = ReadReportPDF(QFile::encodeName(panel.URL().toLocalFile()).toStdString(), pdf))
-    {
-        AttachAlert(QString::fromUtf8(failure));
-        return;
-    }
+    if (!ChooseAttachmentPDF(m_studies.selectedRowIndexes().count(), pdf)) return;
     int errors = 0;
     std::vector<MCNetFile> files;
     for (const MCNetFieldArray* study : studies)
@@ -514,7 +483,7 @@ void NSViewNetwork::buttonAttach()
         std::unique_ptr<CDicomFile> object = MakeAttachedReport(*study, pdf, int(vcFindResSeries.size()) + 1);
         if (!object)
         {
-            AttachAlert(QStringLiteral("Study Instance UID not found"));
+            ShowAttachmentAlert(QStringLiteral("Study Instance UID not found"));
             ++errors;
             continue;
         }
@@ -524,7 +493,7 @@ void NSViewNetwork::buttonAttach()
         entry.m_strTransferSyntax = object->GetTransferSyntax();
         if (entry.m_strSOPClassUID.IsEmpty() || entry.m_strSOPInstanceUID.IsEmpty())
         {
-            AttachAlert(QStringLiteral("The file could not be sent"));
+            ShowAttachmentAlert(QStringLiteral("The file could not be sent"));
             ++errors;
             continue;
         }
@@ -535,11 +504,11 @@ void NSViewNetwork::buttonAttach()
     if (!DNL_AddFilesToNetJob(node, files))
     {
         for (MCNetFile& f : files) delete f.m_pFile;
-        AttachAlert(QStringLiteral("The file could not be sent"));
+        ShowAttachmentAlert(QStringLiteral("The file could not be sent"));
         return;
     }
-    AttachAlert(errors ? QStringLiteral("The procedure finished with errors")
-                       : QStringLiteral("The file is inserted in the queue for sending"));
+    ShowAttachmentAlert(errors ? QStringLiteral("The procedure finished with errors")
+                               : QStringLiteral("The file is inserted in the queue for sending"));
 }
 
 void NSViewNetwork::buttonSendFolderToCStoreSCP()

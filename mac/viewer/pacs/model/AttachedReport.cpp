@@ -69,7 +69,8 @@ std::unique_ptr<CDicomFile> MakeAttachedReport(const MCNetFieldArray& answer, st
     return file;
 }
 
-std::unique_ptr<CDicomFile> MakeAttachedReport(CDicomHeader& source, std::span<const uint8_t> pdf, int seriesNumber)
+std::unique_ptr<CDicomFile> MakeAttachedReport(CDicomHeader& source, std::span<const uint8_t> pdf,
+                                               int seriesNumber)
 {
     static constexpr unsigned short kCopied[][2] = {
         {0x0008, 0x0005}, {0x0010, 0x0010}, {0x0010, 0x0020}, {0x0010, 0x0030}, {0x0010, 0x0040},

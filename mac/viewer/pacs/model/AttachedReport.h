@@ -24,4 +24,5 @@ std::unique_ptr<CDicomFile> MakeAttachedReport(const MCNetFieldArray& answer, st
                                                int seriesNumber);
 // The same from a stored file of the study: its character set, patient and study elements (those it
 // has). Null when it has none of them.
-std::unique_ptr<CDicomFile> MakeAttachedReport(CDicomHeader& source, std::span<const uint8_t> pdf, int seriesNumber);
+std::unique_ptr<CDicomFile> MakeAttachedReport(CDicomHeader& source, std::span<const uint8_t> pdf,
+                                               int seriesNumber);

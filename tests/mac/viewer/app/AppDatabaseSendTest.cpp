@@ -55,8 +55,10 @@ class Database
     {
         std::map<QString, QString> rows;
         for (const QString& line :
-             Query(QStringLiteral("SELECT SOP_INSTANCE_UID, IMAGE_PATH_NAME FROM IMAGE")).split(QLatin1Char('\n')))
-            if (line.contains(QLatin1Char('|'))) rows[line.section(QLatin1Char('|'), 0, 0)] = line.section(QLatin1Char('|'), 1);
+             Query(QStringLiteral("SELECT SOP_INSTANCE_UID, IMAGE_PATH_NAME FROM IMAGE"))
+                 .split(QLatin1Char('\n')))
+            if (line.contains(QLatin1Char('|')))
+                rows[line.section(QLatin1Char('|'), 0, 0)] = line.section(QLatin1Char('|'), 1);
         return rows;
     }
     QString Counts() const
@@ -137,7 +139,8 @@ TEST(AppDatabaseSend, OpenSeriesAreFiledAsShownWithSafeNamesAndNoRowWithoutItsFi
     DICOMDocument* doc = d.getDocument();
     ASSERT_GT(doc->getSeriesCount(), 1u);
     QTemporaryDir src;
-    const QString unsafe1 = src.filePath(QStringLiteral("x.dcm")), unsafe2 = src.filePath(QStringLiteral("long.dcm"));
+    const QString unsafe1 = src.filePath(QStringLiteral("x.dcm")),
+                  unsafe2 = src.filePath(QStringLiteral("long.dcm"));
     const QStringList common = {"name=UNSAFE^UIDS", "id=U1", "study=1.2.826.0.1.3680043.10.963.65.1",
                                 "series=1.2.826.0.1.3680043.10.963.65.1.1"};
     WriteImage(unsafe1, common + QStringList{"sop=../../x"});
@@ -149,7 +152,8 @@ TEST(AppDatabaseSend, OpenSeriesAreFiledAsShownWithSafeNamesAndNoRowWithoutItsFi
     MCImage* image = unsafe->GetFrame(0ul)->GetImage();
     ASSERT_NE(image, nullptr);
     auto* bits = reinterpret_cast<uint16_t*>(image->GetImageBits());
-    for (unsigned int i = 0; i < image->GetWidth() * image->GetHeight(); ++i) bits[i] = 1234;
+    for (unsigned int i = 0; i < image->GetWidth() * image->GetHeight(); ++i)
+        bits[i] = 1234;
 
     std::map<QString, QString> sources;
     std::map<QString, bool> squarePixels;
@@ -196,11 +200,12 @@ TEST(AppDatabaseSend, OpenSeriesAreFiledAsShownWithSafeNamesAndNoRowWithoutItsFi
     }
     ASSERT_EQ(rows.count(QStringLiteral("../../x")), 1u);
     ASSERT_EQ(rows.count(kLongUid), 1u);
-    const auto edited = testsupport::Run(
-        {testsupport::kPython, "-c",
-         "import pydicom,sys\n"
-         "for p in sys.argv[1:]: print(sorted(set(pydicom.dcmread(p).pixel_array.ravel().tolist())) == [1234])",
-         rows.at(QStringLiteral("../../x")).toStdString(), unsafe1.toStdString()});
+    const auto edited =
+        testsupport::Run({testsupport::kPython, "-c",
+                          "import pydicom,sys\n"
+                          "for p in sys.argv[1:]: "
+                          "print(sorted(set(pydicom.dcmread(p).pixel_array.ravel().tolist())) == [1234])",
+                          rows.at(QStringLiteral("../../x")).toStdString(), unsafe1.toStdString()});
     ASSERT_EQ(edited.exitCode, 0) << edited.err;
     EXPECT_EQ(edited.out, "True\nFalse\n");
 
@@ -225,7 +230,8 @@ TEST(AppDatabaseSend, OpenSeriesAreFiledAsShownWithSafeNamesAndNoRowWithoutItsFi
     const std::map<QString, QString> after = db.Images();
     EXPECT_EQ(after.count(kLongUid), 0u);
     EXPECT_EQ(after.count(QStringLiteral("../../x")), 1u);
-    for (const auto& [uid, stored] : after) EXPECT_TRUE(QFileInfo(stored).isFile()) << uid.toStdString();
+    for (const auto& [uid, stored] : after)
+        EXPECT_TRUE(QFileInfo(stored).isFile()) << uid.toStdString();
     EXPECT_EQ(db.Query(QStringLiteral("SELECT FILES_IN_SERIES FROM SERIES WHERE SERIES_INSTANCE_UID = "
                                       "'1.2.826.0.1.3680043.10.963.65.1.1'")),
               QStringLiteral("1"));
@@ -239,7 +245,8 @@ TEST(AppDatabaseSend, AnUnreachableDatabaseIsToldAndTheChooserCanCancel)
     AppDelegate& d = shell.delegate;
     QTemporaryDir src;
     WriteImage(src.filePath(QStringLiteral("a.dcm")), {"name=A^B", "id=1"});
-    d.getDocument()->addSeries(new DICOMSeries(ReadSeries({src.filePath(QStringLiteral("a.dcm"))}).release()));
+    d.getDocument()->addSeries(
+        new DICOMSeries(ReadSeries({src.filePath(QStringLiteral("a.dcm"))}).release()));
     d.getDocument()->setActiveSeries(0);
     DNL_InitDBase(src.filePath(QStringLiteral("missing/KelmoDBv3.db")).toUtf8().constData(),
                   src.filePath(QStringLiteral("images")).toUtf8().constData());
@@ -264,9 +271,11 @@ TEST(AppDatabaseSend, TheBundleCarriesAnEmptyDatabase)
     QProcess p;
     p.start(QStringLiteral("sqlite3"),
             {QStringLiteral("-readonly"), file,
-             QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
-                            "ORDER BY name); SELECT (SELECT COUNT(*) FROM PATIENT) + (SELECT COUNT(*) FROM STUDY) + "
-                            "(SELECT COUNT(*) FROM SERIES) + (SELECT COUNT(*) FROM IMAGE);")});
+             QStringLiteral(
+                 "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
+                 "ORDER BY name); SELECT (SELECT COUNT(*) FROM PATIENT) + (SELECT COUNT(*) FROM STUDY) + "
+                 "(SELECT COUNT(*) FROM SERIES) + (SELECT COUNT(*) FROM IMAGE);")});
     p.waitForFinished(30000);
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("IMAGE PATIENT SERIES STUDY\n0"));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+              QStringLiteral("IMAGE PATIENT SERIES STUDY\n0"));
 }

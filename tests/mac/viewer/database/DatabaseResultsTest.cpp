@@ -44,7 +44,8 @@ class Database
         std::vector<NSDBStudy> studies;
         if (!sql.Open(DNL_GetDBFile(), DNL_GetImageFolder())) return studies;
         sql.FindStudy(NSSQLServer::GetStudyQueryString(0, "", "", "", "", "", ""), studies);
-        for (NSDBStudy& s : studies) s.record.patient = sql.FindPatientOfStudy(s).record;
+        for (NSDBStudy& s : studies)
+            s.record.patient = sql.FindPatientOfStudy(s).record;
         return studies;
     }
 
@@ -82,7 +83,8 @@ template <class F> void WithFileSizeLimit(rlim_t limit, F call)
 
 QByteArray Pdf(int padding)
 {
-    return QByteArray("%PDF-1.4\n1 0 obj<<>>endobj\n%") + QByteArray(padding, 'x') + QByteArray("\ntrailer<<>>\n%%EOF\n");
+    return QByteArray("%PDF-1.4\n1 0 obj<<>>endobj\n%") + QByteArray(padding, 'x') +
+           QByteArray("\ntrailer<<>>\n%%EOF\n");
 }
 
 void Write(const QString& path, const QByteArray& bytes)
@@ -101,7 +103,8 @@ QString LastAlert(const NSMacTestDriver& driver)
 TEST(DatabaseResults, CommaSeparatedRowsKeepTheirSeventeenFields)
 {
     std::vector<NSDBStudy> studies;
-    for (int i = 0; i < 120; ++i) studies.push_back(Study(i));
+    for (int i = 0; i < 120; ++i)
+        studies.push_back(Study(i));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.csv"));
     NSMacTestDriver driver;
@@ -110,13 +113,13 @@ TEST(DatabaseResults, CommaSeparatedRowsKeepTheirSeventeenFields)
     ASSERT_EQ(driver.panels.size(), 1u);
     EXPECT_EQ(driver.panels[0].allowedFileTypes, QStringList{QStringLiteral("csv")});
     EXPECT_TRUE(driver.alerts.empty());
-    const std::string rows = RunPython(
-        "import csv,json,sys\n"
-        "raw=open(sys.argv[1],'rb').read()\n"
-        "assert raw.startswith(b'\\xef\\xbb\\xbf')\n"
-        "r=list(csv.reader(raw[3:].decode('utf-8').splitlines()))\n"
-        "print(json.dumps([[len(x), x[0], x[2], x[5], x[11], x[16]] for x in r]))",
-        path);
+    const std::string rows =
+        RunPython("import csv,json,sys\n"
+                  "raw=open(sys.argv[1],'rb').read()\n"
+                  "assert raw.startswith(b'\\xef\\xbb\\xbf')\n"
+                  "r=list(csv.reader(raw[3:].decode('utf-8').splitlines()))\n"
+                  "print(json.dumps([[len(x), x[0], x[2], x[5], x[11], x[16]] for x in r]))",
+                  path);
     const QJsonArray r = QJsonDocument::fromJson(QByteArray::fromStdString(rows)).array();
     ASSERT_EQ(r.size(), 3) << rows;
     EXPECT_EQ(r[0].toArray()[0].toInt(), 17);
@@ -152,7 +155,8 @@ TEST(DatabaseResults, CommaSeparatedRowsKeepTheirSeventeenFields)
 TEST(DatabaseResults, TabSeparatedRowsAreNumberedInOrder)
 {
     std::vector<NSDBStudy> studies;
-    for (int i = 0; i < 120; ++i) studies.push_back(Study(i));
+    for (int i = 0; i < 120; ++i)
+        studies.push_back(Study(i));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Results.xls"));
     NSMacTestDriver driver;
@@ -180,8 +184,9 @@ TEST(DatabaseResults, AnAttachedPdfIsAValidObjectFiledIntoItsStudy)
     Database db;
     QTemporaryDir src, dir;
     for (const char* one : {"one", "two"})
-        Fixture({QStringLiteral("image"), src.filePath(QString::fromLatin1(one)), QStringLiteral("name=DOE^JOHN"),
-                 QStringLiteral("id=7"), QStringLiteral("study=1.2.826.0.1.3680043.10.963.65.2"),
+        Fixture({QStringLiteral("image"), src.filePath(QString::fromLatin1(one)),
+                 QStringLiteral("name=DOE^JOHN"), QStringLiteral("id=7"),
+                 QStringLiteral("study=1.2.826.0.1.3680043.10.963.65.2"),
                  QStringLiteral("series=1.2.826.0.1.3680043.10.963.65.2.%1").arg(one[0] == 'o' ? 1 : 2),
                  QStringLiteral("sop=1.2.826.0.1.3680043.10.963.65.2.%1.1").arg(one[0] == 'o' ? 1 : 2)});
     NSMacTestDriver driver;
@@ -229,7 +234,8 @@ TEST(DatabaseResults, AnAttachedPdfIsAValidObjectFiledIntoItsStudy)
         EXPECT_EQ(back.readAll().left(pdf.size()), pdf);
     }
     EXPECT_EQ(RunPython("import pydicom,sys\nd=pydicom.dcmread(sys.argv[1])\n"
-                        "print(d.SeriesNumber, d.PatientName, d.PatientID, d.StudyInstanceUID, d.MIMETypeOfEncapsulatedDocument)",
+                        "print(d.SeriesNumber, d.PatientName, d.PatientID, d.StudyInstanceUID, "
+                        "d.MIMETypeOfEncapsulatedDocument)",
                         stored),
               "3 DOE^JOHN 7 1.2.826.0.1.3680043.10.963.65.2 application/pdf");
 }
@@ -248,7 +254,8 @@ TEST(DatabaseResults, BadInputAndAFailedWriteAddNoImageRow)
     const QString images = QStringLiteral("SELECT COUNT(*) FROM IMAGE");
     ASSERT_EQ(db.Query(images), QStringLiteral("1"));
 
-    const QString empty = dir.filePath(QStringLiteral("empty.pdf")), huge = dir.filePath(QStringLiteral("huge.pdf"));
+    const QString empty = dir.filePath(QStringLiteral("empty.pdf")),
+                  huge = dir.filePath(QStringLiteral("huge.pdf"));
     Write(empty, QByteArray());
     {
         QFile f(huge);
@@ -294,6 +301,7 @@ TEST(DatabaseResults, BadInputAndAFailedWriteAddNoImageRow)
     ASSERT_EQ(driver.alerts.size(), 1u) << driver.alerts.front().messageText.toStdString();
     EXPECT_EQ(LastAlert(driver), QStringLiteral("The procedure finished with errors"));
     EXPECT_EQ(db.Query(images), QStringLiteral("1"));
-    for (const QString& path : db.Query(QStringLiteral("SELECT IMAGE_PATH_NAME FROM IMAGE")).split(QLatin1Char('\n')))
+    for (const QString& path :
+         db.Query(QStringLiteral("SELECT IMAGE_PATH_NAME FROM IMAGE")).split(QLatin1Char('\n')))
         EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
 }

@@ -55,14 +55,15 @@ TEST(DatabaseFolderDialog, OnlyOkStoresTheChosenFolder)
 
     // A folder chosen, then Cancel: the key stays.
     driver.panelAnswers.push_back(QStringList{QStringLiteral("/new/db")});
-    driver.answerModal([](QWidget* w)
-                       {
-                           EXPECT_EQ(Shown(w), QStringLiteral("/old/db"));
-                           Click(w, "buttonSelect");
-                           EXPECT_EQ(Shown(w), QStringLiteral("/new/db"));
-                           Click(w, "buttonHelp");
-                           Click(w, "buttonCancel");
-                       });
+    driver.answerModal(
+        [](QWidget* w)
+        {
+            EXPECT_EQ(Shown(w), QStringLiteral("/old/db"));
+            Click(w, "buttonSelect");
+            EXPECT_EQ(Shown(w), QStringLiteral("/new/db"));
+            Click(w, "buttonHelp");
+            Click(w, "buttonCancel");
+        });
     {
         NSSelectDBFolder dialog;
         EXPECT_EQ(dialog.runModal(), 0);
@@ -80,11 +81,12 @@ TEST(DatabaseFolderDialog, OnlyOkStoresTheChosenFolder)
 
     // Chosen and OK: stored, result 1.
     driver.panelAnswers.push_back(QStringList{QStringLiteral("/new/db")});
-    driver.answerModal([](QWidget* w)
-                       {
-                           Click(w, "buttonSelect");
-                           Click(w, "buttonOK");
-                       });
+    driver.answerModal(
+        [](QWidget* w)
+        {
+            Click(w, "buttonSelect");
+            Click(w, "buttonOK");
+        });
     {
         NSSelectDBFolder dialog;
         EXPECT_EQ(dialog.runModal(), 1);
@@ -97,11 +99,12 @@ TEST(DatabaseFolderDialog, WithNoFolderKnownOkStoresNothing)
 {
     MacHomeScope home;
     NSMacTestDriver driver;
-    driver.answerModal([](QWidget* w)
-                       {
-                           EXPECT_EQ(Shown(w), QString());
-                           Click(w, "buttonOK");
-                       });
+    driver.answerModal(
+        [](QWidget* w)
+        {
+            EXPECT_EQ(Shown(w), QString());
+            Click(w, "buttonOK");
+        });
     NSSelectDBFolder dialog;
     EXPECT_EQ(dialog.runModal(), 1);
     EXPECT_FALSE(NSUserDefaults::standardUserDefaults().URLForKey(kKey).isValid());
@@ -161,7 +164,8 @@ TEST(DatabaseSeriesTable, ColumnsSelectionAndTint)
     EXPECT_EQ(view.selectedRowIndexes().count(), 1u);
 
     NSCellAppearance cell;
-    NSUserDefaults::standardUserDefaults().setObject_forKey(QStringLiteral("Dark"), QStringLiteral("AppleInterfaceStyle"));
+    NSUserDefaults::standardUserDefaults().setObject_forKey(QStringLiteral("Dark"),
+                                                            QStringLiteral("AppleInterfaceStyle"));
     ASSERT_TRUE(NSAppearance::isDark());
     table.tableView_willDisplayCell_forTableColumn_row(&view, cell, nullptr, 0);
     EXPECT_TRUE(cell.drawsBackground);
