@@ -4,6 +4,7 @@
 #include "CDicomVR.h"
 #include "EditorPanelSupport.h"
 #include "NSHelpManager.h"
+#include "NSTagDictionary.h"
 #include "NSTextField.h"
 
 #include <algorithm>
@@ -116,12 +117,12 @@ void NSInsertTag::adjustControls()
 
 void NSInsertTag::onButtonFromList()
 {
-    const long g = std::max(0L, FieldNumber(outlet<NSTextField>("textFieldGroup")));
-    const long e = std::max(0L, FieldNumber(outlet<NSTextField>("textFieldElement")));
-    // The dictionary browser, in select mode with (g, e) preselected, goes here; on its OK it hands the
-    // entry chosen to showChosenTag.
-    (void)g;
-    (void)e;
+    NSTagDictionary browser;
+    browser.setViewMode(false);
+    browser.setSelectedGroup_andElement(std::max(0L, FieldNumber(outlet<NSTextField>("textFieldGroup"))),
+                                        std::max(0L, FieldNumber(outlet<NSTextField>("textFieldElement"))));
+    if (browser.runModal() == 0) return;
+    showChosenTag(browser.getGroup(), browser.getElement());
 }
 
 void NSInsertTag::showChosenTag(long chosenGroup, long chosenElement)

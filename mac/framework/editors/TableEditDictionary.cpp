@@ -2,6 +2,7 @@
 
 #include "CDicomTag.h"
 #include "CTagArray.h"
+#include "DictionaryFile.h"
 #include "NSTableColumn.h"
 
 unsigned long TableEditDictionary::count() const
@@ -24,6 +25,6 @@ QVariant TableEditDictionary::tableView_objectValueForTableColumn_row(NSTableVie
     if (id == QLatin1String("Group")) return QString::asprintf("0x%04X", entry->GetGroup());
     if (id == QLatin1String("Element")) return QString::asprintf("0x%04X", entry->GetElement());
     if (id == QLatin1String("VR")) return QString::fromUtf8(entry->GetVR().GetString());
-    if (id == QLatin1String("Description")) return QString::fromUtf8(entry->GetDescription().GetString());
+    if (id == QLatin1String("Description")) return QString::fromUtf8(DictionaryEntryDescription(*entry).GetString()); // the file's own, maybe empty
     return {};
 }

@@ -137,3 +137,25 @@ TEST(NSInsertTagTest, AnEntryChosenInTheBrowserIsShownAndLookedUp)
     EXPECT_EQ(Field(panel, "textFieldVR")->stringValue(), QStringLiteral("CS"));
     EXPECT_TRUE(OK(panel));
 }
+
+TEST(NSInsertTagTest, FromListOpensTheBrowserOnTheTypedEntry)
+{
+    NSMacTestDriver driver;
+    NSInsertTag panel;
+    ASSERT_NE(panel.window(), nullptr);
+    TypeAll(panel, {{'G', "0008"}, {'E', "0060"}});
+    auto clickIn = [](const char* button)
+    {
+        return [button](QWidget* w)
+        { NSMacTestDriver::click(w->findChild<QAbstractButton*>(QString::fromLatin1(button))); };
+    };
+    driver.answerModal(clickIn("buttonCancel"));
+    NSMacTestDriver::click(panel.outlet<QAbstractButton>("buttonFromList"));
+    EXPECT_EQ(Field(panel, "textFieldGroup")->stringValue(), QStringLiteral("0008"));
+    driver.answerModal(clickIn("buttonOK")); // the preselected entry is chosen
+    NSMacTestDriver::click(panel.outlet<QAbstractButton>("buttonFromList"));
+    EXPECT_EQ(Field(panel, "textFieldGroup")->stringValue(), QStringLiteral("8"));
+    EXPECT_EQ(Field(panel, "textFieldElement")->stringValue(), QStringLiteral("60"));
+    EXPECT_EQ(Field(panel, "textFieldVR")->stringValue(), QStringLiteral("CS"));
+    EXPECT_EQ(driver.unansweredModals, 0);
+}
