@@ -4,6 +4,7 @@
 #include "MacTestSupport.h"
 #include "NSAddDictionaryItem.h"
 #include "NSComboBox.h"
+#include "NSInsertTag.h"
 #include "NSMacTestDriver.h"
 #include "NSTableView.h"
 #include "NSTagDictionary.h"
@@ -217,4 +218,42 @@ TEST(TagDictionaryTest, NewEntryPanelFiltersItsFieldsAndEnablesOKForACompleteEnt
     NSAddDictionaryItem cancelled;
     driver.answerModal([&](QWidget* w) { w->close(); });
     EXPECT_EQ(cancelled.runModal(), 0);
+}
+
+TEST(TagDictionaryTest, SelectModeHandsTheChosenEntryToTheInsertPanel)
+{
+    NSMacTestDriver driver;
+    NSInsertTag insert;
+    QString groupField, elementField;
+    driver.answerModal(
+        [&](QWidget*)
+        {
+            insert.outlet<NSTextField>("textFieldGroup")->typeStringValue(QStringLiteral("10"));
+            insert.outlet<NSTextField>("textFieldElement")->typeStringValue(QStringLiteral("10"));
+            NSMacTestDriver::click(insert.outlet<QAbstractButton>("buttonFromList"));
+            groupField = insert.outlet<NSTextField>("textFieldGroup")->stringValue();
+            elementField = insert.outlet<NSTextField>("textFieldElement")->stringValue();
+            NSMacTestDriver::click(insert.outlet<QAbstractButton>("buttonOK"));
+        });
+    driver.answerModal(
+        [&](QWidget* browser)
+        {
+            // The browser opens on the insert panel's element; the user picks Modality instead.
+            auto* table = browser->findChild<NSTableView*>(QStringLiteral("tableView"));
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(table->textAtColumn_row(1, NSInteger(table->selectedRowIndexes().firstIndex())),
+                      QStringLiteral("0x0010"));
+            for (NSInteger r = 0; r < table->numberOfRows(); ++r)
+                if (table->textAtColumn_row(0, r) == QStringLiteral("0x0008") &&
+                    table->textAtColumn_row(1, r) == QStringLiteral("0x0060"))
+                    table->selectRowIndexes_byExtendingSelection({NSUInteger(r)}, false);
+            NSMacTestDriver::click(browser->findChild<QAbstractButton*>(QStringLiteral("buttonOK")));
+        });
+    EXPECT_EQ(insert.runModal(), 1);
+    EXPECT_EQ(groupField, QStringLiteral("8"));
+    EXPECT_EQ(elementField, QStringLiteral("60"));
+    EXPECT_EQ(insert.group(), 0x0008);
+    EXPECT_EQ(insert.element(), 0x0060);
+    EXPECT_EQ(insert.vr(), QStringLiteral("CS"));
+    EXPECT_EQ(driver.unansweredModals, 0);
 }
