@@ -3,6 +3,7 @@
 #include "ICanvas.h"
 #include "NSGraphicsContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -69,6 +70,20 @@ void NSBezierPath::appendBezierPathWithRect(const NSRect& r)
 void NSBezierPath::appendBezierPathWithOvalInRect(const NSRect& rect)
 {
     m_figures.push_back(Figure{{}, true, true, rect});
+}
+
+void NSBezierPath::appendBezierPathWithArcWithCenter_radius_startAngle_endAngle(const NSPoint& centre, double radius,
+                                                                              double startAngle, double endAngle)
+{
+    while (endAngle < startAngle) endAngle += 360;
+    const int steps = std::max(1, int(std::ceil((endAngle - startAngle) / 5)));
+    Figure arc;
+    for (int k = 0; k <= steps; ++k)
+    {
+        const double t = (startAngle + (endAngle - startAngle) * k / steps) * M_PI / 180;
+        arc.points.push_back(NSPoint(centre.x() + radius * std::cos(t), centre.y() + radius * std::sin(t)));
+    }
+    m_figures.push_back(arc);
 }
 
 void NSBezierPath::setLineDash_count_phase(const double* pattern, int count, double phase)

@@ -21,6 +21,10 @@ class NSBezierPath
     void closePath();
     void appendBezierPathWithRect(const NSRect& rect);
     void appendBezierPathWithOvalInRect(const NSRect& rect);
+    // An arc about the centre from the start to the end angle (degrees, growing from the x axis towards
+    // the y axis), as short segments; an end below the start goes on past 360.
+    void appendBezierPathWithArcWithCenter_radius_startAngle_endAngle(const NSPoint& centre, double radius,
+                                                                   double startAngle, double endAngle);
     bool isEmpty() const { return m_figures.empty(); }
 
     double lineWidth() const { return m_lineWidth; }

@@ -87,10 +87,14 @@ bool NSColorPanel::isVisible() const
 void NSColorPanel::pickColor(const NSColor& color)
 {
     setColor(color);
-    if (m_well) m_well->TakeColor(color);
+    if (m_well)
+        m_well->TakeColor(color);
+    else if (m_action)
+        m_action(color);
 }
 
 void NSColorPanel::SetActiveWell(NSColorWell* well)
 {
     m_well = well;
+    if (well) m_action = nullptr;
 }

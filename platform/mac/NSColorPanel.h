@@ -6,6 +6,7 @@
 #include "NSColorWell.h"
 
 #include <QPointer>
+#include <functional>
 
 class QColorDialog;
 class QWidget;
@@ -31,6 +32,10 @@ class NSColorPanel
     // action. Components keep their full precision (the chooser's own picks come in 16-bit steps).
     void pickColor(const NSColor& color);
 
+    // Without an active well, the colours picked go to the action (a view's colour command); setting a
+    // well, or an empty action, ends that.
+    void setAction(std::function<void(const NSColor&)> action) { m_action = std::move(action); }
+
     // The well the panel serves; null when none is active.
     NSColorWell* activeWell() const { return m_well; }
 
@@ -43,5 +48,6 @@ class NSColorPanel
     NSColor m_color = NSColor::whiteColor();
     QPointer<NSColorWell> m_well;
     QPointer<QColorDialog> m_dialog;
+    std::function<void(const NSColor&)> m_action;
     bool m_showing = false;
 };

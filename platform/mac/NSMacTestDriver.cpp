@@ -3,6 +3,7 @@
 #include "NSApplication.h"
 #include "NSColorPanel.h"
 #include "NSHelpManager.h"
+#include "NSMenu.h"
 #include "NSWorkspace.h"
 #include "NSOpenPanel.h"
 #include "NSThread.h"
@@ -51,6 +52,21 @@ NSMacTestDriver::NSMacTestDriver()
             panelAnswers.pop_front();
             return answer;
         });
+    NSMenu::setContextMenuHook(
+        [this](NSMenu* menu, const NSEvent&, QWidget* view)
+        {
+            ShownContextMenu shown{menu->title(), {}, {}, view};
+            for (NSMenuItem* item : menu->itemArray())
+            {
+                shown.items << (item->isSeparatorItem() ? QStringLiteral("-") : item->title());
+                shown.actions << item->action();
+            }
+            contextMenus.push_back(shown);
+            if (contextMenuAnswers.empty()) return;
+            const int index = contextMenuAnswers.front();
+            contextMenuAnswers.pop_front();
+            if (index >= 0) menu->performActionForItemAtIndex(index);
+        });
     NSHelpManager::setOpenHook([this](const QUrl& page) { helpPages.push_back(page); });
     NSWorkspace::setOpenHook([this](const QUrl& url) { openedURLs.push_back(url); });
     NSThread::setSleepHook(
@@ -66,6 +82,7 @@ NSMacTestDriver::~NSMacTestDriver()
     NSApplication::setModalHook(nullptr);
     NSApplication::setSessionHook(nullptr);
     NSSavePanel::setPanelHook(nullptr);
+    NSMenu::setContextMenuHook(nullptr);
     NSHelpManager::setOpenHook(nullptr);
     NSWorkspace::setOpenHook(nullptr);
     NSThread::setSleepHook(nullptr);

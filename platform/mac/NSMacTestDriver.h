@@ -62,6 +62,19 @@ class NSMacTestDriver
     std::deque<std::optional<QStringList>> panelAnswers;
     int unansweredPanels = 0;
 
+    // Context menus popped up, recorded with their items (a separator's title is "-") and answered by
+    // choosing the item at the next queued index (as a click does, validation first); none, or -1,
+    // closes the menu without a choice.
+    struct ShownContextMenu
+    {
+        NSString title;
+        QStringList items;
+        QStringList actions;
+        QWidget* view = nullptr;
+    };
+    std::vector<ShownContextMenu> contextMenus;
+    std::deque<int> contextMenuAnswers;
+
     // Help pages opened, in order, in place of the desktop's browser.
     std::vector<QUrl> helpPages;
     // Addresses and files handed to the workspace, in order, in place of the desktop.

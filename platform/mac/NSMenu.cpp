@@ -3,8 +3,10 @@
 #include "NSActionTarget.h"
 #include "NSApplication.h"
 #include "NSToolbar.h"
+#include "NSView.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -381,6 +383,40 @@ bool NSMenu::performActionForItemAtIndex(NSInteger index)
 {
     NSMenuItem* item = itemAtIndex(index);
     return item && item->sendAction();
+}
+
+namespace
+{
+NSMenu::ContextMenuHook& ContextHook()
+{
+    static NSMenu::ContextMenuHook hook;
+    return hook;
+}
+} // namespace
+
+void NSMenu::setContextMenuHook(ContextMenuHook hook)
+{
+    ContextHook() = std::move(hook);
+}
+
+void NSMenu::popUpContextMenu_withEvent_forView(NSMenu* menu, const NSEvent& event, QWidget* view)
+{
+    if (!menu) return;
+    if (ContextHook())
+    {
+        ContextHook()(menu, event, view);
+        return;
+    }
+    menu->update();
+    QPoint local;
+    if (auto* nsview = dynamic_cast<NSView*>(view))
+    {
+        const NSPoint p = nsview->convertPoint_fromView(event.locationInWindow(), nullptr);
+        local = QPoint(int(p.x()), int(nsview->isFlipped() ? p.y() : nsview->height() - p.y()));
+    }
+    const QPoint global = view ? view->mapToGlobal(local) : QCursor::pos();
+    // The chosen item's action travels through its QAction, as a click in any menu does.
+    menu->qMenu()->exec(global);
 }
 
 NSMenu* NSMenu::menuFromDefinition(const QJsonObject& definition)

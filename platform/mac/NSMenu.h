@@ -11,6 +11,7 @@
 #include "NSObject.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -168,6 +169,13 @@ class NSMenu
     static NSMenu* menuFromDefinition(const QJsonObject& definition);
     // Null when the file is missing or holds no JSON object.
     static NSMenu* menuFromDefinitionFile(const NSString& path);
+
+    // Shows the menu at the event's location in the view and, when an item is chosen, sends its action;
+    // returns after the menu closed. The menu stays the caller's. While a hook is set (the test driver's)
+    // the hook is called in place of showing the menu.
+    static void popUpContextMenu_withEvent_forView(NSMenu* menu, const NSEvent& event, QWidget* view);
+    using ContextMenuHook = std::function<void(NSMenu*, const NSEvent&, QWidget*)>;
+    static void setContextMenuHook(ContextMenuHook hook);
 
     QMenu* qMenu() const { return m_qmenu.get(); }
     // Shows the items (the menus of the top-level items) in the bar, which then follows the menu's

@@ -211,7 +211,7 @@ class AppDelegate : public NSObject,
     ItemValidationState validationState();
 
     // ======== active series and frames (AppDelegateNavigation.cpp) ========
-    void onSeriesChanged(bool reset);
+    void onSeriesChanged(bool reset) override;
     void onFrameChanged();
     void updateFrameSlider() override;
     void redrawPane() override;
@@ -220,9 +220,9 @@ class AppDelegate : public NSObject,
     // The frame slider's action: the active series (or the MPR view's active tile) goes to its frame.
     void sliderFrameValueChanged(QObject* sender);
     void onSliderChanged(QObject* sender);
-    void setActiveFrame(int frame);
+    void setActiveFrame(int frame) override;
     // The same on a given series (null ignored), and one frame back or forward on it.
-    void setActiveFrame_ofSeries(int frame, CDicomSeries* series);
+    void setActiveFrame_ofSeries(int frame, CDicomSeries* series) override;
     void onSeriesPreviousImage(CDicomSeries* series);
     void onSeriesNextImage(CDicomSeries* series);
     // The series view's tile showing the series, -1 for none; the document's answer.
@@ -235,7 +235,7 @@ class AppDelegate : public NSObject,
     void discardUIImages(CDicomSeries* series);
     // The window (rescaled units) on the active series and its reconstructions, every open series
     // while level/window synchronisation is on, or the scout alone when the MPR view's active tile shows it.
-    void updateWindowCenter_andWidth(int center, int width);
+    void updateWindowCenter_andWidth(int center, int width) override;
     void setDefaultWindow();
     void updateWindowControls();
     // While the MPR view is shown: the active CT series' coronal and sagittal reconstructions.

@@ -75,6 +75,10 @@ QM_TOOL(onMenuToolsPolyline, 33)
 
 void AppDelegate::onToolChanged()
 {
+    // Every view drops what the previous tool had begun.
+    for (NSViewFrames* view : {static_cast<NSViewFrames*>(viewFrames), static_cast<NSViewFrames*>(viewSeries),
+                               static_cast<NSViewFrames*>(viewMPR)})
+        if (view) view->onToolChanged();
     redrawViews();
 }
 

@@ -78,15 +78,7 @@ void NSViewFrames::awakeFromNib()
     setTilesLayoutWithRows_andColumns_andFirstSize(uint32_t(rows), uint32_t(columns), 1);
     registerForDraggedTypes({kSeriesDragType});
 
-    nKeyState = nStep = 0;
-    nRectPos = 0;
-    bScroll = bLevelWindow = bZoomWindow = bZoomDynamic = bSelRectangle = bSelPolygon = bSelCircle =
-        bSelEllipse = bSelFreeHand = bArrow = bMeasureDistance = bMeasureAngle = bMeasureCobbAngle = bEraser =
-            bMoveAnnotation = bMoveArrowPoint = bMoveDistancePoint = bMoveAnglePoint = bMoveCobbAnglePoint =
-                bMoveCobbAngleText = bLColorProbe = bRColorProbe = bROITool = bRectROITool = bChangeROITool =
-                    bMoveROITool = bMoveROIText = bPolyline = bMovePolylinePoint = bMovePolylineText =
-                        bCreateCrop = bMoveCrop = bChangeCrop = bFrameBrowser = false;
-    nAnnoOffsetX = nAnnoOffsetY = 0;
+    resetToolFlags();
     timerIsOn = false;
     delete timerSelection;
     timerSelection = nullptr;
@@ -107,6 +99,19 @@ void NSViewFrames::awakeFromNib()
     imageStop = NSImage::imageNamed(QStringLiteral("stop_image"));
     imageSR = NSImage::imageNamed(QStringLiteral("sr_image"));
     imagePDF = NSImage::imageNamed(QStringLiteral("pdf_image"));
+}
+
+void NSViewFrames::resetToolFlags()
+{
+    nKeyState = nStep = 0;
+    nRectPos = 0;
+    bScroll = bLevelWindow = bZoomWindow = bZoomDynamic = bSelRectangle = bSelPolygon = bSelCircle =
+        bSelEllipse = bSelFreeHand = bArrow = bMeasureDistance = bMeasureAngle = bMeasureCobbAngle = bEraser =
+            bMoveAnnotation = bMoveArrowPoint = bMoveDistancePoint = bMoveAnglePoint = bMoveCobbAnglePoint =
+                bMoveCobbAngleText = bLColorProbe = bRColorProbe = bROITool = bRectROITool = bChangeROITool =
+                    bMoveROITool = bMoveROIText = bPolyline = bMovePolylinePoint = bMovePolylineText =
+                        bCreateCrop = bMoveCrop = bChangeCrop = bFrameBrowser = false;
+    nAnnoOffsetX = nAnnoOffsetY = 0;
 }
 
 void NSViewFrames::viewWillStartLiveResize()
@@ -376,17 +381,6 @@ bool NSViewFrames::validateMenuItem(NSMenuItem* item)
         return file && regions > 1 && current < regions - 1;
     if (is({"onMenuUSRegionSetActiveUSRegion:"})) return file && regions != 0;
     return true;
-}
-
-void NSViewFrames::onSeriesChanged(bool reset)
-{
-    if (reset) setFirstVisibleFrame(0);
-    calculateTileSizesAndScales(true);
-}
-
-CAnnotation* NSViewFrames::getSelectedAnnotationOfTile(int)
-{
-    return nullptr;
 }
 
 void NSViewFrames::registerViewClasses()

@@ -11,11 +11,13 @@
 #include "CRect.h"
 #include "MCRegion.h"
 #include "MacTypes.h"
+#include "NSActionTarget.h"
 #include "PixelShape.h"
 #include "NSView.h"
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 class CDicomFrame;
 class CDicomSeries;
@@ -24,11 +26,14 @@ class CRoi;
 class DICOMDocument;
 class NSColor;
 class NSImage;
+class NSEvent;
+class NSMenu;
 class NSMenuItem;
+class NSObject;
 class NSTrackingArea;
 class NSTimer;
 
-class NSViewFrames : public NSView
+class NSViewFrames : public NSView, public NSRegisteredActionTarget<NSViewFrames>
 {
   public:
     explicit NSViewFrames(QWidget* parent = nullptr);
@@ -47,7 +52,7 @@ class NSViewFrames : public NSView
     void viewWillChangeFullScreen();
     void viewDidChangeFullScreen();
     // Everything is disabled without an active series with an image; then by the item's action.
-    virtual bool validateMenuItem(NSMenuItem* item);
+    bool validateMenuItem(NSMenuItem* item) override;
 
     // ======== document, series, frame and picture of a tile (NSViewFrames.cpp) ========
     DICOMDocument* getDocument() const;
@@ -207,7 +212,7 @@ class NSViewFrames : public NSView
     NSSize getCobbAngleTextSizeOfTile_andValue(int tile, const NSString& value);
 
 
-    // ======== selection timer, region-of-interest and crop tools (NSViewFramesTools.cpp) ========
+    // ======== selection timer, region-of-interest and crop tools (NSViewFramesTools.cpp) =
     // The 0.033 s timer that marches the selection outline; it runs only while the active tile's series
     // has a selection.
     void startTimer();
@@ -237,6 +242,89 @@ class NSViewFrames : public NSView
     bool performDragOperation(NSDraggingInfo& info) override;
     // The identifier in the text: digits only, within unsigned long; false otherwise.
     static bool parseSeriesIdentifier(const QByteArray& text, unsigned long& id);
+
+    // ======== mouse, wheel and key input (NSViewFramesInput.cpp) ========
+    // What a button does follows the current tool (NSTool), the button and Control/Shift; the view pans,
+    // sets level/window, browses frames, zooms and draws selection shapes itself, and hands the other
+    // tools to their action methods with 0 pressed, 1 moved or dragged, 2 released.
+    void mouseDown(NSEvent& event) override;
+    void mouseDragged(NSEvent& event) override;
+    void mouseUp(NSEvent& event) override;
+    void mouseMoved(NSEvent& event) override;
+    void otherMouseDown(NSEvent& event) override;
+    void otherMouseDragged(NSEvent& event) override;
+    void otherMouseUp(NSEvent& event) override;
+    void rightMouseDown(NSEvent& event) override;
+    void rightMouseDragged(NSEvent& event) override;
+    void rightMouseUp(NSEvent& event) override;
+    void scrollWheel(NSEvent& event) override;
+    void flagsChanged(NSEvent& event) override;
+    void keyDown(NSEvent& event) override;
+    // Every tool back to idle: flags, steps, the element under construction, the timer, the crop.
+    virtual void onToolChanged();
+    void cancelCrop();
+
+    // ======== annotation tools (NSViewFramesAnnotations.cpp) ========
+    // New annotations of the tile's frame, the caller's; null without series, frame, image or tile.
+    CAnnotation* createTextAnnotationOnTile_Text(int tile, const char* text);
+    CAnnotation* createArrowAnnotationOnTile_startPoint_endPoint(int tile, NSPoint start, NSPoint end);
+    // The annotation of the tile's frame under the view point (ptGlobal for the active one).
+    CAnnotation* getAnnotationOfTile_Point(int tile, NSPoint point);
+    CAnnotation* getActiveAnnotationOfTile(int tile);
+    NSSize getAnnotationTextSizeOfTile_andValue(int tile, const CStringA& value);
+    void selectAnnotationOfTile_Point(int tile, NSPoint point);
+    bool onAnnotationTextAction_inPoint(int action, NSPoint point);
+    bool onAnnotationArrowAction_inPoint(int action, NSPoint point);
+    bool onMoveAnnotationAction_inPoint(int action, NSPoint point);
+    bool onMoveArrowPointAction_inPoint(int action, NSPoint point);
+    bool onAnnotationEraseAction_inPoint(int action, NSPoint point);
+    // The context menu of the annotation, measurement or ultrasound region under the point.
+    void onRClickAnnotationOnPoint_Event(NSPoint point, NSEvent& event);
+    // Its commands, on the selected annotation of the frame under ptMenu.
+    void onMenuTextProperties(NSObject* sender);
+    void onMenuTextDelete(NSObject* sender);
+    void onMenuTextAddToFrameRange(NSObject* sender);
+    void onMenuArrowColor(NSObject* sender);
+    void onMenuArrowDelete(NSObject* sender);
+    void onMenuArrowAddToFrameRange(NSObject* sender);
+    void onMenuMeasurementProperties(NSObject* sender);
+    void onMenuMeasurementColor(NSObject* sender);
+    void onMenuMeasurementDelete(NSObject* sender);
+    void onMenuMeasurementAddToFrameRange(NSObject* sender);
+    void changeMeasurementColor(const NSColor& color);
+    void onMenuUSRegionEnableFirstRegion(NSObject* sender);
+    void onMenuUSRegionEnablePreviousRegion(NSObject* sender);
+    void onMenuUSRegionEnableNextRegion(NSObject* sender);
+    void onMenuUSRegionEnableLastRegion(NSObject* sender);
+    void onMenuUSRegionSetActiveUSRegion(NSObject* sender);
+
+    // ======== measurement tools (NSViewFramesMeasurements.cpp) ========
+    CAnnotation* createDistanceAnnotationOnTile_startPoint_endPoint_usRegion(int tile, NSPoint start, NSPoint end,
+                                                                           unsigned long region);
+    CAnnotation* createAngleAnnotationOnTile_startPoint_endPoint1_endPoint2(int tile, NSPoint vertex, NSPoint end1,
+                                                                          NSPoint end2);
+    CAnnotation* createCoobAngleAnnotationOnTile_startPoint_endPoint1_endPoint2(int tile, NSPoint vertex,
+                                                                              NSPoint end1, NSPoint end2);
+    // Label sizes in the measurement font: unscaled, and scaled by the tile's zoom for polylines.
+    NSSize getMeasurementTextSizeOfTile_Value(int tile, const NSString& value);
+    NSSize getMeasurementTextSizeOfTile_andValue(int tile, const CStringA& value);
+    NSSize getPolylineTextSizeOfTile_andValue(int tile, const CStringA& value);
+    // The polyline of the tile's frame whose line end or drawn label is under the point; -1 or null.
+    long getPolylineOfTile_Point(int tile, NSPoint point);
+    CPolyline* getActivePolylineOfTile(int tile);
+    bool cursorInsidePolylineText_Point(uint32_t tile, NSPoint point);
+    bool onMeasureDistanceAction_inPoint(int action, NSPoint point);
+    bool onUSMeasurementAction_inPoint(int action, NSPoint point);
+    bool onMeasureAngleAction_inPoint(int action, NSPoint point);
+    bool onMeasureCobbAngleAction_inPoint(int action, NSPoint point);
+    bool onPolylineAction_inPoint(int action, NSPoint point);
+    bool onPolylineRightAction_inPoint(int action, NSPoint point);
+    bool onMoveDistancePointAction_inPoint(int action, NSPoint point);
+    bool onMoveAnglePointAction_inPoint(int action, NSPoint point);
+    bool onMoveCobbAnglePointAction_inPoint(int action, NSPoint point);
+    bool onMoveCobbAngleTextAction_inPoint(int action, NSPoint point);
+    bool onMovePolylinePointAction_inPoint(int action, NSPoint point);
+    bool onMovePolylineTextAction_inPoint(int action, NSPoint point);
 
     // Makes the three views and the thumbnail pane known to the window files.
     static void registerViewClasses();
@@ -353,4 +441,63 @@ class NSViewFrames : public NSView
     bool regionRubberBand(int action, NSPoint point, bool& drawing);
     // A pan, zoom or level/window drag is under way: selections are not drawn meanwhile.
     bool isDraggingViewTool() const;
+
+    // Every tool flag, step and modifier state back to none.
+    void resetToolFlags();
+    // Input helpers (NSViewFramesInput.cpp).
+    // The event's view point and its tile; false when the tile's series has no image (ignored).
+    bool eventTarget(const NSEvent& event, NSPoint& point, int& tile, CDicomSeries*& series);
+    void pressLevelWindow(CDicomSeries* series, const NSPoint& point);
+    // What a middle or right press does by its mouse option (0 pan ... 5 frame browser, middle only).
+    void pressOption(int option, bool middle, const NSEvent& event, int tile, CDicomSeries* series,
+                     const NSPoint& point);
+    void pressZoomClick(int tile, bool control);
+    void pressZoomWindow(int tile, const NSPoint& point);
+    void pressDynamicZoom(int tile, const NSPoint& point);
+    // The drags and releases every button shares (pan, level/window, browser, zoom window, dynamic).
+    bool dragCommon(int tile, CDicomSeries* series, const NSPoint& point);
+    bool releaseCommon(CDicomSeries* series, const NSPoint& point);
+    void levelWindowAt(CDicomSeries* series, const NSPoint& point, int& center, int& width);
+    void moveChain(int action, const NSPoint& point);
+    // A finished selection shape (image pixels) to the document, combined by nKeyState: 0 new,
+    // 1 subtract, 2 add, 3 intersect; tool 9 grows the magic wand, 10 picks the colour at the point.
+    void selectRect(CDicomSeries* series, CRect& rect);
+    void selectCircle(CDicomSeries* series, int x, int y, int radius);
+    void selectEllipse(CDicomSeries* series, int x, int y, int rx, int ry);
+    void selectOutline(CDicomSeries* series, MCRegion* outline);
+    void selectAtPoint(CDicomSeries* series, int tool, int x, int y);
+    void installTrackingArea();
+    void removeTrackingArea();
+    // The frame a tool works on: the active frame of the tile's series.
+    CDicomFrame* activeFrameOfTile(int tile);
+    // Sends a menu command by name to the application's delegate.
+    void sendToDelegate(const char* action);
+    // Shared by the distance and the angle drags (NSViewFramesMeasurements.cpp).
+    void placeAngleLabel(int tile, const NSPoint& vertex, const NSPoint& first, const NSPoint& second);
+    void placeCobbLabel(int tile, CCobbAngle& angle, bool creating);
+    void placePolylineLabel(int tile, const CStringA& text);
+    bool movePolylineOrCobbPoint(int action, NSPoint point, bool polyline);
+    bool moveLabel(int action, NSPoint point, bool polyline);
+    bool moveAnnotationPoint(int action, NSPoint point, int kind);
+    // The stored size of the tile's frame image; false without series, frame, image or tile.
+    bool toolImageSize(int tile, int& width, int& height);
+    // The tile the tools work on: the active one (presses elsewhere only activate a tile).
+    int toolTile(const NSPoint& point);
+    void insertMeasurement(bool angle);
+    void refreshAngleText(int tile, CAnnotation& angle);
+    bool polylineLabelHolds(int tile, CPolyline& polyline, const NSPoint& view);
+    // The annotation of the frame whose point or whole is being dragged: borrowed from the frame's list,
+    // so never deleted by the view (pAnnotation is the view's own element under construction).
+    CAnnotation* pMovedAnnotation{};
+
+    // The context menu commands' annotation: the active tile's selected one when it is of a kind named,
+    // with the series under ptMenu and its current frame (NSViewFramesAnnotations.cpp).
+    CAnnotation* menuAnnotation(std::initializer_list<int> kinds, CDicomSeries** series, CDicomFrame** frame);
+    void runPropertiesOf(std::initializer_list<int> kinds);
+    void deleteFromCurrentFrame(std::initializer_list<int> kinds);
+    void addToEveryOtherFrame(std::initializer_list<int> kinds);
+    void showColorPanelFor(std::initializer_list<int> kinds, bool measurement);
+    // The overlays' colour of an annotation, and the hover highlight (NSViewFramesAnnotationOverlays.cpp).
+    void setOverlayColour(const NSColor& colour);
+    bool hoverHighlights() const;
 };

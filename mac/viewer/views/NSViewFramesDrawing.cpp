@@ -478,11 +478,3 @@ void NSViewFrames::drawWindowRectangle(int phase)
         path.stroke();
     }
 }
-
-// The overlays of the tool issues; the frames view draws nothing for them until they are built.
-void NSViewFrames::drawAnnotationTextsOnTile_andFrame(uint32_t, int) {}
-void NSViewFrames::drawAnnotationArrowsOnTile_andFrame(uint32_t, int) {}
-void NSViewFrames::drawDistancesOnTile_andFrame(uint32_t, int) {}
-void NSViewFrames::drawAnglesOnTile_andFrame(uint32_t, int) {}
-void NSViewFrames::drawCobbAnglesOnTile_andFrame(uint32_t, int) {}
-void NSViewFrames::drawPolylinesOnTile_andFrame(uint32_t, int) {}

@@ -20,6 +20,15 @@ class ViewerDelegate
     // A series dropped on a view, by its identifier; the shell knows which identifiers are open.
     virtual void loadSeriesOfID(unsigned long id) { (void)id; }
 
+    // What the mouse tools hand over; a shell without them ignores them.
+    // The active series goes to the frame (a click on another tile, the frame browser).
+    virtual void setActiveFrame(int) {}
+    virtual void setActiveFrame_ofSeries(int, CDicomSeries*) {}
+    // A level/window drag ended: the window applies for good.
+    virtual void updateWindowCenter_andWidth(int, int) {}
+    // The series' frames or images changed (a VOI LUT switched off by the level/window tool).
+    virtual void onSeriesChanged(bool) {}
+
     // The application's delegate when it is the viewer's shell; null otherwise (tests of single views).
     static ViewerDelegate* current();
 };

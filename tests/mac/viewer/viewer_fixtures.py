@@ -4,6 +4,8 @@
                               modality, imagetype, charset, sop, spacing "row\\column" in mm, landmark
                               "row,col": a black image with one bright pixel there)
     brightest PATH            "row col" of the first brightest stored pixel, read back by pydicom
+    distance PATH X0 Y0 X1 Y1 the length in mm between two stored pixels (x column, y row) at the file's
+                              Pixel Spacing read by pydicom, "%.2f"
     landmarks PATH ROWSP COLSP ROWS COLS
                               a black CT image with bright lines every centimetre of its pixel spacing;
                               prints the bright rows and columns pydicom reads back, as JSON
@@ -99,6 +101,11 @@ def brightest(path):
     print(r, c)
 
 
+def distance(path, x0, y0, x1, y1):
+    row, col = (float(v) for v in pydicom.dcmread(path).PixelSpacing)
+    print("%.2f" % float(np.hypot((x1 - x0) * col, (y1 - y0) * row)))
+
+
 def elements(path, n):
     ds = Dataset()
     tags = [(0x0008, 0x0016, "1.2.840.10008.5.1.4.1.1.7"), (0x0008, 0x0018, "1.2.3.9.9"),
@@ -172,6 +179,8 @@ if __name__ == "__main__":
         landmarks(target, float(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]))
     elif command == "brightest":
         brightest(target)
+    elif command == "distance":
+        distance(target, *(int(v) for v in sys.argv[3:7]))
     elif command == "elements":
         elements(target, int(sys.argv[3]))
     elif command == "counts":
