@@ -16,6 +16,7 @@
 #include "NSMenu.h"
 #include "NSNib.h"
 #include "NSStringDrawing.h"
+#include "NSTimer.h"
 #include "NSTrackingArea.h"
 #include "NSUserDefaults.h"
 #include "NSUserOptions.h"
@@ -24,7 +25,6 @@
 #include "NSViewSeries.h"
 #include "ViewerDelegate.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cmath>
