@@ -141,6 +141,8 @@ NSViewDatabase::NSViewDatabase(QWidget* parent, NSViewDatabaseDelegate* delegate
         {"buttonOpen", &NSViewDatabase::onButtonOpen},
         {"buttonDelete", &NSViewDatabase::onButtonDelete},
         {"buttonSetStudyStatus", &NSViewDatabase::onButtonSetStudyStatus},
+        {"buttonExport", &NSViewDatabase::onButtonExportSearchResults},
+        {"buttonAttachPDF", &NSViewDatabase::onButtonAttachPDFFile},
     };
     for (const auto& [name, handler] : buttons)
         if (auto* button = outlet<QPushButton>(name))

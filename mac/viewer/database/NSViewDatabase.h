@@ -112,6 +112,15 @@ class NSViewDatabase : public QObject
     void deleteSeries(NSDBSeries& series);
     void onButtonSetStudyStatus();
 
+    // ---- text export and PDF attachment (NSViewDatabaseResults.cpp) ----
+    void onButtonExportSearchResults();
+    void exportToCSVFile() { onButtonExportSearchResults(); }
+    void exportToXLSFile();
+    void onButtonAttachPDFFile() { attachPDFToStudy(); }
+    void attachPDFToStudy();
+    bool findSeriesOfStudy(NSDBStudy* study);
+    bool getFileNames_ofSeries(std::vector<CStringA>& names, long long seriesKey);
+
     // The selected rows of the study table, ascending.
     NSIndexSet selectedRowIndexes() const { return m_table.selectedRowIndexes(); }
     TableDBStudy& tableDBStudy() { return m_table; }

@@ -431,3 +431,29 @@ TEST_F(Page, TheSetUpFindsOrMakesTheFolderAndItsDatabase)
     EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("The database folder could not be created!"));
     EXPECT_EQ(QString::fromUtf8(DNL_GetDBFile().GetString()), made);
 }
+
+TEST_F(Page, TheExportAndAttachButtonsWorkOnTheSelectedStudies)
+{
+    Sql(QString::fromLatin1(kSearchSeed));
+    NSMacTestDriver driver;
+    MakePage();
+    Click("buttonSearchAll");
+    SelectAll();
+    ASSERT_GT(page->tableDBStudy().results().size(), 1u);
+    const QString csv = m_dir.filePath(QStringLiteral("results.csv"));
+    driver.panelAnswers.push_back(QStringList{csv});
+    Click("buttonExport");
+    EXPECT_EQ(RunPython("import csv,sys\n"
+                        "r=list(csv.reader(open(sys.argv[1],encoding='utf-8-sig')))\n"
+                        "print(len(r), sorted(set(len(x) for x in r)))",
+                        csv),
+              std::to_string(page->tableDBStudy().results().size() + 1) + " [17]");
+    // The attachment asks for several studies first; a missing PDF is told and touches nothing.
+    driver.alertAnswers.push_back(NSAlertFirstButtonReturn);
+    driver.panelAnswers.push_back(QStringList{m_dir.filePath(QStringLiteral("missing.pdf"))});
+    Click("buttonAttachPDF");
+    ASSERT_EQ(driver.alerts.size(), 2u);
+    EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("You have selected multiple studies"));
+    EXPECT_EQ(driver.alerts[1].messageText, QStringLiteral("The file could not be opened"));
+    EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM SERIES")), "5");
+}
