@@ -2,6 +2,7 @@
 
 #include "CDicomFile.h"
 #include "CDicomTag.h"
+#include "CTagArray.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,4 +55,18 @@ std::vector<TagMergeRow> MergeTagLists(const std::vector<CDicomTag*>& first, CDi
             rows.push_back({nullptr, b[j++], TagMergeResult::SecondOnly});
     }
     return rows;
+}
+
+std::vector<TagMergeRow> MergeDataSets(CTagArray* first, CTagArray* second)
+{
+    static const std::vector<CDicomTag*> none;
+    return MergeTagLists(first ? *first : none, dynamic_cast<CDicomFile*>(first), second ? *second : none,
+                         dynamic_cast<CDicomFile*>(second));
+}
+
+std::vector<TagMergeRow> MergeItems(const CDicomTag* first, const CDicomTag* second)
+{
+    static const std::vector<CDicomTag*> none;
+    return MergeTagLists(first ? first->GetSQSubTag() : none, nullptr, second ? second->GetSQSubTag() : none,
+                         nullptr);
 }

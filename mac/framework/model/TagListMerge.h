@@ -9,6 +9,7 @@
 
 class CDicomFile;
 class CDicomTag;
+class CTagArray;
 
 enum class TagMergeResult
 {
@@ -29,3 +30,10 @@ struct TagMergeRow
 // are then compared by their values and children alone.
 std::vector<TagMergeRow> MergeTagLists(const std::vector<CDicomTag*>& first, CDicomFile* firstFile,
                                        const std::vector<CDicomTag*>& second, CDicomFile* secondFile);
+
+// The top-level elements of two data sets, either of which may be null (its side is then empty); two
+// DICOM files compare pixel data held as frames by their frames.
+std::vector<TagMergeRow> MergeDataSets(CTagArray* first, CTagArray* second);
+
+// The children of two sequence items, either of which may be null.
+std::vector<TagMergeRow> MergeItems(const CDicomTag* first, const CDicomTag* second);
