@@ -3,13 +3,13 @@
 #include "CDicomTag.h"
 #include "CTagArray.h"
 #include "DictionaryFileLine.h"
+#include "Utility.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,36 +152,12 @@ bool WriteDictionaryFile(const std::string& path, const CTagArray& entries, std:
         error = "The dictionary file " + path + " does not exist.";
         return false;
     }
-    const std::string target = real.get();
-    const size_t slash = target.rfind('/');
-    std::string temporary = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-    {
-        error = Reason(("The dictionary file " + path + " could not be written").c_str(), errno);
-        return false;
-    }
-
+    // Written beside the file and renamed over it, under the umask: a failed write keeps the old file.
     const std::string text = DictionaryFileText(entries);
-    int failure = 0;
-    for (size_t done = 0; done < text.size() && !failure;)
+    errno = 0;
+    if (!WriteBinaryFile(CStringA(real.get()), text.data(), (unsigned long)text.size()))
     {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n > 0)
-            done += size_t(n);
-        else if (n < 0 && errno != EINTR)
-            failure = errno;
-        else if (n == 0)
-            failure = EIO;
-    }
-    if (!failure && fchmod(fd, 0666) != 0) failure = errno;
-    if (!failure && fsync(fd) != 0) failure = errno;
-    if (close(fd) != 0 && !failure) failure = errno;
-    if (!failure && rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
-    if (failure)
-    {
-        unlink(temporary.c_str());
-        error = Reason(("The dictionary file " + path + " could not be written").c_str(), failure);
+        error = Reason(("The dictionary file " + path + " could not be written").c_str(), errno ? errno : EIO);
         return false;
     }
     return true;

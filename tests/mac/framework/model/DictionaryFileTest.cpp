@@ -83,7 +83,9 @@ TEST(DictionaryFileTest, ReadsEveryEntryAndWritesThemBackWithCrLf)
                                    "7FE1 10 LO Private Creator\r\n");
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0666u);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask); // the umask decides, as for every file we write
     EXPECT_EQ(testsupport::ListFiles(dir.Path(), false).size(), 1u); // no temporary file left
 
     // The core's own reading of the written file gives the same entries; reading it again gives the same

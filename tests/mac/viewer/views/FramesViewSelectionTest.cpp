@@ -86,7 +86,7 @@ TEST(FramesViewSelection, ShapesCombineOnTheActiveFrameAsNumpyAndScipySay)
     series->SetSelectionTolerance(10);
     DICOMDocument& doc = shell.document;
 
-    // Each step adds to the spec the reference replays from the start. The wand seeds lie on the ring
+    // Each step adds to the list of operations the reference replays from the start. The wand seeds lie on the ring
     // blob of frame 1 (it has a hole) and on the square blob.
     CRect rect(2, 3, 20, 15);
     doc.newRegion_Rect(series, rect);
