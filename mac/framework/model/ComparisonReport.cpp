@@ -3,6 +3,7 @@
 #include "CDicomFile.h"
 #include "CDicomTag.h"
 #include "CTagArray.h"
+#include "HtmlText.h"
 #include "NSDicomString.h"
 #include "TagListMerge.h"
 #include "Utility.h"
@@ -12,20 +13,6 @@
 
 namespace
 {
-// Headings, descriptions and VR codes are text of the files and of the user: markup in them stays text.
-void AppendEscaped(std::string& out, const std::string& text)
-{
-    for (char c : text)
-        switch (c)
-        {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-}
-
 // The code points of UTF-8 text; a malformed byte stands for itself.
 std::u32string CodePoints(const std::string& utf8)
 {
@@ -106,9 +93,9 @@ void AppendRow(std::string& out, const TagMergeRow& row, CTagArray& first, CTagA
     out += "\n<tr bgcolor=\"#ffffee\">\n<td>";
     out += tag;
     out += "</td>\n<td>";
-    AppendEscaped(out, std::string(shown->GetDescription().GetString()));
+    out += HtmlText::Escape(shown->GetDescription().GetString());
     out += "</td>\n<td>";
-    AppendEscaped(out, std::string(shown->GetVR().GetString()));
+    out += HtmlText::Escape(shown->GetVR().GetString());
     out += "</td>";
     constexpr const char* kEmpty = "\n<td>&nbsp</td>\n<td>&nbsp</td>";
     if (row.first && row.second)
@@ -145,15 +132,15 @@ std::string ComparisonReportHTML(CTagArray* first, CTagArray* second, Comparison
     if (review)
     {
         out += "\n<hr><H3 ALIGN=\"left\"><font face=\"Verdana\">Changes of file: ";
-        AppendEscaped(out, headings.fileName);
+        out += HtmlText::Escape(headings.fileName);
         out += "</font></H3>";
     }
     else
     {
         out += "\n<hr><H3 ALIGN=\"left\"><font face=\"Verdana\">Left File: ";
-        AppendEscaped(out, headings.left);
+        out += HtmlText::Escape(headings.left);
         out += "</font></H3>\n<H3 ALIGN=\"left\"><font face=\"Verdana\">Right File: ";
-        AppendEscaped(out, headings.right);
+        out += HtmlText::Escape(headings.right);
         out += "</font></H3><hr><br>";
     }
     out += "\n<table border=\"1\" bordercolor=\"#666666\" rules=\"rows,columns\" cellpadding=\"5\" "
