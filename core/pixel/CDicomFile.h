@@ -211,6 +211,10 @@ class CDicomFile : public CDicomHeader
     bool ReplaceImages(std::vector<MCImage*>& images) { return ReplaceImages(this, images); }
     bool ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images);
     void ChangeFrameCount(int count);
+    // The stored native samples of `frame` when `image` is what they were decoded into and nothing
+    // changed it since: a copy of an unchanged frame takes these bytes, because an image reshaped for
+    // display (non-square pixels) does not resize back to the samples it came from. Null otherwise.
+    const unsigned char* StoredSamplesOf(unsigned int frame, MCImage* image, unsigned int& size);
     // Encapsulated pixel data from images (null when a frame image cannot be had or coded; the header
     // is changed only on success). quality: JPEG 0 lossless, JPEG 2000 100 lossless, JPEG-LS by the
     // syntax (near-lossless NEAR from the quality).

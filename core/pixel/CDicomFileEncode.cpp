@@ -429,3 +429,24 @@ bool CDicomFile::ImagesMatchPixelData()
             return false;
     return true;
 }
+
+const unsigned char* CDicomFile::StoredSamplesOf(unsigned int frame, MCImage* image, unsigned int& size)
+{
+    size = 0;
+    if (!image || !image->GetImage()) return nullptr;
+    auto* stored = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
+    // Big-endian words would need swapping: such a frame is built from its image as before.
+    if (!stored || IsEncapsulatedPixelData(stored) || m_bPixelsBigEndian || stored->HasLentFrames())
+        return nullptr;
+    if (frame >= stored->GetFrameCount() || !stored->GetFrame(frame)) return nullptr;
+    // Only a fingerprint taken when the stored samples were decoded vouches for the image.
+    if (frame >= m_vImageSums.size() || m_vImageSums[frame] == 0 || m_vImageSums[frame] != ImageSum(image))
+        return nullptr;
+    ColourModel model;
+    if (!ColourModelOf(this, model)) return nullptr;
+    const uint64_t pixels = (uint64_t)std::max(m_nColumns, 0) * (uint64_t)std::max(m_nRows, 0);
+    const uint64_t bytes = FrameBytes(model, pixels, EffectiveBits(*this));
+    if (bytes == 0 || stored->GetFrameSize(frame) != bytes) return nullptr;
+    size = (unsigned int)bytes;
+    return stored->GetFrame(frame);
+}

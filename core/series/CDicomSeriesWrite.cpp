@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -46,14 +47,56 @@ class FrameImages
         if (!atHand && frame->GetCreateSingleImage()) m_loaded.push_back(frame);
         if (!image) return false;
         m_images.push_back(image);
+        m_frames.push_back(frame);
         return true;
     }
     std::vector<MCImage*>& Images() { return m_images; }
+    // The frame each image came from, in the same order.
+    const std::vector<CDicomFrame*>& Frames() const { return m_frames; }
 
   private:
     std::vector<CDicomFrame*> m_loaded;
     std::vector<MCImage*> m_images;
+    std::vector<CDicomFrame*> m_frames;
 };
+
+// Whether stored samples of `source` mean the same in `copy`: one layout and one colour model.
+bool SameSampleLayout(CDicomFile* copy, CDicomFile* source)
+{
+    if (!copy || !source || copy->IsCompressed() || source->IsCompressed()) return false;
+    // A copy's palette is made again from its first image: stored indices would point into another.
+    if (copy->IsPaletteColor() || source->IsPaletteColor()) return false;
+    if (copy->m_nRows != source->m_nRows || copy->m_nColumns != source->m_nColumns ||
+        copy->m_nBitsAllocated != source->m_nBitsAllocated || copy->m_nBitsStored != source->m_nBitsStored ||
+        copy->m_nHighBit != source->m_nHighBit || copy->m_nSamplesPerPixel != source->m_nSamplesPerPixel ||
+        copy->m_nPlanarConfiguration != source->m_nPlanarConfiguration ||
+        copy->m_nPixelRepresentation != source->m_nPixelRepresentation)
+        return false;
+    CDicomTag* a = copy->GetTag(0x0028, 0x0004);
+    CDicomTag* b = source->GetTag(0x0028, 0x0004);
+    if (!a || !b) return false;
+    return a->GetAsciiString().Trim() == b->GetAsciiString().Trim();
+}
+
+// Frames the viewer never changed go into the copy with the samples they were read with. The builder
+// made them from the frames' images, and an image reshaped for display (non-square pixels) resizes
+// back to other samples: a copy sent or exported would differ from the file in every unedited pixel.
+void KeepStoredSamples(CDicomFile* copy, FrameImages& images)
+{
+    auto* element = copy ? dynamic_cast<CDicomTag7FE0*>(copy->GetTag(0x7FE0, 0x0010)) : nullptr;
+    if (!element || copy->IsCompressed() || element->HasLentFrames()) return;
+    const std::vector<CDicomFrame*>& frames = images.Frames();
+    for (size_t i = 0; i < frames.size() && i < element->GetFrameCount(); ++i)
+    {
+        CDicomFile* source = frames[i]->GetDicomFile();
+        if (!source || source == copy || !SameSampleLayout(copy, source)) continue;
+        unsigned int size = 0;
+        const unsigned char* stored =
+            source->StoredSamplesOf((unsigned int)frames[i]->GetFrameNumber(), images.Images()[i], size);
+        unsigned char* target = element->GetFrame((unsigned long)i);
+        if (stored && target && size == element->GetFrameSize((unsigned long)i)) memcpy(target, stored, size);
+    }
+}
 
 // A copy of the file without its pixel data (an MPEG stream stays), for new pixel data to go in.
 std::unique_ptr<CDicomFile> HeaderCopy(CDicomFile* file)
@@ -108,6 +151,7 @@ bool CDicomSeries::WriteFile(CStringA& path)
     if (!StoreAnnotations(copy.get(), visible)) return false;
     copy->ChangeFrameCount((int)images.Images().size());
     if (!copy->ReplaceImages(copy.get(), images.Images())) return false;
+    KeepStoredSamples(copy.get(), images);
     return copy->WriteFile(path);
 }
 
@@ -145,6 +189,7 @@ bool CDicomSeries::WriteSeriesFile(CDicomFile* file, const CStringA& path, const
     if (!transferSyntax.IsEmpty() && transferSyntax != copy->GetTransferSyntax())
         copy->SetTransferSyntax(transferSyntax);
     if (!copy->ReplaceImages(copy.get(), images.Images())) return false;
+    KeepStoredSamples(copy.get(), images);
     return copy->WriteFile(path);
 }
 
@@ -223,6 +268,7 @@ CDicomFile* CDicomSeries::CreateFileCopy(CDicomFile* file, CopyForm form, int co
                                                       : kExplicitLittle));
     }
     if (!copy->ReplaceImages(copy.get(), images.Images())) return nullptr;
+    KeepStoredSamples(copy.get(), images);
     return copy.release();
 }
 

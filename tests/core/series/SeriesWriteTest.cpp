@@ -521,3 +521,30 @@ TEST(SeriesWrite, MpegStreamsAreCarriedAsTheyStand)
     // The palette-to-RGB switch leaves a stream's header alone.
     EXPECT_EQ(copy->m_nSamplesPerPixel, 3);
 }
+
+// Pixels 1.25 mm high and 1.5 mm wide are shown reshaped; what leaves the viewer must still hold the
+// samples read for every frame nobody changed, and the edit for the one that was.
+TEST(SeriesWrite, UnchangedFramesOfOblongPixelsKeepTheirStoredSamples)
+{
+    TempDir dir;
+    const std::string source = dir.File("source.dcm");
+    Inspect({"oblong", source});
+    fs::copy_file(source, dir.File("oblong.dcm"));
+    auto series = SeriesOf({dir.File("oblong.dcm")}, true);
+    ASSERT_EQ(series->GetFrameCount(), 3u);
+    ASSERT_NE(series->GetFrame(0)->GetImage()->GetWidth(), 40u); // shown reshaped
+    PaintFrame(series->GetFrame(1), 555);
+
+    std::unique_ptr<CDicomFile> copy(series->CreateTempFile(0ul, false));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->WriteFile(CStringA(dir.File("copy.dcm").c_str())));
+    CStringA whole(dir.File("whole.dcm").c_str());
+    ASSERT_TRUE(series->WriteFile(whole));
+    ASSERT_TRUE(series->WriteFile(0ul)); // saved over the file it was read from
+    for (const char* name : {"copy.dcm", "whole.dcm", "oblong.dcm"})
+    {
+        EXPECT_EQ(Inspect({"same", source, dir.File(name)}), "[true, false, true]\n") << name;
+        const std::string out = Inspect({"summary", dir.File(name)});
+        EXPECT_NE(out.find("[555, 555]"), std::string::npos) << name << out;
+    }
+}

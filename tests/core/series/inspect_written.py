@@ -9,6 +9,9 @@ Usage:
   inspect_written.py palette PATH       writes a 4 x 4 palette-colour secondary capture image
   inspect_written.py mpeg PATH          writes a 4-frame file whose pixel data is an (opaque) MPEG-2 stream
   inspect_written.py stream OLD NEW     "equal" when both hold the same pixel data bytes and syntax
+  inspect_written.py oblong PATH        writes a 3-frame 16-bit CT of 40 x 32 varied pixels, each
+                                        1.25 mm high and 1.5 mm wide
+  inspect_written.py same OLD NEW       JSON list: for each frame, whether NEW holds OLD's samples
 """
 import json
 import os
@@ -116,6 +119,37 @@ def stream(old, new):
     print("equal" if same else "differ")
 
 
+def oblong(path):
+    ds = new_instance("1.2.840.10008.5.1.4.1.1.2", path=path)
+    ds.StudyInstanceUID = generate_uid()
+    ds.SeriesInstanceUID = generate_uid()
+    ds.Modality = "CT"
+    ds.PatientName = "Oblong^Pixels"
+    ds.Rows, ds.Columns = 32, 40
+    ds.PixelSpacing = [1.25, 1.5]
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
+    ds.NumberOfFrames = 3
+    rng = np.random.default_rng(7)
+    ds.PixelData = rng.integers(0, 4000, size=(3, 32, 40), dtype=np.uint16).astype("<u2").tobytes()
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    ds.save_as(path, write_like_original=False)
+
+
+def same(old, new):
+    a = frames_array(old)
+    b = frames_array(new)
+    print(json.dumps([bool(i < len(b) and a[i].shape == b[i].shape and np.array_equal(a[i], b[i]))
+                      for i in range(len(a))]))
+
+
+def frames_array(path):
+    ds = pydicom.dcmread(path, force=True)
+    array = ds.pixel_array
+    return array[np.newaxis, ...] if int(getattr(ds, "NumberOfFrames", 1) or 1) == 1 else array
+
+
 def main():
     command = sys.argv[1]
     if command == "summary":
@@ -128,6 +162,10 @@ def main():
         palette(sys.argv[2])
     elif command == "mpeg":
         mpeg(sys.argv[2])
+    elif command == "oblong":
+        oblong(sys.argv[2])
+    elif command == "same":
+        same(sys.argv[2], sys.argv[3])
     elif command == "stream":
         stream(sys.argv[2], sys.argv[3])
 
