@@ -121,10 +121,12 @@ class NSUtilities
     // ULONG_MAX, the "no frame" value) and the corner texts; and two rulers of whole centimetres with
     // their labels. Nothing without a file, for US and OT files while their annotations are off, or when
     // the text size or the ruler length comes out too small.
-    // A given patient line is printed in place of the file's own.
+    // A given patient line is printed in place of the file's own, a given window (centre, width: the
+    // one the picture was rendered at) in place of the file's.
     static void drawDefaultAnnotations_OfFrame_OnImage_FrameNumber(CDicomFile* file, unsigned long frame,
                                                                    NSImage* image, unsigned long frameNumber,
-                                                                   const NSString* patientLine = nullptr);
+                                                                   const NSString* patientLine = nullptr,
+                                                                   const std::array<int, 2>* window = nullptr);
     static void drawRulers_OfFrame_OnImage(CDicomFile* file, unsigned long frame, NSImage* image);
 
     // The data set as folder/fileName.html with its top-level elements, and each picture that is not null

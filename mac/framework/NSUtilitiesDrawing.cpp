@@ -79,7 +79,8 @@ class TextPainter
 void NSUtilities::drawDefaultAnnotations_OfFrame_OnImage_FrameNumber(CDicomFile* file, unsigned long frame,
                                                                      NSImage* image,
                                                                      unsigned long frameNumber,
-                                                                     const NSString* patientText)
+                                                                     const NSString* patientText,
+                                                                     const std::array<int, 2>* window)
 {
     if (!Drawable(file, image) || file->m_nColumns <= 0) return;
     const int w = image->CGImage().width(), h = image->CGImage().height();
@@ -131,8 +132,8 @@ void NSUtilities::drawDefaultAnnotations_OfFrame_OnImage_FrameNumber(CDicomFile*
     const NSString lines[3] = {patientText ? *patientText : patientLine(file), seriesLine(file),
                                frame == ULONG_MAX ? NSString()
                                                   : QString::asprintf("Fr: %lu, WL: %d, WW: %d", frameNumber,
-                                                                      file->GetWindowCenter(frame),
-                                                                      file->GetWindowWidth(frame))
+                                                                      window ? (*window)[0] : file->GetWindowCenter(frame),
+                                                                      window ? (*window)[1] : file->GetWindowWidth(frame))
                                                         .trimmed()};
     for (int k = 0; k < 3; ++k)
         if (!lines[k].isEmpty())

@@ -1,4 +1,5 @@
 #include "NSPasteboard.h"
+#include "NSImage.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -30,4 +31,19 @@ NSString NSPasteboard::stringForType(const NSString& type) const
     if (!clipboard || type != NSPasteboardTypeString) return {};
     const QString text = clipboard->text();
     return text.isEmpty() ? QString() : text;
+}
+
+bool NSPasteboard::writeImage(const NSImage& image)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || !image.isValid()) return false;
+    clipboard->setImage(image.CGImage());
+    ++m_changeCount;
+    return true;
+}
+
+QImage NSPasteboard::image() const
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->image() : QImage();
 }

@@ -6,6 +6,7 @@
 
 #include "DICOMDIRThread.h"
 #include "DICOMDocument.h"
+#include "FrameExport.h"
 #include "ItemValidation.h"
 #include "MacTypes.h"
 #include "NSActionTarget.h"
@@ -149,6 +150,34 @@ class AppDelegate : public NSObject,
     void onMenuFileSendTheActivePatientToDatabase(NSObject* sender);
     void onMenuFileSendAllSeriesToDatabase(NSObject* sender);
     void onMenuFileSendSelectedSeriesToDatabase(NSObject* sender);
+    // ======== frames exported as picture files, annotated images (AppDelegateExport.cpp) ========
+    // File > Export and Export All Series: the active series or every series, one file per frame.
+    void onMenuFileExportSelectedSeriesFramesToJPEGFile(NSObject* sender);
+    void onMenuFileExportAllSeriesFramesToJPEGFile(NSObject* sender);
+    void onMenuFileExportSelectedSeriesFramesToTIFFFile(NSObject* sender);
+    void onMenuFileExportAllSeriesFramesToTIFFFile(NSObject* sender);
+    void onMenuFileExportSelectedSeriesFramesToTIFF16File(NSObject* sender);
+    void onMenuFileExportAllSeriesFramesToTIFF16File(NSObject* sender);
+    void onMenuFileExportSelectedSeriesFramesToPNGFile(NSObject* sender);
+    void onMenuFileExportAllSeriesFramesToPNGFile(NSObject* sender);
+    void onMenuFileExportSelectedSeriesFramesToBitmapFile(NSObject* sender);
+    void onMenuFileExportAllSeriesFramesToBitmapFile(NSObject* sender);
+    // The writers: every frame of the series into the folder (null series or empty folder: nothing),
+    // counted into the report the closing message is made from.
+    void exportSeriesFramesToJPEGFile_ToFolder(DICOMSeries* series, const NSString& folder,
+                                              FrameExport::Report& report);
+    void exportSeriesFramesToTIFFFile_ToFolder(DICOMSeries* series, const NSString& folder,
+                                              FrameExport::Report& report);
+    void exportSeriesFramesToTIFF16File_ToFolder(DICOMSeries* series, const NSString& folder,
+                                              FrameExport::Report& report);
+    void exportSeriesFramesToPNGFile_ToFolder(DICOMSeries* series, const NSString& folder,
+                                              FrameExport::Report& report);
+    void exportSeriesFramesToBitmapFile_ToFolder(DICOMSeries* series, const NSString& folder,
+                                              FrameExport::Report& report);
+    // Edit menu: the annotated picture to the pasteboard, annotations burnt in, annotations as an overlay.
+    void onMenuEditCopyAnnotatedImage(NSObject* sender);
+    void onMenuEditWriteAnnotationsOnImage(NSObject* sender);
+    void onMenuEditCreateOverlayLayerFromAnnotations(NSObject* sender);
     // ======== saving, merging, splitting and copying to a folder (AppDelegateFiles.cpp) ========
     void onMenuFileSaveCurrentFile(NSObject* sender);
     void onMenuFileSaveCurrentFileAs(NSObject* sender);

@@ -59,6 +59,32 @@ class DICOMSeries : public NSObject
     static void discardUIImagesOf(CDicomSeries* series);
     void discardUIImageOfFrame(unsigned long frame);
 
+    // ---- burn-in: what the frames view paints over a tile, drawn into a picture of the frame at one
+    // picture pixel per shown pixel (no zoom, offset or ruler band). Each draws nothing without a series
+    // or a frame image; annotation points are stored pixels and are mapped to shown ones by the file's
+    // pixel shape, and lengths are the view's. ----
+    // frameNumber is the number shown after "Fr:".
+    void drawDefaultAnnotationsOfFrame_onImage_FrameNumber(unsigned long frame, NSImage* image, int frameNumber) const;
+    void drawRulersOfFrame_onImage(unsigned long frame, NSImage* image) const;
+    void drawAnnotationTextsOfFrame_onImage(unsigned long frame, NSImage* image) const;
+    void drawAnnotationArrowsOfFrame_onImage(unsigned long frame, NSImage* image) const;
+    void drawDistancesOfFrame_onImage(unsigned long frame, NSImage* image) const;
+    void drawAnglesOfFrame_onImage(unsigned long frame, NSImage* image) const;
+    void drawKeptSelectionsOfFrame_onImage(unsigned long frame, NSImage* image) const;
+    void drawROIsOfFrame_onImage(unsigned long frame, NSImage* image) const;
+    // The overlay planes are already part of the picture the caller asked for: locks the focus only.
+    void drawOverlaysOfFrame_onImage(unsigned long frame, NSImage* image) const;
+    // The groups chosen in the annotation selection panel, in their fixed order; the overlay step only
+    // when withOverlayStep.
+    void drawChosenAnnotationsOfFrame_onImage(unsigned long frame, NSImage* image, bool withOverlayStep) const;
+    // A copy of the frame at its current window (with the file's overlays when they are chosen; the
+    // overlay switch is set for the copy alone) with the chosen groups drawn on it; the caller owns it.
+    // Null without a frame image.
+    NSImage* getBurntInImageOfFrame(unsigned long frame) const;
+    // The same picture made by getImageCopyOfFrame: or, when empty, getEmptyImageOfFrame:, with the overlay
+    // switch set to the overlay choice for that call only.
+    NSImage* getPictureOfFrame_empty(unsigned long frame, bool empty) const;
+
     // ---- thumbnail: 160 x 160, the first frame centred, or the bundle's "text_icon" without one ----
     bool createThumbnail();
     NSImage* getThumbnail() const { return m_pThumbnail.get(); }

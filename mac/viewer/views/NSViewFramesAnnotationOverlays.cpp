@@ -8,7 +8,7 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CLine.h"
-#include "CUSRegion.h"
+#include "DistanceLabels.h"
 #include "FrontEndServices.h"
 #include "NSAffineTransform.h"
 #include "NSBezierPath.h"
@@ -190,8 +190,6 @@ void NSViewFrames::drawDistancesOnTile_andFrame(uint32_t tile, int frame)
     if (!GetViewMeasurements()) return;
     CDicomSeries* series = getDicomSeriesOfTile(tile);
     const CTile* pTile = getTile(tile);
-    // Spacing, units and region are the frame's own file's.
-    CDicomFile* file = series && frame >= 0 ? series->GetDicomFileFromFrame((unsigned long)frame) : nullptr;
     CAnnotation* hover = hoverHighlights() ? getActiveAnnotationOfTile(int(tile)) : nullptr;
     ForAnnotations(
         *this, tile, frame, 3,
@@ -224,45 +222,8 @@ void NSViewFrames::drawDistancesOnTile_andFrame(uint32_t tile, int frame)
             style.centred = true;
             const double D = CAnnotation::CalculateDistance(P0, P1);
 
-            double sa = 1, sb = 1;
-            int unit = int(series->GetUnit());
-            const bool ultrasound = series->IsUSModality();
-            if (!ultrasound && !series->GetPixelSpacing((unsigned long)frame, sa, sb)) unit = 0;
-            const auto L = [&](double a1, double b1)
-            { return CAnnotation::CalculateDistance(i0.x, i0.y, i1.x, i1.y, a1, b1); };
-            NSString line1, line2;
-            if (ultrasound && unit == 3)
-            {
-                CUSRegion* region = file && a.GetUSRegion() > 0 ? file->GetUSRegion((unsigned long)(a.GetUSRegion() - 1))
-                                                                : nullptr;
-                if (!file)
-                    line1.clear();
-                else if (!region)
-                    line1 = QString::asprintf(" %.2fpx ", L(1, 1));
-                else
-                {
-                    sa = region->GetPhysicalDeltaX() != 0 ? region->GetPhysicalDeltaX() : 1;
-                    sb = region->GetPhysicalDeltaY() != 0 ? region->GetPhysicalDeltaY() : 1;
-                    const auto name = [](unsigned units)
-                    { return QString::fromLatin1(units < 13 ? CUSRegion::Units[units] : "?"); };
-                    if (region->GetUnitsX() == region->GetUnitsY())
-                        line1 = QString::asprintf(" %.4f", L(sa, sb)) + name(region->GetUnitsX()) + u' ';
-                    else
-                    {
-                        if (i0.x != i1.x)
-                            line1 = QString::asprintf(" %.4f", std::abs(i1.x - i0.x) * sa) + name(region->GetUnitsX()) + u' ';
-                        if (i0.y != i1.y)
-                            line2 = QString::asprintf(" %.4f", std::abs(i1.y - i0.y) * sb) + name(region->GetUnitsY()) + u' ';
-                        if (line1.isEmpty()) std::swap(line1, line2);
-                    }
-                }
-            }
-            else if (unit == 1)
-                line1 = QString::asprintf(" %.2fmm ", L(sa, sb));
-            else if (unit == 2)
-                line1 = QString::asprintf(" %.2fcm ", L(sa, sb) / 10);
-            else
-                line1 = QString::asprintf(" %dpx ", Trunc(L(1, 1) + 0.5));
+            const DistanceLabels labels = DistanceLabels::Of(series, (unsigned long)frame, a, i0, i1);
+            const NSString &line1 = labels.first, &line2 = labels.second;
 
             const NSSize s1 = NSStringDrawing::sizeWithAttributes(line1, style);
             const NSSize s2 = line2.isEmpty() ? NSSize(0, 0) : NSStringDrawing::sizeWithAttributes(line2, style);
