@@ -3,6 +3,7 @@
 // in stored pixels and are mapped to shown ones by the file's pixel shape, as the view maps them.
 #include "DICOMSeries.h"
 
+#include "AnnotationStyle.h"
 #include "CAnnotation.h"
 #include "CDicomAnnotation.h"
 #include "CDicomFile.h"
@@ -35,6 +36,11 @@
 
 namespace
 {
+using AnnotationStyle::AnnotationColour;
+using AnnotationStyle::DrawTurned;
+using AnnotationStyle::FontNameOf;
+using AnnotationStyle::TextOf;
+
 // Degrees to radians with pi taken as 3.14159, as the view turns its arrows and labels.
 constexpr double kRadians = 3.14159 / 180;
 
@@ -82,29 +88,10 @@ NSColor PackedColour(unsigned int c)
                                                             (c & 0xff) / 255.0, 1.0);
 }
 
-NSColor AnnotationColour(const _MRGBQUAD& c)
-{
-    return NSColor::colorWithCalibratedRed_green_blue_alpha(c.rgbRed / 255.0, c.rgbGreen / 255.0, c.rgbBlue / 255.0,
-                                                            1.0);
-}
-
 void SetColour(const NSColor& colour)
 {
     colour.setStroke();
     colour.setFill();
-}
-
-NSString FontNameOf(const CAnnotation& a)
-{
-    const char* name = a.GetFontName();
-    return name && *name ? QString::fromUtf8(name) : GetMeasurementFontName();
-}
-
-NSString TextOf(CDicomFile* file, const char* text)
-{
-    if (!text) return {};
-    const CStringA codePage = file ? file->GetCodePageString() : CStringA();
-    return QString::fromUtf8(NSDicomString::getString_ofCodepage(text, codePage.GetString()).GetString());
 }
 
 void EndMark(const NSPoint& p)
@@ -112,17 +99,6 @@ void EndMark(const NSPoint& p)
     NSRectFill(NSRect(Trunc(p.x()) - 3, Trunc(p.y()) - 3, 7, 7));
 }
 
-// Draws the text turned by -degrees about its top-left corner at the anchor; later drawing is upright.
-void DrawTurned(const NSString& text, const NSPoint& anchor, double degrees, const NSStringAttributes& style)
-{
-    NSGraphicsContext::saveGraphicsState();
-    NSAffineTransform turn;
-    turn.translateXBy_yBy(anchor.x(), anchor.y());
-    turn.rotateByDegrees(-degrees);
-    turn.concat();
-    NSStringDrawing::drawAtPoint_withAttributes(text, NSPoint(0, 0), style);
-    NSGraphicsContext::restoreGraphicsState();
-}
 
 // What one drawing operation needs of a frame: its file, image, picture width and pixel shape.
 struct FrameParts

@@ -3,6 +3,7 @@
 // being made on the active tile. Stored points become view points through the tile's transform.
 #include "NSViewFrames.h"
 
+#include "AnnotationStyle.h"
 #include "CDicomAnnotation.h"
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
@@ -26,6 +27,11 @@
 
 namespace
 {
+using AnnotationStyle::AnnotationColour;
+using AnnotationStyle::DrawTurned;
+using AnnotationStyle::FontNameOf;
+using AnnotationStyle::TextOf;
+
 constexpr double kPi = 3.14159;
 
 int Trunc(double v)
@@ -36,12 +42,6 @@ int Trunc(double v)
 int Round(double v)
 {
     return int(std::trunc(v + 0.5));
-}
-
-NSColor AnnotationColour(const _MRGBQUAD& c)
-{
-    return NSColor::colorWithCalibratedRed_green_blue_alpha(c.rgbRed / 255.0, c.rgbGreen / 255.0, c.rgbBlue / 255.0,
-                                                            1.0);
 }
 
 // Option colours hold red in the low byte.
@@ -61,31 +61,6 @@ void EndMark(int x, int y)
 void Segment(const NSPoint& a, const NSPoint& b)
 {
     NSBezierPath::strokeLineFromPoint_toPoint(a, b);
-}
-
-NSString FontNameOf(const CAnnotation& a)
-{
-    const char* name = a.GetFontName();
-    return name && *name ? QString::fromUtf8(name) : GetMeasurementFontName();
-}
-
-NSString TextOf(CDicomFile* file, const char* text)
-{
-    if (!text) return {};
-    const CStringA codePage = file ? file->GetCodePageString() : CStringA();
-    return QString::fromUtf8(NSDicomString::getString_ofCodepage(text, codePage.GetString()).GetString());
-}
-
-// Draws the text turned by -degrees about the anchor.
-void DrawTurned(const NSString& text, const NSPoint& anchor, double degrees, const NSStringAttributes& style)
-{
-    NSGraphicsContext::saveGraphicsState();
-    NSAffineTransform turn;
-    turn.translateXBy_yBy(anchor.x(), anchor.y());
-    turn.rotateByDegrees(-degrees);
-    turn.concat();
-    NSStringDrawing::drawAtPoint_withAttributes(text, NSPoint(0, 0), style);
-    NSGraphicsContext::restoreGraphicsState();
 }
 } // namespace
 

@@ -64,3 +64,27 @@ TEST(Tiff16File, WritesNothingItCannotWriteWhole)
     EXPECT_TRUE(Tiff16File::Write(dir.File("old.tif"), &sixteen));
     EXPECT_EQ(ReadWholeFile(dir.File("old.tif")).size(), 158u);
 }
+
+TEST(Tiff16File, PrivatePairsKeepTheirWholeValuesAndMoveTheSamples)
+{
+    TempDir dir;
+    uint16_t words[4] = {10, 20, 30, 40};
+    MCImage image(reinterpret_cast<unsigned char*>(words), 2, 2, 16, false, 0, 40, 0, 0);
+    Tiff16File::Values values;
+    values.rescale = std::pair{1, -1024};
+    values.window = std::pair{-600, 1600};
+    const std::string path = dir.File("pairs.tif");
+    ASSERT_TRUE(Tiff16File::Write(path, &image, values));
+    const std::string bytes = ReadWholeFile(path);
+    ASSERT_EQ(bytes.size(), 198u + 8u);
+    EXPECT_EQ(uint8_t(bytes[8]), 15);
+    // StripOffsets (the seventh entry) points past the longer directory.
+    EXPECT_EQ(U32(bytes, 10 + 6 * 12 + 8), 198u);
+    const uint32_t expected[4][2] = {{65000, 1}, {65001, uint32_t(-1024)}, {65002, uint32_t(-600)}, {65003, 1600}};
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(U32(bytes, 10 + (11 + k) * 12), expected[k][0] | 3u << 16);
+        EXPECT_EQ(U32(bytes, 10 + (11 + k) * 12 + 8), expected[k][1]);
+    }
+    EXPECT_EQ(std::memcmp(bytes.data() + 198, words, 8), 0);
+}

@@ -1,0 +1,158 @@
+// File > Export > Frames To JPEG Files on a 1,000-frame CT file (256 x 256, 16-bit, 0.7 mm pixels) with
+// every burn-in group chosen and a distance and an arrow on each frame: the writer's time for all
+// frames. Beside it, ImageMagick's mogrify converting the same frames, as PNG pictures, to JPEG files
+// (its time includes starting it). Offscreen, with a private home.
+#include "BenchProcess.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "DICOMSeries.h"
+#include "DicomImage.h"
+#include "FrameExport.h"
+#include "NSSelectAnnotations.h"
+#include "NSUserOptions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int kFrames = 1000;
+std::map<std::string, double> g_seconds;
+
+const fs::path& Cine()
+{
+    static const fs::path path = []
+    {
+        const fs::path p = fs::temp_directory_path() / "qm-bench-frame-export-cine.dcm";
+        if (!fs::exists(p))
+            RunQuiet({"/usr/bin/python3", "-c",
+                      "import sys, os, numpy, pydicom\n"
+                      "from pydicom.dataset import Dataset, FileMetaDataset\n"
+                      "from pydicom.uid import ExplicitVRLittleEndian, generate_uid\n"
+                      "m = FileMetaDataset(); m.MediaStorageSOPClassUID = '1.2.840.10008.5.1.4.1.1.2'\n"
+                      "m.MediaStorageSOPInstanceUID = generate_uid(); m.TransferSyntaxUID = ExplicitVRLittleEndian\n"
+                      "d = Dataset(); d.file_meta = m; d.SOPClassUID = m.MediaStorageSOPClassUID\n"
+                      "d.SOPInstanceUID = m.MediaStorageSOPInstanceUID; d.Modality = 'CT'; d.PatientName = 'Bench^Frames'\n"
+                      "d.StudyInstanceUID = generate_uid(); d.SeriesInstanceUID = generate_uid(); d.SeriesDate = '20261219'\n"
+                      "d.Rows = d.Columns = 256; d.SamplesPerPixel = 1; d.PhotometricInterpretation = 'MONOCHROME2'\n"
+                      "d.BitsAllocated = d.BitsStored = 16; d.HighBit = 15; d.PixelRepresentation = 0\n"
+                      "d.PixelSpacing = [0.7, 0.7]; d.WindowCenter = 1000; d.WindowWidth = 2000\n"
+                      "d.NumberOfFrames = 1000\n"
+                      "y, x = numpy.mgrid[0:256, 0:256]\n"
+                      "f = numpy.arange(1000)[:, None, None]\n"
+                      "d.PixelData = ((x * 8 + y * 4 + f * 3) % 2000).astype(numpy.uint16).tobytes()\n"
+                      "d.is_little_endian, d.is_implicit_VR = True, False\n"
+                      "d.save_as(sys.argv[1] + '.part', write_like_original=False)\n"
+                      "os.replace(sys.argv[1] + '.part', sys.argv[1])\n",
+                      p.string()});
+        return p;
+    }();
+    return path;
+}
+
+std::unique_ptr<DICOMSeries> OpenCine()
+{
+    auto wrapper = std::make_unique<DICOMSeries>();
+    if (!wrapper->openFile(QString::fromStdString(Cine().string()))) return nullptr;
+    CDicomSeries* series = wrapper->getDICOMSeries();
+    series->SetUnit(1);
+    for (unsigned long f = 0; f < series->GetFrameCount(); ++f)
+        if (CDicomFrame* frame = series->GetFrame(f))
+        {
+            frame->CreateDistanceAnnotation(CPoint(20, 200), CPoint(230, 120));
+            frame->CreateArrowAnnotation(CPoint(60, 60), CPoint(140, 30));
+        }
+    return wrapper;
+}
+
+void Keep(const char* name, std::chrono::steady_clock::time_point start)
+{
+    g_seconds[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ExportFramesToJpegWithBurnIn(benchmark::State& state)
+{
+    for (bool& choice : g_arSelectAnnotations) choice = true;
+    std::unique_ptr<DICOMSeries> wrapper = OpenCine();
+    if (!wrapper || wrapper->getFrameCount() != kFrames)
+    {
+        state.SkipWithError("the cine file did not open");
+        return;
+    }
+    for (auto _ : state)
+    {
+        QTemporaryDir out;
+        FrameExport::Report report;
+        const auto start = std::chrono::steady_clock::now();
+        FrameExport::exportSeriesFrames(wrapper.get(), out.path(), FrameExport::Format::JPEG, report);
+        Keep("export", start);
+        if (report.written != kFrames || !report.failed.isEmpty())
+        {
+            state.SkipWithError("not every frame was written");
+            break;
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
+}
+BENCHMARK(BM_ExportFramesToJpegWithBurnIn)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_ImageMagickConvertsTheSameFrames(benchmark::State& state)
+{
+    // The frames as the viewer shows them, without burn-in, as PNG pictures.
+    for (bool& choice : g_arSelectAnnotations) choice = false;
+    std::unique_ptr<DICOMSeries> wrapper = OpenCine();
+    QTemporaryDir pngs;
+    FrameExport::Report made;
+    if (wrapper) FrameExport::exportSeriesFrames(wrapper.get(), pngs.path(), FrameExport::Format::PNG, made);
+    if (made.written != kFrames)
+    {
+        state.SkipWithError("the PNG frames were not made");
+        return;
+    }
+    std::vector<std::string> argv{"mogrify", "-format", "jpg", "-path", ""};
+    for (const QString& name : QDir(pngs.path()).entryList({"*.png"}, QDir::Files, QDir::Name))
+        argv.push_back((pngs.path() + "/" + name).toStdString());
+    for (auto _ : state)
+    {
+        QTemporaryDir out;
+        argv[4] = out.path().toStdString();
+        const auto start = std::chrono::steady_clock::now();
+        if (RunQuiet(argv) != 0)
+        {
+            state.SkipWithError("mogrify failed");
+            break;
+        }
+        Keep("mogrify", start);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
+}
+BENCHMARK(BM_ImageMagickConvertsTheSameFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    DicomImage::installImageBridge();
+    NSUserOptions::installFrontEndServices();
+    benchmark::Initialize(&argc, argv);
+    Cine();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_seconds.count("export") && g_seconds.count("mogrify"))
+        std::printf("JPEG export with burn-in %.0f ms, mogrify %.0f ms (last runs), ratio %.2f\n",
+                    g_seconds["export"] * 1000, g_seconds["mogrify"] * 1000, g_seconds["export"] / g_seconds["mogrify"]);
+    return 0;
+}
