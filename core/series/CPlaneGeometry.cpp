@@ -1,5 +1,8 @@
 #include "CPlaneGeometry.h"
 
+#include "CDicomHeader.h"
+#include "CDicomTag.h"
+
 #include <array>
 #include <climits>
 #include <cmath>
@@ -131,6 +134,42 @@ bool CPlaneGeometry::SetPlanes(const CStringA& targetPosition, const CStringA& t
     SetPlane(m_reference, referencePosition, referenceOrientation, referenceSpacing, nReferenceRows,
              nReferenceColumns);
     return true;
+}
+
+bool CPlaneGeometry::ReadPlaneTexts(const CDicomHeader& header, long nFrame, CStringA& position,
+                                    CStringA& orientation, CStringA& spacing)
+{
+    const CDicomTag* tags[3];
+    if (nFrame < 0)
+    {
+        tags[0] = header.GetTag(0x0020, 0x0032);
+        tags[1] = header.GetTag(0x0020, 0x0037);
+        tags[2] = header.GetTag(0x0028, 0x0030);
+    }
+    else
+    {
+        tags[0] = header.GetImagePositionTag((unsigned long)nFrame);
+        tags[1] = header.GetImageOrientationTag((unsigned long)nFrame);
+        tags[2] = header.GetPixelSpacingTag((unsigned long)nFrame);
+    }
+    CStringA* texts[3] = {&position, &orientation, &spacing};
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!tags[i]) return false;
+        *texts[i] = tags[i]->DataToCString(CStringA("ISO_IR 100"));
+        texts[i]->Trim();
+    }
+    return true;
+}
+
+bool CPlaneGeometry::SetPlanes(const CDicomHeader& target, long nTargetFrame, const CDicomHeader& reference,
+                               long nReferenceFrame)
+{
+    CStringA tp, to, ts, rp, ro, rs;
+    if (!ReadPlaneTexts(target, nTargetFrame, tp, to, ts) || !ReadPlaneTexts(reference, nReferenceFrame, rp, ro, rs))
+        return false;
+    return SetPlanes(tp, to, ts, target.m_nRows, target.m_nColumns, rp, ro, rs, reference.m_nRows,
+                     reference.m_nColumns);
 }
 
 CPlaneGeometry::Result CPlaneGeometry::Intersect(double& x1, double& y1, double& x2, double& y2) const

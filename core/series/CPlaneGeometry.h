@@ -5,6 +5,8 @@
 #include "CRect.h"
 #include "CStringA.h"
 
+class CDicomHeader;
+
 class CPlaneGeometry
 {
   public:
@@ -38,6 +40,15 @@ class CPlaneGeometry
                    const CStringA& targetSpacing, int nTargetRows, int nTargetColumns,
                    const CStringA& referencePosition, const CStringA& referenceOrientation,
                    const CStringA& referenceSpacing, int nReferenceRows, int nReferenceColumns);
+
+    // The same from two data sets: their Image Position (Patient), Image Orientation (Patient) and Pixel
+    // Spacing as ISO_IR 100 text, trimmed, and their Rows and Columns. A frame of -1 reads the top-level
+    // elements only; another frame also looks into the functional groups. False, with nothing set,
+    // when an element is missing from either.
+    bool SetPlanes(const CDicomHeader& target, long nTargetFrame, const CDicomHeader& reference,
+                   long nReferenceFrame);
+    static bool ReadPlaneTexts(const CDicomHeader& header, long nFrame, CStringA& position,
+                               CStringA& orientation, CStringA& spacing);
 
     // The intersection, with the segment's ends in target stored-pixel coordinates (x column, y row,
     // pixel (0, 0) at the centre of the first pixel), unrounded and unclipped; the ends are written for

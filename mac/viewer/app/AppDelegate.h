@@ -198,6 +198,9 @@ class AppDelegate : public NSObject,
     void onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder(NSObject* sender);
     void onMenuFileCopyAllSeriesToFolder(NSObject* sender);
     void onMenuFileAnonymizeAllSeriesAndCopyToFolder(NSObject* sender);
+    // MPR menu: the active series' coronal and sagittal volumes as DICOM files with their DICOMDIRs
+    // (AppDelegateMPRExport.cpp).
+    void onMenuMPRExportMPRPlanesAsDICOMFiles(NSObject* sender);
     // The File menu's open commands: a folder's series (all, or through the folder window), chosen
     // files, a zip archive, a DICOMDIR's series, study, range or every series, and the disc's DICOMDIR;
     // then closing the active series or all of them, and reverting the active series to its files.
@@ -252,8 +255,10 @@ class AppDelegate : public NSObject,
     void setActiveFrame(int frame) override;
     // The same on a given series (null ignored), and one frame back or forward on it.
     void setActiveFrame_ofSeries(int frame, CDicomSeries* series) override;
-    void onSeriesPreviousImage(CDicomSeries* series);
-    void onSeriesNextImage(CDicomSeries* series);
+    void onSeriesPreviousImage(CDicomSeries* series) override;
+    void onSeriesNextImage(CDicomSeries* series) override;
+    bool getShowAllLocalizerLines() override;
+    void closeActiveSeries() override { onMenuFileClose(nullptr); }
     // The series view's tile showing the series, -1 for none; the document's answer.
     int getSeriesTile(DICOMSeries* series) const;
     bool isTheActiveSeries(DICOMSeries* series) const;
@@ -270,7 +275,7 @@ class AppDelegate : public NSObject,
     // While the MPR view is shown: the active CT series' coronal and sagittal reconstructions.
     void createCoronalAndSagittalSeries(bool rebuild = false);
     // The MPR view's active tile changed: the slider and active-frame button follow its series.
-    void onMPRTileChanged();
+    void onMPRTileChanged() override;
     // The active-frame button: chooses a frame in a sheet; the VOI LUT button toggles the LUT.
     void onButtonSelectFrame(QObject* sender);
     void onButtonEnableVoiLUT(QObject* sender);

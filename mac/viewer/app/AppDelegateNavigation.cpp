@@ -341,6 +341,11 @@ void AppDelegate::createCoronalAndSagittalSeries(bool rebuild)
     viewMPR->onSeriesChanged(true);
 }
 
+bool AppDelegate::getShowAllLocalizerLines()
+{
+    return viewMPR && viewMPR->getShowAllLocalizerLines();
+}
+
 void AppDelegate::onMPRTileChanged()
 {
     if (!viewMPR) return;

@@ -790,7 +790,12 @@ void AppDelegate::onMenuFileOpenAllSeriesInDICOMCDDVD(NSObject*)
 
 void AppDelegate::onMenuFileClose(NSObject*)
 {
-    if (DICOMSeries* series = theDoc->getSeries()) theDoc->closeSeries(series);
+    if (DICOMSeries* series = theDoc->getSeries())
+    {
+        // The tiles give the series up while it is still open: they name it by its identifier.
+        if (viewSeries) viewSeries->unloadSeries(series);
+        theDoc->closeSeries(series);
+    }
     onSeriesChanged(true);
     if (viewPane) viewPane->updateContents(viewThumbnail);
     onSeriesChanged(true);

@@ -26,6 +26,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuWindowViewSeries:", &AppDelegate::onMenuWindowViewSeries},
     {"onMenuWindowViewFrames:", &AppDelegate::onMenuWindowViewFrames},
     {"onMenuWindowViewMPR:", &AppDelegate::onMenuWindowViewMPR},
+    {"onMenuMPRExportMPRPlanesAsDICOMFiles:", &AppDelegate::onMenuMPRExportMPRPlanesAsDICOMFiles},
     {"onMenuWindowViewDatabase:", &AppDelegate::onMenuWindowViewDatabase},
     {"onMenuWindowViewNetwork:", &AppDelegate::onMenuWindowViewNetwork},
     {"onMenuNetworkViewNetworkWindow:", &AppDelegate::onMenuNetworkViewNetworkWindow},

@@ -147,6 +147,24 @@ void CTileTransform::ImageToView(double& x, double& y) const
     y = d.top + Round((iy - TopRow(m_tile)) * s);
 }
 
+void CTileTransform::ImageToViewUnrounded(double& x, double& y) const
+{
+    const double s = UsableScale(m_tile);
+    m_shape.ToDisplayed(x, y);
+    x = m_tile.m_rcDest.left + (x - m_tile.m_rcSource.left) * s;
+    y = m_tile.m_rcDest.top + (y - TopRow(m_tile)) * s;
+}
+
+void CTileTransform::ViewToShownUnrounded(double& x, double& y) const
+{
+    const double s = UsableScale(m_tile);
+    if (s == 0) return;
+    x = m_tile.m_rcSource.left + (x - m_tile.m_rcDest.left) / s;
+    y = TopRow(m_tile) + (y - m_tile.m_rcDest.top) / s;
+    x = std::clamp(x, 0.0, std::max(0.0, double(m_tile.m_nImageWidth) - 1));
+    y = std::clamp(y, 0.0, std::max(0.0, double(m_tile.m_nImageHeight) - 1));
+}
+
 void CTileTransform::ClipToImage(int nWidth, int nHeight, double cx, double cy, double& px, double& py)
 {
     // Each bound moves the point along the line from the centre; a line parallel to the bound (the

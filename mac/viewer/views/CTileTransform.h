@@ -43,6 +43,10 @@ class CTileTransform
     void ClampToImage(double& x, double& y, bool bStored) const;
     // A stored image point back to the view.
     void ImageToView(double& x, double& y) const;
+    // The same without rounding on the way: for lines computed in space, whose ends fall between pixels.
+    void ImageToViewUnrounded(double& x, double& y) const;
+    // A view point to the shown image's pixel coordinates without rounding, clamped into the image.
+    void ViewToShownUnrounded(double& x, double& y) const;
     // The stored size of the tile's image.
     void StoredImageSize(int& nWidth, int& nHeight) const;
 

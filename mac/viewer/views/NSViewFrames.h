@@ -22,6 +22,7 @@
 class CDicomFrame;
 class CDicomSeries;
 class CLine;
+class CPlaneGeometry;
 class CRoi;
 class DICOMDocument;
 class NSColor;
@@ -100,6 +101,13 @@ class NSViewFrames : public NSView, public NSRegisteredActionTarget<NSViewFrames
     // Tiles whose frame picture changed size take the new size and their fit factor.
     void setImageSizes();
     virtual void onDrawPaneN1xN2();
+    // The header strip with its title and the tile-layout and close buttons (sets rectTiles, rectClose).
+    void drawHeaderWithTitle(const NSString& title);
+    // Two one-point frames: the tile rectangle inflated by 2, and by 1.
+    static void drawTileOutline(const CRect& tile);
+    // What follows a tile's picture, corner texts and image rulers: probe, selection outline, regions,
+    // kept selections, annotations, measurements, the shape being drawn, ROI and crop, grid.
+    void drawOverlaysOnTile_andFrame(uint32_t tile, int frame);
     void drawImageOnTile_andFrame_andDestRect_andSrcRect(uint32_t tile, int frame, const CRect* dest,
                                                          const CRect* source);
     void drawRulersOnTile(uint32_t tile);
@@ -182,6 +190,13 @@ class NSViewFrames : public NSView, public NSRegisteredActionTarget<NSViewFrames
     bool setPointInsideImageOfTile_centerPoint_Point(int tile, NSPoint center, NSPoint* point);
     // Moves p2 along the line from p1 into the tile's destination rectangle.
     void setPointInsideDestinationRectOfTile_Point1_Point2(int tile, NSPoint p1, NSPoint* p2);
+    // Where the reference plane of the geometry cuts the tile's image, in view points (the ends in the
+    // tile's stored pixels, mapped unrounded through the pixel shape); false when the planes give no line.
+    bool planeLineOnTile_geometry(int tile, const CPlaneGeometry& geometry, NSPoint& a, NSPoint& b);
+    // Every other tile takes the zoom of the active tile: its scale and visible part when its image has
+    // the same size (or the active tile has no fit), else the same zoom relative to its own fit. An
+    // image of no size counts as the placeholder picture's size, 512 when that has none.
+    void matchFieldOfViewOfTile_placeholder(int active, NSImage* placeholder);
     // How the core stretched the stored pixels of the tile's frame into its picture.
     PixelShape getPixelShapeOfTile(int tile);
     // 1 + the tile whose destination rectangle holds the point (bounds included), 0 for none.

@@ -141,17 +141,11 @@ void NSViewFrames::setImageSizes()
     }
 }
 
-void NSViewFrames::onDrawPaneN1xN2()
+void NSViewFrames::drawHeaderWithTitle(const NSString& title)
 {
     const double W = width();
     kHeaderBlue.setFill();
     NSRectFill(NSRect(2, 1, W - 4, 22));
-
-    const int active = getActiveTile();
-    CDicomSeries* activeSeries = active >= 0 ? getDicomSeriesOfTile(uint32_t(active)) : nullptr;
-    const NSString title = activeSeries
-                               ? QStringLiteral("Image Window - %1").arg(getPatientNameOfSeries(activeSeries))
-                               : QStringLiteral("Image Window");
     NSStringAttributes titleStyle;
     titleStyle.font = NSFont::fontWithName_size(QStringLiteral("Geneva"), 14);
     titleStyle.foregroundColor = NSColor::whiteColor();
@@ -169,6 +163,19 @@ void NSViewFrames::onDrawPaneN1xN2()
     };
     place(tiles, 6, rectTiles);
     place(close, W - (close ? close->pixelsWide() : 0) - 4, rectClose);
+}
+
+void NSViewFrames::drawTileOutline(const CRect& tile)
+{
+    FrameTile(tile);
+}
+
+void NSViewFrames::onDrawPaneN1xN2()
+{
+    const int active = getActiveTile();
+    CDicomSeries* activeSeries = active >= 0 ? getDicomSeriesOfTile(uint32_t(active)) : nullptr;
+    drawHeaderWithTitle(activeSeries ? QStringLiteral("Image Window - %1").arg(getPatientNameOfSeries(activeSeries))
+                                     : QStringLiteral("Image Window"));
 
     kHeaderBlue.set();
     const long count = getTilesCount();
@@ -197,58 +204,64 @@ void NSViewFrames::onDrawPaneN1xN2()
         drawImageOnTile_andFrame_andDestRect_andSrcRect(t, frame, &dest, &source);
         drawDefaultAnnotationsOnTile_andFrame_andScale_andFontScale(t, frame, tile->GetScale(), 1.0);
         drawImageRulersOnTile_andFrame(t, frame);
-        drawColorProbeOnTile_andFrame(t, frame);
-        drawMovingElemOnTile_andFrame(t, frame);
-        drawUSRegionsOnTile_andFrame(t, frame);
-        drawKeptSelectionsOnTile_andFrame(t, frame);
-        drawAnnotationTextsOnTile_andFrame(t, frame);
-        drawAnnotationArrowsOnTile_andFrame(t, frame);
-        drawDistancesOnTile_andFrame(t, frame);
-        drawAnglesOnTile_andFrame(t, frame);
-        drawCobbAnglesOnTile_andFrame(t, frame);
-        drawPolylinesOnTile_andFrame(t, frame);
-
-        if (bSelPolygon && clRegion.m_nPointsNum > 0 && clRegion.m_lpPoint)
-        {
-            NSColor::whiteColor().setStroke();
-            for (int k = 1; k < clRegion.m_nPointsNum; ++k)
-                Line(clRegion.m_lpPoint[k - 1].x, clRegion.m_lpPoint[k - 1].y, clRegion.m_lpPoint[k].x,
-                     clRegion.m_lpPoint[k].y);
-            const NSPoint pointer = convertPoint_fromView(mouseLocationOutsideOfEventStream(), nullptr);
-            const CPoint& last = clRegion.m_lpPoint[clRegion.m_nPointsNum - 1];
-            Line(last.x, last.y, pointer.x(), pointer.y());
-        }
-        else if (bSelCircle)
-        {
-            NSColor::whiteColor().setStroke();
-            const double R = std::trunc(std::hypot(ptEnd.x() - ptStart.x(), ptEnd.y() - ptStart.y()) + 0.5);
-            if (R > 0)
-            {
-                RubberOval(NSRect(ptStart.x() - R, ptStart.y() - R, 2 * R, 2 * R));
-                CornerMarks(rcSel, std::min(R, 10.0));
-            }
-        }
-        else if (bSelEllipse)
-        {
-            NSColor::whiteColor().setStroke();
-            RubberOval(ToNSRect(rcSel));
-            CornerMarks(rcSel, std::min({rcSel.Width() / 2, rcSel.Height() / 2, 10}));
-        }
-        else if (bSelFreeHand && clRegion.m_lpPoint)
-        {
-            NSColor::whiteColor().setStroke();
-            for (int k = 1; k < clRegion.m_nPointsNum; ++k)
-                Line(clRegion.m_lpPoint[k - 1].x, clRegion.m_lpPoint[k - 1].y, clRegion.m_lpPoint[k].x,
-                     clRegion.m_lpPoint[k].y);
-        }
-        else if (bROITool || bRectROITool)
-            drawROIToolPosOnTile_andFrame_andRect(t, frame, ToNSRect(rcPrevRect));
-
-        drawROIToolRectangleOnTile_andFrame(t, frame);
-        drawCropRectangleOnTile_andFrame(t, frame);
-        drawGridOfTile(t);
+        drawOverlaysOnTile_andFrame(t, frame);
         NSGraphicsContext::restoreGraphicsState();
     }
+}
+
+void NSViewFrames::drawOverlaysOnTile_andFrame(uint32_t tile, int frame)
+{
+    const uint32_t t = tile;
+    drawColorProbeOnTile_andFrame(t, frame);
+    drawMovingElemOnTile_andFrame(t, frame);
+    drawUSRegionsOnTile_andFrame(t, frame);
+    drawKeptSelectionsOnTile_andFrame(t, frame);
+    drawAnnotationTextsOnTile_andFrame(t, frame);
+    drawAnnotationArrowsOnTile_andFrame(t, frame);
+    drawDistancesOnTile_andFrame(t, frame);
+    drawAnglesOnTile_andFrame(t, frame);
+    drawCobbAnglesOnTile_andFrame(t, frame);
+    drawPolylinesOnTile_andFrame(t, frame);
+
+    if (bSelPolygon && clRegion.m_nPointsNum > 0 && clRegion.m_lpPoint)
+    {
+        NSColor::whiteColor().setStroke();
+        for (int k = 1; k < clRegion.m_nPointsNum; ++k)
+            Line(clRegion.m_lpPoint[k - 1].x, clRegion.m_lpPoint[k - 1].y, clRegion.m_lpPoint[k].x,
+                 clRegion.m_lpPoint[k].y);
+        const NSPoint pointer = convertPoint_fromView(mouseLocationOutsideOfEventStream(), nullptr);
+        const CPoint& last = clRegion.m_lpPoint[clRegion.m_nPointsNum - 1];
+        Line(last.x, last.y, pointer.x(), pointer.y());
+    }
+    else if (bSelCircle)
+    {
+        NSColor::whiteColor().setStroke();
+        const double R = std::trunc(std::hypot(ptEnd.x() - ptStart.x(), ptEnd.y() - ptStart.y()) + 0.5);
+        if (R > 0)
+        {
+            RubberOval(NSRect(ptStart.x() - R, ptStart.y() - R, 2 * R, 2 * R));
+            CornerMarks(rcSel, std::min(R, 10.0));
+        }
+    }
+    else if (bSelEllipse)
+    {
+        NSColor::whiteColor().setStroke();
+        RubberOval(ToNSRect(rcSel));
+        CornerMarks(rcSel, std::min({rcSel.Width() / 2, rcSel.Height() / 2, 10}));
+    }
+    else if (bSelFreeHand && clRegion.m_lpPoint)
+    {
+        NSColor::whiteColor().setStroke();
+        for (int k = 1; k < clRegion.m_nPointsNum; ++k)
+            Line(clRegion.m_lpPoint[k - 1].x, clRegion.m_lpPoint[k - 1].y, clRegion.m_lpPoint[k].x,
+                 clRegion.m_lpPoint[k].y);
+    }
+    else if (bROITool || bRectROITool)
+        drawROIToolPosOnTile_andFrame_andRect(t, frame, ToNSRect(rcPrevRect));
+
+    drawROIToolRectangleOnTile_andFrame(t, frame);
+    drawCropRectangleOnTile_andFrame(t, frame);
+    drawGridOfTile(t);
 }
 
 void NSViewFrames::drawImageOnTile_andFrame_andDestRect_andSrcRect(uint32_t tile, int frame,

@@ -2,6 +2,8 @@
 // and the hit tests the mouse tools ask before they act.
 #include "NSViewFrames.h"
 
+#include "CPlaneGeometry.h"
+
 #include "CAnnotation.h"
 #include "CCobbAngle.h"
 #include "CDicomFile.h"
@@ -12,6 +14,7 @@
 #include "CRoi.h"
 #include "CTileTransform.h"
 #include "CUSRegion.h"
+#include "NSImage.h"
 #include "NSStringDrawing.h"
 #include "NSUserOptions.h"
 
@@ -571,4 +574,48 @@ CCobbAngle* NSViewFrames::getActiveCobbAngleOfTile(int tile)
     const int active = series ? series->GetActiveFrame() : -1;
     CDicomFrame* frame = active >= 0 ? series->GetFrame((unsigned long)active) : nullptr;
     return frame ? frame->GetCobbAngle(i) : nullptr;
+}
+
+bool NSViewFrames::planeLineOnTile_geometry(int tile, const CPlaneGeometry& geometry, NSPoint& a, NSPoint& b)
+{
+    double x1, y1, x2, y2;
+    if (!geometry.GetLocalizerEnds(x1, y1, x2, y2)) return false;
+    CTile* pTile = tile < 0 ? nullptr : getTile(uint32_t(tile));
+    if (!pTile) return false;
+    const CTileTransform transform(*pTile, getPixelShapeOfTile(tile));
+    transform.ImageToViewUnrounded(x1, y1);
+    transform.ImageToViewUnrounded(x2, y2);
+    a = NSPoint(x1, y1);
+    b = NSPoint(x2, y2);
+    return true;
+}
+
+void NSViewFrames::matchFieldOfViewOfTile_placeholder(int active, NSImage* placeholder)
+{
+    CTile* from = active < 0 ? nullptr : getTile(uint32_t(active));
+    if (!from) return;
+    const double s = from->GetScale();
+    const double f = getFitFactorOfTile(active);
+    const CRect source = from->GetSourceRect();
+    const int fallbackW = placeholder && placeholder->pixelsWide() ? int(placeholder->pixelsWide()) : 512;
+    const int fallbackH = placeholder && placeholder->pixelsHigh() ? int(placeholder->pixelsHigh()) : 512;
+    int w = 0, h = 0;
+    from->GetImageSize(w, h);
+    if (w == 0) w = fallbackW;
+    if (h == 0) h = fallbackH;
+    for (long i = 0; i < getTilesCount(); ++i)
+    {
+        CTile* tile = getTile(uint32_t(i));
+        if (!tile || int(i) == active) continue;
+        int tw = 0, th = 0;
+        tile->GetImageSize(tw, th);
+        if (f == 0 || (tw == w && th == h))
+        {
+            tile->SetScale(s);
+            tile->SetSourceRect(source);
+        }
+        else
+            tile->SetScale(getFitFactorOfTile(int(i)) / f * s);
+    }
+    setNeedsDisplay(true);
 }

@@ -29,6 +29,19 @@ class ViewerDelegate
     // The series' frames or images changed (a VOI LUT switched off by the level/window tool).
     virtual void onSeriesChanged(bool) {}
 
+    // What the series and MPR views hand over.
+    // The MPR view's active tile changed: the frame controls follow its series.
+    virtual void onMPRTileChanged() {}
+    // One frame back or forward on the series (the MPR view's wheel).
+    virtual void onSeriesPreviousImage(CDicomSeries*) {}
+    virtual void onSeriesNextImage(CDicomSeries*) {}
+    // The MPR view's switch that the series view's lines of all frames follow.
+    virtual bool getShowAllLocalizerLines() { return false; }
+    // The series view's series-chooser and close commands; a shell without them does nothing.
+    virtual void closeActiveSeries() {}
+    // The thumbnail pane shows again which series the tiles hold.
+    virtual void redrawPane() {}
+
     // The application's delegate when it is the viewer's shell; null otherwise (tests of single views).
     static ViewerDelegate* current();
 };

@@ -208,3 +208,34 @@ TEST(PlaneGeometry, ReadsTextsAsTheElementsHoldThem)
     EXPECT_EQ(r.rows, 0);
     EXPECT_EQ(r.columns, 0);
 }
+
+TEST(PlaneGeometry, WorkedCaseAndRoundingOfEnds)
+{
+    CPlaneGeometry g;
+    g.SetPlanes("-100\\-100\\0", "1\\0\\0\\0\\1\\0", "1\\1", 200, 200, "0\\-100\\50", "0\\1\\0\\0\\0\\-1", "1\\1",
+                100, 200);
+    int x1, y1, x2, y2;
+    ASSERT_TRUE(g.GetLocalizerLine(x1, y1, x2, y2));
+    EXPECT_EQ(CPoint(x1, y1), CPoint(100, 199));
+    EXPECT_EQ(CPoint(x2, y2), CPoint(100, 0));
+
+    // Ends at x = 2.5 and -2.5 (a sagittal plane at those positions on a 1 mm axial image) round away
+    // from zero.
+    for (const auto& [position, expected] : {std::pair{"2.5\\-10\\10", 3}, std::pair{"-2.5\\-10\\10", -3}})
+    {
+        CPlaneGeometry h;
+        h.SetPlanes("0\\0\\0", "1\\0\\0\\0\\1\\0", "1\\1", 10, 10, position, "0\\1\\0\\0\\0\\-1", "1\\1", 30, 30);
+        ASSERT_TRUE(h.GetLocalizerLine(x1, y1, x2, y2)) << position;
+        EXPECT_EQ(x1, expected);
+        EXPECT_EQ(x2, expected);
+    }
+}
+
+TEST(PlaneGeometry, OrientationTextsWithALetterAreRefused)
+{
+    CPlaneGeometry g;
+    g.SetPlanes("0\\0\\0", "1\\0\\0\\0\\1\\0a", "1\\1", 10, 10, "0\\0\\0", " 1 \\ 0\\0\\0\\1\\0 ", "1\\1", 10, 10);
+    EXPECT_FLOAT_EQ(g.GetTarget().rowDirection[0], 0.f) << "one letter anywhere rejects the text";
+    EXPECT_FLOAT_EQ(g.GetReference().rowDirection[0], 1.f) << "spaces around the numbers are accepted";
+    EXPECT_FLOAT_EQ(g.GetReference().columnDirection[1], 1.f);
+}
