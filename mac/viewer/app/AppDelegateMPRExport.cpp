@@ -10,7 +10,7 @@
 #include "DatabaseImport.h"
 #include "DicomNetUtilities.h"
 #include "ModalWaitSession.h"
-#include "NSOpenPanel.h"
+#include "FolderCopying.h"
 #include "NSUtilities.h"
 #include "NSWaitMessage.h"
 
@@ -61,22 +61,14 @@ void AppDelegate::onMenuMPRExportMPRPlanesAsDICOMFiles(NSObject*)
         return;
     }
 
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanChooseFiles(false);
-    panel.setCanChooseDirectories(true);
-    panel.setCanCreateDirectories(true);
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select Destination Folder"));
-    if (panel.runModal() != NSModalResponseOK) return;
-    const std::vector<QUrl> urls = panel.URLs();
-    const NSString chosen = urls.empty() ? NSString() : urls.front().toLocalFile();
+    // The chooser opens where the platform places it: the last folder stays as it was.
+    const NSString chosen = FolderCopying::chooseDestination(QUrl());
     if (chosen.isEmpty()) return;
 
     // The patient's name made safe for a folder name; one that cleans to nothing (".", "..") gets a
     // fixed name, so the volumes always land inside the chosen folder.
     const NSString patient = GetPatientNameText(first->GetPatientName(), first->GetCodePageString());
-    const NSString P = (chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/')) + patient;
+    const NSString P = chosen + patient;
     if (!MakeFolder(P))
     {
         NSUtilities::showWarningMessage(QStringLiteral("The patient folder could not be created!"));

@@ -64,12 +64,8 @@ NSViewFrames::~NSViewFrames()
 void NSViewFrames::awakeFromNib()
 {
     bIsResizing = false;
-    const NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
-    const bool user = defaults.integerForKey(QStringLiteral("FramesView User Defined")) != 0;
-    NSInteger rows = defaults.integerForKey(user ? QStringLiteral("FramesView User Rows")
-                                                 : QStringLiteral("FramesView Rows"));
-    NSInteger columns = defaults.integerForKey(user ? QStringLiteral("FramesView User Columns")
-                                                    : QStringLiteral("FramesView Columns"));
+    NSInteger rows = 0, columns = 0;
+    storedLayout(QStringLiteral("FramesView"), rows, columns);
     if (rows < 2) rows = 1;
     if (columns < 2) columns = 1;
     // A stored count beyond any screen is a broken value, not a layout.
@@ -99,6 +95,14 @@ void NSViewFrames::awakeFromNib()
     imageStop = NSImage::imageNamed(QStringLiteral("stop_image"));
     imageSR = NSImage::imageNamed(QStringLiteral("sr_image"));
     imagePDF = NSImage::imageNamed(QStringLiteral("pdf_image"));
+}
+
+void NSViewFrames::storedLayout(const NSString& view, NSInteger& rows, NSInteger& columns)
+{
+    const NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    const bool user = defaults.integerForKey(view + QStringLiteral(" User Defined")) != 0;
+    rows = defaults.integerForKey(view + (user ? QStringLiteral(" User Rows") : QStringLiteral(" Rows")));
+    columns = defaults.integerForKey(view + (user ? QStringLiteral(" User Columns") : QStringLiteral(" Columns")));
 }
 
 void NSViewFrames::resetToolFlags()

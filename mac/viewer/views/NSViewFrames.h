@@ -45,6 +45,9 @@ class NSViewFrames : public NSView, public NSRegisteredActionTarget<NSViewFrames
     // ======== set-up and responder behaviour (NSViewFrames.cpp) ========
     // Reads the stored layout, clears the tool state and loads the pictures; the constructor runs it.
     virtual void awakeFromNib();
+    // The rows and columns a view ("FramesView", "SeriesView") keeps in the defaults: the user-defined
+    // pair while "<view> User Defined" is set, else the chosen one; as stored.
+    static void storedLayout(const NSString& view, NSInteger& rows, NSInteger& columns);
     bool isFlipped() override { return true; }
     bool acceptsMouseMovedEvents() override { return true; }
     bool acceptsFirstResponder() override { return true; }

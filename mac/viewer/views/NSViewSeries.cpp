@@ -94,12 +94,8 @@ void NSViewSeries::awakeFromNib()
     m_bSynchronizedSeriesFrames = m_bSynchronizedSeriesLevelWindow = false;
     m_bDrawCrossReferenceLines = true;
     m_bDragIsOn = false;
-    const NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
-    const bool user = defaults.integerForKey(QStringLiteral("SeriesView User Defined")) != 0;
-    NSInteger rows = defaults.integerForKey(user ? QStringLiteral("SeriesView User Rows")
-                                                 : QStringLiteral("SeriesView Rows"));
-    NSInteger columns = defaults.integerForKey(user ? QStringLiteral("SeriesView User Columns")
-                                                    : QStringLiteral("SeriesView Columns"));
+    NSInteger rows = 0, columns = 0;
+    storedLayout(QStringLiteral("SeriesView"), rows, columns);
     if (rows < 2) rows = 1;
     if (columns <= 0) columns = 2;
     // A stored count beyond any screen is a broken value, not a layout.
