@@ -61,6 +61,11 @@ class NSUtilities
     // Writes the file into a private temporary folder of the process, creating it exclusively: the
     // path, an empty string when writing failed, a null string without a file.
     static NSString writeTempFile_fileNumber(CDicomFile* file, NSUInteger number);
+    // Writes the bytes as the named file of the process's private temporary folder (made once, mode
+    // 0700), created exclusively under a temporary name and renamed over an earlier file of that name:
+    // the path, or an empty string when the name is not a plain file name or writing failed.
+    static NSString writePrivateTempFile_named_bytes(const NSString& name, const unsigned char* bytes,
+                                                     size_t size);
     // Mounted volumes whose medium is ejectable or removable.
     static std::vector<QUrl> getListOfEjectableMedia();
     // Builds a DICOMDIR of the DICOM files in the folder (in its parent with upperLevel); true when

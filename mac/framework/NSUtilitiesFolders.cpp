@@ -11,8 +11,11 @@
 #include "NSWaitMessage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUuid>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <memory>
@@ -201,6 +204,36 @@ NSString NSUtilities::writeTempFile_fileNumber(CDicomFile* file, NSUInteger numb
         // Our own half-written file in our own folder; nothing else is ever removed here.
         ::unlink(path.c_str());
         return QStringLiteral("");
+    }
+    return QString::fromStdString(path);
+}
+
+NSString NSUtilities::writePrivateTempFile_named_bytes(const NSString& name, const unsigned char* bytes,
+                                                      size_t size)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+        return QString();
+    const std::string folder = PrivateTempFolder();
+    if (folder.empty()) return QString();
+    std::string temporary = folder + ".write.XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return QString();
+    bool ok = true;
+    for (size_t done = 0; ok && done < size;)
+    {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += size_t(n);
+    }
+    ok = ::close(fd) == 0 && ok;
+    const std::string path = folder + QFile::encodeName(name).toStdString();
+    // The folder is ours alone, so the rename replaces only a file this process wrote.
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
+        return QString();
     }
     return QString::fromStdString(path);
 }

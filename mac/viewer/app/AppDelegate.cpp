@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "NSSelectionTolerance.h"
+
 #include "DICOMDIRWindows.h"
 
 #include "CDicomDictionary.h"
@@ -73,6 +75,7 @@ AppDelegate::~AppDelegate()
     delete timerMovie;
     delete timerDICOMDIR;
     delete panelDICOMDIRContents;
+    delete panelSelectionTolerance;
     if (theDoc) theDoc->setDelegate(nullptr);
 }
 
@@ -156,6 +159,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // 7. The DICOMDIR contents panel, not shown. (The selection tolerance, level/window and font panels
     // join when built.)
     if (!panelDICOMDIRContents) panelDICOMDIRContents = new NSDICOMDIRContents();
+    if (!panelSelectionTolerance) panelSelectionTolerance = new NSSelectionTolerance();
     // 8.
     LoadFrameRangeOptions();
     LoadOtherOptions();
@@ -308,7 +312,8 @@ void AppDelegate::dropOpenedSeries()
 
 void AppDelegate::windowWillClose()
 {
-    // (The selection tolerance, DICOMDIR contents and level/window panels close here once built.)
+    // (The DICOMDIR contents and level/window panels close here once built.)
+    if (panelSelectionTolerance && panelSelectionTolerance->isWindowLoaded()) panelSelectionTolerance->close();
     NSFileManager& files = NSFileManager::defaultManager();
     for (const NSString& path : vcFilesToDelete)
         if (files.fileExistsAtPath(path)) files.removeItemAtPath(path);

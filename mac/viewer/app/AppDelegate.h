@@ -4,6 +4,7 @@
 // same way.
 #pragma once
 
+#include "CStringA.h"
 #include "DICOMDIRThread.h"
 #include "DICOMDocument.h"
 #include "FrameExport.h"
@@ -27,6 +28,7 @@
 #include <vector>
 
 class CDicomDir;
+class CDicomFile;
 class CDicomDirSeries;
 class CDicomSeries;
 class CRect;
@@ -99,7 +101,7 @@ class AppDelegate : public NSObject,
     NSViewSeries* getSeriesView() const { return viewSeries; }
     NSViewMPR* getMPRView() const { return viewMPR; }
     NSViewDatabase* getDatabaseView() const { return viewDatabase; }
-    QScrollArea* getThumbnailView() const { return viewThumbnail; }
+    QScrollArea* getThumbnailView() const override { return viewThumbnail; }
     QWidget* mainWindow() const { return _mainWindow; }
     void setMainWindow(QWidget* window) { _mainWindow = window; }
     void setDatabaseView(NSViewDatabase* view) override { viewDatabase = view; }
@@ -134,6 +136,10 @@ class AppDelegate : public NSObject,
     // The active frame's file in the report window when it is a structured report (Shift not held),
     // else in the header window (AppDelegateFileContent.cpp).
     void onMenuViewFileContent(NSObject* sender);
+    // The encapsulated PDF of the file written as "~<instance UID>.pdf" in the process's private
+    // temporary folder (deleted when the main window closes): the path, empty when the file has no
+    // document or it could not be written.
+    NSString extractEncapsulatedPDF(CDicomFile& file);
     // Shows the DICOMDIR contents panel, or closes it when it is shown.
     void onMenuViewDICOMDIRPanel(NSObject* sender);
     // File menu: the shown series (edits included) of a scope, or the files under a folder, to a node.
@@ -245,9 +251,11 @@ class AppDelegate : public NSObject,
     // ======== active series and frames (AppDelegateNavigation.cpp) ========
     void onSeriesChanged(bool reset) override;
     void onFrameChanged();
+    // The selection tolerance panel follows the series (null: none).
+    void onToleranceChanged(CDicomSeries* series);
     void updateFrameSlider() override;
     void redrawPane() override;
-    void redrawViews();
+    void redrawViews() override;
     void calculateTileSizesAndScales(int fit);
     // The frame slider's action: the active series (or the MPR view's active tile) goes to its frame.
     void sliderFrameValueChanged(QObject* sender);
@@ -260,11 +268,18 @@ class AppDelegate : public NSObject,
     bool getShowAllLocalizerLines() override;
     void closeActiveSeries() override { onMenuFileClose(nullptr); }
     // The series view's tile showing the series, -1 for none; the document's answer.
-    int getSeriesTile(DICOMSeries* series) const;
-    bool isTheActiveSeries(DICOMSeries* series) const;
+    int getSeriesTile(DICOMSeries* series) const override;
+    bool isTheActiveSeries(DICOMSeries* series) const override;
     // Drops the series into the series view (the one of that identifier; only when no tile shows it).
     void loadSeriesOfID(unsigned long id) override;
-    void loadSeries(DICOMSeries* series);
+    void loadSeries(DICOMSeries* series) override;
+    // The thumbnail pane's clicks (AppDelegatePane.cpp): the series made active in its tile, loaded into
+    // or removed from the series view, or closed.
+    void activateSeries(DICOMSeries* series) override;
+    void changeSeriesLoadState(DICOMSeries* series) override;
+    void closeSeries(DICOMSeries* series) override;
+    // A series dropped on the series view at a view point, then the controls follow.
+    void dropOnPoint_theSeries(const NSPoint& point, DICOMSeries* series);
     // Frees the cached platform images of the series' loaded frames.
     void discardUIImages(CDicomSeries* series);
     // The window (rescaled units) on the active series and its reconstructions, every open series
@@ -366,6 +381,51 @@ class AppDelegate : public NSObject,
     void showOpenedSeries(DICOMSeries* series, bool alwaysChanged = true);
     // An open series asked for again becomes the active one.
     void showSeriesAgain(DICOMSeries* series);
+
+  public:
+    // ======== View menu and the tiles layout window (AppDelegateView.cpp) ========
+    void onMenuViewSelectionTolerancePanel(NSObject* sender);
+    void onMenuViewSyncronizedSeriesFrames(NSObject* sender);
+    void onMenuViewSynchronizedSeriesLevelWindow(NSObject* sender);
+    void onMenuViewSynchronizeFieldOfView(NSObject* sender);
+    void onMenuViewAllLocalizerLines(NSObject* sender);
+    void onMenuViewCrossReferenceLines(NSObject* sender);
+    // The ultrasound regions of the active frame's file (an ultrasound series only).
+    void onMenuRegionFirstRegion(NSObject* sender);
+    void onMenuRegionPreviousRegion(NSObject* sender);
+    void onMenuRegionNextRegion(NSObject* sender);
+    void onMenuRegionLastRegion(NSObject* sender);
+    // The region details dialog, run with the distance tool current.
+    void onMenuRegionViewUSRegionDetails(NSObject* sender);
+    void onMenuVolumeFirstVolume(NSObject* sender);
+    void onMenuVolumePreviousVolume(NSObject* sender);
+    void onMenuVolumeNextVolume(NSObject* sender);
+    void onMenuVolumeLastVolume(NSObject* sender);
+    // Each ruler switch is inverted on its own.
+    void onMenuViewShowRulers(NSObject* sender);
+    void onMenuViewShowGrid(NSObject* sender);
+    void onMenuViewAnnotations(NSObject* sender);
+    void onMenuViewTextsAndArrows(NSObject* sender);
+    void onMenuViewMeasurements(NSObject* sender);
+    void onMenuViewSelections(NSObject* sender);
+    void onMenuViewKeptSelections(NSObject* sender);
+    void onMenuViewRegionsOfInterest(NSObject* sender);
+    void onMenuViewOverlays(NSObject* sender);
+    void onMenuViewHexadecimalViewer(NSObject* sender);
+    void onMenuViewFileInformation(NSObject* sender);
+    void onMenuDeleteAllAnnotations(NSObject* sender);
+    // The file information text of every frame of the series (one block per frame, CR LF lines).
+    static CStringA fileInformationText(CDicomSeries* series);
+    // The tiles layout window for the frames view when it is shown, else for the series view.
+    void onMenuOptionsTilesLayout(NSObject* sender);
+    // The active series' core series; null without one.
+    CDicomSeries* activeDICOMSeries() const;
+
+  private:
+    // The active frame's file of an active ultrasound series; null otherwise.
+    CDicomFile* activeUltrasoundFile() const;
+    // One volume back or forward, or (toEnd) to the first or last; refreshes when it moved.
+    void changeVolume(long step, bool toEnd);
 
   public:
     // ======== Tools and Selection menus (AppDelegateTools.cpp) ========

@@ -1,6 +1,8 @@
 // The main window's controls follow the active series and its active frame; the view switch.
 #include "AppDelegate.h"
 
+#include "NSSelectionTolerance.h"
+
 #include "DICOMDIRWindows.h"
 
 #include "CDicomSeries.h"
@@ -55,6 +57,7 @@ void AppDelegate::onSeriesChanged(bool reset)
 
     DICOMSeries* active = theDoc ? theDoc->getSeries() : nullptr;
     CDicomSeries* series = active ? active->getDICOMSeries() : nullptr;
+    onToleranceChanged(series);
     if (buttonEnableLUT)
     {
         buttonEnableLUT->setEnabled(series && series->HasVOILUT());
@@ -120,6 +123,11 @@ void AppDelegate::onSeriesChanged(bool reset)
         }
         if (panelDICOMDIRContents) panelDICOMDIRContents->setDICOMDIR(nullptr);
     }
+}
+
+void AppDelegate::onToleranceChanged(CDicomSeries* series)
+{
+    if (panelSelectionTolerance) panelSelectionTolerance->setSeries(series);
 }
 
 void AppDelegate::onFrameChanged()

@@ -5,6 +5,8 @@
 class CDicomSeries;
 class CRect;
 class DICOMDocument;
+class DICOMSeries;
+class QScrollArea;
 
 class ViewerDelegate
 {
@@ -19,6 +21,14 @@ class ViewerDelegate
     virtual void cropToRectangle_Rect(CDicomSeries* series, const CRect& rect) { (void)series, (void)rect; }
     // A series dropped on a view, by its identifier; the shell knows which identifiers are open.
     virtual void loadSeriesOfID(unsigned long id) { (void)id; }
+    // What the thumbnail pane asks and hands over; a shell without a series view shows no tiles.
+    virtual int getSeriesTile(DICOMSeries* series) const { return (void)series, -1; }
+    virtual bool isTheActiveSeries(DICOMSeries* series) const { return (void)series, false; }
+    virtual void closeSeries(DICOMSeries* series) { (void)series; }
+    virtual void changeSeriesLoadState(DICOMSeries* series) { (void)series; }
+    virtual void activateSeries(DICOMSeries* series) { (void)series; }
+    virtual void loadSeries(DICOMSeries* series) { (void)series; }
+    virtual QScrollArea* getThumbnailView() const { return nullptr; }
 
     // What the mouse tools hand over; a shell without them ignores them.
     // The active series goes to the frame (a click on another tile, the frame browser).
@@ -28,6 +38,8 @@ class ViewerDelegate
     virtual void updateWindowCenter_andWidth(int, int) {}
     // The series' frames or images changed (a VOI LUT switched off by the level/window tool).
     virtual void onSeriesChanged(bool) {}
+    // Marks the visible image view and the thumbnail strip for redisplay.
+    virtual void redrawViews() {}
 
     // What the series and MPR views hand over.
     // The MPR view's active tile changed: the frame controls follow its series.
