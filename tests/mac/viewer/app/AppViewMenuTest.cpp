@@ -1,0 +1,218 @@
+// The View menu through its items' actions: File Content on an encapsulated PDF writes what dcm2pdf
+// extracts into the private temporary folder and hands it to the desktop; the ruler switches swap on
+// their own; file information lists every frame; volumes stop at their ends; deleting every
+// annotation keeps the processing range.
+#include "AppDelegate.h"
+#include "AppTestSupport.h"
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "DICOMDocument.h"
+#include "DICOMSeries.h"
+#include "MacTestSupport.h"
+#include "NSMenu.h"
+#include "NSSQLServer.h"
+#include "NSWorkspace.h"
+#include "ViewerTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace
+{
+struct Launched : apptest::Shell
+{
+    Launched()
+    {
+        defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
+        launch();
+    }
+};
+
+bool Send(const char* action)
+{
+    NSMenuItem item(QStringLiteral("item"), QString::fromLatin1(action));
+    return item.sendAction();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An encapsulated PDF of an odd length (so its element carries a pad byte), made by DCMTK's pdf2dcm;
+// with a SOP Instance UID given, pydicom puts it in.
+QString MakeEncapsulatedPDF(const QTemporaryDir& dir, const QString& name, const QString& uid = QString())
+{
+    const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+    RunPython("import sys\n"
+              "body = b'%PDF-1.4\\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj 2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\\n'"
+              " + b'trailer<</Root 1 0 R>>\\n%%EOF\\n'\n"
+              "if len(body) % 2 == 0: body += b'\\n'\n"
+              "open(sys.argv[1], 'wb').write(body)\n",
+              pdf);
+    const QString dcm = dir.filePath(name + QStringLiteral(".dcm"));
+    QProcess p;
+    p.start(QStringLiteral("pdf2dcm"), {pdf, dcm});
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    if (!uid.isEmpty())
+        RunPython("import sys, pydicom\n"
+                  "ds = pydicom.dcmread(sys.argv[1])\n"
+                  "ds.SOPInstanceUID = '" + uid.toStdString() + "'\n"
+                  "ds.file_meta.MediaStorageSOPInstanceUID = '1.2.3'\n"
+                  "ds.save_as(sys.argv[1])\n",
+                  dcm);
+    return dcm;
+}
+
+QByteArray Dcm2Pdf(const QTemporaryDir& dir, const QString& dcm)
+{
+    const QString out = dir.filePath(QStringLiteral("peer.pdf"));
+    QFile::remove(out);
+    QProcess p;
+    p.start(QStringLiteral("dcm2pdf"), {dcm, out});
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return ReadAll(out);
+}
+
+struct OpenHook
+{
+    OpenHook()
+    {
+        NSWorkspace::setOpenHook([this](const QUrl& url) { opened.push_back(url.toLocalFile()); });
+    }
+    ~OpenHook() { NSWorkspace::setOpenHook(nullptr); }
+    std::vector<QString> opened;
+};
+} // namespace
+
+TEST(AppViewMenuTest, FileContentOfAnEncapsulatedPdfWritesWhatDcm2pdfExtracts)
+{
+    QTemporaryDir dir;
+    TextIconBundle bundle;
+    const QString dcm = MakeEncapsulatedPDF(dir, QStringLiteral("report"));
+    const QByteArray peer = Dcm2Pdf(dir, dcm);
+    ASSERT_FALSE(peer.isEmpty());
+    ASSERT_EQ(peer.size() % 2, 1);
+
+    Launched shell;
+    AppDelegate& app = shell.delegate;
+    OpenHook hook;
+    DICOMSeries* series = app.openFile(dcm);
+    ASSERT_NE(series, nullptr);
+    app.getDocument()->setActiveSeries(0);
+    EXPECT_TRUE(Send("onMenuViewFileContent:"));
+    ASSERT_EQ(hook.opened.size(), 1u);
+    const QString path = hook.opened.front();
+    EXPECT_EQ(ReadAll(path), peer);
+    const QString uid = QString::fromLatin1(series->getActiveDicomFile()->GetSOPInstanceUID().GetString());
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("~") + uid + QStringLiteral(".pdf"));
+    // Written inside a folder of the process's own, readable by the user alone.
+    struct stat file{}, folder{};
+    ASSERT_EQ(stat(path.toUtf8().constData(), &file), 0);
+    ASSERT_EQ(stat(QFileInfo(path).absolutePath().toUtf8().constData(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_EQ(file.st_mode & 0077, 0u);
+    EXPECT_NE(QFileInfo(path).absolutePath(), QFileInfo(QDir::tempPath() + QStringLiteral("/x")).absolutePath());
+
+    // Again: the same name, replaced, listed once for deletion.
+    EXPECT_TRUE(Send("onMenuViewFileContent:"));
+    ASSERT_EQ(hook.opened.size(), 2u);
+    EXPECT_EQ(hook.opened[1], path);
+    EXPECT_EQ(ReadAll(path), peer);
+    EXPECT_EQ(std::count(app.vcFilesToDelete.begin(), app.vcFilesToDelete.end(), path), 1);
+    app.windowWillClose();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(AppViewMenuTest, AnUnsafeInstanceUidNamesThePdfByTheDatabasesSafeName)
+{
+    QTemporaryDir dir;
+    const QString dcm = MakeEncapsulatedPDF(dir, QStringLiteral("evil"), QStringLiteral("../../x/evil"));
+    const QByteArray peer = Dcm2Pdf(dir, dcm);
+    CDicomFile file(CStringA(dcm.toUtf8().constData()));
+    ASSERT_TRUE(file.GetTag(0x0042, 0x0011));
+    Launched shell;
+    const QString path = shell.delegate.extractEncapsulatedPDF(file);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(QFileInfo(path).fileName(),
+              QStringLiteral("~") +
+                  QString::fromLatin1(NSSQLServer::GetSafeUIDName(CStringA("../../x/evil")).GetString()) +
+                  QStringLiteral(".pdf"));
+    EXPECT_FALSE(QFileInfo(path).fileName().contains(QLatin1Char('/')));
+    EXPECT_EQ(ReadAll(path), peer);
+    // Without the document nothing is written.
+    file.RemoveTag(0x0042, 0x0011);
+    EXPECT_TRUE(shell.delegate.extractEncapsulatedPDF(file).isEmpty());
+}
+
+TEST(AppViewMenuTest, RulersSwapOnTheirOwnAndFileInformationListsEveryFrame)
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 3; ++i)
+    {
+        paths << dir.filePath(QStringLiteral("im%1.dcm").arg(i));
+        Fixture({QStringLiteral("image"), paths.back(), QStringLiteral("frames=1")});
+    }
+    Launched shell;
+    AppDelegate& app = shell.delegate;
+    app.bShowHorizontalRuler = true;
+    app.bShowVerticalRuler = false;
+    EXPECT_TRUE(Send("onMenuViewShowRulers:"));
+    EXPECT_FALSE(app.bShowHorizontalRuler);
+    EXPECT_TRUE(app.bShowVerticalRuler);
+
+    DICOMSeries* series = app.openFile(paths[0]);
+    ASSERT_NE(series, nullptr);
+    const CStringA text = AppDelegate::fileInformationText(series->getDICOMSeries());
+    const std::string s(text.GetString());
+    EXPECT_EQ(s.rfind(std::string(59, '=') + "\r\nFrame 0\r\nFile Name:    im0.dcm\r\nFile Path:    ", 0), 0u);
+    EXPECT_NE(s.find(std::string(102, '-') + "\r\n\r\nFile Size:    "), std::string::npos);
+    EXPECT_NE(s.find("KB\r\n\r\nCreated:    "), std::string::npos);
+    EXPECT_NE(s.find("Permissions:    Read-Write\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(s.find("Frame 1"), std::string::npos);
+}
+
+TEST(AppViewMenuTest, DeletingEveryAnnotationKeepsTheProcessingRange)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("five.dcm"));
+    Fixture({QStringLiteral("image"), path, QStringLiteral("frames=5"), QStringLiteral("rows=32"),
+             QStringLiteral("cols=32")});
+    Launched shell;
+    AppDelegate& app = shell.delegate;
+    DICOMSeries* wrapper = app.openFile(path);
+    ASSERT_NE(wrapper, nullptr);
+    app.getDocument()->setActiveSeries(0);
+    CDicomSeries* series = wrapper->getDICOMSeries();
+    ASSERT_EQ(series->GetFrameCount(), 5u);
+    for (unsigned long n = 0; n < 5; ++n)
+    {
+        series->SetActiveFrame(n);
+        CAnnotation text(_MANNOTATION::TEXT);
+        text.CreateText("note", nullptr);
+        series->InsertTextAnnotation(text, false);
+        series->CreateRoi(2, 2, 8, 8, CPoint(1, 1), true);
+    }
+    ASSERT_EQ(series->GetAnnotationCount(4ul), 1u);
+    ASSERT_EQ(series->GetRoiCount(4), 1u);
+    series->SetFrameRangeFrom(1);
+    series->SetFrameRangeTo(2);
+    EXPECT_TRUE(Send("onMenuDeleteAllAnnotations:"));
+    for (unsigned long n = 0; n < 5; ++n)
+    {
+        EXPECT_EQ(series->GetAnnotationCount(n), 0u) << n;
+        EXPECT_EQ(series->GetRoiCount(n), 0u) << n;
+    }
+    EXPECT_EQ(series->GetFrameRangeFrom(), 1u);
+    EXPECT_EQ(series->GetFrameRangeTo(), 2u);
+}
