@@ -124,9 +124,13 @@ DICOMSeries* NSViewPane::seriesOfItem(unsigned long index) const
 
 void NSViewPane::updateContents(NSScrollView* scrollView)
 {
+    // Resizing the pane below reaches the resize hook, which rebuilds: once is enough.
+    if (m_bRebuilding) return;
+    m_bRebuilding = true;
     DICOMDocument* doc = Document();
     const uint64_t n = doc ? doc->getSeriesCount() : 0;
-    const size_t oldCount = m_vcSeries.size();
+    const uint64_t oldCount = m_nBuiltCount;
+    m_nBuiltCount = n;
     m_vcSeries.clear();
     for (uint64_t i = 0; doc && i < doc->getSeriesCount(); ++i)
         if (DICOMSeries* series = doc->getSeries(i))
@@ -144,6 +148,7 @@ void NSViewPane::updateContents(NSScrollView* scrollView)
     }
     setNeedsDisplay(true);
     update();
+    m_bRebuilding = false;
 }
 
 void NSViewPane::scrollToStart(NSScrollView* scrollView)

@@ -8,6 +8,7 @@
 #include "NSView.h"
 
 #include <QScrollArea>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -63,4 +64,7 @@ class NSViewPane : public NSView
   private:
     // Series identifiers in the document's order: an item never outlives its series.
     std::vector<unsigned long> m_vcSeries;
+    // The document's series count at the last rebuild: the pane is sized again only when it changes.
+    uint64_t m_nBuiltCount = 0;
+    bool m_bRebuilding = false;
 };

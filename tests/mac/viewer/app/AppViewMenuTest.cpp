@@ -10,7 +10,10 @@
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
 #include "MacTestSupport.h"
+#include "NSComboBox.h"
 #include "NSMenu.h"
+#include "NSTextField.h"
+#include "NSTool.h"
 #include "NSSQLServer.h"
 #include "NSWorkspace.h"
 #include "ViewerTestSupport.h"
@@ -215,4 +218,70 @@ TEST(AppViewMenuTest, DeletingEveryAnnotationKeepsTheProcessingRange)
     }
     EXPECT_EQ(series->GetFrameRangeFrom(), 1u);
     EXPECT_EQ(series->GetFrameRangeTo(), 2u);
+}
+
+TEST(AppViewMenuTest, RegionCommandsAndDetailsWorkOnTheActiveUltrasoundFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("us.dcm"));
+    Fixture({QStringLiteral("image"), path, QStringLiteral("rows=32"), QStringLiteral("cols=32"),
+             QStringLiteral("bits=8"), QStringLiteral("modality=US")});
+    RunPython("import sys, pydicom\n"
+              "from pydicom.dataset import Dataset\n"
+              "def region(kind, x0, y0, x1, y1, units):\n"
+              "    r = Dataset()\n"
+              "    r.RegionSpatialFormat, r.RegionDataType, r.RegionFlags = 1, kind, 0\n"
+              "    r.RegionLocationMinX0, r.RegionLocationMinY0 = x0, y0\n"
+              "    r.RegionLocationMaxX1, r.RegionLocationMaxY1 = x1, y1\n"
+              "    r.PhysicalUnitsXDirection, r.PhysicalUnitsYDirection = units, 4\n"
+              "    r.PhysicalDeltaX, r.PhysicalDeltaY = 0.1, 0.25\n"
+              "    return r\n"
+              "d = pydicom.dcmread(sys.argv[1])\n"
+              "d.SequenceOfUltrasoundRegions = [region(1, 0, 0, 15, 15, 3), region(2, 16, 16, 31, 31, 7)]\n"
+              "d.save_as(sys.argv[1])\n",
+              path);
+    Launched shell;
+    AppDelegate& app = shell.delegate;
+    DICOMSeries* wrapper = app.openFile(path);
+    ASSERT_NE(wrapper, nullptr);
+    app.getDocument()->setActiveSeries(0);
+    CDicomFile* file = wrapper->getDICOMSeries()->GetDicomFile();
+    ASSERT_EQ(file->GetUSRegionCount(), 2u);
+    // Previous at the first and next at the last stay put.
+    file->SetCurrentUSRegion(0);
+    EXPECT_TRUE(Send("onMenuRegionPreviousRegion:"));
+    EXPECT_EQ(file->GetCurrentUSRegion(), 0u);
+    EXPECT_TRUE(Send("onMenuRegionLastRegion:"));
+    EXPECT_EQ(file->GetCurrentUSRegion(), 1u);
+    EXPECT_TRUE(Send("onMenuRegionNextRegion:"));
+    EXPECT_EQ(file->GetCurrentUSRegion(), 1u);
+    EXPECT_TRUE(Send("onMenuRegionFirstRegion:"));
+    EXPECT_EQ(file->GetCurrentUSRegion(), 0u);
+
+    NSTool::setTool(1);
+    int toolDuringRun = 0;
+    QStringList entries;
+    QString spatial, unitsX, unitsY, deltaY;
+    shell.driver.answerModal(
+        [&](QWidget* window)
+        {
+            toolDuringRun = NSTool::getTool();
+            auto* combo = window->findChild<NSComboBox*>(QStringLiteral("comboRegion"));
+            for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
+            combo->clickItemAtIndex(1);
+            spatial = window->findChild<NSTextField*>(QStringLiteral("textFieldSpatialFormat"))->stringValue();
+            unitsX = window->findChild<NSTextField*>(QStringLiteral("textFieldPhysicalUnitsX"))->stringValue();
+            unitsY = window->findChild<NSTextField*>(QStringLiteral("textFieldPhysicalUnitsY"))->stringValue();
+            deltaY = window->findChild<NSTextField*>(QStringLiteral("textFieldPhysicalDeltaY"))->stringValue();
+            window->close();
+        });
+    EXPECT_TRUE(Send("onMenuRegionViewUSRegionDetails:"));
+    EXPECT_EQ(toolDuringRun, 13);
+    EXPECT_EQ(NSTool::getTool(), 1);
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("1: Tissue"), QStringLiteral("2: Color Flow")}));
+    EXPECT_EQ(file->GetCurrentUSRegion(), 1u);
+    EXPECT_EQ(spatial, QStringLiteral("2D (tissue or flow)"));
+    EXPECT_EQ(unitsX, QStringLiteral("cm/sec"));
+    EXPECT_EQ(unitsY, QStringLiteral("sec"));
+    EXPECT_EQ(deltaY, QStringLiteral("0.250000"));
 }
