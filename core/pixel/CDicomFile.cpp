@@ -356,8 +356,14 @@ MCImage* CDicomFile::GetImage(unsigned int frame)
     if (!m_vImages[frame])
     {
         CreateImage(frame);
-        // Encapsulated data stays as read until an image differs from what was decoded from it.
-        if (IsEncapsulatedPixelData(GetTag(0x7FE0, 0x0010))) RecordImageSum(frame);
+        // Encapsulated data stays as read until an image differs from what was decoded from it; so do
+        // native samples decoded one frame at a time into an image reshaped for display, which could not
+        // give them back.
+        MCImage* image = m_vImages[frame];
+        const bool reshaped = image && (image->GetWidth() != (unsigned)std::max(m_nColumns, 0) ||
+                                        image->GetHeight() != (unsigned)std::max(m_nRows, 0));
+        if (IsEncapsulatedPixelData(GetTag(0x7FE0, 0x0010)) || (m_bCreateSingleImage && reshaped))
+            RecordImageSum(frame);
     }
     return m_vImages[frame];
 }

@@ -522,15 +522,31 @@ TEST(SeriesWrite, MpegStreamsAreCarriedAsTheyStand)
     EXPECT_EQ(copy->m_nSamplesPerPixel, 3);
 }
 
+void WriteOblongSeries(bool single);
+
 // Pixels 1.25 mm high and 1.5 mm wide are shown reshaped; what leaves the viewer must still hold the
 // samples read for every frame nobody changed, and the edit for the one that was.
+// Both when every frame is decoded at once and when frames of a multi-frame ultrasound decode one at a
+// time.
 TEST(SeriesWrite, UnchangedFramesOfOblongPixelsKeepTheirStoredSamples)
+{
+    for (const bool single : {false, true})
+    {
+        SCOPED_TRACE(single ? "one image at a time" : "all images");
+        CDicomFile::SetDisableUndoInUS(single);
+        WriteOblongSeries(single);
+    }
+    CDicomFile::SetDisableUndoInUS(false);
+}
+
+void WriteOblongSeries(bool single)
 {
     TempDir dir;
     const std::string source = dir.File("source.dcm");
-    Inspect({"oblong", source});
+    Inspect({"oblong", source, single ? "US" : "CT"});
     fs::copy_file(source, dir.File("oblong.dcm"));
-    auto series = SeriesOf({dir.File("oblong.dcm")}, true);
+    auto series = SeriesOf({dir.File("oblong.dcm")}, !single);
+    ASSERT_EQ(series->GetCreateSingleImage(), single);
     ASSERT_EQ(series->GetFrameCount(), 3u);
     ASSERT_NE(series->GetFrame(0)->GetImage()->GetWidth(), 40u); // shown reshaped
     PaintFrame(series->GetFrame(1), 555);

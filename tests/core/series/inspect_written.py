@@ -9,8 +9,8 @@ Usage:
   inspect_written.py palette PATH       writes a 4 x 4 palette-colour secondary capture image
   inspect_written.py mpeg PATH          writes a 4-frame file whose pixel data is an (opaque) MPEG-2 stream
   inspect_written.py stream OLD NEW     "equal" when both hold the same pixel data bytes and syntax
-  inspect_written.py oblong PATH        writes a 3-frame 16-bit CT of 40 x 32 varied pixels, each
-                                        1.25 mm high and 1.5 mm wide
+  inspect_written.py oblong PATH [US]   writes a 3-frame 16-bit CT (or US) of 40 x 32 varied pixels,
+                                        each 1.25 mm high and 1.5 mm wide
   inspect_written.py same OLD NEW       JSON list: for each frame, whether NEW holds OLD's samples
 """
 import json
@@ -119,11 +119,12 @@ def stream(old, new):
     print("equal" if same else "differ")
 
 
-def oblong(path):
-    ds = new_instance("1.2.840.10008.5.1.4.1.1.2", path=path)
+def oblong(path, modality):
+    ds = new_instance("1.2.840.10008.5.1.4.1.1.3.1" if modality == "US" else "1.2.840.10008.5.1.4.1.1.2",
+                      path=path)
     ds.StudyInstanceUID = generate_uid()
     ds.SeriesInstanceUID = generate_uid()
-    ds.Modality = "CT"
+    ds.Modality = modality
     ds.PatientName = "Oblong^Pixels"
     ds.Rows, ds.Columns = 32, 40
     ds.PixelSpacing = [1.25, 1.5]
@@ -163,7 +164,7 @@ def main():
     elif command == "mpeg":
         mpeg(sys.argv[2])
     elif command == "oblong":
-        oblong(sys.argv[2])
+        oblong(sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else "CT")
     elif command == "same":
         same(sys.argv[2], sys.argv[3])
     elif command == "stream":
