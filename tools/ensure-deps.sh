@@ -13,6 +13,7 @@ PKGS=(
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-image-formats-plugins libgl-dev fonts-dejavu-core fonts-liberation2 libfontconfig-dev xvfb
   libgl1-mesa-dri python3-skimage locales unrtf xclip poppler-utils
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
+  libisofs-dev libburn-dev xorriso
 )
 
 missing=()
