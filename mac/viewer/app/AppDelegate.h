@@ -109,7 +109,7 @@ class AppDelegate : public NSObject,
     void setDBHasResults(bool value) { bDBHasResults = value; }
     void setDBHasSelectedResults(bool value) override { bDBHasSelectedResults = value; }
     void setNetworkHasSelectedResults(bool value) override { bNetworkHasSelectedResults = value; }
-    void addPathToRemove(const NSString& path) { vcPathToRemove.push_back(path); }
+    void addPathToRemove(const NSString& path) override { vcPathToRemove.push_back(path); }
 
     // (Re)starts the listener from the stored settings.
     void updateNetwork();
@@ -207,6 +207,10 @@ class AppDelegate : public NSObject,
     // MPR menu: the active series' coronal and sagittal volumes as DICOM files with their DICOMDIRs
     // (AppDelegateMPRExport.cpp).
     void onMenuMPRExportMPRPlanesAsDICOMFiles(NSObject* sender);
+    // ======== patient discs (AppDelegateDiscs.cpp): from the open series, a DICOMDIR or a folder ========
+    void onMenuFileCreateDicomCD(NSObject* sender);
+    void onMenuUtilitiesCreateDicomCDFromDICOMDIR(NSObject* sender);
+    void onMenuUtilitiesCreateDicomCDFromFolder(NSObject* sender);
     // The File menu's open commands: a folder's series (all, or through the folder window), chosen
     // files, a zip archive, a DICOMDIR's series, study, range or every series, and the disc's DICOMDIR;
     // then closing the active series or all of them, and reverting the active series to its files.

@@ -132,6 +132,9 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileClose:", &AppDelegate::onMenuFileClose},
     {"onMenuFileCloseAll:", &AppDelegate::onMenuFileCloseAll},
     {"onMenuFileRevert:", &AppDelegate::onMenuFileRevert},
+    {"onMenuFileCreateDicomCD:", &AppDelegate::onMenuFileCreateDicomCD},
+    {"onMenuUtilitiesCreateDicomCDFromDICOMDIR:", &AppDelegate::onMenuUtilitiesCreateDicomCDFromDICOMDIR},
+    {"onMenuUtilitiesCreateDicomCDFromFolder:", &AppDelegate::onMenuUtilitiesCreateDicomCDFromFolder},
     // Tools and Selection menus
     {"onMenuToolsPanHand:", &AppDelegate::onMenuToolsPanHand},
     {"onMenuToolsFrameBrowser:", &AppDelegate::onMenuToolsFrameBrowser},

@@ -36,6 +36,8 @@ class NSViewDatabaseDelegate
     virtual void setDBHasSelectedResults(bool value) = 0;
     // Opens every series of the directory object in the viewer; the core's application object owns it.
     virtual void openDatabaseDICOMDIR(CDicomDir* dir) = 0;
+    // A temporary folder (a disc folder whose burn has started) to remove when the program quits.
+    virtual void addPathToRemove(const NSString& path) { (void)path; }
 };
 
 // The last search started from a date button: its patient search and its study-date range (a DICOM
@@ -111,6 +113,8 @@ class NSViewDatabase : public QObject
     void onButtonDelete();
     void deleteSeries(NSDBSeries& series);
     void onButtonSetStudyStatus();
+    // Every listed series of the selected studies on a patient disc (NSViewDatabaseDisc.cpp).
+    void onButtonCreateCD();
 
     // ---- text export and PDF attachment (NSViewDatabaseResults.cpp) ----
     void onButtonExportSearchResults();
