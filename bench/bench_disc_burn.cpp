@@ -59,14 +59,15 @@ void BM_StageAndImage(benchmark::State& state)
         const fs::path image = g_work / "ours.iso";
         fs::remove(image);
         burner.address = "stdio:" + image.string();
-        driver.answerModal([](QWidget* window) { window->findChild<QPushButton*>(QStringLiteral("burn"))->click(); });
+        driver.answerModal([](QWidget* window)
+                           { window->findChild<QPushButton*>(QStringLiteral("burn"))->click(); });
         std::vector<DiscCreation::Series> series;
         for (const auto& files : g_series)
-            series.push_back({(unsigned long)files.size(), [&files](const NSString& folder, unsigned long j) {
-                                  return DiscCreation::writeStoredFile(QString::fromStdString(files[j - 1]), folder,
-                                                                       QString::fromStdString(
-                                                                           fs::path(files[j - 1]).filename().string()),
-                                                                       2);
+            series.push_back({(unsigned long)files.size(), [&files](const NSString& folder, unsigned long j)
+                              {
+                                  return DiscCreation::writeStoredFile(
+                                      QString::fromStdString(files[j - 1]), folder,
+                                      QString::fromStdString(fs::path(files[j - 1]).filename().string()), 2);
                               }});
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -76,6 +77,9 @@ void BM_StageAndImage(benchmark::State& state)
         const auto imaging = std::chrono::steady_clock::now();
         if (!burn || !burn->Wait() || g_staged.empty())
         {
+            std::fprintf(stderr, "%s\n", burn ? burn->Status().error.c_str() : "no burn was started");
+            for (const auto& alert : driver.alerts)
+                std::fprintf(stderr, "%s\n", alert.messageText.toUtf8().constData());
             state.SkipWithError("the disc was not written");
             break;
         }
@@ -121,6 +125,8 @@ int main(int argc, char** argv)
     QTemporaryDir home, bundle;
     qputenv("MENDREL_HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
+    // The program makes its data folder at start; the disc folders go below it.
+    fs::create_directories(fs::path(home.path().toStdString()) / "Documents/Kelmo Data");
     // The disc files of the program's bundle, from the sources.
     const fs::path cdr = fs::path(bundle.path().toStdString()) / "Contents/Resources/CDRFiles";
     fs::create_directories(cdr.parent_path());
@@ -143,7 +149,8 @@ int main(int argc, char** argv)
     }
     if (g_series.empty() || RunQuiet({"xorriso", "-version"}) != 0)
     {
-        std::fprintf(stderr, "the benchmark study could not be made or xorriso is missing; nothing to measure\n");
+        std::fprintf(stderr,
+                     "the benchmark study could not be made or xorriso is missing; nothing to measure\n");
         return 0;
     }
     g_work = fs::path(home.path().toStdString()) / "images";
