@@ -18,6 +18,7 @@
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "NSOutlineView.h"
+#include "NSTableView.h"
 #include "TestSupport.h"
 #include "ViewerTestSupport.h"
 
@@ -281,6 +282,43 @@ TEST(AppDisc, CancelInTheSecondSeriesOrInTheBurnSetupRemovesTheDiscFolder)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(work.File("never.iso"))));
 }
 
+TEST(AppDisc, EverySeriesDeselectedStillGivesTheDiscFilesAndAnEmptyDataFolder)
+{
+    apptest::Shell shell;
+    ProgramBundle bundle;
+    testsupport::TempDir work;
+    ImageBurner burner(work.File("disc.iso"));
+    shell.launch();
+    auto disc = MakeSampleDisc();
+    shell.delegate.openCommandLineDICOMDIRs({disc->filePath(QStringLiteral("DICOMDIR"))});
+    Choose(shell, 2, 2);
+    shell.driver.answerModal(
+        [](QWidget* window)
+        {
+            auto* table = window->findChild<NSTableView*>();
+            ASSERT_NE(table, nullptr);
+            table->selectRowIndexes_byExtendingSelection(NSIndexSet{}, false);
+            Press(window, "buttonOK");
+        });
+    AnswerPress(shell, "buttonOK"); // the behaviour panel still opens
+    QStringList staged;
+    shell.driver.answerModal(
+        [&](QWidget* window)
+        {
+            QDirIterator it(TempFolder(), QDir::AllEntries | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                staged << QDir(TempFolder()).relativeFilePath(it.next());
+            Press(window, "cancel");
+        });
+    shell.delegate.onMenuFileCreateDicomCD(nullptr);
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    staged.sort();
+    EXPECT_EQ(staged, (QStringList{"CDR0001", "CDR0001/Autorun - a.inf", "CDR0001/Autorun - f.inf",
+                                   "CDR0001/Autorun.inf", "CDR0001/DATA", "CDR0001/Viewer",
+                                   "CDR0001/Viewer/README.txt"}));
+}
+
 TEST(AppDisc, AFileThatCouldNotBeCopiedIsReportedBeforeTheBurnSetup)
 {
     apptest::Shell shell;
@@ -349,7 +387,8 @@ TEST(AppDisc, StoredSeriesGoOnTheDiscByteForByteWithCompressionTwo)
     auto disc = MakeSampleDisc();
     ASSERT_TRUE(ImportDICOMDIRFileToDatabase(disc->filePath(QStringLiteral("DICOMDIR")), true));
     // Two series, the second one first: the disc numbers them in list order.
-    const auto keys = testsupport::Run({"sqlite3", db, "SELECT SERIES_PRKEY FROM SERIES ORDER BY SERIES_PRKEY DESC LIMIT 2"});
+    const auto keys = testsupport::Run(
+        {"sqlite3", db, "SELECT SERIES_PRKEY FROM SERIES ORDER BY SERIES_PRKEY DESC LIMIT 2"});
     std::vector<NSDBSeries> series;
     std::istringstream lines(keys.out);
     for (std::string key; std::getline(lines, key);)
@@ -371,13 +410,14 @@ TEST(AppDisc, StoredSeriesGoOnTheDiscByteForByteWithCompressionTwo)
     ASSERT_NE(DRBurnProgressPanel::progressPanel().currentBurn(), nullptr);
     ASSERT_TRUE(DRBurnProgressPanel::progressPanel().currentBurn()->Wait());
     const std::string out = work.File("out");
-    ASSERT_EQ(testsupport::Run({"xorriso", "-osirrox", "on", "-indev", image, "-extract", "/", out}).exitCode, 0);
+    ASSERT_EQ(testsupport::Run({"xorriso", "-osirrox", "on", "-indev", image, "-extract", "/", out}).exitCode,
+              0);
     for (size_t k = 0; k < series.size(); ++k)
     {
-        const auto stored = testsupport::Run({"sqlite3", db,
-                                              "SELECT IMAGE_PATH_NAME FROM IMAGE WHERE SERIES_PRKEY = " +
-                                                  std::to_string(series[k].record.nSeriesPrKey) +
-                                                  " ORDER BY IMAGE_NUMBER"});
+        const auto stored =
+            testsupport::Run({"sqlite3", db,
+                              "SELECT IMAGE_PATH_NAME FROM IMAGE WHERE SERIES_PRKEY = " +
+                                  std::to_string(series[k].record.nSeriesPrKey) + " ORDER BY IMAGE_NUMBER"});
         std::istringstream paths(stored.out);
         int j = 0;
         for (std::string path; std::getline(paths, path);)
