@@ -10,8 +10,7 @@
 void AppDelegate::activateSeries(DICOMSeries* series)
 {
     if (!series || !viewSeries || getSeriesTile(series) < 0) return;
-    for (uint64_t i = 0; i < theDoc->getSeriesCount(); ++i)
-        if (theDoc->getSeries(i) == series) theDoc->setActiveSeries(int32_t(i));
+    viewSeries->activateSeries(series);
     onSeriesChanged(true);
 }
 
@@ -20,6 +19,7 @@ void AppDelegate::changeSeriesLoadState(DICOMSeries* series)
     if (!series || !viewSeries) return;
     if (getSeriesTile(series) >= 0)
     {
+        viewSeries->unloadSeries(series);
         onSeriesChanged(true);
     }
     else
@@ -30,6 +30,7 @@ void AppDelegate::closeSeries(DICOMSeries* series)
 {
     if (!series || !theDoc) return;
     // The tile lets the series go before the document deletes it.
+    if (viewSeries) viewSeries->unloadSeries(series);
     theDoc->closeSeries(series);
     if (viewPane) viewPane->updateContents(viewThumbnail);
     onSeriesChanged(true);
@@ -38,7 +39,6 @@ void AppDelegate::closeSeries(DICOMSeries* series)
 void AppDelegate::dropOnPoint_theSeries(const NSPoint& point, DICOMSeries* series)
 {
     if (!series || !viewSeries) return;
-    (void)point;
-    viewSeries->dropSeries_RedropInNewTile(series, false);
+    viewSeries->dropOnPoint_theSeries(point, series);
     onSeriesChanged(true);
 }

@@ -80,7 +80,7 @@ void AppDelegate::onMenuViewSynchronizedSeriesLevelWindow(NSObject*)
 
 void AppDelegate::onMenuViewSynchronizeFieldOfView(NSObject*)
 {
-    // FOV-SYNC-PENDING
+    if (viewSeries) viewSeries->synchronizeFieldOfView();
 }
 
 void AppDelegate::onMenuViewAllLocalizerLines(NSObject*)

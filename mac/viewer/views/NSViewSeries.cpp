@@ -10,6 +10,7 @@
 #include "MCImage.h"
 #include "NSBezierPath.h"
 #include "NSColor.h"
+#include "NSSelectTile.h"
 #include "NSDragging.h"
 #include "NSEvent.h"
 #include "NSGraphicsContext.h"
@@ -78,7 +79,7 @@ long DefaultSeriesChooser(std::vector<CDicomSeries*>& series)
 }
 } // namespace
 
-std::function<long(NSViewSeries&)> NSViewSeries::runTileChooser;
+std::function<long(NSViewSeries&)> NSViewSeries::runTileChooser = &NSSelectTile::chooseTile;
 std::function<long(std::vector<CDicomSeries*>&)> NSViewSeries::runSeriesChooser = DefaultSeriesChooser;
 
 NSViewSeries::NSViewSeries(QWidget* parent) : NSViewFrames(parent)
