@@ -59,6 +59,56 @@ std::vector<double> FrameMeans(const std::string& path, int width, int height)
     return means;
 }
 
+// The presentation time of every decoded frame, in milliseconds, in showing order, and the movie's
+// codec, size and duration.
+struct FrameTimes
+{
+    std::vector<long> pts;
+    std::map<std::string, std::string> stream;
+};
+
+FrameTimes ProbeFrames(const std::string& path)
+{
+    FrameTimes t;
+    const CommandResult frames = Run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                      "frame=pts_time", "-of", "csv=p=0", path});
+    std::istringstream lines(frames.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) t.pts.push_back(std::lround(std::stod(line) * 1000));
+    const CommandResult r = Run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                 "stream=codec_name,width,height,pix_fmt:format=format_name,duration", "-of",
+                                 "default=noprint_wrappers=1", path});
+    std::istringstream values(r.out);
+    for (std::string line; std::getline(values, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos)
+            t.stream[line.substr(0, eq)] = line.substr(eq + 1);
+    return t;
+}
+
+void H264(MCVideoWriter& writer, const std::string& path, uint32_t width, uint32_t height)
+{
+    writer.m_eFormat = MovieFormat::H264InMp4;
+    writer.m_ePixels = MoviePixels::Argb;
+    writer.m_bReplaceExisting = true;
+    writer.m_strFileName = path;
+    writer.m_nWidth = width;
+    writer.m_nHeight = height;
+}
+
+// A frame in the viewer's byte order: a byte not shown, then red, green, blue.
+std::vector<uint8_t> Argb(int width, int height, uint8_t r, uint8_t g, uint8_t b)
+{
+    std::vector<uint8_t> bits(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < bits.size(); i += 4)
+    {
+        bits[i] = 0xFF;
+        bits[i + 1] = r;
+        bits[i + 2] = g;
+        bits[i + 3] = b;
+    }
+    return bits;
+}
+
 class MovieWriter : public ::testing::Test
 {
   protected:
@@ -173,6 +223,127 @@ TEST_F(MovieWriter, AnUnfinishedMovieIsRemoved)
         EXPECT_TRUE(fs::exists(writer.m_strFileName));
     }
     EXPECT_FALSE(fs::exists(dir.File("cut.wmv")));
+}
+
+// H.264 in MPEG-4 counts time in milliseconds: each frame starts where the ones before it ended, for a
+// 33 ms series as for frames of three seconds or of mixed lengths, and the last frame keeps its time.
+TEST_F(MovieWriter, H264FramesStartAtTheSumOfTheTimesBeforeThem)
+{
+    const struct
+    {
+        std::vector<int64_t> durations;
+        long movieMs;
+    } cases[] = {
+        {std::vector<int64_t>(90, 33), 2970},
+        {{3000, 3000, 3000}, 9000},
+        {{33, 3000, 100, 2001, 1}, 5135},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        const std::string path = dir.File("times" + std::to_string(n++) + ".mp4");
+        MCVideoWriter writer;
+    H264(writer, path, 64, 48);
+        ASSERT_EQ(writer.Open(), 0) << writer.GetLastError();
+        std::vector<long> expected;
+        long at = 0;
+        for (size_t i = 0; i < c.durations.size(); ++i)
+        {
+            const auto bits = Argb(64, 48, uint8_t(i * 7), 90, 200);
+            ASSERT_TRUE(writer.AddFrame(bits.data(), 64, 48, 64 * 4, c.durations[i]));
+            expected.push_back(at);
+            at += long(c.durations[i]);
+        }
+        ASSERT_EQ(writer.Finalize(), 0) << writer.GetLastError();
+        const FrameTimes t = ProbeFrames(path);
+        EXPECT_EQ(t.stream.at("codec_name"), "h264");
+        EXPECT_NE(t.stream.at("format_name").find("mp4"), std::string::npos);
+        EXPECT_EQ(t.stream.at("pix_fmt"), "yuv420p");
+        EXPECT_EQ(t.pts, expected) << path;
+        EXPECT_NEAR(std::stod(t.stream.at("duration")) * 1000, double(c.movieMs), 1.0) << path;
+    }
+}
+
+// An odd size is padded by a black row and column, not refused; frames of other sizes are scaled to the
+// movie's; the viewer's ARGB byte order arrives as the colour it is.
+TEST_F(MovieWriter, H264PadsOddSizesAndScalesOtherFrames)
+{
+    const std::string path = dir.File("odd.mp4");
+    MCVideoWriter writer;
+    H264(writer, path, 511, 511);
+    ASSERT_EQ(writer.Open(), 0) << writer.GetLastError();
+    const auto red = Argb(511, 511, 230, 20, 20), blue = Argb(100, 40, 20, 20, 230);
+    ASSERT_TRUE(writer.AddFrame(red.data(), 511, 511, 511 * 4, 40));
+    ASSERT_TRUE(writer.AddFrame(blue.data(), 100, 40, 100 * 4, 40));
+    ASSERT_EQ(writer.Finalize(), 0) << writer.GetLastError();
+    const FrameTimes t = ProbeFrames(path);
+    EXPECT_EQ(t.stream.at("width"), "512");
+    EXPECT_EQ(t.stream.at("height"), "512");
+    ASSERT_EQ(t.pts, (std::vector<long>{0, 40}));
+
+    const CommandResult rgb = testsupport::Run({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const size_t frame = 512 * 512 * 3;
+    ASSERT_EQ(rgb.out.size(), 2 * frame);
+    const auto px = [&](int f, int x, int y, int c)
+    { return static_cast<unsigned char>(rgb.out[size_t(f) * frame + (size_t(y) * 512 + size_t(x)) * 3 + size_t(c)]); };
+    EXPECT_GT(px(0, 250, 250, 0), 180);
+    EXPECT_LT(px(0, 250, 250, 2), 70);
+    EXPECT_GT(px(1, 250, 250, 2), 180) << "the smaller frame fills the movie";
+    EXPECT_GT(px(1, 5, 5, 2), 180);
+    EXPECT_LT(px(1, 250, 250, 0), 70);
+    // The padding column and row are black in brightness (colour is shared with the picture's edge in
+    // 4:2:0): the decoded luma there is far below the picture's.
+    const CommandResult grey = testsupport::Run({"ffmpeg", "-v", "error", "-i", path, "-frames:v", "1", "-f",
+                                                 "rawvideo", "-pix_fmt", "gray", "-"});
+    ASSERT_EQ(grey.out.size(), size_t(512 * 512));
+    const auto luma = [&](int x, int y) { return static_cast<unsigned char>(grey.out[size_t(y) * 512 + size_t(x)]); };
+    EXPECT_GT(luma(250, 250), 60);
+    EXPECT_LT(luma(511, 100), 35);
+    EXPECT_LT(luma(100, 511), 35);
+}
+
+// A movie replaces an older file by a rename once it is complete: the old file is never written into
+// (a second link to it keeps the old bytes), a movie that cannot be made leaves it as it was, and the
+// new file takes the umask's permissions.
+TEST_F(MovieWriter, H264ReplacesAnOlderMovieOnlyWhenComplete)
+{
+    const std::string path = dir.File("movie.mp4");
+    ASSERT_TRUE(WriteWholeFile(path, "old movie"));
+    ASSERT_EQ(::link(path.c_str(), dir.File("second-link").c_str()), 0);
+    {
+        MCVideoWriter writer;
+    H264(writer, path, 32, 32);
+        ASSERT_EQ(writer.Open(), 0) << writer.GetLastError();
+        ASSERT_TRUE(writer.AddFrame(Argb(32, 32, 1, 2, 3).data(), 32, 32, 128, 100));
+        EXPECT_EQ(ReadWholeFile(path), "old movie") << "untouched while the new one is written";
+        // Given up: the older movie stays, no temporary file is left.
+    }
+    EXPECT_EQ(ReadWholeFile(path), "old movie");
+    EXPECT_EQ(ListFiles(dir.Path(), false).size(), 2u);
+
+    const mode_t mask = ::umask(027);
+    MCVideoWriter writer;
+    H264(writer, path, 32, 32);
+    ASSERT_EQ(writer.Open(), 0) << writer.GetLastError();
+    ::umask(mask);
+    ASSERT_TRUE(writer.AddFrame(Argb(32, 32, 1, 2, 3).data(), 32, 32, 128, 100));
+    ASSERT_EQ(writer.Finalize(), 0) << writer.GetLastError();
+    EXPECT_EQ(ProbeFrames(path).stream["codec_name"], "h264");
+    EXPECT_EQ(ReadWholeFile(dir.File("second-link")), "old movie");
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(ListFiles(dir.Path(), false).size(), 2u);
+
+    // A folder that cannot be written (a file in its place), and frames of no time: refused.
+    MCVideoWriter nowhere;
+    H264(nowhere, dir.File("second-link") + "/movie.mp4", 32, 32);
+    EXPECT_LT(nowhere.Open(), 0);
+    EXPECT_FALSE(nowhere.GetLastError().empty());
+    MCVideoWriter timeless;
+    H264(timeless, dir.File("timeless.mp4"), 32, 32);
+    ASSERT_EQ(timeless.Open(), 0);
+    EXPECT_FALSE(timeless.AddFrame(Argb(32, 32, 1, 2, 3).data(), 32, 32, 128, 0));
 }
 
 TEST(MpegStreamFile, ChecksTheOpeningStartCodeAndJoinsEveryFragment)
