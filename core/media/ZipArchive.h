@@ -42,3 +42,11 @@ ZipUnpackReport UnpackZip(const std::string& archive, const std::string& destina
 // The same for an archive held in memory.
 ZipUnpackReport UnpackZipBytes(const std::uint8_t* data, std::size_t size, const std::string& destination,
                                const ZipUnpackLimits& limits = {});
+
+// Packs the regular files below the folder `folder` (its contents, not the folder itself) into a new
+// archive at `archive`, with '/'-separated names relative to the folder in name order, deflated at the
+// default level. Links and other special files are left out. The archive is written beside its name
+// under the umask and renamed over it once complete, so an older archive there is replaced only by a
+// whole new one. False when the folder cannot be read or the archive cannot be written completely;
+// nothing is left behind then.
+bool PackZipFolder(const std::string& folder, const std::string& archive);

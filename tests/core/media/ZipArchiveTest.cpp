@@ -180,3 +180,44 @@ TEST(ZipArchive, BoundsEntriesAndBytesAndRejectsWhatIsNoArchive)
     }
     EXPECT_EQ(UnpackZip(zip, tmp.File("no-such-folder")).result, ZipUnpackResult::WriteFailed);
 }
+
+// A packed folder read back by Python's zipfile: its files under their relative names with their bytes
+// and CRCs, links left out, and an archive that replaces an older one only by a rename.
+TEST(PackZipFolder, PacksTheFolderContentsForZipfile)
+{
+    TempDir tmp;
+    const std::string src = tmp.File("src");
+    fs::create_directories(src + "/sub");
+    std::string big(300000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char((i * 7919) % 251);
+    ASSERT_TRUE(WriteWholeFile(src + "/CT0001.dcm", big));
+    ASSERT_TRUE(WriteWholeFile(src + "/sub/n\xC3\xA4me.txt", "hello"));
+    ASSERT_EQ(::symlink((src + "/CT0001.dcm").c_str(), (src + "/link.dcm").c_str()), 0);
+    ASSERT_EQ(::symlink("/etc", (src + "/etc").c_str()), 0);
+
+    const std::string zip = tmp.File("out.zip");
+    ASSERT_TRUE(WriteWholeFile(zip, "older archive"));
+    ASSERT_EQ(::link(zip.c_str(), tmp.File("older").c_str()), 0);
+    ASSERT_TRUE(PackZipFolder(src, zip));
+    EXPECT_EQ(ReadWholeFile(tmp.File("older")), "older archive");
+
+    const char* const reader = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert z.testzip() is None
+    for i in z.infolist():
+        print(i.filename, i.compress_type, len(z.read(i)), z.read(i)[:5].hex())
+)";
+    const CommandResult r = testsupport::Run({kPython, "-c", reader, zip});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "CT0001.dcm 8 300000 008a19a332\nsub/n\xC3\xA4me.txt 8 5 68656c6c6f\n");
+    EXPECT_EQ(ListFiles(tmp.Path(), false).size(), 2u) << "no temporary file left";
+
+    // A missing folder or an archive that cannot be made: false, the older archive kept, nothing left.
+    EXPECT_FALSE(PackZipFolder(tmp.File("missing"), zip));
+    EXPECT_FALSE(PackZipFolder(src, tmp.File("older") + "/x.zip"));
+    EXPECT_FALSE(PackZipFolder(src, "/proc/self/out.zip"));
+    EXPECT_TRUE(fs::exists(zip));
+    EXPECT_EQ(ListFiles(tmp.Path(), false).size(), 2u);
+}
