@@ -211,6 +211,9 @@ class AppDelegate : public NSObject,
     void onMenuFileCreateDicomCD(NSObject* sender);
     void onMenuUtilitiesCreateDicomCDFromDICOMDIR(NSObject* sender);
     void onMenuUtilitiesCreateDicomCDFromFolder(NSObject* sender);
+    // ======== the Image menu's Save As commands on the active frame (AppDelegateImageSaving.cpp) ========
+    void onMenuImageSaveAsDICOM(NSObject* sender);
+    void onMenuImageSaveAsZipFile(NSObject* sender);
     // The File menu's open commands: a folder's series (all, or through the folder window), chosen
     // files, a zip archive, a DICOMDIR's series, study, range or every series, and the disc's DICOMDIR;
     // then closing the active series or all of them, and reverting the active series to its files.

@@ -119,6 +119,9 @@ const NSActionRegistration<AppDelegate> s_actions{
      &AppDelegate::onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder},
     {"onMenuFileCopyAllSeriesToFolder:", &AppDelegate::onMenuFileCopyAllSeriesToFolder},
     {"onMenuFileAnonymizeAllSeriesAndCopyToFolder:", &AppDelegate::onMenuFileAnonymizeAllSeriesAndCopyToFolder},
+    // The Image menu's Save As commands (AppDelegateImageSaving.cpp).
+    {"onMenuImageSaveAsDICOM:", &AppDelegate::onMenuImageSaveAsDICOM},
+    {"onMenuImageSaveAsZipFile:", &AppDelegate::onMenuImageSaveAsZipFile},
     {"onMenuFileOpenAllSeriesInFolder:", &AppDelegate::onMenuFileOpenAllSeriesInFolder},
     {"onMenuFileOpenFolder:", &AppDelegate::onMenuFileOpenFolder},
     {"onMenuFileOpenFile:", &AppDelegate::onMenuFileOpenFile},

@@ -39,32 +39,40 @@ FrameSplitting::Report FrameSplitting::splitSeries(CDicomSeries* series, const N
         CDicomFrame* frame = series->GetFrame(i - 1);
         CDicomFile* source = frame ? frame->GetDicomFile() : nullptr;
         if (!source) continue;
-        // The frame's values are those of its own number in its file, not of its place in the series.
-        const int number = frame->GetFrameNumber();
-        const NSString path = outputPath(folder, source->GetPathFileName(), number);
-        auto copy = std::make_unique<CDicomFile>(source, false);
-        copy->SetCreateImages(false);
-        copy->SetCreateSingleImage(false);
-        copy->ConvertMultiFrameHeaderToSingleFrame((unsigned long)number);
-        copy->ChangeInstanceNumber((int)i);
-        const std::string uid = std::string(base) + "." + std::to_string(i);
-        if (copy->GetTag(0x0002, 0x0003))
-        {
-            CDicomTag media(0x0002, 0x0003, uid.c_str());
-            copy->AddTag(&media);
-        }
-        CDicomTag sop(0x0008, 0x0018, uid.c_str());
-        copy->AddTag(&sop);
-        MCImage* image = series->GetImage(i - 1);
-        std::vector<MCImage*> images;
-        if (image) images.push_back(image);
+        const NSString path = outputPath(folder, source->GetPathFileName(), frame->GetFrameNumber());
+        const std::unique_ptr<CDicomFile> copy = oneFrameCopy(series, i - 1, std::string(base) + "." + std::to_string(i), int(i));
         // The core's write replaces an existing file only once the new one is complete.
-        if (!image || !copy->ReplaceImages(copy.get(), images) || !copy->WriteFile(CStringA(path.toUtf8().constData())))
+        if (!copy || !copy->WriteFile(CStringA(path.toUtf8().constData())))
             report.failed << path;
         else
             ++report.written;
     }
     return report;
+}
+
+std::unique_ptr<CDicomFile> FrameSplitting::oneFrameCopy(CDicomSeries* series, unsigned long index,
+                                                         const std::string& uid, int instanceNumber)
+{
+    CDicomFrame* frame = series ? series->GetFrame(index) : nullptr;
+    CDicomFile* source = frame ? frame->GetDicomFile() : nullptr;
+    MCImage* image = source ? series->GetImage(index) : nullptr;
+    if (!image) return nullptr;
+    // The frame's values are those of its own number in its file, not of its place in the series.
+    auto copy = std::make_unique<CDicomFile>(source, false);
+    copy->SetCreateImages(false);
+    copy->SetCreateSingleImage(false);
+    copy->ConvertMultiFrameHeaderToSingleFrame((unsigned long)frame->GetFrameNumber());
+    copy->ChangeInstanceNumber(instanceNumber);
+    if (copy->GetTag(0x0002, 0x0003))
+    {
+        CDicomTag media(0x0002, 0x0003, uid.c_str());
+        copy->AddTag(&media);
+    }
+    CDicomTag sop(0x0008, 0x0018, uid.c_str());
+    copy->AddTag(&sop);
+    std::vector<MCImage*> images{image};
+    if (!copy->ReplaceImages(copy.get(), images)) return nullptr;
+    return copy;
 }
 
 void FrameSplitting::splitToIndividualFiles(CDicomSeries* series, QUrl& lastFolder)

@@ -7,7 +7,10 @@
 
 #include <QUrl>
 #include <functional>
+#include <memory>
+#include <string>
 
+class CDicomFile;
 class CDicomSeries;
 
 class FrameSplitting
@@ -27,6 +30,12 @@ class FrameSplitting
     // The menu command: a folder chooser opening at the last folder (which becomes the chosen one),
     // the split, and a warning naming the files that could not be written.
     static void splitToIndividualFiles(CDicomSeries* series, QUrl& lastFolder);
+
+    // The one-frame file of series frame `index`: its file's header reduced to that frame, the SOP
+    // Instance UID (and the Media Storage one where the file has it) set to `uid`, the instance number,
+    // and the frame's current image as its pixel data. Null without a frame, file or image.
+    static std::unique_ptr<CDicomFile> oneFrameCopy(CDicomSeries* series, unsigned long index,
+                                                    const std::string& uid, int instanceNumber);
 
     // "<folder>/<name without folder and extension>-frame<number in its file + 1, 3 digits>.dcm"
     static NSString outputPath(const NSString& folder, const char* sourcePath, int frameNumber);

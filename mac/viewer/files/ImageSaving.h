@@ -1,0 +1,29 @@
+// The Image menu's Save As commands on the active frame of a series: a one-frame DICOM file, and a zip
+// archive holding such a file. A write that fails is reported, never passed over in silence.
+#pragma once
+
+#include "MacTypes.h"
+
+#include <functional>
+
+class CDicomSeries;
+
+class ImageSaving
+{
+  public:
+    // The name Save As DICOM proposes: "Untitled.dcm" without a name, "copy of <name>.dcm" for a file of
+    // one frame, "<name>_frame_<active frame + 1>.dcm" for a frame of a multi-frame file. <name> keeps
+    // an extension of digits only (files named by their UIDs).
+    static NSString proposedDICOMName(CDicomSeries* series);
+
+    // The active frame as a one-frame file at the path: the header of its file, Number of Frames 1,
+    // Instance Number active frame + 1, a new SOP Instance UID and the frame's current image. An
+    // existing file is replaced only by a complete new one. False when nothing was written.
+    static bool writeActiveFrame(CDicomSeries* series, const NSString& path);
+
+    // Save As DICOM: the save panel in the file's folder, then the write; a failed write is told.
+    static void saveAsDICOM(CDicomSeries* series);
+    // Save As Zip File: the one-frame file under its file's name in a new staging folder, packed into the
+    // chosen archive. The folder goes to removeLater, which removes it when the program ends.
+    static void saveAsZipFile(CDicomSeries* series, const std::function<void(const NSString&)>& removeLater);
+};
