@@ -38,8 +38,9 @@ class NSDicomString
     static CStringA addPathSymbol(const CStringA& path);
 
     // Header text export (NSDicomStringExport.cpp): a UTF-8 file with BOM and CR LF, one line per
-    // element; the path is used as given.
-    static void saveAsText_withName(CDicomHeader* header, const CStringA& path);
+    // element; the path is used as given. The file replaces an older one only once complete; false when
+    // it could not be written (nothing then changed at the path).
+    static bool saveAsText_withName(CDicomHeader* header, const CStringA& path);
     static void writeTagInTextFile_ofCodePage_ofFile_inTextFile_withTab(CDicomTag* element,
                                                                         const CStringA& charset,
                                                                         CDicomHeader* header, FILE* file,

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-void NSDicomString::saveAsText_withName(CDicomHeader* header, const CStringA& path)
+bool NSDicomString::saveAsText_withName(CDicomHeader* header, const CStringA& path)
 {
-    if (!header || path.IsEmpty()) return;
+    if (!header || path.IsEmpty()) return false;
     char* data = nullptr;
     size_t size = 0;
     FILE* stream = open_memstream(&data, &size);
-    if (!stream) return;
+    if (!stream) return false;
     static const unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
     std::fwrite(kBom, 1, sizeof kBom, stream);
     CStringA charset = header->GetCodePageString();
@@ -21,8 +21,9 @@ void NSDicomString::saveAsText_withName(CDicomHeader* header, const CStringA& pa
     for (CDicomTag* element : *header)
         writeTagInTextFile_ofCodePage_ofFile_inTextFile_withTab(element, charset, header, stream, -1);
     // Written in one step beside the target and renamed over it: a failed export keeps an older file.
-    if (std::fclose(stream) == 0) WriteBinaryFile(path, data, (unsigned long)size);
+    const bool written = std::fclose(stream) == 0 && WriteBinaryFile(path, data, (unsigned long)size);
     std::free(data);
+    return written;
 }
 
 void NSDicomString::writeTagInTextFile_ofCodePage_ofFile_inTextFile_withTab(CDicomTag* element,

@@ -137,8 +137,9 @@ class NSUtilities
     // The data set as folder/fileName.html with its top-level elements, and each picture that is not null
     // as folder/fileName_files/fileName_0001.jpg and on (JPEG quality 0-1). Texts from the file are
     // escaped or written as numeric references. One warning when the page or a picture cannot be
-    // written; nothing at all without a data set.
-    static void exportAsHtmlInFolder_withFileName_theFile_andImages_Quality(
+    // written, and false; nothing at all without a data set (false too). The page replaces an older one
+    // only once complete.
+    static bool exportAsHtmlInFolder_withFileName_theFile_andImages_Quality(
         const NSString& folder, const NSString& fileName, CDicomHeader* theFile,
         const std::vector<NSImage*>& images, double quality);
 };

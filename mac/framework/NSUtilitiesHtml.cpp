@@ -43,11 +43,11 @@ std::string Format(const char* format, auto... values)
 }
 } // namespace
 
-void NSUtilities::exportAsHtmlInFolder_withFileName_theFile_andImages_Quality(
+bool NSUtilities::exportAsHtmlInFolder_withFileName_theFile_andImages_Quality(
     const NSString& folder, const NSString& fileName, CDicomHeader* theFile,
     const std::vector<NSImage*>& images, double quality)
 {
-    if (!theFile) return;
+    if (!theFile) return false;
     const NSString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     const NSString pictures = base + fileName + QStringLiteral("_files");
     if (!QFileInfo(pictures).isDir()) QDir().mkdir(pictures);
@@ -69,7 +69,7 @@ void NSUtilities::exportAsHtmlInFolder_withFileName_theFile_andImages_Quality(
     page += "</font>";
     page += "\n<hr><br><br>";
     page +=
-        "\n<table width=\"50%%\" border=\"1\" bordercolor=\"#666666\" cellpadding=\"5\" cellspacing=\"0\">";
+        "\n<table width=\"50%\" border=\"1\" bordercolor=\"#666666\" cellpadding=\"5\" cellspacing=\"0\">";
     page += "\n<tbody>";
     page += "\n<tr bgcolor=\"#96aeff\">";
     for (const char* title :
@@ -122,4 +122,5 @@ void NSUtilities::exportAsHtmlInFolder_withFileName_theFile_andImages_Quality(
                            { return std::fwrite(page.data(), 1, page.size(), file) == page.size(); });
     if (!pageWritten || !picturesWritten)
         showWarningMessage(QStringLiteral("The HTML file could not be created"));
+    return pageWritten && picturesWritten;
 }

@@ -213,7 +213,26 @@ class AppDelegate : public NSObject,
     void onMenuUtilitiesCreateDicomCDFromFolder(NSObject* sender);
     // ======== the Image menu's Save As commands on the active frame (AppDelegateImageSaving.cpp) ========
     void onMenuImageSaveAsDICOM(NSObject* sender);
+    void onMenuImageSaveAsImage(NSObject* sender);
+    void onMenuImageSaveAsTIFF16(NSObject* sender);
     void onMenuImageSaveAsZipFile(NSObject* sender);
+    // ======== HTML reports, header texts and movies of series (AppDelegateSeriesExport.cpp) ========
+    void onMenuFileExportSelectedSeriesDICOMToHTMLFile(NSObject* sender);
+    void onMenuFileExportAllSeriesDICOMToHTMLFile(NSObject* sender);
+    void onMenuFileExportSelectedSeriesToHTMLFile(NSObject* sender);
+    void onMenuFileExportAllSeriesToHTMLFile(NSObject* sender);
+    void onMenuFileExportSelectedSeriesHeadersToTextFile(NSObject* sender);
+    void onMenuFileExportAllSeriesHeadersToTextFile(NSObject* sender);
+    void onMenuFileExportSelectedSeriesDICOMToMovieFile(NSObject* sender);
+    void onMenuFileExportAllSeriesDICOMToMovieFile(NSObject* sender);
+    // The writers (null series or empty folder: nothing), counted into the report of the closing message.
+    void exportSeriesDICOMToHTMLFile_ToFolder(DICOMSeries* series, const NSString& folder,
+                                              FrameExport::Report& report);
+    void exportSeriesToHTMLFile_ToFolder(DICOMSeries* series, const NSString& folder, FrameExport::Report& report);
+    void exportSeriesHeadersToTextFile_ToFolder(DICOMSeries* series, const NSString& folder,
+                                                FrameExport::Report& report);
+    // The movie of the series at the path, complete when the call returns; false when none was written.
+    bool exportSeriesDICOMToMovieFile_ToFile(DICOMSeries* series, const NSString& path);
     // The File menu's open commands: a folder's series (all, or through the folder window), chosen
     // files, a zip archive, a DICOMDIR's series, study, range or every series, and the disc's DICOMDIR;
     // then closing the active series or all of them, and reverting the active series to its files.

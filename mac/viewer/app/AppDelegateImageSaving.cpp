@@ -20,6 +20,17 @@ void AppDelegate::onMenuImageSaveAsDICOM(NSObject*)
     ImageSaving::saveAsDICOM(ActiveSeries(*this));
 }
 
+void AppDelegate::onMenuImageSaveAsImage(NSObject*)
+{
+    DICOMDocument* doc = getDocument();
+    ImageSaving::saveAsImage(doc ? doc->getSeries() : nullptr);
+}
+
+void AppDelegate::onMenuImageSaveAsTIFF16(NSObject*)
+{
+    ImageSaving::saveAsTIFF16(ActiveSeries(*this));
+}
+
 void AppDelegate::onMenuImageSaveAsZipFile(NSObject*)
 {
     ImageSaving::saveAsZipFile(ActiveSeries(*this), [this](const NSString& folder) { addPathToRemove(folder); });

@@ -121,7 +121,18 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileAnonymizeAllSeriesAndCopyToFolder:", &AppDelegate::onMenuFileAnonymizeAllSeriesAndCopyToFolder},
     // The Image menu's Save As commands (AppDelegateImageSaving.cpp).
     {"onMenuImageSaveAsDICOM:", &AppDelegate::onMenuImageSaveAsDICOM},
+    {"onMenuImageSaveAsImage:", &AppDelegate::onMenuImageSaveAsImage},
+    {"onMenuImageSaveAsTIFF16:", &AppDelegate::onMenuImageSaveAsTIFF16},
     {"onMenuImageSaveAsZipFile:", &AppDelegate::onMenuImageSaveAsZipFile},
+    // HTML reports, header texts and movies (AppDelegateSeriesExport.cpp).
+    {"onMenuFileExportSelectedSeriesDICOMToHTMLFile:", &AppDelegate::onMenuFileExportSelectedSeriesDICOMToHTMLFile},
+    {"onMenuFileExportAllSeriesDICOMToHTMLFile:", &AppDelegate::onMenuFileExportAllSeriesDICOMToHTMLFile},
+    {"onMenuFileExportSelectedSeriesToHTMLFile:", &AppDelegate::onMenuFileExportSelectedSeriesToHTMLFile},
+    {"onMenuFileExportAllSeriesToHTMLFile:", &AppDelegate::onMenuFileExportAllSeriesToHTMLFile},
+    {"onMenuFileExportSelectedSeriesHeadersToTextFile:", &AppDelegate::onMenuFileExportSelectedSeriesHeadersToTextFile},
+    {"onMenuFileExportAllSeriesHeadersToTextFile:", &AppDelegate::onMenuFileExportAllSeriesHeadersToTextFile},
+    {"onMenuFileExportSelectedSeriesDICOMToMovieFile:", &AppDelegate::onMenuFileExportSelectedSeriesDICOMToMovieFile},
+    {"onMenuFileExportAllSeriesDICOMToMovieFile:", &AppDelegate::onMenuFileExportAllSeriesDICOMToMovieFile},
     {"onMenuFileOpenAllSeriesInFolder:", &AppDelegate::onMenuFileOpenAllSeriesInFolder},
     {"onMenuFileOpenFolder:", &AppDelegate::onMenuFileOpenFolder},
     {"onMenuFileOpenFile:", &AppDelegate::onMenuFileOpenFile},

@@ -2,13 +2,22 @@
 
 #include "CDicom.h"
 #include "CDicomFile.h"
+#include "CDicomFrame.h"
 #include "CDicomSeries.h"
+#include "DICOMSeries.h"
+#include "FrameExport.h"
 #include "FrameSplitting.h"
+#include "MCImage.h"
+#include "NSImage.h"
 #include "NSSavePanel.h"
 #include "NSUtilities.h"
 #include "ZipArchive.h"
 
+#include "Utility.h"
+
 #include <QFileInfo>
+#include <cmath>
+#include <memory>
 
 namespace
 {
@@ -70,6 +79,86 @@ void ImageSaving::saveAsDICOM(CDicomSeries* series)
     const NSString path = RunSavePanel(proposedDICOMName(series), {QStringLiteral("dcm")}, folder);
     if (path.isEmpty()) return;
     if (!writeActiveFrame(series, path)) NSUtilities::showWarningMessage(QStringLiteral("The file could not be saved."));
+}
+
+bool ImageSaving::writePicture(const NSImage& picture, const NSString& path)
+{
+    const NSString ext = QFileInfo(path).suffix().toLower();
+    NSBitmapImageFileType type;
+    if (ext == "jpg" || ext == "jpeg" || ext == "jpe")
+        type = NSBitmapImageFileTypeJPEG;
+    else if (ext == "png")
+        type = NSBitmapImageFileTypePNG;
+    else if (ext == "tif" || ext == "tiff")
+        type = NSBitmapImageFileTypeTIFF;
+    else if (ext == "bmp")
+        type = NSBitmapImageFileTypeBMP;
+    else
+        return false;
+    const QByteArray bytes = picture.representationUsingType(type);
+    return !bytes.isEmpty() && WriteBinaryFile(Native(path), bytes.constData(), (unsigned long)bytes.size());
+}
+
+void ImageSaving::saveAsImage(DICOMSeries* series)
+{
+    CDicomSeries* s = series ? series->getDICOMSeries() : nullptr;
+    if (!s || !FrameExport::chooseBurnIn()) return;
+    const int active = s->GetActiveFrame();
+    const std::unique_ptr<NSImage> picture(active < 0 ? nullptr : series->getBurntInImageOfFrame((unsigned long)active));
+    if (!picture) return;
+    const CDicomFile* file = s->GetDicomFile();
+    const NSString name = file ? NSUtilities::removePathAndExtension(file->GetPathFileName()) : NSString();
+    const NSString path = RunSavePanel(name.isEmpty() ? QStringLiteral("image") : name,
+                                       {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("tif"),
+                                        QStringLiteral("bmp")},
+                                       {});
+    if (path.isEmpty()) return;
+    if (!writePicture(*picture, path)) NSUtilities::showWarningMessage(QStringLiteral("The file could not be saved."));
+}
+
+bool ImageSaving::writeActiveFrameAsTIFF16(CDicomSeries* series, const NSString& path)
+{
+    const int active = series ? series->GetActiveFrame() : -1;
+    if (active < 0) return false;
+    CDicomFrame* frame = series->GetFrame((unsigned long)active);
+    CDicomFile* file = series->GetDicomFileFromFrame((unsigned long)active);
+    MCImage* image = series->GetImage((unsigned long)active);
+    if (!frame || !file || !image) return false;
+    int shift = 0;
+    const std::unique_ptr<MCImage> copy = FrameExport::Tiff16Copy(*file, *image, shift);
+    if (!copy) return false;
+    const unsigned long number = (unsigned long)frame->GetFrameNumber();
+    int centre = CPixelModule::GetWindowCenterFromHeader(*file, number);
+    int width = CPixelModule::GetWindowWidthFromHeader(*file, number);
+    // A header without a window gives no window entries, rather than a width of 0.
+    if (width <= 0) centre = width = 65535;
+    int slope = 65535, intercept = 65535;
+    if (file->HasRescale(number))
+    {
+        // Stored value v is written as v + shift: the intercept takes the shift back, b + s * m.
+        const double s = file->GetRescaleSlope(number), b = file->GetRescaleIntercept(number);
+        slope = int(std::trunc(s));
+        intercept = int(std::trunc(b - s * shift));
+    }
+    else if (shift != 0)
+    {
+        // Raised values without a rescale would read back as other values: the shift becomes one.
+        slope = 1;
+        intercept = -shift;
+    }
+    return WriteTiff16Image(Native(path), copy.get(), centre, width, slope, intercept);
+}
+
+void ImageSaving::saveAsTIFF16(CDicomSeries* series)
+{
+    const int active = series ? series->GetActiveFrame() : -1;
+    CDicomFile* file = active < 0 ? nullptr : series->GetDicomFileFromFrame((unsigned long)active);
+    if (!file) return;
+    const NSString path = RunSavePanel(NSUtilities::removePathAndExtension(file->GetPathFileName()),
+                                       {QStringLiteral("tif")}, {});
+    if (path.isEmpty()) return;
+    if (!writeActiveFrameAsTIFF16(series, path))
+        NSUtilities::showWarningMessage(QStringLiteral("The file could not be saved."));
 }
 
 void ImageSaving::saveAsZipFile(CDicomSeries* series, const std::function<void(const NSString&)>& removeLater)

@@ -1,5 +1,7 @@
-// The Image menu's Save As commands on the active frame of a series: a one-frame DICOM file, and a zip
-// archive holding such a file. A write that fails is reported, never passed over in silence.
+// The Image menu's Save As commands on the active frame of a series: a one-frame DICOM file, a picture
+// with the chosen annotations burnt in, a 16-bit TIFF of the stored values with their window and
+// rescale, and a zip archive holding a one-frame file. A write that fails is reported, never passed over
+// in silence.
 #pragma once
 
 #include "MacTypes.h"
@@ -7,6 +9,8 @@
 #include <functional>
 
 class CDicomSeries;
+class DICOMSeries;
+class NSImage;
 
 class ImageSaving
 {
@@ -23,6 +27,19 @@ class ImageSaving
 
     // Save As DICOM: the save panel in the file's folder, then the write; a failed write is told.
     static void saveAsDICOM(CDicomSeries* series);
+    // Save As Image: the annotation panel, the save panel ("jpg", "png", "tif", "bmp"), then the active
+    // frame's picture with the chosen burn-in in the format the path's extension names.
+    static void saveAsImage(DICOMSeries* series);
+    // The picture's bytes at the path in the format of its extension (jpg, jpeg, jpe, png, tif, tiff,
+    // bmp; any case). False, nothing written, for another extension or a failed write.
+    static bool writePicture(const NSImage& picture, const NSString& path);
+
+    // Save As TIFF16: the active frame's stored values made unsigned (padding pixels to the file's
+    // minimum, else a negative minimum m raised to 0), with the header's window and the rescale slope s
+    // and intercept b + s*m, so that reading the TIFF back gives the frame's own values.
+    static void saveAsTIFF16(CDicomSeries* series);
+    static bool writeActiveFrameAsTIFF16(CDicomSeries* series, const NSString& path);
+
     // Save As Zip File: the one-frame file under its file's name in a new staging folder, packed into the
     // chosen archive. The folder goes to removeLater, which removes it when the program ends.
     static void saveAsZipFile(CDicomSeries* series, const std::function<void(const NSString&)>& removeLater);

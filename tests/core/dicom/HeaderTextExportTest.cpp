@@ -62,7 +62,7 @@ TEST(HeaderTextExport, SavedTextMatchesTheGoldenFile)
     ASSERT_TRUE(h.ReadFile(bytes.data(), (unsigned long)bytes.size()));
     testsupport::TempDir dir;
     const std::string path = dir.File("header.txt");
-    NSDicomString::saveAsText_withName(&h, CStringA(path.c_str()));
+    EXPECT_TRUE(NSDicomString::saveAsText_withName(&h, CStringA(path.c_str())));
     EXPECT_EQ(testsupport::ReadWholeFile(path),
               testsupport::ReadWholeFile(std::string(QM_FIXTURE_DIR) + "/header_export.txt"));
 
@@ -80,7 +80,7 @@ TEST(HeaderTextExport, SavedTextMatchesTheGoldenFile)
                         "e"),
               std::string::npos);
 
-    // Nothing is written where the file cannot be created.
-    NSDicomString::saveAsText_withName(&h, CStringA((dir.Path() + "/missing/header.txt").c_str()));
+    // Nothing is written where the file cannot be created, and the caller hears of it.
+    EXPECT_FALSE(NSDicomString::saveAsText_withName(&h, CStringA((dir.Path() + "/missing/header.txt").c_str())));
     EXPECT_EQ(testsupport::ListFiles(dir.Path(), true).size(), 1u);
 }

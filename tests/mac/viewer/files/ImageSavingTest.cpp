@@ -1,12 +1,16 @@
 // The Image menu's Save As DICOM and Save As Zip File: proposed names, the one-frame file checked with
 // dcmdump and pydicom, the archive read by Python's zipfile, and failures that are told.
+#include "DICOMSeries.h"
+#include "DicomImage.h"
 #include "FilesTestSupport.h"
 #include "ImageSaving.h"
+#include "NSSelectAnnotations.h"
 #include "NSApplication.h"
 #include "NSMacTestDriver.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace
@@ -141,4 +145,112 @@ TEST(ImageSavingTest, SaveAsZipFileHoldsTheOneFrameFile)
     ImageSaving::saveAsZipFile(series.get(), later);
     ASSERT_EQ(driver.alerts.size(), 3u);
     EXPECT_EQ(driver.alerts[2].messageText, "The zip file could not be created");
+}
+
+// A signed CT frame (stored -1024 to 3071, slope 2, intercept 10) is saved raised by 1024, and the
+// intercept becomes 10 + 2 * -1024, so the values read back through the TIFF's rescale are the frame's.
+TEST(ImageSavingTest, SaveAsTIFF16StoresTheShiftedIntercept)
+{
+    MacHomeScope home;
+    QTemporaryDir src, out;
+    const QString ct = src.filePath("CT.dcm");
+    RunPython("import sys, numpy, pydicom\n"
+              "from pydicom.dataset import Dataset, FileMetaDataset\n"
+              "from pydicom.uid import ExplicitVRLittleEndian, generate_uid\n"
+              "m = FileMetaDataset(); m.MediaStorageSOPClassUID = '1.2.840.10008.5.1.4.1.1.2'\n"
+              "m.MediaStorageSOPInstanceUID = generate_uid(); m.TransferSyntaxUID = ExplicitVRLittleEndian\n"
+              "d = Dataset(); d.file_meta = m; d.SOPClassUID = m.MediaStorageSOPClassUID\n"
+              "d.SOPInstanceUID = m.MediaStorageSOPInstanceUID; d.Modality = 'CT'\n"
+              "d.StudyInstanceUID = '1.2.3'; d.SeriesInstanceUID = '1.2.3.4'\n"
+              "d.Rows = d.Columns = 32; d.SamplesPerPixel = 1; d.PhotometricInterpretation = 'MONOCHROME2'\n"
+              "d.BitsAllocated = d.BitsStored = 16; d.HighBit = 15; d.PixelRepresentation = 1\n"
+              "d.RescaleSlope = 2; d.RescaleIntercept = 10; d.WindowCenter = 40; d.WindowWidth = 400\n"
+              "a = (numpy.arange(32 * 32) * 4 % 4096 - 1024).astype(numpy.int16).reshape(32, 32)\n"
+              "a[31, 31] = 3071\n"
+              "d.PixelData = a.tobytes()\n"
+              "d.is_little_endian, d.is_implicit_VR = True, False\n"
+              "d.save_as(sys.argv[1], write_like_original=False)\n",
+              ct);
+    auto series = ReadSeries({ct});
+    NSMacTestDriver driver;
+    const QString tif = out.filePath("CT.tif");
+    driver.panelAnswers.push_back(QStringList{tif});
+    ImageSaving::saveAsTIFF16(series.get());
+    ASSERT_EQ(driver.panels.size(), 1u);
+    EXPECT_EQ(driver.panels[0].nameField, "CT");
+    EXPECT_EQ(driver.panels[0].allowedFileTypes, QStringList{"tif"});
+    EXPECT_TRUE(driver.alerts.empty());
+
+    QProcess dump;
+    dump.start(QStringLiteral("tiffdump"), {tif});
+    dump.waitForFinished(30000);
+    const QString text = QString::fromUtf8(dump.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("65000 (0xfde8) SHORT (3) 1<2>")) << text.toStdString();
+    EXPECT_TRUE(text.contains("65001 (0xfde9) SHORT (3) 1<")) << text.toStdString();
+    EXPECT_TRUE(text.contains("65003 (0xfdeb) SHORT (3) 1<400>")) << text.toStdString();
+    // The value fields hold the whole numbers; the samples times the slope plus the intercept are the
+    // frame's rescaled values.
+    EXPECT_EQ(RunPython("import sys, struct, numpy, pydicom\n"
+                        "tif, dcm = sys.argv[1].split('|')\n"
+                        "raw = open(tif, 'rb').read()\n"
+                        "n = struct.unpack_from('<H', raw, 8)[0]\n"
+                        "tags = {struct.unpack_from('<H', raw, 10 + 12 * k)[0]: struct.unpack_from('<i', raw, 18 + 12 * k)[0] for k in range(n)}\n"
+                        "got = numpy.frombuffer(raw[18 + 12 * n:], dtype='<u2').reshape(32, 32).astype(int)\n"
+                        "want = pydicom.dcmread(dcm).pixel_array.astype(int) * 2 + 10\n"
+                        "print(tags[65000], tags[65001], int(got.min()), int((got * tags[65000] + tags[65001] == want).all()))\n",
+                        tif + "|" + ct),
+              "2 -2038 0 1");
+
+    // An 8-bit frame makes no 16-bit TIFF, and that is told.
+    WriteImage(src.filePath("E.dcm"), {"rows=4", "cols=4", "bits=8"});
+    auto eight = ReadSeries({src.filePath("E.dcm")});
+    driver.panelAnswers.push_back(QStringList{out.filePath("E.tif")});
+    ImageSaving::saveAsTIFF16(eight.get());
+    ASSERT_EQ(driver.alerts.size(), 1u);
+    EXPECT_EQ(driver.alerts[0].messageText, "The file could not be saved.");
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("E.tif")));
+}
+
+// The picture goes out in the format its extension names, whatever its case; another extension
+// writes nothing and is told.
+TEST(ImageSavingTest, SaveAsImageWritesTheFormatOfTheExtension)
+{
+    MacHomeScope home;
+    DicomImage::installImageBridge();
+    QTemporaryDir src, out;
+    WriteImage(src.filePath("IM.dcm"), {"rows=12", "cols=20"});
+    DICOMSeries series(ReadSeries({src.filePath("IM.dcm")}).release());
+    NSMacTestDriver driver;
+    const auto ok = [](QWidget* window)
+    {
+        if (auto* button = window->findChild<QPushButton*>("buttonOK")) button->click();
+        else window->close();
+    };
+    const struct
+    {
+        const char* name;
+        const char* format; // identify's, empty: nothing written
+    } cases[] = {{"a.PNG", "PNG"}, {"b.jpeg", "JPEG"}, {"c.tif", "TIFF"}, {"d.bmp", "BMP3"}, {"e.gif", ""}};
+    for (const auto& c : cases)
+    {
+        driver.answerModal(ok);
+        driver.panelAnswers.push_back(QStringList{out.filePath(c.name)});
+        ImageSaving::saveAsImage(&series);
+        if (!*c.format) continue;
+        QProcess identify;
+        identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %wx%h"), out.filePath(c.name)});
+        identify.waitForFinished(30000);
+        EXPECT_EQ(QString::fromUtf8(identify.readAllStandardOutput()), QString(c.format) + " 20x12") << c.name;
+    }
+    EXPECT_EQ(driver.panels.back().nameField, "IM");
+    EXPECT_EQ(driver.panels.back().allowedFileTypes, (QStringList{"jpg", "png", "tif", "bmp"}));
+    ASSERT_EQ(driver.alerts.size(), 1u);
+    EXPECT_EQ(driver.alerts[0].messageText, "The file could not be saved.");
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("e.gif")));
+
+    // Cancel in the annotation panel ends the command before the save panel.
+    driver.answerModal([](QWidget* window) { window->close(); });
+    ImageSaving::saveAsImage(&series);
+    EXPECT_EQ(driver.panels.size(), 5u);
+    series.clear();
 }

@@ -1,0 +1,159 @@
+// Movies of series read back by ffprobe and ffmpeg: time stamps from the frame time, long frame times,
+// odd frame sizes, replaced movies and the failure that is told.
+#include "DICOMDocument.h"
+#include "DicomImage.h"
+#include "DICOMSeries.h"
+#include "FilesTestSupport.h"
+#include "MovieExport.h"
+#include "NSApplication.h"
+#include "NSMacTestDriver.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace
+{
+// The presentation times in milliseconds of every frame, then the codec and the duration in ms.
+struct Probe
+{
+    std::vector<long> pts;
+    QString codec;
+    QString size;
+    long durationMs = -1;
+};
+
+Probe ProbeMovie(const QString& path)
+{
+    Probe probe;
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_frames", "-show_entries",
+                                        "frame=pts_time:stream=codec_name,width,height:format=duration", "-of",
+                                        "default=noprint_wrappers=1", path});
+    p.waitForFinished(60000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+    {
+        const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
+        if (key == "pts_time") probe.pts.push_back(std::lround(value.toDouble() * 1000));
+        if (key == "codec_name") probe.codec = value;
+        if (key == "width") probe.size = value;
+        if (key == "height") probe.size += "x" + value;
+        if (key == "duration") probe.durationMs = std::lround(value.toDouble() * 1000);
+    }
+    return probe;
+}
+
+void SetFrameTime(const QString& path, const char* ms)
+{
+    RunPython(std::string("import sys, pydicom\nd = pydicom.dcmread(sys.argv[1])\nd.FrameTime = '") + ms +
+                  "'\nd.save_as(sys.argv[1])\n",
+              path);
+}
+
+class MovieExportTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
+            GTEST_SKIP() << "ffmpeg is not installed";
+        DicomImage::installImageBridge();
+    }
+    MacHomeScope home;
+    QTemporaryDir src, out;
+};
+} // namespace
+
+// 90 frames of 33 ms: H.264 frames at 0, 33, ... 2937 ms through the save panel, then the success message.
+TEST_F(MovieExportTest, FramesStartAtTheSumOfTheFrameTimesBeforeThem)
+{
+    const QString cine = src.filePath("CINE.dcm");
+    WriteImage(cine, {"frames=90", "rows=16", "cols=24"});
+    SetFrameTime(cine, "33");
+    DICOMSeries series(ReadSeries({cine}).release());
+    EXPECT_EQ(MovieExport::defaultName(&series), "CINE");
+
+    NSMacTestDriver driver;
+    const QString path = out.filePath("CINE.mov");
+    Overwrite(path, "an older movie");
+    driver.panelAnswers.push_back(QStringList{path});
+    MovieExport::exportActiveSeries(&series);
+    NSApp->sendPendingEvents();
+    ASSERT_EQ(driver.panels.size(), 1u);
+    EXPECT_EQ(driver.panels[0].nameField, "CINE");
+    EXPECT_EQ(driver.panels[0].allowedFileTypes, QStringList{"mov"});
+    EXPECT_TRUE(driver.alerts.empty()) << driver.alerts[0].messageText.toStdString();
+
+    const Probe probe = ProbeMovie(path);
+    EXPECT_EQ(probe.codec, "h264");
+    EXPECT_EQ(probe.size, "24x16");
+    std::vector<long> expected;
+    for (long k = 0; k < 90; ++k)
+        expected.push_back(33 * k);
+    EXPECT_EQ(probe.pts, expected);
+    EXPECT_NEAR(probe.durationMs, 2970, 1);
+    series.clear();
+}
+
+// Frame times of three seconds, none at all (33 ms), and 66.7 ms, which keeps its pace in whole
+// milliseconds; a 511 x 511 frame gives a valid movie padded to even.
+TEST_F(MovieExportTest, AnyFrameTimeAndOddSizesGiveValidMovies)
+{
+    const struct
+    {
+        const char* frameTime;
+        QStringList options;
+        std::vector<long> pts;
+        const char* size;
+    } cases[] = {
+        {"3000", {"frames=3", "rows=8", "cols=8"}, {0, 3000, 6000}, "8x8"},
+        {nullptr, {"frames=3", "rows=8", "cols=8"}, {0, 33, 66}, "8x8"},
+        {"66.7", {"frames=4", "rows=8", "cols=8"}, {0, 67, 133, 200}, "8x8"},
+        {"40", {"frames=2", "rows=511", "cols=511"}, {0, 40}, "512x512"},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        const QString file = src.filePath(QStringLiteral("S%1.dcm").arg(n));
+        WriteImage(file, c.options);
+        if (c.frameTime) SetFrameTime(file, c.frameTime);
+        DICOMSeries series(ReadSeries({file}).release());
+        const QString path = out.filePath(QStringLiteral("S%1.mov").arg(n++));
+        const MovieExport::Result r = MovieExport::writeMovie(&series, path);
+        EXPECT_TRUE(r.written) << r.error;
+        const Probe probe = ProbeMovie(path);
+        EXPECT_EQ(probe.codec, "h264") << path.toStdString();
+        EXPECT_EQ(probe.pts, c.pts) << path.toStdString();
+        EXPECT_EQ(probe.size, c.size);
+        EXPECT_NEAR(probe.durationMs, c.pts.back() + (c.pts.size() > 1 ? c.pts[1] : 33), 1);
+        series.clear();
+    }
+}
+
+// Every series of the document gets its movie in the chosen folder; a folder that cannot be written is
+// told as a failure, never as success.
+TEST_F(MovieExportTest, AllSeriesGoToTheFolderAndAFailureIsTold)
+{
+    DICOMDocument doc;
+    for (const char* name : {"A.dcm", "B.dcm"})
+    {
+        WriteImage(src.filePath(name), {"frames=2", "rows=8", "cols=8"});
+        doc.addSeries(new DICOMSeries(ReadSeries({src.filePath(name)}).release()));
+    }
+    NSMacTestDriver driver;
+    QUrl last;
+    driver.panelAnswers.push_back(QStringList{out.path()});
+    MovieExport::exportAllSeries(&doc, last);
+    NSApp->sendPendingEvents();
+    EXPECT_EQ(last, QUrl::fromLocalFile(out.path()));
+    EXPECT_TRUE(driver.alerts.empty());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{"A.mov", "B.mov"}));
+    EXPECT_EQ(ProbeMovie(out.filePath("B.mov")).pts, (std::vector<long>{0, 33}));
+
+    driver.panelAnswers.push_back(QStringList{QStringLiteral("/proc/self/fdinfo")});
+    MovieExport::exportAllSeries(&doc, last);
+    ASSERT_EQ(driver.alerts.size(), 1u);
+    EXPECT_EQ(driver.alerts[0].style, NSAlertStyleWarning);
+    doc.clear();
+}
