@@ -1,0 +1,103 @@
+// File > Export > Series To Movie File on a 300-frame 800 x 600 series (frame time 66.7 ms) with every
+// burn-in group chosen: the movie writer's time for the whole H.264 movie, finished when it returns.
+// Beside it, ffmpeg encoding the same frames, given as PNG pictures, to H.264 in MPEG-4 at the same rate
+// (its time includes starting it). Offscreen, with a private home.
+#include "BenchProcess.h"
+#include "DICOMSeries.h"
+#include "DicomImage.h"
+#include "FrameExport.h"
+#include "MovieExport.h"
+#include "NSSelectAnnotations.h"
+#include "NSUserOptions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr unsigned long kFrames = 300;
+std::map<std::string, double> g_seconds;
+const fs::path kWork = fs::temp_directory_path() / "qm-bench-pellucor-movie";
+
+std::unique_ptr<DICOMSeries> OpenSeries()
+{
+    const fs::path file = kWork / "movie300.dcm";
+    if (!fs::exists(file))
+        RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_movie_inputs.py", kWork.string()});
+    auto wrapper = std::make_unique<DICOMSeries>();
+    if (!wrapper->openFile(QString::fromStdString(file.string()))) return nullptr;
+    return wrapper;
+}
+
+void Keep(const char* name, std::chrono::steady_clock::time_point start)
+{
+    g_seconds[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_MovieExportWithBurnIn(benchmark::State& state)
+{
+    for (bool& choice : g_arSelectAnnotations) choice = true;
+    std::unique_ptr<DICOMSeries> wrapper = OpenSeries();
+    if (!wrapper || wrapper->getFrameCount() != kFrames) return state.SkipWithError("the series did not open");
+    for (auto _ : state)
+    {
+        QTemporaryDir out;
+        const auto start = std::chrono::steady_clock::now();
+        const MovieExport::Result r = MovieExport::writeMovie(wrapper.get(), out.filePath("movie.mov"));
+        Keep("viewer", start);
+        if (!r.written || r.frames != kFrames) return state.SkipWithError("the movie was not written");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kFrames));
+}
+BENCHMARK(BM_MovieExportWithBurnIn)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_FfmpegEncodesTheSamePngs(benchmark::State& state)
+{
+    // The frames as the movie shows them, as PNG pictures.
+    for (bool& choice : g_arSelectAnnotations) choice = true;
+    std::unique_ptr<DICOMSeries> wrapper = OpenSeries();
+    QTemporaryDir pngs;
+    FrameExport::Report made;
+    if (wrapper) FrameExport::exportSeriesFrames(wrapper.get(), pngs.path(), FrameExport::Format::PNG, made);
+    if (made.written != kFrames) return state.SkipWithError("the PNG frames were not made");
+    for (auto _ : state)
+    {
+        QTemporaryDir out;
+        const std::vector<std::string> argv{"ffmpeg", "-v", "error", "-y", "-framerate", "15", "-i",
+                                            (pngs.path() + "/%04d-movie300.png").toStdString(), "-c:v", "libx264",
+                                            "-pix_fmt", "yuv420p", (out.path() + "/movie.mp4").toStdString()};
+        const auto start = std::chrono::steady_clock::now();
+        if (RunQuiet(argv) != 0) return state.SkipWithError("ffmpeg failed");
+        Keep("ffmpeg", start);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kFrames));
+}
+BENCHMARK(BM_FfmpegEncodesTheSamePngs)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    DicomImage::installImageBridge();
+    NSUserOptions::installFrontEndServices();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_seconds.count("viewer") && g_seconds.count("ffmpeg"))
+        std::printf("300-frame H.264 movie with burn-in %.0f ms, ffmpeg from PNGs %.0f ms (last runs), ratio %.2f\n",
+                    g_seconds["viewer"] * 1000, g_seconds["ffmpeg"] * 1000, g_seconds["viewer"] / g_seconds["ffmpeg"]);
+    return 0;
+}
