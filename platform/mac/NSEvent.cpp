@@ -34,3 +34,26 @@ NSEvent NSEvent::keyEvent(NSEventType type, const QString& characters, unsigned 
     e.m_flags = flags;
     return e;
 }
+
+namespace
+{
+NSEventModifierFlags g_modifierFlags = 0;
+} // namespace
+
+NSEvent NSEvent::flagsChangedEvent(NSEventModifierFlags flags)
+{
+    NSEvent e;
+    e.m_type = NSEventTypeFlagsChanged;
+    e.m_flags = flags;
+    return e;
+}
+
+NSEventModifierFlags NSEvent::currentModifierFlags()
+{
+    return g_modifierFlags;
+}
+
+void NSEvent::setCurrentModifierFlags(NSEventModifierFlags flags)
+{
+    g_modifierFlags = flags;
+}

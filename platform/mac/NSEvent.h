@@ -43,6 +43,12 @@ class NSEvent
                                NSEventModifierFlags flags = 0);
     static NSEvent keyEvent(NSEventType type, const QString& characters, unsigned short keyCode,
                             NSEventModifierFlags flags = 0);
+    // A change of the modifier keys held.
+    static NSEvent flagsChangedEvent(NSEventModifierFlags flags);
+
+    // The modifier keys held now, as the last key event (or a test) left them.
+    static NSEventModifierFlags currentModifierFlags();
+    static void setCurrentModifierFlags(NSEventModifierFlags flags);
 
     NSEventType type() const { return m_type; }
     NSInteger buttonNumber() const { return m_button; }

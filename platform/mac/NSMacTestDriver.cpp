@@ -8,6 +8,7 @@
 #include "NSOpenPanel.h"
 #include "NSThread.h"
 #include "NSWindow.h"
+#include "NSWindowController.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -86,6 +87,7 @@ NSMacTestDriver::~NSMacTestDriver()
     NSHelpManager::setOpenHook(nullptr);
     NSWorkspace::setOpenHook(nullptr);
     NSThread::setSleepHook(nullptr);
+    NSWindowController::sendFlagsChanged(0);
 }
 
 void NSMacTestDriver::answerModal(std::function<void(QWidget*)> handler)
@@ -165,4 +167,9 @@ void NSMacTestDriver::wheel(QWidget* widget, int delta, QPoint at, Qt::KeyboardM
 void NSMacTestDriver::pickColor(const NSColor& color)
 {
     NSColorPanel::sharedColorPanel().pickColor(color);
+}
+
+void NSMacTestDriver::setModifierFlags(NSEventModifierFlags flags)
+{
+    NSWindowController::sendFlagsChanged(flags);
 }

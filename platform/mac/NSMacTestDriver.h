@@ -5,6 +5,7 @@
 #include "MacTypes.h"
 #include "NSAlert.h"
 #include "NSColor.h"
+#include "NSEvent.h"
 #include "NSSavePanel.h"
 
 #include <QUrl>
@@ -96,6 +97,10 @@ class NSMacTestDriver
     // One wheel notch is 120 units; positive turns away from the user.
     static void wheel(QWidget* widget, int delta, QPoint at = QPoint(-1, -1),
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Holds exactly these modifier keys (NSEventModifierFlagControl, ...) from now on, as pressing or
+    // releasing them would: the modal or key window's controller hears flagsChanged. The destructor
+    // releases them all.
+    static void setModifierFlags(NSEventModifierFlags flags);
     // Picks the colour in the shared colour panel as the user would; the active well takes it.
     static void pickColor(const NSColor& color);
 

@@ -1,8 +1,50 @@
 #include "NSWindowController.h"
 
+#include "NSApplication.h"
 #include "NSNib.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+
+namespace
+{
+constexpr const char* kControllerProperty = "NSWindowController";
+
+NSEventModifierFlags FlagsOf(Qt::KeyboardModifiers m)
+{
+    NSEventModifierFlags f = 0;
+    if (m & Qt::ShiftModifier) f |= NSEventModifierFlagShift;
+    if (m & Qt::ControlModifier) f |= NSEventModifierFlagControl;
+    if (m & Qt::AltModifier) f |= NSEventModifierFlagOption;
+    if (m & Qt::MetaModifier) f |= NSEventModifierFlagCommand;
+    return f;
+}
+
+// Sees the presses and releases of the modifier keys wherever the focus is, once for the application.
+class ModifierWatcher : public QObject
+{
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
+                NSWindowController::sendFlagsChanged(FlagsOf(static_cast<QKeyEvent*>(event)->modifiers()));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void WatchModifiers()
+{
+    static ModifierWatcher* watcher = nullptr;
+    if (watcher || !QCoreApplication::instance()) return;
+    watcher = new ModifierWatcher; // lives as long as the application
+    QCoreApplication::instance()->installEventFilter(watcher);
+}
+} // namespace
 
 NSWindowController::NSWindowController(NSString nibName) : m_nibName(std::move(nibName)) {}
 
@@ -11,6 +53,7 @@ NSWindowController::~NSWindowController()
     if (m_window)
     {
         m_window->removeEventFilter(this);
+        m_window->setProperty(kControllerProperty, QVariant());
         delete m_window.data();
     }
 }
@@ -23,7 +66,9 @@ QWidget* NSWindowController::window()
         if (!w) return nullptr;
         w->setWindowFlag(Qt::Window, true);
         m_window = w;
+        w->setProperty(kControllerProperty, QVariant::fromValue(static_cast<void*>(this)));
         w->installEventFilter(this);
+        WatchModifiers();
         windowDidLoad();
     }
     return m_window;
@@ -51,4 +96,23 @@ bool NSWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::Close) windowWillClose();
     return QObject::eventFilter(watched, event);
+}
+
+NSWindowController* NSWindowController::controllerOfWindow(const QWidget* window)
+{
+    return window ? static_cast<NSWindowController*>(window->property(kControllerProperty).value<void*>())
+                  : nullptr;
+}
+
+void NSWindowController::sendFlagsChanged(NSEventModifierFlags flags)
+{
+    if (flags == NSEvent::currentModifierFlags()) return;
+    NSEvent::setCurrentModifierFlags(flags);
+    QWidget* target = NSApp->modalWindow();
+    if (!target) target = QApplication::activeWindow();
+    if (NSWindowController* controller = controllerOfWindow(target))
+    {
+        NSEvent event = NSEvent::flagsChangedEvent(flags);
+        controller->flagsChanged(event);
+    }
 }

@@ -1,8 +1,10 @@
 // Owns one window loaded from the nib named after it: loads it on first use, calls windowDidLoad,
-// and calls windowWillClose when the window closes, by program or by its close box.
+// and calls windowWillClose when the window closes, by program or by its close box. While its window
+// is the modal or the key window it hears every change of the modifier keys (flagsChanged).
 #pragma once
 
 #include "MacTypes.h"
+#include "NSEvent.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,6 +33,15 @@ class NSWindowController : public QObject
     {
         return m_window ? m_window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     }
+
+    // The modifier keys changed while this controller's window was the modal window (the innermost
+    // modal run) or, without one, the active window.
+    virtual void flagsChanged(NSEvent& event) { (void)event; }
+    // Records the modifier keys held and, when they changed, tells the controller of that window.
+    // Pressing and releasing Shift, Control, Option or Command arrives here; tests call it directly.
+    static void sendFlagsChanged(NSEventModifierFlags flags);
+    // The controller whose window this is; null for other windows.
+    static NSWindowController* controllerOfWindow(const QWidget* window);
 
   protected:
     virtual void windowDidLoad() {}

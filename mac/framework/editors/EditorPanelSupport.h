@@ -2,8 +2,10 @@
 // run of the panel's window and its end with the close code.
 #pragma once
 
+#include "NSAlert.h"
 #include "NSApplication.h"
 #include "NSComboBox.h"
+#include "NSUserOptions.h"
 #include "NSWindowController.h"
 
 #include <QAbstractButton>
@@ -26,6 +28,19 @@ inline NSModalResponse Run(NSWindowController& owner)
 {
     QWidget* w = owner.window();
     return w ? NSApp->runModalForWindow(w) : 0;
+}
+
+// The editors' confirmation: an alert titled with the application's name, "YES" then "NO"; true
+// unless the second button answered.
+inline bool Confirm(const NSString& message)
+{
+    NSAlert alert;
+    alert.setWindowTitle(g_nsApplication);
+    alert.setAlertStyle(NSAlertStyleInformational);
+    alert.setMessageText(message);
+    alert.addButtonWithTitle(QStringLiteral("YES"));
+    alert.addButtonWithTitle(QStringLiteral("NO"));
+    return alert.runModal() != NSAlertSecondButtonReturn;
 }
 
 // A choice list: the user picks an entry, typed text never becomes the answer.

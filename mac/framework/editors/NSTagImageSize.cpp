@@ -8,6 +8,7 @@
 #include "NSStepper.h"
 #include "NSTextField.h"
 #include "NSUserDefaults.h"
+#include "NSUtilities.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -145,6 +146,13 @@ void NSTagImageSize::onButtonOK()
 {
     if (const auto* f = outlet<NSTextField>("textFieldNewWidth")) size.nNewWidth = FieldValue(f);
     if (const auto* f = outlet<NSTextField>("textFieldNewHeight")) size.nNewHeight = FieldValue(f);
+    if (maxSide && (size.nNewWidth > maxSide || size.nNewHeight > maxSide))
+    {
+        NSUtilities::showInformationMessage(
+            QStringLiteral("The width and the height cannot be larger than %1.").arg(qulonglong(maxSide)));
+        if (QWidget* w = window()) w->activateWindow();
+        return;
+    }
     closeCode = 1;
     close();
 }

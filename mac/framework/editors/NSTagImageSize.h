@@ -39,6 +39,8 @@ class NSTagImageSize : public NSWindowController, public NSTextFieldDelegate
 
     long closeCode = 0;
     ImageSizeChoice size;
+    // When not 0, OK refuses a new width or height above it with a prompt (Rows and Columns hold 16 bits).
+    std::uint64_t maxSide = 0;
 
   protected:
     void windowDidLoad() override;

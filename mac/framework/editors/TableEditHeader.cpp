@@ -55,7 +55,11 @@ bool TableEditHeader::NumbersOfRow(unsigned long row, unsigned short& group, uns
 bool TableEditHeader::isEditableTag(unsigned long row)
 {
     unsigned short g = 0, e = 0;
-    if (!NumbersOfRow(row, g, e)) return false;
+    return NumbersOfRow(row, g, e) && isEditableGroup_element(g, e);
+}
+
+bool TableEditHeader::isEditableGroup_element(unsigned short g, unsigned short e) const
+{
     if (g == 0x0002 && e == 0x0010) return false;
     if (g == 0x0004 && (e == 0x1200 || e == 0x1202)) return false;
     if (isImageNonEditable && g == 0x0028)

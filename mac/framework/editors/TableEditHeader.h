@@ -27,6 +27,8 @@ class TableEditHeader : public TableHeader, public NSTableViewDelegate
     unsigned long count() const;
     // Rights of a row's element; a header holding an element twice answers for the first of them.
     bool isEditableTag(unsigned long row);
+    // The same right for an element by its numbers, listed or not (Insert on an existing element).
+    bool isEditableGroup_element(unsigned short group, unsigned short element) const;
     bool canTagDeleted(unsigned long row);
     // The element has no VR text (neither the file nor the dictionary gives one).
     bool isUnknownVRTag(unsigned long row);
