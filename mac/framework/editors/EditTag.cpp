@@ -57,14 +57,14 @@ bool OpensSequenceEditor(const CDicomFile& file, const CDicomTag& tag, const std
 bool EditBytes(CDicomFile& file, const CDicomTag& tag)
 {
     // The panel works on a C-heap block of its own, which it may grow, shrink or replace.
-    const unsigned int size = tag.GetDataSize();
+    const unsigned int size = tag.GetData() && !tag.IsUndefinedLength() ? tag.GetDataSize() : 0;
     auto* data = static_cast<unsigned char*>(std::malloc(size ? size : 1));
     if (!data) return false;
     if (size && tag.GetData()) std::memcpy(data, tag.GetData(), size);
     NSTagHexEditor panel;
     panel.initialize();
     panel.setDescription(tag.GetDescription());
-    panel.setData_ofSize(data, tag.GetData() ? size : 0);
+    panel.setData_ofSize(data, size);
     const bool accepted = RunPanel(panel) == 1;
     const bool wrote = accepted && TagEditWrites::WriteBytes(file, tag, panel.getData(), panel.getDataSize());
     std::free(panel.getData());

@@ -86,6 +86,7 @@ void NSTagSQEditor::windowDidLoad()
     if (NSTableView* t = table())
     {
         tableHeader.setTableView(t);
+        t->setAllowsMultipleSelection(true);
         t->setDoubleAction([this] { onButtonEditTag(); });
         t->setSelectionDidChangeAction([this] { onTableViewSelectionChanged(); });
     }
@@ -166,10 +167,16 @@ void NSTagSQEditor::setSQTag(CDicomTag* sequence)
     if (NSTableView* t = table()) t->reloadData();
 }
 
+NSInteger NSTagSQEditor::FirstSelectedRow() const
+{
+    const NSTableView* t = table();
+    const NSIndexSet rows = t ? t->selectedRowIndexes() : NSIndexSet();
+    return rows.count() ? NSInteger(rows.firstIndex()) : -1;
+}
+
 void NSTagSQEditor::enableButtons()
 {
-    NSTableView* t = table();
-    const NSInteger row = t ? t->selectedRow() : -1;
+    const NSInteger row = FirstSelectedRow();
     const bool selected = row >= 0 && currentItem();
     SetEnabled(*this, "buttonEditTag", selected && tableHeader.isEditableTag((unsigned long)row));
     SetEnabled(*this, "buttonDeleteTag", selected && tableHeader.canTagDeleted((unsigned long)row));
@@ -261,8 +268,7 @@ bool NSTagSQEditor::EditChild(CDicomTag* child)
 
 void NSTagSQEditor::onButtonEditTag()
 {
-    NSTableView* t = table();
-    const NSInteger row = t ? t->selectedRow() : -1;
+    const NSInteger row = FirstSelectedRow();
     if (row < 0 || !currentItem()) return;
     EditChild(ChildOfRow((unsigned long)row));
     setSQTag(pSQTag);
@@ -287,10 +293,11 @@ void NSTagSQEditor::onButtonDeleteTag()
 {
     const long index = currentItemIndex();
     if (index < 0 || !currentItem() || !pDicomFile) return;
+    const auto chosen = DeletableSelection();
     if (!EditorPanel::Confirm(QStringLiteral("Are you sure?"))) return;
     // A confirmed deletion changes the item at once, as edits and inserts do; removing the item's
     // (0008,0005) re-encodes its texts to the character set they fall back to.
-    for (const auto& [group, element] : DeletableSelection())
+    for (const auto& [group, element] : chosen)
         pDicomFile->RemoveSQTag(pSQTag, (unsigned long)index, group, element, strCallerCodePage);
     setSQTag(pSQTag);
     if (NSTableView* t = table()) t->deselectAll();
@@ -319,8 +326,10 @@ void NSTagSQEditor::onButtonInsertTag()
         return;
     }
     CDicomTag fresh(group, element);
-    if (!bExplicitSize) fresh.SetLongSize(CDicomTag::UNDEFINED_LENGTH);
     if (fresh.GetVR().IsEmpty()) fresh.SetVR(vr);
+    // In a sequence of undefined length a nested sequence is written the same way; a value of any
+    // other VR has a length of its own.
+    if (!bExplicitSize && fresh.GetVR() == "SQ") fresh.SetLongSize(CDicomTag::UNDEFINED_LENGTH);
     CDicomFile scratch;
     if (pDicomFile) scratch.SetImplicitVR(pDicomFile->IsImplicitVR());
     scratch.AddTag(&fresh);

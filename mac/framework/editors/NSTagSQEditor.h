@@ -78,6 +78,8 @@ class NSTagSQEditor : public NSWindowController
     // The selected rows' elements in ascending order, up to the first that may not be deleted.
     std::vector<std::pair<unsigned short, unsigned short>> DeletableSelection();
     CDicomTag* ChildOfRow(unsigned long row);
+    // The commands act on the first selected row.
+    NSInteger FirstSelectedRow() const;
     NSComboBox* combo() const;
     NSTableView* table() const;
 
