@@ -2,8 +2,10 @@
 
 #include "CDicomFile.h"
 #include "NSDicomString.h"
+#include "NSPasteboard.h"
 #include "NSSavePanel.h"
 #include "NSSegmentedControl.h"
+#include "NSTableColumn.h"
 #include "NSTableView.h"
 
 #include <QCheckBox>
@@ -30,7 +32,7 @@ QCheckBox* NSHeaderListWindow::hidePrivateFields() const
 
 void NSHeaderListWindow::loadHeaderList(CDicomHeader* header)
 {
-    m_tableHeader.setHeader(header);
+    m_list->setHeader(header);
     if (NSSegmentedControl* tabs = tabContent())
     {
         // The header editor's subsets, in the order of their numbers.
@@ -44,7 +46,7 @@ void NSHeaderListWindow::loadHeaderList(CDicomHeader* header)
     if (NSTableView* table = tableView())
     {
         table->setAllowsMultipleSelection(true);
-        table->setDataSource(&m_tableHeader);
+        table->setDataSource(m_list);
     }
     if (QCheckBox* box = hideZeroLengthFields())
         QObject::connect(box, &QCheckBox::clicked, this, [this] { onButtonHideZeroLengthFields(); });
@@ -54,21 +56,21 @@ void NSHeaderListWindow::loadHeaderList(CDicomHeader* header)
 
 void NSHeaderListWindow::onButtonTabChanged()
 {
-    if (NSSegmentedControl* tabs = tabContent()) m_tableHeader.setHeaderContent(tabs->selectedSegment());
+    if (NSSegmentedControl* tabs = tabContent()) m_list->setHeaderContent(tabs->selectedSegment());
     if (NSTableView* table = tableView()) table->reloadData();
     headerListChanged();
 }
 
 void NSHeaderListWindow::onButtonHideZeroLengthFields()
 {
-    if (QCheckBox* box = hideZeroLengthFields()) m_tableHeader.setHideZeroLengthFields(box->isChecked());
+    if (QCheckBox* box = hideZeroLengthFields()) m_list->setHideZeroLengthFields(box->isChecked());
     if (NSTableView* table = tableView()) table->reloadData();
     headerListChanged();
 }
 
 void NSHeaderListWindow::onButtonHidePrivateFields()
 {
-    if (QCheckBox* box = hidePrivateFields()) m_tableHeader.setHidePrivateFields(box->isChecked());
+    if (QCheckBox* box = hidePrivateFields()) m_list->setHidePrivateFields(box->isChecked());
     if (NSTableView* table = tableView()) table->reloadData();
     headerListChanged();
 }
@@ -88,4 +90,20 @@ void NSHeaderListWindow::exportHeaderAsText(CDicomHeader* header)
     if (path.isEmpty()) return;
     // The export writes beside the target and renames, so a failed write keeps an older file.
     NSDicomString::saveAsText_withName(header, CStringA(path.toUtf8().constData()));
+}
+
+void NSHeaderListWindow::copyFirstSelectedValue()
+{
+    NSTableView* table = tableView();
+    if (!table) return;
+    const NSIndexSet rows = table->selectedRowIndexes();
+    if (rows.count() == 0) return;
+    // The value column is the sixth; the data source answers for it by its identifier.
+    NSTableColumn* column = table->tableColumnWithIdentifier(QStringLiteral("Value"));
+    if (!column) return;
+    const NSString value =
+        m_list->tableView_objectValueForTableColumn_row(table, column, NSInteger(rows.firstIndex())).toString();
+    NSPasteboard& pasteboard = NSPasteboard::generalPasteboard();
+    pasteboard.clearContents();
+    pasteboard.writeObjects({value});
 }

@@ -13,7 +13,7 @@ class QCheckBox;
 class NSHeaderListWindow : public NSWindowController
 {
   public:
-    using NSWindowController::NSWindowController;
+    explicit NSHeaderListWindow(NSString nibName) : NSWindowController(std::move(nibName)) {}
 
     void onButtonTabChanged();
     void onButtonHideZeroLengthFields();
@@ -23,9 +23,13 @@ class NSHeaderListWindow : public NSWindowController
     NSTableView* tableView() const;
     QCheckBox* hideZeroLengthFields() const;
     QCheckBox* hidePrivateFields() const;
-    TableHeader& tableHeader() { return m_tableHeader; }
+    TableHeader& tableHeader() { return *m_list; }
 
   protected:
+    // A window whose table lists through a data source of its own (the editors' editable table); the
+    // source is the derived window's member and must outlive the window's table.
+    NSHeaderListWindow(NSString nibName, TableHeader& list) : NSWindowController(std::move(nibName)), m_list(&list) {}
+
     // Lists the header in the table (several rows may be selected) with the subset tabs and the two
     // filters wired to it, all elements shown at first.
     void loadHeaderList(CDicomHeader* header);
@@ -34,6 +38,12 @@ class NSHeaderListWindow : public NSWindowController
     // Asks for a .txt file named after the header's file title ("Anonymous" without a file) and writes
     // the header there as text; Cancel writes nothing.
     static void exportHeaderAsText(CDicomHeader* header);
+    // Puts the Value column's text of the first selected row on the general pasteboard as plain text;
+    // nothing without a selection.
+    void copyFirstSelectedValue();
 
     TableHeader m_tableHeader;
+
+  private:
+    TableHeader* m_list = &m_tableHeader;
 };

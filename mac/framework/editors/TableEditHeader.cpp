@@ -52,26 +52,42 @@ bool TableEditHeader::NumbersOfRow(unsigned long row, unsigned short& group, uns
     return true;
 }
 
+namespace
+{
+// What says how the pixel data reads: changed or dropped behind it, the stored pixels mean another image.
+bool IsPixelDescription(unsigned short g, unsigned short e)
+{
+    if (g != 0x0028) return false;
+    for (unsigned short fixed : {0x0002, 0x0004, 0x0006, 0x0010, 0x0011, 0x0100, 0x0101, 0x0102, 0x0103})
+        if (e == fixed) return true;
+    return false;
+}
+} // namespace
+
+bool TableEditHeader::isEditableGroup_element(unsigned short g, unsigned short e) const
+{
+    if (g == 0x0002 && e == 0x0010) return false;
+    if (g == 0x0004 && (e == 0x1200 || e == 0x1202)) return false;
+    if (isImageNonEditable && IsPixelDescription(g, e)) return false;
+    return CDicomHeader::IsEditableTag(g, e);
+}
+
+bool TableEditHeader::canDeleteGroup_element(unsigned short g, unsigned short e) const
+{
+    if (isImageNonEditable && IsPixelDescription(g, e)) return false;
+    return CDicomHeader::TagCanDeleted(g, e);
+}
+
 bool TableEditHeader::isEditableTag(unsigned long row)
 {
     unsigned short g = 0, e = 0;
     return NumbersOfRow(row, g, e) && isEditableGroup_element(g, e);
 }
 
-bool TableEditHeader::isEditableGroup_element(unsigned short g, unsigned short e) const
-{
-    if (g == 0x0002 && e == 0x0010) return false;
-    if (g == 0x0004 && (e == 0x1200 || e == 0x1202)) return false;
-    if (isImageNonEditable && g == 0x0028)
-        for (unsigned short fixed : {0x0002, 0x0004, 0x0006, 0x0010, 0x0011, 0x0100, 0x0101, 0x0102, 0x0103})
-            if (e == fixed) return false;
-    return CDicomHeader::IsEditableTag(g, e);
-}
-
 bool TableEditHeader::canTagDeleted(unsigned long row)
 {
     unsigned short g = 0, e = 0;
-    return NumbersOfRow(row, g, e) && CDicomHeader::TagCanDeleted(g, e);
+    return NumbersOfRow(row, g, e) && canDeleteGroup_element(g, e);
 }
 
 bool TableEditHeader::isUnknownVRTag(unsigned long row)

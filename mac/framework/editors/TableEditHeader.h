@@ -22,6 +22,7 @@ class TableEditHeader : public TableHeader, public NSTableViewDelegate
     const CStringA& getCodePage() const { return strCodePage; }
     // The file and series editors, which write image files, keep the pixel description fixed.
     void setImageNonEditable(bool nonEditable) { isImageNonEditable = nonEditable; }
+    bool getImageNonEditable() const { return isImageNonEditable; }
 
     // The rows the view shows (0 without a view).
     unsigned long count() const;
@@ -30,6 +31,8 @@ class TableEditHeader : public TableHeader, public NSTableViewDelegate
     // The same right for an element by its numbers, listed or not (Insert on an existing element).
     bool isEditableGroup_element(unsigned short group, unsigned short element) const;
     bool canTagDeleted(unsigned long row);
+    // The same right by numbers; the image file editors also keep the pixel description.
+    bool canDeleteGroup_element(unsigned short group, unsigned short element) const;
     // The element has no VR text (neither the file nor the dictionary gives one).
     bool isUnknownVRTag(unsigned long row);
     bool isGroupLengthTag(unsigned long row);

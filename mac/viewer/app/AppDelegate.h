@@ -251,6 +251,8 @@ class AppDelegate : public NSObject,
     void onMenuFileRevert(NSObject* sender);
     // Starts the calculator command the user configured (nothing while none is).
     void onMenuUtilitiesCalculator(NSObject* sender);
+    void onMenuUtilitiesDICOMFileEditor(NSObject* sender);
+    void onMenuUtilitiesDICOMMultiFileEditor(NSObject* sender);
     // A dictionary file chosen from "Kelmo Data/Dictionaries" replaces the data dictionary for this run.
     void onMenuOptionsLoadExternalDictionary(NSObject* sender);
     // Back to the built-in data dictionary.

@@ -7,6 +7,8 @@
 #include "NSActionTarget.h"
 #include "NSApplication.h"
 #include "NSBundle.h"
+#include "NSDicomFileEditor.h"
+#include "NSDicomMultiFileEditor.h"
 #include "NSFileManager.h"
 #include "NSMainWindow.h"
 #include "NSNetworkReport.h"
@@ -64,6 +66,8 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuDeleteAllAnnotations:", &AppDelegate::onMenuDeleteAllAnnotations},
     {"onMenuOptionsTilesLayout:", &AppDelegate::onMenuOptionsTilesLayout},
     {"onMenuUtilitiesCalculator:", &AppDelegate::onMenuUtilitiesCalculator},
+    {"onMenuUtilitiesDICOMFileEditor:", &AppDelegate::onMenuUtilitiesDICOMFileEditor},
+    {"onMenuUtilitiesDICOMMultiFileEditor:", &AppDelegate::onMenuUtilitiesDICOMMultiFileEditor},
     {"onMenuOptionsLoadExternalDictionary:", &AppDelegate::onMenuOptionsLoadExternalDictionary},
     {"onMenuOptionsLoadDefaultDictionary:", &AppDelegate::onMenuOptionsLoadDefaultDictionary},
     {"onMenuOptionsAnonymizingOptions:", &AppDelegate::onMenuOptionsAnonymizingOptions},
@@ -285,6 +289,19 @@ void AppDelegate::onMenuOptionsAnonymizingOptions(NSObject*)
 void AppDelegate::onMenuUtilitiesCalculator(NSObject*)
 {
     NSUtilities::launchCalculator();
+}
+
+// The editors work on files the user picks inside them and leave the open series alone.
+void AppDelegate::onMenuUtilitiesDICOMFileEditor(NSObject*)
+{
+    NSDicomFileEditor editor;
+    editor.runModal();
+}
+
+void AppDelegate::onMenuUtilitiesDICOMMultiFileEditor(NSObject*)
+{
+    NSDicomMultiFileEditor editor;
+    editor.runModal();
 }
 
 void AppDelegate::onMenuOptionsLoadExternalDictionary(NSObject*)

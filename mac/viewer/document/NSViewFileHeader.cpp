@@ -3,8 +3,6 @@
 #include "CDicomFile.h"
 #include "NSApplication.h"
 #include "NSHelpManager.h"
-#include "NSPasteboard.h"
-#include "NSTableColumn.h"
 #include "NSTableView.h"
 
 #include <QPushButton>
@@ -48,19 +46,7 @@ void NSViewFileHeader::enableButton()
 
 void NSViewFileHeader::onButtonCopyValue()
 {
-    NSTableView* table = tableView();
-    if (!table) return;
-    const NSIndexSet rows = table->selectedRowIndexes();
-    if (rows.count() == 0) return;
-    // The value column is the sixth; the data source answers for it by its identifier.
-    NSTableColumn* column = table->tableColumnWithIdentifier(QStringLiteral("Value"));
-    if (!column) return;
-    const NSString value =
-        m_tableHeader.tableView_objectValueForTableColumn_row(table, column, NSInteger(rows.firstIndex()))
-            .toString();
-    NSPasteboard& pasteboard = NSPasteboard::generalPasteboard();
-    pasteboard.clearContents();
-    pasteboard.writeObjects({value});
+    copyFirstSelectedValue();
 }
 
 void NSViewFileHeader::onButtonExport()

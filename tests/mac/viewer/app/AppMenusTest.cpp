@@ -302,6 +302,30 @@ TEST(AppMenus, MenuItemsReachTheActionsByName)
     g_uAnonOptions[22] = name;
 }
 
+// The Utilities menu's file and series editors run modally on files picked inside them.
+TEST(AppMenus, UtilitiesMenuRunsTheFileAndSeriesEditors)
+{
+    Shell shell;
+    Launch(shell);
+    NSMenuItem* utilities = NSApp->mainMenu() ? NSApp->mainMenu()->itemWithTitle(QStringLiteral("Utilities")) : nullptr;
+    ASSERT_NE(utilities, nullptr);
+    for (auto [tag, window] : {std::pair{13050, "NSDicomFileEditor"}, {13060, "NSDicomMultiFileEditor"}})
+    {
+        NSMenuItem* item = utilities->submenu()->itemWithTag(tag);
+        ASSERT_NE(item, nullptr) << tag;
+        QString shown;
+        shell.driver.answerModal(
+            [&shown](QWidget* w)
+            {
+                shown = w->objectName();
+                w->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+            });
+        EXPECT_TRUE(item->sendAction()) << tag;
+        EXPECT_EQ(shown, QString::fromLatin1(window));
+    }
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+}
+
 // The network setup window from the Network menu: Cancel leaves the listener as it is, OK restarts it
 // with what the window stored; the second window's PACS page is the delegate's network view and its
 // poll stops at shutdown.
