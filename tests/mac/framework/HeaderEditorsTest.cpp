@@ -17,7 +17,9 @@
 #include "NSTextField.h"
 #include "NSUtilities.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -168,6 +170,15 @@ void InsertPanel(QWidget* w, const char* group, const char* element, const char*
         if (field->isEnabled() && !field->isReadOnly()) field->typeStringValue(QString::fromLatin1(text));
     }
     w->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+}
+
+void DoubleClickRow(NSHeaderEditorWindow& editor, NSInteger row)
+{
+    NSTableView* table = editor.tableView();
+    const QPoint at = table->frameOfCellAtColumn_row(2, row).center();
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, table->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &click);
 }
 
 struct ClipboardScope
@@ -604,4 +615,80 @@ TEST(NSDicomMultiFileEditorTest, RefusesWhatIsNoDicomdirAndASeriesWithoutFiles)
     EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("Invalid DICOMDIR file."));
     EXPECT_EQ(driver.alerts[1].messageText, QStringLiteral("File(s) not found."));
     EXPECT_EQ(rowsAfter, 0);
+}
+
+TEST(NSDicomHeaderEditorTest, EditAndInsertOpenThePanelsTheElementAndTheControlKeyCallFor)
+{
+    MacHomeScope home;
+    ClipboardScope clip;
+    NSMacTestDriver driver;
+    CDicomFile caller;
+    Fill(caller);
+    NSDicomHeaderEditor editor;
+    editor.setDicomFile(&caller);
+    QStringList opened;
+    const auto cancel = [&](QWidget* w)
+    {
+        opened << w->objectName();
+        w->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click();
+    };
+    QString sequenceSize;
+    int modalsAfterGreyRow = -1;
+    driver.answerModal(
+        [&](QWidget*)
+        {
+            Select(editor, {{0x0008, 0x0060}});
+            Click(editor, "buttonEditTag"); // the modality panel
+            NSMacTestDriver::setModifierFlags(NSEventModifierFlagControl);
+            Click(editor, "buttonEditTag"); // the plain CS panel, answered "MR"
+            NSMacTestDriver::setModifierFlags(0);
+            // A grey row: nothing opens, by the button or by a double click.
+            Select(editor, {{0x0028, 0x0008}});
+            editor.onButtonEditTag();
+            DoubleClickRow(editor, RowOf(editor, 0x0028, 0x0008));
+            Select(editor, {{0x0008, 0x0060}});
+            DoubleClickRow(editor, RowOf(editor, 0x0008, 0x0060)); // an editable row opens its panel
+            modalsAfterGreyRow = int(opened.size()) - 1;
+            Click(editor, "buttonInsertTag"); // an existing element: its own panel
+            Click(editor, "buttonInsertTag"); // an existing group length: nothing more
+            Click(editor, "buttonInsertTag"); // a new sequence of undefined length
+            const NSInteger row = RowOf(editor, 0x0040, 0x0275);
+            if (row >= 0) sequenceSize = editor.tableView()->textAtColumn_row(4, row);
+            Click(editor, "buttonOK");
+        });
+    driver.answerModal(cancel);
+    driver.answerModal(
+        [&](QWidget* w)
+        {
+            opened << w->objectName();
+            w->findChild<NSTextField*>(QStringLiteral("textFieldValue"))->typeStringValue(QStringLiteral("MR"));
+            w->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+        });
+    driver.answerModal(cancel);
+    driver.answerModal([&](QWidget* w) { InsertPanel(w, "0010", "0010", "PN"); });
+    driver.answerModal(cancel);
+    driver.answerModal([&](QWidget* w) { InsertPanel(w, "0010", "0000", "UL"); });
+    driver.answerModal([&](QWidget* w) { InsertPanel(w, "0040", "0275", "SQ"); });
+    driver.answerModal(
+        [&](QWidget* w)
+        {
+            opened << w->objectName();
+            w->findChild<QAbstractButton*>(QStringLiteral("radioUndefinedSize"))->click();
+            w->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+        });
+    driver.answerModal(
+        [&](QWidget* w)
+        {
+            opened << w->objectName();
+            w->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+        });
+    EXPECT_EQ(editor.runModal(), 1);
+    EXPECT_EQ(driver.unansweredModals, 0);
+    EXPECT_EQ(modalsAfterGreyRow, 2);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("NSTagModality"), QStringLiteral("NSTagValue"),
+                                   QStringLiteral("NSTagModality"),
+                                   QStringLiteral("NSTagPN"), QStringLiteral("NSSQSizeType"),
+                                   QStringLiteral("NSTagSQEditor")}));
+    EXPECT_STREQ(caller.GetTag(0x0008, 0x0060)->DataToCString(CStringA()).GetString(), "MR");
+    EXPECT_EQ(sequenceSize, QStringLiteral("0xFFFFFFFF"));
 }
