@@ -64,6 +64,18 @@ inline std::string RunPython(const std::string& code, const QString& argument)
     return p.readAllStandardOutput().trimmed().toStdString();
 }
 
+// Writes small DICOM files with the media tests' fixture writer: one spec per file,
+// "relative path|key=value|...".
+inline void WriteFixtureFiles(const QString& folder, const QStringList& specs)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/core/fixtures/dicomdir/make_files.py"), folder} +
+                specs);
+    p.waitForFinished(120000);
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
 // Shows the window, saves its picture as screenshots/<file> beside the tests and checks that each named
 // control is visible and drawn inside it.
 inline void ExpectScreenshotShows(QWidget* window, const QString& file, std::initializer_list<const char*> controls)

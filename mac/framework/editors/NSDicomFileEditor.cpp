@@ -6,8 +6,8 @@
 #include "NSComboBox.h"
 #include "NSHelpManager.h"
 #include "NSHexRecentFiles.h"
-#include "NSOpenPanel.h"
 #include "NSPopUpHUD.h"
+#include "NSSavePanel.h"
 #include "NSUtilities.h"
 
 #include <QFile>
@@ -55,12 +55,6 @@ void NSDicomFileEditor::windowDidLoad()
     enableButtons();
 }
 
-NSModalResponse NSDicomFileEditor::runModal()
-{
-    if (!window()) return 0;
-    return EditorPanel::Run(*this);
-}
-
 void NSDicomFileEditor::DropFiles()
 {
     editTable().setHeader(nullptr);
@@ -103,29 +97,11 @@ void NSDicomFileEditor::setDicomFile(CDicomFile* file)
     showWorkingCopy();
 }
 
-void NSDicomFileEditor::enableButtons()
-{
-    NSHeaderEditorWindow::enableButtons();
-    if (auto* save = outlet<QAbstractButton>("buttonSave")) save->setEnabled(isEdited);
-}
-
 void NSDicomFileEditor::OnButtonSelectFile()
 {
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setCanChooseFiles(true);
-    panel.setCanChooseDirectories(false);
-    panel.setAllowsMultipleSelection(false);
-    if (panel.runModal() == NSModalResponseOK && !panel.URLs().empty())
-    {
-        const NSString path = panel.URLs().front().toLocalFile();
-        if (openFile(path))
-        {
-            NSComboBox* combo = comboRecentFiles();
-            if (NSHexRecentFiles::add(recentFiles, path, recentFilesKey()) && combo)
-                combo->addItemWithObjectValue(path);
-            if (combo) combo->selectItemAtIndex(recentFiles.indexOf(path));
-        }
-    }
+    const NSString path = NSHexRecentFiles::chooseFile();
+    if (!path.isEmpty() && openFile(path))
+        NSHexRecentFiles::remember(recentFiles, comboRecentFiles(), path, recentFilesKey());
     BringToFront(window());
 }
 

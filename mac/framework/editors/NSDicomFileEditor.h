@@ -22,9 +22,6 @@ class NSDicomFileEditor : public NSHeaderEditorWindow
     bool openFile(const NSString& path);
     // Takes the file (owned from now on) as the loaded file and lists a copy of it; none empties.
     void setDicomFile(CDicomFile* file);
-    NSModalResponse runModal();
-
-    void enableButtons() override;
     // Asks for a path and writes the loaded file there.
     void saveFile();
 

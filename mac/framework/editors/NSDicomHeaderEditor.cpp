@@ -28,12 +28,6 @@ void NSDicomHeaderEditor::windowDidLoad()
     EditorPanel::Wire(*this, "buttonOK", [this] { onButtonOK(); });
 }
 
-NSModalResponse NSDicomHeaderEditor::runModal()
-{
-    if (!window()) return 0;
-    return EditorPanel::Run(*this);
-}
-
 void NSDicomHeaderEditor::onButtonHelp()
 {
     NSHelpManager::sharedHelpManager().openHelpAnchorInMainBook(QStringLiteral("edit_current_file"));

@@ -15,8 +15,8 @@ class NSDicomHeaderEditor : public NSHeaderEditorWindow
     void setDicomFile(CDicomFile* file);
     // In viewer mode OK answers 1 even without a change.
     void setUseAsViewer(bool viewer) { useAsViewer = viewer; }
-    // 1 after OK, 0 after Cancel or the close box (and after an OK without change when bCheckIfChanged).
-    NSModalResponse runModal();
+    // runModal: 1 after OK, 0 after Cancel or the close box (and after an OK without change when
+    // bCheckIfChanged).
 
     void onButtonHelp();
     void onButtonCancel();

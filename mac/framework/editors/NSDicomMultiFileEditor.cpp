@@ -86,18 +86,6 @@ void NSDicomMultiFileEditor::windowDidLoad()
     enableButtons();
 }
 
-NSModalResponse NSDicomMultiFileEditor::runModal()
-{
-    if (!window()) return 0;
-    return EditorPanel::Run(*this);
-}
-
-void NSDicomMultiFileEditor::enableButtons()
-{
-    NSHeaderEditorWindow::enableButtons();
-    if (auto* save = outlet<QAbstractButton>("buttonSave")) save->setEnabled(isEdited);
-}
-
 void NSDicomMultiFileEditor::ShowDicomdirPath(const NSString& path)
 {
     if (auto* field = outlet<NSTextField>("textFieldFile")) field->setStringValue(path);

@@ -23,9 +23,6 @@ class NSDicomMultiFileEditor : public NSHeaderEditorWindow
                     std::vector<CStringA>& leftOut);
     // Writes the edits into every file of the series; true when every file was read and written.
     bool saveFiles();
-    NSModalResponse runModal();
-
-    void enableButtons() override;
     void OnButtonSelectFile();
     void onButtonSave() { saveFiles(); }
     void onButtonHelp();

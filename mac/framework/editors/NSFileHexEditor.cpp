@@ -4,7 +4,6 @@
 #include "NSComboBox.h"
 #include "NSHelpManager.h"
 #include "NSHexRecentFiles.h"
-#include "NSOpenPanel.h"
 #include "NSUtilities.h"
 
 #include <QFile>
@@ -71,21 +70,13 @@ bool NSFileHexEditor::openFile(const NSString& path)
 
 void NSFileHexEditor::OnButtonSelectFile()
 {
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setCanChooseFiles(true);
-    panel.setCanChooseDirectories(false);
-    panel.setAllowsMultipleSelection(false);
-    if (panel.runModal() == NSModalResponseOK && !panel.URLs().empty())
+    const NSString path = NSHexRecentFiles::chooseFile();
+    if (!path.isEmpty())
     {
-        const NSString path = panel.URLs().front().toLocalFile();
         if (!openFile(path))
             NSUtilities::showWarningMessage(QStringLiteral("The file could not be read!"));
         else
-        {
-            NSComboBox* combo = comboRecentFiles();
-            if (NSHexRecentFiles::add(recentFiles, path) && combo) combo->addItemWithObjectValue(path);
-            if (combo) combo->selectItemAtIndex(recentFiles.indexOf(path));
-        }
+            NSHexRecentFiles::remember(recentFiles, comboRecentFiles(), path);
     }
     bringToFront();
 }

@@ -108,6 +108,13 @@ void NSHeaderEditorWindow::enableButtons()
     Enable("buttonInsertTag", file);
     Enable("buttonInsertTemplate", file);
     Enable("buttonExportToTextFile", file);
+    Enable("buttonSave", isEdited);
+}
+
+NSModalResponse NSHeaderEditorWindow::runModal()
+{
+    if (!window()) return 0;
+    return EditorPanel::Run(*this);
 }
 
 CDicomTag* NSHeaderEditorWindow::TagOfRow(long row) const

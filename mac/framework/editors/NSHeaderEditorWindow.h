@@ -35,6 +35,9 @@ class NSHeaderEditorWindow : public NSHeaderListWindow
     void onButtonInsertTemplate();
     void onButtonExportToTextFile();
 
+    // The window run modally; its closeCode.
+    NSModalResponse runModal();
+    // Save (where the window has one) follows isEdited.
     virtual void enableButtons();
     // Asks whether a new sequence gets an explicit length.
     bool explicitSQSize();

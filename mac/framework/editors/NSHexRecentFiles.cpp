@@ -1,6 +1,7 @@
 #include "NSHexRecentFiles.h"
 
 #include "NSComboBox.h"
+#include "NSOpenPanel.h"
 #include "NSUserDefaults.h"
 
 #include <QJsonArray>
@@ -29,4 +30,20 @@ void NSHexRecentFiles::fill(NSComboBox* combo, const QStringList& list)
     if (!combo) return;
     combo->removeAllItems();
     combo->addItemsWithObjectValues(list);
+}
+
+NSString NSHexRecentFiles::chooseFile()
+{
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setCanChooseFiles(true);
+    panel.setCanChooseDirectories(false);
+    panel.setAllowsMultipleSelection(false);
+    if (panel.runModal() != NSModalResponseOK || panel.URLs().empty()) return NSString();
+    return panel.URLs().front().toLocalFile();
+}
+
+void NSHexRecentFiles::remember(QStringList& list, NSComboBox* combo, const NSString& path, const NSString& key)
+{
+    if (add(list, path, key) && combo) combo->addItemWithObjectValue(path);
+    if (combo) combo->selectItemAtIndex(list.indexOf(path));
 }

@@ -20,4 +20,9 @@ class NSHexRecentFiles
     static bool add(QStringList& list, const NSString& path, const NSString& key = defaultsKey());
     // The combo box lists the paths, in order.
     static void fill(NSComboBox* combo, const QStringList& list);
+    // An open panel for one file, no folders, no type filter; the path chosen, empty after Cancel.
+    static NSString chooseFile();
+    // A file that opened: added to the list and the combo box when new, and selected in the combo box.
+    static void remember(QStringList& list, NSComboBox* combo, const NSString& path,
+                         const NSString& key = defaultsKey());
 };

@@ -23,16 +23,6 @@
 
 namespace
 {
-void MakeFiles(const QString& folder, const QStringList& specs)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/core/fixtures/dicomdir/make_files.py"), folder} +
-                specs);
-    p.waitForFinished(120000);
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-}
-
 std::string Tool(const QString& program, const QStringList& args, int* exitCode = nullptr)
 {
     QProcess p;
@@ -77,7 +67,7 @@ struct Disc
         if (secondPatient)
             specs << QStringLiteral(
                 "OTHER/IM1|PatientID=P2|PatientName=Roe^Rick|StudyUID=1.2.9|SeriesUID=1.2.9.1");
-        MakeFiles(path, specs);
+        WriteFixtureFiles(path, specs);
         EXPECT_TRUE(NSUtilities::createDICOMDIRAtPath_inUpperLevel_useSubfolders(path, false, true));
         Read();
     }

@@ -31,16 +31,6 @@
 
 namespace
 {
-void MakeFiles(const QString& folder, const QStringList& specs)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/core/fixtures/dicomdir/make_files.py"), folder} +
-                specs);
-    p.waitForFinished(120000);
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-}
-
 CStringA Local(const QString& path)
 {
     return CStringA(QFile::encodeName(path).constData());
@@ -357,7 +347,7 @@ struct OneFile
     QString path;
     OneFile()
     {
-        MakeFiles(dir.path(), {QStringLiteral("IM0001|Rows=8|Columns=8")});
+        WriteFixtureFiles(dir.path(), {QStringLiteral("IM0001|Rows=8|Columns=8")});
         path = dir.filePath(QStringLiteral("IM0001"));
     }
 };
@@ -479,7 +469,7 @@ struct SeriesSet
         QStringList specs;
         for (int i = 0; i < names.size(); ++i)
             specs << names[i] + QStringLiteral("|Instance=%1|Rows=8|Columns=8").arg(i + 1);
-        MakeFiles(dir.path(), specs);
+        WriteFixtureFiles(dir.path(), specs);
         for (const QString& name : names)
             files << dir.filePath(name);
         QProcess p;

@@ -26,17 +26,6 @@
 
 namespace
 {
-// Files named by the specs of the fixture writer (relative path|key=value...).
-void MakeFiles(const QString& folder, const QStringList& specs)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/core/fixtures/dicomdir/make_files.py"), folder} +
-                specs);
-    p.waitForFinished(120000);
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-}
-
 QStringList SeriesSpecs(const QString& folder, int count, const QString& extra = QString())
 {
     QStringList specs;
@@ -75,7 +64,7 @@ struct OpenSeries
 TEST(NSPreviewSeriesTest, EncryptedFilesShowPicturesWithTheRightPasswordOnly)
 {
     QTemporaryDir folder;
-    MakeFiles(folder.path(), SeriesSpecs(QStringLiteral("S1"), 3));
+    WriteFixtureFiles(folder.path(), SeriesSpecs(QStringLiteral("S1"), 3));
     const auto dir = TreeOf(folder.path());
     CDicomDirSeries* series = dir->GetSeries(0);
     ASSERT_NE(series, nullptr);
@@ -140,7 +129,7 @@ TEST(NSPreviewSeriesTest, EncryptedFilesShowPicturesWithTheRightPasswordOnly)
 TEST(NSPreviewSeriesTest, TickMarksFollowTheFileCountAndTheControlsMoveTogether)
 {
     QTemporaryDir folder;
-    MakeFiles(folder.path(),
+    WriteFixtureFiles(folder.path(),
               SeriesSpecs(QStringLiteral("A"), 25) +
                   SeriesSpecs(QStringLiteral("B"), 5, QStringLiteral("|SeriesUID=1.2.3.4.2|SeriesNumber=2")));
     const auto dir = TreeOf(folder.path());
@@ -197,7 +186,7 @@ TEST(NSSelectSeriesTest, OpensWithEverySeriesChosenAndReportsTheChosenRowsInOrde
     for (int i = 1; i <= 6; ++i)
         specs << QString::fromUtf8("F%1|SeriesUID=1.2.3.4.%1|SeriesNumber=%1|PatientName=M\xc3\xbcller^Hans")
                      .arg(i);
-    MakeFiles(folder.path(), specs);
+    WriteFixtureFiles(folder.path(), specs);
     OpenSeries open;
     for (int i = 1; i <= 6; ++i)
         open.Add(folder.filePath(QStringLiteral("F%1").arg(i)));
@@ -268,7 +257,7 @@ TEST(NSSelectSeriesTest, OpensWithEverySeriesChosenAndReportsTheChosenRowsInOrde
 TEST(NSSortSeriesTest, MovesKeepTheListInStepWithTheButtons)
 {
     QTemporaryDir folder;
-    MakeFiles(folder.path(),
+    WriteFixtureFiles(folder.path(),
               {QStringLiteral("F1|SeriesUID=1.2.3.4.1"), QStringLiteral("F2|SeriesUID=1.2.3.4.2"),
                QStringLiteral("F3|SeriesUID=1.2.3.4.3")});
     OpenSeries open;
