@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CDicomDir;
@@ -106,7 +107,7 @@ class AppDelegate : public NSObject,
     void setMainWindow(QWidget* window) { _mainWindow = window; }
     void setDatabaseView(NSViewDatabase* view) override { viewDatabase = view; }
     void setNetworkView(NSViewNetwork* view) override { viewNetwork = view; }
-    void setDBHasResults(bool value) { bDBHasResults = value; }
+    void setDBHasResults(bool value) override { bDBHasResults = value; }
     void setDBHasSelectedResults(bool value) override { bDBHasSelectedResults = value; }
     void setNetworkHasSelectedResults(bool value) override { bNetworkHasSelectedResults = value; }
     void addPathToRemove(const NSString& path) override { vcPathToRemove.push_back(path); }
@@ -184,6 +185,47 @@ class AppDelegate : public NSObject,
     void onMenuEditCopyAnnotatedImage(NSObject* sender);
     void onMenuEditWriteAnnotationsOnImage(NSObject* sender);
     void onMenuEditCreateOverlayLayerFromAnnotations(NSObject* sender);
+    // ======== the Database menu (AppDelegateDatabase.cpp) ========
+    void onMenuDatabaseViewDatabaseWindow(NSObject* sender);
+    // The database folder chooser; after OK the database page sets itself up in the chosen folder.
+    void onMenuDatabaseDatabaseSetup(NSObject* sender);
+    // Imports with copying (folder tree, DICOMDIR, every DICOMDIR of the mounted removable media, a zip
+    // archive unpacked into a private folder removed afterwards), and a folder tree recorded in place.
+    void onMenuDatabaseImportFolderToDatabase(NSObject* sender);
+    void onMenuDatabaseImportDICOMDIRToDatabase(NSObject* sender);
+    void onMenuDatabaseImportCDToDatabase(NSObject* sender);
+    void onMenuDatabaseImportZipFileToDatabase(NSObject* sender);
+    void onMenuDatabaseAddFolderToDatabase(NSObject* sender);
+    // After "YES": the application's empty database renamed over the database file, then the stored
+    // files recorded anew; without the empty database the old file stays.
+    void onMenuDatabaseRepairDatabase(NSObject* sender);
+    // The result commands of the database page and three of the network page, forwarded.
+    void onMenuDatabaseResultsOpen(NSObject* sender);
+    void onMenuDatabaseMenuDatabaseResultsCreateCD(NSObject* sender);
+    void onMenuDatabaseResultsCreateZipFile(NSObject* sender);
+    void onMenuDatabaseResultsCopyToFolder(NSObject* sender);
+    void onMenuDatabaseResultsSendToCSTORE(NSObject* sender);
+    void onMenuDatabaseResultsExportToTextFile(NSObject* sender);
+    void onMenuDatabaseResultsAttachPDFToStudy(NSObject* sender);
+    void onMenuDatabaseResultsDelete(NSObject* sender);
+    void onMenuDatabaseResultsSetStudyStatus(NSObject* sender);
+    void onMenuDatabaseResultsSelectedPatientStudies(NSObject* sender);
+    void onMenuDatabaseResultsSelecteStudySeries(NSObject* sender);
+    void onMenuDatabaseClearSearchResults(NSObject* sender);
+    void onMenuExportSearchResults(NSObject* sender);
+    void onMenuAttachPDFReportToStudy(NSObject* sender);
+    void onMenuSendFolderToCStoreSCP(NSObject* sender);
+    // The open panel of an import (the second window in front, opening at pathURL, which takes the
+    // choice); none after Cancel.
+    std::optional<NSString> chooseImportItem(bool folder, const NSString& title, const QStringList& types = {},
+                                             const NSString& name = QString());
+    // ======== new DICOMDIR and zip file (AppDelegateArchives.cpp) ========
+    // A DICOMDIR for the DICOM files of a folder, in it or in its parent; a former one kept as DICOMDIR.old.
+    void onMenuFileNewDICOMDIR(NSObject* sender);
+    // The chosen open series as shown (edits included) in a zip file with a DICOMDIR.
+    void onMenuFileCreateZipFile(NSObject* sender);
+    // The open series offered in the series chooser; none without open series or after Cancel.
+    std::optional<std::vector<CDicomSeries*>> chooseOpenSeries();
     // ======== saving, merging, splitting and copying to a folder (AppDelegateFiles.cpp) ========
     void onMenuFileSaveCurrentFile(NSObject* sender);
     void onMenuFileSaveCurrentFileAs(NSObject* sender);

@@ -143,13 +143,19 @@ NSString MakeValidFileNameText(const NSString& text)
     return name;
 }
 
+NSString GetFolderNameText(const CStringA& value, const CStringA& characterSet, const char* vr,
+                           const NSString& fallback)
+{
+    const CStringA clean(MakeValidFileName(value.GetString()).c_str());
+    const NSString text = QString::fromUtf8(
+        NSDicomString::getString_ofCodepage(clean.GetString(), characterSet.GetString(), vr).GetString());
+    const NSString trimmed = MakeValidFileNameText(text);
+    return trimmed.isEmpty() ? fallback : trimmed;
+}
+
 NSString GetPatientNameText(const CStringA& name, const CStringA& characterSet)
 {
-    const CStringA clean(MakeValidFileName(name.GetString()).c_str());
-    const NSString text = QString::fromUtf8(
-        NSDicomString::getString_ofCodepage(clean.GetString(), characterSet.GetString(), "PN").GetString());
-    const NSString trimmed = MakeValidFileNameText(text);
-    return trimmed.isEmpty() ? QStringLiteral("No patient name") : trimmed;
+    return GetFolderNameText(name, characterSet, "PN", QStringLiteral("No patient name"));
 }
 
 NSString GetDatabaseFolder()

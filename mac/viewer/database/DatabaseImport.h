@@ -17,6 +17,9 @@ class NSSQLServer;
 // The platform-string form of the core's MakeValidFileName: the ten characters files cannot hold become
 // blanks, blanks and tabs are trimmed, and "." or ".." give an empty text.
 NSString MakeValidFileNameText(const NSString& text);
+// A value fit for one folder level and decoded with its character set; the fallback when nothing is left.
+NSString GetFolderNameText(const CStringA& value, const CStringA& characterSet, const char* vr,
+                           const NSString& fallback);
 // The patient's name fit for a folder and decoded with its character set; "No patient name" when empty.
 NSString GetPatientNameText(const CStringA& name, const CStringA& characterSet);
 // The folder kept under "Kelmo Database Folder"; empty when unset.

@@ -97,14 +97,7 @@ NSViewDatabase::NSViewDatabase(QWidget* parent, NSViewDatabaseDelegate* delegate
     }
 
     // initWithFrame:
-    imageStop = NSImage::imageNamed(QStringLiteral("stop"));
-    if (!imageStop)
-    {
-        QImage plain(64, 64, QImage::Format_RGB32);
-        plain.fill(QColor(128, 128, 128));
-        m_plainStop = std::make_unique<NSImage>(plain);
-        imageStop = m_plainStop.get();
-    }
+    imageStop = loadStopImage(m_plainStop);
     strDBName = QStringLiteral("KelmoDBv3.db");
     if (m_delegate) m_delegate->setDatabaseView(this);
     setupLocalStoreFolder();
@@ -143,6 +136,11 @@ NSViewDatabase::NSViewDatabase(QWidget* parent, NSViewDatabaseDelegate* delegate
         {"buttonSetStudyStatus", &NSViewDatabase::onButtonSetStudyStatus},
         {"buttonExport", &NSViewDatabase::onButtonExportSearchResults},
         {"buttonAttachPDF", &NSViewDatabase::onButtonAttachPDFFile},
+        {"buttonCreateCD", &NSViewDatabase::onButtonCreateCD},
+        {"buttonCreateZip", &NSViewDatabase::onButtonCreateZipFile},
+        {"buttonCopyToFolder", &NSViewDatabase::onButtonCopyToFolder},
+        {"buttonSendToCSTORE", &NSViewDatabase::onButtonSendToCSTORE},
+        {"buttonViewAllSeriesOfStudy", &NSViewDatabase::onButtonViewAllSeriesOfStufy},
     };
     for (const auto& [name, handler] : buttons)
         if (auto* button = outlet<QPushButton>(name))

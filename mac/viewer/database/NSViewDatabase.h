@@ -36,7 +36,9 @@ class NSViewDatabaseDelegate
     virtual void setDBHasSelectedResults(bool value) = 0;
     // Opens every series of the directory object in the viewer; the core's application object owns it.
     virtual void openDatabaseDICOMDIR(CDicomDir* dir) = 0;
-    // A temporary folder (a disc folder whose burn has started) to remove when the program quits.
+    // Whether a database window lists results (the series-of-study window tells while it is up).
+    virtual void setDBHasResults(bool) {}
+    // Staging folders that outlive their command are removed when the application quits.
     virtual void addPathToRemove(const NSString& path) { (void)path; }
 };
 
@@ -106,6 +108,33 @@ class NSViewDatabase : public QObject
     void adjustPreview();
     void tableDBStudySelectionChanged();
 
+    // ---- output of the selected studies' series (NSViewDatabaseOutput.cpp) ----
+    // Every listed series of each selected study row, rows ascending.
+    std::vector<NSDBSeries> gatherSelectedSeries() const;
+    // Every listed series of the selected studies on a patient disc (NSViewDatabaseDisc.cpp).
+    void onButtonCreateCD();
+    // The disc of a series list (the media check first); also the series-of-study window's disc.
+    void createDiscOfSeries(const std::vector<NSDBSeries>& series);
+    void onButtonCreateZipFile();
+    void onButtonCopyToFolder();
+    void onButtonSendToCSTORE();
+    void sendSeriesToCStoreSCP(const std::vector<NSDBSeries>* series);
+    bool getSeriesFileNames_ofSeriesID(std::vector<CStringA>& names, long long seriesKey);
+    // The series-of-study window over copies of the selected studies, run modally.
+    void onButtonViewAllSeriesOfStufy();
+    NSViewDatabaseDelegate* delegate() const { return m_delegate; }
+    // The preview picture of a stored file's first frame; null when it is no readable image.
+    static std::unique_ptr<NSImage> previewOfFile(const CStringA& path);
+    // The same of a stored series' first file (null without one); false, after the warning, when the
+    // database does not open.
+    static bool previewOfSeries(long long seriesKey, std::unique_ptr<NSImage>& picture);
+    // The application's "stop" picture, else a plain grey one kept in `plain`.
+    static NSImage* loadStopImage(std::unique_ptr<NSImage>& plain);
+    // "Are you sure?" with "YES" and "CANCEL"; true for "YES".
+    static bool confirmDelete();
+    // Hands staging folders to the delegate's list of paths removed at quit.
+    std::function<void(const NSString&)> removeAtQuit() const;
+
     // ---- commands on the selected studies ----
     void openSelected();
     void onButtonOpen();
@@ -113,8 +142,6 @@ class NSViewDatabase : public QObject
     void onButtonDelete();
     void deleteSeries(NSDBSeries& series);
     void onButtonSetStudyStatus();
-    // Every listed series of the selected studies on a patient disc (NSViewDatabaseDisc.cpp).
-    void onButtonCreateCD();
 
     // ---- text export and PDF attachment (NSViewDatabaseResults.cpp) ----
     void onButtonExportSearchResults();

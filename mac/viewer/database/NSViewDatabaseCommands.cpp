@@ -91,12 +91,7 @@ void NSViewDatabase::openSeries(NSDBSeries& series)
 
 void NSViewDatabase::onButtonDelete()
 {
-    NSAlert alert;
-    alert.setAlertStyle(NSAlertStyleInformational);
-    alert.setMessageText(QStringLiteral("Are you sure?"));
-    alert.addButtonWithTitle(QStringLiteral("YES"));
-    alert.addButtonWithTitle(QStringLiteral("CANCEL"));
-    if (alert.runModal() != NSAlertFirstButtonReturn) return;
+    if (!confirmDelete()) return;
 
     std::vector<NSDBStudy>& studies = m_table.results();
     for (NSUInteger row : selectedRowIndexes())

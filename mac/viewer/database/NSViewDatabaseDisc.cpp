@@ -4,15 +4,10 @@
 
 void NSViewDatabase::onButtonCreateCD()
 {
-    std::vector<NSDBSeries> series;
-    for (const NSUInteger row : selectedRowIndexes())
-        if (row < vcResultsStudy.size())
-            for (const NSDBSeries& s : vcResultsStudy[row].series)
-                series.push_back(s);
-    NSViewDatabaseDelegate* delegate = m_delegate;
-    WriteDatabaseSeriesToDisc(series,
-                              [delegate](const NSString& path)
-                              {
-                                  if (delegate) delegate->addPathToRemove(path);
-                              });
+    createDiscOfSeries(gatherSelectedSeries());
+}
+
+void NSViewDatabase::createDiscOfSeries(const std::vector<NSDBSeries>& series)
+{
+    WriteDatabaseSeriesToDisc(series, removeAtQuit());
 }

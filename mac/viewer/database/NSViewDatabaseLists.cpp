@@ -7,6 +7,7 @@
 #include "DicomImage.h"
 #include "DicomNetSettings.h"
 #include "NSComboBox.h"
+#include "NSAlert.h"
 #include "NSImage.h"
 #include "NSSQLServer.h"
 #include "NSUtilities.h"
@@ -188,25 +189,63 @@ void NSViewDatabase::adjustPreview()
         ShowImage(imageStop);
         return;
     }
+    std::unique_ptr<NSImage> picture;
+    if (!previewOfSeries(vcResultsSeries[size_t(index)].record.nSeriesPrKey, picture)) return;
+    ShowImage(imageStop);
+    imageDicom = std::move(picture);
+    if (imageDicom) ShowImage(imageDicom.get());
+}
+
+bool NSViewDatabase::previewOfSeries(long long seriesKey, std::unique_ptr<NSImage>& picture)
+{
     NSSQLServer server;
     if (!server.Open(DNL_GetDBFile(), DNL_GetImageFolder()))
     {
         NSUtilities::showWarningMessage(kCannotConnect);
-        return;
+        return false;
     }
     std::vector<CStringA> names;
-    server.GetSeriesFileNames(vcResultsSeries[size_t(index)].record.nSeriesPrKey, names);
+    server.GetSeriesFileNames(seriesKey, names);
     server.Close();
+    picture = names.empty() ? nullptr : previewOfFile(names.front());
+    return true;
+}
 
-    ShowImage(imageStop);
-    imageDicom.reset();
-    if (names.empty()) return;
-    // A protected file does not read here (the database page holds no password), so it keeps the stop
+NSImage* NSViewDatabase::loadStopImage(std::unique_ptr<NSImage>& plain)
+{
+    if (NSImage* stop = NSImage::imageNamed(QStringLiteral("stop"))) return stop;
+    QImage grey(64, 64, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    plain = std::make_unique<NSImage>(grey);
+    return plain.get();
+}
+
+bool NSViewDatabase::confirmDelete()
+{
+    NSAlert alert;
+    alert.setAlertStyle(NSAlertStyleInformational);
+    alert.setMessageText(QStringLiteral("Are you sure?"));
+    alert.addButtonWithTitle(QStringLiteral("YES"));
+    alert.addButtonWithTitle(QStringLiteral("CANCEL"));
+    return alert.runModal() == NSAlertFirstButtonReturn;
+}
+
+std::function<void(const NSString&)> NSViewDatabase::removeAtQuit() const
+{
+    NSViewDatabaseDelegate* delegate = m_delegate;
+    return [delegate](const NSString& path)
+    {
+        if (delegate) delegate->addPathToRemove(path);
+    };
+}
+
+std::unique_ptr<NSImage> NSViewDatabase::previewOfFile(const CStringA& path)
+{
+    // A protected file does not read here (the database windows hold no password), so it keeps the stop
     // picture; its bytes are never decrypted.
     CDicomHeader header;
-    if (!header.ReadHeader(names.front(), true) || header.GetFileType() != CDicomHeader::FILETYPE_IMAGE) return;
+    if (!header.ReadHeader(path, true) || header.GetFileType() != CDicomHeader::FILETYPE_IMAGE) return nullptr;
     CDicomFile file;
-    if (!file.PreviewFile(names.front())) return;
-    imageDicom.reset(DicomImage::getImage_ofFile(0, &file));
-    if (imageDicom) ShowImage(imageDicom.get());
+    if (!file.PreviewFile(path)) return nullptr;
+    return std::unique_ptr<NSImage>(DicomImage::getImage_ofFile(0, &file));
 }

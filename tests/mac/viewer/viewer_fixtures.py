@@ -1,7 +1,8 @@
 """Fixtures of the viewer's tests, written with pydicom.
 
     image PATH key=value...   a grey image (rows, cols, bits, frames, name, id, sex, birth, sdate, stdate,
-                              modality, imagetype, charset, sop, spacing "row\\column" in mm, landmark
+                              modality, imagetype, charset, sop, class, study, series, spacing
+                              "row\\column" in mm, landmark
                               "row,col": a black image with one bright pixel there)
     brightest PATH            "row col" of the first brightest stored pixel, read back by pydicom
     distance PATH X0 Y0 X1 Y1 the length in mm between two stored pixels (x column, y row) at the file's
@@ -31,7 +32,7 @@ def image(path, args):
     o = dict(a.split("=", 1) for a in args)
     rows, cols = int(o.get("rows", 8)), int(o.get("cols", 8))
     bits, frames = int(o.get("bits", 16)), int(o.get("frames", 1))
-    ds = new_instance(sop_class="1.2.840.10008.5.1.4.1.1.7", path=path)
+    ds = new_instance(sop_class=o.get("class", "1.2.840.10008.5.1.4.1.1.7"), path=path)
     if "sop" in o:
         ds.SOPInstanceUID = o["sop"]
         ds.file_meta.MediaStorageSOPInstanceUID = o["sop"]

@@ -1,0 +1,111 @@
+// The File menu's new DICOMDIR for a folder and the zip file of chosen open series.
+#include "AppDelegate.h"
+
+#include "CDicomDir.h"
+#include "CDicomSeries.h"
+#include "DICOMSeries.h"
+#include "FolderCopy.h"
+#include "NSAlert.h"
+#include "NSNewDICOMDIR.h"
+#include "NSSelectSeries.h"
+#include "NSUtilities.h"
+#include "StagedSeriesWriting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace
+{
+void Tell(NSAlertStyle style, const NSString& message, const NSString& informative = QString())
+{
+    NSAlert alert;
+    alert.addButtonWithTitle(QStringLiteral("OK"));
+    alert.setMessageText(message);
+    if (!informative.isEmpty()) alert.setInformativeText(informative);
+    alert.setAlertStyle(style);
+    alert.runModal();
+}
+
+std::string Bytes(const NSString& text)
+{
+    return QFile::encodeName(text).toStdString();
+}
+} // namespace
+
+std::optional<std::vector<CDicomSeries*>> AppDelegate::chooseOpenSeries()
+{
+    DICOMDocument* doc = getDocument();
+    if (!doc || doc->getSeriesCount() == 0) return std::nullopt;
+    std::vector<CDicomSeries*> open;
+    for (uint64_t i = 0; i < doc->getSeriesCount(); ++i)
+        if (DICOMSeries* wrapper = doc->getSeries(i))
+            if (CDicomSeries* series = wrapper->getDICOMSeries()) open.push_back(series);
+    if (open.empty()) return std::nullopt;
+    NSSelectSeries chooser;
+    chooser.setSeries(&open);
+    const NSModalResponse response = chooser.runModal();
+    chooser.close();
+    if (QWidget* window = chooser.window()) window->hide();
+    if (response != 1) return std::nullopt;
+    std::vector<CDicomSeries*> chosen;
+    for (long row : chooser.vSelected)
+        if (row >= 0 && size_t(row) < open.size()) chosen.push_back(open[size_t(row)]);
+    return chosen;
+}
+
+void AppDelegate::onMenuFileNewDICOMDIR(NSObject*)
+{
+    NSNewDICOMDIR panel;
+    const NSModalResponse response = panel.runModal();
+    const NSString chosen = panel.getFolder();
+    const long destination = panel.getDestination();
+    const bool subfolders = panel.includeSubFolders();
+    panel.close();
+    if (QWidget* window = panel.window()) window->hide();
+    if (response != 1 || chosen.isEmpty()) return;
+
+    NSString folder = QDir::cleanPath(chosen);
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    CDicomDir dir;
+    dir.CreateFromPath(CStringA(Bytes(folder).c_str()), subfolders, CStringA(), destination == 1);
+    if (dir.GetPatientCount() == 0)
+    {
+        Tell(NSAlertStyleWarning, QStringLiteral("Nothing to do"),
+             QStringLiteral("There are no DICOM files in this folder."));
+        return;
+    }
+    const NSString place = destination == 1 ? QFileInfo(folder.chopped(1)).absolutePath() + QLatin1Char('/') : folder;
+    const NSString dicomdir = place + QStringLiteral("DICOMDIR");
+    bool backup = false;
+    // The former DICOMDIR is copied aside; the writer then replaces it only with a complete new one.
+    if (QFileInfo(dicomdir).isFile())
+        backup = CopyFileReplacing(Bytes(dicomdir), Bytes(place + QStringLiteral("DICOMDIR.old")));
+    if (CDicomDir::CreateDICOMDIRFile(dir, true))
+        Tell(NSAlertStyleInformational, QStringLiteral("The DICOMDIR was created successfully"),
+             backup ? QStringLiteral("The old DICOMDIR has been renamed to DICOMDIR.old.") : QString());
+    else
+        Tell(NSAlertStyleWarning, QStringLiteral("The DICOMDIR file could not be created"));
+}
+
+void AppDelegate::onMenuFileCreateZipFile(NSObject*)
+{
+    const std::optional<std::vector<CDicomSeries*>> chosen = chooseOpenSeries();
+    if (!chosen) return;
+    const std::vector<CDicomSeries*>& series = *chosen;
+    const NSString staging = NSUtilities::createTemporaryZipFolder();
+    if (staging.isEmpty()) return;
+
+    StagedSeriesJob job;
+    job.seriesCount = series.size();
+    job.seriesFolder = [&](unsigned long k)
+    { return staging + QStringLiteral("/Series%1/").arg(k, 4, 10, QLatin1Char('0')); };
+    job.fileCount = [&](unsigned long k) { return series[k - 1]->GetDicomFileCount(); };
+    job.writeFile = [&](unsigned long k, unsigned long j, const NSString& folder)
+    {
+        CStringA target(Bytes(folder).c_str());
+        return series[k - 1]->WriteTempFile(target, int(j - 1), false);
+    };
+    FinishZipOfStagedSeries(staging, WriteStagedSeries(job), [this](const NSString& path) { addPathToRemove(path); });
+}
