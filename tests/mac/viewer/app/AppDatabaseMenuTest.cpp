@@ -455,3 +455,66 @@ TEST(AppDatabaseMenu, ZipOfOpenSeriesHoldsNumberedSeriesFoldersAndADICOMDIR)
     d.onMenuFileCreateZipFile(nullptr);
     EXPECT_EQ(QDir(temp).entryList(QDir::Dirs | QDir::NoDotAndDotDot), staged);
 }
+
+TEST(AppDatabaseMenu, FolderAndDICOMDIRImportsAndTheDatabaseSetUp)
+{
+    if (!testsupport::HaveProgram("sqlite3")) GTEST_SKIP();
+    apptest::Shell shell;
+    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
+    shell.launch();
+    AppDelegate& d = shell.delegate;
+    Database db;
+    auto disc = MakeGeneratedDisc(4, 2);
+    QTemporaryDir copied, linked;
+    Fixture({QStringLiteral("image"), copied.filePath(QStringLiteral("a.dcm")), QStringLiteral("name=COPY^ME"),
+             QStringLiteral("id=C1"), QStringLiteral("study=1.9.1"), QStringLiteral("series=1.9.1.1")});
+    Fixture({QStringLiteral("image"), linked.filePath(QStringLiteral("b.dcm")), QStringLiteral("name=LINK^ME"),
+             QStringLiteral("id=L1"), QStringLiteral("study=1.9.2"), QStringLiteral("series=1.9.2.1")});
+    const struct
+    {
+        const char* action;
+        QString chosen, title, notice, counts;
+    } imports[] = {
+        {"onMenuDatabaseImportDICOMDIRToDatabase:", disc->filePath(QStringLiteral("DICOMDIR")),
+         QStringLiteral("Select DICOMDIR File"), QStringLiteral("The DICOMDIR has been imported successfully"),
+         QStringLiteral("1|1|2|4")},
+        {"onMenuDatabaseImportFolderToDatabase:", copied.path(), QStringLiteral("Select Folder"),
+         QStringLiteral("The folder has been imported successfully"), QStringLiteral("2|2|3|5")},
+        {"onMenuDatabaseAddFolderToDatabase:", linked.path(), QStringLiteral("Select Folder"),
+         QStringLiteral("The folder has been imported successfully"), QStringLiteral("3|3|4|6")},
+    };
+    for (const auto& i : imports)
+    {
+        shell.driver.panels.clear();
+        shell.driver.panelAnswers.push_back(QStringList{i.chosen});
+        thePopUpMessage.clear();
+        EXPECT_TRUE(d.performAction(QString::fromLatin1(i.action), nullptr)) << i.action;
+        NSApp->sendPendingEvents();
+        ASSERT_EQ(shell.driver.panels.size(), 1u) << i.action;
+        EXPECT_EQ(shell.driver.panels[0].title, i.title) << i.action;
+        EXPECT_EQ(thePopUpMessage, i.notice) << i.action;
+        EXPECT_EQ(db.Counts(), i.counts) << i.action;
+        EXPECT_EQ(d.pathURL, QUrl::fromLocalFile(i.chosen)) << i.action;
+    }
+    // Added in place: the row is a link to the file where it lies; imported ones are copies.
+    EXPECT_EQ(db.Query(QStringLiteral("SELECT PATH_IS_LINK FROM SERIES WHERE SERIES_INSTANCE_UID = '1.9.2.1'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(db.Query(QStringLiteral("SELECT PATH_IS_LINK FROM SERIES WHERE SERIES_INSTANCE_UID = '1.9.1.1'")),
+              QStringLiteral("0"));
+    EXPECT_TRUE(shell.driver.alerts.empty());
+
+    // The set-up: the chosen folder gets its database, and the page works in it.
+    QTemporaryDir chosen;
+    NSBundle::setMainBundlePath(QStringLiteral(QM_PELLUCOR_BUNDLE));
+    shell.driver.panelAnswers.push_back(QStringList{chosen.path()});
+    shell.driver.answerModal(
+        [](QWidget* window)
+        {
+            window->findChild<QPushButton*>(QStringLiteral("buttonSelect"))->click();
+            window->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+        });
+    d.onMenuDatabaseDatabaseSetup(nullptr);
+    NSBundle::setMainBundlePath(QString());
+    EXPECT_TRUE(QFileInfo(chosen.filePath(QStringLiteral("KelmoDBv3.db"))).isFile());
+    EXPECT_EQ(QString::fromUtf8(DNL_GetDBFile().GetString()), chosen.filePath(QStringLiteral("KelmoDBv3.db")));
+}

@@ -244,3 +244,26 @@ TEST_F(Output, SeriesWindowListsEverySeriesOfTheStudiesAndFollowsTheSelection)
         EXPECT_FALSE(window.outlet<QWidget>(name)->isEnabled()) << name;
     EXPECT_TRUE(window.selectedSeries().empty());
 }
+
+TEST_F(Output, SeriesWindowRunsFromThePageAndDeletesTheChosenSeries)
+{
+    Seed(kTwoStudiesAndDots);
+    NSMacTestDriver driver;
+    long rows = -1, afterDelete = -1;
+    driver.answerModal(
+        [&](QWidget* window)
+        {
+            auto* table = window->findChild<NSTableView*>(QStringLiteral("tableDBSeries"));
+            rows = long(table->numberOfRows());
+            table->selectRowIndexes_byExtendingSelection(NSIndexSet{0}, false);
+            window->findChild<QPushButton*>(QStringLiteral("buttonDelete"))->click();
+            afterDelete = long(table->numberOfRows());
+            window->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+        });
+    page->onButtonViewAllSeriesOfStufy();
+    EXPECT_EQ(driver.unansweredModals, 0);
+    EXPECT_EQ(rows, 4);
+    ASSERT_EQ(driver.alerts.size(), 1u);
+    EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("Are you sure?"));
+    EXPECT_EQ(afterDelete, 3);
+}
