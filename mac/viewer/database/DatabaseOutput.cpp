@@ -19,9 +19,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 namespace
