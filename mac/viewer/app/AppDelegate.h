@@ -295,6 +295,7 @@ class AppDelegate : public NSObject,
     void onMenuUtilitiesCalculator(NSObject* sender);
     void onMenuUtilitiesDICOMFileEditor(NSObject* sender);
     void onMenuUtilitiesDICOMMultiFileEditor(NSObject* sender);
+    void onMenuUtilitiesDICOMDIREditor(NSObject* sender);
     // A dictionary file chosen from "Kelmo Data/Dictionaries" replaces the data dictionary for this run.
     void onMenuOptionsLoadExternalDictionary(NSObject* sender);
     // Back to the built-in data dictionary.

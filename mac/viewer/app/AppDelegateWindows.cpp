@@ -7,6 +7,7 @@
 #include "NSActionTarget.h"
 #include "NSApplication.h"
 #include "NSBundle.h"
+#include "NSDICOMDIRFileEditor.h"
 #include "NSDicomFileEditor.h"
 #include "NSDicomMultiFileEditor.h"
 #include "NSFileManager.h"
@@ -68,6 +69,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuUtilitiesCalculator:", &AppDelegate::onMenuUtilitiesCalculator},
     {"onMenuUtilitiesDICOMFileEditor:", &AppDelegate::onMenuUtilitiesDICOMFileEditor},
     {"onMenuUtilitiesDICOMMultiFileEditor:", &AppDelegate::onMenuUtilitiesDICOMMultiFileEditor},
+    {"onMenuUtilitiesDICOMDIREditor:", &AppDelegate::onMenuUtilitiesDICOMDIREditor},
     {"onMenuOptionsLoadExternalDictionary:", &AppDelegate::onMenuOptionsLoadExternalDictionary},
     {"onMenuOptionsLoadDefaultDictionary:", &AppDelegate::onMenuOptionsLoadDefaultDictionary},
     {"onMenuOptionsAnonymizingOptions:", &AppDelegate::onMenuOptionsAnonymizingOptions},
@@ -329,6 +331,11 @@ void AppDelegate::onMenuUtilitiesDICOMMultiFileEditor(NSObject*)
 {
     NSDicomMultiFileEditor editor;
     editor.runModal();
+}
+
+void AppDelegate::onMenuUtilitiesDICOMDIREditor(NSObject*)
+{
+    NSDICOMDIRFileEditor::openDICOMDIRFileEditor();
 }
 
 void AppDelegate::onMenuOptionsLoadExternalDictionary(NSObject*)

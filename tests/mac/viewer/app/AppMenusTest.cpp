@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 
 using apptest::Shell;
@@ -323,6 +324,19 @@ TEST(AppMenus, UtilitiesMenuRunsTheFileAndSeriesEditors)
         EXPECT_TRUE(item->sendAction()) << tag;
         EXPECT_EQ(shown, QString::fromLatin1(window));
     }
+    // The DICOMDIR editor opens only on a directory file: any other file is refused before it.
+    NSMenuItem* dicomdir = utilities->submenu()->itemWithTag(13070);
+    ASSERT_NE(dicomdir, nullptr);
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("DICOMDIR"));
+    QFile text(other);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a directory file");
+    text.close();
+    shell.driver.panelAnswers.push_back(QStringList{other});
+    EXPECT_TRUE(dicomdir->sendAction());
+    ASSERT_FALSE(shell.driver.alerts.empty());
+    EXPECT_EQ(shell.driver.alerts.back().messageText, QStringLiteral("Invalid DICOMDIR file."));
     EXPECT_EQ(shell.driver.unansweredModals, 0);
 }
 
