@@ -92,6 +92,7 @@ TEST(AppStartup, PortInUseWarnsAndStartsNoListener)
     // Stored port 0 stands for 11112: hold it (or find it held by someone else already).
     Shell shell;
     apptest::PortHolder holder(11112);
+    shell.defaults().setInteger_forKey(0, QStringLiteral("Client Port"));
     shell.launch();
     ASSERT_EQ(shell.driver.alerts.size(), 1u);
     EXPECT_EQ(shell.driver.alerts[0].messageText, QStringLiteral("The listener's port is in use"));

@@ -82,7 +82,14 @@ class Shell
     Shell& operator=(const Shell&) = delete;
 
     NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
-    void launch() { delegate.applicationDidFinishLaunching(); }
+    // Tests run side by side: a shell whose test stored no port listens on a free one, never on the
+    // default port another test's shell may hold.
+    void launch()
+    {
+        if (!defaults().hasKey(QStringLiteral("Client Port")))
+            defaults().setInteger_forKey(FreePort(), QStringLiteral("Client Port"));
+        delegate.applicationDidFinishLaunching();
+    }
     void terminate()
     {
         m_terminated = true;
