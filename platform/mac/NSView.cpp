@@ -1,5 +1,6 @@
 #include "NSView.h"
 
+#include "ModifierFlags.h"
 #include <algorithm>
 
 #include "ITextMeasurer.h"
@@ -17,16 +18,6 @@
 namespace
 {
 std::optional<NSPoint> g_pointer;
-
-NSEventModifierFlags FlagsOf(Qt::KeyboardModifiers m)
-{
-    NSEventModifierFlags f = 0;
-    if (m & Qt::ShiftModifier) f |= NSEventModifierFlagShift;
-    if (m & Qt::ControlModifier) f |= NSEventModifierFlagControl;
-    if (m & Qt::AltModifier) f |= NSEventModifierFlagOption;
-    if (m & Qt::MetaModifier) f |= NSEventModifierFlagCommand;
-    return f;
-}
 
 NSInteger ButtonOf(Qt::MouseButton b)
 {
@@ -221,7 +212,7 @@ void NSView::sendMouseButton(QMouseEvent* event, bool down, NSInteger clicks)
                              : button == 1 ? (down ? NSEventTypeRightMouseDown : NSEventTypeRightMouseUp)
                                            : (down ? NSEventTypeOtherMouseDown : NSEventTypeOtherMouseUp);
     NSEvent e = NSEvent::mouseEvent(type, windowPointOf(event->position()), button, clicks,
-                                    FlagsOf(event->modifiers()));
+                                    ModifierFlagsOf(event->modifiers()));
     dispatchEvent(e);
 }
 
@@ -260,7 +251,7 @@ void NSView::mouseMoveEvent(QMouseEvent* event)
             tracked = tracked || ((a->options() & NSTrackingMouseMoved) && a->covers(local, bounds()));
         if (!tracked) return;
     }
-    NSEvent e = NSEvent::mouseEvent(type, at, button, 1, FlagsOf(event->modifiers()));
+    NSEvent e = NSEvent::mouseEvent(type, at, button, 1, ModifierFlagsOf(event->modifiers()));
     dispatchEvent(e);
 }
 
@@ -268,7 +259,7 @@ void NSView::wheelEvent(QWheelEvent* event)
 {
     const QPoint steps = event->angleDelta();
     NSEvent e = NSEvent::scrollEvent(windowPointOf(event->position()), steps.x() / 120.0, steps.y() / 120.0,
-                                     FlagsOf(event->modifiers()));
+                                     ModifierFlagsOf(event->modifiers()));
     dispatchEvent(e);
 }
 
@@ -279,7 +270,7 @@ void NSView::sendKey(QKeyEvent* event, NSEventType type)
     const bool modifier =
         key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
     NSEvent e = NSEvent::keyEvent(modifier ? NSEventTypeFlagsChanged : type, event->text(),
-                                  (unsigned short)event->nativeScanCode(), FlagsOf(event->modifiers()));
+                                  (unsigned short)event->nativeScanCode(), ModifierFlagsOf(event->modifiers()));
     dispatchEvent(e);
 }
 

@@ -1,5 +1,6 @@
 #include "NSWindowController.h"
 
+#include "ModifierFlags.h"
 #include "NSApplication.h"
 #include "NSNib.h"
 
@@ -11,16 +12,6 @@ namespace
 {
 constexpr const char* kControllerProperty = "NSWindowController";
 
-NSEventModifierFlags FlagsOf(Qt::KeyboardModifiers m)
-{
-    NSEventModifierFlags f = 0;
-    if (m & Qt::ShiftModifier) f |= NSEventModifierFlagShift;
-    if (m & Qt::ControlModifier) f |= NSEventModifierFlagControl;
-    if (m & Qt::AltModifier) f |= NSEventModifierFlagOption;
-    if (m & Qt::MetaModifier) f |= NSEventModifierFlagCommand;
-    return f;
-}
-
 // Sees the presses and releases of the modifier keys wherever the focus is, once for the application.
 class ModifierWatcher : public QObject
 {
@@ -31,7 +22,7 @@ class ModifierWatcher : public QObject
         {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
-                NSWindowController::sendFlagsChanged(FlagsOf(static_cast<QKeyEvent*>(event)->modifiers()));
+                NSWindowController::sendFlagsChanged(ModifierFlagsOf(static_cast<QKeyEvent*>(event)->modifiers()));
         }
         return QObject::eventFilter(watched, event);
     }
