@@ -18,6 +18,9 @@
 #include <QJsonArray>
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 bool bViewAnnotations = true;
 bool bViewTextAndArrows = true;
@@ -117,14 +120,29 @@ int FontSize(int imageWidth, int factor, const NSString& family)
 {
     const int product = imageWidth * factor;
     if (product > -100 && product < 100) return 0;
-    const double target = double(product / 100);
+    const int targetWidth = product / 100;
+    // Every frame of an export asks for the same few sizes, and each measured size makes the font
+    // system load a new face: fitting once per width and family keeps long exports from spending most
+    // of their time in font matching. Installed fonts do not change while the program runs.
+    static std::mutex lock;
+    static std::map<std::pair<int, QString>, int> fitted;
+    const std::pair<int, QString> key(targetWidth, family);
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        const auto found = fitted.find(key);
+        if (found != fitted.end()) return found->second;
+    }
+    const double target = double(targetWidth);
     static const QString sample = QStringLiteral("Anonymous^Anonymous, M, 01/01/2000");
-    return FontSizeFit::Largest(
+    const int size = FontSizeFit::Largest(
         144, 2,
         [&](int size) {
             return NSStringDrawing::sizeWithFont(sample, NSFont::fontWithName_size(family, size)).width() <=
                    target;
         });
+    const std::lock_guard<std::mutex> guard(lock);
+    fitted.emplace(key, size);
+    return size;
 }
 
 CSize TextExtent(CAnnotation& annotation, CStringA codePage)
