@@ -440,6 +440,9 @@ void AppDelegate::openDICOMDIRTimer()
         if (viewSeries) viewSeries->dropSeries_RedropInNewTile(first, false);
         onSeriesChanged(true);
     };
+    // Asked before the pass: a job that ends during it was skipped as loading, and the next tick must
+    // still come to give its series a thumbnail and show it.
+    const bool loading = clThread.IsRunning();
     for (uint64_t i = 0; i < theDoc->getSeriesCount(); ++i)
     {
         DICOMSeries* series = theDoc->getSeries(i);
@@ -453,7 +456,7 @@ void AppDelegate::openDICOMDIRTimer()
     NSApp->sendPendingEvents();
     if (theDoc->getSeriesCount() > 0 && theDoc->getActiveSeries() == -1) showFirst();
     onSeriesChanged(false);
-    if (!clThread.IsRunning())
+    if (!loading)
     {
         if (timerDICOMDIR)
         {
