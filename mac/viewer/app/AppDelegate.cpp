@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "NSSelectionTolerance.h"
+#include "NSLevelWindowPanel.h"
 
 #include "DICOMDIRWindows.h"
 
@@ -76,6 +77,7 @@ AppDelegate::~AppDelegate()
     delete timerDICOMDIR;
     delete panelDICOMDIRContents;
     delete panelSelectionTolerance;
+    delete panelLevelWindow;
     if (theDoc) theDoc->setDelegate(nullptr);
 }
 
@@ -160,6 +162,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // join when built.)
     if (!panelDICOMDIRContents) panelDICOMDIRContents = new NSDICOMDIRContents();
     if (!panelSelectionTolerance) panelSelectionTolerance = new NSSelectionTolerance();
+    if (!panelLevelWindow) panelLevelWindow = new NSLevelWindowPanel();
     // 8.
     LoadFrameRangeOptions();
     LoadOtherOptions();
@@ -280,7 +283,12 @@ void AppDelegate::fillLevelWindowMenu()
     NSMenuItem* levelWindow = image && image->submenu() ? image->submenu()->itemWithTitle(QStringLiteral("Level-Window"))
                                                          : nullptr;
     NSMenu* presets = levelWindow ? levelWindow->submenu() : nullptr;
-    if (!presets || !g_arLevelWindows) return;
+    if (!presets) return;
+    // Filled again after the presets window: the old items go first, so each title names the preset
+    // its item applies.
+    for (NSInteger i = presets->numberOfItems() - 1; i >= 0; --i)
+        if (presets->itemAtIndex(i)->action() == QLatin1String("onMenuImageLevelWindow:")) presets->removeItemAtIndex(i);
+    if (!g_arLevelWindows) return;
     for (size_t i = 0; i < g_arLevelWindows->size(); ++i)
     {
         const NSLevelWindow& preset = (*g_arLevelWindows)[i];
@@ -314,6 +322,7 @@ void AppDelegate::windowWillClose()
 {
     // (The DICOMDIR contents and level/window panels close here once built.)
     if (panelSelectionTolerance && panelSelectionTolerance->isWindowLoaded()) panelSelectionTolerance->close();
+    if (panelLevelWindow && panelLevelWindow->isWindowLoaded()) panelLevelWindow->close();
     NSFileManager& files = NSFileManager::defaultManager();
     for (const NSString& path : vcFilesToDelete)
         if (files.fileExistsAtPath(path)) files.removeItemAtPath(path);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CStringA.h"
+#include "DisplayColourMaps.h"
 #include "DICOMDIRThread.h"
 #include "DICOMDocument.h"
 #include "FrameExport.h"
@@ -258,6 +259,74 @@ class AppDelegate : public NSObject,
     void onMenuImageSaveAsImage(NSObject* sender);
     void onMenuImageSaveAsTIFF16(NSObject* sender);
     void onMenuImageSaveAsZipFile(NSObject* sender);
+    // ======== the Image menu's other commands, the level/window panel and presets (AppDelegateImage.cpp) ========
+    void onMenuImageViewFrameWindow(NSObject* sender);
+    // The active series (and, while frames are synchronised, every open series of its orientation)
+    // moves; the slider and the active-frame button follow the active series.
+    void onMenuImageViewFirstImage(NSObject* sender);
+    void onMenuImageViewPreviousImage(NSObject* sender);
+    void onMenuImageViewNextImage(NSObject* sender);
+    void onMenuImageViewLastImage(NSObject* sender);
+    void onMenuImageZoomActualSize(NSObject* sender);
+    void onMenuImageZoomIn(NSObject* sender);
+    void onMenuImageZoomOut(NSObject* sender);
+    void onMenuImageZoomFitOnScreen(NSObject* sender);
+    void onMenuImageZoomFitWidth(NSObject* sender);
+    void onMenuImageZoomFitHeight(NSObject* sender);
+    void onMenuImageImageSize(NSObject* sender);
+    void onMenuImageCanvasSize(NSObject* sender);
+    void onMenuImageReplaceImage(NSObject* sender);
+    // The picture file in place of the active frame's image (fitted to the frame in a multi-frame file);
+    // false when nothing was replaced ("The file could not be read" when no reader gave a picture).
+    bool replaceActiveImageWithFile(const NSString& path);
+    void onMenuImageRotateLeft(NSObject* sender);
+    void onMenuImageRotateRight(NSObject* sender);
+    void onMenuImageRotate180(NSObject* sender);
+    void onMenuImageFlipHorizontal(NSObject* sender);
+    void onMenuImageFlipVertical(NSObject* sender);
+    void onMenuImageInvertIntensity(NSObject* sender);
+    void onMenuImageInvertFrameOrder(NSObject* sender);
+    void onMenuImageShowHideFrames(NSObject* sender);
+    // The preset of the item's tag (5091 + its place in the list) to the active series only.
+    void onMenuImageLevelWindow(NSObject* sender);
+    void onMenuImagePixelSpacingSetup(NSObject* sender);
+    // Each changes nothing, not even the display, when the series lacks what the unit needs.
+    void onMenuImageMeasurementUnitsPixels(NSObject* sender);
+    void onMenuImageMeasurementUnitsMillimeters(NSObject* sender);
+    void onMenuImageMeasurementUnitsCentimeters(NSObject* sender);
+    void onMenuImageMeasurementUnitsUSRegionUnits(NSObject* sender);
+    void onMenuImagePaletteGrayscale(NSObject* sender);
+    void onMenuImagePaletteBlackbody(NSObject* sender);
+    void onMenuImagePaletteCardiac(NSObject* sender);
+    void onMenuImagePaletteFiveramp(NSObject* sender);
+    void onMenuImagePaletteFlow(NSObject* sender);
+    void onMenuImagePaletteFusion16(NSObject* sender);
+    void onMenuImagePaletteGEColor(NSObject* sender);
+    void onMenuImagePaletteGrayrain(NSObject* sender);
+    void onMenuImagePaletteHotiron(NSObject* sender);
+    void onMenuImagePaletteNIH(NSObject* sender);
+    void onMenuImagePaletteSpectrum(NSObject* sender);
+    void onMenuImagePaletteSlope(NSObject* sender);
+    // The palette window on the entries of a palette-colour frame: 256 for an 8-bit image, every entry
+    // of a 16-bit one; nothing for other images.
+    void onMenuImageViewPalette(NSObject* sender);
+    static std::vector<tagINVRGBQUAD> paletteEntriesOf(const MCImage& image);
+    // Shows the level/window panel, or closes it when it is shown.
+    void onMenuViewLevelWindowPanel(NSObject* sender);
+    // The multiplanar view's clicked tile: its series to the level/window panel.
+    void onWindowChanged(CDicomSeries* series);
+    // The presets window; the Image menu's preset items are rebuilt from the list it leaves.
+    void onMenuOptionsLevelWindowPresets(NSObject* sender);
+    NSLevelWindowPanel* getLevelWindowPanel() const { return panelLevelWindow; }
+
+  private:
+    void stepActiveSeries(void (CDicomSeries::*step)());
+    // The operation on the active series, then its reconstructions and the views.
+    void applyToActiveSeries(void (CDicomSeries::*operation)());
+    void setActiveSeriesUnit(int unit);
+    void setActiveSeriesPalette(int palette);
+
+  public:
     // ======== HTML reports, header texts and movies of series (AppDelegateSeriesExport.cpp) ========
     void onMenuFileExportSelectedSeriesDICOMToHTMLFile(NSObject* sender);
     void onMenuFileExportAllSeriesDICOMToHTMLFile(NSObject* sender);

@@ -1,6 +1,7 @@
 // The main window's controls follow the active series and its active frame; the view switch.
 #include "AppDelegate.h"
 
+#include "NSLevelWindowPanel.h"
 #include "NSSelectionTolerance.h"
 
 #include "DICOMDIRWindows.h"
@@ -58,6 +59,7 @@ void AppDelegate::onSeriesChanged(bool reset)
     DICOMSeries* active = theDoc ? theDoc->getSeries() : nullptr;
     CDicomSeries* series = active ? active->getDICOMSeries() : nullptr;
     onToleranceChanged(series);
+    onWindowChanged(series);
     if (buttonEnableLUT)
     {
         buttonEnableLUT->setEnabled(series && series->HasVOILUT());
@@ -400,6 +402,7 @@ void AppDelegate::onButtonEnableVoiLUT(QObject*)
         series->EnableVOILUT(!series->IsVOILUTEnabled());
         discardUIImages(series);
         if (buttonEnableLUT) buttonEnableLUT->setChecked(series->IsVOILUTEnabled());
+        if (panelLevelWindow) panelLevelWindow->updateVoiLUTControl();
         redrawViews();
     }
 }
@@ -419,7 +422,7 @@ void AppDelegate::windowDidChangeFullScreen()
 
 void AppDelegate::updateWindowControls()
 {
-    // The level/window panel reads the active series' window when it is built; nothing to update before.
+    if (panelLevelWindow) panelLevelWindow->updateWindowControls();
 }
 
 void AppDelegate::onTabClick(QObject* sender)

@@ -11,6 +11,7 @@
 #include "NSApplication.h"
 #include "NSDicomHeaderHEXViewer.h"
 #include "NSFileInformation.h"
+#include "NSLevelWindowPanel.h"
 #include "NSSelectionTolerance.h"
 #include "NSTilesLayout.h"
 #include "NSTool.h"
@@ -65,6 +66,11 @@ CDicomSeries* AppDelegate::activeDICOMSeries() const
 void AppDelegate::onMenuViewSelectionTolerancePanel(NSObject*)
 {
     TogglePanel(panelSelectionTolerance);
+}
+
+void AppDelegate::onMenuViewLevelWindowPanel(NSObject*)
+{
+    TogglePanel(panelLevelWindow);
 }
 
 void AppDelegate::onMenuViewSyncronizedSeriesFrames(NSObject*)

@@ -3,7 +3,11 @@
     image PATH key=value...   a grey image (rows, cols, bits, frames, name, id, sex, birth, sdate, stdate,
                               modality, imagetype, charset, sop, class, study, series, spacing
                               "row\\column" in mm, landmark
-                              "row,col": a black image with one bright pixel there)
+                              "row,col": a black image with one bright pixel there; slope, intercept,
+                              center, width for CT-like rescale and window; voilut=N
+                              items of VOI LUT Sequence)
+    palette16 PATH ENTRIES    a 16-bit PALETTE COLOR image with an ENTRIES-long 16-bit colour table;
+                              prints the table pydicom applies, as 8-bit [r, g, b] rows (JSON)
     brightest PATH            "row col" of the first brightest stored pixel, read back by pydicom
     distance PATH X0 Y0 X1 Y1 the length in mm between two stored pixels (x column, y row) at the file's
                               Pixel Spacing read by pydicom, "%.2f"
@@ -71,9 +75,47 @@ def image(path, args):
         ramp = np.zeros((frames, rows, cols), dtype)
         ramp[:, r, c] = 4000 if bits == 16 else 250
         ds.WindowCenter, ds.WindowWidth = (2000, 4000) if bits == 16 else (125, 250)
+    if "slope" in o or "intercept" in o:
+        ds.RescaleSlope = o.get("slope", "1")
+        ds.RescaleIntercept = o.get("intercept", "0")
+    if "center" in o:
+        ds.WindowCenter, ds.WindowWidth = o["center"], o.get("width", "400")
+    if "voilut" in o:
+        ds.VOILUTSequence = []
+        for n in range(int(o["voilut"])):
+            item = Dataset()
+            item.LUTDescriptor = [4096, 0, 16]
+            item.add_new(0x00283006, "US", [min(65535, v * (16 + n)) for v in range(4096)])
+            ds.VOILUTSequence.append(item)
     ds.PixelData = ramp.tobytes()
     ds.is_little_endian, ds.is_implicit_VR = True, False
     ds.save_as(path, write_like_original=False)
+
+
+def palette16(path, entries):
+    from pydicom.pixel_data_handlers.util import apply_color_lut
+
+    ds = new_instance(sop_class="1.2.840.10008.5.1.4.1.1.7", path=path)
+    ds.Modality = "OT"
+    ds.PatientName, ds.PatientID = "Palette^Sixteen", "P16"
+    ds.StudyInstanceUID, ds.SeriesInstanceUID = "1.2.3.4", "1.2.3.4.16"
+    ds.Rows, ds.Columns = 16, 16
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "PALETTE COLOR"
+    ds.BitsAllocated = ds.BitsStored = 16
+    ds.HighBit = 15
+    ds.PixelRepresentation = 0
+    k = np.arange(entries)
+    tables = [(k * 65535 // (entries - 1)), ((entries - 1 - k) * 65535 // (entries - 1)), (k * 7919) % 65536]
+    for name, table in zip(("Red", "Green", "Blue"), tables):
+        setattr(ds, name + "PaletteColorLookupTableDescriptor", [entries, 0, 16])
+        setattr(ds, name + "PaletteColorLookupTableData", table.astype("<u2").tobytes())
+    ds.PixelData = (np.arange(256) * (entries - 1) // 255).astype("<u2").tobytes()
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    ds.save_as(path, write_like_original=False)
+    ds = pydicom.dcmread(path)
+    lut = apply_color_lut(np.arange(entries, dtype=np.uint16), ds)
+    print(json.dumps((lut >> 8).astype(int).tolist()))
 
 
 def landmarks(path, row_spacing, col_spacing, rows, cols):
@@ -176,6 +218,8 @@ if __name__ == "__main__":
     command, target = sys.argv[1], sys.argv[2]
     if command == "image":
         image(target, sys.argv[3:])
+    elif command == "palette16":
+        palette16(target, int(sys.argv[3]))
     elif command == "landmarks":
         landmarks(target, float(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]))
     elif command == "brightest":
