@@ -8,6 +8,9 @@
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
 #include "MCImage.h"
+#include "NSCanvasSize.h"
+#include "NSTagImageSize.h"
+#include "NSTextField.h"
 #include "NSMenu.h"
 #include "NSViewPalette.h"
 #include "NSViewSeries.h"
@@ -127,6 +130,55 @@ TEST(AppImageMenu, GeometryCommandsGiveNumpysTransformsOfTheFrames)
         EXPECT_EQ(image->GetWidth(), turned ? 4u : 6u) << c.action;
         EXPECT_EQ(Pixels(image), expected) << c.action;
     }
+}
+
+TEST(AppImageMenu, ImageAndCanvasSizeDialogsResizeEveryFrameAndCancelKeepsThem)
+{
+    QTemporaryDir dir;
+    const QString path = MakeImage(dir, QStringLiteral("s.dcm"),
+                                   {QStringLiteral("rows=8"), QStringLiteral("cols=12"), QStringLiteral("frames=2")});
+    Launched shell;
+    CDicomSeries* series = OpenActive(shell.delegate, path);
+    ASSERT_NE(series, nullptr);
+    // Cancel changes nothing.
+    shell.driver.answerModal([](QWidget* window)
+                             { dynamic_cast<NSTagImageSize*>(NSWindowController::controllerOfWindow(window))->onButtonCancel(); });
+    EXPECT_TRUE(Send("onMenuImageImageSize:"));
+    EXPECT_EQ(series->GetFrame(1)->GetImage()->GetWidth(), 12u);
+
+    shell.driver.answerModal(
+        [](QWidget* window)
+        {
+            auto* dialog = dynamic_cast<NSTagImageSize*>(NSWindowController::controllerOfWindow(window));
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->size.nCurrentWidth, 12u);
+            EXPECT_EQ(dialog->maxSide, 65535u);
+            dialog->outlet<NSTextField>("textFieldNewWidth")->setStringValue(QStringLiteral("24"));
+            dialog->outlet<NSTextField>("textFieldNewHeight")->setStringValue(QStringLiteral("4"));
+            dialog->onButtonOK();
+        });
+    EXPECT_TRUE(Send("onMenuImageImageSize:"));
+    for (unsigned long n : {0ul, 1ul})
+    {
+        EXPECT_EQ(series->GetFrame(n)->GetImage()->GetWidth(), 24u) << n;
+        EXPECT_EQ(series->GetFrame(n)->GetImage()->GetHeight(), 4u) << n;
+    }
+    // A larger canvas for every frame.
+    shell.driver.answerModal(
+        [](QWidget* window)
+        {
+            auto* dialog = dynamic_cast<NSCanvasSize*>(NSWindowController::controllerOfWindow(window));
+            ASSERT_NE(dialog, nullptr);
+            dialog->onButtonPosition(5);
+            dialog->outlet<NSTextField>("textFieldNewWidth")->setStringValue(QStringLiteral("30"));
+            dialog->outlet<NSTextField>("textFieldNewHeight")->setStringValue(QStringLiteral("10"));
+            dialog->buttonOK();
+        });
+    EXPECT_TRUE(Send("onMenuImageCanvasSize:"));
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    MCImage* image = series->GetFrame(0)->GetImage();
+    EXPECT_EQ(image->GetWidth(), 30u);
+    EXPECT_EQ(image->GetHeight(), 10u);
 }
 
 TEST(AppImageMenu, UnitsNeedWhatTheyMeasure)
