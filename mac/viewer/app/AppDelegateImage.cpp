@@ -241,8 +241,12 @@ void AppDelegate::onMenuImageShowHideFrames(NSObject*)
     NSShowHideFrames dialog;
     dialog.setSeries(series);
     if (dialog.runModal() == 0) return;
+    // Hidden frames leave the range as it was: an active frame past the last visible one also goes back
+    // to the first.
     const long active = long(series->GetActiveFrame());
-    if (active < long(series->GetFrameRangeFrom()) || active > long(series->GetFrameRangeTo())) setActiveFrame(0);
+    if (active < long(series->GetFrameRangeFrom()) || active > long(series->GetFrameRangeTo()) ||
+        active >= long(series->GetFrameCount()))
+        setActiveFrame(0);
     createCoronalAndSagittalSeries();
     onSeriesChanged(false);
     redrawViews();

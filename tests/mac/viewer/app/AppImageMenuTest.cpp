@@ -12,6 +12,8 @@
 #include "NSTagImageSize.h"
 #include "NSTextField.h"
 #include "NSMenu.h"
+#include "NSShowHideFrames.h"
+#include "NSTableView.h"
 #include "NSViewPalette.h"
 #include "NSViewSeries.h"
 #include "TablePalette.h"
@@ -179,6 +181,32 @@ TEST(AppImageMenu, ImageAndCanvasSizeDialogsResizeEveryFrameAndCancelKeepsThem)
     MCImage* image = series->GetFrame(0)->GetImage();
     EXPECT_EQ(image->GetWidth(), 30u);
     EXPECT_EQ(image->GetHeight(), 10u);
+}
+
+TEST(AppImageMenu, HidingTheActiveFrameMakesTheFirstVisibleFrameActive)
+{
+    QTemporaryDir dir;
+    const QString path = MakeImage(dir, QStringLiteral("h.dcm"), {QStringLiteral("frames=5")});
+    Launched shell;
+    CDicomSeries* series = OpenActive(shell.delegate, path);
+    ASSERT_NE(series, nullptr);
+    series->SetActiveFrame(4);
+    shell.driver.answerModal(
+        [](QWidget* window)
+        {
+            auto* dialog = dynamic_cast<NSShowHideFrames*>(NSWindowController::controllerOfWindow(window));
+            ASSERT_NE(dialog, nullptr);
+            NSIndexSet rows{3, 4};
+            dialog->outlet<NSTableView>("tableView")->selectRowIndexes_byExtendingSelection(rows, false);
+            dialog->onButtonHide();
+            dialog->onButtonOK();
+        });
+    EXPECT_TRUE(Send("onMenuImageShowHideFrames:"));
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    EXPECT_EQ(series->GetFrameCount(), 3u);
+    EXPECT_EQ(series->GetActualFrameCount(), 5u);
+    EXPECT_EQ(series->GetActiveFrame(), 0);
+    EXPECT_EQ(ButtonText(shell.delegate), QStringLiteral("Active Frame: 0"));
 }
 
 TEST(AppImageMenu, UnitsNeedWhatTheyMeasure)
