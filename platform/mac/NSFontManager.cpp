@@ -1,5 +1,7 @@
 #include "NSFontManager.h"
 
+#include "NSFontPanel.h"
+
 #include <fontconfig/fontconfig.h>
 #include <memory>
 
@@ -29,4 +31,30 @@ QStringList NSFontManager::availableFontFamilies() const
     }
     families.sort(Qt::CaseSensitive);
     return families;
+}
+
+NSFontPanel* NSFontManager::fontPanel(bool create) const
+{
+    if (!create && !NSFontPanel::sharedFontPanelExists()) return nullptr;
+    return &NSFontPanel::sharedFontPanel();
+}
+
+void NSFontManager::sendAction()
+{
+    // A copy: the action may set another one (or clear it) while it runs.
+    if (auto action = m_action) action(*this);
+}
+
+void NSFontManager::setSelectedFont_isMultiple(const NSFont& font, bool isMultiple)
+{
+    NSFontPanel::sharedFontPanel().setPanelFont_isMultiple(font, isMultiple);
+}
+
+NSFont NSFontManager::convertFont(const NSFont& font) const
+{
+    if (!NSFontPanel::sharedFontPanelExists()) return font;
+    const QFont chosen = NSFontPanel::sharedFontPanel().panelFont();
+    const double size = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : font.pointSize();
+    const NSString family = chosen.family() == font.toQFont().family() ? font.familyName() : chosen.family();
+    return NSFont::fontWithName_size(family, size);
 }

@@ -12,8 +12,11 @@
 #include "DicomNetLib.h"
 #include "FrontEndServices.h"
 #include "NSApplication.h"
+#include "NSAnnotationFontSetup.h"
 #include "NSColorPanel.h"
+#include "NSDefineUIDRoots.h"
 #include "NSFileManager.h"
+#include "NSFontPanel.h"
 #include "NSLevelWindow.h"
 #include "NSMainWindow.h"
 #include "NSMenu.h"
@@ -78,6 +81,7 @@ AppDelegate::~AppDelegate()
     delete panelDICOMDIRContents;
     delete panelSelectionTolerance;
     delete panelLevelWindow;
+    delete panelAnnotationFontSetup;
     if (theDoc) theDoc->setDelegate(nullptr);
 }
 
@@ -167,6 +171,11 @@ void AppDelegate::applicationDidFinishLaunching()
     LoadFrameRangeOptions();
     LoadOtherOptions();
     LoadAnnotationProperties();
+    // New UIDs begin with the stored roots from the start, not only once their window has been opened.
+    NSDefineUIDRoots::applyStoredRoots();
+    // 9. Loaded now and kept hidden; the Options menu brings it to the front.
+    if (!panelAnnotationFontSetup) panelAnnotationFontSetup = new NSAnnotationFontSetup();
+    if (QWidget* fonts = panelAnnotationFontSetup->window()) fonts->hide();
     // 10. An external dictionary that cannot be read leaves the built-in one in force.
     if (GetUseExtDictionary())
     {
@@ -341,8 +350,9 @@ void AppDelegate::applicationWillTerminate()
     while (clThread.IsRunning()) NSApp->sendPendingEvents();
     // 3.
     NSUserDefaults::standardUserDefaults().setURL_forKey(pathURL, QStringLiteral("Last Path URL"));
-    // 4. The shared colour panel (the desktop has no shared font panel of its own).
+    // 4. The shared colour and font panels.
     if (NSColorPanel::sharedColorPanelExists()) NSColorPanel::sharedColorPanel().orderOut();
+    if (NSFontPanel::sharedFontPanelExists()) NSFontPanel::sharedFontPanel().orderOut();
     // 5. The network view's poll.
     if (viewNetwork) viewNetwork->killTimer();
     // 6.

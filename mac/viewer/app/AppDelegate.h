@@ -371,6 +371,14 @@ class AppDelegate : public NSObject,
     void onMenuOptionsLoadDefaultDictionary(NSObject* sender);
     // Runs the anonymizing options window modally.
     void onMenuOptionsAnonymizingOptions(NSObject* sender);
+    // The mouse, other-option, UID-root and default-annotation windows run modally; the font and
+    // colour window comes to the front without a modal run (AppDelegateOptions.cpp).
+    void onMenuOptionsMouseOptions(NSObject* sender);
+    void onMenuOptionsOtherOptions(NSObject* sender);
+    void onMenuOptionsDefineUIDRoots(NSObject* sender);
+    void onMenuOptionsAnnotationFontSetup(NSObject* sender);
+    // The views are redrawn after it closes, with the lists in force then.
+    void onMenuOptionsModalityDefaultAnnotations(NSObject* sender);
     // Runs the About panel modally.
     void onMenuAbout(NSObject* sender);
     // The bundle's quick start guide with the desktop's viewer.

@@ -14,7 +14,7 @@
 #include "NSMainWindow.h"
 #include "NSNetworkReport.h"
 #include "NSNetworkSetup.h"
-#include "NSOpenPanel.h"
+#include "NSOtherOptions.h"
 #include "NSSecondWindow.h"
 #include "NSSegmentedControl.h"
 #include "NSUtilities.h"
@@ -73,6 +73,12 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuOptionsLoadExternalDictionary:", &AppDelegate::onMenuOptionsLoadExternalDictionary},
     {"onMenuOptionsLoadDefaultDictionary:", &AppDelegate::onMenuOptionsLoadDefaultDictionary},
     {"onMenuOptionsAnonymizingOptions:", &AppDelegate::onMenuOptionsAnonymizingOptions},
+    // The option windows (AppDelegateOptions.cpp).
+    {"onMenuOptionsMouseOptions:", &AppDelegate::onMenuOptionsMouseOptions},
+    {"onMenuOptionsOtherOptions:", &AppDelegate::onMenuOptionsOtherOptions},
+    {"onMenuOptionsDefineUIDRoots:", &AppDelegate::onMenuOptionsDefineUIDRoots},
+    {"onMenuOptionsAnnotationFontSetup:", &AppDelegate::onMenuOptionsAnnotationFontSetup},
+    {"onMenuOptionsModalityDefaultAnnotations:", &AppDelegate::onMenuOptionsModalityDefaultAnnotations},
     {"onMenuAbout:", &AppDelegate::onMenuAbout},
     {"onMenuHelpQuickStartGuide:", &AppDelegate::onMenuHelpQuickStartGuide},
     {"onMenuHelpAuthorsWebSite:", &AppDelegate::onMenuHelpAuthorsWebSite},
@@ -384,21 +390,7 @@ void AppDelegate::onMenuUtilitiesDICOMDIREditor(NSObject*)
 
 void AppDelegate::onMenuOptionsLoadExternalDictionary(NSObject*)
 {
-    const NSString folder =
-        NSFileManager::pathForDirectory(NSDocumentDirectory) + QStringLiteral("/Kelmo Data/Dictionaries/");
-    NSOpenPanel panel;
-    panel.setDirectoryURL(QUrl::fromLocalFile(folder));
-    panel.setCanChooseFiles(true);
-    panel.setCanChooseDirectories(false);
-    panel.setAllowsMultipleSelection(false);
-    panel.setAllowedFileTypes({QStringLiteral("dic"), QStringLiteral("txt")});
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select Dictionary"));
-    const NSModalResponse response = panel.runModal();
-    panel.close();
-    panel.orderOut();
-    if (response != NSModalResponseOK || panel.URLs().empty()) return;
-    const NSString path = panel.URLs().front().toLocalFile();
+    const NSString path = NSOtherOptions::chooseDictionaryFile();
     // Not stored: the next start uses the dictionary of the stored options.
     if (!path.isEmpty()) g_clDicomDictionary.InitializeDictionary(path.toUtf8().constData());
 }
