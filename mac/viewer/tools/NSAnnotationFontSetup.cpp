@@ -1,5 +1,7 @@
 #include "NSAnnotationFontSetup.h"
 
+#include "ControllerButtons.h"
+
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
 #include "NSApplication.h"
@@ -81,22 +83,17 @@ void NSAnnotationFontSetup::windowDidLoad()
 {
     closeCode = 0;
     TakeCopies();
-    const auto connect = [this](const char* name, void (NSAnnotationFontSetup::*method)())
-    {
-        if (auto* button = outlet<QAbstractButton>(name))
-            QObject::connect(button, &QAbstractButton::clicked, this, [this, method] { (this->*method)(); });
-    };
-    connect("buttonAnnotationColor", &NSAnnotationFontSetup::onButtonDefaultAnnotationColor);
-    connect("buttonDistanceColor", &NSAnnotationFontSetup::onButtonDefaultDistanceColor);
-    connect("buttonAngleColor", &NSAnnotationFontSetup::onButtonDefaultAngleColor);
-    connect("buttonROIColor", &NSAnnotationFontSetup::onButtonDefaultROIColor);
-    connect("buttonPolylineColor", &NSAnnotationFontSetup::onButtonDefaultPolylineColor);
-    connect("buttonOverlayColor", &NSAnnotationFontSetup::onButtonDefaultOverlayColor);
-    connect("buttonAnnotationFont", &NSAnnotationFontSetup::onButtonDefaultAnnotationFontName);
-    connect("buttonMeasurementFont", &NSAnnotationFontSetup::onButtonDefaultMeasurementFontName);
-    connect("buttonOK", &NSAnnotationFontSetup::onButtonOK);
-    connect("buttonCancel", &NSAnnotationFontSetup::onButtonCancel);
-    connect("buttonHelp", &NSAnnotationFontSetup::onButtonHelp);
+    ConnectButton(*this, "buttonAnnotationColor", [this] { onButtonDefaultAnnotationColor(); });
+    ConnectButton(*this, "buttonDistanceColor", [this] { onButtonDefaultDistanceColor(); });
+    ConnectButton(*this, "buttonAngleColor", [this] { onButtonDefaultAngleColor(); });
+    ConnectButton(*this, "buttonROIColor", [this] { onButtonDefaultROIColor(); });
+    ConnectButton(*this, "buttonPolylineColor", [this] { onButtonDefaultPolylineColor(); });
+    ConnectButton(*this, "buttonOverlayColor", [this] { onButtonDefaultOverlayColor(); });
+    ConnectButton(*this, "buttonAnnotationFont", [this] { onButtonDefaultAnnotationFontName(); });
+    ConnectButton(*this, "buttonMeasurementFont", [this] { onButtonDefaultMeasurementFontName(); });
+    ConnectButton(*this, "buttonOK", [this] { onButtonOK(); });
+    ConnectButton(*this, "buttonCancel", [this] { onButtonCancel(); });
+    ConnectButton(*this, "buttonHelp", [this] { onButtonHelp(); });
     for (int i = 0; i < int(std::size(kNumbers)); ++i)
     {
         if (auto* stepper = outlet<NSStepper>(kNumbers[i].stepper))

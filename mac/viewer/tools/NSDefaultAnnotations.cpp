@@ -1,5 +1,7 @@
 #include "NSDefaultAnnotations.h"
 
+#include "ControllerButtons.h"
+
 #include "NSApplication.h"
 #include "NSComboBox.h"
 #include "NSDefaultAnnotation.h"
@@ -27,21 +29,16 @@ void NSDefaultAnnotations::windowDidLoad()
         m_table.tableView->setDataSource(&m_table);
         m_table.tableView->setSelectionDidChangeAction([this] { tableSelectionChanged(); });
     }
-    const auto connect = [this](const char* name, void (NSDefaultAnnotations::*method)())
-    {
-        if (auto* button = outlet<QAbstractButton>(name))
-            QObject::connect(button, &QAbstractButton::clicked, this, [this, method] { (this->*method)(); });
-    };
-    connect("buttonFirst", &NSDefaultAnnotations::onButtonMoveFirst);
-    connect("buttonPrevious", &NSDefaultAnnotations::onButtonMoveUp);
-    connect("buttonNext", &NSDefaultAnnotations::onButtonMoveDown);
-    connect("buttonLast", &NSDefaultAnnotations::onButtonMoveLast);
-    connect("buttonClear", &NSDefaultAnnotations::buttonClear);
-    connect("buttonTagList", &NSDefaultAnnotations::buttonTagList);
-    connect("buttonLoadDefaults", &NSDefaultAnnotations::buttonLoadDefaults);
-    connect("buttonOK", &NSDefaultAnnotations::buttonOK);
-    connect("buttonCancel", &NSDefaultAnnotations::buttonCancel);
-    connect("buttonHelp", &NSDefaultAnnotations::buttonHelp);
+    ConnectButton(*this, "buttonFirst", [this] { onButtonMoveFirst(); });
+    ConnectButton(*this, "buttonPrevious", [this] { onButtonMoveUp(); });
+    ConnectButton(*this, "buttonNext", [this] { onButtonMoveDown(); });
+    ConnectButton(*this, "buttonLast", [this] { onButtonMoveLast(); });
+    ConnectButton(*this, "buttonClear", [this] { buttonClear(); });
+    ConnectButton(*this, "buttonTagList", [this] { buttonTagList(); });
+    ConnectButton(*this, "buttonLoadDefaults", [this] { buttonLoadDefaults(); });
+    ConnectButton(*this, "buttonOK", [this] { buttonOK(); });
+    ConnectButton(*this, "buttonCancel", [this] { buttonCancel(); });
+    ConnectButton(*this, "buttonHelp", [this] { buttonHelp(); });
     if (auto* combo = outlet<NSComboBox>("comboModality"))
     {
         for (const char* name : modality_names)

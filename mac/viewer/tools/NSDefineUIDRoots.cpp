@@ -1,5 +1,7 @@
 #include "NSDefineUIDRoots.h"
 
+#include "ControllerButtons.h"
+
 #include "CDicom.h"
 #include "NSApplication.h"
 #include "NSHelpManager.h"
@@ -52,14 +54,9 @@ void NSDefineUIDRoots::windowDidLoad()
         if (auto* field = outlet<NSTextField>(slot.field))
             field->setStringValue(QString::fromUtf8(slot.root->GetString()));
     closeCode = 0;
-    const auto connect = [this](const char* name, void (NSDefineUIDRoots::*method)())
-    {
-        if (auto* button = outlet<QAbstractButton>(name))
-            QObject::connect(button, &QAbstractButton::clicked, this, [this, method] { (this->*method)(); });
-    };
-    connect("buttonHelp", &NSDefineUIDRoots::buttonHelp);
-    connect("buttonOK", &NSDefineUIDRoots::buttonOK);
-    connect("buttonCancel", &NSDefineUIDRoots::buttonCancel);
+    ConnectButton(*this, "buttonHelp", [this] { buttonHelp(); });
+    ConnectButton(*this, "buttonOK", [this] { buttonOK(); });
+    ConnectButton(*this, "buttonCancel", [this] { buttonCancel(); });
 }
 
 void NSDefineUIDRoots::buttonOK()

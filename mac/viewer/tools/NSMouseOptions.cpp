@@ -1,5 +1,7 @@
 #include "NSMouseOptions.h"
 
+#include "ControllerButtons.h"
+
 #include "NSApplication.h"
 #include "NSComboBox.h"
 #include "NSHelpManager.h"
@@ -51,20 +53,15 @@ void NSMouseOptions::windowDidLoad()
         combo->addItemsWithObjectValues(buttons);
         combo->setAction([this] { onComboRightTool(); });
     }
-    const auto connect = [this](const char* name, void (NSMouseOptions::*method)())
-    {
-        if (auto* button = outlet<QAbstractButton>(name))
-            QObject::connect(button, &QAbstractButton::clicked, this, [this, method] { (this->*method)(); });
-    };
-    connect("radio11", &NSMouseOptions::onRadio11);
-    connect("radio12", &NSMouseOptions::onRadio12);
-    connect("radio13", &NSMouseOptions::onRadio13);
-    connect("radio21", &NSMouseOptions::onRadio21);
-    connect("radio22", &NSMouseOptions::onRadio22);
-    connect("radio23", &NSMouseOptions::onRadio23);
-    connect("buttonHelp", &NSMouseOptions::buttonHelp);
-    connect("buttonOK", &NSMouseOptions::buttonOK);
-    connect("buttonCancel", &NSMouseOptions::buttonCancel);
+    ConnectButton(*this, "radio11", [this] { onRadio11(); });
+    ConnectButton(*this, "radio12", [this] { onRadio12(); });
+    ConnectButton(*this, "radio13", [this] { onRadio13(); });
+    ConnectButton(*this, "radio21", [this] { onRadio21(); });
+    ConnectButton(*this, "radio22", [this] { onRadio22(); });
+    ConnectButton(*this, "radio23", [this] { onRadio23(); });
+    ConnectButton(*this, "buttonHelp", [this] { buttonHelp(); });
+    ConnectButton(*this, "buttonOK", [this] { buttonOK(); });
+    ConnectButton(*this, "buttonCancel", [this] { buttonCancel(); });
     if (auto* slider = outlet<NSSlider>("sliderSensitivity"))
     {
         slider->setMinValue(kMinSensitivity);

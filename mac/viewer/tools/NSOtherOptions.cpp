@@ -1,5 +1,7 @@
 #include "NSOtherOptions.h"
 
+#include "ControllerButtons.h"
+
 #include "CDicomDictionary.h"
 #include "CDicomDir.h"
 #include "DicomLib.h"
@@ -60,25 +62,13 @@ void NSOtherOptions::windowDidLoad()
     for (size_t i = 0; i < std::size(kFlags); ++i)
         m_flagsCopy[i] = kFlags[i].get();
     m_dictionaryCopy = g_strExtDictionaryFile;
-    void (NSOtherOptions::*const actions[])() = {&NSOtherOptions::checkOpenBehavior,
-                                                 &NSOtherOptions::checkExternalDictionary,
-                                                 &NSOtherOptions::checkUseImageSizesInDICOMDIR,
-                                                 &NSOtherOptions::checkCreateOneSeriesPerUSFile,
-                                                 &NSOtherOptions::checkCreateOneSeriesPerMGFile,
-                                                 &NSOtherOptions::checkShowUSAnnotations,
-                                                 &NSOtherOptions::checkShowOTAnnotations,
-                                                 &NSOtherOptions::checkDrawShapeCenter};
-    const auto connect = [this](const char* name, void (NSOtherOptions::*method)())
-    {
-        if (auto* button = outlet<QAbstractButton>(name))
-            QObject::connect(button, &QAbstractButton::clicked, this, [this, method] { (this->*method)(); });
-    };
+    // Each box's click is its check action (checkOpenBehavior and so on, in the table's order).
     for (size_t i = 0; i < std::size(kFlags); ++i)
-        connect(kFlags[i].box, actions[i]);
-    connect("buttonSelect", &NSOtherOptions::buttonSelectDictionary);
-    connect("buttonHelp", &NSOtherOptions::buttonHelp);
-    connect("buttonOK", &NSOtherOptions::buttonOK);
-    connect("buttonCancel", &NSOtherOptions::buttonCancel);
+        ConnectButton(*this, kFlags[i].box, [this, i] { Toggle(int(i)); });
+    ConnectButton(*this, "buttonSelect", [this] { buttonSelectDictionary(); });
+    ConnectButton(*this, "buttonHelp", [this] { buttonHelp(); });
+    ConnectButton(*this, "buttonOK", [this] { buttonOK(); });
+    ConnectButton(*this, "buttonCancel", [this] { buttonCancel(); });
     if (auto* field = outlet<NSTextField>("editDictionary")) field->setEditable(false);
     ShowOptions();
 }
