@@ -314,7 +314,7 @@ class AppDelegate : public NSObject,
     // Shows the level/window panel, or closes it when it is shown.
     void onMenuViewLevelWindowPanel(NSObject* sender);
     // The multiplanar view's clicked tile: its series to the level/window panel.
-    void onWindowChanged(CDicomSeries* series);
+    void onWindowChanged(CDicomSeries* series) override;
     // The presets window; the Image menu's preset items are rebuilt from the list it leaves.
     void onMenuOptionsLevelWindowPresets(NSObject* sender);
     NSLevelWindowPanel* getLevelWindowPanel() const { return panelLevelWindow; }
@@ -400,7 +400,7 @@ class AppDelegate : public NSObject,
     void onSeriesChanged(bool reset) override;
     void onFrameChanged();
     // The selection tolerance panel follows the series (null: none).
-    void onToleranceChanged(CDicomSeries* series);
+    void onToleranceChanged(CDicomSeries* series) override;
     void updateFrameSlider() override;
     void redrawPane() override;
     void redrawViews() override;

@@ -392,7 +392,12 @@ void NSViewMPR::mouseDown(NSEvent& event)
         return;
     }
     m_nActiveTile = tile;
-    if (ViewerDelegate* shell = ViewerDelegate::current()) shell->onMPRTileChanged();
+    if (ViewerDelegate* shell = ViewerDelegate::current())
+    {
+        shell->onMPRTileChanged();
+        shell->onWindowChanged(series);
+        shell->onToleranceChanged(series);
+    }
     series->KeepSelectionInfo(MC_TOOL(NSTool::getTool()), CPoint(0, 0), false);
     if (m_bDrawCrossReferenceLines && cursorInCenter(at)) onMoveMPRAction_inPoint(0, at);
     // One press reaches the frames view's handling once, near the crossing or not.

@@ -44,6 +44,9 @@ class ViewerDelegate
     // What the series and MPR views hand over.
     // The MPR view's active tile changed: the frame controls follow its series.
     virtual void onMPRTileChanged() {}
+    // The series of the MPR view's clicked tile, for the level/window and the tolerance panels.
+    virtual void onWindowChanged(CDicomSeries*) {}
+    virtual void onToleranceChanged(CDicomSeries*) {}
     // One frame back or forward on the series (the MPR view's wheel).
     virtual void onSeriesPreviousImage(CDicomSeries*) {}
     virtual void onSeriesNextImage(CDicomSeries*) {}

@@ -13,6 +13,7 @@
 #include "NSLevelWindowPanel.h"
 #include "NSLevelWindowPresets.h"
 #include "NSMenu.h"
+#include "NSViewMPR.h"
 #include "NSSlider.h"
 #include "NSStepper.h"
 #include "NSTableView.h"
@@ -155,6 +156,35 @@ TEST(LevelWindowPanel, CentreInHounsfieldUnitsReachesTheFramesAsStoredValues)
         EXPECT_EQ(panel->sliderWidth()->intValue(), 1500);
     }
     SetApplyWindowToRange(false);
+}
+
+TEST(LevelWindowPanel, AClickOnAnMprTileHandsItsSeriesToThePanel)
+{
+    QTemporaryDir dir;
+    const QString ct = MakeCT(dir, 6, 40, 400);
+    Launched shell;
+    AppDelegate& app = shell.delegate;
+    CDicomSeries* series = OpenActive(app, ct);
+    ASSERT_NE(series, nullptr);
+    NSLevelWindowPanel* panel = app.getLevelWindowPanel();
+    ASSERT_NE(panel->window(), nullptr);
+    app.onMenuWindowViewMPR(nullptr);
+    NSViewMPR* mpr = app.getMPRView();
+    ASSERT_FALSE(mpr->isHidden());
+    mpr->resize(600, 600);
+    app.calculateTileSizesAndScales(1);
+    panel->setSeries(nullptr);
+    // Clicks across the view until one lands on a tile that shows an image.
+    bool handed = false;
+    for (int y = 20; y < 600 && !handed; y += 40)
+        for (int x = 20; x < 600 && !handed; x += 40)
+        {
+            NSMacTestDriver::click(mpr, QPoint(x, y));
+            const int tile = mpr->getActiveTile();
+            if (tile >= 0 && panel->pSeries && panel->pSeries == mpr->getDicomSeriesOfTile(uint32_t(tile)))
+                handed = true;
+        }
+    EXPECT_TRUE(handed);
 }
 
 TEST(LevelWindowPanel, ANegativeSlopeStillGivesAscendingRanges)
