@@ -182,6 +182,27 @@ class AppDelegate : public NSObject,
                                               FrameExport::Report& report);
     void exportSeriesFramesToBitmapFile_ToFolder(DICOMSeries* series, const NSString& folder,
                                               FrameExport::Report& report);
+    // ======== the Edit menu's undo, frame range, copying and frame removal (AppDelegateEdit.cpp) ========
+    void onMenuEditUndo(NSObject* sender);
+    void onMenuEditRedo(NSObject* sender);
+    void onMenuEditSetFrameRange(NSObject* sender);
+    // The processing and selection switches always end equal; annotations and zoom toggle alone.
+    void onMenuEditApplyToFrameRangeProcessingActions(NSObject* sender);
+    void onMenuEditApplyToFrameRangeSelectionActions(NSObject* sender);
+    void onMenuEditApplyToFrameRangeAnnotationActions(NSObject* sender);
+    void onMenuEditApplyToFrameRangeZoomActions(NSObject* sender);
+    void onMenuEditCopyImage(NSObject* sender);
+    void onMenuEditCopyPatientData(NSObject* sender);
+    // Marked frames of the current file leave the series; the file must keep one.
+    void onMenuEditRemoveFrames(NSObject* sender);
+    void onMenuEditEmptyPasteboard(NSObject* sender);
+    // The text Copy Patient Data puts on the pasteboard: CR LF lines, dates as YYYY.MM.DD.
+    static NSString patientDataText(const DICOMSeries& series, const CDicomFile& file);
+    // The series' frame-list positions of the file's frames whose marks (one per frame of the file) are
+    // set, ascending; allOfFile tells whether they are every frame of the file the series still holds.
+    static std::vector<unsigned long> framePositionsOfFile(CDicomSeries* series, const CDicomFile* file,
+                                                           const std::vector<signed char>& marks,
+                                                           bool* allOfFile = nullptr);
     // Edit menu: the annotated picture to the pasteboard, annotations burnt in, annotations as an overlay.
     void onMenuEditCopyAnnotatedImage(NSObject* sender);
     void onMenuEditWriteAnnotationsOnImage(NSObject* sender);
@@ -365,6 +386,25 @@ class AppDelegate : public NSObject,
     void onMenuUtilitiesDICOMFileEditor(NSObject* sender);
     void onMenuUtilitiesDICOMMultiFileEditor(NSObject* sender);
     void onMenuUtilitiesDICOMDIREditor(NSObject* sender);
+    // Header templates in the template folder (AppDelegateTemplates.cpp): made from an empty data set,
+    // from the current file or (anonymizing) from the default list, edited or deleted.
+    void onMenuUtilitiesDICOMTemplatesCreateNew(NSObject* sender);
+    void onMenuUtilitiesDICOMTemplatesCreateFromActiveFile(NSObject* sender);
+    void onMenuUtilitiesDICOMTemplatesEditTemplate(NSObject* sender);
+    void onMenuUtilitiesDICOMTemplatesDeleteTemplate(NSObject* sender);
+    void onMenuUtilitiesAnonymizingTemplatesCreateNew(NSObject* sender);
+    void onMenuUtilitiesAnonymizingTemplatesCreateFromActiveFile(NSObject* sender);
+    void onMenuUtilitiesAnonymizingTemplatesCreateDefault(NSObject* sender);
+    void onMenuUtilitiesAnonymizingTemplatesEditTemplate(NSObject* sender);
+    void onMenuUtilitiesAnonymizingTemplatesDeleteTemplate(NSObject* sender);
+    // The stand-alone tools and the external dictionary files (AppDelegateUtilities.cpp).
+    void onMenuUtilitiesCompareFiles(NSObject* sender);
+    void onMenuUtilitiesDICOMHexViewer(NSObject* sender);
+    void onMenuUtilitiesFileHEXEditor(NSObject* sender);
+    void onMenuUtilitiesUIDGenerator(NSObject* sender);
+    void onMenuUtilitiesViewDICOMDictionary(NSObject* sender);
+    void onMenuUtilitiesCreateDICOMDictionary(NSObject* sender);
+    void onMenuUtilitiesEditDICOMDictionary(NSObject* sender);
     // A dictionary file chosen from "Kelmo Data/Dictionaries" replaces the data dictionary for this run.
     void onMenuOptionsLoadExternalDictionary(NSObject* sender);
     // Back to the built-in data dictionary.

@@ -1,0 +1,292 @@
+// The Edit menu's undo, frame range switches, copies to the pasteboard and frame removal, driven through
+// the menu items.
+#include "AppTestSupport.h"
+
+#include "CDicomFrame.h"
+#include "MCImage.h"
+#include "DICOMDocument.h"
+#include "DICOMSeries.h"
+#include "NSComboBox.h"
+#include "NSMenu.h"
+#include "NSPasteboard.h"
+#include "NSTableView.h"
+#include "NSUserOptions.h"
+#include "files/FilesTestSupport.h"
+
+#include <QAbstractButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+NSMenuItem* EditItem(NSInteger tag)
+{
+    NSMenuItem* edit = NSApp->mainMenu() ? NSApp->mainMenu()->itemWithTitle(QStringLiteral("Edit")) : nullptr;
+    if (!edit || !edit->submenu()) return nullptr;
+    if (NSMenuItem* item = edit->submenu()->itemWithTag(tag)) return item;
+    NSMenuItem* range = edit->submenu()->itemWithTitle(QStringLiteral("Apply To Frame Range"));
+    return range && range->submenu() ? range->submenu()->itemWithTag(tag) : nullptr;
+}
+
+void Send(NSInteger tag)
+{
+    NSMenuItem* item = EditItem(tag);
+    ASSERT_NE(item, nullptr) << tag;
+    EXPECT_TRUE(item->sendAction()) << tag;
+}
+
+// Sets top-level elements of a file with pydicom (keyword=value; an empty value stores an empty element).
+void SetElements(const QString& path, const QStringList& assignments)
+{
+    RunPython("import sys, pydicom\n"
+              "path, *pairs = sys.argv[1].split('|')\n"
+              "ds = pydicom.dcmread(path)\n"
+              "for a in pairs:\n"
+              "    k, v = a.split('=', 1)\n"
+              "    setattr(ds, k, v)\n"
+              "ds.save_as(path)\n",
+              (QStringList{path} + assignments).join(u'|'));
+}
+
+// The stored bytes of a frame's current image.
+QByteArray PixelsOf(CDicomFrame* frame)
+{
+    MCImage* image = frame->GetImage();
+    return QByteArray(reinterpret_cast<const char*>(image->GetImageBits()),
+                      qsizetype(image->GetWidth()) * image->GetHeight() * image->GetImageBitCount() / 8);
+}
+
+struct OpenSeries
+{
+    QTemporaryDir dir;
+    DICOMSeries* wrapper = nullptr;
+    CDicomSeries* series() const { return wrapper->getDICOMSeries(); }
+};
+
+// Opens the files as one series and makes it the active one.
+void Open(apptest::Shell& shell, OpenSeries& s, const QStringList& names)
+{
+    QStringList paths;
+    for (const QString& name : names) paths << s.dir.filePath(name);
+    s.wrapper = new DICOMSeries(ReadSeries(paths).release());
+    shell.delegate.getDocument()->addSeries(s.wrapper);
+    shell.delegate.getDocument()->setActiveSeries(int32_t(shell.delegate.getDocument()->getSeriesCount() - 1));
+}
+
+std::vector<int> FrameNumbersOf(CDicomSeries* series, const CDicomFile* file)
+{
+    std::vector<int> numbers;
+    for (unsigned long p = 0; p < series->GetFrameVectorCount(); ++p)
+        if (series->GetFrameAt(p)->GetDicomFile() == file) numbers.push_back(series->GetFrameAt(p)->GetFrameNumber());
+    return numbers;
+}
+} // namespace
+
+TEST(AppEditMenu, ProcessingAndSelectionSwitchesEndEqualTheOthersToggleAlone)
+{
+    apptest::Shell shell;
+    shell.launch();
+    const struct
+    {
+        bool processing, selection;
+        NSInteger tag;
+        bool expectProcessing, expectSelection;
+    } cases[] = {
+        {true, true, 2041, false, false},
+        {true, true, 2042, false, false},
+        // As a stored pair that disagrees may load.
+        {true, false, 2041, false, false},
+        {true, false, 2042, true, true},
+        {false, false, 2041, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        bApplyProcessingToRange = c.processing;
+        bApplySelectionToRange = c.selection;
+        Send(c.tag);
+        EXPECT_EQ(GetApplyProcessingToRange(), c.expectProcessing) << c.tag << c.processing << c.selection;
+        EXPECT_EQ(GetApplySelectionToRange(), c.expectSelection) << c.tag << c.processing << c.selection;
+    }
+    bApplyAnnotationsToRange = false;
+    bApplyZoomToRange = true;
+    Send(2043);
+    Send(2044);
+    EXPECT_TRUE(GetApplyAnnotationsToRange());
+    EXPECT_FALSE(GetApplyZoomToRange());
+    EXPECT_TRUE(GetApplyProcessingToRange());
+    // Every change is stored at once: zoom, selection, processing, annotations, window.
+    const std::optional<QJsonArray> stored = shell.defaults().arrayForKey(QStringLiteral("Frame Range Options"));
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_EQ(stored->size(), 5);
+    EXPECT_EQ(stored->at(0).toInt(), 0);
+    EXPECT_EQ(stored->at(1).toInt(), 1);
+    EXPECT_EQ(stored->at(2).toInt(), 1);
+    EXPECT_EQ(stored->at(3).toInt(), 1);
+    // The menu shows each switch's state.
+    for (const NSInteger tag : {2041, 2042, 2043, 2044})
+    {
+        NSMenuItem* item = EditItem(tag);
+        shell.delegate.validateMenuItem(item);
+        EXPECT_EQ(item->state(), tag == 2044 ? 0 : 1) << tag;
+    }
+}
+
+TEST(AppEditMenu, CopyPatientDataWritesTheTextByteForByte)
+{
+    apptest::Shell shell;
+    shell.launch();
+    const struct
+    {
+        QStringList elements;
+        QString text;
+    } cases[] = {
+        {{"PatientID=ID%s1", "PatientBirthDate=19700102", "StudyDate=20240315", "SeriesDescription=CHEST PA",
+          "StudyDescription=THORAX"},
+         "Patient's name:DOE^JOHN\t\r\nPatient ID:\tID%s1\r\nBirth Date:\t1970.01.02\r\n"
+         "Study Date:\t2024.03.15\r\nDescription:\tCHEST PA"},
+        // A dotted date stays; an empty date leaves its line empty; the study description stands in.
+        {{"PatientID=7", "PatientBirthDate=", "StudyDate=2024.03.15", "SeriesDescription=",
+          "StudyDescription=THORAX"},
+         "Patient's name:DOE^JOHN\t\r\nPatient ID:\t7\r\nBirth Date:\t\r\nStudy Date:\t2024.03.15\r\n"
+         "Description:\tTHORAX"},
+        // Without either description the last line is left out.
+        {{"PatientID=7", "StudyDate=20240315", "SeriesDescription=", "StudyDescription="},
+         "Patient's name:DOE^JOHN\t\r\nPatient ID:\t7\r\nBirth Date:\t\r\nStudy Date:\t2024.03.15\r\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        OpenSeries s;
+        const QString name = QStringLiteral("P%1.dcm").arg(++n);
+        WriteImage(s.dir.filePath(name), {"name=DOE^JOHN"});
+        SetElements(s.dir.filePath(name), c.elements);
+        Open(shell, s, {name});
+        NSPasteboard::generalPasteboard().clearContents();
+        Send(2070);
+        EXPECT_EQ(NSPasteboard::generalPasteboard().stringForType(NSPasteboardTypeString).toUtf8(), c.text.toUtf8())
+            << n;
+    }
+
+    // Copy Image puts the active frame's picture there; Empty Pasteboard clears it.
+    Send(2050);
+    EXPECT_EQ(NSPasteboard::generalPasteboard().image().size(), QSize(8, 8));
+    EXPECT_TRUE(shell.delegate.validationState().pasteboardHasItems);
+    Send(2170);
+    EXPECT_TRUE(NSPasteboard::generalPasteboard().image().isNull());
+    EXPECT_FALSE(shell.delegate.validationState().pasteboardHasItems);
+}
+
+TEST(AppEditMenu, UndoAndRedoStepEveryFrameOfTheSeries)
+{
+    apptest::Shell shell;
+    shell.launch();
+    OpenSeries s;
+    WriteImage(s.dir.filePath("U.dcm"), {"frames=3"});
+    Open(shell, s, {"U.dcm"});
+    CDicomSeries* series = s.series();
+    bApplyProcessingToRange = true;
+    series->SetFrameRangeFrom(0);
+    series->SetFrameRangeTo(2);
+    std::vector<QByteArray> before;
+    for (unsigned long f = 0; f < 3; ++f) before.push_back(PixelsOf(series->GetFrame(f)));
+    series->InvertIntensity();
+    ASSERT_TRUE(shell.delegate.validationState().canUndo);
+    std::vector<QByteArray> inverted;
+    for (unsigned long f = 0; f < 3; ++f) inverted.push_back(PixelsOf(series->GetFrame(f)));
+    ASSERT_NE(inverted[2], before[2]);
+    // One undo takes every changed frame back at once; redo forward again.
+    Send(2010);
+    EXPECT_FALSE(shell.delegate.validationState().canUndo);
+    EXPECT_TRUE(shell.delegate.validationState().canRedo);
+    for (unsigned long f = 0; f < 3; ++f)
+        EXPECT_EQ(PixelsOf(series->GetFrame(f)), before[f]) << f;
+    Send(2020);
+    for (unsigned long f = 0; f < 3; ++f)
+        EXPECT_EQ(PixelsOf(series->GetFrame(f)), inverted[f]) << f;
+    EXPECT_TRUE(shell.delegate.validationState().canUndo);
+    bApplyProcessingToRange = false;
+
+    // The frame range panel runs on the active series; OK sets its range.
+    shell.driver.answerModal(
+        [](QWidget* w)
+        {
+            w->findChild<NSComboBox*>(QStringLiteral("comboFromFrame"))->clickItemAtIndex(1);
+            NSMacTestDriver::click(w->findChild<QAbstractButton*>(QStringLiteral("buttonOK")));
+        });
+    Send(2030);
+    EXPECT_EQ(series->GetFrameRangeFrom(), 1u);
+    EXPECT_EQ(series->GetFrameRangeTo(), 2u);
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+}
+
+TEST(AppEditMenu, RemoveFramesKeepsTheUnmarkedFramesOfTheCurrentFile)
+{
+    apptest::Shell shell;
+    shell.launch();
+    OpenSeries s;
+    // A three-frame file before the five-frame one the active frame lies in: the marks count within the
+    // current file, not the series.
+    WriteImage(s.dir.filePath("A.dcm"), {"frames=3", "sop=1.2.3.9.1"});
+    WriteImage(s.dir.filePath("B.dcm"), {"frames=5", "sop=1.2.3.9.2"});
+    Open(shell, s, {"A.dcm", "B.dcm"});
+    CDicomSeries* series = s.series();
+    ASSERT_EQ(series->GetFrameCount(), 8u);
+    CDicomFile* a = series->GetFrameAt(0)->GetDicomFile();
+    CDicomFile* b = series->GetFrameAt(7)->GetDicomFile();
+    ASSERT_EQ(b->m_nFrames, 5);
+    s.wrapper->setActiveFrame(int(FrameNumbersOf(series, a).size()) + 2);
+    ASSERT_EQ(s.wrapper->getActiveDicomFile(), b);
+
+    auto mark = [](QWidget* w, std::initializer_list<NSUInteger> rows, QStringList* statusBefore)
+    {
+        auto* table = w->findChild<NSTableView*>(QStringLiteral("tableView"));
+        ASSERT_NE(table, nullptr);
+        if (statusBefore)
+        {
+            const NSInteger column = table->columnWithIdentifier(QStringLiteral("Status"));
+            for (NSInteger r = 0; r < table->numberOfRows(); ++r) *statusBefore << table->textAtColumn_row(column, r);
+        }
+        table->selectRowIndexes_byExtendingSelection(NSIndexSet(rows), false);
+        NSMacTestDriver::click(w->findChild<QAbstractButton*>(QStringLiteral("buttonSelect")));
+        NSMacTestDriver::click(w->findChild<QAbstractButton*>(QStringLiteral("buttonOK")));
+    };
+    // Every frame marked is refused and the panel comes back without marks; then 1 and 3 go.
+    QStringList secondRun;
+    shell.driver.answerModal([&](QWidget* w) { mark(w, {0, 1, 2, 3, 4}, nullptr); });
+    shell.driver.answerModal([&](QWidget* w) { mark(w, {1, 3}, &secondRun); });
+    Send(2190);
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    ASSERT_EQ(shell.driver.alerts.size(), 1u);
+    EXPECT_EQ(shell.driver.alerts[0].messageText, QStringLiteral("They cannot be removed all the frames"));
+    EXPECT_EQ(secondRun, QStringList(5, QString()));
+    EXPECT_EQ(FrameNumbersOf(series, a), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(FrameNumbersOf(series, b), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(series->GetFrameCount(), 6u);
+    EXPECT_EQ(series->GetFrameRangeFrom(), 0u);
+    EXPECT_EQ(series->GetFrameRangeTo(), 5u);
+
+    // Written back, the file holds the three remaining frames, as pydicom reads them.
+    const QString written = s.dir.filePath("B-saved.dcm");
+    unsigned long indexOfB = 0;
+    while (indexOfB < series->GetDicomFileCount() && series->GetDicomFile(indexOfB) != b) ++indexOfB;
+    ASSERT_TRUE(series->WriteFile(indexOfB, CStringA(written.toUtf8().constData())));
+    EXPECT_EQ(RunPython("import sys, pydicom, numpy as np\n"
+                        "o = pydicom.dcmread(sys.argv[1].split('|')[0]).pixel_array\n"
+                        "n = pydicom.dcmread(sys.argv[1].split('|')[1]).pixel_array\n"
+                        "print(n.shape[0], bool(np.array_equal(n, o[[0, 2, 4]])))\n",
+                        s.dir.filePath("B.dcm") + QStringLiteral("|") + written),
+              "3 True");
+
+    // Cancel changes nothing; a one-frame file offers no panel at all.
+    shell.driver.answerModal([](QWidget* w)
+                             { NSMacTestDriver::click(w->findChild<QAbstractButton*>(QStringLiteral("buttonCancel"))); });
+    Send(2190);
+    EXPECT_EQ(series->GetFrameCount(), 6u);
+    OpenSeries single;
+    WriteImage(single.dir.filePath("S.dcm"));
+    Open(shell, single, {"S.dcm"});
+    EXPECT_FALSE(EditItem(2190)->sendAction());
+    shell.delegate.onMenuEditRemoveFrames(nullptr);
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    EXPECT_EQ(single.series()->GetFrameCount(), 1u);
+}
