@@ -53,3 +53,11 @@ void NSWindow::orderOut(QWidget* window)
 {
     if (window) window->hide();
 }
+
+void NSWindow::makeKeyAndOrderFront(QWidget* window)
+{
+    if (!window) return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

@@ -15,4 +15,6 @@ class NSWindow
     // The window a sheet is attached to, or null for a window that is no sheet.
     static QWidget* sheetParent(QWidget* sheet);
     static void orderOut(QWidget* window);
+    // Shows the window in front of the others and gives it the keyboard; null is ignored.
+    static void makeKeyAndOrderFront(QWidget* window);
 };

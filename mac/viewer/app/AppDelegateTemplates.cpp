@@ -14,6 +14,7 @@
 #include "NSOpenPanel.h"
 #include "NSPopUpHUD.h"
 #include "NSUtilities.h"
+#include "NSWindow.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,14 +40,6 @@ NSString ExtensionOf(TemplateKind kind)
 CStringA Local(const NSString& path)
 {
     return CStringA(QFile::encodeName(path).constData());
-}
-
-void BringToFront(QWidget* window)
-{
-    if (!window) return;
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 
 // Runs the header editor on the data set; true after OK, the edits then in the data set.
@@ -102,7 +95,7 @@ void SaveNewTemplate(CDicomFile& set, TemplateKind kind, const NSString& suggest
 {
     if (RefuseEmpty(set)) return;
     const std::optional<NSString> path = ChooseNewTemplatePath(kind, suggestedName);
-    if (kind == TemplateKind::Dicom) BringToFront(mainWindow);
+    if (kind == TemplateKind::Dicom) NSWindow::makeKeyAndOrderFront(mainWindow);
     if (!path) return;
     WriteTemplateFile(set, *path);
 }
@@ -112,7 +105,7 @@ void CreateFromEmptySet(TemplateKind kind, QWidget* mainWindow)
     CDicomFile set;
     set.SetHasGroupLength(false);
     if (!EditInHeaderEditor(set)) return;
-    if (kind == TemplateKind::Dicom) BringToFront(mainWindow);
+    if (kind == TemplateKind::Dicom) NSWindow::makeKeyAndOrderFront(mainWindow);
     SaveNewTemplate(set, kind, QStringLiteral("Template.") + ExtensionOf(kind), mainWindow);
 }
 
@@ -147,7 +140,7 @@ void CreateFromActiveFile(DICOMDocument* doc, TemplateKind kind, QWidget* mainWi
     const NSString name = SuggestedTemplateName(*file, kind);
     auto copy = std::make_unique<CDicomFile>(file, false);
     if (!EditInHeaderEditor(*copy)) return;
-    if (kind == TemplateKind::Dicom) BringToFront(mainWindow);
+    if (kind == TemplateKind::Dicom) NSWindow::makeKeyAndOrderFront(mainWindow);
     SaveNewTemplate(*copy, kind, name, mainWindow);
 }
 

@@ -26,12 +26,19 @@ void CloseWindow(NSWindowController& panel)
     if (QWidget* window = panel.window()) window->hide();
 }
 
+// Makes the tool's window, lets prepare set it up, runs it modally and hides it when it ends.
+template <class Tool, class Prepare>
+void RunTool(Prepare prepare)
+{
+    Tool tool;
+    prepare(tool);
+    tool.runModal();
+    CloseWindow(tool);
+}
+
 void RunDictionaryEditor(const NSString& path)
 {
-    NSEditDictionary editor;
-    editor.setPathName(path);
-    editor.runModal();
-    CloseWindow(editor);
+    RunTool<NSEditDictionary>([&path](NSEditDictionary& editor) { editor.setPathName(path); });
 }
 
 const QStringList& DictionaryTypes()
@@ -43,40 +50,27 @@ const QStringList& DictionaryTypes()
 
 void AppDelegate::onMenuUtilitiesCompareFiles(NSObject*)
 {
-    NSCompareFiles panel;
-    panel.runModal();
-    CloseWindow(panel);
+    RunTool<NSCompareFiles>([](NSCompareFiles&) {});
 }
 
 void AppDelegate::onMenuUtilitiesDICOMHexViewer(NSObject*)
 {
-    NSDicomFileHEXViewer viewer;
-    viewer.NSDicomHeaderHEXViewer::initialize();
-    viewer.runModal();
-    CloseWindow(viewer);
+    RunTool<NSDicomFileHEXViewer>([](NSDicomFileHEXViewer& viewer) { viewer.NSDicomHeaderHEXViewer::initialize(); });
 }
 
 void AppDelegate::onMenuUtilitiesFileHEXEditor(NSObject*)
 {
-    NSFileHexEditor editor;
-    editor.NSTagHexEditor::initialize();
-    editor.runModal();
-    CloseWindow(editor);
+    RunTool<NSFileHexEditor>([](NSFileHexEditor& editor) { editor.NSTagHexEditor::initialize(); });
 }
 
 void AppDelegate::onMenuUtilitiesUIDGenerator(NSObject*)
 {
-    NSUIDGenerator generator;
-    generator.runModal();
-    CloseWindow(generator);
+    RunTool<NSUIDGenerator>([](NSUIDGenerator&) {});
 }
 
 void AppDelegate::onMenuUtilitiesViewDICOMDictionary(NSObject*)
 {
-    NSTagDictionary dictionary;
-    dictionary.setViewMode(true);
-    dictionary.runModal();
-    CloseWindow(dictionary);
+    RunTool<NSTagDictionary>([](NSTagDictionary& dictionary) { dictionary.setViewMode(true); });
 }
 
 void AppDelegate::onMenuUtilitiesCreateDICOMDictionary(NSObject*)

@@ -18,6 +18,7 @@
 #include "NSSecondWindow.h"
 #include "NSSegmentedControl.h"
 #include "NSUtilities.h"
+#include "NSWindow.h"
 #include "NSWorkspace.h"
 
 #include <QUrl>
@@ -318,17 +319,9 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuSelectionExportToTextFile:", &AppDelegate::onMenuSelectionExportToTextFile},
 };
 
-void BringToFront(QWidget* window)
-{
-    if (!window) return;
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 void ShowTab(AppDelegate& delegate, long segment)
 {
-    BringToFront(delegate.getMainWindow());
+    NSWindow::makeKeyAndOrderFront(delegate.getMainWindow());
     if (!delegate.segmentedControl) return;
     delegate.segmentedControl->setSelectedSegment(segment);
     delegate.onTabClick(delegate.segmentedControl);
@@ -352,18 +345,18 @@ void AppDelegate::onMenuWindowViewMPR(NSObject*)
 
 void AppDelegate::onButtonSwitch(QObject*)
 {
-    BringToFront(getSecondWindow());
+    NSWindow::makeKeyAndOrderFront(getSecondWindow());
 }
 
 void AppDelegate::onMenuWindowViewDatabase(NSObject*)
 {
-    BringToFront(getSecondWindow());
+    NSWindow::makeKeyAndOrderFront(getSecondWindow());
     if (secondWindow) secondWindow->viewDatabase();
 }
 
 void AppDelegate::onMenuWindowViewNetwork(NSObject*)
 {
-    BringToFront(getSecondWindow());
+    NSWindow::makeKeyAndOrderFront(getSecondWindow());
     if (secondWindow) secondWindow->viewNetwork();
 }
 

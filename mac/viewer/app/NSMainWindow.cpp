@@ -2,20 +2,13 @@
 
 #include "AppDelegate.h"
 #include "NSApplication.h"
+#include "NSWindow.h"
 
 namespace
 {
 AppDelegate* Delegate()
 {
     return dynamic_cast<AppDelegate*>(NSApp->delegate());
-}
-
-void BringToFront(QWidget* window)
-{
-    if (!window) return;
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 } // namespace
 
@@ -30,5 +23,5 @@ void NSMainWindow::windowWillClose()
 
 void NSMainWindow::onToolbarDatabaseWindow()
 {
-    if (AppDelegate* delegate = Delegate()) BringToFront(delegate->getSecondWindow());
+    if (AppDelegate* delegate = Delegate()) NSWindow::makeKeyAndOrderFront(delegate->getSecondWindow());
 }

@@ -6,6 +6,7 @@
 #include "NSSegmentedControl.h"
 #include "NSViewDatabase.h"
 #include "NSViewNetwork.h"
+#include "NSWindow.h"
 
 #include <QPushButton>
 
@@ -14,14 +15,6 @@ namespace
 AppDelegate* Delegate()
 {
     return dynamic_cast<AppDelegate*>(NSApp->delegate());
-}
-
-void BringToFront(QWidget* window)
-{
-    if (!window) return;
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 } // namespace
 
@@ -171,7 +164,7 @@ void NSSecondWindow::onTabClick(QObject* sender)
 
 void NSSecondWindow::onToolbarImageWindow()
 {
-    if (AppDelegate* delegate = Delegate()) BringToFront(delegate->getMainWindow());
+    if (AppDelegate* delegate = Delegate()) NSWindow::makeKeyAndOrderFront(delegate->getMainWindow());
 }
 
 void NSSecondWindow::onButtonSwitch()
