@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr char kMagic[4] = {'S', 'C', 'F', 'G'};
+constexpr std::string_view kMagic = "SCFG";
 
 // Copies a text field, zero-filling after its end; false when the field holds no NUL.
 bool CopyField(std::span<const uint8_t> field, char (&out)[kServerListFieldBytes])
@@ -39,14 +39,15 @@ void WriteField(ByteWriter& writer, const char (&field)[kServerListFieldBytes])
     writer.WriteZeros(kServerListFieldBytes - length);
 }
 
-bool Exists(const std::string& path)
+} // namespace
+
+bool NodeListPathExists(const std::string& path)
 {
     struct stat st
     {
     };
     return !path.empty() && stat(path.c_str(), &st) == 0;
 }
-} // namespace
 
 _SERVERLIST MakeServerRecord(const std::string& aeTitle, const std::string& host, uint32_t port)
 {
@@ -67,21 +68,25 @@ bool IsUsableServerRecord(const _SERVERLIST& node)
                                            (long long)node.m_nPort);
 }
 
-bool ReadServerList(std::span<const uint8_t> bytes, std::vector<_SERVERLIST>& nodes)
+bool ReadNodeList(std::span<const uint8_t> bytes, std::string_view magic, size_t recordBytes,
+                  std::vector<_SERVERLIST>& nodes)
 {
     ByteReader reader(bytes);
-    std::span<const uint8_t> magic;
-    if (!reader.ReadSpan(8, magic, "magic") || !std::equal(kMagic, kMagic + 4, magic.begin())) return false;
+    std::span<const uint8_t> head;
+    if (magic.size() != 4 || recordBytes < kServerListRecordBytes) return false;
+    if (!reader.ReadSpan(8, head, "magic") || !std::equal(magic.begin(), magic.end(), head.begin())) return false;
     // The 64-bit word after the magic carries nothing a reader needs.
     reader.Skip(8, "version");
     std::vector<_SERVERLIST> read;
-    while (reader.Has(kServerListRecordBytes))
+    while (reader.Has(recordBytes))
     {
         std::span<const uint8_t> title, host;
         uint32_t port = 0;
         reader.ReadSpan(kServerListFieldBytes, title, "AE title");
         reader.ReadSpan(kServerListFieldBytes, host, "host");
         reader.ReadU32(port, "port");
+        // Bytes a record carries past its port mean nothing to a reader.
+        reader.Skip(recordBytes - kServerListRecordBytes, "reserved");
         _SERVERLIST node{};
         // A field without its end is damaged: what follows it cannot be trusted as a name.
         if (!CopyField(title, node.m_szAETitle) || !CopyField(host, node.m_szHost)) continue;
@@ -90,6 +95,11 @@ bool ReadServerList(std::span<const uint8_t> bytes, std::vector<_SERVERLIST>& no
     }
     nodes = std::move(read);
     return true;
+}
+
+bool ReadServerList(std::span<const uint8_t> bytes, std::vector<_SERVERLIST>& nodes)
+{
+    return ReadNodeList(bytes, kMagic, kServerListRecordBytes, nodes);
 }
 
 bool LoadServerListFile(const std::string& path, std::vector<_SERVERLIST>& nodes)
@@ -102,27 +112,37 @@ bool LoadServerListFile(const std::string& path, std::vector<_SERVERLIST>& nodes
     return ok;
 }
 
-std::vector<uint8_t> WriteServerList(std::span<const _SERVERLIST> nodes)
+std::vector<uint8_t> WriteNodeList(std::span<const _SERVERLIST> nodes, std::string_view magic, size_t recordBytes)
 {
     ByteWriter writer(ByteOrder::Little);
-    writer.WriteBytes(kMagic, sizeof kMagic);
-    writer.WriteZeros(4);
+    writer.WriteBytes(magic.data(), std::min<size_t>(magic.size(), 4));
+    writer.WriteZeros(8 - std::min<size_t>(magic.size(), 4));
     writer.WriteU64(1);
     for (const _SERVERLIST& node : nodes)
     {
         WriteField(writer, node.m_szAETitle);
         WriteField(writer, node.m_szHost);
         writer.WriteU32(node.m_nPort);
+        writer.WriteZeros(recordBytes > kServerListRecordBytes ? recordBytes - kServerListRecordBytes : 0);
     }
     return writer.Take();
 }
 
-bool SaveServerListFile(const std::string& path, std::span<const _SERVERLIST> nodes)
+std::vector<uint8_t> WriteServerList(std::span<const _SERVERLIST> nodes)
+{
+    return WriteNodeList(nodes, kMagic, kServerListRecordBytes);
+}
+
+bool SaveNodeListFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     // The user's protection of the file is kept.
     if (IsWriteProtectedFile(path.c_str())) return false;
-    const std::vector<uint8_t> bytes = WriteServerList(nodes);
     return WriteBinaryFile(CStringA(path.c_str()), bytes.data(), (unsigned long)bytes.size());
+}
+
+bool SaveServerListFile(const std::string& path, std::span<const _SERVERLIST> nodes)
+{
+    return SaveNodeListFile(path, WriteServerList(nodes));
 }
 
 bool IsCompleteServerRecord(const _SERVERLIST& node)
@@ -146,7 +166,7 @@ std::string ServerListFilePath(const std::string& configurationFolder)
 
 bool SetupServerListFromFolder(const std::string& configurationFolder)
 {
-    if (!Exists(configurationFolder)) return false;
+    if (!NodeListPathExists(configurationFolder)) return false;
     std::vector<_SERVERLIST> nodes;
     if (!LoadServerListFile(ServerListFilePath(configurationFolder), nodes)) return false;
     DNL_SetServerList(std::move(nodes));
@@ -156,7 +176,7 @@ bool SetupServerListFromFolder(const std::string& configurationFolder)
 bool SaveServerListToFolder(const std::string& configurationFolder, const std::vector<_SERVERLIST>& nodes)
 {
     const bool written =
-        Exists(configurationFolder) && SaveServerListFile(ServerListFilePath(configurationFolder), nodes);
+        NodeListPathExists(configurationFolder) && SaveServerListFile(ServerListFilePath(configurationFolder), nodes);
     DNL_SetServerList(nodes);
     return written;
 }

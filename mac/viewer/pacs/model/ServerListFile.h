@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr size_t kServerListHeaderBytes = 16;
@@ -26,6 +27,17 @@ bool IsUsableServerRecord(const _SERVERLIST& node);
 bool ReadServerList(std::span<const uint8_t> bytes, std::vector<_SERVERLIST>& nodes);
 // The same from a file opened for reading only, so a file the user protected still loads.
 bool LoadServerListFile(const std::string& path, std::vector<_SERVERLIST>& nodes);
+
+// What every node list file of this layout shares (the node list, the printer list): a 4-letter magic
+// and four zero bytes, the 64-bit integer 1, then records of recordBytes (at least 516): title, host
+// and port, then bytes of no meaning. Readers keep whole records the validator accepts.
+bool ReadNodeList(std::span<const uint8_t> bytes, std::string_view magic, size_t recordBytes,
+                  std::vector<_SERVERLIST>& nodes);
+std::vector<uint8_t> WriteNodeList(std::span<const _SERVERLIST> nodes, std::string_view magic, size_t recordBytes);
+// Replaces the file through a temporary file and a rename; a write-protected file stays as it is.
+bool SaveNodeListFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// Whether anything exists at the path (a configuration folder that is missing writes nothing).
+bool NodeListPathExists(const std::string& path);
 
 // The file's bytes: "SCFG", four zero bytes, the 64-bit integer 1, and one record per node in order,
 // complete or not.
