@@ -4,8 +4,6 @@
 #include "NSAlert.h"
 #include "NSApplication.h"
 #include "NSComboBox.h"
-#include "NSEditDicomSCP.h"
-#include "NSInsertDicomSCP.h"
 #include "NSNumberFormatter.h"
 #include "NSTextField.h"
 #include "NSUserDefaults.h"
@@ -18,11 +16,6 @@ namespace
 {
 NSNetworkSetup::InterfaceLister g_listInterfaces;
 NSNetworkSetup::InterfaceFreer g_freeInterfaces;
-
-CStringA Utf8(const NSString& text)
-{
-    return CStringA(text.toUtf8().constData());
-}
 
 // Loopback and link-local addresses reach no other machine, so they are no address to tell a peer.
 bool IsLocalOnly(uint32_t hostOrder)
@@ -39,7 +32,7 @@ void SelectStoredChoice(NSComboBox* combo, const NSString& key, NSInteger fallba
 }
 } // namespace
 
-NSNetworkSetup::NSNetworkSetup() : NSWindowController(QStringLiteral("NSNetworkSetup")) {}
+NSNetworkSetup::NSNetworkSetup() : NSDicomNodeListWindow(QStringLiteral("NSNetworkSetup"), "tableDICOMServers") {}
 
 void NSNetworkSetup::setInterfaceSource(InterfaceLister list, InterfaceFreer free)
 {
@@ -68,11 +61,6 @@ std::vector<NSString> NSNetworkSetup::getIPv4Addresses()
     else
         freeifaddrs(interfaces);
     return addresses;
-}
-
-NSTableView* NSNetworkSetup::tableView() const
-{
-    return outlet<NSTableView>("tableDICOMServers");
 }
 
 NSTextField* NSNetworkSetup::textFieldAETitle() const
@@ -128,13 +116,10 @@ void NSNetworkSetup::windowDidLoad()
     SelectStoredChoice(comboServiceTimeOut(), QStringLiteral("Service Timeout"), 5);
 
     m_servers.awakeFromNib(tableView(), [this] { editSelected(); });
-    if (NSTableView* table = tableView()) table->setSelectionDidChangeAction([this] { enableButtons(); });
+    connectNodeList();
     const std::pair<const char*, void (NSNetworkSetup::*)()> buttons[] = {
-        {"buttonInsert", &NSNetworkSetup::buttonInsert},     {"buttonEdit", &NSNetworkSetup::buttonEdit},
-        {"buttonDelete", &NSNetworkSetup::buttonDelete},     {"buttonEcho", &NSNetworkSetup::buttonEcho},
-        {"buttonFirst", &NSNetworkSetup::buttonMoveFirst},   {"buttonPrevious", &NSNetworkSetup::buttonMovePrevious},
-        {"buttonNext", &NSNetworkSetup::buttonMoveNext},     {"buttonLast", &NSNetworkSetup::buttonMoveLast},
-        {"buttonOK", &NSNetworkSetup::buttonOK},             {"buttonCancel", &NSNetworkSetup::buttonCancel},
+        {"buttonEcho", &NSNetworkSetup::buttonEcho},
+        {"buttonOK", &NSNetworkSetup::buttonOK},
     };
     for (const auto& [name, handler] : buttons)
         if (auto* button = outlet<QPushButton>(name))
@@ -142,108 +127,18 @@ void NSNetworkSetup::windowDidLoad()
     enableButtons();
 }
 
-NSInteger NSNetworkSetup::FirstSelectedRow() const
-{
-    const NSTableView* table = tableView();
-    if (!table || table->numberOfRows() == 0) return -1;
-    const NSIndexSet rows = table->selectedRowIndexes();
-    return rows.count() == 0 ? -1 : NSInteger(rows.firstIndex());
-}
-
-void NSNetworkSetup::enableButtons()
-{
-    const NSTableView* table = tableView();
-    const NSInteger n = table ? table->numberOfRows() : 0;
-    const NSInteger s = FirstSelectedRow();
-    const bool inHand = n > 0 && s >= 0;
-    const std::pair<const char*, bool> states[] = {
-        {"buttonEdit", inHand},         {"buttonDelete", inHand},          {"buttonEcho", inHand},
-        {"buttonFirst", inHand && s > 0}, {"buttonPrevious", inHand && s > 0}, {"buttonNext", inHand && s < n - 1},
-        {"buttonLast", inHand && s < n - 1},
-    };
-    for (const auto& [name, enabled] : states)
-        if (auto* button = outlet<QPushButton>(name)) button->setEnabled(enabled);
-}
-
-void NSNetworkSetup::buttonInsert()
-{
-    if (isWorking) return;
-    NSInsertDicomSCP insert;
-    if (insert.runModal() == 1)
-        m_servers.insertServer_withIP_andPort(insert.aeTitle(), insert.ipAddress(), insert.port());
-    insert.close();
-    enableButtons();
-}
-
-void NSNetworkSetup::buttonEdit()
-{
-    const NSInteger row = FirstSelectedRow();
-    NSString title, address;
-    NSInteger port = 0;
-    m_servers.getServer_title_andIP_andPort(row, title, address, port);
-    if (row >= 0)
-    {
-        NSEditDicomSCP edit;
-        edit.insertServer_withIP_andPort(title, address, port);
-        if (edit.runModal() == 1)
-            m_servers.updateServer_title_withIP_andPort(row, edit.strAETitle, edit.strIPAddress, edit.nPort);
-        edit.close();
-    }
-    enableButtons();
-}
-
-void NSNetworkSetup::buttonDelete()
-{
-    m_servers.deleteServer(FirstSelectedRow());
-    enableButtons();
-}
-
 void NSNetworkSetup::buttonEcho()
 {
-    if (isWorking) return;
-    isWorking = true;
-    const NSInteger row = FirstSelectedRow();
-    if (row < 0)
-    {
-        isWorking = false;
-        return;
-    }
     NSString title, address;
     NSInteger port = 0;
-    m_servers.getServer_title_andIP_andPort(row, title, address, port);
-    // The calling title is the one the services run with, not the text now in the title field.
-    const bool verified = DNL_RequestCEcho(Utf8(title), Utf8(address), (unsigned int)port, false);
-    isWorking = false;
+    const std::optional<bool> verified = echoSelectedNode(title, address, port);
+    if (!verified) return;
     NSAlert alert;
-    alert.setMessageText(verified ? QStringLiteral("Successful C-ECHO request")
-                                  : QStringLiteral("Failed C-ECHO request"));
+    alert.setMessageText(*verified ? QStringLiteral("Successful C-ECHO request")
+                                   : QStringLiteral("Failed C-ECHO request"));
     alert.setInformativeText(QStringLiteral("AE Title: %1\nIP: %2\nPort: %3").arg(title, address).arg(port));
-    alert.setAlertStyle(verified ? NSAlertStyleInformational : NSAlertStyleWarning);
+    alert.setAlertStyle(*verified ? NSAlertStyleInformational : NSAlertStyleWarning);
     alert.beginSheetModalForWindow_completionHandler(window(), nullptr);
-}
-
-void NSNetworkSetup::buttonMoveFirst()
-{
-    m_servers.moveSelectionFirst();
-    enableButtons();
-}
-
-void NSNetworkSetup::buttonMovePrevious()
-{
-    m_servers.moveSelectionUp();
-    enableButtons();
-}
-
-void NSNetworkSetup::buttonMoveNext()
-{
-    m_servers.moveSelectionDown();
-    enableButtons();
-}
-
-void NSNetworkSetup::buttonMoveLast()
-{
-    m_servers.moveSelectionLast();
-    enableButtons();
 }
 
 void NSNetworkSetup::buttonOK()
@@ -260,23 +155,4 @@ void NSNetworkSetup::buttonOK()
     m_servers.saveServers();
     closeCode = 1;
     close();
-}
-
-void NSNetworkSetup::buttonCancel()
-{
-    closeCode = 0;
-    close();
-}
-
-void NSNetworkSetup::windowWillClose()
-{
-    if (NSApp->modalWindow() == window()) NSApp->stopModalWithCode(closeCode);
-}
-
-NSModalResponse NSNetworkSetup::runModal()
-{
-    QWidget* w = window();
-    if (!w) return 0;
-    closeCode = 0;
-    return NSApp->runModalForWindow(w);
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "MacTypes.h"
-#include "NSWindowController.h"
+#include "NSDicomNodeListWindow.h"
 #include "TableDICOMServers.h"
 
 #include <functional>
@@ -15,12 +15,10 @@ class NSComboBox;
 class NSTextField;
 class QPushButton;
 
-class NSNetworkSetup : public NSWindowController
+class NSNetworkSetup : public NSDicomNodeListWindow
 {
   public:
     NSNetworkSetup();
-
-    NSModalResponse runModal();
 
     // The machine's IPv4 addresses as dotted texts in the order the system lists its interfaces,
     // duplicates kept; loopback (127.0.0.0/8) and link-local (169.254.0.0/16) addresses left out.
@@ -31,21 +29,10 @@ class NSNetworkSetup : public NSWindowController
     using InterfaceFreer = std::function<void(ifaddrs*)>;
     static void setInterfaceSource(InterfaceLister list, InterfaceFreer free);
 
-    void enableButtons();
-    void buttonInsert();
-    void buttonEdit();
-    void editSelected() { buttonEdit(); }
-    void buttonDelete();
     void buttonEcho();
-    void buttonMoveFirst();
-    void buttonMovePrevious();
-    void buttonMoveNext();
-    void buttonMoveLast();
     void buttonOK();
-    void buttonCancel();
 
     TableDICOMServers& tableDICOMServers() { return m_servers; }
-    NSTableView* tableView() const;
     NSTextField* textFieldAETitle() const;
     NSTextField* textFieldPort() const;
     NSTextField* textFieldIPAddress() const;
@@ -54,12 +41,8 @@ class NSNetworkSetup : public NSWindowController
 
   protected:
     void windowDidLoad() override;
-    void windowWillClose() override;
+    DicomNodeTable& nodeTable() override { return m_servers; }
 
   private:
-    NSInteger FirstSelectedRow() const;
-
     TableDICOMServers m_servers;
-    NSModalResponse closeCode = 0;
-    bool isWorking = false;
 };
