@@ -241,6 +241,12 @@ class AppDelegate : public NSObject,
     // choice); none after Cancel.
     std::optional<NSString> chooseImportItem(bool folder, const NSString& title, const QStringList& types = {},
                                              const NSString& name = QString());
+    // ======== DICOM print (AppDelegateDICOMPrint.cpp) ========
+    // The chosen frames of the active series, with the chosen overlays burnt in, printed on a DICOM
+    // printer of the printer list.
+    void onMenuFileDICOMPrint(NSObject* sender);
+    // The printer list's setup window, run modally.
+    void onMenuDICOMPrinterSetup(NSObject* sender);
     // ======== new DICOMDIR and zip file (AppDelegateArchives.cpp) ========
     // A DICOMDIR for the DICOM files of a folder, in it or in its parent; a former one kept as DICOMDIR.old.
     void onMenuFileNewDICOMDIR(NSObject* sender);

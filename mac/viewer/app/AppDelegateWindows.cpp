@@ -169,6 +169,9 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuExportSearchResults:", &AppDelegate::onMenuExportSearchResults},
     {"onMenuAttachPDFReportToStudy:", &AppDelegate::onMenuAttachPDFReportToStudy},
     {"onMenuSendFolderToCStoreSCP:", &AppDelegate::onMenuSendFolderToCStoreSCP},
+    // DICOM print (AppDelegateDICOMPrint.cpp).
+    {"onMenuFileDICOMPrint:", &AppDelegate::onMenuFileDICOMPrint},
+    {"onMenuDICOMPrinterSetup:", &AppDelegate::onMenuDICOMPrinterSetup},
     {"onMenuFileNewDICOMDIR:", &AppDelegate::onMenuFileNewDICOMDIR},
     {"onMenuFileCreateZipFile:", &AppDelegate::onMenuFileCreateZipFile},
     // Saving, merging, splitting and copies to a folder (AppDelegateFiles.cpp), for the same reason.

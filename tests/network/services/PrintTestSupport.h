@@ -1,14 +1,18 @@
 // What the print tests share: small 8-bit grey images, as files and as the print window hands them
-// to the print user.
+// to the print user, and DCMTK's print server as the printer.
 #pragma once
 
 #include "CDicomFile.h"
 #include "DatabaseTestSupport.h"
+#include "NetTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,4 +53,59 @@ inline std::vector<CDicomFile*> Pointers(const std::vector<std::unique_ptr<CDico
         out.push_back(f.get());
     return out;
 }
+
+// dcmprscp serving the configuration's full-featured printer on a free port, filing what it
+// prints into a folder of its own.
+class PrintServer
+{
+  public:
+    PrintServer() : m_port(nettest::FreePort())
+    {
+        std::ifstream in("/etc/dcmtk/dcmpstat.cfg");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string cfg = text.str();
+        Replace(cfg, "[IHEFULL]", "Port = 10005", "Port = " + std::to_string(m_port));
+        Replace(cfg, "[DATABASE]", "Directory = database", "Directory = " + Database());
+        Replace(cfg, "[PRINT]", "Directory = spool", "Directory = " + m_dir.Path() + "/spool");
+        std::filesystem::create_directories(m_dir.Path() + "/spool");
+        std::filesystem::create_directories(Database());
+        std::ofstream(m_dir.File("print.cfg")) << cfg;
+        m_pid = nettest::Spawn({"dcmprscp", "-c", m_dir.File("print.cfg"), "-p", "IHEFULL"});
+        // Ready once it accepts a connection.
+        const int fd = nettest::Connect(m_port, 5000);
+        EXPECT_GE(fd, 0);
+        nettest::Close(fd);
+    }
+    ~PrintServer() { nettest::Stop(m_pid); }
+    int Port() const { return m_port; }
+    std::string Database() const { return m_dir.Path() + "/db"; }
+    // SOP Class UIDs of the objects it filed, one line each.
+    std::string StoredClasses() const
+    {
+        std::vector<std::string> files;
+        for (const std::string& f : testsupport::ListFiles(Database(), true))
+            if (std::filesystem::path(f).filename() != "index.dat") files.push_back(f);
+        if (files.empty()) return "";
+        return dbtest::Python("import sys, pydicom\n"
+                              "for c in sorted(pydicom.dcmread(p).SOPClassUID for p in sys.argv[1:]):\n"
+                              "    print(c)\n",
+                              files);
+    }
+
+  private:
+    // The first occurrence of `from` after the section header.
+    static void Replace(std::string& cfg, const std::string& section, const std::string& from,
+                        const std::string& to)
+    {
+        const size_t at = cfg.find(from, cfg.find(section));
+        ASSERT_NE(at, std::string::npos) << section;
+        cfg.replace(at, from.size(), to);
+    }
+
+    testsupport::TempDir m_dir;
+    int m_port;
+    pid_t m_pid = -1;
+};
+
 } // namespace printtest
