@@ -7,6 +7,7 @@
 #include "NSAlert.h"
 #include "NSApplication.h"
 #include "NSComboBox.h"
+#include "NSDicomPrinterSetup.h"
 #include "NSSelectAnnotations.h"
 #include "NSStepper.h"
 #include "NSTextField.h"
@@ -82,15 +83,6 @@ NSInteger SelectedChoice(const NSComboBox* combo)
     return combo ? std::max<NSInteger>(combo->indexOfSelectedItem(), 0) : 0;
 }
 
-void ShowEchoResult(bool verified, const _PRINTER_INFO& printer)
-{
-    NSAlert alert;
-    alert.setMessageText(verified ? QStringLiteral("Successful operation") : QStringLiteral("Failed operation"));
-    alert.setInformativeText(
-        QStringLiteral("C-ECHO AE:%1 IP:%2 Port:%3").arg(printer.strAETitle, printer.strIPAddress).arg(printer.nPort));
-    alert.setAlertStyle(verified ? NSAlertStyleInformational : NSAlertStyleWarning);
-    alert.runModal();
-}
 } // namespace
 
 NSDicomPrint::NSDicomPrint() : NSWindowController(QStringLiteral("NSDicomPrint")) {}
@@ -337,7 +329,7 @@ void NSDicomPrint::buttonEcho()
     const bool verified = DNL_RequestCEcho(CStringA(printer.strAETitle.toUtf8().constData()),
                                            CStringA(printer.strIPAddress.toUtf8().constData()),
                                            (unsigned int)printer.nPort, false);
-    ShowEchoResult(verified, printer);
+    NSDicomPrinterSetup::showEchoResult(verified, printer.strAETitle, printer.strIPAddress, printer.nPort);
 }
 
 void NSDicomPrint::buttonConfigure()

@@ -27,11 +27,15 @@ void NSDicomPrinterSetup::buttonEcho()
     NSString title, address;
     NSInteger port = 0;
     const std::optional<bool> verified = echoSelectedNode(title, address, port);
-    if (!verified) return;
+    if (verified) showEchoResult(*verified, title, address, port);
+}
+
+void NSDicomPrinterSetup::showEchoResult(bool verified, const NSString& title, const NSString& address, long long port)
+{
     NSAlert alert;
-    alert.setMessageText(*verified ? QStringLiteral("Successful operation") : QStringLiteral("Failed operation"));
+    alert.setMessageText(verified ? QStringLiteral("Successful operation") : QStringLiteral("Failed operation"));
     alert.setInformativeText(QStringLiteral("C-ECHO AE:%1 IP:%2 Port:%3").arg(title, address).arg(port));
-    alert.setAlertStyle(*verified ? NSAlertStyleInformational : NSAlertStyleWarning);
+    alert.setAlertStyle(verified ? NSAlertStyleInformational : NSAlertStyleWarning);
     alert.runModal();
 }
 

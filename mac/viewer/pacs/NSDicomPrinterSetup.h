@@ -13,6 +13,8 @@ class NSDicomPrinterSetup : public NSDicomNodeListWindow
 
     // Echoes the selected printer and tells the result in an application-modal alert.
     void buttonEcho();
+    // That alert, which the print window's echo shows too.
+    static void showEchoResult(bool verified, const NSString& title, const NSString& address, long long port);
     void buttonOK();
 
     TableDICOMPrinters& tableDICOMPrinters() { return m_printers; }

@@ -364,3 +364,29 @@ TEST(AppDicomPrint, AColourSeriesAsksOurProviderForTheColourService)
     EXPECT_EQ(Occurrences(log, "# N-SET-RQ was received"), 3);
     EXPECT_GT(Occurrences(log, "\t 1.2.840.10008.5.1.1.4.1\r\n"), 0);
 }
+
+TEST(AppDicomPrint, PageImagesAreOneFrameImagesOfOneNewSeries)
+{
+    apptest::Shell shell;
+    Launch(shell, {});
+    testsupport::TempDir dir;
+    DICOMSeries* grey = shell.delegate.openFile(QString::fromStdString(MakeSeries(dir, 3)));
+    ASSERT_NE(grey, nullptr);
+    // A frame the series does not have gives no page and ends nothing.
+    std::vector<uint64_t> printed;
+    const auto pages = DicomPrintPages::makePages(*grey, 0, 4, 2, false, &printed);
+    EXPECT_EQ(printed, (std::vector<uint64_t>{0, 2}));
+    ASSERT_EQ(pages.size(), 2u);
+    for (const auto& page : pages)
+    {
+        EXPECT_EQ(page->m_nSamplesPerPixel, 1);
+        EXPECT_EQ(page->GetTransferSyntax(), CStringA("1.2.840.10008.1.2"));
+    }
+    EXPECT_EQ(pages[0]->GetSeriesInstanceUID(), pages[1]->GetSeriesInstanceUID());
+    EXPECT_NE(pages[0]->GetSOPInstanceUID(), pages[1]->GetSOPInstanceUID());
+    DICOMSeries* rgb = shell.delegate.openFile(QString::fromStdString(MakeSeries(dir, 1, true)));
+    ASSERT_NE(rgb, nullptr);
+    const auto colour = DicomPrintPages::makePages(*rgb, 0, 0, 1, true);
+    ASSERT_EQ(colour.size(), 1u);
+    EXPECT_EQ(colour[0]->m_nSamplesPerPixel, 3);
+}

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,14 +22,6 @@ using testsupport::TempDir;
 
 namespace
 {
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // Python writes "printers.bcfg" into the folder from (title, host, port) tuples given as Python source,
 // after a header of its own choosing, and with any tail bytes. Reserved bytes are 0xEE: readers ignore them.
 void PythonWrite(const std::string& folder, const std::string& records,
@@ -67,7 +58,7 @@ TEST(PrinterListFile, ThreePrintersMakeA1576ByteFileThatPythonDecodes)
                                                MakeServerRecord("PRN2", "10.1.2.3", 10005),
                                                MakeServerRecord("PRN3", "192.168.0.40", 65535)};
     ASSERT_TRUE(SavePrinterListToFolder(dir.Path(), printers));
-    EXPECT_EQ(ReadAll(dir.File("printers.bcfg")).size(), 1576u);
+    EXPECT_EQ(testsupport::ReadWholeFile(dir.File("printers.bcfg")).size(), 1576u);
     const std::string script =
         "import struct,sys\n"
         "d=open(sys.argv[1],'rb').read()\n"
@@ -83,7 +74,7 @@ TEST(PrinterListFile, ThreePrintersMakeA1576ByteFileThatPythonDecodes)
 
     // An empty list is the header alone.
     ASSERT_TRUE(SavePrinterListToFolder(dir.Path(), std::vector<_SERVERLIST>{}));
-    EXPECT_EQ(ReadAll(dir.File("printers.bcfg")), std::string("PCFG\0\0\0\0\1\0\0\0\0\0\0\0", 16));
+    EXPECT_EQ(testsupport::ReadWholeFile(dir.File("printers.bcfg")), std::string("PCFG\0\0\0\0\1\0\0\0\0\0\0\0", 16));
     EXPECT_EQ(Names(Load(dir.Path())), "");
 }
 
@@ -142,9 +133,9 @@ TEST(PrinterListFile, AFileOnlyReadableLoadsAndIsNotReplaced)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     EXPECT_EQ(Names(Load(dir.Path())), "RO@127.0.0.1:104;");
-    const std::string before = ReadAll(path);
+    const std::string before = testsupport::ReadWholeFile(path);
     EXPECT_FALSE(SavePrinterListToFolder(dir.Path(), std::vector<_SERVERLIST>{MakeServerRecord("B", "10.0.0.2", 1)}));
-    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(testsupport::ReadWholeFile(path), before);
 }
 
 TEST(PrinterListFile, SavingReplacesTheFileAndLeavesTheNodeListAlone)
@@ -154,9 +145,9 @@ TEST(PrinterListFile, SavingReplacesTheFileAndLeavesTheNodeListAlone)
     PythonWrite(dir.Path(), "(b'OLD',b'127.0.0.1',104)");
     // A second name of the old file keeps its bytes: the new list is a new file renamed over it.
     ASSERT_EQ(link(dir.File("printers.bcfg").c_str(), dir.File("old.bcfg").c_str()), 0);
-    const std::string old = ReadAll(dir.File("old.bcfg"));
+    const std::string old = testsupport::ReadWholeFile(dir.File("old.bcfg"));
     ASSERT_TRUE(SavePrinterListToFolder(dir.Path(), std::vector<_SERVERLIST>{MakeServerRecord("NEW", "10.0.0.2", 7)}));
-    EXPECT_EQ(ReadAll(dir.File("old.bcfg")), old);
+    EXPECT_EQ(testsupport::ReadWholeFile(dir.File("old.bcfg")), old);
     EXPECT_EQ(Names(Load(dir.Path())), "NEW@10.0.0.2:7;");
     // Nothing is left beside it but the two names.
     EXPECT_EQ(testsupport::ListFiles(dir.Path(), false).size(), 2u);
