@@ -254,6 +254,34 @@ class AppDelegate : public NSObject,
     void onMenuFileCreateZipFile(NSObject* sender);
     // The open series offered in the series chooser; none without open series or after Cancel.
     std::optional<std::vector<CDicomSeries*>> chooseOpenSeries();
+    // ======== changes to the open files in memory, with undo (AppDelegateEditing.cpp) ========
+    // The active series' model (null without one) and every open series' model in document order.
+    CDicomSeries* activeDicomSeries() const;
+    std::vector<CDicomSeries*> openDicomSeries() const;
+    // The header editor over the elements the files share; what the user added or changed is merged
+    // into every file. False for no list, an empty one, or Cancel.
+    bool editDicomFiles(std::vector<CDicomFile*>* files);
+    // Edit menu: anonymising the current file, series (with its scout), study, patient or all series.
+    void onMenuEditAnonymizeCurrentFile(NSObject* sender);
+    void onMenuEditAnonymizeCurrentSeries(NSObject* sender);
+    void onMenuEditAnonymizeCurrentStudy(NSObject* sender);
+    void onMenuEditAnonymizeCurrentPatient(NSObject* sender);
+    void onMenuEditAnonymizeAllSeries(NSObject* sender);
+    // The header editor on the current file or on the elements shared by the files of a scope; the
+    // review of the current file's changes; the active series in the Part 10 form.
+    void onMenuEditEditCurrentFile(NSObject* sender);
+    void onMenuEditAllFilesOfCurrentSeries(NSObject* sender);
+    void onMenuEditAllFilesOfCurrentStudy(NSObject* sender);
+    void onMenuEditAllFilesOfCurrentPatient(NSObject* sender);
+    void onMenuEditReviewHeaderModifications(NSObject* sender);
+    void onMenuEditConvertToPart10(NSObject* sender);
+    // New SOP Instance, Series and Study UIDs as ticked, by scope; the last one makes its UIDs only
+    // after the choice and redraws.
+    void onMenuEditChangeFileUIDs(NSObject* sender);
+    void onMenuEditChangeSeriesUIDs(NSObject* sender);
+    void onMenuEditChangeStudiesUIDs(NSObject* sender);
+    void onMenuEditChangePatientUIDs(NSObject* sender);
+    void onMenuEditChangeUIDS(NSObject* sender);
     // ======== saving, merging, splitting and copying to a folder (AppDelegateFiles.cpp) ========
     void onMenuFileSaveCurrentFile(NSObject* sender);
     void onMenuFileSaveCurrentFileAs(NSObject* sender);

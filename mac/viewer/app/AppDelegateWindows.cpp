@@ -144,6 +144,23 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuEditCopyAnnotatedImage:", &AppDelegate::onMenuEditCopyAnnotatedImage},
     {"onMenuEditWriteAnnotationsOnImage:", &AppDelegate::onMenuEditWriteAnnotationsOnImage},
     {"onMenuEditCreateOverlayLayerFromAnnotations:", &AppDelegate::onMenuEditCreateOverlayLayerFromAnnotations},
+    // Changes to the open files in memory (AppDelegateEditing.cpp).
+    {"onMenuEditAnonymizeCurrentFile:", &AppDelegate::onMenuEditAnonymizeCurrentFile},
+    {"onMenuEditAnonymizeCurrentSeries:", &AppDelegate::onMenuEditAnonymizeCurrentSeries},
+    {"onMenuEditAnonymizeCurrentStudy:", &AppDelegate::onMenuEditAnonymizeCurrentStudy},
+    {"onMenuEditAnonymizeCurrentPatient:", &AppDelegate::onMenuEditAnonymizeCurrentPatient},
+    {"onMenuEditAnonymizeAllSeries:", &AppDelegate::onMenuEditAnonymizeAllSeries},
+    {"onMenuEditEditCurrentFile:", &AppDelegate::onMenuEditEditCurrentFile},
+    {"onMenuEditAllFilesOfCurrentSeries:", &AppDelegate::onMenuEditAllFilesOfCurrentSeries},
+    {"onMenuEditAllFilesOfCurrentStudy:", &AppDelegate::onMenuEditAllFilesOfCurrentStudy},
+    {"onMenuEditAllFilesOfCurrentPatient:", &AppDelegate::onMenuEditAllFilesOfCurrentPatient},
+    {"onMenuEditReviewHeaderModifications:", &AppDelegate::onMenuEditReviewHeaderModifications},
+    {"onMenuEditConvertToPart10:", &AppDelegate::onMenuEditConvertToPart10},
+    {"onMenuEditChangeFileUIDs:", &AppDelegate::onMenuEditChangeFileUIDs},
+    {"onMenuEditChangeSeriesUIDs:", &AppDelegate::onMenuEditChangeSeriesUIDs},
+    {"onMenuEditChangeStudiesUIDs:", &AppDelegate::onMenuEditChangeStudiesUIDs},
+    {"onMenuEditChangePatientUIDs:", &AppDelegate::onMenuEditChangePatientUIDs},
+    {"onMenuEditChangeUIDS:", &AppDelegate::onMenuEditChangeUIDS},
     // The Database menu (AppDelegateDatabase.cpp) and the new DICOMDIR and zip commands
     // (AppDelegateArchives.cpp), registered here so the program always links them.
     {"onMenuDatabaseViewDatabaseWindow:", &AppDelegate::onMenuDatabaseViewDatabaseWindow},

@@ -14,6 +14,16 @@ enum class SeriesScope
     All,     // every open series
 };
 
+// The scopes of the Edit menu's changes to open files: the current file, or a group of series as above.
+enum class EditScope
+{
+    File,
+    Series,
+    Study,
+    Patient,
+    All,
+};
+
 // Empty without an active series for every scope but All.
 std::vector<CDicomSeries*> SeriesOfScope(const std::vector<CDicomSeries*>& open, CDicomSeries* active,
                                          SeriesScope scope);

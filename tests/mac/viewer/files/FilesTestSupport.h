@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,3 +57,26 @@ inline void Overwrite(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
+
+// Open series of images written by the fixture, in the order they were opened; each file has its own
+// SOP Instance UID "1.2.826.0.1.99.<series>.<file>" (both from 0).
+struct OpenedSeries
+{
+    CDicomSeries* Open(int files, const QStringList& options)
+    {
+        QStringList paths;
+        for (int i = 0; i < files; ++i)
+        {
+            paths << dir.filePath(QStringLiteral("s%1-%2.dcm").arg(owned.size()).arg(i));
+            WriteImage(paths.back(),
+                       options + QStringList{QStringLiteral("sop=1.2.826.0.1.99.%1.%2").arg(owned.size()).arg(i)});
+        }
+        owned.push_back(ReadSeries(paths));
+        open.push_back(owned.back().get());
+        return open.back();
+    }
+
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<CDicomSeries>> owned;
+    std::vector<CDicomSeries*> open;
+};

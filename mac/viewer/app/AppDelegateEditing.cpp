@@ -1,0 +1,138 @@
+// The Edit menu's changes to the open files in memory: anonymising, header edits, new UIDs and the
+// Part 10 form, by scope. The work is the file commands' own; here the document's series are handed in
+// and the views refreshed after a change.
+#include "AppDelegate.h"
+
+#include "CDicomSeries.h"
+#include "DICOMDocument.h"
+#include "DICOMSeries.h"
+#include "HeaderEditing.h"
+#include "InPlaceAnonymizing.h"
+#include "UIDChanging.h"
+
+namespace
+{
+// After a change of the open files: the views show the new headers. `pictures` is the series whose
+// frame pictures and reconstructions are made again (null: none).
+void Changed(AppDelegate& delegate, CDicomSeries* pictures = nullptr)
+{
+    if (pictures)
+    {
+        delegate.discardUIImages(pictures);
+        delegate.createCoronalAndSagittalSeries(true);
+    }
+    delegate.redrawViews();
+    delegate.onSeriesChanged(false);
+}
+
+void Anonymize(AppDelegate& delegate, EditScope scope)
+{
+    if (InPlaceAnonymizing::anonymize(delegate.openDicomSeries(), delegate.activeDicomSeries(), scope))
+        Changed(delegate);
+}
+} // namespace
+
+CDicomSeries* AppDelegate::activeDicomSeries() const
+{
+    DICOMSeries* wrapper = theDoc ? theDoc->getSeries() : nullptr;
+    return wrapper ? wrapper->getDICOMSeries() : nullptr;
+}
+
+std::vector<CDicomSeries*> AppDelegate::openDicomSeries() const
+{
+    std::vector<CDicomSeries*> open;
+    for (uint64_t i = 0; theDoc && i < theDoc->getSeriesCount(); ++i)
+        if (DICOMSeries* wrapper = theDoc->getSeries(i); wrapper && wrapper->getDICOMSeries())
+            open.push_back(wrapper->getDICOMSeries());
+    return open;
+}
+
+bool AppDelegate::editDicomFiles(std::vector<CDicomFile*>* files)
+{
+    return files && HeaderEditing::editFiles(*files);
+}
+
+void AppDelegate::onMenuEditAnonymizeCurrentFile(NSObject*)
+{
+    Anonymize(*this, EditScope::File);
+}
+
+void AppDelegate::onMenuEditAnonymizeCurrentSeries(NSObject*)
+{
+    Anonymize(*this, EditScope::Series);
+}
+
+void AppDelegate::onMenuEditAnonymizeCurrentStudy(NSObject*)
+{
+    Anonymize(*this, EditScope::Study);
+}
+
+void AppDelegate::onMenuEditAnonymizeCurrentPatient(NSObject*)
+{
+    Anonymize(*this, EditScope::Patient);
+}
+
+void AppDelegate::onMenuEditAnonymizeAllSeries(NSObject*)
+{
+    Anonymize(*this, EditScope::All);
+}
+
+void AppDelegate::onMenuEditEditCurrentFile(NSObject*)
+{
+    CDicomSeries* active = activeDicomSeries();
+    if (HeaderEditing::editCurrentFile(active)) Changed(*this, active);
+}
+
+void AppDelegate::onMenuEditAllFilesOfCurrentSeries(NSObject*)
+{
+    CDicomSeries* active = activeDicomSeries();
+    if (HeaderEditing::editSeries(active)) Changed(*this, active);
+}
+
+void AppDelegate::onMenuEditAllFilesOfCurrentStudy(NSObject*)
+{
+    if (HeaderEditing::editGroup(openDicomSeries(), activeDicomSeries(), SeriesScope::Study)) Changed(*this);
+}
+
+void AppDelegate::onMenuEditAllFilesOfCurrentPatient(NSObject*)
+{
+    if (HeaderEditing::editGroup(openDicomSeries(), activeDicomSeries(), SeriesScope::Patient))
+        Changed(*this);
+}
+
+void AppDelegate::onMenuEditReviewHeaderModifications(NSObject*)
+{
+    HeaderEditing::reviewModifications(activeDicomSeries());
+}
+
+void AppDelegate::onMenuEditConvertToPart10(NSObject*)
+{
+    // The views show nothing of the file's layout: no redraw follows.
+    if (CDicomSeries* active = activeDicomSeries()) active->ConvertToPart10();
+}
+
+void AppDelegate::onMenuEditChangeFileUIDs(NSObject*)
+{
+    UIDChanging::changeUIDs(openDicomSeries(), activeDicomSeries(), EditScope::File);
+}
+
+void AppDelegate::onMenuEditChangeSeriesUIDs(NSObject*)
+{
+    UIDChanging::changeUIDs(openDicomSeries(), activeDicomSeries(), EditScope::Series);
+}
+
+void AppDelegate::onMenuEditChangeStudiesUIDs(NSObject*)
+{
+    UIDChanging::changeUIDs(openDicomSeries(), activeDicomSeries(), EditScope::Study);
+}
+
+void AppDelegate::onMenuEditChangePatientUIDs(NSObject*)
+{
+    UIDChanging::changeUIDs(openDicomSeries(), activeDicomSeries(), EditScope::Patient);
+}
+
+void AppDelegate::onMenuEditChangeUIDS(NSObject*)
+{
+    if (UIDChanging::changeUIDs(openDicomSeries(), activeDicomSeries(), EditScope::Series, true))
+        redrawViews();
+}
