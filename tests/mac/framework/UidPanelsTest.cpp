@@ -6,6 +6,7 @@
 #include "NSMacTestDriver.h"
 #include "NSTextField.h"
 #include "NSUIDGenerator.h"
+#include "UIDRootsScope.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -16,24 +17,6 @@
 
 namespace
 {
-// Distinct roots, none a prefix of another's, restored afterwards.
-struct RootsScope
-{
-    CStringA sop = CDicom::m_strSOPInstanceUIDRoot, series = CDicom::m_strSeriesUIDRoot,
-             study = CDicom::m_strStudyUIDRoot;
-    RootsScope()
-    {
-        CDicom::m_strSOPInstanceUIDRoot = "1.2.826.0.1.3680043.77.1";
-        CDicom::m_strSeriesUIDRoot = "1.2.826.0.1.3680043.77.2";
-        CDicom::m_strStudyUIDRoot = "1.2.826.0.1.3680043.77.3";
-    }
-    ~RootsScope()
-    {
-        CDicom::m_strSOPInstanceUIDRoot = sop;
-        CDicom::m_strSeriesUIDRoot = series;
-        CDicom::m_strStudyUIDRoot = study;
-    }
-};
 
 QString UID(NSUIDGenerator& panel)
 {
@@ -47,7 +30,7 @@ void Click(NSWindowController& panel, const char* name)
 
 TEST(NSUIDGeneratorTest, EachKindUnderItsRootValidAndNew)
 {
-    RootsScope roots;
+    UIDRootsScope roots;
     NSUIDGenerator panel;
     ASSERT_NE(panel.window(), nullptr);
     struct Made

@@ -7,6 +7,7 @@
 #include "NSChangeUIDs.h"
 #include "NSMacTestDriver.h"
 #include "UIDChanging.h"
+#include "UIDRootsScope.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -16,24 +17,6 @@
 namespace
 {
 using Scope = EditScope;
-
-struct Roots
-{
-    CStringA sop = CDicom::m_strSOPInstanceUIDRoot, series = CDicom::m_strSeriesUIDRoot,
-             study = CDicom::m_strStudyUIDRoot;
-    Roots()
-    {
-        CDicom::m_strSOPInstanceUIDRoot = "1.2.826.0.1.3680043.77.1";
-        CDicom::m_strSeriesUIDRoot = "1.2.826.0.1.3680043.77.2";
-        CDicom::m_strStudyUIDRoot = "1.2.826.0.1.3680043.77.3";
-    }
-    ~Roots()
-    {
-        CDicom::m_strSOPInstanceUIDRoot = sop;
-        CDicom::m_strSeriesUIDRoot = series;
-        CDicom::m_strStudyUIDRoot = study;
-    }
-};
 
 bool Under(const CStringA& uid, const char* root)
 {
@@ -79,7 +62,7 @@ class ChangingUIDs : public ::testing::Test
         return text;
     }
 
-    Roots roots;
+    UIDRootsScope roots;
     MacHomeScope home;
     NSMacTestDriver driver;
     OpenedSeries opened;
