@@ -58,3 +58,11 @@ NSFont NSFontManager::convertFont(const NSFont& font) const
     const NSString family = chosen.family() == font.toQFont().family() ? font.familyName() : chosen.family();
     return NSFont::fontWithName_size(family, size);
 }
+
+NSFont NSFontManager::fontWithFamily_traits_weight_size(const NSString& family, unsigned traits, int weight,
+                                                        double size) const
+{
+    NSFont font = NSFont::fontWithName_size(family, size);
+    font.setBold((traits & NSBoldFontMask) != 0 || weight >= 9);
+    return font;
+}

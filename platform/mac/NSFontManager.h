@@ -2,12 +2,20 @@
 // window that takes its choices (target and action in one callback).
 #pragma once
 
+#include "MacTypes.h"
 #include "NSFont.h"
 
 #include <QStringList>
 #include <functional>
 
 class NSFontPanel;
+
+// Font traits the kit knows.
+enum NSFontTraitMask : unsigned
+{
+    NSUnboldFontMask = 0,
+    NSBoldFontMask = 0x2,
+};
 
 class NSFontManager
 {
@@ -28,6 +36,10 @@ class NSFontManager
     // The font with the panel's choice applied: the panel's family and size. A family the panel shows
     // only because the font's name resolves to it (an alias such as Geneva) keeps the font's name.
     NSFont convertFont(const NSFont& font) const;
+    // The face of the family with the traits (bold only) at the size; the weight is AppKit's 0-15 scale,
+    // which the bold trait overrides.
+    NSFont fontWithFamily_traits_weight_size(const NSString& family, unsigned traits, int weight,
+                                             double size) const;
 
   private:
     std::function<void(NSFontManager&)> m_action;

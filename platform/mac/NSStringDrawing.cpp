@@ -2,6 +2,7 @@
 
 #include "ICanvas.h"
 #include "NSGraphicsContext.h"
+#include "QtFonts.h"
 
 #include <QFontMetricsF>
 #include <QStringList>
@@ -39,6 +40,14 @@ NSSize NSFixedTextMeasurer::sizeOfText(const NSString& text, const NSFont& font)
 NSSize NSStringDrawing::sizeWithFont(const NSString& text, const NSFont& font)
 {
     return measurer()->sizeOfText(text, font);
+}
+
+NSSize NSStringDrawing::sizeAsDrawnWithFont(const NSString& text, const NSFont& font)
+{
+    if (g_measurer) return g_measurer->sizeOfText(text, font);
+    const QFontMetricsF metrics(QtFonts::ToQFont(font.toGfxFont()));
+    if (text.isEmpty()) return NSSize(0, metrics.height());
+    return metrics.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, text).size();
 }
 
 void NSStringDrawing::setMeasurer(INSTextMeasurer* measurer)

@@ -40,6 +40,9 @@ class NSStringDrawing
 {
   public:
     static NSSize sizeWithFont(const NSString& text, const NSFont& font);
+    // The size as a canvas draws the text, one pixel per point (pages printed at 72 dpi, pictures):
+    // the injected measurer's when one is set, else Qt's metrics of the font at that pixel size.
+    static NSSize sizeAsDrawnWithFont(const NSString& text, const NSFont& font);
     static NSSize sizeWithAttributes(const NSString& text, const NSStringAttributes& attributes)
     {
         return sizeWithFont(text, attributes.font);
