@@ -282,6 +282,18 @@ class AppDelegate : public NSObject,
     void onMenuEditChangeStudiesUIDs(NSObject* sender);
     void onMenuEditChangePatientUIDs(NSObject* sender);
     void onMenuEditChangeUIDS(NSObject* sender);
+
+    // ======== paper printing (AppDelegatePrinting.cpp) ========
+    // The page setup panel over the settings every later print uses.
+    void onMenuFilePageSetup(NSObject* sender);
+    // Title block, header pages of the series' elements, then the chosen images of the chosen scope.
+    void onMenuFilePrintSeries(NSObject* sender);
+    // Title block and header pages of the active series, without the options window.
+    void onMenuFilePrintSeriesHeader(NSObject* sender);
+    // Title block and the chosen images of the chosen scope.
+    void onMenuFilePrintImages(NSObject* sender);
+    // The options window as a sheet and the print job it chose; false after Cancel or without a series.
+    bool printSeriesWithOptions(bool withHeader);
     // ======== saving, merging, splitting and copying to a folder (AppDelegateFiles.cpp) ========
     void onMenuFileSaveCurrentFile(NSObject* sender);
     void onMenuFileSaveCurrentFileAs(NSObject* sender);

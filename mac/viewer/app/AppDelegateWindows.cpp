@@ -191,6 +191,10 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuDICOMPrinterSetup:", &AppDelegate::onMenuDICOMPrinterSetup},
     {"onMenuFileNewDICOMDIR:", &AppDelegate::onMenuFileNewDICOMDIR},
     {"onMenuFileCreateZipFile:", &AppDelegate::onMenuFileCreateZipFile},
+    {"onMenuFilePageSetup:", &AppDelegate::onMenuFilePageSetup},
+    {"onMenuFilePrintSeries:", &AppDelegate::onMenuFilePrintSeries},
+    {"onMenuFilePrintSeriesHeader:", &AppDelegate::onMenuFilePrintSeriesHeader},
+    {"onMenuFilePrintImages:", &AppDelegate::onMenuFilePrintImages},
     // Saving, merging, splitting and copies to a folder (AppDelegateFiles.cpp), for the same reason.
     {"onMenuFileSaveCurrentFile:", &AppDelegate::onMenuFileSaveCurrentFile},
     {"onMenuFileSaveCurrentFileAs:", &AppDelegate::onMenuFileSaveCurrentFileAs},

@@ -5,7 +5,8 @@
                               "row\\column" in mm, landmark
                               "row,col": a black image with one bright pixel there; slope, intercept,
                               center, width for CT-like rescale and window; voilut=N
-                              items of VOI LUT Sequence)
+                              items of VOI LUT Sequence; seq=1: an empty Referenced Image Sequence of
+                              undefined length; comments: Image Comments with "|" for a line feed)
     palette16 PATH ENTRIES    a 16-bit PALETTE COLOR image with an ENTRIES-long 16-bit colour table;
                               prints the table pydicom applies, as 8-bit [r, g, b] rows (JSON)
     brightest PATH            "row col" of the first brightest stored pixel, read back by pydicom
@@ -88,6 +89,11 @@ def image(path, args):
             item.add_new(0x00283006, "US", [min(65535, v * (16 + n)) for v in range(4096)])
             ds.VOILUTSequence.append(item)
     ds.PixelData = ramp.tobytes()
+    if "seq" in o:
+        ds.ReferencedImageSequence = [Dataset()]
+        ds["ReferencedImageSequence"].is_undefined_length = True
+    if "comments" in o:
+        ds.ImageComments = o["comments"].replace("|", "\n")
     ds.is_little_endian, ds.is_implicit_VR = True, False
     ds.save_as(path, write_like_original=False)
 

@@ -1,0 +1,200 @@
+// Paper print of a 1,000-frame CT file (256 x 256, 16-bit) at four images a page, written as a PDF
+// file by the print view and the print operation: seconds and the peak resident memory of the run.
+// Beside it, ImageMagick's montage -tile 2x2 of the same frames, as PNG pictures, into a PDF file (its
+// time includes starting it; its peak memory is the child's). Offscreen, with a private home.
+#include "BenchProcess.h"
+#include "CDicomSeries.h"
+#include "DICOMSeries.h"
+#include "DicomImage.h"
+#include "FrameExport.h"
+#include "NSPrintInfo.h"
+#include "NSSelectAnnotations.h"
+#include "NSUserOptions.h"
+#include "NSViewPrint.h"
+#include "PaperPrintDefaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int kFrames = 1000;
+std::map<std::string, double> g_seconds, g_peakMiB;
+
+const fs::path& Ct()
+{
+    static const fs::path path = []
+    {
+        const fs::path p = fs::temp_directory_path() / "qm-bench-paper-print-ct.dcm";
+        if (!fs::exists(p))
+            RunQuiet({"/usr/bin/python3", "-c",
+                      "import sys, os, numpy, pydicom\n"
+                      "from pydicom.dataset import Dataset, FileMetaDataset\n"
+                      "from pydicom.uid import ExplicitVRLittleEndian, generate_uid\n"
+                      "m = FileMetaDataset(); m.MediaStorageSOPClassUID = '1.2.840.10008.5.1.4.1.1.2'\n"
+                      "m.MediaStorageSOPInstanceUID = generate_uid(); m.TransferSyntaxUID = "
+                      "ExplicitVRLittleEndian\n"
+                      "d = Dataset(); d.file_meta = m; d.SOPClassUID = m.MediaStorageSOPClassUID\n"
+                      "d.SOPInstanceUID = m.MediaStorageSOPInstanceUID; d.Modality = 'CT'\n"
+                      "d.PatientName = 'Bench^Paper'; d.PatientID = 'P1'; d.StudyDate = '20261219'\n"
+                      "d.StudyInstanceUID = generate_uid(); d.SeriesInstanceUID = generate_uid()\n"
+                      "d.Rows = d.Columns = 256; d.SamplesPerPixel = 1; d.PhotometricInterpretation = "
+                      "'MONOCHROME2'\n"
+                      "d.BitsAllocated = d.BitsStored = 16; d.HighBit = 15; d.PixelRepresentation = 0\n"
+                      "d.WindowCenter = 1000; d.WindowWidth = 2000; d.NumberOfFrames = 1000\n"
+                      "y, x = numpy.mgrid[0:256, 0:256]\n"
+                      "f = numpy.arange(1000)[:, None, None]\n"
+                      "d.PixelData = ((x * 5 + y * 7 + f * 11) % 2000).astype(numpy.uint16).tobytes()\n"
+                      "d.is_little_endian, d.is_implicit_VR = True, False\n"
+                      "d.save_as(sys.argv[1] + '.part', write_like_original=False)\n"
+                      "os.replace(sys.argv[1] + '.part', sys.argv[1])\n",
+                      p.string()});
+        return p;
+    }();
+    return path;
+}
+
+std::unique_ptr<DICOMSeries> OpenCt()
+{
+    auto wrapper = std::make_unique<DICOMSeries>();
+    if (!wrapper->openFile(QString::fromStdString(Ct().string()))) return nullptr;
+    return wrapper;
+}
+
+// "VmHWM:" of /proc/self/status in MiB: the peak resident memory since the last ResetPeak.
+double PeakMiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_PaperPrintFourAPageToPdf(benchmark::State& state)
+{
+    for (bool& choice : g_arSelectAnnotations)
+        choice = true;
+    std::unique_ptr<DICOMSeries> wrapper = OpenCt();
+    if (!wrapper || wrapper->getFrameCount() != kFrames)
+    {
+        state.SkipWithError("the CT file did not open");
+        return;
+    }
+    PaperPrintDefaults::PrintContent content;
+    content.imagesPerPage = 2;
+    PaperPrintDefaults::writePrintContent(content);
+    const std::vector<DICOMSeries*> list{wrapper.get()};
+    for (auto _ : state)
+    {
+        QTemporaryDir out;
+        NSPrintInfo::sharedPrintInfo().setJobSavingPath(out.filePath("paper.pdf"));
+        ResetPeak();
+        const auto start = std::chrono::steady_clock::now();
+        NSViewPrint::setForcePrintTitle(false);
+        NSViewPrint::setImageFrom(0);
+        NSViewPrint::setImageTo(kFrames - 1);
+        NSViewPrint view(
+            NSViewPrint::calculateFrameForImagesOfSeries_printInfo(list, NSPrintInfo::sharedPrintInfo()));
+        view.setSeries(list);
+        view.setPrintImages(true);
+        const bool printed = view.print(nullptr);
+        g_seconds["print"] = Since(start);
+        g_peakMiB["print"] = PeakMiB();
+        state.counters["peak_MiB"] = g_peakMiB["print"];
+        state.counters["pdf_MiB"] = double(QFileInfo(out.filePath("paper.pdf")).size()) / 1048576.0;
+        if (!printed)
+        {
+            state.SkipWithError("nothing was printed");
+            break;
+        }
+    }
+    wrapper->clear();
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
+}
+BENCHMARK(BM_PaperPrintFourAPageToPdf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_MontageTheSameFramesIntoPdf(benchmark::State& state)
+{
+    // The frames as the viewer shows them, without burn-in, as PNG pictures.
+    for (bool& choice : g_arSelectAnnotations)
+        choice = false;
+    std::unique_ptr<DICOMSeries> wrapper = OpenCt();
+    QTemporaryDir pngs;
+    FrameExport::Report made;
+    if (wrapper) FrameExport::exportSeriesFrames(wrapper.get(), pngs.path(), FrameExport::Format::PNG, made);
+    if (wrapper) wrapper->clear();
+    if (made.written != kFrames)
+    {
+        state.SkipWithError("the PNG frames were not made");
+        return;
+    }
+    std::vector<std::string> argv{"montage", "-tile", "2x2", "-geometry", "+10+10"};
+    for (const QString& name : QDir(pngs.path()).entryList({"*.png"}, QDir::Files, QDir::Name))
+        argv.push_back((pngs.path() + "/" + name).toStdString());
+    argv.emplace_back();
+    for (auto _ : state)
+    {
+        QTemporaryDir out;
+        argv.back() = out.filePath("montage.pdf").toStdString();
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = SpawnQuiet(argv);
+        int status = -1;
+        rusage usage{};
+        if (pid > 0) wait4(pid, &status, 0, &usage);
+        g_seconds["montage"] = Since(start);
+        g_peakMiB["montage"] = double(usage.ru_maxrss) / 1024.0;
+        state.counters["peak_MiB"] = g_peakMiB["montage"];
+        if (status != 0)
+        {
+            state.SkipWithError("montage failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
+}
+BENCHMARK(BM_MontageTheSameFramesIntoPdf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    DicomImage::installImageBridge();
+    NSUserOptions::installFrontEndServices();
+    benchmark::Initialize(&argc, argv);
+    Ct();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_seconds.count("print") && g_seconds.count("montage"))
+        std::printf("paper print %.2f s (peak %.0f MiB), montage %.2f s (peak %.0f MiB), time ratio %.2f\n",
+                    g_seconds["print"], g_peakMiB["print"], g_seconds["montage"], g_peakMiB["montage"],
+                    g_seconds["print"] / g_seconds["montage"]);
+    return 0;
+}
