@@ -1,7 +1,9 @@
 // Paper print of a 1,000-frame CT file (256 x 256, 16-bit) at four images a page, written as a PDF
 // file by the print view and the print operation: seconds and the peak resident memory of the run.
 // Beside it, ImageMagick's montage -tile 2x2 of the same frames, as PNG pictures, into a PDF file (its
-// time includes starting it; its peak memory is the child's). Offscreen, with a private home.
+// time includes starting it; its peak memory is the child's). Debian's ImageMagick policy forbids
+// writing PDF, so montage writes a multi-page TIFF and libtiff's tiff2pdf turns it into the PDF file;
+// both count. Offscreen, with a private home.
 #include "BenchProcess.h"
 #include "CDicomSeries.h"
 #include "DICOMSeries.h"
@@ -21,6 +23,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -153,25 +157,37 @@ void BM_MontageTheSameFramesIntoPdf(benchmark::State& state)
         state.SkipWithError("the PNG frames were not made");
         return;
     }
-    std::vector<std::string> argv{"montage", "-tile", "2x2", "-geometry", "+10+10"};
+    std::vector<std::string> argv{"montage", "-tile", "2x2", "-geometry", "+10+10", "-depth", "8"};
     for (const QString& name : QDir(pngs.path()).entryList({"*.png"}, QDir::Files, QDir::Name))
         argv.push_back((pngs.path() + "/" + name).toStdString());
     argv.emplace_back();
     for (auto _ : state)
     {
         QTemporaryDir out;
-        argv.back() = out.filePath("montage.pdf").toStdString();
+        argv.back() = out.filePath("montage.tif").toStdString();
+        const std::vector<std::string> toPdf{"tiff2pdf", "-z", "-o",
+                                             out.filePath("montage.pdf").toStdString(),
+                                             out.filePath("montage.tif").toStdString()};
         const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = SpawnQuiet(argv);
+        double peak = 0;
         int status = -1;
-        rusage usage{};
-        if (pid > 0) wait4(pid, &status, 0, &usage);
+        for (const std::vector<std::string>* step :
+             std::array<const std::vector<std::string>*, 2>{&argv, &toPdf})
+        {
+            const pid_t pid = SpawnQuiet(*step);
+            rusage usage{};
+            status = -1;
+            if (pid > 0) wait4(pid, &status, 0, &usage);
+            peak = std::max(peak, double(usage.ru_maxrss) / 1024.0);
+            if (status != 0) break;
+        }
         g_seconds["montage"] = Since(start);
-        g_peakMiB["montage"] = double(usage.ru_maxrss) / 1024.0;
-        state.counters["peak_MiB"] = g_peakMiB["montage"];
+        g_peakMiB["montage"] = peak;
+        state.counters["peak_MiB"] = peak;
+        state.counters["pdf_MiB"] = double(QFileInfo(out.filePath("montage.pdf")).size()) / 1048576.0;
         if (status != 0)
         {
-            state.SkipWithError("montage failed");
+            state.SkipWithError("montage or tiff2pdf failed");
             break;
         }
     }
