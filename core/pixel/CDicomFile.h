@@ -321,6 +321,12 @@ class CDicomFile : public CDicomHeader
     CDicomFile(const char* path, const char* transferSyntaxUID, const char* sopInstanceUID,
                const char* studyInstanceUID, const char* seriesInstanceUID, int columns, int rows,
                CDicomHeader::FileMode mode, unsigned char* pixels);
+    // The picture takes the model's depth (8: grey) and, keeping its proportions, is resized (nearest
+    // neighbour) to the model's width or height and centred on a canvas of the model's size.
+    static void FitImageTo(MCImage* image, const MCImage& model);
+    // The header format of a new object for an image of that bit count: 16 grey words, 24 RGB, 32 ARGB,
+    // anything else grey bytes.
+    static CDicomHeader::FileMode ModeForBitCount(unsigned bits);
     bool CreateOTFile();
     // A new encapsulated pixel data element holding the frames (data taken over); the caller owns it.
     static CDicomTag7FE0* InsertCompressedFrames(CDicomFile* file, _COMPRESSEDFRAME* frames);

@@ -95,45 +95,8 @@ ModeLayout LayoutOf(CDicomHeader::FileMode mode)
 void FitToFirst(std::vector<MCImage*>& images)
 {
     if (images.size() < 2 || !images[0]) return;
-    MCImage* first = images[0];
-    const unsigned int w1 = first->GetWidth(), h1 = first->GetHeight();
     for (size_t i = 1; i < images.size(); ++i)
-    {
-        MCImage* image = images[i];
-        if (!image) continue;
-        switch (first->GetImageBitCount())
-        {
-        case 8:
-            image->ConvertTo8Bit();
-            image->ConvertToGrayscale();
-            break;
-        case 16:
-            image->ConvertTo16Bit();
-            break;
-        case 24:
-            image->ConvertTo24Bit();
-            break;
-        case 32:
-            image->ConvertTo32Bit();
-            break;
-        default:
-            break;
-        }
-        const unsigned int w = image->GetWidth(), h = image->GetHeight();
-        if ((w == w1 && h == h1) || w == 0 || h == 0) continue;
-        const auto fittedHeight = (unsigned int)(h * ((double)w1 / w) + 0.5);
-        if (h1 >= fittedHeight)
-        {
-            image->Resize(w1, fittedHeight, 0);
-            if (fittedHeight < h1) image->CanvasSize(w1, h1, 4);
-        }
-        else
-        {
-            const auto fittedWidth = (unsigned int)(w * ((double)h1 / h) + 0.5);
-            image->Resize(fittedWidth, h1, 0);
-            if (fittedWidth < w1) image->CanvasSize(w1, h1, 4);
-        }
-    }
+        if (images[i]) CDicomFile::FitImageTo(images[i], *images[0]);
 }
 
 bool IsSyntax(const CStringA& uid, std::initializer_list<const char*> uids)
@@ -152,6 +115,59 @@ CStringA NewUID(const CStringA& root)
 } // namespace
 
 // ---------------------------------------------------------------- new Secondary Capture objects
+
+CDicomHeader::FileMode CDicomFile::ModeForBitCount(unsigned bits)
+{
+    switch (bits)
+    {
+    case 16:
+        return CDicomHeader::FILEMODE_MONO16;
+    case 24:
+        return CDicomHeader::FILEMODE_RGB;
+    case 32:
+        return CDicomHeader::FILEMODE_ARGB;
+    default:
+        return CDicomHeader::FILEMODE_MONO8;
+    }
+}
+
+void CDicomFile::FitImageTo(MCImage* image, const MCImage& model)
+{
+    if (!image) return;
+    switch (model.GetImageBitCount())
+    {
+    case 8:
+        image->ConvertTo8Bit();
+        image->ConvertToGrayscale();
+        break;
+    case 16:
+        image->ConvertTo16Bit();
+        break;
+    case 24:
+        image->ConvertTo24Bit();
+        break;
+    case 32:
+        image->ConvertTo32Bit();
+        break;
+    default:
+        break;
+    }
+    const unsigned int w1 = model.GetWidth(), h1 = model.GetHeight();
+    const unsigned int w = image->GetWidth(), h = image->GetHeight();
+    if ((w == w1 && h == h1) || w == 0 || h == 0) return;
+    const auto fittedHeight = (unsigned int)(h * ((double)w1 / w) + 0.5);
+    if (h1 >= fittedHeight)
+    {
+        image->Resize(w1, fittedHeight, 0);
+        if (fittedHeight < h1) image->CanvasSize(w1, h1, 4);
+    }
+    else
+    {
+        const auto fittedWidth = (unsigned int)(w * ((double)h1 / h) + 0.5);
+        image->Resize(fittedWidth, h1, 0);
+        if (fittedWidth < w1) image->CanvasSize(w1, h1, 4);
+    }
+}
 
 namespace
 {

@@ -29,21 +29,6 @@ struct NewUIDs
     }
 };
 
-CDicomHeader::FileMode ModeForBits(unsigned bits)
-{
-    switch (bits)
-    {
-    case 16:
-        return CDicomHeader::FILEMODE_MONO16;
-    case 24:
-        return CDicomHeader::FILEMODE_RGB;
-    case 32:
-        return CDicomHeader::FILEMODE_ARGB;
-    default:
-        return CDicomHeader::FILEMODE_MONO8;
-    }
-}
-
 void AddText(CDicomFile* file, unsigned short group, unsigned short element, const char* text)
 {
     CDicomTag tag(group, element, text);
@@ -381,9 +366,10 @@ bool CDicomSeries::CreateFromImage(MCImage* image, CStringA& path)
     m_pDicomDir = nullptr;
     m_pDicomDirSeries = nullptr;
     const NewUIDs uids;
-    auto* file = new CDicomFile(path, kExplicitLittle, uids.sop, uids.study, uids.series,
-                                (int)image->GetWidth(), (int)image->GetHeight(),
-                                ModeForBits(image->GetImageBitCount()), image->GetImageBits());
+    auto* file =
+        new CDicomFile(path, kExplicitLittle, uids.sop, uids.study, uids.series, (int)image->GetWidth(),
+                       (int)image->GetHeight(), CDicomFile::ModeForBitCount(image->GetImageBitCount()),
+                       image->GetImageBits());
     if (!CreateFile(file, true)) return false;
     FillVolumeInfo();
     SearchForAnnotations();
@@ -408,9 +394,9 @@ bool CDicomSeries::CreateFromImages(std::vector<MCImage*> images, CStringA& path
     const NewUIDs uids;
     MCImage* model = *first;
     // The file takes the images over.
-    auto* file =
-        new CDicomFile(path, kExplicitLittle, uids.sop, uids.study, uids.series, (int)model->GetWidth(),
-                       (int)model->GetHeight(), ModeForBits(model->GetImageBitCount()), 30.0, images);
+    auto* file = new CDicomFile(path, kExplicitLittle, uids.sop, uids.study, uids.series,
+                                (int)model->GetWidth(), (int)model->GetHeight(),
+                                CDicomFile::ModeForBitCount(model->GetImageBitCount()), 30.0, images);
     file->CreateWindowValues(0, maximum, minimum);
     char text[32];
     std::snprintf(text, sizeof text, "%d", file->GetDefWindowCenter(0));
