@@ -207,6 +207,15 @@ class AppDelegate : public NSObject,
     void onMenuEditCopyAnnotatedImage(NSObject* sender);
     void onMenuEditWriteAnnotationsOnImage(NSObject* sender);
     void onMenuEditCreateOverlayLayerFromAnnotations(NSObject* sender);
+    // Edit > Insert Images (AppDelegateInsertImages.cpp): pictures as frames of the current file (in
+    // memory), as new files of the active series, or as a new series of its study or a new study of its
+    // patient. No file is ever replaced: a name in use gets "-2", "-3", ...
+    void onMenuEditInsertImagesToFile(NSObject* sender);
+    void onMenuEditInsertImagesToSeries(NSObject* sender);
+    void onMenuEditInsertImagesToStudy(NSObject* sender);
+    void onMenuEditInsertImagesToPatient(NSObject* sender);
+    // The last two: single-frame files written at once, or one multi-frame file edited and saved.
+    void insertImagesAsNewSeries(bool newStudy);
     // ======== the Database menu (AppDelegateDatabase.cpp) ========
     void onMenuDatabaseViewDatabaseWindow(NSObject* sender);
     // The database folder chooser; after OK the database page sets itself up in the chosen folder.

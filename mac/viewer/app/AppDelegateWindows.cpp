@@ -161,6 +161,11 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuEditChangeStudiesUIDs:", &AppDelegate::onMenuEditChangeStudiesUIDs},
     {"onMenuEditChangePatientUIDs:", &AppDelegate::onMenuEditChangePatientUIDs},
     {"onMenuEditChangeUIDS:", &AppDelegate::onMenuEditChangeUIDS},
+    // Pictures inserted into the open files or as new series (AppDelegateInsertImages.cpp).
+    {"onMenuEditInsertImagesToFile:", &AppDelegate::onMenuEditInsertImagesToFile},
+    {"onMenuEditInsertImagesToSeries:", &AppDelegate::onMenuEditInsertImagesToSeries},
+    {"onMenuEditInsertImagesToStudy:", &AppDelegate::onMenuEditInsertImagesToStudy},
+    {"onMenuEditInsertImagesToPatient:", &AppDelegate::onMenuEditInsertImagesToPatient},
     // The Database menu (AppDelegateDatabase.cpp) and the new DICOMDIR and zip commands
     // (AppDelegateArchives.cpp), registered here so the program always links them.
     {"onMenuDatabaseViewDatabaseWindow:", &AppDelegate::onMenuDatabaseViewDatabaseWindow},
