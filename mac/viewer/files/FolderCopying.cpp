@@ -201,13 +201,33 @@ void FolderCopying::copySeries(const std::vector<Source>& group, const std::vect
         if (scope == SeriesScope::Patient || scope == SeriesScope::All) MapNewStudyUIDs(open, studies);
         if (AutoNames()) DrawAutoName(name, id);
         if (scope == SeriesScope::Study && NewUIDs()) study = NewUID(CDicom::m_strStudyUIDRoot);
+        // Each patient gets a pair of its own: one pair for all would merge different patients into
+        // one in the copy. A series whose name or ID is already known joins that patient's pair.
         if (scope == SeriesScope::All && AutoNames())
+        {
+            bool drawn = true; // the pair drawn above is still free
             for (CDicomSeries* s : open)
                 if (CDicomFile* first = s ? s->GetDicomFile(0) : nullptr)
                 {
-                    names.emplace(first->GetPatientName().GetString(), std::pair{name, id});
-                    ids.emplace(first->GetPatientID().GetString(), std::pair{name, id});
+                    const std::string patientName = first->GetPatientName().GetString();
+                    const std::string patientID = first->GetPatientID().GetString();
+                    const auto byID = ids.find(patientID);
+                    const auto byName = names.find(patientName);
+                    std::pair<CStringA, CStringA> pair;
+                    if (byID != ids.end())
+                        pair = byID->second;
+                    else if (byName != names.end())
+                        pair = byName->second;
+                    else
+                    {
+                        if (!drawn) DrawAutoName(name, id);
+                        drawn = false;
+                        pair = {name, id};
+                    }
+                    names.emplace(patientName, pair);
+                    ids.emplace(patientID, pair);
                 }
+        }
     }
     bool written = true, everySeries = true;
     for (const Source& source : group)

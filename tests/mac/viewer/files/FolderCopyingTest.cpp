@@ -171,6 +171,45 @@ TEST_F(Copies, ASingleFileGetsNewStudyAndSeriesUIDsAndNothingIsDoneWithoutAttrib
     EXPECT_TRUE(QDir(none.path()).isEmpty());
 }
 
+TEST_F(Copies, AllSeriesWithAutomaticNamesGiveEachPatientItsOwnNameAndID)
+{
+    // Two patients, the first with two series: the copy must not merge them into one patient.
+    g_uAnonOptions[36] = 1;
+    QTemporaryDir src, dest;
+    const std::vector<QStringList> patients = {{"name=Doe^Jane", "id=7", "series=1.2.3.4.5.1", "study=1.2.3.4"},
+                                               {"name=Doe^Jane", "id=7", "series=1.2.3.4.5.2", "study=1.2.3.4"},
+                                               {"name=Roe^Rick", "id=8", "series=1.2.3.9.5.3", "study=1.2.3.9"}};
+    std::vector<std::unique_ptr<CDicomSeries>> owned;
+    std::vector<FolderCopying::Source> group;
+    std::vector<CDicomSeries*> open;
+    for (size_t i = 0; i < patients.size(); ++i)
+    {
+        const QString path = src.filePath(QStringLiteral("S%1.dcm").arg(i));
+        WriteImage(path, patients[i] + QStringList{"modality=CT"});
+        owned.push_back(ReadSeries({path}));
+        group.push_back({owned.back().get(), src.path()});
+        open.push_back(owned.back().get());
+    }
+    NSMacTestDriver driver;
+    FolderCopying::copySeries(group, open, SeriesScope::All, dest.path(), true);
+    ASSERT_FALSE(driver.alerts.empty());
+    EXPECT_EQ(driver.alerts.back().messageText, "All series copied successfully");
+    const QString out = QString::fromStdString(
+        RunPython("import sys, os, pydicom\n"
+                  "rows = []\n"
+                  "for f in ('1.2.3.4.5.1', '1.2.3.4.5.2', '1.2.3.9.5.3'):\n"
+                  "    d = pydicom.dcmread(os.path.join(sys.argv[1], f, sorted(os.listdir(os.path.join(sys.argv[1], f)))[0]))\n"
+                  "    rows.append(str(d.PatientName) + '|' + str(d.PatientID))\n"
+                  "print(' '.join(rows))",
+                  dest.path()));
+    const QStringList rows = out.split(QLatin1Char(' '));
+    ASSERT_EQ(rows.size(), 3) << out.toStdString();
+    EXPECT_EQ(rows[0].toStdString(), rows[1].toStdString()) << "one patient, one pair";
+    EXPECT_NE(rows[0].section('|', 0, 0).toStdString(), rows[2].section('|', 0, 0).toStdString()) << out.toStdString();
+    EXPECT_NE(rows[0].section('|', 1, 1).toStdString(), rows[2].section('|', 1, 1).toStdString()) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Doe")) || out.contains(QStringLiteral("Roe"))) << out.toStdString();
+}
+
 TEST(MapNewStudyUIDsTest, SeriesOfOneStudyShareANewUIDAndOtherStudiesGetOthers)
 {
     QTemporaryDir src;
