@@ -25,6 +25,7 @@
 #include "NSSecondWindow.h"
 #include "NSSegmentedControl.h"
 #include "NSSlider.h"
+#include "NSTimer.h"
 #include "NSUserDefaults.h"
 #include "NSUserOptions.h"
 #include "NSUtilities.h"

@@ -49,6 +49,7 @@ class NSSecondWindow;
 class NSSegmentedControl;
 class NSSelectionTolerance;
 class NSSlider;
+class NSTimer;
 class NSToolbar;
 class MCImage;
 class MCRegion;
@@ -730,6 +731,59 @@ class AppDelegate : public NSObject,
     void onMenuSelectionCurrentSelectionInfo(NSObject* sender);
     void onMenuSelectionExportToTextFile(NSObject* sender);
 
+
+  public:
+    // ======== Filter and Movie menus, selection by histogram (AppDelegateFilters.cpp, AppDelegateMovie.cpp) ========
+    // Filters without parameters on the active series (the frame or the frame range, as the series decides).
+    void onMenuFilterBlur(NSObject* sender);
+    void onMenuFilterBlurMore(NSObject* sender);
+    void onMenuFilterGaussianBlur(NSObject* sender);
+    void onMenuFilterSharpen(NSObject* sender);
+    void onMenuFilterSharpenMore(NSObject* sender);
+    void onMenuFilterEnhanceFocus(NSObject* sender);
+    void onMenuFilterEdgeDetectionLaplacian(NSObject* sender);
+    void onMenuFilterEdgeDetectionLaplacianOfGaussian(NSObject* sender);
+    void onMenuFilterEdgeDetectionPrewitt(NSObject* sender);
+    void onMenuFilterEdgeDetectionSobel(NSObject* sender);
+    void onMenuFilterEdgeDetectionKirsch(NSObject* sender);
+    void onMenuFilterEdgeEnhancementLaplacian(NSObject* sender);
+    void onMenuFilterEdgeEnhancementPrewitt(NSObject* sender);
+    void onMenuFilterEdgeEnhancementSobel(NSObject* sender);
+    void onMenuFilterEdgeEnhancementKirsch(NSObject* sender);
+    // Filters whose parameters a dialog asks for; Cancel changes no image.
+    void onMenuFilterSmoothing(NSObject* sender);
+    void OnMenuFilterMinMask(NSObject* sender);
+    void OnMenuFilterMaxMask(NSObject* sender);
+    void OnMenuFilterMedianMask(NSObject* sender);
+    void onMenuFilterLocalAveraging(NSObject* sender);
+    void onMenuFilterDustAndScratches(NSObject* sender);
+    void onMenuFilterUnsharpMask(NSObject* sender);
+    void onMenuFilterAdjustEdgeEnhancement(NSObject* sender);
+    void onMenuFilterSubtraction(NSObject* sender);
+    void onMenuFilterSimpleMask(NSObject* sender);
+    // The pixels of an intensity range chosen in the histogram panel become the selection.
+    void onMenuSelectByHistogram(NSObject* sender);
+    // Cine: play, reverse, loop, sweep and fast forward start the timer in their mode; rewind goes to the
+    // first frame; the options set the frame time of the series' files.
+    void onMenuMoviePlay(NSObject* sender);
+    void onMenuMoviePlayReverse(NSObject* sender);
+    void onMenuMoviePlayLoop(NSObject* sender);
+    void onMenuMoviePlaySweep(NSObject* sender);
+    void onMenuMoviePlayFastForward(NSObject* sender);
+    void onMenuMovieRewind(NSObject* sender);
+    void onMenuMovieOptions(NSObject* sender);
+    // One step of the running movie.
+    void playMovieTimer();
+
+  private:
+    // Starts the cine timer in a mode (0 play, 1 reverse, 2 loop, 3 sweep, 4 fast forward).
+    void startMovie(int32_t mode);
+    // Stops the timer, gives back the tool the movie interrupted and lets the toolbar follow.
+    void endMovie();
+    // Sends one of the Image menu's frame moves, by its action name, with the delegate as sender.
+    void sendFrameMove(const char* action);
+
+  public:
     // ======== data ========
     // The main nib's objects: the main window's controller and the window itself, and the
     // application's main menu shown in the main window's menu bar.
@@ -776,7 +830,7 @@ class AppDelegate : public NSObject,
     int32_t cineTool = 0;
     int32_t cineDirection = 0;
     // Owned timers; invalidating one deletes it and clears the pointer.
-    QTimer* timerMovie = nullptr;
+    NSTimer* timerMovie = nullptr;
     QTimer* timerDICOMDIR = nullptr;
     // Panels (null while their windows are not built).
     NSAnnotationFontSetup* panelAnnotationFontSetup = nullptr;

@@ -1,0 +1,140 @@
+// Filter > Median Mask... with radius 1 (a 3 x 3 median) applied to the frame range of a 300-frame
+// 512 x 512 series: the dialog answered offscreen, then the series operation over the whole range, done
+// when the command returns. Progress is counted per frame through the frames whose image changed.
+// Beside it, ImageMagick's -statistic Median 3x3 over the same 300 frames read as raw grey pictures
+// (its time includes starting it and reading and writing the frames).
+#include "BenchProcess.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "DICOMSeries.h"
+#include "DicomImage.h"
+#include "MCImage.h"
+#include "NSApplication.h"
+#include "NSMacTestDriver.h"
+#include "NSSelectRadius.h"
+#include "NSSlider.h"
+#include "NSUserOptions.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr unsigned long kFrames = 300;
+std::map<std::string, double> g_seconds;
+const fs::path kWork = fs::temp_directory_path() / "qm-bench-pellucor-median";
+
+void MakeInputs()
+{
+    if (!fs::exists(kWork / "median300.dcm") || !fs::exists(kWork / "median300.gray"))
+        RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_median_inputs.py",
+                  kWork.string()});
+}
+
+std::unique_ptr<DICOMSeries> OpenSeries()
+{
+    MakeInputs();
+    auto wrapper = std::make_unique<DICOMSeries>();
+    if (!wrapper->openFile(QString::fromStdString((kWork / "median300.dcm").string()))) return nullptr;
+    return wrapper;
+}
+
+void Keep(const char* name, std::chrono::steady_clock::time_point start)
+{
+    g_seconds[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_MedianDialogOverTheFrameRange(benchmark::State& state)
+{
+    std::unique_ptr<DICOMSeries> wrapper = OpenSeries();
+    CDicomSeries* series = wrapper ? wrapper->getDICOMSeries() : nullptr;
+    if (!series || series->GetFrameCount() != kFrames) return state.SkipWithError("the series did not open");
+    SetApplyProcessingToRange(true);
+    series->SetFrameRangeFrom(0);
+    series->SetFrameRangeTo(kFrames - 1);
+    NSMacTestDriver driver;
+    unsigned long changed = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<MCImage*> before;
+        for (unsigned long i = 0; i < kFrames; ++i)
+            before.push_back(series->GetFrame(i)->GetImage());
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        NSSelectRadius dialog;
+        dialog.setType(3);
+        dialog.setSeries(series);
+        driver.answerModal(
+            [&dialog](QWidget*)
+            {
+                dialog.outlet<NSSlider>("sliderRadius")->setIntValue(1);
+                dialog.onButtonOK();
+            });
+        if (dialog.runModal() != 0) series->FilterMedianMask(dialog.getRadius());
+        Keep("viewer", start);
+        state.PauseTiming();
+        changed = 0;
+        for (unsigned long i = 0; i < kFrames; ++i)
+            changed += series->GetFrame(i)->GetImage() != before[i] ? 1 : 0;
+        series->Undo();
+        state.ResumeTiming();
+        if (changed != kFrames) return state.SkipWithError("not every frame of the range was filtered");
+    }
+    state.counters["frames"] = double(changed);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kFrames));
+}
+BENCHMARK(BM_MedianDialogOverTheFrameRange)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_ImageMagickMedian3x3(benchmark::State& state)
+{
+    MakeInputs();
+    for (auto _ : state)
+    {
+        QTemporaryDir out;
+        const std::vector<std::string> argv{
+            "convert",    "-size",
+            "512x512",    "-depth",
+            "8",          "gray:" + (kWork / "median300.gray").string(),
+            "-statistic", "Median",
+            "3x3",        "gray:" + (out.path() + "/median.gray").toStdString()};
+        const auto start = std::chrono::steady_clock::now();
+        if (RunQuiet(argv) != 0) return state.SkipWithError("ImageMagick failed");
+        Keep("imagemagick", start);
+        if (fs::file_size((out.path() + "/median.gray").toStdString()) != kFrames * 512 * 512)
+            return state.SkipWithError("ImageMagick did not write 300 frames");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kFrames));
+}
+BENCHMARK(BM_ImageMagickMedian3x3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    DicomImage::installImageBridge();
+    NSUserOptions::installFrontEndServices();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_seconds.count("viewer") && g_seconds.count("imagemagick"))
+        std::printf(
+            "3 x 3 median over 300 frames of 512 x 512: viewer %.0f ms, ImageMagick %.0f ms (last runs), "
+            "ratio %.2f\n",
+            g_seconds["viewer"] * 1000, g_seconds["imagemagick"] * 1000,
+            g_seconds["viewer"] / g_seconds["imagemagick"]);
+    return 0;
+}
