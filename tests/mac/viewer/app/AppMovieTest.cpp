@@ -108,6 +108,7 @@ TEST(AppMovie, EachPlayModeStepsInItsOrderAtItsIntervalAndEndsByItsRule)
             EXPECT_EQ(NSTool::getTool(), 6) << c.action;
         delete shell.delegate.timerMovie;
         shell.delegate.timerMovie = nullptr;
+        NSTool::restoreTool();
     }
 }
 
@@ -178,6 +179,7 @@ TEST(AppMovie, OptionsAtTwentyFiveFramesPerSecondStoreFrameTimeFortyInTheSavedFi
     EXPECT_DOUBLE_EQ(shell.delegate.timerMovie->timeInterval(), 0.04);
     delete shell.delegate.timerMovie;
     shell.delegate.timerMovie = nullptr;
+    NSTool::restoreTool();
 
     const QString saved = dir.filePath(QStringLiteral("saved.dcm"));
     shell.driver.panelAnswers.push_back(QStringList{saved});
