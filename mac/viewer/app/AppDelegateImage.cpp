@@ -23,10 +23,13 @@
 #include "NSViewFrames.h"
 #include "NSViewPalette.h"
 #include "NSViewSeries.h"
+#include "PictureReaders.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -37,9 +40,27 @@ NSInteger TagOf(NSObject* sender)
     return item ? item->tag() : -1;
 }
 
-// The picture as a new image the caller owns, null when no reader gives one.
-MCImage* ReadPicture(const NSString& path)
+// The picture file as a new image the caller owns, null when no reader gives one. Our own 16-bit TIFF
+// files and JPEG 2000 files are read first by the viewer's readers (a TIFF's rescale comes with it);
+// anything else, or what they refuse, goes to the platform's picture loader.
+MCImage* ReadPicture(const NSString& path, std::optional<CDicomSeries::RescaleValues>& rescale)
 {
+    rescale.reset();
+    const NSString extension = path.mid(path.lastIndexOf(QLatin1Char('.'))).toLower();
+    const QByteArray local = QFile::encodeName(path);
+    if (extension == QLatin1String(".tif") || extension == QLatin1String(".tiff"))
+    {
+        int32_t slope = -1, intercept = -1;
+        if (MCImage* image = ReadTiff16Image(local.constData(), nullptr, nullptr, &slope, &intercept))
+        {
+            if (slope != -1 && intercept != -1) rescale = CDicomSeries::RescaleValues{double(slope), double(intercept)};
+            return image;
+        }
+    }
+    else if (extension == QLatin1String(".jp2") || extension == QLatin1String(".j2k"))
+    {
+        if (MCImage* image = ReadJpeg2000Image(local.constData())) return image;
+    }
     QImageReader reader(path);
     reader.setAutoTransform(false);
     const QImage picture = reader.read();
@@ -47,37 +68,6 @@ MCImage* ReadPicture(const NSString& path)
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return nullptr;
     NSImage image(picture);
     return NSUtilities::createMCImageFromNSImage(&image);
-}
-
-// The new image of a frame of a multi-frame file takes the frame's depth and, keeping its
-// proportions, its size, centred on a canvas of the frame's size.
-bool FitToFrame(MCImage& image, const MCImage& frame)
-{
-    switch (frame.GetImageBitCount())
-    {
-    case 8: image.ConvertToGrayscale(); break;
-    case 16: image.ConvertTo16Bit(); break;
-    case 24: image.ConvertTo24Bit(); break;
-    case 32: image.ConvertTo32Bit(); break;
-    default: break;
-    }
-    const uint64_t W = frame.GetWidth(), H = frame.GetHeight();
-    const uint64_t w = image.GetWidth(), h = image.GetHeight();
-    if (w == W && h == H) return true;
-    if (w == 0 || h == 0) return false;
-    const uint64_t hFit = uint64_t(double(h) * double(W) / double(w) + 0.5);
-    if (H < hFit)
-    {
-        const uint64_t wFit = uint64_t(double(w) * double(H) / double(h) + 0.5);
-        if (!image.Resize(unsigned(wFit), unsigned(H), 0)) return false;
-        if (wFit < W && !image.CanvasSize(unsigned(W), unsigned(H), 4)) return false;
-    }
-    else
-    {
-        if (!image.Resize(unsigned(W), unsigned(hFit), 0)) return false;
-        if (hFit < H && !image.CanvasSize(unsigned(W), unsigned(H), 4)) return false;
-    }
-    return true;
 }
 } // namespace
 
@@ -211,23 +201,22 @@ void AppDelegate::onMenuImageReplaceImage(NSObject*)
 
 bool AppDelegate::replaceActiveImageWithFile(const NSString& path)
 {
-    std::unique_ptr<MCImage> image(ReadPicture(path));
+    std::optional<CDicomSeries::RescaleValues> rescale;
+    std::unique_ptr<MCImage> image(ReadPicture(path, rescale));
     if (!image)
     {
         NSUtilities::showWarningMessage(QStringLiteral("The file could not be read"));
         return false;
     }
-    // Rescale values of pictures that carry none.
-    const short slope = -1, intercept = -1;
     CDicomSeries* series = activeDICOMSeries();
     CDicomFrame* frame = series ? series->GetFrame(series->GetActiveFrame()) : nullptr;
     CDicomFile* file = series ? series->GetDicomFile() : nullptr;
     MCImage* frameImage = frame ? frame->GetImage() : nullptr;
     if (!frameImage || !file) return false;
     const bool single = file->m_nFrames <= 1;
-    if (!single && !FitToFrame(*image, *frameImage)) return false;
+    if (!single) CDicomFile::FitImageTo(image.get(), *frameImage);
     onMenuSelectionDeselect(nullptr);
-    series->ReplaceImage((unsigned long)series->GetActiveFrame(), image.release(), slope, intercept, single);
+    series->ReplaceImage((unsigned long)series->GetActiveFrame(), image.release(), rescale, single);
     if (DICOMSeries* active = theDoc->getSeries()) active->createThumbnail();
     createCoronalAndSagittalSeries();
     onSeriesChanged(true);

@@ -3,10 +3,12 @@
 // Replace Image fitting a picture into a multi-frame file's frame, and the palette window listing every
 // entry of pydicom's colour table.
 #include "ImageCommandsTestSupport.h"
+#include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
+#include "FrameExport.h"
 #include "MCImage.h"
 #include "NSCanvasSize.h"
 #include "NSTagImageSize.h"
@@ -283,6 +285,44 @@ TEST(AppImageMenu, ReplaceImageFitsAMultiFrameFileAndKeepsASinglePicturesSize)
     ASSERT_EQ(shell.driver.alerts.size(), 1u);
     EXPECT_EQ(shell.driver.alerts[0].messageText, QStringLiteral("The file could not be read"));
     EXPECT_EQ(one->GetImage()->GetWidth(), 128u);
+}
+
+TEST(AppImageMenu, ReplaceImageReadsOurSixteenBitTiffWithItsRescaleBeforeThePlatformLoader)
+{
+    QTemporaryDir dir;
+    const QString ct = MakeImage(dir, QStringLiteral("ct.dcm"), {QStringLiteral("modality=CT")});
+    std::vector<uint16_t> samples(12 * 6);
+    for (size_t k = 0; k < samples.size(); ++k) samples[k] = uint16_t(100 * k);
+    MCImage sixteen(reinterpret_cast<unsigned char*>(samples.data()), 12, 6, 16, false, 0, 0, 3000, 6000);
+    const QString tiff16 = dir.filePath(QStringLiteral("our.TIFF"));
+    ASSERT_TRUE(WriteTiff16Image(CStringA(tiff16.toUtf8().constData()), &sixteen, 65535, 65535, 1, -1024));
+    // An 8-bit colour TIFF is not ours: the platform loader reads it.
+    const QString colour = dir.filePath(QStringLiteral("colour.tif"));
+    QImage picture(10, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(colour, "TIFF"));
+
+    Launched shell;
+    CDicomSeries* series = OpenActive(shell.delegate, ct);
+    ASSERT_NE(series, nullptr);
+    shell.driver.panelAnswers.push_back(QStringList{tiff16});
+    EXPECT_TRUE(Send("onMenuImageReplaceImage:"));
+    MCImage* image = series->GetImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetImageBitCount(), 16);
+    EXPECT_EQ(image->GetWidth(), 12u);
+    EXPECT_EQ(Pixels(image)[13], 1300);
+    CDicomFile* file = series->GetDicomFile();
+    EXPECT_EQ(file->GetRescaleSlope(0), 1.0);
+    EXPECT_EQ(file->GetRescaleIntercept(0), -1024.0);
+
+    shell.driver.panelAnswers.push_back(QStringList{colour});
+    EXPECT_TRUE(Send("onMenuImageReplaceImage:"));
+    image = series->GetImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetImageBitCount(), 24);
+    EXPECT_EQ(image->GetWidth(), 10u);
+    EXPECT_TRUE(shell.driver.alerts.empty());
 }
 
 TEST(AppImageMenu, PaletteWindowListsEveryEntryOfTheColourTable)
