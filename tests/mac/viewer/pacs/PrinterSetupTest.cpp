@@ -3,6 +3,7 @@
 // the file alone (the services' node list untouched), Cancel keeping it, and echo to storescp.
 #include "NSDicomPrinterSetup.h"
 
+#include "DicomNetSettings.h"
 #include "MacTestSupport.h"
 #include "NSMacTestDriver.h"
 #include "NSTableColumn.h"
@@ -158,6 +159,8 @@ TEST(PrinterSetup, EchoTellsStorescpAndAClosedPort)
     testsupport::TempDir out;
     usertest::Peer scp;
     ASSERT_TRUE(scp.Start({"storescp", "-aet", "PRINTSCP", "-od", out.Path()}));
+    // The echo calls with the services' own title, which the application sets at start-up.
+    DNL_SetAETitle("QMPRINTSETUP");
     const int closed = nettest::FreePort();
     WritePrinters({MakeServerRecord("PRINTSCP", "127.0.0.1", uint32_t(scp.port)),
                    MakeServerRecord("NOBODY", "127.0.0.1", uint32_t(closed))});
