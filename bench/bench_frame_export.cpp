@@ -3,6 +3,7 @@
 // frames. Beside it, ImageMagick's mogrify converting the same frames, as PNG pictures, to JPEG files
 // (its time includes starting it). Offscreen, with a private home.
 #include "BenchProcess.h"
+#include "PellucorBenchApp.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "DICOMSeries.h"
@@ -141,18 +142,7 @@ BENCHMARK(BM_ImageMagickConvertsTheSameFrames)->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
-    QApplication application(argc, argv);
-    DicomImage::installImageBridge();
-    NSUserOptions::installFrontEndServices();
-    benchmark::Initialize(&argc, argv);
-    Cine();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_seconds.count("export") && g_seconds.count("mogrify"))
-        std::printf("JPEG export with burn-in %.0f ms, mogrify %.0f ms (last runs), ratio %.2f\n",
-                    g_seconds["export"] * 1000, g_seconds["mogrify"] * 1000, g_seconds["export"] / g_seconds["mogrify"]);
+    RunPellucorBenchmarks(argc, argv, [] { Cine(); });
+    PrintBenchRatio(g_seconds, "export", "mogrify", "JPEG export with burn-in");
     return 0;
 }

@@ -5,6 +5,7 @@
 // writing PDF, so montage writes a multi-page TIFF and libtiff's tiff2pdf turns it into the PDF file;
 // both count. Offscreen, with a private home.
 #include "BenchProcess.h"
+#include "PellucorBenchApp.h"
 #include "CDicomSeries.h"
 #include "DICOMSeries.h"
 #include "DicomImage.h"
@@ -198,16 +199,7 @@ BENCHMARK(BM_MontageTheSameFramesIntoPdf)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
-    QApplication application(argc, argv);
-    DicomImage::installImageBridge();
-    NSUserOptions::installFrontEndServices();
-    benchmark::Initialize(&argc, argv);
-    Ct();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunPellucorBenchmarks(argc, argv, [] { Ct(); });
     if (g_seconds.count("print") && g_seconds.count("montage"))
         std::printf("paper print %.2f s (peak %.0f MiB), montage %.2f s (peak %.0f MiB), time ratio %.2f\n",
                     g_seconds["print"], g_peakMiB["print"], g_seconds["montage"], g_peakMiB["montage"],

@@ -2,6 +2,7 @@
 // active and its tile painted (its picture built from the frame as the first showing builds it),
 // beside FillUIImage making the pictures of the same frames alone: the bound of the step. Offscreen,
 // with a private home.
+#include "PellucorBenchApp.h"
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
@@ -120,14 +121,5 @@ BENCHMARK(BM_FillUIImageOfTheFrames)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
-    QApplication application(argc, argv);
-    DicomImage::installImageBridge();
-    benchmark::Initialize(&argc, argv);
-    Input();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunPellucorBenchmarks(argc, argv, [] { Input(); }, {true, false});
 }

@@ -4,6 +4,7 @@
 // Beside it, ImageMagick's -statistic Median 3x3 over the same 300 frames read as raw grey pictures
 // (its time includes starting it and reading and writing the frames).
 #include "BenchProcess.h"
+#include "PellucorBenchApp.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "DICOMSeries.h"
@@ -121,20 +122,8 @@ BENCHMARK(BM_ImageMagickMedian3x3)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
-    QApplication application(argc, argv);
-    DicomImage::installImageBridge();
-    NSUserOptions::installFrontEndServices();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_seconds.count("viewer") && g_seconds.count("imagemagick"))
-        std::printf(
-            "3 x 3 median over 300 frames of 512 x 512: viewer %.0f ms, ImageMagick %.0f ms (last runs), "
-            "ratio %.2f\n",
-            g_seconds["viewer"] * 1000, g_seconds["imagemagick"] * 1000,
-            g_seconds["viewer"] / g_seconds["imagemagick"]);
+    RunPellucorBenchmarks(argc, argv);
+    PrintBenchRatio(g_seconds, "viewer", "imagemagick", "3 x 3 median over 300 frames of 512 x 512: viewer",
+                    "ImageMagick");
     return 0;
 }

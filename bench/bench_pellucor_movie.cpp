@@ -3,6 +3,7 @@
 // Beside it, ffmpeg encoding the same frames, given as PNG pictures, to H.264 in MPEG-4 at the same rate
 // (its time includes starting it). Offscreen, with a private home.
 #include "BenchProcess.h"
+#include "PellucorBenchApp.h"
 #include "DICOMSeries.h"
 #include "DicomImage.h"
 #include "FrameExport.h"
@@ -87,17 +88,7 @@ BENCHMARK(BM_FfmpegEncodesTheSamePngs)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
-    QApplication application(argc, argv);
-    DicomImage::installImageBridge();
-    NSUserOptions::installFrontEndServices();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_seconds.count("viewer") && g_seconds.count("ffmpeg"))
-        std::printf("300-frame H.264 movie with burn-in %.0f ms, ffmpeg from PNGs %.0f ms (last runs), ratio %.2f\n",
-                    g_seconds["viewer"] * 1000, g_seconds["ffmpeg"] * 1000, g_seconds["viewer"] / g_seconds["ffmpeg"]);
+    RunPellucorBenchmarks(argc, argv);
+    PrintBenchRatio(g_seconds, "viewer", "ffmpeg", "300-frame H.264 movie with burn-in", "ffmpeg from PNGs");
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "NSApplication.h"
 #include "NSMacTestDriver.h"
 #include "NSUserDefaults.h"
+#include "PellucorBenchApp.h"
 #include "TarnwickDisc.h"
 
 #include <QApplication>
@@ -193,22 +194,9 @@ BENCHMARK(BM_Dcmqridx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTim
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Disc();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const auto line = [](const char* ours, const char* peer)
-    {
-        if (g_seconds.count(ours) && g_seconds.count(peer))
-            std::printf("%s %.0f ms, %s %.0f ms (last runs), ratio %.2f\n", ours, g_seconds[ours] * 1000,
-                        peer, g_seconds[peer] * 1000, g_seconds[ours] / g_seconds[peer]);
-    };
-    line("open", "dcmdump");
-    line("import", "dcmqridx");
-    line("link", "dcmqridx");
+    RunPellucorBenchmarks(argc, argv, [] { Disc(); }, {false, false});
+    PrintBenchRatio(g_seconds, "open", "dcmdump");
+    PrintBenchRatio(g_seconds, "import", "dcmqridx");
+    PrintBenchRatio(g_seconds, "link", "dcmqridx");
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "NSApplication.h"
 #include "NSMacTestDriver.h"
 #include "NSUserDefaults.h"
+#include "PellucorBenchApp.h"
 #include "TarnwickDisc.h"
 
 #include <QApplication>
@@ -128,16 +129,7 @@ BENCHMARK(BM_DcmdumpUnpackedFiles)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Archive();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_seconds.count("zip") && g_seconds.count("dcmdump"))
-        std::printf("open zip %.0f ms, dcmdump %.0f ms (last runs), ratio %.2f\n", g_seconds["zip"] * 1000,
-                    g_seconds["dcmdump"] * 1000, g_seconds["zip"] / g_seconds["dcmdump"]);
+    RunPellucorBenchmarks(argc, argv, [] { Archive(); }, {false, false});
+    PrintBenchRatio(g_seconds, "zip", "dcmdump", "open zip");
     return 0;
 }
