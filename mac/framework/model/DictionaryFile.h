@@ -46,5 +46,5 @@ std::string DictionaryFileText(const CTagArray& entries);
 
 // Replaces the existing file at path whole with the entries: written to a temporary file beside it,
 // which then takes the old file's place, so a failed write leaves the old file as it was. The new file
-// gets mode 0666. False with a message in error when the file is missing or cannot be replaced.
+// is made under the umask. False with a message in error when the file is missing or cannot be replaced.
 bool WriteDictionaryFile(const std::string& path, const CTagArray& entries, std::string& error);
