@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Writes the median benchmark's inputs: OUTDIR/median300.dcm, 300 frames of 512 x 512 8-bit grey pixels
-(a noisy ramp with salt-and-pepper specks), and OUTDIR/median300.gray, the same frames as raw bytes one
+(a noisy ramp with scattered black and white pixels), and OUTDIR/median300.gray, the same frames as raw bytes one
 after another, for ImageMagick.
 
 usage: make_median_inputs.py OUTDIR

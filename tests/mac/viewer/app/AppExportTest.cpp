@@ -14,19 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace
-{
-NSMenuItem* MenuItem(const QStringList& path, NSInteger tag)
-{
-    NSMenu* menu = NSApp->mainMenu();
-    for (const QString& title : path)
-    {
-        NSMenuItem* item = menu ? menu->itemWithTitle(title) : nullptr;
-        menu = item ? item->submenu() : nullptr;
-    }
-    return menu ? menu->itemWithTag(tag) : nullptr;
-}
-} // namespace
+using apptest::MenuItem;
 
 TEST(AppExport, ExportItemsWriteTheFramesOfTheirScope)
 {

@@ -17,16 +17,7 @@
 
 namespace
 {
-NSMenuItem* MenuItem(const QStringList& path, NSInteger tag)
-{
-    NSMenu* menu = NSApp->mainMenu();
-    for (const QString& title : path)
-    {
-        NSMenuItem* item = menu ? menu->itemWithTitle(title) : nullptr;
-        menu = item ? item->submenu() : nullptr;
-    }
-    return menu ? menu->itemWithTag(tag) : nullptr;
-}
+using apptest::MenuItem;
 
 // The copied images under a folder (the DICOMDIR left out).
 int CopiedFiles(const QString& folder)

@@ -6,9 +6,11 @@
 #include "MacTestSupport.h"
 #include "NSApplication.h"
 #include "NSMacTestDriver.h"
+#include "NSMenu.h"
 #include "NSUserDefaults.h"
 
 #include <arpa/inet.h>
+#include <QStringList>
 #include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -16,6 +18,18 @@
 
 namespace apptest
 {
+// The item with the tag in the menu the titles lead to from the menu bar; null when there is none.
+inline NSMenuItem* MenuItem(const QStringList& path, NSInteger tag)
+{
+    NSMenu* menu = NSApp->mainMenu();
+    for (const QString& title : path)
+    {
+        NSMenuItem* item = menu ? menu->itemWithTitle(title) : nullptr;
+        menu = item ? item->submenu() : nullptr;
+    }
+    return menu ? menu->itemWithTag(tag) : nullptr;
+}
+
 // A port nothing listens on now (bound to port 0 and let go).
 inline int FreePort()
 {
