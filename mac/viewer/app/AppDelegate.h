@@ -483,6 +483,24 @@ class AppDelegate : public NSObject,
     void onMenuHelpContactAuthor(NSObject* sender);
     void onMenuHelpUserSatisfactionSurvey(NSObject* sender);
 
+    // ======== the Batch menu (AppDelegateBatch.cpp): each action runs its window modally ========
+    void onMenuFileBatchConvertCompressedToUncompressedDICOM(NSObject* sender);
+    void onMenuFileBatchConvertUncompressedToCompressedDICOM(NSObject* sender);
+    void onMenuFileBatchConvertNEMA2ToDICOM3(NSObject* sender);
+    void onMenuFileBatchConvertDICOM3ToNEMA2(NSObject* sender);
+    void onMenuFileBatchConvertDICOMToImageFormat(NSObject* sender);
+    void onMenuFileBatchConvertDICOMToMovie(NSObject* sender);
+    void onMenuFileBatchConvertMoviesToDICOM(NSObject* sender);
+    void onMenuFileBatchConvertImagesToDICOM(NSObject* sender);
+    void onMenuFileBatchExportDICOMHeaders(NSObject* sender);
+    void onMenuFileBatchExportDICOMFramesAsDICOMFiles(NSObject* sender);
+    void onMenuFileBatchAnonymize(NSObject* sender);
+    void onMenuFileBatchModifyUIDs(NSObject* sender);
+    void onMenuFileBatchModifyDICOMTag(NSObject* sender);
+    void onMenuFileBatchModifyDICOMFiles(NSObject* sender);
+    void onMenuFileSearchFolderForFiles(NSObject* sender);
+    void onMenuFileSearchFolderForTags(NSObject* sender);
+
     // ======== menu and toolbar validation (AppDelegateValidation.cpp) ========
     // Menu and toolbar items without a target of their own reach the delegate's registered actions;
     // whether they are enabled, and the check marks, toolbar pictures, selected tool item and palette

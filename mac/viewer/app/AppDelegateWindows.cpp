@@ -330,6 +330,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileCreateDicomCD:", &AppDelegate::onMenuFileCreateDicomCD},
     {"onMenuUtilitiesCreateDicomCDFromDICOMDIR:", &AppDelegate::onMenuUtilitiesCreateDicomCDFromDICOMDIR},
     {"onMenuUtilitiesCreateDicomCDFromFolder:", &AppDelegate::onMenuUtilitiesCreateDicomCDFromFolder},
+    // The Batch menu (AppDelegateBatch.cpp): one line per window, in the menu's order.
     // Tools and Selection menus
     {"onMenuToolsPanHand:", &AppDelegate::onMenuToolsPanHand},
     {"onMenuToolsFrameBrowser:", &AppDelegate::onMenuToolsFrameBrowser},
