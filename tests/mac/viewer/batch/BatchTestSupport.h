@@ -1,0 +1,48 @@
+// Helpers of the batch windows' tests: fixture images written by pydicom, and file contents.
+#pragma once
+
+#include "ViewerTestSupport.h"
+
+#include <QFile>
+#include <QStringList>
+#include <string>
+
+// A grey image written by the viewer's pydicom fixtures (key=value arguments as there); its path.
+inline std::string BatchFixtureImage(const QString& path, const QStringList& args = {})
+{
+    Fixture(QStringList{QStringLiteral("image"), path} + args);
+    return path.toStdString();
+}
+
+// The number of entries directly in the folder (a failed write must leave no temporary file).
+inline size_t EntriesIn(const QString& folder)
+{
+    return size_t(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+inline QByteArray ReadAll(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs batch_oracles.py with the arguments; its standard output.
+inline std::string BatchOracle(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/batch/batch_oracles.py")} + args);
+    p.waitForFinished(120000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().trimmed().toStdString();
+}
+
+// DCMTK's listing of the file; empty with a failure when dcmdump cannot read it.
+inline std::string DcmDump(const std::string& path, const QStringList& options = {})
+{
+    QProcess p;
+    p.start(QStringLiteral("dcmdump"), options + QStringList{QString::fromStdString(path)});
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << path << ": " << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().toStdString();
+}
