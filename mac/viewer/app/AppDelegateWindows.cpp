@@ -331,6 +331,10 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuUtilitiesCreateDicomCDFromDICOMDIR:", &AppDelegate::onMenuUtilitiesCreateDicomCDFromDICOMDIR},
     {"onMenuUtilitiesCreateDicomCDFromFolder:", &AppDelegate::onMenuUtilitiesCreateDicomCDFromFolder},
     // The Batch menu (AppDelegateBatch.cpp): one line per window, in the menu's order.
+    {"onMenuFileBatchConvertCompressedToUncompressedDICOM:", &AppDelegate::onMenuFileBatchConvertCompressedToUncompressedDICOM},
+    {"onMenuFileBatchConvertUncompressedToCompressedDICOM:", &AppDelegate::onMenuFileBatchConvertUncompressedToCompressedDICOM},
+    {"onMenuFileBatchConvertNEMA2ToDICOM3:", &AppDelegate::onMenuFileBatchConvertNEMA2ToDICOM3},
+    {"onMenuFileBatchConvertDICOM3ToNEMA2:", &AppDelegate::onMenuFileBatchConvertDICOM3ToNEMA2},
     // Tools and Selection menus
     {"onMenuToolsPanHand:", &AppDelegate::onMenuToolsPanHand},
     {"onMenuToolsFrameBrowser:", &AppDelegate::onMenuToolsFrameBrowser},

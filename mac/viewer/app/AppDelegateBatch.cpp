@@ -1,0 +1,41 @@
+// The Batch menu: each action runs its batch or search window modally until the window closes.
+#include "AppDelegate.h"
+
+#include "NSApplication.h"
+#include "NSBatchConvertDICOM3ToNEMA2.h"
+#include "NSBatchConvertNEMA2ToDICOM3.h"
+#include "NSBatchConvertToCompressedDICOM.h"
+#include "NSBatchConvertToUncompressedDICOM.h"
+
+#include <QWidget>
+
+namespace
+{
+// Every batch window opens the same way: a controller loaded from the nib of its class's name, run
+// modally until its window closes (which stops the run), then released.
+template <class Window> void RunBatchWindow(const char* className)
+{
+    Window controller{QString::fromLatin1(className)};
+    if (QWidget* window = controller.window()) NSApp->runModalForWindow(window);
+}
+} // namespace
+
+void AppDelegate::onMenuFileBatchConvertCompressedToUncompressedDICOM(NSObject*)
+{
+    RunBatchWindow<NSBatchConvertToUncompressedDICOM>("NSBatchConvertToUncompressedDICOM");
+}
+
+void AppDelegate::onMenuFileBatchConvertUncompressedToCompressedDICOM(NSObject*)
+{
+    RunBatchWindow<NSBatchConvertToCompressedDICOM>("NSBatchConvertToCompressedDICOM");
+}
+
+void AppDelegate::onMenuFileBatchConvertNEMA2ToDICOM3(NSObject*)
+{
+    RunBatchWindow<NSBatchConvertNEMA2ToDICOM3>("NSBatchConvertNEMA2ToDICOM3");
+}
+
+void AppDelegate::onMenuFileBatchConvertDICOM3ToNEMA2(NSObject*)
+{
+    RunBatchWindow<NSBatchConvertDICOM3ToNEMA2>("NSBatchConvertDICOM3ToNEMA2");
+}
