@@ -224,35 +224,69 @@ void BatchFrame::splitElapsed(double seconds, int& minutes, int& rest)
 
 size_t BatchFrame::run(const BatchWork& work)
 {
-    const double start = m_clock();
-    const std::vector<std::string> files = scanFolder();
+    const double start = now();
+    std::vector<std::string> files = scanFolder();
+    if (m_spec.arrange) m_spec.arrange(files);
     if (files.empty())
     {
         if (!m_spec.silent) NSUtilities::showInformationMessage(QStringLiteral("Nothing to do."));
         return 0;
     }
+    if (m_spec.beforeProgress && !m_spec.beforeProgress(files)) return 0;
+    const unsigned long total = files.size();
+    m_count = 0;
+    beginProgress(total);
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        if (!stepProgress(i + 1, total)) break;
+        BatchFile file{files[i], outputPathFor(files[i]), i, this, &files, {}, false};
+        if (!file.output.empty() && !mayWrite(file.output)) continue;
+        const bool done = work && work(file);
+        if (done || file.logAlways) appendToLog(file.logLine.empty() ? files[i] : file.logLine);
+        if (done) ++m_count;
+    }
+    endProgress();
+    const size_t count = m_count;
+    if (!m_spec.silent) showSummary(count, now() - start);
+    return count;
+}
+
+void BatchFrame::recordDone(const std::string& path)
+{
+    appendToLog(path);
+    ++m_count;
+}
+
+void BatchFrame::beginProgress(unsigned long total)
+{
     m_overwriteAll = false;
     m_skipAll = false;
-    const unsigned long total = files.size();
-    size_t count = 0;
-    {
-        NSWaitProgressSession progress(QString::asprintf(m_spec.progressText.toUtf8().constData(), 1, total), total);
-        m_progress = &progress.progressWindow();
-        for (size_t i = 0; i < files.size() && !progress.isCanceled(); ++i)
-        {
-            // Setting the text hands pending events on, so a Cancel pressed during the last file shows now.
-            progress.step(QString::asprintf(m_spec.progressTextEach.toUtf8().constData(), long(i + 1), total),
-                          double(i + 1));
-            BatchFile file{files[i], outputPathFor(files[i]), i, this};
-            if (!file.output.empty() && !mayWrite(file.output)) continue;
-            if (!work || !work(file)) continue;
-            appendToLog(files[i]);
-            ++count;
-        }
-        m_progress = nullptr;
-    }
-    if (!m_spec.silent) showSummary(count, m_clock() - start);
-    return count;
+    m_session = std::make_unique<NSWaitProgressSession>(
+        QString::asprintf(m_spec.progressText.toUtf8().constData(), 1, total), total);
+}
+
+bool BatchFrame::stepProgress(unsigned long n, unsigned long total)
+{
+    // Cancel is looked at before each file; setting the text then hands pending events on, so a Cancel
+    // pressed during the last file is seen here, before the one after this.
+    if (!m_session || m_session->isCanceled()) return false;
+    m_session->step(QString::asprintf(m_spec.progressTextEach.toUtf8().constData(), long(n), total), double(n));
+    return true;
+}
+
+bool BatchFrame::isCanceled() const
+{
+    return m_session && m_session->isCanceled();
+}
+
+void BatchFrame::endProgress()
+{
+    m_session.reset();
+}
+
+NSWaitProgressCancel* BatchFrame::progressWindow() const
+{
+    return m_session ? &m_session->progressWindow() : nullptr;
 }
 
 void BatchFrame::appendToLog(const std::string& path)

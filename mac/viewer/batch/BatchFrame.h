@@ -5,17 +5,18 @@
 #pragma once
 
 #include "MacTypes.h"
+#include "NSWaitProgressCancel.h"
 #include "NSWindowController.h"
 
 #include <QPushButton>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CDicomFile;
-class NSWaitProgressCancel;
 
 // The fixed texts and names of one window.
 struct BatchWindowSpec
@@ -38,6 +39,12 @@ struct BatchWindowSpec
     std::function<bool(const std::filesystem::path&)> keepPath;
     // No summary and no "Nothing to do." (the movie windows).
     bool silent = false;
+    // Rearranges the scanned list before the run (the UID window orders it by study tree); unset keeps
+    // the walk's order.
+    std::function<void(std::vector<std::string>&)> arrange;
+    // Called with the non-empty list before the progress window opens (a confirmation, a plan over all
+    // files); false ends the run there, with neither progress nor summary.
+    std::function<bool(const std::vector<std::string>&)> beforeProgress;
 
     // The texts in the common form: "<doing> file %d from %lu" and "%zu files were <done> in %d min and
     // %d sec" ("Converting"/"converted", "Exporting"/"exported", ...).
@@ -65,6 +72,12 @@ struct BatchFile
     std::string output;
     size_t index = 0;
     BatchFrame* frame = nullptr;
+    // The whole list of the run, in processing order (index is this file's place in it).
+    const std::vector<std::string>* list = nullptr;
+    // Set by the work: logged in place of the source path; and logged even when the work gives false
+    // (then still not counted).
+    std::string logLine;
+    bool logAlways = false;
 };
 
 // The work on one file: true when it was done and every output it counts was written and verified;
@@ -105,7 +118,10 @@ class BatchFrame : public NSWindowController
     // The summary's informative text of the last run (empty before one).
     const NSString& lastSummary() const { return m_lastSummary; }
     // The progress window while a run is on; null otherwise.
-    NSWaitProgressCancel* progressWindow() const { return m_progress; }
+    NSWaitProgressCancel* progressWindow() const;
+    // Inside a run's work: logs and counts another file as done (one written output that several
+    // sources went into).
+    void recordDone(const std::string& path);
 
     // The run's clock in seconds; tests set their own.
     void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
@@ -129,6 +145,18 @@ class BatchFrame : public NSWindowController
     static void splitElapsed(double seconds, int& minutes, int& rest);
 
   protected:
+    // The pieces of run(), for a window that walks its own way (study mode) and still shows the same
+    // progress, log, summary and time. beginProgress opens the progress window with the first text and
+    // clears the overwrite flags; stepProgress is false once Cancel was seen, else shows the text of
+    // file n; endProgress closes the window.
+    void beginProgress(unsigned long total);
+    bool stepProgress(unsigned long n, unsigned long total);
+    bool isCanceled() const;
+    void endProgress();
+    void appendToLog(const std::string& path);
+    void showSummary(size_t count, double seconds);
+    double now() const { return m_clock(); }
+
     // Disables the action button and connects Browse, Help and Close; subclasses call it first.
     void windowDidLoad() override;
     // Ends the window's modal run with 1.
@@ -142,15 +170,13 @@ class BatchFrame : public NSWindowController
     }
 
   private:
-    void appendToLog(const std::string& path);
-    void showSummary(size_t count, double seconds);
-
     BatchWindowSpec m_spec;
     BatchOptions m_options;
     NSString m_log;
     NSString m_lastSummary;
     std::function<double()> m_clock;
-    NSWaitProgressCancel* m_progress = nullptr;
+    std::unique_ptr<NSWaitProgressSession> m_session;
+    size_t m_count = 0;
     bool m_overwriteAll = false;
     bool m_skipAll = false;
 };

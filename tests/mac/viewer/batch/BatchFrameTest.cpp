@@ -265,3 +265,55 @@ TEST(BatchFrame, BrowseAndHelp)
     ASSERT_EQ(driver.helpPages.size(), 1u);
     EXPECT_TRUE(driver.helpPages[0].toString().endsWith(QStringLiteral("Book/batch_test.html")));
 }
+
+TEST(BatchFrame, RunHooksOrderConfirmAndLogWhatTheWorkSays)
+{
+    NSMacTestDriver driver;
+    QTemporaryDir dir;
+    const std::string dicom = BatchFixtureImage(dir.filePath(QStringLiteral("c.dcm")));
+    for (const char* name : {"a.dcm", "b.dcm"})
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(dicom), dir.filePath(QString::fromLatin1(name))));
+
+    BatchWindowSpec spec = ConvertSpec();
+    spec.arrange = [](std::vector<std::string>& files) { std::sort(files.rbegin(), files.rend()); };
+    bool confirm = false;
+    std::vector<std::string> planned;
+    spec.beforeProgress = [&](const std::vector<std::string>& files)
+    {
+        planned = files;
+        return confirm;
+    };
+    BatchFrame frame(QString(), spec);
+    frame.setOptions(Folder(dir));
+    size_t calls = 0;
+    EXPECT_EQ(frame.run([&](BatchFile&) { return ++calls, true; }), 0u);
+    EXPECT_EQ(calls, 0u);
+    EXPECT_TRUE(driver.alerts.empty());
+    ASSERT_EQ(planned.size(), 3u);
+    EXPECT_EQ(fs::path(planned[0]).filename(), "c.dcm");
+
+    // c: logged with its own line but not counted; b: done, and it also stands for a.
+    confirm = true;
+    const size_t done = frame.run(
+        [&](BatchFile& file)
+        {
+            EXPECT_EQ(file.list->at(file.index), file.source);
+            if (file.index == 0)
+            {
+                file.logLine = file.source + " (0 occurrence(s) replaced)";
+                file.logAlways = true;
+                return false;
+            }
+            if (file.index == 1)
+            {
+                frame.recordDone(file.list->at(2));
+                return true;
+            }
+            return false;
+        });
+    EXPECT_EQ(done, 2u);
+    EXPECT_EQ(frame.lastSummary(), QStringLiteral("2 files were converted in 0 min and 0 sec"));
+    const QString d = dir.path() + QLatin1Char('/');
+    EXPECT_EQ(frame.processedFiles(),
+              d + "c.dcm (0 occurrence(s) replaced)\r\n" + d + "a.dcm\r\n" + d + "b.dcm");
+}
