@@ -3,6 +3,7 @@
 
 #include "NSApplication.h"
 #include "NSBatchConvertDICOM3ToNEMA2.h"
+#include "NSBatchConvertDICOMToImage.h"
 #include "NSBatchConvertNEMA2ToDICOM3.h"
 #include "NSBatchConvertToCompressedDICOM.h"
 #include "NSBatchConvertToUncompressedDICOM.h"
@@ -38,4 +39,9 @@ void AppDelegate::onMenuFileBatchConvertNEMA2ToDICOM3(NSObject*)
 void AppDelegate::onMenuFileBatchConvertDICOM3ToNEMA2(NSObject*)
 {
     RunBatchWindow<NSBatchConvertDICOM3ToNEMA2>("NSBatchConvertDICOM3ToNEMA2");
+}
+
+void AppDelegate::onMenuFileBatchConvertDICOMToImageFormat(NSObject*)
+{
+    RunBatchWindow<NSBatchConvertDICOMToImage>("NSBatchConvertDICOMToImage");
 }

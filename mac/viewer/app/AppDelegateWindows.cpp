@@ -335,6 +335,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileBatchConvertUncompressedToCompressedDICOM:", &AppDelegate::onMenuFileBatchConvertUncompressedToCompressedDICOM},
     {"onMenuFileBatchConvertNEMA2ToDICOM3:", &AppDelegate::onMenuFileBatchConvertNEMA2ToDICOM3},
     {"onMenuFileBatchConvertDICOM3ToNEMA2:", &AppDelegate::onMenuFileBatchConvertDICOM3ToNEMA2},
+    {"onMenuFileBatchConvertDICOMToImageFormat:", &AppDelegate::onMenuFileBatchConvertDICOMToImageFormat},
     // Tools and Selection menus
     {"onMenuToolsPanHand:", &AppDelegate::onMenuToolsPanHand},
     {"onMenuToolsFrameBrowser:", &AppDelegate::onMenuToolsFrameBrowser},

@@ -187,10 +187,13 @@ std::string BatchFrame::outputPathFor(const std::string& source) const
 {
     if (m_spec.suffix.isEmpty()) return std::string();
     if (!options().addSuffix) return source;
-    std::string base = source;
-    if (!NSUtilities::hasArithmeticExtension(FromPath(source)))
-        base = fs::path(source).replace_extension().string();
-    return base + m_spec.suffix.toStdString();
+    return baseName(source) + m_spec.suffix.toStdString();
+}
+
+std::string BatchFrame::baseName(const std::string& source)
+{
+    if (NSUtilities::hasArithmeticExtension(FromPath(source))) return source;
+    return fs::path(source).replace_extension().string();
 }
 
 bool BatchFrame::mayWrite(const std::string& output)
@@ -323,6 +326,11 @@ void BatchFrame::showSummary(size_t count, double seconds)
 void BatchFrame::setWriteFailureForTests(std::function<bool(const std::string&)> fails)
 {
     WriteFailure() = std::move(fails);
+}
+
+bool BatchFrame::writeFailsForTests(const std::string& path)
+{
+    return WriteFailure() && WriteFailure()(path);
 }
 
 bool BatchFrame::writeFileReplacing(const std::string& path, const std::function<bool(FILE*)>& write)

@@ -109,6 +109,9 @@ class BatchFrame : public NSWindowController
     // The frame's output for a source: the base (the path without its extension, or whole when the
     // extension is empty or all digits) with the suffix, or the source itself with the suffix box off.
     std::string outputPathFor(const std::string& source) const;
+    // The source without its extension, kept whole when the extension is empty or all digits
+    // (scan.dcm: scan; IM0001, IM.001 and 1.2.840.5.7 stay whole).
+    static std::string baseName(const std::string& source);
     // The overwrite question for an output that exists, with this run's Yes To All / No To All; true
     // when it may be written. Nothing is asked for a path that does not exist.
     bool mayWrite(const std::string& output);
@@ -134,6 +137,8 @@ class BatchFrame : public NSWindowController
     static bool writeFileReplacing(const std::string& path, const std::function<bool(FILE*)>& write);
     // Tests: while set, a write to a path for which it answers true fails part-way through.
     static void setWriteFailureForTests(std::function<bool(const std::string&)> fails);
+    // Whether that hook fails the path: for outputs made by a writer of their own (HTML reports).
+    static bool writeFailsForTests(const std::string& path);
 
     // The folder walk alone, for windows that scan their own way (the searches): every file under the
     // folder not on the skip lists, depth first, links to folders never entered; the visitor answers

@@ -81,7 +81,7 @@ void ImageSaving::saveAsDICOM(CDicomSeries* series)
     if (!writeActiveFrame(series, path)) NSUtilities::showWarningMessage(QStringLiteral("The file could not be saved."));
 }
 
-bool ImageSaving::writePicture(const NSImage& picture, const NSString& path)
+QByteArray ImageSaving::pictureBytes(const NSImage& picture, const NSString& path, double quality)
 {
     const NSString ext = QFileInfo(path).suffix().toLower();
     NSBitmapImageFileType type;
@@ -94,8 +94,13 @@ bool ImageSaving::writePicture(const NSImage& picture, const NSString& path)
     else if (ext == "bmp")
         type = NSBitmapImageFileTypeBMP;
     else
-        return false;
-    const QByteArray bytes = picture.representationUsingType(type);
+        return {};
+    return picture.representationUsingType(type, quality);
+}
+
+bool ImageSaving::writePicture(const NSImage& picture, const NSString& path)
+{
+    const QByteArray bytes = pictureBytes(picture, path);
     return !bytes.isEmpty() && WriteBinaryFile(Native(path), bytes.constData(), (unsigned long)bytes.size());
 }
 

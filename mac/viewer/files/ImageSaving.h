@@ -6,6 +6,7 @@
 
 #include "MacTypes.h"
 
+#include <QByteArray>
 #include <functional>
 
 class CDicomSeries;
@@ -33,6 +34,9 @@ class ImageSaving
     // The picture's bytes at the path in the format of its extension (jpg, jpeg, jpe, png, tif, tiff,
     // bmp; any case). False, nothing written, for another extension or a failed write.
     static bool writePicture(const NSImage& picture, const NSString& path);
+    // The picture coded in the format of the path's extension, JPEG at the quality (0 to 1); empty for
+    // another extension or when it cannot be coded.
+    static QByteArray pictureBytes(const NSImage& picture, const NSString& path, double quality = 1.0);
 
     // Save As TIFF16: the active frame's stored values made unsigned (padding pixels to the file's
     // minimum, else a negative minimum m raised to 0), with the header's window and the rescale slope s

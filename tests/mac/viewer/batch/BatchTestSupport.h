@@ -46,3 +46,14 @@ inline std::string DcmDump(const std::string& path, const QStringList& options =
     EXPECT_EQ(p.exitCode(), 0) << path << ": " << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput().toStdString();
 }
+
+// A copy of the file without its last bytes: its header reads, its pixel data does not. The copy's bytes.
+inline QByteArray WriteTruncatedCopy(const std::string& source, const QString& copy, int cut = 40)
+{
+    const QByteArray whole = ReadAll(source);
+    QFile file(copy);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(whole.left(whole.size() - cut));
+    file.close();
+    return whole.left(whole.size() - cut);
+}

@@ -219,13 +219,8 @@ TEST(TransferSyntaxConversion, UnreadableFilesSkippedAndFailedWriteInPlaceKeepsT
     const std::string a = BatchFixtureImage(dir.filePath(QStringLiteral("a.dcm")));
     const std::string b = dir.filePath(QStringLiteral("b.dcm")).toStdString();
     fs::copy_file(a, b);
-    // A truncated copy: its header reads, its pixel data does not.
-    const QByteArray whole = ReadAll(a);
-    QFile cut(dir.filePath(QStringLiteral("cut.dcm")));
-    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-    cut.write(whole.left(whole.size() - 40));
-    cut.close();
-    const QByteArray cutBefore = ReadAll(cut.fileName().toStdString());
+    const QString cut = dir.filePath(QStringLiteral("cut.dcm"));
+    const QByteArray cutBefore = WriteTruncatedCopy(a, cut);
     const QByteArray before = ReadAll(b);
 
     BatchFrame::setWriteFailureForTests([&](const std::string& path) { return path == b; });
@@ -234,7 +229,7 @@ TEST(TransferSyntaxConversion, UnreadableFilesSkippedAndFailedWriteInPlaceKeepsT
     window.onButtonConvert();
     BatchFrame::setWriteFailureForTests({});
     EXPECT_EQ(ReadAll(b), before);
-    EXPECT_EQ(ReadAll(cut.fileName().toStdString()), cutBefore);
+    EXPECT_EQ(ReadAll(cut.toStdString()), cutBefore);
     EXPECT_EQ(Syntax(a), "1.2.840.10008.1.2.4.70");
     EXPECT_EQ(window.lastSummary(), QStringLiteral("1 files were converted in 0 min and 0 sec"));
     EXPECT_EQ(window.processedFiles(), QString::fromStdString(a));
