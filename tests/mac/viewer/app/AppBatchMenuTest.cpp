@@ -23,6 +23,7 @@ const BatchItem kBatchItems[] = {
     {11020, "NSBatchConvertToCompressedDICOM", "buttonConvert"},
     {11030, "NSBatchConvertNEMA2ToDICOM3", "buttonConvert"},
     {11040, "NSBatchConvertDICOM3ToNEMA2", "buttonConvert"},
+    {11050, "NSBatchConvertDICOMToImage", "buttonConvert"},
 };
 } // namespace
 
