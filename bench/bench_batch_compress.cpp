@@ -47,7 +47,8 @@ void BM_BatchCompressWindow(benchmark::State& state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         window.onButtonConvert();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!window.lastSummary().startsWith(QString::number(g_files) + QStringLiteral(" files")))
             state.SkipWithError(window.lastSummary().toStdString().c_str());
         g_rates["ours"] = g_files / seconds;
@@ -63,7 +64,8 @@ void BM_Dcmcjpeg(benchmark::State& state)
         state.PauseTiming();
         const fs::path folder = FreshCopy("dcmcjpeg");
         std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path().string());
+        for (const auto& entry : fs::directory_iterator(folder))
+            files.push_back(entry.path().string());
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         for (const std::string& file : files)
@@ -72,7 +74,8 @@ void BM_Dcmcjpeg(benchmark::State& state)
                 state.SkipWithError("dcmcjpeg failed");
                 break;
             }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         g_rates["dcmcjpeg"] = g_files / seconds;
     }
     state.counters["files/s"] = g_rates["dcmcjpeg"];

@@ -36,9 +36,11 @@ std::function<bool(const std::string&)>& WriteFailure()
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
 }
 
 NSString FromPath(const std::string& path)
@@ -77,7 +79,8 @@ BatchOptions BatchFrame::options() const
     BatchOptions options = m_options;
     if (!isWindowLoaded()) return options;
     if (auto* folder = outlet<QLineEdit>("textFieldFolder")) options.folder = folder->text();
-    if (auto* box = outlet<QCheckBox>("checkIncludeSubdirectories")) options.includeSubdirectories = box->isChecked();
+    if (auto* box = outlet<QCheckBox>("checkIncludeSubdirectories"))
+        options.includeSubdirectories = box->isChecked();
     if (auto* box = outlet<QCheckBox>("checkOverwritePrompt")) options.overwritePrompt = box->isChecked();
     // Windows without the suffix box never write in place.
     if (auto* box = outlet<QCheckBox>("checkAddSuffix")) options.addSuffix = box->isChecked();
@@ -89,14 +92,16 @@ void BatchFrame::setOptions(const BatchOptions& options)
     m_options = options;
     if (!isWindowLoaded()) return;
     if (auto* folder = outlet<QLineEdit>("textFieldFolder")) folder->setText(options.folder);
-    if (auto* box = outlet<QCheckBox>("checkIncludeSubdirectories")) box->setChecked(options.includeSubdirectories);
+    if (auto* box = outlet<QCheckBox>("checkIncludeSubdirectories"))
+        box->setChecked(options.includeSubdirectories);
     if (auto* box = outlet<QCheckBox>("checkOverwritePrompt")) box->setChecked(options.overwritePrompt);
     if (auto* box = outlet<QCheckBox>("checkAddSuffix")) box->setChecked(options.addSuffix);
 }
 
 void BatchFrame::windowDidLoad()
 {
-    if (auto* button = outlet<QPushButton>(m_spec.actionButton.toLatin1().constData())) button->setEnabled(false);
+    if (auto* button = outlet<QPushButton>(m_spec.actionButton.toLatin1().constData()))
+        button->setEnabled(false);
     connectButton("buttonBrowse", &BatchFrame::onButtonBrowse);
     connectButton("buttonHelp", &BatchFrame::onButtonHelp);
     connectButton("buttonClose", &BatchFrame::onButtonClose);
@@ -116,7 +121,8 @@ void BatchFrame::onButtonBrowse()
     if (path.isEmpty()) return;
     m_options.folder = path;
     if (auto* folder = outlet<QLineEdit>("textFieldFolder")) folder->setText(path);
-    if (auto* button = outlet<QPushButton>(m_spec.actionButton.toLatin1().constData())) button->setEnabled(true);
+    if (auto* button = outlet<QPushButton>(m_spec.actionButton.toLatin1().constData()))
+        button->setEnabled(true);
 }
 
 void BatchFrame::onButtonHelp()
@@ -126,8 +132,8 @@ void BatchFrame::onButtonHelp()
 
 bool BatchFrame::isSkippedName(const fs::path& path)
 {
-    static constexpr std::array<std::string_view, 8> kExtensions = {"txt", "jpg", "jpeg", "jpe",
-                                                                    "tif", "tiff", "png", "bmp"};
+    static constexpr std::array<std::string_view, 8> kExtensions = {"txt", "jpg",  "jpeg", "jpe",
+                                                                    "tif", "tiff", "png",  "bmp"};
     static constexpr std::array<std::string_view, 3> kNames = {".DS_Store", "DICOMDIR", "DICOMDIR.old"};
     const std::string name = path.filename().string();
     for (std::string_view skipped : kNames)
@@ -273,7 +279,8 @@ bool BatchFrame::stepProgress(unsigned long n, unsigned long total)
     // Cancel is looked at before each file; setting the text then hands pending events on, so a Cancel
     // pressed during the last file is seen here, before the one after this.
     if (!m_session || m_session->isCanceled()) return false;
-    m_session->step(QString::asprintf(m_spec.progressTextEach.toUtf8().constData(), long(n), total), double(n));
+    m_session->step(QString::asprintf(m_spec.progressTextEach.toUtf8().constData(), long(n), total),
+                    double(n));
     return true;
 }
 
@@ -339,10 +346,12 @@ bool BatchFrame::writeFileReplacing(const std::string& path, const std::function
     {
         // The replacement starts as a real one would and breaks off, so what the failure leaves behind
         // is what a full disc would.
-        WriteFileReplacing(CStringA(path.c_str()), [](FILE* file) {
-            std::fputs("partial", file);
-            return false;
-        });
+        WriteFileReplacing(CStringA(path.c_str()),
+                           [](FILE* file)
+                           {
+                               std::fputs("partial", file);
+                               return false;
+                           });
         return false;
     }
     return WriteFileReplacing(CStringA(path.c_str()), write);

@@ -48,8 +48,9 @@ struct BatchWindowSpec
 
     // The texts in the common form: "<doing> file %d from %lu" and "%zu files were <done> in %d min and
     // %d sec" ("Converting"/"converted", "Exporting"/"exported", ...).
-    static BatchWindowSpec withTexts(const char* doing, const char* done, NSString summaryTitle, NSString helpAnchor,
-                                     NSString actionButton, NSString suffix = NSString());
+    static BatchWindowSpec withTexts(const char* doing, const char* done, NSString summaryTitle,
+                                     NSString helpAnchor, NSString actionButton,
+                                     NSString suffix = NSString());
 };
 
 // The check boxes and folder of a run; the window's controls when its window is loaded.

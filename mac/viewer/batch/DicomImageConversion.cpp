@@ -27,7 +27,8 @@ NSString FromPath(const std::string& path)
 
 // Frame k made ready for its output: scaled, on its new canvas, rendered with its window and with the
 // annotations drawn in. Null when the frame has no image or picture (it is then passed over).
-std::unique_ptr<NSImage> FramePicture(CDicomFile& file, unsigned long k, const ImageConversionOptions& options)
+std::unique_ptr<NSImage> FramePicture(CDicomFile& file, unsigned long k,
+                                      const ImageConversionOptions& options)
 {
     MCImage* image = file.GetImage((unsigned int)k);
     if (!image) return nullptr;
@@ -58,7 +59,8 @@ unsigned long FrameCount(const CDicomFile& file)
 }
 } // namespace
 
-std::string DicomImageConversion::outputPath(const std::string& source, long type, unsigned long frame, bool oneFrame)
+std::string DicomImageConversion::outputPath(const std::string& source, long type, unsigned long frame,
+                                             bool oneFrame)
 {
     const std::string base = BatchFrame::baseName(source);
     if (type == kHTML) return base + ".html";
@@ -92,9 +94,13 @@ bool DicomImageConversion::convertToImageFile(CDicomFile& file, const std::strin
         // Each output is asked about on its own: a "No" passes over this frame only.
         if (frame && !frame->mayWrite(path)) continue;
         const QByteArray bytes = ImageSaving::pictureBytes(*picture, FromPath(path), quality);
-        const bool ok = !bytes.isEmpty() && BatchFrame::writeFileReplacing(path, [&](FILE* out) {
-            return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out) == size_t(bytes.size());
-        });
+        const bool ok =
+            !bytes.isEmpty() &&
+            BatchFrame::writeFileReplacing(path,
+                                           [&](FILE* out) {
+                                               return std::fwrite(bytes.constData(), 1, size_t(bytes.size()),
+                                                                  out) == size_t(bytes.size());
+                                           });
         ok ? ++written : ++failed;
     }
     return written > 0 && failed == 0;

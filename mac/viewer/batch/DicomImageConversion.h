@@ -29,14 +29,16 @@ class DicomImageConversion
     // Reads the file with its frames decoded and writes its outputs; the frame (may be null) settles
     // the overwrite question of each output. True when at least one output was written and none failed;
     // false for a file that does not read, or whose outputs were all passed over or could not be written.
-    static bool convertFile(const std::string& source, const ImageConversionOptions& options, BatchFrame* frame);
+    static bool convertFile(const std::string& source, const ImageConversionOptions& options,
+                            BatchFrame* frame);
 
-    // "<base>.jpg" for a one-frame file, "<base>_frame0001.jpg" and on for frame n of any other; "<base>.html".
+    // "<base>.jpg" for a one-frame file, "<base>_frame0001.jpg" and on for frame n of any other;
+    // "<base>.html".
     static std::string outputPath(const std::string& source, long type, unsigned long frame, bool oneFrame);
 
   private:
-    static bool convertToImageFile(CDicomFile& file, const std::string& source, const ImageConversionOptions& options,
-                                   BatchFrame* frame);
-    static bool convertToHTMLFile(CDicomFile& file, const std::string& source, const ImageConversionOptions& options,
-                                  BatchFrame* frame);
+    static bool convertToImageFile(CDicomFile& file, const std::string& source,
+                                   const ImageConversionOptions& options, BatchFrame* frame);
+    static bool convertToHTMLFile(CDicomFile& file, const std::string& source,
+                                  const ImageConversionOptions& options, BatchFrame* frame);
 };

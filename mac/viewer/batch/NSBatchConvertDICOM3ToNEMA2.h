@@ -1,4 +1,5 @@
-// The batch window that turns the DICOM files that are not implicit VR into ACR-NEMA files (no file meta information, implicit VR little endian), beside each source ("_n2.dcm") or in its place.
+// The batch window that turns the DICOM files that are not implicit VR into ACR-NEMA files (no file meta
+// information, implicit VR little endian), beside each source ("_n2.dcm") or in its place.
 #pragma once
 
 #include "BatchFrame.h"

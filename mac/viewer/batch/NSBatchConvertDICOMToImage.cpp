@@ -14,9 +14,9 @@ namespace
 {
 BatchWindowSpec Spec()
 {
-    return BatchWindowSpec::withTexts("Converting", "converted", QStringLiteral("Batch Convert DICOM To Image"),
-                                      QStringLiteral("batch_convert_dicom_to_image_format"),
-                                      QStringLiteral("buttonConvert"));
+    return BatchWindowSpec::withTexts(
+        "Converting", "converted", QStringLiteral("Batch Convert DICOM To Image"),
+        QStringLiteral("batch_convert_dicom_to_image_format"), QStringLiteral("buttonConvert"));
 }
 
 int IntOf(const QWidget* control)
@@ -35,15 +35,19 @@ void SetInt(QWidget* control, int value)
 }
 } // namespace
 
-NSBatchConvertDICOMToImage::NSBatchConvertDICOMToImage(NSString nibName) : BatchFrame(std::move(nibName), Spec()) {}
+NSBatchConvertDICOMToImage::NSBatchConvertDICOMToImage(NSString nibName)
+    : BatchFrame(std::move(nibName), Spec())
+{
+}
 
 void NSBatchConvertDICOMToImage::windowDidLoad()
 {
     BatchFrame::windowDidLoad();
-    const std::pair<const char*, int> values[] = {{"sliderQuality", 96},         {"stepperQuality", 96},
-                                                  {"sliderImageResizing", 100},  {"stepperImageResizing", 100},
-                                                  {"sliderCanvasResizing", 100}, {"stepperCanvasResizing", 100}};
-    for (const auto& [name, value] : values) SetInt(outlet<QWidget>(name), value);
+    const std::pair<const char*, int> values[] = {
+        {"sliderQuality", 96},         {"stepperQuality", 96},        {"sliderImageResizing", 100},
+        {"stepperImageResizing", 100}, {"sliderCanvasResizing", 100}, {"stepperCanvasResizing", 100}};
+    for (const auto& [name, value] : values)
+        SetInt(outlet<QWidget>(name), value);
     if (auto* field = outlet<NSTextField>("textFieldQuality")) field->setIntegerValue(96);
     for (const char* name : {"textFieldImageResizing", "textFieldCanvasResizing"})
         if (auto* field = outlet<NSTextField>(name)) field->setStringValue(QStringLiteral("100%"));
@@ -69,7 +73,8 @@ void NSBatchConvertDICOMToImage::windowDidLoad()
     };
     for (const auto& [name, action] : sliders)
         if (auto* slider = outlet<QAbstractSlider>(name))
-            QObject::connect(slider, &QAbstractSlider::valueChanged, this, [this, action = action] { (this->*action)(); });
+            QObject::connect(slider, &QAbstractSlider::valueChanged, this,
+                             [this, action = action] { (this->*action)(); });
     const std::pair<const char*, void (NSBatchConvertDICOMToImage::*)()> steppers[] = {
         {"stepperQuality", &NSBatchConvertDICOMToImage::onStepperQuality},
         {"stepperImageResizing", &NSBatchConvertDICOMToImage::onStepperImageResizing},
@@ -77,7 +82,8 @@ void NSBatchConvertDICOMToImage::windowDidLoad()
     };
     for (const auto& [name, action] : steppers)
         if (auto* stepper = outlet<QSpinBox>(name))
-            QObject::connect(stepper, &QSpinBox::valueChanged, this, [this, action = action] { (this->*action)(); });
+            QObject::connect(stepper, &QSpinBox::valueChanged, this,
+                             [this, action = action] { (this->*action)(); });
     if (auto* combo = outlet<NSComboBox>("comboImageType"))
         QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this] { onComboImageTypeChanged(); });
 }
@@ -128,13 +134,15 @@ void NSBatchConvertDICOMToImage::onStepperQuality()
 void NSBatchConvertDICOMToImage::onCheckEnableImageResizing()
 {
     const auto* box = outlet<QCheckBox>("checkEnableImageResizing");
-    enable({"sliderImageResizing", "stepperImageResizing", "textFieldImageResizing"}, box && box->isChecked());
+    enable({"sliderImageResizing", "stepperImageResizing", "textFieldImageResizing"},
+           box && box->isChecked());
 }
 
 void NSBatchConvertDICOMToImage::onCheckEnableCanvasResizing()
 {
     const auto* box = outlet<QCheckBox>("checkEnableCanvasResizing");
-    enable({"sliderCanvasResizing", "stepperCanvasResizing", "textFieldCanvasResizing"}, box && box->isChecked());
+    enable({"sliderCanvasResizing", "stepperCanvasResizing", "textFieldCanvasResizing"},
+           box && box->isChecked());
 }
 
 void NSBatchConvertDICOMToImage::onSliderImageResizing()
@@ -161,10 +169,12 @@ ImageConversionOptions NSBatchConvertDICOMToImage::conversionOptions() const
 {
     ImageConversionOptions options = m_options;
     if (!isWindowLoaded()) return options;
-    if (const auto* combo = outlet<NSComboBox>("comboImageType")) options.type = long(combo->indexOfSelectedItem());
+    if (const auto* combo = outlet<NSComboBox>("comboImageType"))
+        options.type = long(combo->indexOfSelectedItem());
     if (options.type < 0 || options.type > 4) options.type = 0;
     options.quality = IntOf(outlet<QWidget>("sliderQuality"));
-    const auto checked = [this](const char* name) {
+    const auto checked = [this](const char* name)
+    {
         const auto* box = outlet<QCheckBox>(name);
         return box && box->isChecked() && box->isEnabled();
     };
@@ -196,5 +206,6 @@ void NSBatchConvertDICOMToImage::setConversionOptions(const ImageConversionOptio
 void NSBatchConvertDICOMToImage::onButtonConvert()
 {
     // Only the outputs written count: a file whose every output was passed over or failed is not logged.
-    run([this](BatchFile& file) { return DicomImageConversion::convertFile(file.source, conversionOptions(), this); });
+    run([this](BatchFile& file)
+        { return DicomImageConversion::convertFile(file.source, conversionOptions(), this); });
 }

@@ -1,4 +1,5 @@
-// The batch window that turns the ACR-NEMA files (implicit VR, no preamble) into DICOM files with file meta information, beside each source ("_p10.dcm") or in its place.
+// The batch window that turns the ACR-NEMA files (implicit VR, no preamble) into DICOM files with file meta
+// information, beside each source ("_p10.dcm") or in its place.
 #pragma once
 
 #include "BatchFrame.h"

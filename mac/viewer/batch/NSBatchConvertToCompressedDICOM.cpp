@@ -12,9 +12,10 @@ namespace
 {
 BatchWindowSpec Spec()
 {
-    BatchWindowSpec spec = BatchWindowSpec::withTexts("Converting", "converted", QStringLiteral("Batch Convert To Compressed DICOM"),
-                                                      QStringLiteral("batch_convert_dicom_to_compressed_dicom"),
-                                                      QStringLiteral("buttonConvert"), QStringLiteral("_jpg.dcm"));
+    BatchWindowSpec spec = BatchWindowSpec::withTexts(
+        "Converting", "converted", QStringLiteral("Batch Convert To Compressed DICOM"),
+        QStringLiteral("batch_convert_dicom_to_compressed_dicom"), QStringLiteral("buttonConvert"),
+        QStringLiteral("_jpg.dcm"));
     spec.keep = &TransferSyntaxConversion::IsUncompressedFile;
     return spec;
 }
@@ -48,8 +49,8 @@ void NSBatchConvertToCompressedDICOM::windowDidLoad()
 void NSBatchConvertToCompressedDICOM::enableQualityControls()
 {
     const bool lossy = isLossy();
-    for (const char* name : {"textFieldSmallerFile", "textFieldBetterQuality", "sliderQuality", "textFieldQuality",
-                             "stepperQuality"})
+    for (const char* name : {"textFieldSmallerFile", "textFieldBetterQuality", "sliderQuality",
+                             "textFieldQuality", "stepperQuality"})
         if (auto* control = outlet<QWidget>(name)) control->setEnabled(lossy);
 }
 
@@ -70,7 +71,8 @@ void NSBatchConvertToCompressedDICOM::onSliderQuality()
     const double value = sliderValue();
     if (auto* stepper = outlet<NSStepper>("stepperQuality"); stepper && stepper->intValue() != int(value))
         stepper->setIntValue(int(value));
-    if (auto* field = outlet<NSTextField>("textFieldQuality")) field->setIntegerValue(qualityOfSliderValue(value));
+    if (auto* field = outlet<NSTextField>("textFieldQuality"))
+        field->setIntegerValue(qualityOfSliderValue(value));
 }
 
 void NSBatchConvertToCompressedDICOM::onStepperQuality()
@@ -80,7 +82,8 @@ void NSBatchConvertToCompressedDICOM::onStepperQuality()
     const double value = stepper->intValue();
     if (auto* slider = outlet<NSSlider>("sliderQuality"); slider && slider->intValue() != int(value))
         slider->setDoubleValue(value);
-    if (auto* field = outlet<NSTextField>("textFieldQuality")) field->setIntegerValue(qualityOfSliderValue(value));
+    if (auto* field = outlet<NSTextField>("textFieldQuality"))
+        field->setIntegerValue(qualityOfSliderValue(value));
 }
 
 bool NSBatchConvertToCompressedDICOM::isLossy() const
@@ -119,8 +122,10 @@ int NSBatchConvertToCompressedDICOM::qualityOfSliderValue(double value)
 void NSBatchConvertToCompressedDICOM::onButtonConvert()
 {
     // The choices are read afresh for every file.
-    run([this](BatchFile& file) {
-        return TransferSyntaxConversion::ConvertToCompressed(file.source, file.output, isLossy(),
-                                                             qualityOfSliderValue(sliderValue()));
-    });
+    run(
+        [this](BatchFile& file)
+        {
+            return TransferSyntaxConversion::ConvertToCompressed(file.source, file.output, isLossy(),
+                                                                 qualityOfSliderValue(sliderValue()));
+        });
 }

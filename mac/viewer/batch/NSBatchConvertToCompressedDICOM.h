@@ -7,7 +7,8 @@
 class NSBatchConvertToCompressedDICOM : public BatchFrame
 {
   public:
-    explicit NSBatchConvertToCompressedDICOM(NSString nibName = QStringLiteral("NSBatchConvertToCompressedDICOM"));
+    explicit NSBatchConvertToCompressedDICOM(
+        NSString nibName = QStringLiteral("NSBatchConvertToCompressedDICOM"));
 
     void onButtonConvert();
     void enableQualityControls();

@@ -7,9 +7,10 @@ namespace
 {
 BatchWindowSpec Spec()
 {
-    BatchWindowSpec spec = BatchWindowSpec::withTexts("Converting", "converted", QStringLiteral("Batch Convert To Uncompressed DICOM"),
-                                                      QStringLiteral("batch_convert_dicom_to_uncompressed_dicom"),
-                                                      QStringLiteral("buttonConvert"), QStringLiteral("_uc.dcm"));
+    BatchWindowSpec spec = BatchWindowSpec::withTexts(
+        "Converting", "converted", QStringLiteral("Batch Convert To Uncompressed DICOM"),
+        QStringLiteral("batch_convert_dicom_to_uncompressed_dicom"), QStringLiteral("buttonConvert"),
+        QStringLiteral("_uc.dcm"));
     spec.keep = &TransferSyntaxConversion::IsCompressedFile;
     return spec;
 }
@@ -29,7 +30,8 @@ void NSBatchConvertToUncompressedDICOM::windowDidLoad()
 
 long NSBatchConvertToUncompressedDICOM::selectedTransferSyntax() const
 {
-    if (const auto* combo = outlet<NSComboBox>("comboTransferSyntax")) return long(combo->indexOfSelectedItem());
+    if (const auto* combo = outlet<NSComboBox>("comboTransferSyntax"))
+        return long(combo->indexOfSelectedItem());
     return m_item;
 }
 
@@ -41,7 +43,10 @@ void NSBatchConvertToUncompressedDICOM::setSelectedTransferSyntax(long item)
 
 void NSBatchConvertToUncompressedDICOM::onButtonConvert()
 {
-    run([this](BatchFile& file) {
-        return TransferSyntaxConversion::ConvertToUncompressed(file.source, file.output, selectedTransferSyntax());
-    });
+    run(
+        [this](BatchFile& file)
+        {
+            return TransferSyntaxConversion::ConvertToUncompressed(file.source, file.output,
+                                                                   selectedTransferSyntax());
+        });
 }

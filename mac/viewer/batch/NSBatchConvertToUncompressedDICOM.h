@@ -7,7 +7,8 @@
 class NSBatchConvertToUncompressedDICOM : public BatchFrame
 {
   public:
-    explicit NSBatchConvertToUncompressedDICOM(NSString nibName = QStringLiteral("NSBatchConvertToUncompressedDICOM"));
+    explicit NSBatchConvertToUncompressedDICOM(
+        NSString nibName = QStringLiteral("NSBatchConvertToUncompressedDICOM"));
 
     void onButtonConvert();
     // The chosen item of comboTransferSyntax (the stored choice while the window is not loaded).

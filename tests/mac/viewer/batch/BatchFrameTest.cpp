@@ -36,7 +36,8 @@ BatchWindowSpec ConvertSpec()
 std::set<std::string> Names(const std::vector<std::string>& paths, const std::string& root)
 {
     std::set<std::string> names;
-    for (const std::string& p : paths) names.insert(fs::relative(p, root).string());
+    for (const std::string& p : paths)
+        names.insert(fs::relative(p, root).string());
     return names;
 }
 
@@ -52,8 +53,8 @@ TEST(BatchFrame, ScanSkipsNamesIgnoringCaseAndUnreadableFiles)
     QTemporaryDir dir;
     const std::string dicom = BatchFixtureImage(dir.filePath(QStringLiteral("keep.dcm")));
     // Each of these holds a readable data set: only its name keeps it out.
-    for (const char* name : {"a.txt", "b.JPG", "c.Jpe", "d.TIFF", "e.png", "f.bmp", "dicomdir", "DICOMDIR.OLD",
-                             ".ds_store"})
+    for (const char* name :
+         {"a.txt", "b.JPG", "c.Jpe", "d.TIFF", "e.png", "f.bmp", "dicomdir", "DICOMDIR.OLD", ".ds_store"})
         ASSERT_TRUE(QFile::copy(QString::fromStdString(dicom), dir.filePath(QString::fromLatin1(name))));
     QFile junk(dir.filePath(QStringLiteral("junk.dcm")));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -80,11 +81,13 @@ TEST(BatchFrame, SubfoldersHiddenFoldersAndLinks)
 {
     QTemporaryDir dir, outside;
     const std::string dicom = BatchFixtureImage(dir.filePath(QStringLiteral("top.dcm")));
-    for (const char* sub : {"sub/deeper", ".hidden"}) fs::create_directories(dir.filePath(QString::fromLatin1(sub)).toStdString());
+    for (const char* sub : {"sub/deeper", ".hidden"})
+        fs::create_directories(dir.filePath(QString::fromLatin1(sub)).toStdString());
     for (const char* name : {"sub/a.dcm", "sub/deeper/b", ".hidden/c.dcm"})
         ASSERT_TRUE(QFile::copy(QString::fromStdString(dicom), dir.filePath(QString::fromLatin1(name))));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(dicom), outside.filePath(QStringLiteral("away.dcm"))));
-    fs::create_directory_symlink(outside.path().toStdString(), dir.filePath(QStringLiteral("link")).toStdString());
+    fs::create_directory_symlink(outside.path().toStdString(),
+                                 dir.filePath(QStringLiteral("link")).toStdString());
     fs::create_directory_symlink(dir.filePath(QStringLiteral("sub")).toStdString(),
                                  dir.filePath(QStringLiteral("sub/loop")).toStdString());
 
@@ -102,12 +105,16 @@ TEST(BatchFrame, OutputNames)
     BatchFrame frame(QString(), ConvertSpec());
     frame.setOptions(BatchOptions{QString(), true, true, true});
     const std::pair<const char*, const char*> cases[] = {
-        {"/d/scan.dcm", "/d/scan_uc.dcm"},       {"/d/image.DCM", "/d/image_uc.dcm"},
-        {"/d/IM0001", "/d/IM0001_uc.dcm"},       {"/d/IM.001", "/d/IM.001_uc.dcm"},
-        {"/d/1.2.840.5.7", "/d/1.2.840.5.7_uc.dcm"}, {"/d.x/IM", "/d.x/IM_uc.dcm"},
+        {"/d/scan.dcm", "/d/scan_uc.dcm"},
+        {"/d/image.DCM", "/d/image_uc.dcm"},
+        {"/d/IM0001", "/d/IM0001_uc.dcm"},
+        {"/d/IM.001", "/d/IM.001_uc.dcm"},
+        {"/d/1.2.840.5.7", "/d/1.2.840.5.7_uc.dcm"},
+        {"/d.x/IM", "/d.x/IM_uc.dcm"},
         {"/d/a.b.dcm", "/d/a.b_uc.dcm"},
     };
-    for (const auto& [source, output] : cases) EXPECT_EQ(frame.outputPathFor(source), output) << source;
+    for (const auto& [source, output] : cases)
+        EXPECT_EQ(frame.outputPathFor(source), output) << source;
     frame.setOptions(BatchOptions{QString(), true, true, false});
     EXPECT_EQ(frame.outputPathFor("/d/scan.dcm"), "/d/scan.dcm");
 }
@@ -118,7 +125,8 @@ TEST(BatchFrame, OverwriteQuestionPerRun)
     QTemporaryDir dir;
     const std::string dicom = BatchFixtureImage(dir.filePath(QStringLiteral("f0.dcm")));
     for (int i = 1; i < 4; ++i)
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(dicom), dir.filePath(QStringLiteral("f%1.dcm").arg(i))));
+        ASSERT_TRUE(
+            QFile::copy(QString::fromStdString(dicom), dir.filePath(QStringLiteral("f%1.dcm").arg(i))));
 
     BatchFrame frame(QString(), ConvertSpec());
     // In place every output exists.
@@ -128,8 +136,8 @@ TEST(BatchFrame, OverwriteQuestionPerRun)
         std::vector<NSModalResponse> answers;
         size_t done, questions;
     } cases[] = {
-        {{1001}, 4, 1},             // Yes To All
-        {{1003}, 0, 1},             // No To All
+        {{1001}, 4, 1}, // Yes To All
+        {{1003}, 0, 1}, // No To All
         {{1000, 1002, 1000, 1002}, 2, 4},
         {{1002, 1001}, 3, 2},
     };
@@ -162,7 +170,8 @@ TEST(BatchFrame, CancelDuringAFileStopsAfterTheNextAndSummaryCountsTime)
     QTemporaryDir dir;
     const std::string dicom = BatchFixtureImage(dir.filePath(QStringLiteral("f0.dcm")));
     for (int i = 1; i < 10; ++i)
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(dicom), dir.filePath(QStringLiteral("f%1.dcm").arg(i))));
+        ASSERT_TRUE(
+            QFile::copy(QString::fromStdString(dicom), dir.filePath(QStringLiteral("f%1.dcm").arg(i))));
 
     BatchFrame frame(QString(), ConvertSpec());
     frame.setOptions(Folder(dir));
@@ -177,7 +186,8 @@ TEST(BatchFrame, CancelDuringAFileStopsAfterTheNextAndSummaryCountsTime)
         {
             ++calls;
             texts.push_back(frame.progressWindow()->outlet<QLabel>("textFieldMessage")->text());
-            if (file.index == 2) NSMacTestDriver::postClick(frame.progressWindow()->outlet<QPushButton>("buttonCancel"));
+            if (file.index == 2)
+                NSMacTestDriver::postClick(frame.progressWindow()->outlet<QPushButton>("buttonCancel"));
             return true;
         });
     EXPECT_EQ(calls, 4u);
@@ -198,7 +208,8 @@ TEST(BatchFrame, CancelDuringAFileStopsAfterTheNextAndSummaryCountsTime)
     EXPECT_EQ(frame.lastSummary(), QStringLiteral("1 files were converted in 0 min and 0 sec"));
     const QStringList lines = frame.processedFiles().split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.size(), 5);
-    for (const QString& line : lines) EXPECT_TRUE(line.startsWith(dir.path() + QStringLiteral("/f"))) << line.toStdString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.startsWith(dir.path() + QStringLiteral("/f"))) << line.toStdString();
     EXPECT_FALSE(frame.processedFiles().contains(QStringLiteral("\n\n")));
 }
 

@@ -17,7 +17,8 @@ inline std::string BatchFixtureImage(const QString& path, const QStringList& arg
 // The number of entries directly in the folder (a failed write must leave no temporary file).
 inline size_t EntriesIn(const QString& folder)
 {
-    return size_t(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size());
+    return size_t(
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
 inline QByteArray ReadAll(const std::string& path)

@@ -25,10 +25,10 @@ namespace
 std::string ProbeSize(const std::string& path)
 {
     QProcess p;
-    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                        QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                                        QStringLiteral("stream=width,height"), QStringLiteral("-of"),
-                                        QStringLiteral("csv=s=x:p=0"), QString::fromStdString(path)});
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=width,height"),
+             QStringLiteral("-of"), QStringLiteral("csv=s=x:p=0"), QString::fromStdString(path)});
     p.waitForFinished(60000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput().trimmed().toStdString();
@@ -72,17 +72,20 @@ TEST(DicomImageConversion, OutputNames)
         {"/d/scan.dcm", 4, 7, false, "/d/scan.html"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DicomImageConversion::outputPath(c.source, c.type, c.frame, c.oneFrame), c.output) << c.source;
+        EXPECT_EQ(DicomImageConversion::outputPath(c.source, c.type, c.frame, c.oneFrame), c.output)
+            << c.source;
 }
 
 TEST(DicomImageConversion, PicturesPerFrameScaledAndOnANewCanvas)
 {
     NSMacTestDriver driver;
     QTemporaryDir dir;
-    BatchFixtureImage(dir.filePath(QStringLiteral("CT1.dcm")), {QStringLiteral("rows=257"), QStringLiteral("cols=513")});
+    BatchFixtureImage(dir.filePath(QStringLiteral("CT1.dcm")),
+                      {QStringLiteral("rows=257"), QStringLiteral("cols=513")});
     BatchFixtureImage(dir.filePath(QStringLiteral("multi.dcm")),
                       {QStringLiteral("rows=80"), QStringLiteral("cols=100"), QStringLiteral("frames=3")});
-    BatchFixtureImage(dir.filePath(QStringLiteral("1.3.12.2.1107")), {QStringLiteral("rows=80"), QStringLiteral("cols=100")});
+    BatchFixtureImage(dir.filePath(QStringLiteral("1.3.12.2.1107")),
+                      {QStringLiteral("rows=80"), QStringLiteral("cols=100")});
 
     NSBatchConvertDICOMToImage window;
     window.setOptions(Folder(dir));
@@ -95,7 +98,8 @@ TEST(DicomImageConversion, PicturesPerFrameScaledAndOnANewCanvas)
     const std::string d = dir.path().toStdString() + "/";
     EXPECT_EQ(ProbeSize(d + "CT1.png"), "256x128");
     EXPECT_EQ(ProbeSize(d + "1.3.12.2.1107.png"), "50x40");
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(ProbeSize(d + "multi_frame000" + std::to_string(n) + ".png"), "50x40");
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(ProbeSize(d + "multi_frame000" + std::to_string(n) + ".png"), "50x40");
     EXPECT_FALSE(fs::exists(d + "multi.png"));
 
     // Canvas 200 without scaling: the frame in the middle of a canvas twice its size; 50: its centre.
@@ -105,10 +109,11 @@ TEST(DicomImageConversion, PicturesPerFrameScaledAndOnANewCanvas)
     ASSERT_TRUE(DicomImageConversion::convertFile(d + "1.3.12.2.1107", options, nullptr));
     EXPECT_EQ(ProbeSize(d + "1.3.12.2.1107.bmp"), "200x160");
     // Pillow: the new canvas around the frame is black, the frame's own ramp sits in the middle.
-    const std::string corners = RunPython(
-        "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('L')\n"
-        "print(im.getpixel((0, 0)), im.getpixel((199, 159)), max(im.getpixel((x, 80)) for x in range(50, 150)) > 0)",
-        QString::fromStdString(d + "1.3.12.2.1107.bmp"));
+    const std::string corners =
+        RunPython("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('L')\n"
+                  "print(im.getpixel((0, 0)), im.getpixel((199, 159)), max(im.getpixel((x, 80)) for x in "
+                  "range(50, 150)) > 0)",
+                  QString::fromStdString(d + "1.3.12.2.1107.bmp"));
     EXPECT_EQ(corners, "0 0 True");
     options.canvasScale = 50;
     options.type = 0;
@@ -135,8 +140,10 @@ TEST(DicomImageConversion, EachFrameOutputIsAskedAboutOnItsOwn)
     driver.alertAnswers = {1002, 1000, 1000};
     window.onButtonConvert();
     ASSERT_EQ(driver.alerts.size(), 4u);
-    EXPECT_EQ(driver.alerts[0].informativeText, QStringLiteral("The file multi_frame0001.jpg already exists!"));
-    EXPECT_EQ(driver.alerts[2].informativeText, QStringLiteral("The file multi_frame0003.jpg already exists!"));
+    EXPECT_EQ(driver.alerts[0].informativeText,
+              QStringLiteral("The file multi_frame0001.jpg already exists!"));
+    EXPECT_EQ(driver.alerts[2].informativeText,
+              QStringLiteral("The file multi_frame0003.jpg already exists!"));
     EXPECT_EQ(ReadAll(d + "multi_frame0001.jpg"), QByteArray("old"));
     EXPECT_EQ(ProbeSize(d + "multi_frame0002.jpg"), "8x8");
     EXPECT_EQ(ProbeSize(d + "multi_frame0003.jpg"), "8x8");
@@ -156,9 +163,9 @@ TEST(DicomImageConversion, HtmlReportAnonymisedShowsNoPatientName)
     NSMacTestDriver driver;
     MacHomeScope home;
     QTemporaryDir dir;
-    const std::string source = BatchFixtureImage(dir.filePath(QStringLiteral("pat.dcm")),
-                                                 {QStringLiteral("name=DOE^JOHN"), QStringLiteral("id=ID77"),
-                                                  QStringLiteral("frames=2")});
+    const std::string source = BatchFixtureImage(
+        dir.filePath(QStringLiteral("pat.dcm")),
+        {QStringLiteral("name=DOE^JOHN"), QStringLiteral("id=ID77"), QStringLiteral("frames=2")});
     const QByteArray before = ReadAll(source);
     const std::string d = dir.path().toStdString() + "/";
 
@@ -192,7 +199,8 @@ TEST(DicomImageConversion, FailedPictureWriteIsNotCountedAndUnreadableFilesAreSk
     QTemporaryDir dir;
     BatchFixtureImage(dir.filePath(QStringLiteral("a.dcm")));
     BatchFixtureImage(dir.filePath(QStringLiteral("b.dcm")));
-    WriteTruncatedCopy(dir.filePath(QStringLiteral("a.dcm")).toStdString(), dir.filePath(QStringLiteral("cut.dcm")));
+    WriteTruncatedCopy(dir.filePath(QStringLiteral("a.dcm")).toStdString(),
+                       dir.filePath(QStringLiteral("cut.dcm")));
     const std::string d = dir.path().toStdString() + "/";
     BatchFrame::setWriteFailureForTests([&](const std::string& path) { return path == d + "b.png"; });
     NSBatchConvertDICOMToImage window;

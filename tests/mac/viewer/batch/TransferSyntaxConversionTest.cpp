@@ -28,7 +28,8 @@ namespace
 void Dcmconv(const QStringList& options, const std::string& in, const std::string& out)
 {
     QProcess p;
-    p.start(QStringLiteral("dcmconv"), options + QStringList{QString::fromStdString(in), QString::fromStdString(out)});
+    p.start(QStringLiteral("dcmconv"),
+            options + QStringList{QString::fromStdString(in), QString::fromStdString(out)});
     p.waitForFinished(60000);
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
@@ -76,7 +77,8 @@ TEST(TransferSyntaxConversion, SampleDiscDecodesToTheSamePixelsAsDcmdjpegAndPydi
     window.onButtonConvert();
     const std::vector<std::string> outputs = FilesEndingWith(disc->path(), "_uc.dcm");
     ASSERT_GE(outputs.size(), 2u);
-    EXPECT_TRUE(window.lastSummary().startsWith(QStringLiteral("%1 files were converted").arg(outputs.size())));
+    EXPECT_TRUE(
+        window.lastSummary().startsWith(QStringLiteral("%1 files were converted").arg(outputs.size())));
 
     // The other two choices in place, on copies of the sources.
     std::vector<QTemporaryDir> copies(2);
@@ -84,7 +86,8 @@ TEST(TransferSyntaxConversion, SampleDiscDecodesToTheSamePixelsAsDcmdjpegAndPydi
     {
         const QTemporaryDir& dir = copies[size_t(item - 1)];
         for (size_t i = 0; i < outputs.size(); ++i)
-            fs::copy_file(SourceOf(outputs[i], "_uc.dcm"), dir.filePath(QStringLiteral("%1.dcm").arg(i)).toStdString());
+            fs::copy_file(SourceOf(outputs[i], "_uc.dcm"),
+                          dir.filePath(QStringLiteral("%1.dcm").arg(i)).toStdString());
         NSBatchConvertToUncompressedDICOM inPlace;
         inPlace.setOptions(Options(dir.path(), false));
         inPlace.setSelectedTransferSyntax(item);
@@ -97,10 +100,12 @@ TEST(TransferSyntaxConversion, SampleDiscDecodesToTheSamePixelsAsDcmdjpegAndPydi
     {
         const QString source = QString::fromStdString(SourceOf(outputs[i], "_uc.dcm"));
         pairs << source << QString::fromStdString(outputs[i]);
-        for (const QTemporaryDir& dir : copies) pairs << source << dir.filePath(QStringLiteral("%1.dcm").arg(i));
+        for (const QTemporaryDir& dir : copies)
+            pairs << source << dir.filePath(QStringLiteral("%1.dcm").arg(i));
     }
-    const QStringList lines = QString::fromStdString(BatchOracle(QStringList{QStringLiteral("pairs")} + pairs))
-                                  .split(QLatin1Char('\n'));
+    const QStringList lines =
+        QString::fromStdString(BatchOracle(QStringList{QStringLiteral("pairs")} + pairs))
+            .split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), pairs.size() / 2);
     std::set<QString> sourceSyntaxes;
     const char* targets[] = {"1.2.840.10008.1.2.1", "1.2.840.10008.1.2.2", "1.2.840.10008.1.2"};
@@ -110,7 +115,8 @@ TEST(TransferSyntaxConversion, SampleDiscDecodesToTheSamePixelsAsDcmdjpegAndPydi
         ASSERT_GE(fields.size(), 3) << lines[n].toStdString();
         sourceSyntaxes.insert(fields[0]);
         EXPECT_EQ(fields[1], QLatin1String(targets[n % 3])) << pairs[2 * n + 1].toStdString();
-        EXPECT_EQ(fields.mid(2).join(QLatin1Char(' ')), QStringLiteral("equal")) << pairs[2 * n + 1].toStdString();
+        EXPECT_EQ(fields.mid(2).join(QLatin1Char(' ')), QStringLiteral("equal"))
+            << pairs[2 * n + 1].toStdString();
     }
     // Both the JPEG and the JPEG 2000 series were among them.
     EXPECT_TRUE(sourceSyntaxes.count(QStringLiteral("1.2.840.10008.1.2.4.70")));
@@ -171,7 +177,8 @@ TEST(TransferSyntaxConversion, Nema2ToPart10AndBack)
 {
     NSMacTestDriver driver;
     QTemporaryDir dir;
-    const std::string part10 = BatchFixtureImage(dir.filePath(QStringLiteral("src.dcm")), {QStringLiteral("rows=16"), QStringLiteral("cols=8")});
+    const std::string part10 = BatchFixtureImage(dir.filePath(QStringLiteral("src.dcm")),
+                                                 {QStringLiteral("rows=16"), QStringLiteral("cols=8")});
     // DCMTK writes the ACR-NEMA form: the data set alone, implicit VR little endian.
     const std::string nema = dir.filePath(QStringLiteral("IM.001")).toStdString();
     Dcmconv({QStringLiteral("-F"), QStringLiteral("+ti")}, part10, nema);
@@ -205,7 +212,8 @@ TEST(TransferSyntaxConversion, Nema2ToPart10AndBack)
         const std::string output = fs::path(source).replace_extension().string() + "_n2.dcm";
         const std::string nemaDump = DcmDump(output);
         EXPECT_EQ(nemaDump.find("(0002,"), std::string::npos) << nemaDump;
-        EXPECT_NE(nemaDump.find("# Used TransferSyntax: Little Endian Implicit"), std::string::npos) << nemaDump;
+        EXPECT_NE(nemaDump.find("# Used TransferSyntax: Little Endian Implicit"), std::string::npos)
+            << nemaDump;
         EXPECT_NE(ReadAll(output).mid(128, 4), QByteArray("DICM"));
         EXPECT_EQ(SamePixels(part10, output), "equal") << output;
     }
@@ -274,6 +282,8 @@ TEST(TransferSyntaxConversion, WindowsControlsAndQuality)
     NSMacTestDriver::click(decode.outlet<QPushButton>("buttonBrowse"));
     EXPECT_TRUE(decode.outlet<QPushButton>("buttonConvert")->isEnabled());
     EXPECT_EQ(decode.options().folder, dir.path());
-    driver.answerModal([](QWidget* window) { NSMacTestDriver::click(window->findChild<QPushButton*>(QStringLiteral("buttonClose"))); });
+    driver.answerModal(
+        [](QWidget* window)
+        { NSMacTestDriver::click(window->findChild<QPushButton*>(QStringLiteral("buttonClose"))); });
     EXPECT_EQ(NSApp->runModalForWindow(decode.window()), 1);
 }
