@@ -198,6 +198,14 @@ TEST(TransferSyntaxConversion, Nema2ToPart10AndBack)
     EXPECT_EQ(ReadAll(converted).mid(128, 4), QByteArray("DICM"));
     EXPECT_EQ(SamePixels(part10, converted), "equal");
 
+    // Compressed straight from ACR-NEMA, the output is a Part 10 file too.
+    const std::string jpeg = nema + "_jpg.dcm";
+    ASSERT_TRUE(TransferSyntaxConversion::ConvertToCompressed(nema, jpeg, false, 96));
+    EXPECT_EQ(ReadAll(jpeg).mid(128, 4), QByteArray("DICM"));
+    EXPECT_EQ(Syntax(jpeg), "1.2.840.10008.1.2.4.70");
+    EXPECT_EQ(SamePixels(part10, jpeg), "equal");
+    fs::remove(jpeg);
+
     // Back to ACR-NEMA from the explicit files: the implicit Part 10 file is not offered.
     fs::remove(nema);
     fs::remove(converted);
