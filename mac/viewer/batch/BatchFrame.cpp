@@ -313,11 +313,12 @@ void BatchFrame::appendToLog(const std::string& path)
     }
 }
 
-void BatchFrame::showSummary(size_t count, double seconds)
+void BatchFrame::showSummary(size_t count, double seconds, const NSString& summaryText)
 {
     int minutes = 0, rest = 0;
     splitElapsed(seconds, minutes, rest);
-    m_lastSummary = QString::asprintf(m_spec.summaryText.toUtf8().constData(), count, minutes, rest);
+    const NSString& text = summaryText.isEmpty() ? m_spec.summaryText : summaryText;
+    m_lastSummary = QString::asprintf(text.toUtf8().constData(), count, minutes, rest);
     NSAlert alert;
     alert.setWindowTitle(g_nsApplication);
     alert.addButtonWithTitle(QStringLiteral("OK"));

@@ -160,7 +160,8 @@ class BatchFrame : public NSWindowController
     bool isCanceled() const;
     void endProgress();
     void appendToLog(const std::string& path);
-    void showSummary(size_t count, double seconds);
+    // The summary sheet; its informative text is the spec's unless the window gives its own.
+    void showSummary(size_t count, double seconds, const NSString& summaryText = NSString());
     double now() const { return m_clock(); }
 
     // Disables the action button and connects Browse, Help and Close; subclasses call it first.
