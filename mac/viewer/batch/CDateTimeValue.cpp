@@ -3,12 +3,14 @@
 #include <array>
 #include <sys/stat.h>
 
-CDateTimeValue::CDateTimeValue(int16_t year, int8_t month, int8_t day, int8_t hour, int8_t minute, int8_t second)
+CDateTimeValue::CDateTimeValue(int16_t year, int8_t month, int8_t day, int8_t hour, int8_t minute,
+                               int8_t second)
 {
     SetDateTime(year, month, day, hour, minute, second);
 }
 
-void CDateTimeValue::SetDateTime(int16_t year, int8_t month, int8_t day, int8_t hour, int8_t minute, int8_t second)
+void CDateTimeValue::SetDateTime(int16_t year, int8_t month, int8_t day, int8_t hour, int8_t minute,
+                                 int8_t second)
 {
     m_nYear = year;
     m_nMonth = month;
@@ -22,8 +24,8 @@ bool CDateTimeValue::SetTime(time_t stamp)
 {
     tm local{};
     if (!localtime_r(&stamp, &local)) return false;
-    SetDateTime(int16_t(local.tm_year + 1900), int8_t(local.tm_mon + 1), int8_t(local.tm_mday), int8_t(local.tm_hour),
-                int8_t(local.tm_min), int8_t(local.tm_sec));
+    SetDateTime(int16_t(local.tm_year + 1900), int8_t(local.tm_mon + 1), int8_t(local.tm_mday),
+                int8_t(local.tm_hour), int8_t(local.tm_min), int8_t(local.tm_sec));
     return true;
 }
 
@@ -62,16 +64,27 @@ CStringA CDateTimeValue::Format(int type, int separator) const
     CStringA text;
     switch (type)
     {
-    case 0: text.Format("%04d%c%02d%c%02d", year, sep, month, sep, day); break;
-    case 1: text.Format("%02d%c%02d%c%04d", month, sep, day, sep, year); break;
-    case 2: text.Format("%02d%c%02d%c%02d", month, sep, day, sep, year % 100); break;
-    case 3: text.Format("%02d%c%02d%c%04d", day, sep, month, sep, year); break;
-    case 4: text.Format("%02d%c%02d%c%02d", day, sep, month, sep, year % 100); break;
-    case 5:
-        text.Format("%04d%c%02d%c%02d %02d:%02d:%02d", year, sep, month, sep, day, int(m_nHour), int(m_nMinute),
-                    int(m_nSecond));
+    case 0:
+        text.Format("%04d%c%02d%c%02d", year, sep, month, sep, day);
         break;
-    default: break;
+    case 1:
+        text.Format("%02d%c%02d%c%04d", month, sep, day, sep, year);
+        break;
+    case 2:
+        text.Format("%02d%c%02d%c%02d", month, sep, day, sep, year % 100);
+        break;
+    case 3:
+        text.Format("%02d%c%02d%c%04d", day, sep, month, sep, year);
+        break;
+    case 4:
+        text.Format("%02d%c%02d%c%02d", day, sep, month, sep, year % 100);
+        break;
+    case 5:
+        text.Format("%04d%c%02d%c%02d %02d:%02d:%02d", year, sep, month, sep, day, int(m_nHour),
+                    int(m_nMinute), int(m_nSecond));
+        break;
+    default:
+        break;
     }
     return text;
 }
@@ -79,7 +92,7 @@ CStringA CDateTimeValue::Format(int type, int separator) const
 int CDateTimeValue::Compare(const CDateTimeValue& other) const
 {
     const std::array<int, 6> mine{m_nYear, m_nMonth, m_nDay, m_nHour, m_nMinute, m_nSecond};
-    const std::array<int, 6> theirs{other.m_nYear, other.m_nMonth, other.m_nDay,
+    const std::array<int, 6> theirs{other.m_nYear, other.m_nMonth,  other.m_nDay,
                                     other.m_nHour, other.m_nMinute, other.m_nSecond};
     for (size_t i = 0; i < mine.size(); ++i)
         if (mine[i] != theirs[i]) return mine[i] < theirs[i] ? -1 : 1;

@@ -41,7 +41,8 @@ const FormatCase kFormats[] = {
 TEST(DateTimeValue, FormatsEachTypeAndSeparator)
 {
     for (const FormatCase& c : kFormats)
-        EXPECT_STREQ(c.value.Format(c.type, c.separator), c.text) << "type " << c.type << " separator " << c.separator;
+        EXPECT_STREQ(c.value.Format(c.type, c.separator), c.text)
+            << "type " << c.type << " separator " << c.separator;
 }
 
 TEST(DateTimeValue, OrdersByTheFirstFieldThatDiffers)
