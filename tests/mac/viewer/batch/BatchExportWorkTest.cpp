@@ -1,0 +1,207 @@
+// Header texts and frame files of one file, checked against dcmdump and pydicom.
+#include "BatchExportWork.h"
+#include "BatchFixtures.h"
+#include "UIDRootsScope.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace batchtest;
+
+namespace
+{
+// "(gggg,eeee)" with its nesting depth, for every element a listing names; items and delimiters left out.
+QStringList TagsWithDepth(const QString& listing, const QRegularExpression& line)
+{
+    QStringList out;
+    for (const QString& l : listing.split(QRegularExpression(QStringLiteral("\r?\n"))))
+    {
+        const auto m = line.match(l);
+        if (!m.hasMatch() || m.captured(2).compare(QLatin1String("fffe"), Qt::CaseInsensitive) == 0) continue;
+        out << QStringLiteral("%1 (%2,%3)")
+                   .arg(m.capturedLength(1))
+                   .arg(m.captured(2).toLower(), m.captured(3).toLower());
+    }
+    return out;
+}
+
+QString Dcmdump(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("dcmdump"), {QStringLiteral("-q"), path});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+std::string Text(const CStringA& s)
+{
+    return s.GetString();
+}
+} // namespace
+
+TEST(BatchExportWork, HeaderTextListsWhatDcmdumpListsWithBomAndCrLf)
+{
+    QTemporaryDir dir;
+    const QString source = dir.path() + QStringLiteral("/scan.dcm");
+    Make(dir.path(), {QStringLiteral("scan.dcm,name=DOE^JOHN,nested=DOE^JOHN,frames=2")});
+    const CStringA out = BatchExportWork::headerTextPath(Narrow(dir.path() + QStringLiteral("/scan")));
+    EXPECT_EQ(Text(out), (dir.path() + QStringLiteral("/scan-header.txt")).toStdString());
+    ASSERT_TRUE(BatchExportWork::exportHeaderText(Narrow(source), out));
+
+    QFile text(QString::fromUtf8(out.GetString()));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QByteArray bytes = text.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+
+    // Our lines indent sequence contents by a tab a level; dcmdump indents items by two spaces and their
+    // contents by two more.
+    const QStringList ours =
+        TagsWithDepth(QString::fromUtf8(bytes.mid(3)),
+                      QRegularExpression(QStringLiteral("^(\\t*)\\(([0-9A-Fa-f]{4}),([0-9A-Fa-f]{4})\\)")));
+    QStringList theirs = TagsWithDepth(
+        Dcmdump(source), QRegularExpression(QStringLiteral("^((?:  )*)\\(([0-9a-f]{4}),([0-9a-f]{4})\\)")));
+    for (QString& t : theirs)
+    {
+        const int spaces = t.section(u' ', 0, 0).toInt();
+        t = QStringLiteral("%1 %2").arg(spaces / 4).arg(t.section(u' ', 1));
+    }
+    EXPECT_EQ(ours.join(u'\n').toStdString(), theirs.join(u'\n').toStdString());
+    EXPECT_TRUE(ours.contains(QStringLiteral("2 (0010,0010)"))) << ours.join(u'\n').toStdString();
+}
+
+TEST(BatchExportWork, HeaderTextOfAnUnreadableFileOrAnUnwritablePathIsNotDone)
+{
+    QTemporaryDir dir;
+    Make(dir.path(), {QStringLiteral("ok.dcm")});
+    QFile junk(dir.path() + QStringLiteral("/junk.dcm"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("plain text, no data set");
+    junk.close();
+    EXPECT_FALSE(
+        BatchExportWork::exportHeaderText(Narrow(junk.fileName()), Narrow(dir.path() + "/junk-header.txt")));
+    EXPECT_FALSE(BatchExportWork::exportHeaderText(Narrow(dir.path() + "/ok.dcm"), "/dev/full"));
+    EXPECT_FALSE(BatchExportWork::exportHeaderText(Narrow(dir.path() + "/ok.dcm"),
+                                                   Narrow(dir.path() + "/ok.dcm/x-header.txt")));
+    EXPECT_EQ(FilesIn(dir.path()).size(), 2);
+}
+
+TEST(BatchExportWork, FrameNamesCountFromOneWithAtLeastThreeDigits)
+{
+    EXPECT_EQ(Text(BatchExportWork::framePath("/d/scan", 1)), "/d/scan-frame_001.dcm");
+    EXPECT_EQ(Text(BatchExportWork::framePath("/d/IM.001", 12)), "/d/IM.001-frame_012.dcm");
+    EXPECT_EQ(Text(BatchExportWork::framePath("/d/scan", 1000)), "/d/scan-frame_1000.dcm");
+}
+
+// Twenty frames give twenty files, each valid in pydicom with its own SOP Instance UID, one frame, its
+// number as Instance Number and the source's pixels of that frame.
+TEST(BatchExportWork, EveryFrameFileHasItsOwnSOPInstanceUID)
+{
+    UIDRootsScope roots;
+    QTemporaryDir dir;
+    Make(dir.path(), {QStringLiteral("cine.dcm,frames=20,rows=6,cols=5,study=1.8,series=1.8.1")});
+    const QString source = dir.path() + QStringLiteral("/cine.dcm");
+    const auto result =
+        BatchExportWork::splitFrames(Narrow(source), Narrow(dir.path() + "/cine"), nullptr, nullptr);
+    EXPECT_TRUE(result.done());
+    EXPECT_EQ(result.frames, 20u);
+    EXPECT_EQ(result.written, 20u);
+
+    const QStringList files = FilesIn(dir.path(), QStringLiteral("cine-frame_*.dcm"));
+    ASSERT_EQ(files.size(), 20);
+    const auto read = Uids(files);
+    const auto original = Uids({source}).front();
+    std::set<std::string> sops;
+    for (size_t i = 0; i < read.size(); ++i)
+    {
+        EXPECT_TRUE(read[i].problems.isEmpty()) << read[i].problems.join(u';').toStdString();
+        EXPECT_EQ(read[i].frames, 1);
+        EXPECT_EQ(read[i].instance, int(i) + 1);
+        EXPECT_EQ(read[i].media, read[i].sop);
+        EXPECT_NE(read[i].sop, original.sop);
+        EXPECT_TRUE(read[i].sop.starts_with("1.2.826.0.1.3680043.77.1."));
+        EXPECT_EQ(read[i].study, "1.8");
+        EXPECT_EQ(read[i].series, "1.8.1");
+        sops.insert(read[i].sop);
+    }
+    EXPECT_EQ(sops.size(), 20u);
+    const QJsonArray same =
+        QJsonDocument::fromJson(RunFixtures(QStringList{QStringLiteral("sameframes"), source} + files))
+            .array();
+    EXPECT_EQ(same.size(), 20);
+    for (const QJsonValue& v : same)
+        EXPECT_TRUE(v.toBool());
+}
+
+// The frames stay in the source's encoding: RLE and big-endian files split into frames that decode to
+// the source's pixels.
+TEST(BatchExportWork, FramesKeepTheSourceTransferSyntax)
+{
+    QTemporaryDir dir;
+    Make(dir.path(), {QStringLiteral("be.dcm,frames=3,rows=4,cols=4,syntax=1.2.840.10008.1.2.2")});
+    const QString rle = dir.path() + QStringLiteral("/rle.dcm");
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral("/usr/lib/python3/dist-packages/pydicom/data/test_files/SC_rgb_rle_2frame.dcm"), rle));
+    for (const QString& name : {QStringLiteral("be"), QStringLiteral("rle")})
+    {
+        const QString source = dir.path() + u'/' + name + QStringLiteral(".dcm");
+        const auto result =
+            BatchExportWork::splitFrames(Narrow(source), Narrow(dir.path() + u'/' + name), nullptr, nullptr);
+        EXPECT_TRUE(result.done()) << name.toStdString();
+        const QStringList files = FilesIn(dir.path(), name + QStringLiteral("-frame_*.dcm"));
+        ASSERT_EQ(files.size(), name == QLatin1String("be") ? 3 : 2);
+        const QJsonArray same =
+            QJsonDocument::fromJson(RunFixtures(QStringList{QStringLiteral("sameframes"), source} + files))
+                .array();
+        for (const QJsonValue& v : same)
+            EXPECT_TRUE(v.toBool()) << name.toStdString();
+        EXPECT_TRUE(Dcmdump(files.front())
+                        .contains(name == QLatin1String("be") ? QStringLiteral("BigEndianExplicit")
+                                                              : QStringLiteral("RLELossless")))
+            << name.toStdString();
+    }
+}
+
+// A frame the overwrite question refuses is skipped and the next follows; Cancel stops the file's
+// frames; a file without pixels or whose frames cannot be written does not count.
+TEST(BatchExportWork, SkippedCanceledAndUnwrittenFrames)
+{
+    QTemporaryDir dir;
+    Make(dir.path(), {QStringLiteral("three.dcm,frames=3"), QStringLiteral("bare.dcm,nopixels=1")});
+    const CStringA source = Narrow(dir.path() + "/three.dcm"), base = Narrow(dir.path() + "/three");
+    QFile old(dir.path() + QStringLiteral("/three-frame_002.dcm"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("older");
+    old.close();
+
+    auto skipSecond = [](const CStringA& output) { return !Text(output).ends_with("_002.dcm"); };
+    auto result = BatchExportWork::splitFrames(source, base, nullptr, skipSecond);
+    EXPECT_TRUE(result.done());
+    EXPECT_EQ(result.written, 2u);
+    EXPECT_EQ(FilesIn(dir.path(), QStringLiteral("three-frame_*.dcm")).size(), 3);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("older"));
+    old.close();
+
+    int asked = 0;
+    result = BatchExportWork::splitFrames(
+        source, Narrow(dir.path() + "/again"), [&] { return ++asked > 1; }, nullptr);
+    EXPECT_TRUE(result.canceled);
+    EXPECT_EQ(result.written, 1u);
+    EXPECT_TRUE(result.done());
+
+    result = BatchExportWork::splitFrames(Narrow(dir.path() + "/bare.dcm"), Narrow(dir.path() + "/bare"),
+                                          nullptr, nullptr);
+    EXPECT_TRUE(result.read);
+    EXPECT_FALSE(result.done());
+    EXPECT_TRUE(FilesIn(dir.path(), QStringLiteral("bare-frame_*")).isEmpty());
+
+    result = BatchExportWork::splitFrames(source, Narrow(dir.path() + "/missing/three"), nullptr, nullptr);
+    EXPECT_EQ(result.failed, 3u);
+    EXPECT_FALSE(result.done());
+    EXPECT_FALSE(BatchExportWork::splitFrames(Narrow(dir.path() + "/none.dcm"), base, nullptr, nullptr).read);
+}
