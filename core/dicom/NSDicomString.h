@@ -41,6 +41,9 @@ class NSDicomString
     // element; the path is used as given. The file replaces an older one only once complete; false when
     // it could not be written (nothing then changed at the path).
     static bool saveAsText_withName(CDicomHeader* header, const CStringA& path);
+    // The same text (byte-order mark and lines) into an open file, for callers that place the file
+    // themselves; false when a write failed.
+    static bool writeText_toFile(CDicomHeader* header, FILE* file);
     static void writeTagInTextFile_ofCodePage_ofFile_inTextFile_withTab(CDicomTag* element,
                                                                         const CStringA& charset,
                                                                         CDicomHeader* header, FILE* file,

@@ -1,19 +1,20 @@
 #include "BatchExportWork.h"
 
+#include "BatchFrame.h"
 #include "CDicom.h"
 #include "CDicomFile.h"
-#include "CDicomTag.h"
+#include "FrameSplitting.h"
 #include "NSDicomString.h"
 
 #include <cstdio>
-#include <memory>
-#include <vector>
+#include <string>
 
 bool BatchExportWork::exportHeaderText(const CStringA& source, const CStringA& output)
 {
     CDicomFile file;
     if (!file.ReadFile(source, false)) return false;
-    return NSDicomString::saveAsText_withName(&file, output);
+    return BatchFrame::writeFileReplacing(output.GetString(), [&](FILE* text)
+                                          { return NSDicomString::writeText_toFile(&file, text); });
 }
 
 CStringA BatchExportWork::headerTextPath(const CStringA& base)
@@ -53,26 +54,10 @@ BatchExportWork::splitFrames(const CStringA& source, const CStringA& base,
         const CStringA output = framePath(base, n);
         if (mayWrite && !mayWrite(output)) continue;
 
-        MCImage* image = file.GetImage((unsigned int)(n - 1));
-        if (!image)
-        {
-            ++result.failed;
-            continue;
-        }
-        auto copy = std::make_unique<CDicomFile>(&file, false);
-        copy->SetCreateImages(false);
-        copy->SetCreateSingleImage(false);
-        copy->ConvertMultiFrameHeaderToSingleFrame(n - 1);
-        const CStringA uid = CStringA(uidBase) + CStringA(("." + std::to_string(n)).c_str());
-        if (copy->GetTag(0x0002, 0x0003))
-        {
-            CDicomTag media(0x0002, 0x0003, uid.GetString());
-            copy->AddTag(&media);
-        }
-        CDicomTag sop(0x0008, 0x0018, uid.GetString());
-        copy->AddTag(&sop);
-        std::vector<MCImage*> images{image};
-        if (copy->ReplaceImages(copy.get(), images) && copy->WriteFile(output))
+        const std::string uid = std::string(uidBase) + "." + std::to_string(n);
+        const auto copy =
+            FrameSplitting::oneFrameCopy(&file, n - 1, file.GetImage((unsigned int)(n - 1)), uid, (int)n);
+        if (copy && BatchFrame::writeDicomFile(*copy, output.GetString()))
             ++result.written;
         else
             ++result.failed;

@@ -1,5 +1,6 @@
 #include "BatchModifyWork.h"
 
+#include "BatchFrame.h"
 #include "CDicomFile.h"
 #include "CDicomTag.h"
 #include "NSDicomString.h"
@@ -45,7 +46,7 @@ bool BatchModifyWork::modifyUIDs(const CStringA& source, const CStringA& output,
         else if (choice.copyToDataSet && media)
             SetUID(file, 0x0008, 0x0018, UIDOf(media));
     }
-    return file.WriteFile(output);
+    return BatchFrame::writeDicomFile(file, output.GetString());
 }
 
 CStringA BatchModifyWork::hexDigitsOnly(const CStringA& text)
@@ -96,7 +97,7 @@ BatchModifyWork::TagResult BatchModifyWork::modifyTagValue(const CStringA& sourc
     if (!file.ReadFileForSerialization(source, false)) return result;
     result.read = true;
     result.replaced = replaceValue(file, group, element, newText, oldText, condition);
-    if (result.replaced > 0) result.written = file.WriteFile(output);
+    if (result.replaced > 0) result.written = BatchFrame::writeDicomFile(file, output.GetString());
     return result;
 }
 

@@ -52,25 +52,38 @@ void SetUID(CDicomHeader& header, unsigned short group, unsigned short element, 
 
 UIDRemapper::Identity UIDRemapper::next(const CStringA& studyKey, const CStringA& seriesKey)
 {
-    auto study = m_studies.find(studyKey.GetString());
-    if (study == m_studies.end())
-        study = m_studies.emplace(studyKey.GetString(), NewUID(CDicom::m_strStudyUIDRoot)).first;
-    const std::string key = Join(studyKey, seriesKey);
-    auto series = m_series.find(key);
-    if (series == m_series.end())
-        series = m_series
-                     .emplace(key, Series{NewUID(CDicom::m_strSeriesUIDRoot),
-                                          NewUID(CDicom::m_strSOPInstanceUIDRoot), 0})
-                     .first;
-    Series& s = series->second;
-    ++s.count;
+    // A file without a key belongs with nothing: it gets UIDs of its own.
+    Series single{NewUID(CDicom::m_strSeriesUIDRoot), NewUID(CDicom::m_strSOPInstanceUIDRoot), 0};
+    CStringA study;
+    if (studyKey.IsEmpty())
+        study = NewUID(CDicom::m_strStudyUIDRoot);
+    else
+    {
+        auto known = m_studies.find(studyKey.GetString());
+        if (known == m_studies.end())
+            known = m_studies.emplace(studyKey.GetString(), NewUID(CDicom::m_strStudyUIDRoot)).first;
+        study = known->second;
+    }
+    Series* series = &single;
+    if (!seriesKey.IsEmpty())
+    {
+        const std::string key = Join(studyKey, seriesKey);
+        auto known = m_series.find(key);
+        if (known == m_series.end())
+            known = m_series
+                        .emplace(key, Series{NewUID(CDicom::m_strSeriesUIDRoot),
+                                             NewUID(CDicom::m_strSOPInstanceUIDRoot), 0})
+                        .first;
+        series = &known->second;
+    }
+    ++series->count;
     char number[24];
-    snprintf(number, sizeof number, ".%lu", s.count);
+    snprintf(number, sizeof number, ".%lu", series->count);
     // Generated UIDs leave room for seven digits; a series longer than that gets UIDs of their own.
-    CStringA instance = s.base.GetLength() + strlen(number) <= kMaxUIDLength
-                            ? s.base + number
+    CStringA instance = series->base.GetLength() + strlen(number) <= kMaxUIDLength
+                            ? series->base + number
                             : NewUID(CDicom::m_strSOPInstanceUIDRoot);
-    return {study->second, s.uid, instance};
+    return {study, series->uid, instance};
 }
 
 std::vector<UIDRemapper::Planned> UIDRemapper::planTree(const CDicomDir& tree)

@@ -37,8 +37,10 @@ class UIDRemapper
 
     // The next identity in the series `seriesKey` of the study `studyKey`: the first call for a study
     // makes its UID (study root), the first for a series its UID (series root) and base (SOP instance
-    // root); every call numbers the series' next instance. The keys are the caller's; a series key
-    // belongs to one study key. The roots are read from CDicom when each UID is made.
+    // root); every call numbers the series' next instance. The keys are the caller's (the files' own
+    // Study and Series UIDs serve); a series key belongs to one study key. An empty key groups nothing:
+    // that call gets a study, or a series and base, of its own. The roots are read from CDicom when each
+    // UID is made.
     Identity next(const CStringA& studyKey, const CStringA& seriesKey);
 
     // New identities for every file of the tree, in its order: patient by patient, study by study,

@@ -40,7 +40,8 @@ FrameSplitting::Report FrameSplitting::splitSeries(CDicomSeries* series, const N
         CDicomFile* source = frame ? frame->GetDicomFile() : nullptr;
         if (!source) continue;
         const NSString path = outputPath(folder, source->GetPathFileName(), frame->GetFrameNumber());
-        const std::unique_ptr<CDicomFile> copy = oneFrameCopy(series, i - 1, std::string(base) + "." + std::to_string(i), int(i));
+        const std::unique_ptr<CDicomFile> copy =
+            oneFrameCopy(series, i - 1, std::string(base) + "." + std::to_string(i), int(i));
         // The core's write replaces an existing file only once the new one is complete.
         if (!copy || !copy->WriteFile(CStringA(path.toUtf8().constData())))
             report.failed << path;
@@ -56,12 +57,20 @@ std::unique_ptr<CDicomFile> FrameSplitting::oneFrameCopy(CDicomSeries* series, u
     CDicomFrame* frame = series ? series->GetFrame(index) : nullptr;
     CDicomFile* source = frame ? frame->GetDicomFile() : nullptr;
     MCImage* image = source ? series->GetImage(index) : nullptr;
-    if (!image) return nullptr;
     // The frame's values are those of its own number in its file, not of its place in the series.
+    return frame ? oneFrameCopy(source, (unsigned long)frame->GetFrameNumber(), image, uid, instanceNumber)
+                 : nullptr;
+}
+
+std::unique_ptr<CDicomFile> FrameSplitting::oneFrameCopy(CDicomFile* source, unsigned long frame,
+                                                         MCImage* image, const std::string& uid,
+                                                         int instanceNumber)
+{
+    if (!source || !image) return nullptr;
     auto copy = std::make_unique<CDicomFile>(source, false);
     copy->SetCreateImages(false);
     copy->SetCreateSingleImage(false);
-    copy->ConvertMultiFrameHeaderToSingleFrame((unsigned long)frame->GetFrameNumber());
+    copy->ConvertMultiFrameHeaderToSingleFrame(frame);
     copy->ChangeInstanceNumber(instanceNumber);
     if (copy->GetTag(0x0002, 0x0003))
     {
@@ -90,12 +99,12 @@ void FrameSplitting::splitToIndividualFiles(CDicomSeries* series, QUrl& lastFold
     lastFolder = panel.URL();
     panel.close();
     QString folder = panel.URL().toLocalFile();
-    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
     if (folder.isEmpty()) return;
     const Report report = splitSeries(series, folder);
     if (report.failed.isEmpty()) return;
-    NSUtilities::showWarningMessage(
-        QStringLiteral("%1 of the frame files could not be written:\n%2")
-            .arg(report.failed.size())
-            .arg(report.failed.mid(0, 10).join(QStringLiteral("\n"))));
+    NSUtilities::showWarningMessage(QStringLiteral("%1 of the frame files could not be written:\n%2")
+                                        .arg(report.failed.size())
+                                        .arg(report.failed.mid(0, 10).join(QStringLiteral("\n"))));
 }

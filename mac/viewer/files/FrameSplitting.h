@@ -11,6 +11,7 @@
 #include <string>
 
 class CDicomFile;
+class MCImage;
 class CDicomSeries;
 
 class FrameSplitting
@@ -35,6 +36,10 @@ class FrameSplitting
     // Instance UID (and the Media Storage one where the file has it) set to `uid`, the instance number,
     // and the frame's current image as its pixel data. Null without a frame, file or image.
     static std::unique_ptr<CDicomFile> oneFrameCopy(CDicomSeries* series, unsigned long index,
+                                                    const std::string& uid, int instanceNumber);
+    // The same for frame `frame` (0-based) of a file, with `image` as its pixels. Null without a file or
+    // image, or when the image cannot be coded in the file's transfer syntax.
+    static std::unique_ptr<CDicomFile> oneFrameCopy(CDicomFile* source, unsigned long frame, MCImage* image,
                                                     const std::string& uid, int instanceNumber);
 
     // "<folder>/<name without folder and extension>-frame<number in its file + 1, 3 digits>.dcm"

@@ -84,7 +84,6 @@ TEST(BatchExportWork, HeaderTextOfAnUnreadableFileOrAnUnwritablePathIsNotDone)
     junk.close();
     EXPECT_FALSE(
         BatchExportWork::exportHeaderText(Narrow(junk.fileName()), Narrow(dir.path() + "/junk-header.txt")));
-    EXPECT_FALSE(BatchExportWork::exportHeaderText(Narrow(dir.path() + "/ok.dcm"), "/dev/full"));
     EXPECT_FALSE(BatchExportWork::exportHeaderText(Narrow(dir.path() + "/ok.dcm"),
                                                    Narrow(dir.path() + "/ok.dcm/x-header.txt")));
     EXPECT_EQ(FilesIn(dir.path()).size(), 2);

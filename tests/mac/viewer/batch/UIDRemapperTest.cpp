@@ -141,3 +141,24 @@ TEST(UIDRemapper, SeriesSplitByTheTreeGetSeriesUIDsOfTheirOwn)
     EXPECT_FALSE(CDicomDir::m_bSeriesPerUSFile);
     EXPECT_TRUE(CDicomDir::m_bSeriesPerMGFile);
 }
+
+// Keyed by the files' own UIDs, without a tree: the same keys share, empty keys share nothing.
+TEST(UIDRemapper, KeysGroupAndEmptyKeysStandAlone)
+{
+    UIDRemapper remapper;
+    const auto a1 = remapper.next("1.1", "1.1.1"), b1 = remapper.next("1.1", "1.1.2"),
+               a2 = remapper.next("1.1", "1.1.1");
+    EXPECT_EQ(Text(a1.study), Text(b1.study));
+    EXPECT_EQ(Text(a1.series), Text(a2.series));
+    EXPECT_NE(Text(a1.series), Text(b1.series));
+    EXPECT_TRUE(Text(a1.instance).ends_with(".1") && Text(a2.instance).ends_with(".2") &&
+                Text(b1.instance).ends_with(".1"));
+    // The same Series UID under another study is another series.
+    EXPECT_NE(Text(remapper.next("1.2", "1.1.1").series), Text(a1.series));
+
+    const auto lone1 = remapper.next("", ""), lone2 = remapper.next("", "");
+    EXPECT_NE(Text(lone1.study), Text(lone2.study));
+    EXPECT_NE(Text(lone1.series), Text(lone2.series));
+    EXPECT_NE(Text(lone1.instance), Text(lone2.instance));
+    EXPECT_NE(Text(remapper.next("1.1", "").series), Text(remapper.next("1.1", "").series));
+}
