@@ -7,6 +7,10 @@
 #include "NSBatchConvertNEMA2ToDICOM3.h"
 #include "NSBatchConvertToCompressedDICOM.h"
 #include "NSBatchConvertToUncompressedDICOM.h"
+#include "NSBatchExportDICOMFramesAsFiles.h"
+#include "NSBatchExportDICOMHeaders.h"
+#include "NSBatchModifyTagValue.h"
+#include "NSBatchModifyUIDs.h"
 
 #include <QWidget>
 
@@ -44,4 +48,24 @@ void AppDelegate::onMenuFileBatchConvertDICOM3ToNEMA2(NSObject*)
 void AppDelegate::onMenuFileBatchConvertDICOMToImageFormat(NSObject*)
 {
     RunBatchWindow<NSBatchConvertDICOMToImage>("NSBatchConvertDICOMToImage");
+}
+
+void AppDelegate::onMenuFileBatchExportDICOMHeaders(NSObject*)
+{
+    RunBatchWindow<NSBatchExportDICOMHeaders>("NSBatchExportDICOMHeaders");
+}
+
+void AppDelegate::onMenuFileBatchExportDICOMFramesAsDICOMFiles(NSObject*)
+{
+    RunBatchWindow<NSBatchExportDICOMFramesAsFiles>("NSBatchExportDICOMFramesAsFiles");
+}
+
+void AppDelegate::onMenuFileBatchModifyUIDs(NSObject*)
+{
+    RunBatchWindow<NSBatchModifyUIDs>("NSBatchModifyUIDs");
+}
+
+void AppDelegate::onMenuFileBatchModifyDICOMTag(NSObject*)
+{
+    RunBatchWindow<NSBatchModifyTagValue>("NSBatchModifyTagValue");
 }

@@ -336,6 +336,10 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileBatchConvertNEMA2ToDICOM3:", &AppDelegate::onMenuFileBatchConvertNEMA2ToDICOM3},
     {"onMenuFileBatchConvertDICOM3ToNEMA2:", &AppDelegate::onMenuFileBatchConvertDICOM3ToNEMA2},
     {"onMenuFileBatchConvertDICOMToImageFormat:", &AppDelegate::onMenuFileBatchConvertDICOMToImageFormat},
+    {"onMenuFileBatchExportDICOMHeaders:", &AppDelegate::onMenuFileBatchExportDICOMHeaders},
+    {"onMenuFileBatchExportDICOMFramesAsDICOMFiles:", &AppDelegate::onMenuFileBatchExportDICOMFramesAsDICOMFiles},
+    {"onMenuFileBatchModifyUIDs:", &AppDelegate::onMenuFileBatchModifyUIDs},
+    {"onMenuFileBatchModifyDICOMTag:", &AppDelegate::onMenuFileBatchModifyDICOMTag},
     // Tools and Selection menus
     {"onMenuToolsPanHand:", &AppDelegate::onMenuToolsPanHand},
     {"onMenuToolsFrameBrowser:", &AppDelegate::onMenuToolsFrameBrowser},

@@ -24,6 +24,10 @@ const BatchItem kBatchItems[] = {
     {11030, "NSBatchConvertNEMA2ToDICOM3", "buttonConvert"},
     {11040, "NSBatchConvertDICOM3ToNEMA2", "buttonConvert"},
     {11050, "NSBatchConvertDICOMToImage", "buttonConvert"},
+    {11090, "NSBatchExportDICOMHeaders", "buttonExport"},
+    {11100, "NSBatchExportDICOMFramesAsFiles", "buttonExport"},
+    {11120, "NSBatchModifyUIDs", "buttonModify"},
+    {11130, "NSBatchModifyTagValue", "buttonModify"},
 };
 } // namespace
 
