@@ -78,6 +78,9 @@ long BatchModifyWork::replaceValue(CDicomHeader& header, unsigned short group, u
     const CStringA charset = header.GetCodePageString();
     const CStringA newBytes = NSDicomString::getCString_ofCodepage(newText, charset);
     const CStringA oldBytes = NSDicomString::getCString_ofCodepage(oldText, charset);
+    if (newBytes.IsEmpty() && !newText.IsEmpty()) return -1;
+    // An old value the file cannot hold matches nothing (its empty form would match empty values).
+    if (oldBytes.IsEmpty() && !oldText.IsEmpty() && condition == Condition::TheValue) return 0;
     CDicomTag match(group, element, oldBytes, charset);
     CDicomTag replacement(group, element, newBytes, charset);
     return header.ModifyTagValue(&match, &replacement, (int)condition);
@@ -97,6 +100,8 @@ BatchModifyWork::TagResult BatchModifyWork::modifyTagValue(const CStringA& sourc
     if (!file.ReadFileForSerialization(source, false)) return result;
     result.read = true;
     result.replaced = replaceValue(file, group, element, newText, oldText, condition);
+    result.unencodable = result.replaced < 0;
+    if (result.unencodable) result.replaced = 0;
     if (result.replaced > 0) result.written = BatchFrame::writeDicomFile(file, output.GetString());
     return result;
 }
@@ -107,4 +112,9 @@ CStringA BatchModifyWork::tagValueLogLine(const CStringA& path, long replaced)
     line.Format(replaced >= 2 ? "%s (%ld occurrences replaced)" : "%s (%ld occurrence replaced)",
                 path.GetString(), replaced);
     return line;
+}
+
+CStringA BatchModifyWork::unencodableLogLine(const CStringA& path)
+{
+    return path + " (the new value has characters the file's character set lacks; nothing replaced)";
 }

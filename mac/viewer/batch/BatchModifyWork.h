@@ -45,15 +45,18 @@ class BatchModifyWork
 
     // Replaces, in the header, every occurrence of (group,element) at the top level and in sequence
     // items at any depth that meets the condition with `newText`; the texts are UTF-8 and are encoded in
-    // the header's own character set. Elements the header lacks are never added. The number replaced.
+    // the header's own character set. Elements the header lacks are never added. The number replaced;
+    // -1, with nothing changed, when the new text has characters that character set lacks (the values
+    // would otherwise be blanked).
     static long replaceValue(CDicomHeader& header, unsigned short group, unsigned short element,
                              const CStringA& newText, const CStringA& oldText, Condition condition);
 
     struct TagResult
     {
-        bool read = false;    // the file read as DICOM
-        long replaced = 0;    // occurrences replaced
-        bool written = false; // the output was written (only when something was replaced)
+        bool read = false;        // the file read as DICOM
+        long replaced = 0;        // occurrences replaced
+        bool written = false;     // the output was written (only when something was replaced)
+        bool unencodable = false; // the new text cannot be written in the file's character set
     };
 
     // The file read whole (pixel data as stored), its occurrences replaced, and written to `output` when
@@ -64,4 +67,6 @@ class BatchModifyWork
 
     // The processed-files line of a file read: "<path> (R occurrence replaced)", plural from 2 on.
     static CStringA tagValueLogLine(const CStringA& path, long replaced);
+    // The line of a file whose character set cannot hold the new value.
+    static CStringA unencodableLogLine(const CStringA& path);
 };

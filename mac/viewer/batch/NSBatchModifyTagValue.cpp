@@ -154,7 +154,10 @@ void NSBatchModifyTagValue::onButtonModify()
                 file.source.c_str(), file.output.c_str(), *group, *element, newValue, oldValue, c.condition);
             // Every file read is listed with what was replaced in it; only a written one counts.
             file.logAlways = result.read;
-            file.logLine = BatchModifyWork::tagValueLogLine(file.source.c_str(), result.replaced).GetString();
+            file.logLine =
+                (result.unencodable ? BatchModifyWork::unencodableLogLine(file.source.c_str())
+                                    : BatchModifyWork::tagValueLogLine(file.source.c_str(), result.replaced))
+                    .GetString();
             return result.written;
         });
 }

@@ -189,6 +189,26 @@ TEST(BatchModifyWork, ConditionsDecideWhichOccurrencesChange)
     }
 }
 
+// A new value the file's character set cannot hold replaces nothing rather than blanking the values; an
+// old value it cannot hold matches nothing.
+TEST(BatchModifyWork, ValuesTheCharacterSetCannotHold)
+{
+    QTemporaryDir dir;
+    Make(dir.path(), {QStringLiteral("ascii.dcm,name=DOE^JOHN"), QStringLiteral("blank.dcm,name=")});
+    const QString out = dir.path() + QStringLiteral("/ascii_mod.dcm");
+    auto r = BatchModifyWork::modifyTagValue(Narrow(dir.path() + "/ascii.dcm"), Narrow(out), 0x0010, 0x0010,
+                                             "M\xc3\xbcller", "", Condition::AnyValue);
+    EXPECT_TRUE(r.read && r.unencodable && !r.written);
+    EXPECT_EQ(r.replaced, 0);
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_STREQ(BatchModifyWork::unencodableLogLine("/a.dcm").GetString(),
+                 "/a.dcm (the new value has characters the file's character set lacks; nothing replaced)");
+    r = BatchModifyWork::modifyTagValue(Narrow(dir.path() + "/blank.dcm"),
+                                        Narrow(dir.path() + "/blank_mod.dcm"), 0x0010, 0x0010, "X",
+                                        "M\xc3\xbcller", Condition::TheValue);
+    EXPECT_EQ(r.replaced, 0);
+}
+
 TEST(BatchModifyWork, TagValueOfUnreadableFilesAndFailedWrites)
 {
     QTemporaryDir dir;
