@@ -129,9 +129,12 @@ TEST(ModifyUIDsWindow, AFailedWriteInPlaceKeepsTheSource)
     const auto read = Uids(FilesIn(dir.path()));
     std::set<std::string> series;
     for (const Read& r : read)
+    {
+        EXPECT_TRUE(r.problems.isEmpty()) << r.path << ": " << r.problems.join(u';').toStdString();
         series.insert(r.series);
-    EXPECT_EQ(series.size(),
-              2u); // the two written files share their new Series UID; the kept one has its old
+    }
+    // The two written files share their new Series UID; the kept one has its old.
+    EXPECT_EQ(series.size(), 2u);
 }
 
 TEST(ModifyUIDsWindow, ModifyButtonFollowsTheBoxesAndTheCopiesExcludeEachOther)
