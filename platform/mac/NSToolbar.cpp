@@ -3,16 +3,22 @@
 #include "NSActionTarget.h"
 #include "NSApplication.h"
 #include "NSImage.h"
+#include "NSPopUpButton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
+#include <QEvent>
+#include <QFile>
 #include <QHash>
 #include <QIcon>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
 #include <algorithm>
@@ -134,6 +140,56 @@ bool NSToolbarItem::sendAction()
 
 // ---- NSToolbar
 
+// Watches the application's input: what a click or a key press changed shows in the items once the
+// event has been handled.
+class NSToolbar::InputWatcher : public QObject
+{
+  public:
+    explicit InputWatcher(NSToolbar& toolbar) : m_toolbar(toolbar)
+    {
+        if (qApp) qApp->installEventFilter(this);
+    }
+    ~InputWatcher() override
+    {
+        if (qApp) qApp->removeEventFilter(this);
+    }
+    InputWatcher(const InputWatcher&) = delete;
+    InputWatcher& operator=(const InputWatcher&) = delete;
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        switch (event->type())
+        {
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            // One refresh for the many receivers an input passes through.
+            if (object && object->isWidgetType()) m_toolbar.scheduleRefresh();
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+  private:
+    NSToolbar& m_toolbar;
+};
+
+void NSToolbar::scheduleRefresh()
+{
+    if (m_refreshPending || !m_watcher) return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, m_watcher.get(), [this] {
+        m_refreshPending = false;
+        validateVisibleItems();
+    });
+}
+
+bool NSToolbar::refreshesAfterInput() const
+{
+    return m_watcher != nullptr;
+}
+
 NSToolbar::NSToolbar(const NSString& identifier) : m_bar(new QToolBar), m_identifier(identifier)
 {
     m_bar->setObjectName(identifier);
@@ -145,6 +201,7 @@ NSToolbar::~NSToolbar()
 {
     for (auto it = WindowToolbars().begin(); it != WindowToolbars().end();)
         it = it.value() == this ? WindowToolbars().erase(it) : std::next(it);
+    m_watcher.reset();
     // The items' actions (and the views they delete) go while the bar still knows them.
     while (!m_items.empty())
         removeItemAtIndex(NSInteger(m_items.size()) - 1);
@@ -202,7 +259,7 @@ NSToolbarItem* NSToolbar::itemWithTag(NSInteger tag) const
 void NSToolbar::validateVisibleItems()
 {
     for (NSToolbarItem* item : visibleItems())
-        item->validate();
+        if (item->autovalidates()) item->validate();
 }
 
 void NSToolbar::setSelectableItemIdentifiers(const QStringList& identifiers)
@@ -251,6 +308,27 @@ NSToolbar* NSToolbar::toolbarFromDefinition(const QJsonObject& definition)
         item->setToolTip(object.value(QLatin1String("toolTip")).toString());
         item->setTag(object.value(QLatin1String("tag")).toInteger());
         item->setAction(object.value(QLatin1String("action")).toString());
+        if (object.contains(QLatin1String("autovalidates")))
+            item->setAutovalidates(object.value(QLatin1String("autovalidates")).toBool());
+        if (object.contains(QLatin1String("menu")))
+        {
+            auto* popUp = new NSPopUpButton;
+            std::vector<std::pair<long, QString>> actions;
+            for (const QJsonValue& entry : object.value(QLatin1String("menu")).toArray())
+            {
+                const QJsonArray parts = entry.toArray();
+                const long tag = long(parts.at(1).toInteger());
+                popUp->addItemWithTitle_tag(parts.at(0).toString(), tag);
+                actions.emplace_back(tag, parts.at(2).toString());
+            }
+            popUp->setAction([item, popUp, actions] {
+                if (!item->isEnabled()) return;
+                for (const auto& [tag, action] : actions)
+                    if (tag == popUp->selectedTag())
+                        if (NSActionTarget* target = item->resolvedTarget()) target->performAction(action, item);
+            });
+            item->setView(popUp);
+        }
         const QString image = object.value(QLatin1String("image")).toString();
         if (!image.isEmpty()) item->setImage(NSImage::imageNamed(image));
         toolbar->addItem(item);
@@ -258,10 +336,19 @@ NSToolbar* NSToolbar::toolbarFromDefinition(const QJsonObject& definition)
     return toolbar;
 }
 
+NSToolbar* NSToolbar::toolbarFromDefinitionFile(const NSString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    return document.isObject() ? toolbarFromDefinition(document.object()) : nullptr;
+}
+
 void NSToolbar::setToolbarOfWindow(QWidget* window, NSToolbar* toolbar)
 {
     if (!window) return;
-    if (NSToolbar* previous = WindowToolbars().value(window))
+    NSToolbar* previous = WindowToolbars().value(window);
+    if (previous)
     {
         if (previous->m_bar)
         {
@@ -270,8 +357,13 @@ void NSToolbar::setToolbarOfWindow(QWidget* window, NSToolbar* toolbar)
         }
     }
     WindowToolbars().remove(window);
+    // A toolbar no window shows any more stops watching the input.
+    if (previous && !WindowToolbars().key(previous)) previous->m_watcher.reset();
     if (!toolbar) return;
     WindowToolbars().insert(window, toolbar);
+    if (!toolbar->m_watcher) toolbar->m_watcher = std::make_unique<InputWatcher>(*toolbar);
+    // Its items show their state as soon as the window can show them.
+    toolbar->scheduleRefresh();
     if (!toolbar->m_bar) return;
     if (auto* main = qobject_cast<QMainWindow*>(window))
         main->addToolBar(Qt::TopToolBarArea, toolbar->m_bar.data());

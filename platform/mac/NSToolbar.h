@@ -40,6 +40,10 @@ class NSToolbarItem : public NSObject
     void setImage(NSImage* image);
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
+    // Whether the toolbar's refresh asks the target about the item (on by default). An item whose view
+    // keeps its own enabled state (a pop-up the program enables) turns it off.
+    bool autovalidates() const { return m_autovalidates; }
+    void setAutovalidates(bool autovalidates) { m_autovalidates = autovalidates; }
 
     NSString action() const { return m_action; }
     void setAction(const NSString& action) { m_action = action; }
@@ -77,6 +81,7 @@ class NSToolbarItem : public NSObject
     NSImage* m_image = nullptr;
     NSInteger m_tag = 0;
     bool m_enabled = true;
+    bool m_autovalidates = true;
 };
 
 class NSToolbar
@@ -99,8 +104,11 @@ class NSToolbar
     NSToolbarItem* itemWithIdentifier(const NSString& identifier) const;
     NSToolbarItem* itemWithTag(NSInteger tag) const;
 
-    // Validates every visible item, as the toolbar does when it refreshes.
+    // Validates every visible item that autovalidates, as the toolbar does when it refreshes.
     void validateVisibleItems();
+    // Once shown in a window the toolbar refreshes itself on the next turn of the event loop, and then
+    // once after each mouse or key input of the application, so its items follow what the input changed.
+    bool refreshesAfterInput() const;
 
     // The items that can show as selected; selecting another identifier changes nothing.
     void setSelectableItemIdentifiers(const QStringList& identifiers);
@@ -112,8 +120,12 @@ class NSToolbar
     void setVisible(bool visible);
 
     // A toolbar from its definition: {"identifier": "...", "selectable": [...], "items": [...]}, an item
-    // an object with "identifier", "label", "tag", "action", "image", "toolTip", or "-" for a space.
+    // an object with "identifier", "label", "tag", "action", "image", "toolTip", "autovalidates", or "-"
+    // for a space. An item with "menu" ([[title, tag, action], ...]) shows a pop-up button of those
+    // entries; choosing one sends its action, with the item as sender, to the item's target.
     static NSToolbar* toolbarFromDefinition(const QJsonObject& definition);
+    // The same from a JSON file; null when it cannot be read.
+    static NSToolbar* toolbarFromDefinitionFile(const NSString& path);
 
     QToolBar* qToolBar() const { return m_bar.data(); }
 
@@ -123,7 +135,11 @@ class NSToolbar
     static NSToolbar* toolbarOfWindow(const QWidget* window);
 
   private:
+    class InputWatcher;
+    void scheduleRefresh();
     std::vector<std::unique_ptr<NSToolbarItem>> m_items;
+    std::unique_ptr<InputWatcher> m_watcher; // while shown in a window
+    bool m_refreshPending = false;
     QPointer<QToolBar> m_bar; // its window's once shown in one
     QStringList m_selectable;
     NSString m_identifier;

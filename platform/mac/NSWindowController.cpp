@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace
 {
@@ -86,6 +87,15 @@ void NSWindowController::close()
 bool NSWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::Close) windowWillClose();
+    if (watched == m_window && event->type() == QEvent::WindowStateChange)
+    {
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        if (before.testFlag(Qt::WindowFullScreen) != m_window->isFullScreen())
+        {
+            windowWillChangeFullScreen();
+            QTimer::singleShot(0, this, [this] { windowDidChangeFullScreen(); });
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -46,6 +46,10 @@ class NSWindowController : public QObject
   protected:
     virtual void windowDidLoad() {}
     virtual void windowWillClose() {}
+    // The window enters or leaves full screen: "will" as its state changes, "did" on the next turn of
+    // the event loop, once the window had the chance to take its new size.
+    virtual void windowWillChangeFullScreen() {}
+    virtual void windowDidChangeFullScreen() {}
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -272,6 +272,50 @@ TEST(NSWindowControllerTest, LoadsTheNamedUiFromTheBundleOnceAndReportsEachClose
     EXPECT_EQ(missing.window(), nullptr);
 }
 
+namespace
+{
+class FullScreenController : public NSWindowController
+{
+  public:
+    FullScreenController() : NSWindowController(QStringLiteral("KitFullScreen")) {}
+    QStringList told;
+
+  protected:
+    void windowWillChangeFullScreen() override { told << QStringLiteral("will"); }
+    void windowDidChangeFullScreen() override { told << QStringLiteral("did"); }
+};
+} // namespace
+
+TEST(NSWindowControllerTest, FullScreenChangesAreToldAsTheyBeginAndOnceTheyAreDone)
+{
+    QTemporaryDir bundle;
+    QDir().mkpath(bundle.filePath(QStringLiteral("Contents/Resources")));
+    QFile ui(bundle.filePath(QStringLiteral("Contents/Resources/KitFullScreen.ui")));
+    ASSERT_TRUE(ui.open(QIODevice::WriteOnly));
+    ui.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0"><class>KitFullScreen</class><widget class="QWidget" name="KitFullScreen"/></ui>)");
+    ui.close();
+    NSBundle::setMainBundlePath(bundle.path());
+    FullScreenController controller;
+    ASSERT_NE(controller.window(), nullptr);
+    NSBundle::setMainBundlePath(QString());
+    controller.showWindow();
+
+    controller.window()->showFullScreen();
+    EXPECT_EQ(controller.told, QStringList{QStringLiteral("will")});
+    NSApp->sendPendingEvents();
+    EXPECT_EQ(controller.told, (QStringList{QStringLiteral("will"), QStringLiteral("did")}));
+    // Other state changes are no full-screen change.
+    controller.window()->setWindowState(Qt::WindowFullScreen | Qt::WindowMaximized);
+    NSApp->sendPendingEvents();
+    EXPECT_EQ(controller.told.size(), 2);
+    controller.window()->showNormal();
+    NSApp->sendPendingEvents();
+    EXPECT_EQ(controller.told.size(), 4);
+    EXPECT_EQ(controller.told.back(), QStringLiteral("did"));
+    controller.close();
+}
+
 TEST(NSMacTestDriverTest, KeysAndWheelReachTheWidget)
 {
     QLineEdit edit;

@@ -5,6 +5,7 @@
 #include "NSApplication.h"
 #include "NSBundle.h"
 #include "NSImage.h"
+#include "NSMacTestDriver.h"
 #include "NSMenu.h"
 #include "NSPopUpButton.h"
 #include "NSToolbar.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -133,4 +135,74 @@ TEST(NSToolbarTest, AnItemWithAViewShowsItAndEnablesItWithTheItem)
     item->setEnabled(true);
     EXPECT_TRUE(popUp->isEnabled());
     EXPECT_EQ(NSTagOfSender(item), 9070);
+}
+
+TEST(NSToolbarTest, APopUpItemSendsTheChosenEntrysActionAndSkippedItemsKeepTheirState)
+{
+    ToolTarget target;
+    const QByteArray json = R"({"identifier": "Main", "items": [
+        {"identifier": "Tools", "tag": 60, "menu": [["First", 61, "onPan:"], ["Second", 62, "onNothing:"]]},
+        {"identifier": "Palette", "tag": 70, "autovalidates": false, "menu": [["Grey", 71, "onPan:"]]}
+    ]})";
+    std::unique_ptr<NSToolbar> toolbar(NSToolbar::toolbarFromDefinition(QJsonDocument::fromJson(json).object()));
+    for (NSToolbarItem* item : toolbar->items())
+        item->setTarget(&target);
+    auto* tools = dynamic_cast<NSPopUpButton*>(toolbar->itemWithTag(60)->view());
+    auto* palette = dynamic_cast<NSPopUpButton*>(toolbar->itemWithTag(70)->view());
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(tools->count(), 2);
+    EXPECT_EQ(tools->indexOfItemWithTag(62), 1);
+
+    // The user's choice sends its entry's action with the item; an entry the target lacks sends nothing.
+    emit tools->activated(0);
+    EXPECT_EQ(target.sent, (std::vector<NSInteger>{60}));
+    tools->setCurrentIndex(1);
+    emit tools->activated(1);
+    EXPECT_EQ(target.sent.size(), 1u);
+
+    // The pop-up that keeps its own state is not asked about and stays as the program left it.
+    palette->setEnabled(false);
+    toolbar->validateVisibleItems();
+    EXPECT_EQ(target.asked, QStringList{QStringLiteral("Tools")});
+    EXPECT_FALSE(palette->isEnabled());
+    // A disabled item's pop-up sends nothing.
+    toolbar->itemWithTag(60)->setEnabled(false);
+    emit tools->activated(0);
+    EXPECT_EQ(target.sent.size(), 1u);
+}
+
+TEST(NSToolbarTest, AToolbarInAWindowRefreshesOnceAfterTheUsersInput)
+{
+    ToolTarget target;
+    QMainWindow window;
+    auto* button = new QLabel(QStringLiteral("x"), &window);
+    window.setCentralWidget(button);
+    auto toolbar = std::make_unique<NSToolbar>(QStringLiteral("Main"));
+    auto* item = new NSToolbarItem(QStringLiteral("Pan Hand"));
+    item->setTarget(&target);
+    toolbar->addItem(item);
+    EXPECT_FALSE(toolbar->refreshesAfterInput());
+    NSToolbar::setToolbarOfWindow(&window, toolbar.get());
+    EXPECT_TRUE(toolbar->refreshesAfterInput());
+    // Shown, it refreshes once the loop turns.
+    NSApp->sendPendingEvents();
+    EXPECT_EQ(target.asked, QStringList{QStringLiteral("Pan Hand")});
+    target.asked.clear();
+
+    NSMacTestDriver::click(button);
+    EXPECT_TRUE(target.asked.isEmpty()) << "not while the input is being handled";
+    NSApp->sendPendingEvents();
+    EXPECT_EQ(target.asked, QStringList{QStringLiteral("Pan Hand")});
+    NSMacTestDriver::pressKey(button, Qt::Key_A, QStringLiteral("a"));
+    NSMacTestDriver::click(button);
+    NSApp->sendPendingEvents();
+    EXPECT_EQ(target.asked.size(), 2) << "one refresh for inputs handled together";
+
+    // Out of its window it no longer listens.
+    NSToolbar::setToolbarOfWindow(&window, nullptr);
+    EXPECT_FALSE(toolbar->refreshesAfterInput());
+    NSMacTestDriver::click(button);
+    NSApp->sendPendingEvents();
+    EXPECT_EQ(target.asked.size(), 2);
 }
