@@ -26,6 +26,7 @@
 #include "NSSegmentedControl.h"
 #include "NSSlider.h"
 #include "NSTimer.h"
+#include "NSToolbar.h"
 #include "NSUserDefaults.h"
 #include "NSUserOptions.h"
 #include "NSUtilities.h"
@@ -139,6 +140,7 @@ void AppDelegate::awakeFromNib()
         segmentedControl->setSelectedSegment(0);
         segmentedControl->setAction([this] { onTabClick(segmentedControl); });
     }
+    buildToolbar(QStringLiteral(":/mac/viewer/MainToolbar.json"));
 }
 
 void AppDelegate::applicationDidFinishLaunching()

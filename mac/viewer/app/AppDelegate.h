@@ -122,6 +122,9 @@ class AppDelegate : public NSObject,
     void fillLevelWindowMenu();
     // Shows the series opened before the main window was ready.
     void dropOpenedSeries();
+    // The main window's toolbar from its definition file, with its pop-ups as outlets
+    // (AppDelegateToolbar.cpp).
+    void buildToolbar(const NSString& definitionPath);
 
     // ======== windows; Network, Options, Window and Help menus (AppDelegateWindows.cpp) ========
     void onMenuWindowViewSeries(NSObject* sender);
@@ -807,6 +810,8 @@ class AppDelegate : public NSObject,
     // application's main menu shown in the main window's menu bar.
     std::unique_ptr<NSMainWindow> mainWindowController;
     std::unique_ptr<NSMenu> mainMenu;
+    // The main window's toolbar; toolbar and the pop-ups below point into it.
+    std::unique_ptr<NSToolbar> mainToolbar;
 
     std::unique_ptr<DICOMDocument> theDoc;
     std::unique_ptr<NSUserOptions> userOptions;
