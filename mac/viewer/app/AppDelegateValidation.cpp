@@ -158,10 +158,22 @@ ItemValidationState AppDelegate::validationState()
     return s;
 }
 
+namespace
+{
+// The disc viewer keys its own, smaller set of items.
+#ifdef OSTRANE
+constexpr auto ValidateMenuItemOfThisViewer = ValidateDiscViewerMenuItemTag;
+constexpr auto ValidateToolbarItemOfThisViewer = ValidateDiscViewerToolbarItemTag;
+#else
+constexpr auto ValidateMenuItemOfThisViewer = ValidateMenuItemTag;
+constexpr auto ValidateToolbarItemOfThisViewer = ValidateToolbarItemTag;
+#endif
+} // namespace
+
 bool AppDelegate::validateMenuItem(NSMenuItem* item)
 {
     if (!item) return false;
-    const MenuItemValidation result = ValidateMenuItemTag(item->tag(), validationState());
+    const MenuItemValidation result = ValidateMenuItemOfThisViewer(item->tag(), validationState());
     if (result.check) item->setState(*result.check);
     return result.enabled;
 }
@@ -169,7 +181,7 @@ bool AppDelegate::validateMenuItem(NSMenuItem* item)
 bool AppDelegate::validateToolbarItem(NSToolbarItem* item)
 {
     if (!item) return false;
-    const ToolbarItemValidation result = ValidateToolbarItemTag(item->tag(), validationState());
+    const ToolbarItemValidation result = ValidateToolbarItemOfThisViewer(item->tag(), validationState());
     if (result.imageName)
         if (NSImage* image = NSImage::imageNamed(*result.imageName)) item->setImage(image);
     NSToolbar* bar = item->toolbar() ? item->toolbar() : toolbar;

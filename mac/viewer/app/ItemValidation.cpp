@@ -232,6 +232,52 @@ std::optional<MenuItemValidation> OtherMenus(NSInteger tag, const ItemValidation
     if (tag == 16030) return Enabled(s.hasDicomNodes);
     return std::nullopt;
 }
+
+// The toolbar's view and image rules both viewers share (the view switches show their state by
+// picture); none for a tag they leave to others.
+std::optional<ToolbarItemValidation> SharedToolbarViewAndImageRule(NSInteger tag, const ItemValidationState& s)
+{
+    ToolbarItemValidation result;
+    const auto enabled = [&result](bool on)
+    {
+        result.enabled = on;
+        return std::optional<ToolbarItemValidation>(result);
+    };
+    switch (tag)
+    {
+    case 3100: return enabled(s.hasSeries && s.seriesCount > 0);
+    case 3180: case 3190: case 3200: return enabled(s.hasSeries);
+    case 3080:
+        result.imageName = s.synchronizedSeriesFrames ? QStringLiteral("frames-sync-on") : QStringLiteral("frames-sync");
+        return enabled(true);
+    case 3090:
+        result.imageName = s.synchronizedSeriesLevelWindow ? QStringLiteral("level-window-sync-on")
+                                                           : QStringLiteral("level-window-sync");
+        return enabled(true);
+    case 3120:
+    {
+        const bool shown = s.dicomSeries && s.seriesOrMPRViewVisible;
+        result.imageName = shown && s.showAllLocalizerLines ? QStringLiteral("localizer-on") : QStringLiteral("localizer");
+        return enabled(shown);
+    }
+    case 3130:
+        result.imageName = s.dicomSeries && s.drawCrossReferenceLines ? QStringLiteral("scout-lines-on")
+                                                                      : QStringLiteral("scout-lines");
+        return enabled(s.dicomSeries);
+    // Image items.
+    case 5030: case 5031: return enabled(s.dicomSeries && s.hasImage);
+    case 5100: case 5110: return enabled(s.hasSeries && s.frames > 1);
+    case 5120: return enabled(s.actualFrames > 1);
+    case 5130: case 5140: return enabled(s.dicomSeries);
+    case 5141: case 5142: return enabled(s.dicomSeries && s.hasPixelSpacing);
+    case 5143: return enabled(s.dicomSeries && s.hasUSRegions);
+    default: break;
+    }
+    if (std::optional<bool> rule = SharedFrameRule(tag, s)) return enabled(*rule);
+    if (In(tag, 5040, 5080)) return enabled(s.hasSeries);
+    return std::nullopt;
+}
+
 } // namespace
 
 MenuItemValidation ValidateMenuItemTag(NSInteger tag, const ItemValidationState& s)
@@ -270,37 +316,10 @@ ToolbarItemValidation ValidateToolbarItemTag(NSInteger tag, const ItemValidation
     case 2110: return enabled(s.hasSeries && s.files > 1);
     case 2111: case 2112: case 2131: case 2132: return enabled(SeveralSeriesAndDicom(s));
     case 2160: return enabled(s.dicomSeries && s.activeFileLacksPreamble);
-    // 4. View items; the switches show their state by picture.
-    case 3100: return enabled(s.hasSeries && s.seriesCount > 0);
-    case 3180: case 3190: case 3200: return enabled(s.hasSeries);
-    case 3080:
-        result.imageName = s.synchronizedSeriesFrames ? QStringLiteral("frames-sync-on") : QStringLiteral("frames-sync");
-        return enabled(true);
-    case 3090:
-        result.imageName = s.synchronizedSeriesLevelWindow ? QStringLiteral("level-window-sync-on")
-                                                           : QStringLiteral("level-window-sync");
-        return enabled(true);
-    case 3120:
-    {
-        const bool shown = s.dicomSeries && s.seriesOrMPRViewVisible;
-        result.imageName = shown && s.showAllLocalizerLines ? QStringLiteral("localizer-on") : QStringLiteral("localizer");
-        return enabled(shown);
-    }
-    case 3130:
-        result.imageName = s.dicomSeries && s.drawCrossReferenceLines ? QStringLiteral("scout-lines-on")
-                                                                      : QStringLiteral("scout-lines");
-        return enabled(s.dicomSeries);
-    // 5. Image items.
-    case 5030: case 5031: return enabled(s.dicomSeries && s.hasImage);
-    case 5100: case 5110: return enabled(s.hasSeries && s.frames > 1);
-    case 5120: return enabled(s.actualFrames > 1);
-    case 5130: case 5140: return enabled(s.dicomSeries);
-    case 5141: case 5142: return enabled(s.dicomSeries && s.hasPixelSpacing);
-    case 5143: return enabled(s.dicomSeries && s.hasUSRegions);
     default: break;
     }
-    if (std::optional<bool> rule = SharedFrameRule(tag, s)) return enabled(*rule);
-    if (In(tag, 5040, 5080)) return enabled(s.hasSeries);
+    // 4. and 5. View and image items.
+    if (std::optional<ToolbarItemValidation> rule = SharedToolbarViewAndImageRule(tag, s)) return *rule;
     // 6. The palette pop-up follows the active series.
     if (s.dicomSeries) result.paletteTag = 5150 + s.palette;
     // 7. Filters and movies.
@@ -312,6 +331,105 @@ ToolbarItemValidation ValidateToolbarItemTag(NSInteger tag, const ItemValidation
         result.selectedIdentifier = QString::fromLatin1(item->identifier);
     // 9. The rest.
     if (OneOf(tag, 13011, 13021)) return enabled(s.dicomSeries && s.hasActiveFile);
+    if (tag == 14010) return enabled(s.mprViewHidden);
+    return enabled(true);
+}
+
+// ---- The disc viewer: the same menus without the commands it lacks, keyed by its own tags.
+
+namespace
+{
+// Tags up to 1054; the disc viewer's merge (1053) and split (1054) items.
+std::optional<bool> DiscViewerFileRule(NSInteger tag, const ItemValidationState& s)
+{
+    if (tag == 1053) return s.hasSeries && s.frames >= 2 && s.files > 1;
+    if (tag == 1054) return s.hasSeries && s.frames >= 2 && s.files == 1;
+    if (tag < 1053) return SharedFileRule(tag, s);
+    return std::nullopt;
+}
+
+std::optional<bool> DiscViewerExportRule(NSInteger tag, const ItemValidationState& s)
+{
+    if (In(tag, 1080, 1089) || In(tag, 1100, 1109)) return SharedExportRule(tag, s);
+    return std::nullopt;
+}
+
+// The edit items the disc viewer keeps: undo, copying, and the file and UID items' tags of its nib.
+std::optional<bool> DiscViewerEditRule(NSInteger tag, const ItemValidationState& s)
+{
+    switch (tag)
+    {
+    case 2010: return s.canUndo;
+    case 2020: return s.canRedo;
+    case 2050: case 2060: case 2080: case 2090: return s.hasImage;
+    case 2070: return s.hasActiveFile;
+    case 2100: case 2120: case 2130: case 2140: case 2150: return s.dicomSeries;
+    case 2131: case 2132: return SeveralSeriesAndDicom(s);
+    case 2110: return s.hasSeries && s.files > 1;
+    case 2111: return s.seriesCount >= 2 && s.hasSeries && s.files > 1;
+    case 2160: return s.dicomSeries && s.activeFileLacksPreamble;
+    default: return std::nullopt;
+    }
+}
+
+// A tool item of the disc viewer: the selection tools are not among them.
+const ToolItem* DiscViewerToolItemOfTag(NSInteger tag)
+{
+    const ToolItem* item = ToolItemOfTag(tag);
+    return item && item->identifier ? item : nullptr;
+}
+
+const ToolItem* DiscViewerToolItemOfTool(int tool)
+{
+    for (const ToolItem& item : kToolItems)
+        if (item.identifier && item.tool == tool) return &item;
+    return nullptr;
+}
+} // namespace
+
+MenuItemValidation ValidateDiscViewerMenuItemTag(NSInteger tag, const ItemValidationState& s)
+{
+    if (std::optional<bool> rule = DiscViewerFileRule(tag, s)) return Enabled(*rule);
+    if (In(tag, 1060, 1065)) return Enabled(s.seriesCount > 0);
+    if (std::optional<bool> rule = DiscViewerExportRule(tag, s)) return Enabled(*rule);
+    if (OneOf(tag, 1170, 1180)) return Enabled(s.seriesCount > 0);
+    if (In(tag, 1200, 1230)) return Enabled(s.hasSeries && s.frames > 0);
+    if (std::optional<bool> rule = DiscViewerEditRule(tag, s)) return Enabled(*rule);
+    if (tag == 2030) return Enabled(s.hasSeries && s.frames > 1);
+    if (tag == 2170) return Enabled(s.pasteboardHasItems);
+    // No selections, kept selections or regions-of-interest layer; the ultrasound items have no rule.
+    if (!OneOf(tag, 4040, 4050, 4060) && !In(tag, 3140, 3153))
+        if (std::optional<MenuItemValidation> result = ViewMenu(tag, s)) return *result;
+    // No replacing of images, no saving as zip file or 16-bit TIFF.
+    if (tag != 5032 && !In(tag, 5291, 5310))
+        if (std::optional<MenuItemValidation> result = ImageMenu(tag, s)) return *result;
+    if (std::optional<bool> rule = SharedMovieRule(tag, s)) return Enabled(*rule);
+    if (const ToolItem* item = DiscViewerToolItemOfTag(tag)) return EnabledWithCheck(true, s.tool == item->tool);
+    if (tag == 14010) return Enabled(s.mprViewHidden);
+    return {};
+}
+
+ToolbarItemValidation ValidateDiscViewerToolbarItemTag(NSInteger tag, const ItemValidationState& s)
+{
+    ToolbarItemValidation result;
+    const auto enabled = [&result](bool on)
+    {
+        result.enabled = on;
+        return result;
+    };
+    if (s.tool == 19) return enabled(false);
+    if (std::optional<bool> rule = DiscViewerFileRule(tag, s)) return enabled(*rule);
+    if (In(tag, 1060, 1063)) return enabled(s.seriesCount > 0);
+    if (std::optional<bool> rule = DiscViewerExportRule(tag, s)) return enabled(*rule);
+    if (std::optional<bool> rule = DiscViewerEditRule(tag, s)) return enabled(*rule);
+    if (std::optional<ToolbarItemValidation> rule = SharedToolbarViewAndImageRule(tag, s)) return *rule;
+    if (s.dicomSeries) result.paletteTag = 5150 + s.palette;
+    if (std::optional<bool> rule = SharedMovieRule(tag, s)) return enabled(*rule);
+    // Whichever item is asked, the current tool's item shows as selected.
+    if (SelectionTool(s.tool))
+        result.selectedIdentifier = QStringLiteral("Selection");
+    else if (const ToolItem* item = DiscViewerToolItemOfTool(s.tool))
+        result.selectedIdentifier = QString::fromLatin1(item->identifier);
     if (tag == 14010) return enabled(s.mprViewHidden);
     return enabled(true);
 }

@@ -108,3 +108,8 @@ struct ToolbarItemValidation
 
 MenuItemValidation ValidateMenuItemTag(NSInteger tag, const ItemValidationState& state);
 ToolbarItemValidation ValidateToolbarItemTag(NSInteger tag, const ItemValidationState& state);
+
+// The disc viewer's rules: the same menus and toolbar without the commands it lacks (database, network,
+// editing, saving, selections and the others), keyed by its own tags; a tag without a rule is enabled.
+MenuItemValidation ValidateDiscViewerMenuItemTag(NSInteger tag, const ItemValidationState& state);
+ToolbarItemValidation ValidateDiscViewerToolbarItemTag(NSInteger tag, const ItemValidationState& state);

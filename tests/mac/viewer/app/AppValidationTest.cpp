@@ -5,6 +5,7 @@
 #include "DADisk.h"
 #include "DICOMSeries.h"
 #include "ItemValidation.h"
+#include "ValidationTestSupport.h"
 #include "NSFileManager.h"
 #include "NSLevelWindow.h"
 #include "NSSecondWindow.h"
@@ -24,36 +25,7 @@
 
 namespace
 {
-using State = ItemValidationState;
-using Script = std::function<void(State&)>;
-
-constexpr long kOn = NSControlStateValueOn;
-constexpr long kOff = NSControlStateValueOff;
-constexpr long kLeft = 99; // the item's state is not touched
-
-// A DICOM series of the frames and files, the given frame active.
-Script Series(unsigned long frames, unsigned long files, long activeFrame = 0)
-{
-    return [=](State& s)
-    {
-        s.seriesCount = std::max<uint64_t>(s.seriesCount, 1);
-        s.hasSeries = s.dicomSeries = s.hasImage = s.hasActiveFile = true;
-        s.frames = s.actualFrames = frames;
-        s.files = files;
-        s.activeFrame = activeFrame;
-    };
-}
-
-Script Then(Script first, Script second)
-{
-    return [=](State& s)
-    {
-        first(s);
-        second(s);
-    };
-}
-
-const Script kNothing = [](State&) {};
+using namespace validationtest;
 
 struct MenuCase
 {
