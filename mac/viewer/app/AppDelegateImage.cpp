@@ -157,7 +157,9 @@ void AppDelegate::onMenuImageImageSize(NSObject*)
     dialog.maxSide = 65535;
     const NSModalResponse response = dialog.runModal();
     if (response == 0) return;
+#ifndef OSTRANE
     onMenuSelectionDeselect(nullptr);
+#endif
     series->ResizeImage(int(dialog.getNewWidth()), int(dialog.getNewHeight()), int(std::max(0L, dialog.getMethod())));
     createCoronalAndSagittalSeries();
     onSeriesChanged(true);
@@ -175,7 +177,9 @@ void AppDelegate::onMenuImageCanvasSize(NSObject*)
     if (response == 0) return;
     // Rows and Columns hold 16 bits: a larger canvas cannot be described in the file.
     if (dialog.getNewWidth() > 65535 || dialog.getNewHeight() > 65535) return;
+#ifndef OSTRANE
     onMenuSelectionDeselect(nullptr);
+#endif
     series->ResizeCanvas(int(dialog.getNewWidth()), int(dialog.getNewHeight()), int(dialog.getPosition()));
     createCoronalAndSagittalSeries();
     onSeriesChanged(true);

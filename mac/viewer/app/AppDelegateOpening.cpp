@@ -829,8 +829,12 @@ void AppDelegate::onMenuFileRevert(NSObject*)
 void AppDelegate::cropToRectangle_Rect(CDicomSeries* series, const CRect& rect)
 {
     if (!series || !series->GetFrame()) return;
-    // The selection goes before the frames change size.
+#ifndef OSTRANE
+    // The selection goes before the frames change size (the disc viewer makes none).
     series->RemoveRegions();
+#endif
     series->CropToSelection(rect);
+    // The reconstructions are cut from the frames just cropped.
+    createCoronalAndSagittalSeries();
     calculateTileSizesAndScales(true);
 }

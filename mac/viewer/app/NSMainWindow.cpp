@@ -25,3 +25,13 @@ void NSMainWindow::onToolbarDatabaseWindow()
 {
     if (AppDelegate* delegate = Delegate()) NSWindow::makeKeyAndOrderFront(delegate->getSecondWindow());
 }
+
+void NSMainWindow::windowWillChangeFullScreen()
+{
+    if (AppDelegate* delegate = Delegate()) delegate->windowWillChangeFullScreen();
+}
+
+void NSMainWindow::windowDidChangeFullScreen()
+{
+    if (AppDelegate* delegate = Delegate()) delegate->windowDidChangeFullScreen();
+}

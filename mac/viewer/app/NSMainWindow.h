@@ -19,4 +19,7 @@ class NSMainWindow : public NSWindowController
   protected:
     void windowDidLoad() override { isClosed = 0; }
     void windowWillClose() override;
+    // The delegate hears of the main window's full-screen changes (the views lay their tiles out again).
+    void windowWillChangeFullScreen() override;
+    void windowDidChangeFullScreen() override;
 };

@@ -5,8 +5,8 @@
                               "row\\column" in mm, landmark
                               "row,col": a black image with one bright pixel there; slope, intercept,
                               center, width for CT-like rescale and window; voilut=N
-                              items of VOI LUT Sequence; seq=1: an empty Referenced Image Sequence of
-                              undefined length; comments: Image Comments with "|" for a line feed)
+                              items of VOI LUT Sequence; rgb=1: 8-bit RGB pixels; seq=1: an empty
+                              Referenced Image Sequence of undefined length; comments: Image Comments with "|" for a line feed)
     palette16 PATH ENTRIES    a 16-bit PALETTE COLOR image with an ENTRIES-long 16-bit colour table;
                               prints the table pydicom applies, as 8-bit [r, g, b] rows (JSON)
     brightest PATH            "row col" of the first brightest stored pixel, read back by pydicom
@@ -88,6 +88,12 @@ def image(path, args):
             item.LUTDescriptor = [4096, 0, 16]
             item.add_new(0x00283006, "US", [min(65535, v * (16 + n)) for v in range(4096)])
             ds.VOILUTSequence.append(item)
+    if o.get("rgb") == "1":
+        # Colour by pixel: every sample of the ramp three times, 8 bits each.
+        ds.SamplesPerPixel, ds.PhotometricInterpretation, ds.PlanarConfiguration = 3, "RGB", 0
+        ds.BitsAllocated = ds.BitsStored = 8
+        ds.HighBit = 7
+        ramp = np.repeat((ramp % 250).astype(np.uint8), 3)
     ds.PixelData = ramp.tobytes()
     if "seq" in o:
         ds.ReferencedImageSequence = [Dataset()]
