@@ -23,24 +23,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-namespace
-{
 using namespace validationtest;
-
-struct MenuCase
-{
-    const char* what;
-    Script state;
-    NSInteger tag;
-    bool enabled;
-    long check = kLeft;
-};
-
-std::string Describe(const MenuCase& c)
-{
-    return std::string(c.what) + ", tag " + std::to_string(c.tag);
-}
-} // namespace
 
 TEST(ItemValidationTest, MenuRulesOverScriptedStates)
 {
@@ -204,34 +187,14 @@ TEST(ItemValidationTest, MenuRulesOverScriptedStates)
         {"CT of 4 frames", Then(Series(4, 4), [](State& s) { s.mprModality = true; }), 15020, false},
         {"template", oneFrame, 13021, true},
     };
-    for (const MenuCase& c : cases)
-    {
-        State s;
-        c.state(s);
-        const MenuItemValidation r = ValidateMenuItemTag(c.tag, s);
-        EXPECT_EQ(r.enabled, c.enabled) << Describe(c);
-        if (c.check == kLeft)
-            EXPECT_FALSE(r.check.has_value()) << Describe(c);
-        else
-            EXPECT_EQ(r.check.value_or(-5), c.check) << Describe(c);
-    }
+    ExpectMenuCases(cases, ValidateMenuItemTag);
 }
 
 TEST(ItemValidationTest, ToolbarRulesOverScriptedStates)
 {
-    struct Case
-    {
-        const char* what;
-        Script state;
-        NSInteger tag;
-        bool enabled;
-        const char* image = nullptr;
-        const char* selected = nullptr;
-        long palette = -1;
-    };
     const auto withTool = [](int t) { return Script([t](State& s) { s.tool = t; }); };
     const Script paletteThree = Then(Series(3, 1), [](State& s) { s.palette = 3; });
-    const Case cases[] = {
+    const ToolbarCase cases[] = {
         // Playing a movie disables every item.
         {"cine", Then(Series(3, 1), withTool(19)), 1010, false},
         {"cine", Then(Series(3, 1), withTool(19)), 9010, false},
@@ -279,17 +242,7 @@ TEST(ItemValidationTest, ToolbarRulesOverScriptedStates)
         {"MPR shown", [](State& s) { s.mprViewHidden = false; }, 14010, false},
         {"template without series", kNothing, 13011, false},
     };
-    for (const Case& c : cases)
-    {
-        State s;
-        c.state(s);
-        const ToolbarItemValidation r = ValidateToolbarItemTag(c.tag, s);
-        const std::string what = std::string(c.what) + ", tag " + std::to_string(c.tag);
-        EXPECT_EQ(r.enabled, c.enabled) << what;
-        EXPECT_EQ(r.imageName.value_or(QString()), QString::fromLatin1(c.image)) << what;
-        EXPECT_EQ(r.selectedIdentifier.value_or(QString()), QString::fromLatin1(c.selected)) << what;
-        EXPECT_EQ(r.paletteTag.value_or(-1), c.palette) << what;
-    }
+    ExpectToolbarCases(cases, ValidateToolbarItemTag);
 }
 
 namespace

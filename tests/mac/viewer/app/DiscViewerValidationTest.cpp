@@ -25,14 +25,6 @@ Script Tool(int tool)
 
 TEST(DiscViewerValidationTest, MenuRulesOverScriptedStates)
 {
-    struct Case
-    {
-        const char* what;
-        Script state;
-        NSInteger tag;
-        bool enabled;
-        long check = kLeft;
-    };
     const Script loading = [](State& s) { s.loading = true; };
     const Script disc = [](State& s) { s.discDICOMDIR = true; };
     const Script twoOneFrameSeries = Then(Series(1, 1), [](State& s) { s.seriesCount = 2; });
@@ -46,7 +38,7 @@ TEST(DiscViewerValidationTest, MenuRulesOverScriptedStates)
     });
     const Script annotated = Then(Series(1, 1), [](State& s) { s.framesHaveAnnotationsOrRois = true; });
 
-    const Case cases[] = {
+    const MenuCase cases[] = {
         // Nothing open: opening and the tools stay on; closing, exports, image, filter and movie are off.
         {"nothing open", kNothing, 1010, true},
         {"nothing open", kNothing, 1017, true},
@@ -139,35 +131,14 @@ TEST(DiscViewerValidationTest, MenuRulesOverScriptedStates)
         {"nothing open", kNothing, 15010, true},
         {"nothing open", kNothing, 16030, true},
     };
-    for (const Case& c : cases)
-    {
-        State s;
-        c.state(s);
-        const MenuItemValidation r = ValidateDiscViewerMenuItemTag(c.tag, s);
-        const std::string what = std::string(c.what) + ", tag " + std::to_string(c.tag);
-        EXPECT_EQ(r.enabled, c.enabled) << what;
-        if (c.check == kLeft)
-            EXPECT_FALSE(r.check.has_value()) << what;
-        else
-            EXPECT_EQ(r.check.value_or(-5), c.check) << what;
-    }
+    ExpectMenuCases(cases, ValidateDiscViewerMenuItemTag);
 }
 
 TEST(DiscViewerValidationTest, ToolbarRulesOverScriptedStates)
 {
-    struct Case
-    {
-        const char* what;
-        Script state;
-        NSInteger tag;
-        bool enabled;
-        const char* image = nullptr;
-        const char* selected = nullptr;
-        long palette = -1;
-    };
     const Script paletteThree = Then(Series(3, 1), [](State& s) { s.palette = 3; });
     const Script shownLocalizers = Then(Series(1, 1), [](State& s) { s.showAllLocalizerLines = s.seriesOrMPRViewVisible = true; });
-    const Case cases[] = {
+    const ToolbarCase cases[] = {
         // A playing movie disables the whole toolbar.
         {"cine", Then(Series(3, 1), Tool(19)), 1010, false},
         {"cine", Then(Series(3, 1), Tool(19)), 9010, false},
@@ -209,15 +180,5 @@ TEST(DiscViewerValidationTest, ToolbarRulesOverScriptedStates)
         {"nothing open", kNothing, 13011, true},
         {"nothing open", kNothing, 1120, true},
     };
-    for (const Case& c : cases)
-    {
-        State s;
-        c.state(s);
-        const ToolbarItemValidation r = ValidateDiscViewerToolbarItemTag(c.tag, s);
-        const std::string what = std::string(c.what) + ", tag " + std::to_string(c.tag);
-        EXPECT_EQ(r.enabled, c.enabled) << what;
-        EXPECT_EQ(r.imageName.value_or(QString()), QString::fromLatin1(c.image)) << what;
-        EXPECT_EQ(r.selectedIdentifier.value_or(QString()), QString::fromLatin1(c.selected)) << what;
-        EXPECT_EQ(r.paletteTag.value_or(-1), c.palette) << what;
-    }
+    ExpectToolbarCases(cases, ValidateDiscViewerToolbarItemTag);
 }

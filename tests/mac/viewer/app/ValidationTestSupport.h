@@ -4,8 +4,11 @@
 #include "ItemValidation.h"
 #include "NSMenu.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace validationtest
 {
@@ -39,4 +42,59 @@ inline Script Then(Script first, Script second)
 }
 
 inline const Script kNothing = [](State&) {};
+
+// A menu item's expected answer in a state; check kLeft for no check mark given.
+struct MenuCase
+{
+    const char* what;
+    Script state;
+    NSInteger tag;
+    bool enabled;
+    long check = kLeft;
+};
+
+// A toolbar item's expected answer: also the picture, selected identifier and palette tag it sets.
+struct ToolbarCase
+{
+    const char* what;
+    Script state;
+    NSInteger tag;
+    bool enabled;
+    const char* image = nullptr;
+    const char* selected = nullptr;
+    long palette = -1;
+};
+
+template <size_t N>
+void ExpectMenuCases(const MenuCase (&cases)[N], MenuItemValidation (*rules)(NSInteger, const State&))
+{
+    for (const MenuCase& c : cases)
+    {
+        State s;
+        c.state(s);
+        const MenuItemValidation r = rules(c.tag, s);
+        const std::string what = std::string(c.what) + ", tag " + std::to_string(c.tag);
+        EXPECT_EQ(r.enabled, c.enabled) << what;
+        if (c.check == kLeft)
+            EXPECT_FALSE(r.check.has_value()) << what;
+        else
+            EXPECT_EQ(r.check.value_or(-5), c.check) << what;
+    }
+}
+
+template <size_t N>
+void ExpectToolbarCases(const ToolbarCase (&cases)[N], ToolbarItemValidation (*rules)(NSInteger, const State&))
+{
+    for (const ToolbarCase& c : cases)
+    {
+        State s;
+        c.state(s);
+        const ToolbarItemValidation r = rules(c.tag, s);
+        const std::string what = std::string(c.what) + ", tag " + std::to_string(c.tag);
+        EXPECT_EQ(r.enabled, c.enabled) << what;
+        EXPECT_EQ(r.imageName.value_or(QString()), QString::fromLatin1(c.image)) << what;
+        EXPECT_EQ(r.selectedIdentifier.value_or(QString()), QString::fromLatin1(c.selected)) << what;
+        EXPECT_EQ(r.paletteTag.value_or(-1), c.palette) << what;
+    }
+}
 } // namespace validationtest
