@@ -2,6 +2,7 @@
 #include "AppDelegate.h"
 
 #include "NSApplication.h"
+#include "NSBatchAnonymize.h"
 #include "NSBatchConvertDICOM3ToNEMA2.h"
 #include "NSBatchConvertDICOMToImage.h"
 #include "NSBatchConvertNEMA2ToDICOM3.h"
@@ -58,6 +59,11 @@ void AppDelegate::onMenuFileBatchExportDICOMHeaders(NSObject*)
 void AppDelegate::onMenuFileBatchExportDICOMFramesAsDICOMFiles(NSObject*)
 {
     RunBatchWindow<NSBatchExportDICOMFramesAsFiles>("NSBatchExportDICOMFramesAsFiles");
+}
+
+void AppDelegate::onMenuFileBatchAnonymize(NSObject*)
+{
+    RunBatchWindow<NSBatchAnonymize>("NSBatchAnonymize");
 }
 
 void AppDelegate::onMenuFileBatchModifyUIDs(NSObject*)

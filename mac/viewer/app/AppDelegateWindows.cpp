@@ -338,6 +338,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileBatchConvertDICOMToImageFormat:", &AppDelegate::onMenuFileBatchConvertDICOMToImageFormat},
     {"onMenuFileBatchExportDICOMHeaders:", &AppDelegate::onMenuFileBatchExportDICOMHeaders},
     {"onMenuFileBatchExportDICOMFramesAsDICOMFiles:", &AppDelegate::onMenuFileBatchExportDICOMFramesAsDICOMFiles},
+    {"onMenuFileBatchAnonymize:", &AppDelegate::onMenuFileBatchAnonymize},
     {"onMenuFileBatchModifyUIDs:", &AppDelegate::onMenuFileBatchModifyUIDs},
     {"onMenuFileBatchModifyDICOMTag:", &AppDelegate::onMenuFileBatchModifyDICOMTag},
     // Tools and Selection menus

@@ -26,6 +26,7 @@ const BatchItem kBatchItems[] = {
     {11050, "NSBatchConvertDICOMToImage", "buttonConvert"},
     {11090, "NSBatchExportDICOMHeaders", "buttonExport"},
     {11100, "NSBatchExportDICOMFramesAsFiles", "buttonExport"},
+    {11110, "NSBatchAnonymize", "buttonAnonymize"},
     {11120, "NSBatchModifyUIDs", "buttonModify"},
     {11130, "NSBatchModifyTagValue", "buttonModify"},
 };
