@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace
 {
@@ -34,4 +35,20 @@ bool NSWorkspace::openFile(const NSString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path)) return false;
     return openURL(QUrl::fromLocalFile(path));
+}
+
+bool NSWorkspace::activateFileViewerSelectingURLs(const std::vector<QUrl>& urls)
+{
+    // The desktop's file managers have no common way to select a file, so the folder is opened.
+    QStringList folders;
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+        {
+            const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
+            if (!folders.contains(folder)) folders << folder;
+        }
+    bool shown = !folders.isEmpty();
+    for (const QString& folder : folders)
+        shown = openURL(QUrl::fromLocalFile(folder)) && shown;
+    return shown;
 }

@@ -6,6 +6,7 @@
 
 #include <QUrl>
 #include <functional>
+#include <vector>
 
 class NSWorkspace
 {
@@ -17,6 +18,9 @@ class NSWorkspace
     bool openURL(const QUrl& url);
     // The file with its default application; false when it does not exist.
     bool openFile(const NSString& path);
+    // Shows the files in the file manager: each folder that holds one of them is opened once, in the
+    // order of the files. False when one of them could not be shown.
+    bool activateFileViewerSelectingURLs(const std::vector<QUrl>& urls);
 
     // Tests take the addresses in place of the desktop; null restores it.
     static void setOpenHook(std::function<void(const QUrl&)> hook);

@@ -1,0 +1,253 @@
+#include "SearchWindow.h"
+
+#include "CDicomSeries.h"
+#include "DICOMSeries.h"
+#include "ModalWaitSession.h"
+#include "NSApplication.h"
+#include "NSHelpManager.h"
+#include "NSOpenPanel.h"
+#include "NSPopUpHUD.h"
+#include "NSPreviewSeries.h"
+#include "NSTableView.h"
+#include "NSTextField.h"
+#include "NSUtilities.h"
+#include "NSWaitCancel.h"
+#include "NSWaitProgressCancel.h"
+#include "NSWorkspace.h"
+#include "SearchResultCopy.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace
+{
+const char* const kResultCommands[] = {"buttonShowInFinder", "buttonCopyToFolder", "buttonPreviewFile",
+                                       "buttonOpenFile"};
+} // namespace
+
+SearchWindow::SearchWindow(NSString nibName, std::unique_ptr<TableSearchForFiles> table, NSString helpAnchor)
+    : NSWindowController(std::move(nibName)), m_table(std::move(table)), m_helpAnchor(std::move(helpAnchor))
+{
+}
+
+SearchWindow::~SearchWindow()
+{
+    if (NSTableView* view = tableView()) view->setDataSource(nullptr);
+}
+
+NSTableView* SearchWindow::tableView() const
+{
+    return outlet<NSTableView>("tableView");
+}
+
+void SearchWindow::windowDidLoad()
+{
+    if (NSTableView* view = tableView())
+    {
+        view->setDataSource(m_table.get());
+        view->setSelectionDidChangeAction([this] { onTableSelectionChanged(); });
+    }
+    connectButton("buttonBrowse", &SearchWindow::onButtonBrowse);
+    connectButton("buttonSearch", &SearchWindow::onButtonSearch);
+    connectButton("buttonShowInFinder", &SearchWindow::onButtonShowInFinder);
+    connectButton("buttonCopyToFolder", &SearchWindow::onButtonCopyToFolder);
+    connectButton("buttonPreviewFile", &SearchWindow::onButtonPreviewFile);
+    connectButton("buttonOpenFile", &SearchWindow::onButtonOpenFiles);
+    connectButton("buttonHelp", &SearchWindow::onButtonHelp);
+    connectButton("buttonClose", &SearchWindow::onButtonClose);
+    EnableResultCommands(false);
+    if (auto* search = outlet<QPushButton>("buttonSearch")) search->setEnabled(false);
+}
+
+void SearchWindow::windowWillClose()
+{
+    if (NSApp->modalWindow() == window()) NSApp->stopModalWithCode(1);
+}
+
+NSModalResponse SearchWindow::runModal()
+{
+    if (QWidget* w = window()) NSApp->runModalForWindow(w);
+    return 1;
+}
+
+void SearchWindow::onButtonBrowse()
+{
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setAllowsMultipleSelection(false);
+    panel.setCanChooseFiles(false);
+    panel.setCanChooseDirectories(true);
+    panel.setPrompt(QStringLiteral("Select Folder"));
+    panel.setTitle(QStringLiteral("Select Folder"));
+    if (panel.runModal() != NSModalResponseOK) return;
+    const NSString path = panel.URL().toLocalFile();
+    panel.close();
+    if (path.isEmpty()) return;
+    if (auto* folder = outlet<NSTextField>("textFieldFolder")) folder->setStringValue(path);
+    if (auto* search = outlet<QPushButton>("buttonSearch")) search->setEnabled(true);
+}
+
+void SearchWindow::onButtonSearch()
+{
+    m_table->setArray(NSMutableArrayNew<std::shared_ptr<NSSearchResult>>());
+    if (NSTableView* view = tableView()) view->reloadData();
+    theArray = scanFolder();
+    m_table->setArray(theArray);
+    if (NSTableView* view = tableView())
+    {
+        view->reloadData();
+        view->deselectAll();
+    }
+    EnableResultCommands(false);
+}
+
+SearchResults
+SearchWindow::scanWith(const std::function<SearchResults(const NSString&, bool, const SearchHooks&)>& search,
+                       bool showFilesRead)
+{
+    const auto* folder = outlet<NSTextField>("textFieldFolder");
+    const auto* subfolders = outlet<QCheckBox>("checkIncludeSubdirectories");
+    NSWaitCancel wait;
+    wait.setMessageString(QStringLiteral("Scanning directories"));
+    ModalWaitSession session(wait);
+    SearchHooks hooks;
+    hooks.canceled = [&wait] { return wait.isCanceled(); };
+    hooks.fileRead = [this, showFilesRead](const NSString& path)
+    {
+        if (showFilesRead) setResultText(path);
+        NSApp->sendPendingEvents();
+    };
+    if (!showFilesRead) hooks.fileListed = [this](const NSString& path) { setResultText(path); };
+    return search(folder ? folder->stringValue() : NSString(), subfolders && subfolders->isChecked(), hooks);
+}
+
+void SearchWindow::setResultText(const NSString& text)
+{
+    if (auto* result = outlet<NSTextField>("textFieldResult")) result->setStringValue(text);
+}
+
+void SearchWindow::EnableResultCommands(bool enabled)
+{
+    for (const char* name : kResultCommands)
+        if (auto* button = outlet<QPushButton>(name)) button->setEnabled(enabled);
+}
+
+void SearchWindow::onTableSelectionChanged()
+{
+    const QStringList paths = SelectedPaths();
+    EnableResultCommands(!paths.isEmpty());
+    if (!paths.isEmpty()) setResultText(paths.front());
+}
+
+QStringList SearchWindow::SelectedPaths() const
+{
+    QStringList paths;
+    const NSTableView* view = tableView();
+    if (!view || !theArray) return paths;
+    for (NSUInteger row : view->selectedRowIndexes())
+        if (row < theArray->size()) paths << (*theArray)[row]->pathFile;
+    return paths;
+}
+
+void SearchWindow::onButtonShowInFinder()
+{
+    std::vector<QUrl> urls;
+    for (const QString& path : SelectedPaths())
+        urls.push_back(QUrl::fromLocalFile(path));
+    if (!urls.empty()) NSWorkspace::sharedWorkspace().activateFileViewerSelectingURLs(urls);
+}
+
+void SearchWindow::onButtonCopyToFolder()
+{
+    const QStringList paths = SelectedPaths();
+    if (paths.isEmpty()) return;
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setAllowsMultipleSelection(false);
+    panel.setCanChooseFiles(false);
+    panel.setCanChooseDirectories(true);
+    panel.setCanCreateDirectories(true);
+    panel.setPrompt(QStringLiteral("Select"));
+    panel.setTitle(QStringLiteral("Select Destination Folder"));
+    if (panel.runModal() != NSModalResponseOK || panel.URL().toLocalFile().isEmpty()) return;
+    NSString destination = panel.URL().toLocalFile();
+    if (!destination.endsWith(QLatin1Char('/'))) destination += QLatin1Char('/');
+
+    SearchCopyReport report;
+    {
+        NSWaitProgressSession progress(
+            QString::asprintf("Copying file %d from %lu", 1, (unsigned long)paths.size()),
+            NSUInteger(paths.size()));
+        SearchCopyHooks hooks;
+        hooks.step = [&progress](int n, int count)
+        {
+            if (progress.isCanceled()) return false;
+            progress.step(QString::asprintf("Copying file %ld from %ld...", long(n), long(count)), n);
+            return true;
+        };
+        hooks.askOverwrite = [](const NSString& name) {
+            return NSUtilities::showOverwriteMessage(QStringLiteral("The file %1 already exists!").arg(name));
+        };
+        report = CopySearchResults(paths, destination, hooks);
+    }
+    switch (report.outcome)
+    {
+    case SearchCopyOutcome::Canceled:
+        break;
+    case SearchCopyOutcome::SameFolder:
+        NSUtilities::showWarningMessage(
+            QStringLiteral("Files with the same source and destination were not copied!"));
+        break;
+    case SearchCopyOutcome::NotCopied:
+        NSUtilities::showWarningMessage(QStringLiteral("Some files were not copied!"));
+        break;
+    case SearchCopyOutcome::NoIndex:
+        NSUtilities::showWarningMessage(QStringLiteral("The DICOMDIR file could not be created"));
+        break;
+    case SearchCopyOutcome::Copied:
+        NSPopUpHUD::showWithDelay_andMessage_andAlpha(
+            2, QStringLiteral("The file(s) was copied successfully"), 1.0);
+        break;
+    }
+}
+
+void SearchWindow::onButtonPreviewFile()
+{
+    const QStringList paths = SelectedPaths();
+    if (paths.isEmpty()) return;
+    auto series = std::make_unique<DICOMSeries>();
+    // The wrapper warns on its own when the file does not open.
+    const bool opened = series->openFile(paths.front());
+    CDicomSeries* core = series->getDICOMSeries();
+    if (!opened || !core || core->GetFrameCount() == 0)
+    {
+        NSUtilities::showWarningMessage(QStringLiteral("The file could not be read!"));
+        series->clear();
+        return;
+    }
+    {
+        NSPreviewSeries preview;
+        if (QWidget* sheet = preview.window())
+        {
+            preview.initWithDicomSeries(core);
+            NSApp->runModalForWindow(sheet);
+        }
+    }
+    series->clear();
+}
+
+void SearchWindow::onButtonOpenFiles()
+{
+    const QStringList paths = SelectedPaths();
+    if (!paths.isEmpty() && m_opener) m_opener(paths);
+}
+
+void SearchWindow::onButtonHelp()
+{
+    NSHelpManager::sharedHelpManager().openHelpAnchorInMainBook(m_helpAnchor);
+}
+
+void SearchWindow::onButtonClose()
+{
+    close();
+}
