@@ -12,6 +12,8 @@
 #include "NSBatchExportDICOMHeaders.h"
 #include "NSBatchModifyTagValue.h"
 #include "NSBatchModifyUIDs.h"
+#include "NSSearchForFiles.h"
+#include "NSSearchForTags.h"
 
 #include <QWidget>
 
@@ -74,4 +76,29 @@ void AppDelegate::onMenuFileBatchModifyUIDs(NSObject*)
 void AppDelegate::onMenuFileBatchModifyDICOMTag(NSObject*)
 {
     RunBatchWindow<NSBatchModifyTagValue>("NSBatchModifyTagValue");
+}
+
+// The search windows hand the files they found to the viewer: each one opened as a series of its own,
+// then the views told once.
+template <class Window> static void RunSearchWindow(AppDelegate& app, const char* className)
+{
+    Window controller{QString::fromLatin1(className)};
+    controller.setFileOpener(
+        [&app](const QStringList& paths)
+        {
+            for (const QString& path : paths)
+                app.openFile(path);
+            app.onSeriesChanged(true);
+        });
+    if (QWidget* window = controller.window()) NSApp->runModalForWindow(window);
+}
+
+void AppDelegate::onMenuFileSearchFolderForFiles(NSObject*)
+{
+    RunSearchWindow<NSSearchForFiles>(*this, "NSSearchForFiles");
+}
+
+void AppDelegate::onMenuFileSearchFolderForTags(NSObject*)
+{
+    RunSearchWindow<NSSearchForTags>(*this, "NSSearchForTags");
 }

@@ -341,6 +341,8 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileBatchAnonymize:", &AppDelegate::onMenuFileBatchAnonymize},
     {"onMenuFileBatchModifyUIDs:", &AppDelegate::onMenuFileBatchModifyUIDs},
     {"onMenuFileBatchModifyDICOMTag:", &AppDelegate::onMenuFileBatchModifyDICOMTag},
+    {"onMenuFileSearchFolderForFiles:", &AppDelegate::onMenuFileSearchFolderForFiles},
+    {"onMenuFileSearchFolderForTags:", &AppDelegate::onMenuFileSearchFolderForTags},
     // Tools and Selection menus
     {"onMenuToolsPanHand:", &AppDelegate::onMenuToolsPanHand},
     {"onMenuToolsFrameBrowser:", &AppDelegate::onMenuToolsFrameBrowser},

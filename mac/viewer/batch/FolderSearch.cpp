@@ -1,5 +1,6 @@
 #include "FolderSearch.h"
 
+#include "BatchFrame.h"
 #include "CDicomFile.h"
 #include "CDicomTag.h"
 #include "NSDicomString.h"
@@ -12,19 +13,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// What the folder walk never hands over: pictures, texts and the file-set indexes.
-bool PassedOver(const QString& name)
-{
-    static const QStringList kNames = {QStringLiteral(".DS_Store"), QStringLiteral("DICOMDIR"),
-                                       QStringLiteral("DICOMDIR.old")};
-    static const QStringList kExtensions = {
-        QStringLiteral("txt"), QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jpe"),
-        QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("png"),  QStringLiteral("bmp")};
-    if (kNames.contains(name, Qt::CaseInsensitive)) return true;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 && kExtensions.contains(name.mid(dot + 1), Qt::CaseInsensitive);
-}
-
 // A criterion the user actually gave: "*" and "?" alone ask for nothing.
 bool Given(const NSString& text)
 {
@@ -141,24 +129,13 @@ bool ParseTagNumber(const NSString& text, unsigned short& number)
 void WalkSearchFolder(const NSString& folder, bool subfolders, const std::function<bool()>& canceled,
                       const std::function<void(const NSString& path)>& file)
 {
-    std::error_code ec;
-    fs::recursive_directory_iterator it(fs::path(QFile::encodeName(folder).toStdString()),
-                                        fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-    {
-        if (canceled && canceled()) return;
-        const fs::path& entry = it->path();
-        std::error_code statError;
-        // A link to a folder counts as a folder (never collected) but is not entered.
-        if (fs::is_directory(entry, statError))
-        {
-            if (!subfolders) it.disable_recursion_pending();
-            continue;
-        }
-        const QString path = QFile::decodeName(QByteArray::fromStdString(entry.string()));
-        if (PassedOver(QFile::decodeName(QByteArray::fromStdString(entry.filename().string())))) continue;
-        file(path);
-    }
+    BatchFrame::walkFolder(QFile::encodeName(folder).toStdString(), subfolders, true,
+                           [&](const fs::path& path)
+                           {
+                               if (canceled && canceled()) return false;
+                               file(QFile::decodeName(QByteArray::fromStdString(path.string())));
+                               return true;
+                           });
 }
 
 std::shared_ptr<NSSearchResult> MakeSearchResult(CDicomFile& file, const NSString& path,

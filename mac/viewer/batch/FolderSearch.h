@@ -32,7 +32,7 @@ bool ParseTagNumber(const NSString& text, unsigned short& number);
 // What the pending walk asks of its front end.
 struct SearchHooks
 {
-    // Asked before each entry of the walk (folders too); true ends the walk with what was found.
+    // Asked before each file of the walk; true ends the walk with what was found.
     std::function<bool()> canceled;
     // Called with the path of each file whose header was read, before it is tested.
     std::function<void(const NSString& path)> fileRead;
@@ -40,9 +40,9 @@ struct SearchHooks
     std::function<void(const NSString& path)> fileListed;
 };
 
-// Walks the folder depth first (its subfolders only when asked; links to folders are never entered)
-// and calls `file` with the full path of each candidate: the pictures, texts and DICOMDIR files the
-// batch windows pass over are left out. The walk stops when `canceled` answers true.
+// The batch windows' folder walk (subfolders only when asked, links to folders never entered, their
+// skip list of pictures, texts and DICOMDIR files) calling `file` with each full path; `canceled` is
+// asked before each file and ends the walk when it answers true.
 void WalkSearchFolder(const NSString& folder, bool subfolders, const std::function<bool()>& canceled,
                       const std::function<void(const NSString& path)>& file);
 

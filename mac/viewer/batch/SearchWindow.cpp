@@ -2,10 +2,9 @@
 
 #include "CDicomSeries.h"
 #include "DICOMSeries.h"
+#include "FolderCopying.h"
 #include "ModalWaitSession.h"
 #include "NSApplication.h"
-#include "NSHelpManager.h"
-#include "NSOpenPanel.h"
 #include "NSPopUpHUD.h"
 #include "NSPreviewSeries.h"
 #include "NSTableView.h"
@@ -16,9 +15,7 @@
 #include "NSWorkspace.h"
 #include "SearchResultCopy.h"
 
-#include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
+#include <QPushButton>
 #include <QUrl>
 
 namespace
@@ -27,8 +24,19 @@ const char* const kResultCommands[] = {"buttonShowInFinder", "buttonCopyToFolder
                                        "buttonOpenFile"};
 } // namespace
 
+namespace
+{
+BatchWindowSpec SearchSpec(NSString helpAnchor)
+{
+    BatchWindowSpec spec;
+    spec.helpAnchor = std::move(helpAnchor);
+    spec.actionButton = QStringLiteral("buttonSearch");
+    return spec;
+}
+} // namespace
+
 SearchWindow::SearchWindow(NSString nibName, std::unique_ptr<TableSearchForFiles> table, NSString helpAnchor)
-    : NSWindowController(std::move(nibName)), m_table(std::move(table)), m_helpAnchor(std::move(helpAnchor))
+    : BatchFrame(std::move(nibName), SearchSpec(std::move(helpAnchor))), m_table(std::move(table))
 {
 }
 
@@ -44,48 +52,19 @@ NSTableView* SearchWindow::tableView() const
 
 void SearchWindow::windowDidLoad()
 {
+    // Browse, Help and Close, and Search disabled until a folder is chosen.
+    BatchFrame::windowDidLoad();
     if (NSTableView* view = tableView())
     {
         view->setDataSource(m_table.get());
         view->setSelectionDidChangeAction([this] { onTableSelectionChanged(); });
     }
-    connectButton("buttonBrowse", &SearchWindow::onButtonBrowse);
     connectButton("buttonSearch", &SearchWindow::onButtonSearch);
     connectButton("buttonShowInFinder", &SearchWindow::onButtonShowInFinder);
     connectButton("buttonCopyToFolder", &SearchWindow::onButtonCopyToFolder);
     connectButton("buttonPreviewFile", &SearchWindow::onButtonPreviewFile);
     connectButton("buttonOpenFile", &SearchWindow::onButtonOpenFiles);
-    connectButton("buttonHelp", &SearchWindow::onButtonHelp);
-    connectButton("buttonClose", &SearchWindow::onButtonClose);
     EnableResultCommands(false);
-    if (auto* search = outlet<QPushButton>("buttonSearch")) search->setEnabled(false);
-}
-
-void SearchWindow::windowWillClose()
-{
-    if (NSApp->modalWindow() == window()) NSApp->stopModalWithCode(1);
-}
-
-NSModalResponse SearchWindow::runModal()
-{
-    if (QWidget* w = window()) NSApp->runModalForWindow(w);
-    return 1;
-}
-
-void SearchWindow::onButtonBrowse()
-{
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanChooseFiles(false);
-    panel.setCanChooseDirectories(true);
-    panel.setPrompt(QStringLiteral("Select Folder"));
-    panel.setTitle(QStringLiteral("Select Folder"));
-    if (panel.runModal() != NSModalResponseOK) return;
-    const NSString path = panel.URL().toLocalFile();
-    panel.close();
-    if (path.isEmpty()) return;
-    if (auto* folder = outlet<NSTextField>("textFieldFolder")) folder->setStringValue(path);
-    if (auto* search = outlet<QPushButton>("buttonSearch")) search->setEnabled(true);
 }
 
 void SearchWindow::onButtonSearch()
@@ -106,8 +85,7 @@ SearchResults
 SearchWindow::scanWith(const std::function<SearchResults(const NSString&, bool, const SearchHooks&)>& search,
                        bool showFilesRead)
 {
-    const auto* folder = outlet<NSTextField>("textFieldFolder");
-    const auto* subfolders = outlet<QCheckBox>("checkIncludeSubdirectories");
+    const BatchOptions now = options();
     NSWaitCancel wait;
     wait.setMessageString(QStringLiteral("Scanning directories"));
     ModalWaitSession session(wait);
@@ -119,7 +97,7 @@ SearchWindow::scanWith(const std::function<SearchResults(const NSString&, bool, 
         NSApp->sendPendingEvents();
     };
     if (!showFilesRead) hooks.fileListed = [this](const NSString& path) { setResultText(path); };
-    return search(folder ? folder->stringValue() : NSString(), subfolders && subfolders->isChecked(), hooks);
+    return search(now.folder, now.includeSubdirectories, hooks);
 }
 
 void SearchWindow::setResultText(const NSString& text)
@@ -162,16 +140,9 @@ void SearchWindow::onButtonCopyToFolder()
 {
     const QStringList paths = SelectedPaths();
     if (paths.isEmpty()) return;
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanChooseFiles(false);
-    panel.setCanChooseDirectories(true);
-    panel.setCanCreateDirectories(true);
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select Destination Folder"));
-    if (panel.runModal() != NSModalResponseOK || panel.URL().toLocalFile().isEmpty()) return;
-    NSString destination = panel.URL().toLocalFile();
-    if (!destination.endsWith(QLatin1Char('/'))) destination += QLatin1Char('/');
+    // "Select Destination Folder", folders only, new ones allowed; the path ends in "/".
+    const NSString destination = FolderCopying::chooseDestination(QUrl());
+    if (destination.isEmpty()) return;
 
     SearchCopyReport report;
     {
@@ -240,14 +211,4 @@ void SearchWindow::onButtonOpenFiles()
 {
     const QStringList paths = SelectedPaths();
     if (!paths.isEmpty() && m_opener) m_opener(paths);
-}
-
-void SearchWindow::onButtonHelp()
-{
-    NSHelpManager::sharedHelpManager().openHelpAnchorInMainBook(m_helpAnchor);
-}
-
-void SearchWindow::onButtonClose()
-{
-    close();
 }

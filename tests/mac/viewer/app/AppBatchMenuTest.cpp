@@ -29,6 +29,8 @@ const BatchItem kBatchItems[] = {
     {11110, "NSBatchAnonymize", "buttonAnonymize"},
     {11120, "NSBatchModifyUIDs", "buttonModify"},
     {11130, "NSBatchModifyTagValue", "buttonModify"},
+    {11150, "NSSearchForFiles", "buttonSearch"},
+    {11160, "NSSearchForTags", "buttonSearch"},
 };
 } // namespace
 
