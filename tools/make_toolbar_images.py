@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Draws the viewers' toolbar pictures (32 x 32 PNG files with alpha) into a folder.
+"""Draws the viewers' toolbar pictures (32 x 32 PNG files with alpha) into a folder, and the 16 x 16
+buttons of the image views' header strip (tile layout and close, each also pressed).
 
-Each picture is a few flat shapes, sampled 4 x 4 times per pixel for smooth edges; the switches also get
-an "-on" picture, the same glyph on a highlighted square. Only the standard library is used, so the build
-needs nothing more than Python.
+Each picture is a few flat shapes on a 32 x 32 grid, sampled 4 x 4 times per pixel for smooth edges; the
+switches also get an "-on" picture, the same glyph on a highlighted square. Only the standard library is
+used, so the build needs nothing more than Python.
 
     make_toolbar_images.py OUTPUT_FOLDER
 """
@@ -155,6 +156,16 @@ GLYPHS = {
                      rect(4, 17, 15, 28, INK, width=1.5), rect(17, 17, 28, 28, INK, width=1.5)],
 }
 SWITCHES = ("frames-sync", "level-window-sync", "localizer", "scout-lines")
+WHITE = (255, 255, 255)
+# The header strip's buttons, drawn white on its blue; pressed, on a lighter square.
+HEADER_BUTTONS = {
+    "tiles_off": [rect(3, 3, 14, 14, WHITE, width=2.5), rect(18, 3, 29, 14, WHITE, width=2.5),
+                  rect(3, 18, 14, 29, WHITE, width=2.5), rect(18, 18, 29, 29, WHITE, width=2.5)],
+    "close1": [circle(16, 16, 13, WHITE, width=2.5), line(10, 10, 22, 22, width=3, colour=WHITE),
+               line(22, 10, 10, 22, width=3, colour=WHITE)],
+}
+HEADER_BUTTONS["tiles_on"] = [rect(0, 0, 32, 32, HIGHLIGHT), *HEADER_BUTTONS["tiles_off"]]
+HEADER_BUTTONS["close2"] = [circle(16, 16, 14, HIGHLIGHT), *HEADER_BUTTONS["close1"]]
 
 
 def flatten(shapes):
@@ -165,17 +176,18 @@ def flatten(shapes):
             yield shape
 
 
-def render(shapes):
+def render(shapes, size=SIZE):
     shapes = list(flatten(shapes))
     rows = []
+    scale = SIZE / size  # the shapes are laid out on the 32 x 32 grid
     step = 1.0 / SAMPLES
-    for py in range(SIZE):
+    for py in range(size):
         row = bytearray([0])  # no filter
-        for px in range(SIZE):
+        for px in range(size):
             r = g = b = a = 0.0
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    x, y = px + (sx + 0.5) * step, py + (sy + 0.5) * step
+                    x, y = (px + (sx + 0.5) * step) * scale, (py + (sy + 0.5) * step) * scale
                     colour = None
                     for inside, c in shapes:  # the last shape that covers the sample wins
                         if inside(x, y):
@@ -192,12 +204,12 @@ def render(shapes):
     return b"".join(rows)
 
 
-def png(pixels):
+def png(pixels, size=SIZE):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(pixels, 9)) + chunk(b"IEND", b"")
 
 
@@ -209,10 +221,12 @@ def main():
     pictures = dict(GLYPHS)
     for name in SWITCHES:
         pictures[name + "-on"] = [rect(0, 0, 32, 32, HIGHLIGHT), *GLYPHS[name]]
-    for name, shapes in sorted(pictures.items()):
+    sized = [(name, shapes, SIZE) for name, shapes in pictures.items()]
+    sized += [(name, shapes, 16) for name, shapes in HEADER_BUTTONS.items()]
+    for name, shapes, size in sorted(sized):
         path = os.path.join(out, name + ".png")
         with open(path + ".tmp", "wb") as f:
-            f.write(png(render(shapes)))
+            f.write(png(render(shapes, size), size))
         os.replace(path + ".tmp", path)
 
 

@@ -1,10 +1,12 @@
-// The image commands both viewers share: the image size dialog learns the bytes per pixel of the image.
+// The image commands both viewers share: the image size dialog learns the bytes per pixel of the image,
+// and the MPR view's layout button switches between its layouts and stores the choice.
 #include "AppTestSupport.h"
 #include "CDicomSeries.h"
 #include "DICOMSeries.h"
 #include "ImageCommandsTestSupport.h"
 #include "MCImage.h"
 #include "NSTagImageSize.h"
+#include "NSViewMPR.h"
 #include "ViewerTestSupport.h"
 
 #include <QTemporaryDir>
@@ -50,5 +52,27 @@ TEST(AppImageCommandsTest, ImageSizeHandsTheDialogTheImagesBytesPerPixelAndCance
         EXPECT_EQ(handed, c.bytesPerPixel) << c.path.toStdString();
         EXPECT_EQ(series->GetImage()->GetWidth(), 6u);
         EXPECT_EQ(series->GetImage()->GetHeight(), 4u);
+    }
+}
+
+TEST(AppImageCommandsTest, TheMPRViewsLayoutButtonTogglesTheStoredMode)
+{
+    QTemporaryDir dir;
+    const QString path = imagetest::MakeCT(dir, 6, 40, 400);
+    Launched shell;
+    shell.defaults().setInteger_forKey(0, QStringLiteral("MPR Mode"));
+    ASSERT_NE(OpenActive(shell.delegate, path), nullptr);
+    shell.delegate.onMenuWindowViewMPR(nullptr);
+    NSViewMPR* view = shell.delegate.getMPRView();
+    ASSERT_NE(view, nullptr);
+    view->resize(900, 400);
+    view->grab(); // draws the header strip with its buttons
+    // The layout button sits at the left of the header strip.
+    for (const long mode : {1, 0, 1})
+    {
+        NSMacTestDriver::click(view, QPoint(13, 11));
+        EXPECT_EQ(shell.defaults().integerForKey(QStringLiteral("MPR Mode")), mode);
+        EXPECT_EQ(view->getTilesCount(), mode ? 4 : 3);
+        view->grab();
     }
 }

@@ -142,8 +142,10 @@ TEST(FramesViewState, TilesPastTheLastFrameStayEmptyAndALiveResizeDrawsOnlyTheBa
     NSViewFrames view;
     LayOut(view, 900, 622, 3, 3);
     const auto canvas = Record(view);
-    // One picture per frame: tiles 7 and 8 stay empty.
-    const auto pictures = canvas->OfKind(RecordingCanvas::Op::Bitmap);
+    // One picture per frame below the header strip (which shows its two buttons): tiles 7 and 8 stay empty.
+    std::vector<RecordingCanvas::Op> pictures;
+    for (const RecordingCanvas::Op& op : canvas->OfKind(RecordingCanvas::Op::Bitmap))
+        if (op.rect.top >= 23) pictures.push_back(op);
     ASSERT_EQ(pictures.size(), 7u);
     EXPECT_EQ(pictures[6].rect, view.getTile(6)->m_rcDest);
     // The whole 16 x 16 picture, counted from its lower edge.
@@ -159,7 +161,8 @@ TEST(FramesViewState, TilesPastTheLastFrameStayEmptyAndALiveResizeDrawsOnlyTheBa
     shell.document.clear();
     const auto empty = Record(view);
     EXPECT_EQ(empty->Ops()[0].color, (GfxColor{85, 85, 85, 255}));
-    EXPECT_TRUE(empty->OfKind(RecordingCanvas::Op::Bitmap).empty());
+    for (const RecordingCanvas::Op& op : empty->OfKind(RecordingCanvas::Op::Bitmap))
+        EXPECT_LT(op.rect.top, 23) << "only the header strip's buttons";
 }
 
 TEST(FramesViewState, ReportAndPdfFilesShowTheirPictures)
