@@ -1,6 +1,7 @@
 // Header texts and frame files of one file, checked against dcmdump and pydicom.
 #include "BatchExportWork.h"
 #include "BatchFixtures.h"
+#include "BatchTestSupport.h"
 #include "UIDRootsScope.h"
 
 #include <QFile>
@@ -30,10 +31,7 @@ QStringList TagsWithDepth(const QString& listing, const QRegularExpression& line
 
 QString Dcmdump(const QString& path)
 {
-    QProcess p;
-    p.start(QStringLiteral("dcmdump"), {QStringLiteral("-q"), path});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromStdString(DcmDump(path.toStdString(), {QStringLiteral("-q")}));
 }
 
 std::string Text(const CStringA& s)
