@@ -32,6 +32,23 @@ std::string VolumeID(const std::string& wanted)
     }
     return id;
 }
+
+// Everyone may read every file of a disc; programs on it (the disc viewer) stay runnable. Directories
+// and owners take the image library's ordinary values.
+void ShareFiles(IsoDir* dir)
+{
+    IsoDirIter* iter = nullptr;
+    if (iso_dir_get_children(dir, &iter) < 0) return;
+    IsoNode* node = nullptr;
+    while (iso_dir_iter_next(iter, &node) == 1)
+    {
+        if (ISO_NODE_IS_DIR(node))
+            ShareFiles(reinterpret_cast<IsoDir*>(node));
+        else if (ISO_NODE_IS_FILE(node))
+            iso_node_set_permissions(node, (iso_node_get_permissions(node) & 0111) ? 0555 : 0444);
+    }
+    iso_dir_iter_free(iter);
+}
 } // namespace
 
 bool CDiscImage::Initialise(std::string& error)
@@ -80,11 +97,14 @@ burn_source* CDiscImage::CreateSource(const std::string& folder, const std::stri
         iso_image_unref(image);
         return nullptr;
     }
+    ShareFiles(iso_image_get_root(image));
     IsoWriteOpts* opts = nullptr;
     rc = iso_write_opts_new(&opts, 2); // Rock Ridge and Joliet, ordinary permissions and times
     burn_source* source = nullptr;
     if (rc >= 0)
     {
+        // The files keep the modes set above.
+        iso_write_opts_set_replace_mode(opts, 1, 0, 1, 1);
         // Level 1 keeps the 8.3 names DICOM media ask of their files; Rock Ridge and Joliet carry
         // the viewer's own longer names.
         iso_write_opts_set_iso_level(opts, 1);

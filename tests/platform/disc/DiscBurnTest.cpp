@@ -61,6 +61,10 @@ TEST(DiscBurnTest, FolderBurntToAnImageFileReadsBackWithItsNamesAndBytes)
     Write(folder + "/DATA/SER0001/FILE0002", "two");
     Write(dir.File("outside.txt"), "must not reach the disc");
     fs::create_symlink(dir.File("outside.txt"), folder + "/link");
+    // A program kept private to its owner, and a data file the same.
+    Write(folder + "/Viewer.app/Contents/MacOS/viewer", "#!/bin/sh\n");
+    fs::permissions(folder + "/Viewer.app/Contents/MacOS/viewer", fs::perms::owner_all);
+    fs::permissions(folder + "/DATA/SER0001/FILE0002", fs::perms::owner_read | fs::perms::owner_write);
 
     const std::string image = dir.File("disc.iso");
     CDiscBurn burn(folder, DiscBurnSettings{"stdio:" + image, 0, false, false, "Patient disc"});
@@ -82,6 +86,12 @@ TEST(DiscBurnTest, FolderBurntToAnImageFileReadsBackWithItsNamesAndBytes)
     EXPECT_EQ(ReadWholeFile(out + "/Autorun - f.inf"), "first\r\n");
     // The link stays a link: the file it points to is not on the disc.
     EXPECT_TRUE(fs::is_symlink(out + "/link"));
+    // Every file is readable by all; the program stays runnable.
+    const auto perms = [](const std::string& path) { return fs::status(path).permissions() & fs::perms::all; };
+    using P = fs::perms;
+    EXPECT_EQ(perms(out + "/DATA/SER0001/FILE0002"), P::owner_read | P::group_read | P::others_read);
+    EXPECT_EQ(perms(out + "/Viewer.app/Contents/MacOS/viewer"),
+              P::owner_read | P::group_read | P::others_read | P::owner_exec | P::group_exec | P::others_exec);
 
     const auto descriptors = Descriptors(image);
     ASSERT_GE(descriptors.size(), 3u);
