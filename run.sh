@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds the system, makes the sample patient disc and opens it in the full viewer
-# (pellucor), or with the argument "tarnwick" in the disc viewer of the Windows design.
+# (pellucor), with the argument "ostrane" in the mac disc viewer (its bundle copied onto the disc beside
+# the DICOMDIR, as a burnt disc has it), or with "tarnwick" in the disc viewer of the Windows design.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/ensure-deps.sh
@@ -14,17 +15,23 @@ echo "Built the system (build/) and made a sample patient disc in $disc:"
 if command -v dcmdump >/dev/null; then
   dcmdump -q "$disc/DICOMDIR" | grep -c "(0004,1430)" | sed 's/^/  directory records: /'
 fi
-# The main job is the full viewer on the sample disc; "./run.sh tarnwick" opens the disc viewer instead.
+# The main job is the full viewer on the sample disc; "./run.sh ostrane" or "./run.sh tarnwick" opens a
+# disc viewer instead.
 pellucor=build/mac/viewer/app/pellucor
 tarnwick=build/windows/app/tarnwick
+ostrane="$disc/Ostrane.app/Contents/MacOS/ostrane"
+# The disc viewer finds the DICOMDIR beside its bundle, as on a disc Pellucor burns.
+cp -r build/mac/discviewer/Ostrane.app "$disc/"
 case "${1:-pellucor}" in
   tarnwick) viewer=("$tarnwick" "$disc") ;;
   pellucor) viewer=("$pellucor" "$disc/DICOMDIR") ;;
-  *) echo "usage: $0 [pellucor|tarnwick]" >&2; exit 2 ;;
+  ostrane) viewer=("$ostrane") ;;
+  *) echo "usage: $0 [pellucor|ostrane|tarnwick]" >&2; exit 2 ;;
 esac
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display is available, so no viewer is started. On a desktop, open the disc with either viewer:"
   echo "  $pellucor $disc/DICOMDIR"
+  echo "  $ostrane"
   echo "  $tarnwick $disc"
   echo "or, without a screen, under a virtual one: xvfb-run -a $pellucor $disc/DICOMDIR"
   exit 0

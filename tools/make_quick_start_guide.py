@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Writes Pellucor's quick start guide: a one-page PDF of plain text lines (PDF 1.4, Helvetica)."""
+"""Writes a quick start guide: a one-page PDF of plain text lines (PDF 1.4, Helvetica).
+
+Usage: make_quick_start_guide.py OUTPUT [ostrane]   (Pellucor's guide, or the disc viewer's)
+"""
 import sys
 
 LINES = [
@@ -27,14 +30,34 @@ LINES = [
     (9, "This program is not to be used for clinical purposes."),
 ]
 
+OSTRANE_LINES = [
+    (18, "Ostrane Quick Start Guide"),
+    (11, ""),
+    (13, "Starting"),
+    (11, "Ostrane lies on the disc beside the DICOMDIR of the study it shows. Started from the disc, it"),
+    (11, "opens every series of that DICOMDIR; a protected disc asks for its password first."),
+    (11, "Copied elsewhere without its DICOMDIR, it starts empty: File > Open opens files and folders."),
+    (11, ""),
+    (13, "Looking at the images"),
+    (11, "The switch above the images shows the series view (several series side by side), the"),
+    (11, "frames view (the frames of the active series) or the MPR view (coronal and sagittal planes)."),
+    (11, "The slider below the images goes through the frames; Image > Level-Window holds the presets."),
+    (11, "The Image, Filter and Movie menus change and play the images shown; nothing on the disc changes."),
+    (11, ""),
+    (13, "Keeping what you see"),
+    (11, "File > Export writes frames as pictures, HTML or movies; File > Print prints them on paper."),
+    (11, ""),
+    (9, "This program is not to be used for clinical purposes."),
+]
+
 
 def escape(text):
     return text.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)")
 
 
-def content():
+def content(lines):
     out = ["BT", "/F1 11 Tf", "56 790 Td"]
-    for size, text in LINES:
+    for size, text in lines:
         out.append(f"/F1 {size} Tf")
         out.append(f"0 -{size + 7} Td")
         out.append(f"({escape(text)}) Tj")
@@ -42,8 +65,8 @@ def content():
     return "\n".join(out).encode("latin-1")
 
 
-def pdf():
-    stream = content()
+def pdf(lines):
+    stream = content(lines)
     objects = [
         b"<< /Type /Catalog /Pages 2 0 R >>",
         b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -67,5 +90,6 @@ def pdf():
 
 
 if __name__ == "__main__":
+    chosen = OSTRANE_LINES if len(sys.argv) > 2 and sys.argv[2] == "ostrane" else LINES
     with open(sys.argv[1], "wb") as f:
-        f.write(pdf())
+        f.write(pdf(chosen))

@@ -10,6 +10,19 @@ namespace
 {
 std::unique_ptr<NSBundle> g_main;
 QString g_mainPath;
+
+// A program in <name>.app/Contents/MacOS belongs to that bundle; any other's bundle is its own folder.
+QString ProgramBundlePath()
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    const QString suffix = QStringLiteral("/Contents/MacOS");
+    if (program.endsWith(suffix))
+    {
+        const QString bundle = program.left(program.size() - suffix.size());
+        if (bundle.endsWith(QStringLiteral(".app")) && QFileInfo(bundle).fileName().size() > 4) return bundle;
+    }
+    return program;
+}
 } // namespace
 
 NSBundle& NSBundle::mainBundle()
@@ -18,7 +31,7 @@ NSBundle& NSBundle::mainBundle()
     {
         QString path = g_mainPath;
         if (path.isEmpty()) path = QString::fromLocal8Bit(qgetenv("MENDREL_BUNDLE"));
-        if (path.isEmpty()) path = QCoreApplication::applicationDirPath();
+        if (path.isEmpty()) path = ProgramBundlePath();
         g_main = std::make_unique<NSBundle>(path);
     }
     return *g_main;

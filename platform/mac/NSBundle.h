@@ -10,7 +10,8 @@
 class NSBundle
 {
   public:
-    // The bundle at $MENDREL_BUNDLE when set, else the program's folder.
+    // The bundle at $MENDREL_BUNDLE when set, else the <name>.app the program runs in (from its
+    // Contents/MacOS), else the program's folder.
     static NSBundle& mainBundle();
     // Moves the main bundle (tests, and programs that keep it elsewhere); empty restores the default.
     static void setMainBundlePath(const NSString& path);

@@ -1,7 +1,13 @@
 #include "AppDelegate.h"
 
-#include "NSSelectionTolerance.h"
 #include "NSLevelWindowPanel.h"
+#ifndef OSTRANE
+#include "DicomNetLib.h"
+#include "NSDefineUIDRoots.h"
+#include "NSSecondWindow.h"
+#include "NSSelectionTolerance.h"
+#include "NSViewNetwork.h"
+#endif
 
 #include "DICOMDIRWindows.h"
 
@@ -9,12 +15,10 @@
 #include "CDicomDir.h"
 #include "CDicomFile.h"
 #include "DICOMSeries.h"
-#include "DicomNetLib.h"
 #include "FrontEndServices.h"
 #include "NSApplication.h"
 #include "NSAnnotationFontSetup.h"
 #include "NSColorPanel.h"
-#include "NSDefineUIDRoots.h"
 #include "NSFileManager.h"
 #include "NSFontPanel.h"
 #include "NSLevelWindow.h"
@@ -22,7 +26,6 @@
 #include "NSMenu.h"
 #include "NSMouseOption.h"
 #include "NSPopUpButton.h"
-#include "NSSecondWindow.h"
 #include "NSSegmentedControl.h"
 #include "NSSlider.h"
 #include "NSTimer.h"
@@ -32,7 +35,6 @@
 #include "NSUtilities.h"
 #include "NSViewFrames.h"
 #include "NSViewMPR.h"
-#include "NSViewNetwork.h"
 #include "NSViewPane.h"
 #include "NSViewSeries.h"
 
@@ -46,8 +48,10 @@
 
 namespace
 {
+#ifndef OSTRANE
 constexpr unsigned int kDefaultPort = 11112;
 const char* const kDefaultAETitle = "KELMOMAC1";
+#endif
 
 NSString DataFolder()
 {
@@ -81,25 +85,35 @@ AppDelegate::~AppDelegate()
     delete timerMovie;
     delete timerDICOMDIR;
     delete panelDICOMDIRContents;
+#ifndef OSTRANE
     delete panelSelectionTolerance;
+#endif
     delete panelLevelWindow;
     delete panelAnnotationFontSetup;
     if (theDoc) theDoc->setDelegate(nullptr);
 }
 
+#ifndef OSTRANE
 QWidget* AppDelegate::getSecondWindow() const
 {
     return secondWindow && secondWindow->isWindowLoaded() ? secondWindow->window() : nullptr;
 }
+#endif
 
 void AppDelegate::awakeFromNib()
 {
     theDoc = std::make_unique<DICOMDocument>();
     theDoc->setDelegate(this);
     userOptions = std::make_unique<NSUserOptions>();
+#ifndef OSTRANE
     g_nsApplication = QStringLiteral("Pellucor");
     g_strApplicationName = "Pellucor";
     g_strApplicationVersion = "3.3.1";
+#else
+    g_nsApplication = QStringLiteral("Ostrane");
+    g_strApplicationName = "Ostrane";
+    g_strApplicationVersion = "2.1.1";
+#endif
 
     // The main nib: the main window with its views and controls.
     NSViewFrames::registerViewClasses();
@@ -151,8 +165,10 @@ void AppDelegate::applicationDidFinishLaunching()
     CDicomDir::m_bOneSeriesPerMGFile = ReadSplittingOption(QStringLiteral("One Series Per MG File"));
     // 2.
     createFolders();
+#ifndef OSTRANE
     // 4.
     bDBHasResults = false;
+#endif
     // 5. The open panels' start folder.
     pathURL = defaults.URLForKey(QStringLiteral("Last Path URL"));
     bool isFolder = false;
@@ -168,14 +184,18 @@ void AppDelegate::applicationDidFinishLaunching()
     // 7. The DICOMDIR contents panel, not shown. (The selection tolerance, level/window and font panels
     // join when built.)
     if (!panelDICOMDIRContents) panelDICOMDIRContents = new NSDICOMDIRContents();
+#ifndef OSTRANE
     if (!panelSelectionTolerance) panelSelectionTolerance = new NSSelectionTolerance();
+#endif
     if (!panelLevelWindow) panelLevelWindow = new NSLevelWindowPanel();
     // 8.
     LoadFrameRangeOptions();
     LoadOtherOptions();
     LoadAnnotationProperties();
+#ifndef OSTRANE
     // New UIDs begin with the stored roots from the start, not only once their window has been opened.
     NSDefineUIDRoots::applyStoredRoots();
+#endif
     // 9. Loaded now and kept hidden; the Options menu brings it to the front.
     if (!panelAnnotationFontSetup) panelAnnotationFontSetup = new NSAnnotationFontSetup();
     if (QWidget* fonts = panelAnnotationFontSetup->window()) fonts->hide();
@@ -185,15 +205,17 @@ void AppDelegate::applicationDidFinishLaunching()
         const NSString path = GetExtDictionaryFile();
         if (!path.isEmpty()) g_clDicomDictionary.InitializeDictionary(path.toUtf8().constData());
     }
-    // 11. The two windows.
+    // 11. The two windows (the disc viewer has only the main one).
     QWidget* main = getMainWindow();
     Zoom(main);
+#ifndef OSTRANE
     secondWindow = std::make_unique<NSSecondWindow>();
     if (QWidget* second = secondWindow->window())
     {
         Zoom(second);
         second->show();
     }
+#endif
     if (main)
     {
         main->show();
@@ -209,7 +231,9 @@ void AppDelegate::applicationDidFinishLaunching()
         menuPalettes->setEnabled(false);
     }
     // 14.
+#ifndef OSTRANE
     LoadAnonymizingOptions();
+#endif
     LoadMouseOptions();
     LoadDefaultAnnotations();
     LoadLevelWindows();
@@ -246,6 +270,10 @@ void AppDelegate::applicationDidFinishLaunching()
     // 21.
     onMenuWindowViewSeries(nullptr);
     dropOpenedSeries();
+#ifdef OSTRANE
+    // 22. The disc beside the application.
+    openDiscDICOMDIR();
+#else
     // 22. The listener, unless its port is taken.
     nClientAEPort = defaults.integerForKey(QStringLiteral("Client Port"));
     const unsigned int port = nClientAEPort == 0 ? kDefaultPort : unsigned(nClientAEPort);
@@ -253,6 +281,7 @@ void AppDelegate::applicationDidFinishLaunching()
         updateNetwork();
     else
         NSUtilities::showWarningMessage(QStringLiteral("The listener's port is in use"));
+#endif
 }
 
 void AppDelegate::createFolders()
@@ -266,6 +295,7 @@ void AppDelegate::createFolders()
         if (!files.fileExistsAtPath(folder)) files.createDirectoryAtPath_withIntermediateDirectories(folder, false);
 }
 
+#ifndef OSTRANE
 void AppDelegate::updateNetwork()
 {
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
@@ -287,6 +317,7 @@ void AppDelegate::updateNetwork()
     DNL_InitNetLib(CStringA(g_strApplicationName.c_str()), CStringA(g_strApplicationVersion.c_str()), port,
                    CStringA(strThisAETitle.toUtf8().constData()));
 }
+#endif
 
 void AppDelegate::fillLevelWindowMenu()
 {
@@ -332,8 +363,10 @@ void AppDelegate::dropOpenedSeries()
 
 void AppDelegate::windowWillClose()
 {
-    // (The DICOMDIR contents and level/window panels close here once built.)
+    if (panelDICOMDIRContents && panelDICOMDIRContents->isWindowLoaded()) panelDICOMDIRContents->close();
+#ifndef OSTRANE
     if (panelSelectionTolerance && panelSelectionTolerance->isWindowLoaded()) panelSelectionTolerance->close();
+#endif
     if (panelLevelWindow && panelLevelWindow->isWindowLoaded()) panelLevelWindow->close();
     NSFileManager& files = NSFileManager::defaultManager();
     for (const NSString& path : vcFilesToDelete)
@@ -356,10 +389,12 @@ void AppDelegate::applicationWillTerminate()
     // 4. The shared colour and font panels.
     if (NSColorPanel::sharedColorPanelExists()) NSColorPanel::sharedColorPanel().orderOut();
     if (NSFontPanel::sharedFontPanelExists()) NSFontPanel::sharedFontPanel().orderOut();
+#ifndef OSTRANE
     // 5. The network view's poll.
     if (viewNetwork) viewNetwork->killTimer();
     // 6.
     DNL_EndNetLib();
+#endif
     // 7.
     if (theDoc) theDoc->clear();
     // 8.

@@ -14,10 +14,14 @@
 #include "NSActionTarget.h"
 #include "NSIndexSet.h"
 #include "NSObject.h"
-#include "NSViewDatabase.h"
-#include "NSViewNetwork.h"
 #include "OpeningDelegate.h"
 #include "ViewerDelegate.h"
+// The disc viewer (OSTRANE) is built from these sources without the database and network pages, the
+// second window, the selection tools and the batch windows.
+#ifndef OSTRANE
+#include "NSViewDatabase.h"
+#include "NSViewNetwork.h"
+#endif
 
 #include <QPointer>
 #include <QStringList>
@@ -70,9 +74,11 @@ class AppDelegate : public NSObject,
                     public NSRegisteredActionTarget<AppDelegate>,
                     public DICOMDocumentDelegate,
                     public ViewerDelegate,
+#ifndef OSTRANE
                     public NSViewNetworkDelegate,
-                    public OpeningDelegate,
-                    public NSViewDatabaseDelegate
+                    public NSViewDatabaseDelegate,
+#endif
+                    public OpeningDelegate
 {
   public:
     AppDelegate();
@@ -93,8 +99,10 @@ class AppDelegate : public NSObject,
 
     DICOMDocument* getDocument() override { return theDoc.get(); }
     QWidget* getMainWindow() const { return _mainWindow; }
+#ifndef OSTRANE
     QWidget* getSecondWindow() const;
     NSSecondWindow* getSecondWindowController() const { return secondWindow.get(); }
+#endif
     NSMainWindow* getMainWindowController() const { return mainWindowController.get(); }
     int getSelectedTab() override { return int(selectedTab); }
     bool getShowHorizontalRuler() override { return bShowHorizontalRuler; }
@@ -103,10 +111,13 @@ class AppDelegate : public NSObject,
     NSViewFrames* getFramesView() const { return viewFrames; }
     NSViewSeries* getSeriesView() const { return viewSeries; }
     NSViewMPR* getMPRView() const { return viewMPR; }
+#ifndef OSTRANE
     NSViewDatabase* getDatabaseView() const { return viewDatabase; }
+#endif
     QScrollArea* getThumbnailView() const override { return viewThumbnail; }
     QWidget* mainWindow() const { return _mainWindow; }
     void setMainWindow(QWidget* window) { _mainWindow = window; }
+#ifndef OSTRANE
     void setDatabaseView(NSViewDatabase* view) override { viewDatabase = view; }
     void setNetworkView(NSViewNetwork* view) override { viewNetwork = view; }
     void setDBHasResults(bool value) override { bDBHasResults = value; }
@@ -116,6 +127,15 @@ class AppDelegate : public NSObject,
 
     // (Re)starts the listener from the stored settings.
     void updateNetwork();
+#else
+    void addPathToRemove(const NSString& path) { vcPathToRemove.push_back(path); }
+    // The DICOMDIR in the folder that holds the application, every series of it opened (its password
+    // asked for while it opens none of the protected files); a warning when there is none.
+    void openDiscDICOMDIR();
+    // The folder that holds the application: the bundle's folder when the program runs inside
+    // <name>.app/Contents/MacOS, else the program's own folder; it ends in "/".
+    static NSString applicationFolder();
+#endif
     // "Kelmo Data" with "Dictionaries" and "Templates" in the user's Documents folder.
     void createFolders();
     // The numbered level/window preset items of Image > Level-Window.
@@ -136,7 +156,9 @@ class AppDelegate : public NSObject,
     // The network setup window; after OK the node list is read again and the listener restarts with
     // the stored settings (also when nothing changed). Cancel leaves everything as it was.
     void onMenuNetworkSetup(NSObject* sender);
+#ifndef OSTRANE
     void onMenuNetworkSetup() override { onMenuNetworkSetup(nullptr); }
+#endif
     // The network report window.
     void onMenuViewNetworkReport(NSObject* sender);
     // The active frame's file in the report window when it is a structured report (Shift not held),
@@ -603,12 +625,16 @@ class AppDelegate : public NSObject,
     void openSeries_ofDICOMDIR(CDicomDirSeries* series, CDicomDir* dir);
     // The refresh step of DICOMDIR loading.
     void openDICOMDIRTimer();
+#ifndef OSTRANE
     void openDatabaseDICOMDIR(CDicomDir* dir) override;
+#endif
     // One series of the DICOMDIR in the folder.
     void openSeries_ofPatient_andStudy_andSeries(const NSString& folder, unsigned long patient,
                                                  unsigned long study, unsigned long series);
     // The received series the application's own retrieves brought in.
+#ifndef OSTRANE
     void openTransferredSeries(const std::vector<std::vector<MCTransferredSeries>>& groups) override;
+#endif
     // A DICOMDIR file chosen by the user; empty after Cancel.
     NSString selectDICOMDIRFile();
     // Unpacks the archive into a temporary folder of its own, kept until quitting, and opens every series
@@ -822,10 +848,12 @@ class AppDelegate : public NSObject,
     int64_t selectedTab = 0;
     std::vector<NSString> vcPathToRemove;
     bool bSynchronizedSeriesLevelWindow = false;
+#ifndef OSTRANE
     std::unique_ptr<NSSecondWindow> secondWindow;
     // Set by the database and network views themselves.
     NSViewDatabase* viewDatabase = nullptr;
     NSViewNetwork* viewNetwork = nullptr;
+#endif
     bool bShowHorizontalRuler = false;
     bool bShowVerticalRuler = false;
     bool bShowGrid = false;
@@ -859,7 +887,9 @@ class AppDelegate : public NSObject,
     NSAnnotationFontSetup* panelAnnotationFontSetup = nullptr;
     NSDICOMDIRContents* panelDICOMDIRContents = nullptr;
     NSLevelWindowPanel* panelLevelWindow = nullptr;
+#ifndef OSTRANE
     NSSelectionTolerance* panelSelectionTolerance = nullptr;
+#endif
     CDICOMDIRThread clThread;
     std::vector<NSString> vcFilesToDelete;
     QPointer<QWidget> _mainWindow;

@@ -2,7 +2,9 @@
 #include "AppDelegate.h"
 
 #include "NSLevelWindowPanel.h"
+#ifndef OSTRANE
 #include "NSSelectionTolerance.h"
+#endif
 
 #include "DICOMDIRWindows.h"
 
@@ -129,7 +131,11 @@ void AppDelegate::onSeriesChanged(bool reset)
 
 void AppDelegate::onToleranceChanged(CDicomSeries* series)
 {
+#ifndef OSTRANE
     if (panelSelectionTolerance) panelSelectionTolerance->setSeries(series);
+#else
+    (void)series; // the disc viewer has no selections
+#endif
 }
 
 void AppDelegate::onFrameChanged()

@@ -469,6 +469,8 @@ void AppDelegate::openDICOMDIRTimer()
     }
 }
 
+#ifndef OSTRANE
+// The database page's series (the disc viewer has none).
 void AppDelegate::openDatabaseDICOMDIR(CDicomDir* dir)
 {
     onMenuWindowViewFrames(nullptr);
@@ -485,6 +487,7 @@ void AppDelegate::openDatabaseDICOMDIR(CDicomDir* dir)
         viewThumbnail->horizontalScrollBar()->setValue(0);
     }
 }
+#endif
 
 void AppDelegate::openSeries_ofPatient_andStudy_andSeries(const NSString& folder, unsigned long patient,
                                                           unsigned long study, unsigned long series)
@@ -501,6 +504,8 @@ void AppDelegate::openSeries_ofPatient_andStudy_andSeries(const NSString& folder
                                                                  NSIndexSet::indexSetWithIndex(series));
 }
 
+#ifndef OSTRANE
+// Series the network retrieves brought in (the disc viewer has no network).
 void AppDelegate::openTransferredSeries(const std::vector<std::vector<MCTransferredSeries>>& groups)
 {
     bool asked = false;
@@ -545,6 +550,7 @@ void AppDelegate::openTransferredSeries(const std::vector<std::vector<MCTransfer
     sql.Close();
     onSeriesChanged(true);
 }
+#endif
 
 NSString AppDelegate::selectDICOMDIRFile()
 {

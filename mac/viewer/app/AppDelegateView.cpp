@@ -12,7 +12,9 @@
 #include "NSDicomHeaderHEXViewer.h"
 #include "NSFileInformation.h"
 #include "NSLevelWindowPanel.h"
+#ifndef OSTRANE
 #include "NSSelectionTolerance.h"
+#endif
 #include "NSTilesLayout.h"
 #include "NSTool.h"
 #include "NSUserOptions.h"
@@ -63,10 +65,12 @@ CDicomSeries* AppDelegate::activeDICOMSeries() const
 
 // ---------------------------------------------------------------------------- panels and synchronisation
 
+#ifndef OSTRANE
 void AppDelegate::onMenuViewSelectionTolerancePanel(NSObject*)
 {
     TogglePanel(panelSelectionTolerance);
 }
+#endif
 
 void AppDelegate::onMenuViewLevelWindowPanel(NSObject*)
 {

@@ -12,14 +12,17 @@
 #include "NSDicomMultiFileEditor.h"
 #include "NSFileManager.h"
 #include "NSMainWindow.h"
-#include "NSNetworkReport.h"
-#include "NSNetworkSetup.h"
 #include "NSOtherOptions.h"
-#include "NSSecondWindow.h"
 #include "NSSegmentedControl.h"
 #include "NSUtilities.h"
 #include "NSWindow.h"
 #include "NSWorkspace.h"
+
+#ifndef OSTRANE
+#include "NSNetworkReport.h"
+#include "NSNetworkSetup.h"
+#include "NSSecondWindow.h"
+#endif
 
 #include <QUrl>
 #include <QWidget>
@@ -30,16 +33,20 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuWindowViewSeries:", &AppDelegate::onMenuWindowViewSeries},
     {"onMenuWindowViewFrames:", &AppDelegate::onMenuWindowViewFrames},
     {"onMenuWindowViewMPR:", &AppDelegate::onMenuWindowViewMPR},
+#ifndef OSTRANE
     {"onMenuMPRExportMPRPlanesAsDICOMFiles:", &AppDelegate::onMenuMPRExportMPRPlanesAsDICOMFiles},
     {"onMenuWindowViewDatabase:", &AppDelegate::onMenuWindowViewDatabase},
     {"onMenuWindowViewNetwork:", &AppDelegate::onMenuWindowViewNetwork},
     {"onMenuNetworkViewNetworkWindow:", &AppDelegate::onMenuNetworkViewNetworkWindow},
     {"onMenuNetworkSetup:", static_cast<void (AppDelegate::*)(NSObject*)>(&AppDelegate::onMenuNetworkSetup)},
     {"onMenuViewNetworkReport:", &AppDelegate::onMenuViewNetworkReport},
+#endif
     {"onMenuViewFileContent:", &AppDelegate::onMenuViewFileContent},
     {"onMenuViewDICOMDIRPanel:", &AppDelegate::onMenuViewDICOMDIRPanel},
     // View menu and the tiles layout window (AppDelegateView.cpp).
+#ifndef OSTRANE
     {"onMenuViewSelectionTolerancePanel:", &AppDelegate::onMenuViewSelectionTolerancePanel},
+#endif
     {"onMenuViewSyncronizedSeriesFrames:", &AppDelegate::onMenuViewSyncronizedSeriesFrames},
     {"onMenuViewSynchronizedSeriesLevelWindow:", &AppDelegate::onMenuViewSynchronizedSeriesLevelWindow},
     {"onMenuViewSynchronizeFieldOfView:", &AppDelegate::onMenuViewSynchronizeFieldOfView},
@@ -59,14 +66,19 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuViewAnnotations:", &AppDelegate::onMenuViewAnnotations},
     {"onMenuViewTextsAndArrows:", &AppDelegate::onMenuViewTextsAndArrows},
     {"onMenuViewMeasurements:", &AppDelegate::onMenuViewMeasurements},
+#ifndef OSTRANE
     {"onMenuViewSelections:", &AppDelegate::onMenuViewSelections},
     {"onMenuViewKeptSelections:", &AppDelegate::onMenuViewKeptSelections},
     {"onMenuViewRegionsOfInterest:", &AppDelegate::onMenuViewRegionsOfInterest},
+#endif
     {"onMenuViewOverlays:", &AppDelegate::onMenuViewOverlays},
+#ifndef OSTRANE
     {"onMenuViewHexadecimalViewer:", &AppDelegate::onMenuViewHexadecimalViewer},
+#endif
     {"onMenuViewFileInformation:", &AppDelegate::onMenuViewFileInformation},
     {"onMenuDeleteAllAnnotations:", &AppDelegate::onMenuDeleteAllAnnotations},
     {"onMenuOptionsTilesLayout:", &AppDelegate::onMenuOptionsTilesLayout},
+#ifndef OSTRANE
     {"onMenuUtilitiesCalculator:", &AppDelegate::onMenuUtilitiesCalculator},
     {"onMenuUtilitiesDICOMFileEditor:", &AppDelegate::onMenuUtilitiesDICOMFileEditor},
     {"onMenuUtilitiesDICOMMultiFileEditor:", &AppDelegate::onMenuUtilitiesDICOMMultiFileEditor},
@@ -92,20 +104,27 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuUtilitiesViewDICOMDictionary:", &AppDelegate::onMenuUtilitiesViewDICOMDictionary},
     {"onMenuUtilitiesCreateDICOMDictionary:", &AppDelegate::onMenuUtilitiesCreateDICOMDictionary},
     {"onMenuUtilitiesEditDICOMDictionary:", &AppDelegate::onMenuUtilitiesEditDICOMDictionary},
+#endif
     {"onMenuOptionsLoadExternalDictionary:", &AppDelegate::onMenuOptionsLoadExternalDictionary},
     {"onMenuOptionsLoadDefaultDictionary:", &AppDelegate::onMenuOptionsLoadDefaultDictionary},
+#ifndef OSTRANE
     {"onMenuOptionsAnonymizingOptions:", &AppDelegate::onMenuOptionsAnonymizingOptions},
+#endif
     // The option windows (AppDelegateOptions.cpp).
     {"onMenuOptionsMouseOptions:", &AppDelegate::onMenuOptionsMouseOptions},
     {"onMenuOptionsOtherOptions:", &AppDelegate::onMenuOptionsOtherOptions},
+#ifndef OSTRANE
     {"onMenuOptionsDefineUIDRoots:", &AppDelegate::onMenuOptionsDefineUIDRoots},
+#endif
     {"onMenuOptionsAnnotationFontSetup:", &AppDelegate::onMenuOptionsAnnotationFontSetup},
     {"onMenuOptionsModalityDefaultAnnotations:", &AppDelegate::onMenuOptionsModalityDefaultAnnotations},
     {"onMenuAbout:", &AppDelegate::onMenuAbout},
     {"onMenuHelpQuickStartGuide:", &AppDelegate::onMenuHelpQuickStartGuide},
     {"onMenuHelpAuthorsWebSite:", &AppDelegate::onMenuHelpAuthorsWebSite},
     {"onMenuHelpContactAuthor:", &AppDelegate::onMenuHelpContactAuthor},
+#ifndef OSTRANE
     {"onMenuHelpUserSatisfactionSurvey:", &AppDelegate::onMenuHelpUserSatisfactionSurvey},
+#endif
     // The Filter and Movie menus and selection by histogram (AppDelegateFilters.cpp, AppDelegateMovie.cpp),
     // registered here so the program always links them.
     {"onMenuFilterBlur:", &AppDelegate::onMenuFilterBlur},
@@ -133,7 +152,9 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFilterAdjustEdgeEnhancement:", &AppDelegate::onMenuFilterAdjustEdgeEnhancement},
     {"onMenuFilterSubtraction:", &AppDelegate::onMenuFilterSubtraction},
     {"onMenuFilterSimpleMask:", &AppDelegate::onMenuFilterSimpleMask},
+#ifndef OSTRANE
     {"onMenuSelectByHistogram:", &AppDelegate::onMenuSelectByHistogram},
+#endif
     {"onMenuMoviePlay:", &AppDelegate::onMenuMoviePlay},
     {"onMenuMoviePlayReverse:", &AppDelegate::onMenuMoviePlayReverse},
     {"onMenuMoviePlayLoop:", &AppDelegate::onMenuMoviePlayLoop},
@@ -141,6 +162,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuMoviePlayFastForward:", &AppDelegate::onMenuMoviePlayFastForward},
     {"onMenuMovieRewind:", &AppDelegate::onMenuMovieRewind},
     {"onMenuMovieOptions:", &AppDelegate::onMenuMovieOptions},
+#ifndef OSTRANE
     // File menu sends (AppDelegateSending.cpp), registered here so the program always links them.
     {"onMenuFileSendTheActiveSeriesToCStoreSCP:", &AppDelegate::onMenuFileSendTheActiveSeriesToCStoreSCP},
     {"onMenuFileSendTheActiveStudyToCStoreSCP:", &AppDelegate::onMenuFileSendTheActiveStudyToCStoreSCP},
@@ -153,6 +175,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileSendTheActivePatientToDatabase:", &AppDelegate::onMenuFileSendTheActivePatientToDatabase},
     {"onMenuFileSendAllSeriesToDatabase:", &AppDelegate::onMenuFileSendAllSeriesToDatabase},
     {"onMenuFileSendSelectedSeriesToDatabase:", &AppDelegate::onMenuFileSendSelectedSeriesToDatabase},
+#endif
     // Frames exported as pictures and the annotated-image commands (AppDelegateExport.cpp).
     {"onMenuFileExportSelectedSeriesFramesToJPEGFile:", &AppDelegate::onMenuFileExportSelectedSeriesFramesToJPEGFile},
     {"onMenuFileExportSelectedSeriesFramesToTIFFFile:", &AppDelegate::onMenuFileExportSelectedSeriesFramesToTIFFFile},
@@ -168,17 +191,24 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuEditUndo:", &AppDelegate::onMenuEditUndo},
     {"onMenuEditRedo:", &AppDelegate::onMenuEditRedo},
     {"onMenuEditSetFrameRange:", &AppDelegate::onMenuEditSetFrameRange},
+#ifndef OSTRANE
     {"onMenuEditApplyToFrameRangeProcessingActions:", &AppDelegate::onMenuEditApplyToFrameRangeProcessingActions},
     {"onMenuEditApplyToFrameRangeSelectionActions:", &AppDelegate::onMenuEditApplyToFrameRangeSelectionActions},
     {"onMenuEditApplyToFrameRangeAnnotationActions:", &AppDelegate::onMenuEditApplyToFrameRangeAnnotationActions},
     {"onMenuEditApplyToFrameRangeZoomActions:", &AppDelegate::onMenuEditApplyToFrameRangeZoomActions},
+#endif
     {"onMenuEditCopyImage:", &AppDelegate::onMenuEditCopyImage},
     {"onMenuEditCopyPatientData:", &AppDelegate::onMenuEditCopyPatientData},
+#ifndef OSTRANE
     {"onMenuEditRemoveFrames:", &AppDelegate::onMenuEditRemoveFrames},
+#endif
     {"onMenuEditEmptyPasteboard:", &AppDelegate::onMenuEditEmptyPasteboard},
     {"onMenuEditCopyAnnotatedImage:", &AppDelegate::onMenuEditCopyAnnotatedImage},
+#ifndef OSTRANE
     {"onMenuEditWriteAnnotationsOnImage:", &AppDelegate::onMenuEditWriteAnnotationsOnImage},
+#endif
     {"onMenuEditCreateOverlayLayerFromAnnotations:", &AppDelegate::onMenuEditCreateOverlayLayerFromAnnotations},
+#ifndef OSTRANE
     // Changes to the open files in memory (AppDelegateEditing.cpp).
     {"onMenuEditAnonymizeCurrentFile:", &AppDelegate::onMenuEditAnonymizeCurrentFile},
     {"onMenuEditAnonymizeCurrentSeries:", &AppDelegate::onMenuEditAnonymizeCurrentSeries},
@@ -231,10 +261,12 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuDICOMPrinterSetup:", &AppDelegate::onMenuDICOMPrinterSetup},
     {"onMenuFileNewDICOMDIR:", &AppDelegate::onMenuFileNewDICOMDIR},
     {"onMenuFileCreateZipFile:", &AppDelegate::onMenuFileCreateZipFile},
+#endif
     {"onMenuFilePageSetup:", &AppDelegate::onMenuFilePageSetup},
     {"onMenuFilePrintSeries:", &AppDelegate::onMenuFilePrintSeries},
     {"onMenuFilePrintSeriesHeader:", &AppDelegate::onMenuFilePrintSeriesHeader},
     {"onMenuFilePrintImages:", &AppDelegate::onMenuFilePrintImages},
+#ifndef OSTRANE
     // Saving, merging, splitting and copies to a folder (AppDelegateFiles.cpp), for the same reason.
     {"onMenuFileSaveCurrentFile:", &AppDelegate::onMenuFileSaveCurrentFile},
     {"onMenuFileSaveCurrentFileAs:", &AppDelegate::onMenuFileSaveCurrentFileAs},
@@ -245,19 +277,32 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileMergeToSingleDICOMFile:", &AppDelegate::onMenuFileMergeToSingleDICOMFile},
     {"onMenuFileExportSelectedSeriesMerge:", &AppDelegate::onMenuFileExportSelectedSeriesMerge},
     {"onMenuFileSplitToIndividualDICOMFiles:", &AppDelegate::onMenuFileSplitToIndividualDICOMFiles},
+#endif
     {"onMenuFileCopyFileToFolder:", &AppDelegate::onMenuFileCopyFileToFolder},
+#ifndef OSTRANE
     {"onMenuFileAnonymizeAndCopyFileToFolder:", &AppDelegate::onMenuFileAnonymizeAndCopyFileToFolder},
+#endif
     {"onMenuFileCopySeriesToFolder:", &AppDelegate::onMenuFileCopySeriesToFolder},
+#ifndef OSTRANE
     {"onMenuFileAnonymizeAndCopySeriesToFolder:", &AppDelegate::onMenuFileAnonymizeAndCopySeriesToFolder},
+#endif
     {"onMenuFileCopyStudyToFolder:", &AppDelegate::onMenuFileCopyStudyToFolder},
+#ifndef OSTRANE
     {"onMenuFileAnonymizeStudyAndCopyToFolder:", &AppDelegate::onMenuFileAnonymizeStudyAndCopyToFolder},
+#endif
     {"onMenuFileCopyAllPatientSeriesToFolder:", &AppDelegate::onMenuFileCopyAllPatientSeriesToFolder},
+#ifndef OSTRANE
     {"onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder:",
      &AppDelegate::onMenuFileAnonymizeAllPatientSeriesAndCopyToFolder},
+#endif
     {"onMenuFileCopyAllSeriesToFolder:", &AppDelegate::onMenuFileCopyAllSeriesToFolder},
+#ifndef OSTRANE
     {"onMenuFileAnonymizeAllSeriesAndCopyToFolder:", &AppDelegate::onMenuFileAnonymizeAllSeriesAndCopyToFolder},
+#endif
     // The Image menu's other commands, the level/window panel and the presets window (AppDelegateImage.cpp).
+#ifndef OSTRANE
     {"onMenuImageViewFrameWindow:", &AppDelegate::onMenuImageViewFrameWindow},
+#endif
     {"onMenuImageViewFirstImage:", &AppDelegate::onMenuImageViewFirstImage},
     {"onMenuImageViewPreviousImage:", &AppDelegate::onMenuImageViewPreviousImage},
     {"onMenuImageViewNextImage:", &AppDelegate::onMenuImageViewNextImage},
@@ -270,7 +315,9 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuImageZoomFitHeight:", &AppDelegate::onMenuImageZoomFitHeight},
     {"onMenuImageImageSize:", &AppDelegate::onMenuImageImageSize},
     {"onMenuImageCanvasSize:", &AppDelegate::onMenuImageCanvasSize},
+#ifndef OSTRANE
     {"onMenuImageReplaceImage:", &AppDelegate::onMenuImageReplaceImage},
+#endif
     {"onMenuImageRotateLeft:", &AppDelegate::onMenuImageRotateLeft},
     {"onMenuImageRotateRight:", &AppDelegate::onMenuImageRotateRight},
     {"onMenuImageRotate180:", &AppDelegate::onMenuImageRotate180},
@@ -278,7 +325,9 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuImageFlipVertical:", &AppDelegate::onMenuImageFlipVertical},
     {"onMenuImageInvertIntensity:", &AppDelegate::onMenuImageInvertIntensity},
     {"onMenuImageInvertFrameOrder:", &AppDelegate::onMenuImageInvertFrameOrder},
+#ifndef OSTRANE
     {"onMenuImageShowHideFrames:", &AppDelegate::onMenuImageShowHideFrames},
+#endif
     {"onMenuImageLevelWindow:", &AppDelegate::onMenuImageLevelWindow},
     {"onMenuImagePixelSpacingSetup:", &AppDelegate::onMenuImagePixelSpacingSetup},
     {"onMenuImageMeasurementUnitsPixels:", &AppDelegate::onMenuImageMeasurementUnitsPixels},
@@ -300,11 +349,13 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuImageViewPalette:", &AppDelegate::onMenuImageViewPalette},
     {"onMenuViewLevelWindowPanel:", &AppDelegate::onMenuViewLevelWindowPanel},
     {"onMenuOptionsLevelWindowPresets:", &AppDelegate::onMenuOptionsLevelWindowPresets},
+#ifndef OSTRANE
     // The Image menu's Save As commands (AppDelegateImageSaving.cpp).
     {"onMenuImageSaveAsDICOM:", &AppDelegate::onMenuImageSaveAsDICOM},
     {"onMenuImageSaveAsImage:", &AppDelegate::onMenuImageSaveAsImage},
     {"onMenuImageSaveAsTIFF16:", &AppDelegate::onMenuImageSaveAsTIFF16},
     {"onMenuImageSaveAsZipFile:", &AppDelegate::onMenuImageSaveAsZipFile},
+#endif
     // HTML reports, header texts and movies (AppDelegateSeriesExport.cpp).
     {"onMenuFileExportSelectedSeriesDICOMToHTMLFile:", &AppDelegate::onMenuFileExportSelectedSeriesDICOMToHTMLFile},
     {"onMenuFileExportAllSeriesDICOMToHTMLFile:", &AppDelegate::onMenuFileExportAllSeriesDICOMToHTMLFile},
@@ -327,9 +378,11 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileClose:", &AppDelegate::onMenuFileClose},
     {"onMenuFileCloseAll:", &AppDelegate::onMenuFileCloseAll},
     {"onMenuFileRevert:", &AppDelegate::onMenuFileRevert},
+#ifndef OSTRANE
     {"onMenuFileCreateDicomCD:", &AppDelegate::onMenuFileCreateDicomCD},
     {"onMenuUtilitiesCreateDicomCDFromDICOMDIR:", &AppDelegate::onMenuUtilitiesCreateDicomCDFromDICOMDIR},
     {"onMenuUtilitiesCreateDicomCDFromFolder:", &AppDelegate::onMenuUtilitiesCreateDicomCDFromFolder},
+#endif
     // The Batch menu (AppDelegateBatch.cpp): one line per window, in the menu's order.
     {"onMenuFileBatchConvertCompressedToUncompressedDICOM:", &AppDelegate::onMenuFileBatchConvertCompressedToUncompressedDICOM},
     {"onMenuFileBatchConvertUncompressedToCompressedDICOM:", &AppDelegate::onMenuFileBatchConvertUncompressedToCompressedDICOM},
@@ -347,6 +400,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuToolsPanHand:", &AppDelegate::onMenuToolsPanHand},
     {"onMenuToolsFrameBrowser:", &AppDelegate::onMenuToolsFrameBrowser},
     {"onMenuToolsLevelWindow:", &AppDelegate::onMenuToolsLevelWindow},
+#ifndef OSTRANE
     {"onMenuToolsSelectionRectangle:", &AppDelegate::onMenuToolsSelectionRectangle},
     {"onMenuToolsSelectionPolygon:", &AppDelegate::onMenuToolsSelectionPolygon},
     {"onMenuToolsSelectionCircle:", &AppDelegate::onMenuToolsSelectionCircle},
@@ -354,6 +408,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuToolsSelectionFreeHand:", &AppDelegate::onMenuToolsSelectionFreeHand},
     {"onMenuToolsSelectionMagicWand:", &AppDelegate::onMenuToolsSelectionMagicWand},
     {"onMenuToolsSelectionEyedropper:", &AppDelegate::onMenuToolsSelectionEyedropper},
+#endif
     {"onMenuToolsIntensityColorPicker:", &AppDelegate::onMenuToolsIntensityColorPicker},
     {"onMenuToolsMeasureDistance:", &AppDelegate::onMenuToolsMeasureDistance},
     {"onMenuToolsMeasureAngle1:", &AppDelegate::onMenuToolsMeasureAngle1},
@@ -370,6 +425,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuToolsROITool:", &AppDelegate::onMenuToolsROITool},
     {"onMenuToolsRectangularROITool:", &AppDelegate::onMenuToolsRectangularROITool},
     {"onMenuToolsPolyline:", &AppDelegate::onMenuToolsPolyline},
+#ifndef OSTRANE
     {"onMenuSelectionSelectAll:", &AppDelegate::onMenuSelectionSelectAll},
     {"onMenuSelectionDeselect:", &AppDelegate::onMenuSelectionDeselect},
     {"onMenuSelectionInvert:", &AppDelegate::onMenuSelectionInvert},
@@ -394,6 +450,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuSelectionClearKeptSelection:", &AppDelegate::onMenuSelectionClearKeptSelection},
     {"onMenuSelectionCurrentSelectionInfo:", &AppDelegate::onMenuSelectionCurrentSelectionInfo},
     {"onMenuSelectionExportToTextFile:", &AppDelegate::onMenuSelectionExportToTextFile},
+#endif
 };
 
 void ShowTab(AppDelegate& delegate, long segment)
@@ -420,6 +477,7 @@ void AppDelegate::onMenuWindowViewMPR(NSObject*)
     ShowTab(*this, 2);
 }
 
+#ifndef OSTRANE
 void AppDelegate::onButtonSwitch(QObject*)
 {
     NSWindow::makeKeyAndOrderFront(getSecondWindow());
@@ -467,6 +525,7 @@ void AppDelegate::onMenuOptionsAnonymizingOptions(NSObject*)
     NSAnonymizingOptions options;
     options.runModal();
 }
+#endif
 
 void AppDelegate::onMenuUtilitiesCalculator(NSObject*)
 {
@@ -511,8 +570,13 @@ void AppDelegate::onMenuAbout(NSObject*)
 
 void AppDelegate::onMenuHelpQuickStartGuide(NSObject*)
 {
+#ifndef OSTRANE
     const NSString guide =
         NSBundle::mainBundle().bundlePath() + QStringLiteral("/Contents/Resources/Guide/pellucor-qsg.pdf");
+#else
+    const NSString guide =
+        NSBundle::mainBundle().bundlePath() + QStringLiteral("/Contents/Resources/Guide/ostrane-qsg.pdf");
+#endif
     NSWorkspace::sharedWorkspace().openURL(QUrl::fromLocalFile(guide));
 }
 

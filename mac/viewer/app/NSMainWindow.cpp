@@ -17,14 +17,18 @@ void NSMainWindow::windowWillClose()
     AppDelegate* delegate = Delegate();
     if (!delegate || isClosed) return;
     isClosed = 1;
+#ifndef OSTRANE
     if (QWidget* second = delegate->getSecondWindow()) second->close();
+#endif
     delegate->windowWillClose();
 }
 
+#ifndef OSTRANE
 void NSMainWindow::onToolbarDatabaseWindow()
 {
     if (AppDelegate* delegate = Delegate()) NSWindow::makeKeyAndOrderFront(delegate->getSecondWindow());
 }
+#endif
 
 void NSMainWindow::windowWillChangeFullScreen()
 {

@@ -11,8 +11,10 @@ class NSMainWindow : public NSWindowController
   public:
     NSMainWindow() : NSWindowController(QStringLiteral("NSMainWindow")) {}
 
+#ifndef OSTRANE
     // Brings the second window to the front.
     void onToolbarDatabaseWindow();
+#endif
 
     uint8_t isClosed = 0;
 

@@ -23,8 +23,14 @@
 #include "ViewerTestSupport.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -148,7 +154,7 @@ TEST(AppDisc, OpenSeriesBurntWithJpeg2000HoldTheViewerFilesFileIDsAndAValidDICOM
     ASSERT_TRUE(sample.burnt);
     const std::set<std::string> paths = ImagePaths(sample.image);
     for (const char* p :
-         {"/Autorun.inf", "/Autorun - f.inf", "/Autorun - a.inf", "/Viewer/README.txt", "/DICOMDIR",
+         {"/Autorun.inf", "/Autorun - f.inf", "/Autorun - a.inf", "/Ostrane.app/Contents/MacOS/ostrane", "/DICOMDIR",
           "/DATA/SER0001/FILE0001", "/DATA/SER0002/FILE0001", "/DATA/SER0002/FILE0002"})
         EXPECT_TRUE(paths.count(p)) << p;
     for (const std::string& p : paths)
@@ -314,9 +320,10 @@ TEST(AppDisc, EverySeriesDeselectedStillGivesTheDiscFilesAndAnEmptyDataFolder)
     shell.delegate.onMenuFileCreateDicomCD(nullptr);
     EXPECT_EQ(shell.driver.unansweredModals, 0);
     staged.sort();
+    // The disc viewer's bundle counts as one entry here; its content is the build's.
+    staged.removeIf([](const QString& path) { return path.startsWith(QStringLiteral("CDR0001/Ostrane.app/")); });
     EXPECT_EQ(staged, (QStringList{"CDR0001", "CDR0001/Autorun - a.inf", "CDR0001/Autorun - f.inf",
-                                   "CDR0001/Autorun.inf", "CDR0001/DATA", "CDR0001/Viewer",
-                                   "CDR0001/Viewer/README.txt"}));
+                                   "CDR0001/Autorun.inf", "CDR0001/DATA", "CDR0001/Ostrane.app"}));
 }
 
 TEST(AppDisc, AFileThatCouldNotBeCopiedIsReportedBeforeTheBurnSetup)
@@ -362,11 +369,11 @@ TEST(AppDisc, AFileThatCouldNotBeCopiedIsReportedBeforeTheBurnSetup)
             "1 of 6 files could not be written to the CD/DVD folder.\nThey will be missing from the disc."));
     // The five that were copied have their file IDs, numbered in each series as they were written.
     staged.sort();
+    staged.removeIf([](const QString& path) { return path.startsWith(QStringLiteral("CDR0001/Ostrane.app/")); });
     const QStringList expected = {
         "CDR0001/Autorun - a.inf",       "CDR0001/Autorun - f.inf",       "CDR0001/Autorun.inf",
         "CDR0001/DATA/SER0001/FILE0001", "CDR0001/DATA/SER0001/FILE0002", "CDR0001/DATA/SER0001/FILE0003",
-        "CDR0001/DATA/SER0002/FILE0001", "CDR0001/DATA/SER0002/FILE0002", "CDR0001/DICOMDIR",
-        "CDR0001/Viewer/README.txt"};
+        "CDR0001/DATA/SER0002/FILE0001", "CDR0001/DATA/SER0002/FILE0002", "CDR0001/DICOMDIR"};
     EXPECT_EQ(staged, expected);
     EXPECT_TRUE(DiscFolders().isEmpty());
 }
@@ -465,4 +472,124 @@ TEST(AppDisc, FileIDRenamingNeverOverwritesAFileOnItsWay)
     EXPECT_EQ(testsupport::ReadWholeFile(work.File("DATA/SER0001/FILE0002")), "FILE0001");
     EXPECT_EQ(testsupport::ReadWholeFile(work.File("DATA/SER0001/FILE0003")), "IM1");
     EXPECT_EQ(QDir(disc + QStringLiteral("/DATA/SER0001")).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+namespace
+{
+// Sockets of the process that listen: TCP in the LISTEN state and listening local sockets.
+int ListeningSockets(qint64 pid)
+{
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    std::set<QString> inodes;
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator((proc + QStringLiteral("/fd")).toStdString(), error))
+    {
+        const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+        if (target.rfind("socket:[", 0) == 0)
+            inodes.insert(QString::fromStdString(target.substr(8, target.size() - 9)));
+    }
+    int listening = 0;
+    for (const char* table : {"tcp", "tcp6", "unix"})
+    {
+        QFile file(proc + QStringLiteral("/net/") + QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const bool unix = std::string(table) == "unix";
+        file.readLine();
+        while (!file.atEnd())
+        {
+            const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
+            // tcp: sl local remote st ... inode (10th); unix: Num RefCount Protocol Flags Type St Inode.
+            if (unix ? fields.size() < 7 : fields.size() < 10) continue;
+            const QString inode = unix ? fields[6] : fields[9];
+            const bool listens = unix ? (fields[3].toUInt(nullptr, 16) & 0x10000) != 0 : fields[3] == QStringLiteral("0A");
+            if (listens && inodes.count(inode)) ++listening;
+        }
+    }
+    return listening;
+}
+
+struct ProgramRun
+{
+    QJsonArray opened;
+    int listening = -1;
+    int exitCode = -1;
+};
+
+// Starts a viewer program over a home of its own, waits until it reports the series it opened, counts
+// its listening sockets, then asks it to quit. With `hide`, the build tree is covered by an empty folder
+// for the program (a mount namespace of its own), when the system lets us make one.
+ProgramRun RunViewer(const QString& program, const QStringList& arguments, const QString& home, bool hide)
+{
+    const QString report = home + QStringLiteral("/opened.json");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LD_LIBRARY_PATH", "MENDREL_BUNDLE"}) environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("MENDREL_HOME"), home);
+    environment.insert(QStringLiteral("MENDREL_OPENED_SERIES"), report);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QString command = program;
+    QStringList args = arguments;
+    if (hide && testsupport::HaveProgram("unshare") &&
+        testsupport::Run({"unshare", "-m", "--propagation", "private", "sh", "-c",
+                          "mount -t tmpfs none \"$0\"", QM_BUILD_DIR})
+                .exitCode == 0)
+    {
+        command = QStringLiteral("unshare");
+        args = QStringList{QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                           QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("mount -t tmpfs none \"$0\" && exec \"$@\""), QStringLiteral(QM_BUILD_DIR),
+                           program} +
+               arguments;
+    }
+    ProgramRun run;
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home);
+    process.start(command, args);
+    if (!process.waitForStarted()) return run;
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(report) && process.state() == QProcess::Running && clock.elapsed() < 60000)
+        QThread::msleep(50);
+    QFile file(report);
+    if (file.open(QIODevice::ReadOnly)) run.opened = QJsonDocument::fromJson(file.readAll()).array();
+    if (process.state() == QProcess::Running) run.listening = ListeningSockets(process.processId());
+    process.terminate();
+    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit) run.exitCode = process.exitCode();
+    EXPECT_EQ(run.exitCode, 0) << program.toStdString() << process.readAllStandardError().toStdString();
+    return run;
+}
+} // namespace
+
+TEST(AppDisc, TheDiscViewerOnABurntDiscOpensEverySeriesAsPellucorDoesAndListensOnNothing)
+{
+    if (!testsupport::HaveProgram("xorriso")) GTEST_SKIP() << "xorriso missing";
+    BurntSample sample(2); // the files as they are: no coding, a quick burn
+    ASSERT_TRUE(sample.burnt);
+    const QString disc = QString::fromStdString(sample.extracted);
+    const QString ostrane = disc + QStringLiteral("/Ostrane.app/Contents/MacOS/ostrane");
+    ASSERT_TRUE(QFileInfo(ostrane).isExecutable()) << std::oct << int(QFileInfo(ostrane).permissions());
+
+    QTemporaryDir pellucorHome, ostraneHome;
+    QDir().mkpath(pellucorHome.filePath(QStringLiteral("Pellucor")));
+    QFile defaults(pellucorHome.filePath(QStringLiteral("Pellucor/Defaults.json")));
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write(QJsonDocument(QJsonObject{{QStringLiteral("Client Port"), apptest::FreePort()}}).toJson());
+    defaults.close();
+    const ProgramRun full = RunViewer(QStringLiteral(QM_PELLUCOR_BUNDLE "/pellucor"),
+                                      {disc + QStringLiteral("/DICOMDIR")}, pellucorHome.path(), false);
+    const ProgramRun viewer = RunViewer(ostrane, {}, ostraneHome.path(), true);
+    ASSERT_FALSE(full.opened.isEmpty());
+    EXPECT_EQ(viewer.opened, full.opened);
+    long files = 0;
+    for (const auto& series : viewer.opened) files += series[0].toInt();
+    EXPECT_EQ(size_t(files), sample.sources.size());
+    // The check sees the full viewer's listener; the disc viewer has none.
+    EXPECT_GE(full.listening, 1);
+    EXPECT_EQ(viewer.listening, 0);
+
+    QFile stored(ostraneHome.filePath(QStringLiteral("Ostrane/Defaults.json")));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QJsonObject keys = QJsonDocument::fromJson(stored.readAll()).object();
+    EXPECT_EQ(keys.value(QStringLiteral("One Series Per US File")).toInt(), 2);
+    EXPECT_EQ(keys.value(QStringLiteral("One Series Per MG File")).toInt(), 2);
 }

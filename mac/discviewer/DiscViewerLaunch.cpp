@@ -1,0 +1,41 @@
+// The disc viewer's own part of launching: the DICOMDIR that lies beside the application is opened.
+#include "AppDelegate.h"
+
+#include "NSBundle.h"
+#include "NSFileManager.h"
+#include "NSUtilities.h"
+
+#include <QFileInfo>
+
+NSString AppDelegate::applicationFolder()
+{
+    const NSString bundle = NSBundle::mainBundle().bundlePath();
+    NSString folder = bundle.endsWith(QStringLiteral(".app")) ? QFileInfo(bundle).absolutePath() : bundle;
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder;
+}
+
+void AppDelegate::openDiscDICOMDIR()
+{
+    // Named by its absolute path: the process's working folder, which the series loaders share, is
+    // never changed.
+    const NSString dicomdir = applicationFolder() + QStringLiteral("DICOMDIR");
+    bool isFolder = false;
+    if (!NSFileManager::defaultManager().fileExistsAtPath(dicomdir, &isFolder) || isFolder)
+    {
+        NSUtilities::showWarningMessage(QStringLiteral("The DICOMDIR file could not be found."));
+        return;
+    }
+    // The splitting options hold while it is read; a password is asked for again until it opens the
+    // protected files, and Cancel opens nothing of the disc, its unprotected series included.
+    bool canceled = false;
+    CDicomDir* dir = readDICOMDIR(dicomdir, &canceled, false);
+    if (canceled) return;
+    // A DICOMDIR that does not read opens nothing, without a message.
+    if (!dir)
+    {
+        onMenuWindowViewFrames(nullptr);
+        return;
+    }
+    openAllSeriesInDICOMDIR(dir);
+}

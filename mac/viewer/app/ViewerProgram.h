@@ -1,0 +1,13 @@
+// The program around the application's delegate, shared by the full viewer and the disc viewer: the
+// application object, the end of launching once the event loop runs, and the delegate's shutdown.
+#pragma once
+
+#include <QString>
+
+// Runs the program named `name` to its end; the exit code. Paths on the command line are opened: files
+// before launching finished (the launch shows them), DICOMDIRs once the windows are up.
+//
+// With MENDREL_OPENED_SERIES set to a path, once launching (and the command line's DICOMDIRs) are done,
+// the open series are written there as a JSON array of [files, frames], one pair per series in the
+// document's order: scripts and benchmarks learn that way what the program opened, and when.
+int RunViewerProgram(int argc, char** argv, const QString& name);

@@ -1,0 +1,58 @@
+// The disc viewer's bundle as built: it carries its Mendrel library, its main window and its quick start
+// guide (read with poppler), finds the library beside the program only, and holds nothing of the
+// database page, the network page or the batch windows (binutils' nm and readelf).
+#include "DiscViewerTestSupport.h"
+
+#include "NSWorkspace.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace
+{
+const QString kBundle = QStringLiteral(QM_OSTRANE_BUNDLE);
+
+QString Output(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+TEST(DiscViewerBundle, HoldsItsLibraryWindowAndGuideAndFindsTheLibraryBesideTheProgramOnly)
+{
+    const QString program = kBundle + QStringLiteral("/Contents/MacOS/ostrane");
+    for (const QString& part : {program, kBundle + QStringLiteral("/Contents/MacOS/libmendrel.so"),
+                                kBundle + QStringLiteral("/Contents/Resources/NSMainWindow.ui")})
+        EXPECT_TRUE(QFileInfo(part).isFile()) << part.toStdString();
+    const QString dynamic = Output(QStringLiteral("readelf"), {QStringLiteral("-d"), program});
+    const QRegularExpression path(QStringLiteral(R"(\((RUNPATH|RPATH)\)\s+Library \w+: \[([^\]]*)\])"));
+    QStringList paths;
+    for (auto it = path.globalMatch(dynamic); it.hasNext();) paths << it.next().captured(2);
+    EXPECT_EQ(paths, QStringList{QStringLiteral("$ORIGIN")});
+
+    const QString guide = kBundle + QStringLiteral("/Contents/Resources/Guide/ostrane-qsg.pdf");
+    EXPECT_TRUE(Output(QStringLiteral("pdftotext"), {guide, QStringLiteral("-")})
+                    .startsWith(QStringLiteral("Ostrane Quick Start Guide")));
+    // The Help menu's command opens that file.
+    disctest::BundleIn bundle(QDir::tempPath() + QStringLiteral("/qsg"));
+    apptest::Shell shell;
+    shell.delegate.onMenuHelpQuickStartGuide(nullptr);
+    ASSERT_EQ(shell.driver.openedURLs.size(), 1u);
+    EXPECT_TRUE(QFileInfo(shell.driver.openedURLs[0].toLocalFile()).isFile());
+    EXPECT_EQ(QFileInfo(shell.driver.openedURLs[0].toLocalFile()).fileName(), QStringLiteral("ostrane-qsg.pdf"));
+}
+
+TEST(DiscViewerBundle, TheProgramDefinesNoDatabasePageNetworkPageOrBatchWindow)
+{
+    const QString symbols = Output(QStringLiteral("nm"), {QStringLiteral("-C"), QStringLiteral("--defined-only"),
+                                                          kBundle + QStringLiteral("/Contents/MacOS/ostrane")});
+    ASSERT_TRUE(symbols.contains(QStringLiteral("AppDelegate::openDiscDICOMDIR")));
+    for (const char* name : {"NSViewDatabase", "NSViewNetwork", "NSBatch"})
+        EXPECT_FALSE(symbols.contains(QString::fromLatin1(name))) << name;
+}
