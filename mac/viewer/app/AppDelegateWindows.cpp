@@ -383,6 +383,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuUtilitiesCreateDicomCDFromDICOMDIR:", &AppDelegate::onMenuUtilitiesCreateDicomCDFromDICOMDIR},
     {"onMenuUtilitiesCreateDicomCDFromFolder:", &AppDelegate::onMenuUtilitiesCreateDicomCDFromFolder},
 #endif
+#ifndef OSTRANE
     // The Batch menu (AppDelegateBatch.cpp): one line per window, in the menu's order.
     {"onMenuFileBatchConvertCompressedToUncompressedDICOM:", &AppDelegate::onMenuFileBatchConvertCompressedToUncompressedDICOM},
     {"onMenuFileBatchConvertUncompressedToCompressedDICOM:", &AppDelegate::onMenuFileBatchConvertUncompressedToCompressedDICOM},
@@ -396,6 +397,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileBatchModifyDICOMTag:", &AppDelegate::onMenuFileBatchModifyDICOMTag},
     {"onMenuFileSearchFolderForFiles:", &AppDelegate::onMenuFileSearchFolderForFiles},
     {"onMenuFileSearchFolderForTags:", &AppDelegate::onMenuFileSearchFolderForTags},
+#endif
     // Tools and Selection menus
     {"onMenuToolsPanHand:", &AppDelegate::onMenuToolsPanHand},
     {"onMenuToolsFrameBrowser:", &AppDelegate::onMenuToolsFrameBrowser},

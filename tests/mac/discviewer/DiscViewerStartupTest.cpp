@@ -13,8 +13,6 @@
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLineEdit>
-#include <QPushButton>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -40,23 +38,6 @@ Counts OpenCounts(AppDelegate& app)
         counts.emplace_back(long(app.getDocument()->getSeries(i)->getFileCount()),
                             long(app.getDocument()->getSeries(i)->getFrameCount()));
     return counts;
-}
-
-// Answers the password dialogs in turn: a text typed and OK, or Cancel for null.
-void AnswerPasswords(NSMacTestDriver& driver, std::vector<const char*> answers)
-{
-    for (const char* answer : answers)
-        driver.answerModal(
-            [answer](QWidget* window)
-            {
-                if (!answer)
-                {
-                    window->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click();
-                    return;
-                }
-                window->findChild<QLineEdit*>(QStringLiteral("textPassword"))->setText(QString::fromUtf8(answer));
-                window->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
-            });
 }
 
 QString AnyImageFile(const QString& disc)
@@ -121,7 +102,7 @@ TEST(DiscViewerStartup, AProtectedDiscAsksAgainUntilThePasswordOpensItAndCancelO
     {
         disctest::Shell disc_viewer(disc->path());
         apptest::Shell& shell = disc_viewer.shell;
-        AnswerPasswords(shell.driver, {"wrong", "disc key"});
+        apptest::AnswerPasswords(shell.driver, {"wrong", "disc key"});
         shell.launch();
         EXPECT_EQ(shell.driver.unansweredModals, 0);
         EXPECT_TRUE(shell.driver.alerts.empty());
@@ -130,7 +111,7 @@ TEST(DiscViewerStartup, AProtectedDiscAsksAgainUntilThePasswordOpensItAndCancelO
     {
         disctest::Shell disc_viewer(disc->path());
         apptest::Shell& shell = disc_viewer.shell;
-        AnswerPasswords(shell.driver, {"wrong", nullptr});
+        apptest::AnswerPasswords(shell.driver, {"wrong", nullptr});
         shell.launch();
         EXPECT_EQ(shell.driver.unansweredModals, 0);
         EXPECT_TRUE(shell.driver.alerts.empty());

@@ -41,23 +41,7 @@ struct Launched : apptest::Shell
     }
 };
 
-// Answers the password dialogs in turn: a text typed and OK, or Cancel for null.
-void AnswerPasswords(NSMacTestDriver& driver, std::vector<const char*> answers)
-{
-    for (const char* answer : answers)
-        driver.answerModal(
-            [answer](QWidget* window)
-            {
-                if (!answer)
-                {
-                    window->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click();
-                    return;
-                }
-                window->findChild<QLineEdit*>(QStringLiteral("textPassword"))
-                    ->setText(QString::fromUtf8(answer));
-                window->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
-            });
-}
+using apptest::AnswerPasswords;
 
 QString RecordFile(const QString& disc, unsigned long series, unsigned long file)
 {

@@ -10,11 +10,14 @@
 #include "NSUserDefaults.h"
 
 #include <arpa/inet.h>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace apptest
 {
@@ -28,6 +31,24 @@ inline NSMenuItem* MenuItem(const QStringList& path, NSInteger tag)
         menu = item ? item->submenu() : nullptr;
     }
     return menu ? menu->itemWithTag(tag) : nullptr;
+}
+
+// Answers the password dialogs in turn: a text typed and OK, or Cancel for null.
+inline void AnswerPasswords(NSMacTestDriver& driver, std::vector<const char*> answers)
+{
+    for (const char* answer : answers)
+        driver.answerModal(
+            [answer](QWidget* window)
+            {
+                if (!answer)
+                {
+                    window->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click();
+                    return;
+                }
+                window->findChild<QLineEdit*>(QStringLiteral("textPassword"))
+                    ->setText(QString::fromUtf8(answer));
+                window->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+            });
 }
 
 // A port nothing listens on now (bound to port 0 and let go).
