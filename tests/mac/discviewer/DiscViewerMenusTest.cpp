@@ -1,0 +1,87 @@
+// The disc viewer's menu bar and toolbar: every item sends a command the disc viewer carries, its
+// toolbar has no selection tools and no database window, and its delegate enables items by its own rules.
+#include "DiscViewerTestSupport.h"
+
+#include "NSImage.h"
+#include "NSMenu.h"
+#include "NSTool.h"
+#include "NSToolbar.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+void CollectItems(const NSMenu& menu, std::vector<NSMenuItem*>& items)
+{
+    for (NSInteger i = 0; i < menu.numberOfItems(); ++i)
+    {
+        NSMenuItem* item = menu.itemAtIndex(i);
+        if (!item) continue;
+        if (item->submenu())
+            CollectItems(*item->submenu(), items);
+        else if (!item->action().isEmpty())
+            items.push_back(item);
+    }
+}
+} // namespace
+
+TEST(DiscViewerMenusTest, EveryItemSendsACommandTheDiscViewerCarries)
+{
+    QTemporaryDir folder;
+    disctest::Shell disc(folder.path());
+    AppDelegate& d = disc.shell.delegate;
+    ASSERT_NE(NSApp->mainMenu(), nullptr);
+    std::vector<NSMenuItem*> items;
+    CollectItems(*NSApp->mainMenu(), items);
+    EXPECT_GT(items.size(), 150u);
+    for (NSMenuItem* item : items)
+        EXPECT_TRUE(d.respondsToAction(item->action())) << item->title().toStdString();
+    // The absent menus.
+    for (const char* title : {"Selection", "Database", "Network", "Utilities", "Batch", "MPR"})
+        EXPECT_EQ(NSApp->mainMenu()->itemWithTitle(QString::fromLatin1(title)), nullptr) << title;
+
+    ASSERT_NE(d.toolbar, nullptr);
+    EXPECT_EQ(d.toolbar->itemWithIdentifier(QStringLiteral("Selection")), nullptr);
+    EXPECT_EQ(d.toolbar->itemWithIdentifier(QStringLiteral("Database")), nullptr);
+    EXPECT_EQ(d.menuSelection, nullptr);
+    ASSERT_NE(d.menuAngle, nullptr);
+    ASSERT_NE(d.menuPalettes, nullptr);
+    for (NSToolbarItem* item : d.toolbar->items())
+    {
+        if (!item->action().isEmpty()) EXPECT_TRUE(d.respondsToAction(item->action())) << item->action().toStdString();
+        if (!item->view() && item->itemIdentifier() != QStringLiteral("NSToolbarSeparatorItem"))
+            EXPECT_NE(item->image(), nullptr) << item->itemIdentifier().toStdString();
+    }
+}
+
+TEST(DiscViewerMenusTest, TheDelegateEnablesItemsByTheDiscViewersRules)
+{
+    QTemporaryDir folder;
+    disctest::Shell disc(folder.path());
+    disc.shell.launch();
+    AppDelegate& d = disc.shell.delegate;
+    const auto validate = [&d](NSInteger tag)
+    {
+        NSMenuItem item(QStringLiteral("Item"));
+        item.setTag(tag);
+        item.setState(99);
+        const bool enabled = d.validateMenuItem(&item);
+        return std::make_pair(enabled, item.state());
+    };
+    // Nothing open: closing is off; tags of commands the disc viewer lacks have no rule; the full
+    // viewer's frame-range switches are not checked here.
+    EXPECT_EQ(validate(1020), std::make_pair(false, 99L));
+    EXPECT_EQ(validate(1010), std::make_pair(true, 99L));
+    EXPECT_EQ(validate(1055), std::make_pair(true, 99L));
+    EXPECT_EQ(validate(2041), std::make_pair(true, 99L));
+    EXPECT_EQ(validate(10010), std::make_pair(true, 99L));
+
+    // The toolbar shows the current tool's item as selected whichever item is asked.
+    NSTool::setTool(13);
+    d.toolbar->validateVisibleItems();
+    EXPECT_EQ(d.toolbar->selectedItemIdentifier(), QStringLiteral("Distance Tool"));
+    EXPECT_FALSE(d.toolbar->itemWithTag(1020)->isEnabled());
+    NSTool::setTool(NSTool::kPan);
+}
