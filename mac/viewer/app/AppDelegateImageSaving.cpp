@@ -1,10 +1,12 @@
 // The Image menu's Save As commands: the document's active series handed to the image saving commands.
+// The disc viewer keeps only the picture one.
 #include "AppDelegate.h"
 
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
 #include "ImageSaving.h"
 
+#ifndef OSTRANE
 namespace
 {
 CDicomSeries* ActiveSeries(AppDelegate& delegate)
@@ -19,6 +21,7 @@ void AppDelegate::onMenuImageSaveAsDICOM(NSObject*)
 {
     ImageSaving::saveAsDICOM(ActiveSeries(*this));
 }
+#endif
 
 void AppDelegate::onMenuImageSaveAsImage(NSObject*)
 {
@@ -26,6 +29,7 @@ void AppDelegate::onMenuImageSaveAsImage(NSObject*)
     ImageSaving::saveAsImage(doc ? doc->getSeries() : nullptr);
 }
 
+#ifndef OSTRANE
 void AppDelegate::onMenuImageSaveAsTIFF16(NSObject*)
 {
     ImageSaving::saveAsTIFF16(ActiveSeries(*this));
@@ -35,3 +39,4 @@ void AppDelegate::onMenuImageSaveAsZipFile(NSObject*)
 {
     ImageSaving::saveAsZipFile(ActiveSeries(*this), [this](const NSString& folder) { addPathToRemove(folder); });
 }
+#endif

@@ -349,10 +349,10 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuImageViewPalette:", &AppDelegate::onMenuImageViewPalette},
     {"onMenuViewLevelWindowPanel:", &AppDelegate::onMenuViewLevelWindowPanel},
     {"onMenuOptionsLevelWindowPresets:", &AppDelegate::onMenuOptionsLevelWindowPresets},
-#ifndef OSTRANE
-    // The Image menu's Save As commands (AppDelegateImageSaving.cpp).
-    {"onMenuImageSaveAsDICOM:", &AppDelegate::onMenuImageSaveAsDICOM},
+    // The Image menu's Save As commands (AppDelegateImageSaving.cpp); the disc viewer saves pictures only.
     {"onMenuImageSaveAsImage:", &AppDelegate::onMenuImageSaveAsImage},
+#ifndef OSTRANE
+    {"onMenuImageSaveAsDICOM:", &AppDelegate::onMenuImageSaveAsDICOM},
     {"onMenuImageSaveAsTIFF16:", &AppDelegate::onMenuImageSaveAsTIFF16},
     {"onMenuImageSaveAsZipFile:", &AppDelegate::onMenuImageSaveAsZipFile},
 #endif

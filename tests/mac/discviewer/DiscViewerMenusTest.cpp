@@ -41,6 +41,14 @@ TEST(DiscViewerMenusTest, EveryItemSendsACommandTheDiscViewerCarries)
     // The absent menus.
     for (const char* title : {"Selection", "Database", "Network", "Utilities", "Batch", "MPR"})
         EXPECT_EQ(NSApp->mainMenu()->itemWithTitle(QString::fromLatin1(title)), nullptr) << title;
+    // The frame is saved as a picture only: no DICOM, zip or 16-bit TIFF copies.
+    NSMenuItem* image = NSApp->mainMenu()->itemWithTitle(QStringLiteral("Image"));
+    NSMenuItem* saveAs = image && image->submenu() ? image->submenu()->itemWithTitle(QStringLiteral("Save As")) : nullptr;
+    ASSERT_TRUE(saveAs && saveAs->submenu());
+    ASSERT_EQ(saveAs->submenu()->numberOfItems(), 1);
+    EXPECT_EQ(saveAs->submenu()->itemAtIndex(0)->tag(), 5290);
+    for (const char* absent : {"onMenuImageSaveAsDICOM:", "onMenuImageSaveAsZipFile:", "onMenuImageSaveAsTIFF16:"})
+        EXPECT_FALSE(d.respondsToAction(QString::fromLatin1(absent))) << absent;
 
     ASSERT_NE(d.toolbar, nullptr);
     EXPECT_EQ(d.toolbar->itemWithIdentifier(QStringLiteral("Selection")), nullptr);
@@ -50,9 +58,14 @@ TEST(DiscViewerMenusTest, EveryItemSendsACommandTheDiscViewerCarries)
     ASSERT_NE(d.menuPalettes, nullptr);
     for (NSToolbarItem* item : d.toolbar->items())
     {
-        if (!item->action().isEmpty()) EXPECT_TRUE(d.respondsToAction(item->action())) << item->action().toStdString();
+        if (!item->action().isEmpty())
+        {
+            EXPECT_TRUE(d.respondsToAction(item->action())) << item->action().toStdString();
+        }
         if (!item->view() && item->itemIdentifier() != QStringLiteral("NSToolbarSeparatorItem"))
+        {
             EXPECT_NE(item->image(), nullptr) << item->itemIdentifier().toStdString();
+        }
     }
 }
 
@@ -73,6 +86,7 @@ TEST(DiscViewerMenusTest, TheDelegateEnablesItemsByTheDiscViewersRules)
     // Nothing open: closing is off; tags of commands the disc viewer lacks have no rule; the full
     // viewer's frame-range switches are not checked here.
     EXPECT_EQ(validate(1020), std::make_pair(false, 99L));
+    EXPECT_EQ(validate(5290), std::make_pair(false, 99L));
     EXPECT_EQ(validate(1010), std::make_pair(true, 99L));
     EXPECT_EQ(validate(1055), std::make_pair(true, 99L));
     EXPECT_EQ(validate(2041), std::make_pair(true, 99L));
