@@ -340,6 +340,9 @@ class CDicomFile : public CDicomHeader
     // Anonymisation by g_uAnonOptions. False when something the call was asked to do could not be done
     // (a frame that could not be painted or written back); the elements are still anonymised then.
     bool Anonymize(unsigned int index, CDicomFile* templateFile, CRect* rectangles, bool skipElements);
+    // Whether a template's element may go into a file: never the meta group (it follows the data set),
+    // group lengths, or the pixels and their description, which belong to the file's own frames.
+    static bool TemplateMayReplace(const CDicomTag* element);
     void AnonymizeTag(CDicomTag* element);
     void ModifyDate(char* date);
     void ModifyTime(char* time);

@@ -98,16 +98,6 @@ bool HasArea(const CRect& r)
     return !r.IsRectEmpty();
 }
 
-// Elements a template never replaces: the meta group follows the data set, and the pixels and their
-// description belong to this file's own frames.
-bool TemplateMayReplace(const CDicomTag* e)
-{
-    const unsigned short g = e->GetGroup(), n = e->GetElement();
-    if (g == 0x0002 || g == 0x7FE0 || n == 0x0000) return false;
-    if (g == 0x0028 && ((n >= 0x0002 && n <= 0x0103) || (n >= 0x1101 && n <= 0x1203))) return false;
-    return true;
-}
-
 CStringA UidOf(const CDicomTag* e)
 {
     CStringA text = e ? e->GetAsciiString() : CStringA();
@@ -115,6 +105,14 @@ CStringA UidOf(const CDicomTag* e)
     return text;
 }
 } // namespace
+
+bool CDicomFile::TemplateMayReplace(const CDicomTag* e)
+{
+    const unsigned short g = e->GetGroup(), n = e->GetElement();
+    if (g == 0x0002 || g == 0x7FE0 || n == 0x0000) return false;
+    if (g == 0x0028 && ((n >= 0x0002 && n <= 0x0103) || (n >= 0x1101 && n <= 0x1203))) return false;
+    return true;
+}
 
 void CDicomFile::AnonymizeTag(CDicomTag* element)
 {
@@ -280,7 +278,7 @@ bool CDicomFile::Anonymize(unsigned int index, CDicomFile* templateFile, CRect* 
                     AddTag(&tag);
                 }
             }
-            else if (TemplateMayReplace(t))
+            else if (CDicomFile::TemplateMayReplace(t))
                 AddTag(t);
         }
     if (!rectangles) return true;
