@@ -102,7 +102,8 @@ void SettleLengths(CDicomFile& file)
         if (!e) continue;
         const CStringA vr = e->GetVR();
         const bool undefined = e->GetDataSize() == CDicomTag::UNDEFINED_LENGTH;
-        if (vr == "SQ" || (vr == "UN" && undefined) || (file.IsImplicitVR() && undefined)) sequences.push_back(e);
+        if (vr == "SQ" || (vr == "UN" && undefined) || (file.IsImplicitVR() && undefined))
+            sequences.push_back(e);
         if (e->GetElement() == 0x0000) groups.push_back(e->GetGroup());
     }
     for (CDicomTag* e : sequences)
@@ -161,14 +162,16 @@ bool TemplateModification::modifyFile(CDicomFile* file, unsigned long ordinal) c
         }
     if (remove.counts())
         for (const CDicomTag* e : *remove.templ)
-            if (e && file->GetTag(e->GetGroup(), e->GetElement())) file->RemoveTag(e->GetGroup(), e->GetElement());
+            if (e && file->GetTag(e->GetGroup(), e->GetElement()))
+                file->RemoveTag(e->GetGroup(), e->GetElement());
 
     SettleFileForm(*file);
     SettleLengths(*file);
     return true;
 }
 
-TemplateModification::Outcome TemplateModification::modifyPath(const std::string& source, const std::string& output,
+TemplateModification::Outcome TemplateModification::modifyPath(const std::string& source,
+                                                               const std::string& output,
                                                                unsigned long ordinal, bool rebuildPixels,
                                                                const Writer& writer) const
 {

@@ -2,6 +2,7 @@
 #include "CDicom.h"
 #include "CDicomFile.h"
 #include "TemplateModification.h"
+#include "TemplateTestSupport.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -16,23 +17,11 @@
 
 namespace
 {
-QString Script()
-{
-    return QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/batch/template_fixtures.py");
-}
-
-std::string TemplateFixture(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{Script()} + args);
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput().trimmed().toStdString();
-}
-
 QJsonObject Dump(const QString& path, const QStringList& tags)
 {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(TemplateFixture(QStringList{"dump", path} + tags))).object();
+    return QJsonDocument::fromJson(
+               QByteArray::fromStdString(TemplateFixture(QStringList{"dump", path} + tags)))
+        .object();
 }
 
 std::string Value(const QJsonObject& dump, const char* tag)
@@ -117,7 +106,8 @@ TEST_F(TemplateModificationTest, WithoutACountingSlotOrAReadableFileNothingIsWri
     const QString source = ct("in.dcm");
     work.insert = {Template(path("i.kdt"), {"0008,1030=LO:X"}), false, false};
     work.modify.enabled = true;
-    EXPECT_EQ(work.modifyPath(S(source), S(path("out.dcm")), 0, false), TemplateModification::Outcome::Unchanged);
+    EXPECT_EQ(work.modifyPath(S(source), S(path("out.dcm")), 0, false),
+              TemplateModification::Outcome::Unchanged);
     work.insert.enabled = true;
     QFile junk(path("junk.dcm"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -149,7 +139,8 @@ TEST_F(TemplateModificationTest, InstanceUIDsAndNumbersCountByOrdinal)
     const std::string root63 = "1.2.826.0.1.3680043.8.498.1234567890123456789012345678901234567";
     ASSERT_EQ(root63.size(), 63u);
     TemplateModification longer;
-    longer.modify = {Template(path("l.kdt"), {QString::fromStdString("0008,0018=UI:" + root63)}), true, false};
+    longer.modify = {Template(path("l.kdt"), {QString::fromStdString("0008,0018=UI:" + root63)}), true,
+                     false};
     std::set<std::string> seen;
     for (unsigned long n : {0ul, 1ul})
     {
@@ -181,8 +172,10 @@ TEST_F(TemplateModificationTest, TheTransferSyntaxDecidesFileFormAndPixelCoding)
         const char* expected; // (0002,0010) of the output
     } cases[] = {
         {"delete gives ACR-NEMA", false, "delete", "1.2.840.10008.1.2.1", false, "<absent>"},
-        {"insert into ACR-NEMA gives Part 10", true, "insert", "1.2.840.10008.1.2.1", true, "1.2.840.10008.1.2.1"},
-        {"modify to JPEG lossless", false, "modify", "1.2.840.10008.1.2.4.70", true, "1.2.840.10008.1.2.4.70"},
+        {"insert into ACR-NEMA gives Part 10", true, "insert", "1.2.840.10008.1.2.1", true,
+         "1.2.840.10008.1.2.1"},
+        {"modify to JPEG lossless", false, "modify", "1.2.840.10008.1.2.4.70", true,
+         "1.2.840.10008.1.2.4.70"},
     };
     for (const Case& c : cases)
     {
@@ -192,7 +185,8 @@ TEST_F(TemplateModificationTest, TheTransferSyntaxDecidesFileFormAndPixelCoding)
         TemplateModification::Slot& slot = std::string(c.slot) == "delete"   ? w.remove
                                            : std::string(c.slot) == "insert" ? w.insert
                                                                              : w.modify;
-        slot = {Template(path("t.kdt"), {QStringLiteral("0002,0010=UI:") + QLatin1String(c.syntax)}), true, false};
+        slot = {Template(path("t.kdt"), {QStringLiteral("0002,0010=UI:") + QLatin1String(c.syntax)}), true,
+                false};
         ASSERT_TRUE(w.imagesMustBeReplaced());
         const QString out = path("out.dcm");
         ASSERT_EQ(w.modifyPath(S(source), S(out), 0, true), TemplateModification::Outcome::Written);
@@ -223,7 +217,8 @@ TEST_F(TemplateModificationTest, AFailedWriteInPlaceKeepsTheSource)
     const QByteArray before = Bytes(source);
     work.insert = {Template(path("i.kdt"), {"0008,1030=LO:X"}), true, false};
     const auto failing = [](CDicomFile&, const std::string&) { return false; };
-    EXPECT_EQ(work.modifyPath(S(source), S(source), 0, false, failing), TemplateModification::Outcome::WriteFailed);
+    EXPECT_EQ(work.modifyPath(S(source), S(source), 0, false, failing),
+              TemplateModification::Outcome::WriteFailed);
     EXPECT_EQ(Bytes(source), before);
     // Through the core's writer into a folder that cannot be written.
     EXPECT_EQ(work.modifyPath(S(source), "/proc/h67d-no-such/in.dcm", 0, false),
