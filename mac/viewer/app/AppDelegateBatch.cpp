@@ -5,11 +5,13 @@
 #include "NSBatchAnonymize.h"
 #include "NSBatchConvertDICOM3ToNEMA2.h"
 #include "NSBatchConvertDICOMToImage.h"
+#include "NSBatchConvertImagesToDICOM.h"
 #include "NSBatchConvertNEMA2ToDICOM3.h"
 #include "NSBatchConvertToCompressedDICOM.h"
 #include "NSBatchConvertToUncompressedDICOM.h"
 #include "NSBatchExportDICOMFramesAsFiles.h"
 #include "NSBatchExportDICOMHeaders.h"
+#include "NSBatchModifyDICOMFiles.h"
 #include "NSBatchModifyTagValue.h"
 #include "NSBatchModifyUIDs.h"
 #include "NSSearchForFiles.h"
@@ -101,4 +103,14 @@ void AppDelegate::onMenuFileSearchFolderForFiles(NSObject*)
 void AppDelegate::onMenuFileSearchFolderForTags(NSObject*)
 {
     RunSearchWindow<NSSearchForTags>(*this, "NSSearchForTags");
+}
+
+void AppDelegate::onMenuFileBatchModifyDICOMFiles(NSObject*)
+{
+    RunBatchWindow<NSBatchModifyDICOMFiles>("NSBatchModifyDICOMFiles");
+}
+
+void AppDelegate::onMenuFileBatchConvertImagesToDICOM(NSObject*)
+{
+    RunBatchWindow<NSBatchConvertImagesToDICOM>("NSBatchConvertImagesToDICOM");
 }

@@ -390,11 +390,13 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileBatchConvertNEMA2ToDICOM3:", &AppDelegate::onMenuFileBatchConvertNEMA2ToDICOM3},
     {"onMenuFileBatchConvertDICOM3ToNEMA2:", &AppDelegate::onMenuFileBatchConvertDICOM3ToNEMA2},
     {"onMenuFileBatchConvertDICOMToImageFormat:", &AppDelegate::onMenuFileBatchConvertDICOMToImageFormat},
+    {"onMenuFileBatchConvertImagesToDICOM:", &AppDelegate::onMenuFileBatchConvertImagesToDICOM},
     {"onMenuFileBatchExportDICOMHeaders:", &AppDelegate::onMenuFileBatchExportDICOMHeaders},
     {"onMenuFileBatchExportDICOMFramesAsDICOMFiles:", &AppDelegate::onMenuFileBatchExportDICOMFramesAsDICOMFiles},
     {"onMenuFileBatchAnonymize:", &AppDelegate::onMenuFileBatchAnonymize},
     {"onMenuFileBatchModifyUIDs:", &AppDelegate::onMenuFileBatchModifyUIDs},
     {"onMenuFileBatchModifyDICOMTag:", &AppDelegate::onMenuFileBatchModifyDICOMTag},
+    {"onMenuFileBatchModifyDICOMFiles:", &AppDelegate::onMenuFileBatchModifyDICOMFiles},
     {"onMenuFileSearchFolderForFiles:", &AppDelegate::onMenuFileSearchFolderForFiles},
     {"onMenuFileSearchFolderForTags:", &AppDelegate::onMenuFileSearchFolderForTags},
 #endif

@@ -49,7 +49,9 @@ void AddNumber(CDicomFile& file, unsigned short group, unsigned short element, i
     file.AddTag(&tag);
 }
 
-MCImage* LoadWithPlatform(const NSString& path)
+} // namespace
+
+MCImage* ImageInsertion::readWithPlatform(const NSString& path)
 {
     QImageReader reader(path);
     const QImage picture = reader.read();
@@ -57,7 +59,6 @@ MCImage* LoadWithPlatform(const NSString& path)
     const NSImage image(picture);
     return NSUtilities::createMCImageFromNSImage(&image);
 }
-} // namespace
 
 QStringList ImageInsertion::choosePictures(const QUrl& lastFolder)
 {
@@ -90,7 +91,7 @@ ImageInsertion::Picture ImageInsertion::readPicture(const NSString& path)
                                             &picture.slope, &picture.intercept));
     else if (extension == QLatin1String(".jp2") || extension == QLatin1String(".j2k"))
         picture.image.reset(ReadJpeg2000Image(native.constData()));
-    if (!picture.image) picture.image.reset(LoadWithPlatform(path));
+    if (!picture.image) picture.image.reset(readWithPlatform(path));
     if (picture.image && !picture.image->GetImage()) picture.image.reset();
     return picture;
 }

@@ -47,6 +47,8 @@ class ImageInsertion
     // reader, and when that gives nothing the platform's loader (a 24-bit image). No image when neither
     // reads it.
     static Picture readPicture(const NSString& path);
+    // The platform's loader alone: a new 24-bit RGB image owned by the caller, null when it reads nothing.
+    static MCImage* readWithPlatform(const NSString& path);
     // The pictures that could be read, in the order of the paths.
     static std::vector<Picture> readPictures(const QStringList& paths);
 

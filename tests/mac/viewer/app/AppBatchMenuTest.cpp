@@ -24,11 +24,13 @@ const BatchItem kBatchItems[] = {
     {11030, "NSBatchConvertNEMA2ToDICOM3", "buttonConvert"},
     {11040, "NSBatchConvertDICOM3ToNEMA2", "buttonConvert"},
     {11050, "NSBatchConvertDICOMToImage", "buttonConvert"},
+    {11080, "NSBatchConvertImagesToDICOM", "buttonConvert"},
     {11090, "NSBatchExportDICOMHeaders", "buttonExport"},
     {11100, "NSBatchExportDICOMFramesAsFiles", "buttonExport"},
     {11110, "NSBatchAnonymize", "buttonAnonymize"},
     {11120, "NSBatchModifyUIDs", "buttonModify"},
     {11130, "NSBatchModifyTagValue", "buttonModify"},
+    {11140, "NSBatchModifyDICOMFiles", "buttonModify"},
     {11150, "NSSearchForFiles", "buttonSearch"},
     {11160, "NSSearchForTags", "buttonSearch"},
 };

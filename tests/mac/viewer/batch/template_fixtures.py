@@ -1,6 +1,7 @@
 """Fixtures and read-backs of the header-template batch tests, with pydicom and DCMTK.
 
-    kdt PATH GGGG,EEEE=VR:VALUE...   a header template: the elements in explicit VR little endian, no
+    kdt PATH GGGG,EEEE=VR:VALUE...   a header template: the elements in explicit VR little endian (US and UL
+                                     values as numbers), no
                                      preamble (any group, the meta group too), as the template reader takes it
     ct PATH key=value...             a 16-bit grey image, 6 x 5 pixels of a fixed ramp (name, sop, instance,
                                      nema=1: no preamble and no meta group, implicit VR little endian)
@@ -36,7 +37,10 @@ def kdt(path, specs):
     for spec in sorted(specs, key=lambda s: tag_of(s.split("=", 1)[0])):
         tag, rest = spec.split("=", 1)
         vr, value = rest.split(":", 1)
-        data = value.encode("latin-1")
+        if vr in ("US", "UL"):
+            data = struct.pack("<H" if vr == "US" else "<I", int(value))
+        else:
+            data = value.encode("latin-1")
         if len(data) % 2:
             data += b"\0" if vr == "UI" else b" "
         group, element = tag_of(tag)
