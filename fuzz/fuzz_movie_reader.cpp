@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (reader.OpenBytes(data, size) != 0) return 0;
     std::vector<uint8_t> rgb;
     for (int n = 0; n < 64 && reader.ReadFrame(rgb); ++n)
-        if (rgb.size() != size_t(reader.GetWidth()) * size_t(reader.GetHeight()) * 3) std::abort();
+        if (rgb.size() != size_t(reader.GetOutputWidth()) * size_t(reader.GetOutputHeight()) * 3) std::abort();
     return 0;
 }

@@ -235,6 +235,15 @@ int MCVideoReader::OpenStream()
     return 0;
 }
 
+void MCVideoReader::SetOutput(int width, int height, bool grey)
+{
+    const bool fits = width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+                      int64_t(width) * height <= kMaxPixels;
+    m_nOutWidth = fits ? width : 0;
+    m_nOutHeight = fits ? height : 0;
+    m_bGrey = grey;
+}
+
 bool MCVideoReader::Convert(std::vector<uint8_t>& rgb)
 {
     State& s = *m_pState;
@@ -245,18 +254,20 @@ bool MCVideoReader::Convert(std::vector<uint8_t>& rgb)
         Fail(AVERROR_INVALIDDATA, "a video frame has no size or is too large");
         return false;
     }
-    s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, AVPixelFormat(f->format), m_nWidth, m_nHeight,
-                                    AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    const int width = GetOutputWidth(), height = GetOutputHeight();
+    s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, AVPixelFormat(f->format), width, height,
+                                    m_bGrey ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr,
+                                    nullptr);
     if (!s.scaler)
     {
         Fail(AVERROR(EINVAL), "a video frame cannot be converted");
         return false;
     }
-    const size_t stride = size_t(m_nWidth) * 3;
-    rgb.resize(stride * size_t(m_nHeight));
+    const size_t stride = size_t(width) * (m_bGrey ? 1 : 3);
+    rgb.resize(stride * size_t(height));
     uint8_t* planes[4] = {rgb.data(), nullptr, nullptr, nullptr};
     int strides[4] = {int(stride), 0, 0, 0};
-    if (sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides) != m_nHeight)
+    if (sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides) != height)
     {
         Fail(AVERROR(EINVAL), "a video frame could not be converted");
         return false;

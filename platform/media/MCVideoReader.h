@@ -30,15 +30,21 @@ class MCVideoReader
     bool IsOpen() const;
     void Close();
 
-    // The track's size as declared; every frame ReadFrame gives has this size, scaled when a frame
-    // of the stream comes in another size.
+    // The track's size as declared.
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
+    // What ReadFrame gives from now on: frames scaled (bilinear) to width x height, or to the track's
+    // size when either is 0 or above the limits, and grey (one byte a pixel) or RGB. Every frame has
+    // that size, also one the stream itself gives in another size.
+    void SetOutput(int width, int height, bool grey);
+    int GetOutputWidth() const { return m_nOutWidth > 0 ? m_nOutWidth : m_nWidth; }
+    int GetOutputHeight() const { return m_nOutHeight > 0 ? m_nOutHeight : m_nHeight; }
+    bool IsGreyOutput() const { return m_bGrey; }
     // Frames per second on average over the track, as the file declares it; 0 when it declares none.
     double GetFrameRate() const { return m_dFrameRate; }
 
-    // The next frame: GetWidth() x GetHeight() pixels of red, green and blue bytes, top row first,
-    // rows packed. False at the end of the track, or on an error (then Failed() and GetLastError()).
+    // The next frame: GetOutputWidth() x GetOutputHeight() pixels of red, green and blue bytes (or of
+    // one grey byte), top row first, rows packed. False at the end of the track, or on an error (then Failed() and GetLastError()).
     bool ReadFrame(std::vector<uint8_t>& rgb);
     bool Failed() const { return !m_strError.empty(); }
     const std::string& GetLastError() const { return m_strError; }
@@ -54,6 +60,9 @@ class MCVideoReader
     std::unique_ptr<State> m_pState;
     int m_nWidth = 0;
     int m_nHeight = 0;
+    int m_nOutWidth = 0;
+    int m_nOutHeight = 0;
+    bool m_bGrey = false;
     double m_dFrameRate = 0;
     int64_t m_nFrames = 0;
     std::string m_strError;

@@ -79,6 +79,34 @@ TEST(MovieReader, ReadsEveryContainerLikeFfmpeg)
     }
 }
 
+// Frames asked for in another size and in grey come as ffmpeg scales and greys them.
+TEST(MovieReader, ScalesAndGreysOnRequest)
+{
+    TempDir dir;
+    const std::string path = dir.File("clip.mov");
+    MakeMovie(path, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}, 5);
+    MCVideoReader reader;
+    ASSERT_EQ(reader.Open(path), 0) << reader.GetLastError();
+    reader.SetOutput(80, 64, true);
+    EXPECT_EQ(reader.GetOutputWidth(), 80);
+    EXPECT_EQ(reader.GetOutputHeight(), 64);
+    const std::string peer = testsupport::Run({"ffmpeg", "-v", "error", "-i", path, "-vf", "scale=80:64:flags=bilinear",
+                                               "-f", "rawvideo", "-pix_fmt", "gray", "-"})
+                                 .out;
+    const size_t frame = 80 * 64;
+    ASSERT_EQ(peer.size(), 5 * frame);
+    std::vector<uint8_t> grey;
+    for (int n = 0; reader.ReadFrame(grey); ++n)
+    {
+        ASSERT_EQ(grey.size(), frame);
+        double diff = 0;
+        for (size_t i = 0; i < frame; ++i)
+            diff += std::abs(int(grey[i]) - int(static_cast<unsigned char>(peer[size_t(n) * frame + i])));
+        EXPECT_LT(diff / double(frame), 3.0) << "frame " << n;
+    }
+    EXPECT_EQ(reader.GetFrameCount(), 5);
+}
+
 // Bytes that are no movie, a movie cut short, a movie without video, and text that names other
 // files for the demuxer to open: each is refused or ends early, without a crash or a second file read.
 TEST(MovieReader, RefusesDamagedAndForeignInput)
