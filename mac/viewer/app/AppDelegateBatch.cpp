@@ -5,10 +5,12 @@
 #include "NSBatchAnonymize.h"
 #include "NSBatchConvertDICOM3ToNEMA2.h"
 #include "NSBatchConvertDICOMToImage.h"
+#include "NSBatchConvertDICOMToVideo.h"
 #include "NSBatchConvertImagesToDICOM.h"
 #include "NSBatchConvertNEMA2ToDICOM3.h"
 #include "NSBatchConvertToCompressedDICOM.h"
 #include "NSBatchConvertToUncompressedDICOM.h"
+#include "NSBatchConvertVideoToDICOM.h"
 #include "NSBatchExportDICOMFramesAsFiles.h"
 #include "NSBatchExportDICOMHeaders.h"
 #include "NSBatchModifyDICOMFiles.h"
@@ -113,4 +115,14 @@ void AppDelegate::onMenuFileBatchModifyDICOMFiles(NSObject*)
 void AppDelegate::onMenuFileBatchConvertImagesToDICOM(NSObject*)
 {
     RunBatchWindow<NSBatchConvertImagesToDICOM>("NSBatchConvertImagesToDICOM");
+}
+
+void AppDelegate::onMenuFileBatchConvertDICOMToMovie(NSObject*)
+{
+    RunBatchWindow<NSBatchConvertDICOMToVideo>("NSBatchConvertDICOMToVideo");
+}
+
+void AppDelegate::onMenuFileBatchConvertMoviesToDICOM(NSObject*)
+{
+    RunBatchWindow<NSBatchConvertVideoToDICOM>("NSBatchConvertVideoToDICOM");
 }

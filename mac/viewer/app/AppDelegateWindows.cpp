@@ -399,6 +399,8 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileBatchModifyDICOMFiles:", &AppDelegate::onMenuFileBatchModifyDICOMFiles},
     {"onMenuFileSearchFolderForFiles:", &AppDelegate::onMenuFileSearchFolderForFiles},
     {"onMenuFileSearchFolderForTags:", &AppDelegate::onMenuFileSearchFolderForTags},
+    {"onMenuFileBatchConvertDICOMToMovie:", &AppDelegate::onMenuFileBatchConvertDICOMToMovie},
+    {"onMenuFileBatchConvertMoviesToDICOM:", &AppDelegate::onMenuFileBatchConvertMoviesToDICOM},
 #endif
     // Tools and Selection menus
     {"onMenuToolsPanHand:", &AppDelegate::onMenuToolsPanHand},

@@ -1,5 +1,6 @@
 #include "MovieToDicom.h"
 
+#include "BatchFrame.h"
 #include "CDicom.h"
 #include "CDicomFile.h"
 #include "CDicomTag.h"
@@ -7,7 +8,6 @@
 #include "JpegCodec.h"
 #include "MCMovieFolder.h"
 #include "MCVideoReader.h"
-#include "Utility.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -105,7 +105,7 @@ bool WriteMemoryVolume(const std::string& path, const Movie& m, std::vector<Code
     const std::unique_ptr<CDicomFile> file = NewObject(path, m, count, records.data());
     for (_COMPRESSEDFRAME& r : records)
         std::free(r.data); // whatever the object did not take
-    return file->WriteFile(CStringA(path.c_str())) && Verify(path, m, count);
+    return BatchFrame::writeDicomFile(*file, path) && Verify(path, m, count);
 }
 
 bool Put(FILE* out, const void* bytes, size_t n)
@@ -160,7 +160,7 @@ bool WriteDiskVolume(const std::string& path, const Movie& m, std::vector<Coded>
     // Nothing may follow the pixel data in this layout.
     for (size_t i = file->size(); i-- > 0;)
         if (CDicomTag* e = (*file)[i]; e && e->GetGroup() >= 0x7FE0) file->RemoveTag(e->GetGroup(), e->GetElement());
-    const bool written = WriteFileReplacing(CStringA(path.c_str()),
+    const bool written = BatchFrame::writeFileReplacing(path,
                                             [&](FILE* out)
                                             {
                                                 if (!file->CDicomHeader::WriteFile(out)) return false;

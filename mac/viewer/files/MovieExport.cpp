@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -48,16 +49,34 @@ NSString MovieExport::defaultName(DICOMSeries* series)
 
 MovieExport::Result MovieExport::writeMovie(DICOMSeries* series, const NSString& path)
 {
+    return writeMovie(series, path, Options{});
+}
+
+MovieExport::Result MovieExport::writeMovie(DICOMSeries* series, const NSString& path, const Options& options)
+{
     Result result;
     CDicomSeries* s = series ? series->getDICOMSeries() : nullptr;
     if (!s || path.isEmpty()) return result;
-    const std::unique_ptr<NSImage> first(series->getBurntInImageOfFrame(0));
+    // A picture of the frame the caller may draw on and owns.
+    auto picture = [&](unsigned long f) -> NSImage*
+    {
+        if (options.chosenBurnIn) return series->getBurntInImageOfFrame(f);
+        NSImage* image = series->getImageCopyOfFrame(f);
+        if (image && options.defaultAnnotations)
+        {
+            series->drawDefaultAnnotationsOfFrame_onImage_FrameNumber(f, image, int(f));
+            series->drawRulersOfFrame_onImage(f, image);
+        }
+        return image;
+    };
+    const std::unique_ptr<NSImage> first(picture(0));
     if (!first)
     {
         result.error = "no image";
         return result;
     }
-    const double period = frameTime(s);
+    const double period =
+        options.frameTime > 0 && std::isfinite(options.frameTime) ? options.frameTime : frameTime(s);
     const NSSize size = first->size();
     MCVideoWriter writer;
     writer.m_eFormat = MovieFormat::H264InMp4;
@@ -74,16 +93,18 @@ MovieExport::Result MovieExport::writeMovie(DICOMSeries* series, const NSString&
     }
 
     const unsigned long count = s->GetFrameCount();
-    NSWaitProgressSession progress(QStringLiteral("Importing frame %1 from %2").arg(1).arg(count), count);
+    std::optional<NSWaitProgressSession> progress;
+    if (options.showProgress) progress.emplace(QStringLiteral("Importing frame %1 from %2").arg(1).arg(count), count);
     for (unsigned long f = 0; f < count; ++f)
     {
-        if (progress.isCanceled())
+        if (progress && progress->isCanceled())
         {
             result.canceled = true;
             break;
         }
-        progress.step(QStringLiteral("Importing frame file %1 from %2...").arg(f + 1).arg(count), double(f + 1));
-        std::unique_ptr<NSImage> image(f == 0 ? nullptr : series->getBurntInImageOfFrame(f));
+        if (progress)
+            progress->step(QStringLiteral("Importing frame file %1 from %2...").arg(f + 1).arg(count), double(f + 1));
+        std::unique_ptr<NSImage> image(f == 0 ? nullptr : picture(f));
         const NSImage* picture = f == 0 ? first.get() : image.get();
         if (!picture) continue; // no time is spent on a frame without an image
         const std::unique_ptr<CVPixelBuffer> buffer(NSUtilities::pixelBufferFromNSImage(picture));

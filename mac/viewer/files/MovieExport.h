@@ -34,6 +34,16 @@ class MovieExport
     // frame 0's size; other sizes are scaled to it.
     static Result writeMovie(DICOMSeries* series, const NSString& path);
 
+    // What a movie is made of, for callers other than the Save As commands.
+    struct Options
+    {
+        double frameTime = 0;            // milliseconds a frame lasts; 0 or less: the series' own
+        bool chosenBurnIn = true;        // the burn-in chosen in the viewer; off: the frames as shown
+        bool defaultAnnotations = false; // without the chosen burn-in: each frame's default texts and rulers
+        bool showProgress = true;        // behind a progress window of its own
+    };
+    static Result writeMovie(DICOMSeries* series, const NSString& path, const Options& options);
+
     // The active series to a movie named in a save panel ("mov"); then the completion message.
     static void exportActiveSeries(DICOMSeries* series);
     // Every series of the document to "<name>.mov" (or "video<position, 4 digits>.mov") in a chosen

@@ -1,0 +1,57 @@
+#include "DicomToMovie.h"
+
+#include "CDicomFile.h"
+#include "CDicomSeries.h"
+#include "DICOMSeries.h"
+#include "NSUtilities.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+bool DicomToMovie::keepsFile(const CDicomFile& header)
+{
+    return header.m_nFrames > 1;
+}
+
+NSString DicomToMovie::outputName(const NSString& source)
+{
+    const QFileInfo info(source);
+    const bool whole = info.suffix().isEmpty() || NSUtilities::hasArithmeticExtension(source);
+    const NSString base = whole ? source : source.left(source.size() - info.suffix().size() - 1);
+    return base + QStringLiteral(".mov");
+}
+
+double DicomToMovie::frameTime(int framesPerSecond, double fileFrameTime, bool useEnteredRate)
+{
+    const bool fileHasTime = fileFrameTime > 0 && std::isfinite(fileFrameTime);
+    if (fileHasTime && !useEnteredRate) return fileFrameTime;
+    return framesPerSecond > 0 ? 1000.0 / framesPerSecond : 0.0;
+}
+
+void DicomToMovie::SeriesCloser::operator()(DICOMSeries* series) const
+{
+    if (!series) return;
+    series->clear();
+    delete series;
+}
+
+DicomToMovie::Series DicomToMovie::openDicomFile(const NSString& path)
+{
+    Series series(new DICOMSeries());
+    if (!series->openFile(path) || !series->getDICOMSeries() || series->getFrameCount() == 0) return nullptr;
+    return series;
+}
+
+MovieExport::Result DicomToMovie::exportDICOM(DICOMSeries* series, const NSString& moviePath,
+                                              const DicomToMovieOptions& options)
+{
+    CDicomSeries* s = series ? series->getDICOMSeries() : nullptr;
+    if (!s || moviePath.isEmpty()) return {};
+    const CDicomFile* file = series->getActiveDicomFile();
+    MovieExport::Options movie;
+    movie.frameTime = frameTime(options.framesPerSecond, file ? file->m_dFrameTime : 0.0, options.useEnteredRate);
+    movie.chosenBurnIn = false;
+    movie.defaultAnnotations = options.burnInAnnotations;
+    movie.showProgress = false; // the batch shows its own, per file
+    return MovieExport::writeMovie(series, moviePath, movie);
+}

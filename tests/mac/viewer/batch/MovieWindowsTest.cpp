@@ -1,0 +1,161 @@
+// The two movie windows on fixture folders: what the scan takes, what is logged, files of others left
+// alone, a failed write, the overwrite question and the Convert button's rule.
+#include "BatchTestSupport.h"
+#include "DicomImage.h"
+#include "NSBatchConvertDICOMToVideo.h"
+#include "NSBatchConvertVideoToDICOM.h"
+#include "NSMacTestDriver.h"
+#include "NSTextField.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+void MakeMovie(const QString& path, int frames)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=rate=25:size=64x48",
+                                       "-frames:v", QString::number(frames), "-c:v", "libx264", "-pix_fmt",
+                                       "yuv420p", path});
+    p.waitForFinished(60000);
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+QStringList LogLines(const NSString& log)
+{
+    QStringList lines = log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
+} // namespace
+
+// Movies by their lower-case extension, in subfolders too; "c.dcm" of someone else survives and is
+// told; in disk mode nothing stays behind; no summary follows.
+TEST(MovieWindows, MoviesToDicomTakesMoviesAndLeavesOthersFiles)
+{
+    for (bool inMemory : {true, false})
+    {
+        SCOPED_TRACE(inMemory ? "memory" : "disk");
+        QTemporaryDir dir, temp;
+        QDir().mkpath(dir.filePath("sub"));
+        for (const char* name : {"a.mov", "B.MOV", "c.mp4", "sub/d.avi"})
+            MakeMovie(dir.filePath(name), 3);
+        const std::string foreign = dir.filePath("c.dcm").toStdString();
+        QFile f(QString::fromStdString(foreign));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not ours");
+        f.close();
+
+        NSMacTestDriver driver;
+        NSBatchConvertVideoToDICOM window;
+        window.setOptions(BatchOptions{dir.path(), true, false, false});
+        window.setProcessInMemory(inMemory);
+        window.setTemporaryRoot(temp.path().toStdString());
+        window.onButtonConvert();
+
+        EXPECT_EQ(LogLines(window.processedFiles()), (QStringList{dir.filePath("a.mov"), dir.filePath("sub/d.avi")}));
+        EXPECT_FALSE(DcmDump(dir.filePath("a.dcm").toStdString()).empty());
+        EXPECT_FALSE(DcmDump(dir.filePath("sub/d.dcm").toStdString()).empty());
+        EXPECT_FALSE(QFile::exists(dir.filePath("B.dcm")));
+        EXPECT_EQ(ReadAll(foreign), QByteArray("not ours"));
+        EXPECT_EQ(window.skippedOutputs(), std::vector<std::string>{foreign});
+        EXPECT_EQ(window.lastError(), 30);
+        ASSERT_EQ(driver.alerts.size(), 1u); // the warning about c.dcm, and no summary
+        EXPECT_NE(driver.alerts[0].messageText.indexOf(QString::fromStdString(foreign)), -1);
+        EXPECT_EQ(EntriesIn(temp.path()), 0u);
+    }
+}
+
+// A write that fails part-way leaves no file and no temporary file, and the movie is not logged.
+TEST(MovieWindows, MoviesToDicomCountsOnlyVerifiedWrites)
+{
+    for (bool inMemory : {true, false})
+    {
+        SCOPED_TRACE(inMemory ? "memory" : "disk");
+        QTemporaryDir dir;
+        MakeMovie(dir.filePath("a.mov"), 2);
+        MakeMovie(dir.filePath("b.mov"), 2);
+        const std::string victim = dir.filePath("a.dcm").toStdString();
+        BatchFrame::setWriteFailureForTests([&](const std::string& path) { return path == victim; });
+        NSMacTestDriver driver;
+        NSBatchConvertVideoToDICOM window;
+        window.setOptions(BatchOptions{dir.path(), false, false, false});
+        window.setProcessInMemory(inMemory);
+        window.onButtonConvert();
+        BatchFrame::setWriteFailureForTests({});
+        EXPECT_EQ(LogLines(window.processedFiles()), QStringList{dir.filePath("b.mov")});
+        EXPECT_EQ(window.lastError(), 29);
+        EXPECT_EQ(EntriesIn(dir.path()), 3u); // the two movies and b.dcm
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(victim)));
+    }
+}
+
+// Multi-frame files only; "No" to the overwrite question keeps a movie there and logs nothing, "Yes"
+// replaces it.
+TEST(MovieWindows, DicomToMovieAsksBeforeReplacing)
+{
+    DicomImage::installImageBridge();
+    MacHomeScope home;
+    QTemporaryDir dir;
+    BatchFixtureImage(dir.filePath("ONE.dcm"), {"frames=1"});
+    BatchFixtureImage(dir.filePath("TWO.dcm"), {"frames=2", "rows=16", "cols=16"});
+    const std::string movie = dir.filePath("TWO.mov").toStdString();
+    QFile f(QString::fromStdString(movie));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("an older movie");
+    f.close();
+
+    NSMacTestDriver driver;
+    NSBatchConvertDICOMToVideo window;
+    window.setOptions(BatchOptions{dir.path(), true, true, false});
+    driver.alertAnswers.push_back(1002);
+    window.onButtonConvert();
+    EXPECT_EQ(ReadAll(movie), QByteArray("an older movie"));
+    EXPECT_TRUE(window.processedFiles().isEmpty());
+
+    driver.alertAnswers.push_back(1000);
+    window.onButtonConvert();
+    EXPECT_EQ(window.processedFiles(), dir.filePath("TWO.dcm"));
+    EXPECT_TRUE(ReadAll(movie).startsWith(QByteArray("\0\0\0", 3)));
+    EXPECT_FALSE(QFile::exists(dir.filePath("ONE.mov")));
+    EXPECT_EQ(driver.alerts.size(), 2u); // the two questions, no summary
+}
+
+// The Convert button needs a folder and a rate above 0; the movie window starts with its fields set.
+TEST(MovieWindows, ControlsAtLoadAndTheConvertButton)
+{
+    NSMacTestDriver driver;
+    NSBatchConvertDICOMToVideo toMovie;
+    ASSERT_TRUE(toMovie.window());
+    auto* fps = toMovie.outlet<NSTextField>("textFieldFPSValue");
+    auto* convert = toMovie.outlet<QPushButton>("buttonConvert");
+    ASSERT_TRUE(fps && convert);
+    EXPECT_EQ(fps->stringValue(), "30");
+    EXPECT_FALSE(convert->isEnabled());
+    toMovie.outlet<NSTextField>("textFieldFolder")->setStringValue("/tmp");
+    EXPECT_TRUE(convert->isEnabled());
+    for (const char* rate : {"0", ""})
+    {
+        fps->setStringValue(rate);
+        EXPECT_FALSE(convert->isEnabled()) << rate;
+    }
+    fps->setStringValue("25");
+    EXPECT_TRUE(convert->isEnabled());
+
+    NSBatchConvertVideoToDICOM toDicom;
+    ASSERT_TRUE(toDicom.window());
+    EXPECT_EQ(toDicom.quality(), 96);
+    EXPECT_FALSE(toDicom.outlet<QWidget>("textFieldVolumeSize")->isEnabled());
+    EXPECT_FALSE(toDicom.outlet<QPushButton>("buttonClear")->isEnabled());
+    EXPECT_FALSE(toDicom.outlet<QPushButton>("buttonConvert")->isEnabled());
+    toDicom.setSplitToVolume(true, 5);
+    EXPECT_TRUE(toDicom.outlet<QWidget>("textFieldVolumeSize")->isEnabled());
+    EXPECT_EQ(toDicom.volumeSize(), 5);
+    toDicom.setQuality(40);
+    EXPECT_EQ(toDicom.quality(), 40);
+    EXPECT_EQ(toDicom.outlet<NSTextField>("textFieldQuality")->intValue(), 40);
+}
