@@ -2,6 +2,7 @@
 // folder, so that no run touches the user's settings, and the line that sets our time beside a peer's.
 #pragma once
 
+#include "BenchProcess.h"
 #include "DicomImage.h"
 #include "NSUserOptions.h"
 
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <functional>
@@ -47,4 +50,23 @@ inline void PrintBenchRatio(const std::map<std::string, double>& seconds, const 
     if (a == seconds.end() || b == seconds.end()) return;
     std::printf("%s %.0f ms, %s %.0f ms (last runs), ratio %.2f\n", ourLabel ? ourLabel : ours.c_str(),
                 a->second * 1000, peerLabel ? peerLabel : peer.c_str(), b->second * 1000, a->second / b->second);
+}
+
+// The peer of the movie benchmarks: ffmpeg encoding the PNG pictures `pattern` names (ffmpeg's form,
+// "%04d-name.png") to H.264 in MPEG-4 at `rate` frames per second, once an iteration; the time of the
+// last run, starting ffmpeg included, goes to seconds["ffmpeg"].
+inline void TimeFfmpegFromPngs(benchmark::State& state, const QString& pattern, const char* rate,
+                               unsigned long frames, std::map<std::string, double>& seconds)
+{
+    for (auto _ : state)
+    {
+        QTemporaryDir out;
+        const std::vector<std::string> argv{"ffmpeg", "-v", "error", "-y", "-framerate", rate, "-i",
+                                            pattern.toStdString(), "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                            (out.path() + "/movie.mp4").toStdString()};
+        const auto start = std::chrono::steady_clock::now();
+        if (RunQuiet(argv) != 0) return state.SkipWithError("ffmpeg failed");
+        seconds["ffmpeg"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(frames));
 }

@@ -71,17 +71,7 @@ void BM_FfmpegEncodesTheSamePngs(benchmark::State& state)
     FrameExport::Report made;
     if (wrapper) FrameExport::exportSeriesFrames(wrapper.get(), pngs.path(), FrameExport::Format::PNG, made);
     if (made.written != kFrames) return state.SkipWithError("the PNG frames were not made");
-    for (auto _ : state)
-    {
-        QTemporaryDir out;
-        const std::vector<std::string> argv{"ffmpeg", "-v", "error", "-y", "-framerate", "15", "-i",
-                                            (pngs.path() + "/%04d-movie300.png").toStdString(), "-c:v", "libx264",
-                                            "-pix_fmt", "yuv420p", (out.path() + "/movie.mp4").toStdString()};
-        const auto start = std::chrono::steady_clock::now();
-        if (RunQuiet(argv) != 0) return state.SkipWithError("ffmpeg failed");
-        Keep("ffmpeg", start);
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kFrames));
+    TimeFfmpegFromPngs(state, pngs.path() + "/%04d-movie300.png", "15", kFrames, g_seconds);
 }
 BENCHMARK(BM_FfmpegEncodesTheSamePngs)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 } // namespace

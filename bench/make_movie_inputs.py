@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Writes the movie benchmark's input: OUTDIR/movie300.dcm, 300 frames of 800 x 600 8-bit grey pixels
-(rings that move from frame to frame over a ramp) with a Frame Time of 66.7 ms.
+"""Writes the movie benchmarks' input: OUTDIR/movie300.dcm, 300 frames of 800 x 600 8-bit grey pixels
+(rings that move from frame to frame over a ramp) with a Frame Time of 66.7 ms; or, with a size, frames
+of COLUMNS x ROWS in OUTDIR/NAME.
 
-usage: make_movie_inputs.py OUTDIR
+usage: make_movie_inputs.py OUTDIR [COLUMNS ROWS NAME]
 """
 import os
 import sys
@@ -13,6 +14,9 @@ from pydicom.uid import ExplicitVRLittleEndian, generate_uid
 
 out = sys.argv[1]
 frames, rows, columns = 300, 600, 800
+name = "movie300.dcm"
+if len(sys.argv) == 5:
+    columns, rows, name = int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 meta = FileMetaDataset()
 meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7.2"
 meta.MediaStorageSOPInstanceUID = generate_uid()
@@ -33,10 +37,10 @@ ds.WindowCenter, ds.WindowWidth = "127.5", "256"
 y, x = np.mgrid[0:rows, 0:columns].astype(np.float32)
 pixels = np.empty((frames, rows, columns), dtype=np.uint8)
 for f in range(frames):
-    cx, cy = 400 + 250 * np.cos(f / 20.0), 300 + 180 * np.sin(f / 15.0)
+    cx, cy = columns / 2 + columns * 0.3125 * np.cos(f / 20.0), rows / 2 + rows * 0.3 * np.sin(f / 15.0)
     r = np.hypot(x - cx, y - cy)
     pixels[f] = (64 + 0.1 * x + 80 * (np.sin(r / 9.0 - f / 3.0) > 0)).clip(0, 255).astype(np.uint8)
 ds.PixelData = pixels.tobytes()
 ds.is_little_endian, ds.is_implicit_VR = True, False
 os.makedirs(out, exist_ok=True)
-ds.save_as(os.path.join(out, "movie300.dcm"), write_like_original=False)
+ds.save_as(os.path.join(out, name), write_like_original=False)

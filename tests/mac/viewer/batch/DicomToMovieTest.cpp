@@ -42,13 +42,6 @@ Probe ProbeMovie(const QString& path)
     return probe;
 }
 
-void SetFrameTime(const QString& path, const char* ms)
-{
-    RunPython(std::string("import sys, pydicom\nd = pydicom.dcmread(sys.argv[1])\nd.FrameTime = '") + ms +
-                  "'\nd.save_as(sys.argv[1])\n",
-              path);
-}
-
 // The grey pixels of the first frame of the movie.
 QByteArray FirstFrame(const QString& path)
 {

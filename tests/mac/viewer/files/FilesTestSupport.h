@@ -45,6 +45,14 @@ inline std::unique_ptr<CDicomSeries> ReadSeries(const QStringList& paths)
     return std::make_unique<CDicomSeries>(files);
 }
 
+// Gives the file a Frame Time (0018,1063) of that many milliseconds, through pydicom.
+inline void SetFrameTime(const QString& path, const char* ms)
+{
+    RunPython(std::string("import sys, pydicom\nd = pydicom.dcmread(sys.argv[1])\nd.FrameTime = '") + ms +
+                  "'\nd.save_as(sys.argv[1])\n",
+              path);
+}
+
 inline QByteArray Bytes(const QString& path)
 {
     QFile f(path);
