@@ -1,11 +1,10 @@
 #include "DicomToMovie.h"
 
+#include "BatchFrame.h"
 #include "CDicomFile.h"
 #include "CDicomSeries.h"
 #include "DICOMSeries.h"
-#include "NSUtilities.h"
 
-#include <QFileInfo>
 #include <cmath>
 
 bool DicomToMovie::keepsFile(const CDicomFile& header)
@@ -15,10 +14,7 @@ bool DicomToMovie::keepsFile(const CDicomFile& header)
 
 NSString DicomToMovie::outputName(const NSString& source)
 {
-    const QFileInfo info(source);
-    const bool whole = info.suffix().isEmpty() || NSUtilities::hasArithmeticExtension(source);
-    const NSString base = whole ? source : source.left(source.size() - info.suffix().size() - 1);
-    return base + QStringLiteral(".mov");
+    return QString::fromStdString(BatchFrame::baseName(source.toStdString()) + ".mov");
 }
 
 double DicomToMovie::frameTime(int framesPerSecond, double fileFrameTime, bool useEnteredRate)
