@@ -2,13 +2,10 @@
 
 #include "CDicomFile.h"
 #include "HeaderTemplate.h"
-#include "NSActionTarget.h"
-#include "NSApplication.h"
 #include "NSSlider.h"
 #include "NSStepper.h"
 #include "NSTextField.h"
 #include "NSUtilities.h"
-#include "NSWindow.h"
 
 #include <QCheckBox>
 #include <QIntValidator>
@@ -95,24 +92,16 @@ void NSBatchConvertVideoToDICOM::onButtonClear()
     setTemplatePath(NSString());
 }
 
-void NSBatchConvertVideoToDICOM::sendTemplateCommand(const char* action, bool orderBack)
-{
-    QWidget* own = isWindowLoaded() ? window() : nullptr;
-    if (orderBack && own) own->lower();
-    if (own) NSWindow::orderOut(own);
-    if (auto* target = dynamic_cast<NSActionTarget*>(NSApp->delegate()))
-        target->performAction(QString::fromLatin1(action), nullptr);
-    if (own) NSWindow::makeKeyAndOrderFront(own);
-}
-
 void NSBatchConvertVideoToDICOM::onButtonEditTemplate()
 {
-    sendTemplateCommand("onMenuUtilitiesDICOMTemplatesEditTemplate:", false);
+    HeaderTemplate::runTemplateCommand(isWindowLoaded() ? window() : nullptr,
+                                       QStringLiteral("onMenuUtilitiesDICOMTemplatesEditTemplate:"), false);
 }
 
 void NSBatchConvertVideoToDICOM::onButtonCreateNewTemplate()
 {
-    sendTemplateCommand("onMenuUtilitiesDICOMTemplatesCreateNew:", true);
+    HeaderTemplate::runTemplateCommand(isWindowLoaded() ? window() : nullptr,
+                                       QStringLiteral("onMenuUtilitiesDICOMTemplatesCreateNew:"), true);
 }
 
 void NSBatchConvertVideoToDICOM::onSliderQuality()

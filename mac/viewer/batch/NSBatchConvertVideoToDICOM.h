@@ -49,8 +49,6 @@ class NSBatchConvertVideoToDICOM : public BatchFrame
     void windowWillClose() override;
 
   private:
-    void sendTemplateCommand(const char* action, bool orderBack);
-
     std::unique_ptr<CDicomFile> m_pTemplate;
     bool m_inMemory = true;
     bool m_split = false;
