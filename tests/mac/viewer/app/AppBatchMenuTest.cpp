@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QWidget>
+#include <vector>
 
 using apptest::MenuItem;
 using apptest::Shell;
@@ -24,6 +25,8 @@ const BatchItem kBatchItems[] = {
     {11030, "NSBatchConvertNEMA2ToDICOM3", "buttonConvert"},
     {11040, "NSBatchConvertDICOM3ToNEMA2", "buttonConvert"},
     {11050, "NSBatchConvertDICOMToImage", "buttonConvert"},
+    {11060, "NSBatchConvertDICOMToVideo", "buttonConvert"},
+    {11070, "NSBatchConvertVideoToDICOM", "buttonConvert"},
     {11080, "NSBatchConvertImagesToDICOM", "buttonConvert"},
     {11090, "NSBatchExportDICOMHeaders", "buttonExport"},
     {11100, "NSBatchExportDICOMFramesAsFiles", "buttonExport"},
@@ -40,6 +43,18 @@ TEST(AppBatchMenu, EachItemOpensItsWindowUntilItCloses)
 {
     Shell shell;
     shell.launch();
+    // The table covers the whole menu.
+    NSMenuItem* batch = NSApp->mainMenu()->itemWithTitle(QStringLiteral("Batch"));
+    ASSERT_TRUE(batch && batch->submenu());
+    std::vector<NSInteger> menuTags, tableTags;
+    for (NSInteger i = 0; i < batch->submenu()->numberOfItems(); ++i)
+        if (NSMenuItem* item = batch->submenu()->itemAtIndex(i); item && !item->action().isEmpty())
+            menuTags.push_back(item->tag());
+    for (const BatchItem& b : kBatchItems)
+        tableTags.push_back(b.tag);
+    EXPECT_EQ(menuTags, tableTags);
+    EXPECT_EQ(menuTags.size(), 16u);
+
     bool closeBox = false;
     for (const BatchItem& b : kBatchItems)
     {
