@@ -25,151 +25,62 @@
 
 using namespace validationtest;
 
+// The full viewer's rules: first the answers it shares with the disc viewer, then its own.
 TEST(ItemValidationTest, MenuRulesOverScriptedStates)
 {
-    const Script loading = [](State& s) { s.loading = true; };
-    const Script disc = [](State& s) { s.discDICOMDIR = true; };
-    const Script undo = [](State& s) { s.canUndo = true; };
-    const Script tool = [](State& s) { s.tool = 0; };
-    const auto withTool = [](int t) { return Script([t](State& s) { s.tool = t; }); };
+    ExpectMenuCases(MenuCasesOfBothViewers(), ValidateMenuItemTag);
+
     const Script oneFrame = Series(1, 1);
     const Script threeFramesOneFile = Series(3, 1);
     const Script threeFilesLast = Series(3, 3, 2);
     const Script twoSeries = Then(oneFrame, [](State& s) { s.seriesCount = 2; });
-    const Script spacing = Then(oneFrame, [](State& s) { s.hasPixelSpacing = true; s.unit = 2; });
-    const Script mmNoSpacing = Then(oneFrame, [](State& s) { s.unit = 1; });
-    const Script usRegions = Then(oneFrame, [](State& s) { s.hasUSRegions = true; s.unit = 3; s.usModality = true; });
-    const Script texts = [](State& s) { s.viewTextsAndArrows = false; s.viewMeasurements = true; };
-
+    const Script usRegions = Then(oneFrame,
+                                  [](State& s)
+                                  {
+                                      s.hasUSRegions = true;
+                                      s.unit = 3;
+                                      s.usModality = true;
+                                  });
     const MenuCase cases[] = {
-        // No series: the open commands, layer switches, tools and items without a rule are on.
-        {"nothing open", kNothing, 1010, true},
-        {"nothing open", kNothing, 1017, true},
-        {"nothing open", kNothing, 1018, false},
-        {"nothing open", kNothing, 1020, false},
-        {"nothing open", kNothing, 1030, false},
-        {"nothing open", kNothing, 1050, false},
+        // No series: the items the disc viewer lacks.
         {"nothing open", kNothing, 1064, false},
         {"nothing open", kNothing, 1120, false},
-        {"nothing open", kNothing, 1200, false},
-        {"nothing open", kNothing, 2010, false},
         {"nothing open", kNothing, 2041, true, kOff},
-        {"nothing open", kNothing, 2070, false},
-        {"nothing open", kNothing, 3080, true, kOff},
-        {"nothing open", kNothing, 3100, false},
-        {"nothing open", kNothing, 3160, true, kOff},
-        {"nothing open", kNothing, 4010, true, kOff},
-        {"nothing open", kNothing, 4020, true, kOff},
-        {"nothing open", kNothing, 5010, false},
-        {"nothing open", kNothing, 5012, false},
-        {"nothing open", kNothing, 5091, false},
-        {"nothing open", kNothing, 5241, false, kOff},
-        {"nothing open", kNothing, 6010, false},
-        {"nothing open", kNothing, 7010, false},
-        {"nothing open", tool, 9010, true, kOff},
         {"nothing open", kNothing, 10010, false},
-        {"nothing open", kNothing, 14010, true},
         {"nothing open", kNothing, 16030, false},
         {"nothing open", kNothing, 11010, true},
         {"nothing open", kNothing, 18010, true},
-        {"undo possible", undo, 2010, true},
-        {"undo possible", undo, 2020, false},
-        // Loading DICOMDIR series locks opening and closing.
-        {"loading", Then(oneFrame, loading), 1010, false},
-        {"loading", Then(oneFrame, loading), 1020, false},
-        {"loading", Then(oneFrame, loading), 1030, false},
-        {"loading", Then(oneFrame, loading), 1050, true},
-        {"disc", disc, 1018, true},
-        {"disc while loading", Then(disc, loading), 1019, false},
-        // One frame in one file: nothing to merge, split, play or step through.
-        {"one frame", oneFrame, 1050, true},
-        {"one frame", oneFrame, 1052, false},
+        // Merging (1053, several series), combining (1056, frames in several files) and splitting (1057,
+        // frames in one file).
         {"one frame", oneFrame, 1053, false},
         {"one frame", oneFrame, 1056, false},
         {"one frame", oneFrame, 1057, false},
-        {"one frame", oneFrame, 1082, false},
-        {"one frame", oneFrame, 1083, true},
-        {"one frame", oneFrame, 1200, true},
-        {"one frame", oneFrame, 2030, false},
-        {"one frame", oneFrame, 3170, true, kOff},
-        {"one frame", oneFrame, 5010, false},
-        {"one frame", oneFrame, 5013, false},
-        {"one frame", oneFrame, 5091, true},
-        {"one frame", oneFrame, 5102, true},
-        {"one frame", oneFrame, 5200, false},
-        {"one frame", oneFrame, 5220, false},
-        {"one frame", oneFrame, 7010, false},
-        {"one frame", oneFrame, 7060, false},
-        {"one frame", oneFrame, 6100, true},
-        // Three frames of one file, the first active; three files, the last frame active.
         {"three frames one file", threeFramesOneFile, 1056, false},
         {"three frames one file", threeFramesOneFile, 1057, true},
-        {"three frames one file", threeFramesOneFile, 5010, false},
-        {"three frames one file", threeFramesOneFile, 5012, true},
-        {"three frames one file", threeFramesOneFile, 7010, true},
-        {"three frames one file", threeFramesOneFile, 7060, false},
-        {"three files last frame", threeFilesLast, 1052, true},
         {"three files last frame", threeFilesLast, 1056, true},
         {"three files last frame", threeFilesLast, 1057, false},
-        {"three files last frame", threeFilesLast, 2110, true},
-        {"three files last frame", threeFilesLast, 5011, true},
-        {"three files last frame", threeFilesLast, 5012, false},
-        {"three files last frame", threeFilesLast, 7060, true},
         // Several series.
         {"two series", twoSeries, 1053, true},
         {"two series", twoSeries, 1064, true},
         {"two series", twoSeries, 1062, false},
         {"two series", twoSeries, 2111, true},
         {"same study open", Then(twoSeries, [](State& s) { s.sameStudyOpen = true; }), 1062, true},
-        // Layer switches the current tool holds on.
-        {"text tool", Then(withTool(21), texts), 4020, false, kOn},
-        {"text tool", Then(withTool(21), texts), 4030, true, kOn},
-        {"text tool", Then(withTool(21), texts), 9150, true, kOn},
-        {"text tool", Then(withTool(21), texts), 9160, true, kOff},
-        {"move annotation", Then(withTool(23), texts), 4030, false, kOn},
-        {"pan", Then(withTool(1), texts), 4020, true, kOff},
-        {"angle 2", withTool(15), 4030, false, kOn},
-        {"angle 2", withTool(15), 9132, true, kOn},
-        {"polygon selection", withTool(5), 4040, false, kOn},
-        {"polygon selection", withTool(5), 9072, true, kOn},
-        {"eyedropper", withTool(10), 4040, false, kOn},
-        {"colour probe", withTool(11), 4040, true, kOff},
-        // Measurement units.
-        {"mm without spacing", mmNoSpacing, 5241, true, kOff},
-        {"mm without spacing", mmNoSpacing, 5242, false, kOff},
-        {"cm with spacing", spacing, 5242, true, kOff},
-        {"cm with spacing", spacing, 5243, true, kOn},
-        {"cm with spacing", spacing, 5244, false, kOff},
-        {"ultrasound regions", usRegions, 5244, true, kOn},
+        // Selection layers the selection tools hold on.
+        {"polygon selection", Tool(5), 4040, false, kOn},
+        {"polygon selection", Tool(5), 9072, true, kOn},
+        {"eyedropper", Tool(10), 4040, false, kOn},
+        {"colour probe", Tool(11), 4040, true, kOff},
+        // Ultrasound regions.
         {"ultrasound regions", usRegions, 3140, true},
         {"ultrasound regions", usRegions, 3153, true},
         {"not ultrasound", oneFrame, 3140, false},
-        // Rulers need both switches; the grid a series.
-        {"both rulers", [](State& s) { s.showHorizontalRuler = s.showVerticalRuler = true; }, 3160, true, kOn},
-        {"horizontal ruler only", [](State& s) { s.showHorizontalRuler = true; }, 3160, true, kOff},
-        {"grid without series", [](State& s) { s.showGrid = true; }, 3170, false, kOff},
-        {"grid with series", Then(oneFrame, [](State& s) { s.showGrid = true; }), 3170, true, kOn},
-        // View switches of the series and MPR views.
-        {"localizer lines, views hidden", Then(oneFrame, [](State& s) { s.showAllLocalizerLines = true; }), 3120,
-         false, kOn},
-        {"localizer lines shown", Then(oneFrame, [](State& s) { s.seriesOrMPRViewVisible = true; }), 3120, true, kOff},
-        {"level/window sync without series", [](State& s) { s.synchronizedSeriesLevelWindow = true; }, 3090, true,
-         kOff},
-        {"level/window sync", Then(oneFrame, [](State& s) { s.synchronizedSeriesLevelWindow = true; }), 3090, true,
-         kOn},
         // Images and files.
-        {"monochrome", Then(oneFrame, [](State& s) { s.monoImage = true; }), 5250, true},
-        {"not monochrome", oneFrame, 5262, false},
-        {"palette", Then(oneFrame, [](State& s) { s.paletteImageWithPalette = true; }), 5270, true},
-        {"16-bit first file", Then(oneFrame, [](State& s) { s.firstFile16Bit = true; }), 1087, true},
         {"16-bit first file", Then(oneFrame, [](State& s) { s.firstFile16Bit = true; }), 5310, false},
-        {"16-bit active frame file", Then(oneFrame, [](State& s) { s.activeFrameFile16Bit = true; }), 5310, true},
-        {"no preamble", Then(oneFrame, [](State& s) { s.activeFileLacksPreamble = true; }), 2160, true},
-        {"preamble", oneFrame, 2160, false},
+        {"16-bit active frame file", Then(oneFrame, [](State& s) { s.activeFrameFile16Bit = true; }), 5310,
+         true},
         {"multi-frame file", Then(oneFrame, [](State& s) { s.activeFileMultiFrame = true; }), 2190, true},
-        {"polyline only", Then(oneFrame, [](State& s) { s.framesHaveAnnotationsRoisOrPolylines = true; }), 2091, true},
-        {"polyline only", Then(oneFrame, [](State& s) { s.framesHaveAnnotationsRoisOrPolylines = true; }), 4080, false},
-        {"pasteboard", [](State& s) { s.pasteboardHasItems = true; }, 2170, true},
+        {"polyline only", Then(oneFrame, [](State& s) { s.framesHaveAnnotationsRoisOrPolylines = true; }),
+         2091, true},
         // Selections.
         {"selection", Then(oneFrame, [](State& s) { s.regionExists = true; }), 10030, true},
         {"selection", Then(oneFrame, [](State& s) { s.regionExists = true; }), 10099, true},
@@ -182,7 +93,6 @@ TEST(ItemValidationTest, MenuRulesOverScriptedStates)
         {"database results", [](State& s) { s.dbHasSelectedResults = true; }, 12101, true},
         {"network results", kNothing, 16020, false},
         {"a DICOM node", [](State& s) { s.hasDicomNodes = true; }, 16030, true},
-        {"MPR shown", [](State& s) { s.mprViewHidden = false; }, 14010, false},
         {"CT of 5 frames", Then(Series(5, 5), [](State& s) { s.mprModality = true; }), 15010, true},
         {"CT of 4 frames", Then(Series(4, 4), [](State& s) { s.mprModality = true; }), 15020, false},
         {"template", oneFrame, 13021, true},
@@ -192,54 +102,14 @@ TEST(ItemValidationTest, MenuRulesOverScriptedStates)
 
 TEST(ItemValidationTest, ToolbarRulesOverScriptedStates)
 {
-    const auto withTool = [](int t) { return Script([t](State& s) { s.tool = t; }); };
-    const Script paletteThree = Then(Series(3, 1), [](State& s) { s.palette = 3; });
+    ExpectToolbarCases(ToolbarCasesOfBothViewers(), ValidateToolbarItemTag);
+
     const ToolbarCase cases[] = {
-        // Playing a movie disables every item.
-        {"cine", Then(Series(3, 1), withTool(19)), 1010, false},
-        {"cine", Then(Series(3, 1), withTool(19)), 9010, false},
-        {"cine", Then(Series(3, 1), withTool(19)), 77777, false},
-        // Copying to a folder needs only series; all series has no rule.
-        {"one series", Series(1, 1), 1062, true},
-        {"nothing open", kNothing, 1063, false},
-        {"nothing open", kNothing, 1064, true},
-        {"nothing open", kNothing, 1200, true},
+        // Splitting needs frames in one file.
         {"one frame", Series(1, 1), 1057, false},
         {"three frames", Series(3, 1), 1057, true},
-        {"three files", Series(3, 3), 2110, true},
-        // Switches show their state by picture.
-        {"frames sync", [](State& s) { s.synchronizedSeriesFrames = true; }, 3080, true, "frames-sync-on"},
-        {"frames not synced", kNothing, 3080, true, "frames-sync"},
-        {"level/window sync", [](State& s) { s.synchronizedSeriesLevelWindow = true; }, 3090, true,
-         "level-window-sync-on"},
-        {"localizer lines, hidden views", Then(Series(1, 1), [](State& s) { s.showAllLocalizerLines = true; }), 3120,
-         false, "localizer"},
-        {"localizer lines shown",
-         Then(Series(1, 1), [](State& s) { s.showAllLocalizerLines = s.seriesOrMPRViewVisible = true; }), 3120, true,
-         "localizer-on"},
-        {"scout lines without series", [](State& s) { s.drawCrossReferenceLines = true; }, 3130, false,
-         "scout-lines"},
-        {"scout lines", Then(Series(1, 1), [](State& s) { s.drawCrossReferenceLines = true; }), 3130, true,
-         "scout-lines-on"},
-        // Image items with toolbar tags.
-        {"one frame", Series(1, 1), 5100, false},
-        {"three frames", Series(3, 1), 5110, true},
-        {"spacing", Then(Series(1, 1), [](State& s) { s.hasPixelSpacing = true; }), 5142, true},
-        {"no ultrasound regions", Series(1, 1), 5143, false},
-        // The palette pop-up follows the active series for every tag past the image rules.
-        {"palette 3", paletteThree, 6010, true, nullptr, nullptr, 5153},
-        {"palette 3", paletteThree, 7060, false, nullptr, nullptr, 5153},
-        {"palette 3", paletteThree, 9120, true, nullptr, nullptr, 5153},
-        {"palette 3", paletteThree, 1010, true},
-        {"palette 3", paletteThree, 5020, true},
-        // The selected tool item follows the tool.
-        {"distance tool", withTool(13), 9120, true, nullptr, "Distance Tool"},
-        {"distance tool", withTool(13), 9010, true},
-        {"cobb angle", withTool(16), 9133, true, nullptr, "Cobb Angle Tool"},
-        {"move annotation", withTool(23), 9180, true, nullptr, "Move Annotation"},
-        {"magic wand", withTool(9), 9010, true, nullptr, "Selection"},
-        {"magic wand", withTool(9), 14010, true, nullptr, "Selection"},
-        {"MPR shown", [](State& s) { s.mprViewHidden = false; }, 14010, false},
+        // Only the asked tool's own item shows as selected.
+        {"distance tool", Tool(13), 9010, true},
         {"template without series", kNothing, 13011, false},
     };
     ExpectToolbarCases(cases, ValidateToolbarItemTag);
