@@ -1,4 +1,5 @@
 #include "MCVideoReader.h"
+#include "MovieTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,30 +8,13 @@
 #include <cstdlib>
 
 using namespace testsupport;
+using namespace movietest;
 
 namespace
 {
+// The size of MakeMovie's test pattern.
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
-
-// A test-pattern movie made by ffmpeg itself: `frames` frames at `rate` per second.
-void MakeMovie(const std::string& path, const std::vector<std::string>& codec, int frames, int rate = 25)
-{
-    std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                     "testsrc=rate=" + std::to_string(rate) + ":size=" + std::to_string(kWidth) +
-                                         "x" + std::to_string(kHeight),
-                                     "-frames:v", std::to_string(frames)};
-    argv.insert(argv.end(), codec.begin(), codec.end());
-    argv.push_back(path);
-    const CommandResult r = Run(argv);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-}
-
-// ffmpeg's own decoding of the movie to packed RGB: the oracle for ours.
-std::string PeerFrames(const std::string& path)
-{
-    return Run({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}).out;
-}
 } // namespace
 
 // Every container the movie window takes gives all its frames, at the declared rate and size, with the
@@ -53,13 +37,13 @@ TEST(MovieReader, ReadsEveryContainerLikeFfmpeg)
     {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File(c.name);
-        MakeMovie(path, c.codec, 12);
+        MakeMovie(path, 12, c.codec);
         MCVideoReader reader;
         ASSERT_EQ(reader.Open(path), 0) << reader.GetLastError();
         EXPECT_EQ(reader.GetWidth(), kWidth);
         EXPECT_EQ(reader.GetHeight(), kHeight);
         EXPECT_NEAR(reader.GetFrameRate(), 25.0, 0.01);
-        const std::string peer = PeerFrames(path);
+        const std::string peer = DecodedFrames(path, "rgb24");
         const size_t frame = size_t(kWidth) * kHeight * 3;
         ASSERT_EQ(peer.size(), 12 * frame);
         std::vector<uint8_t> rgb;
@@ -84,15 +68,13 @@ TEST(MovieReader, ScalesAndGreysOnRequest)
 {
     TempDir dir;
     const std::string path = dir.File("clip.mov");
-    MakeMovie(path, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}, 5);
+    MakeMovie(path, 5);
     MCVideoReader reader;
     ASSERT_EQ(reader.Open(path), 0) << reader.GetLastError();
     reader.SetOutput(80, 64, true);
     EXPECT_EQ(reader.GetOutputWidth(), 80);
     EXPECT_EQ(reader.GetOutputHeight(), 64);
-    const std::string peer = testsupport::Run({"ffmpeg", "-v", "error", "-i", path, "-vf", "scale=80:64:flags=bilinear",
-                                               "-f", "rawvideo", "-pix_fmt", "gray", "-"})
-                                 .out;
+    const std::string peer = DecodedFrames(path, "gray", {"-vf", "scale=80:64:flags=bilinear"});
     const size_t frame = 80 * 64;
     ASSERT_EQ(peer.size(), 5 * frame);
     std::vector<uint8_t> grey;
@@ -113,7 +95,7 @@ TEST(MovieReader, RefusesDamagedAndForeignInput)
 {
     TempDir dir;
     const std::string good = dir.File("good.mp4");
-    MakeMovie(good, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}, 25);
+    MakeMovie(good, 25);
     const std::string bytes = ReadWholeFile(good);
 
     std::string garbage(4096, '\0');
@@ -150,7 +132,7 @@ TEST(MovieReader, RefusesDamagedAndForeignInput)
 
     // With its index first, a movie cut short still gives the frames before the cut, then ends.
     const std::string fast = dir.File("fast.mp4");
-    MakeMovie(fast, {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-movflags", "+faststart"}, 25);
+    MakeMovie(fast, 25, {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
     const std::string all = ReadWholeFile(fast);
     const std::string cut = all.substr(0, all.size() * 2 / 3);
     MCVideoReader reader;

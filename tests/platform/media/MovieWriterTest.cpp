@@ -1,5 +1,6 @@
 #include "MCMovieFolder.h"
 #include "MCVideoWriter.h"
+#include "MovieTestSupport.h"
 #include "MpegStreamFile.h"
 #include "TestSupport.h"
 
@@ -7,12 +8,11 @@
 
 #include <cmath>
 #include <filesystem>
-#include <map>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace testsupport;
+using namespace movietest;
 namespace fs = std::filesystem;
 
 namespace
@@ -26,63 +26,20 @@ std::vector<uint8_t> Flat(int width, int height, uint8_t grey)
     return bits;
 }
 
-// "key=value" lines of ffprobe's stream and format entries.
-std::map<std::string, std::string> Probe(const std::string& path)
-{
-    const CommandResult r = Run({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                                 "-show_entries",
-                                 "stream=codec_name,width,height,avg_frame_rate,r_frame_rate,nb_read_frames,"
-                                 "bit_rate:format=format_name",
-                                 "-of", "default=noprint_wrappers=1", path});
-    std::map<std::string, std::string> values;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-        if (const size_t eq = line.find('='); eq != std::string::npos)
-            values[line.substr(0, eq)] = line.substr(eq + 1);
-    return values;
-}
-
 // The mean grey of every decoded frame, in decoding order.
 std::vector<double> FrameMeans(const std::string& path, int width, int height)
 {
-    const CommandResult r =
-        Run({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    const std::string grey = DecodedFrames(path, "gray");
     std::vector<double> means;
     const size_t frame = size_t(width) * size_t(height);
-    for (size_t at = 0; frame && at + frame <= r.out.size(); at += frame)
+    for (size_t at = 0; frame && at + frame <= grey.size(); at += frame)
     {
         double sum = 0;
         for (size_t i = 0; i < frame; ++i)
-            sum += static_cast<unsigned char>(r.out[at + i]);
+            sum += static_cast<unsigned char>(grey[at + i]);
         means.push_back(sum / double(frame));
     }
     return means;
-}
-
-// The presentation time of every decoded frame, in milliseconds, in showing order, and the movie's
-// codec, size and duration.
-struct FrameTimes
-{
-    std::vector<long> pts;
-    std::map<std::string, std::string> stream;
-};
-
-FrameTimes ProbeFrames(const std::string& path)
-{
-    FrameTimes t;
-    const CommandResult frames = Run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                      "frame=pts_time", "-of", "csv=p=0", path});
-    std::istringstream lines(frames.out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) t.pts.push_back(std::lround(std::stod(line) * 1000));
-    const CommandResult r = Run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                 "stream=codec_name,width,height,pix_fmt:format=format_name,duration", "-of",
-                                 "default=noprint_wrappers=1", path});
-    std::istringstream values(r.out);
-    for (std::string line; std::getline(values, line);)
-        if (const size_t eq = line.find('='); eq != std::string::npos)
-            t.stream[line.substr(0, eq)] = line.substr(eq + 1);
-    return t;
 }
 
 void H264(MCVideoWriter& writer, const std::string& path, uint32_t width, uint32_t height)
@@ -143,13 +100,12 @@ TEST_F(MovieWriter, WritesWmv2InAsfThatDecodesFrameByFrame)
     struct stat st{};
     ASSERT_EQ(::stat(writer.m_strFileName.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    auto probe = Probe(writer.m_strFileName);
-    EXPECT_EQ(probe["codec_name"], "wmv2");
-    EXPECT_EQ(probe["format_name"], "asf");
-    EXPECT_EQ(probe["avg_frame_rate"], "15/1");
-    EXPECT_EQ(probe["nb_read_frames"], "20");
-    EXPECT_EQ(probe["width"], "64");
-    EXPECT_EQ(probe["height"], "48");
+    const MovieProbe probe = ProbeMovie(writer.m_strFileName);
+    EXPECT_EQ(probe.Text("codec_name"), "wmv2");
+    EXPECT_EQ(probe.Text("format_name"), "asf");
+    EXPECT_EQ(probe.Text("avg_frame_rate"), "15/1");
+    EXPECT_EQ(probe.Text("nb_read_frames"), "20");
+    EXPECT_EQ(probe.Size(), "64x48");
 
     const std::vector<double> means = FrameMeans(writer.m_strFileName, 64, 48);
     ASSERT_EQ(means.size(), greys.size());
@@ -255,12 +211,12 @@ TEST_F(MovieWriter, H264FramesStartAtTheSumOfTheTimesBeforeThem)
             at += long(c.durations[i]);
         }
         ASSERT_EQ(writer.Finalize(), 0) << writer.GetLastError();
-        const FrameTimes t = ProbeFrames(path);
-        EXPECT_EQ(t.stream.at("codec_name"), "h264");
-        EXPECT_NE(t.stream.at("format_name").find("mp4"), std::string::npos);
-        EXPECT_EQ(t.stream.at("pix_fmt"), "yuv420p");
-        EXPECT_EQ(t.pts, expected) << path;
-        EXPECT_NEAR(std::stod(t.stream.at("duration")) * 1000, double(c.movieMs), 1.0) << path;
+        const MovieProbe t = ProbeMovie(path);
+        EXPECT_EQ(t.Text("codec_name"), "h264");
+        EXPECT_NE(t.Text("format_name").find("mp4"), std::string::npos);
+        EXPECT_EQ(t.Text("pix_fmt"), "yuv420p");
+        EXPECT_EQ(t.ptsMs, expected) << path;
+        EXPECT_NEAR(t.Number("duration") * 1000, double(c.movieMs), 1.0) << path;
     }
 }
 
@@ -276,16 +232,18 @@ TEST_F(MovieWriter, H264PadsOddSizesAndScalesOtherFrames)
     ASSERT_TRUE(writer.AddFrame(red.data(), 511, 511, 511 * 4, 40));
     ASSERT_TRUE(writer.AddFrame(blue.data(), 100, 40, 100 * 4, 40));
     ASSERT_EQ(writer.Finalize(), 0) << writer.GetLastError();
-    const FrameTimes t = ProbeFrames(path);
-    EXPECT_EQ(t.stream.at("width"), "512");
-    EXPECT_EQ(t.stream.at("height"), "512");
-    ASSERT_EQ(t.pts, (std::vector<long>{0, 40}));
+    const MovieProbe t = ProbeMovie(path);
+    EXPECT_EQ(t.Size(), "512x512");
+    ASSERT_EQ(t.ptsMs, (std::vector<long>{0, 40}));
 
-    const CommandResult rgb = testsupport::Run({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const std::string rgb = DecodedFrames(path, "rgb24");
     const size_t frame = 512 * 512 * 3;
-    ASSERT_EQ(rgb.out.size(), 2 * frame);
+    ASSERT_EQ(rgb.size(), 2 * frame);
     const auto px = [&](int f, int x, int y, int c)
-    { return static_cast<unsigned char>(rgb.out[size_t(f) * frame + (size_t(y) * 512 + size_t(x)) * 3 + size_t(c)]); };
+    {
+        return static_cast<unsigned char>(
+            rgb[size_t(f) * frame + (size_t(y) * 512 + size_t(x)) * 3 + size_t(c)]);
+    };
     EXPECT_GT(px(0, 250, 250, 0), 180);
     EXPECT_LT(px(0, 250, 250, 2), 70);
     EXPECT_GT(px(1, 250, 250, 2), 180) << "the smaller frame fills the movie";
@@ -293,10 +251,10 @@ TEST_F(MovieWriter, H264PadsOddSizesAndScalesOtherFrames)
     EXPECT_LT(px(1, 250, 250, 0), 70);
     // The padding column and row are black in brightness (colour is shared with the picture's edge in
     // 4:2:0): the decoded luma there is far below the picture's.
-    const CommandResult grey = testsupport::Run({"ffmpeg", "-v", "error", "-i", path, "-frames:v", "1", "-f",
-                                                 "rawvideo", "-pix_fmt", "gray", "-"});
-    ASSERT_EQ(grey.out.size(), size_t(512 * 512));
-    const auto luma = [&](int x, int y) { return static_cast<unsigned char>(grey.out[size_t(y) * 512 + size_t(x)]); };
+    const std::string grey = DecodedFrames(path, "gray", {"-frames:v", "1"});
+    ASSERT_EQ(grey.size(), size_t(512 * 512));
+    const auto luma = [&](int x, int y)
+    { return static_cast<unsigned char>(grey[size_t(y) * 512 + size_t(x)]); };
     EXPECT_GT(luma(250, 250), 60);
     EXPECT_LT(luma(511, 100), 35);
     EXPECT_LT(luma(100, 511), 35);
@@ -328,7 +286,7 @@ TEST_F(MovieWriter, H264ReplacesAnOlderMovieOnlyWhenComplete)
     ::umask(mask);
     ASSERT_TRUE(writer.AddFrame(Argb(32, 32, 1, 2, 3).data(), 32, 32, 128, 100));
     ASSERT_EQ(writer.Finalize(), 0) << writer.GetLastError();
-    EXPECT_EQ(ProbeFrames(path).stream["codec_name"], "h264");
+    EXPECT_EQ(ProbeMovie(path).Text("codec_name"), "h264");
     EXPECT_EQ(ReadWholeFile(dir.File("second-link")), "old movie");
     struct stat st{};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);

@@ -3,6 +3,7 @@
 #include "DicomToMovie.h"
 #include "DICOMSeries.h"
 #include "files/FilesTestSupport.h"
+#include "MovieTestSupport.h"
 #include "NSMacTestDriver.h"
 
 #include <QDir>
@@ -10,47 +11,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+using namespace movietest;
+
 namespace
 {
-struct Probe
-{
-    QString codec;
-    long frames = -1;
-    QString rate;
-    double duration = -1;
-    std::vector<long> pts;
-};
-
-Probe ProbeMovie(const QString& path)
-{
-    Probe probe;
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_frames",
-                                        "-show_entries",
-                                        "frame=pts_time:stream=codec_name,nb_read_frames,avg_frame_rate:format=duration",
-                                        "-of", "default=noprint_wrappers=1", path});
-    p.waitForFinished(60000);
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-    {
-        const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
-        if (key == "codec_name") probe.codec = value;
-        if (key == "nb_read_frames") probe.frames = value.toLong();
-        if (key == "avg_frame_rate") probe.rate = value;
-        if (key == "duration") probe.duration = value.toDouble();
-        if (key == "pts_time") probe.pts.push_back(std::lround(value.toDouble() * 1000));
-    }
-    return probe;
-}
-
-// The grey pixels of the first frame of the movie.
-QByteArray FirstFrame(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
-    p.waitForFinished(60000);
-    return p.readAllStandardOutput();
-}
-
 class DicomToMovieTest : public ::testing::Test
 {
   protected:
@@ -99,13 +63,13 @@ TEST_F(DicomToMovieTest, MovieRunsAtTheFileRateOrTheEnteredOne)
         const MovieExport::Result r = DicomToMovie::exportDICOM(series.get(), movie, options);
         ASSERT_TRUE(r.written) << r.error;
         EXPECT_EQ(r.frames, 30u);
-        const Probe probe = ProbeMovie(movie);
-        EXPECT_EQ(probe.codec, "h264");
-        EXPECT_EQ(probe.frames, 30);
-        EXPECT_EQ(probe.rate, c.rate);
-        ASSERT_EQ(probe.pts.size(), 30u);
-        EXPECT_EQ(probe.pts[29], 29 * c.stepMs);
-        EXPECT_NEAR(probe.duration, 30 * c.stepMs / 1000.0, 0.01);
+        const MovieProbe probe = ProbeMovie(movie.toStdString());
+        EXPECT_EQ(probe.Text("codec_name"), "h264");
+        EXPECT_EQ(probe.Text("nb_read_frames"), "30");
+        EXPECT_EQ(probe.Text("avg_frame_rate"), c.rate);
+        ASSERT_EQ(probe.ptsMs.size(), 30u);
+        EXPECT_EQ(probe.ptsMs[29], 29 * c.stepMs);
+        EXPECT_NEAR(probe.Number("duration"), 30 * c.stepMs / 1000.0, 0.01);
     }
 }
 
@@ -121,11 +85,12 @@ TEST_F(DicomToMovieTest, AnnotationsNamesAndFailures)
     const QString a = dir.filePath(QStringLiteral("plain.mov")), b = dir.filePath(QStringLiteral("annotated.mov"));
     ASSERT_TRUE(DicomToMovie::exportDICOM(series.get(), a, plain).written);
     ASSERT_TRUE(DicomToMovie::exportDICOM(series.get(), b, annotated).written);
-    const QByteArray plainPixels = FirstFrame(a), annotatedPixels = FirstFrame(b);
-    ASSERT_EQ(plainPixels.size(), 128 * 128);
-    ASSERT_EQ(annotatedPixels.size(), 128 * 128);
+    const std::string plainPixels = DecodedFrames(a.toStdString(), "gray", {"-frames:v", "1"}),
+                      annotatedPixels = DecodedFrames(b.toStdString(), "gray", {"-frames:v", "1"});
+    ASSERT_EQ(plainPixels.size(), 128u * 128);
+    ASSERT_EQ(annotatedPixels.size(), 128u * 128);
     int changed = 0;
-    for (int i = 0; i < plainPixels.size(); ++i)
+    for (size_t i = 0; i < plainPixels.size(); ++i)
         changed += std::abs(int(uint8_t(plainPixels[i])) - int(uint8_t(annotatedPixels[i]))) > 40;
     EXPECT_GT(changed, 5); // the texts and rulers
 

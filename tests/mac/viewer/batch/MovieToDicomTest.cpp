@@ -1,6 +1,7 @@
-// Movies made by ffmpeg become DICOM files, checked with dcmdump, dciodvfy and pydicom.
+// Test-pattern movies made by ffmpeg become DICOM files, checked with dcmdump, dciodvfy and pydicom.
 #include "CDicomFile.h"
 #include "HeaderTemplate.h"
+#include "MovieTestSupport.h"
 #include "MovieToDicom.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <sstream>
 #include <regex>
 #include <sys/stat.h>
+
+using namespace movietest;
 
 namespace
 {
@@ -31,15 +34,6 @@ Ran RunTool(const QString& program, const QStringList& args)
     p.start(program, args);
     p.waitForFinished(120000);
     return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-}
-
-// A test-pattern movie of `frames` frames at 25 per second, 160 x 120, made by ffmpeg.
-void MakeMovie(const QString& path, int frames, const QString& source = QStringLiteral("testsrc=rate=25:size=160x120"))
-{
-    const Ran r = RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", source, "-frames:v",
-                                                     QString::number(frames), "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                                                     path});
-    ASSERT_EQ(r.code, 0) << r.err;
 }
 
 // The values dcmdump prints, by "(gggg,eeee)".
@@ -104,7 +98,7 @@ TEST(MovieToDicom, MovieBecomesMultiFrameFileInEitherMode)
         SCOPED_TRACE(inMemory ? "memory" : "disk");
         QTemporaryDir dir, temp;
         const QString movie = dir.filePath(QStringLiteral("clip.mov"));
-        MakeMovie(movie, 10);
+        MakeMovie(movie.toStdString(), 10);
         MovieToDicomOptions options;
         options.inMemory = inMemory;
         options.tempRoot = temp.path().toStdString();
@@ -127,15 +121,15 @@ TEST(MovieToDicom, MovieBecomesMultiFrameFileInEitherMode)
         const QString png = temp.filePath(QStringLiteral("frame.png"));
         const Ran dj = RunTool(QStringLiteral("dcmj2pnm"), {"+F", "8", "+on", QString::fromStdString(out), png});
         ASSERT_EQ(dj.code, 0) << dj.err;
-        const Ran peer = RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", movie, "-vf", "select=eq(n\\,7)",
-                                                            "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
-        ASSERT_EQ(peer.out.size(), 160u * 120 * 3);
+        const std::string peer = DecodedFrames(movie.toStdString(), "rgb24", {"-vf", "select=eq(n\\,7)"});
+        ASSERT_EQ(peer.size(), 160u * 120 * 3);
         const QImage ours = QImage(png).convertToFormat(QImage::Format_RGB888);
         ASSERT_EQ(ours.size(), QSize(160, 120));
         double diff = 0;
         for (int y = 0; y < 120; ++y)
             for (int x = 0; x < 160 * 3; ++x)
-                diff += std::abs(int(ours.constScanLine(y)[x]) - int(static_cast<unsigned char>(peer.out[size_t(y) * 480 + size_t(x)])));
+                diff += std::abs(int(ours.constScanLine(y)[x]) -
+                                 int(static_cast<unsigned char>(peer[size_t(y) * 480 + size_t(x)])));
         EXPECT_LT(diff / (160.0 * 120 * 3), 5.0);
         QFile::remove(png);
         EXPECT_TRUE(Entries(temp.path()).empty()) << Entries(temp.path()).front();
@@ -148,7 +142,7 @@ TEST(MovieToDicom, GreyTemplateGivesEightBitMonochromeFrames)
 {
     QTemporaryDir dir;
     const QString movie = dir.filePath(QStringLiteral("clip.mp4"));
-    MakeMovie(movie, 4);
+    MakeMovie(movie.toStdString(), 4);
     QByteArray bytes;
     Element(bytes, 0x0008, 0x0018, "UI", "1.2.3.4");
     Element(bytes, 0x0010, 0x0010, "PN", "TEMPLATE^NAME");
@@ -204,7 +198,7 @@ TEST(MovieToDicom, VolumeSizeZeroGivesOneFramePerVolume)
         SCOPED_TRACE(inMemory ? "memory" : "disk");
         QTemporaryDir dir;
         const QString movie = dir.filePath(QStringLiteral("clip.avi"));
-        MakeMovie(movie, 3);
+        MakeMovie(movie.toStdString(), 3);
         MovieToDicomOptions options;
         options.inMemory = inMemory;
         options.splitToVolumes = true;
@@ -234,7 +228,7 @@ TEST(MovieToDicom, NeverReplacesFilesOfOthersAndHonoursTheUmask)
 {
     QTemporaryDir dir;
     const QString movie = dir.filePath(QStringLiteral("x.mov"));
-    MakeMovie(movie, 2);
+    MakeMovie(movie.toStdString(), 2);
     const std::string out = dir.filePath(QStringLiteral("x.dcm")).toStdString();
     for (bool link : {false, true})
     {

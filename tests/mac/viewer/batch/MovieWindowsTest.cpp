@@ -2,6 +2,7 @@
 // alone, a failed write, the overwrite question and the Convert button's rule.
 #include "BatchTestSupport.h"
 #include "DicomImage.h"
+#include "MovieTestSupport.h"
 #include "NSBatchConvertDICOMToVideo.h"
 #include "NSBatchConvertVideoToDICOM.h"
 #include "NSMacTestDriver.h"
@@ -15,14 +16,10 @@
 
 namespace
 {
+// A small H.264 test-pattern movie.
 void MakeMovie(const QString& path, int frames)
 {
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=rate=25:size=64x48",
-                                       "-frames:v", QString::number(frames), "-c:v", "libx264", "-pix_fmt",
-                                       "yuv420p", path});
-    p.waitForFinished(60000);
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    movietest::MakeMovie(path.toStdString(), frames, movietest::kH264, "testsrc=rate=25:size=64x48");
 }
 
 QStringList LogLines(const NSString& log)

@@ -5,6 +5,7 @@
 #include "DICOMSeries.h"
 #include "FilesTestSupport.h"
 #include "MovieExport.h"
+#include "MovieTestSupport.h"
 #include "NSApplication.h"
 #include "NSMacTestDriver.h"
 
@@ -13,37 +14,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+using namespace movietest;
+
 namespace
 {
-// The presentation times in milliseconds of every frame, then the codec and the duration in ms.
-struct Probe
-{
-    std::vector<long> pts;
-    QString codec;
-    QString size;
-    long durationMs = -1;
-};
-
-Probe ProbeMovie(const QString& path)
-{
-    Probe probe;
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_frames", "-show_entries",
-                                        "frame=pts_time:stream=codec_name,width,height:format=duration", "-of",
-                                        "default=noprint_wrappers=1", path});
-    p.waitForFinished(60000);
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-    {
-        const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
-        if (key == "pts_time") probe.pts.push_back(std::lround(value.toDouble() * 1000));
-        if (key == "codec_name") probe.codec = value;
-        if (key == "width") probe.size = value;
-        if (key == "height") probe.size += "x" + value;
-        if (key == "duration") probe.durationMs = std::lround(value.toDouble() * 1000);
-    }
-    return probe;
-}
-
 class MovieExportTest : public ::testing::Test
 {
   protected:
@@ -78,14 +52,14 @@ TEST_F(MovieExportTest, FramesStartAtTheSumOfTheFrameTimesBeforeThem)
     EXPECT_EQ(driver.panels[0].allowedFileTypes, QStringList{"mov"});
     EXPECT_TRUE(driver.alerts.empty()) << driver.alerts[0].messageText.toStdString();
 
-    const Probe probe = ProbeMovie(path);
-    EXPECT_EQ(probe.codec, "h264");
-    EXPECT_EQ(probe.size, "24x16");
+    const MovieProbe probe = ProbeMovie(path.toStdString());
+    EXPECT_EQ(probe.Text("codec_name"), "h264");
+    EXPECT_EQ(probe.Size(), "24x16");
     std::vector<long> expected;
     for (long k = 0; k < 90; ++k)
         expected.push_back(33 * k);
-    EXPECT_EQ(probe.pts, expected);
-    EXPECT_NEAR(probe.durationMs, 2970, 1);
+    EXPECT_EQ(probe.ptsMs, expected);
+    EXPECT_NEAR(std::lround(probe.Number("duration") * 1000), 2970, 1);
     series.clear();
 }
 
@@ -115,11 +89,12 @@ TEST_F(MovieExportTest, AnyFrameTimeAndOddSizesGiveValidMovies)
         const QString path = out.filePath(QStringLiteral("S%1.mov").arg(n++));
         const MovieExport::Result r = MovieExport::writeMovie(&series, path);
         EXPECT_TRUE(r.written) << r.error;
-        const Probe probe = ProbeMovie(path);
-        EXPECT_EQ(probe.codec, "h264") << path.toStdString();
-        EXPECT_EQ(probe.pts, c.pts) << path.toStdString();
-        EXPECT_EQ(probe.size, c.size);
-        EXPECT_NEAR(probe.durationMs, c.pts.back() + (c.pts.size() > 1 ? c.pts[1] : 33), 1);
+        const MovieProbe probe = ProbeMovie(path.toStdString());
+        EXPECT_EQ(probe.Text("codec_name"), "h264") << path.toStdString();
+        EXPECT_EQ(probe.ptsMs, c.pts) << path.toStdString();
+        EXPECT_EQ(probe.Size(), c.size);
+        EXPECT_NEAR(std::lround(probe.Number("duration") * 1000),
+                    c.pts.back() + (c.pts.size() > 1 ? c.pts[1] : 33), 1);
         series.clear();
     }
 }
@@ -142,7 +117,7 @@ TEST_F(MovieExportTest, AllSeriesGoToTheFolderAndAFailureIsTold)
     EXPECT_EQ(last, QUrl::fromLocalFile(out.path()));
     EXPECT_TRUE(driver.alerts.empty());
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{"A.mov", "B.mov"}));
-    EXPECT_EQ(ProbeMovie(out.filePath("B.mov")).pts, (std::vector<long>{0, 33}));
+    EXPECT_EQ(ProbeMovie(out.filePath("B.mov").toStdString()).ptsMs, (std::vector<long>{0, 33}));
 
     driver.panelAnswers.push_back(QStringList{QStringLiteral("/proc/self/fdinfo")});
     MovieExport::exportAllSeries(&doc, last);
