@@ -1,6 +1,6 @@
 // Runs a peer program for the benchmarks with its output discarded (its error output kept in a file
-// when asked), so only its time is measured; starts and ends peers that listen on a port, and makes
-// the CT corpus the network benchmarks send.
+// when asked), so only its time is measured, also over many files; starts and ends peers that listen
+// on a port, and makes the CT corpus the network benchmarks send.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <netinet/in.h>
 #include <spawn.h>
@@ -49,6 +50,37 @@ inline int RunQuiet(const std::vector<std::string>& argv, const std::string& err
     int status = 0;
     waitpid(pid, &status, 0);
     return status;
+}
+
+// Runs the peer once for every `perRun` files, the files after the arguments in `head`; false when a
+// run fails.
+inline bool RunQuietOverFiles(const std::vector<std::string>& head, const std::vector<std::string>& files,
+                              size_t perRun = 200)
+{
+    for (size_t first = 0; first < files.size(); first += perRun)
+    {
+        std::vector<std::string> argv = head;
+        argv.insert(argv.end(), files.begin() + std::ptrdiff_t(first),
+                    files.begin() + std::ptrdiff_t(std::min(files.size(), first + perRun)));
+        if (RunQuiet(argv) != 0) return false;
+    }
+    return true;
+}
+
+// Every regular file below the folder, sorted by path.
+inline std::vector<std::string> FilesBelow(const std::filesystem::path& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Seconds on the steady clock since `start`.
+inline double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Starts a peer that listens on the loopback port, its output discarded, and waits (up to waitMs)

@@ -4,6 +4,7 @@
 
 #include "BenchProcess.h"
 #include "DicomImage.h"
+#include "NSApplication.h"
 #include "NSUserOptions.h"
 
 #include <QApplication>
@@ -20,26 +21,43 @@
 
 struct PellucorBenchServices
 {
-    bool imageBridge = true;      // frame images become pictures (thumbnails, exports, printing)
-    bool frontEndServices = true; // annotation fonts, colours and the other drawing options
+    bool imageBridge = true;        // frame images become pictures (thumbnails, exports, printing)
+    bool frontEndServices = true;   // annotation fonts, colours and the other drawing options
+    bool sharedApplication = false; // the program's NSApp, made before the benchmarks open windows
 };
 
-// Runs the registered benchmarks; `prepare` runs once after the benchmark flags are read, before the
-// first benchmark (inputs are made there, outside every measured loop).
-inline int RunPellucorBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {},
-                                 PellucorBenchServices services = {})
+// Runs the registered benchmarks when `prepare` succeeds; it runs once after the benchmark flags are
+// read, before the first benchmark (inputs are made there, outside every measured loop). 0, or 1 when
+// the inputs could not be made (then no benchmark runs).
+inline int RunPreparedPellucorBenchmarks(int argc, char** argv, const std::function<bool()>& prepare,
+                                         PellucorBenchServices services = {})
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("MENDREL_HOME", home.path().toLocal8Bit());
     QApplication application(argc, argv);
+    if (services.sharedApplication) NSApplication::sharedApplication();
     if (services.imageBridge) DicomImage::installImageBridge();
     if (services.frontEndServices) NSUserOptions::installFrontEndServices();
     benchmark::Initialize(&argc, argv);
-    if (prepare) prepare();
-    benchmark::RunSpecifiedBenchmarks();
+    const bool prepared = !prepare || prepare();
+    if (prepared) benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return prepared ? 0 : 1;
+}
+
+// The same with a set-up that cannot fail.
+inline int RunPellucorBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {},
+                                 PellucorBenchServices services = {})
+{
+    return RunPreparedPellucorBenchmarks(
+        argc, argv,
+        [&]
+        {
+            if (prepare) prepare();
+            return true;
+        },
+        services);
 }
 
 // "<ours> N ms, <peer> M ms (last runs), ratio R" when both were measured.

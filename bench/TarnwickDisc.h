@@ -31,3 +31,13 @@ inline const std::filesystem::path& TarnwickBenchDisc()
     static const std::filesystem::path disc = MakeBenchDisc("qm-bench-tarnwick-disc", 1000, 1);
     return disc;
 }
+
+// The full viewer's disc: 1,000 images in 10 series.
+constexpr int kPellucorBenchImages = 1000;
+constexpr int kPellucorBenchSeries = 10;
+inline const std::filesystem::path& PellucorBenchDisc()
+{
+    static const std::filesystem::path disc =
+        MakeBenchDisc("qm-bench-pellucor-disc", kPellucorBenchImages, kPellucorBenchSeries);
+    return disc;
+}

@@ -4,11 +4,12 @@
 // folder mode, so its time includes starting it each time), in the same run. The summary gives files
 // per second of each and their ratio. QM_BENCH_STORE_FILES changes the count.
 #include "BenchProcess.h"
-#include "NSApplication.h"
 #include "NSBatchConvertToCompressedDICOM.h"
 #include "NSMacTestDriver.h"
+#include "PellucorBenchApp.h"
 
-#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -47,8 +48,7 @@ void BM_BatchCompressWindow(benchmark::State& state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         window.onButtonConvert();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = SecondsSince(start);
         if (!window.lastSummary().startsWith(QString::number(g_files) + QStringLiteral(" files")))
             state.SkipWithError(window.lastSummary().toStdString().c_str());
         g_rates["ours"] = g_files / seconds;
@@ -74,8 +74,7 @@ void BM_Dcmcjpeg(benchmark::State& state)
                 state.SkipWithError("dcmcjpeg failed");
                 break;
             }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = SecondsSince(start);
         g_rates["dcmcjpeg"] = g_files / seconds;
     }
     state.counters["files/s"] = g_rates["dcmcjpeg"];
@@ -85,26 +84,19 @@ BENCHMARK(BM_Dcmcjpeg)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTim
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    NSApplication::sharedApplication();
-    benchmark::Initialize(&argc, argv);
     g_files = StoreFileCount();
-    char tmpl[] = "/tmp/bench_batch_compress_XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    g_folder = tmpl;
-    int status = 0;
-    if (!MakeCTSeries((g_folder / "files").string(), g_files))
-    {
-        std::fprintf(stderr, "cannot make the files (pydicom is needed)\n");
-        status = 1;
-    }
-    else
-    {
-        benchmark::RunSpecifiedBenchmarks();
-        PrintFilesRatio(g_files, g_rates, "dcmcjpeg");
-    }
-    benchmark::Shutdown();
-    fs::remove_all(g_folder);
+    const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/bench_batch_compress-XXXXXX"));
+    g_folder = folder.path().toStdString();
+    const int status =
+        RunPreparedPellucorBenchmarks(argc, argv,
+                                      []
+                                      {
+                                          if (MakeCTSeries((g_folder / "files").string(), g_files))
+                                              return true;
+                                          std::fprintf(stderr, "cannot make the files (pydicom is needed)\n");
+                                          return false;
+                                      },
+                                      {false, false, true});
+    PrintFilesRatio(g_files, g_rates, "dcmcjpeg");
     return status;
 }

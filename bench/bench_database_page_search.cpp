@@ -3,18 +3,16 @@
 // same search (patients joined to their studies by key, same conditions) run by the sqlite3 program in
 // the same run. Offscreen; the peer's time includes starting it.
 #include "DatabaseSchema.h"
-#include "NSApplication.h"
 #include "NSMacTestDriver.h"
 #include "NSUserDefaults.h"
 #include "NSViewDatabase.h"
+#include "PellucorBenchApp.h"
 #include "StudyQuery.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <benchmark/benchmark.h>
 
@@ -106,22 +104,20 @@ BENCHMARK(BM_SearchBySqlite3)->Unit(benchmark::kMillisecond)->Iterations(1)->Use
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    NSApplication::sharedApplication();
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    g_folder = dir.path();
-    // A private home for the defaults and the data folders.
-    qputenv("MENDREL_HOME", g_folder.toLocal8Bit());
-    NSUserDefaults::standardUserDefaults().setURL_forKey(QUrl::fromLocalFile(g_folder),
-                                                         QStringLiteral("Kelmo Database Folder"));
-    if (!Generate())
-    {
-        std::fprintf(stderr, "cannot generate the database (sqlite3 is needed)\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = RunPreparedPellucorBenchmarks(
+        argc, argv,
+        []
+        {
+            // The data folders live in the benchmark's private home.
+            g_folder = QString::fromLocal8Bit(qgetenv("MENDREL_HOME"));
+            NSUserDefaults::standardUserDefaults().setURL_forKey(QUrl::fromLocalFile(g_folder),
+                                                                 QStringLiteral("Kelmo Database Folder"));
+            if (Generate()) return true;
+            std::fprintf(stderr, "cannot generate the database (sqlite3 is needed)\n");
+            return false;
+        },
+        {false, false, true});
+    if (status != 0) return status;
     std::printf("rows: page %zu, sqlite3 %s\n", g_rows, g_peerRows.c_str());
     if (g_ms.count("page") && g_ms.count("sqlite3"))
         std::printf("page %.1f ms, sqlite3 %.1f ms: %.2fx\n", g_ms["page"], g_ms["sqlite3"],

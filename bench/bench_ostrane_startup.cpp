@@ -3,6 +3,7 @@
 // full viewer started on the same DICOMDIR from its command line. Both are whole programs, offscreen,
 // each with a private home, measured in the same run.
 #include "BenchProcess.h"
+#include "NetTestSupport.h"
 #include "PellucorBenchApp.h"
 #include "TarnwickDisc.h"
 
@@ -38,21 +39,6 @@ const fs::path& Disc()
     return disc;
 }
 
-// A port nothing listens on now, for the full viewer's listener.
-int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
-
 // Starts the program over a fresh home and waits for its report of the open series; the seconds from
 // the start to the report, or a negative value when it never came or lacks series. The program is then
 // asked to quit (not measured).
@@ -65,7 +51,7 @@ double SecondsUntilShown(const std::vector<std::string>& argv, const char* appli
         QDir().mkpath(home.filePath(QString::fromLatin1(application)));
         QFile defaults(home.filePath(QString::fromLatin1(application) + QStringLiteral("/Defaults.json")));
         if (defaults.open(QIODevice::WriteOnly))
-            defaults.write(QStringLiteral("{\"Client Port\": %1}").arg(FreePort()).toUtf8());
+            defaults.write(QStringLiteral("{\"Client Port\": %1}").arg(nettest::FreePort()).toUtf8());
     }
     qputenv("MENDREL_HOME", home.path().toLocal8Bit());
     qputenv("MENDREL_OPENED_SERIES", report.toLocal8Bit());
@@ -76,7 +62,7 @@ double SecondsUntilShown(const std::vector<std::string>& argv, const char* appli
     while (seconds < 0)
     {
         if (QFile::exists(report))
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            seconds = SecondsSince(start);
         else if (waitpid(pid, nullptr, WNOHANG) == pid)
             return -1;
         else

@@ -6,14 +6,15 @@
 #include "DicomNetLib.h"
 #include "FolderSender.h"
 #include "MCServicePool.h"
-#include "NSApplication.h"
 #include "NSWaitCancel.h"
 #include "NetTestSupport.h"
 #include "ServerListFile.h"
 
 #include "BenchProcess.h"
+#include "PellucorBenchApp.h"
 
-#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -69,7 +70,7 @@ void BM_SendFolderByThePage(benchmark::State& state)
                 break;
             }
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = SecondsSince(start);
         g_rates["ours"] = g_files / seconds;
     }
     state.counters["files/s"] = g_rates["ours"];
@@ -83,7 +84,7 @@ void BM_SendFolderByStorescu(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         const int status = RunQuiet({"storescu", "-aec", "STORESCP", "+sd", "+r", "127.0.0.1",
                                      std::to_string(g_scpPort), (g_folder / "files").string()});
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = SecondsSince(start);
         if (status != 0) state.SkipWithError("storescu failed");
         g_rates["storescu"] = g_files / seconds;
     }
@@ -94,32 +95,26 @@ BENCHMARK(BM_SendFolderByStorescu)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    NSApplication::sharedApplication();
-    benchmark::Initialize(&argc, argv);
     g_files = StoreFileCount();
-    char tmpl[] = "/tmp/bench_pacs_folder_XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    g_folder = tmpl;
-    DNL_SetLogFolder((g_folder / "logs").c_str());
-    DNL_SetApplication("Bench", "1.0");
-    DNL_SetAETitle("QUILL");
-    int status = 0;
-    if (!MakeCTSeries((g_folder / "files").string(), g_files) ||
-        (g_ourScpPort = StartStorescp("ours", g_ourScp)) < 0 || (g_scpPort = StartStorescp("storescu", g_scp)) < 0)
-    {
-        std::fprintf(stderr, "cannot make the files or start the peers (pydicom and DCMTK are needed)\n");
-        status = 1;
-    }
-    else
-    {
-        benchmark::RunSpecifiedBenchmarks();
-        PrintFilesRatio(g_files, g_rates, "storescu");
-    }
+    const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/bench_pacs_folder-XXXXXX"));
+    g_folder = folder.path().toStdString();
+    const int status = RunPreparedPellucorBenchmarks(
+        argc, argv,
+        []
+        {
+            DNL_SetLogFolder((g_folder / "logs").c_str());
+            DNL_SetApplication("Bench", "1.0");
+            DNL_SetAETitle("QUILL");
+            if (MakeCTSeries((g_folder / "files").string(), g_files) &&
+                (g_ourScpPort = StartStorescp("ours", g_ourScp)) >= 0 &&
+                (g_scpPort = StartStorescp("storescu", g_scp)) >= 0)
+                return true;
+            std::fprintf(stderr, "cannot make the files or start the peers (pydicom and DCMTK are needed)\n");
+            return false;
+        },
+        {false, false, true});
+    PrintFilesRatio(g_files, g_rates, "storescu");
     StopPeer(g_ourScp);
     StopPeer(g_scp);
-    benchmark::Shutdown();
-    fs::remove_all(g_folder);
     return status;
 }

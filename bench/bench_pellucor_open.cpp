@@ -26,46 +26,12 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int kImages = 1000;
-constexpr int kSeries = 10;
 std::map<std::string, double> g_seconds;
-
-const fs::path& Disc()
-{
-    static const fs::path disc = MakeBenchDisc("qm-bench-pellucor-disc", kImages, kSeries);
-    return disc;
-}
 
 const std::vector<std::string>& DiscFiles()
 {
-    static const std::vector<std::string> files = []
-    {
-        std::vector<std::string> all;
-        for (const auto& e : fs::recursive_directory_iterator(Disc() / "DICOM"))
-            if (e.is_regular_file()) all.push_back(e.path().string());
-        std::sort(all.begin(), all.end());
-        return all;
-    }();
+    static const std::vector<std::string> files = FilesBelow(PellucorBenchDisc() / "DICOM");
     return files;
-}
-
-void Keep(const char* name, std::chrono::steady_clock::time_point start)
-{
-    g_seconds[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Runs a peer over every file of the disc, 200 paths per run.
-bool RunOverFiles(std::vector<std::string> head)
-{
-    const auto& files = DiscFiles();
-    for (size_t first = 0; first < files.size(); first += 200)
-    {
-        std::vector<std::string> argv = head;
-        for (size_t i = first; i < std::min(files.size(), first + 200); ++i)
-            argv.push_back(files[i]);
-        if (RunQuiet(argv) != 0) return false;
-    }
-    return true;
 }
 
 void BM_OpenDiscToLastSeries(benchmark::State& state)
@@ -77,16 +43,17 @@ void BM_OpenDiscToLastSeries(benchmark::State& state)
     // No listener: its port stays unbound, and the warning is answered.
     NSUserDefaults::standardUserDefaults().setInteger_forKey(1, QStringLiteral("Client Port"));
     app.applicationDidFinishLaunching();
-    const QString dicomdir = QString::fromStdString((Disc() / "DICOMDIR").string());
+    const QString dicomdir = QString::fromStdString((PellucorBenchDisc() / "DICOMDIR").string());
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
         app.openCommandLineDICOMDIRs({dicomdir});
-        Keep("open", start);
+        g_seconds["open"] = SecondsSince(start);
         state.PauseTiming();
         DICOMDocument& doc = *app.getDocument();
-        if (doc.getSeriesCount() != kSeries ||
-            doc.getSeries(kSeries - 1)->getFileCount() != kImages / kSeries)
+        if (doc.getSeriesCount() != kPellucorBenchSeries ||
+            doc.getSeries(kPellucorBenchSeries - 1)->getFileCount() !=
+                kPellucorBenchImages / kPellucorBenchSeries)
         {
             state.SkipWithError("the disc did not open whole");
             break;
@@ -94,7 +61,7 @@ void BM_OpenDiscToLastSeries(benchmark::State& state)
         doc.clear();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kImages);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
     app.applicationWillTerminate();
     NSApp->setDelegate(nullptr);
 }
@@ -105,14 +72,14 @@ void BM_DcmdumpFiles(benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        if (!RunOverFiles({"dcmdump", "-q"}))
+        if (!RunQuietOverFiles({"dcmdump", "-q"}, DiscFiles()))
         {
             state.SkipWithError("dcmdump failed");
             break;
         }
-        Keep("dcmdump", start);
+        g_seconds["dcmdump"] = SecondsSince(start);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kImages);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
 }
 BENCHMARK(BM_DcmdumpFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -132,7 +99,7 @@ struct FreshArchive
 void BM_ImportDiscCopying(benchmark::State& state)
 {
     NSMacTestDriver driver;
-    const QString dicomdir = QString::fromStdString((Disc() / "DICOMDIR").string());
+    const QString dicomdir = QString::fromStdString((PellucorBenchDisc() / "DICOMDIR").string());
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -144,9 +111,9 @@ void BM_ImportDiscCopying(benchmark::State& state)
             state.SkipWithError("the import failed");
             break;
         }
-        Keep("import", start);
+        g_seconds["import"] = SecondsSince(start);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kImages);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
 }
 BENCHMARK(BM_ImportDiscCopying)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -158,7 +125,7 @@ void BM_ImportDiscInPlace(benchmark::State& state)
         state.PauseTiming();
         FreshArchive archive;
         CDicomDir set;
-        set.CreateFromDICOMDIR(CStringA((Disc().string() + "/").c_str()), "DICOMDIR");
+        set.CreateFromDICOMDIR(CStringA((PellucorBenchDisc().string() + "/").c_str()), "DICOMDIR");
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         if (!LinkFileSetToDatabase(set))
@@ -166,9 +133,9 @@ void BM_ImportDiscInPlace(benchmark::State& state)
             state.SkipWithError("the import failed");
             break;
         }
-        Keep("link", start);
+        g_seconds["link"] = SecondsSince(start);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kImages);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
 }
 BENCHMARK(BM_ImportDiscInPlace)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -180,21 +147,21 @@ void BM_Dcmqridx(benchmark::State& state)
         QTemporaryDir area;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        if (!RunOverFiles({"dcmqridx", area.path().toStdString()}))
+        if (!RunQuietOverFiles({"dcmqridx", area.path().toStdString()}, DiscFiles()))
         {
             state.SkipWithError("dcmqridx failed");
             break;
         }
-        Keep("dcmqridx", start);
+        g_seconds["dcmqridx"] = SecondsSince(start);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kImages);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
 }
 BENCHMARK(BM_Dcmqridx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
 {
-    RunPellucorBenchmarks(argc, argv, [] { Disc(); }, {false, false});
+    RunPellucorBenchmarks(argc, argv, [] { PellucorBenchDisc(); }, {false, false});
     PrintBenchRatio(g_seconds, "open", "dcmdump");
     PrintBenchRatio(g_seconds, "import", "dcmqridx");
     PrintBenchRatio(g_seconds, "link", "dcmqridx");

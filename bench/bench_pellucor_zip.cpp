@@ -22,15 +22,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int kImages = 1000;
-constexpr int kSeries = 10;
 std::map<std::string, double> g_seconds;
-
-const fs::path& Disc()
-{
-    static const fs::path disc = MakeBenchDisc("qm-bench-pellucor-disc", kImages, kSeries);
-    return disc;
-}
 
 // The study's image files (not its DICOMDIR), zipped once beside the disc.
 const fs::path& Archive()
@@ -48,24 +40,10 @@ const fs::path& Archive()
                       "            full = os.path.join(d, f)\n"
                       "            z.write(full, os.path.relpath(full, root))\n"
                       "os.replace(out + '.part', out)\n",
-                      Disc().string(), path.string()});
+                      PellucorBenchDisc().string(), path.string()});
         return path;
     }();
     return zip;
-}
-
-std::vector<std::string> DiscFiles()
-{
-    std::vector<std::string> all;
-    for (const auto& e : fs::recursive_directory_iterator(Disc() / "DICOM"))
-        if (e.is_regular_file()) all.push_back(e.path().string());
-    std::sort(all.begin(), all.end());
-    return all;
-}
-
-void Keep(const char* name, std::chrono::steady_clock::time_point start)
-{
-    g_seconds[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_OpenZipToLastSeries(benchmark::State& state)
@@ -82,11 +60,12 @@ void BM_OpenZipToLastSeries(benchmark::State& state)
     {
         const auto start = std::chrono::steady_clock::now();
         app.openZipFile(zip);
-        Keep("zip", start);
+        g_seconds["zip"] = SecondsSince(start);
         state.PauseTiming();
         DICOMDocument& doc = *app.getDocument();
-        if (doc.getSeriesCount() != kSeries ||
-            doc.getSeries(kSeries - 1)->getFileCount() != kImages / kSeries)
+        if (doc.getSeriesCount() != kPellucorBenchSeries ||
+            doc.getSeries(kPellucorBenchSeries - 1)->getFileCount() !=
+                kPellucorBenchImages / kPellucorBenchSeries)
         {
             state.SkipWithError("the archive did not open whole");
             break;
@@ -94,7 +73,7 @@ void BM_OpenZipToLastSeries(benchmark::State& state)
         doc.clear();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kImages);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
     // Quitting removes the unpacked folders.
     app.applicationWillTerminate();
     NSApp->setDelegate(nullptr);
@@ -103,26 +82,18 @@ BENCHMARK(BM_OpenZipToLastSeries)->Unit(benchmark::kMillisecond)->Iterations(3)-
 
 void BM_DcmdumpUnpackedFiles(benchmark::State& state)
 {
-    const std::vector<std::string> files = DiscFiles();
+    const std::vector<std::string> files = FilesBelow(PellucorBenchDisc() / "DICOM");
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        bool ok = true;
-        for (size_t first = 0; ok && first < files.size(); first += 200)
-        {
-            std::vector<std::string> argv{"dcmdump", "-q"};
-            for (size_t i = first; i < std::min(files.size(), first + 200); ++i)
-                argv.push_back(files[i]);
-            ok = RunQuiet(argv) == 0;
-        }
-        if (!ok)
+        if (!RunQuietOverFiles({"dcmdump", "-q"}, files))
         {
             state.SkipWithError("dcmdump failed");
             break;
         }
-        Keep("dcmdump", start);
+        g_seconds["dcmdump"] = SecondsSince(start);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kImages);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
 }
 BENCHMARK(BM_DcmdumpUnpackedFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 } // namespace
