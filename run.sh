@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/ensure-deps.sh
+# Every clone of the project on this machine shares one compiler cache: paths below the
+# checkout are hashed relative to it, so a fresh clone builds from the cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 disc=build/sample-disc

@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/ensure-deps.sh
+# Every clone of the project on this machine shares one compiler cache: paths below the
+# checkout are hashed relative to it, so a fresh clone builds from the cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 
 JOBS=${QM_JOBS:-$(nproc)}
 export CTEST_OUTPUT_ON_FAILURE=1
