@@ -80,6 +80,18 @@ NSMacTestDriver::NSMacTestDriver()
 
 NSMacTestDriver::~NSMacTestDriver()
 {
+    // Work the test left on the main queue (the message window a save shows) would otherwise run in the
+    // next test's first modal run, open its session on top of it and take the answer meant for that run,
+    // which then never ends. It runs here, under these hooks, so it neither sleeps nor waits for input;
+    // what the test queued for it may refer to what the test has destroyed, so that goes first.
+    m_handlers.clear();
+    alertAnswers.clear();
+    panelAnswers.clear();
+    contextMenuAnswers.clear();
+    onSession = nullptr;
+    onWait = nullptr;
+    QCoreApplication::sendPostedEvents();
+
     NSApplication::setModalHook(nullptr);
     NSApplication::setSessionHook(nullptr);
     NSSavePanel::setPanelHook(nullptr);

@@ -21,7 +21,7 @@ class QWidget;
 class NSMacTestDriver
 {
   public:
-    // Installs the hooks; the destructor removes them.
+    // Installs the hooks; the destructor runs what is left on the main queue, then removes them.
     NSMacTestDriver();
     ~NSMacTestDriver();
     NSMacTestDriver(const NSMacTestDriver&) = delete;

@@ -160,3 +160,19 @@ TEST(NSPopUpHUDTest, ShowsWhiteTextInAGreyRoundedRectangleForTheDelay)
     EXPECT_NEAR(opacity, 0.75, 0.01); // kept as a byte
     EXPECT_EQ(thePopUpMessage, QStringLiteral("B"));
 }
+
+TEST(NSPopUpHUDTest, AMessageATestLeftQueuedIsShownBeforeItsDriverGoes)
+{
+    {
+        NSMacTestDriver driver;
+        NSPopUpHUD::showWithDelay_andMessage_andAlpha(2, QStringLiteral("Left behind"), 1.0);
+    }
+    EXPECT_EQ(thePopUpMessage, QStringLiteral("Left behind"));
+    // The next test's driver finds nothing of it: no session opens over its first modal run.
+    NSMacTestDriver next;
+    QWidget* opened = nullptr;
+    next.onSession = [&](QWidget* window) { opened = window; };
+    NSApp->sendPendingEvents();
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_TRUE(next.waits.empty());
+}
