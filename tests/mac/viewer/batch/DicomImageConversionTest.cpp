@@ -46,6 +46,13 @@ BatchOptions Folder(const QTemporaryDir& dir, bool prompt = false)
     return BatchOptions{dir.path(), true, prompt, false};
 }
 
+// The summary gives the run's time in whole seconds; a clock that stands still keeps it at zero however
+// busy the machine is.
+void StopClock(BatchFrame& window)
+{
+    window.setClock([] { return 0.0; });
+}
+
 ImageConversionOptions Type(long type)
 {
     ImageConversionOptions options;
@@ -88,6 +95,7 @@ TEST(DicomImageConversion, PicturesPerFrameScaledAndOnANewCanvas)
                       {QStringLiteral("rows=80"), QStringLiteral("cols=100")});
 
     NSBatchConvertDICOMToImage window;
+    StopClock(window);
     window.setOptions(Folder(dir));
     ImageConversionOptions options = Type(2);
     options.imageResizing = true;
@@ -135,6 +143,7 @@ TEST(DicomImageConversion, EachFrameOutputIsAskedAboutOnItsOwn)
         old.write("old");
     }
     NSBatchConvertDICOMToImage window;
+    StopClock(window);
     window.setOptions(Folder(dir, true));
     window.setConversionOptions(Type(0));
     driver.alertAnswers = {1002, 1000, 1000};
@@ -204,6 +213,7 @@ TEST(DicomImageConversion, FailedPictureWriteIsNotCountedAndUnreadableFilesAreSk
     const std::string d = dir.path().toStdString() + "/";
     BatchFrame::setWriteFailureForTests([&](const std::string& path) { return path == d + "b.png"; });
     NSBatchConvertDICOMToImage window;
+    StopClock(window);
     window.setOptions(Folder(dir));
     window.setConversionOptions(Type(2));
     window.onButtonConvert();
