@@ -236,6 +236,8 @@ TEST(BatchFrame, FailedWriteInPlaceKeepsTheSourceAndIsNotCounted)
 
     BatchFrame::setWriteFailureForTests([&](const std::string& path) { return path == b; });
     BatchFrame frame(QString(), ConvertSpec());
+    // A clock that stands still keeps the summary's whole seconds at zero however busy the machine is.
+    frame.setClock([] { return 0.0; });
     frame.setOptions(Folder(dir, true, false, false));
     const size_t done = frame.run(
         [](BatchFile& file)
@@ -295,6 +297,7 @@ TEST(BatchFrame, RunHooksOrderConfirmAndLogWhatTheWorkSays)
         return confirm;
     };
     BatchFrame frame(QString(), spec);
+    frame.setClock([] { return 0.0; });
     frame.setOptions(Folder(dir));
     size_t calls = 0;
     EXPECT_EQ(frame.run([&](BatchFile&) { return ++calls, true; }), 0u);

@@ -210,6 +210,8 @@ TEST(TransferSyntaxConversion, Nema2ToPart10AndBack)
     fs::remove(nema);
     fs::remove(converted);
     NSBatchConvertDICOM3ToNEMA2 toNema;
+    // A clock that stands still keeps the summary's whole seconds at zero however busy the machine is.
+    toNema.setClock([] { return 0.0; });
     toNema.setOptions(Options(dir.path()));
     std::vector<std::string> offered = toNema.scanFolder();
     std::sort(offered.begin(), offered.end());
@@ -241,6 +243,7 @@ TEST(TransferSyntaxConversion, UnreadableFilesSkippedAndFailedWriteInPlaceKeepsT
 
     BatchFrame::setWriteFailureForTests([&](const std::string& path) { return path == b; });
     NSBatchConvertToCompressedDICOM window;
+    window.setClock([] { return 0.0; });
     window.setOptions(Options(dir.path(), false));
     window.onButtonConvert();
     BatchFrame::setWriteFailureForTests({});
