@@ -1,5 +1,5 @@
-// Helpers of the mac tests: a private home for the defaults and data folders, and Python's view of a
-// JSON file.
+// Helpers of the mac tests: a private home for the defaults and data folders, and the programs the
+// tests check against (pydicom's Python above all).
 #pragma once
 
 #include "NSBundle.h"
@@ -53,27 +53,51 @@ class HelpBookScope
     QTemporaryDir m_dir;
 };
 
+// How a program the tests ran ended and what it printed.
+struct ProcessResult
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the program (no shell) and waits for it, two minutes at most.
+inline ProcessResult RunProcess(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+// Runs the python3 that has pydicom (a script of the tests and its arguments, or "-c" and code).
+inline ProcessResult RunPython3(const QStringList& args)
+{
+    return RunProcess(QStringLiteral("/usr/bin/python3"), args);
+}
+
+// The same, its standard output trimmed; a failure when it does not end cleanly.
+inline std::string Python3Output(const QStringList& args)
+{
+    const ProcessResult r = RunPython3(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return r.out.trimmed().toStdString();
+}
+
 // Runs a Python snippet with the file's path as sys.argv[1]; returns its standard output.
 inline std::string RunPython(const std::string& code, const QString& argument)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"), QString::fromStdString(code), argument});
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput().trimmed().toStdString();
+    return Python3Output({QStringLiteral("-c"), QString::fromStdString(code), argument});
 }
 
 // Writes small DICOM files with the media tests' fixture writer: one spec per file,
 // "relative path|key=value|...".
 inline void WriteFixtureFiles(const QString& folder, const QStringList& specs)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/core/fixtures/dicomdir/make_files.py"), folder} +
-                specs);
-    p.waitForFinished(120000);
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const ProcessResult r = RunPython3(
+        QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/core/fixtures/dicomdir/make_files.py"), folder} +
+        specs);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 }
 
 // Shows the window, saves its picture as screenshots/<file> beside the tests and checks that each named

@@ -18,10 +18,8 @@ inline std::unique_ptr<QTemporaryDir> MakeSampleDisc(const QString& password = Q
     auto disc = std::make_unique<QTemporaryDir>();
     QStringList args{disc->path()};
     if (!password.isEmpty()) args << QStringLiteral("--password") << password;
-    QProcess p;
-    p.start(QStringLiteral(QM_SAMPLE_DISC_TOOL), args);
-    p.waitForFinished(120000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const ProcessResult r = RunProcess(QStringLiteral(QM_SAMPLE_DISC_TOOL), args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     return disc;
 }
 
@@ -30,12 +28,8 @@ inline std::unique_ptr<QTemporaryDir> MakeSampleDisc(const QString& password = Q
 inline std::unique_ptr<QTemporaryDir> MakeGeneratedDisc(int images, int series)
 {
     auto disc = std::make_unique<QTemporaryDir>();
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QM_SOURCE_DIR "/bench/make_tarnwick_disc.py"), disc->path(),
-             QString::number(images), QString::number(series)});
-    p.waitForFinished(120000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    Python3Output({QStringLiteral(QM_SOURCE_DIR "/bench/make_tarnwick_disc.py"), disc->path(),
+                   QString::number(images), QString::number(series)});
     CDicomDir dir;
     dir.CreateFromPath(CStringA((disc->path() + QLatin1Char('/')).toUtf8().constData()), true, CStringA(),
                        false);
@@ -46,12 +40,8 @@ inline std::unique_ptr<QTemporaryDir> MakeGeneratedDisc(int images, int series)
 // Runs viewer_fixtures.py with the arguments; its standard output.
 inline std::string Fixture(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/viewer_fixtures.py")} + args);
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput().trimmed().toStdString();
+    return Python3Output(QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/viewer_fixtures.py")} +
+                         args);
 }
 
 // A main bundle holding the "text_icon" picture, for as long as the object lives.

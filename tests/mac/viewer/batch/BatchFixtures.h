@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CStringA.h"
+#include "MacTestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,12 +20,10 @@ namespace batchtest
 {
 inline QByteArray RunFixtures(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/batch/batch_fixtures.py")} + args);
-    p.waitForFinished(120000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
+    const ProcessResult r = RunPython3(
+        QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/batch/batch_fixtures.py")} + args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return r.out;
 }
 
 // Writes the files ("relative/path,key=value,...") into the folder in one run of pydicom.

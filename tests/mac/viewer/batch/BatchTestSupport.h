@@ -30,22 +30,17 @@ inline QByteArray ReadAll(const std::string& path)
 // Runs batch_oracles.py with the arguments; its standard output.
 inline std::string BatchOracle(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/batch/batch_oracles.py")} + args);
-    p.waitForFinished(120000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput().trimmed().toStdString();
+    return Python3Output(
+        QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/batch/batch_oracles.py")} + args);
 }
 
 // DCMTK's listing of the file; empty with a failure when dcmdump cannot read it.
 inline std::string DcmDump(const std::string& path, const QStringList& options = {})
 {
-    QProcess p;
-    p.start(QStringLiteral("dcmdump"), options + QStringList{QString::fromStdString(path)});
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << path << ": " << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput().toStdString();
+    const ProcessResult r =
+        RunProcess(QStringLiteral("dcmdump"), options + QStringList{QString::fromStdString(path)});
+    EXPECT_EQ(r.exitCode, 0) << path << ": " << r.err.toStdString();
+    return r.out.toStdString();
 }
 
 // A copy of the file without its last bytes: its header reads, its pixel data does not. The copy's bytes.

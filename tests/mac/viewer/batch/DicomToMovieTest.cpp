@@ -7,24 +7,15 @@
 #include "NSMacTestDriver.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace movietest;
 
 namespace
 {
-class DicomToMovieTest : public ::testing::Test
+class DicomToMovieTest : public ViewerMovieTest
 {
   protected:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
-            GTEST_SKIP() << "ffmpeg is not installed";
-        DicomImage::installImageBridge();
-    }
-    MacHomeScope home;
     QTemporaryDir dir;
 };
 } // namespace

@@ -1,13 +1,15 @@
-// Helpers of the file-writing tests: images written by pydicom, series read from them, and the bytes of
-// a file.
+// Helpers of the file-writing tests: images written by pydicom, series read from them, the bytes of a
+// file, and the fixture of the movie tests.
 #pragma once
 
 #include "CDicomFile.h"
 #include "CDicomSeries.h"
+#include "DicomImage.h"
 #include "MacTestSupport.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
@@ -16,13 +18,11 @@
 // Writes an image with viewer_fixtures.py ("image PATH key=value...").
 inline void WriteImage(const QString& path, const QStringList& options = {})
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/viewer_fixtures.py"), QStringLiteral("image"),
-                        path} +
-                options);
-    p.waitForFinished(60000);
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const ProcessResult r =
+        RunPython3(QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/viewer_fixtures.py"),
+                               QStringLiteral("image"), path} +
+                   options);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 }
 
 // A series of the files as the viewer opens them: with their images, knowing their paths.
@@ -65,6 +65,20 @@ inline void Overwrite(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
+
+// The tests of the movies the viewer writes: skipped without ffprobe, which reads the movies back;
+// frames become pictures, and the defaults live in a private home.
+class ViewerMovieTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
+            GTEST_SKIP() << "ffmpeg is not installed";
+        DicomImage::installImageBridge();
+    }
+    MacHomeScope home;
+};
 
 // Open series of images written by the fixture, in the order they were opened; each file has its own
 // SOP Instance UID "1.2.826.0.1.99.<series>.<file>" (both from 0).

@@ -10,24 +10,15 @@
 #include "NSMacTestDriver.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace movietest;
 
 namespace
 {
-class MovieExportTest : public ::testing::Test
+class MovieExportTest : public ViewerMovieTest
 {
   protected:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
-            GTEST_SKIP() << "ffmpeg is not installed";
-        DicomImage::installImageBridge();
-    }
-    MacHomeScope home;
     QTemporaryDir src, out;
 };
 } // namespace
