@@ -160,7 +160,7 @@ class BatchFrame : public NSWindowController
     bool isCanceled() const;
     void endProgress();
     void appendToLog(const std::string& path);
-    // The summary sheet; its informative text is the spec's unless the window gives its own.
+    // The summary sheet; its informative text is the window's summaryText unless the caller gives its own.
     void showSummary(size_t count, double seconds, const NSString& summaryText = NSString());
     double now() const { return m_clock(); }
 

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-// One spec per file, "relative path|Keyword=value|..." (see search_fixtures.py).
+// One line per file, "relative path|Keyword=value|..." (see search_fixtures.py).
 inline void WriteSearchFiles(const QString& folder, const QStringList& specs)
 {
     const ProcessResult r = RunPython3(
