@@ -152,6 +152,8 @@ class NSToolbar::InputWatcher : public QObject
     ~InputWatcher() override
     {
         if (qApp) qApp->removeEventFilter(this);
+        // A refresh queued on this watcher dies with it; the next watcher must be able to queue one.
+        m_toolbar.m_refreshPending = false;
     }
     InputWatcher(const InputWatcher&) = delete;
     InputWatcher& operator=(const InputWatcher&) = delete;

@@ -205,4 +205,16 @@ TEST(NSToolbarTest, AToolbarInAWindowRefreshesOnceAfterTheUsersInput)
     NSMacTestDriver::click(button);
     NSApp->sendPendingEvents();
     EXPECT_EQ(target.asked.size(), 2);
+
+    // Taken out of its window with a refresh still queued, it refreshes again once it is shown again.
+    NSToolbar::setToolbarOfWindow(&window, toolbar.get());
+    NSApp->sendPendingEvents();
+    NSMacTestDriver::click(button);
+    NSToolbar::setToolbarOfWindow(&window, nullptr);
+    NSToolbar::setToolbarOfWindow(&window, toolbar.get());
+    target.asked.clear();
+    NSApp->sendPendingEvents();
+    NSMacTestDriver::click(button);
+    NSApp->sendPendingEvents();
+    EXPECT_FALSE(target.asked.isEmpty());
 }
