@@ -30,6 +30,7 @@ struct Source
     const uint8_t* data = nullptr;
     int64_t size = 0;
     int64_t at = 0;
+    int readError = 0; // the errno of a failed read: the file could not be read, it did not end
 };
 
 int ReadSource(void* opaque, uint8_t* buf, int size)
@@ -41,7 +42,7 @@ int ReadSource(void* opaque, uint8_t* buf, int size)
         {
             const ssize_t n = ::read(s->fd, buf, size_t(size));
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return AVERROR(errno);
+            if (n < 0) return s->readError = errno, AVERROR(errno);
             return n == 0 ? AVERROR_EOF : int(n);
         }
     }
@@ -306,6 +307,11 @@ bool MCVideoReader::ReadFrame(std::vector<uint8_t>& rgb)
             return false;
         }
         rc = av_read_frame(s.format, s.packet);
+        if (rc < 0 && s.source.readError != 0)
+        {
+            Fail(AVERROR(s.source.readError), "the movie could not be read: " + AvText(AVERROR(s.source.readError)));
+            return false;
+        }
         if (rc < 0)
         {
             // The end of the file, or bytes cut short: what was read is all there is.
