@@ -301,10 +301,12 @@ NSWaitProgressCancel* BatchFrame::progressWindow() const
 
 void BatchFrame::appendToLog(const std::string& path)
 {
-    m_log = m_log.isEmpty() ? FromPath(path) : m_log + QStringLiteral("\r\n") + FromPath(path);
+    if (!m_log.isEmpty()) m_log += QStringLiteral("\r\n");
+    m_log += FromPath(path);
     if (auto* view = outlet<NSTextView>("textViewProcessedFiles"))
     {
-        view->setString(m_log);
+        // Only the new line goes to the view: it holds the log already, and a long run stays linear.
+        view->appendPlainText(FromPath(path));
         view->moveCursor(QTextCursor::End);
         view->ensureCursorVisible();
         // Drawn now rather than by a pass of the event loop: input (a Cancel click) waits for the next

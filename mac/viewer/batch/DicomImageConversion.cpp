@@ -88,11 +88,11 @@ bool DicomImageConversion::convertToImageFile(CDicomFile& file, const std::strin
     unsigned long written = 0, failed = 0;
     for (unsigned long k = 0; k < frames; ++k)
     {
+        const std::string path = outputPath(source, options.type, k, frames == 1);
+        // Each output is asked about on its own: a "No" passes over this frame only, before it is drawn.
+        if (frame && !frame->mayWrite(path)) continue;
         const std::unique_ptr<NSImage> picture = FramePicture(file, k, options);
         if (!picture) continue;
-        const std::string path = outputPath(source, options.type, k, frames == 1);
-        // Each output is asked about on its own: a "No" passes over this frame only.
-        if (frame && !frame->mayWrite(path)) continue;
         const QByteArray bytes = ImageSaving::pictureBytes(*picture, FromPath(path), quality);
         const bool ok =
             !bytes.isEmpty() &&

@@ -52,8 +52,7 @@ void SetUID(CDicomHeader& header, unsigned short group, unsigned short element, 
 
 UIDRemapper::Identity UIDRemapper::next(const CStringA& studyKey, const CStringA& seriesKey)
 {
-    // A file without a key belongs with nothing: it gets UIDs of its own.
-    Series single{NewUID(CDicom::m_strSeriesUIDRoot), NewUID(CDicom::m_strSOPInstanceUIDRoot), 0};
+    Series single;
     CStringA study;
     if (studyKey.IsEmpty())
         study = NewUID(CDicom::m_strStudyUIDRoot);
@@ -65,7 +64,12 @@ UIDRemapper::Identity UIDRemapper::next(const CStringA& studyKey, const CStringA
         study = known->second;
     }
     Series* series = &single;
-    if (!seriesKey.IsEmpty())
+    if (seriesKey.IsEmpty())
+    {
+        // A file without a key belongs with nothing: it gets UIDs of its own.
+        single = Series{NewUID(CDicom::m_strSeriesUIDRoot), NewUID(CDicom::m_strSOPInstanceUIDRoot), 0};
+    }
+    else
     {
         const std::string key = Join(studyKey, seriesKey);
         auto known = m_series.find(key);
