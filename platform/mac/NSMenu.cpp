@@ -118,6 +118,12 @@ void NSMenuItem::setTitle(const NSString& title)
     Apply();
 }
 
+void NSMenuItem::setDisplayTitle(const NSString& text)
+{
+    m_displayTitle = text;
+    Apply();
+}
+
 void NSMenuItem::setState(NSControlStateValue state)
 {
     m_state = state;
@@ -171,9 +177,14 @@ QAction* NSMenuItem::qAction() const
 void NSMenuItem::Apply()
 {
     QAction* action = qAction();
-    // Qt's menus show an ampersand as a mnemonic marker; titles show it as it stands.
-    QString text = m_title;
-    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    // Qt's menus show an ampersand as a mnemonic marker; titles show it as it stands, display titles
+    // carry their mnemonics.
+    QString text = m_displayTitle;
+    if (text.isEmpty())
+    {
+        text = m_title;
+        text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    }
     action->setText(text);
     if (m_submenu) m_submenu->qMenu()->setTitle(text);
     action->setEnabled(m_enabled);

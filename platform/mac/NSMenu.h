@@ -53,6 +53,10 @@ class NSMenuItem : public NSObject
 
     NSString title() const { return m_title; }
     void setTitle(const NSString& title);
+    // What the menu shows in place of the title, a translation whose '&' marks its mnemonic ("&&" a
+    // literal ampersand); empty shows the title as it stands. The title stays the item's name in code.
+    NSString displayTitle() const { return m_displayTitle; }
+    void setDisplayTitle(const NSString& text);
     NSInteger tag() const { return m_tag; }
     void setTag(NSInteger tag) { m_tag = tag; }
     // On shows a check mark; Off (the default) none; Mixed shows a dash.
@@ -103,6 +107,7 @@ class NSMenuItem : public NSObject
     std::unique_ptr<NSMenu> m_submenu;
     NSMenu* m_menu = nullptr;
     NSString m_title;
+    NSString m_displayTitle;
     NSString m_action;
     NSString m_key;
     NSEventModifierFlags m_modifiers = NSEventModifierFlagCommand;

@@ -79,10 +79,12 @@ TEST(CLocale, FrenchFirstRowsVariantsAndMarkers)
 
 TEST(CLocale, MarkedKeyMissingEverywhereShowsWithoutMarker)
 {
-    // German has no table yet: the bare text shows, never the marker.
-    EXPECT_EQ(CLocale::FindText(CLocale::German, u"Series(p)"), u"Series");
+    // Keys no table holds: the bare text shows, never the marker.
+    EXPECT_EQ(CLocale::FindText(CLocale::German, u"Unlisted Series(p)"), u"Unlisted Series");
     EXPECT_EQ(CLocale::FindText(CLocale::German, u"All series(p) were copied"), u"All series were copied");
-    EXPECT_EQ(CLocale::FindText(CLocale::German, u"Grow"), u"Grow");
+    EXPECT_EQ(CLocale::FindText(CLocale::German, u"Grow Slowly"), u"Grow Slowly");
+    // With a row, the row's plural shows.
+    EXPECT_NE(CLocale::FindText(CLocale::German, u"Series(p)"), u"Series");
     // "(p)" after a space is not a marker.
     EXPECT_EQ(CLocale::FindText(CLocale::German, u"Pages (p)"), u"Pages (p)");
 }

@@ -12,6 +12,7 @@
 #include "DICOMDIRWindows.h"
 
 #include "CDicomDictionary.h"
+#include "CLocale.h"
 #include "CDicomDir.h"
 #include "CDicomFile.h"
 #include "DICOMSeries.h"
@@ -39,7 +40,9 @@
 #include "NSViewSeries.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QLabel>
+#include <QLocale>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
@@ -52,6 +55,40 @@ namespace
 constexpr unsigned int kDefaultPort = 11112;
 const char* const kDefaultAETitle = "KELMOMAC1";
 #endif
+
+// The language of the menus: the first of the user's languages that the three-language tables hold, from
+// "AppleLanguages" in the defaults when it is set, else from the desktop's own list; English otherwise.
+int InterfaceLocale()
+{
+    QStringList languages;
+    if (const auto chosen = NSUserDefaults::standardUserDefaults().arrayForKey(QStringLiteral("AppleLanguages")))
+    {
+        for (const QJsonValue& value : *chosen) languages << value.toString();
+    }
+    else
+        languages = QLocale::system().uiLanguages();
+    for (const QString& language : languages)
+    {
+        const QString code = language.left(2).toLower();
+        if (code == QLatin1String("el")) return CLocale::MendrelGreek;
+        if (code == QLatin1String("de")) return CLocale::MendrelGerman;
+        if (code == QLatin1String("en")) return CLocale::MendrelEnglish;
+    }
+    return CLocale::MendrelEnglish;
+}
+
+// Gives every item whose title the current table translates its translation, mnemonic and all.
+void TranslateMenu(NSMenu* menu)
+{
+    if (!menu) return;
+    for (NSMenuItem* item : menu->itemArray())
+    {
+        if (item->isSeparatorItem()) continue;
+        const NSString text = LoadLocaleText(item->title());
+        item->setDisplayTitle(text != item->title() ? text : NSString());
+        TranslateMenu(item->submenu());
+    }
+}
 
 NSString DataFolder()
 {
@@ -160,6 +197,9 @@ void AppDelegate::awakeFromNib()
 void AppDelegate::applicationDidFinishLaunching()
 {
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    // The menus in the user's language, when the tables hold it.
+    CLocale::SetMendrelLocale(InterfaceLocale());
+    TranslateMenu(mainMenu.get());
     // 1. Series splitting of ultrasound and mammography files.
     CDicomDir::m_bOneSeriesPerUSFile = ReadSplittingOption(QStringLiteral("One Series Per US File"));
     CDicomDir::m_bOneSeriesPerMGFile = ReadSplittingOption(QStringLiteral("One Series Per MG File"));

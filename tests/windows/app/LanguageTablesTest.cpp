@@ -1,0 +1,171 @@
+// Each interface language the tables hold, chosen from the Language menu: the main menu and a dialog's
+// caption show that table's rows, every menu level keeps distinct mnemonics, and English comes back.
+#include "CKelmoDicomApp.h"
+#include "CLocale.h"
+#include "CMainFrame.h"
+#include "CMenu.h"
+#include "CWinTestDriver.h"
+#include "CommandIds.h"
+#include "GuiTestSupport.h"
+#include "MCDialogEx.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+namespace
+{
+struct Language
+{
+    const char* code;
+    int locale;
+};
+
+// The languages whose tables are written; each is checked against its own file.
+const Language kLanguages[] = {
+    {"de", CLocale::German},
+    {"it", CLocale::Italian},
+    {"es", CLocale::Spanish},
+};
+
+std::u16string Unescape(const QString& quoted)
+{
+    std::u16string out;
+    const QString body = quoted.mid(1, quoted.size() - 2);
+    for (qsizetype i = 0; i < body.size(); ++i)
+    {
+        QChar c = body[i];
+        if (c == QLatin1Char('\\') && i + 1 < body.size())
+        {
+            const QChar n = body[++i];
+            c = n == QLatin1Char('n')   ? QChar(u'\n')
+                : n == QLatin1Char('r') ? QChar(u'\r')
+                : n == QLatin1Char('t') ? QChar(u'\t')
+                                        : n;
+        }
+        out.push_back(c.unicode());
+    }
+    return out;
+}
+
+// The first row of every key of a table file, as the lookup keeps them.
+std::map<std::u16string, std::u16string> Rows(const char* code)
+{
+    std::map<std::u16string, std::u16string> rows;
+    QFile file(QStringLiteral(QM_SOURCE_DIR "/resources/localisation/%1.txt").arg(QLatin1String(code)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << code;
+    for (const QByteArray& raw : file.readAll().split('\n'))
+    {
+        const QString line = QString::fromUtf8(raw);
+        if (!line.startsWith(QLatin1Char('"'))) continue;
+        const qsizetype tab = line.indexOf(QLatin1String("\"\t\""));
+        if (tab < 0) continue;
+        rows.emplace(Unescape(line.left(tab + 1)), Unescape(line.mid(tab + 2)));
+    }
+    return rows;
+}
+
+std::u16string WithoutMnemonic(std::u16string text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == u'&') text.erase(i, 1); // "&&" keeps one
+    return text;
+}
+
+char16_t Mnemonic(const std::u16string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+    {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] == u'&')
+        {
+            ++i;
+            continue;
+        }
+        return QChar(text[i + 1]).toLower().unicode();
+    }
+    return 0;
+}
+
+std::vector<std::u16string> TopLevel(CMenu* menu)
+{
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i)
+    {
+        CString text;
+        menu->GetMenuString(i, text, MF_BYPOSITION);
+        texts.push_back(text.str());
+    }
+    return texts;
+}
+
+void ExpectDistinctMnemonics(CMenu* menu, const std::string& where)
+{
+    std::set<char16_t> seen;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i)
+    {
+        CString text;
+        menu->GetMenuString(i, text, MF_BYPOSITION);
+        if (const char16_t letter = Mnemonic(text.str()))
+            EXPECT_TRUE(seen.insert(letter).second) << where << ": " << text.ToUtf8();
+        if (CMenu* sub = menu->GetSubMenu(i)) ExpectDistinctMnemonics(sub, where + " > " + text.ToUtf8());
+    }
+}
+
+std::u16string OptionsCaption(CKelmoDicomApp& app, CWinTestDriver& driver)
+{
+    std::u16string caption;
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            CString band;
+            if (auto* dialog = dynamic_cast<MCDialogEx*>(&d)) dialog->GetTitle(band);
+            caption = band.str();
+            d.SendMessage(WM_COMMAND, static_cast<WPARAM>(IDCANCEL));
+        });
+    app.GetMainFrame()->RunCommand(ID_OTHER_OPTIONS);
+    return caption;
+}
+} // namespace
+
+TEST(LanguageTables, EachLanguageShowsItsRowsInTheMenusAndDialogsAndEnglishComesBack)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    // The language command builds the menu again: it is fetched anew after each choice.
+    auto menu = [&] { return app.GetMainFrame()->GetMenu(); };
+    const std::vector<std::u16string> english = TopLevel(menu());
+    const std::u16string englishCaption = OptionsCaption(app, driver);
+    ASSERT_EQ(englishCaption, u"Other Options");
+    for (const Language& language : kLanguages)
+    {
+        SCOPED_TRACE(language.code);
+        const auto rows = Rows(language.code);
+        ASSERT_GT(rows.size(), 3000u);
+        ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + language.locale));
+        const std::vector<std::u16string> shown = TopLevel(menu());
+        ASSERT_EQ(shown.size(), english.size());
+        for (size_t i = 0; i < english.size(); ++i)
+        {
+            const auto row = rows.find(english[i]);
+            ASSERT_NE(row, rows.end()) << QString::fromStdU16String(english[i]).toStdString();
+            // The row's text, with the mnemonic it carries or one the menu gave it.
+            EXPECT_EQ(WithoutMnemonic(shown[i]), WithoutMnemonic(row->second));
+            if (Mnemonic(row->second)) EXPECT_EQ(shown[i], row->second);
+        }
+        ExpectDistinctMnemonics(menu(), language.code);
+        // The caption goes through the lookup, which may take it from an earlier row's plain variant.
+        const std::u16string caption = OptionsCaption(app, driver);
+        EXPECT_EQ(caption, CLocale::FindText(language.locale, u"Other Options"));
+        EXPECT_NE(caption, englishCaption);
+    }
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + CLocale::English));
+    EXPECT_EQ(TopLevel(menu()), english);
+    EXPECT_EQ(OptionsCaption(app, driver), englishCaption);
+    app.ExitInstance();
+    CLocale::SetCurrentLocale(CLocale::English);
+    EXPECT_EQ(driver.unansweredModals, 0);
+}
