@@ -1,5 +1,8 @@
 #include "CCobbAngle.h"
 
+#include <cmath>
+#include <numbers>
+
 CCobbAngle::CCobbAngle(const CCobbAngle* source)
 {
     if (!source) return;
@@ -8,6 +11,8 @@ CCobbAngle::CCobbAngle(const CCobbAngle* source)
     m_nOffsetY = source->m_nOffsetY;
     m_bFinalized = source->m_bFinalized;
     m_dAngle = source->m_dAngle;
+    m_dSpacingX = source->m_dSpacingX;
+    m_dSpacingY = source->m_dSpacingY;
 }
 
 CCobbAngle& CCobbAngle::operator=(const CCobbAngle& source)
@@ -95,9 +100,27 @@ bool CCobbAngle::CalculateAngle()
     const CLine& a = *m_lines[0];
     const CLine& b = *m_lines[1];
     const CPoint direction = b.GetLastPoint() - b.GetFirstPoint();
-    m_dAngle =
-        CAnnotation::CalculateAngle(a.GetFirstPoint(), a.GetLastPoint(), a.GetFirstPoint() + direction);
+    if (m_dSpacingX == m_dSpacingY)
+    {
+        m_dAngle =
+            CAnnotation::CalculateAngle(a.GetFirstPoint(), a.GetLastPoint(), a.GetFirstPoint() + direction);
+        return true;
+    }
+    // Points are stored pixels: where rows and columns lie at different distances the angle on the
+    // pixel grid is not the one on the patient, so both directions are taken in millimetres.
+    const CPoint along = a.GetLastPoint() - a.GetFirstPoint();
+    const double ux = along.x * m_dSpacingX, uy = along.y * m_dSpacingY;
+    const double vx = direction.x * m_dSpacingX, vy = direction.y * m_dSpacingY;
+    if ((ux == 0 && uy == 0) || (vx == 0 && vy == 0)) return true;
+    m_dAngle = std::fabs(std::atan2(ux * vy - uy * vx, ux * vx + uy * vy)) * 180.0 / std::numbers::pi;
     return true;
+}
+
+void CCobbAngle::SetSpacing(double horizontal, double vertical)
+{
+    auto usable = [](double v) { return std::isfinite(v) && v > 0 ? v : 1.0; };
+    m_dSpacingX = usable(horizontal);
+    m_dSpacingY = usable(vertical);
 }
 
 void CCobbAngle::DeleteAllLines()

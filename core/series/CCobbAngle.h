@@ -24,7 +24,14 @@ class CCobbAngle
     void ModifyPoint(CLine* line, int which, CPoint p);
     // Turns both lines away from the image centre and measures them; true with two lines.
     bool Finalize(int width, int height);
+    // The angle between the two lines as measured on the patient: horizontal differences are taken
+    // times the column spacing, vertical ones times the row spacing.
     bool CalculateAngle();
+    // The pixel spacing the lines' points are measured with (horizontal: between columns; vertical:
+    // between rows); a value that is not above 0 counts as 1. Kept by copies, not by assignment.
+    void SetSpacing(double horizontal, double vertical);
+    double GetSpacingX() const { return m_dSpacingX; }
+    double GetSpacingY() const { return m_dSpacingY; }
     bool GetAngle(double& angle) const
     {
         angle = m_dAngle;
@@ -49,4 +56,6 @@ class CCobbAngle
     int m_nOffsetY = 0;
     bool m_bFinalized = false;
     double m_dAngle = 0;
+    double m_dSpacingX = 1;
+    double m_dSpacingY = 1;
 };

@@ -263,7 +263,8 @@ class CDicomFrame
     }
     void ChangeAnnotationColor(_MRGBQUAD c) { m_Annotations.ChangeAnnotationColor(c); }
 
-    bool AddCobbAngle(CCobbAngle* angle) { return m_CobbAngles.AddCobbAngle(angle); }
+    // Keeps a copy measured with this frame's pixel spacing, so its angle is the one on the patient.
+    bool AddCobbAngle(CCobbAngle* angle);
     long long GetCobbAngleCount() const { return m_CobbAngles.GetCobbAngleCount(); }
     CCobbAngle* GetCobbAngle(long long i) const { return m_CobbAngles.GetCobbAngle(i); }
     void DeleteCobbAngle(long long i) { m_CobbAngles.DeleteCobbAngle(i); }

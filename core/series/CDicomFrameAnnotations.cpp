@@ -344,8 +344,23 @@ void CDicomFrame::CreateAnnotationsFromFile()
         angle.CreateCobbAngle(ends[0], ends[1]);
         for (size_t k = 2; k + 1 < ends.size(); k += 2)
             angle.AddLine(ends[k], ends[k + 1]);
+        double horizontal, vertical;
+        GetOrigSpacing(horizontal, vertical);
+        angle.SetSpacing(horizontal, vertical);
         angle.Finalize(m_pDicomFile->m_nColumns, m_pDicomFile->m_nRows);
         angle.SetOffsets(offsets[0], offsets[1]);
         m_CobbAngles.AddCobbAngle(&angle);
     }
+}
+
+bool CDicomFrame::AddCobbAngle(CCobbAngle* angle)
+{
+    if (!m_CobbAngles.AddCobbAngle(angle)) return false;
+    // The points are stored pixels; the views measure on them without the file's spacing.
+    CCobbAngle* kept = m_CobbAngles.GetCobbAngle(m_CobbAngles.GetCobbAngleCount() - 1);
+    double horizontal, vertical;
+    GetOrigSpacing(horizontal, vertical);
+    kept->SetSpacing(horizontal, vertical);
+    if (kept->IsFinalized()) kept->CalculateAngle();
+    return true;
 }

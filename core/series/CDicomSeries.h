@@ -210,6 +210,11 @@ class CDicomSeries : public CDicomAnnotation
     bool GetPixelSpacing(unsigned long n, double& horizontal, double& vertical);
     bool GetOrgPixelSpacing(unsigned long n, double& horizontal, double& vertical);
     bool GetEstimThickness(double& t);
+    // The distance between neighbouring slices of a volume range, measured along the normal of its
+    // first frame from the positions of its first and last frames (the plain distance when the frame
+    // gives no orientation): what the slices really are apart, whatever Slice Thickness or Slice
+    // Location say. False for a range of one frame or without distinct positions.
+    bool GetSliceDistance(unsigned long range, double& t);
     int GetSeriesOrientation();
     bool IsInverted();
     bool IsXZInverted() { return IsInverted(); }

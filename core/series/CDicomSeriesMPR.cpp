@@ -7,6 +7,7 @@
 #include "CDicomTag.h"
 #include "CVolumeCut.h"
 #include "MCImage.h"
+#include "PixelShape.h"
 
 #include <oneapi/tbb/parallel_for.h>
 
@@ -170,10 +171,21 @@ CDicomSeries* CDicomSeries::BuildMPRVolume(unsigned long range, const char* stud
     double r[3] = {}, c[3] = {};
     if (!firstFile->GetImageOrientation(0, r[0], r[1], r[2], c[0], c[1], c[2]))
         r[0] = r[1] = r[2] = c[0] = c[1] = c[2] = 0;
-    double thickness = 0, depthScale = 1.0;
-    if ((GetEstimThickness(thickness) && thickness > 0) || GetSliceThickness(0, thickness))
-        depthScale = thickness / sh;
-    if (!std::isfinite(depthScale) || depthScale <= 0) depthScale = 1.0;
+    // The frame images are the shown ones: a stack of non-square pixels was stretched to square pixels
+    // of the smaller spacing, so the cut's pixels measure the spacing of the shown image.
+    const PixelShape shape = PixelShape::Of(*firstFile);
+    const double shownColumns = sh / shape.ScaleX(), shownRows = sv / shape.ScaleY();
+    // `across` separates the pixels along one image, `between` one image from the next.
+    const double across = rows ? shownColumns : shownRows, between = rows ? shownRows : shownColumns;
+    // The stack is sampled at the in-plane spacing, so the images have square pixels of that size and
+    // every row lies where its position says: the depth comes from the slices' own positions, and
+    // only without them from the estimate or the slice thickness.
+    double distance = 0;
+    if (!GetSliceDistance(range, distance) && !(GetEstimThickness(distance) && distance > 0) &&
+        !GetSliceThickness(0, distance))
+        distance = across;
+    if (!std::isfinite(distance) || distance <= 0) distance = across;
+    const double step = across / distance;
 
     int minValue = std::numeric_limits<int>::max(), maxValue = std::numeric_limits<int>::min();
     for (unsigned long n = 0, frames = GetFrameCount(); n < frames; ++n)
@@ -196,7 +208,12 @@ CDicomSeries* CDicomSeries::BuildMPRVolume(unsigned long range, const char* stud
     double origin[3] = {};
     if (!GetSliceLocation(top, origin[0], origin[1], origin[2])) origin[0] = origin[1] = origin[2] = 0;
     const double* along = rows ? c : r;
-    const double step = rows ? sv : sh;
+    const unsigned samples = CVolumeCut::SpacedLength(cut.GetFrameCount(), step);
+    char spacing[64];
+    std::snprintf(spacing, sizeof spacing, "%.10g\\%.10g", across, across);
+    // Only a source that says how far its slices are apart hands that on, as the images' distance.
+    char slices[32] = {};
+    if (firstFile->GetTag(0x0018, 0x0088)) std::snprintf(slices, sizeof slices, "%.10g", between);
 
     char orientation[160];
     OrientationText(orientation, sizeof orientation, plane, rows, r, c);
@@ -210,8 +227,8 @@ CDicomSeries* CDicomSeries::BuildMPRVolume(unsigned long range, const char* stud
     tbb::parallel_for(size_t(0), size_t(count),
                       [&](size_t i)
                       {
-                          MCImage* image = cut.Reformat(rows, int(i), depthScale, maxValue, minValue, reverse,
-                                                        active, turn);
+                          MCImage* image = cut.ReformatSpaced(rows, int(i), step, samples, maxValue, minValue,
+                                                              reverse, active, turn);
                           if (!image) return;
                           auto file = std::make_unique<CDicomFile>();
                           file->CreateDerivedFromFile(firstFile);
@@ -219,11 +236,19 @@ CDicomSeries* CDicomSeries::BuildMPRVolume(unsigned long range, const char* stud
                                                 (unsigned short)image->GetHeight(), false);
                           char position[160];
                           std::snprintf(position, sizeof position, "%.5f\\%.5f\\%.5f",
-                                        Plain(origin[0] + double(i) * step * along[0]),
-                                        Plain(origin[1] + double(i) * step * along[1]),
-                                        Plain(origin[2] + double(i) * step * along[2]));
+                                        Plain(origin[0] + double(i) * between * along[0]),
+                                        Plain(origin[1] + double(i) * between * along[1]),
+                                        Plain(origin[2] + double(i) * between * along[2]));
                           CreateMPRFile(image, file.get(), int(i), const_cast<char*>(studyUID), series.data(),
                                         const_cast<char*>(planeName), position, orientation);
+                          // The pixels are square and measure the sampling distance both ways.
+                          PutText(*file, 0x0028, 0x0030, spacing);
+                          if (file->GetTag(0x0028, 0x0034))
+                          {
+                              file->RemoveTag(0x0028, 0x0034);
+                              file->m_dAspectRatio = 0;
+                          }
+                          if (slices[0]) PutText(*file, 0x0018, 0x0088, slices);
                           files[i] = std::move(file);
                       });
     std::vector<CDicomFile*> made;

@@ -280,6 +280,32 @@ bool CDicomSeries::GetEstimThickness(double& t)
     return t > 0;
 }
 
+bool CDicomSeries::GetSliceDistance(unsigned long range, double& t)
+{
+    t = 0;
+    if (range >= m_vVolumes.size()) return false;
+    const auto first = (unsigned long)m_vVolumes[range].nStartFrame,
+               last = (unsigned long)m_vVolumes[range].nEndFrame;
+    if (last <= first) return false;
+    double a[3] = {}, b[3] = {};
+    if (!GetSliceLocation(first, a[0], a[1], a[2]) || !GetSliceLocation(last, b[0], b[1], b[2])) return false;
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    CDicomFrame* frame = GetFrame(first);
+    CDicomFile* file = frame ? frame->GetDicomFile() : nullptr;
+    double r[3], c[3];
+    if (file &&
+        file->GetImageOrientation((unsigned long)frame->GetFrameNumber(), r[0], r[1], r[2], c[0], c[1], c[2]))
+    {
+        const double n[3] = {r[1] * c[2] - r[2] * c[1], r[2] * c[0] - r[0] * c[2], r[0] * c[1] - r[1] * c[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        // A stack whose slices also shift sideways (a tilted gantry) is as deep as its normal says.
+        if (length > 1e-6) distance = std::fabs(d[0] * n[0] + d[1] * n[1] + d[2] * n[2]) / length;
+    }
+    t = distance / double(last - first);
+    return std::isfinite(t) && t > 1e-9;
+}
+
 int CDicomSeries::GetSeriesOrientation()
 {
     CDicomFile* file = GetDicomFile(0);

@@ -209,6 +209,111 @@ MCImage* CVolumeCut::Reformat(bool rows, int index, double depthScale, int maxVa
     return Apply(image, turn);
 }
 
+unsigned CVolumeCut::SpacedLength(size_t n, double step)
+{
+    if (n < 2 || !(step > 0) || !std::isfinite(step)) return 1;
+    // The last sample is the one nearest the last frame: it lies at most half a step past it.
+    const double v = std::floor(double(n - 1) / step + 0.5) + 1;
+    if (!(v >= 1)) return 1;
+    if (v >= double(std::numeric_limits<uint16_t>::max())) return std::numeric_limits<uint16_t>::max();
+    return unsigned(v);
+}
+
+namespace
+{
+// Linear blend of two samples of one unit, rounded to the nearest value of the unit's type.
+template <typename T> void Blend(const unsigned char* a, const unsigned char* b, double f, unsigned char* out)
+{
+    T x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    const double v = std::round(double(x) + (double(y) - double(x)) * f);
+    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
+    const T r = T(std::clamp(v, lo, hi));
+    std::memcpy(out, &r, sizeof r);
+}
+
+// An 8-bit image whose palette is not a grey ramp holds indices, which do not blend.
+bool HoldsIndices(const MCImage* image)
+{
+    if (image->GetImageBitCount() != 8) return false;
+    const tagINVRGBQUAD* palette = image->GetImagePalette();
+    if (!palette) return false;
+    for (int k = 0; k < 256; ++k)
+        if (palette[k].rgbRed != palette[k].rgbGreen || palette[k].rgbGreen != palette[k].rgbBlue)
+            return true;
+    return false;
+}
+} // namespace
+
+MCImage* CVolumeCut::CutSpaced(bool rows, int index, double step, unsigned count, bool reverse) const
+{
+    const size_t n = m_images.size();
+    if (n == 0 || count == 0 || index < 0 || unsigned(index) >= (rows ? m_height : m_width)) return nullptr;
+    MCImage* out = rows ? NewImage(m_width, count, 0) : NewImage(count, m_height, 0);
+    if (!out) return nullptr;
+    const size_t bytes = BytesOf(m_bits), line = size_t(m_width) * bytes;
+    const bool nearest = HoldsIndices(m_images.front());
+    // Colour layouts blend each byte on its own; grey layouts blend whole samples of their sign.
+    const bool colour = m_bits == 24 || (m_bits == 32 && m_mode != MCImage::kMode32BitGray);
+    auto blend = [&](const unsigned char* a, const unsigned char* b, double f, unsigned char* to)
+    {
+        if (f == 0 || nearest)
+        {
+            std::memcpy(to, nearest && f >= 0.5 ? b : a, bytes);
+            return;
+        }
+        if (colour || m_bits == 8)
+            for (size_t c = 0; c < bytes; ++c)
+                Blend<uint8_t>(a + c, b + c, f, to + c);
+        else if (m_bits == 16)
+            m_signed ? Blend<int16_t>(a, b, f, to) : Blend<uint16_t>(a, b, f, to);
+        else
+            m_signed ? Blend<int32_t>(a, b, f, to) : Blend<uint32_t>(a, b, f, to);
+    };
+    // The frame at depth m below the top one.
+    auto frame = [&](size_t m) { return m_images[reverse ? n - 1 - m : m]->GetImageBits(); };
+    unsigned char* dst = out->GetImageBits();
+    const size_t outLine = size_t(rows ? m_width : count) * bytes;
+    tbb::parallel_for(size_t(0), size_t(count),
+                      [&](size_t k)
+                      {
+                          const double t = std::min(double(k) * step, double(n - 1));
+                          size_t j = size_t(t);
+                          double f = t - double(j);
+                          if (j >= n - 1) j = n - 1, f = 0;
+                          const unsigned char* a = frame(j);
+                          const unsigned char* b = frame(std::min(j + 1, n - 1));
+                          if (rows)
+                          {
+                              const size_t at = size_t(index) * line;
+                              unsigned char* to = dst + k * outLine;
+                              for (size_t x = 0; x < m_width; ++x)
+                                  blend(a + at + x * bytes, b + at + x * bytes, f, to + x * bytes);
+                              return;
+                          }
+                          // The top frame is the last column, as in CutColumn.
+                          unsigned char* to = dst + (count - 1 - k) * bytes;
+                          const size_t at = size_t(index) * bytes;
+                          for (unsigned y = 0; y < m_height; ++y, to += outLine)
+                              blend(a + y * line + at, b + y * line + at, f, to);
+                      });
+    return out;
+}
+
+MCImage* CVolumeCut::ReformatSpaced(bool rows, int index, double step, unsigned count, int maxValue,
+                                    int minValue, bool reverse, const CDicomFrame* active, Turn turn) const
+{
+    if (m_images.size() < 2 || !(step > 0) || !std::isfinite(step) || count == 0)
+        return Reformat(rows, index, 1.0, maxValue, minValue, reverse, active, turn);
+    MCImage* image = CutSpaced(rows, index, step, count, reverse);
+    if (!image) return nullptr;
+    if (active) image->SetWindow(active->GetCurrentCenter(), (unsigned)active->GetCurrentWidth());
+    image->SetMinValue(minValue);
+    image->SetMaxValue(maxValue);
+    return Apply(image, turn);
+}
+
 MCImage* CVolumeCut::Stretch(MCImage* image, unsigned width, unsigned height)
 {
     if (!image) return nullptr;

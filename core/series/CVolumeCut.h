@@ -50,6 +50,18 @@ class CVolumeCut
     MCImage* Reformat(bool rows, int index, double depthScale, int maxValue, int minValue, bool reverse,
                       const CDicomFrame* active, Turn turn) const;
 
+    // The same cut with the stack sampled at even depths instead of stretched corner to corner: sample
+    // k lies k × step frames below the top frame (the first of the range, or the last when reversed),
+    // linearly between the two frames around it, so a fixed distance on the patient separates every
+    // sample from the next. `count` samples are made (see SpacedLength); rows run top to bottom, and
+    // columns run towards the top frame as in CutColumn. A step that is not above 0 or a range of
+    // one frame gives the plain cut.
+    MCImage* ReformatSpaced(bool rows, int index, double step, unsigned count, int maxValue, int minValue,
+                            bool reverse, const CDicomFrame* active, Turn turn) const;
+    // The number of samples `step` frames apart that span a stack of n frames: from the top frame to
+    // the sample nearest the last frame (a sample past the last frame repeats it). At least 1.
+    static unsigned SpacedLength(size_t n, double step);
+
     // Resamples bilinearly to width × height; a side of one pixel, or a target side of one pixel, is
     // sampled from the nearest pixel instead. Returns the image (resized in place), or null after
     // deleting it when no buffer could be had.
@@ -60,6 +72,9 @@ class CVolumeCut
     static unsigned ScaledLength(size_t n, double scale);
 
   private:
+    // Fills a new image with the spaced samples of one row or column of every frame.
+    MCImage* CutSpaced(bool rows, int index, double step, unsigned count, bool reverse) const;
+
     std::vector<MCImage*> m_images;
     unsigned m_width = 0, m_height = 0;
     unsigned m_bits = 0, m_mode = 0;

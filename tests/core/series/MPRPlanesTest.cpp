@@ -126,7 +126,7 @@ TEST(MPRPlanes, ReadsASeriesAndItsReconstructions)
     series->SetActiveFrame(12);
     ASSERT_TRUE(p.Read(*series));
     EXPECT_EQ(p.nSourceWidth, 64u);
-    EXPECT_EQ(p.nCoronalHeight, 80u) << "slices 1 mm apart over 0.5 mm pixels";
+    EXPECT_EQ(p.nCoronalHeight, 79u) << "39 mm of slices sampled every 0.5 mm";
     EXPECT_EQ(p.nFrames, 40u);
     EXPECT_EQ(p.nSourceFrame, 12u);
     EXPECT_EQ(p.nCoronalWidth, series->GetXZSeries()->GetImage()->GetWidth());

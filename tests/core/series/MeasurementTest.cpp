@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <thread>
 #include <vector>
@@ -214,6 +215,34 @@ TEST(CCobbAngle, FinalizeMeasuresAwayFromTheCentre)
     EXPECT_EQ(c.GetLineCount(), 1u);
     c.DeleteLastLine();
     EXPECT_EQ(c.GetLineCount(), 0u);
+}
+
+// The angle between the lines on the patient: horizontal steps count the column spacing, vertical
+// ones the row spacing; a spacing that is not above 0 counts as 1.
+TEST(CCobbAngle, AngleTakesThePixelSpacing)
+{
+    const struct
+    {
+        double x, y, angle;
+    } cases[] = {{1, 1, 45},
+                 {2, 1, std::atan2(10.0, 20.0) * 180 / 3.14159265358979323846},
+                 {0.5, 1, std::atan2(10.0, 5.0) * 180 / 3.14159265358979323846},
+                 {0, -1, 45}};
+    for (const auto& c : cases)
+    {
+        CCobbAngle cobb;
+        cobb.SetSpacing(c.x, c.y);
+        cobb.CreateCobbAngle(_POINT{0, 0}, _POINT{10, 0});
+        cobb.AddLine(_POINT{0, 5}, _POINT{10, 15});
+        ASSERT_TRUE(cobb.Finalize(100, 100));
+        double angle = -1;
+        EXPECT_TRUE(cobb.GetAngle(angle));
+        EXPECT_NEAR(angle, c.angle, 1e-9) << c.x << ' ' << c.y;
+        // A copy measures with the same spacing.
+        CCobbAngle copy(&cobb);
+        EXPECT_EQ(copy.GetSpacingX(), cobb.GetSpacingX());
+        EXPECT_EQ(copy.GetSpacingY(), cobb.GetSpacingY());
+    }
 }
 
 TEST(CRoi, CopiesShareTheIdButNotTheTextBox)

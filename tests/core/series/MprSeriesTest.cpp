@@ -1,3 +1,4 @@
+#include "CAnnotation.h"
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -83,8 +86,8 @@ TEST(MprSeries, SampleCTMatchesReslice)
     EXPECT_EQ(series.GetXZSeries()->GetActiveFrame(), 64);
     EXPECT_FALSE(series.IsXZRotated());
     EXPECT_TRUE(series.IsYZRotated());
-    // 64 slices 2.5 mm apart over pixels of 1.5 mm.
-    EXPECT_EQ(series.GetXZSeries()->GetFrame(0)->GetImage()->GetHeight(), 107u);
+    // 64 slices 2.5 mm apart sampled every 1.5 mm: 63 × 2.5 / 1.5 = 105 steps.
+    EXPECT_EQ(series.GetXZSeries()->GetFrame(0)->GetImage()->GetHeight(), 106u);
     CheckAgainstReslice(series, folder);
 }
 
@@ -95,8 +98,73 @@ TEST(MprSeries, SyntheticVolumeMatchesReslice)
     ASSERT_FALSE(series->IsInverted());
     series->CreateCoronalAndSagittalSeries(false);
     ASSERT_NE(series->GetXZSeries(), nullptr);
-    EXPECT_EQ(series->GetXZSeries()->GetFrame(0)->GetImage()->GetHeight(), 80u);
+    // 40 slices 1 mm apart sampled every 0.5 mm: every other row is a slice.
+    EXPECT_EQ(series->GetXZSeries()->GetFrame(0)->GetImage()->GetHeight(), 79u);
     CheckAgainstReslice(*series, volumefixtures::Volume(40));
+}
+
+namespace
+{
+// The row (of an image whose rows run along the stack) that looks most like row or column `index` of
+// source frame `slice`.
+unsigned NearestRow(MCImage* image, CDicomSeries& source, unsigned long slice, int index, bool rows)
+{
+    MCImage* frame = source.GetFrame(slice)->GetImage();
+    const auto* mpr = reinterpret_cast<const int16_t*>(image->GetImageBits());
+    const auto* src = reinterpret_cast<const int16_t*>(frame->GetImageBits());
+    const unsigned w = image->GetWidth(), fw = frame->GetWidth();
+    unsigned best = 0;
+    double bestSum = -1;
+    for (unsigned m = 0; m < image->GetHeight(); ++m)
+    {
+        double sum = 0;
+        for (unsigned x = 0; x < w; ++x)
+            sum +=
+                std::abs(double(mpr[m * w + x]) - double(rows ? src[index * fw + x] : src[x * fw + index]));
+        if (bestSum < 0 || sum < bestSum) bestSum = sum, best = m;
+    }
+    return best;
+}
+} // namespace
+
+// Slices 0.7566 mm apart under pixels of 0.78125 mm and a Slice Thickness of 0.78125 mm: the
+// reconstructions follow the slices' positions. Their pixels are square at the in-plane spacing,
+// every row lies at the depth its position says, and a ruler between two slices on the coronal or
+// sagittal image measures what the slices' positions say to within half a row.
+TEST(MprSeries, SliceDistanceGivesSpacingPositionsAndLengths)
+{
+    const volumefixtures::Geometry geometry{"0.78125", "0.7566", "0.78125"};
+    const int frames = 78;
+    auto series = VolumeSeries(frames, 32, geometry);
+    double distance = 0;
+    ASSERT_TRUE(series->GetSliceDistance(0, distance));
+    EXPECT_NEAR(distance, 0.7566, 1e-9);
+    series->CreateCoronalAndSagittalSeries(false);
+    CDicomSeries* xz = series->GetXZSeries();
+    CDicomSeries* yz = series->GetYZSeries();
+    ASSERT_TRUE(xz && yz);
+    // 77 × 0.7566 / 0.78125 = 74.57 steps: 76 rows, the last 0.34 mm short of the last slice.
+    for (CDicomSeries* mpr : {xz, yz})
+    {
+        MCImage* image = mpr->GetFrame(3)->GetImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetHeight(), 76u);
+        EXPECT_EQ(image->GetWidth(), 32u);
+        double horizontal = 0, vertical = 0;
+        ASSERT_TRUE(mpr->GetPixelSpacing(3, horizontal, vertical));
+        EXPECT_DOUBLE_EQ(horizontal, 0.78125);
+        EXPECT_DOUBLE_EQ(vertical, 0.78125);
+        const double depth = (frames - 1) * 0.7566;
+        EXPECT_LE(std::fabs((image->GetHeight() - 1) * vertical - depth), vertical / 2);
+        // Slices 10 and 70 are 45.396 mm apart.
+        const bool rows = mpr == xz;
+        const unsigned a = NearestRow(image, *series, 10, 3, rows),
+                       b = NearestRow(image, *series, 70, 3, rows);
+        const double ruler =
+            CAnnotation::CalculateDistance(CPoint(5, int(a)), CPoint(5, int(b)), horizontal, vertical);
+        EXPECT_NEAR(ruler, 60 * 0.7566, vertical / 2) << a << ' ' << b;
+    }
+    CheckAgainstReslice(*series, volumefixtures::Volume(frames, 32, geometry));
 }
 
 TEST(MprSeries, RebuildReuseAndConditions)

@@ -1,5 +1,6 @@
 // Annotations and measurements written into series files and read back by new series, checked against
 // pydicom's view of the private block and dciodvfy's verdict on the written files.
+#include "CCobbAngle.h"
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -385,4 +387,49 @@ TEST(StoredAnnotations, AnAnnotationTiedToAStoredElementIsFoundByIt)
     list.InsertAnnotation(&tied);
     ASSERT_NE(list.GetAnnotation(&item), nullptr);
     EXPECT_EQ(list.GetAnnotation(&item)->GetID(), tied.GetID());
+}
+
+// Cobb lines are drawn on stored pixels; where rows lie 1 mm apart and columns 0.5 mm, the angle
+// shown is the one between the lines in millimetres, when drawn and when read back from the file.
+TEST(StoredAnnotations, CobbAngleOnNonSquarePixelsIsMeasuredInMillimetres)
+{
+    TempDir dir;
+    auto series = Open(File("nonsquare.dcm"));
+    ASSERT_TRUE(series);
+    CDicomFrame* frame = series->GetFrame(0);
+    ASSERT_NE(frame, nullptr);
+    double horizontal = 0, vertical = 0;
+    ASSERT_TRUE(frame->GetOrigSpacing(horizontal, vertical));
+    ASSERT_EQ(horizontal, 0.5);
+    ASSERT_EQ(vertical, 1.0);
+    // A horizontal line and one 10 columns across, 10 rows down: 45 degrees on the pixel grid,
+    // atan(10 mm / 5 mm) on the patient.
+    CCobbAngle cobb;
+    cobb.CreateCobbAngle(_POINT{2, 2}, _POINT{22, 2});
+    cobb.AddLine(_POINT{2, 12}, _POINT{12, 22});
+    cobb.Finalize(64, 32);
+    double angle = 0;
+    ASSERT_TRUE(cobb.GetAngle(angle));
+    EXPECT_NEAR(angle, 45, 1e-9); // no spacing known to the bare shape
+    ASSERT_TRUE(frame->AddCobbAngle(&cobb));
+    // Turned away from the centre (32, 16) the lines run 20 columns left and 10 columns left and 10
+    // rows up: 10 mm by 0 against 5 mm by 10 mm.
+    const double millimetres = std::atan2(10.0, 5.0) * 180 / 3.14159265358979323846;
+    ASSERT_TRUE(frame->GetCobbAngle(0)->GetAngle(angle));
+    EXPECT_NEAR(angle, millimetres, 1e-9);
+
+    // Moving a point and finalizing again keeps measuring in millimetres.
+    CCobbAngle* kept = frame->GetCobbAngle(0);
+    kept->ModifyPoint(kept->GetLine(1), 1, kept->GetLine(1)->GetLastPoint());
+    kept->Finalize(64, 32);
+    ASSERT_TRUE(kept->GetAngle(angle));
+    EXPECT_NEAR(angle, millimetres, 1e-9);
+
+    const std::string path = dir.File("cobb.dcm");
+    ASSERT_TRUE(series->WriteFile(series->GetDicomFile(0), CStringA(path.c_str()), 0));
+    auto reread = Open(path);
+    ASSERT_TRUE(reread);
+    ASSERT_EQ(reread->GetFrame(0)->GetCobbAngleCount(), 1);
+    ASSERT_TRUE(reread->GetFrame(0)->GetCobbAngle(0)->GetAngle(angle));
+    EXPECT_NEAR(angle, millimetres, 1e-9);
 }

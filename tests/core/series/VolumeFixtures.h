@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -22,17 +23,28 @@ inline const char* Script()
     return QM_SOURCE_DIR "/tests/core/series/mpr_reference.py";
 }
 
-// A folder with `frames` size × size slices (pixels 0.5 mm, slices 1 mm apart) and their volume.npy.
-inline std::string Volume(int frames, int size = 64)
+// The pixel spacing, slice distance and Slice Thickness of a synthetic volume, in millimetres.
+struct Geometry
 {
-    static std::map<std::pair<int, int>, std::unique_ptr<testsupport::TempDir>> made;
-    auto& dir = made[{frames, size}];
+    std::string spacing = "0.5", distance = "1", thickness = "1";
+    auto Key() const { return std::tie(spacing, distance, thickness); }
+};
+
+// A folder with `frames` size × size slices (by default pixels 0.5 mm, slices 1 mm apart) and their
+// volume.npy.
+inline std::string Volume(int frames, int size = 64, const Geometry& geometry = {})
+{
+    static std::map<std::tuple<int, int, std::string, std::string, std::string>,
+                    std::unique_ptr<testsupport::TempDir>>
+        made;
+    auto& dir = made[std::tuple_cat(std::make_tuple(frames, size), geometry.Key())];
     if (!dir)
     {
         dir = std::make_unique<testsupport::TempDir>();
         const std::string n = std::to_string(size);
-        const auto r = testsupport::Run(
-            {testsupport::kPython, Script(), "volume", dir->Path(), std::to_string(frames), n, n});
+        const auto r =
+            testsupport::Run({testsupport::kPython, Script(), "volume", dir->Path(), std::to_string(frames),
+                              n, n, geometry.spacing, geometry.distance, geometry.thickness});
         EXPECT_EQ(r.exitCode, 0) << r.err;
     }
     return dir->Path();
@@ -51,9 +63,9 @@ inline std::vector<CDicomFile*> ReadFolder(const std::string& folder)
     return files;
 }
 
-inline std::unique_ptr<CDicomSeries> VolumeSeries(int frames, int size = 64)
+inline std::unique_ptr<CDicomSeries> VolumeSeries(int frames, int size = 64, const Geometry& geometry = {})
 {
-    auto files = ReadFolder(Volume(frames, size));
+    auto files = ReadFolder(Volume(frames, size, geometry));
     EXPECT_EQ(files.size(), size_t(frames));
     return std::make_unique<CDicomSeries>(files);
 }

@@ -152,7 +152,7 @@ def noise_frames(path, frames):
     ds.save_as(path, write_like_original=False)
 
 
-def geometry_slice(path, number, rows, cols):
+def geometry_slice(path, number, rows, cols, spacing=(0.5, 0.5)):
     """A CT slice whose pixel holds its column plus 1000 times its row (mod 4096), for turns and flips."""
     ds = base(path, CT, "CT", rows, cols)
     ds.SamplesPerPixel = 1
@@ -161,7 +161,7 @@ def geometry_slice(path, number, rows, cols):
     ds.InstanceNumber = number
     ds.ImagePositionPatient = [0, 0, 2.5 * number]
     ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
-    ds.PixelSpacing = [0.5, 0.5]
+    ds.PixelSpacing = list(spacing)
     y, x = np.mgrid[0:rows, 0:cols]
     ds.PixelData = ((x + 7 * y) % 4096).astype(np.uint16).tobytes()
     ds.save_as(path, write_like_original=False)
@@ -198,6 +198,8 @@ def main():
     for number in (1, 2):
         geometry_slice(os.path.join(geo, "g%d.dcm" % number), number, 256, 512)
     geometry_slice(os.path.join(out, "square512.dcm"), 1, 512, 512)
+    # Rows 1 mm apart, columns 0.5 mm: a stored pixel is twice as tall as it is wide.
+    geometry_slice(os.path.join(out, "nonsquare.dcm"), 1, 32, 64, (1.0, 0.5))
     # 2 x 2, 24-bit, bottom-up: the bottom row (stored first) is blue, green; the top row red, white.
     bmp(os.path.join(out, "up24.bmp"), 2, 2, 24,
         [bytes([255, 0, 0, 0, 255, 0]), bytes([0, 0, 255, 255, 255, 255])])

@@ -1,8 +1,9 @@
 """Reference side of the reformatting tests, with pydicom, numpy and scipy.
 
-  mpr_reference.py volume FOLDER FRAMES [ROWS COLS]
-      writes FRAMES axial CT slices (signed random values, pixels 0.5 mm, slices 1 mm apart, the
-      first one highest) as FOLDER/IM%03d.dcm and the stacked volume as FOLDER/volume.npy
+  mpr_reference.py volume FOLDER FRAMES [ROWS COLS [SPACING DISTANCE THICKNESS]]
+      writes FRAMES axial CT slices (signed random values, pixels SPACING mm, default 0.5, slices
+      DISTANCE mm apart, default 1, Slice Thickness THICKNESS, default 1, the first one highest) as
+      FOLDER/IM%03d.dcm and the stacked volume as FOLDER/volume.npy
   mpr_reference.py usvolume PATH
       writes an 8-bit enhanced ultrasound volume of two volumes of 6 frames, 8 x 6 pixels, whose
       pixel (row y, column x) of frame f holds 40 * (f % 6) + 8 * y + x + (f // 6)
@@ -34,7 +35,7 @@ def fail(text):
     errors.append(text)
 
 
-def write_volume(folder, frames, rows=64, cols=64):
+def write_volume(folder, frames, rows=64, cols=64, spacing=0.5, distance=1.0, thickness=1.0):
     os.makedirs(folder, exist_ok=True)
     rng = np.random.default_rng(23)
     volume = rng.integers(-1000, 3000, size=(frames, rows, cols), dtype=np.int16)
@@ -45,10 +46,10 @@ def write_volume(folder, frames, rows=64, cols=64):
         ds.StudyInstanceUID, ds.SeriesInstanceUID = study, series
         ds.PatientName, ds.PatientID, ds.Modality = "Volume^Test", "V1", "CT"
         ds.InstanceNumber = k + 1
-        ds.ImagePositionPatient = [-16.0, -16.0, 50.0 - k]
+        ds.ImagePositionPatient = [-16.0, -16.0, round(50.0 - k * distance, 6)]
         ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
-        ds.PixelSpacing = [0.5, 0.5]
-        ds.SliceThickness = 1.0
+        ds.PixelSpacing = [spacing, spacing]
+        ds.SliceThickness = thickness
         ds.SamplesPerPixel = 1
         ds.PhotometricInterpretation = "MONOCHROME2"
         ds.Rows, ds.Columns = rows, cols
@@ -90,6 +91,23 @@ def write_us_volume(path):
     ds.PixelData = np.stack(pixels).tobytes()
     ds.is_little_endian, ds.is_implicit_VR = True, False
     ds.save_as(path, write_like_original=False)
+
+
+def spaced(plane, step, count):
+    """The plane (slices along axis 0, top first) sampled every `step` slices, linearly between the
+    two slices around each sample; samples past the last slice repeat it."""
+    n = plane.shape[0]
+    out = np.empty((count,) + plane.shape[1:], dtype=np.float64)
+    for k in range(count):
+        t = min(k * step, n - 1)
+        j = int(np.floor(t))
+        f = t - j
+        if j >= n - 1:
+            j, f = n - 1, 0.0
+        a = plane[j].astype(np.float64)
+        b = plane[min(j + 1, n - 1)].astype(np.float64)
+        out[k] = a + (b - a) * f
+    return out
 
 
 def stretched(plane, axis, target):
@@ -156,8 +174,9 @@ def check_mpr(source_folder, derived_folder):
     c = np.array([float(v) for v in first.ImageOrientationPatient[3:]])
     row_spacing, col_spacing = (float(v) for v in first.PixelSpacing)
     positions = [np.array([float(v) for v in f.ImagePositionPatient]) for f in source]
-    step = np.linalg.norm(positions[-1] - positions[0]) / (n - 1)
-    target = int(n * step / col_spacing + 0.5)
+    normal = np.cross(r, c)
+    # The slices' own distance along their normal, whatever Slice Thickness says.
+    distance = abs(np.dot(positions[-1] - positions[0], normal)) / (n - 1)
     source_uids = {f.SOPInstanceUID for f in source}
 
     for kind, count, plane_name in (("xz", rows, "CORONAL"), ("yz", cols, "SAGITTAL")):
@@ -172,8 +191,16 @@ def check_mpr(source_folder, derived_folder):
         sops = {f.SOPInstanceUID for f in derived}
         if len(sops) != count or sops & source_uids:
             fail("%s: SOP Instance UIDs not new and distinct" % kind)
+        # Every image samples the stack at its own in-plane spacing: square pixels, rows at true depths.
+        across = col_spacing if kind == "xz" else row_spacing
+        between = row_spacing if kind == "xz" else col_spacing
+        step = across / distance
+        count_along = int(np.floor((n - 1) / step + 0.5)) + 1
         for i, f in enumerate(derived):
             where = "%s file %d" % (kind, i)
+            spacing = [float(v) for v in f.PixelSpacing]
+            if not np.allclose(spacing, [across, across], rtol=0, atol=1e-6):
+                fail("%s: Pixel Spacing %s, expected %s twice" % (where, spacing, across))
             if int(f.InstanceNumber) != i:
                 fail("%s: Instance Number %s" % (where, f.InstanceNumber))
             if list(f.ImageType) != ["DERIVED", "SECONDARY", plane_name, "VOLUME"]:
@@ -200,26 +227,36 @@ def check_mpr(source_folder, derived_folder):
                 planes = {0: volume[:, i, :], n - 1: volume[::-1, i, :]}
             else:
                 planes = {0: volume[:, :, i], n - 1: volume[::-1, :, i]}
-            # Where the reslice cannot tell the ends apart (a symmetric stretch), either top will do.
-            tolerance = 0 if target == n else 1.0
+            # Samples that fall on slices are exact; the blends between them round to the nearest value.
+            exact = abs(step - round(step)) < 1e-9
+            tolerance = 0 if exact else 1.0
             tops = []
             for top, plane in planes.items():
-                expected = plane.astype(np.float64) if target == n else stretched(plane, 0, target)
+                expected = spaced(plane, step, count_along)
                 if expected.shape == ours.shape and np.abs(ours - expected).max() <= tolerance:
                     tops.append(top)
             if not tops:
                 fail("%s: pixels do not match the reslice" % where)
                 continue
             got = np.array([float(v) for v in f.ImagePositionPatient])
-            corners = [positions[top] + i * (row_spacing * c if kind == "xz" else col_spacing * r) for top in tops]
+            corners = [positions[top] + i * between * (c if kind == "xz" else r) for top in tops]
             if not any(np.allclose(got, corner, atol=1e-4) for corner in corners):
                 fail("%s: Image Position %s, top-left pixel at %s" % (where, got, corners))
+                continue
+            # The last row, placed by the file's own geometry, lies on the far end of the stack to
+            # within half a row, so a ruler down the image measures the stack's depth.
+            down = np.array([float(v) for v in f.ImageOrientationPatient[3:]])
+            last = got + (int(f.Rows) - 1) * spacing[0] * down
+            bottoms = [positions[n - 1 - top] + i * between * (c if kind == "xz" else r) for top in tops]
+            miss = min(np.linalg.norm(last - bottom) for bottom in bottoms)
+            if miss > across / 2 + 1e-6:
+                fail("%s: last row at %s, %.4f mm from the last slice %s" % (where, last, miss, bottoms))
 
 
 def main():
     mode = sys.argv[1]
     if mode == "volume":
-        extra = [int(v) for v in sys.argv[4:6]]
+        extra = [int(v) for v in sys.argv[4:6]] + [float(v) for v in sys.argv[6:9]]
         write_volume(sys.argv[2], int(sys.argv[3]), *extra)
     elif mode == "usvolume":
         write_us_volume(sys.argv[2])
