@@ -27,6 +27,7 @@ const Language kLanguages[] = {
     {"de", CLocale::German},
     {"it", CLocale::Italian},
     {"es", CLocale::Spanish},
+    {"nl", CLocale::Dutch},
 };
 
 std::u16string Unescape(const QString& quoted)
