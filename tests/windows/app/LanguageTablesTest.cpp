@@ -28,6 +28,8 @@ const Language kLanguages[] = {
     {"it", CLocale::Italian},
     {"es", CLocale::Spanish},
     {"nl", CLocale::Dutch},
+    {"pl", CLocale::Polish},
+    {"sv", CLocale::Swedish},
 };
 
 std::u16string Unescape(const QString& quoted)
