@@ -402,6 +402,15 @@ class CDicomFile : public CDicomHeader
     void ShortSamplesInto(const unsigned char* data, short* out) const;
     int* IntSamples(const unsigned char* data, uint64_t available, unsigned int* size);
     uint64_t PixelCount() const;
+    // RGB of more than 8 bits a sample: shown as 24-bit colour scaled over the range of bits stored.
+    bool WideRGB() const;
+    // The palette's first mapped value (0028,1101), signed for signed pixels; 0 without a descriptor.
+    int PaletteFirstMapped() const;
+    // Red, green and blue planes of `size` entries each: entry k the colour of stored value k through the
+    // palette tables and their first mapped value (signed 16-bit data indexed by the stored word).
+    std::vector<unsigned char> PaletteChannels(unsigned int size) const;
+    // The palette length a 16-bit palette image needs for its values; 0 without all three tables.
+    unsigned int PaletteSize16() const;
     // True when the frames were read as big-endian 16-bit words.
     bool BigEndianWords() const;
     void FinishRead();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -119,11 +120,55 @@ void MeasureSamples32(T* data, unsigned int count, bool skipping, T padding, boo
     }
 }
 
+// One-bit samples, the first pixel in the lowest bit of the first byte, as bytes of 0 and 1.
+unsigned char* UnpackBits(const unsigned char* data, uint64_t available, uint64_t n)
+{
+    if (available < (n + 7) / 8 || n > UINT32_MAX) return nullptr;
+    auto* out = static_cast<unsigned char*>(malloc(n ? (size_t)n : 1));
+    if (!out) return nullptr;
+    for (uint64_t k = 0; k < n; ++k)
+        out[k] = (unsigned char)((data[k / 8] >> (k % 8)) & 1);
+    return out;
+}
+
+// RGB samples of 2 or 4 bytes as R, G, B bytes, each scaled over the range of bits stored and rounded,
+// as the grey display scales over its range: 65535 of 16 bits stored gives 255.
+unsigned char* WideRGBTo8Bits(const unsigned char* data, uint64_t available, uint64_t n, unsigned bytes,
+                              int bitsStored, bool planar)
+{
+    if (available / bytes < 3 * n || 3 * n > UINT32_MAX) return nullptr;
+    const unsigned bits = bitsStored > 0 && bitsStored <= (int)(8 * bytes) ? (unsigned)bitsStored : 8 * bytes;
+    const uint64_t top = bits >= 64 ? UINT64_MAX : (uint64_t(1) << bits) - 1;
+    auto* out = static_cast<unsigned char*>(malloc(n ? (size_t)(3 * n) : 1));
+    if (!out) return nullptr;
+    for (uint64_t k = 0; k < n; ++k)
+        for (uint64_t c = 0; c < 3; ++c)
+        {
+            const uint64_t at = (planar ? c * n + k : 3 * k + c) * bytes;
+            uint64_t v = 0;
+            if (bytes == 2)
+                v = uint64_t(data[at]) | uint64_t(data[at + 1]) << 8;
+            else
+                v = uint64_t(data[at]) | uint64_t(data[at + 1]) << 8 | uint64_t(data[at + 2]) << 16 |
+                    uint64_t(data[at + 3]) << 24;
+            // Values above the range of bits stored show at its top.
+            v = std::min(v, top);
+            out[3 * k + c] = (unsigned char)((v * 255 + top / 2) / top);
+        }
+    return out;
+}
+
 template <class Loop> void RunAsOneTask(Loop&& loop)
 {
     std::forward<Loop>(loop)();
 }
 } // namespace
+
+bool CDicomFile::WideRGB() const
+{
+    return IsRGBColor() && m_nSamplesPerPixel == 3 &&
+           ((m_nBitsAllocated == 16 && m_nBitsStored != 8) || m_nBitsAllocated == 32);
+}
 
 uint64_t CDicomFile::PixelCount() const
 {
@@ -134,6 +179,9 @@ uint64_t CDicomFile::PixelCount() const
 char CDicomFile::ImageDepth() const
 {
     int d = m_nBitsAllocated & 0xFF;
+    // One-bit samples are unpacked to a byte a pixel; RGB samples wider than a byte are shown scaled to 8.
+    if (d == 1) return 8;
+    if (WideRGB()) return 24;
     if (d == 16) d = m_nBitsStored == 8 ? 8 : 16;
     if (d == 12) d = 16;
     if (d == 8 && !IsPaletteColor() && !IsMonochrome()) d = IsARGBColor() || IsCMYKColor() ? 32 : 24;
@@ -149,6 +197,53 @@ unsigned char* CDicomFile::FrameData(unsigned int frame, uint64_t& size) const
     return element->GetFrame(frame);
 }
 
+// ---------------------------------------------------------------- palettes
+
+int CDicomFile::PaletteFirstMapped() const
+{
+    // The descriptor's second value, of the pixels' own signedness; every table has the same.
+    CDicomTag* descriptor = GetTag(0x0028, 0x1101);
+    if (!descriptor || !descriptor->GetData() || descriptor->GetDataSize() < 4) return 0;
+    uint16_t word;
+    memcpy(&word, descriptor->GetData() + 2, 2);
+    return m_nPixelRepresentation == 1 ? (int)(int16_t)word : (int)word;
+}
+
+std::vector<unsigned char> CDicomFile::PaletteChannels(unsigned int size) const
+{
+    // Stored value v takes table entry v - first mapped value: values below the first take entry 0 and
+    // values past the last the last one. Entry k of the result is the colour of stored value k, read as
+    // an unsigned word for signed data so that the image indexes its palette by the stored word.
+    std::vector<unsigned char> channels(3 * (size_t)size, 0);
+    unsigned char* tables[3] = {GetRedPalette(), GetGreenPalette(), GetBluePalette()};
+    const int32_t entries[3] = {m_nRedEntries, m_nGreenEntries, m_nBlueEntries};
+    const int first = PaletteFirstMapped();
+    const bool isSigned = m_nPixelRepresentation == 1 && m_nBitsAllocated > 8;
+    for (int c = 0; c < 3; ++c)
+    {
+        if (!tables[c] || entries[c] <= 0) continue;
+        for (unsigned int k = 0; k < size; ++k)
+        {
+            const int64_t value = isSigned ? (int64_t)(int16_t)(uint16_t)k : (int64_t)k;
+            const int64_t index = std::clamp<int64_t>(value - first, 0, entries[c] - 1);
+            channels[(size_t)c * size + k] = tables[c][index];
+        }
+    }
+    for (unsigned char* t : tables)
+        free(t);
+    return channels;
+}
+
+unsigned int CDicomFile::PaletteSize16() const
+{
+    int64_t entries = std::min({m_nRedEntries, m_nGreenEntries, m_nBlueEntries});
+    if (entries <= 0 || !m_pRedData || !m_pGreenData || !m_pBlueData) return 0;
+    // Signed values are indexed by their stored word, so every word needs its entry; unsigned values
+    // past the palette's end take its last entry, which is the table's last one.
+    if (m_nPixelRepresentation == 1) return 65536;
+    return (unsigned int)std::clamp<int64_t>(PaletteFirstMapped() + entries, 1, 65536);
+}
+
 // ---------------------------------------------------------------- samples
 
 bool CDicomFile::BigEndianWords() const
@@ -159,10 +254,23 @@ bool CDicomFile::BigEndianWords() const
 
 unsigned char* CDicomFile::GetCharImage(unsigned int frame, unsigned int* size)
 {
-    if (!(m_nBitsAllocated == 8 || m_nBitsAllocated == 32 || (m_nBitsAllocated == 16 && m_nBitsStored == 8)))
+    if (!(m_nBitsAllocated == 1 || m_nBitsAllocated == 8 || m_nBitsAllocated == 32 ||
+          (m_nBitsAllocated == 16 && m_nBitsStored == 8) || WideRGB()))
         return nullptr;
     uint64_t available = 0;
     unsigned char* data = FrameData(frame, available);
+    if (data && WideRGB())
+    {
+        // Scaled from the stored words, the halves of big-endian 32-bit words exchanged first.
+        std::vector<unsigned char> words;
+        if (m_nBitsAllocated == 32 && BigEndianWords())
+        {
+            words.assign(data, data + available);
+            ExchangeHalves(words.data(), (unsigned int)words.size());
+            data = words.data();
+        }
+        return CharSamples(data, available, size);
+    }
     unsigned int n = 0;
     unsigned char* out = data ? CharSamples(data, available, &n) : nullptr;
     if (out && m_nBitsAllocated == 32 && BigEndianWords()) ExchangeHalves(out, n);
@@ -187,6 +295,20 @@ unsigned char* CDicomFile::CharSamples(const unsigned char* data, uint64_t avail
         if (out && size) *size = (unsigned int)outSize;
         return out;
     };
+    if (WideRGB())
+    {
+        out = WideRGBTo8Bits(data, available, n, m_nBitsAllocated / 8, m_nBitsStored,
+                             m_nPlanarConfiguration == 1);
+        outSize = 3 * n;
+        return finish();
+    }
+    if (m_nBitsAllocated == 1)
+    {
+        if (!(IsMonochrome1() || IsMonochrome2())) return nullptr;
+        outSize = n;
+        out = UnpackBits(data, available, n);
+        return finish();
+    }
     if (m_nBitsAllocated == 32)
     {
         outSize = 4 * n;
@@ -569,6 +691,21 @@ static Window WindowAfterSetUp(CDicomFile& file, unsigned int frame, int max, in
     return w;
 }
 
+// The window of one-bit frames without a stored one, into the frame's record as well.
+static Window OneBitWindow(CDicomFile& file, unsigned int frame)
+{
+    Window w;
+    w.center = 0;
+    w.width = 1;
+    if (file.m_vWindowData.empty()) return w;
+    auto& r = file.m_vWindowData[std::min<size_t>(frame, file.m_vWindowData.size() - 1)];
+    r.nCenter = r.nDefCenter = w.center;
+    r.nWidth = r.nDefWidth = w.width;
+    r.nMinCenter = 0, r.nMaxCenter = 2;
+    r.nMinWidth = 0, r.nMaxWidth = 4;
+    return w;
+}
+
 void CDicomFile::Create8BitBody(unsigned int frame, unsigned char* samples, unsigned int size,
                                 unsigned int width, unsigned int height, char depth)
 {
@@ -576,7 +713,14 @@ void CDicomFile::Create8BitBody(unsigned int frame, unsigned char* samples, unsi
     int max, min;
     bool isSigned;
     CalculateMinMaxValues(samples, size, max, min, isSigned);
-    const Window w = WindowAfterSetUp(*this, frame, max, min);
+    Window w = WindowAfterSetUp(*this, frame, max, min);
+    if (m_nBitsAllocated == 1)
+    {
+        // One-bit values 0 and 1 span the whole display: 1 shows white (black for MONOCHROME1). The
+        // window is the one that levels 0..1 over the full scale on every display path.
+        min = 0, max = 1;
+        if (!WindowExist(frame)) w = OneBitWindow(*this, frame);
+    }
     auto* image = new MCImage(samples, width, height, (unsigned char)depth, isSigned, min, max, w.center,
                               (unsigned int)w.width);
     free(samples);
@@ -588,17 +732,14 @@ void CDicomFile::Create8BitBody(unsigned int frame, unsigned char* samples, unsi
     image->SetMono1(IsMonochrome1());
     if (depth == 8 && IsPaletteColor())
     {
-        unsigned char* tables[3] = {GetRedPalette(), GetGreenPalette(), GetBluePalette()};
-        const int32_t entries[3] = {m_nRedEntries, m_nGreenEntries, m_nBlueEntries};
+        const std::vector<unsigned char> channels = PaletteChannels(256);
         tagINVRGBQUAD palette[256] = {};
         for (int k = 0; k < 256; ++k)
         {
-            palette[k].rgbRed = tables[0] && k < entries[0] ? tables[0][k] : 0;
-            palette[k].rgbGreen = tables[1] && k < entries[1] ? tables[1][k] : 0;
-            palette[k].rgbBlue = tables[2] && k < entries[2] ? tables[2][k] : 0;
+            palette[k].rgbRed = channels[k];
+            palette[k].rgbGreen = channels[256 + k];
+            palette[k].rgbBlue = channels[512 + k];
         }
-        for (unsigned char* t : tables)
-            free(t);
         image->SetPalette(palette, 256);
         image->SetPalette(-1);
     }
@@ -655,16 +796,19 @@ void CDicomFile::Create16BitBody(unsigned int frame, short* samples, unsigned in
     MCImage* image = nullptr;
     if (IsPaletteColor())
     {
-        WindowAfterSetUp(*this, frame, 255, 0);
-        unsigned char* tables[3] = {GetRedPalette(), GetGreenPalette(), GetBluePalette()};
-        // Every table holds at least this many entries; the image palette is never longer.
-        int64_t entries = std::min({m_nRedEntries, m_nGreenEntries, m_nBlueEntries});
-        if (!tables[0] || !tables[1] || !tables[2]) entries = 0;
-        entries = std::clamp<int64_t>(entries, 0, 65536);
-        image = new MCImage(samples, width, height, false, (unsigned int)entries, tables[0], tables[1],
-                            tables[2]);
-        for (unsigned char* t : tables)
-            free(t);
+        const Window w = WindowAfterSetUp(*this, frame, 255, 0);
+        const unsigned int entries = PaletteSize16();
+        std::vector<unsigned char> channels = PaletteChannels(entries);
+        image = new MCImage(samples, width, height, false, entries, channels.data(),
+                            channels.data() + entries, channels.data() + 2 * entries);
+        // The colour channels are levelled like those of an 8-bit palette image, over 0..255: a range
+        // of 0..0 would level every channel to one of two values.
+        if (image->GetImage())
+        {
+            image->SetMinValue(0);
+            image->SetMaxValue(255);
+            image->SetWindow(w.center, (unsigned int)w.width);
+        }
     }
     else
     {
@@ -763,6 +907,10 @@ void CDicomFile::CreateDecodedFrame(unsigned int frame, unsigned char* decoded, 
         unsigned char* samples = CharSamples(decoded, decodedSize, &size);
         Create8BitBody(frame, samples, size, width, height, depth);
     }
+    else if (depth == 32 && IsMonochrome())
+        Create32BitBody(frame, IntSamples(decoded, decodedSize, &size), size, width, height);
+    else if (depth == 32)
+        CreateColourBody(frame, CharSamples(decoded, decodedSize, &size), size, width, height, depth);
     else
         Create16BitFrame(frame, decoded, decodedSize, width, height, depth);
 }
@@ -798,6 +946,9 @@ void CDicomFile::CreateImagesCompressed(bool (CDicomFile::*decoder)(), unsigned 
                     unsigned char* samples = GetCharImage((unsigned int)i, &size);
                     Create8BitBody((unsigned int)i, samples, size, width, height, depth);
                 }
+                else if (depth == 32)
+                    // Decoded 32-bit frames are laid out as native ones.
+                    CreateNativeFrame((unsigned int)i, width, height, depth);
                 else
                 {
                     uint64_t available = 0;
@@ -1069,16 +1220,13 @@ unsigned char* CDicomFile::ConvertPaletteToRGBColor(unsigned char* data)
 {
     const uint64_t n = PixelCount();
     if (!data || n == 0) return nullptr;
-    unsigned char* tables[3] = {GetRedPalette(), GetGreenPalette(), GetBluePalette()};
-    const int32_t entries[3] = {m_nRedEntries, m_nGreenEntries, m_nBlueEntries};
-    unsigned char* out = nullptr;
-    if (tables[0] && tables[1] && tables[2]) out = static_cast<unsigned char*>(malloc((size_t)(3 * n)));
+    if (!m_pRedData || !m_pGreenData || !m_pBlueData) return nullptr;
+    const std::vector<unsigned char> channels = PaletteChannels(256);
+    auto* out = static_cast<unsigned char*>(malloc((size_t)(3 * n)));
     if (out)
         for (uint64_t k = 0; k < n; ++k)
             for (int c = 0; c < 3; ++c)
-                out[3 * k + c] = data[k] < entries[c] ? tables[c][data[k]] : 0;
-    for (unsigned char* t : tables)
-        free(t);
+                out[3 * k + c] = channels[(size_t)c * 256 + data[k]];
     return out;
 }
 

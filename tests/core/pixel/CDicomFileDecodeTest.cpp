@@ -95,13 +95,8 @@ TEST_F(CodecCases, EveryFrameMatchesTheReferenceDecoder)
         if (!HasImageForm(c)) continue;
         SCOPED_TRACE(c.name);
         CDicomFile file;
-        if (c.name == "corpus_JPEG-lossy")
-        {
-            // Its stream is damaged (the library warns while decoding); DCMTK shows what came out, we
-            // refuse the frame rather than show a partly decoded one as sound.
-            EXPECT_FALSE(file.ReadFile(CStringA(c.path.c_str()), true));
-            continue;
-        }
+        // JPEG-lossy's scan header has parameters a sequential stream should not set; the library warns
+        // but decodes the whole image, as DCMTK does.
         ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
         ASSERT_EQ(file.m_nFrames, c.frames);
         const std::string expected = Expected(c);

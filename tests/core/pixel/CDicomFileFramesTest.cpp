@@ -76,13 +76,6 @@ TEST_F(PydicomCases, EveryFrameEqualsPydicom)
         SCOPED_TRACE(c.name);
         CDicomFile file;
         ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
-        if (file.m_nBitsAllocated == 1)
-        {
-            // One-bit frames are not made into images; the file keeps its pixel data instead.
-            EXPECT_EQ(file.GetImage(0), nullptr);
-            EXPECT_NE(file.GetTag(0x7FE0, 0x0010), nullptr);
-            continue;
-        }
         ASSERT_EQ(file.m_nFrames, c.frames);
         const std::string expected = Expected(c);
         const size_t frameBytes = (size_t)c.rows * c.cols * c.bpp;
