@@ -148,6 +148,7 @@ void CDicomFile::Clear()
     m_vDecodedSizes.clear();
     m_vImageSums.clear();
     m_bFrameDecodeFailed = false;
+    m_strDecodeProblem.Empty();
     m_strPixelSyntax.Empty();
     m_bPixelsBigEndian = false;
     CDicomHeader::Clear();

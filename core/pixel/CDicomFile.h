@@ -200,6 +200,11 @@ class CDicomFile : public CDicomHeader
     unsigned char* Convert16To8Bits(unsigned long frame, short* samples, unsigned int count);
     unsigned char* ConvertPaletteToRGBColor(unsigned char* data);
 
+    // Why the last image creation left a frame without an image: the feature of the pixel data that is
+    // not decoded, or the frame whose coded data did not decode. Empty when every frame has its image.
+    const CStringA& GetDecodeProblem() const { return m_strDecodeProblem; }
+    // The feature of the pixel description that no image can be made of; empty when it is decoded.
+    CStringA UnsupportedPixelFeature() const;
     // Display images.
     MCImage* Get24BitImage(unsigned int frame, bool invert, bool useVOILUT, int voiLUTIndex);
     MCImage* GetThumbImage(unsigned int frame, unsigned int edge, bool invert, bool useVOILUT,
@@ -475,6 +480,10 @@ class CDicomFile : public CDicomHeader
     bool m_bCreateSingleImage = false;
     // A whole-file decode left at least one frame without data.
     bool m_bFrameDecodeFailed = false;
+    // What GetDecodeProblem reports; set by CreateImages and CreateImage.
+    CStringA m_strDecodeProblem;
+    // Sets m_strDecodeProblem from the first of the frames [from, to) without an image.
+    void NoteMissingFrames(size_t from, size_t to);
     // Per slot: the fingerprint of the image as decoded from encapsulated data (0: none recorded).
     std::vector<size_t> m_vImageSums;
     // The transfer syntax the current pixel data element was built for (empty: as read from the file).

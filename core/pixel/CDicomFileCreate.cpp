@@ -1051,6 +1051,43 @@ Route RouteOf(const char* compression)
 }
 } // namespace
 
+CStringA CDicomFile::UnsupportedPixelFeature() const
+{
+    CStringA feature;
+    const CStringA photometric = GetPhotometricInterpretation().Trim();
+    const int bits = m_nBitsAllocated;
+    if (RouteOf(PixelCompression()) == Route::None)
+        feature.Format("pixel data coded as %s (transfer syntax %s) is not decoded into images",
+                       IsMPEG() ? "MPEG video" : (const char*)PixelCompression(),
+                       (const char*)GetTransferSyntax());
+    else if (m_nBitsStored > m_nBitsAllocated)
+        feature.Format("Bits Stored %d exceeds Bits Allocated %d", m_nBitsStored, bits);
+    else if (bits != 1 && bits != 8 && bits != 12 && bits != 16 && bits != 32)
+        feature.Format("%d bits allocated a sample are not decoded", bits);
+    else if (bits == 1 && !(IsMonochrome1() || IsMonochrome2()))
+        feature.Format("one-bit samples of %s are not decoded", (const char*)photometric);
+    else if (bits == 1 && m_nFrames > 1 && PixelCount() % 8 != 0)
+        feature = "one-bit frames that do not end on a byte boundary are not decoded";
+    else if (m_nSamplesPerPixel > 1 && bits > 8 && !(bits == 16 && m_nBitsStored == 8) && !WideRGB())
+        feature.Format("%s of %d bits a sample is not decoded (only RGB is)", (const char*)photometric, bits);
+    return feature;
+}
+
+void CDicomFile::NoteMissingFrames(size_t from, size_t to)
+{
+    m_strDecodeProblem.Empty();
+    for (size_t i = from; i < to && i < m_vImages.size(); ++i)
+    {
+        if (m_vImages[i]) continue;
+        m_strDecodeProblem = UnsupportedPixelFeature();
+        if (m_strDecodeProblem.IsEmpty())
+            m_strDecodeProblem.Format("frame %u could not be decoded: its data is damaged or missing, or "
+                                      "coded in a form the decoder does not support",
+                                      (unsigned)i);
+        return;
+    }
+}
+
 CStringA CDicomFile::PixelCompression() const
 {
     // Pixel data read under one transfer syntax and not yet coded in a newly set one is still decoded
@@ -1067,8 +1104,13 @@ CStringA CDicomFile::PixelCompression() const
 bool CDicomFile::CreateImages()
 {
     if (IsPreview()) m_nFrames = 1;
-    if (m_nBitsStored > m_nBitsAllocated) return false;
+    if (m_nBitsStored > m_nBitsAllocated)
+    {
+        m_strDecodeProblem = UnsupportedPixelFeature();
+        return false;
+    }
     m_bFrameDecodeFailed = false;
+    m_strDecodeProblem.Empty();
     m_vImageSums.clear();
     const char depth = ImageDepth();
     if (m_bFreeImages)
@@ -1080,7 +1122,9 @@ bool CDicomFile::CreateImages()
         if (!PrepareSlots()) return false;
         if (m_bCreateSingleImage) return CreateImage(0);
         const unsigned int w = (unsigned int)std::max(m_nColumns, 0), h = (unsigned int)std::max(m_nRows, 0);
-        switch (RouteOf(PixelCompression()))
+        // A layout no image is made of gets none, rather than a picture of the wrong samples.
+        const Route route = UnsupportedPixelFeature().IsEmpty() ? RouteOf(PixelCompression()) : Route::None;
+        switch (route)
         {
         case Route::Native:
             CreateImagesUncompressed(w, h, depth);
@@ -1126,6 +1170,7 @@ bool CDicomFile::CreateImages()
                             CorrectPixelShape(image, m_dSpacingRatio);
                     });
         }
+        NoteMissingFrames(0, IsPreview() ? 1 : m_vImages.size());
     }
     if (m_bCreateImages)
     {
@@ -1152,7 +1197,8 @@ bool CDicomFile::CreateImage(unsigned int frame)
     if (m_vImages.empty() || frame >= (unsigned int)std::max(m_nFrames, 0) || frame >= m_vImages.size())
         return false;
     const unsigned int w = (unsigned int)std::max(m_nColumns, 0), h = (unsigned int)std::max(m_nRows, 0);
-    switch (RouteOf(PixelCompression()))
+    const Route route = UnsupportedPixelFeature().IsEmpty() ? RouteOf(PixelCompression()) : Route::None;
+    switch (route)
     {
     case Route::Native:
         CreateImageUncompressed(frame, w, h, depth);
@@ -1186,6 +1232,7 @@ bool CDicomFile::CreateImage(unsigned int frame)
         CorrectPixelShape(m_vImages[frame], m_dAspectRatio);
         CorrectPixelShape(m_vImages[frame], m_dSpacingRatio);
     }
+    if (!m_vImages[frame]) NoteMissingFrames(frame, frame + 1);
     return m_vImages[frame] != nullptr;
 }
 

@@ -169,6 +169,9 @@ TEST_F(CodecCases, DamagedFrameFailsWithoutMovingTheOthers)
         CDicomFile lazy;
         ASSERT_TRUE(lazy.ReadFile(CStringA(path.c_str()), false));
         EXPECT_EQ(lazy.GetImage(1), nullptr);
+        EXPECT_NE(std::string(lazy.GetDecodeProblem()).find("frame 1 could not be decoded"),
+                  std::string::npos)
+            << lazy.GetDecodeProblem();
         ASSERT_NE(lazy.GetImage(2), nullptr);
         EXPECT_TRUE(Bits(lazy.GetImage(2)) == Bits(reference.GetImage(2)));
         bool (CDicomFile::*whole)() = c.name.find("jls") != std::string::npos ? &CDicomFile::DecompressJPEG_LS
@@ -399,4 +402,36 @@ TEST_F(PeerCorpus, OneBitFramesShowBlackAndWhite)
         EXPECT_EQ(wrong, 0u);
     }
     EXPECT_EQ(checked, 2);
+}
+
+// A pixel layout no image is made of gives no frame image, never a blank one, and the file says which
+// feature it lacks.
+TEST_F(PeerCorpus, UnsupportedLayoutsSayWhatIsMissing)
+{
+    const struct
+    {
+        const char* name;
+        const char* feature;
+    } cases[] = {{"odd_onebit_frames", "one-bit frames that do not end on a byte"},
+                 {"odd_ybr16", "YBR_FULL of 16 bits a sample"},
+                 {"odd_bits24", "24 bits allocated"}};
+    std::istringstream list(ReadWholeFile(s_dir->File("unsupported.txt")));
+    std::string name, path;
+    int checked = 0;
+    while (list >> name >> path)
+        for (const auto& c : cases)
+        {
+            if (name != c.name) continue;
+            SCOPED_TRACE(name);
+            ++checked;
+            for (bool whole : {true, false})
+            {
+                CDicomFile file;
+                file.ReadFile(CStringA(path.c_str()), whole);
+                EXPECT_EQ(file.GetImage(0), nullptr);
+                EXPECT_NE(std::string(file.GetDecodeProblem()).find(c.feature), std::string::npos)
+                    << file.GetDecodeProblem();
+            }
+        }
+    EXPECT_EQ(checked, 3);
 }

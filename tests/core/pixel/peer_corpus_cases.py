@@ -188,6 +188,39 @@ palette_file("made_pal8_words", rng.integers(0, 256, (8, 9)), 8, False, 256, 0, 
 rgb16_file("made_rgb16_p0", 16, 0)
 rgb16_file("made_rgb12_p1", 12, 1)
 
+def unsupported_file(name, rows, cols, frames, pi, samples, bits_alloc, raw):
+    """A native file of a pixel layout no image is made of."""
+    ds = new_instance(SECONDARY_CAPTURE)
+    ds.Modality = "OT"
+    ds.PatientName = "Odd^Layout"
+    ds.PatientID = "ODD1"
+    ds.StudyInstanceUID = generate_uid()
+    ds.SeriesInstanceUID = generate_uid()
+    ds.SamplesPerPixel = samples
+    if samples > 1:
+        ds.PlanarConfiguration = 0
+    ds.PhotometricInterpretation = pi
+    ds.Rows, ds.Columns = rows, cols
+    if frames > 1:
+        ds.NumberOfFrames = frames
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit = bits_alloc, bits_alloc, bits_alloc - 1
+    ds.PixelRepresentation = 0
+    ds.PixelData = raw + b"\0" * (len(raw) % 2)
+    ds["PixelData"].VR = "OB" if bits_alloc <= 8 else "OW"
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    path = os.path.join(out, name + ".dcm")
+    ds.save_as(path, write_like_original=False)
+    unsupported.append(f"{name} {path}")
+
+
+unsupported = []
+# Two one-bit frames of 9 pixels share a byte; YBR of 16 bits a sample; 24 bits allocated.
+unsupported_file("odd_onebit_frames", 3, 3, 2, "MONOCHROME2", 1, 1, bytes([0x5A, 0xA5, 0x3C]))
+unsupported_file("odd_ybr16", 2, 2, 1, "YBR_FULL", 3, 16, bytes(range(24)))
+unsupported_file("odd_bits24", 2, 2, 1, "MONOCHROME2", 1, 24, bytes(range(12)))
+with open(os.path.join(out, "unsupported.txt"), "w") as f:
+    f.write("\n".join(unsupported) + "\n")
+
 seen = set()
 for folder in folders():
     if not os.path.isdir(folder):
