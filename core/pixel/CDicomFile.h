@@ -113,6 +113,9 @@ class CDicomFile : public CDicomHeader
     int GetDefWindowWidth(unsigned long frame) const;
     int GetMinWindowWidth(unsigned long frame) const;
     int GetMaxWindowWidth(unsigned long frame) const;
+    // A rescaled value as shown and measured: the nearest integer (halves away from zero), limited to
+    // the range of int. Truncating would show values up to one unit low for slopes such as 0.684.
+    static int DisplayValue(double value);
     int GetSlopedWindowCenter(unsigned long frame, int center) const;
     int GetSlopedWindowWidth(unsigned long frame, int width) const;
     void GetSlopedWindowValues(unsigned long frame, int& center, int& width) const;

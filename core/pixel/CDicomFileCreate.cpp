@@ -654,8 +654,9 @@ void CDicomFile::CreateWindowValues(unsigned int frame, int max, int min)
         {
             double s = m_vRescaleData[recordFrame].dSlope;
             if (s == 0) s = 1;
-            c = (int64_t)std::trunc((c - m_vRescaleData[recordFrame].dIntercept) / s);
-            wd = (int64_t)std::trunc(wd / std::fabs(s));
+            // Rounded as shown values are: the stored window shows again as the header's.
+            c = (int64_t)std::llround((c - m_vRescaleData[recordFrame].dIntercept) / s);
+            wd = (int64_t)std::llround(wd / std::fabs(s));
         }
     }
     else
