@@ -166,7 +166,11 @@ template <class Loop> void RunAsOneTask(Loop&& loop)
 
 bool CDicomFile::WideRGB() const
 {
-    return IsRGBColor() && m_nSamplesPerPixel == 3 &&
+    // JPEG 2000's colour transforms are undone by its decoder: the frames it gives are RGB.
+    const CStringA photometric = GetPhotometricInterpretation().Trim();
+    const bool decodedRGB =
+        (photometric == "YBR_RCT" || photometric == "YBR_ICT") && PixelCompression().Find("JPEG2000") == 0;
+    return (IsRGBColor() || decodedRGB) && m_nSamplesPerPixel == 3 &&
            ((m_nBitsAllocated == 16 && m_nBitsStored != 8) || m_nBitsAllocated == 32);
 }
 

@@ -364,7 +364,7 @@ TEST_F(PeerCorpus, PaletteAndWideColourShowThePeersColours)
             EXPECT_LE(MaxSampleDifference(picture, want, 1), 1u) << "export, frame " << f;
         }
     }
-    EXPECT_GE(checked, 7);
+    EXPECT_GE(checked, 8);
 }
 
 // One-bit values keep their 0 and 1 and show black and white on the display and the exported picture,

@@ -22,6 +22,7 @@ import warnings
 import numpy as np
 import pydicom
 from pydicom.pixel_data_handlers.util import apply_color_lut
+from pydicom.encaps import encapsulate
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
@@ -177,6 +178,37 @@ def rgb16_file(name, bits_stored, planar):
     record(name, path)
 
 
+def j2k_rgb16_file(name):
+    """16-bit RGB coded losslessly by opj_compress with its colour transform; pillow reads no 16-bit
+    colour, so the reference is the coded pixels themselves."""
+    pixels = np.random.default_rng(16).integers(0, 65536, (6, 7, 3)).astype("<u2")
+    raw = os.path.join(out, name + ".rawl")
+    j2k = os.path.join(out, name + ".j2k")
+    np.moveaxis(pixels, -1, 0).tofile(raw)
+    subprocess.run(["opj_compress", "-i", raw, "-o", j2k, "-F", "7,6,3,16,u@1x1:1x1:1x1", "-mct", "1", "-n", "2"],
+                   check=True, capture_output=True)
+    ds = new_instance(SECONDARY_CAPTURE, syntax="1.2.840.10008.1.2.4.90")
+    ds.Modality = "OT"
+    ds.PatientName = "Wide^J2K"
+    ds.PatientID = "J2K16"
+    ds.StudyInstanceUID = generate_uid()
+    ds.SeriesInstanceUID = generate_uid()
+    ds.SamplesPerPixel, ds.PlanarConfiguration, ds.PhotometricInterpretation = 3, 0, "YBR_RCT"
+    ds.Rows, ds.Columns = 6, 7
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 16, 15, 0
+    ds.PixelData = encapsulate([open(j2k, "rb").read()])
+    ds["PixelData"].VR = "OB"
+    ds["PixelData"].is_undefined_length = True
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    path = os.path.join(out, name + ".dcm")
+    ds.save_as(path, write_like_original=False)
+    data = scaled_rgb(pixels, 16, 16).tobytes()
+    for suffix in (".raw", ".rgb"):
+        with open(os.path.join(out, name + suffix), "wb") as f:
+            f.write(data)
+    manifest.append(f"{name} {path} 1 6 7 3 0 1")
+
+
 rng = np.random.default_rng(83)
 # Values below the first mapped value and past the last entry, signed values, a full 65536-entry table,
 # and 8-bit entries stored a byte each.
@@ -187,6 +219,7 @@ palette_file("made_pal8_first", rng.integers(0, 256, (8, 9)), 8, False, 200, 16,
 palette_file("made_pal8_words", rng.integers(0, 256, (8, 9)), 8, False, 256, 0, 16)
 rgb16_file("made_rgb16_p0", 16, 0)
 rgb16_file("made_rgb12_p1", 12, 1)
+j2k_rgb16_file("made_j2k_rgb16")
 
 def unsupported_file(name, rows, cols, frames, pi, samples, bits_alloc, raw):
     """A native file of a pixel layout no image is made of."""
