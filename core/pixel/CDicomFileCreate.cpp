@@ -222,13 +222,16 @@ std::vector<unsigned char> CDicomFile::PaletteChannels(unsigned int size) const
     unsigned char* tables[3] = {GetRedPalette(), GetGreenPalette(), GetBluePalette()};
     const int32_t entries[3] = {m_nRedEntries, m_nGreenEntries, m_nBlueEntries};
     const int first = PaletteFirstMapped();
-    const bool isSigned = m_nPixelRepresentation == 1 && m_nBitsAllocated > 8;
+    const bool isSigned = m_nPixelRepresentation == 1;
+    const bool bytes = m_nBitsAllocated <= 8;
     for (int c = 0; c < 3; ++c)
     {
         if (!tables[c] || entries[c] <= 0) continue;
         for (unsigned int k = 0; k < size; ++k)
         {
-            const int64_t value = isSigned ? (int64_t)(int16_t)(uint16_t)k : (int64_t)k;
+            const int64_t value = !isSigned ? (int64_t)k
+                                  : bytes   ? (int64_t)(int8_t)(uint8_t)k
+                                            : (int64_t)(int16_t)(uint16_t)k;
             const int64_t index = std::clamp<int64_t>(value - first, 0, entries[c] - 1);
             channels[(size_t)c * size + k] = tables[c][index];
         }
@@ -1071,7 +1074,7 @@ CStringA CDicomFile::UnsupportedPixelFeature() const
         feature.Format("%d bits allocated a sample are not decoded", bits);
     else if (bits == 1 && !(IsMonochrome1() || IsMonochrome2()))
         feature.Format("one-bit samples of %s are not decoded", (const char*)photometric);
-    else if (bits == 1 && m_nFrames > 1 && PixelCount() % 8 != 0)
+    else if (bits == 1 && PixelCount() % 8 != 0)
         feature = "one-bit frames that do not end on a byte boundary are not decoded";
     else if (m_nSamplesPerPixel > 1 && bits > 8 && !(bits == 16 && m_nBitsStored == 8) && !WideRGB())
         feature.Format("%s of %d bits a sample is not decoded (only RGB is)", (const char*)photometric, bits);
