@@ -435,3 +435,36 @@ TEST_F(PeerCorpus, UnsupportedLayoutsSayWhatIsMissing)
         }
     EXPECT_EQ(checked, 3);
 }
+
+// Frames shown in a form that cannot give the stored samples back (one-bit values as bytes, wide RGB
+// scaled to 8 bits) keep the stored pixel data: a file read and written unchanged holds what pydicom
+// read from the input.
+TEST_F(PeerCorpus, DisplayFormsKeepTheStoredSamplesWhenWritten)
+{
+    int checked = 0;
+    for (const PeerCase& c : s_cases)
+    {
+        const bool oneBit = c.name.find("liver") != std::string::npos;
+        // Native and RLE files; keeping unchanged JPEG 2000 fragments is the series writers' concern.
+        const bool wide = c.name == "made_rgb16_p0" || c.name == "made_rgb12_p1" ||
+                          c.name.find("rle_32bit") != std::string::npos ||
+                          c.name.find("rle_16bit") != std::string::npos;
+        if (!oneBit && !wide) continue;
+        SCOPED_TRACE(c.name);
+        ++checked;
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
+        ASSERT_NE(file.GetImage(0), nullptr);
+        const std::string out = s_dir->File(c.name + "-written.dcm");
+        ASSERT_TRUE(file.WriteFile(CStringA(out.c_str())));
+        CommandResult r = testsupport::Run(
+            {kPython, "-c",
+             "import sys,pydicom,numpy as np\n"
+             "a=pydicom.dcmread(sys.argv[1]).pixel_array;b=pydicom.dcmread(sys.argv[2]).pixel_array\n"
+             "print(int(a.shape==b.shape and (a==b).all()))",
+             c.path, out});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "1\n");
+    }
+    EXPECT_GE(checked, 6);
+}

@@ -89,8 +89,12 @@ TEST_F(PydicomCases, EveryFrameEqualsPydicom)
             ASSERT_EQ(image->GetImageBitCount(), c.bpp * 8);
             EXPECT_TRUE(Bits(image) == expected.substr(f * frameBytes, frameBytes)) << "frame " << f;
         }
-        // Every frame became an image: the file no longer holds its pixels twice.
-        EXPECT_EQ(file.GetTag(0x7FE0, 0x0010), nullptr);
+        // Every frame became an image: the file no longer holds its pixels twice, unless the images
+        // cannot give the stored samples back (one-bit values held as bytes).
+        if (file.m_nBitsAllocated == 1)
+            EXPECT_NE(file.GetTag(0x7FE0, 0x0010), nullptr);
+        else
+            EXPECT_EQ(file.GetTag(0x7FE0, 0x0010), nullptr);
     }
 }
 
