@@ -81,7 +81,8 @@ codectest::Bytes AsBytes(const std::string& s)
     return codectest::Bytes(s.begin(), s.end());
 }
 
-// Colour of more than 8 bits a sample and 32-bit grey have no image form of their own.
+// Colour of more than 8 bits a sample and 32-bit grey are compared by PeerCorpus below, which lays out
+// their expected frames as the image holds them.
 bool HasImageForm(const Case& c)
 {
     return c.bpp != 4 && c.name.find("bit") == std::string::npos;
