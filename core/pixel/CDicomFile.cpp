@@ -7,6 +7,7 @@
 #include "PasswordContainer.h"
 #include "Utility.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +149,7 @@ void CDicomFile::Clear()
     m_vDecodedSizes.clear();
     m_vImageSums.clear();
     m_bFrameDecodeFailed = false;
+    m_strDecodeProblem.Empty();
     m_strPixelSyntax.Empty();
     m_bPixelsBigEndian = false;
     CDicomHeader::Clear();
@@ -582,9 +584,18 @@ double SlopeOf(const CPixelModule& m, unsigned long frame)
 int Sloped(const CPixelModule& m, unsigned long frame, int value)
 {
     if (!m.HasRescale(frame)) return value;
-    return (int)std::trunc(m.GetRescaleIntercept(frame) + value * SlopeOf(m, frame));
+    return CDicomFile::DisplayValue(m.GetRescaleIntercept(frame) + value * SlopeOf(m, frame));
 }
 } // namespace
+
+int CDicomFile::DisplayValue(double value)
+{
+    if (!(value == value)) return 0;
+    const double r = std::round(value);
+    if (r <= (double)INT_MIN) return INT_MIN;
+    if (r >= (double)INT_MAX) return INT_MAX;
+    return (int)r;
+}
 
 #define QM_WINDOW_CENTER(Name, field)                                                                        \
     int CDicomFile::Name(unsigned long frame) const                                                          \
@@ -617,7 +628,7 @@ int CDicomFile::GetSlopedWindowCenter(unsigned long frame, int center) const
 int CDicomFile::GetSlopedWindowWidth(unsigned long frame, int width) const
 {
     if (!HasRescale(frame)) return width;
-    return (int)std::trunc(std::fabs(width * SlopeOf(*this, frame)));
+    return DisplayValue(std::fabs(width * SlopeOf(*this, frame)));
 }
 
 void CDicomFile::GetSlopedWindowValues(unsigned long frame, int& center, int& width) const
@@ -631,8 +642,9 @@ void CDicomFile::GetTrueWindowValues(unsigned long frame, int& center, int& widt
 {
     if (!HasRescale(frame)) return;
     const double slope = SlopeOf(*this, frame);
-    center = (int)std::trunc((center - GetRescaleIntercept(frame)) / slope);
-    width = (int)std::trunc(std::fabs(width / slope));
+    // Rounded as the shown values are, so that a window shown, stored and shown again stays the same.
+    center = DisplayValue((center - GetRescaleIntercept(frame)) / slope);
+    width = DisplayValue(std::fabs(width / slope));
 }
 
 // ---------------------------------------------------------------- file names

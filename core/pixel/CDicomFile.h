@@ -113,6 +113,9 @@ class CDicomFile : public CDicomHeader
     int GetDefWindowWidth(unsigned long frame) const;
     int GetMinWindowWidth(unsigned long frame) const;
     int GetMaxWindowWidth(unsigned long frame) const;
+    // A rescaled value as shown and measured: the nearest integer (halves away from zero), limited to
+    // the range of int. Truncating would show values up to one unit low for slopes such as 0.684.
+    static int DisplayValue(double value);
     int GetSlopedWindowCenter(unsigned long frame, int center) const;
     int GetSlopedWindowWidth(unsigned long frame, int width) const;
     void GetSlopedWindowValues(unsigned long frame, int& center, int& width) const;
@@ -200,6 +203,11 @@ class CDicomFile : public CDicomHeader
     unsigned char* Convert16To8Bits(unsigned long frame, short* samples, unsigned int count);
     unsigned char* ConvertPaletteToRGBColor(unsigned char* data);
 
+    // Why the last image creation left a frame without an image: the feature of the pixel data that is
+    // not decoded, or the frame whose coded data did not decode. Empty when every frame has its image.
+    const CStringA& GetDecodeProblem() const { return m_strDecodeProblem; }
+    // The feature of the pixel description that no image can be made of; empty when it is decoded.
+    CStringA UnsupportedPixelFeature() const;
     // Display images.
     MCImage* Get24BitImage(unsigned int frame, bool invert, bool useVOILUT, int voiLUTIndex);
     MCImage* GetThumbImage(unsigned int frame, unsigned int edge, bool invert, bool useVOILUT,
@@ -402,6 +410,15 @@ class CDicomFile : public CDicomHeader
     void ShortSamplesInto(const unsigned char* data, short* out) const;
     int* IntSamples(const unsigned char* data, uint64_t available, unsigned int* size);
     uint64_t PixelCount() const;
+    // RGB of more than 8 bits a sample: shown as 24-bit colour scaled over the range of bits stored.
+    bool WideRGB() const;
+    // The palette's first mapped value (0028,1101), signed for signed pixels; 0 without a descriptor.
+    int PaletteFirstMapped() const;
+    // Red, green and blue planes of `size` entries each: entry k the colour of stored value k through the
+    // palette tables and their first mapped value (signed 16-bit data indexed by the stored word).
+    std::vector<unsigned char> PaletteChannels(unsigned int size) const;
+    // The palette length a 16-bit palette image needs for its values; 0 without all three tables.
+    unsigned int PaletteSize16() const;
     // True when the frames were read as big-endian 16-bit words.
     bool BigEndianWords() const;
     void FinishRead();
@@ -466,6 +483,10 @@ class CDicomFile : public CDicomHeader
     bool m_bCreateSingleImage = false;
     // A whole-file decode left at least one frame without data.
     bool m_bFrameDecodeFailed = false;
+    // What GetDecodeProblem reports; set by CreateImages and CreateImage.
+    CStringA m_strDecodeProblem;
+    // Sets m_strDecodeProblem from the first of the frames [from, to) without an image.
+    void NoteMissingFrames(size_t from, size_t to);
     // Per slot: the fingerprint of the image as decoded from encapsulated data (0: none recorded).
     std::vector<size_t> m_vImageSums;
     // The transfer syntax the current pixel data element was built for (empty: as read from the file).

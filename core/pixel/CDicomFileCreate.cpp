@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -119,11 +120,59 @@ void MeasureSamples32(T* data, unsigned int count, bool skipping, T padding, boo
     }
 }
 
+// One-bit samples, the first pixel in the lowest bit of the first byte, as bytes of 0 and 1.
+unsigned char* UnpackBits(const unsigned char* data, uint64_t available, uint64_t n)
+{
+    if (available < (n + 7) / 8 || n > UINT32_MAX) return nullptr;
+    auto* out = static_cast<unsigned char*>(malloc(n ? (size_t)n : 1));
+    if (!out) return nullptr;
+    for (uint64_t k = 0; k < n; ++k)
+        out[k] = (unsigned char)((data[k / 8] >> (k % 8)) & 1);
+    return out;
+}
+
+// RGB samples of 2 or 4 bytes as R, G, B bytes, each scaled over the range of bits stored and rounded,
+// as the grey display scales over its range: 65535 of 16 bits stored gives 255.
+unsigned char* WideRGBTo8Bits(const unsigned char* data, uint64_t available, uint64_t n, unsigned bytes,
+                              int bitsStored, bool planar)
+{
+    if (available / bytes < 3 * n || 3 * n > UINT32_MAX) return nullptr;
+    const unsigned bits = bitsStored > 0 && bitsStored <= (int)(8 * bytes) ? (unsigned)bitsStored : 8 * bytes;
+    const uint64_t top = bits >= 64 ? UINT64_MAX : (uint64_t(1) << bits) - 1;
+    auto* out = static_cast<unsigned char*>(malloc(n ? (size_t)(3 * n) : 1));
+    if (!out) return nullptr;
+    for (uint64_t k = 0; k < n; ++k)
+        for (uint64_t c = 0; c < 3; ++c)
+        {
+            const uint64_t at = (planar ? c * n + k : 3 * k + c) * bytes;
+            uint64_t v = 0;
+            if (bytes == 2)
+                v = uint64_t(data[at]) | uint64_t(data[at + 1]) << 8;
+            else
+                v = uint64_t(data[at]) | uint64_t(data[at + 1]) << 8 | uint64_t(data[at + 2]) << 16 |
+                    uint64_t(data[at + 3]) << 24;
+            // Values above the range of bits stored show at its top.
+            v = std::min(v, top);
+            out[3 * k + c] = (unsigned char)((v * 255 + top / 2) / top);
+        }
+    return out;
+}
+
 template <class Loop> void RunAsOneTask(Loop&& loop)
 {
     std::forward<Loop>(loop)();
 }
 } // namespace
+
+bool CDicomFile::WideRGB() const
+{
+    // JPEG 2000's colour transforms are undone by its decoder: the frames it gives are RGB.
+    const CStringA photometric = GetPhotometricInterpretation().Trim();
+    const bool decodedRGB =
+        (photometric == "YBR_RCT" || photometric == "YBR_ICT") && PixelCompression().Find("JPEG2000") == 0;
+    return (IsRGBColor() || decodedRGB) && m_nSamplesPerPixel == 3 &&
+           ((m_nBitsAllocated == 16 && m_nBitsStored != 8) || m_nBitsAllocated == 32);
+}
 
 uint64_t CDicomFile::PixelCount() const
 {
@@ -134,6 +183,9 @@ uint64_t CDicomFile::PixelCount() const
 char CDicomFile::ImageDepth() const
 {
     int d = m_nBitsAllocated & 0xFF;
+    // One-bit samples are unpacked to a byte a pixel; RGB samples wider than a byte are shown scaled to 8.
+    if (d == 1) return 8;
+    if (WideRGB()) return 24;
     if (d == 16) d = m_nBitsStored == 8 ? 8 : 16;
     if (d == 12) d = 16;
     if (d == 8 && !IsPaletteColor() && !IsMonochrome()) d = IsARGBColor() || IsCMYKColor() ? 32 : 24;
@@ -149,6 +201,56 @@ unsigned char* CDicomFile::FrameData(unsigned int frame, uint64_t& size) const
     return element->GetFrame(frame);
 }
 
+// ---------------------------------------------------------------- palettes
+
+int CDicomFile::PaletteFirstMapped() const
+{
+    // The descriptor's second value, of the pixels' own signedness; every table has the same.
+    CDicomTag* descriptor = GetTag(0x0028, 0x1101);
+    if (!descriptor || !descriptor->GetData() || descriptor->GetDataSize() < 4) return 0;
+    uint16_t word;
+    memcpy(&word, descriptor->GetData() + 2, 2);
+    return m_nPixelRepresentation == 1 ? (int)(int16_t)word : (int)word;
+}
+
+std::vector<unsigned char> CDicomFile::PaletteChannels(unsigned int size) const
+{
+    // Stored value v takes table entry v - first mapped value: values below the first take entry 0 and
+    // values past the last the last one. Entry k of the result is the colour of stored value k, read as
+    // an unsigned word for signed data so that the image indexes its palette by the stored word.
+    std::vector<unsigned char> channels(3 * (size_t)size, 0);
+    unsigned char* tables[3] = {GetRedPalette(), GetGreenPalette(), GetBluePalette()};
+    const int32_t entries[3] = {m_nRedEntries, m_nGreenEntries, m_nBlueEntries};
+    const int first = PaletteFirstMapped();
+    const bool isSigned = m_nPixelRepresentation == 1;
+    const bool bytes = m_nBitsAllocated <= 8;
+    for (int c = 0; c < 3; ++c)
+    {
+        if (!tables[c] || entries[c] <= 0) continue;
+        for (unsigned int k = 0; k < size; ++k)
+        {
+            const int64_t value = !isSigned ? (int64_t)k
+                                  : bytes   ? (int64_t)(int8_t)(uint8_t)k
+                                            : (int64_t)(int16_t)(uint16_t)k;
+            const int64_t index = std::clamp<int64_t>(value - first, 0, entries[c] - 1);
+            channels[(size_t)c * size + k] = tables[c][index];
+        }
+    }
+    for (unsigned char* t : tables)
+        free(t);
+    return channels;
+}
+
+unsigned int CDicomFile::PaletteSize16() const
+{
+    int64_t entries = std::min({m_nRedEntries, m_nGreenEntries, m_nBlueEntries});
+    if (entries <= 0 || !m_pRedData || !m_pGreenData || !m_pBlueData) return 0;
+    // Signed values are indexed by their stored word, so every word needs its entry; unsigned values
+    // past the palette's end take its last entry, which is the table's last one.
+    if (m_nPixelRepresentation == 1) return 65536;
+    return (unsigned int)std::clamp<int64_t>(PaletteFirstMapped() + entries, 1, 65536);
+}
+
 // ---------------------------------------------------------------- samples
 
 bool CDicomFile::BigEndianWords() const
@@ -159,10 +261,23 @@ bool CDicomFile::BigEndianWords() const
 
 unsigned char* CDicomFile::GetCharImage(unsigned int frame, unsigned int* size)
 {
-    if (!(m_nBitsAllocated == 8 || m_nBitsAllocated == 32 || (m_nBitsAllocated == 16 && m_nBitsStored == 8)))
+    if (!(m_nBitsAllocated == 1 || m_nBitsAllocated == 8 || m_nBitsAllocated == 32 ||
+          (m_nBitsAllocated == 16 && m_nBitsStored == 8) || WideRGB()))
         return nullptr;
     uint64_t available = 0;
     unsigned char* data = FrameData(frame, available);
+    if (data && WideRGB())
+    {
+        // Scaled from the stored words, the halves of big-endian 32-bit words exchanged first.
+        std::vector<unsigned char> words;
+        if (m_nBitsAllocated == 32 && BigEndianWords())
+        {
+            words.assign(data, data + available);
+            ExchangeHalves(words.data(), (unsigned int)words.size());
+            data = words.data();
+        }
+        return CharSamples(data, available, size);
+    }
     unsigned int n = 0;
     unsigned char* out = data ? CharSamples(data, available, &n) : nullptr;
     if (out && m_nBitsAllocated == 32 && BigEndianWords()) ExchangeHalves(out, n);
@@ -187,6 +302,20 @@ unsigned char* CDicomFile::CharSamples(const unsigned char* data, uint64_t avail
         if (out && size) *size = (unsigned int)outSize;
         return out;
     };
+    if (WideRGB())
+    {
+        out = WideRGBTo8Bits(data, available, n, m_nBitsAllocated / 8, m_nBitsStored,
+                             m_nPlanarConfiguration == 1);
+        outSize = 3 * n;
+        return finish();
+    }
+    if (m_nBitsAllocated == 1)
+    {
+        if (!(IsMonochrome1() || IsMonochrome2())) return nullptr;
+        outSize = n;
+        out = UnpackBits(data, available, n);
+        return finish();
+    }
     if (m_nBitsAllocated == 32)
     {
         outSize = 4 * n;
@@ -532,8 +661,9 @@ void CDicomFile::CreateWindowValues(unsigned int frame, int max, int min)
         {
             double s = m_vRescaleData[recordFrame].dSlope;
             if (s == 0) s = 1;
-            c = (int64_t)std::trunc((c - m_vRescaleData[recordFrame].dIntercept) / s);
-            wd = (int64_t)std::trunc(wd / std::fabs(s));
+            // Rounded as shown values are: the stored window shows again as the header's.
+            c = (int64_t)std::llround((c - m_vRescaleData[recordFrame].dIntercept) / s);
+            wd = (int64_t)std::llround(wd / std::fabs(s));
         }
     }
     else
@@ -569,6 +699,21 @@ static Window WindowAfterSetUp(CDicomFile& file, unsigned int frame, int max, in
     return w;
 }
 
+// The window of one-bit frames without a stored one, into the frame's record as well.
+static Window OneBitWindow(CDicomFile& file, unsigned int frame)
+{
+    Window w;
+    w.center = 0;
+    w.width = 1;
+    if (file.m_vWindowData.empty()) return w;
+    auto& r = file.m_vWindowData[std::min<size_t>(frame, file.m_vWindowData.size() - 1)];
+    r.nCenter = r.nDefCenter = w.center;
+    r.nWidth = r.nDefWidth = w.width;
+    r.nMinCenter = 0, r.nMaxCenter = 2;
+    r.nMinWidth = 0, r.nMaxWidth = 4;
+    return w;
+}
+
 void CDicomFile::Create8BitBody(unsigned int frame, unsigned char* samples, unsigned int size,
                                 unsigned int width, unsigned int height, char depth)
 {
@@ -576,7 +721,14 @@ void CDicomFile::Create8BitBody(unsigned int frame, unsigned char* samples, unsi
     int max, min;
     bool isSigned;
     CalculateMinMaxValues(samples, size, max, min, isSigned);
-    const Window w = WindowAfterSetUp(*this, frame, max, min);
+    Window w = WindowAfterSetUp(*this, frame, max, min);
+    if (m_nBitsAllocated == 1)
+    {
+        // One-bit values 0 and 1 span the whole display: 1 shows white (black for MONOCHROME1). The
+        // window is the one that levels 0..1 over the full scale on every display path.
+        min = 0, max = 1;
+        if (!WindowExist(frame)) w = OneBitWindow(*this, frame);
+    }
     auto* image = new MCImage(samples, width, height, (unsigned char)depth, isSigned, min, max, w.center,
                               (unsigned int)w.width);
     free(samples);
@@ -588,17 +740,14 @@ void CDicomFile::Create8BitBody(unsigned int frame, unsigned char* samples, unsi
     image->SetMono1(IsMonochrome1());
     if (depth == 8 && IsPaletteColor())
     {
-        unsigned char* tables[3] = {GetRedPalette(), GetGreenPalette(), GetBluePalette()};
-        const int32_t entries[3] = {m_nRedEntries, m_nGreenEntries, m_nBlueEntries};
+        const std::vector<unsigned char> channels = PaletteChannels(256);
         tagINVRGBQUAD palette[256] = {};
         for (int k = 0; k < 256; ++k)
         {
-            palette[k].rgbRed = tables[0] && k < entries[0] ? tables[0][k] : 0;
-            palette[k].rgbGreen = tables[1] && k < entries[1] ? tables[1][k] : 0;
-            palette[k].rgbBlue = tables[2] && k < entries[2] ? tables[2][k] : 0;
+            palette[k].rgbRed = channels[k];
+            palette[k].rgbGreen = channels[256 + k];
+            palette[k].rgbBlue = channels[512 + k];
         }
-        for (unsigned char* t : tables)
-            free(t);
         image->SetPalette(palette, 256);
         image->SetPalette(-1);
     }
@@ -655,16 +804,19 @@ void CDicomFile::Create16BitBody(unsigned int frame, short* samples, unsigned in
     MCImage* image = nullptr;
     if (IsPaletteColor())
     {
-        WindowAfterSetUp(*this, frame, 255, 0);
-        unsigned char* tables[3] = {GetRedPalette(), GetGreenPalette(), GetBluePalette()};
-        // Every table holds at least this many entries; the image palette is never longer.
-        int64_t entries = std::min({m_nRedEntries, m_nGreenEntries, m_nBlueEntries});
-        if (!tables[0] || !tables[1] || !tables[2]) entries = 0;
-        entries = std::clamp<int64_t>(entries, 0, 65536);
-        image = new MCImage(samples, width, height, false, (unsigned int)entries, tables[0], tables[1],
-                            tables[2]);
-        for (unsigned char* t : tables)
-            free(t);
+        const Window w = WindowAfterSetUp(*this, frame, 255, 0);
+        const unsigned int entries = PaletteSize16();
+        std::vector<unsigned char> channels = PaletteChannels(entries);
+        image = new MCImage(samples, width, height, false, entries, channels.data(),
+                            channels.data() + entries, channels.data() + 2 * entries);
+        // The colour channels are levelled like those of an 8-bit palette image, over 0..255: a range
+        // of 0..0 would level every channel to one of two values.
+        if (image->GetImage())
+        {
+            image->SetMinValue(0);
+            image->SetMaxValue(255);
+            image->SetWindow(w.center, (unsigned int)w.width);
+        }
     }
     else
     {
@@ -763,6 +915,10 @@ void CDicomFile::CreateDecodedFrame(unsigned int frame, unsigned char* decoded, 
         unsigned char* samples = CharSamples(decoded, decodedSize, &size);
         Create8BitBody(frame, samples, size, width, height, depth);
     }
+    else if (depth == 32 && IsMonochrome())
+        Create32BitBody(frame, IntSamples(decoded, decodedSize, &size), size, width, height);
+    else if (depth == 32)
+        CreateColourBody(frame, CharSamples(decoded, decodedSize, &size), size, width, height, depth);
     else
         Create16BitFrame(frame, decoded, decodedSize, width, height, depth);
 }
@@ -798,6 +954,9 @@ void CDicomFile::CreateImagesCompressed(bool (CDicomFile::*decoder)(), unsigned 
                     unsigned char* samples = GetCharImage((unsigned int)i, &size);
                     Create8BitBody((unsigned int)i, samples, size, width, height, depth);
                 }
+                else if (depth == 32)
+                    // Decoded 32-bit frames are laid out as native ones.
+                    CreateNativeFrame((unsigned int)i, width, height, depth);
                 else
                 {
                     uint64_t available = 0;
@@ -900,6 +1059,43 @@ Route RouteOf(const char* compression)
 }
 } // namespace
 
+CStringA CDicomFile::UnsupportedPixelFeature() const
+{
+    CStringA feature;
+    const CStringA photometric = GetPhotometricInterpretation().Trim();
+    const int bits = m_nBitsAllocated;
+    if (RouteOf(PixelCompression()) == Route::None)
+        feature.Format("pixel data coded as %s (transfer syntax %s) is not decoded into images",
+                       IsMPEG() ? "MPEG video" : (const char*)PixelCompression(),
+                       (const char*)GetTransferSyntax());
+    else if (m_nBitsStored > m_nBitsAllocated)
+        feature.Format("Bits Stored %d exceeds Bits Allocated %d", m_nBitsStored, bits);
+    else if (bits != 1 && bits != 8 && bits != 12 && bits != 16 && bits != 32)
+        feature.Format("%d bits allocated a sample are not decoded", bits);
+    else if (bits == 1 && !(IsMonochrome1() || IsMonochrome2()))
+        feature.Format("one-bit samples of %s are not decoded", (const char*)photometric);
+    else if (bits == 1 && PixelCount() % 8 != 0)
+        feature = "one-bit frames that do not end on a byte boundary are not decoded";
+    else if (m_nSamplesPerPixel > 1 && bits > 8 && !(bits == 16 && m_nBitsStored == 8) && !WideRGB())
+        feature.Format("%s of %d bits a sample is not decoded (only RGB is)", (const char*)photometric, bits);
+    return feature;
+}
+
+void CDicomFile::NoteMissingFrames(size_t from, size_t to)
+{
+    m_strDecodeProblem.Empty();
+    for (size_t i = from; i < to && i < m_vImages.size(); ++i)
+    {
+        if (m_vImages[i]) continue;
+        m_strDecodeProblem = UnsupportedPixelFeature();
+        if (m_strDecodeProblem.IsEmpty())
+            m_strDecodeProblem.Format("frame %u could not be decoded: its data is damaged or missing, or "
+                                      "coded in a form the decoder does not support",
+                                      (unsigned)i);
+        return;
+    }
+}
+
 CStringA CDicomFile::PixelCompression() const
 {
     // Pixel data read under one transfer syntax and not yet coded in a newly set one is still decoded
@@ -916,8 +1112,13 @@ CStringA CDicomFile::PixelCompression() const
 bool CDicomFile::CreateImages()
 {
     if (IsPreview()) m_nFrames = 1;
-    if (m_nBitsStored > m_nBitsAllocated) return false;
+    if (m_nBitsStored > m_nBitsAllocated)
+    {
+        m_strDecodeProblem = UnsupportedPixelFeature();
+        return false;
+    }
     m_bFrameDecodeFailed = false;
+    m_strDecodeProblem.Empty();
     m_vImageSums.clear();
     const char depth = ImageDepth();
     if (m_bFreeImages)
@@ -929,7 +1130,9 @@ bool CDicomFile::CreateImages()
         if (!PrepareSlots()) return false;
         if (m_bCreateSingleImage) return CreateImage(0);
         const unsigned int w = (unsigned int)std::max(m_nColumns, 0), h = (unsigned int)std::max(m_nRows, 0);
-        switch (RouteOf(PixelCompression()))
+        // A layout no image is made of gets none, rather than a picture of the wrong samples.
+        const Route route = UnsupportedPixelFeature().IsEmpty() ? RouteOf(PixelCompression()) : Route::None;
+        switch (route)
         {
         case Route::Native:
             CreateImagesUncompressed(w, h, depth);
@@ -975,6 +1178,7 @@ bool CDicomFile::CreateImages()
                             CorrectPixelShape(image, m_dSpacingRatio);
                     });
         }
+        NoteMissingFrames(0, IsPreview() ? 1 : m_vImages.size());
     }
     if (m_bCreateImages)
     {
@@ -1001,7 +1205,8 @@ bool CDicomFile::CreateImage(unsigned int frame)
     if (m_vImages.empty() || frame >= (unsigned int)std::max(m_nFrames, 0) || frame >= m_vImages.size())
         return false;
     const unsigned int w = (unsigned int)std::max(m_nColumns, 0), h = (unsigned int)std::max(m_nRows, 0);
-    switch (RouteOf(PixelCompression()))
+    const Route route = UnsupportedPixelFeature().IsEmpty() ? RouteOf(PixelCompression()) : Route::None;
+    switch (route)
     {
     case Route::Native:
         CreateImageUncompressed(frame, w, h, depth);
@@ -1035,6 +1240,7 @@ bool CDicomFile::CreateImage(unsigned int frame)
         CorrectPixelShape(m_vImages[frame], m_dAspectRatio);
         CorrectPixelShape(m_vImages[frame], m_dSpacingRatio);
     }
+    if (!m_vImages[frame]) NoteMissingFrames(frame, frame + 1);
     return m_vImages[frame] != nullptr;
 }
 
@@ -1069,16 +1275,13 @@ unsigned char* CDicomFile::ConvertPaletteToRGBColor(unsigned char* data)
 {
     const uint64_t n = PixelCount();
     if (!data || n == 0) return nullptr;
-    unsigned char* tables[3] = {GetRedPalette(), GetGreenPalette(), GetBluePalette()};
-    const int32_t entries[3] = {m_nRedEntries, m_nGreenEntries, m_nBlueEntries};
-    unsigned char* out = nullptr;
-    if (tables[0] && tables[1] && tables[2]) out = static_cast<unsigned char*>(malloc((size_t)(3 * n)));
+    if (!m_pRedData || !m_pGreenData || !m_pBlueData) return nullptr;
+    const std::vector<unsigned char> channels = PaletteChannels(256);
+    auto* out = static_cast<unsigned char*>(malloc((size_t)(3 * n)));
     if (out)
         for (uint64_t k = 0; k < n; ++k)
             for (int c = 0; c < 3; ++c)
-                out[3 * k + c] = data[k] < entries[c] ? tables[c][data[k]] : 0;
-    for (unsigned char* t : tables)
-        free(t);
+                out[3 * k + c] = channels[(size_t)c * 256 + data[k]];
     return out;
 }
 

@@ -170,8 +170,8 @@ MCImage* CDicomFile::Get24BitImage(unsigned int frame, bool invert, bool useVOIL
         }
         return out;
     }
-    const bool grey32 =
-        (bits == 24 || bits == 32) && source->GetFileMode() == (unsigned)MCImage::kMode32BitGray;
+    // Only a 32-bit image holds 32-bit grey values: a 24-bit one has three bytes a pixel.
+    const bool grey32 = bits == 32 && source->GetFileMode() == (unsigned)MCImage::kMode32BitGray;
     if (bits == 16 || grey32)
     {
         int padding = 0;

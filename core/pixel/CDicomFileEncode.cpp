@@ -374,7 +374,8 @@ void CDicomFile::ReleaseRebuildablePixelData()
     {
         // Images reshaped for display (non-square pixels) cannot give the stored samples back:
         // those stay, so that unchanged frames are written as they were read.
-        bool reshaped = false;
+        // Nor can one-bit values held as bytes or wide RGB shown scaled to 8 bits.
+        bool reshaped = m_nBitsAllocated == 1 || WideRGB();
         for (MCImage* image : m_vImages)
             reshaped = reshaped || (image && (image->GetWidth() != (unsigned)std::max(m_nColumns, 0) ||
                                               image->GetHeight() != (unsigned)std::max(m_nRows, 0)));

@@ -24,7 +24,7 @@ int CDicomFrame::GetMinValue(MCRegion* region)
     if (!image) return 0;
     double slope, intercept;
     const int v = image->GetMinValue(region);
-    return GetRescale(slope, intercept) ? int(v * slope + intercept) : v;
+    return GetRescale(slope, intercept) ? CDicomFile::DisplayValue(v * slope + intercept) : v;
 }
 
 int CDicomFrame::GetMaxValue(MCRegion* region)
@@ -33,7 +33,7 @@ int CDicomFrame::GetMaxValue(MCRegion* region)
     if (!image) return 0;
     double slope, intercept;
     const int v = image->GetMaxValue(region);
-    return GetRescale(slope, intercept) ? int(v * slope + intercept) : v;
+    return GetRescale(slope, intercept) ? CDicomFile::DisplayValue(v * slope + intercept) : v;
 }
 
 double CDicomFrame::GetMeanValue(MCRegion* region)

@@ -61,14 +61,14 @@ int CDicomSeries::GetMinValue(unsigned long n)
 {
     CDicomFrame* frame = GetFrame(n);
     MCImage* image = frame ? frame->GetImage() : nullptr;
-    return image ? int(ToDisplay(frame, image->GetMinValue(), true)) : 0;
+    return image ? CDicomFile::DisplayValue(ToDisplay(frame, image->GetMinValue(), true)) : 0;
 }
 
 int CDicomSeries::GetMaxValue(unsigned long n)
 {
     CDicomFrame* frame = GetFrame(n);
     MCImage* image = frame ? frame->GetImage() : nullptr;
-    return image ? int(ToDisplay(frame, image->GetMaxValue(), true)) : 0;
+    return image ? CDicomFile::DisplayValue(ToDisplay(frame, image->GetMaxValue(), true)) : 0;
 }
 
 double CDicomSeries::GetMeanValue(unsigned long n)
@@ -100,7 +100,7 @@ bool CDicomSeries::GetPixelValue(unsigned long n, int x, int y, int& value, unsi
     MCImage* image = frame ? frame->GetImage() : nullptr;
     if (!image) return false;
     const bool result = image->GetPixelValue(x, y, value, red, green, blue);
-    value = int(ToDisplay(frame, value, true));
+    value = CDicomFile::DisplayValue(ToDisplay(frame, value, true));
     return result;
 }
 
@@ -117,7 +117,7 @@ bool CDicomSeries::GetPixelValue(unsigned long n, int x, int y, int radius, int 
     MCImage* image = frame ? frame->GetImage() : nullptr;
     if (!image) return false;
     const bool result = image->GetPixelValue(x, y, radius, statistic, value, red, green, blue);
-    value = int(ToDisplay(frame, value, true));
+    value = CDicomFile::DisplayValue(ToDisplay(frame, value, true));
     return result;
 }
 

@@ -222,8 +222,9 @@ void CDicomImageView::DrawCornerTexts(ICanvas& canvas, const CRect& /*rcSource*/
     // Frames keep their window in stored units; the texts show it as the rescale reads.
     double slope = 1, intercept = 0;
     pFrame->GetRescale(slope, intercept);
-    const int nCentre = Trunc(pFrame->GetWindowCenter() * slope + intercept);
-    const int nWidth = Trunc(pFrame->GetWindowWidth() * slope);
+    // Shown to the nearest unit: truncating would show a slope such as 0.684 up to one unit low.
+    const int nCentre = CDicomFile::DisplayValue(pFrame->GetWindowCenter() * slope + intercept);
+    const int nWidth = CDicomFile::DisplayValue(pFrame->GetWindowWidth() * slope);
     DrawImageInformationD2D(canvas, *pTile, nFrame, pFile, nCentre, nWidth, rcBorder.left + 2, rcBorder.top + 2,
                             rcBorder.Width() - 4, rcBorder.Height() - 4, pTile->GetScale(), 1.0, m_nFontIncrement);
 }
@@ -342,7 +343,7 @@ void CDicomImageView::DrawPixelValue(ICanvas& canvas, int nFrame, int nTile)
         long long nShown = value;
         double slope = 1, intercept = 0;
         if (pSeries->IsDicomFile() && pFrame->GetRescale(slope, intercept))
-            nShown = static_cast<long long>(std::trunc(value * slope + intercept));
+            nShown = std::llround(value * slope + intercept); // the nearest value, not up to 1 below
         text2 = ToU16("value:" + std::to_string(nShown));
     }
 

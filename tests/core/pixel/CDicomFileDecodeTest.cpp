@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,7 +81,8 @@ codectest::Bytes AsBytes(const std::string& s)
     return codectest::Bytes(s.begin(), s.end());
 }
 
-// Colour of more than 8 bits a sample and 32-bit grey have no image form of their own.
+// Colour of more than 8 bits a sample and 32-bit grey are compared by PeerCorpus below, which lays out
+// their expected frames as the image holds them.
 bool HasImageForm(const Case& c)
 {
     return c.bpp != 4 && c.name.find("bit") == std::string::npos;
@@ -95,13 +99,8 @@ TEST_F(CodecCases, EveryFrameMatchesTheReferenceDecoder)
         if (!HasImageForm(c)) continue;
         SCOPED_TRACE(c.name);
         CDicomFile file;
-        if (c.name == "corpus_JPEG-lossy")
-        {
-            // Its stream is damaged (the library warns while decoding); DCMTK shows what came out, we
-            // refuse the frame rather than show a partly decoded one as sound.
-            EXPECT_FALSE(file.ReadFile(CStringA(c.path.c_str()), true));
-            continue;
-        }
+        // JPEG-lossy's scan header has parameters a sequential stream should not set; the library warns
+        // but decodes the whole image, as DCMTK does.
         ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
         ASSERT_EQ(file.m_nFrames, c.frames);
         const std::string expected = Expected(c);
@@ -171,6 +170,9 @@ TEST_F(CodecCases, DamagedFrameFailsWithoutMovingTheOthers)
         CDicomFile lazy;
         ASSERT_TRUE(lazy.ReadFile(CStringA(path.c_str()), false));
         EXPECT_EQ(lazy.GetImage(1), nullptr);
+        EXPECT_NE(std::string(lazy.GetDecodeProblem()).find("frame 1 could not be decoded"),
+                  std::string::npos)
+            << lazy.GetDecodeProblem();
         ASSERT_NE(lazy.GetImage(2), nullptr);
         EXPECT_TRUE(Bits(lazy.GetImage(2)) == Bits(reference.GetImage(2)));
         bool (CDicomFile::*whole)() = c.name.find("jls") != std::string::npos ? &CDicomFile::DecompressJPEG_LS
@@ -220,4 +222,250 @@ TEST_F(CodecCases, FramesSplitOverFragmentsFollowTheOffsetTable)
         ASSERT_NE(file.GetImage(f), nullptr) << f;
         EXPECT_TRUE(Bits(file.GetImage(f)) == Bits(reference.GetImage(f))) << f;
     }
+}
+
+namespace
+{
+struct PeerCase
+{
+    std::string name, path;
+    int frames = 0, rows = 0, cols = 0, bpp = 0, lossy = 0, display = 0;
+};
+
+// Every file of the peers' corpora that pydicom (or DCMTK for syntaxes pydicom cannot decode here)
+// decodes, and palette and wide RGB files made by pydicom; made once for the tests below.
+class PeerCorpus : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new TempDir();
+        CommandResult r = testsupport::Run(
+            {kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/peer_corpus_cases.py", s_dir->Path()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        s_leftOut = r.err;
+        std::istringstream manifest(ReadWholeFile(s_dir->File("manifest.txt")));
+        PeerCase c;
+        while (manifest >> c.name >> c.path >> c.frames >> c.rows >> c.cols >> c.bpp >> c.lossy >> c.display)
+            s_cases.push_back(c);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+        s_cases.clear();
+    }
+    static std::string Expected(const PeerCase& c, const char* suffix)
+    {
+        return ReadWholeFile(s_dir->File(c.name + suffix));
+    }
+
+    static TempDir* s_dir;
+    static std::vector<PeerCase> s_cases;
+    static std::string s_leftOut;
+};
+TempDir* PeerCorpus::s_dir = nullptr;
+std::vector<PeerCase> PeerCorpus::s_cases;
+std::string PeerCorpus::s_leftOut;
+
+// The largest difference of two buffers of samples of `bytes` bytes (little endian); SIZE_MAX when the
+// sizes differ.
+size_t MaxSampleDifference(const std::string& a, const std::string& b, int bytes)
+{
+    if (a.size() != b.size()) return SIZE_MAX;
+    size_t worst = 0;
+    for (size_t k = 0; k + bytes <= a.size(); k += bytes)
+    {
+        int64_t x = 0, y = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+        {
+            x = x << 8 | (unsigned char)a[k + i];
+            y = y << 8 | (unsigned char)b[k + i];
+        }
+        worst = std::max<size_t>(worst, (size_t)std::llabs(x - y));
+    }
+    return worst;
+}
+} // namespace
+
+// Lossless frames equal the peer's exactly, lossy ones within 1 of it, and every file the peer decodes
+// gives an image for every frame.
+TEST_F(PeerCorpus, EveryFrameEqualsThePeersDecoding)
+{
+    if (s_cases.empty()) GTEST_SKIP() << "no peer corpus found: " << s_leftOut;
+    std::cout << "files no peer decodes, left out:\n" << s_leftOut;
+    for (const PeerCase& c : s_cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The frames as decoded, before non-square pixels are stretched for display.
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), false));
+        file.m_dSpacingRatio = file.m_dAspectRatio = 1;
+        ASSERT_TRUE(file.CreateImages());
+        ASSERT_EQ(file.m_nFrames, c.frames);
+        const std::string expected = Expected(c, ".raw");
+        const size_t frameBytes = (size_t)c.rows * c.cols * c.bpp;
+        ASSERT_EQ(expected.size(), frameBytes * c.frames);
+        for (int f = 0; f < c.frames; ++f)
+        {
+            SCOPED_TRACE("frame " + std::to_string(f));
+            MCImage* image = file.GetImage((unsigned)f);
+            ASSERT_NE(image, nullptr);
+            ASSERT_EQ((int)image->GetWidth(), c.cols);
+            ASSERT_EQ((int)image->GetHeight(), c.rows);
+            ASSERT_EQ(image->GetImageBitCount(), c.bpp * 8);
+            const std::string want = expected.substr(f * frameBytes, frameBytes);
+            const size_t difference = MaxSampleDifference(Bits(image), want, c.bpp == 3 ? 1 : c.bpp);
+            EXPECT_LE(difference, c.lossy ? 1u : 0u);
+        }
+        // A read that makes its images at once makes them too; the frame-by-frame route gives the same.
+        CDicomFile whole, lazy;
+        ASSERT_TRUE(whole.ReadFile(CStringA(c.path.c_str()), true));
+        ASSERT_TRUE(lazy.ReadFile(CStringA(c.path.c_str()), false));
+        for (int f = 0; f < c.frames; ++f)
+        {
+            ASSERT_NE(whole.GetImage((unsigned)f), nullptr) << "frame " << f;
+            ASSERT_NE(lazy.GetImage((unsigned)f), nullptr) << "frame " << f;
+            EXPECT_TRUE(Bits(lazy.GetImage((unsigned)f)) == Bits(whole.GetImage((unsigned)f)))
+                << "frame " << f;
+        }
+    }
+}
+
+// Palette colour through the tables and their first mapped value, and RGB of more than 8 bits scaled
+// to 8, on the display image and on the exported picture alike.
+TEST_F(PeerCorpus, PaletteAndWideColourShowThePeersColours)
+{
+    int checked = 0;
+    for (const PeerCase& c : s_cases)
+    {
+        if (!c.display) continue;
+        SCOPED_TRACE(c.name);
+        ++checked;
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
+        const std::string expected = Expected(c, ".rgb");
+        const size_t frameBytes = (size_t)c.rows * c.cols * 3;
+        ASSERT_EQ(expected.size(), frameBytes * c.frames);
+        for (int f = 0; f < c.frames; ++f)
+        {
+            const std::string want = expected.substr(f * frameBytes, frameBytes);
+            std::unique_ptr<MCImage> shown(file.Get24BitImage((unsigned)f, false, false, 0));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(MaxSampleDifference(Bits(shown.get()), want, 1), 0u) << "display, frame " << f;
+            unsigned char* tiff = nullptr;
+            unsigned long size = 0;
+            ASSERT_TRUE(file.GetImage((unsigned)f)->GetTIFFImage(tiff, size));
+            ASSERT_GE(size, frameBytes);
+            const std::string picture(reinterpret_cast<char*>(tiff) + (size - frameBytes), frameBytes);
+            free(tiff);
+            // The exported picture levels every channel through the image's window, whose default for
+            // 0..255 spans 0..256, as for every 8-bit channel: within 1, never the few levels of a
+            // 0..0 range.
+            EXPECT_LE(MaxSampleDifference(picture, want, 1), 1u) << "export, frame " << f;
+        }
+    }
+    EXPECT_GE(checked, 8);
+}
+
+// One-bit values keep their 0 and 1 and show black and white on the display and the exported picture,
+// whatever the byte order of the file.
+TEST_F(PeerCorpus, OneBitFramesShowBlackAndWhite)
+{
+    int checked = 0;
+    for (const PeerCase& c : s_cases)
+    {
+        if (c.name.find("liver") == std::string::npos) continue;
+        SCOPED_TRACE(c.name);
+        ++checked;
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
+        MCImage* image = file.GetImage(0);
+        ASSERT_NE(image, nullptr);
+        std::unique_ptr<MCImage> shown(file.Get24BitImage(0, false, false, 0));
+        ASSERT_NE(shown, nullptr);
+        unsigned char* tiff = nullptr;
+        unsigned long size = 0;
+        ASSERT_TRUE(image->GetTIFFImage(tiff, size));
+        const size_t n = (size_t)c.rows * c.cols;
+        const unsigned char* picture = tiff + (size - 3 * n);
+        const unsigned char* bits = image->GetImageBits();
+        size_t ones = 0, wrong = 0;
+        for (size_t k = 0; k < n; ++k)
+        {
+            ones += bits[k];
+            const unsigned char level = bits[k] ? 255 : 0;
+            for (int s = 0; s < 3; ++s)
+                wrong += shown->GetImageBits()[3 * k + s] != level || picture[3 * k + s] != level;
+        }
+        free(tiff);
+        EXPECT_EQ(ones, 36233u); // pydicom's count of set pixels
+        EXPECT_EQ(wrong, 0u);
+    }
+    EXPECT_EQ(checked, 2);
+}
+
+// A pixel layout no image is made of gives no frame image, never a blank one, and the file says which
+// feature it lacks.
+TEST_F(PeerCorpus, UnsupportedLayoutsSayWhatIsMissing)
+{
+    const struct
+    {
+        const char* name;
+        const char* feature;
+    } cases[] = {{"odd_onebit_frames", "one-bit frames that do not end on a byte"},
+                 {"odd_ybr16", "YBR_FULL of 16 bits a sample"},
+                 {"odd_bits24", "24 bits allocated"}};
+    std::istringstream list(ReadWholeFile(s_dir->File("unsupported.txt")));
+    std::string name, path;
+    int checked = 0;
+    while (list >> name >> path)
+        for (const auto& c : cases)
+        {
+            if (name != c.name) continue;
+            SCOPED_TRACE(name);
+            ++checked;
+            for (bool whole : {true, false})
+            {
+                CDicomFile file;
+                file.ReadFile(CStringA(path.c_str()), whole);
+                EXPECT_EQ(file.GetImage(0), nullptr);
+                EXPECT_NE(std::string(file.GetDecodeProblem()).find(c.feature), std::string::npos)
+                    << file.GetDecodeProblem();
+            }
+        }
+    EXPECT_EQ(checked, 3);
+}
+
+// Frames shown in a form that cannot give the stored samples back (one-bit values as bytes, wide RGB
+// scaled to 8 bits) keep the stored pixel data: a file read and written unchanged holds what pydicom
+// read from the input.
+TEST_F(PeerCorpus, DisplayFormsKeepTheStoredSamplesWhenWritten)
+{
+    int checked = 0;
+    for (const PeerCase& c : s_cases)
+    {
+        const bool oneBit = c.name.find("liver") != std::string::npos;
+        // Native and RLE files; keeping unchanged JPEG 2000 fragments is the series writers' concern.
+        const bool wide = c.name == "made_rgb16_p0" || c.name == "made_rgb12_p1" ||
+                          c.name.find("rle_32bit") != std::string::npos ||
+                          c.name.find("rle_16bit") != std::string::npos;
+        if (!oneBit && !wide) continue;
+        SCOPED_TRACE(c.name);
+        ++checked;
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
+        ASSERT_NE(file.GetImage(0), nullptr);
+        const std::string out = s_dir->File(c.name + "-written.dcm");
+        ASSERT_TRUE(file.WriteFile(CStringA(out.c_str())));
+        CommandResult r = testsupport::Run(
+            {kPython, "-c",
+             "import sys,pydicom,numpy as np\n"
+             "a=pydicom.dcmread(sys.argv[1]).pixel_array;b=pydicom.dcmread(sys.argv[2]).pixel_array\n"
+             "print(int(a.shape==b.shape and (a==b).all()))",
+             c.path, out});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "1\n");
+    }
+    EXPECT_GE(checked, 6);
 }

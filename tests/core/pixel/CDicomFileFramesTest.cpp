@@ -76,13 +76,6 @@ TEST_F(PydicomCases, EveryFrameEqualsPydicom)
         SCOPED_TRACE(c.name);
         CDicomFile file;
         ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
-        if (file.m_nBitsAllocated == 1)
-        {
-            // One-bit frames are not made into images; the file keeps its pixel data instead.
-            EXPECT_EQ(file.GetImage(0), nullptr);
-            EXPECT_NE(file.GetTag(0x7FE0, 0x0010), nullptr);
-            continue;
-        }
         ASSERT_EQ(file.m_nFrames, c.frames);
         const std::string expected = Expected(c);
         const size_t frameBytes = (size_t)c.rows * c.cols * c.bpp;
@@ -96,8 +89,12 @@ TEST_F(PydicomCases, EveryFrameEqualsPydicom)
             ASSERT_EQ(image->GetImageBitCount(), c.bpp * 8);
             EXPECT_TRUE(Bits(image) == expected.substr(f * frameBytes, frameBytes)) << "frame " << f;
         }
-        // Every frame became an image: the file no longer holds its pixels twice.
-        EXPECT_EQ(file.GetTag(0x7FE0, 0x0010), nullptr);
+        // Every frame became an image: the file no longer holds its pixels twice, unless the images
+        // cannot give the stored samples back (one-bit values held as bytes).
+        if (file.m_nBitsAllocated == 1)
+            EXPECT_NE(file.GetTag(0x7FE0, 0x0010), nullptr);
+        else
+            EXPECT_EQ(file.GetTag(0x7FE0, 0x0010), nullptr);
     }
 }
 

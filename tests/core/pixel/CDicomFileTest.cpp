@@ -446,6 +446,20 @@ TEST(CDicomFileDisplay, PaletteIndexPastTheEndIsClamped)
     EXPECT_EQ(Pixel(rgb.get(), 3, 0), (RGB{30, 3, 120}));
 }
 
+// A 24-bit image whose header still names the 32-bit grey mode holds three bytes a pixel: it is drawn
+// as colour, reading no fourth byte (which ran past the buffer at its last pixel).
+TEST(CDicomFileDisplay, TwentyFourBitImageIsNeverReadAsFourBytesAPixel)
+{
+    std::vector<unsigned char> rgb = {10, 20, 30, 40, 50, 60};
+    auto* image = new MCImage(rgb.data(), 2, 1, 24, false, 0, 255, 127, 256);
+    image->GetImageHeader()->nFileMode = MCImage::kMode32BitGray;
+    auto f = FileWith(image, "RGB");
+    std::unique_ptr<MCImage> shown(f->Get24BitImage(0, false, false, 0));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(Pixel(shown.get(), 0, 0), (RGB{10, 20, 30}));
+    EXPECT_EQ(Pixel(shown.get(), 1, 0), (RGB{40, 50, 60}));
+}
+
 TEST(CDicomFileDisplay, ThumbnailIsCentredOnASquare)
 {
     std::vector<unsigned char> white(512 * 256, 255);

@@ -182,3 +182,56 @@ TEST(SeriesStatistics, PolylineLengthInEachUnit)
         EXPECT_EQ(series.CalculatePolylineLength(0, &polyline), CStringA(c.text)) << c.unit;
     }
 }
+
+// Slope 0.684 and intercept -10.3, as CR images have: the readout, the range and the window show the
+// nearest display value, where truncating showed values up to one unit low (and negative ones high).
+TEST(SeriesStatistics, NonIntegerSlopeShowsTheNearestValue)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.File("cr.dcm");
+    const char* script = R"(
+import sys, numpy as np
+sys.path.insert(0, sys.argv[2])
+from dicom_fixtures import new_instance
+ds = new_instance("1.2.840.10008.5.1.4.1.1.1")
+ds.Modality = "CR"
+ds.PatientName, ds.PatientID = "Slope^Case", "SLOPE"
+ds.StudyInstanceUID = ds.SeriesInstanceUID = ds.SOPInstanceUID + ".1"
+ds.Rows = ds.Columns = 16
+ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
+ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
+ds.RescaleSlope, ds.RescaleIntercept, ds.RescaleType = "0.684", "-10.3", "US"
+ds.WindowCenter, ds.WindowWidth = "100", "50"
+ds.PixelData = np.arange(256, dtype="<u2").tobytes()
+ds.is_little_endian, ds.is_implicit_VR = True, False
+ds.save_as(sys.argv[1], write_like_original=False)
+)";
+    const auto r =
+        testsupport::Run({testsupport::kPython, "-c", script, path, std::string(QM_SOURCE_DIR) + "/tests"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    CDicomSeries series(seriesfixtures::ReadDicomFile(path), nullptr);
+    ASSERT_EQ(series.GetFrameCount(), 1u);
+    // Halves away from zero, as the display rounds.
+    auto nearest = [](int stored)
+    {
+        const double v = stored * 0.684 - 10.3;
+        return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+    };
+    int wrong = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            int value = 0;
+            unsigned char red, green, blue;
+            series.GetPixelValue(x, y, value, red, green, blue);
+            wrong += value != nearest(16 * y + x);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(series.GetMinValue(), nearest(0));
+    EXPECT_EQ(series.GetMaxValue(), nearest(255));
+    EXPECT_EQ(series.GetFrame(0)->GetMaxValue(nullptr), nearest(255));
+    // The header's window, stored in pixel units, shows again as written.
+    CDicomFile* file = series.GetFrame(0)->GetDicomFile();
+    EXPECT_EQ(file->GetWindowCenter(0), 100);
+    EXPECT_EQ(file->GetSlopedWindowWidth(0, file->GetWindowWidth(0)), 50);
+}
