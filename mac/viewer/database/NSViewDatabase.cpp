@@ -8,6 +8,7 @@
 #include "NSFileManager.h"
 #include "NSImage.h"
 #include "NSNib.h"
+#include "NSUserOptions.h"
 #include "NSSQLServer.h"
 #include "NSUserDefaults.h"
 #include "NSUtilities.h"
@@ -107,6 +108,8 @@ NSViewDatabase::NSViewDatabase(QWidget* parent, NSViewDatabaseDelegate* delegate
     m_table.awakeFromNib(outlet<NSTableView>("tableDBStudy"));
     if (NSTableView* table = m_table.getTableView())
     {
+        // Column titles in the user's language; cells find their columns by identifier.
+        for (NSTableColumn* column : table->tableColumns()) column->setTitle(LoadLocaleText(column->title()));
         table->setSelectionDidChangeAction([this] { tableDBStudySelectionChanged(); });
         table->setDoubleAction([this] { openSelected(); });
     }

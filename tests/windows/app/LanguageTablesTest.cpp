@@ -27,6 +27,7 @@ const Language kLanguages[] = {
     {"de", CLocale::German},
     {"it", CLocale::Italian},
     {"es", CLocale::Spanish},
+    {"pt", CLocale::Portuguese},
     {"nl", CLocale::Dutch},
     {"pl", CLocale::Polish},
     {"sv", CLocale::Swedish},

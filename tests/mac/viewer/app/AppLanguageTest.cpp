@@ -3,6 +3,8 @@
 #include "AppTestSupport.h"
 #include "CLocale.h"
 #include "NSMenu.h"
+#include "NSTableView.h"
+#include "NSViewDatabase.h"
 
 #include <QAction>
 #include <QFile>
@@ -72,6 +74,13 @@ TEST(AppLanguage, GermanMenusShowTheTableRowsWithDistinctMnemonics)
         ASSERT_TRUE(german.contains(item->title())) << item->title().toStdString();
         EXPECT_EQ(item->qAction()->text(), german.value(item->title()));
     }
+    // The database window's column titles too; its cells still find their columns by identifier.
+    NSViewDatabase* page = shell.delegate.getDatabaseView();
+    ASSERT_NE(page, nullptr);
+    NSTableColumn* name = page->tableDBStudy().getTableView()->tableColumnWithIdentifier(QStringLiteral("Patient Name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->title(), german.value(QStringLiteral("Patient Name")));
+    EXPECT_NE(name->title(), QStringLiteral("Patient Name"));
     // Code still finds the items by their English names.
     EXPECT_NE(bar->itemWithTitle(QStringLiteral("File")), nullptr);
     // Every menu's items carry a mnemonic of their own.
