@@ -31,6 +31,7 @@ const Language kLanguages[] = {
     {"nl", CLocale::Dutch},
     {"pl", CLocale::Polish},
     {"sv", CLocale::Swedish},
+    {"ro", CLocale::Romanian},
 };
 
 std::u16string Unescape(const QString& quoted)
