@@ -53,6 +53,8 @@ class CLocale
     // lacks is looked up without its markers, and shown without them. For
     // Hebrew and Arabic a trailing "..." moves to the front and a trailing ':'
     // is dropped.
+    // Hebrew and Arabic: texts read, and windows are laid out, from the right.
+    static bool IsRightToLeft(int lc) { return lc == Hebrew || lc == Arabic; }
     static std::u16string FindText(int lc, std::u16string_view key);
 
     // FindText in the current interface language.

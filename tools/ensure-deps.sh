@@ -11,6 +11,7 @@ PKGS=(
   dcmtk dicom3tools python3-pydicom python3-numpy python3-scipy python3-cryptography python3-pil
   libtiff-tools imagemagick libopenjp2-tools graphviz sqlite3 gettext linux-perf
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-image-formats-plugins libgl-dev fonts-dejavu-core fonts-liberation2 libfontconfig-dev xvfb
+  fonts-noto-core fonts-noto-cjk
   libgl1-mesa-dri python3-skimage locales unrtf xclip poppler-utils
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libisofs-dev libburn-dev xorriso

@@ -48,6 +48,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMainWindow>
 #include <QThread>
@@ -172,6 +173,7 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
         if (!root.Trim().IsEmpty()) CDicom::SetUIDRoot(*pTarget, Narrow(root).GetString());
     }
     CLocale::SetCurrentLocale(static_cast<int>(GetProfileInt(kSettings, u"Interface Language", 0)));
+    ApplyLayoutDirection();
 
     // The core's dates follow the user's short date form.
     SetShortDatePattern(CStringA(QLocale::system().dateFormat(QLocale::ShortFormat).toUtf8().constData()));
@@ -545,11 +547,20 @@ void CKelmoDicomApp::OnMainFrameClose()
     if (m_fnQuit) m_fnQuit();
 }
 
+void CKelmoDicomApp::ApplyLayoutDirection()
+{
+    // Windows and dialogs follow the reading direction; the image views draw their frames and corner
+    // texts unmirrored, where the views of every language put them.
+    QGuiApplication::setLayoutDirection(CLocale::IsRightToLeft(CLocale::m_currentLC) ? Qt::RightToLeft
+                                                                                      : Qt::LeftToRight);
+}
+
 void CKelmoDicomApp::SetInterfaceLanguage(int lc)
 {
     if (lc < 0 || lc >= CLocale::LocaleCount) return;
     CLocale::SetCurrentLocale(lc);
     WriteProfileInt(kSettings, u"Interface Language", lc);
+    ApplyLayoutDirection();
     if (m_pFrame) m_pFrame->LoadMenus();
     if (m_pDoc) m_pDoc->RedrawImageViews(false);
 }

@@ -84,6 +84,8 @@ class CKelmoDicomApp : public CWinApp
     void OnDefaultAnnotations();
     void OnAnnotationFontSetup();
     void OnOtherOptions();
+    // The application's layout direction for the current interface language.
+    static void ApplyLayoutDirection();
     // Hands the user options to the drawing layers and the display switches after they changed.
     void PublishOptions();
     void InstallFrontEnd();
