@@ -124,6 +124,16 @@ class UntranslatedList(unittest.TestCase):
         result = run(TOOLS / 'list_untranslated_keys.py', '--fail')
         self.assertEqual(result.returncode, 0, result.stdout)
 
+    def test_each_written_language_holds_every_source_text(self):
+        # Judged one table at a time: a text that only another language holds still shows in English here.
+        tables = [t for t in sorted((ROOT / 'resources' / 'localisation').glob('*.txt'))
+                  if t.stem != 'en' and not t.stem.startswith('mendrel-')]
+        for table in tables:
+            with self.subTest(table=table.name), tempfile.TemporaryDirectory() as tmp:
+                shutil.copy(table, tmp)
+                result = run(TOOLS / 'list_untranslated_keys.py', '--tables', tmp, '--fail')
+                self.assertEqual(result.returncode, 0, result.stdout)
+
 
 if __name__ == '__main__':
     unittest.main(argv=sys.argv[:1])
