@@ -32,6 +32,7 @@ const Language kLanguages[] = {
     {"pl", CLocale::Polish},
     {"sv", CLocale::Swedish},
     {"ro", CLocale::Romanian},
+    {"el", CLocale::Greek},
 };
 
 std::u16string Unescape(const QString& quoted)
