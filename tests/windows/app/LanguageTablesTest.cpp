@@ -33,6 +33,7 @@ const Language kLanguages[] = {
     {"sv", CLocale::Swedish},
     {"ro", CLocale::Romanian},
     {"el", CLocale::Greek},
+    {"ru", CLocale::Russian},
 };
 
 std::u16string Unescape(const QString& quoted)
