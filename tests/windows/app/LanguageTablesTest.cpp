@@ -34,6 +34,8 @@ const Language kLanguages[] = {
     {"ro", CLocale::Romanian},
     {"el", CLocale::Greek},
     {"ru", CLocale::Russian},
+    {"uk", CLocale::Ukrainian},
+    {"bg", CLocale::Bulgarian},
 };
 
 std::u16string Unescape(const QString& quoted)

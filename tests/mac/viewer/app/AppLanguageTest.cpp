@@ -55,35 +55,20 @@ struct LocaleReset
 {
     ~LocaleReset() { CLocale::SetMendrelLocale(CLocale::MendrelEnglish); }
 };
-} // namespace
 
-TEST(AppLanguage, GermanMenusShowTheTableRowsWithDistinctMnemonics)
+// The menu bar after a launch in the language: the first three titles are the table's rows, every menu
+// level keeps distinct mnemonics, and code still finds the items by their English names.
+void ExpectMenusOf(const QMap<QString, QString>& table)
 {
-    LocaleReset reset;
-    const QMap<QString, QString> german =
-        TableRows(QStringLiteral(QM_SOURCE_DIR "/resources/localisation/mendrel-de.txt"));
-    ASSERT_FALSE(german.isEmpty());
-    Shell shell;
-    shell.defaults().setObject_forKey(QJsonArray{QStringLiteral("de-DE")}, QStringLiteral("AppleLanguages"));
-    shell.launch();
     NSMenu* bar = NSApp->mainMenu();
     ASSERT_NE(bar, nullptr);
     for (NSInteger i = 0; i < 3; ++i)
     {
         NSMenuItem* item = bar->itemAtIndex(i);
-        ASSERT_TRUE(german.contains(item->title())) << item->title().toStdString();
-        EXPECT_EQ(item->qAction()->text(), german.value(item->title()));
+        ASSERT_TRUE(table.contains(item->title())) << item->title().toStdString();
+        EXPECT_EQ(item->qAction()->text(), table.value(item->title()));
     }
-    // The database window's column titles too; its cells still find their columns by identifier.
-    NSViewDatabase* page = shell.delegate.getDatabaseView();
-    ASSERT_NE(page, nullptr);
-    NSTableColumn* name = page->tableDBStudy().getTableView()->tableColumnWithIdentifier(QStringLiteral("Patient Name"));
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->title(), german.value(QStringLiteral("Patient Name")));
-    EXPECT_NE(name->title(), QStringLiteral("Patient Name"));
-    // Code still finds the items by their English names.
     EXPECT_NE(bar->itemWithTitle(QStringLiteral("File")), nullptr);
-    // Every menu's items carry a mnemonic of their own.
     std::function<void(NSMenu*)> check = [&](NSMenu* menu)
     {
         QSet<QChar> letters;
@@ -101,7 +86,44 @@ TEST(AppLanguage, GermanMenusShowTheTableRowsWithDistinctMnemonics)
     check(bar);
 }
 
-TEST(AppLanguage, EnglishMenusShowTheirTitles)
+struct Language
+{
+    const char* code;  // the user's language as the defaults give it
+    const char* table; // Mendrel's table of it
+};
+} // namespace
+
+class AppLanguage : public ::testing::TestWithParam<Language>
+{
+};
+
+TEST_P(AppLanguage, MenusAndDatabaseColumnsShowTheTableRows)
+{
+    LocaleReset reset;
+    const QMap<QString, QString> table =
+        TableRows(QStringLiteral(QM_SOURCE_DIR "/resources/localisation/") + QLatin1String(GetParam().table));
+    ASSERT_FALSE(table.isEmpty());
+    Shell shell;
+    shell.defaults().setObject_forKey(QJsonArray{QLatin1String(GetParam().code)}, QStringLiteral("AppleLanguages"));
+    shell.launch();
+    ExpectMenusOf(table);
+    // The database window's column titles; its cells still find their columns by identifier.
+    NSViewDatabase* page = shell.delegate.getDatabaseView();
+    ASSERT_NE(page, nullptr);
+    for (const char* id : {"Patient Name", "Study Date", "Referring Physician"})
+    {
+        NSTableColumn* column = page->tableDBStudy().getTableView()->tableColumnWithIdentifier(QLatin1String(id));
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->title(), table.value(QLatin1String(id)));
+        EXPECT_NE(column->title(), QLatin1String(id));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, AppLanguage,
+                         ::testing::Values(Language{"de-DE", "mendrel-de.txt"}, Language{"el", "mendrel-el.txt"}),
+                         [](const auto& info) { return std::string(info.param.table).substr(8, 2); });
+
+TEST(AppLanguageEnglish, MenusShowTheirTitles)
 {
     LocaleReset reset;
     Shell shell;
