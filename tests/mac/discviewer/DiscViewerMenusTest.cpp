@@ -2,12 +2,17 @@
 // toolbar has no selection tools and no database window, and its delegate enables items by its own rules.
 #include "DiscViewerTestSupport.h"
 
+#include "CLocale.h"
+
 #include "NSImage.h"
 #include "NSMenu.h"
 #include "NSTool.h"
 #include "NSToolbar.h"
 
+#include <QAction>
+#include <QJsonArray>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -43,11 +48,13 @@ TEST(DiscViewerMenusTest, EveryItemSendsACommandTheDiscViewerCarries)
         EXPECT_EQ(NSApp->mainMenu()->itemWithTitle(QString::fromLatin1(title)), nullptr) << title;
     // The frame is saved as a picture only: no DICOM, zip or 16-bit TIFF copies.
     NSMenuItem* image = NSApp->mainMenu()->itemWithTitle(QStringLiteral("Image"));
-    NSMenuItem* saveAs = image && image->submenu() ? image->submenu()->itemWithTitle(QStringLiteral("Save As")) : nullptr;
+    NSMenuItem* saveAs =
+        image && image->submenu() ? image->submenu()->itemWithTitle(QStringLiteral("Save As")) : nullptr;
     ASSERT_TRUE(saveAs && saveAs->submenu());
     ASSERT_EQ(saveAs->submenu()->numberOfItems(), 1);
     EXPECT_EQ(saveAs->submenu()->itemAtIndex(0)->tag(), 5290);
-    for (const char* absent : {"onMenuImageSaveAsDICOM:", "onMenuImageSaveAsZipFile:", "onMenuImageSaveAsTIFF16:"})
+    for (const char* absent :
+         {"onMenuImageSaveAsDICOM:", "onMenuImageSaveAsZipFile:", "onMenuImageSaveAsTIFF16:"})
         EXPECT_FALSE(d.respondsToAction(QString::fromLatin1(absent))) << absent;
 
     ASSERT_NE(d.toolbar, nullptr);
@@ -98,4 +105,30 @@ TEST(DiscViewerMenusTest, TheDelegateEnablesItemsByTheDiscViewersRules)
     EXPECT_EQ(d.toolbar->selectedItemIdentifier(), QStringLiteral("Distance Tool"));
     EXPECT_FALSE(d.toolbar->itemWithTag(1020)->isEnabled());
     NSTool::setTool(NSTool::kPan);
+}
+
+TEST(DiscViewerMenusTest, GreekMenusComeFromMendrelsGreekTable)
+{
+    QTemporaryDir folder;
+    disctest::Shell disc(folder.path());
+    disc.shell.defaults().setObject_forKey(QJsonArray{QStringLiteral("el-GR")},
+                                           QStringLiteral("AppleLanguages"));
+    disc.shell.launch();
+    NSMenu* bar = NSApp->mainMenu();
+    ASSERT_NE(bar, nullptr);
+    for (NSInteger i = 0; i < bar->numberOfItems(); ++i)
+    {
+        NSMenuItem* item = bar->itemAtIndex(i);
+        const QString shown = item->qAction()->text();
+        EXPECT_EQ(shown, QString::fromUtf8(
+                             CLocale::FindText(CStringA(item->title().toUtf8().constData())).GetString()));
+        EXPECT_NE(shown, item->title());
+        // Greek letters, a mnemonic among them.
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                                [](QChar c) { return c.unicode() >= 0x370 && c.unicode() < 0x400; }) ||
+                    item->title() == QLatin1String("MPR"))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1Char('&'))) << shown.toStdString();
+    }
+    CLocale::SetMendrelLocale(CLocale::MendrelEnglish);
 }

@@ -6,10 +6,13 @@
 #include "CMenu.h"
 #include "CWinTestDriver.h"
 #include "CommandIds.h"
+#include "GlyphCheck.h"
 #include "GuiTestSupport.h"
 #include "MCDialogEx.h"
 
 #include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -24,18 +27,10 @@ struct Language
 
 // The languages whose tables are written; each is checked against its own file.
 const Language kLanguages[] = {
-    {"de", CLocale::German},
-    {"it", CLocale::Italian},
-    {"es", CLocale::Spanish},
-    {"pt", CLocale::Portuguese},
-    {"nl", CLocale::Dutch},
-    {"pl", CLocale::Polish},
-    {"sv", CLocale::Swedish},
-    {"ro", CLocale::Romanian},
-    {"el", CLocale::Greek},
-    {"ru", CLocale::Russian},
-    {"uk", CLocale::Ukrainian},
-    {"bg", CLocale::Bulgarian},
+    {"de", CLocale::German},     {"it", CLocale::Italian},   {"es", CLocale::Spanish},
+    {"pt", CLocale::Portuguese}, {"nl", CLocale::Dutch},     {"pl", CLocale::Polish},
+    {"sv", CLocale::Swedish},    {"ro", CLocale::Romanian},  {"el", CLocale::Greek},
+    {"ru", CLocale::Russian},    {"uk", CLocale::Ukrainian}, {"bg", CLocale::Bulgarian},
 };
 
 std::u16string Unescape(const QString& quoted)
@@ -177,4 +172,43 @@ TEST(LanguageTables, EachLanguageShowsItsRowsInTheMenusAndDialogsAndEnglishComes
     app.ExitInstance();
     CLocale::SetCurrentLocale(CLocale::English);
     EXPECT_EQ(driver.unansweredModals, 0);
+}
+
+// Every language's menu bar drawn by the real platform: each title shows in glyphs of its script, never
+// in the boxes of a missing font.
+TEST(LanguageTables, MenuBarsDrawRealGlyphs)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    QMainWindow* window = app.GetMainFrame()->GetMainWindow();
+    ASSERT_NE(window, nullptr);
+    // The check sees a character no installed font holds (one of the last private-use plane).
+    const char32_t unheld = 0x10FFF0;
+    EXPECT_EQ(glyphcheck::MissingGlyphs(window->font(), QString::fromUcs4(&unheld, 1)).size(), 1);
+    for (const Language& language : kLanguages)
+    {
+        ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + language.locale));
+        QMenuBar* bar = window->menuBar();
+        ASSERT_NE(bar, nullptr);
+        bar->resize(bar->sizeHint());
+        const QImage shot = bar->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+        for (QAction* action : bar->actions())
+        {
+            const QString text = action->text().remove(QLatin1Char('&'));
+            EXPECT_EQ(glyphcheck::MissingGlyphs(bar->font(), text), QStringList())
+                << language.code << ": " << text.toStdString();
+            // The title's own area of the shot holds drawn text, not one flat colour.
+            const QImage area = shot.copy(bar->actionGeometry(action));
+            bool drawn = false;
+            for (int y = 0; y < area.height() && !drawn; ++y)
+                for (int x = 0; x < area.width() && !drawn; ++x)
+                    drawn = area.pixel(x, y) != area.pixel(0, 0);
+            EXPECT_TRUE(drawn) << language.code << ": " << text.toStdString();
+        }
+    }
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + CLocale::English));
+    app.ExitInstance();
+    CLocale::SetCurrentLocale(CLocale::English);
 }

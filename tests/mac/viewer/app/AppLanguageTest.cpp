@@ -2,6 +2,7 @@
 // their mnemonics, while the items keep their English names for the code that looks them up.
 #include "AppTestSupport.h"
 #include "CLocale.h"
+#include "GlyphCheck.h"
 #include "NSMenu.h"
 #include "NSTableView.h"
 #include "NSViewDatabase.h"
@@ -9,6 +10,8 @@
 #include <QAction>
 #include <QFile>
 #include <QJsonArray>
+#include <QLayout>
+#include <QMenuBar>
 #include <QMap>
 #include <QSet>
 
@@ -104,15 +107,27 @@ TEST_P(AppLanguage, MenusAndDatabaseColumnsShowTheTableRows)
         TableRows(QStringLiteral(QM_SOURCE_DIR "/resources/localisation/") + QLatin1String(GetParam().table));
     ASSERT_FALSE(table.isEmpty());
     Shell shell;
-    shell.defaults().setObject_forKey(QJsonArray{QLatin1String(GetParam().code)}, QStringLiteral("AppleLanguages"));
+    shell.defaults().setObject_forKey(QJsonArray{QLatin1String(GetParam().code)},
+                                      QStringLiteral("AppleLanguages"));
     shell.launch();
     ExpectMenusOf(table);
+    // The menu bar as drawn: every title in glyphs of its script, none in a missing font's boxes.
+    QWidget* window = shell.delegate.getMainWindow();
+    ASSERT_TRUE(window && window->layout());
+    auto* bar = qobject_cast<QMenuBar*>(window->layout()->menuBar());
+    ASSERT_NE(bar, nullptr);
+    for (QAction* action : bar->actions())
+    {
+        const QString text = action->text().remove(QLatin1Char('&'));
+        EXPECT_EQ(glyphcheck::MissingGlyphs(bar->font(), text), QStringList()) << text.toStdString();
+    }
     // The database window's column titles; its cells still find their columns by identifier.
     NSViewDatabase* page = shell.delegate.getDatabaseView();
     ASSERT_NE(page, nullptr);
     for (const char* id : {"Patient Name", "Study Date", "Referring Physician"})
     {
-        NSTableColumn* column = page->tableDBStudy().getTableView()->tableColumnWithIdentifier(QLatin1String(id));
+        NSTableColumn* column =
+            page->tableDBStudy().getTableView()->tableColumnWithIdentifier(QLatin1String(id));
         ASSERT_NE(column, nullptr);
         EXPECT_EQ(column->title(), table.value(QLatin1String(id)));
         EXPECT_NE(column->title(), QLatin1String(id));
@@ -120,7 +135,8 @@ TEST_P(AppLanguage, MenusAndDatabaseColumnsShowTheTableRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, AppLanguage,
-                         ::testing::Values(Language{"de-DE", "mendrel-de.txt"}, Language{"el", "mendrel-el.txt"}),
+                         ::testing::Values(Language{"de-DE", "mendrel-de.txt"},
+                                           Language{"el", "mendrel-el.txt"}),
                          [](const auto& info) { return std::string(info.param.table).substr(8, 2); });
 
 TEST(AppLanguageEnglish, MenusShowTheirTitles)
