@@ -429,13 +429,18 @@ bool CDicomHeader::IsValidVR(char* vr)
     return CDicomVR::IsValidVR(CStringA(up));
 }
 
+bool CDicomHeader::MayOpenDataSet(unsigned short group, unsigned short element)
+{
+    return group == 4 || (group <= 0x28 && element <= 0x28);
+}
+
 bool CDicomHeader::IsLittleEndianFile(FILE*)
 {
     uint16_t group = 0, element = 0;
     if (!Ensure(4)) return false;
     group = ByteReader::Load16(m_pReadData + Position(), ByteOrder::Little);
     element = ByteReader::Load16(m_pReadData + Position() + 2, ByteOrder::Little);
-    return group == 4 || (group <= 0x28 && element <= 0x28);
+    return MayOpenDataSet(group, element);
 }
 
 bool CDicomHeader::IsBigEndianFile(FILE*)
@@ -443,7 +448,7 @@ bool CDicomHeader::IsBigEndianFile(FILE*)
     if (!Ensure(4)) return false;
     const uint16_t group = ByteReader::Load16(m_pReadData + Position(), ByteOrder::Big);
     const uint16_t element = ByteReader::Load16(m_pReadData + Position() + 2, ByteOrder::Big);
-    return group == 4 || (group <= 0x28 && element <= 0x28);
+    return MayOpenDataSet(group, element);
 }
 
 bool CDicomHeader::IsDicomFile(FILE* file)

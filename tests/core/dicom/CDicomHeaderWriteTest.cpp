@@ -412,9 +412,10 @@ TEST(CDicomHeaderWrite, RepeatedTagsKeepTheirFirstValueAndReadBack)
 }
 
 // A Part 10 file whose meta group holds nothing but its group length (or whose group length claims
-// the rest of the group as its value) still goes out with that length after "DICM": a data set that
-// began right after the magic, with an element no meta group starts with, would not read back.
-TEST(CDicomHeaderWrite, AnEmptyMetaGroupKeepsItsLengthSoTheCopyReadsBack)
+// the rest of the group as its value), or that has no meta group and a command element sorted before
+// its data set, goes out with the meta group length after "DICM": a data set that began right after
+// the magic with an element no data set opens with would not read back.
+TEST(CDicomHeaderWrite, ACopyWithoutAMetaGroupStartsWithItsLengthSoItReadsBack)
 {
     DataSet data(false);
     data.Element(0x0008, 0x0060, "CS", Text("OT"))
@@ -425,25 +426,28 @@ TEST(CDicomHeaderWrite, AnEmptyMetaGroupKeepsItsLengthSoTheCopyReadsBack)
         .Element(0x0020, 0x4000, "LT", Text("Uncompressed"));
     DataSet meta(true);
     meta.Element(0x0002, 0x0001, "OB", Bytes{0, 1}).Element(0x0002, 0x0010, "UI", Uid("1.2.840.10008.1.2"));
-    struct Case
-    {
-        const char* name;
-        Bytes lengthValue; // the value of (0002,0000) as the file holds it
-    } cases[] = {
-        {"a zero group length only", Le(0, 4)},
-        // The length field says 4 + the group's size, so the value swallows the rest of the group.
-        {"a group length over the whole group", Concat({Le(uint32_t(meta.Size()), 4), meta.Get()})},
+    DataSet zeroLength(true), lengthOverGroup(true), commandFirst(false);
+    zeroLength.Element(0x0002, 0x0000, "UL", Le(0, 4)).Raw(data.Get());
+    // The length field says 4 + the group's size, so the value swallows the rest of the group.
+    lengthOverGroup.Element(0x0002, 0x0000, "UL", Concat({Le(uint32_t(meta.Size()), 4), meta.Get()}))
+        .Raw(data.Get());
+    // The file opens with an element a data set may open with; the command element sorts first.
+    commandFirst.Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
+        .Raw(data.Get())
+        .Element(0x0000, 0x0110, "US", commandFirst.Raw16(1));
+    const std::pair<const char*, const DataSet*> cases[] = {
+        {"a zero group length only", &zeroLength},
+        {"a group length over the whole group", &lengthOverGroup},
+        {"no meta group, a command element first", &commandFirst},
     };
     testsupport::TempDir dir;
-    for (const Case& c : cases)
+    for (const auto& [name, afterMagic] : cases)
     {
-        SCOPED_TRACE(c.name);
-        DataSet head(true);
-        head.Element(0x0002, 0x0000, "UL", c.lengthValue).Raw(data.Get());
+        SCOPED_TRACE(name);
         Bytes file(128, 0);
         for (char m : {'D', 'I', 'C', 'M'})
             file.push_back(uint8_t(m));
-        file.insert(file.end(), head.Get().begin(), head.Get().end());
+        file.insert(file.end(), afterMagic->Get().begin(), afterMagic->Get().end());
         CDicomHeader h;
         ASSERT_TRUE(ReadBytes(h, file));
         ASSERT_NE(h.GetTag(0x0020, 0x4000), nullptr);
@@ -454,6 +458,7 @@ TEST(CDicomHeaderWrite, AnEmptyMetaGroupKeepsItsLengthSoTheCopyReadsBack)
                   Concat({Bytes{'D', 'I', 'C', 'M', 2, 0, 0, 0, 'U', 'L', 4, 0}, Le(0, 4)}));
         CDicomHeader back;
         ASSERT_TRUE(ReadBytes(back, out));
+        EXPECT_EQ(back.GetTagCount(), h.GetTagCount());
         for (auto [group, element] : {std::pair{0x0008, 0x0060}, {0x0010, 0x0020}, {0x0020, 0x4000}})
         {
             ASSERT_NE(back.GetTag(group, element), nullptr);
