@@ -1,0 +1,223 @@
+// Every write path over files other tools wrote (pydicom's test and charset files, GDCM's and
+// dicom3tools' examples): a file nobody edited keeps its stored pixels, the attributes that describe
+// them and, where the coding stays, its coded bytes, as pydicom reads them.
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "SeriesFixtures.h"
+#include "ZipArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+using seriesfixtures::ReadDicomFile;
+using testsupport::TempDir;
+
+const std::string kPeer = QM_SOURCE_DIR "/tests/core/series/written_pixels_peer.py";
+constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
+
+std::vector<std::string> CorpusFiles()
+{
+    std::vector<std::string> folders = {testsupport::PydicomTestFiles(), testsupport::PydicomCharsetFiles(),
+                                        "/usr/share/doc/libgdcm3.0/examples",
+                                        "/usr/share/doc/dicom3tools/examples"};
+    std::vector<std::string> files;
+    for (const std::string& folder : folders)
+    {
+        if (folder.empty() || !fs::is_directory(folder))
+        {
+            std::cout << "[ SKIPPED  ] corpus folder absent: " << folder << "\n";
+            continue;
+        }
+        for (const std::string& f : testsupport::ListFiles(folder, true))
+            files.push_back(f);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A file our reader opens with pixels it can make frame images of; the rest is left out.
+bool Opens(const std::string& path, std::string& why)
+{
+    CDicomFile header;
+    if (!header.ReadFile(CStringA(path.c_str()), false))
+    {
+        why = "not read";
+        return false;
+    }
+    if (!header.GetTag(0x7FE0, 0x0010) || header.m_nFrames <= 0 || header.IsMPEG())
+    {
+        why = "no pixel data";
+        return false;
+    }
+    CDicomFile file;
+    if (!file.ReadFile(CStringA(path.c_str()), true))
+    {
+        why = "not read with images";
+        return false;
+    }
+    for (int i = 0; i < file.m_nFrames; ++i)
+        if (!file.GetImage((unsigned)i))
+        {
+            why = "no frame image";
+            return false;
+        }
+    return true;
+}
+
+std::unique_ptr<CDicomSeries> SeriesOf(const std::string& path)
+{
+    std::vector<CDicomFile*> files{ReadDicomFile(path)};
+    if (!files[0]) return nullptr;
+    auto series = std::make_unique<CDicomSeries>(files);
+    // Each frame is shown once, as a user opening the series sees it.
+    for (unsigned long p = 0; p < series->GetActualFrameCount(); ++p)
+        if (CDicomFrame* frame = series->GetActualFrame(p)) frame->GetImage();
+    return series;
+}
+
+// The one file a folder holds, or empty.
+std::string OnlyFile(const std::string& folder)
+{
+    const std::vector<std::string> files = testsupport::ListFiles(folder, true);
+    return files.size() == 1 ? files[0] : std::string();
+}
+
+// Writes the input through every path into `dir`; one manifest line a written file, and a note for each
+// path that refused.
+void WriteEveryPath(const std::string& input, const std::string& dir, std::string& manifest,
+                    std::vector<std::string>& refused)
+{
+    auto add = [&](const char* route, bool ok, const std::string& output)
+    {
+        if (ok && !output.empty() && fs::exists(output))
+            manifest += input + "\t" + route + "\t" + output + "\n";
+        else
+            refused.push_back(std::string(route) + " " + input);
+    };
+    {
+        CDicomFile file;
+        const std::string out = dir + "/file.dcm";
+        add("file", file.ReadFile(CStringA(input.c_str()), true) && file.WriteFile(CStringA(out.c_str())), out);
+    }
+    {
+        CDicomFile file;
+        const std::string out = dir + "/refresh.dcm";
+        add("file-refresh",
+            file.ReadFile(CStringA(input.c_str()), true) && file.RefreshImages() &&
+                file.WriteFile(CStringA(out.c_str())),
+            out);
+    }
+    std::unique_ptr<CDicomSeries> series = SeriesOf(input);
+    if (!series)
+    {
+        refused.push_back("series " + input);
+        return;
+    }
+    {
+        const std::string out = dir + "/series-file.dcm";
+        add("series-file", series->WriteFile(0ul, CStringA(out.c_str())), out);
+    }
+    {
+        CStringA out((dir + "/series.dcm").c_str());
+        add("series", series->WriteFile(out), out.GetString());
+    }
+    {
+        std::unique_ptr<CDicomFile> copy(series->CreateTempFile(0ul, false));
+        const std::string out = dir + "/temp.dcm";
+        add("temp", copy && copy->WriteFile(CStringA(out.c_str())), out);
+    }
+    {
+        const std::string folder = dir + "/folder";
+        fs::create_directory(folder);
+        const bool ok = series->CopySeriesToFolder(CStringA(folder.c_str()), CStringA());
+        add("folder", ok, OnlyFile(folder));
+    }
+    {
+        const std::string folder = dir + "/folder-explicit";
+        fs::create_directory(folder);
+        const bool ok = series->CopySeriesToFolder(CStringA(folder.c_str()), CStringA(kExplicitLittle));
+        add("folder-explicit", ok, OnlyFile(folder));
+    }
+    {
+        const std::string staging = dir + "/staging", unpacked = dir + "/unpacked";
+        fs::create_directories(staging + "/Series0001");
+        fs::create_directory(unpacked);
+        CStringA target((staging + "/Series0001/").c_str());
+        const bool ok = series->WriteTempFile(target, 0, false) && PackZipFolder(staging, dir + "/files.zip") &&
+                        UnpackZip(dir + "/files.zip", unpacked).result == ZipUnpackResult::Unpacked;
+        add("zip", ok, OnlyFile(unpacked));
+    }
+}
+} // namespace
+
+TEST(CorpusWrite, EveryWritePathKeepsTheStoredPixelsOfUneditedFiles)
+{
+    const std::vector<std::string> files = CorpusFiles();
+    if (files.empty()) GTEST_SKIP() << "no corpus folder here";
+    TempDir dir;
+    std::string manifest;
+    std::vector<std::string> refused;
+    std::map<std::string, std::vector<std::string>> left;
+    int opened = 0;
+    for (size_t n = 0; n < files.size(); ++n)
+    {
+        std::string why;
+        if (!Opens(files[n], why))
+        {
+            left[why].push_back(fs::path(files[n]).filename().string());
+            continue;
+        }
+        ++opened;
+        const std::string sub = dir.File(std::to_string(n));
+        fs::create_directory(sub);
+        WriteEveryPath(files[n], sub, manifest, refused);
+    }
+    for (const auto& [why, names] : left)
+    {
+        std::ostringstream text;
+        for (const std::string& name : names)
+            text << " " << name;
+        std::cout << "[ SKIPPED  ] " << why << ":" << text.str() << "\n";
+    }
+    ASSERT_GT(opened, 40);
+    for (const std::string& r : refused)
+        ADD_FAILURE() << "path refused: " << r;
+    ASSERT_TRUE(testsupport::WriteWholeFile(dir.File("manifest.txt"), manifest));
+    const auto run = testsupport::Run({testsupport::kPython, kPeer, dir.File("manifest.txt")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::set<std::string> undecoded;
+    int compared = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, '\t');)
+            cells.push_back(cell);
+        ASSERT_GE(cells.size(), 3u) << line;
+        ++compared;
+        if (cells[2] == "SKIP") undecoded.insert(fs::path(cells[1]).filename().string());
+        if (cells[2] == "FAIL")
+            ADD_FAILURE() << cells[0] << " " << cells[1] << ": " << (cells.size() > 3 ? cells[3] : "");
+    }
+    EXPECT_EQ(compared, (int)std::count(manifest.begin(), manifest.end(), '\n'));
+    if (!undecoded.empty())
+    {
+        std::ostringstream text;
+        for (const std::string& name : undecoded)
+            text << " " << name;
+        std::cout << "[ SKIPPED  ] pixel compare, pydicom cannot decode:" << text.str() << "\n";
+    }
+}
