@@ -215,6 +215,15 @@ class CDicomFile : public CDicomHeader
     // changed it since: a copy of an unchanged frame takes these bytes, because an image reshaped for
     // display (non-square pixels) does not resize back to the samples it came from. Null otherwise.
     const unsigned char* StoredSamplesOf(unsigned int frame, MCImage* image, unsigned int& size);
+    // True when the pixel data element is what `images` (one entry a frame, in order; an empty entry is
+    // a frame never decoded) were made from, none changed since, and the pixel description and transfer
+    // syntax are those it was read or built under: written as it stands, it keeps every stored byte
+    // (coded fragments, padding after the frames, the colour model it was stored in).
+    bool PixelDataAsStored(const std::vector<MCImage*>& images);
+    // This copy of `source` takes source's pixel data element as it stands when PixelDataAsStored holds
+    // for `images` and the copy describes and codes the frames as source does. False, with nothing
+    // changed, otherwise.
+    bool TakeStoredPixelData(CDicomFile* source, const std::vector<MCImage*>& images);
     // Encapsulated pixel data from images (null when a frame image cannot be had or coded; the header
     // is changed only on success). quality: JPEG 0 lossless, JPEG 2000 100 lossless, JPEG-LS by the
     // syntax (near-lossless NEAR from the quality).
@@ -431,8 +440,12 @@ class CDicomFile : public CDicomHeader
     // After frame creation: native pixel data is dropped (the images hold it); encapsulated data is kept
     // without its decoded frames, so that unchanged frames are written with their original fragments.
     void ReleaseRebuildablePixelData();
+    // Whether every frame image, built again into native samples, gives the stored frame byte for byte.
+    bool ImagesGiveStoredSamples();
     // Fingerprints of the images made from encapsulated pixel data, to tell whether they changed since.
     static size_t ImageSum(MCImage* image);
+    // A fingerprint of what the stored samples mean: their layout and colour model.
+    size_t PixelModuleSum();
     void RecordImageSum(unsigned int frame);
     void RecordImageSums();
     bool ImagesMatchPixelData();
@@ -468,6 +481,8 @@ class CDicomFile : public CDicomHeader
     bool m_bFrameDecodeFailed = false;
     // Per slot: the fingerprint of the image as decoded from encapsulated data (0: none recorded).
     std::vector<size_t> m_vImageSums;
+    // PixelModuleSum when those fingerprints were taken: a header changed since vouches for none.
+    size_t m_nPixelModuleSum = 0;
     // The transfer syntax the current pixel data element was built for (empty: as read from the file).
     CStringA m_strPixelSyntax;
     // The frames of the pixel data element were read as big-endian 16-bit words.

@@ -338,7 +338,10 @@ bool CDicomFile::ReplaceCompressedImages(CDicomFile* file, std::vector<MCImage*>
     if (&images == &file->m_vImages)
         file->RecordImageSums();
     else
+    {
         file->m_vImageSums.clear();
+        file->m_nPixelModuleSum = file->PixelModuleSum();
+    }
     return true;
 }
 

@@ -927,7 +927,12 @@ bool CDicomFile::CreateImages()
     if (m_nFrames != 0)
     {
         if (!PrepareSlots()) return false;
-        if (m_bCreateSingleImage) return CreateImage(0);
+        if (m_bCreateSingleImage)
+        {
+            const bool made = CreateImage(0);
+            if (GetTag(0x7FE0, 0x0010)) RecordImageSum(0);
+            return made;
+        }
         const unsigned int w = (unsigned int)std::max(m_nColumns, 0), h = (unsigned int)std::max(m_nRows, 0);
         switch (RouteOf(PixelCompression()))
         {
@@ -976,6 +981,9 @@ bool CDicomFile::CreateImages()
                     });
         }
     }
+    // Fingerprints of the images as decoded: whatever changes one from now on, its stored frame no
+    // longer stands for it.
+    if (m_nFrames != 0 && GetTag(0x7FE0, 0x0010)) RecordImageSums();
     if (m_bCreateImages)
     {
         const int count = IsPreview() ? std::min(m_nFrames, 1) : m_nFrames;

@@ -109,7 +109,8 @@ void WriteEveryPath(const std::string& input, const std::string& dir, std::strin
     {
         CDicomFile file;
         const std::string out = dir + "/file.dcm";
-        add("file", file.ReadFile(CStringA(input.c_str()), true) && file.WriteFile(CStringA(out.c_str())), out);
+        add("file", file.ReadFile(CStringA(input.c_str()), true) && file.WriteFile(CStringA(out.c_str())),
+            out);
     }
     {
         CDicomFile file;
@@ -155,7 +156,8 @@ void WriteEveryPath(const std::string& input, const std::string& dir, std::strin
         fs::create_directories(staging + "/Series0001");
         fs::create_directory(unpacked);
         CStringA target((staging + "/Series0001/").c_str());
-        const bool ok = series->WriteTempFile(target, 0, false) && PackZipFolder(staging, dir + "/files.zip") &&
+        const bool ok = series->WriteTempFile(target, 0, false) &&
+                        PackZipFolder(staging, dir + "/files.zip") &&
                         UnpackZip(dir + "/files.zip", unpacked).result == ZipUnpackResult::Unpacked;
         add("zip", ok, OnlyFile(unpacked));
     }
