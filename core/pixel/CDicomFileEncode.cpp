@@ -378,7 +378,8 @@ void CDicomFile::EndWrite()
 bool CDicomFile::ImagesGiveStoredSamples()
 {
     auto* stored = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
-    if (!stored || IsEncapsulatedPixelData(stored) || m_bPixelsBigEndian || m_nFrames <= 0 ||
+    if (!stored || IsEncapsulatedPixelData(stored) || m_bPixelsBigEndian ||
+        !stored->GetTrailingBytes().empty() || m_nFrames <= 0 ||
         stored->GetFrameCount() != (unsigned long)m_nFrames || m_vImages.size() != (size_t)m_nFrames)
         return false;
     // A rebuild labels the frames with the model it writes: only a header that already says so can

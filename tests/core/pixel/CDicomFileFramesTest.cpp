@@ -98,8 +98,10 @@ TEST_F(PydicomCases, EveryFrameEqualsPydicom)
         }
         // Every frame became an image that gives its stored samples back: the file no longer holds its
         // pixels twice. YBR samples and big-endian words do not come back from an RGB or little-endian
-        // image byte for byte, so those files keep theirs, to write unchanged frames as they were read.
-        const bool kept = file.GetPhotometricInterpretation().Left(3) == "YBR" || file.IsBigEndian();
+        // image byte for byte, nor do padding bytes after the frames (128 in MR_small_padded), so those
+        // files keep theirs, to write unchanged frames as they were read.
+        const bool kept = file.GetPhotometricInterpretation().Left(3) == "YBR" || file.IsBigEndian() ||
+                          c.name == "corpus_MR_small_padded";
         EXPECT_EQ(file.GetTag(0x7FE0, 0x0010) != nullptr, kept);
     }
 }

@@ -8,6 +8,7 @@ prints one "route<TAB>input<TAB>status<TAB>detail" line per manifest line; statu
   FAIL   they are not (detail says how)
   SKIP   pydicom cannot decode the input, so only the coded bytes and attributes were compared
 """
+import re
 import sys
 import warnings
 
@@ -47,7 +48,29 @@ def syntax_of(ds):
 
 
 def frames_of(ds):
-    return int(getattr(ds, "NumberOfFrames", 1) or 1)
+    try:
+        return int(getattr(ds, "NumberOfFrames", 1) or 1)
+    except ValueError:
+        # A count with junk after its digits (badVR's "1A"): the digits count, as our reader takes them.
+        match = re.match(rb"\s*(\d+)", raw_value(ds, (0x0028, 0x0008)) or b"")
+        return int(match.group(1)) if match else 1
+
+
+def raw_value(ds, tag):
+    item = ds.get_item(tag)
+    if item is None:
+        return None
+    value = item.value
+    return value if isinstance(value, bytes) else str(value).encode()
+
+
+def element(ds, tag):
+    """(value, VR) of the element, its raw bytes when pydicom cannot convert them; None when absent."""
+    try:
+        e = ds.get(tag)
+        return None if e is None else (e.value, e.VR)
+    except Exception:  # noqa: BLE001
+        return raw_value(ds, tag), None
 
 
 def fragments(ds):
@@ -59,20 +82,20 @@ def attribute_faults(a, b, same_syntax):
     for tag in KEPT:
         if not same_syntax and tag in CODING:
             continue
-        ea, eb = a.get(tag), b.get(tag)
+        ea, eb = element(a, tag), element(b, tag)
         if ea is None and eb is None:
             continue
         if ea is None or eb is None:
             faults.append("%04X,%04X %s" % (tag[0], tag[1], "added" if ea is None else "dropped"))
             continue
-        va, vb = ea.value, eb.value
+        (va, vra), (vb, vrb) = ea, eb
         # A value read as raw bytes (implicit VR of an unknown element) compares by its bytes.
         if isinstance(va, bytes) != isinstance(vb, bytes):
             continue
         if va != vb:
             faults.append("%04X,%04X %r->%r" % (tag[0], tag[1], va, vb))
-        elif ea.VR != eb.VR and not (same_syntax and {ea.VR, eb.VR} <= {"OB", "OW", "US or SS", "OB or OW"}):
-            faults.append("%04X,%04X VR %s->%s" % (tag[0], tag[1], ea.VR, eb.VR))
+        elif vra != vrb and not (same_syntax and {vra, vrb} <= {"OB", "OW", "US or SS", "OB or OW"}):
+            faults.append("%04X,%04X VR %s->%s" % (tag[0], tag[1], vra, vrb))
     return faults
 
 
