@@ -362,14 +362,9 @@ void CPixelModule::UpdatePixelModule(CDicomTag* element)
         m_nPixelRepresentation = (int8_t)us();
         break;
     default:
-        if (tag >= 0x0104 && tag <= 0x0111)
-        {
-            CStringA vr = element->GetVR();
-            if (vr == "US" && m_nPixelRepresentation > 0)
-                element->SetVR(CStringA("SS"));
-            else if (vr == "SS" && m_nPixelRepresentation <= 0)
-                element->SetVR(CStringA("US"));
-        }
+        // The "US or SS" elements (smallest and largest values) keep the VR they were read or made
+        // with: relabelling them would change what their stored values mean. An implicit-VR read
+        // gives them their VR from the pixel representation once the data set is read.
         break;
     }
 }

@@ -157,8 +157,24 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
         return (size_t)i < file->m_vImageSums.size() && file->m_vImageSums[(size_t)i] != 0 &&
                file->m_vImageSums[(size_t)i] == ImageSum(images[(size_t)i]);
     };
+    // Coded frames of the file itself that nobody changed are decoded again rather than taken from
+    // their images, which may have been reshaped for display.
+    const bool coded =
+        &images == &file->m_vImages && file->IsEncapsulatedPixelData(file->GetTag(0x7FE0, 0x0010));
     for (int i = 0; i < frames; ++i)
     {
+        unsigned int codedSize = 0;
+        const unsigned char* decoded = coded && images[(size_t)i]
+                                           ? file->StoredSamplesOf((unsigned)i, images[(size_t)i], codedSize)
+                                           : nullptr;
+        if (decoded && codedSize == frameBytes)
+        {
+            auto* copy = static_cast<unsigned char*>(malloc((size_t)frameBytes));
+            if (!copy) return false;
+            memcpy(copy, decoded, (size_t)frameBytes);
+            element->AddFrame(copy, (unsigned int)frameBytes);
+            continue;
+        }
         if (unchanged(i))
         {
             if (file->m_bLendStoredFrames)
@@ -510,6 +526,13 @@ bool CDicomFile::PixelDataAsStored(const std::vector<MCImage*>& images)
     return true;
 }
 
+bool CDicomFile::FrameAsStored(unsigned int frame, MCImage* image, bool own)
+{
+    if (!GetTag(0x7FE0, 0x0010) || !m_nPixelModuleSum || m_nPixelModuleSum != PixelModuleSum()) return false;
+    if (!image) return own;
+    return frame < m_vImageSums.size() && m_vImageSums[frame] != 0 && m_vImageSums[frame] == ImageSum(image);
+}
+
 bool CDicomFile::TakeStoredPixelData(CDicomFile* source, const std::vector<MCImage*>& images)
 {
     if (!source || source == this || !source->PixelDataAsStored(images)) return false;
@@ -539,10 +562,7 @@ const unsigned char* CDicomFile::StoredSamplesOf(unsigned int frame, MCImage* im
     size = 0;
     if (!image || !image->GetImage()) return nullptr;
     auto* stored = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
-    // Big-endian words would need swapping: such a frame is built from its image as before.
-    if (!stored || IsEncapsulatedPixelData(stored) || m_bPixelsBigEndian || stored->HasLentFrames())
-        return nullptr;
-    if (frame >= stored->GetFrameCount() || !stored->GetFrame(frame)) return nullptr;
+    if (!stored) return nullptr;
     // Only a fingerprint taken when the stored samples were decoded vouches for the image.
     if (m_nPixelModuleSum != PixelModuleSum()) return nullptr;
     if (frame >= m_vImageSums.size() || m_vImageSums[frame] == 0 || m_vImageSums[frame] != ImageSum(image))
@@ -551,7 +571,29 @@ const unsigned char* CDicomFile::StoredSamplesOf(unsigned int frame, MCImage* im
     if (!ColourModelOf(this, model)) return nullptr;
     const uint64_t pixels = (uint64_t)std::max(m_nColumns, 0) * (uint64_t)std::max(m_nRows, 0);
     const uint64_t bytes = FrameBytes(model, pixels, EffectiveBits(*this));
-    if (bytes == 0 || stored->GetFrameSize(frame) != bytes) return nullptr;
+    if (bytes == 0) return nullptr;
+    if (IsEncapsulatedPixelData(stored))
+    {
+        // Decoded frames hold the native layout of one- and three-sample data (RGB as stored); the
+        // other colour models are decoded into something else.
+        Codec codec;
+        if (!StoredCodec(codec) ||
+            (model != ColourModel::Monochrome && model != ColourModel::Palette && model != ColourModel::RGB))
+            return nullptr;
+        unsigned char* decoded = nullptr;
+        unsigned int decodedSize = 0;
+        if (!DecompressOne(codec, frame, &decoded, decodedSize)) return nullptr;
+        const bool fits = decodedSize == bytes;
+        if (fits) m_vStoredSamples.assign(decoded, decoded + decodedSize);
+        free(decoded);
+        if (!fits) return nullptr;
+        size = (unsigned int)bytes;
+        return m_vStoredSamples.data();
+    }
+    // Big-endian words would need swapping: such a frame is built from its image as before.
+    if (m_bPixelsBigEndian || stored->HasLentFrames()) return nullptr;
+    if (frame >= stored->GetFrameCount() || !stored->GetFrame(frame)) return nullptr;
+    if (stored->GetFrameSize(frame) != bytes) return nullptr;
     size = (unsigned int)bytes;
     return stored->GetFrame(frame);
 }

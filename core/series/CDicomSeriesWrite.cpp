@@ -63,7 +63,8 @@ class FrameImages
 // Whether stored samples of `source` mean the same in `copy`: one layout and one colour model.
 bool SameSampleLayout(CDicomFile* copy, CDicomFile* source)
 {
-    if (!copy || !source || copy->IsCompressed() || source->IsCompressed()) return false;
+    // Coded frames of the source are decoded again into the layout the copy stores.
+    if (!copy || !source || copy->IsCompressed()) return false;
     // A copy's palette is made again from its first image: stored indices would point into another.
     if (copy->IsPaletteColor() || source->IsPaletteColor()) return false;
     if (copy->m_nRows != source->m_nRows || copy->m_nColumns != source->m_nColumns ||
@@ -111,7 +112,10 @@ bool FillPixelData(CDicomFile* copy, FrameImages& images)
     for (size_t i = 0; ordered && i < frames.size(); ++i)
         ordered = frames[i]->GetDicomFile() == source && frames[i]->GetFrameNumber() == (int)i;
     if (ordered && copy->TakeStoredPixelData(source, images.Images())) return true;
-    if (!copy->ReplaceImages(copy, images.Images())) return false;
+    copy->SetStoredFramesSource(ordered ? source : nullptr);
+    const bool built = copy->ReplaceImages(copy, images.Images());
+    copy->SetStoredFramesSource(nullptr);
+    if (!built) return false;
     KeepStoredSamples(copy, images);
     return true;
 }

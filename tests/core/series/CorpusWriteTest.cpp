@@ -25,6 +25,7 @@ using seriesfixtures::ReadDicomFile;
 using testsupport::TempDir;
 
 const std::string kPeer = QM_SOURCE_DIR "/tests/core/series/written_pixels_peer.py";
+const std::string kCases = QM_SOURCE_DIR "/tests/core/series/write_path_cases.py";
 constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
 
 // Paths that fail today for a fault of the explicit-VR conversion, not of the pixel paths tested here:
@@ -33,11 +34,25 @@ constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
 const std::set<std::string> kConvertedElsewhere = {"folder-explicit SC_rgb_rle_16bit.dcm",
                                                    "folder-explicit SC_rgb_rle_16bit_2frame.dcm"};
 
+// Our own inputs for what the corpus lacks (write_path_cases.py), made once per test program.
+const std::string& OwnCases()
+{
+    static TempDir dir;
+    static bool made = false;
+    if (!made)
+    {
+        made = true;
+        const auto r = testsupport::Run({testsupport::kPython, kCases, dir.Path()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+    return dir.Path();
+}
+
 std::vector<std::string> CorpusFiles()
 {
     std::vector<std::string> folders = {testsupport::PydicomTestFiles(), testsupport::PydicomCharsetFiles(),
                                         "/usr/share/doc/libgdcm3.0/examples",
-                                        "/usr/share/doc/dicom3tools/examples"};
+                                        "/usr/share/doc/dicom3tools/examples", OwnCases()};
     std::vector<std::string> files;
     for (const std::string& folder : folders)
     {
