@@ -248,3 +248,70 @@ TEST(CorpusWrite, EveryWritePathKeepsTheStoredPixelsOfUneditedFiles)
         std::cout << "[ SKIPPED  ] pixel compare, pydicom cannot decode:" << text.str() << "\n";
     }
 }
+
+namespace
+{
+constexpr int kEdit = 1234;
+
+// A copy of the image with every 16-bit pixel set to kEdit.
+MCImage* Painted(MCImage* image)
+{
+    if (!image || image->GetImageBitCount() != 16) return nullptr;
+    auto* edited = new MCImage(image);
+    auto* words = reinterpret_cast<uint16_t*>(edited->GetImageBits());
+    std::fill(words, words + (size_t)edited->GetLineWidth() / 2 * edited->GetHeight(), (uint16_t)kEdit);
+    return edited;
+}
+} // namespace
+
+// An edited frame of a non-square image is written at the stored rows and columns, not at the shape it
+// is shown in; the file's other frame keeps its stored samples, and its coded bytes where the coding
+// stays.
+TEST(CorpusWrite, EditedNonSquareFrameIsWrittenAtTheStoredGeometry)
+{
+    TempDir dir;
+    std::string manifest;
+    for (const char* name : {"spacing_native.dcm", "spacing_rle.dcm", "aspect_native.dcm", "aspect_rle.dcm"})
+    {
+        SCOPED_TRACE(name);
+        const std::string input = OwnCases() + "/" + name, stem = dir.File(fs::path(name).stem().string());
+        {
+            CDicomFile file;
+            ASSERT_TRUE(file.ReadFile(CStringA(input.c_str()), true));
+            MCImage* edited = Painted(file.GetImage(0));
+            ASSERT_NE(edited, nullptr);
+            ASSERT_NE(edited->GetHeight(), (unsigned)file.m_nRows); // shown reshaped
+            file.ReplaceImage(0, edited, false, false);
+            const std::string out = stem + "-file.dcm";
+            ASSERT_TRUE(file.RefreshImages() && file.WriteFile(CStringA(out.c_str())));
+            manifest += input + "\tfile-refresh\t" + out + "\n";
+        }
+        std::unique_ptr<CDicomSeries> series = SeriesOf(input);
+        ASSERT_NE(series, nullptr);
+        CDicomFrame* first = nullptr;
+        for (unsigned long p = 0; p < series->GetActualFrameCount(); ++p)
+            if (series->GetActualFrame(p)->GetFrameNumber() == 0) first = series->GetActualFrame(p);
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(first->SetNewImage(Painted(first->GetImage())));
+        const std::string saved = stem + "-series.dcm";
+        ASSERT_TRUE(series->WriteFile(0ul, CStringA(saved.c_str())));
+        manifest += input + "\tseries-file\t" + saved + "\n";
+        std::unique_ptr<CDicomFile> copy(series->CreateTempFile(0ul, false));
+        const std::string temp = stem + "-temp.dcm";
+        ASSERT_TRUE(copy && copy->WriteFile(CStringA(temp.c_str())));
+        manifest += input + "\ttemp\t" + temp + "\n";
+        const std::string folder = stem + "-explicit";
+        fs::create_directory(folder);
+        ASSERT_TRUE(series->CopySeriesToFolder(CStringA(folder.c_str()), CStringA(kExplicitLittle)));
+        manifest += input + "\tfolder-explicit\t" + OnlyFile(folder) + "\n";
+    }
+    ASSERT_TRUE(testsupport::WriteWholeFile(dir.File("manifest.txt"), manifest));
+    const auto run = testsupport::Run(
+        {testsupport::kPython, kPeer, "--edited", std::to_string(kEdit), dir.File("manifest.txt")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    int compared = 0;
+    for (std::string line; std::getline(lines, line); ++compared)
+        EXPECT_NE(line.find("\tOK\t"), std::string::npos) << line;
+    EXPECT_EQ(compared, 16);
+}

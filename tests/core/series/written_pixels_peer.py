@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Compares files written by our write paths with the files they were written from, through pydicom.
 
-usage: written_pixels_peer.py MANIFEST
+usage: written_pixels_peer.py [--edited VALUE] MANIFEST
   MANIFEST holds one "input<TAB>route<TAB>output" line per written file.
+  --edited VALUE: frame 0 was painted VALUE all over before the write; it must hold VALUE at the stored
+  rows and columns, and every other frame is compared as above.
 prints one "route<TAB>input<TAB>status<TAB>detail" line per manifest line; status is
   OK     the stored pixels (and the attributes that describe them) are as in the input
   FAIL   they are not (detail says how)
@@ -105,6 +107,9 @@ def as_rgb(arr, pi):
     return arr.astype(np.int64)
 
 
+EDITED = None
+
+
 def compare(inp, out):
     a = pydicom.dcmread(inp)
     b = pydicom.dcmread(out)
@@ -120,11 +125,13 @@ def compare(inp, out):
         try:
             fa, fb = fragments(a), fragments(b)
             changed = [i for i, (x, y) in enumerate(zip(fa, fb)) if x.rstrip(b"\0") != y.rstrip(b"\0")]
+            if EDITED is not None:
+                changed = [i for i in changed if i != 0]
             if changed:
                 faults.append("coded frames changed: %s of %d" % (changed[:5], len(fa)))
         except Exception as e:  # noqa: BLE001
             faults.append("fragments unreadable: %s" % e)
-    if same and sa in NATIVE:
+    if same and sa in NATIVE and EDITED is None:
         # Native data keeps every stored byte, padding after the frames too.
         pa, pb = a.PixelData, b.PixelData
         if len(pa) + (len(pa) & 1) != len(pb) or pb[: len(pa)] != pa:
@@ -144,6 +151,15 @@ def compare(inp, out):
         faults.append("shape %s->%s" % (want.shape, got.shape))
     else:
         w, g = want.astype(np.int64), got.astype(np.int64)
+        if EDITED is not None:
+            # Frame 0 holds the edit over the stored geometry; the others are compared as stored.
+            frame0 = g[0] if frames_of(b) > 1 else g
+            if not (frame0 == EDITED).all():
+                faults.append("edited frame holds %d values other than %d" % (int((frame0 != EDITED).sum()), EDITED))
+            if frames_of(b) > 1:
+                w, g = w[1:], g[1:]
+            else:
+                w, g = w[:0], g[:0]
         tolerance = 0
         if pia != pib:
             w, g = as_rgb(want, pia), as_rgb(got, pib)
@@ -156,7 +172,11 @@ def compare(inp, out):
     return ("FAIL" if faults else "OK"), "; ".join(faults)
 
 
-for line in open(sys.argv[1]):
+args = sys.argv[1:]
+if args[0] == "--edited":
+    EDITED = int(args[1])
+    args = args[2:]
+for line in open(args[0]):
     line = line.rstrip("\n")
     if not line:
         continue
