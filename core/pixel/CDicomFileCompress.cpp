@@ -99,7 +99,14 @@ bool CDicomFile::PlanCoding(CDicomFile* file, CodingPlan& plan)
     plan.palette = file->IsPaletteColor();
     const bool monochrome = file->IsMonochrome();
     const int bits = EffectiveBits(*file);
-    plan.colour = !monochrome && (!plan.palette || !file->IsRLE());
+    // Palette indices are coded as they are by the lossless processes, so the tables stay; a lossy
+    // process codes the colours instead (indices that drift would point at other colours).
+    const bool lossless = file->IsRLE() || file->IsJPEGLossless() || file->IsJPEG_LS_Lossless() ||
+                          file->IsJPEG2000_Lossless() || (file->IsJPEG2000() && quality >= 100) ||
+                          (file->IsJPEG_LS() && quality >= 100);
+    plan.colour = !monochrome && (!plan.palette || !lossless);
+    // Three samples of more than 8 bits have no coder here: refused rather than cut to 8 bits.
+    if (!monochrome && !plan.palette && bits > 8) return false;
     plan.isSigned = file->m_nPixelRepresentation == 1 && !plan.colour;
     if (plan.colour || bits <= 8)
         plan.bits = 8, plan.stored = 8;

@@ -2,7 +2,8 @@
 """Compares files written by our write paths with the files they were written from, through pydicom.
 
 usage: written_pixels_peer.py [--edited VALUE] MANIFEST
-  MANIFEST holds one "input<TAB>route<TAB>output" line per written file.
+  MANIFEST holds one "input<TAB>route<TAB>output" line per written file; an output whose name ends in
+  ".dataset" is a data set without file meta information, and a fourth column gives its transfer syntax.
   --edited VALUE: frame 0 was painted VALUE all over before the write; it must hold VALUE at the stored
   rows and columns, and every other frame is compared as above.
 prints one "route<TAB>input<TAB>status<TAB>detail" line per manifest line; status is
@@ -16,6 +17,8 @@ import warnings
 
 import numpy as np
 import pydicom
+import pydicom.filereader
+import pydicom.uid
 from pydicom.encaps import generate_pixel_data_frame
 from pydicom.pixel_data_handlers.util import convert_color_space
 
@@ -81,8 +84,12 @@ def fragments(ds):
 
 def attribute_faults(a, b, same_syntax):
     faults = []
+    implicit = b.is_implicit_VR
     for tag in KEPT:
         if not same_syntax and tag in CODING:
+            continue
+        # Packed 12-bit samples are unpacked into 16 bits by any coding.
+        if not same_syntax and tag == (0x0028, 0x0100) and a.get(tag) is not None and a.BitsAllocated == 12:
             continue
         ea, eb = element(a, tag), element(b, tag)
         if ea is None and eb is None:
@@ -96,7 +103,8 @@ def attribute_faults(a, b, same_syntax):
             continue
         if va != vb:
             faults.append("%04X,%04X %r->%r" % (tag[0], tag[1], va, vb))
-        elif vra != vrb and not (same_syntax and {vra, vrb} <= {"OB", "OW", "US or SS", "OB or OW"}):
+        # Implicit VR stores no VR: the reader's choice from the pixel representation is no fault.
+        elif vra != vrb and not implicit and not (same_syntax and {vra, vrb} <= {"OB", "OW", "US or SS", "OB or OW"}):
             faults.append("%04X,%04X VR %s->%s" % (tag[0], tag[1], vra, vrb))
     return faults
 
@@ -110,9 +118,21 @@ def as_rgb(arr, pi):
 EDITED = None
 
 
-def compare(inp, out):
+def load(path, syntax):
+    if not path.endswith(".dataset"):
+        return pydicom.dcmread(path)
+    uid = pydicom.uid.UID(syntax)
+    with open(path, "rb") as fp:
+        ds = pydicom.filereader.read_dataset(fp, uid.is_implicit_VR, uid.is_little_endian)
+    ds.file_meta = pydicom.dataset.FileMetaDataset()
+    ds.file_meta.TransferSyntaxUID = uid
+    ds.is_implicit_VR, ds.is_little_endian = uid.is_implicit_VR, uid.is_little_endian
+    return ds
+
+
+def compare(inp, out, syntax=None):
     a = pydicom.dcmread(inp)
-    b = pydicom.dcmread(out)
+    b = load(out, syntax)
     sa, sb = syntax_of(a), syntax_of(b)
     same = sa == sb
     faults = attribute_faults(a, b, same)
@@ -180,9 +200,9 @@ for line in open(args[0]):
     line = line.rstrip("\n")
     if not line:
         continue
-    inp, route, out = line.split("\t")
+    inp, route, out, *syntax = line.split("\t")
     try:
-        status, detail = compare(inp, out)
+        status, detail = compare(inp, out, syntax[0] if syntax else None)
     except Exception as e:  # noqa: BLE001
         status, detail = "FAIL", "unreadable output: %s" % e
     print("%s\t%s\t%s\t%s" % (route, inp, status, detail), flush=True)
