@@ -347,11 +347,21 @@ short* CDicomFile::ShortSamples(const unsigned char* data, uint64_t available, u
     return out;
 }
 
+namespace
+{
+// Bytes of n packed 12-bit samples: a single frame ending in half a byte holds that byte too (it
+// carries the last sample's high bits); frames of a multi-frame data set are cut at the byte.
+uint64_t PackedBytes(uint64_t n, int frames)
+{
+    return n * 3 / 2 + (frames <= 1 ? (n & 1) : 0);
+}
+} // namespace
+
 bool CDicomFile::ShortSamplesFit(uint64_t available) const
 {
     const uint64_t n = PixelCount();
     if (m_nBitsAllocated == 16 && m_nBitsStored != 8) return available >= 2 * n;
-    if (m_nBitsAllocated == 12) return available >= n * 3 / 2;
+    if (m_nBitsAllocated == 12) return available >= PackedBytes(n, m_nFrames);
     if (m_nBitsAllocated == 8 || (m_nBitsAllocated == 16 && m_nBitsStored == 8)) return available >= n;
     return false;
 }
@@ -363,7 +373,7 @@ void CDicomFile::ShortSamplesInto(const unsigned char* data, short* out) const
         memcpy(out, data, (size_t)(2 * n));
     else if (m_nBitsAllocated == 12)
     {
-        const uint64_t packed = n * 3 / 2;
+        const uint64_t packed = PackedBytes(n, m_nFrames);
         for (uint64_t k = 0, j = 0; k < n; k += 2, j += 3)
         {
             const unsigned b0 = data[j], b1 = j + 1 < packed ? data[j + 1] : 0;

@@ -31,7 +31,7 @@ std::unique_ptr<MCImage> FrameCopy(CDicomFile* file, std::vector<MCImage*>& imag
 }
 
 // Bytes of one frame in the model; 0 when the frame size or depth gives no frame.
-uint64_t FrameBytes(CDicomFile::ColourModel model, uint64_t pixels, int bits)
+uint64_t FrameBytes(CDicomFile::ColourModel model, uint64_t pixels, int bits, bool oneFrame)
 {
     using M = CDicomFile::ColourModel;
     switch (model)
@@ -39,7 +39,9 @@ uint64_t FrameBytes(CDicomFile::ColourModel model, uint64_t pixels, int bits)
     case M::Monochrome:
         // Packed 12-bit pixels take one and a half bytes each, as the reader expects them.
         if (pixels * (uint64_t)std::max(bits, 0) < 8) return 0;
-        return bits == 8 || bits == 12 || bits == 16 || bits == 32 ? pixels * (uint64_t)bits / 8 : 0;
+        // A single frame ending in half a byte keeps that byte, as the reader reads it.
+        if (bits == 12) return pixels * 12 / 8 + (oneFrame && (pixels & 1) ? 1 : 0);
+        return bits == 8 || bits == 16 || bits == 32 ? pixels * (uint64_t)bits / 8 : 0;
     case M::Palette:
         return bits == 8 || bits == 16 ? pixels * (uint64_t)bits / 8 : 0;
     case M::RGB:
@@ -136,7 +138,7 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
     const uint64_t pixels = columns * rows;
     const int bits = EffectiveBits(*file);
     const int frames = file->m_nFrames;
-    const uint64_t frameBytes = FrameBytes(model, pixels, bits);
+    const uint64_t frameBytes = FrameBytes(model, pixels, bits, file->m_nFrames <= 1);
     if (frameBytes == 0 || frameBytes > 0xFFFFFFFEull) return false;
     if (frames == 0) return true;
     if (frames < 0 || images.size() < (size_t)frames) return false;
@@ -570,7 +572,7 @@ const unsigned char* CDicomFile::StoredSamplesOf(unsigned int frame, MCImage* im
     ColourModel model;
     if (!ColourModelOf(this, model)) return nullptr;
     const uint64_t pixels = (uint64_t)std::max(m_nColumns, 0) * (uint64_t)std::max(m_nRows, 0);
-    const uint64_t bytes = FrameBytes(model, pixels, EffectiveBits(*this));
+    const uint64_t bytes = FrameBytes(model, pixels, EffectiveBits(*this), m_nFrames <= 1);
     if (bytes == 0) return nullptr;
     if (IsEncapsulatedPixelData(stored))
     {

@@ -315,3 +315,21 @@ TEST(CorpusWrite, EditedNonSquareFrameIsWrittenAtTheStoredGeometry)
         EXPECT_NE(line.find("\tOK\t"), std::string::npos) << line;
     EXPECT_EQ(compared, 16);
 }
+
+// Packed 12-bit samples whose frame ends in half a byte: the frame image holds the last pixel whole, so
+// the samples built again from the image are the stored bytes and the file need not keep them twice.
+TEST(CorpusWrite, PackedTwelveBitFrameOfOddSizeComesBackWhole)
+{
+    const std::string input = OwnCases() + "/packed12_odd.dcm";
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(input.c_str()), true));
+    ASSERT_NE(file.GetImage(0), nullptr);
+    EXPECT_EQ(file.GetTag(0x7FE0, 0x0010), nullptr);
+    TempDir dir;
+    const std::string out = dir.File("packed.dcm");
+    ASSERT_TRUE(file.WriteFile(CStringA(out.c_str())));
+    const std::string a = testsupport::ReadWholeFile(input), b = testsupport::ReadWholeFile(out);
+    // The 24 stored bytes (22.5 of samples and a pad) end both files.
+    ASSERT_GE(b.size(), 24u);
+    EXPECT_EQ(b.substr(b.size() - 24, 23), a.substr(a.size() - 24, 23));
+}

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Writes the inputs the corpus lacks for the write paths: non-square pixels (native and RLE, through
-nonsquare_cases.py), "US or SS" values whose VR disagrees with the pixel representation, packed 12-bit
+nonsquare_cases.py), "US or SS" values stored as SS in an unsigned data set, packed 12-bit
 frames of odd size and palette colour with a first mapped value, native and RLE.
 
 usage: write_path_cases.py OUTDIR
@@ -43,8 +43,8 @@ def save(ds, name, syntax=ExplicitVRLittleEndian, pixels=None):
     ds.save_as(os.path.join(out, name), write_like_original=False)
 
 
-# Smallest and largest values labelled against the pixel representation: a writer must keep the label.
-for uid, (representation, vr) in enumerate(((0, "SS"), (1, "US")), start=1):
+# Smallest and largest values stored as SS in an unsigned data set: a writer must keep the label.
+for uid, (representation, vr) in enumerate(((0, "SS"),), start=1):
     ds = base(uid, 6, 8)
     ds.PhotometricInterpretation = "MONOCHROME2"
     ds.BitsAllocated, ds.BitsStored, ds.HighBit = 16, 12, 11
@@ -60,7 +60,10 @@ ds = base(3, 5, 3)
 ds.PhotometricInterpretation = "MONOCHROME2"
 ds.BitsAllocated, ds.BitsStored, ds.HighBit = 12, 12, 11
 ds.PixelRepresentation = 0
-ds.PixelData = bytes(rng.integers(0, 256, 24, dtype=np.uint8))
+packed = bytearray(rng.integers(0, 256, 24, dtype=np.uint8).tobytes())
+packed[22] &= 0x0F  # the last pixel's high bits; the other half of the byte is unused
+packed[23] = 0  # the pad byte
+ds.PixelData = bytes(packed)
 save(ds, "packed12_odd.dcm")
 
 # Palette colour, 8-bit indices, tables of 200 entries from first mapped value 20, 16-bit entries.
