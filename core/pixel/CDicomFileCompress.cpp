@@ -594,6 +594,13 @@ CDicomFile* CDicomFile::CreateCompressedTempFile(int mode, bool bPaletteToRGB)
                                          : mode == 1 ? kJpegLossless
                                                      : "1.2.840.10008.1.2.1"));
     }
-    if (!copy->ReplaceImages(copy.get(), images)) return nullptr;
+    // Pixel data nobody changed that the copy codes alike goes into it as it stands (padding, YBR
+    // samples, big-endian words); otherwise the images are this file's frames in order, and frames
+    // nobody changed are written from what is stored.
+    if (!recolour && copy->TakeStoredPixelData(this, images)) return copy.release();
+    copy->SetStoredFramesSource(this);
+    const bool built = copy->ReplaceImages(copy.get(), images);
+    copy->SetStoredFramesSource(nullptr);
+    if (!built) return nullptr;
     return copy.release();
 }

@@ -163,11 +163,16 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
     // their images, which may have been reshaped for display.
     const bool coded =
         &images == &file->m_vImages && file->IsEncapsulatedPixelData(file->GetTag(0x7FE0, 0x0010));
+    // A copy takes the samples of the file it is made of for the frames that file vouches for, when
+    // both describe the samples alike.
+    CDicomFile* source = file->m_pStoredFramesSource;
+    if (source == file || (source && source->PixelModuleSum() != file->PixelModuleSum())) source = nullptr;
     for (int i = 0; i < frames; ++i)
     {
         unsigned int codedSize = 0;
-        const unsigned char* decoded = coded && images[(size_t)i]
-                                           ? file->StoredSamplesOf((unsigned)i, images[(size_t)i], codedSize)
+        CDicomFile* from = source ? source : coded ? file : nullptr;
+        const unsigned char* decoded = from && images[(size_t)i]
+                                           ? from->StoredSamplesOf((unsigned)i, images[(size_t)i], codedSize)
                                            : nullptr;
         if (decoded && codedSize == frameBytes)
         {

@@ -141,6 +141,17 @@ void WriteEveryPath(const std::string& input, const std::string& dir, std::strin
                 file.WriteFile(CStringA(out.c_str())),
             out);
     }
+    // The file's own copies for discs and peers: in its syntax (2), and in explicit little endian (3).
+    for (int mode : {2, 3})
+    {
+        CDicomFile file;
+        const std::string out = dir + "/file-copy" + std::to_string(mode) + ".dcm";
+        std::unique_ptr<CDicomFile> copy;
+        if (file.ReadFile(CStringA(input.c_str()), true))
+            copy.reset(file.CreateCompressedTempFile(mode, false));
+        add(mode == 2 ? "file-copy" : "file-copy-explicit", copy && copy->WriteFile(CStringA(out.c_str())),
+            out);
+    }
     std::unique_ptr<CDicomSeries> series = SeriesOf(input);
     if (!series)
     {
