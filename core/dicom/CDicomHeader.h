@@ -415,6 +415,9 @@ class CDicomHeader : public CTagArray
     bool IsWrittenAsSequence(CDicomTag* element);
     bool IsEncapsulatedPixelData(CDicomTag* element) const;
     bool IsNativePixelData(CDicomTag* element) const;
+    // Bytes per unit whose order a big-endian encoding reverses in a value: by the VR, and for
+    // top-level Pixel Data by Bits Allocated (OB never).
+    unsigned int ByteOrderUnit(const CDicomTag* element) const;
     // Flags from (0002,0010), element VRs for explicit output, lengths settled for the current mode.
     void PrepareWrite();
     void AfterTransferSyntaxChange(bool wasExplicit);

@@ -56,6 +56,20 @@ bool CDicomHeader::IsNativePixelData(CDicomTag* e) const
     return pixels && pixels->GetFrameCount() > 0;
 }
 
+unsigned int CDicomHeader::ByteOrderUnit(const CDicomTag* e) const
+{
+    if (!e) return 0;
+    const CStringA vr = e->GetVR();
+    if (IsTag(e, 0x7FE0, 0x0010) && !e->GetParentTag() && m_nBitsAllocated > 0)
+    {
+        // Samples wider than a word are swapped whole (32-bit dose values, 64-bit floats), as
+        // pydicom writes and reads them; OB and UN never; 8-bit samples in OW go as words.
+        if (vr == "OB" || vr == "UN") return 0;
+        if (m_nBitsAllocated > 8 && m_nBitsAllocated % 8 == 0) return (unsigned int)m_nBitsAllocated / 8;
+    }
+    return CDicomVR::GetByteOrderUnit(vr);
+}
+
 bool CDicomHeader::IsWrittenAsSequence(CDicomTag* e)
 {
     const CStringA vr = e->GetVR();
@@ -105,7 +119,7 @@ bool CDicomHeader::EmitValue(Sink& sink, CDicomTag* e)
     if (sink.Counting()) return sink.Put(nullptr, length);
     // A length without bytes behind it would corrupt everything after it.
     if (!e->GetData()) return false;
-    const unsigned int unit = IsBigEndian() ? CDicomVR::GetByteOrderUnit(e->GetVR()) : 0;
+    const unsigned int unit = IsBigEndian() ? ByteOrderUnit(e) : 0;
     if (!unit) return sink.Put(e->GetData(), length);
     std::vector<unsigned char> copy;
     try
@@ -144,7 +158,8 @@ bool CDicomHeader::EmitPlain(Sink& sink, CDicomTag* e)
     if (sink.Counting()) return sink.Put(nullptr, length);
     // Native pixel data: the frames in order, padded to even length. Little-endian frames go out as
     // they are held; a frame without bytes is written as zeros.
-    if (!(IsBigEndian() && e->GetVR() == "OW"))
+    const unsigned int unit = IsBigEndian() ? ByteOrderUnit(e) : 0;
+    if (!unit)
     {
         static const unsigned char zeros[4096] = {};
         uint64_t written = 0;
@@ -188,7 +203,7 @@ bool CDicomHeader::EmitPlain(Sink& sink, CDicomTag* e)
             std::memcpy(block.data() + at, pixels->GetFrame(f), pixels->GetFrameSize(f));
         at += pixels->GetFrameSize(f);
     }
-    if (IsBigEndian() && e->GetVR() == "OW") SwapEndianUnits(block.data(), length, 2);
+    SwapEndianUnits(block.data(), length, unit);
     return sink.Put(block.data(), length);
 }
 

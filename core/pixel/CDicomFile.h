@@ -402,8 +402,6 @@ class CDicomFile : public CDicomHeader
     void ShortSamplesInto(const unsigned char* data, short* out) const;
     int* IntSamples(const unsigned char* data, uint64_t available, unsigned int* size);
     uint64_t PixelCount() const;
-    // True when the frames were read as big-endian 16-bit words.
-    bool BigEndianWords() const;
     void FinishRead();
     // Records what the pixel data just read belongs to; passes the read's result through.
     bool Parsed(bool ok);
