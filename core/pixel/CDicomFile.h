@@ -468,7 +468,8 @@ class CDicomFile : public CDicomHeader
     std::vector<size_t> m_vImageSums;
     // The transfer syntax the current pixel data element was built for (empty: as read from the file).
     CStringA m_strPixelSyntax;
-    // The frames of the pixel data element were read as big-endian 16-bit words.
+    // The frames of the pixel data element hold big-endian words. The reader swaps samples into
+    // little-endian ones, so nothing sets this any more.
     bool m_bPixelsBigEndian = false;
     // Set only between EnsurePixelDataForWrite and its write: native frames may borrow image words.
     bool m_bLendImageFrames = false;
