@@ -1065,11 +1065,20 @@ bool CDicomHeader::ParseSequence(FILE* file, CDicomTag* sequence)
         if (!ReadSequenceItemStart(file, group, element)) return false;
         unsigned int itemLength = 0;
         if (!ReadInt(file, itemLength)) return false;
+        // A last item that claims bytes beyond the end of the data (an editor removed elements
+        // without fixing its length) ends with its sequence, as other readers take it; it keeps the
+        // length it states, and a write gives it its true one. Claimed bytes that exist belong to
+        // what follows: such an item still fails the sequence.
+        const unsigned int statedLength = itemLength;
+        if (itemLength != kUndefinedLength && Position() + itemLength > start + length &&
+            !DataHolds(Position(), itemLength))
+            itemLength = (unsigned int)(start + length - Position());
         CDicomTag* item = new CDicomTag(group, element);
         item->SetShortSize(0);
         item->SetLongSize(itemLength);
         item->SetOffset(Position());
         const bool ok = itemLength == 0 || ParseSequenceItem(file, item);
+        item->SetLongSize(statedLength);
         sequence->InsertTag(item);
         if (!ok) return false;
     }
