@@ -395,6 +395,16 @@ void CDicomHeader::PrepareWrite()
     NormaliseLengths(*this, m_bExplicitVRFile);
 }
 
+void CDicomHeader::PrepareFileWrite()
+{
+    // Offsets read from a file are stale as soon as anything before a record changes size (another
+    // VR mode, an edited value): they are measured again for every file written.
+    if (GetTag(0x0004, 0x1220))
+        ValidateDICOMDIROffsets();
+    else
+        PrepareWrite();
+}
+
 // ---------------------------------------------------------------- files
 
 bool CDicomHeader::WriteFile(CStringA path)
@@ -406,7 +416,7 @@ bool CDicomHeader::WriteFile(CStringA path)
 bool CDicomHeader::WriteFile(FILE* file)
 {
     if (!file) return false;
-    PrepareWrite();
+    PrepareFileWrite();
     Sink sink;
     sink.file = file;
     sink.owner = this;
@@ -511,7 +521,7 @@ bool CDicomHeader::WriteSequenceItemStart(FILE* file)
 
 unsigned long CDicomHeader::CalculateFileSize()
 {
-    PrepareWrite();
+    PrepareFileWrite();
     Sink counter;
     counter.owner = this;
     EmitDataSet(counter, true);
@@ -649,7 +659,7 @@ bool CDicomHeader::SerializeFile(unsigned char*& buffer, unsigned long& capacity
 {
     _MEMFILE* mem = MemOpen(buffer, capacity);
     if (!mem) return false;
-    PrepareWrite();
+    PrepareFileWrite();
     Sink sink;
     sink.mem = mem;
     sink.owner = this;

@@ -84,8 +84,10 @@ TEST(CDicomDirRead, PydicomDicomdirSetReadsLikePydicom)
     if (corpus.empty()) GTEST_SKIP() << "pydicom corpus missing";
     SwitchGuard guard;
     CDicomDir::m_bSeriesPerMGFile = false;
-    // Three encodings of one file set; the walk must not depend on the encoding.
-    for (const char* name : {"DICOMDIR", "DICOMDIR-implicit", "DICOMDIR-bigEnd"})
+    // Three encodings of one file set, one with its records stored out of order (linked by their
+    // offsets) and one without the offset elements whose value is zero.
+    for (const char* name :
+         {"DICOMDIR", "DICOMDIR-implicit", "DICOMDIR-bigEnd", "DICOMDIR-reordered", "DICOMDIR-nooffset"})
     {
         SCOPED_TRACE(name);
         const std::string folder = corpus + "/dicomdirtests";
