@@ -194,6 +194,9 @@ void RemoveStaleTemps(const std::string& folder)
     const auto now = std::chrono::steady_clock::now();
     {
         std::lock_guard<std::mutex> lock(mutex);
+        // A run that writes into very many folders forgets them now and then: a folder looked
+        // through once more costs one read of it.
+        if (scanned.size() > 4096) scanned.clear();
         auto [at, inserted] = scanned.try_emplace(folder, now);
         if (!inserted && now - at->second < std::chrono::minutes(1)) return;
         at->second = now;
