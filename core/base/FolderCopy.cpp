@@ -2,12 +2,20 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -119,6 +127,103 @@ bool MakeFolders(const fs::path& root, const fs::path& relativeFolder)
     }
     return true;
 }
+// The pid a temporary name of ours carries, or 0 when the name is not of the form
+// ".<name>.<pid>.<counter>.<nanoseconds>.tmp".
+long TempOwnerPid(const char* entry)
+{
+    std::string name = entry;
+    const std::string suffix = ".tmp";
+    if (name.size() < 2 + 3 * 2 + suffix.size() || name.front() != '.' ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    name.resize(name.size() - suffix.size());
+    long pid = 0;
+    for (int field = 0; field < 3; ++field)
+    {
+        const size_t dot = name.rfind('.');
+        if (dot == std::string::npos || dot + 1 == name.size() || dot + 20 < name.size()) return 0;
+        for (size_t i = dot + 1; i < name.size(); ++i)
+            if (name[i] < '0' || name[i] > '9') return 0;
+        if (field == 2) pid = std::strtol(name.c_str() + dot + 1, nullptr, 10);
+        name.resize(dot);
+    }
+    // What is left is "." and the target's own name, which is never empty.
+    return name.size() > 1 ? pid : 0;
+}
+
+// When the process `pid` started, in seconds since the epoch; 0 when that cannot be told.
+time_t ProcessStart(long pid)
+{
+    static const time_t bootTime = []
+    {
+        std::ifstream stat("/proc/stat");
+        std::string key;
+        long long value = 0;
+        while (stat >> key)
+            if (key == "btime" && stat >> value) return time_t(value);
+        return time_t(0);
+    }();
+    const long ticks = sysconf(_SC_CLK_TCK);
+    if (bootTime == 0 || ticks <= 0) return 0;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return 0;
+    // The command name may hold spaces and parentheses: the fields are counted from the last ")".
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    // Field 3 (state) comes first after the name; the start time is field 22.
+    for (int i = 3; i < 22 && fields >> field; ++i)
+    {
+    }
+    unsigned long long start = 0;
+    if (!(fields >> start)) return 0;
+    return bootTime + time_t(start / (unsigned long long)ticks);
+}
+
+// Removes temporary files an interrupted write left in `folder`: only names of our own pattern, and
+// only when the writer that made one is gone (no process has its pid, or the process that has it
+// now started after the file was last written to). A live writer's file is never touched.
+void RemoveStaleTemps(const std::string& folder)
+{
+    // A folder is looked through at most once a minute, so writing many files into a large folder
+    // does not read the folder again for every file.
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::chrono::steady_clock::time_point> scanned;
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        // A run that writes into very many folders forgets them now and then: a folder looked
+        // through once more costs one read of it.
+        if (scanned.size() > 4096) scanned.clear();
+        auto [at, inserted] = scanned.try_emplace(folder, now);
+        if (!inserted && now - at->second < std::chrono::minutes(1)) return;
+        at->second = now;
+    }
+    const std::string path = folder.empty() ? std::string(".") : folder;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const long pid = TempOwnerPid(entry->d_name);
+        if (pid <= 0) continue;
+        struct stat st
+        {
+        };
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        bool stale = ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        if (!stale)
+        {
+            const time_t started = ProcessStart(pid);
+            // Start times are known to about a second: a margin keeps a new writer's file.
+            stale = started != 0 && st.st_mtime + 2 < started;
+        }
+        if (stale) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
 } // namespace
 
 int CreateSiblingTemp(const std::string& target, std::string& tempPath)
@@ -127,6 +232,14 @@ int CreateSiblingTemp(const std::string& target, std::string& tempPath)
     size_t slash = target.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    RemoveStaleTemps(folder);
+    // A file that is replaced keeps its permissions (patient data made readable by everyone would be
+    // a leak); a new one takes what the umask leaves. A link at the target is replaced, so its
+    // target's mode is not taken.
+    struct stat old
+    {
+    };
+    const bool replacing = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         timespec now{};
@@ -136,7 +249,25 @@ int CreateSiblingTemp(const std::string& target, std::string& tempPath)
                  static_cast<long>(now.tv_nsec));
         tempPath = folder + "." + name + suffix;
         int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd >= 0 && replacing)
+        {
+            mode_t mode = old.st_mode & 0777;
+            struct stat made
+            {
+            };
+            // Group bits granted to the old file's group must not pass to another group.
+            if (::fstat(fd, &made) == 0 && made.st_gid != old.st_gid &&
+                ::fchown(fd, (uid_t)-1, old.st_gid) != 0)
+                mode &= ~mode_t(S_IRWXG);
+            if (::fchmod(fd, mode) != 0)
+            {
+                ::close(fd);
+                ::unlink(tempPath.c_str());
+                return -1;
+            }
+        }
+        return fd;
     }
     return -1;
 }

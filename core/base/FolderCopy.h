@@ -60,5 +60,7 @@ CopyToFolderReport CopyToFolder(const CopyToFolderJob& job);
 bool CopyFileReplacing(const std::string& source, const std::string& target);
 
 // Creates a new, unique file beside `target` (its name in `tempPath`) for a write that is renamed over
-// the target afterwards; the umask decides its permissions. Returns the open descriptor or -1.
+// the target afterwards. It takes the permissions of the regular file it replaces; without one the
+// umask decides them. Temporary files of writers that were interrupted are removed from the folder
+// first. Returns the open descriptor or -1.
 int CreateSiblingTemp(const std::string& target, std::string& tempPath);

@@ -920,7 +920,8 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
         }
         std::memcpy(value, m_pReadData + Position(), size_t(length));
         if (IsBigEndian())
-            if (const unsigned int unit = CDicomVR::GetByteOrderUnit(element->GetVR()))
+            if (const unsigned int unit =
+                    topLevel ? ByteOrderUnit(element) : CDicomVR::GetByteOrderUnit(element->GetVR()))
                 SwapEndianUnits(value, length, unit);
         element->SetData(element->GetShortSize(), element->GetLongSize(), value);
         return true;
@@ -932,10 +933,12 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
         m_bPreviewMode ? 1 : std::min<uint64_t>(uint64_t(std::max<int32_t>(m_nFrames, 1)), present);
     const uint64_t total = frames * frameSize;
     const uint64_t needed = std::min(available, total);
-    // Big-endian words are swapped whole: an odd frame total still takes its last byte from the
-    // word that holds the pad byte.
-    const bool swapWords = IsBigEndian() && element->GetVR().Compare("OW") == 0;
-    const uint64_t span = swapWords ? std::min(needed + (needed & 1), available) : needed;
+    // Big-endian samples are swapped whole: an odd frame total still takes its last byte from the
+    // unit that holds the pad byte.
+    const unsigned int unit = IsBigEndian() ? ByteOrderUnit(element) : 0;
+    const bool swapWords = unit > 1;
+    const uint64_t padded = swapWords ? (needed + unit - 1) / unit * unit : needed;
+    const uint64_t span = swapWords ? std::min(padded, available) : needed;
     if (!Ensure(span)) return false;
     std::vector<unsigned char> swapped;
     const unsigned char* source = m_pReadData + Position();
@@ -946,7 +949,7 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     if (swapWords)
     {
         swapped.assign(source, source + span);
-        SwapEndianUnits(swapped.data(), span, 2);
+        SwapEndianUnits(swapped.data(), span, unit);
         source = swapped.data();
     }
     for (uint64_t f = 0; f < frames; ++f)
@@ -1085,11 +1088,20 @@ bool CDicomHeader::ParseSequence(FILE* file, CDicomTag* sequence)
         if (!ReadSequenceItemStart(file, group, element)) return false;
         unsigned int itemLength = 0;
         if (!ReadInt(file, itemLength)) return false;
+        // A last item that claims bytes beyond the end of the data (an editor removed elements
+        // without fixing its length) ends with its sequence, as other readers take it; it keeps the
+        // length it states, and a write gives it its true one. Claimed bytes that exist belong to
+        // what follows: such an item still fails the sequence.
+        const unsigned int statedLength = itemLength;
+        if (itemLength != kUndefinedLength && Position() + itemLength > start + length &&
+            !DataHolds(Position(), itemLength))
+            itemLength = (unsigned int)(start + length - Position());
         CDicomTag* item = new CDicomTag(group, element);
         item->SetShortSize(0);
         item->SetLongSize(itemLength);
         item->SetOffset(Position());
         const bool ok = itemLength == 0 || ParseSequenceItem(file, item);
+        item->SetLongSize(statedLength);
         sequence->InsertTag(item);
         if (!ok) return false;
     }

@@ -241,7 +241,21 @@ class CDicomHeader : public CTagArray
     long ModifyTagValue(CDicomTag* match, CDicomTag* replacement, int mode);
     long ModifySQTagValue(CDicomTag* sequence, CDicomTag* match, CDicomTag* replacement, int mode,
                           CStringA charset);
+    // Gives every directory record's offsets, and the root's, the positions the records are written
+    // at. The tree the stored offsets describe is kept when they link every record; otherwise the
+    // records' order gives it. Every write of a DICOMDIR data set does this.
     void ValidateDICOMDIROffsets();
+    // The directory records (items of (0004,1220), by index) as their offsets link them: each
+    // record's next and first lower-level record (-1: none), the root records, and all records in
+    // tree order (a record, its lower-level records, then its next). False when the offsets do not
+    // link every record in use exactly once (missing or zero root offset, an offset that is no
+    // record's, a loop): the caller then goes by the records' order.
+    struct DirectoryLinks
+    {
+        std::vector<long> next, lower;
+        std::vector<size_t> roots, treeOrder;
+    };
+    bool LinkDICOMDIRRecords(DirectoryLinks& links) const;
     static bool IsEditableTag(unsigned short group, unsigned short element);
     static bool IsAlphaNumeric(unsigned short group, unsigned short element);
     static bool TagCanDeleted(unsigned short group, unsigned short element);
@@ -418,8 +432,13 @@ class CDicomHeader : public CTagArray
     bool IsWrittenAsSequence(CDicomTag* element);
     bool IsEncapsulatedPixelData(CDicomTag* element) const;
     bool IsNativePixelData(CDicomTag* element) const;
+    // Bytes per unit whose order a big-endian encoding reverses in a value: by the VR, and for
+    // top-level Pixel Data by Bits Allocated (OB never).
+    unsigned int ByteOrderUnit(const CDicomTag* element) const;
     // Flags from (0002,0010), element VRs for explicit output, lengths settled for the current mode.
     void PrepareWrite();
+    // PrepareWrite for a whole file; a DICOMDIR's offsets then follow the positions written.
+    void PrepareFileWrite();
     void AfterTransferSyntaxChange(bool wasExplicit);
     void NormaliseLengths(std::vector<CDicomTag*>& list, bool towardsExplicit);
     void RemoveHeadGroupsBelow(unsigned short group);

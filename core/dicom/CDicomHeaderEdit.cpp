@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace
@@ -492,37 +493,204 @@ long CDicomHeader::ModifySQTagValue(CDicomTag* sequence, CDicomTag* match, CDico
 
 // ---------------------------------------------------------------- DICOMDIR offsets
 
+namespace
+{
+// The value of a record's 4-byte offset element, 0 when it is missing or not 4 bytes.
+uint32_t OffsetValue(const CDicomTag* e)
+{
+    uint32_t value = 0;
+    if (e && e->GetData() && e->GetDataSize() == 4) std::memcpy(&value, e->GetData(), 4);
+    return value;
+}
+
+// Record In-use Flag 0000 marks a record that is no longer part of the tree.
+bool InUse(const CDicomTag* item)
+{
+    const CDicomTag* flag = item->GetSQTag((unsigned short)0x0004, (unsigned short)0x1410);
+    return !flag || !flag->GetData() || flag->GetDataSize() < 2 || flag->GetData()[0] || flag->GetData()[1];
+}
+
+// Level of a record type: everything below a series (images, reports, ...) is one level, so an
+// image and a report of the same series are siblings.
+int Level(const CStringA& type)
+{
+    if (type.CompareNoCase("PATIENT") == 0) return 0;
+    if (type.CompareNoCase("STUDY") == 0) return 1;
+    if (type.CompareNoCase("SERIES") == 0) return 2;
+    return 3;
+}
+} // namespace
+
+bool CDicomHeader::LinkDICOMDIRRecords(DirectoryLinks& links) const
+{
+    links = DirectoryLinks();
+    const CDicomTag* records = GetTag(0x0004, 0x1220);
+    if (!records) return false;
+    const std::vector<CDicomTag*>& items = records->GetSQSubTag();
+    links.next.assign(items.size(), -1);
+    links.lower.assign(items.size(), -1);
+    // A record's offset is where its item tag starts: 8 bytes before the value read.
+    std::map<uint64_t, size_t> byOffset;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] && items[i]->GetOffset() >= 8) byOffset.emplace(items[i]->GetOffset() - 8, i);
+    auto indexOf = [&](uint32_t offset) -> long
+    {
+        if (offset == 0) return -1;
+        const auto it = byOffset.find(offset);
+        return it == byOffset.end() ? -2 : long(it->second);
+    };
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (!items[i]) continue;
+        links.next[i] =
+            indexOf(OffsetValue(items[i]->GetSQTag((unsigned short)0x0004, (unsigned short)0x1400)));
+        links.lower[i] =
+            indexOf(OffsetValue(items[i]->GetSQTag((unsigned short)0x0004, (unsigned short)0x1420)));
+        if (links.next[i] == -2 || links.lower[i] == -2) return false;
+    }
+    const long root = indexOf(OffsetValue(GetTag(0x0004, 0x1200)));
+    if (root < 0) return false;
+    for (long at = root; at >= 0 && links.roots.size() <= items.size(); at = links.next[size_t(at)])
+        links.roots.push_back(size_t(at));
+    // Depth first without recursion: a hostile file's chains are as long as it has records.
+    std::vector<char> seen(items.size(), 0);
+    std::vector<long> pending{root};
+    while (!pending.empty())
+    {
+        long at = pending.back();
+        pending.pop_back();
+        // A chain of siblings: each record goes out, its next waits below its lower-level records.
+        for (; at >= 0; at = links.next[size_t(at)])
+        {
+            if (seen[size_t(at)]) return false;
+            seen[size_t(at)] = 1;
+            links.treeOrder.push_back(size_t(at));
+            if (links.lower[size_t(at)] >= 0)
+            {
+                pending.push_back(links.next[size_t(at)]);
+                pending.push_back(links.lower[size_t(at)]);
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] && !seen[i] && InUse(items[i])) return false;
+    return true;
+}
+
 void CDicomHeader::ValidateDICOMDIROffsets()
 {
     CDicomTag* records = GetTag(0x0004, 0x1220);
     if (!records) return;
-    std::vector<CDicomTag*> items;
-    for (CDicomTag* item : records->GetSQSubTag())
-        if (item) items.push_back(item);
-    std::vector<CDicomTag*> next, lower;
-    std::vector<CStringA> types;
-    for (CDicomTag* item : items)
-    {
-        CDicomTag* n = item->GetSQTag((unsigned short)0x0004, (unsigned short)0x1400);
-        CDicomTag* l = item->GetSQTag((unsigned short)0x0004, (unsigned short)0x1420);
-        CDicomTag* t = item->GetSQTag((unsigned short)0x0004, (unsigned short)0x1430);
-        if (!n || !l || !t) break;
-        next.push_back(n);
-        lower.push_back(l);
-        types.push_back(Trimmed(t->DataToCString("ISO_IR 100")));
-    }
-    const bool links = !items.empty() && next.size() == items.size();
-    // Every offset field holds four bytes before positions are measured, so filling them in
-    // later moves nothing.
-    if (links)
-        for (size_t i = 0; i < items.size(); ++i)
+    const std::vector<CDicomTag*>& items = records->GetSQSubTag();
+    const size_t count = items.size();
+    std::vector<CStringA> types(count);
+    for (size_t i = 0; i < count; ++i)
+        if (items[i])
+            if (CDicomTag* t = items[i]->GetSQTag((unsigned short)0x0004, (unsigned short)0x1430))
+                types[i] = Trimmed(t->DataToCString("ISO_IR 100"));
+
+    // Records read from a file know where they were: every stored offset that names a record's old
+    // position is moved to where that record is written, so the links stay as they are, even in a
+    // set stored out of order. Without positions (records made here) or with an offset that names
+    // no record, the records' order gives the links: a record's next is the following record of
+    // its level before one of a higher level, its lower-level record the one right after it when
+    // that is a level below.
+    std::vector<long> next(count, -1), lower(count, -1);
+    long first = -1, last = -1;
+    std::map<uint64_t, size_t> byOffset;
+    bool translate = true, anyRecord = false;
+    for (size_t i = 0; i < count; ++i)
+        if (items[i])
         {
-            if (next[i]->GetDataSize() != 4) StoreUL(next[i], 0);
-            if (lower[i]->GetDataSize() != 4) StoreUL(lower[i], 0);
+            anyRecord = true;
+            if (items[i]->GetOffset() < 8 || !byOffset.emplace(items[i]->GetOffset() - 8, i).second)
+                translate = false;
         }
+    auto target = [&](const CDicomTag* e, long& index)
+    {
+        const uint32_t value = OffsetValue(e);
+        index = -1;
+        if (value == 0) return true;
+        const auto it = byOffset.find(value);
+        if (it == byOffset.end()) return false;
+        index = long(it->second);
+        return true;
+    };
+    translate = translate && target(GetTag(0x0004, 0x1200), first) && target(GetTag(0x0004, 0x1202), last);
+    for (size_t i = 0; translate && i < count; ++i)
+        if (items[i])
+            translate = target(items[i]->GetSQTag((unsigned short)0x0004, (unsigned short)0x1400), next[i]) &&
+                        target(items[i]->GetSQTag((unsigned short)0x0004, (unsigned short)0x1420), lower[i]);
+    // Records without a first root record are unreachable for every reader.
+    if (translate && anyRecord && first < 0) translate = false;
+    if (!translate)
+    {
+        next.assign(count, -1);
+        lower.assign(count, -1);
+        first = last = -1;
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (!items[i]) continue;
+            const CStringA& type = types[i];
+            for (size_t j = i + 1; j < count; ++j)
+            {
+                if (!items[j]) continue;
+                if (Level(types[j]) == Level(type))
+                {
+                    next[i] = long(j);
+                    break;
+                }
+                if (Level(types[j]) < Level(type)) break;
+            }
+            for (size_t j = i + 1; j < count; ++j)
+            {
+                if (!items[j] || types[j].Compare(type) == 0) continue;
+                const bool child =
+                    (type.CompareNoCase("PATIENT") == 0 && types[j].CompareNoCase("STUDY") == 0) ||
+                    (type.CompareNoCase("STUDY") == 0 && types[j].CompareNoCase("SERIES") == 0) ||
+                    (type.CompareNoCase("SERIES") == 0 && types[j].CompareNoCase("PATIENT") != 0 &&
+                     types[j].CompareNoCase("STUDY") != 0);
+                if (child) lower[i] = long(j);
+                break;
+            }
+            if (first < 0) first = long(i);
+            if (type.CompareNoCase("PATIENT") == 0) last = long(i);
+        }
+        if (last < 0) last = first;
+    }
+
+    // Every offset field holds four bytes before positions are measured, so filling them in later
+    // moves nothing. A record without an offset element gets one only when it links somewhere.
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!items[i]) continue;
+        for (const auto& [element, linked] : {std::pair<unsigned short, long>{0x1400, next[i]},
+                                              std::pair<unsigned short, long>{0x1420, lower[i]}})
+        {
+            CDicomTag* field = items[i]->GetSQTag((unsigned short)0x0004, element);
+            if (!field && linked >= 0)
+            {
+                field = new CDicomTag(0x0004, element);
+                field->SetVR(CStringA("UL"));
+                items[i]->InsertTag(field);
+                // Kept in element order, as the reader gives items.
+                std::stable_sort(items[i]->GetSQSubTag().begin(), items[i]->GetSQSubTag().end(),
+                                 [](const CDicomTag* x, const CDicomTag* y)
+                                 {
+                                     if (!x || !y) return false;
+                                     return x->GetGroup() != y->GetGroup()
+                                                ? x->GetGroup() < y->GetGroup()
+                                                : x->GetElement() < y->GetElement();
+                                 });
+            }
+            if (field && field->GetDataSize() != 4) StoreUL(field, 0);
+        }
+    }
     for (unsigned short element : {0x1200, 0x1202})
         if (CDicomTag* root = GetTag((unsigned short)0x0004, element))
             if (root->GetDataSize() != 4) StoreUL(root, 0);
+    CalculateSQSize(records);
 
     // Positions as the writer lays the file out: preamble, groups below 0002, meta group, the rest.
     PrepareWrite();
@@ -541,64 +709,28 @@ void CDicomHeader::ValidateDICOMDIROffsets()
             EmitTagItem(counter, e);
     }
     uint64_t position = counter.count + (m_bExplicitVRFile ? 12 : 8);
-    std::vector<uint32_t> offsets;
-    for (CDicomTag* item : items)
-    {
-        offsets.push_back((uint32_t)position);
-        Sink itemCounter;
-        itemCounter.owner = this;
-        EmitTagItem(itemCounter, item);
-        position += itemCounter.count;
-    }
-    const uint32_t first = offsets.empty() ? (uint32_t)position : offsets.front();
-    uint32_t lastPatient = first;
-    for (size_t i = 0; i < items.size(); ++i)
-    {
-        CDicomTag* t = items[i]->GetSQTag((unsigned short)0x0004, (unsigned short)0x1430);
-        if (t && Trimmed(t->DataToCString("ISO_IR 100")).CompareNoCase("PATIENT") == 0)
-            lastPatient = offsets[i];
-    }
-    if (CDicomTag* root = GetTag((unsigned short)0x0004, (unsigned short)0x1200)) StoreUL(root, first);
-    if (CDicomTag* root = GetTag((unsigned short)0x0004, (unsigned short)0x1202)) StoreUL(root, lastPatient);
-    if (!links) return;
-
-    // Level of a record type: everything below a series (images, reports, ...) is one level, so
-    // an image and a report of the same series are siblings.
-    auto level = [](const CStringA& type)
-    {
-        if (type.CompareNoCase("PATIENT") == 0) return 0;
-        if (type.CompareNoCase("STUDY") == 0) return 1;
-        if (type.CompareNoCase("SERIES") == 0) return 2;
-        return 3;
-    };
-    const size_t count = items.size();
+    std::vector<uint32_t> offsets(count, 0);
     for (size_t i = 0; i < count; ++i)
     {
-        const CStringA& type = types[i];
-        uint32_t nextOffset = 0;
-        for (size_t j = i + 1; j < count; ++j)
-        {
-            if (level(types[j]) == level(type))
-            {
-                nextOffset = offsets[j];
-                break;
-            }
-            // A record of a higher level ends the search for a sibling.
-            if (level(types[j]) < level(type)) break;
-        }
-        uint32_t lowerOffset = 0;
-        for (size_t j = i + 1; j < count; ++j)
-        {
-            if (types[j].Compare(type) == 0) continue;
-            const bool child = (type.CompareNoCase("PATIENT") == 0 && types[j].CompareNoCase("STUDY") == 0) ||
-                               (type.CompareNoCase("STUDY") == 0 && types[j].CompareNoCase("SERIES") == 0) ||
-                               (type.CompareNoCase("SERIES") == 0 && types[j].CompareNoCase("PATIENT") != 0 &&
-                                types[j].CompareNoCase("STUDY") != 0);
-            if (child) lowerOffset = offsets[j];
-            break;
-        }
-        StoreUL(next[i], nextOffset);
-        StoreUL(lower[i], lowerOffset);
+        if (!items[i]) continue;
+        offsets[i] = (uint32_t)position;
+        // The model says where the record now is, so a later pass finds the links it stored.
+        items[i]->SetOffset(position + 8);
+        Sink itemCounter;
+        itemCounter.owner = this;
+        EmitTagItem(itemCounter, items[i]);
+        position += itemCounter.count;
+    }
+    auto at = [&](long index) { return index >= 0 ? offsets[size_t(index)] : 0u; };
+    if (CDicomTag* root = GetTag((unsigned short)0x0004, (unsigned short)0x1200)) StoreUL(root, at(first));
+    if (CDicomTag* root = GetTag((unsigned short)0x0004, (unsigned short)0x1202)) StoreUL(root, at(last));
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!items[i]) continue;
+        if (CDicomTag* n = items[i]->GetSQTag((unsigned short)0x0004, (unsigned short)0x1400))
+            StoreUL(n, at(next[i]));
+        if (CDicomTag* l = items[i]->GetSQTag((unsigned short)0x0004, (unsigned short)0x1420))
+            StoreUL(l, at(lower[i]));
     }
 }
 

@@ -56,6 +56,20 @@ bool CDicomHeader::IsNativePixelData(CDicomTag* e) const
     return pixels && pixels->GetFrameCount() > 0;
 }
 
+unsigned int CDicomHeader::ByteOrderUnit(const CDicomTag* e) const
+{
+    if (!e) return 0;
+    const CStringA vr = e->GetVR();
+    if (IsTag(e, 0x7FE0, 0x0010) && !e->GetParentTag() && m_nBitsAllocated > 0)
+    {
+        // Samples wider than a word are swapped whole (32-bit dose values, 64-bit floats), as
+        // pydicom writes and reads them; OB and UN never; 8-bit samples in OW go as words.
+        if (vr == "OB" || vr == "UN") return 0;
+        if (m_nBitsAllocated > 8 && m_nBitsAllocated % 8 == 0) return (unsigned int)m_nBitsAllocated / 8;
+    }
+    return CDicomVR::GetByteOrderUnit(vr);
+}
+
 bool CDicomHeader::IsWrittenAsSequence(CDicomTag* e)
 {
     const CStringA vr = e->GetVR();
@@ -105,7 +119,7 @@ bool CDicomHeader::EmitValue(Sink& sink, CDicomTag* e)
     if (sink.Counting()) return sink.Put(nullptr, length);
     // A length without bytes behind it would corrupt everything after it.
     if (!e->GetData()) return false;
-    const unsigned int unit = IsBigEndian() ? CDicomVR::GetByteOrderUnit(e->GetVR()) : 0;
+    const unsigned int unit = IsBigEndian() ? ByteOrderUnit(e) : 0;
     if (!unit) return sink.Put(e->GetData(), length);
     std::vector<unsigned char> copy;
     try
@@ -144,7 +158,8 @@ bool CDicomHeader::EmitPlain(Sink& sink, CDicomTag* e)
     if (sink.Counting()) return sink.Put(nullptr, length);
     // Native pixel data: the frames in order, padded to even length. Little-endian frames go out as
     // they are held; a frame without bytes is written as zeros.
-    if (!(IsBigEndian() && e->GetVR() == "OW"))
+    const unsigned int unit = IsBigEndian() ? ByteOrderUnit(e) : 0;
+    if (!unit)
     {
         static const unsigned char zeros[4096] = {};
         uint64_t written = 0;
@@ -196,7 +211,7 @@ bool CDicomHeader::EmitPlain(Sink& sink, CDicomTag* e)
     if (!trailing.empty() && at < length)
         std::memcpy(block.data() + at, trailing.data(),
                     size_t(std::min<uint64_t>(trailing.size(), length - at)));
-    if (IsBigEndian() && e->GetVR() == "OW") SwapEndianUnits(block.data(), length, 2);
+    SwapEndianUnits(block.data(), length, unit);
     return sink.Put(block.data(), length);
 }
 
@@ -412,6 +427,16 @@ void CDicomHeader::PrepareWrite()
     }
 }
 
+void CDicomHeader::PrepareFileWrite()
+{
+    // Offsets read from a file are stale as soon as anything before a record changes size (another
+    // VR mode, an edited value): they are measured again for every file written.
+    if (GetTag(0x0004, 0x1220))
+        ValidateDICOMDIROffsets();
+    else
+        PrepareWrite();
+}
+
 // ---------------------------------------------------------------- files
 
 bool CDicomHeader::WriteFile(CStringA path)
@@ -423,7 +448,7 @@ bool CDicomHeader::WriteFile(CStringA path)
 bool CDicomHeader::WriteFile(FILE* file)
 {
     if (!file) return false;
-    PrepareWrite();
+    PrepareFileWrite();
     Sink sink;
     sink.file = file;
     sink.owner = this;
@@ -528,7 +553,7 @@ bool CDicomHeader::WriteSequenceItemStart(FILE* file)
 
 unsigned long CDicomHeader::CalculateFileSize()
 {
-    PrepareWrite();
+    PrepareFileWrite();
     Sink counter;
     counter.owner = this;
     EmitDataSet(counter, true);
@@ -666,7 +691,7 @@ bool CDicomHeader::SerializeFile(unsigned char*& buffer, unsigned long& capacity
 {
     _MEMFILE* mem = MemOpen(buffer, capacity);
     if (!mem) return false;
-    PrepareWrite();
+    PrepareFileWrite();
     Sink sink;
     sink.mem = mem;
     sink.owner = this;

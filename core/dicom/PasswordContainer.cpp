@@ -1,6 +1,7 @@
 #include "PasswordContainer.h"
 
 #include "ByteReader.h"
+#include "FolderCopy.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -119,22 +120,13 @@ bool ReadWhole(const char* path, SecretBuffer& out)
 
 // Writes a whole file through a temporary file in the same folder that is then
 // renamed over the target, so a failed write never loses an existing file
-// (the output may be the input's own path). The new file honours the umask.
+// (the output may be the input's own path). A replaced file keeps its
+// permissions; a new one honours the umask.
 bool WriteWholeReplacing(const char* path, const unsigned char* data, size_t size)
 {
     if (!path || !*path) return false;
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt)
-    {
-        unsigned char random[6];
-        if (RAND_bytes(random, sizeof random) != 1) return false;
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".tmp%02x%02x%02x%02x%02x%02x", random[0], random[1], random[2],
-                      random[3], random[4], random[5]);
-        temp = std::string(path) + suffix;
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    }
+    const int fd = CreateSiblingTemp(path, temp);
     if (fd < 0) return false;
     size_t done = 0;
     bool ok = true;

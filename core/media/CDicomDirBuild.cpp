@@ -46,9 +46,19 @@ void CDicomDir::CreateFromDICOMDIR(CStringA folder, CDicomHeader* dicomdir)
     if (!dicomdir) return;
     if (CDicomTag* records = dicomdir->GetTag(0x0004, 0x1220))
     {
-        for (unsigned long i = 0; i < records->GetSQTagCount(); ++i)
+        // Records in the order their offsets link them (a record, then the records below it), so a
+        // set stored out of order builds the tree it describes; without usable offsets, in the order
+        // they are stored.
+        CDicomHeader::DirectoryLinks links;
+        std::vector<size_t> order;
+        if (dicomdir->LinkDICOMDIRRecords(links))
+            order = links.treeOrder;
+        else
+            for (size_t i = 0; i < records->GetSQSubTag().size(); ++i)
+                order.push_back(i);
+        for (const size_t i : order)
         {
-            CDicomTag* item = records->GetSQTag(i);
+            CDicomTag* item = records->GetSQTag((unsigned long)i);
             if (!item || item->GetSQTagCount() == 0) continue;
             auto* header = new CDicomHeader();
             for (CDicomTag* element : item->GetSQSubTag())
@@ -123,7 +133,8 @@ void CDicomDir::FillStudies()
             seriesPlaced = false;
             seriesRecord = record;
         }
-        else if (IsRecordType(type, "IMAGE"))
+        // A structured report stands among the images of its series, so a user sees the report.
+        else if (IsRecordType(type, "IMAGE") || IsRecordType(type, "SR DOCUMENT"))
         {
             if (!series) continue;
             const CDicomTag* idTag = record->GetTag(0x0004, 0x1500);

@@ -161,11 +161,12 @@ void CDicomFile::Clear()
 
 bool CDicomFile::Parsed(bool ok)
 {
-    // The pixel data as read belongs to the transfer syntax and byte order it was read under.
+    // The pixel data as read belongs to the transfer syntax it was read under; big-endian samples
+    // were swapped into little-endian ones as they were read.
     if (ok)
     {
         m_strPixelSyntax = GetTransferSyntax();
-        m_bPixelsBigEndian = IsBigEndian();
+        m_bPixelsBigEndian = false;
         m_nPixelModuleSum = PixelModuleSum();
     }
     return ok;

@@ -433,8 +433,6 @@ class CDicomFile : public CDicomHeader
     std::vector<unsigned char> PaletteChannels(unsigned int size) const;
     // The palette length a 16-bit palette image needs for its values; 0 without all three tables.
     unsigned int PaletteSize16() const;
-    // True when the frames were read as big-endian 16-bit words.
-    bool BigEndianWords() const;
     void FinishRead();
     // Records what the pixel data just read belongs to; passes the read's result through.
     bool Parsed(bool ok);
@@ -525,7 +523,8 @@ class CDicomFile : public CDicomHeader
     std::vector<unsigned char> m_vStoredSamples;
     // The transfer syntax the current pixel data element was built for (empty: as read from the file).
     CStringA m_strPixelSyntax;
-    // The frames of the pixel data element were read as big-endian 16-bit words.
+    // The frames of the pixel data element hold big-endian words. The reader swaps samples into
+    // little-endian ones, so nothing sets this any more.
     bool m_bPixelsBigEndian = false;
     // Set only between EnsurePixelDataForWrite and its write: native frames may borrow image words.
     bool m_bLendImageFrames = false;

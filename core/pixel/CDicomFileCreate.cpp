@@ -56,17 +56,6 @@ unsigned char* Interleave3(const unsigned char* data, uint64_t available, uint64
     return out;
 }
 
-// Big-endian OW data arrives swapped in 16-bit words; 32-bit samples also need their halves exchanged.
-void ExchangeHalves(void* data, unsigned int size)
-{
-    auto* p = static_cast<unsigned char*>(data);
-    for (unsigned int k = 0; k + 3 < size; k += 4)
-    {
-        unsigned char t[2] = {p[k], p[k + 1]};
-        p[k] = p[k + 2], p[k + 1] = p[k + 3], p[k + 2] = t[0], p[k + 3] = t[1];
-    }
-}
-
 // The smallest and largest of 16-bit samples, leaving out every sample equal to skip when skipping.
 // Signed samples are biased into unsigned order so that one loop serves both; a left-out sample counts
 // as the top for the smallest and as zero for the largest through a mask, so the loop has no branch and
@@ -253,12 +242,6 @@ unsigned int CDicomFile::PaletteSize16() const
 
 // ---------------------------------------------------------------- samples
 
-bool CDicomFile::BigEndianWords() const
-{
-    CDicomTag* element = GetTag(0x7FE0, 0x0010);
-    return m_bPixelsBigEndian && element && element->GetVR() == "OW";
-}
-
 unsigned char* CDicomFile::GetCharImage(unsigned int frame, unsigned int* size)
 {
     if (!(m_nBitsAllocated == 1 || m_nBitsAllocated == 8 || m_nBitsAllocated == 32 ||
@@ -266,21 +249,10 @@ unsigned char* CDicomFile::GetCharImage(unsigned int frame, unsigned int* size)
         return nullptr;
     uint64_t available = 0;
     unsigned char* data = FrameData(frame, available);
-    if (data && WideRGB())
-    {
-        // Scaled from the stored words, the halves of big-endian 32-bit words exchanged first.
-        std::vector<unsigned char> words;
-        if (m_nBitsAllocated == 32 && BigEndianWords())
-        {
-            words.assign(data, data + available);
-            ExchangeHalves(words.data(), (unsigned int)words.size());
-            data = words.data();
-        }
-        return CharSamples(data, available, size);
-    }
+    // Wide RGB is scaled from the stored words (read in the machine's order whatever the file's).
+    if (data && WideRGB()) return CharSamples(data, available, size);
     unsigned int n = 0;
     unsigned char* out = data ? CharSamples(data, available, &n) : nullptr;
-    if (out && m_nBitsAllocated == 32 && BigEndianWords()) ExchangeHalves(out, n);
     if (out && size) *size = n;
     return out;
 }
@@ -521,7 +493,6 @@ int* CDicomFile::GetIntImage(unsigned int frame, unsigned int* size)
     unsigned char* data = FrameData(frame, available);
     unsigned int n = 0;
     int* out = data ? IntSamples(data, available, &n) : nullptr;
-    if (out && BigEndianWords()) ExchangeHalves(out, n);
     if (out && size) *size = n;
     return out;
 }

@@ -378,6 +378,21 @@ bool CDicomFile::EnsurePixelData()
     for (MCImage* image : m_vImages)
         haveImages = haveImages || image;
     if (pixels && m_strPixelSyntax == GetTransferSyntax() && ImagesMatchPixelData()) return true;
+    // Native frames are held as little-endian samples whatever syntax they were read in, and the
+    // writer gives them the byte order and VR of the syntax written: between the uncompressed
+    // syntaxes they go out as stored, never rebuilt from images made for display.
+    auto native = [](CStringA uid)
+    {
+        uid.Trim();
+        return uid == "1.2.840.10008.1.2" || uid == "1.2.840.10008.1.2.1" || uid == "1.2.840.10008.1.2.2" ||
+               uid == "1.2.840.10008.1.2.1.99";
+    };
+    if (pixels && IsNativePixelData(pixels) && native(m_strPixelSyntax) && native(GetTransferSyntax()) &&
+        ImagesMatchPixelData())
+    {
+        m_strPixelSyntax = GetTransferSyntax();
+        return true;
+    }
     if (!pixels && !haveImages) return true; // a data set without pixels
     return RefreshImages();
 }

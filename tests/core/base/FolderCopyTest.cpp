@@ -3,10 +3,13 @@
 #include "TestSupport.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::ReadWholeFile;
 using testsupport::TempDir;
@@ -253,4 +256,100 @@ TEST(FolderCopy, EmptyNamesAndAFailedIndexAreNoSuccess)
     report = CopyToFolder(job);
     EXPECT_EQ(report.result, CopyToFolderResult::Failed);
     EXPECT_TRUE(report.failed.empty());
+}
+
+// A replaced file keeps its permission bits (a 0600 file of patient data must not come back
+// readable by everyone); a new file, and one that replaces a link, take what the umask leaves.
+TEST(FolderCopy, ReplacedFilesKeepTheirModeNewOnesHonourTheUmask)
+{
+    TempDir dir;
+    WriteWholeFile(dir.File("source"), "new bytes");
+    const mode_t old = umask(022);
+    struct Case
+    {
+        const char* name;
+        mode_t before; // 0: no file there
+        mode_t after;
+    } cases[] = {{"private", 0600, 0600},
+                 {"group", 0640, 0640},
+                 {"open", 0664, 0664},
+                 {"readonly", 0400, 0400},
+                 {"fresh", 0, 0644}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string target = dir.File(c.name);
+        if (c.before)
+        {
+            WriteWholeFile(target, "old bytes");
+            ASSERT_EQ(::chmod(target.c_str(), c.before), 0);
+        }
+        EXPECT_TRUE(CopyFileReplacing(dir.File("source"), target));
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.after);
+        EXPECT_EQ(ReadWholeFile(target), "new bytes");
+    }
+    TempDir outside;
+    WriteWholeFile(outside.File("victim"), "keep");
+    ASSERT_EQ(::chmod(outside.File("victim").c_str(), 0600), 0);
+    fs::create_symlink(outside.File("victim"), dir.File("link"));
+    EXPECT_TRUE(CopyFileReplacing(dir.File("source"), dir.File("link")));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::lstat(dir.File("link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    umask(old);
+}
+
+// Temporary files of an interrupted write are removed the next time the folder is written; a
+// live writer's file, and names that only look alike, stay.
+TEST(FolderCopy, TemporaryFilesOfGoneWritersAreRemovedOnTheNextWrite)
+{
+    TempDir dir;
+    WriteWholeFile(dir.File("source"), "bytes");
+    // A pid that no process has: a child that has ended and was reaped.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string me = std::to_string(getpid()), dead = std::to_string(gone);
+    auto temp = [&](const std::string& name)
+    {
+        WriteWholeFile(dir.File(name), "partial");
+        return name;
+    };
+    auto age = [&](const std::string& name)
+    {
+        // Written long before this process started: no writer of this process made it.
+        const timespec times[2] = {{946684800, 0}, {946684800, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, dir.File(name).c_str(), times, 0), 0);
+        return name;
+    };
+    const std::vector<std::string> removed = {
+        temp(".IM1." + dead + ".0.123456.tmp"),
+        age(temp(".IM2." + me + ".7.99.tmp")),
+        temp("..hidden." + dead + ".1.5.tmp"),
+    };
+    const std::vector<std::string> kept = {
+        temp(".IM3." + me + ".8.100.tmp"),                      // a write of this process going on
+        temp(".IM4." + std::to_string(getppid()) + ".0.1.tmp"), // the live parent's
+        temp("IM5." + dead + ".0.1.tmp"),                       // not hidden
+        temp(".IM6." + dead + ".x.1.tmp"),                      // not numbers
+        temp(".IM7." + dead + ".1.tmp"),                        // a field short
+        temp("." + dead + ".0.1.tmp"),                          // no name
+        temp(".notes.tmp"),
+    };
+    fs::create_directory(dir.File(".IM8." + dead + ".0.1.tmp")); // a folder is no temporary file
+    EXPECT_TRUE(CopyFileReplacing(dir.File("source"), dir.File("IM1")));
+    for (const auto& name : removed)
+        EXPECT_FALSE(fs::exists(dir.File(name))) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(dir.File(name))) << name;
+    EXPECT_TRUE(fs::is_directory(dir.File(".IM8." + dead + ".0.1.tmp")));
+    EXPECT_EQ(ReadWholeFile(dir.File("IM1")), "bytes");
 }

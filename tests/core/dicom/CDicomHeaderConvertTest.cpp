@@ -313,3 +313,91 @@ TEST(CDicomHeaderConvert, TemplatesKeepTheirElementsWithoutPixelsOrGroupLengths)
     EXPECT_EQ(templ.GetTagCount(), 0u);
     EXPECT_FALSE(templ.ReadTemplate(CStringA(dir.File("none.kdt").c_str())));
 }
+
+// Big-endian files converted to little endian (and written back as they are) keep every value as
+// pydicom reads it: pixel samples swapped by their own size (32-bit dose values whole, 8-bit OB
+// never), the Pixel Data VR as stored. 16-bit colour files, made native by pydicom, too.
+TEST(CDicomHeaderConvert, ByteOrderAndVRConversionsKeepThePixelValues)
+{
+    if (testsupport::PydicomTestFiles().empty()) GTEST_SKIP() << "pydicom's corpus missing";
+    testsupport::TempDir dir;
+    // Native 16-bit RGB (one and two frames) in the three uncompressed syntaxes, from pydicom.
+    const char* make = R"(
+import sys, pydicom
+from pydicom.uid import ImplicitVRLittleEndian, ExplicitVRLittleEndian, ExplicitVRBigEndian
+for name in ('SC_rgb_rle_16bit', 'SC_rgb_rle_16bit_2frame'):
+    for uid, tag, little, implicit in ((ImplicitVRLittleEndian, 'ile', True, True),
+                                       (ExplicitVRLittleEndian, 'ele', True, False),
+                                       (ExplicitVRBigEndian, 'ebe', False, False)):
+        ds = pydicom.dcmread(sys.argv[1] + '/' + name + '.dcm')
+        arr = ds.pixel_array
+        ds.file_meta.TransferSyntaxUID = uid
+        ds.is_little_endian, ds.is_implicit_VR = little, implicit
+        ds.PixelData = (arr if little else arr.byteswap()).tobytes()
+        ds['PixelData'].VR = 'OW'
+        ds['PixelData'].is_undefined_length = False
+        ds.save_as(sys.argv[2] + '/' + name + '_' + tag + '.dcm', write_like_original=False)
+)";
+    const auto made =
+        testsupport::Run({testsupport::kPython, "-c", make, testsupport::PydicomTestFiles(), dir.Path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+
+    struct Input
+    {
+        std::string path;
+        std::string name;
+    };
+    std::vector<Input> inputs;
+    for (const char* name : {"rtdose_expb.dcm", "rtdose_expb_1frame.dcm", "ExplVR_BigEnd.dcm",
+                             "MR_small_bigendian.dcm", "MR_small_expb.dcm", "liver_expb_1frame.dcm"})
+        inputs.push_back({Corpus(name), name});
+    for (const char* name : {"SC_rgb_rle_16bit", "SC_rgb_rle_16bit_2frame"})
+        for (const char* tag : {"ile", "ele", "ebe"})
+        {
+            const std::string file = std::string(name) + "_" + tag + ".dcm";
+            inputs.push_back({dir.File(file), file});
+        }
+    const char* const kSyntaxes[] = {"1.2.840.10008.1.2.1", "1.2.840.10008.1.2", "1.2.840.10008.1.2.2", ""};
+    std::string pairs;
+    for (const Input& input : inputs)
+        for (const char* syntax : kSyntaxes)
+        {
+            SCOPED_TRACE(input.name + " to " + (*syntax ? syntax : "its own syntax"));
+            CDicomHeader h;
+            ASSERT_TRUE(h.ReadFile(CStringA(input.path.c_str()), true));
+            if (*syntax) h.SetTransferSyntax(syntax);
+            const std::string copy =
+                dir.File(std::string("out-") + (*syntax ? syntax : "same") + "-" + input.name);
+            ASSERT_TRUE(h.WriteFile(CStringA(copy.c_str())));
+            EXPECT_EQ(testsupport::ReadWholeFile(copy).size(), h.CalculateFileSize());
+            // Our own reading of the copy holds the same samples as our reading of the input.
+            CDicomHeader again, back;
+            ASSERT_TRUE(again.ReadFile(CStringA(input.path.c_str()), true));
+            ASSERT_TRUE(back.ReadFile(CStringA(copy.c_str()), true));
+            EXPECT_EQ(Flatten(back, false), Flatten(again, false));
+            pairs += input.path + "\t" + copy + "\n";
+        }
+    const char* script = R"(
+import sys, pydicom
+bad = 0
+for line in sys.stdin.read().splitlines():
+    a, b = line.split('\t')
+    x = pydicom.dcmread(a); y = pydicom.dcmread(b)
+    if len(y.PixelData) < len(x.PixelData) - 1:
+        print('pixel data cut', b, len(x.PixelData), len(y.PixelData)); bad += 1; continue
+    if not (x.pixel_array == y.pixel_array).all():
+        print('pixels differ', b); bad += 1
+    if not x.is_implicit_VR and not y.is_implicit_VR and x['PixelData'].VR != y['PixelData'].VR:
+        print('pixel VR', b, x['PixelData'].VR, y['PixelData'].VR); bad += 1
+    for e in x:
+        if e.tag.group == 2 or e.tag.element == 0 or e.tag == 0x7FE00010:
+            continue
+        f = y.get(e.tag)
+        if f is None or (e.VR != 'SQ' and f.value != e.value):
+            print('value differs', b, e.tag); bad += 1
+print('bad', bad)
+)";
+    const auto result = testsupport::Run({testsupport::kPython, "-c", script}, pairs);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
+}

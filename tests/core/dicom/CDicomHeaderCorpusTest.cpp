@@ -147,13 +147,6 @@ TEST(CDicomHeaderCorpus, EveryFileReadsAndAgreesWithDcmdump)
         const std::vector<Entry> theirs = DcmdumpList(dump.out);
         if (theirs.size() < 6)
             continue; // not a data set we read (fewer than six elements, or not DICOM at all)
-        // Its last directory record declares an item length that runs 24 bytes past the end of
-        // the file: dcmdump reads what is there, we refuse a length beyond the file.
-        if (path.find("DICOMDIR-nooffset") != std::string::npos)
-        {
-            EXPECT_FALSE(read);
-            continue;
-        }
         ASSERT_TRUE(read) << "dcmdump reads it, we do not";
         const std::vector<Entry> ours = OurList(header);
         size_t i = 0;

@@ -75,6 +75,50 @@ std::string ValueOf(CDicomTag* e)
 {
     return e ? std::string(reinterpret_cast<char*>(e->GetData()), e->GetDataSize()) : std::string("<none>");
 }
+// Record index by offset, and each record's (next, lower) as indexes, from dcmdump's view.
+struct Shape
+{
+    unsigned long first = 0, last = 0;
+    std::vector<std::pair<long, long>> links;
+    std::vector<std::string> types;
+};
+Shape DirectoryShape(const std::string& path)
+{
+    const auto dump = testsupport::Run({"dcmdump", "-q", path});
+    Shape s;
+    std::map<unsigned long, long> index;
+    std::vector<std::pair<unsigned long, unsigned long>> raw;
+    std::istringstream in(dump.out);
+    std::string line;
+    std::smatch m;
+    static const std::regex offset(R"(#  offset=\$(\d+))"),
+        up(R"(\((0004),(1200|1202|1400|1420)\) up (\d+))"), type(R"(\(0004,1430\) CS \[(\w+))");
+    while (std::getline(in, line))
+    {
+        if (std::regex_search(line, m, offset))
+        {
+            index[std::stoul(m[1])] = long(raw.size());
+            raw.push_back({0, 0});
+        }
+        else if (std::regex_search(line, m, up))
+        {
+            const unsigned long v = std::stoul(m[3]);
+            if (m[2] == "1200") s.first = v;
+            if (m[2] == "1202") s.last = v;
+            if (m[2] == "1400") raw.back().first = v;
+            if (m[2] == "1420") raw.back().second = v;
+        }
+        else if (std::regex_search(line, m, type))
+            s.types.push_back(m[1]);
+    }
+    auto at = [&](unsigned long v) { return v == 0 ? -1 : (index.count(v) ? index[v] : -2); };
+    for (auto& r : raw)
+        s.links.push_back({at(r.first), at(r.second)});
+    s.first = at(s.first);
+    s.last = at(s.last);
+    return s;
+}
+
 } // namespace
 
 // Each step edits the data set and states what pydicom then reads: text through each data set's
@@ -209,50 +253,7 @@ TEST(CDicomHeaderEdit, DicomdirOffsetsFollowTheItemsAfterAnEdit)
     if (folder.empty() || !testsupport::HaveProgram("dcmdump")) GTEST_SKIP() << "corpus or DCMTK missing";
     const std::string original = folder + "/dicomdirtests/DICOMDIR";
 
-    // Record index by offset, and each record's (next, lower) as indexes, from dcmdump's view.
-    struct Shape
-    {
-        unsigned long first = 0, last = 0;
-        std::vector<std::pair<long, long>> links;
-        std::vector<std::string> types;
-    };
-    auto shape = [](const std::string& path)
-    {
-        const auto dump = testsupport::Run({"dcmdump", "-q", path});
-        Shape s;
-        std::map<unsigned long, long> index;
-        std::vector<std::pair<unsigned long, unsigned long>> raw;
-        std::istringstream in(dump.out);
-        std::string line;
-        std::smatch m;
-        static const std::regex offset(R"(#  offset=\$(\d+))"),
-            up(R"(\((0004),(1200|1202|1400|1420)\) up (\d+))"), type(R"(\(0004,1430\) CS \[(\w+))");
-        while (std::getline(in, line))
-        {
-            if (std::regex_search(line, m, offset))
-            {
-                index[std::stoul(m[1])] = long(raw.size());
-                raw.push_back({0, 0});
-            }
-            else if (std::regex_search(line, m, up))
-            {
-                const unsigned long v = std::stoul(m[3]);
-                if (m[2] == "1200") s.first = v;
-                if (m[2] == "1202") s.last = v;
-                if (m[2] == "1400") raw.back().first = v;
-                if (m[2] == "1420") raw.back().second = v;
-            }
-            else if (std::regex_search(line, m, type))
-                s.types.push_back(m[1]);
-        }
-        auto at = [&](unsigned long v) { return v == 0 ? -1 : (index.count(v) ? index[v] : -2); };
-        for (auto& r : raw)
-            s.links.push_back({at(r.first), at(r.second)});
-        s.first = at(s.first);
-        s.last = at(s.last);
-        return s;
-    };
-    const Shape before = shape(original);
+    const Shape before = DirectoryShape(original);
     ASSERT_GT(before.links.size(), 10u);
 
     CDicomHeader h;
@@ -267,7 +268,7 @@ TEST(CDicomHeaderEdit, DicomdirOffsetsFollowTheItemsAfterAnEdit)
     testsupport::TempDir dir;
     const std::string copy = dir.File("DICOMDIR");
     ASSERT_TRUE(h.WriteFile(CStringA(copy.c_str())));
-    const Shape after = shape(copy);
+    const Shape after = DirectoryShape(copy);
     EXPECT_EQ(after.types, before.types);
     EXPECT_EQ(after.first, 0u);
     EXPECT_EQ(after.first, before.first);
@@ -275,6 +276,55 @@ TEST(CDicomHeaderEdit, DicomdirOffsetsFollowTheItemsAfterAnEdit)
     ASSERT_EQ(after.links.size(), before.links.size());
     for (size_t i = 0; i < after.links.size(); ++i)
         EXPECT_EQ(after.links[i], before.links[i]) << "record " << i << " " << before.types[i];
+}
+
+// A DICOMDIR written in another VR mode or byte order (every record moves) keeps the tree its
+// offsets describe, stored out of order or without its zero offsets too: DCMTK finds the same links
+// and pydicom the same records under each patient.
+TEST(CDicomHeaderEdit, DicomdirOffsetsAreMeasuredAgainOnEveryWrite)
+{
+    const std::string folder = testsupport::PydicomTestFiles();
+    if (folder.empty() || !testsupport::HaveProgram("dcmdump")) GTEST_SKIP() << "corpus or DCMTK missing";
+    const char* walker = R"(
+import sys, warnings
+warnings.simplefilter('ignore')
+import pydicom
+def walk(records, depth, out):
+    for r in records:
+        f = r.get('ReferencedFileID', '')
+        out.append('%d %s %s' % (depth, r.DirectoryRecordType, '/'.join(f) if isinstance(f, pydicom.multival.MultiValue) else f))
+        walk(r.children, depth + 1, out)
+out = []
+walk(pydicom.dcmread(sys.argv[1]).patient_records, 0, out)
+print(len([l for l in out if 'IMAGE' in l]))
+print('\n'.join(out))
+)";
+    testsupport::TempDir dir;
+    for (const char* name : {"DICOMDIR", "DICOMDIR-implicit", "DICOMDIR-bigEnd", "DICOMDIR-reordered",
+                             "DICOMDIR-nooffset", "DICOMDIR-nopatient"})
+        for (const char* syntax : {"1.2.840.10008.1.2.1", "1.2.840.10008.1.2", "1.2.840.10008.1.2.2"})
+        {
+            SCOPED_TRACE(std::string(name) + " to " + syntax);
+            const std::string original = folder + "/dicomdirtests/" + name;
+            CDicomHeader h;
+            ASSERT_TRUE(h.ReadFile(CStringA(original.c_str()), true));
+            h.SetTransferSyntax(syntax);
+            const std::string copy = dir.File(std::string(name) + "-" + syntax);
+            ASSERT_TRUE(h.WriteFile(CStringA(copy.c_str())));
+            const Shape before = DirectoryShape(original), after = DirectoryShape(copy);
+            ASSERT_GT(before.links.size(), 10u);
+            EXPECT_EQ(after.types, before.types);
+            EXPECT_EQ(after.first, before.first);
+            EXPECT_EQ(after.last, before.last);
+            EXPECT_EQ(after.links, before.links);
+            // The records pydicom can follow in the source it follows in the copy.
+            const auto theirs = testsupport::Run({testsupport::kPython, "-c", walker, original});
+            if (theirs.exitCode != 0) continue;
+            const auto ours = testsupport::Run({testsupport::kPython, "-c", walker, copy});
+            EXPECT_EQ(ours.exitCode, 0) << ours.err;
+            EXPECT_EQ(ours.out, theirs.out);
+            if (std::string(name) != "DICOMDIR-nopatient") EXPECT_EQ(theirs.out.substr(0, 3), "31\n");
+        }
 }
 
 TEST(CDicomHeaderEdit, BatchModificationReachesEveryItemByMode)

@@ -130,6 +130,52 @@ TEST(CDicomHeaderRoundTrip, ASequenceThatDoesNotParseIsKeptRawByTheTolerantReadA
     EXPECT_NE(written.find(value), std::string::npos);
 }
 
+// The last item of a sequence that ends the file claims 24 bytes more than there are (elements
+// removed without fixing its length, as in pydicom's DICOMDIR-nooffset): its elements are read as
+// DCMTK reads them, and a written copy states the true length.
+TEST(CDicomHeaderRoundTrip, ALastItemThatClaimsBytesBeyondTheFileEndsWithItsSequence)
+{
+    using namespace fixtures;
+    DataSet first(true), last(true);
+    first.Element(0x0008, 0x0100, "SH", Text("ONE"));
+    last.Element(0x0008, 0x0100, "SH", Text("TWO")).Element(0x0008, 0x0104, "LO", Text("Second"));
+    const Bytes a = first.Get(), b = last.Get();
+    DataSet d(true);
+    d.Element(0x0008, 0x0060, "CS", Text("OT"))
+        .Element(0x0010, 0x0010, "PN", Text("Before^Sequence"))
+        .Element(0x0010, 0x0020, "LO", Text("ID1"))
+        .Element(0x0020, 0x000D, "UI", Uid("1.2.3"))
+        .Header(0x0040, 0xA730, "SQ", uint32_t(16 + a.size() + b.size()))
+        .Item(uint32_t(a.size()))
+        .Raw(a)
+        .Item(uint32_t(b.size() + 24))
+        .Raw(b);
+    TempDir dir;
+    const std::string path = dir.File("short.dcm"), copy = dir.File("copy.dcm");
+    ASSERT_TRUE(testsupport::WriteWholeFile(path, AsString(Part10("1.2.840.10008.1.2.1", d.Get()))));
+    CDicomHeader h;
+    ASSERT_TRUE(h.ReadFile(CStringA(path.c_str()), true));
+    CDicomTag* sequence = h.GetTag(0x0040, 0xA730);
+    ASSERT_NE(sequence, nullptr);
+    ASSERT_EQ(sequence->GetSQTagCount(), 2u);
+    CDicomTag* item = sequence->GetSQTag(1);
+    ASSERT_NE(item->GetSQTag((unsigned short)0x0008, (unsigned short)0x0104), nullptr);
+    EXPECT_EQ(item->GetSQTag((unsigned short)0x0008, (unsigned short)0x0104)->GetAsciiString().Trim(),
+              "Second");
+    ASSERT_TRUE(h.WriteFile(CStringA(copy.c_str())));
+    if (testsupport::HaveProgram("dcmdump"))
+    {
+        const auto dump = testsupport::Run({"dcmdump", "-q", copy});
+        EXPECT_EQ(dump.exitCode, 0) << dump.err;
+        EXPECT_EQ(dump.err, "");
+        EXPECT_EQ(dcmtkdump::DataSetLines(copy), dcmtkdump::DataSetLines(path));
+    }
+    CDicomHeader back;
+    ASSERT_TRUE(back.ReadFile(CStringA(copy.c_str()), true));
+    ASSERT_NE(back.GetTag(0x0040, 0xA730), nullptr);
+    EXPECT_EQ(back.GetTag(0x0040, 0xA730)->GetSQTag(1)->GetLongSize(), b.size());
+}
+
 TEST(CDicomHeaderRoundTrip, ImplicitSignedValuesAndPrivateCreatorsTakeTheVRTheDataSetImplies)
 {
     if (!testsupport::HaveProgram("dcmdump")) GTEST_SKIP() << "DCMTK is not installed";

@@ -299,6 +299,23 @@ TEST(CDicomHeaderWrite, WrittenFilesHonourTheUmask)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     ASSERT_EQ(stat(text.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // A file that is written again keeps its own mode, whatever the umask: a private file stays
+    // private, a shared one shared.
+    for (const mode_t mode : {mode_t(0600), mode_t(0664)})
+    {
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        ASSERT_EQ(chmod(text.c_str(), mode), 0);
+        const mode_t saved = umask(022);
+        const bool again =
+            h.WriteFile(CStringA(path.c_str())) && h.WriteTemplate(CStringA(text.c_str()), false);
+        umask(saved);
+        ASSERT_TRUE(again);
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode);
+        ASSERT_EQ(stat(text.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode);
+    }
 }
 
 // Changing (0002,0010) changes the encoding at once, so a network send that follows (which

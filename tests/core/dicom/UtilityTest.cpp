@@ -293,9 +293,14 @@ TEST(Utility, WriteBinaryFileHonoursUmaskAndReplaces)
     const mode_t old = umask(022);
     EXPECT_TRUE(WriteBinaryFile(path.c_str(), "first", 5));
     EXPECT_EQ(FileMode(path), 0644u);
+    // A new file takes what the umask leaves; a replaced one keeps its own mode.
     umask(077);
     EXPECT_TRUE(WriteBinaryFile(path.c_str(), "second!", 7));
-    EXPECT_EQ(FileMode(path), 0600u);
+    EXPECT_EQ(FileMode(path), 0644u);
+    const std::string other = dir.File("other.dcm");
+    EXPECT_TRUE(WriteBinaryFile(other.c_str(), "x", 1));
+    EXPECT_EQ(FileMode(other), 0600u);
+    ASSERT_EQ(unlink(other.c_str()), 0);
     umask(old);
     EXPECT_EQ(testsupport::ReadWholeFile(path), "second!");
     EXPECT_TRUE(WriteBinaryFile(path.c_str(), nullptr, 0));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -84,8 +85,10 @@ TEST(CDicomDirRead, PydicomDicomdirSetReadsLikePydicom)
     if (corpus.empty()) GTEST_SKIP() << "pydicom corpus missing";
     SwitchGuard guard;
     CDicomDir::m_bSeriesPerMGFile = false;
-    // Three encodings of one file set; the walk must not depend on the encoding.
-    for (const char* name : {"DICOMDIR", "DICOMDIR-implicit", "DICOMDIR-bigEnd"})
+    // Three encodings of one file set, one with its records stored out of order (linked by their
+    // offsets) and one without the offset elements whose value is zero.
+    for (const char* name :
+         {"DICOMDIR", "DICOMDIR-implicit", "DICOMDIR-bigEnd", "DICOMDIR-reordered", "DICOMDIR-nooffset"})
     {
         SCOPED_TRACE(name);
         const std::string folder = corpus + "/dicomdirtests";
@@ -263,5 +266,55 @@ TEST(CDicomDirRead, RecordWalkPlacesRecordsByTheirOrder)
         EXPECT_EQ(study->GetSeries(r)->GetFileCount(), 1UL);
         // The files are missing: encryption stays unknown.
         EXPECT_EQ(study->GetSeries(r)->GetEncrypted(), -1);
+    }
+}
+
+// Offsets that cannot be followed (a loop, one that names no record, a missing root) leave the
+// walk to the records' order; a set stored in order then still gives its whole tree.
+TEST(CDicomDirRead, OffsetsThatLinkNoTreeFallBackToTheRecordOrder)
+{
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty()) GTEST_SKIP() << "pydicom corpus missing";
+    SwitchGuard guard;
+    CDicomDir::m_bSeriesPerMGFile = false;
+    const std::string original = corpus + "/dicomdirtests/DICOMDIR";
+    const auto expected = PydicomLines(original);
+    ASSERT_FALSE(expected.empty());
+    CDicomHeader header;
+    ASSERT_TRUE(header.ReadFile(CStringA(original.c_str()), true));
+    CDicomTag* records = header.GetTag(0x0004, 0x1220);
+    ASSERT_NE(records, nullptr);
+    ASSERT_GT(records->GetSQTagCount(), 4UL);
+    // Where a value sits in the file, and where a record starts.
+    auto valueAt = [&](unsigned long record, unsigned short element)
+    {
+        CDicomTag* e = records->GetSQTag(record)->GetSQTag((unsigned short)0x0004, element);
+        return e ? e->GetOffset() : 0;
+    };
+    const uint64_t third = records->GetSQTag(3UL)->GetOffset() - 8;
+    struct Patch
+    {
+        const char* what;
+        uint64_t at;
+        uint32_t value;
+    } patches[] = {
+        {"a record that is its own next", valueAt(3, 0x1400), uint32_t(third)},
+        {"a lower-level offset inside a record", valueAt(1, 0x1420), uint32_t(third + 2)},
+        {"no root", header.GetTag(0x0004, 0x1200)->GetOffset(), 0},
+        {"the root names the last record", header.GetTag(0x0004, 0x1200)->GetOffset(),
+         uint32_t(records->GetSQTag(records->GetSQTagCount() - 1)->GetOffset() - 8)},
+    };
+    TempDir tmp;
+    const std::string bytes = testsupport::ReadWholeFile(original);
+    for (const Patch& p : patches)
+    {
+        SCOPED_TRACE(p.what);
+        ASSERT_GT(p.at, 0u);
+        std::string patched = bytes;
+        std::memcpy(patched.data() + p.at, &p.value, 4);
+        ASSERT_TRUE(testsupport::WriteWholeFile(tmp.File("DICOMDIR"), patched));
+        CDicomDir dir;
+        ASSERT_TRUE(dir.CreateFromDICOMDIR(CStringA(tmp.Path().c_str()), CStringA("DICOMDIR")));
+        EXPECT_EQ(TreeLines(dir), expected);
     }
 }

@@ -136,8 +136,12 @@ TEST(CDicomDirWrite, StructuredReportGetsItsOwnRecordType)
     }
     EXPECT_EQ(images, 1UL);
     EXPECT_EQ(reports, 1UL);
-    // The viewers open image records only: the report's series has nothing to show.
-    EXPECT_EQ(TreeLines(back).size(), 4u);
+    // The report stays in the tree, in a series of its own beside the image's, so a user sees it.
+    const auto lines = TreeLines(back);
+    EXPECT_EQ(lines.size(), 6u);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.ends_with("|IMAGE A/SR1"); }),
+              1);
 }
 
 TEST(CDicomDirWrite, ReportsWhatItCannotWriteCleanly)

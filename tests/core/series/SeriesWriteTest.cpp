@@ -249,7 +249,8 @@ TEST(SeriesWrite, TemporaryFilesAreNumberedAndReplaceOlderOnes)
     const bool coded = series->WriteCompressedTempFile(folder, 2, 5);
     umask(old);
     ASSERT_TRUE(plain && nema && coded);
-    EXPECT_EQ(ModeOf(dir.File("File0001.dcm")), 0640u);
+    // The file replaced keeps its own mode; a new one takes what the umask leaves.
+    EXPECT_EQ(ModeOf(dir.File("File0001.dcm")), 0444u);
     EXPECT_EQ(ModeOf(dir.File("File0002.dcm")), 0640u);
     EXPECT_EQ(testsupport::ListFiles(dir.Path(), false).size(), 3u);
 

@@ -279,6 +279,8 @@ TEST_F(MovieWriter, H264ReplacesAnOlderMovieOnlyWhenComplete)
     EXPECT_EQ(ReadWholeFile(path), "old movie");
     EXPECT_EQ(ListFiles(dir.Path(), false).size(), 2u);
 
+    // The movie replaced keeps its own mode, whatever the umask says.
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
     const mode_t mask = ::umask(027);
     MCVideoWriter writer;
     H264(writer, path, 32, 32);
@@ -290,7 +292,7 @@ TEST_F(MovieWriter, H264ReplacesAnOlderMovieOnlyWhenComplete)
     EXPECT_EQ(ReadWholeFile(dir.File("second-link")), "old movie");
     struct stat st{};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(ListFiles(dir.Path(), false).size(), 2u);
 
     // A folder that cannot be written (a file in its place), and frames of no time: refused.

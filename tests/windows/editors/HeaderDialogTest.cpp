@@ -195,8 +195,8 @@ TEST(CDlgDicomHeader, OkPicksTheSelectedRowAndThePresetIsSelected)
     EXPECT_TRUE(none.m_strValue.IsEmpty());
 }
 
-// The export proposes the file's name, replaces a read-only file through a new file (the save dialog
-// has asked before), and keeps the old one when writing fails.
+// The export proposes the file's name, replaces a read-only file through a new file that keeps its
+// mode (the save dialog has asked before), and keeps the old one when writing fails.
 TEST(CDlgDicomHeader, ExportReplacesThroughANewFile)
 {
     CWinTestDriver driver;
@@ -230,7 +230,7 @@ TEST(CDlgDicomHeader, ExportReplacesThroughANewFile)
             {
             };
             ASSERT_EQ(stat(target.c_str(), &st), 0);
-            EXPECT_EQ(st.st_mode & 0777, 0644u);
+            EXPECT_EQ(st.st_mode & 0777, 0444u); // the file replaced keeps its mode
             EXPECT_EQ(testsupport::ReadWholeFile(target).substr(0, 2), "\xFF\xFE");
 
             // A write that fails half-way: the old file stays and the user is told.

@@ -403,6 +403,8 @@ TEST(BatchAnonymizing, TheLogHasItsFixedLinesAndIsMadeUnderTheUmask)
     const QString source = dir.filePath(QStringLiteral("r1"));
     const qint64 size = QFileInfo(source).size();
     ASSERT_TRUE(work.anonymizeFile(A(source), A(dir.filePath(QStringLiteral("r1_anon.dcm"))), 0));
+    // The log it replaces keeps its own mode, whatever the umask.
+    ASSERT_EQ(chmod(log.toUtf8().constData(), 0640), 0);
     for (const mode_t mask : {mode_t(022), mode_t(077)})
     {
         auto again = work.logData;
@@ -413,7 +415,7 @@ TEST(BatchAnonymizing, TheLogHasItsFixedLinesAndIsMadeUnderTheUmask)
         {
         };
         ASSERT_EQ(stat(log.toUtf8().constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
         umask(old);
         const std::string bytes = Bytes(log).toStdString();
         EXPECT_EQ(bytes, "Input file: " + source.toStdString() + " (" + std::to_string(size) +

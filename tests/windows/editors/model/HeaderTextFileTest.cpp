@@ -123,8 +123,8 @@ TEST(HeaderTextFile, DecodesValues)
     EXPECT_NE(all.find("\n\t(FFFE,E000)\t\n"), std::string::npos);
 }
 
-// A read-only file is replaced by a new one whose mode the umask decides; a failed write keeps the
-// old file and says so.
+// A read-only file is replaced by a new one that keeps its mode, whatever the umask; a failed write
+// keeps the old file and says so.
 TEST(HeaderTextFile, ReplacesThroughATemporaryFile)
 {
     CDicomHeader h;
@@ -141,7 +141,7 @@ TEST(HeaderTextFile, ReplacesThroughATemporaryFile)
     {
     };
     ASSERT_EQ(stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
     EXPECT_EQ(testsupport::ReadWholeFile(target).substr(0, 2), "\xFF\xFE");
 
     // Writes past 512 bytes fail: the old file stays as it was.

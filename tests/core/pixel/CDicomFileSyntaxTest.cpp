@@ -1,0 +1,78 @@
+// Changing a file object between the uncompressed transfer syntaxes writes its stored samples.
+#include "CDicomFile.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+
+// Read without images and given another uncompressed syntax, a file goes out with the samples it
+// held, as pydicom reads them: big-endian inputs (32-bit dose, 8-bit OB colour, 1-bit), and 16-bit
+// RGB, which images made for display cannot give back. The Pixel Data VR stays as stored.
+TEST(CDicomFileSyntax, UncompressedSyntaxChangesKeepTheStoredSamples)
+{
+    if (PydicomTestFiles().empty()) GTEST_SKIP() << "pydicom's corpus missing";
+    TempDir dir;
+    const char* make = R"(
+import sys, pydicom
+from pydicom.uid import ImplicitVRLittleEndian, ExplicitVRLittleEndian, ExplicitVRBigEndian
+for name in ('SC_rgb_rle_16bit', 'SC_rgb_rle_16bit_2frame'):
+    for uid, tag, little, implicit in ((ImplicitVRLittleEndian, 'ile', True, True),
+                                       (ExplicitVRLittleEndian, 'ele', True, False),
+                                       (ExplicitVRBigEndian, 'ebe', False, False)):
+        ds = pydicom.dcmread(sys.argv[1] + '/' + name + '.dcm')
+        arr = ds.pixel_array
+        ds.file_meta.TransferSyntaxUID = uid
+        ds.is_little_endian, ds.is_implicit_VR = little, implicit
+        ds.PixelData = (arr if little else arr.byteswap()).tobytes()
+        ds['PixelData'].VR = 'OW'
+        ds['PixelData'].is_undefined_length = False
+        ds.save_as(sys.argv[2] + '/' + name + '_' + tag + '.dcm', write_like_original=False)
+)";
+    const auto made = testsupport::Run({kPython, "-c", make, PydicomTestFiles(), dir.Path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::vector<std::string> inputs;
+    for (const char* name : {"rtdose_expb.dcm", "ExplVR_BigEnd.dcm", "MR_small_expb.dcm",
+                             "liver_expb_1frame.dcm", "SC_rgb_small_odd.dcm"})
+        inputs.push_back(PydicomTestFiles() + "/" + name);
+    for (const char* name : {"SC_rgb_rle_16bit", "SC_rgb_rle_16bit_2frame"})
+        for (const char* tag : {"ile", "ele", "ebe"})
+            inputs.push_back(dir.File(std::string(name) + "_" + tag + ".dcm"));
+    std::string pairs;
+    int n = 0;
+    for (const std::string& input : inputs)
+        for (const char* syntax : {"1.2.840.10008.1.2.1", "1.2.840.10008.1.2", "1.2.840.10008.1.2.2"})
+        {
+            // 8-bit samples in OW go big endian as words, as DCMTK writes them; pydicom reads them as
+            // bytes, so that pair is left to the header tests, which compare with DCMTK.
+            if (input.ends_with("SC_rgb_small_odd.dcm") && std::string(syntax) == "1.2.840.10008.1.2.2")
+                continue;
+            SCOPED_TRACE(input + " to " + syntax);
+            CDicomFile file;
+            ASSERT_TRUE(file.ReadFile(CStringA(input.c_str()), false));
+            file.SetTransferSyntax(syntax);
+            const std::string copy = dir.File("out" + std::to_string(n++) + ".dcm");
+            ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str())));
+            pairs += input + "\t" + copy + "\n";
+        }
+    const char* script = R"(
+import sys, pydicom
+bad = 0
+for line in sys.stdin.read().splitlines():
+    a, b = line.split('\t')
+    x = pydicom.dcmread(a); y = pydicom.dcmread(b)
+    if len(y.PixelData) != len(x.PixelData):
+        print('pixel data length', b, a, len(x.PixelData), len(y.PixelData)); bad += 1; continue
+    if not (x.pixel_array == y.pixel_array).all():
+        print('pixels differ', b, a); bad += 1
+    if not x.is_implicit_VR and not y.is_implicit_VR and x['PixelData'].VR != y['PixelData'].VR:
+        print('pixel VR', b, a, x['PixelData'].VR, y['PixelData'].VR); bad += 1
+print('bad', bad)
+)";
+    const auto result = testsupport::Run({kPython, "-c", script}, pairs);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
+}
