@@ -90,11 +90,12 @@ TEST_F(PydicomCases, EveryFrameEqualsPydicom)
             EXPECT_TRUE(Bits(image) == expected.substr(f * frameBytes, frameBytes)) << "frame " << f;
         }
         // Every frame became an image that gives its stored samples back: the file no longer holds its
-        // pixels twice. YBR samples, big-endian words and one-bit values held as bytes do not come back
-        // from the images byte for byte, nor do padding bytes after the frames (128 in
-        // MR_small_padded), so those files keep theirs, to write unchanged frames as they were read.
-        const bool kept = file.GetPhotometricInterpretation().Left(3) == "YBR" || file.IsBigEndian() ||
-                          file.m_nBitsAllocated == 1 || c.name == "corpus_MR_small_padded";
+        // pixels twice. YBR samples and one-bit values held as bytes do not come back from the images
+        // byte for byte, nor do padding bytes after the frames (128 in MR_small_padded), so those files
+        // keep theirs, to write unchanged frames as they were read. Big-endian samples are held in the
+        // machine's order once read, as the images hold them.
+        const bool kept = file.GetPhotometricInterpretation().Left(3) == "YBR" || file.m_nBitsAllocated == 1 ||
+                          c.name == "corpus_MR_small_padded";
         EXPECT_EQ(file.GetTag(0x7FE0, 0x0010) != nullptr, kept);
     }
 }
@@ -210,8 +211,8 @@ TEST_F(PydicomCases, RefreshedPixelDataEqualsTheFile)
         CDicomFile stored, decoded;
         ASSERT_TRUE(stored.ReadFile(path, false));
         ASSERT_TRUE(decoded.ReadFile(path, true));
-        // Big-endian words stay as read (see EveryFrameEqualsPydicom).
-        ASSERT_EQ(decoded.GetTag(0x7FE0, 0x0010) != nullptr, decoded.IsBigEndian());
+        // The images give every sample back (see EveryFrameEqualsPydicom).
+        ASSERT_EQ(decoded.GetTag(0x7FE0, 0x0010), nullptr);
         ASSERT_TRUE(decoded.RefreshImages());
         EXPECT_EQ(ElementFrames(decoded), ElementFrames(stored));
         // Frames never decoded are taken from the element itself.
@@ -277,9 +278,8 @@ TEST_F(PydicomCases, WrittenFilesCarryTheFrames)
         ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
         const std::string path = out.File(std::string(name) + ".dcm");
         ASSERT_TRUE(file.WriteFile(CStringA(path.c_str())));
-        // YBR samples and big-endian words stay as read (see EveryFrameEqualsPydicom): the file is
-        // written with them.
-        const bool kept = file.GetPhotometricInterpretation().Left(3) == "YBR" || file.IsBigEndian();
+        // YBR samples stay as read (see EveryFrameEqualsPydicom): the file is written with them.
+        const bool kept = file.GetPhotometricInterpretation().Left(3) == "YBR";
         EXPECT_EQ(file.GetTag(0x7FE0, 0x0010) != nullptr, kept);
         EXPECT_TRUE(PydicomFrames(path) == (kept ? PydicomFrames(c.path) : Expected(c)));
         // Serialising gives the bytes of the written file.
