@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -209,6 +210,33 @@ TEST(LanguageTables, MenuBarsDrawRealGlyphs)
         }
     }
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + CLocale::English));
+    app.ExitInstance();
+    CLocale::SetCurrentLocale(CLocale::English);
+}
+
+// Hebrew and Arabic lay the windows out from the right and show a menu text's "..." first; English
+// puts both back.
+TEST(LanguageTables, RightToLeftLanguagesLayWindowsOutFromTheRight)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    QMainWindow* window = app.GetMainFrame()->GetMainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->layoutDirection(), Qt::LeftToRight);
+    for (const int locale : {int(CLocale::Hebrew), int(CLocale::Arabic)})
+    {
+        ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + locale));
+        EXPECT_EQ(window->layoutDirection(), Qt::RightToLeft) << locale;
+        const std::u16string folder = CLocale::LoadText(u"Open &Folder...");
+        // The table's own text (Hebrew or Arabic letters), not the key with its dots moved.
+        EXPECT_TRUE(std::any_of(folder.begin(), folder.end(), [](char16_t c) { return c >= 0x0590 && c < 0x0700; }))
+            << locale;
+        EXPECT_EQ(folder.substr(0, 3), u"...") << locale;
+    }
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + CLocale::English));
+    EXPECT_EQ(window->layoutDirection(), Qt::LeftToRight);
     app.ExitInstance();
     CLocale::SetCurrentLocale(CLocale::English);
 }
