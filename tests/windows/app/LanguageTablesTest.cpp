@@ -24,15 +24,22 @@ struct Language
 {
     const char* code;
     int locale;
+    // The key's own mnemonic letter after the text, "(&F)", as programs in these languages show it: the
+    // menus then have the English menus' letters.
+    bool keyLetters = false;
 };
 
 // The languages whose tables are written; each is checked against its own file.
+// clang-format off
 const Language kLanguages[] = {
-    {"de", CLocale::German},     {"it", CLocale::Italian},   {"es", CLocale::Spanish},
-    {"pt", CLocale::Portuguese}, {"nl", CLocale::Dutch},     {"pl", CLocale::Polish},
-    {"sv", CLocale::Swedish},    {"ro", CLocale::Romanian},  {"el", CLocale::Greek},
-    {"ru", CLocale::Russian},    {"uk", CLocale::Ukrainian}, {"bg", CLocale::Bulgarian},
+    {"de", CLocale::German},   {"it", CLocale::Italian},    {"es", CLocale::Spanish},
+    {"pt", CLocale::Portuguese}, {"nl", CLocale::Dutch},    {"pl", CLocale::Polish},
+    {"sv", CLocale::Swedish},  {"ro", CLocale::Romanian},   {"el", CLocale::Greek},
+    {"ru", CLocale::Russian},  {"uk", CLocale::Ukrainian},  {"bg", CLocale::Bulgarian},
+    {"sr", CLocale::Serbian},  {"tr", CLocale::Turkish},    {"sq", CLocale::Albanian},
+    {"he", CLocale::Hebrew},   {"ar", CLocale::Arabic},     {"zh", CLocale::Chinese, true},
 };
+// clang-format on
 
 std::u16string Unescape(const QString& quoted)
 {
@@ -161,7 +168,11 @@ TEST(LanguageTables, EachLanguageShowsItsRowsInTheMenusAndDialogsAndEnglishComes
             EXPECT_EQ(WithoutMnemonic(shown[i]), WithoutMnemonic(row->second));
             if (Mnemonic(row->second)) EXPECT_EQ(shown[i], row->second);
         }
-        ExpectDistinctMnemonics(menu(), language.code);
+        if (language.keyLetters)
+            for (size_t i = 0; i < english.size(); ++i)
+                EXPECT_EQ(Mnemonic(shown[i]), Mnemonic(english[i])) << language.code;
+        else
+            ExpectDistinctMnemonics(menu(), language.code);
         // The caption goes through the lookup, which may take it from an earlier row's plain variant.
         const std::u16string caption = OptionsCaption(app, driver);
         EXPECT_EQ(caption, CLocale::FindText(language.locale, u"Other Options"));
