@@ -29,6 +29,17 @@ constexpr size_t kMaxSpareReadBuffer = size_t(64) << 20;
 constexpr int kMaxSequenceDepth = 64;
 // Inflated data sets are bounded so that a small deflate bomb cannot take all memory.
 constexpr uint64_t kMaxInflatedSize = uint64_t(1) << 31;
+// Deflate codes a 258-byte match in two bits at best, so no stream inflates to more than 1032
+// times its own size; the margin covers the last partial byte and the stream's block headers.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+constexpr uint64_t kDeflateMargin = 4096;
+
+uint64_t InflatedSizeBound(uint64_t compressed)
+{
+    return compressed > (kMaxInflatedSize - kDeflateMargin) / kMaxDeflateRatio
+               ? kMaxInflatedSize
+               : compressed * kMaxDeflateRatio + kDeflateMargin;
+}
 
 const char* const kImplicitLittle = "1.2.840.10008.1.2";
 const char* const kExplicitLittle = "1.2.840.10008.1.2.1";
@@ -344,6 +355,7 @@ bool CDicomHeader::StartLazyInflation()
     // The compressed bytes held so far go to the inflater; the buffer keeps the meta group and
     // takes the inflated data set after it, block by block.
     const uint64_t start = Position();
+    const uint64_t compressed = m_nFileSize - start;
     m_pInflater = std::make_unique<LazyInflater>(
         std::span<const uint8_t>(m_pReadData + start, size_t(m_nBufferedBytes - start)), m_pReadFile,
         m_nBufferedBytes, m_nFileSize - m_nBufferedBytes);
@@ -351,8 +363,9 @@ bool CDicomHeader::StartLazyInflation()
     m_pReadData = m_vReadBuffer.data();
     m_nBufferedBytes = start;
     m_pReadFile = nullptr;
-    // Until the stream ends its inflated size is known only to stay within the bound.
-    m_nFileSize = start + kMaxInflatedSize;
+    // Until the stream ends its inflated size is known only to stay within what its compressed
+    // bytes can make: a length claimed beyond that fails at once instead of being inflated for.
+    m_nFileSize = start + InflatedSizeBound(compressed);
     m_clReader.Rebind(std::span<const uint8_t>(m_pReadData, size_t(m_nBufferedBytes)));
     if (!m_clReader.Seek(size_t(start))) return false;
     // A stream that yields nothing fails the read as a whole inflation would.
@@ -365,9 +378,10 @@ void CDicomHeader::InflateUpTo(uint64_t target)
     target = std::min(target, m_nFileSize);
     while (m_pInflater && m_nBufferedBytes < target)
     {
-        // Doubling what is held keeps a long run to a few steps.
-        const uint64_t grow = std::min(std::max({target - m_nBufferedBytes, kFirstBlock, m_nBufferedBytes}),
-                                       m_nFileSize - m_nBufferedBytes);
+        // Doubling what is held keeps a long run to a few steps, and the buffer within twice what
+        // the stream has made: a length the data set only claims allocates nothing ahead of it.
+        const uint64_t grow =
+            std::min(std::max(kFirstBlock, m_nBufferedBytes), m_nFileSize - m_nBufferedBytes);
         m_vReadBuffer.resize(size_t(m_nBufferedBytes + grow));
         m_nBufferedBytes += m_pInflater->Inflate(m_vReadBuffer.data() + m_nBufferedBytes, size_t(grow));
         m_vReadBuffer.resize(size_t(m_nBufferedBytes));
@@ -415,13 +429,18 @@ bool CDicomHeader::IsValidVR(char* vr)
     return CDicomVR::IsValidVR(CStringA(up));
 }
 
+bool CDicomHeader::MayOpenDataSet(unsigned short group, unsigned short element)
+{
+    return group == 4 || (group <= 0x28 && element <= 0x28);
+}
+
 bool CDicomHeader::IsLittleEndianFile(FILE*)
 {
     uint16_t group = 0, element = 0;
     if (!Ensure(4)) return false;
     group = ByteReader::Load16(m_pReadData + Position(), ByteOrder::Little);
     element = ByteReader::Load16(m_pReadData + Position() + 2, ByteOrder::Little);
-    return group == 4 || (group <= 0x28 && element <= 0x28);
+    return MayOpenDataSet(group, element);
 }
 
 bool CDicomHeader::IsBigEndianFile(FILE*)
@@ -429,7 +448,7 @@ bool CDicomHeader::IsBigEndianFile(FILE*)
     if (!Ensure(4)) return false;
     const uint16_t group = ByteReader::Load16(m_pReadData + Position(), ByteOrder::Big);
     const uint16_t element = ByteReader::Load16(m_pReadData + Position() + 2, ByteOrder::Big);
-    return group == 4 || (group <= 0x28 && element <= 0x28);
+    return MayOpenDataSet(group, element);
 }
 
 bool CDicomHeader::IsDicomFile(FILE* file)

@@ -96,6 +96,9 @@ class CDicomHeader : public CTagArray
     bool IsDicomFile(FILE* file);
     bool IsLittleEndianFile(FILE* file);
     bool IsBigEndianFile(FILE* file);
+    // Whether an element with these tag numbers may be the first of a data set, as the reader
+    // guesses it (in either byte order) when no meta group element comes first.
+    static bool MayOpenDataSet(unsigned short group, unsigned short element);
     static bool IsValidVR(char* vr);
 
     using CTagArray::GetTag;

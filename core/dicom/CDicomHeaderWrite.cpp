@@ -378,6 +378,30 @@ void CDicomHeader::PrepareWrite()
             stack.push_back(child);
     }
     NormaliseLengths(*this, m_bExplicitVRFile);
+    // After "DICM" the reader takes what follows for a data set only when its first element may
+    // open one. A file whose first written element may not (no meta group, and a command element
+    // sorted first) starts with the meta group length instead, which always may.
+    if (GetHasPreable() && !GetTag(0x0002, 0x0000))
+    {
+        CDicomTag* first = nullptr;
+        for (CDicomTag* e : *this)
+            if (e && (e->GetGroup() == 0x0002 || (!first && (e->GetElement() || HasGroupLength()))))
+            {
+                first = e;
+                if (e->GetGroup() == 0x0002) break;
+            }
+        auto swapped = [](unsigned short v) { return (unsigned short)((v >> 8) | (v << 8)); };
+        if (first && !MayOpenDataSet(first->GetGroup(), first->GetElement()) &&
+            !MayOpenDataSet(swapped(first->GetGroup()), swapped(first->GetElement())))
+        {
+            CDicomTag length;
+            length.Create(0x0002, 0x0000);
+            if (auto* value = static_cast<unsigned char*>(std::calloc(1, 4))) length.SetData(4, 0, value);
+            length.ValidateTag(nullptr);
+            AddTag(&length);
+            UpdateGroupLengthField(0x0002);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- files

@@ -233,8 +233,11 @@ void CTagArray::UpdateGroupLengthField(unsigned short group)
         if (e->GetGroup() == group && e->GetElement() != 0x0000) sum += CalculateTagSize(e);
     }
     CDicomTag* listed = GetTag(group, (unsigned short)0x0000);
+    // The meta group length of a file with a preamble stays even over an empty group: after "DICM" a
+    // reader expects the meta group, and the data set's first element need not look like one.
+    const bool keepEmptyMeta = group == 0x0002 && listed && m_bHasPreamble;
     // A group of 4 GiB or more cannot state its length; it is written without one.
-    if (sum == 0 || sum > 0xFFFFFFFFull)
+    if ((sum == 0 && !keepEmptyMeta) || sum > 0xFFFFFFFFull)
     {
         RemoveTag(group, (unsigned short)0x0000);
         return;

@@ -613,3 +613,40 @@ TEST(CDicomHeader, DeflatedHeaderReadInflatesOnlyAsFarAsItReads)
     CDicomHeader h;
     EXPECT_FALSE(h.ReadHeader(CStringA(cut.c_str()), true));
 }
+
+// A length the deflated data set only claims, past what its stream holds, is found out by inflating
+// what is there, not by making room for the claim first: the header read then ends as the plain
+// file's read does. Claims beyond what the compressed bytes could ever make fail before any inflating.
+TEST(CDicomHeader, DeflatedHeaderReadOfALengthPastTheStreamEndsAsThePlainRead)
+{
+    testsupport::TempDir dir;
+    const size_t run = 256 * 1024; // zeros after the claim: far more than the first inflated block
+    for (uint32_t claim : {uint32_t(run + 1000), uint32_t(0x7FF00000)})
+    {
+        SCOPED_TRACE("claim " + std::to_string(claim));
+        DataSet d(true);
+        d.Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
+            .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4.5.6"))
+            .Element(0x0008, 0x0060, "CS", Text("OT"))
+            .Element(0x0010, 0x0010, "PN", Text("Doe^Jane"))
+            .Element(0x0010, 0x0020, "LO", Text("ID1"))
+            .Element(0x0010, 0x0030, "DA", Text("19700101"))
+            .Header(0x0009, 0x1010, "OB", claim)
+            .Raw(Bytes(run, 0));
+        const std::string plainPath = WriteTemp(dir, "plain.dcm", Part10("1.2.840.10008.1.2.1", d.Get()));
+        const std::string deflatedPath =
+            WriteTemp(dir, "deflated.dcm", Part10("1.2.840.10008.1.2.1.99", RawDeflate(d.Get())));
+        CDicomHeader plain, lazy;
+        const bool plainRead = plain.ReadHeader(CStringA(plainPath.c_str()), true);
+        EXPECT_EQ(lazy.ReadHeader(CStringA(deflatedPath.c_str()), true), plainRead);
+        EXPECT_EQ(lazy.GetTagCount(), plain.GetTagCount());
+        if (plainRead)
+        {
+            EXPECT_EQ(Ascii(lazy, 0x0010, 0x0010), Ascii(plain, 0x0010, 0x0010));
+        }
+        // The whole read inflates all of it and agrees too.
+        CDicomHeader plainFull, full;
+        const bool plainFullRead = plainFull.ReadFile(CStringA(plainPath.c_str()), true);
+        EXPECT_EQ(full.ReadFile(CStringA(deflatedPath.c_str()), true), plainFullRead);
+    }
+}

@@ -410,3 +410,68 @@ TEST(CDicomHeaderWrite, RepeatedTagsKeepTheirFirstValueAndReadBack)
     ASSERT_EQ(pixels->GetFrameCount(), 1u);
     EXPECT_EQ(Bytes(pixels->GetFrame(0), pixels->GetFrame(0) + pixels->GetFrameSize(0)), (Bytes{1, 2, 3, 4}));
 }
+
+// A Part 10 file whose meta group holds nothing but its group length (or whose group length claims
+// the rest of the group as its value), or that has no meta group and a command element sorted before
+// its data set, goes out with the meta group length after "DICM": a data set that began right after
+// the magic with an element no data set opens with would not read back.
+TEST(CDicomHeaderWrite, ACopyWithoutAMetaGroupStartsWithItsLengthSoItReadsBack)
+{
+    DataSet data(false);
+    data.Element(0x0008, 0x0060, "CS", Text("OT"))
+        .Element(0x0010, 0x0010, "PN", Text("Doe^Jane"))
+        .Element(0x0010, 0x0020, "LO", Text("ID1"))
+        .Element(0x0020, 0x0011, "IS", Text("3"))
+        .Element(0x0020, 0x0013, "IS", Text("7"))
+        .Element(0x0020, 0x4000, "LT", Text("Uncompressed"));
+    DataSet meta(true);
+    meta.Element(0x0002, 0x0001, "OB", Bytes{0, 1}).Element(0x0002, 0x0010, "UI", Uid("1.2.840.10008.1.2"));
+    DataSet zeroLength(true), lengthOverGroup(true), commandFirst(false);
+    zeroLength.Element(0x0002, 0x0000, "UL", Le(0, 4)).Raw(data.Get());
+    // The length field says 4 + the group's size, so the value swallows the rest of the group.
+    lengthOverGroup.Element(0x0002, 0x0000, "UL", Concat({Le(uint32_t(meta.Size()), 4), meta.Get()}))
+        .Raw(data.Get());
+    // The file opens with an element a data set may open with; the command element sorts first.
+    commandFirst.Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
+        .Raw(data.Get())
+        .Element(0x0000, 0x0110, "US", commandFirst.Raw16(1));
+    const std::pair<const char*, const DataSet*> cases[] = {
+        {"a zero group length only", &zeroLength},
+        {"a group length over the whole group", &lengthOverGroup},
+        {"no meta group, a command element first", &commandFirst},
+    };
+    testsupport::TempDir dir;
+    for (const auto& [name, afterMagic] : cases)
+    {
+        SCOPED_TRACE(name);
+        Bytes file(128, 0);
+        for (char m : {'D', 'I', 'C', 'M'})
+            file.push_back(uint8_t(m));
+        file.insert(file.end(), afterMagic->Get().begin(), afterMagic->Get().end());
+        CDicomHeader h;
+        ASSERT_TRUE(ReadBytes(h, file));
+        ASSERT_NE(h.GetTag(0x0020, 0x4000), nullptr);
+
+        const Bytes out = Serialized(h);
+        ASSERT_GE(out.size(), 144u);
+        EXPECT_EQ(Bytes(out.begin() + 128, out.begin() + 144),
+                  Concat({Bytes{'D', 'I', 'C', 'M', 2, 0, 0, 0, 'U', 'L', 4, 0}, Le(0, 4)}));
+        CDicomHeader back;
+        ASSERT_TRUE(ReadBytes(back, out));
+        EXPECT_EQ(back.GetTagCount(), h.GetTagCount());
+        for (auto [group, element] : {std::pair{0x0008, 0x0060}, {0x0010, 0x0020}, {0x0020, 0x4000}})
+        {
+            ASSERT_NE(back.GetTag(group, element), nullptr);
+            EXPECT_EQ(back.GetTag(group, element)->GetAsciiString(),
+                      h.GetTag(group, element)->GetAsciiString());
+        }
+        if (!testsupport::HaveProgram("dcmdump")) continue;
+        // DCMTK reads the copy's data set as ours does.
+        const std::string path = dir.File("copy.dcm");
+        ASSERT_TRUE(testsupport::WriteWholeFile(path, std::string(out.begin(), out.end())));
+        const auto dump = testsupport::Run({"dcmdump", "-q", path});
+        EXPECT_EQ(dump.exitCode, 0) << dump.out;
+        EXPECT_NE(dump.out.find("(0010,0010) PN [Doe^Jane]"), std::string::npos) << dump.out;
+        EXPECT_NE(dump.out.find("(0020,4000) LT [Uncompressed]"), std::string::npos) << dump.out;
+    }
+}
