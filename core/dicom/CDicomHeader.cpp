@@ -970,6 +970,10 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
         if (copied < frameSize) std::memset(frame + copied, 0, size_t(frameSize - copied));
         pixel->AddFrame(frame, (unsigned int)frameSize);
     }
+    // Bytes after the frames stay with them, so that the value is written back as it was read; the
+    // pad byte of odd frame data alone is the writer's to add again.
+    if (!m_bPreviewMode && !swapWords && available > total && !(available - total == 1 && (total & 1)))
+        pixel->SetTrailingBytes(m_pReadData + Position() + total, size_t(available - total));
     return true;
 }
 

@@ -124,7 +124,7 @@ bool CDicomHeader::EmitPlain(Sink& sink, CDicomTag* e)
 {
     if (!EmitTagNumbers(sink, e->GetGroup(), e->GetElement())) return false;
     auto* pixels = IsNativePixelData(e) ? dynamic_cast<CDicomTag7FE0*>(e) : nullptr;
-    const uint64_t frames = pixels ? pixels->GetFramesSize() : 0;
+    const uint64_t frames = pixels ? pixels->GetValueSize() : 0;
     const uint64_t length = pixels ? frames + (frames & 1) : (e->IsUndefinedLength() ? 0 : e->GetDataSize());
     if (length >= kUndefined) return false;
     if (m_bExplicitVRFile)
@@ -164,6 +164,10 @@ bool CDicomHeader::EmitPlain(Sink& sink, CDicomTag* e)
                 }
             written += size;
         }
+        const std::vector<unsigned char>& trailing = pixels->GetTrailingBytes();
+        const uint64_t tail = std::min<uint64_t>(trailing.size(), length - written);
+        if (tail && !sink.Put(trailing.data(), tail)) return false;
+        written += tail;
         for (uint64_t left = length - written; left;)
         {
             const uint64_t n = std::min<uint64_t>(left, sizeof zeros);
@@ -188,6 +192,10 @@ bool CDicomHeader::EmitPlain(Sink& sink, CDicomTag* e)
             std::memcpy(block.data() + at, pixels->GetFrame(f), pixels->GetFrameSize(f));
         at += pixels->GetFrameSize(f);
     }
+    const std::vector<unsigned char>& trailing = pixels->GetTrailingBytes();
+    if (!trailing.empty() && at < length)
+        std::memcpy(block.data() + at, trailing.data(),
+                    size_t(std::min<uint64_t>(trailing.size(), length - at)));
     if (IsBigEndian() && e->GetVR() == "OW") SwapEndianUnits(block.data(), length, 2);
     return sink.Put(block.data(), length);
 }

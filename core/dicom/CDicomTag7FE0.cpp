@@ -10,6 +10,7 @@ CDicomTag7FE0::CDicomTag7FE0(const CDicomTag7FE0* src)
 {
     if (!src) return;
     CDicomTag::Modify(src, false);
+    m_vTrailing = src->m_vTrailing;
     for (size_t i = 0; i < src->m_vFrames.size(); ++i)
     {
         unsigned int size = i < src->m_vFrameSizes.size() ? src->m_vFrameSizes[i] : 0;
@@ -91,7 +92,9 @@ void CDicomTag7FE0::Modify(const CDicomTag* src)
     const auto* frames = dynamic_cast<const CDicomTag7FE0*>(src);
     FreeFrames();
     CDicomTag::Modify(src, false);
+    m_vTrailing.clear();
     if (!frames) return;
+    m_vTrailing = frames->m_vTrailing;
     for (size_t i = 0; i < frames->m_vFrames.size(); ++i)
     {
         unsigned int size = frames->m_vFrameSizes[i];

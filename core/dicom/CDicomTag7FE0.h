@@ -41,9 +41,19 @@ class CDicomTag7FE0 : public CDicomTag
     // Frames this element borrowed from the same place in `from`, where `from` owns them, become this
     // element's own, and `from` keeps them only as a loan: for an element about to replace `from`.
     void TakeOverLentFrames(CDicomTag7FE0& from);
+    // Bytes the value holds after its last frame (padding, or data the header does not count as a
+    // frame): written back after the frames, so that a value nobody rebuilt keeps every byte.
+    void SetTrailingBytes(const unsigned char* bytes, size_t size)
+    {
+        m_vTrailing.assign(bytes, bytes + size);
+    }
+    const std::vector<unsigned char>& GetTrailingBytes() const { return m_vTrailing; }
+    // The frames and the bytes after them: the value's length before its pad byte.
+    uint64_t GetValueSize() const { return GetFramesSize() + m_vTrailing.size(); }
 
   protected:
     std::vector<unsigned char*> m_vFrames;
     std::vector<uint32_t> m_vFrameSizes;
     std::vector<bool> m_vLent; // per frame: lent, not owned
+    std::vector<unsigned char> m_vTrailing;
 };

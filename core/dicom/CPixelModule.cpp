@@ -250,8 +250,10 @@ uint64_t CPixelModule::NativeFrameSize() const
     uint64_t bits = uint64_t(m_nBitsAllocated);
     if (m_nBitsAllocated == 16 && m_nBitsStored == 8) bits = 8;
     const uint64_t samples = std::max<uint64_t>(m_nSamplesPerPixel, 1);
-    const uint64_t size = bits * uint64_t(m_nColumns) * uint64_t(m_nRows) * samples / 8;
-    return size;
+    const uint64_t total = bits * uint64_t(m_nColumns) * uint64_t(m_nRows) * samples;
+    // One frame of packed samples that ends inside a byte keeps that byte (frames of a multi-frame
+    // data set share it, so they stay cut at the byte).
+    return total / 8 + (total % 8 && m_nFrames <= 1 ? 1 : 0);
 }
 
 int64_t CPixelModule::FramesPresent(const std::vector<CDicomTag*>& list) const
@@ -362,14 +364,11 @@ void CPixelModule::UpdatePixelModule(CDicomTag* element)
         m_nPixelRepresentation = (int8_t)us();
         break;
     default:
-        if (tag >= 0x0104 && tag <= 0x0111)
-        {
-            CStringA vr = element->GetVR();
-            if (vr == "US" && m_nPixelRepresentation > 0)
-                element->SetVR(CStringA("SS"));
-            else if (vr == "SS" && m_nPixelRepresentation <= 0)
-                element->SetVR(CStringA("US"));
-        }
+        // A "US or SS" element (smallest and largest values) labelled US in a signed data set takes SS,
+        // the dictionary's first choice being US. One stored as SS keeps it whatever the pixel
+        // representation says: relabelling it US would change what its stored values mean.
+        if (tag >= 0x0104 && tag <= 0x0111 && m_nPixelRepresentation > 0 && element->GetVR() == "US")
+            element->SetVR(CStringA("SS"));
         break;
     }
 }

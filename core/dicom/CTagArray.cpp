@@ -386,7 +386,7 @@ uint64_t CTagArray::CalculateTagSize(CDicomTag* element)
         auto* pixels = dynamic_cast<CDicomTag7FE0*>(element);
         if (pixels && pixels->GetFrameCount() && !element->GetParentTag() && IsUncompressed())
         {
-            uint64_t frames = pixels->GetFramesSize();
+            uint64_t frames = pixels->GetValueSize();
             if (frames < CDicomTag::UNDEFINED_LENGTH)
             {
                 element->SetShortSize(0);

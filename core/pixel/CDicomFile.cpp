@@ -148,6 +148,7 @@ void CDicomFile::Clear()
     m_vDecodedFrames.clear();
     m_vDecodedSizes.clear();
     m_vImageSums.clear();
+    m_nPixelModuleSum = 0;
     m_bFrameDecodeFailed = false;
     m_strDecodeProblem.Empty();
     m_strPixelSyntax.Empty();
@@ -165,6 +166,7 @@ bool CDicomFile::Parsed(bool ok)
     {
         m_strPixelSyntax = GetTransferSyntax();
         m_bPixelsBigEndian = IsBigEndian();
+        m_nPixelModuleSum = PixelModuleSum();
     }
     return ok;
 }
@@ -358,14 +360,10 @@ MCImage* CDicomFile::GetImage(unsigned int frame)
     if (!m_vImages[frame])
     {
         CreateImage(frame);
-        // Encapsulated data stays as read until an image differs from what was decoded from it; so do
-        // native samples decoded one frame at a time into an image reshaped for display, which could not
-        // give them back.
-        MCImage* image = m_vImages[frame];
-        const bool reshaped = image && (image->GetWidth() != (unsigned)std::max(m_nColumns, 0) ||
-                                        image->GetHeight() != (unsigned)std::max(m_nRows, 0));
-        if (IsEncapsulatedPixelData(GetTag(0x7FE0, 0x0010)) || (m_bCreateSingleImage && reshaped))
-            RecordImageSum(frame);
+        // The stored data stays as read until an image differs from what was decoded from it: an
+        // image does not always give its samples back (reshaped for display, converted from YBR,
+        // lossy frames coded again).
+        if (GetTag(0x7FE0, 0x0010)) RecordImageSum(frame);
     }
     return m_vImages[frame];
 }

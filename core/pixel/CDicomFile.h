@@ -221,8 +221,22 @@ class CDicomFile : public CDicomHeader
     void ChangeFrameCount(int count);
     // The stored native samples of `frame` when `image` is what they were decoded into and nothing
     // changed it since: a copy of an unchanged frame takes these bytes, because an image reshaped for
-    // display (non-square pixels) does not resize back to the samples it came from. Null otherwise.
+    // display (non-square pixels) does not resize back to the samples it came from. Coded frames are
+    // decoded again (the bytes stay valid until the next call). Null otherwise.
     const unsigned char* StoredSamplesOf(unsigned int frame, MCImage* image, unsigned int& size);
+    // True when the pixel data element is what `images` (one entry a frame, in order; an empty entry is
+    // a frame never decoded) were made from, none changed since, and the pixel description and transfer
+    // syntax are those it was read or built under: written as it stands, it keeps every stored byte
+    // (coded fragments, padding after the frames, the colour model it was stored in).
+    bool PixelDataAsStored(const std::vector<MCImage*>& images);
+    // This copy of `source` takes source's pixel data element as it stands when PixelDataAsStored holds
+    // for `images` and the copy describes and codes the frames as source does. False, with nothing
+    // changed, otherwise.
+    bool TakeStoredPixelData(CDicomFile* source, const std::vector<MCImage*>& images);
+    // For a copy of `source` whose frame images are source's frames in order: the next ReplaceImages
+    // writes each frame whose image source still vouches for from source's stored data (its coded
+    // bytes in the same syntax, its samples otherwise). Null ends it. Source must outlive the call.
+    void SetStoredFramesSource(CDicomFile* source) { m_pStoredFramesSource = source; }
     // Encapsulated pixel data from images (null when a frame image cannot be had or coded; the header
     // is changed only on success). quality: JPEG 0 lossless, JPEG 2000 100 lossless, JPEG-LS by the
     // syntax (near-lossless NEAR from the quality).
@@ -448,14 +462,24 @@ class CDicomFile : public CDicomHeader
     // After frame creation: native pixel data is dropped (the images hold it); encapsulated data is kept
     // without its decoded frames, so that unchanged frames are written with their original fragments.
     void ReleaseRebuildablePixelData();
+    // Whether every frame image, built again into native samples, gives the stored frame byte for byte.
+    bool ImagesGiveStoredSamples();
     // Fingerprints of the images made from encapsulated pixel data, to tell whether they changed since.
     static size_t ImageSum(MCImage* image);
+    // A fingerprint of what the stored samples mean: their layout and colour model.
+    size_t PixelModuleSum();
     void RecordImageSum(unsigned int frame);
     void RecordImageSums();
     bool ImagesMatchPixelData();
     struct CodingPlan;
     static bool PlanCoding(CDicomFile* file, CodingPlan& plan);
     bool CodeImage(const CodingPlan& plan, MCImage* image, std::vector<unsigned char>& out) const;
+    // Codes one frame of samples laid out as the plan codes them.
+    bool CodeSamples(const CodingPlan& plan, const unsigned char* pixels, size_t size,
+                     std::vector<unsigned char>& out) const;
+    // Whether `image` is still what stored frame `frame` was decoded into (an empty entry counts when
+    // the frame was never decoded here, `own`), with the header describing the samples as read.
+    bool FrameAsStored(unsigned int frame, MCImage* image, bool own);
     static void ApplyCodingPlan(CDicomFile* file, const CodingPlan& plan, uint64_t raw, uint64_t coded);
     static CDicomTag7FE0* CompressFrames(CDicomFile* file, std::vector<MCImage*>& images, Codec codec);
     static bool ReplaceCompressedImages(CDicomFile* file, std::vector<MCImage*>& images);
@@ -463,6 +487,10 @@ class CDicomFile : public CDicomHeader
     static std::unique_ptr<MCImage> EncodingCopy(CDicomFile* file, std::vector<MCImage*>& images, unsigned i);
     // The compression name of the syntax the pixel data element was read or built in.
     CStringA PixelCompression() const;
+    // The codec of the coded pixel data element as read or built; false for native data.
+    bool StoredCodec(Codec& codec);
+    // The coded bytes of one stored frame, its fragments joined; false when there are none.
+    bool StoredFrameCode(unsigned int frame, std::vector<unsigned char>& out);
     // The model the data set's photometric interpretation names; false for one no builder writes.
     static bool ColourModelOf(const CDicomFile* file, ColourModel& model);
     // The frame loop of the builders; BuildImageData adds the palettes and keeps a failed build from
@@ -489,6 +517,12 @@ class CDicomFile : public CDicomHeader
     void NoteMissingFrames(size_t from, size_t to);
     // Per slot: the fingerprint of the image as decoded from encapsulated data (0: none recorded).
     std::vector<size_t> m_vImageSums;
+    // PixelModuleSum when those fingerprints were taken: a header changed since vouches for none.
+    size_t m_nPixelModuleSum = 0;
+    // See SetStoredFramesSource.
+    CDicomFile* m_pStoredFramesSource = nullptr;
+    // StoredSamplesOf's answer for coded pixel data: the frame decoded again.
+    std::vector<unsigned char> m_vStoredSamples;
     // The transfer syntax the current pixel data element was built for (empty: as read from the file).
     CStringA m_strPixelSyntax;
     // The frames of the pixel data element were read as big-endian 16-bit words.

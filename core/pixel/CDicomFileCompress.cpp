@@ -99,7 +99,14 @@ bool CDicomFile::PlanCoding(CDicomFile* file, CodingPlan& plan)
     plan.palette = file->IsPaletteColor();
     const bool monochrome = file->IsMonochrome();
     const int bits = EffectiveBits(*file);
-    plan.colour = !monochrome && (!plan.palette || !file->IsRLE());
+    // Palette indices are coded as they are by the lossless processes, so the tables stay; a lossy
+    // process codes the colours instead (indices that drift would point at other colours).
+    const bool lossless = file->IsRLE() || file->IsJPEGLossless() || file->IsJPEG_LS_Lossless() ||
+                          file->IsJPEG2000_Lossless() || (file->IsJPEG2000() && quality >= 100) ||
+                          (file->IsJPEG_LS() && quality >= 100);
+    plan.colour = !monochrome && (!plan.palette || !lossless);
+    // Three samples of more than 8 bits have no coder here: refused rather than cut to 8 bits.
+    if (!monochrome && !plan.palette && bits > 8) return false;
     plan.isSigned = file->m_nPixelRepresentation == 1 && !plan.colour;
     if (plan.colour || bits <= 8)
         plan.bits = 8, plan.stored = 8;
@@ -179,6 +186,14 @@ bool CDicomFile::CodeImage(const CodingPlan& plan, MCImage* image, std::vector<u
     else
         converted = image->ConvertTo16Bit() != 0;
     if (!converted || image->GetWidth() != columns || image->GetHeight() != rows) return false;
+    return CodeSamples(plan, image->GetImageBits(), (size_t)image->GetLineWidth() * image->GetHeight(), out);
+}
+
+bool CDicomFile::CodeSamples(const CodingPlan& plan, const unsigned char* pixels, size_t size,
+                             std::vector<unsigned char>& out) const
+{
+    out.clear();
+    const unsigned columns = (unsigned)std::max(m_nColumns, 0), rows = (unsigned)std::max(m_nRows, 0);
     FrameLayout frame;
     frame.rows = rows;
     frame.columns = columns;
@@ -186,9 +201,7 @@ bool CDicomFile::CodeImage(const CodingPlan& plan, MCImage* image, std::vector<u
     frame.bitsAllocated = plan.bits;
     frame.bitsStored = plan.stored;
     frame.isSigned = plan.isSigned;
-    const unsigned char* pixels = image->GetImageBits();
-    const size_t size = (size_t)image->GetLineWidth() * image->GetHeight();
-    if (size < frame.FrameBytes()) return false;
+    if (!pixels || size < frame.FrameBytes()) return false;
     switch (plan.codec)
     {
     case Codec::RLE:
@@ -254,35 +267,70 @@ CDicomTag7FE0* CDicomFile::CompressFrames(CDicomFile* file, std::vector<MCImage*
 {
     CodingPlan plan;
     if (!file || images.empty() || !PlanCoding(file, plan) || plan.codec != codec) return nullptr;
-    auto element = std::make_unique<CDicomTag7FE0>(0x7FE0, 0x0010);
-    element->SetVR(CStringA("OB"));
-    element->SetLongSize(CDicomTag::UNDEFINED_LENGTH);
-    element->InsertTag(NewItem(nullptr, 0));
-    uint64_t raw = 0, coded = 0;
-    std::vector<unsigned char> out;
-    std::unique_ptr<MCImage> paletteSource;
-    for (unsigned i = 0; i < images.size(); ++i)
+    // Where the frames' stored data is: this file's own, or the file a copy is made of.
+    CDicomFile* origin = file->m_pStoredFramesSource   ? file->m_pStoredFramesSource
+                         : &images == &file->m_vImages ? file
+                                                       : nullptr;
+    const size_t originModule = origin ? origin->PixelModuleSum() : 0;
+    // Unchanged frames keep their coded bytes when they are coded as they were (same syntax, the header
+    // describing them as before); a frame of another coding is coded from its stored samples, not from
+    // an image that may have been reshaped for display.
+    bool reuse = origin && origin->m_nPixelModuleSum == originModule &&
+                 origin->m_strPixelSyntax == plan.syntax && plan.syntax == file->GetTransferSyntax() &&
+                 file->PixelModuleSum() == originModule && (int)images.size() == origin->m_nFrames;
+    const int effectiveBits = origin ? EffectiveBits(*origin) : 0;
+    for (;;)
     {
-        // A frame without an image fails the whole build: nothing is coded rather than a gap.
-        std::unique_ptr<MCImage> image = EncodingCopy(file, images, i);
-        if (!image || !file->CodeImage(plan, image.get(), out)) return nullptr;
-        raw += (uint64_t)image->GetLineWidth() * image->GetHeight();
-        coded += out.size();
-        CDicomTag* item = NewItem(out.data(), out.size());
-        if (!item) return nullptr;
-        element->InsertTag(item);
-        if (i == 0 && plan.palette && !plan.colour) paletteSource = std::move(image);
+        auto element = std::make_unique<CDicomTag7FE0>(0x7FE0, 0x0010);
+        element->SetVR(CStringA("OB"));
+        element->SetLongSize(CDicomTag::UNDEFINED_LENGTH);
+        element->InsertTag(NewItem(nullptr, 0));
+        uint64_t raw = 0, coded = 0;
+        bool reused = false;
+        std::vector<unsigned char> out;
+        std::unique_ptr<MCImage> paletteSource;
+        for (unsigned i = 0; i < images.size(); ++i)
+        {
+            const bool unchanged = origin && origin->FrameAsStored(i, images[i], origin == file);
+            unsigned int storedSize = 0;
+            const unsigned char* samples = nullptr;
+            if (unchanged && reuse && origin->StoredFrameCode(i, out))
+                reused = true;
+            else if (unchanged && !plan.colour && !plan.palette && (int)plan.bits == effectiveBits &&
+                     images[i] && (samples = origin->StoredSamplesOf(i, images[i], storedSize)) != nullptr &&
+                     file->CodeSamples(plan, samples, storedSize, out))
+                ;
+            else
+            {
+                // A frame without an image fails the whole build: nothing is coded rather than a gap.
+                std::unique_ptr<MCImage> image = EncodingCopy(file, images, i);
+                if (!image || !file->CodeImage(plan, image.get(), out)) return nullptr;
+                raw += (uint64_t)image->GetLineWidth() * image->GetHeight();
+                if (i == 0 && plan.palette && !plan.colour) paletteSource = std::move(image);
+            }
+            if (samples) raw += storedSize;
+            coded += out.size();
+            CDicomTag* item = NewItem(out.data(), out.size());
+            if (!item) return nullptr;
+            element->InsertTag(item);
+        }
+        const std::vector<unsigned char> table = OffsetTable(element->GetSQSubTag());
+        CDicomTag* first = element->GetSQSubTag()[0];
+        auto* tableBytes = static_cast<unsigned char*>(malloc(table.size()));
+        if (!tableBytes) return nullptr;
+        memcpy(tableBytes, table.data(), table.size());
+        first->SetData(0, (unsigned int)table.size(), tableBytes);
+        if ((int)images.size() != file->m_nFrames) file->ChangeFrameCount((int)images.size());
+        ApplyCodingPlan(file, plan, raw, coded);
+        // A plan that relabelled the samples leaves the kept bytes meaning something else: code them all.
+        if (reused && file->PixelModuleSum() != originModule)
+        {
+            reuse = false;
+            continue;
+        }
+        if (paletteSource) CreatePalettes(file, paletteSource.get());
+        return element.release();
     }
-    const std::vector<unsigned char> table = OffsetTable(element->GetSQSubTag());
-    CDicomTag* first = element->GetSQSubTag()[0];
-    auto* tableBytes = static_cast<unsigned char*>(malloc(table.size()));
-    if (!tableBytes) return nullptr;
-    memcpy(tableBytes, table.data(), table.size());
-    first->SetData(0, (unsigned int)table.size(), tableBytes);
-    if ((int)images.size() != file->m_nFrames) file->ChangeFrameCount((int)images.size());
-    ApplyCodingPlan(file, plan, raw, coded);
-    if (paletteSource) CreatePalettes(file, paletteSource.get());
-    return element.release();
 }
 
 CDicomTag7FE0* CDicomFile::CompressRLE(CDicomFile* file, std::vector<MCImage*>& images)
@@ -338,7 +386,10 @@ bool CDicomFile::ReplaceCompressedImages(CDicomFile* file, std::vector<MCImage*>
     if (&images == &file->m_vImages)
         file->RecordImageSums();
     else
+    {
         file->m_vImageSums.clear();
+        file->m_nPixelModuleSum = file->PixelModuleSum();
+    }
     return true;
 }
 
@@ -543,6 +594,13 @@ CDicomFile* CDicomFile::CreateCompressedTempFile(int mode, bool bPaletteToRGB)
                                          : mode == 1 ? kJpegLossless
                                                      : "1.2.840.10008.1.2.1"));
     }
-    if (!copy->ReplaceImages(copy.get(), images)) return nullptr;
+    // Pixel data nobody changed that the copy codes alike goes into it as it stands (padding, YBR
+    // samples, big-endian words); otherwise the images are this file's frames in order, and frames
+    // nobody changed are written from what is stored.
+    if (!recolour && copy->TakeStoredPixelData(this, images)) return copy.release();
+    copy->SetStoredFramesSource(this);
+    const bool built = copy->ReplaceImages(copy.get(), images);
+    copy->SetStoredFramesSource(nullptr);
+    if (!built) return nullptr;
     return copy.release();
 }

@@ -476,11 +476,21 @@ short* CDicomFile::ShortSamples(const unsigned char* data, uint64_t available, u
     return out;
 }
 
+namespace
+{
+// Bytes of n packed 12-bit samples: a single frame ending in half a byte holds that byte too (it
+// carries the last sample's high bits); frames of a multi-frame data set are cut at the byte.
+uint64_t PackedBytes(uint64_t n, int frames)
+{
+    return n * 3 / 2 + (frames <= 1 ? (n & 1) : 0);
+}
+} // namespace
+
 bool CDicomFile::ShortSamplesFit(uint64_t available) const
 {
     const uint64_t n = PixelCount();
     if (m_nBitsAllocated == 16 && m_nBitsStored != 8) return available >= 2 * n;
-    if (m_nBitsAllocated == 12) return available >= n * 3 / 2;
+    if (m_nBitsAllocated == 12) return available >= PackedBytes(n, m_nFrames);
     if (m_nBitsAllocated == 8 || (m_nBitsAllocated == 16 && m_nBitsStored == 8)) return available >= n;
     return false;
 }
@@ -492,7 +502,7 @@ void CDicomFile::ShortSamplesInto(const unsigned char* data, short* out) const
         memcpy(out, data, (size_t)(2 * n));
     else if (m_nBitsAllocated == 12)
     {
-        const uint64_t packed = n * 3 / 2;
+        const uint64_t packed = PackedBytes(n, m_nFrames);
         for (uint64_t k = 0, j = 0; k < n; k += 2, j += 3)
         {
             const unsigned b0 = data[j], b1 = j + 1 < packed ? data[j + 1] : 0;
@@ -1128,7 +1138,12 @@ bool CDicomFile::CreateImages()
     if (m_nFrames != 0)
     {
         if (!PrepareSlots()) return false;
-        if (m_bCreateSingleImage) return CreateImage(0);
+        if (m_bCreateSingleImage)
+        {
+            const bool made = CreateImage(0);
+            if (GetTag(0x7FE0, 0x0010)) RecordImageSum(0);
+            return made;
+        }
         const unsigned int w = (unsigned int)std::max(m_nColumns, 0), h = (unsigned int)std::max(m_nRows, 0);
         // A layout no image is made of gets none, rather than a picture of the wrong samples.
         const Route route = UnsupportedPixelFeature().IsEmpty() ? RouteOf(PixelCompression()) : Route::None;
@@ -1180,6 +1195,9 @@ bool CDicomFile::CreateImages()
         }
         NoteMissingFrames(0, IsPreview() ? 1 : m_vImages.size());
     }
+    // Fingerprints of the images as decoded: whatever changes one from now on, its stored frame no
+    // longer stands for it.
+    if (m_nFrames != 0 && GetTag(0x7FE0, 0x0010)) RecordImageSums();
     if (m_bCreateImages)
     {
         const int count = IsPreview() ? std::min(m_nFrames, 1) : m_nFrames;

@@ -377,3 +377,39 @@ bool CDicomFile::DecompressRLEFrame(unsigned int frame, unsigned char** out, uns
 {
     return DecompressOne(Codec::RLE, frame, out, size);
 }
+
+bool CDicomFile::StoredCodec(Codec& codec)
+{
+    // The coding the element was read or built in, whatever transfer syntax has been set since.
+    const CStringA compression = PixelCompression();
+    if (compression.Left(7) == "JPEG-LS")
+        codec = Codec::JPEG_LS;
+    else if (compression.Left(8) == "JPEG2000")
+        codec = Codec::JPEG2000;
+    else if (compression.Left(4) == "JPEG")
+        codec = Codec::JPEG;
+    else if (compression == "RLE")
+        codec = Codec::RLE;
+    else
+        return false;
+    return IsEncapsulatedPixelData(GetTag(0x7FE0, 0x0010));
+}
+
+bool CDicomFile::StoredFrameCode(unsigned int frameIndex, std::vector<unsigned char>& out)
+{
+    out.clear();
+    Codec codec;
+    if (!StoredCodec(codec)) return false;
+    CDicomTag* element = GetTag(0x7FE0, 0x0010);
+    const size_t frames = (size_t)std::max(m_nFrames, 1);
+    if (frameIndex >= frames) return false;
+    const std::vector<Span> map = MapFragments(element, frames, codec);
+    const auto& items = element->GetSQSubTag();
+    for (size_t k = map[frameIndex].first;
+         k < map[frameIndex].first + map[frameIndex].count && k < items.size(); ++k)
+    {
+        const Fragment f = FragmentOf(items[k]);
+        if (f.data) out.insert(out.end(), f.data, f.data + f.size);
+    }
+    return !out.empty();
+}

@@ -31,7 +31,7 @@ std::unique_ptr<MCImage> FrameCopy(CDicomFile* file, std::vector<MCImage*>& imag
 }
 
 // Bytes of one frame in the model; 0 when the frame size or depth gives no frame.
-uint64_t FrameBytes(CDicomFile::ColourModel model, uint64_t pixels, int bits)
+uint64_t FrameBytes(CDicomFile::ColourModel model, uint64_t pixels, int bits, bool oneFrame)
 {
     using M = CDicomFile::ColourModel;
     switch (model)
@@ -39,7 +39,9 @@ uint64_t FrameBytes(CDicomFile::ColourModel model, uint64_t pixels, int bits)
     case M::Monochrome:
         // Packed 12-bit pixels take one and a half bytes each, as the reader expects them.
         if (pixels * (uint64_t)std::max(bits, 0) < 8) return 0;
-        return bits == 8 || bits == 12 || bits == 16 || bits == 32 ? pixels * (uint64_t)bits / 8 : 0;
+        // A single frame ending in half a byte keeps that byte, as the reader reads it.
+        if (bits == 12) return pixels * 12 / 8 + (oneFrame && (pixels & 1) ? 1 : 0);
+        return bits == 8 || bits == 16 || bits == 32 ? pixels * (uint64_t)bits / 8 : 0;
     case M::Palette:
         return bits == 8 || bits == 16 ? pixels * (uint64_t)bits / 8 : 0;
     case M::RGB:
@@ -136,7 +138,7 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
     const uint64_t pixels = columns * rows;
     const int bits = EffectiveBits(*file);
     const int frames = file->m_nFrames;
-    const uint64_t frameBytes = FrameBytes(model, pixels, bits);
+    const uint64_t frameBytes = FrameBytes(model, pixels, bits, file->m_nFrames <= 1);
     if (frameBytes == 0 || frameBytes > 0xFFFFFFFEull) return false;
     if (frames == 0) return true;
     if (frames < 0 || images.size() < (size_t)frames) return false;
@@ -146,6 +148,8 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
     // samples: an image reshaped for display (non-square pixels) would not give them back exactly.
     auto* stored = dynamic_cast<CDicomTag7FE0*>(file->GetTag(0x7FE0, 0x0010));
     if (stored && (stored == element || file->IsEncapsulatedPixelData(stored))) stored = nullptr;
+    // Stored samples mean what the header now says only while it describes them as they were read.
+    if (stored && file->m_nPixelModuleSum != file->PixelModuleSum()) stored = nullptr;
     auto unchanged = [&](int i)
     {
         if (!stored || &images != &file->m_vImages || (unsigned long)i >= stored->GetFrameCount() ||
@@ -155,8 +159,29 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
         return (size_t)i < file->m_vImageSums.size() && file->m_vImageSums[(size_t)i] != 0 &&
                file->m_vImageSums[(size_t)i] == ImageSum(images[(size_t)i]);
     };
+    // Coded frames of the file itself that nobody changed are decoded again rather than taken from
+    // their images, which may have been reshaped for display.
+    const bool coded =
+        &images == &file->m_vImages && file->IsEncapsulatedPixelData(file->GetTag(0x7FE0, 0x0010));
+    // A copy takes the samples of the file it is made of for the frames that file vouches for, when
+    // both describe the samples alike.
+    CDicomFile* source = file->m_pStoredFramesSource;
+    if (source == file || (source && source->PixelModuleSum() != file->PixelModuleSum())) source = nullptr;
     for (int i = 0; i < frames; ++i)
     {
+        unsigned int codedSize = 0;
+        CDicomFile* from = source ? source : coded ? file : nullptr;
+        const unsigned char* decoded = from && images[(size_t)i]
+                                           ? from->StoredSamplesOf((unsigned)i, images[(size_t)i], codedSize)
+                                           : nullptr;
+        if (decoded && codedSize == frameBytes)
+        {
+            auto* copy = static_cast<unsigned char*>(malloc((size_t)frameBytes));
+            if (!copy) return false;
+            memcpy(copy, decoded, (size_t)frameBytes);
+            element->AddFrame(copy, (unsigned int)frameBytes);
+            continue;
+        }
         if (unchanged(i))
         {
             if (file->m_bLendStoredFrames)
@@ -283,6 +308,8 @@ QM_IMAGE_DATA(CreatePaletteImageData, Palette)
 bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
 {
     if (!file || images.empty()) return false;
+    // Frames nobody changed keep the element they were decoded from, every byte of it.
+    if (&images == &file->m_vImages && file->PixelDataAsStored(images)) return true;
     if (!file->IsCompressed())
     {
         const int samples = std::max<int>(file->m_nSamplesPerPixel, 1);
@@ -319,6 +346,11 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
     file->ReplaceTag(element);
     file->m_strPixelSyntax = file->GetTransferSyntax();
     file->m_bPixelsBigEndian = false; // the frames hold the images' little-endian words
+    // The element is now what the slots' images give: the next write takes it as it stands.
+    if (&images == &file->m_vImages)
+        file->RecordImageSums();
+    else
+        file->m_vImageSums.clear();
     return true;
 }
 
@@ -366,20 +398,57 @@ void CDicomFile::EndWrite()
         if (frames->HasLentFrames()) frames->OwnFrames();
 }
 
+bool CDicomFile::ImagesGiveStoredSamples()
+{
+    auto* stored = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
+    if (!stored || IsEncapsulatedPixelData(stored) || m_bPixelsBigEndian ||
+        !stored->GetTrailingBytes().empty() || m_nFrames <= 0 ||
+        stored->GetFrameCount() != (unsigned long)m_nFrames || m_vImages.size() != (size_t)m_nFrames)
+        return false;
+    // A rebuild labels the frames with the model it writes: only a header that already says so can
+    // be rebuilt to what it describes.
+    const CStringA photometric = GetPhotometricInterpretation().Trim();
+    const int samples = std::max<int>(m_nSamplesPerPixel, 1);
+    const bool labelled = samples <= 2 ? photometric == "MONOCHROME1" || photometric == "MONOCHROME2" ||
+                                             photometric == "PALETTE COLOR"
+                          : samples == 3 ? photometric == "RGB"
+                                         : samples == 4 && photometric == "ARGB";
+    ColourModel model;
+    if (!labelled || !ColourModelOf(this, model)) return false;
+    const unsigned columns = (unsigned)std::max(m_nColumns, 0), rows = (unsigned)std::max(m_nRows, 0);
+    const int frames = m_nFrames;
+    bool same = true;
+    m_nFrames = 1;
+    for (int i = 0; same && i < frames; ++i)
+    {
+        MCImage* image = m_vImages[(size_t)i];
+        if (!image || image->GetWidth() != columns || image->GetHeight() != rows)
+        {
+            same = false;
+            break;
+        }
+        std::vector<MCImage*> one(1, image);
+        CDicomTag7FE0 built(0x7FE0, 0x0010);
+        same = BuildNativeFrames(this, one, &built, model, nullptr) && built.GetFrameCount() == 1 &&
+               built.GetFrameSize(0) == stored->GetFrameSize((unsigned long)i) &&
+               stored->GetFrame((unsigned long)i) &&
+               memcmp(built.GetFrame(0), stored->GetFrame((unsigned long)i), built.GetFrameSize(0)) == 0;
+    }
+    m_nFrames = frames;
+    return same;
+}
+
 void CDicomFile::ReleaseRebuildablePixelData()
 {
     CDicomTag* element = GetTag(0x7FE0, 0x0010);
     if (!element) return;
     if (!IsEncapsulatedPixelData(element))
     {
-        // Images reshaped for display (non-square pixels) cannot give the stored samples back:
-        // those stay, so that unchanged frames are written as they were read.
-        // Nor can one-bit values held as bytes or wide RGB shown scaled to 8 bits.
-        bool reshaped = m_nBitsAllocated == 1 || WideRGB();
-        for (MCImage* image : m_vImages)
-            reshaped = reshaped || (image && (image->GetWidth() != (unsigned)std::max(m_nColumns, 0) ||
-                                              image->GetHeight() != (unsigned)std::max(m_nRows, 0)));
-        if (!reshaped)
+        // Native samples the images give back byte for byte go, so that the file does not hold its
+        // pixels twice. The rest stay, so that unchanged frames are written as they were read: images
+        // reshaped for display (non-square pixels), YBR samples, one-bit values held as bytes, wide RGB
+        // shown scaled to 8 bits, samples the images do not hold as stored.
+        if (m_nBitsAllocated != 1 && !WideRGB() && ImagesGiveStoredSamples())
         {
             RemoveTag(0x7FE0, 0x0010);
             return;
@@ -406,15 +475,28 @@ size_t CDicomFile::ImageSum(MCImage* image)
     return sum ? sum : 1;
 }
 
+size_t CDicomFile::PixelModuleSum()
+{
+    const CStringA photometric = GetPhotometricInterpretation().Trim();
+    size_t sum = std::hash<std::string_view>{}(std::string_view(photometric.GetString()));
+    for (long long v : {(long long)m_nRows, (long long)m_nColumns, (long long)m_nBitsAllocated,
+                        (long long)m_nBitsStored, (long long)m_nHighBit, (long long)m_nSamplesPerPixel,
+                        (long long)m_nPlanarConfiguration, (long long)m_nPixelRepresentation})
+        sum = sum * 1000003u ^ (size_t)v;
+    return sum ? sum : 1;
+}
+
 void CDicomFile::RecordImageSum(unsigned int frame)
 {
     if (frame >= m_vImages.size()) return;
+    if (m_vImageSums.empty()) m_nPixelModuleSum = PixelModuleSum();
     if (m_vImageSums.size() < m_vImages.size()) m_vImageSums.resize(m_vImages.size(), 0);
     m_vImageSums[frame] = ImageSum(m_vImages[frame]);
 }
 
 void CDicomFile::RecordImageSums()
 {
+    m_nPixelModuleSum = PixelModuleSum();
     m_vImageSums.assign(m_vImages.size(), 0);
     for (size_t i = 0; i < m_vImages.size(); ++i)
         m_vImageSums[i] = ImageSum(m_vImages[i]);
@@ -425,9 +507,60 @@ bool CDicomFile::ImagesMatchPixelData()
     // Without fingerprints the element is trusted as it stands (read without images, or built from a
     // list other than the slots).
     if (m_vImageSums.empty()) return true;
+    if (m_nPixelModuleSum && m_nPixelModuleSum != PixelModuleSum()) return false;
     for (size_t i = 0; i < m_vImages.size(); ++i)
         if (m_vImages[i] && (i >= m_vImageSums.size() || m_vImageSums[i] != ImageSum(m_vImages[i])))
             return false;
+    return true;
+}
+
+bool CDicomFile::PixelDataAsStored(const std::vector<MCImage*>& images)
+{
+    CDicomTag* element = GetTag(0x7FE0, 0x0010);
+    if (!element || m_nFrames <= 0 || images.size() != (size_t)m_nFrames) return false;
+    if (m_strPixelSyntax.IsEmpty() || m_strPixelSyntax != GetTransferSyntax()) return false;
+    // The header must still describe the samples as they were when read (or last built).
+    if (!m_nPixelModuleSum || m_nPixelModuleSum != PixelModuleSum()) return false;
+    if (auto* frames = dynamic_cast<CDicomTag7FE0*>(element);
+        frames && !IsEncapsulatedPixelData(element) && frames->GetFrameCount() != (unsigned long)m_nFrames)
+        return false;
+    for (size_t i = 0; i < images.size(); ++i)
+    {
+        if (!images[i]) continue; // never decoded: the stored frame is all there is
+        if (i >= m_vImageSums.size() || m_vImageSums[i] == 0 || m_vImageSums[i] != ImageSum(images[i]))
+            return false;
+    }
+    return true;
+}
+
+bool CDicomFile::FrameAsStored(unsigned int frame, MCImage* image, bool own)
+{
+    if (!GetTag(0x7FE0, 0x0010) || !m_nPixelModuleSum || m_nPixelModuleSum != PixelModuleSum()) return false;
+    if (!image) return own;
+    return frame < m_vImageSums.size() && m_vImageSums[frame] != 0 && m_vImageSums[frame] == ImageSum(image);
+}
+
+bool CDicomFile::TakeStoredPixelData(CDicomFile* source, const std::vector<MCImage*>& images)
+{
+    if (!source || source == this || !source->PixelDataAsStored(images)) return false;
+    if (m_nFrames != source->m_nFrames || GetTransferSyntax() != source->m_strPixelSyntax ||
+        PixelModuleSum() != source->PixelModuleSum())
+        return false;
+    CDicomTag* element = source->GetTag(0x7FE0, 0x0010);
+    CDicomTag* copy;
+    if (auto* frames = dynamic_cast<CDicomTag7FE0*>(element))
+    {
+        auto* p = new CDicomTag7FE0(element->GetGroup(), element->GetElement());
+        p->Modify(frames);
+        copy = p;
+    }
+    else
+        copy = new CDicomTag(element, false);
+    ReplaceTag(copy);
+    m_strPixelSyntax = source->m_strPixelSyntax;
+    m_bPixelsBigEndian = source->m_bPixelsBigEndian;
+    m_vImageSums.clear();
+    m_nPixelModuleSum = PixelModuleSum();
     return true;
 }
 
@@ -436,18 +569,38 @@ const unsigned char* CDicomFile::StoredSamplesOf(unsigned int frame, MCImage* im
     size = 0;
     if (!image || !image->GetImage()) return nullptr;
     auto* stored = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
-    // Big-endian words would need swapping: such a frame is built from its image as before.
-    if (!stored || IsEncapsulatedPixelData(stored) || m_bPixelsBigEndian || stored->HasLentFrames())
-        return nullptr;
-    if (frame >= stored->GetFrameCount() || !stored->GetFrame(frame)) return nullptr;
+    if (!stored) return nullptr;
     // Only a fingerprint taken when the stored samples were decoded vouches for the image.
+    if (m_nPixelModuleSum != PixelModuleSum()) return nullptr;
     if (frame >= m_vImageSums.size() || m_vImageSums[frame] == 0 || m_vImageSums[frame] != ImageSum(image))
         return nullptr;
     ColourModel model;
     if (!ColourModelOf(this, model)) return nullptr;
     const uint64_t pixels = (uint64_t)std::max(m_nColumns, 0) * (uint64_t)std::max(m_nRows, 0);
-    const uint64_t bytes = FrameBytes(model, pixels, EffectiveBits(*this));
-    if (bytes == 0 || stored->GetFrameSize(frame) != bytes) return nullptr;
+    const uint64_t bytes = FrameBytes(model, pixels, EffectiveBits(*this), m_nFrames <= 1);
+    if (bytes == 0) return nullptr;
+    if (IsEncapsulatedPixelData(stored))
+    {
+        // Decoded frames hold the native layout of one- and three-sample data (RGB as stored); the
+        // other colour models are decoded into something else.
+        Codec codec;
+        if (!StoredCodec(codec) ||
+            (model != ColourModel::Monochrome && model != ColourModel::Palette && model != ColourModel::RGB))
+            return nullptr;
+        unsigned char* decoded = nullptr;
+        unsigned int decodedSize = 0;
+        if (!DecompressOne(codec, frame, &decoded, decodedSize)) return nullptr;
+        const bool fits = decodedSize == bytes;
+        if (fits) m_vStoredSamples.assign(decoded, decoded + decodedSize);
+        free(decoded);
+        if (!fits) return nullptr;
+        size = (unsigned int)bytes;
+        return m_vStoredSamples.data();
+    }
+    // Big-endian words would need swapping: such a frame is built from its image as before.
+    if (m_bPixelsBigEndian || stored->HasLentFrames()) return nullptr;
+    if (frame >= stored->GetFrameCount() || !stored->GetFrame(frame)) return nullptr;
+    if (stored->GetFrameSize(frame) != bytes) return nullptr;
     size = (unsigned int)bytes;
     return stored->GetFrame(frame);
 }

@@ -63,7 +63,8 @@ class FrameImages
 // Whether stored samples of `source` mean the same in `copy`: one layout and one colour model.
 bool SameSampleLayout(CDicomFile* copy, CDicomFile* source)
 {
-    if (!copy || !source || copy->IsCompressed() || source->IsCompressed()) return false;
+    // Coded frames of the source are decoded again into the layout the copy stores.
+    if (!copy || !source || copy->IsCompressed()) return false;
     // A copy's palette is made again from its first image: stored indices would point into another.
     if (copy->IsPaletteColor() || source->IsPaletteColor()) return false;
     if (copy->m_nRows != source->m_nRows || copy->m_nColumns != source->m_nColumns ||
@@ -96,6 +97,27 @@ void KeepStoredSamples(CDicomFile* copy, FrameImages& images)
         unsigned char* target = element->GetFrame((unsigned long)i);
         if (stored && target && size == element->GetFrameSize((unsigned long)i)) memcpy(target, stored, size);
     }
+}
+
+// The copy's pixel data from the frames' images. When the images are all of one file's frames, in
+// their order, none edited since they were decoded, and the copy keeps that file's coding and pixel
+// description, the copy takes the file's pixel data element as it stands: its coded fragments, the
+// padding after its frames, its colour model. Otherwise the frames are built again, unchanged native
+// frames from their stored samples.
+bool FillPixelData(CDicomFile* copy, FrameImages& images)
+{
+    const std::vector<CDicomFrame*>& frames = images.Frames();
+    CDicomFile* source = frames.empty() ? nullptr : frames[0]->GetDicomFile();
+    bool ordered = source && (int)frames.size() == source->m_nFrames;
+    for (size_t i = 0; ordered && i < frames.size(); ++i)
+        ordered = frames[i]->GetDicomFile() == source && frames[i]->GetFrameNumber() == (int)i;
+    if (ordered && copy->TakeStoredPixelData(source, images.Images())) return true;
+    copy->SetStoredFramesSource(ordered ? source : nullptr);
+    const bool built = copy->ReplaceImages(copy, images.Images());
+    copy->SetStoredFramesSource(nullptr);
+    if (!built) return false;
+    KeepStoredSamples(copy, images);
+    return true;
 }
 
 // A copy of the file without its pixel data (an MPEG stream stays), for new pixel data to go in.
@@ -149,9 +171,9 @@ bool CDicomSeries::WriteFile(CStringA& path)
     // The first file's stored annotations would fall on other files' frames: the new file gets those
     // of the frames it holds.
     if (!StoreAnnotations(copy.get(), visible)) return false;
-    copy->ChangeFrameCount((int)images.Images().size());
-    if (!copy->ReplaceImages(copy.get(), images.Images())) return false;
-    KeepStoredSamples(copy.get(), images);
+    // A file that already counts its frames so keeps its header as it was.
+    if ((int)images.Images().size() != copy->m_nFrames) copy->ChangeFrameCount((int)images.Images().size());
+    if (!FillPixelData(copy.get(), images)) return false;
     return copy->WriteFile(path);
 }
 
@@ -188,8 +210,7 @@ bool CDicomSeries::WriteSeriesFile(CDicomFile* file, const CStringA& path, const
     if ((int)images.Images().size() != copy->m_nFrames) copy->ChangeFrameCount((int)images.Images().size());
     if (!transferSyntax.IsEmpty() && transferSyntax != copy->GetTransferSyntax())
         copy->SetTransferSyntax(transferSyntax);
-    if (!copy->ReplaceImages(copy.get(), images.Images())) return false;
-    KeepStoredSamples(copy.get(), images);
+    if (!FillPixelData(copy.get(), images)) return false;
     return copy->WriteFile(path);
 }
 
@@ -267,8 +288,7 @@ CDicomFile* CDicomSeries::CreateFileCopy(CDicomFile* file, CopyForm form, int co
                                          : codec == 1 ? kJpegLossless
                                                       : kExplicitLittle));
     }
-    if (!copy->ReplaceImages(copy.get(), images.Images())) return nullptr;
-    KeepStoredSamples(copy.get(), images);
+    if (!FillPixelData(copy.get(), images)) return nullptr;
     return copy.release();
 }
 

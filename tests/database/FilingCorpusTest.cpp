@@ -121,8 +121,6 @@ TEST(FilingCorpus, SampleDiscAndPydicomCorpusFileAsReceived)
     for (const auto& [key, index] : last)
     {
         ASSERT_TRUE(where.count(key)) << sources[index].path;
-        // The core writes the frames of native pixel data: padding bytes after them are not kept.
-        if (sources[index].path.find("MR_small_padded") != std::string::npos) continue;
         stored.push_back(where[key]);
         origin.push_back(index);
     }

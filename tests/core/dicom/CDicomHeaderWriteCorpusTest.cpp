@@ -59,19 +59,6 @@ TEST(CDicomHeaderWriteCorpus, WrittenCopiesMatchTheOriginalsInDcmtkAndPydicom)
             EXPECT_EQ(testsupport::Run({"dcmftest", copy}).exitCode, 0);
         }
         const std::vector<std::string> after = dcmtkdump::DataSetLines(copy);
-        // Their pixel data is longer than the frames the pixel module describes (128 padding bytes;
-        // 6000 bytes for one 400-byte frame): the reader keeps the frames only, so the copy does too.
-        if (path.find("MR_small_padded.dcm") != std::string::npos ||
-            path.find("badVR.dcm") != std::string::npos)
-        {
-            auto withoutPixels = [](std::vector<std::string> lines)
-            {
-                std::erase_if(lines, [](const std::string& l) { return l.rfind("(7fe0,0010)", 0) == 0; });
-                return lines;
-            };
-            EXPECT_EQ(withoutPixels(before), withoutPixels(after));
-            continue;
-        }
         size_t i = 0;
         while (i < before.size() && i < after.size() && before[i] == after[i])
             ++i;

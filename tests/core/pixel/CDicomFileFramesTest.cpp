@@ -89,12 +89,13 @@ TEST_F(PydicomCases, EveryFrameEqualsPydicom)
             ASSERT_EQ(image->GetImageBitCount(), c.bpp * 8);
             EXPECT_TRUE(Bits(image) == expected.substr(f * frameBytes, frameBytes)) << "frame " << f;
         }
-        // Every frame became an image: the file no longer holds its pixels twice, unless the images
-        // cannot give the stored samples back (one-bit values held as bytes).
-        if (file.m_nBitsAllocated == 1)
-            EXPECT_NE(file.GetTag(0x7FE0, 0x0010), nullptr);
-        else
-            EXPECT_EQ(file.GetTag(0x7FE0, 0x0010), nullptr);
+        // Every frame became an image that gives its stored samples back: the file no longer holds its
+        // pixels twice. YBR samples, big-endian words and one-bit values held as bytes do not come back
+        // from the images byte for byte, nor do padding bytes after the frames (128 in
+        // MR_small_padded), so those files keep theirs, to write unchanged frames as they were read.
+        const bool kept = file.GetPhotometricInterpretation().Left(3) == "YBR" || file.IsBigEndian() ||
+                          file.m_nBitsAllocated == 1 || c.name == "corpus_MR_small_padded";
+        EXPECT_EQ(file.GetTag(0x7FE0, 0x0010) != nullptr, kept);
     }
 }
 
@@ -209,16 +210,27 @@ TEST_F(PydicomCases, RefreshedPixelDataEqualsTheFile)
         CDicomFile stored, decoded;
         ASSERT_TRUE(stored.ReadFile(path, false));
         ASSERT_TRUE(decoded.ReadFile(path, true));
-        ASSERT_EQ(decoded.GetTag(0x7FE0, 0x0010), nullptr);
+        // Big-endian words stay as read (see EveryFrameEqualsPydicom).
+        ASSERT_EQ(decoded.GetTag(0x7FE0, 0x0010) != nullptr, decoded.IsBigEndian());
         ASSERT_TRUE(decoded.RefreshImages());
         EXPECT_EQ(ElementFrames(decoded), ElementFrames(stored));
         // Frames never decoded are taken from the element itself.
         ASSERT_TRUE(stored.RefreshImages());
         EXPECT_EQ(ElementFrames(stored), ElementFrames(decoded));
     }
-    // YBR data is written back as the RGB the frames hold.
-    CDicomFile ybr;
+    // Unedited YBR data keeps its stored samples; once a frame is edited, the data is written back as
+    // the RGB the frames hold.
+    CDicomFile ybr, ybrStored;
     ASSERT_TRUE(ybr.ReadFile(CStringA(Get("ybr_full_p1").path.c_str()), true));
+    ASSERT_TRUE(ybrStored.ReadFile(CStringA(Get("ybr_full_p1").path.c_str()), false));
+    ASSERT_TRUE(ybr.RefreshImages());
+    EXPECT_STREQ(ybr.GetPhotometricInterpretation(), "YBR_FULL");
+    EXPECT_EQ(ElementFrames(ybr), ElementFrames(ybrStored));
+    MCImage* edited = new MCImage(ybr.GetImage(0));
+    std::string first = Bits(edited);
+    edited->GetImageBits()[0] ^= 0xFF;
+    first[0] ^= (char)0xFF;
+    ybr.ReplaceImage(0, edited, false, false);
     ASSERT_TRUE(ybr.RefreshImages());
     EXPECT_STREQ(ybr.GetPhotometricInterpretation(), "RGB");
     const std::vector<std::string> frames = ElementFrames(ybr);
@@ -231,7 +243,9 @@ TEST_F(PydicomCases, RefreshedPixelDataEqualsTheFile)
         for (int c = 0; c < 3; ++c)
             for (size_t k = 0; k < n; ++k)
                 planes += rgb[f * 3 * n + 3 * k + c];
-    EXPECT_EQ(frames[0] + frames[1], planes);
+    // Frame 0 holds the edit, frame 1 the RGB of its image.
+    EXPECT_EQ(frames[1], planes.substr(planes.size() / 2));
+    EXPECT_NE(frames[0], planes.substr(0, planes.size() / 2));
 }
 
 namespace
@@ -263,15 +277,18 @@ TEST_F(PydicomCases, WrittenFilesCarryTheFrames)
         ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
         const std::string path = out.File(std::string(name) + ".dcm");
         ASSERT_TRUE(file.WriteFile(CStringA(path.c_str())));
-        EXPECT_EQ(file.GetTag(0x7FE0, 0x0010), nullptr);
-        EXPECT_TRUE(PydicomFrames(path) == Expected(c));
+        // YBR samples and big-endian words stay as read (see EveryFrameEqualsPydicom): the file is
+        // written with them.
+        const bool kept = file.GetPhotometricInterpretation().Left(3) == "YBR" || file.IsBigEndian();
+        EXPECT_EQ(file.GetTag(0x7FE0, 0x0010) != nullptr, kept);
+        EXPECT_TRUE(PydicomFrames(path) == (kept ? PydicomFrames(c.path) : Expected(c)));
         // Serialising gives the bytes of the written file.
         unsigned char* buffer = nullptr;
         unsigned long size = 0;
         ASSERT_TRUE(file.SerializeFile(buffer, size));
         EXPECT_TRUE(std::string(reinterpret_cast<char*>(buffer), size) == ReadWholeFile(path));
         free(buffer);
-        EXPECT_EQ(file.GetTag(0x7FE0, 0x0010), nullptr);
+        EXPECT_EQ(file.GetTag(0x7FE0, 0x0010) != nullptr, kept);
         size = 0;
         ASSERT_TRUE(file.SerializeFileForNetTransfer(buffer, size));
         // The element list ends with the pixel data, as in the file.

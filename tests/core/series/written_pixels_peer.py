@@ -1,0 +1,208 @@
+#!/usr/bin/python3
+"""Compares files written by our write paths with the files they were written from, through pydicom.
+
+usage: written_pixels_peer.py [--edited VALUE] MANIFEST
+  MANIFEST holds one "input<TAB>route<TAB>output" line per written file; an output whose name ends in
+  ".dataset" is a data set without file meta information, and a fourth column gives its transfer syntax.
+  --edited VALUE: frame 0 was painted VALUE all over before the write; it must hold VALUE at the stored
+  rows and columns, and every other frame is compared as above.
+prints one "route<TAB>input<TAB>status<TAB>detail" line per manifest line; status is
+  OK     the stored pixels (and the attributes that describe them) are as in the input
+  FAIL   they are not (detail says how)
+  SKIP   pydicom cannot decode the input, so only the coded bytes and attributes were compared
+"""
+import re
+import sys
+import warnings
+
+import numpy as np
+import pydicom
+import pydicom.filereader
+import pydicom.uid
+from pydicom.encaps import generate_pixel_data_frame
+from pydicom.pixel_data_handlers.util import convert_color_space
+
+warnings.simplefilter("ignore")
+
+NATIVE = {"1.2.840.10008.1.2", "1.2.840.10008.1.2.1", "1.2.840.10008.1.2.2", "1.2.840.10008.1.2.1.99"}
+LOSSY = {
+    "1.2.840.10008.1.2.4.50",
+    "1.2.840.10008.1.2.4.51",
+    "1.2.840.10008.1.2.4.81",
+    "1.2.840.10008.1.2.4.91",
+}
+# Attributes of the pixel module and its neighbours a writer must carry as they were when the
+# pixels keep their coding.
+KEPT = [
+    (0x0028, 0x0002), (0x0028, 0x0004), (0x0028, 0x0006), (0x0028, 0x0008), (0x0028, 0x0010),
+    (0x0028, 0x0011), (0x0028, 0x0034), (0x0028, 0x0100), (0x0028, 0x0101), (0x0028, 0x0102),
+    (0x0028, 0x0103), (0x0028, 0x0106), (0x0028, 0x0107), (0x0028, 0x0108), (0x0028, 0x0109),
+    (0x0028, 0x0120), (0x0028, 0x1101), (0x0028, 0x1102), (0x0028, 0x1103), (0x0028, 0x1199),
+    (0x0028, 0x1201), (0x0028, 0x1202), (0x0028, 0x1203), (0x0028, 0x1221), (0x0028, 0x1222),
+    (0x0028, 0x1223), (0x0028, 0x2110), (0x0028, 0x2112), (0x0028, 0x2114),
+]
+# Attributes that follow the coding: they may change with the transfer syntax.
+CODING = {(0x0028, 0x0004), (0x0028, 0x0006), (0x0028, 0x2110), (0x0028, 0x2112), (0x0028, 0x2114)}
+
+
+def syntax_of(ds):
+    meta = getattr(ds, "file_meta", None)
+    if meta is not None and "TransferSyntaxUID" in meta:
+        return str(meta.TransferSyntaxUID)
+    return "1.2.840.10008.1.2"
+
+
+def frames_of(ds):
+    try:
+        return int(getattr(ds, "NumberOfFrames", 1) or 1)
+    except ValueError:
+        # A count with junk after its digits (badVR's "1A"): the digits count, as our reader takes them.
+        match = re.match(rb"\s*(\d+)", raw_value(ds, (0x0028, 0x0008)) or b"")
+        return int(match.group(1)) if match else 1
+
+
+def raw_value(ds, tag):
+    item = ds.get_item(tag)
+    if item is None:
+        return None
+    value = item.value
+    return value if isinstance(value, bytes) else str(value).encode()
+
+
+def element(ds, tag):
+    """(value, VR) of the element, its raw bytes when pydicom cannot convert them; None when absent."""
+    try:
+        e = ds.get(tag)
+        return None if e is None else (e.value, e.VR)
+    except Exception:  # noqa: BLE001
+        return raw_value(ds, tag), None
+
+
+def fragments(ds):
+    return list(generate_pixel_data_frame(ds.PixelData, frames_of(ds)))
+
+
+def attribute_faults(a, b, same_syntax):
+    faults = []
+    implicit = b.is_implicit_VR
+    for tag in KEPT:
+        if not same_syntax and tag in CODING:
+            continue
+        # Packed 12-bit samples are unpacked into 16 bits by any coding.
+        if not same_syntax and tag == (0x0028, 0x0100) and a.get(tag) is not None and a.BitsAllocated == 12:
+            continue
+        ea, eb = element(a, tag), element(b, tag)
+        if ea is None and eb is None:
+            continue
+        if ea is None or eb is None:
+            faults.append("%04X,%04X %s" % (tag[0], tag[1], "added" if ea is None else "dropped"))
+            continue
+        (va, vra), (vb, vrb) = ea, eb
+        # A value read as raw bytes (implicit VR of an unknown element) compares by its bytes.
+        if isinstance(va, bytes) != isinstance(vb, bytes):
+            continue
+        if va != vb:
+            faults.append("%04X,%04X %r->%r" % (tag[0], tag[1], va, vb))
+        # Implicit VR stores no VR: the reader's choice from the pixel representation is no fault.
+        elif vra != vrb and not implicit and not (same_syntax and {vra, vrb} <= {"OB", "OW", "US or SS", "OB or OW"}):
+            faults.append("%04X,%04X VR %s->%s" % (tag[0], tag[1], vra, vrb))
+    return faults
+
+
+def as_rgb(arr, pi):
+    if pi in ("YBR_FULL", "YBR_FULL_422"):
+        return convert_color_space(arr, pi, "RGB").astype(np.int64)
+    return arr.astype(np.int64)
+
+
+EDITED = None
+
+
+def load(path, syntax):
+    if not path.endswith(".dataset"):
+        return pydicom.dcmread(path)
+    uid = pydicom.uid.UID(syntax)
+    with open(path, "rb") as fp:
+        ds = pydicom.filereader.read_dataset(fp, uid.is_implicit_VR, uid.is_little_endian)
+    ds.file_meta = pydicom.dataset.FileMetaDataset()
+    ds.file_meta.TransferSyntaxUID = uid
+    ds.is_implicit_VR, ds.is_little_endian = uid.is_implicit_VR, uid.is_little_endian
+    return ds
+
+
+def compare(inp, out, syntax=None):
+    a = pydicom.dcmread(inp)
+    b = load(out, syntax)
+    sa, sb = syntax_of(a), syntax_of(b)
+    same = sa == sb
+    faults = attribute_faults(a, b, same)
+    if "PixelData" not in b:
+        return "FAIL", "no pixel data"
+    if frames_of(a) != frames_of(b):
+        return "FAIL", "frames %d->%d" % (frames_of(a), frames_of(b))
+    if same and sa not in NATIVE:
+        # Unchanged compressed frames keep their coded bytes.
+        try:
+            fa, fb = fragments(a), fragments(b)
+            changed = [i for i, (x, y) in enumerate(zip(fa, fb)) if x.rstrip(b"\0") != y.rstrip(b"\0")]
+            if EDITED is not None:
+                changed = [i for i in changed if i != 0]
+            if changed:
+                faults.append("coded frames changed: %s of %d" % (changed[:5], len(fa)))
+        except Exception as e:  # noqa: BLE001
+            faults.append("fragments unreadable: %s" % e)
+    if same and sa in NATIVE and EDITED is None:
+        # Native data keeps every stored byte, padding after the frames too.
+        pa, pb = a.PixelData, b.PixelData
+        if len(pa) + (len(pa) & 1) != len(pb) or pb[: len(pa)] != pa:
+            diff = next((i for i in range(min(len(pa), len(pb))) if pa[i] != pb[i]), min(len(pa), len(pb)))
+            faults.append("stored bytes differ (%d->%d bytes, first at %d)" % (len(pa), len(pb), diff))
+    try:
+        want = a.pixel_array
+    except Exception as e:  # noqa: BLE001
+        return ("FAIL" if faults else "SKIP"), "; ".join(faults + ["pydicom cannot decode the input: %s" % e])
+    try:
+        got = b.pixel_array
+    except Exception as e:  # noqa: BLE001
+        return "FAIL", "; ".join(faults + ["pydicom cannot decode the output: %s" % e])
+    pia = a.PhotometricInterpretation.strip()
+    pib = b.PhotometricInterpretation.strip()
+    if want.shape != got.shape:
+        faults.append("shape %s->%s" % (want.shape, got.shape))
+    else:
+        w, g = want.astype(np.int64), got.astype(np.int64)
+        if EDITED is not None:
+            # Frame 0 holds the edit over the stored geometry; the others are compared as stored.
+            frame0 = g[0] if frames_of(b) > 1 else g
+            if not (frame0 == EDITED).all():
+                faults.append("edited frame holds %d values other than %d" % (int((frame0 != EDITED).sum()), EDITED))
+            if frames_of(b) > 1:
+                w, g = w[1:], g[1:]
+            else:
+                w, g = w[:0], g[:0]
+        tolerance = 0
+        if pia != pib:
+            w, g = as_rgb(want, pia), as_rgb(got, pib)
+            tolerance = 2  # one colour space conversion each way
+        elif sa in LOSSY and not same:
+            tolerance = 1  # decoders of lossy data may differ by one
+        diff = np.abs(w - g)
+        if diff.max(initial=0) > tolerance:
+            faults.append("%d of %d values differ, up to %d" % (int((diff > tolerance).sum()), diff.size, int(diff.max())))
+    return ("FAIL" if faults else "OK"), "; ".join(faults)
+
+
+args = sys.argv[1:]
+if args[0] == "--edited":
+    EDITED = int(args[1])
+    args = args[2:]
+for line in open(args[0]):
+    line = line.rstrip("\n")
+    if not line:
+        continue
+    inp, route, out, *syntax = line.split("\t")
+    try:
+        status, detail = compare(inp, out, syntax[0] if syntax else None)
+    except Exception as e:  # noqa: BLE001
+        status, detail = "FAIL", "unreadable output: %s" % e
+    print("%s\t%s\t%s\t%s" % (route, inp, status, detail), flush=True)
