@@ -38,6 +38,7 @@ const Language kLanguages[] = {
     {"ru", CLocale::Russian},  {"uk", CLocale::Ukrainian},  {"bg", CLocale::Bulgarian},
     {"sr", CLocale::Serbian},  {"tr", CLocale::Turkish},    {"sq", CLocale::Albanian},
     {"he", CLocale::Hebrew},   {"ar", CLocale::Arabic},     {"zh", CLocale::Chinese, true},
+    {"ja", CLocale::Japanese, true}, {"ko", CLocale::Korean, true}, {"hi", CLocale::Hindi, true},
 };
 // clang-format on
 
