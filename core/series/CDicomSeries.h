@@ -175,6 +175,10 @@ class CDicomSeries : public CDicomAnnotation
     bool SelectScoutLocalizer(unsigned long patient, unsigned long study, unsigned long series);
     bool SelectScoutLocalizer(CDicomSeries* candidate);
     bool OpenFile(CStringA& path);
+    // Why frames of the file the last OpenFile read have no image, or why it failed although the file is
+    // DICOM: the pixel feature its frames need that the decoders lack, or the frame that could not be
+    // decoded. Empty when every frame decoded.
+    const CStringA& GetOpenProblem() const { return m_strOpenProblem; }
     bool CreateFromFile(CDicomFile* file, CStringA const& path);
     bool CreateFromFiles(std::vector<CDicomFile*>& files);
     bool Recreate();
@@ -264,8 +268,8 @@ class CDicomSeries : public CDicomAnnotation
     // column) appended to its list; its slot stays null when nothing could be built.
     void CreateMPRVolume(unsigned long range, char* studyUID, unsigned long count, bool rows);
     // Writes the derived elements of reconstructed image `index` into the file, which takes the image.
-    void CreateMPRFile(MCImage* image, CDicomFile* file, int index, char* studyUID, char* seriesUID, char* plane,
-                       char* position, char* orientation);
+    void CreateMPRFile(MCImage* image, CDicomFile* file, int index, char* studyUID, char* seriesUID,
+                       char* plane, char* position, char* orientation);
 
     // ---- panoramic curves and paraxial lines ----
     bool AddPanoramic(CPanoramic* panoramic) { return m_Panoramics.AddPanoramic(panoramic); }
@@ -407,19 +411,22 @@ class CDicomSeries : public CDicomAnnotation
                       unsigned char blue);
     bool AddMagicWand(unsigned long n, MCRegion* guide, int grey, unsigned char red, unsigned char green,
                       unsigned char blue);
-    bool IntersectMagicWand(unsigned long n, MCRegion* guide, int grey, unsigned char red, unsigned char green,
-                            unsigned char blue);
+    bool IntersectMagicWand(unsigned long n, MCRegion* guide, int grey, unsigned char red,
+                            unsigned char green, unsigned char blue);
     bool SubMagicWand(unsigned long n, MCRegion* guide, int grey, unsigned char red, unsigned char green,
                       unsigned char blue);
     void NewColorPicker(unsigned long n, int x, int y);
     void AddColorPicker(unsigned long n, int x, int y);
     void IntersectColorPicker(unsigned long n, int x, int y);
     void SubColorPicker(unsigned long n, int x, int y);
-    void NewColorPicker(unsigned long n, int grey, unsigned char red, unsigned char green, unsigned char blue);
-    void AddColorPicker(unsigned long n, int grey, unsigned char red, unsigned char green, unsigned char blue);
+    void NewColorPicker(unsigned long n, int grey, unsigned char red, unsigned char green,
+                        unsigned char blue);
+    void AddColorPicker(unsigned long n, int grey, unsigned char red, unsigned char green,
+                        unsigned char blue);
     void IntersectColorPicker(unsigned long n, int grey, unsigned char red, unsigned char green,
                               unsigned char blue);
-    void SubColorPicker(unsigned long n, int grey, unsigned char red, unsigned char green, unsigned char blue);
+    void SubColorPicker(unsigned long n, int grey, unsigned char red, unsigned char green,
+                        unsigned char blue);
     void ModifySelectionFeather(unsigned long n, unsigned int count);
     void ModifySelectionExpand(unsigned long n, unsigned int count);
     void ModifySelectionContract(unsigned long n, unsigned int count);
@@ -482,7 +489,8 @@ class CDicomSeries : public CDicomAnnotation
     int GetMaxValue(unsigned long n);
     double GetMeanValue(unsigned long n);
     double GetStdDeviation(unsigned long n);
-    bool GetPixelValue(int x, int y, int& value, unsigned char& red, unsigned char& green, unsigned char& blue);
+    bool GetPixelValue(int x, int y, int& value, unsigned char& red, unsigned char& green,
+                       unsigned char& blue);
     bool GetPixelValue(unsigned long n, int x, int y, int& value, unsigned char& red, unsigned char& green,
                        unsigned char& blue);
     bool GetPixelValue(int x, int y, int radius, int statistic, int& value, unsigned char& red,
@@ -513,7 +521,6 @@ class CDicomSeries : public CDicomAnnotation
     bool HasTheSameOrientation(CDicomSeries& other);
     CStringA CalculatePolylineLength(int frame, CPolyline* polyline);
 
-
     // ---- operations over frames, with one undo step on every visible frame ----
     // What one operation leaves for one frame's undo step: the frame's image after the step (null when
     // the step left it alone), a copy of its file's header after the step (the frame's undo takes it
@@ -538,7 +545,8 @@ class CDicomSeries : public CDicomAnnotation
     // Puts an image (the series takes it) in place of visible frame `frame`. No rescale switches the
     // file's rescale off for the frame. wholeFile: the file holds only this frame, so its pixel
     // description follows the image.
-    void ReplaceImage(unsigned long frame, MCImage* image, std::optional<RescaleValues> rescale, bool wholeFile);
+    void ReplaceImage(unsigned long frame, MCImage* image, std::optional<RescaleValues> rescale,
+                      bool wholeFile);
     // The caller's form: -1 in slope or intercept means no rescale.
     void ReplaceImage(unsigned long frame, MCImage* image, short slope, short intercept, bool wholeFile);
 
@@ -684,7 +692,8 @@ class CDicomSeries : public CDicomAnnotation
     void CreateOneFileSeries(CDicomFile* file, CDicomDir* dir);
     // The cut along a line shared by both paraxial forms; stored: the form along a stored line (no
     // tilt, no circle, fill 0).
-    MCImage* CutAlongLine(unsigned long range, CLine* line, int xOffset, int yOffset, bool keepSize, bool stored);
+    MCImage* CutAlongLine(unsigned long range, CLine* line, int xOffset, int yOffset, bool keepSize,
+                          bool stored);
     // Thickness over column spacing, 1 when either is unknown.
     double GetDepthScale();
     // The reconstruction series of one volume range, or null.
@@ -723,6 +732,7 @@ class CDicomSeries : public CDicomAnnotation
 
     CDicomDirSeries* m_pDicomDirSeries = nullptr;
     CStringA m_strPath;
+    CStringA m_strOpenProblem;
     bool m_bDicomFile = false;
     bool m_bDicomSeries = false;
     uint64_t m_nCurrentPatient = 0, m_nCurrentStudy = 0, m_nCurrentSeries = 0;

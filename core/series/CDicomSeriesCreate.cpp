@@ -185,15 +185,18 @@ bool CDicomSeries::OpenFile(CStringA& path)
     CloseAllFiles();
     m_pDicomDir = nullptr;
     m_pDicomDirSeries = nullptr;
+    m_strOpenProblem.Empty();
     auto* file = new CDicomFile();
     if (!file->ReadHeader(path, true, CDicomHeader::HeaderFrames::Declared) || !file->ReadFile(path, true) ||
         !CreateFromFile(file, path))
     {
+        m_strOpenProblem = file->GetDecodeProblem();
         // CreateFromFile fails only before it adopts the file.
         delete file;
         CloseAllFiles();
         return false;
     }
+    m_strOpenProblem = file->GetDecodeProblem();
     return true;
 }
 

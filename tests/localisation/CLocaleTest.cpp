@@ -28,7 +28,10 @@ std::u16string U(const char* utf8)
     return out;
 }
 
-std::u16string Fr(const char* key) { return CLocale::FindText(CLocale::French, U(key)); }
+std::u16string Fr(const char* key)
+{
+    return CLocale::FindText(CLocale::French, U(key));
+}
 } // namespace
 
 TEST(CLocale, EnglishShowsMarkedKeysWithoutMarkersAndTheAboutTexts)
@@ -91,24 +94,27 @@ TEST(CLocale, MarkedKeyMissingEverywhereShowsWithoutMarker)
 
 TEST(CLocale, RightToLeftMovesEllipsisAndDropsColon)
 {
+    // Keys no table holds, so that the adjustment of the text itself shows.
     struct Case
     {
         const char16_t* key;
         const char16_t* shown;
     } cases[] = {
-        {u"Open &Folder...", u"...Open &Folder"},
+        {u"Open &Vault...", u"...Open &Vault"},
         {u"Wait... almost...", u"Wait... almost..."}, // only a first "..." at the end moves
-        {u"...Open", u"...Open"},        // already in front
-        {u"Patient Name:", u"Patient Name"},
-        {u"Ratio 1:2:", u"Ratio 1:2:"},  // only a first ':' at the end goes
-        {u"Copy To:", u"Copy To"},
-        {u"Name: %s", u"Name: %s"},
+        {u"...Vault", u"...Vault"},                   // already in front
+        {u"Vault Keeper:", u"Vault Keeper"},
+        {u"Ratio 1:2:", u"Ratio 1:2:"}, // only a first ':' at the end goes
+        {u"Vault To:", u"Vault To"},
+        {u"Vault: %s", u"Vault: %s"},
         {u":", u":"},
     };
     for (int lc : {CLocale::Hebrew, CLocale::Arabic})
         for (const Case& c : cases)
             EXPECT_EQ(CLocale::FindText(lc, c.key), c.shown);
-    EXPECT_EQ(CLocale::FindText(CLocale::Turkish, u"Open &Folder..."), u"Open &Folder...");
+    EXPECT_EQ(CLocale::FindText(CLocale::Turkish, u"Open &Vault..."), u"Open &Vault...");
+    // A table's own right-to-left row carries its "..." first already.
+    EXPECT_EQ(CLocale::FindText(CLocale::Hebrew, u"Open &Folder...").substr(0, 3), u"...");
 }
 
 TEST(CLocale, LoadMapKeepsTheFirstRowAndAddsVariants)
@@ -157,16 +163,17 @@ TEST(CLocale, ConcurrentLookupsWhileLanguagesLoad)
 {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([t] {
-            for (int i = 0; i < 200; ++i)
+        threads.emplace_back(
+            [t]
             {
-                int lc = (t + i) % CLocale::LocaleCount;
-                if (i % 50 == 0)
-                    CLocale::SetCurrentLocale(lc);
-                EXPECT_FALSE(CLocale::FindText(lc, u"Grow").empty());
-                EXPECT_FALSE(CLocale::LoadText(u"Series(p)").empty());
-            }
-        });
+                for (int i = 0; i < 200; ++i)
+                {
+                    int lc = (t + i) % CLocale::LocaleCount;
+                    if (i % 50 == 0) CLocale::SetCurrentLocale(lc);
+                    EXPECT_FALSE(CLocale::FindText(lc, u"Grow").empty());
+                    EXPECT_FALSE(CLocale::LoadText(u"Series(p)").empty());
+                }
+            });
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(CLocale::FindText(CLocale::French, u"Grow"), U("Agrandir"));

@@ -165,9 +165,10 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
     g_pUserOptions = &m_options;
     SetMouseOptions(&m_options);
     // New UIDs take the user's roots; a root that is no valid UID prefix leaves the core's own in place.
-    for (const auto& [pRoot, pTarget] : {std::pair{&m_options.m_strInstanceUIDRoot, &CDicom::m_strSOPInstanceUIDRoot},
-                                         std::pair{&m_options.m_strSeriesUIDRoot, &CDicom::m_strSeriesUIDRoot},
-                                         std::pair{&m_options.m_strStudyUIDRoot, &CDicom::m_strStudyUIDRoot}})
+    for (const auto& [pRoot, pTarget] :
+         {std::pair{&m_options.m_strInstanceUIDRoot, &CDicom::m_strSOPInstanceUIDRoot},
+          std::pair{&m_options.m_strSeriesUIDRoot, &CDicom::m_strSeriesUIDRoot},
+          std::pair{&m_options.m_strStudyUIDRoot, &CDicom::m_strStudyUIDRoot}})
     {
         CString root = *pRoot;
         if (!root.Trim().IsEmpty()) CDicom::SetUIDRoot(*pTarget, Narrow(root).GetString());
@@ -292,10 +293,17 @@ BOOL CKelmoDicomApp::OpenFile(const CString& strPath)
     const std::unique_ptr<MCImage> pImage(LoadImageFile(strPath));
     if (!(pImage && pSeries->CreateFromImage(pImage.get(), path)) && !pSeries->OpenFile(path))
     {
-        AfxMessageBox(CString(CLocale::LoadText(u"The file could not be read")) + u"\n" + strPath,
-                      MB_ICONERROR);
+        CString text = CString(CLocale::LoadText(u"The file could not be read")) + u"\n" + strPath;
+        // A DICOM file whose frames the decoders cannot make says which feature is missing.
+        if (!pSeries->GetOpenProblem().IsEmpty())
+            text += u"\n" + CString::FromUtf8(pSeries->GetOpenProblem().GetString());
+        AfxMessageBox(text, MB_ICONERROR);
         return FALSE;
     }
+    if (!pSeries->GetOpenProblem().IsEmpty())
+        AfxMessageBox(CString(CLocale::LoadText(u"The file could not be read")) + u"\n" + strPath + u"\n" +
+                          CString::FromUtf8(pSeries->GetOpenProblem().GetString()),
+                      MB_ICONWARNING);
     CDicomSeries* pOpened = pSeries.get();
     const int nIndex = m_pDoc->AddSeries(pSeries.release());
     // The series view shows the new series; without automatic loading it shows it alone.
@@ -510,7 +518,8 @@ void CKelmoDicomApp::OnOpenCDRom()
     const QString name = !names.isEmpty() ? names.first() : !anyCase.isEmpty() ? anyCase.first() : QString();
     if (name.isEmpty())
     {
-        AfxMessageBox(CString(CLocale::LoadText(u"The CD/DVD does not contain a DICOMDIR file")), MB_ICONERROR);
+        AfxMessageBox(CString(CLocale::LoadText(u"The CD/DVD does not contain a DICOMDIR file")),
+                      MB_ICONERROR);
         return;
     }
     OpenDicomDir(FromQString(root.filePath(name)));
@@ -552,7 +561,7 @@ void CKelmoDicomApp::ApplyLayoutDirection()
     // Windows and dialogs follow the reading direction; the image views draw their frames and corner
     // texts unmirrored, where the views of every language put them.
     QGuiApplication::setLayoutDirection(CLocale::IsRightToLeft(CLocale::m_currentLC) ? Qt::RightToLeft
-                                                                                      : Qt::LeftToRight);
+                                                                                     : Qt::LeftToRight);
 }
 
 void CKelmoDicomApp::SetInterfaceLanguage(int lc)
@@ -694,8 +703,7 @@ void CKelmoDicomApp::OnMouseOptions()
     dlg.m_nHelpContext = 0x181BA;
     dlg.Load(m_options);
     // The options reach the profile with the others when the program ends.
-    if (dlg.DoModal() == IDOK)
-        dlg.Store(m_options);
+    if (dlg.DoModal() == IDOK) dlg.Store(m_options);
 }
 
 CDicomSeriesView* CKelmoDicomApp::GetSeriesView() const

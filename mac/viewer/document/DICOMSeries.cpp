@@ -79,9 +79,17 @@ bool DICOMSeries::openFile(const NSString& path)
     {
         if (!series->OpenFile(filePath))
         {
-            NSUtilities::showWarningMessage(QStringLiteral("Invalid DICOM file: %1").arg(info.fileName()));
+            QString text = QStringLiteral("Invalid DICOM file: %1").arg(info.fileName());
+            // A DICOM file whose frames the decoders cannot make says which feature is missing.
+            if (!series->GetOpenProblem().IsEmpty())
+                text += QLatin1Char('\n') + QString::fromUtf8(series->GetOpenProblem().GetString());
+            NSUtilities::showWarningMessage(text);
             return false;
         }
+        if (!series->GetOpenProblem().IsEmpty())
+            NSUtilities::showWarningMessage(
+                QStringLiteral("Some frames of %1 cannot be shown:\n%2")
+                    .arg(info.fileName(), QString::fromUtf8(series->GetOpenProblem().GetString())));
     }
     else
     {

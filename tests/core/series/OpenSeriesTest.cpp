@@ -129,3 +129,38 @@ TEST(OpenSeries, PydicomDicomdirSetOpensSeriesBySeries)
             }
     EXPECT_GT(opened, 3u);
 }
+
+// A DICOM file whose frames no decoder makes has no frame images, and the series says which feature is
+// missing, for the viewers' messages; a readable file leaves no reason behind.
+TEST(OpenSeries, AFileOfAnUndecodedLayoutSaysWhatIsMissing)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.File("bits24.dcm");
+    const std::string script =
+        "import sys\n"
+        "from pydicom.dataset import Dataset, FileMetaDataset\n"
+        "from pydicom.uid import ExplicitVRLittleEndian, generate_uid\n"
+        "ds = Dataset(); ds.file_meta = FileMetaDataset()\n"
+        "ds.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian\n"
+        "ds.file_meta.MediaStorageSOPClassUID = ds.SOPClassUID = '1.2.840.10008.5.1.4.1.1.7'\n"
+        "ds.file_meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID = generate_uid()\n"
+        "ds.StudyInstanceUID = generate_uid(); ds.SeriesInstanceUID = generate_uid()\n"
+        "ds.PatientName = 'Odd^Layout'; ds.PatientID = 'ODD1'; ds.Modality = 'OT'\n"
+        "ds.SamplesPerPixel = 1; ds.PhotometricInterpretation = 'MONOCHROME2'\n"
+        "ds.Rows = ds.Columns = 2; ds.BitsAllocated = ds.BitsStored = 24; ds.HighBit = 23\n"
+        "ds.PixelRepresentation = 0; ds.PixelData = bytes(range(12)); ds['PixelData'].VR = 'OW'\n"
+        "ds.is_little_endian, ds.is_implicit_VR = True, False\n"
+        "ds.save_as(sys.argv[1], write_like_original=False)\n";
+    ASSERT_EQ(testsupport::Run({testsupport::kPython, "-c", script, path}).exitCode, 0);
+    CDicomSeries series;
+    CStringA file(path.c_str());
+    if (series.OpenFile(file))
+        for (unsigned long f = 0; f < series.GetDicomFileCount(); ++f)
+            EXPECT_EQ(series.GetDicomFile(f)->GetImage(0), nullptr);
+    EXPECT_NE(std::string(series.GetOpenProblem()).find("24 bits allocated"), std::string::npos)
+        << series.GetOpenProblem();
+    CStringA sample((testsupport::PydicomTestFiles() + "/CT_small.dcm").c_str());
+    if (testsupport::PydicomTestFiles().empty()) GTEST_SKIP() << "pydicom's test files are not installed";
+    EXPECT_TRUE(series.OpenFile(sample));
+    EXPECT_TRUE(series.GetOpenProblem().IsEmpty());
+}

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -23,15 +24,23 @@ struct Language
 {
     const char* code;
     int locale;
+    // The key's own mnemonic letter after the text, "(&F)", as programs in these languages show it: the
+    // menus then have the English menus' letters.
+    bool keyLetters = false;
 };
 
 // The languages whose tables are written; each is checked against its own file.
+// clang-format off
 const Language kLanguages[] = {
-    {"de", CLocale::German},     {"it", CLocale::Italian},   {"es", CLocale::Spanish},
-    {"pt", CLocale::Portuguese}, {"nl", CLocale::Dutch},     {"pl", CLocale::Polish},
-    {"sv", CLocale::Swedish},    {"ro", CLocale::Romanian},  {"el", CLocale::Greek},
-    {"ru", CLocale::Russian},    {"uk", CLocale::Ukrainian}, {"bg", CLocale::Bulgarian},
+    {"de", CLocale::German},   {"it", CLocale::Italian},    {"es", CLocale::Spanish},
+    {"pt", CLocale::Portuguese}, {"nl", CLocale::Dutch},    {"pl", CLocale::Polish},
+    {"sv", CLocale::Swedish},  {"ro", CLocale::Romanian},   {"el", CLocale::Greek},
+    {"ru", CLocale::Russian},  {"uk", CLocale::Ukrainian},  {"bg", CLocale::Bulgarian},
+    {"sr", CLocale::Serbian},  {"tr", CLocale::Turkish},    {"sq", CLocale::Albanian},
+    {"he", CLocale::Hebrew},   {"ar", CLocale::Arabic},     {"zh", CLocale::Chinese, true},
+    {"ja", CLocale::Japanese, true}, {"ko", CLocale::Korean, true}, {"hi", CLocale::Hindi, true},
 };
+// clang-format on
 
 std::u16string Unescape(const QString& quoted)
 {
@@ -160,7 +169,11 @@ TEST(LanguageTables, EachLanguageShowsItsRowsInTheMenusAndDialogsAndEnglishComes
             EXPECT_EQ(WithoutMnemonic(shown[i]), WithoutMnemonic(row->second));
             if (Mnemonic(row->second)) EXPECT_EQ(shown[i], row->second);
         }
-        ExpectDistinctMnemonics(menu(), language.code);
+        if (language.keyLetters)
+            for (size_t i = 0; i < english.size(); ++i)
+                EXPECT_EQ(Mnemonic(shown[i]), Mnemonic(english[i])) << language.code;
+        else
+            ExpectDistinctMnemonics(menu(), language.code);
         // The caption goes through the lookup, which may take it from an earlier row's plain variant.
         const std::u16string caption = OptionsCaption(app, driver);
         EXPECT_EQ(caption, CLocale::FindText(language.locale, u"Other Options"));
@@ -209,6 +222,33 @@ TEST(LanguageTables, MenuBarsDrawRealGlyphs)
         }
     }
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + CLocale::English));
+    app.ExitInstance();
+    CLocale::SetCurrentLocale(CLocale::English);
+}
+
+// Hebrew and Arabic lay the windows out from the right and show a menu text's "..." first; English
+// puts both back.
+TEST(LanguageTables, RightToLeftLanguagesLayWindowsOutFromTheRight)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    QMainWindow* window = app.GetMainFrame()->GetMainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->layoutDirection(), Qt::LeftToRight);
+    for (const int locale : {int(CLocale::Hebrew), int(CLocale::Arabic)})
+    {
+        ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + locale));
+        EXPECT_EQ(window->layoutDirection(), Qt::RightToLeft) << locale;
+        const std::u16string folder = CLocale::LoadText(u"Open &Folder...");
+        // The table's own text (Hebrew or Arabic letters), not the key with its dots moved.
+        EXPECT_TRUE(std::any_of(folder.begin(), folder.end(), [](char16_t c) { return c >= 0x0590 && c < 0x0700; }))
+            << locale;
+        EXPECT_EQ(folder.substr(0, 3), u"...") << locale;
+    }
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + CLocale::English));
+    EXPECT_EQ(window->layoutDirection(), Qt::LeftToRight);
     app.ExitInstance();
     CLocale::SetCurrentLocale(CLocale::English);
 }

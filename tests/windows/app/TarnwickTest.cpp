@@ -300,7 +300,9 @@ TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
     const CRect& dest = pTile->m_rcDest;
     const int sx = dest.left + static_cast<int>((bestX + 8 - src.left) * s);
     const int sy = dest.top + static_cast<int>((bestY + 8 - src.top) * s);
-    ASSERT_TRUE(shot.rect().contains(sx, sy)) << shot.width() << "x" << shot.height() << " " << sx << "," << sy << " dest " << dest.left << "," << dest.top << "," << dest.right << "," << dest.bottom;
+    ASSERT_TRUE(shot.rect().contains(sx, sy))
+        << shot.width() << "x" << shot.height() << " " << sx << "," << sy << " dest " << dest.left << ","
+        << dest.top << "," << dest.right << "," << dest.bottom;
     const QRgb shown = shot.pixel(sx, sy);
     EXPECT_NEAR(qRed(shown), bestValue, 1);
     EXPECT_NEAR(qGreen(shown), bestValue, 1);
@@ -444,7 +446,10 @@ TEST(TarnwickShell, ToolCommandsChooseTheToolAndShowWhatItDraws)
         EXPECT_EQ(g_nMouseTool, c.tool);
         EXPECT_EQ(pFrame->GetCommandCheck(c.command), 1);
         EXPECT_EQ(pFrame->GetCommandCheck(32802), 0);
-        if (c.shown) { EXPECT_TRUE(g_DisplaySwitches.*c.shown) << c.command; }
+        if (c.shown)
+        {
+            EXPECT_TRUE(g_DisplaySwitches.*c.shown) << c.command;
+        }
     }
     app.ExitInstance();
 }
@@ -531,5 +536,39 @@ TEST(TarnwickShell, DocumentProgressShowsOverTheMainWindowUntilItEnds)
     EXPECT_EQ(pBar->value(), 3);
     pProgress.reset();
     EXPECT_EQ(shownProgress(), nullptr);
+    app.ExitInstance();
+}
+
+TEST(TarnwickShell, AFileWhoseFramesNoDecoderMakesSaysWhichFeatureIsMissing)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bits24.dcm"));
+    const QString script = QStringLiteral(
+        "import sys\n"
+        "from pydicom.dataset import Dataset, FileMetaDataset\n"
+        "from pydicom.uid import ExplicitVRLittleEndian, generate_uid\n"
+        "ds = Dataset(); ds.file_meta = FileMetaDataset()\n"
+        "ds.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian\n"
+        "ds.file_meta.MediaStorageSOPClassUID = ds.SOPClassUID = '1.2.840.10008.5.1.4.1.1.7'\n"
+        "ds.file_meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID = generate_uid()\n"
+        "ds.StudyInstanceUID = generate_uid(); ds.SeriesInstanceUID = generate_uid()\n"
+        "ds.PatientName = 'Odd^Layout'; ds.PatientID = 'ODD1'; ds.Modality = 'OT'\n"
+        "ds.SamplesPerPixel = 1; ds.PhotometricInterpretation = 'MONOCHROME2'\n"
+        "ds.Rows = ds.Columns = 2; ds.BitsAllocated = ds.BitsStored = 24; ds.HighBit = 23\n"
+        "ds.PixelRepresentation = 0; ds.PixelData = bytes(range(12)); ds['PixelData'].VR = 'OW'\n"
+        "ds.is_little_endian, ds.is_implicit_VR = True, False\n"
+        "ds.save_as(sys.argv[1], write_like_original=False)\n");
+    int rc = -1;
+    RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path}, &rc);
+    ASSERT_EQ(rc, 0);
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    app.OpenFile(FromQString(path));
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_NE(driver.messages[0].text.ToUtf8().find("24 bits allocated"), std::string::npos)
+        << driver.messages[0].text.ToUtf8();
     app.ExitInstance();
 }
