@@ -230,8 +230,8 @@ class CDicomFile : public CDicomHeader
     // (coded fragments, padding after the frames, the colour model it was stored in).
     bool PixelDataAsStored(const std::vector<MCImage*>& images);
     // This copy of `source` takes source's pixel data element as it stands when PixelDataAsStored holds
-    // for `images` and the copy describes and codes the frames as source does. False, with nothing
-    // changed, otherwise.
+    // for `images` and the copy describes and codes the frames as source does (native frames: under any
+    // uncompressed syntax). False, with nothing changed, otherwise.
     bool TakeStoredPixelData(CDicomFile* source, const std::vector<MCImage*>& images);
     // For a copy of `source` whose frame images are source's frames in order: the next ReplaceImages
     // writes each frame whose image source still vouches for from source's stored data (its coded

@@ -105,8 +105,10 @@ bool CDicomFile::PlanCoding(CDicomFile* file, CodingPlan& plan)
                           file->IsJPEG2000_Lossless() || (file->IsJPEG2000() && quality >= 100) ||
                           (file->IsJPEG_LS() && quality >= 100);
     plan.colour = !monochrome && (!plan.palette || !lossless);
-    // Three samples of more than 8 bits have no coder here: refused rather than cut to 8 bits.
+    // Three samples of more than 8 bits have no coder here: refused rather than cut to 8 bits. One-bit
+    // samples neither: refused rather than stored as bytes under a header that no longer says 1 bit.
     if (!monochrome && !plan.palette && bits > 8) return false;
+    if (bits == 1) return false;
     plan.isSigned = file->m_nPixelRepresentation == 1 && !plan.colour;
     if (plan.colour || bits <= 8)
         plan.bits = 8, plan.stored = 8;

@@ -17,6 +17,24 @@ int EffectiveBits(const CPixelModule& m)
     return m.m_nBitsAllocated == 16 && m.m_nBitsStored == 8 ? 8 : m.m_nBitsAllocated;
 }
 
+// Syntaxes whose pixel data is native frames; the reader holds their samples in the machine's order.
+bool UncompressedSyntax(CStringA uid)
+{
+    uid.Trim();
+    return uid == "1.2.840.10008.1.2" || uid == "1.2.840.10008.1.2.1" || uid == "1.2.840.10008.1.2.2" ||
+           uid == "1.2.840.10008.1.2.1.99";
+}
+
+// The VR of native pixel data built from images: words from 9 bits up; below, the VR of the native
+// element it replaces when there is one, since a big-endian syntax orders OB and OW samples differently.
+CStringA RebuiltPixelVR(const CPixelModule& m, const CDicomTag* nativeStored)
+{
+    if (EffectiveBits(m) >= 9) return "OW";
+    if (nativeStored && (nativeStored->GetVR() == "OB" || nativeStored->GetVR() == "OW"))
+        return nativeStored->GetVR();
+    return CDicomTag7FE0(0x7FE0, 0x0010).GetPossibleVR();
+}
+
 // One frame's image for encoding: a copy of the list's image or, for an empty entry, of the file's decoded
 // frame. Null when the frame has no image.
 std::unique_ptr<MCImage> FrameCopy(CDicomFile* file, std::vector<MCImage*>& images, unsigned int i)
@@ -30,8 +48,9 @@ std::unique_ptr<MCImage> FrameCopy(CDicomFile* file, std::vector<MCImage*>& imag
     return copy;
 }
 
-// Bytes of one frame in the model; 0 when the frame size or depth gives no frame.
-uint64_t FrameBytes(CDicomFile::ColourModel model, uint64_t pixels, int bits, bool oneFrame)
+// Bytes of one frame in the model; 0 when the frame size or depth gives no frame. Three samples of a file's
+// own wide RGB (16 or 32 bits each) take bits / 8 bytes each; other models' colour samples one.
+uint64_t FrameBytes(CDicomFile::ColourModel model, uint64_t pixels, int bits, bool oneFrame, bool wideRGB)
 {
     using M = CDicomFile::ColourModel;
     switch (model)
@@ -45,6 +64,7 @@ uint64_t FrameBytes(CDicomFile::ColourModel model, uint64_t pixels, int bits, bo
     case M::Palette:
         return bits == 8 || bits == 16 ? pixels * (uint64_t)bits / 8 : 0;
     case M::RGB:
+        return wideRGB && (bits == 16 || bits == 32) ? 3 * pixels * (uint64_t)bits / 8 : 3 * pixels;
     case M::YBRFull:
     case M::YBRICT:
         return 3 * pixels;
@@ -138,7 +158,8 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
     const uint64_t pixels = columns * rows;
     const int bits = EffectiveBits(*file);
     const int frames = file->m_nFrames;
-    const uint64_t frameBytes = FrameBytes(model, pixels, bits, file->m_nFrames <= 1);
+    const bool wide = model == ColourModel::RGB && file->WideRGB();
+    const uint64_t frameBytes = FrameBytes(model, pixels, bits, file->m_nFrames <= 1, wide);
     if (frameBytes == 0 || frameBytes > 0xFFFFFFFEull) return false;
     if (frames == 0) return true;
     if (frames < 0 || images.size() < (size_t)frames) return false;
@@ -195,6 +216,8 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
             element->AddFrame(copy, (unsigned int)frameBytes);
             continue;
         }
+        // A wide RGB frame without its stored samples cannot be built: its image holds 8 bits a sample.
+        if (wide) return false;
         // A grey 16-bit image of the frame's size already holds the words written: it is read in place
         // rather than copied and converted to what it already is.
         MCImage* held = images[(size_t)i];
@@ -328,9 +351,9 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
     else
         return ReplaceCompressedImages(file, images);
     auto* element = new CDicomTag7FE0(0x7FE0, 0x0010);
-    element->SetVR(EffectiveBits(*file) >= 9 ? CStringA("OW") : element->GetPossibleVR());
-    ColourModel model;
     auto* stored = dynamic_cast<CDicomTag7FE0*>(file->GetTag(0x7FE0, 0x0010));
+    element->SetVR(RebuiltPixelVR(*file, stored && stored->GetSQTagCount() == 0 ? stored : nullptr));
+    ColourModel model;
     file->m_bLendStoredFrames = stored != nullptr;
     const bool built = ColourModelOf(file, model) && BuildImageData(file, images, element, model);
     file->m_bLendStoredFrames = false;
@@ -381,14 +404,8 @@ bool CDicomFile::EnsurePixelData()
     // Native frames are held as little-endian samples whatever syntax they were read in, and the
     // writer gives them the byte order and VR of the syntax written: between the uncompressed
     // syntaxes they go out as stored, never rebuilt from images made for display.
-    auto native = [](CStringA uid)
-    {
-        uid.Trim();
-        return uid == "1.2.840.10008.1.2" || uid == "1.2.840.10008.1.2.1" || uid == "1.2.840.10008.1.2.2" ||
-               uid == "1.2.840.10008.1.2.1.99";
-    };
-    if (pixels && IsNativePixelData(pixels) && native(m_strPixelSyntax) && native(GetTransferSyntax()) &&
-        ImagesMatchPixelData())
+    if (pixels && IsNativePixelData(pixels) && UncompressedSyntax(m_strPixelSyntax) &&
+        UncompressedSyntax(GetTransferSyntax()) && ImagesMatchPixelData())
     {
         m_strPixelSyntax = GetTransferSyntax();
         return true;
@@ -430,6 +447,9 @@ bool CDicomFile::ImagesGiveStoredSamples()
                                          : samples == 4 && photometric == "ARGB";
     ColourModel model;
     if (!labelled || !ColourModelOf(this, model)) return false;
+    // Nor can a rebuild give back a big-endian element whose VR it would change: 8-bit OB samples
+    // would be written as swapped words.
+    if (IsBigEndian() && stored->GetVR() != RebuiltPixelVR(*this, nullptr)) return false;
     const unsigned columns = (unsigned)std::max(m_nColumns, 0), rows = (unsigned)std::max(m_nRows, 0);
     const int frames = m_nFrames;
     bool same = true;
@@ -558,10 +578,14 @@ bool CDicomFile::FrameAsStored(unsigned int frame, MCImage* image, bool own)
 bool CDicomFile::TakeStoredPixelData(CDicomFile* source, const std::vector<MCImage*>& images)
 {
     if (!source || source == this || !source->PixelDataAsStored(images)) return false;
-    if (m_nFrames != source->m_nFrames || GetTransferSyntax() != source->m_strPixelSyntax ||
-        PixelModuleSum() != source->PixelModuleSum())
-        return false;
     CDicomTag* element = source->GetTag(0x7FE0, 0x0010);
+    // Native frames are held alike under every uncompressed syntax; the writer gives them its own
+    // byte order.
+    const bool alike = GetTransferSyntax() == source->m_strPixelSyntax ||
+                       (source->IsNativePixelData(element) && UncompressedSyntax(source->m_strPixelSyntax) &&
+                        UncompressedSyntax(GetTransferSyntax()));
+    if (m_nFrames != source->m_nFrames || !alike || PixelModuleSum() != source->PixelModuleSum())
+        return false;
     CDicomTag* copy;
     if (auto* frames = dynamic_cast<CDicomTag7FE0*>(element))
     {
@@ -572,7 +596,7 @@ bool CDicomFile::TakeStoredPixelData(CDicomFile* source, const std::vector<MCIma
     else
         copy = new CDicomTag(element, false);
     ReplaceTag(copy);
-    m_strPixelSyntax = source->m_strPixelSyntax;
+    m_strPixelSyntax = GetTransferSyntax();
     m_bPixelsBigEndian = source->m_bPixelsBigEndian;
     m_vImageSums.clear();
     m_nPixelModuleSum = PixelModuleSum();
@@ -592,7 +616,8 @@ const unsigned char* CDicomFile::StoredSamplesOf(unsigned int frame, MCImage* im
     ColourModel model;
     if (!ColourModelOf(this, model)) return nullptr;
     const uint64_t pixels = (uint64_t)std::max(m_nColumns, 0) * (uint64_t)std::max(m_nRows, 0);
-    const uint64_t bytes = FrameBytes(model, pixels, EffectiveBits(*this), m_nFrames <= 1);
+    const uint64_t bytes = FrameBytes(model, pixels, EffectiveBits(*this), m_nFrames <= 1,
+                                      model == ColourModel::RGB && WideRGB());
     if (bytes == 0) return nullptr;
     if (IsEncapsulatedPixelData(stored))
     {

@@ -28,12 +28,6 @@ const std::string kPeer = QM_SOURCE_DIR "/tests/core/series/written_pixels_peer.
 const std::string kCases = QM_SOURCE_DIR "/tests/core/series/write_path_cases.py";
 constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
 
-// Paths that fail today for a fault of the explicit-VR conversion, not of the pixel paths tested here:
-// 16-bit RGB converted to explicit VR is written with half its pixel bytes. Reported, not failed,
-// until that conversion is mended; then this list goes.
-const std::set<std::string> kConvertedElsewhere = {"folder-explicit SC_rgb_rle_16bit.dcm",
-                                                   "folder-explicit SC_rgb_rle_16bit_2frame.dcm"};
-
 // Our own inputs for what the corpus lacks (write_path_cases.py), made once per test program.
 const std::string& OwnCases()
 {
@@ -245,10 +239,7 @@ TEST(CorpusWrite, EveryWritePathKeepsTheStoredPixelsOfUneditedFiles)
         if (cells[2] == "SKIP") undecoded.insert(fs::path(cells[1]).filename().string());
         if (cells[2] != "FAIL") continue;
         const std::string detail = cells[0] + " " + cells[1] + ": " + (cells.size() > 3 ? cells[3] : "");
-        if (kConvertedElsewhere.count(cells[0] + " " + fs::path(cells[1]).filename().string()))
-            std::cout << "[ SKIPPED  ] known fault of another conversion: " << detail << "\n";
-        else
-            ADD_FAILURE() << detail;
+        ADD_FAILURE() << detail;
     }
     EXPECT_EQ(compared, (int)std::count(manifest.begin(), manifest.end(), '\n'));
     if (!undecoded.empty())

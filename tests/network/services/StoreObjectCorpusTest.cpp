@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,18 +28,6 @@ const std::string kCases = QM_SOURCE_DIR "/tests/core/series/write_path_cases.py
 // those the ones pydicom decodes here (JPEG lossless and JPEG-LS need plugins Debian lacks).
 const char* const kTargets[] = {"", "1.2.840.10008.1.2", "1.2.840.10008.1.2.1", "1.2.840.10008.1.2.5",
                                 "1.2.840.10008.1.2.4.90"};
-
-// Conversions that fail today for faults of the byte-order and explicit-VR conversions, not of the
-// pixel paths tested here: 16-bit RGB written with half its bytes, 32-bit big-endian words swapped by
-// halves. Reported, not failed, until those are mended; then this list goes.
-const std::set<std::string> kConvertedElsewhere = {"SC_rgb_rle_16bit.dcm 1.2.840.10008.1.2",
-                                                   "SC_rgb_rle_16bit.dcm 1.2.840.10008.1.2.1",
-                                                   "SC_rgb_rle_16bit_2frame.dcm 1.2.840.10008.1.2",
-                                                   "SC_rgb_rle_16bit_2frame.dcm 1.2.840.10008.1.2.1",
-                                                   "rtdose_expb.dcm 1.2.840.10008.1.2",
-                                                   "rtdose_expb.dcm 1.2.840.10008.1.2.1",
-                                                   "rtdose_expb_1frame.dcm 1.2.840.10008.1.2",
-                                                   "rtdose_expb_1frame.dcm 1.2.840.10008.1.2.1"};
 
 std::vector<std::string> CorpusFiles(const std::string& own)
 {
@@ -115,14 +102,7 @@ TEST(StoreObjectCorpus, StoredDataSetsKeepThePixelsOfTheirFiles)
     for (std::string line; std::getline(lines, line); ++compared)
     {
         if (line.find("\tFAIL\t") == std::string::npos) continue;
-        // "store <target>\t<input>\tFAIL\t...": known when the input's name and the target are listed.
-        const size_t tab = line.find('\t'), next = line.find('\t', tab + 1);
-        const std::string target = line.substr(6, tab - 6);
-        const std::string input = fs::path(line.substr(tab + 1, next - tab - 1)).filename().string();
-        if (kConvertedElsewhere.count(input + " " + target))
-            std::cout << "[ SKIPPED  ] known fault of another conversion: " << line << "\n";
-        else
-            ADD_FAILURE() << line;
+        ADD_FAILURE() << line;
     }
     EXPECT_EQ(compared, n);
 }
