@@ -322,24 +322,9 @@ TEST(CDicomHeaderConvert, ByteOrderAndVRConversionsKeepThePixelValues)
     if (testsupport::PydicomTestFiles().empty()) GTEST_SKIP() << "pydicom's corpus missing";
     testsupport::TempDir dir;
     // Native 16-bit RGB (one and two frames) in the three uncompressed syntaxes, from pydicom.
-    const char* make = R"(
-import sys, pydicom
-from pydicom.uid import ImplicitVRLittleEndian, ExplicitVRLittleEndian, ExplicitVRBigEndian
-for name in ('SC_rgb_rle_16bit', 'SC_rgb_rle_16bit_2frame'):
-    for uid, tag, little, implicit in ((ImplicitVRLittleEndian, 'ile', True, True),
-                                       (ExplicitVRLittleEndian, 'ele', True, False),
-                                       (ExplicitVRBigEndian, 'ebe', False, False)):
-        ds = pydicom.dcmread(sys.argv[1] + '/' + name + '.dcm')
-        arr = ds.pixel_array
-        ds.file_meta.TransferSyntaxUID = uid
-        ds.is_little_endian, ds.is_implicit_VR = little, implicit
-        ds.PixelData = (arr if little else arr.byteswap()).tobytes()
-        ds['PixelData'].VR = 'OW'
-        ds['PixelData'].is_undefined_length = False
-        ds.save_as(sys.argv[2] + '/' + name + '_' + tag + '.dcm', write_like_original=False)
-)";
-    const auto made =
-        testsupport::Run({testsupport::kPython, "-c", make, testsupport::PydicomTestFiles(), dir.Path()});
+    const auto made = testsupport::Run({testsupport::kPython,
+                                        std::string(QM_SOURCE_DIR) + "/tests/core/fixtures/native_rgb16.py",
+                                        testsupport::PydicomTestFiles(), dir.Path()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
     struct Input

@@ -546,23 +546,9 @@ TEST(TarnwickShell, AFileWhoseFramesNoDecoderMakesSaysWhichFeatureIsMissing)
     GlobalsGuard guard;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bits24.dcm"));
-    const QString script = QStringLiteral(
-        "import sys\n"
-        "from pydicom.dataset import Dataset, FileMetaDataset\n"
-        "from pydicom.uid import ExplicitVRLittleEndian, generate_uid\n"
-        "ds = Dataset(); ds.file_meta = FileMetaDataset()\n"
-        "ds.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian\n"
-        "ds.file_meta.MediaStorageSOPClassUID = ds.SOPClassUID = '1.2.840.10008.5.1.4.1.1.7'\n"
-        "ds.file_meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID = generate_uid()\n"
-        "ds.StudyInstanceUID = generate_uid(); ds.SeriesInstanceUID = generate_uid()\n"
-        "ds.PatientName = 'Odd^Layout'; ds.PatientID = 'ODD1'; ds.Modality = 'OT'\n"
-        "ds.SamplesPerPixel = 1; ds.PhotometricInterpretation = 'MONOCHROME2'\n"
-        "ds.Rows = ds.Columns = 2; ds.BitsAllocated = ds.BitsStored = 24; ds.HighBit = 23\n"
-        "ds.PixelRepresentation = 0; ds.PixelData = bytes(range(12)); ds['PixelData'].VR = 'OW'\n"
-        "ds.is_little_endian, ds.is_implicit_VR = True, False\n"
-        "ds.save_as(sys.argv[1], write_like_original=False)\n");
     int rc = -1;
-    RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path}, &rc);
+    RunProgram(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(QM_SOURCE_DIR "/tests/core/fixtures/odd_layout.py"), path}, &rc);
     ASSERT_EQ(rc, 0);
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({}));
