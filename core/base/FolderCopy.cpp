@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -131,24 +132,28 @@ bool MakeFolders(const fs::path& root, const fs::path& relativeFolder)
 // ".<name>.<pid>.<counter>.<nanoseconds>.tmp".
 long TempOwnerPid(const char* entry)
 {
+    // ".<name>.<pid>.<n>.<ns>.tmp", and ".<name>.<pid>.<n>.tmp" as earlier versions named them.
     std::string name = entry;
     const std::string suffix = ".tmp";
-    if (name.size() < 2 + 3 * 2 + suffix.size() || name.front() != '.' ||
+    if (name.size() < 2 + 2 * 2 + suffix.size() || name.front() != '.' ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
         return 0;
     name.resize(name.size() - suffix.size());
-    long pid = 0;
-    for (int field = 0; field < 3; ++field)
+    std::vector<long> fields; // from the last one back
+    while (fields.size() < 3)
     {
         const size_t dot = name.rfind('.');
-        if (dot == std::string::npos || dot + 1 == name.size() || dot + 20 < name.size()) return 0;
-        for (size_t i = dot + 1; i < name.size(); ++i)
-            if (name[i] < '0' || name[i] > '9') return 0;
-        if (field == 2) pid = std::strtol(name.c_str() + dot + 1, nullptr, 10);
+        if (dot == std::string::npos || dot + 1 == name.size() || dot + 20 < name.size()) break;
+        bool digits = true;
+        for (size_t i = dot + 1; i < name.size() && digits; ++i)
+            digits = name[i] >= '0' && name[i] <= '9';
+        if (!digits) break;
+        fields.push_back(std::strtol(name.c_str() + dot + 1, nullptr, 10));
         name.resize(dot);
     }
     // What is left is "." and the target's own name, which is never empty.
-    return name.size() > 1 ? pid : 0;
+    if (fields.size() < 2 || name.size() <= 1) return 0;
+    return fields.back();
 }
 
 // When the process `pid` started, in seconds since the epoch; 0 when that cannot be told.

@@ -211,8 +211,8 @@ TEST(FolderCopy, CopiesTakeTheirTargetNamesWhichMustStayInsideTheDestination)
     EXPECT_EQ(CopyToFolder(job).result, CopyToFolderResult::Copied);
     EXPECT_EQ(asked, job.targets);
     // A target leaving the destination, or a list of another length, copies nothing.
-    for (const auto& targets : std::vector<std::vector<std::string>>{{"SE0003/IM1", "../x", "SE0003/TOP"},
-                                                                      {"SE0003/IM1"}})
+    for (const auto& targets :
+         std::vector<std::vector<std::string>>{{"SE0003/IM1", "../x", "SE0003/TOP"}, {"SE0003/IM1"}})
     {
         job.targets = targets;
         EXPECT_EQ(CopyToFolder(job).result, CopyToFolderResult::Failed);
@@ -331,16 +331,15 @@ TEST(FolderCopy, TemporaryFilesOfGoneWritersAreRemovedOnTheNextWrite)
         return name;
     };
     const std::vector<std::string> removed = {
-        temp(".IM1." + dead + ".0.123456.tmp"),
-        age(temp(".IM2." + me + ".7.99.tmp")),
+        temp(".IM1." + dead + ".0.123456.tmp"), age(temp(".IM2." + me + ".7.99.tmp")),
         temp("..hidden." + dead + ".1.5.tmp"),
+        temp(".IM7." + dead + ".1.tmp"), // as earlier versions named them
     };
     const std::vector<std::string> kept = {
         temp(".IM3." + me + ".8.100.tmp"),                      // a write of this process going on
         temp(".IM4." + std::to_string(getppid()) + ".0.1.tmp"), // the live parent's
         temp("IM5." + dead + ".0.1.tmp"),                       // not hidden
         temp(".IM6." + dead + ".x.1.tmp"),                      // not numbers
-        temp(".IM7." + dead + ".1.tmp"),                        // a field short
         temp("." + dead + ".0.1.tmp"),                          // no name
         temp(".notes.tmp"),
     };
