@@ -671,7 +671,7 @@ void CDicomHeader::ValidateDICOMDIROffsets()
             CDicomTag* field = items[i]->GetSQTag((unsigned short)0x0004, element);
             if (!field && linked >= 0)
             {
-                field = new CDicomTag(0x0004, element);
+                field = new CDicomTag((unsigned short)0x0004, element);
                 field->SetVR(CStringA("UL"));
                 items[i]->InsertTag(field);
                 // Kept in element order, as the reader gives items.
