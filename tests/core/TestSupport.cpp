@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <poll.h>
 #include <spawn.h>
@@ -170,6 +171,24 @@ std::vector<std::string> ListFiles(const std::string& folder, bool recursive)
     {
         for (auto& e : fs::directory_iterator(folder, ec))
             if (e.is_regular_file()) files.push_back(e.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+std::vector<std::string> PeerCorpusFiles(const std::string& extra)
+{
+    std::vector<std::string> files;
+    for (const std::string& folder :
+         {PydicomTestFiles(), PydicomCharsetFiles(), std::string("/usr/share/doc/libgdcm3.0/examples"),
+          std::string("/usr/share/doc/dicom3tools/examples"), extra})
+    {
+        if (folder.empty() || !fs::is_directory(folder))
+        {
+            std::cout << "[ SKIPPED  ] corpus folder absent: " << folder << "\n";
+            continue;
+        }
+        for (const std::string& f : ListFiles(folder, true))
+            files.push_back(f);
     }
     std::sort(files.begin(), files.end());
     return files;

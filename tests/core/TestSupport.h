@@ -45,4 +45,7 @@ std::string PydicomCharsetFiles();
 std::string ReadWholeFile(const std::string& path);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 std::vector<std::string> ListFiles(const std::string& folder, bool recursive);
+// Every file of the corpus other tools wrote (pydicom's test and charset files, GDCM's and dicom3tools'
+// examples) and of the extra folder, sorted; a folder that is absent is skipped with a message.
+std::vector<std::string> PeerCorpusFiles(const std::string& extra = {});
 } // namespace testsupport

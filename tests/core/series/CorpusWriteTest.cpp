@@ -42,26 +42,6 @@ const std::string& OwnCases()
     return dir.Path();
 }
 
-std::vector<std::string> CorpusFiles()
-{
-    std::vector<std::string> folders = {testsupport::PydicomTestFiles(), testsupport::PydicomCharsetFiles(),
-                                        "/usr/share/doc/libgdcm3.0/examples",
-                                        "/usr/share/doc/dicom3tools/examples", OwnCases()};
-    std::vector<std::string> files;
-    for (const std::string& folder : folders)
-    {
-        if (folder.empty() || !fs::is_directory(folder))
-        {
-            std::cout << "[ SKIPPED  ] corpus folder absent: " << folder << "\n";
-            continue;
-        }
-        for (const std::string& f : testsupport::ListFiles(folder, true))
-            files.push_back(f);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 // A file our reader opens with pixels it can make frame images of; the rest is left out.
 bool Opens(const std::string& path, std::string& why)
 {
@@ -192,7 +172,7 @@ void WriteEveryPath(const std::string& input, const std::string& dir, std::strin
 
 TEST(CorpusWrite, EveryWritePathKeepsTheStoredPixelsOfUneditedFiles)
 {
-    const std::vector<std::string> files = CorpusFiles();
+    const std::vector<std::string> files = testsupport::PeerCorpusFiles(OwnCases());
     if (files.empty()) GTEST_SKIP() << "no corpus folder here";
     TempDir dir;
     std::string manifest;

@@ -29,25 +29,6 @@ const std::string kCases = QM_SOURCE_DIR "/tests/core/series/write_path_cases.py
 const char* const kTargets[] = {"", "1.2.840.10008.1.2", "1.2.840.10008.1.2.1", "1.2.840.10008.1.2.5",
                                 "1.2.840.10008.1.2.4.90"};
 
-std::vector<std::string> CorpusFiles(const std::string& own)
-{
-    std::vector<std::string> files;
-    for (const std::string& folder : {testsupport::PydicomTestFiles(), testsupport::PydicomCharsetFiles(),
-                                      std::string("/usr/share/doc/libgdcm3.0/examples"),
-                                      std::string("/usr/share/doc/dicom3tools/examples"), own})
-    {
-        if (folder.empty() || !fs::is_directory(folder))
-        {
-            std::cout << "[ SKIPPED  ] corpus folder absent: " << folder << "\n";
-            continue;
-        }
-        for (const std::string& f : testsupport::ListFiles(folder, true))
-            files.push_back(f);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 bool HasFrames(const std::string& path)
 {
     CDicomFile header;
@@ -60,7 +41,7 @@ TEST(StoreObjectCorpus, StoredDataSetsKeepThePixelsOfTheirFiles)
 {
     TempDir own, dir;
     ASSERT_EQ(testsupport::Run({testsupport::kPython, kCases, own.Path()}).exitCode, 0);
-    const std::vector<std::string> files = CorpusFiles(own.Path());
+    const std::vector<std::string> files = testsupport::PeerCorpusFiles(own.Path());
     std::string manifest;
     std::map<std::string, std::vector<std::string>> refused;
     int n = 0;
