@@ -4,11 +4,12 @@
 # the DICOMDIR, as a burnt disc has it), or with "tarnwick" in the disc viewer of the Windows design.
 set -euo pipefail
 cd "$(dirname "$0")"
-./tools/ensure-deps.sh
+# Only what building and running need; ./test.sh adds the test peers.
+./tools/ensure-deps.sh run
 # Every clone of the project on this machine shares one compiler cache: paths below the
 # checkout are hashed relative to it, so a fresh clone builds from the cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)"
 disc=build/sample-disc
 rm -rf "$disc"

@@ -4,7 +4,7 @@
 # targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
-./tools/ensure-deps.sh
+./tools/ensure-deps.sh test
 # Every clone of the project on this machine shares one compiler cache: paths below the
 # checkout are hashed relative to it, so a fresh clone builds from the cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
@@ -13,7 +13,7 @@ JOBS=${QM_JOBS:-$(nproc)}
 export CTEST_OUTPUT_ON_FAILURE=1
 
 echo "== build (RelWithDebInfo)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_TESTS=ON >/dev/null
 cmake --build build -j "$JOBS"
 echo "== tests"
 ctest --test-dir build -j "$JOBS" --timeout 600

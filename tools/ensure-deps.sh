@@ -1,21 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
-# Runs apt-get only if something is absent; uses sudo when not root.
+# Installs the Debian packages a set of work needs, when missing:
+#   ensure-deps.sh run    building the programs and running them (./run.sh)
+#   ensure-deps.sh test   that, and the test peers and tools the tests and benchmarks use (./test.sh)
+# Runs apt-get only if something is absent; uses sudo when not root. It says at its start which set it
+# checks and which packages it installs.
 set -euo pipefail
 
-PKGS=(
-  build-essential cmake ninja-build pkg-config ccache clang
+SET=${1:-test}
+
+# Building and running: compilers, the libraries the programs link, Qt, fonts and GL for the windows,
+# and Python for the build's generators.
+RUN_PKGS=(
+  build-essential cmake ninja-build pkg-config ccache python3
   zlib1g-dev libminizip-dev libssl-dev libsqlite3-dev libtbb-dev
-  libgdcm-dev libgdcm-tools libdcmtk-dev libcharls-dev libopenjp2-7-dev
-  googletest libgtest-dev libbenchmark-dev
-  dcmtk dicom3tools python3-pydicom python3-numpy python3-scipy python3-cryptography python3-pil
-  libtiff-tools imagemagick libopenjp2-tools graphviz sqlite3 gettext linux-perf
-  qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-image-formats-plugins libgl-dev fonts-dejavu-core fonts-liberation2 libfontconfig-dev xvfb
-  fonts-noto-core fonts-noto-cjk
-  libgl1-mesa-dri python3-skimage locales unrtf xclip poppler-utils
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
-  libisofs-dev libburn-dev xorriso
+  libgdcm-dev libcharls-dev libopenjp2-7-dev
+  qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-image-formats-plugins libgl-dev libfontconfig-dev
+  fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-noto-cjk libgl1-mesa-dri
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libisofs-dev libburn-dev
 )
+
+# Testing and benchmarking: the peers our output is checked against, the fuzzing compiler, the virtual
+# screen and the tools the tests call.
+TEST_PKGS=(
+  clang googletest libgtest-dev libbenchmark-dev
+  libdcmtk-dev libgdcm-tools dcmtk dicom3tools
+  python3-pydicom python3-numpy python3-scipy python3-cryptography python3-pil python3-skimage
+  libtiff-tools imagemagick libopenjp2-tools graphviz sqlite3 gettext linux-perf locales
+  xvfb unrtf xclip poppler-utils ffmpeg xorriso desktop-file-utils
+)
+
+case "$SET" in
+  run) PKGS=("${RUN_PKGS[@]}") ;;
+  test) PKGS=("${RUN_PKGS[@]}" "${TEST_PKGS[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PKGS[@]}"; do
@@ -25,9 +44,11 @@ for p in "${PKGS[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+  echo "Packages for '$SET' (${#PKGS[@]}): installing the ${#missing[@]} missing: ${missing[*]}"
   SUDO=""
   if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "Packages for '$SET' (${#PKGS[@]}): all installed"
 fi

@@ -37,6 +37,15 @@ NSApplication* NSApplication::sharedApplication()
 void NSApplication::terminate()
 {
     m_terminateRequested = true;
+    // Every open modal run ends too (an alert open when a termination request comes must not keep the
+    // program alive), and none starts afterwards.
+    for (NSModalSessionRecord* record : m_stack)
+    {
+        if (record->stopped) continue;
+        record->stopped = true;
+        record->code = NSModalResponseAbort;
+        if (record->loop) record->loop->exit(0);
+    }
     QCoreApplication::quit();
 }
 
@@ -52,7 +61,7 @@ void NSApplication::setSessionHook(std::function<void(QWidget*)> hook)
 
 NSModalResponse NSApplication::runModalForWindow(QWidget* window)
 {
-    if (!window) return NSModalResponseAbort;
+    if (!window || m_terminateRequested) return NSModalResponseAbort;
     QEventLoop loop;
     NSModalSessionRecord record;
     record.window = window;

@@ -1,6 +1,7 @@
 #include "NSBundle.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -11,7 +12,9 @@ namespace
 std::unique_ptr<NSBundle> g_main;
 QString g_mainPath;
 
-// A program in <name>.app/Contents/MacOS belongs to that bundle; any other's bundle is its own folder.
+// A program in <name>.app/Contents/MacOS belongs to that bundle. An installed program (<prefix>/bin/<name>)
+// finds its bundle's contents in <prefix>/share/quillmere/<name>. Any other's bundle is its own folder, as
+// in the build tree.
 QString ProgramBundlePath()
 {
     const QString program = QCoreApplication::applicationDirPath();
@@ -20,6 +23,12 @@ QString ProgramBundlePath()
     {
         const QString bundle = program.left(program.size() - suffix.size());
         if (bundle.endsWith(QStringLiteral(".app")) && QFileInfo(bundle).fileName().size() > 4) return bundle;
+    }
+    if (!QFileInfo::exists(program + QStringLiteral("/Contents")))
+    {
+        const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        const QString installed = QDir::cleanPath(program + QStringLiteral("/../share/quillmere/") + name);
+        if (!name.isEmpty() && QFileInfo(installed + QStringLiteral("/Contents")).isDir()) return installed;
     }
     return program;
 }

@@ -48,6 +48,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMainWindow>
@@ -250,14 +251,14 @@ CString CKelmoDicomApp::ParseCommandLine(const std::vector<CString>& vArgs)
     {
         const CString& arg = vArgs[i];
         if (arg.IsEmpty()) continue;
-        const bool bDash = arg[0] == u'-';
-        // Absolute paths start with '/' here, so only a '/' word that names nothing is a switch.
-        const bool bSlash = arg[0] == u'/' && !QFileInfo::exists(ToQString(arg));
-        if (bDash || bSlash)
+        CString name = arg.Mid(1);
+        name.MakeLower();
+        const bool bSwitch = name == CString(u"l") || name == CString(u"m");
+        // Absolute paths start with '/' here, so only the program's own switches are taken in their
+        // Windows form "/l"; any other '/' word is a path, reported when it names nothing.
+        if (arg[0] == u'-' || (arg[0] == u'/' && bSwitch && !QFileInfo::exists(ToQString(arg))))
         {
-            CString name = arg.Mid(1);
-            name.MakeLower();
-            if (name == CString(u"l") || name == CString(u"m")) ++i; // their value is not a file
+            if (bSwitch) ++i; // their value is not a file
             continue;
         }
         return arg;
@@ -273,6 +274,13 @@ BOOL CKelmoDicomApp::OpenPath(const CString& strPath)
         const QString dicomdir = QDir(info.absoluteFilePath()).filePath(QStringLiteral("DICOMDIR"));
         if (QFileInfo(dicomdir).isFile()) return OpenDicomDir(FromQString(dicomdir));
         return OpenFolder(FromQString(info.absoluteFilePath()));
+    }
+    if (!info.exists())
+    {
+        std::fprintf(stderr, "tarnwick: %s: not found\n", qPrintable(ToQString(strPath)));
+        AfxMessageBox(CString(CLocale::LoadText(u"The file could not be found")) + u"\n" + strPath,
+                      MB_ICONERROR);
+        return FALSE;
     }
     if (!info.isFile())
     {

@@ -3,14 +3,19 @@
 #include "AppDelegate.h"
 #include "DICOMSeries.h"
 #include "NSApplication.h"
+#include "NSUtilities.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,12 +63,100 @@ void WriteOpenedSeries(AppDelegate& delegate, const QString& path)
     file.write(QJsonDocument(series).toJson(QJsonDocument::Compact));
     file.commit();
 }
+// The version the About panel shows.
+const char* const kViewerVersion = "3.3.1";
+
+QString ProgramName(const QString& name)
+{
+    return name.toLower();
+}
+
+void DescribeOptions(QCommandLineParser& parser, const QString& name)
+{
+    parser.setApplicationDescription(
+        name == QStringLiteral("Ostrane")
+            ? QStringLiteral(
+                  "Ostrane, the viewer of patient discs: opens the DICOMDIR beside its bundle, or the "
+                  "DICOM files, folders and DICOMDIRs named.")
+            : QStringLiteral("Pellucor, the DICOM viewer with a study database and a DICOM node: opens the "
+                             "DICOM files, folders and DICOMDIRs named."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("paths"),
+                                 QStringLiteral("DICOM files, folders or DICOMDIRs to open."),
+                                 QStringLiteral("[paths...]"));
+}
+
+// --help and --version are answered before the application object exists, so they need no display.
+// Returns the exit code when the program should end at once.
+std::optional<int> AnswerInformationOptions(int argc, char** argv, const QString& name)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < arguments.size(); ++i)
+    {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--")) break;
+        if (argument == QStringLiteral("--version") || argument == QStringLiteral("-v"))
+        {
+            std::printf("%s %s\n", qPrintable(ProgramName(name)), kViewerVersion);
+            return 0;
+        }
+        if (argument == QStringLiteral("--help") || argument == QStringLiteral("--help-all") ||
+            argument == QStringLiteral("-h") || argument == QStringLiteral("-?"))
+        {
+            QCommandLineParser parser;
+            DescribeOptions(parser, name);
+            // Without an application object the parser cannot know the program's name.
+            std::fputs(
+                qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), ProgramName(name))),
+                stdout);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+// Once Qt has taken its own options (-platform, -style ...) out of the arguments, anything else that
+// looks like an option is refused. Returns the exit code when the program should end.
+std::optional<int> RefuseUnknownOptions(const QString& name)
+{
+    QCommandLineParser parser;
+    DescribeOptions(parser, name);
+    if (parser.parse(QApplication::arguments())) return std::nullopt;
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", qPrintable(ProgramName(name)),
+                 qPrintable(parser.errorText()), qPrintable(ProgramName(name)));
+    return 2;
+}
+
+// Paths that name nothing are reported (on the terminal at once, in the window once it is up) and
+// not opened.
+QStringList ExistingPaths(const QStringList& paths, const QString& name, QStringList& missing)
+{
+    QStringList existing;
+    for (const QString& path : paths)
+    {
+        if (QFileInfo::exists(path))
+            existing << path;
+        else
+        {
+            missing << path;
+            std::fprintf(stderr, "%s: %s: not found\n", qPrintable(ProgramName(name)), qPrintable(path));
+        }
+    }
+    return existing;
+}
 } // namespace
 
 int RunViewerProgram(int argc, char** argv, const QString& name)
 {
+    QApplication::setApplicationName(name);
+    QApplication::setApplicationVersion(QString::fromLatin1(kViewerVersion));
+    if (const std::optional<int> done = AnswerInformationOptions(argc, argv, name)) return *done;
     QApplication app(argc, argv);
     QApplication::setApplicationName(name);
+    if (const std::optional<int> refused = RefuseUnknownOptions(name)) return *refused;
     NSApplication::sharedApplication();
     QuitOnSignals(app);
 
@@ -73,17 +166,23 @@ int RunViewerProgram(int argc, char** argv, const QString& name)
     // The application ends when its last window closed (the delegate asks for it).
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     // Qt took its own options out of the arguments.
-    const QStringList paths = AppDelegate::commandLinePaths(QApplication::arguments().mid(1));
+    QStringList missing;
+    const QStringList paths =
+        ExistingPaths(AppDelegate::commandLinePaths(QApplication::arguments().mid(1)), name, missing);
     delegate.openCommandLineFiles(paths);
     const QString report = qEnvironmentVariable("MENDREL_OPENED_SERIES");
     QTimer::singleShot(0, &app,
-                       [&delegate, paths, report]
+                       [&delegate, paths, report, missing]
                        {
                            delegate.applicationDidFinishLaunching();
                            delegate.openCommandLineDICOMDIRs(paths);
                            if (!report.isEmpty()) WriteOpenedSeries(delegate, report);
+                           if (!missing.isEmpty() && !NSApp->terminateRequested())
+                               NSUtilities::showWarningMessage(QStringLiteral("Not found:\n") +
+                                                               missing.join(QLatin1Char('\n')));
                        });
-    const int result = QApplication::exec();
+    // A termination request that came while launching (an alert was open) ends the program here.
+    const int result = NSApp->terminateRequested() ? 0 : QApplication::exec();
     delegate.applicationWillTerminate();
     NSApp->setDelegate(nullptr);
     return result;

@@ -193,6 +193,10 @@ bool NSViewDatabase::setupLocalStoreFolder()
 {
     NSFileManager& fm = NSFileManager::defaultManager();
     NSString folder = GetDatabaseFolder();
+    // Stored with one '/' at its end: taken off before it is stored again, so it does not grow one more
+    // at every start (and a path that already did is mended).
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
     if (folder.isEmpty())
     {
         const NSString data = NSFileManager::pathForDirectory(NSDocumentDirectory) + QStringLiteral("/Kelmo Data");

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFontDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QProcess>
 #include <QGuiApplication>
@@ -206,16 +207,24 @@ class ProcMemoryStatus : public IMemoryStatus
 };
 
 // Help pages are HTML files named by their context number in the program's
-// "help" folder; without one nothing is shown.
+// "help" folder: beside the program in the build tree, under
+// <prefix>/share/quillmere/<program>/help once installed; without one nothing is shown.
 class HtmlHelpViewer : public IHelpViewer
 {
   public:
     void Show(DWORD context, UINT command) override
     {
         if (command != HH_HELP_CONTEXT || !QCoreApplication::instance()) return;
-        const QString page = QDir(QCoreApplication::applicationDirPath())
-                                 .filePath(QStringLiteral("help/%1.html").arg(context));
-        if (QFile::exists(page)) QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+        const QString name = QStringLiteral("help/%1.html").arg(context);
+        const QDir program(QCoreApplication::applicationDirPath());
+        const QString installed = QStringLiteral("../share/quillmere/%1/")
+                                      .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        for (const QString& page : {program.filePath(name), program.filePath(installed + name)})
+            if (QFile::exists(page))
+            {
+                QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(page)));
+                return;
+            }
     }
 };
 

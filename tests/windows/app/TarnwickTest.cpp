@@ -227,9 +227,12 @@ TEST(TarnwickShell, LanguageAndSeriesSplittingSurviveARestart)
 TEST(TarnwickShell, CommandLineTakesTheFirstPlainArgument)
 {
     const CString existing = File("ct3.dcm");
-    EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"-l", u"fr", u"-m", u"x", u"/p", existing, u"other"}),
-              existing);
+    EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"-l", u"fr", u"-m", u"x", existing, u"other"}), existing);
+    EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"/L", u"fr", u"/m", u"x", existing}), existing);
     EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"-q"}), CString());
+    // An absolute path that names nothing is a path all the same (the opening says it is not found),
+    // not a switch passed over in silence.
+    EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"/no/such/file.dcm", existing}), CString(u"/no/such/file.dcm"));
 }
 
 TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)

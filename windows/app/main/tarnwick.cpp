@@ -3,13 +3,94 @@
 #include "QtConvert.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QStringList>
 
+#include <cstdio>
+#include <optional>
 #include <vector>
+
+namespace
+{
+// The version the program writes under "Product Version".
+const char* const kTarnwickVersion = "1.1.0.0";
+
+void DescribeOptions(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(QStringLiteral(
+        "Tarnwick, the viewer of patient discs: opens the DICOM file, folder or DICOMDIR named, else the "
+        "DICOMDIR in the current folder."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    // Switches of the program's own (their value is not a path); "/l" and "/m" are the same.
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("l"), QStringLiteral("Taken from the Windows command line; its value is not opened."),
+        QStringLiteral("value")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("m"), QStringLiteral("Taken from the Windows command line; its value is not opened."),
+        QStringLiteral("value")));
+    parser.addPositionalArgument(QStringLiteral("path"),
+                                 QStringLiteral("A DICOM file, folder or DICOMDIR to open."),
+                                 QStringLiteral("[path]"));
+}
+
+// The words as the option parser reads them: the Windows form "/l" of a switch becomes "-l".
+QStringList WithDashSwitches(const QStringList& arguments)
+{
+    QStringList out;
+    for (const QString& argument : arguments)
+    {
+        const QString lower = argument.toLower();
+        out << (lower == QStringLiteral("/l") || lower == QStringLiteral("/m") ? QStringLiteral("-") + lower
+                                                                               : argument);
+    }
+    return out;
+}
+
+// --help and --version are answered before the application object exists, so they need no display.
+std::optional<int> AnswerInformationOptions(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QStringLiteral("--")) break;
+        if (argument == QStringLiteral("--version") || argument == QStringLiteral("-v"))
+        {
+            std::printf("tarnwick %s\n", kTarnwickVersion);
+            return 0;
+        }
+        if (argument == QStringLiteral("--help") || argument == QStringLiteral("--help-all") ||
+            argument == QStringLiteral("-h") || argument == QStringLiteral("-?"))
+        {
+            QCommandLineParser parser;
+            DescribeOptions(parser);
+            // Without an application object the parser cannot know the program's name.
+            std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                            QStringLiteral("tarnwick"))),
+                       stdout);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
+    QApplication::setApplicationName(QStringLiteral("tarnwick"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kTarnwickVersion));
+    if (const std::optional<int> done = AnswerInformationOptions(argc, argv)) return *done;
     QApplication qapp(argc, argv);
+    // Qt took its own options (-platform, -style ...) out of the arguments; anything else that looks
+    // like an option and is not the program's is refused.
+    QCommandLineParser parser;
+    DescribeOptions(parser);
+    if (!parser.parse(WithDashSwitches(QCoreApplication::arguments())))
+    {
+        std::fprintf(stderr, "tarnwick: %s\nTry 'tarnwick --help' for the options.\n",
+                     qPrintable(parser.errorText()));
+        return 2;
+    }
     InitWinApplication();
     CKelmoDicomApp app;
     app.m_fnQuit = [] { QCoreApplication::exit(0); };
