@@ -107,59 +107,86 @@ void CDicomAnnotation::InsertTextAnnotation(CAnnotation& templ)
 
 void CDicomAnnotation::InsertTextAnnotation(CAnnotation& templ, bool toRange)
 {
-    ForTargets(toRange, [&](CDicomFrame* frame) { InsertTextAnnotation(frame, templ); });
+    InsertOnTargets(toRange, [&](CDicomFrame* frame) { return MakeTextAnnotation(frame, templ); });
 }
 
 void CDicomAnnotation::InsertArrowAnnotation(CAnnotation& templ)
 {
-    ForTargets(GetApplyAnnotationsToRange(),
-               [&](CDicomFrame* frame) { InsertArrowAnnotation(frame, templ); });
+    InsertOnTargets(GetApplyAnnotationsToRange(),
+                    [&](CDicomFrame* frame) { return frame->GetAnnotations()->InsertArrowAnnotation(templ); });
 }
 
 void CDicomAnnotation::InsertDistanceAnnotation(CAnnotation& templ)
 {
-    ForTargets(GetApplyAnnotationsToRange(),
-               [&](CDicomFrame* frame) { InsertDistanceAnnotation(frame, templ); });
+    InsertOnTargets(GetApplyAnnotationsToRange(),
+                    [&](CDicomFrame* frame) { return MakeDistanceAnnotation(frame, templ); });
 }
 
 void CDicomAnnotation::InsertAngleAnnotation(CAnnotation& templ)
 {
-    ForTargets(GetApplyAnnotationsToRange(),
-               [&](CDicomFrame* frame) { InsertAngleAnnotation(frame, templ); });
+    InsertOnTargets(GetApplyAnnotationsToRange(),
+                    [&](CDicomFrame* frame) { return MakeAngleAnnotation(frame, templ); });
+}
+
+// Selecting an annotation walks the whole range, setting every other annotation's flag by the selected
+// one alone; so after a run of insertions only the last selection decides the flags, and one selection
+// at the end leaves them as a selection after every insertion would.
+template <typename Make> void CDicomAnnotation::InsertOnTargets(bool toRange, Make make)
+{
+    CDicomFrame* lastFrame = nullptr;
+    CAnnotation* last = nullptr;
+    ForTargets(toRange,
+               [&](CDicomFrame* frame)
+               {
+                   last = make(frame);
+                   lastFrame = frame;
+               });
+    if (lastFrame) SelectAnnotation(lastFrame, last);
 }
 
 // The frame forms measure the new annotation in the frame's own character set and select it across the
 // range; the geometry otherwise follows the list's insertions.
-void CDicomAnnotation::InsertTextAnnotation(CDicomFrame* frame, CAnnotation& templ)
+CAnnotation* CDicomAnnotation::MakeTextAnnotation(CDicomFrame* frame, CAnnotation& templ)
 {
-    if (!frame) return;
     CAnnotation* a = frame->GetAnnotations()->InsertTextAnnotation(templ, CodePage(frame));
     const CSize extent = GetTextExtent(*a, CodePage(frame));
     a->SetBoundaryRect(CRect(0, 0, extent.cx, extent.cy));
-    SelectAnnotation(frame, a);
+    return a;
+}
+
+CAnnotation* CDicomAnnotation::MakeDistanceAnnotation(CDicomFrame* frame, CAnnotation& templ)
+{
+    CAnnotation* a = frame->GetAnnotations()->InsertDistanceAnnotation(templ);
+    a->CalculateBoundaryPolygon(int(GetTextExtent(*a, CodePage(frame)).cy * 1.2));
+    return a;
+}
+
+CAnnotation* CDicomAnnotation::MakeAngleAnnotation(CDicomFrame* frame, CAnnotation& templ)
+{
+    CAnnotation* a = frame->GetAnnotations()->InsertAngleAnnotation(templ);
+    const CSize extent = GetTextExtent(*a, CodePage(frame));
+    a->SetBoundaryRect(CRect(0, 0, extent.cx, extent.cy));
+    return a;
+}
+
+void CDicomAnnotation::InsertTextAnnotation(CDicomFrame* frame, CAnnotation& templ)
+{
+    if (frame) SelectAnnotation(frame, MakeTextAnnotation(frame, templ));
 }
 
 void CDicomAnnotation::InsertArrowAnnotation(CDicomFrame* frame, CAnnotation& templ)
 {
-    if (!frame) return;
-    SelectAnnotation(frame, frame->GetAnnotations()->InsertArrowAnnotation(templ));
+    if (frame) SelectAnnotation(frame, frame->GetAnnotations()->InsertArrowAnnotation(templ));
 }
 
 void CDicomAnnotation::InsertDistanceAnnotation(CDicomFrame* frame, CAnnotation& templ)
 {
-    if (!frame) return;
-    CAnnotation* a = frame->GetAnnotations()->InsertDistanceAnnotation(templ);
-    a->CalculateBoundaryPolygon(int(GetTextExtent(*a, CodePage(frame)).cy * 1.2));
-    SelectAnnotation(frame, a);
+    if (frame) SelectAnnotation(frame, MakeDistanceAnnotation(frame, templ));
 }
 
 void CDicomAnnotation::InsertAngleAnnotation(CDicomFrame* frame, CAnnotation& templ)
 {
-    if (!frame) return;
-    CAnnotation* a = frame->GetAnnotations()->InsertAngleAnnotation(templ);
-    const CSize extent = GetTextExtent(*a, CodePage(frame));
-    a->SetBoundaryRect(CRect(0, 0, extent.cx, extent.cy));
-    SelectAnnotation(frame, a);
+    if (frame) SelectAnnotation(frame, MakeAngleAnnotation(frame, templ));
 }
 
 // ---------------------------------------------------------------- selection

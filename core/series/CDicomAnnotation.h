@@ -76,6 +76,13 @@ class CDicomAnnotation
   private:
     // Runs the body on every frame of the range when the switch is on, else on the active frame.
     template <typename Body> void ForTargets(bool toRange, Body body);
+    // Inserts on every target with `make` and selects once, after the last insertion: the selection's
+    // walk over the range then runs once instead of once per frame, with the same final state.
+    template <typename Make> void InsertOnTargets(bool toRange, Make make);
+    // The frame-level insertions without the selection.
+    CAnnotation* MakeTextAnnotation(CDicomFrame* frame, CAnnotation& templ);
+    CAnnotation* MakeDistanceAnnotation(CDicomFrame* frame, CAnnotation& templ);
+    CAnnotation* MakeAngleAnnotation(CDicomFrame* frame, CAnnotation& templ);
     // The Specific Character Set term of the frame's file, "ISO_IR 100" without one.
     static CStringA CodePage(CDicomFrame* frame);
 
