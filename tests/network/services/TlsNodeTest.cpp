@@ -1,5 +1,6 @@
 // TLS at both ends of this node against DCMTK: the listener that speaks TLS only, and the client's
 // check that the peer's certificate names the host it dialled.
+#include "DatabaseTestSupport.h"
 #include "DicomNetLib.h"
 #include "MCEchoSCU.h"
 #include "MCTLSChannel.h"
@@ -79,13 +80,27 @@ TEST(TlsNode, AListenerSetForTLSRefusesPlainAssociations)
     EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
     // A peer whose certificate our CA does not know gets nothing either.
     EXPECT_NE(Tool(Echoscu(keys, node, "stranger")).exitCode, 0);
+    // storescu likewise: refused in the clear, stored over TLS.
+    testsupport::TempDir dir;
+    dbtest::MakeDatasets({{dir.File("a.dcm"), "name=Tls^Only", "id=T2", "study=1.2.826.0.1.3680043.2.78"}});
+    std::vector<std::string> store = Echoscu(keys, node, nullptr);
+    store[0] = "storescu";
+    store.push_back(dir.File("a.dcm"));
+    EXPECT_NE(Tool(store).exitCode, 0);
+    EXPECT_EQ(dbtest::Counts(node.Archive().Database()), "0|0|0|0");
+    store = Echoscu(keys, node, "peer");
+    store[0] = "storescu";
+    store.push_back(dir.File("a.dcm"));
+    const auto stored = Tool(store);
+    EXPECT_EQ(stored.exitCode, 0) << stored.err;
     // A raw plain peer hears the reject too, not a reset.
     RawPeer raw(node.PortNumber());
     ASSERT_TRUE(raw.Ok());
     EXPECT_EQ(raw.Associate({Verification()}), 0x03);
 
     const std::vector<MCServiceData> records = node.Retire();
-    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(dbtest::Counts(node.Archive().Database()), "1|1|1|1");
+    ASSERT_EQ(records.size(), 6u);
     int rejected = 0, succeeded = 0;
     for (const MCServiceData& r : records)
     {
@@ -102,8 +117,8 @@ TEST(TlsNode, AListenerSetForTLSRefusesPlainAssociations)
             EXPECT_NE(log.find(") TLS - Message Contents"), std::string::npos) << log;
         }
     }
-    EXPECT_EQ(rejected, 2);
-    EXPECT_EQ(succeeded, 1);
+    EXPECT_EQ(rejected, 3);
+    EXPECT_EQ(succeeded, 2);
 }
 
 TEST(TlsNode, AClientAcceptsOnlyACertificateForTheNodesAddress)
