@@ -87,7 +87,8 @@ bool DNL_RequestCFind(CStringA peerAETitle, CStringA host, unsigned int port, bo
                       MCNetFieldArray identifier, std::vector<MCNetFieldArray>& results);
 // The same on a query thread; setting *cancel stops the query.
 bool DNL_RequestCFindCancel(bool* cancel, CStringA peerAETitle, CStringA host, unsigned int port, bool tls,
-                            CStringA level, MCNetFieldArray identifier, std::vector<MCNetFieldArray>& results);
+                            CStringA level, MCNetFieldArray identifier,
+                            std::vector<MCNetFieldArray>& results);
 // Runs the job's retrieve to this node at once; the job stays the caller's.
 void DNL_RequestCMove(MCNetJob& job);
 // Runs the job's C-GET at once; the objects are filed, their series not reported.
@@ -122,3 +123,7 @@ void DNL_SetTLSPrivateKeyFile(CStringA path);
 CStringA DNL_GetTLSPrivateKeyFile();
 void DNL_SetTLSCAFile(CStringA path);
 CStringA DNL_GetTLSCAFile();
+// Whether the listener speaks TLS only: a peer that opens in the clear gets an A-ASSOCIATE-RJ
+// (off: both are served, each connection telling by its first byte).
+void DNL_SetListenerTLS(bool tlsOnly);
+bool DNL_GetListenerTLS();

@@ -219,12 +219,12 @@ void MCService::CloseSocket(bool onlyWhenOwned)
     close(fd);
 }
 
-bool MCService::StartTLS(bool server)
+bool MCService::StartTLS(bool server, const char* peerHost)
 {
     const int fd = m_nSocket.load();
     if (fd <= 0) return false;
     CStringA error;
-    m_pTLS = MCTLSChannel::Open(fd, server, error);
+    m_pTLS = MCTLSChannel::Open(fd, server, error, peerHost);
     if (m_pTLS)
     {
         CStringA line;

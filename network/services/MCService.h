@@ -45,8 +45,9 @@ class MCService : public MCNetUtilities, public MCServiceLog
 
     // Runs the association over TLS from now on: a handshake as client or server on the open
     // socket, both certificates verified. False, with the reason in the transcript and the
-    // socket closed, when it fails; the association never goes on in the clear.
-    bool StartTLS(bool server);
+    // socket closed, when it fails; the association never goes on in the clear. A client names the
+    // host it dialled, which the peer's certificate must carry.
+    bool StartTLS(bool server, const char* peerHost = nullptr);
     bool IsTLS() const { return m_pTLS != nullptr; }
 
     unsigned short GetMessageID() const { return m_nMessageID; }

@@ -170,6 +170,19 @@ void MCServiceCP::RunAssociation(char* tls)
     AppendLogMessage(header);
     SetConnectionStatus("Connected");
     InsertLog("The socket was connected\n");
+    // A node that speaks TLS only answers a request in the clear with a reject, after reading it so
+    // the peer sees the answer instead of a reset.
+    if (!m_bOverTLS && DNL_GetListenerTLS())
+    {
+        MCNetAAssociate associate;
+        _A_ASSOCIATE_RQ request{};
+        if (GetAAssociateRQ(associate, request))
+            SendAAssociateRJ(1, 1, 1, "this node accepts TLS associations only");
+        else
+            InsertLog("A connection in the clear was refused: this node accepts TLS associations only");
+        SetServiceResult("Rejected");
+        return;
+    }
     // Over TLS the peer's certificate must verify against our CA file before anything is read.
     if (m_bOverTLS && !StartTLS(true))
     {

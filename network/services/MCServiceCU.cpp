@@ -111,8 +111,8 @@ bool MCServiceCU::Connect(const char* host, unsigned int port, unsigned int time
     // acknowledgement only stalls every exchange by tens of milliseconds.
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    // A TLS node is reached over TLS or not at all.
-    if (m_bTLS && !StartTLS(false)) return fail();
+    // A TLS node is reached over TLS or not at all, and only when its certificate names its address.
+    if (m_bTLS && !StartTLS(false, host)) return fail();
     SetConnectionStatus("Connected");
     return true;
 }

@@ -8,6 +8,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <arpa/inet.h>
 #include <sys/socket.h>
 
 namespace
@@ -21,6 +22,7 @@ std::mutex& SettingsMutex()
 struct TLSSettings
 {
     CStringA certificate, privateKey, caFile;
+    bool listenerTLSOnly = false;
 };
 
 TLSSettings& Settings()
@@ -91,6 +93,13 @@ BIO_METHOD* SocketMethod()
     return method;
 }
 
+// OpenSSL's default would ask for an encrypted key's passphrase on the terminal and block the
+// service thread; no passphrase is kept anywhere, so an encrypted key simply fails to load.
+int NoPassphrase(char*, int, int, void*)
+{
+    return 0;
+}
+
 CStringA LastError(const char* what)
 {
     CStringA text = what;
@@ -130,6 +139,16 @@ CStringA DNL_GetTLSCAFile()
 {
     return Get(&TLSSettings::caFile);
 }
+void DNL_SetListenerTLS(bool tlsOnly)
+{
+    std::lock_guard lock(SettingsMutex());
+    Settings().listenerTLSOnly = tlsOnly;
+}
+bool DNL_GetListenerTLS()
+{
+    std::lock_guard lock(SettingsMutex());
+    return Settings().listenerTLSOnly;
+}
 
 MCTLSChannel::~MCTLSChannel()
 {
@@ -137,7 +156,7 @@ MCTLSChannel::~MCTLSChannel()
     SSL_CTX_free(m_pContext);
 }
 
-std::unique_ptr<MCTLSChannel> MCTLSChannel::Open(int fd, bool server, CStringA& error)
+std::unique_ptr<MCTLSChannel> MCTLSChannel::Open(int fd, bool server, CStringA& error, const char* peerHost)
 {
     ERR_clear_error();
     const CStringA certificate = DNL_GetTLSCertificateFile();
@@ -157,6 +176,7 @@ std::unique_ptr<MCTLSChannel> MCTLSChannel::Open(int fd, bool server, CStringA& 
         return nullptr;
     }
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+    SSL_CTX_set_default_passwd_cb(ctx, NoPassphrase);
     if (SSL_CTX_use_certificate_chain_file(ctx, certificate) != 1)
     {
         error = LastError("the certificate cannot be read");
@@ -164,7 +184,8 @@ std::unique_ptr<MCTLSChannel> MCTLSChannel::Open(int fd, bool server, CStringA& 
     }
     if (SSL_CTX_use_PrivateKey_file(ctx, key, SSL_FILETYPE_PEM) != 1 || SSL_CTX_check_private_key(ctx) != 1)
     {
-        error = LastError("the private key cannot be read or does not match the certificate");
+        error = LastError("the private key cannot be read (an encrypted key is not supported) or does not "
+                          "match the certificate");
         return nullptr;
     }
     if (SSL_CTX_load_verify_locations(ctx, ca, nullptr) != 1)
@@ -188,6 +209,23 @@ std::unique_ptr<MCTLSChannel> MCTLSChannel::Open(int fd, bool server, CStringA& 
     }
     BIO_set_data(bio, (void*)(intptr_t)fd);
     SSL_set_bio(channel->m_pSSL, bio, bio);
+    // A chain that verifies is not enough for a client: the certificate must also name the host the
+    // node list gives, as an IP address entry for an address, as a DNS name otherwise.
+    if (!server && peerHost && *peerHost)
+    {
+        X509_VERIFY_PARAM* param = SSL_get0_param(channel->m_pSSL);
+        in6_addr probe{};
+        const bool address =
+            inet_pton(AF_INET, peerHost, &probe) == 1 || inet_pton(AF_INET6, peerHost, &probe) == 1;
+        const bool set = address ? X509_VERIFY_PARAM_set1_ip_asc(param, peerHost) == 1
+                                 : SSL_set1_host(channel->m_pSSL, peerHost) == 1 &&
+                                       SSL_set_tlsext_host_name(channel->m_pSSL, peerHost) == 1;
+        if (!set)
+        {
+            error = LastError("the node's host cannot be checked against its certificate");
+            return nullptr;
+        }
+    }
     const int rc = server ? SSL_accept(channel->m_pSSL) : SSL_connect(channel->m_pSSL);
     if (rc != 1)
     {

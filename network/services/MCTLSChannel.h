@@ -19,8 +19,10 @@ class MCTLSChannel
 
     // The handshake as client or server on fd (which stays the caller's to close), with the TLS
     // settings; null with the reason in error when the settings are incomplete, the handshake
-    // fails or the peer's certificate is absent or does not verify against the CA file.
-    static std::unique_ptr<MCTLSChannel> Open(int fd, bool server, CStringA& error);
+    // fails or the peer's certificate is absent or does not verify against the CA file. A client
+    // given peerHost also requires the certificate to name it (IP address or DNS name).
+    static std::unique_ptr<MCTLSChannel> Open(int fd, bool server, CStringA& error,
+                                              const char* peerHost = nullptr);
 
     // Like send and recv: bytes moved, 0 when the peer closed, -1 on error or time-out.
     int Write(const void* data, size_t size);

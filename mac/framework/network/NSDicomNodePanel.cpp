@@ -6,6 +6,7 @@
 #include "NSApplication.h"
 #include "NSTextField.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -54,6 +55,24 @@ QPushButton* NSDicomNodePanel::buttonEchoControl() const
     return outlet<QPushButton>("buttonEcho");
 }
 
+QCheckBox* NSDicomNodePanel::checkTLS() const
+{
+    return outlet<QCheckBox>("checkTLS");
+}
+
+bool NSDicomNodePanel::useTLS() const
+{
+    if (!m_bOffersTLS) return false;
+    const QCheckBox* box = isWindowLoaded() ? checkTLS() : nullptr;
+    return box ? box->isChecked() : m_bTLS;
+}
+
+void NSDicomNodePanel::setUseTLS(bool tls)
+{
+    m_bTLS = tls;
+    if (QCheckBox* box = isWindowLoaded() ? checkTLS() : nullptr) box->setChecked(tls);
+}
+
 NSString NSDicomNodePanel::aeTitle() const
 {
     const NSTextField* field = textAETitle();
@@ -82,6 +101,11 @@ void NSDicomNodePanel::windowDidLoad()
     closeCode = 0;
     for (NSTextField* field : {textAETitle(), textIPAddress(), textPort()})
         if (field) field->setDelegate(this);
+    if (QCheckBox* box = checkTLS())
+    {
+        box->setChecked(m_bOffersTLS && m_bTLS);
+        box->setVisible(m_bOffersTLS);
+    }
     const std::pair<const char*, void (NSDicomNodePanel::*)()> buttons[] = {
         {"buttonOK", &NSDicomNodePanel::buttonOK},
         {"buttonCancel", &NSDicomNodePanel::buttonCancel},
@@ -114,7 +138,7 @@ void NSDicomNodePanel::buttonEcho()
     const NSString address = ipAddress();
     const NSInteger number = port();
     // The dialog waits: the services' connection and reply time-outs bound the verification.
-    const bool verified = DNL_RequestCEcho(Utf8(title), Utf8(address), (unsigned int)number, false);
+    const bool verified = DNL_RequestCEcho(Utf8(title), Utf8(address), (unsigned int)number, useTLS());
     NSAlert alert;
     alert.setMessageText(verified ? QStringLiteral("Successful C-ECHO request")
                                   : QStringLiteral("Failed C-ECHO request"));

@@ -7,6 +7,7 @@
 #include "NSWindowController.h"
 
 class NSTextField;
+class QCheckBox;
 class QPushButton;
 
 class NSDicomNodePanel : public NSWindowController, public NSControlTextEditingDelegate
@@ -27,6 +28,11 @@ class NSDicomNodePanel : public NSWindowController, public NSControlTextEditingD
     NSString aeTitle() const;
     NSString ipAddress() const;
     NSInteger port() const;
+    // Whether the node is reached over TLS (the dialog's check box; false when it has none or hides it).
+    bool useTLS() const;
+    void setUseTLS(bool tls);
+    // Node lists that keep no TLS flag (the printers) hide the check box; before the window loads.
+    void setOffersTLS(bool offers) { m_bOffersTLS = offers; }
     // Whether the validator accepts the entry: an AE title, a dotted IPv4 address and a port of
     // 1 to 65535 written as a whole number.
     bool isEntryValid() const;
@@ -36,6 +42,7 @@ class NSDicomNodePanel : public NSWindowController, public NSControlTextEditingD
     NSTextField* textPort() const;
     QPushButton* buttonOKControl() const;
     QPushButton* buttonEchoControl() const;
+    QCheckBox* checkTLS() const;
 
   protected:
     void windowDidLoad() override;
@@ -43,4 +50,8 @@ class NSDicomNodePanel : public NSWindowController, public NSControlTextEditingD
     void UpdateButtons();
 
     NSModalResponse closeCode = 0;
+
+  private:
+    bool m_bOffersTLS = true;
+    bool m_bTLS = false;
 };

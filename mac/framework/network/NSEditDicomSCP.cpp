@@ -26,6 +26,7 @@ void NSEditDicomSCP::windowDidLoad()
     }
     if (NSTextField* field = textAETitle()) field->setStringValue(strAETitle);
     if (NSTextField* field = textIPAddress()) field->setStringValue(strIPAddress);
+    setUseTLS(bTLS);
     NSDicomNodePanel::windowDidLoad();
 }
 
@@ -35,5 +36,6 @@ void NSEditDicomSCP::buttonOK()
     strAETitle = aeTitle();
     strIPAddress = ipAddress();
     nPort = port();
+    bTLS = useTLS();
     NSDicomNodePanel::buttonOK();
 }

@@ -17,6 +17,8 @@ class NSEditDicomSCP : public NSDicomNodePanel
     NSString strAETitle;
     NSString strIPAddress;
     NSInteger nPort = 0;
+    // The node's TLS flag: preset before the window loads, copied back by OK.
+    bool bTLS = false;
 
   protected:
     void windowDidLoad() override;

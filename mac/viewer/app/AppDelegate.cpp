@@ -4,6 +4,7 @@
 #ifndef OSTRANE
 #include "DicomNetLib.h"
 #include "NSDefineUIDRoots.h"
+#include "NSNetworkSetup.h"
 #include "NSSecondWindow.h"
 #include "NSSelectionTolerance.h"
 #include "NSViewNetwork.h"
@@ -353,6 +354,8 @@ void AppDelegate::updateNetwork()
     const NSInteger timeIndex = timeout > 0 ? timeout - 1 : 5;
     g_nTimeOut = timeIndex < 9 ? kTimeOuts[timeIndex] : 60;
 
+    // TLS before the listener starts, so that a TLS-only node never serves a connection in the clear.
+    NSNetworkSetup::applyTLSSettings();
     const unsigned int port = nClientAEPort == 0 ? kDefaultPort : unsigned(nClientAEPort);
     DNL_InitNetLib(CStringA(g_strApplicationName.c_str()), CStringA(g_strApplicationVersion.c_str()), port,
                    CStringA(strThisAETitle.toUtf8().constData()));

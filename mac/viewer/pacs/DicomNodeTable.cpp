@@ -29,7 +29,7 @@ void DicomNodeTable::attach(NSTableView* view, const std::vector<_SERVERLIST>& n
     arNodeInfo.clear();
     for (const _SERVERLIST& node : nodes)
         arNodeInfo.push_back({QString::fromLocal8Bit(node.m_szAETitle), QString::fromLocal8Bit(node.m_szHost),
-                              (long long)node.m_nPort});
+                              (long long)node.m_nPort, node.m_bTLS != 0});
     if (!tableView) return;
     tableView->setDataSource(this);
     tableView->reloadData();
@@ -42,7 +42,7 @@ std::vector<_SERVERLIST> DicomNodeTable::records() const
     std::vector<_SERVERLIST> list;
     for (const _SERVER_INFO& info : arNodeInfo)
         list.push_back(MakeServerRecord(info.strAETitle.toStdString(), info.strIPAddress.toStdString(),
-                                        uint32_t(info.nPort)));
+                                        uint32_t(info.nPort), info.bTLS));
     return list;
 }
 
@@ -80,7 +80,19 @@ void DicomNodeTable::insertNode(const NSString& title, const NSString& address, 
 void DicomNodeTable::updateNode(NSInteger index, const NSString& title, const NSString& address, NSInteger port)
 {
     if (!IsIndex(index)) return;
-    arNodeInfo[size_t(index)] = {title, address, (long long)port};
+    arNodeInfo[size_t(index)] = {title, address, (long long)port, arNodeInfo[size_t(index)].bTLS};
+    if (tableView) tableView->reloadData();
+}
+
+bool DicomNodeTable::getNodeTLS(NSInteger index) const
+{
+    return IsIndex(index) && arNodeInfo[size_t(index)].bTLS;
+}
+
+void DicomNodeTable::setNodeTLS(NSInteger index, bool tls)
+{
+    if (!IsIndex(index)) return;
+    arNodeInfo[size_t(index)].bTLS = tls;
     if (tableView) tableView->reloadData();
 }
 
@@ -151,6 +163,7 @@ QVariant DicomNodeTable::tableView_objectValueForTableColumn_row(NSTableView*, N
     if (title == QStringLiteral("AE Title")) return info.strAETitle;
     if (title == QStringLiteral("IP Address")) return info.strIPAddress;
     if (title == QStringLiteral("Port")) return QString::asprintf("%lld", info.nPort);
+    if (title == QStringLiteral("TLS")) return info.bTLS ? QStringLiteral("Yes") : QString();
     return {};
 }
 

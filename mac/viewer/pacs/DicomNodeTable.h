@@ -17,6 +17,8 @@ struct _SERVER_INFO
     NSString strAETitle;
     NSString strIPAddress;
     long long nPort = 0;
+    // Whether the node is reached over TLS only (kept with the node list; printers never set it).
+    bool bTLS = false;
 
     bool isComplete() const { return !strAETitle.isEmpty() && !strIPAddress.isEmpty() && nPort != 0; }
 };
@@ -26,6 +28,8 @@ class DicomNodeTable : public NSTreeController, public NSTableViewDataSource
   public:
     // Entries before the first incomplete one: the rows shown.
     NSUInteger count() const;
+    // Every entry, complete or not.
+    NSUInteger entryCount() const { return arNodeInfo.size(); }
     NSIndexSet selectedRowIndexes() const;
     NSTableView* getTableView() const { return tableView; }
 
@@ -34,6 +38,9 @@ class DicomNodeTable : public NSTreeController, public NSTableViewDataSource
     void updateNode(NSInteger index, const NSString& title, const NSString& address, NSInteger port);
     void deleteNode(NSInteger index);
     void getNode(NSInteger index, NSString& title, NSString& address, NSInteger& port) const;
+    // The node's TLS flag; an update of its other fields keeps it, an inserted node starts without.
+    bool getNodeTLS(NSInteger index) const;
+    void setNodeTLS(NSInteger index, bool tls);
 
     // Around the first selected row; nothing without a selection.
     void moveSelectionFirst();
@@ -42,7 +49,8 @@ class DicomNodeTable : public NSTreeController, public NSTableViewDataSource
     void moveSelectionLast();
 
     NSInteger numberOfRowsInTableView(NSTableView* tableView) override;
-    // By header title: "#" the row number, "AE Title", "IP Address", "Port"; nothing for an empty
+    // By header title: "#" the row number, "AE Title", "IP Address", "Port", "TLS" ("Yes" or empty);
+    // nothing for an empty
     // entry, another title or a row outside the list.
     QVariant tableView_objectValueForTableColumn_row(NSTableView* tableView, NSTableColumn* column,
                                                      NSInteger row) override;

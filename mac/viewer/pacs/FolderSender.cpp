@@ -51,7 +51,8 @@ void SendFolderToCStore(const _SERVERLIST& node, const std::string& folder, NSWa
                         unsigned int& count)
 {
     if (report.isCanceled()) return;
-    if (!DNL_RequestCEcho(CStringA(node.m_szAETitle), CStringA(node.m_szHost), node.m_nPort, false))
+    if (!DNL_RequestCEcho(CStringA(node.m_szAETitle), CStringA(node.m_szHost), node.m_nPort,
+                          node.m_bTLS != 0))
     {
         report.setCancel();
         return;
@@ -95,6 +96,7 @@ void SendFolderToCStore(const _SERVERLIST& node, const std::string& folder, NSWa
                 job->m_strPeerAETitle = node.m_szAETitle;
                 job->m_strHost = node.m_szHost;
                 job->m_nPort = node.m_nPort;
+                job->m_bTLS = node.m_bTLS != 0;
                 for (unsigned long i = 0; i < series->GetFileCount() && !report.isCanceled(); ++i)
                 {
                     MCNetFile file;
@@ -109,7 +111,8 @@ void SendFolderToCStore(const _SERVERLIST& node, const std::string& folder, NSWa
 
 void RunSendFolderCommand(const _SERVERLIST& node, QUrl& pathURL, QWidget* sheetWindow)
 {
-    if (!DNL_RequestCEcho(CStringA(node.m_szAETitle), CStringA(node.m_szHost), node.m_nPort, false))
+    if (!DNL_RequestCEcho(CStringA(node.m_szAETitle), CStringA(node.m_szHost), node.m_nPort,
+                          node.m_bTLS != 0))
     {
         NSAlert alert;
         alert.setMessageText(QStringLiteral("Failed C-ECHO request"));

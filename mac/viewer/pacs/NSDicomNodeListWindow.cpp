@@ -62,7 +62,12 @@ void NSDicomNodeListWindow::buttonInsert()
 {
     if (isWorking) return;
     NSInsertDicomSCP insert;
-    if (insert.runModal() == 1) nodeTable().insertNode(insert.aeTitle(), insert.ipAddress(), insert.port());
+    insert.setOffersTLS(keepsTLS());
+    if (insert.runModal() == 1)
+    {
+        nodeTable().insertNode(insert.aeTitle(), insert.ipAddress(), insert.port());
+        if (insert.useTLS()) nodeTable().setNodeTLS(NSInteger(nodeTable().entryCount()) - 1, true);
+    }
     insert.close();
     enableButtons();
 }
@@ -77,7 +82,13 @@ void NSDicomNodeListWindow::buttonEdit()
     {
         NSEditDicomSCP edit;
         edit.insertServer_withIP_andPort(title, address, port);
-        if (edit.runModal() == 1) nodeTable().updateNode(row, edit.strAETitle, edit.strIPAddress, edit.nPort);
+        edit.setOffersTLS(keepsTLS());
+        edit.bTLS = nodeTable().getNodeTLS(row);
+        if (edit.runModal() == 1)
+        {
+            nodeTable().updateNode(row, edit.strAETitle, edit.strIPAddress, edit.nPort);
+            if (keepsTLS()) nodeTable().setNodeTLS(row, edit.bTLS);
+        }
         edit.close();
     }
     enableButtons();
@@ -125,8 +136,9 @@ std::optional<bool> NSDicomNodeListWindow::echoSelectedNode(NSString& title, NSS
     }
     nodeTable().getNode(row, title, address, port);
     // The calling title is the one the services run with.
-    const bool verified = DNL_RequestCEcho(CStringA(title.toUtf8().constData()),
-                                           CStringA(address.toUtf8().constData()), (unsigned int)port, false);
+    const bool verified =
+        DNL_RequestCEcho(CStringA(title.toUtf8().constData()), CStringA(address.toUtf8().constData()),
+                         (unsigned int)port, keepsTLS() && nodeTable().getNodeTLS(row));
     isWorking = false;
     return verified;
 }

@@ -35,6 +35,8 @@ class NSDicomNodeListWindow : public NSWindowController
 
   protected:
     virtual DicomNodeTable& nodeTable() = 0;
+    // Whether this list keeps a TLS flag per node (the node dialogs then offer it).
+    virtual bool keepsTLS() const { return false; }
     // Connects the table and the row buttons (Insert, Edit, Delete, First, Previous, Next, Last, Cancel);
     // Echo and OK are the window's own.
     void connectNodeList();

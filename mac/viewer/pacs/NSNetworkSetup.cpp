@@ -5,9 +5,11 @@
 #include "NSApplication.h"
 #include "NSComboBox.h"
 #include "NSNumberFormatter.h"
+#include "NSOpenPanel.h"
 #include "NSTextField.h"
 #include "NSUserDefaults.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -88,6 +90,50 @@ NSComboBox* NSNetworkSetup::comboServiceTimeOut() const
     return outlet<NSComboBox>("comboServiceTimeOut");
 }
 
+QCheckBox* NSNetworkSetup::checkListenerTLS() const
+{
+    return outlet<QCheckBox>("checkListenerTLS");
+}
+
+NSTextField* NSNetworkSetup::textFieldCertificate() const
+{
+    return outlet<NSTextField>("textFieldCertificate");
+}
+
+NSTextField* NSNetworkSetup::textFieldPrivateKey() const
+{
+    return outlet<NSTextField>("textFieldPrivateKey");
+}
+
+NSTextField* NSNetworkSetup::textFieldCAFile() const
+{
+    return outlet<NSTextField>("textFieldCAFile");
+}
+
+void NSNetworkSetup::applyTLSSettings()
+{
+    const NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    auto path = [&](const char* key)
+    { return CStringA(defaults.stringForKey(QString::fromLatin1(key)).toUtf8().constData()); };
+    DNL_SetTLSCertificateFile(path(kCertificateKey));
+    DNL_SetTLSPrivateKeyFile(path(kPrivateKeyKey));
+    DNL_SetTLSCAFile(path(kCAFileKey));
+    DNL_SetListenerTLS(defaults.boolForKey(QString::fromLatin1(kListenerTLSKey)));
+}
+
+void NSNetworkSetup::chooseFile(NSTextField* field, const NSString& title)
+{
+    if (!field) return;
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setCanChooseFiles(true);
+    panel.setCanChooseDirectories(false);
+    panel.setAllowsMultipleSelection(false);
+    panel.setTitle(title);
+    if (!field->stringValue().isEmpty()) panel.setDirectoryURL(QUrl::fromLocalFile(field->stringValue()));
+    if (panel.runModal() != NSModalResponseOK || panel.URL().toLocalFile().isEmpty()) return;
+    field->setStringValue(panel.URL().toLocalFile());
+}
+
 void NSNetworkSetup::windowDidLoad()
 {
     closeCode = 0;
@@ -114,6 +160,21 @@ void NSNetworkSetup::windowDidLoad()
     }
     SelectStoredChoice(comboMaximumConnections(), QStringLiteral("Maximum Connections"), 1);
     SelectStoredChoice(comboServiceTimeOut(), QStringLiteral("Service Timeout"), 5);
+    if (QCheckBox* tls = checkListenerTLS())
+        tls->setChecked(defaults.boolForKey(QString::fromLatin1(kListenerTLSKey)));
+    const std::pair<NSTextField*, const char*> files[] = {{textFieldCertificate(), kCertificateKey},
+                                                          {textFieldPrivateKey(), kPrivateKeyKey},
+                                                          {textFieldCAFile(), kCAFileKey}};
+    for (const auto& [field, key] : files)
+        if (field) field->setStringValue(defaults.stringForKey(QString::fromLatin1(key)));
+    const std::tuple<const char*, NSTextField*, NSString> choosers[] = {
+        {"buttonChooseCertificate", textFieldCertificate(), QStringLiteral("Certificate of This Node")},
+        {"buttonChoosePrivateKey", textFieldPrivateKey(), QStringLiteral("Private Key of This Node")},
+        {"buttonChooseCAFile", textFieldCAFile(), QStringLiteral("Trusted CA Certificates")}};
+    for (const auto& [name, field, title] : choosers)
+        if (auto* button = outlet<QPushButton>(name))
+            QObject::connect(button, &QPushButton::clicked, this,
+                             [this, field = field, title = title] { chooseFile(field, title); });
 
     m_servers.awakeFromNib(tableView(), [this] { editSelected(); });
     connectNodeList();
@@ -143,6 +204,18 @@ void NSNetworkSetup::buttonEcho()
 
 void NSNetworkSetup::buttonOK()
 {
+    // A TLS-only listener without its files would refuse every peer: the window stays open to say so.
+    const QCheckBox* listenerTLS = checkListenerTLS();
+    if (listenerTLS && listenerTLS->isChecked())
+        for (const NSTextField* field : {textFieldCertificate(), textFieldPrivateKey(), textFieldCAFile()})
+            if (field && field->stringValue().trimmed().isEmpty())
+            {
+                NSAlert alert;
+                alert.setMessageText(QStringLiteral("TLS needs the certificate, private key and CA files"));
+                alert.setAlertStyle(NSAlertStyleWarning);
+                alert.beginSheetModalForWindow_completionHandler(window(), nullptr);
+                return;
+            }
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     if (NSTextField* title = textFieldAETitle())
         defaults.setObject_forKey(title->stringValue(), QStringLiteral("Client AE Title"));
@@ -151,7 +224,14 @@ void NSNetworkSetup::buttonOK()
     defaults.setInteger_forKey(connections ? connections->indexOfSelectedItem() + 1 : 0,
                                QStringLiteral("Maximum Connections"));
     const NSComboBox* timeout = comboServiceTimeOut();
-    defaults.setInteger_forKey(timeout ? timeout->indexOfSelectedItem() + 1 : 0, QStringLiteral("Service Timeout"));
+    defaults.setInteger_forKey(timeout ? timeout->indexOfSelectedItem() + 1 : 0,
+                               QStringLiteral("Service Timeout"));
+    if (listenerTLS) defaults.setBool_forKey(listenerTLS->isChecked(), QString::fromLatin1(kListenerTLSKey));
+    const std::pair<NSTextField*, const char*> files[] = {{textFieldCertificate(), kCertificateKey},
+                                                          {textFieldPrivateKey(), kPrivateKeyKey},
+                                                          {textFieldCAFile(), kCAFileKey}};
+    for (const auto& [field, key] : files)
+        if (field) defaults.setObject_forKey(field->stringValue().trimmed(), QString::fromLatin1(key));
     m_servers.saveServers();
     closeCode = 1;
     close();

@@ -1,5 +1,5 @@
 // The modal window that sets this node up (AE title, listening port, running jobs per kind, service
-// time-out), shows the local IPv4 address and keeps the list of remote nodes. OK stores the settings,
+// time-out, TLS), shows the local IPv4 address and keeps the list of remote nodes. OK stores the settings,
 // writes the node list and hands it to the network services; Cancel and the close box store nothing.
 #pragma once
 
@@ -13,6 +13,7 @@
 
 class NSComboBox;
 class NSTextField;
+class QCheckBox;
 class QPushButton;
 
 class NSNetworkSetup : public NSDicomNodeListWindow
@@ -29,8 +30,20 @@ class NSNetworkSetup : public NSDicomNodeListWindow
     using InterfaceFreer = std::function<void(ifaddrs*)>;
     static void setInterfaceSource(InterfaceLister list, InterfaceFreer free);
 
+    // The user defaults of TLS: whether the listener speaks TLS only, and the PEM files of this node's
+    // certificate, its private key (unencrypted: no passphrase is asked for or kept) and the CA
+    // certificates a peer must chain to. Nodes marked for TLS and a TLS-only listener need all three.
+    static constexpr const char* kListenerTLSKey = "TLS Listener";
+    static constexpr const char* kCertificateKey = "TLS Certificate File";
+    static constexpr const char* kPrivateKeyKey = "TLS Private Key File";
+    static constexpr const char* kCAFileKey = "TLS CA File";
+    // Hands the stored TLS settings to the network services (before the listener starts).
+    static void applyTLSSettings();
+
     void buttonEcho();
     void buttonOK();
+    // Puts the file chosen in an open panel into the field.
+    void chooseFile(NSTextField* field, const NSString& title);
 
     TableDICOMServers& tableDICOMServers() { return m_servers; }
     NSTextField* textFieldAETitle() const;
@@ -38,10 +51,15 @@ class NSNetworkSetup : public NSDicomNodeListWindow
     NSTextField* textFieldIPAddress() const;
     NSComboBox* comboMaximumConnections() const;
     NSComboBox* comboServiceTimeOut() const;
+    QCheckBox* checkListenerTLS() const;
+    NSTextField* textFieldCertificate() const;
+    NSTextField* textFieldPrivateKey() const;
+    NSTextField* textFieldCAFile() const;
 
   protected:
     void windowDidLoad() override;
     DicomNodeTable& nodeTable() override { return m_servers; }
+    bool keepsTLS() const override { return true; }
 
   private:
     TableDICOMServers m_servers;

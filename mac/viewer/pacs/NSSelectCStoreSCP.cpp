@@ -70,8 +70,9 @@ void NSSelectCStoreSCP::refreshAETitles()
     currentAETitle = 0;
     for (const _SERVERLIST& node : GetCompleteServerList())
     {
-        arServerInfo.push_back({QString::fromLocal8Bit(node.m_szAETitle), QString::fromLocal8Bit(node.m_szHost),
-                                (long long)node.m_nPort});
+        arServerInfo.push_back({QString::fromLocal8Bit(node.m_szAETitle),
+                                QString::fromLocal8Bit(node.m_szHost), (long long)node.m_nPort,
+                                node.m_bTLS != 0});
         if (combo) combo->addItemWithObjectValue(arServerInfo.back().strAETitle);
     }
     for (size_t i = 0; i < arServerInfo.size(); ++i)
@@ -114,7 +115,7 @@ void NSSelectCStoreSCP::onButtonEcho()
     const _SERVER_INFO info = arServerInfo[size_t(currentAETitle)];
     const bool verified = DNL_RequestCEcho(CStringA(info.strAETitle.toUtf8().constData()),
                                            CStringA(info.strIPAddress.toUtf8().constData()),
-                                           (unsigned int)info.nPort, false);
+                                           (unsigned int)info.nPort, info.bTLS);
     isWorking = false;
     NSAlert alert;
     alert.setMessageText(verified ? QStringLiteral("Successful operation") : QStringLiteral("Failed operation"));

@@ -291,9 +291,11 @@ void NSViewNetwork::buttonEcho()
     currentAETitle = combo ? combo->indexOfSelectedItem() : -1;
     const auto echo = [](const _SERVERLIST& node)
     {
-        const bool ok = DNL_RequestCEcho(CStringA(node.m_szAETitle), CStringA(node.m_szHost), node.m_nPort, false);
-        return QStringLiteral("%1: %2\r\n").arg(QString::fromLocal8Bit(node.m_szAETitle),
-                                              ok ? QStringLiteral("Successful") : QStringLiteral("Failed"));
+        const bool ok = DNL_RequestCEcho(CStringA(node.m_szAETitle), CStringA(node.m_szHost), node.m_nPort,
+                                         node.m_bTLS != 0);
+        return QStringLiteral("%1: %2\r\n")
+            .arg(QString::fromLocal8Bit(node.m_szAETitle),
+                 ok ? QStringLiteral("Successful") : QStringLiteral("Failed"));
     };
     NSString results;
     if (currentAETitle >= 0 && currentAETitle < n)
@@ -606,7 +608,7 @@ bool NSViewNetwork::RequestCFindOnThread(const _SERVERLIST& node, const MCNetFie
         [&]
         {
             succeeded = DNL_RequestCFindCancel(&cancel, CStringA(node.m_szAETitle), CStringA(node.m_szHost),
-                                               node.m_nPort, false, "STUDY", identifier, results);
+                                               node.m_nPort, node.m_bTLS != 0, "STUDY", identifier, results);
             done = true;
         });
     while (!done)
@@ -671,8 +673,9 @@ void NSViewNetwork::findSeries(const MCNetFieldArray* study)
         isWorking = false;
         return;
     }
-    const bool ok = DNL_RequestCFind(CStringA(node.m_szAETitle), CStringA(node.m_szHost), node.m_nPort, false,
-                                     "SERIES", SeriesQueryIdentifier(answer), vcFindResSeries);
+    const bool ok =
+        DNL_RequestCFind(CStringA(node.m_szAETitle), CStringA(node.m_szHost), node.m_nPort, node.m_bTLS != 0,
+                         "SERIES", SeriesQueryIdentifier(answer), vcFindResSeries);
     if (ok) AddStudyElementsToSeries(answer, vcFindResSeries);
     isWorking = false;
     m_series.setResults(&vcFindResSeries);

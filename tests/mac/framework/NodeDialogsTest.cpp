@@ -7,6 +7,7 @@
 #include "NSSetStudyStatus.h"
 #include "NSTextField.h"
 
+#include <QCheckBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -251,4 +252,39 @@ TEST(NodeDialogsTest, StudyStatusShowsTheValueAndOnlyOkAnswersOne)
         EXPECT_EQ(panel.runModal(), 0);
     }
     EXPECT_EQ(driver.unansweredModals, 0);
+}
+
+TEST(NodeDialogsTest, TheTLSCheckBoxIsPresetCopiedByOkOnlyAndHiddenForPrinters)
+{
+    NSMacTestDriver driver;
+    for (const bool confirm : {true, false})
+    {
+        NSEditDicomSCP panel;
+        panel.insertServer_withIP_andPort(QStringLiteral("ARCHIVE"), QStringLiteral("10.1.2.3"), 11112);
+        panel.bTLS = true;
+        driver.answerModal(
+            [&](QWidget*)
+            {
+                ASSERT_NE(panel.checkTLS(), nullptr);
+                EXPECT_TRUE(panel.checkTLS()->isChecked());
+                EXPECT_TRUE(panel.useTLS());
+                panel.checkTLS()->setChecked(false);
+                NSMacTestDriver::click(confirm ? panel.buttonOKControl()
+                                               : panel.outlet<QPushButton>("buttonCancel"));
+            });
+        EXPECT_EQ(panel.runModal(), confirm ? 1 : 0);
+        EXPECT_EQ(panel.bTLS, !confirm);
+    }
+    // A list without TLS flags (the printers) hides the box, and a checked box never counts there.
+    NSInsertDicomSCP printer;
+    printer.setOffersTLS(false);
+    printer.setUseTLS(true);
+    ASSERT_NE(printer.window(), nullptr);
+    EXPECT_TRUE(printer.checkTLS()->isHidden());
+    printer.checkTLS()->setChecked(true);
+    EXPECT_FALSE(printer.useTLS());
+    NSInsertDicomSCP node;
+    ASSERT_NE(node.window(), nullptr);
+    EXPECT_FALSE(node.checkTLS()->isHidden());
+    EXPECT_FALSE(node.useTLS());
 }

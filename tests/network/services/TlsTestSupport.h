@@ -4,17 +4,21 @@
 #include "DicomNetLib.h"
 #include "NetTestSupport.h"
 
+#include <fstream>
 #include <string>
 
-// A CA, certificates for the peer ("peer") and for us ("us") signed by it, and a foreign CA with
-// a certificate of its own ("stranger").
+// A CA, certificates for the peer ("peer") and for us ("us") signed by it, both naming this host
+// (127.0.0.1, localhost), one signed by it for another host ("elsewhere"), and a foreign CA with a
+// certificate of its own ("stranger").
 class TlsKeys
 {
   public:
     TlsKeys() : dir(nettest::MakeTempDir())
     {
-        ok = MakeCA("ca") && MakeCA("foreign") && MakeCert("peer", "ca") && MakeCert("us", "ca") &&
-             MakeCert("stranger", "foreign");
+        const char* here = "subjectAltName=IP:127.0.0.1,DNS:localhost";
+        ok = MakeCA("ca") && MakeCA("foreign") && MakeCert("peer", "ca", here) &&
+             MakeCert("us", "ca", here) && MakeCert("stranger", "foreign", here) &&
+             MakeCert("elsewhere", "ca", "subjectAltName=IP:192.0.2.7,DNS:elsewhere.example");
     }
     ~TlsKeys() { nettest::RemoveTree(dir); }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
@@ -29,14 +33,15 @@ class TlsKeys
                              Path(name + ".key"), "-out", Path(name + ".pem"), "-days", "2", "-subj",
                              "/CN=" + name + " test CA"}) == 0;
     }
-    bool MakeCert(const std::string& name, const std::string& ca)
+    bool MakeCert(const std::string& name, const std::string& ca, const std::string& names)
     {
+        std::ofstream(Path(name + ".ext")) << names << "\n";
         return nettest::Run({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout",
                              Path(name + ".key"), "-out", Path(name + ".csr"), "-subj", "/CN=" + name}) ==
                    0 &&
                nettest::Run({"openssl", "x509", "-req", "-in", Path(name + ".csr"), "-CA", Path(ca + ".pem"),
                              "-CAkey", Path(ca + ".key"), "-CAcreateserial", "-out", Path(name + ".pem"),
-                             "-days", "2"}) == 0;
+                             "-days", "2", "-extfile", Path(name + ".ext")}) == 0;
     }
 };
 

@@ -64,7 +64,8 @@ std::unique_ptr<MCNetJob> MakeRetrieveJob(const _SERVERLIST& node, const MCNetFi
     job->m_strPeerAETitle = node.m_szAETitle;
     job->m_strHost = node.m_szHost;
     job->m_nPort = node.m_nPort;
-    job->m_bTLS = false;
+    // A node marked for TLS is retrieved from over TLS, never in the clear.
+    job->m_bTLS = node.m_bTLS != 0;
     job->m_nKind = get ? MCNetJob::kGet : MCNetJob::kMove;
     job->m_Query = RetrieveIdentifier(answer);
     job->m_vContexts = RetrieveContexts(get);

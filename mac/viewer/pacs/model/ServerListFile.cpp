@@ -49,13 +49,13 @@ bool NodeListPathExists(const std::string& path)
     return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
-_SERVERLIST MakeServerRecord(const std::string& aeTitle, const std::string& host, uint32_t port)
+_SERVERLIST MakeServerRecord(const std::string& aeTitle, const std::string& host, uint32_t port, bool tls)
 {
     _SERVERLIST node{};
     PutText(node.m_szAETitle, aeTitle);
     PutText(node.m_szHost, host);
     node.m_nPort = port;
-    node.m_bTLS = 0;
+    node.m_bTLS = tls ? 1 : 0;
     return node;
 }
 
@@ -68,8 +68,11 @@ bool IsUsableServerRecord(const _SERVERLIST& node)
                                            (long long)node.m_nPort);
 }
 
-bool ReadNodeList(std::span<const uint8_t> bytes, std::string_view magic, size_t recordBytes,
-                  std::vector<_SERVERLIST>& nodes)
+namespace
+{
+// The reader of every node list file; the node list also reads each record's TLS flag.
+bool ReadRecords(std::span<const uint8_t> bytes, std::string_view magic, size_t recordBytes, bool tlsFlags,
+                 std::vector<_SERVERLIST>& nodes)
 {
     ByteReader reader(bytes);
     std::span<const uint8_t> head;
@@ -91,15 +94,25 @@ bool ReadNodeList(std::span<const uint8_t> bytes, std::string_view magic, size_t
         // A field without its end is damaged: what follows it cannot be trusted as a name.
         if (!CopyField(title, node.m_szAETitle) || !CopyField(host, node.m_szHost)) continue;
         node.m_nPort = port;
+        // Past the title's end only: a title that fills its field leaves no room for the flag.
+        if (tlsFlags && strnlen(node.m_szAETitle, kServerListFieldBytes) < kServerListTLSOffset)
+            node.m_bTLS = title[kServerListTLSOffset] == 1 ? 1 : 0;
         if (IsUsableServerRecord(node)) read.push_back(node);
     }
     nodes = std::move(read);
     return true;
 }
+} // namespace
+
+bool ReadNodeList(std::span<const uint8_t> bytes, std::string_view magic, size_t recordBytes,
+                  std::vector<_SERVERLIST>& nodes)
+{
+    return ReadRecords(bytes, magic, recordBytes, false, nodes);
+}
 
 bool ReadServerList(std::span<const uint8_t> bytes, std::vector<_SERVERLIST>& nodes)
 {
-    return ReadNodeList(bytes, kMagic, kServerListRecordBytes, nodes);
+    return ReadRecords(bytes, kMagic, kServerListRecordBytes, true, nodes);
 }
 
 bool LoadServerListFile(const std::string& path, std::vector<_SERVERLIST>& nodes)
@@ -130,7 +143,11 @@ std::vector<uint8_t> WriteNodeList(std::span<const _SERVERLIST> nodes, std::stri
 
 std::vector<uint8_t> WriteServerList(std::span<const _SERVERLIST> nodes)
 {
-    return WriteNodeList(nodes, kMagic, kServerListRecordBytes);
+    std::vector<uint8_t> bytes = WriteNodeList(nodes, kMagic, kServerListRecordBytes);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].m_bTLS && strnlen(nodes[i].m_szAETitle, kServerListFieldBytes) < kServerListTLSOffset)
+            bytes[kServerListHeaderBytes + i * kServerListRecordBytes + kServerListTLSOffset] = 1;
+    return bytes;
 }
 
 bool SaveNodeListFile(const std::string& path, const std::vector<uint8_t>& bytes)

@@ -16,12 +16,19 @@ namespace
 {
 struct ServerTable
 {
-    ServerTable()
+    // The network setup window's table has a TLS column too.
+    explicit ServerTable(bool tlsColumn = false)
     {
-        const QStringList titles = {QStringLiteral("#"), QStringLiteral("AE Title"), QStringLiteral("IP Address"),
-                                    QStringLiteral("Port")};
-        view.setColumnIdentifiers({QStringLiteral("number"), QStringLiteral("title"), QStringLiteral("host"),
-                                   QStringLiteral("port")});
+        QStringList titles = {QStringLiteral("#"), QStringLiteral("AE Title"), QStringLiteral("IP Address"),
+                              QStringLiteral("Port")};
+        QStringList identifiers = {QStringLiteral("number"), QStringLiteral("title"), QStringLiteral("host"),
+                                   QStringLiteral("port")};
+        if (tlsColumn)
+        {
+            titles << QStringLiteral("TLS");
+            identifiers << QStringLiteral("tls");
+        }
+        view.setColumnIdentifiers(identifiers);
         view.setColumnTitles(titles);
         table.awakeFromNib(&view, [this] { ++edits; });
     }
@@ -203,4 +210,32 @@ TEST(NodeList, SavedListIsTheProvidersAllowList)
     EXPECT_NE(Tool(find).exitCode, 0);
     EXPECT_EQ(QFileInfo(ConfigurationFolderPath() + QStringLiteral("/servers.bcfg")).size(), 16);
     node.Retire();
+}
+
+TEST(NodeList, EachNodeKeepsItsTLSFlagThroughEditsMovesAndTheFile)
+{
+    MacHomeScope home;
+    ASSERT_TRUE(EnsureConfigurationFolder());
+    SetServices({MakeServerRecord("A", "127.0.0.1", 104, true), MakeServerRecord("B", "127.0.0.2", 105)});
+    {
+        ServerTable t(true);
+        EXPECT_EQ(t.Rows(), "1 A 127.0.0.1 104 Yes;2 B 127.0.0.2 105 ;");
+        // An edit of the other fields keeps the flag; a move carries it with its node.
+        t.table.updateServer_title_withIP_andPort(0, QStringLiteral("A2"), QStringLiteral("127.0.0.9"), 204);
+        t.table.setNodeTLS(1, true);
+        t.Select(1);
+        t.table.moveSelectionFirst();
+        t.table.setNodeTLS(1, false);
+        t.table.setNodeTLS(7, true);
+        EXPECT_EQ(t.Rows(), "1 B 127.0.0.2 105 Yes;2 A2 127.0.0.9 204 ;");
+        t.table.insertServer_withIP_andPort(QStringLiteral("C"), QStringLiteral("127.0.0.3"), 106);
+        EXPECT_FALSE(t.table.getNodeTLS(2));
+        t.table.setNodeTLS(2, true);
+        t.table.saveServers();
+    }
+    SetServices({});
+    ASSERT_TRUE(SetupServerListFromFolder(ConfigurationFolderPath().toStdString()));
+    ServerTable t(true);
+    EXPECT_EQ(t.Rows(), "1 B 127.0.0.2 105 Yes;2 A2 127.0.0.9 204 ;3 C 127.0.0.3 106 Yes;");
+    SetServices({});
 }

@@ -56,4 +56,9 @@ TEST(RetrieveJob, IdentifierAndContexts)
     EXPECT_EQ(job->m_strPeerAETitle, "ARCHIVE");
     EXPECT_EQ(job->m_nPort, 104u);
     EXPECT_EQ(job->m_Query.GetFieldCount(), 4u);
+    EXPECT_FALSE(job->m_bTLS);
+    // A TLS node is retrieved from over TLS, by C-GET and C-MOVE alike.
+    for (const bool get : {true, false})
+        EXPECT_TRUE(
+            MakeRetrieveJob(MakeServerRecord("SECURE", "127.0.0.1", 2762, true), Answer(true), get)->m_bTLS);
 }

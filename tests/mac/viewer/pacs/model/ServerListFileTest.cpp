@@ -184,3 +184,37 @@ TEST(ServerListFile, LongTextsAreCutInsideTheirFields)
     EXPECT_EQ(bytes[16 + 255], 0);
     EXPECT_EQ(bytes[16 + 256 + 255], 0);
 }
+
+TEST(ServerListFile, TLSFlagsRoundTripAndOlderFilesReadAsPlain)
+{
+    TempDir dir;
+    const std::string path = dir.File("servers.bcfg");
+    const std::vector<_SERVERLIST> nodes = {MakeServerRecord("SECURE", "10.0.0.5", 2762, true),
+                                            MakeServerRecord("PLAIN", "10.0.0.6", 104),
+                                            MakeServerRecord(std::string(255, 'T'), "10.0.0.7", 105, true)};
+    ASSERT_TRUE(SaveServerListFile(path, nodes));
+    const std::string bytes = ReadAll(path);
+    ASSERT_EQ(bytes.size(), 16u + 3 * 516);
+    // The flag is the title field's last byte; a title that fills its field keeps its terminator there.
+    EXPECT_EQ(bytes[16 + 255], 1);
+    EXPECT_EQ(bytes[16 + 516 + 255], 0);
+    EXPECT_EQ(bytes[16 + 2 * 516 + 255], 0);
+    std::vector<_SERVERLIST> back;
+    ASSERT_TRUE(LoadServerListFile(path, back));
+    EXPECT_EQ(Names(back), "SECURE@10.0.0.5:2762+tls;PLAIN@10.0.0.6:104;");
+
+    // A reader that takes each text to its first NUL, as every earlier reader did, sees the same nodes.
+    const std::string script = "import struct,sys\nd=open(sys.argv[1],'rb').read()\n"
+                               "for o in range(16,len(d),516):\n"
+                               "  t,h,p=struct.unpack('<256s256sI',d[o:o+516])\n"
+                               "  print(t.split(b'\\0')[0][:8].decode(),h.split(b'\\0')[0].decode(),p)\n";
+    const auto out = testsupport::Run({kPython, "-c", script, path});
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+    EXPECT_EQ(out.out, "SECURE 10.0.0.5 2762\nPLAIN 10.0.0.6 104\nTTTTTTTT 10.0.0.7 105\n");
+
+    // A file written before the flag existed: zeros after each title, so every node is plain; only the
+    // value 1 marks TLS.
+    PythonWrite(path, "(b'OLD',b'127.0.0.1',104),(b'ODD'+b'\\0'*252+b'\\2',b'127.0.0.2',105)");
+    ASSERT_TRUE(LoadServerListFile(path, back));
+    EXPECT_EQ(Names(back), "OLD@127.0.0.1:104;ODD@127.0.0.2:105;");
+}
