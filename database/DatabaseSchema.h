@@ -18,6 +18,10 @@ class DatabaseSchema
     // The statement texts, for tests that compare the tables with what they should be.
     static const char* MainSchema();
     static const char* ServiceSchema();
+    // The table of patient names as their data sets had them, and its creation in an open
+    // database that lacks it.
+    static const char* NamesSchema();
+    static bool AddNamesTable(sqlite3* db);
 
   private:
     static bool Create(const CStringA& path, const char* schema, bool writeAheadLog);

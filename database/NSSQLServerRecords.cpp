@@ -131,8 +131,22 @@ bool NSSQLServer::CreatePatientDBRecord(CDicomFile* file, const CStringA& patien
         {"CHARACTER_SET", file->GetCodePageString()},
         {"PATIENT_PATH", patientFolder},
     };
-    return Upsert(m_pDB, "PATIENT", "PATIENT_PRKEY", {{"PATIENT_NAME", name}, {"PATIENT_ID", patientID}},
-                  nullptr, values, values, patientKey);
+    if (!Upsert(m_pDB, "PATIENT", "PATIENT_PRKEY", {{"PATIENT_NAME", name}, {"PATIENT_ID", patientID}},
+                nullptr, values, values, patientKey))
+        return false;
+    // The name as the data set has it, for the answers to peers; the last data set filed names it.
+    CStringA asSent =
+        NSDicomString::getString_ofCodepage(file->GetPatientName(), file->GetCodePageString(), "PN");
+    asSent.Trim();
+    SQLStatement keep(
+        m_pDB, "INSERT OR REPLACE INTO PATIENT_NAME_AS_SENT (PATIENT_PRKEY, PATIENT_NAME) VALUES (?1, ?2)");
+    if (keep.IsPrepared())
+    {
+        keep.BindInt(1, patientKey);
+        keep.Bind(2, asSent);
+        keep.Run();
+    }
+    return true;
 }
 
 bool NSSQLServer::CreateStudyDBRecord(CDicomFile* file, const CStringA& studyFolder, long long patientKey,

@@ -13,7 +13,10 @@ namespace
 {
 // The columns of each table in their schema order, which the row readers rely on.
 constexpr const char* kPatientColumns =
-    "PATIENT_PRKEY, PATIENT_ID, PATIENT_NAME, PATIENT_BIRTHDATE, PATIENT_SEX, CHARACTER_SET, PATIENT_PATH";
+    "PATIENT_PRKEY, PATIENT_ID, PATIENT_NAME, PATIENT_BIRTHDATE, PATIENT_SEX, CHARACTER_SET, PATIENT_PATH, "
+    "IFNULL((SELECT N.PATIENT_NAME FROM PATIENT_NAME_AS_SENT N WHERE N.PATIENT_PRKEY = "
+    "PATIENT.PATIENT_PRKEY), "
+    "PATIENT.PATIENT_NAME)";
 constexpr const char* kStudyColumns =
     "STUDY_PRKEY, STUDY_STATUS, STUDY_INSTANCE_UID, STUDY_ID, STUDY_DATE, STUDY_TIME, STUDY_DESCRIPTION, "
     "ACCESSION_NUMBER, REFER_PHYSICIAN, MODALITIES_IN_STUDY, SERIES_IN_STUDY, FILES_IN_STUDY, "
@@ -39,6 +42,7 @@ void ReadPatient(const SQLStatement& row, _KDBPatient& p)
     p.strPatientSex = row.Text(4);
     p.strCharacterSet = row.Text(5);
     p.strPatientPath = row.Text(6);
+    p.strPatientNameAsSent = row.Text(7);
 }
 
 void ReadStudy(const SQLStatement& row, _KDBStudy& s)
