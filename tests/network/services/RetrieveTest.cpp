@@ -571,3 +571,39 @@ TEST(Retrieve, MovedLosslessObjectsStayLosslessAndALossyCopyIsANewObject)
     nettest::Stop(allSyntaxes);
     nettest::Stop(baselineOnly);
 }
+
+TEST(Retrieve, GetPrefersALosslessContextOverJpegBaseline)
+{
+    Node node;
+    DNL_SetOpenQueryRetrieve(true);
+    TempDir sources, received;
+    const auto files = MakeUltrasoundStudy(sources);
+    // The JPEG lossless object, stored as it came.
+    const auto stored = Tool({"storescu", "-xs", "-aec", kAETitle, "127.0.0.1", node.Port(), files[1]});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    node.Retire();
+
+    // Its own syntax is not offered; Baseline is, first, and explicit VR little endian after it.
+    constexpr const char* kUSMulti = "1.2.840.10008.5.1.4.1.1.3.1";
+    RetrievePeer peer(node.PortNumber());
+    ASSERT_EQ(peer.Associate({Context(1, kStudyGet), Context(3, kUSMulti, "1.2.840.10008.1.2.4.50"),
+                              Context(5, kUSMulti, "1.2.840.10008.1.2.1")}),
+              0x02);
+    ASSERT_TRUE(peer.Get(StudyKeys(kUSStudy)));
+    Message m;
+    std::vector<std::string> paths;
+    while (peer.Read(m))
+    {
+        if (m.field == 0x8010 && m.Status() == 0xFF00) continue;
+        if (m.field != 0x0001) break;
+        EXPECT_EQ(m.context, 5);
+        const std::string path = received.File(std::to_string(paths.size()) + ".dcm");
+        WriteReceived(path, m.data, m.context == 3 ? "1.2.840.10008.1.2.4.50" : "1.2.840.10008.1.2.1");
+        paths.push_back(path);
+        ASSERT_TRUE(peer.Answer(m, 0x0000));
+    }
+    EXPECT_EQ(m.Status(), 0x0000);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(CompareMoved(UncodedSources(sources), paths),
+              "2 True equal 1.2.840.10008.1.2.1 - False - True\n");
+}
