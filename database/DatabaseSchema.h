@@ -18,8 +18,8 @@ class DatabaseSchema
     // The statement texts, for tests that compare the tables with what they should be.
     static const char* MainSchema();
     static const char* ServiceSchema();
-    // The table of patient names as their data sets had them, and its creation in an open
-    // database that lacks it.
+    // The tables of patient and referring physician names as their data sets had them, and their
+    // creation in an open database that lacks them.
     static const char* NamesSchema();
     static bool AddNamesTable(sqlite3* db);
 

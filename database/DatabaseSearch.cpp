@@ -31,6 +31,10 @@ constexpr ColumnInfo kColumns[] = {
     {C::StudyDescription, T::Study, "STUDY_DESCRIPTION"},
     {C::AccessionNumber, T::Study, "ACCESSION_NUMBER"},
     {C::ReferPhysician, T::Study, "REFER_PHYSICIAN"},
+    {C::ReferPhysicianAsSent, T::Study,
+     "IFNULL((SELECT N.REFER_PHYSICIAN FROM REFER_PHYSICIAN_AS_SENT N WHERE N.STUDY_PRKEY = "
+     "STUDY.STUDY_PRKEY), "
+     "STUDY.REFER_PHYSICIAN)"},
     {C::InstitutionName, T::Study, "INSTITUTION_NAME"},
     {C::ModalitiesInStudy, T::Study, "MODALITIES_IN_STUDY"},
     {C::StudyPatientPrKey, T::Study, "PATIENT_PRKEY"},

@@ -41,6 +41,8 @@ class DatabaseSearch
         StudyDescription,
         AccessionNumber,
         ReferPhysician,
+        // The referring physician as the data sets had it (an expression over STUDY).
+        ReferPhysicianAsSent,
         InstitutionName,
         ModalitiesInStudy,
         StudyPatientPrKey,

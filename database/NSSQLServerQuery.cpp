@@ -183,7 +183,7 @@ std::optional<Value> StudyValue(uint32_t tag, const _KDBStudy& s)
     case Tag(0x0008, 0x0080):
         return Text(s.strInstitutionName);
     case Tag(0x0008, 0x0090):
-        return Text(s.strReferPhysician);
+        return Text(s.strReferPhysicianAsSent);
     case Tag(0x0008, 0x1030):
         return Text(s.strStudyDescription);
     }

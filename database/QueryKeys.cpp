@@ -119,7 +119,7 @@ QueryKeys::QueryKeys(const MCNetFieldArray& identifier)
     m_sex = CleanedPattern(DecodedPattern(sex, "CS"), true);
     m_studyDate = Decoded(studyDate, "DA");
     m_institution = CleanedPattern(DecodedPattern(institution, "LO"), false);
-    m_physician = CleanedPattern(DecodedPattern(physician, "PN"), false);
+    m_physician = DecodedPattern(physician, "PN");
     m_studyID = CleanedPattern(DecodedPattern(studyID, "SH"), true);
     m_studyDescription = CleanedPattern(DecodedPattern(studyDescription, "LO"), false);
     m_seriesNumber = CleanedPattern(DecodedPattern(seriesNumber, "IS"), true);
@@ -170,7 +170,7 @@ DatabaseSearch QueryKeys::StudySearch() const
     DatabaseSearch search = NSSQLServer::GetStudyQueryString(0, m_studyUIDs, m_studyDate, CStringA(),
                                                              CStringA(), CStringA(), m_modalitiesInStudy);
     search.Wildcard(C::InstitutionName, m_institution);
-    search.Wildcard(C::ReferPhysician, m_physician);
+    search.Wildcard(C::ReferPhysicianAsSent, m_physician);
     search.Wildcard(C::AccessionNumber, m_accession);
     search.Wildcard(C::StudyID, m_studyID);
     search.Wildcard(C::StudyDescription, m_studyDescription);

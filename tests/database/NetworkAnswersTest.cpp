@@ -50,6 +50,7 @@ constexpr Key kKeys[] = {
     {"NumberOfSeriesRelatedInstances", 0x0020, 0x1209},
     {"NumberOfPatientRelatedStudies", 0x0020, 0x1200},
     {"NumberOfPatientRelatedInstances", 0x0020, 0x1204},
+    {"ReferringPhysicianName", 0x0008, 0x0090},
 };
 
 // "Keyword=value" (or a bare keyword for an empty key) as one identifier element.
@@ -510,18 +511,23 @@ class NetworkMatching : public ::testing::Test
         struct File
         {
             const char *name, *id, *study, *series, *seriesNumber, *number, *modality, *date, *accession,
-                *description;
+                *description, *physician;
         };
         const File files[] = {
-            {"DOE^JOHN", "123", ".11", ".11.1", "1", "1", "CT", "20200101", "A200", "CHEST CT"},
-            {"DOE^JOHN", "123", ".11", ".11.1", "1", "2", "CT", "20200101", "A200", "CHEST CT"},
-            {"DOE^JOHN", "123", ".11", ".11.2", "2", "3", "MR", "20200101", "A200", "CHEST CT"},
-            {"DOE^JANE^M", "1234", ".12", ".12.1", "10", "10", "CT", "20200615", "A2001", "HEAD"},
-            {"SMITH^ANNA", "X9", ".13", ".13.1", "1", "1", "CT", "20210301", "a200", "chest ct"},
-            {"doe^john", "55", ".14", ".14.1", "3", "4", "MR", "20191231", "B1", "CHEST"},
-            {"DOE JOHN", "56", ".15", ".15.1", "1", "1", "CT", "20220202", "B12", "ABDOMEN"},
+            {"DOE^JOHN", "123", ".11", ".11.1", "1", "1", "CT", "20200101", "A200", "CHEST CT",
+             "WELBY^MARCUS^^DR"},
+            {"DOE^JOHN", "123", ".11", ".11.1", "1", "2", "CT", "20200101", "A200", "CHEST CT",
+             "WELBY^MARCUS^^DR"},
+            {"DOE^JOHN", "123", ".11", ".11.2", "2", "3", "MR", "20200101", "A200", "CHEST CT",
+             "WELBY^MARCUS^^DR"},
+            {"DOE^JANE^M", "1234", ".12", ".12.1", "10", "10", "CT", "20200615", "A2001", "HEAD",
+             "welby^marcus"},
+            {"SMITH^ANNA", "X9", ".13", ".13.1", "1", "1", "CT", "20210301", "a200", "chest ct",
+             "WELBY MARCUS"},
+            {"doe^john", "55", ".14", ".14.1", "3", "4", "MR", "20191231", "B1", "CHEST", "HOUSE^GREGORY"},
+            {"DOE JOHN", "56", ".15", ".15.1", "1", "1", "CT", "20220202", "B12", "ABDOMEN", ""},
             {"JOHANNA^DOE", "1123", ".16", ".16.1", "11", "11", "CT", "20230101", "XA200",
-             "CHEST CT WITH CONTRAST"},
+             "CHEST CT WITH CONTRAST", "KILDARE^JAMES"},
         };
         std::vector<std::vector<std::string>> specs;
         fs::create_directories(dir + "/source");
@@ -535,7 +541,8 @@ class NetworkMatching : public ::testing::Test
                  "series=" + M + f.series, "sop=" + M + f.series + "." + f.number,
                  std::string("seriesnumber=") + f.seriesNumber, std::string("number=") + f.number,
                  std::string("modality=") + f.modality, std::string("date=") + f.date,
-                 std::string("accession=") + f.accession, std::string("description=") + f.description});
+                 std::string("accession=") + f.accession, std::string("description=") + f.description,
+                 std::string("physician=") + f.physician});
         }
         MakeDatasets(specs);
         for (const std::string& path : s_sources)
@@ -683,6 +690,12 @@ TEST_F(NetworkMatching, WildcardsWholeValuesNamesAndNumbersMatchAsDcmqrscpMatche
         {"-S", "STUDY", {"StudyInstanceUID=" + M + ".11\\" + M + ".13", "PatientName", "AccessionNumber"}, 2},
         {"-S", "STUDY", {"StudyInstanceUID", "PatientID=123", "AccessionNumber", "StudyDescription"}, 1},
         {"-S", "STUDY", {"StudyInstanceUID", "PatientID=12", "AccessionNumber"}, 0},
+        // The referring physician is a name too.
+        {"-S", "STUDY", {"StudyInstanceUID", "ReferringPhysicianName=WELBY*"}, 2},
+        {"-S", "STUDY", {"StudyInstanceUID", "ReferringPhysicianName=*^M*"}, 1},
+        {"-S", "STUDY", {"StudyInstanceUID", "ReferringPhysicianName=welby^marcus"}, 1},
+        {"-S", "STUDY", {"StudyInstanceUID", "ReferringPhysicianName=WELBY^MARCUS"}, 0},
+        {"-S", "STUDY", {"StudyInstanceUID", "PatientName=DOE^J*", "ReferringPhysicianName"}, 2},
         // Series and instance numbers are integer strings: a single value, never a pattern.
         {"-S", "SERIES", {s11, "SeriesInstanceUID", "SeriesNumber=1"}, 1},
         {"-S", "SERIES", {s11, "SeriesInstanceUID", "SeriesNumber=2", "Modality"}, 1},
