@@ -37,6 +37,8 @@ constexpr ColumnInfo kColumns[] = {
      "STUDY.REFER_PHYSICIAN)"},
     {C::InstitutionName, T::Study, "INSTITUTION_NAME"},
     {C::ModalitiesInStudy, T::Study, "MODALITIES_IN_STUDY"},
+    {C::ModalitiesOfSeries, T::Study,
+     "(SELECT GROUP_CONCAT(S.MODALITY, '\\') FROM SERIES S WHERE S.STUDY_PRKEY = STUDY.STUDY_PRKEY)"},
     {C::StudyPatientPrKey, T::Study, "PATIENT_PRKEY"},
     {C::SeriesPrKey, T::Series, "SERIES_PRKEY"},
     {C::SeriesInstanceUID, T::Series, "SERIES_INSTANCE_UID"},

@@ -45,6 +45,8 @@ class DatabaseSearch
         ReferPhysicianAsSent,
         InstitutionName,
         ModalitiesInStudy,
+        // The modalities of the study's SERIES rows, "\"-joined (an expression over STUDY).
+        ModalitiesOfSeries,
         StudyPatientPrKey,
         SeriesPrKey,
         SeriesInstanceUID,

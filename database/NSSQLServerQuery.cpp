@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -89,6 +90,27 @@ class RelatedCounts
                      "SELECT COUNT(*) FROM IMAGE WHERE SERIES_PRKEY IN "
                      "(SELECT SERIES_PRKEY FROM SERIES WHERE STUDY_PRKEY = ?1)");
     }
+    // The distinct modalities of the study's series in the order first filed, as a DICOM multi-value.
+    CStringA ModalitiesOfStudy(int64_t key)
+    {
+        const auto it = m_studyModalities.find(key);
+        if (it != m_studyModalities.end()) return it->second;
+        std::vector<CStringA> codes;
+        SQLStatement statement(m_db,
+                               "SELECT MODALITY FROM SERIES WHERE STUDY_PRKEY = ?1 ORDER BY SERIES_PRKEY");
+        if (statement.IsPrepared())
+        {
+            statement.BindInt(1, key);
+            while (statement.Step() == SQLITE_ROW)
+                for (const CStringA& code : DatabaseSearch::SplitCodes(statement.Text(0)))
+                    if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+        }
+        CStringA list;
+        for (const CStringA& code : codes)
+            list += (list.IsEmpty() ? "" : "\\") + code;
+        m_studyModalities.emplace(key, list);
+        return list;
+    }
     int64_t InstancesOfSeries(int64_t key)
     {
         return Count(m_seriesInstances, key, "SELECT COUNT(*) FROM IMAGE WHERE SERIES_PRKEY = ?1");
@@ -111,6 +133,7 @@ class RelatedCounts
     }
 
     sqlite3* m_db;
+    std::unordered_map<int64_t, CStringA> m_studyModalities;
     std::unordered_map<int64_t, int64_t> m_patientStudies, m_patientSeries, m_patientInstances, m_studySeries,
         m_studyInstances, m_seriesInstances;
 };
@@ -142,6 +165,8 @@ std::optional<Value> StudyCount(uint32_t tag, int64_t studyKey, RelatedCounts& c
         return Text(Decimal(counts.SeriesOfStudy(studyKey)));
     case Tag(0x0020, 0x1208):
         return Text(Decimal(counts.InstancesOfStudy(studyKey)));
+    case Tag(0x0008, 0x0061):
+        return Text(counts.ModalitiesOfStudy(studyKey));
     }
     return std::nullopt;
 }

@@ -168,7 +168,14 @@ DatabaseSearch QueryKeys::StudySearch() const
 {
     using C = DatabaseSearch::Column;
     DatabaseSearch search = NSSQLServer::GetStudyQueryString(0, m_studyUIDs, m_studyDate, CStringA(),
-                                                             CStringA(), CStringA(), m_modalitiesInStudy);
+                                                             CStringA(), CStringA(), CStringA());
+    // The modalities of the series filed so far: the stored list is brought up to date only after
+    // filing ends.
+    if (auto filter = NSSQLServer::GetModalityFilter(m_modalitiesInStudy))
+    {
+        filter->column = C::ModalitiesOfSeries;
+        search.Add(*filter);
+    }
     search.Wildcard(C::InstitutionName, m_institution);
     search.Wildcard(C::ReferPhysicianAsSent, m_physician);
     search.Wildcard(C::AccessionNumber, m_accession);

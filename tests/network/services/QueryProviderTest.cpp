@@ -67,7 +67,7 @@ std::multiset<std::string> FindAnswers(const Node& node, const char* model,
             std::string value = from == std::string::npos || to == std::string::npos
                                     ? ""
                                     : line.substr(from + 1, to - from - 1);
-            while (!value.empty() && value.back() == ' ')
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\0'))
                 value.pop_back();
             current[tag] = value;
         }
@@ -113,11 +113,13 @@ TEST(QueryProvider, RelatedCountsFollowTheRowsAfterAPeerDiedMidAssociation)
     const std::string db = node.Archive().Database();
     ASSERT_EQ(dbtest::QueryOne(db, "SELECT COUNT(*) FROM IMAGE"), "5");
 
+    // The modalities, too, are those of the series filed, and a study is found by them.
     EXPECT_EQ(FindAnswers(node, "-S",
-                          {"QueryRetrieveLevel=STUDY", std::string("StudyInstanceUID=") + kStudy,
+                          {"QueryRetrieveLevel=STUDY", "StudyInstanceUID", "ModalitiesInStudy=CT",
                            "NumberOfStudyRelatedInstances", "NumberOfStudyRelatedSeries"},
-                          {"(0020,1208)", "(0020,1206)"}),
-              (std::multiset<std::string>{"(0020,1208)=5 (0020,1206)=2 "}));
+                          {"(0020,000d)", "(0008,0061)", "(0020,1208)", "(0020,1206)"}),
+              (std::multiset<std::string>{std::string("(0020,000d)=") + kStudy +
+                                          " (0008,0061)=CT (0020,1208)=5 (0020,1206)=2 "}));
     EXPECT_EQ(FindAnswers(node, "-S",
                           {"QueryRetrieveLevel=SERIES", std::string("StudyInstanceUID=") + kStudy,
                            "SeriesInstanceUID", "NumberOfSeriesRelatedInstances"},
