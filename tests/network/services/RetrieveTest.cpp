@@ -443,24 +443,29 @@ namespace
 {
 constexpr const char* kUSStudy = "1.2.826.0.1.3680043.2.1125.81";
 
-// An 8-bit ultrasound multi-frame kept as explicit VR little endian and another coded JPEG
-// lossless by DCMTK: both lossless, both in one study.
+// An 8-bit ultrasound multi-frame kept as explicit VR little endian, another coded JPEG lossless
+// and a third coded JPEG Baseline by DCMTK, in one study.
 std::vector<std::string> MakeUltrasoundStudy(const TempDir& dir)
 {
     dbtest::MakeDatasets(
         {{dir.File("us.dcm"), "name=Move^Us", "id=U1", std::string("study=") + kUSStudy, "modality=US",
           "bits=8", "samples=3", "frames=4", "rows=48", "columns=40", "number=1"},
          {dir.File("raw.dcm"), "name=Move^Us", "id=U1", std::string("study=") + kUSStudy, "modality=US",
-          "bits=8", "frames=2", "rows=32", "columns=32", "number=2"}});
+          "bits=8", "frames=2", "rows=32", "columns=32", "number=2"},
+         {dir.File("raw8.dcm"), "name=Move^Us", "id=U1", std::string("study=") + kUSStudy, "modality=US",
+          "bits=8", "frames=2", "rows=32", "columns=32", "number=3"}});
     const auto coded = Tool({"dcmcjpeg", "+e1", dir.File("raw.dcm"), dir.File("lossless.dcm")});
     EXPECT_EQ(coded.exitCode, 0) << coded.err;
-    return {dir.File("us.dcm"), dir.File("lossless.dcm")};
+    const auto lossy = Tool({"dcmcjpeg", "+eb", dir.File("raw8.dcm"), dir.File("baseline.dcm")});
+    EXPECT_EQ(lossy.exitCode, 0) << lossy.err;
+    return {dir.File("us.dcm"), dir.File("lossless.dcm"), dir.File("baseline.dcm")};
 }
 
-// The pixels of the sources, uncoded: the JPEG lossless file's are those of the file it was made of.
+// The pixels of the sources: the JPEG lossless file's are those of the file it was made of, the
+// Baseline file's those it decodes to.
 std::vector<std::string> UncodedSources(const TempDir& dir)
 {
-    return {dir.File("us.dcm"), dir.File("raw.dcm")};
+    return {dir.File("us.dcm"), dir.File("raw.dcm"), dir.File("baseline.dcm")};
 }
 
 testsupport::CommandResult MoveUSStudy(const Node& node, const char* destination)
@@ -511,14 +516,17 @@ TEST(Retrieve, MovedLosslessObjectsStayLosslessAndALossyCopyIsANewObject)
     Node node;
     TempDir sources, all, baseline, config;
     const auto files = MakeUltrasoundStudy(sources);
-    // storescu proposes JPEG lossless too, so the coded file is stored as it is.
+    // storescu proposes JPEG lossless, then JPEG Baseline, so the coded files are stored as they are.
     const auto stored =
         Tool({"storescu", "-xs", "-aec", kAETitle, "127.0.0.1", node.Port(), files[0], files[1]});
     ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    const auto storedLossy = Tool({"storescu", "-xy", "-aec", kAETitle, "127.0.0.1", node.Port(), files[2]});
+    ASSERT_EQ(storedLossy.exitCode, 0) << storedLossy.err;
     node.Retire();
 
     // A destination that takes every syntax: each object goes as it is stored, pixel for pixel,
-    // under its own UID, although JPEG Baseline was on offer for the class.
+    // under its own UID, although JPEG Baseline was on offer for the class. The object that is
+    // Baseline already stays so.
     const int allPort = nettest::FreePort();
     const pid_t allSyntaxes =
         nettest::Spawn({"storescp", "+xa", "-aet", "ALL", "-od", all.Path(), std::to_string(allPort)});
@@ -540,21 +548,28 @@ TEST(Retrieve, MovedLosslessObjectsStayLosslessAndALossyCopyIsANewObject)
     const auto toAll = MoveUSStudy(node, "ALL");
     EXPECT_EQ(toAll.exitCode, 0) << toAll.out << toAll.err;
     const auto receivedAll = testsupport::ListFiles(all.Path(), true);
-    ASSERT_EQ(receivedAll.size(), 2u) << toAll.out << toAll.err;
+    ASSERT_EQ(receivedAll.size(), 3u) << toAll.out << toAll.err;
     EXPECT_EQ(CompareMoved(UncodedSources(sources), receivedAll),
               "1 True equal 1.2.840.10008.1.2.1 - False - True\n"
-              "2 True equal 1.2.840.10008.1.2.4.70 - False - True\n");
+              "2 True equal 1.2.840.10008.1.2.4.70 - False - True\n"
+              "3 True equal 1.2.840.10008.1.2.4.50 01 True ISO_10918_1 True\n");
 
-    // Only Baseline is left: the lossy copies get new UIDs and say how they were made.
+    // Only Baseline is left: the lossy copies get new UIDs and say how they were made; the object
+    // that was Baseline already goes as it is.
     const auto toBaseline = MoveUSStudy(node, "BASE");
     EXPECT_EQ(toBaseline.exitCode, 0) << toBaseline.out << toBaseline.err;
     const auto receivedBaseline = testsupport::ListFiles(baseline.Path(), true);
-    ASSERT_EQ(receivedBaseline.size(), 2u) << toBaseline.out << toBaseline.err;
+    ASSERT_EQ(receivedBaseline.size(), 3u) << toBaseline.out << toBaseline.err;
     const std::string lossy = CompareMoved(UncodedSources(sources), receivedBaseline);
     std::istringstream lines(lossy);
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count)
     {
+        if (line.rfind("3 ", 0) == 0)
+        {
+            EXPECT_EQ(line, "3 True equal 1.2.840.10008.1.2.4.50 01 True ISO_10918_1 True");
+            continue;
+        }
         std::istringstream words(line);
         std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
         ASSERT_EQ(w.size(), 9u) << lossy;
@@ -567,7 +582,7 @@ TEST(Retrieve, MovedLosslessObjectsStayLosslessAndALossyCopyIsANewObject)
         EXPECT_EQ(w[7], "ISO_10918_1") << line;
         EXPECT_EQ(w[8], "True") << line;
     }
-    EXPECT_EQ(count, 2) << lossy;
+    EXPECT_EQ(count, 3) << lossy;
     nettest::Stop(allSyntaxes);
     nettest::Stop(baselineOnly);
 }
