@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 namespace
 {
 // Number-text columns are written as text but declared INTEGER, so that the stored value is a number
@@ -106,6 +108,19 @@ CREATE INDEX IF NOT EXISTS IMAGE_BY_SERIES ON IMAGE (SERIES_PRKEY);
 CREATE INDEX IF NOT EXISTS IMAGE_BY_PATH ON IMAGE (IMAGE_PATH_NAME);
 )SQL";
 
+// PATIENT_NAME and REFER_PHYSICIAN are kept cleaned for folder names, the patient's identity and
+// the database window; peers are answered with the names as the data sets had them (components
+// and their separators), kept beside them by row key. Databases made before these tables get them
+// when they are opened.
+const char* const kNamesSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS PATIENT_NAME_AS_SENT (
+  PATIENT_PRKEY INTEGER PRIMARY KEY,
+  PATIENT_NAME TEXT);
+CREATE TABLE IF NOT EXISTS REFER_PHYSICIAN_AS_SENT (
+  STUDY_PRKEY INTEGER PRIMARY KEY,
+  REFER_PHYSICIAN TEXT);
+)SQL";
+
 const char* const kServiceSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS SERVICE (
   SERVICE_PRKEY INTEGER PRIMARY KEY,
@@ -129,6 +144,32 @@ const char* DatabaseSchema::MainSchema()
     return kMainSchema;
 }
 
+const char* DatabaseSchema::NamesSchema()
+{
+    return kNamesSchema;
+}
+
+bool DatabaseSchema::AddNamesTable(sqlite3* db)
+{
+    auto has = [db](const char* table)
+    {
+        SQLStatement find(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+        find.Bind(1, table);
+        return find.IsPrepared() && find.Step() == SQLITE_ROW;
+    };
+    // A file without the study tables is not a study database; one that has the table is done.
+    if (!has("PATIENT") || (has("PATIENT_NAME_AS_SENT") && has("REFER_PHYSICIAN_AS_SENT"))) return true;
+    // Another connection may be writing; it is waited for a while, not for ever.
+    for (int attempt = 0; attempt < 5000; ++attempt)
+    {
+        const int rc = sqlite3_exec(db, kNamesSchema, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) return false;
+        sqlite3_sleep(1);
+    }
+    return false;
+}
+
 const char* DatabaseSchema::ServiceSchema()
 {
     return kServiceSchema;
@@ -136,7 +177,7 @@ const char* DatabaseSchema::ServiceSchema()
 
 bool DatabaseSchema::CreateMainDatabase(const CStringA& path)
 {
-    return Create(path, kMainSchema, true);
+    return Create(path, (std::string(kMainSchema) + kNamesSchema).c_str(), true);
 }
 
 bool DatabaseSchema::CreateServiceLog(const CStringA& path)

@@ -18,6 +18,10 @@ class DatabaseSchema
     // The statement texts, for tests that compare the tables with what they should be.
     static const char* MainSchema();
     static const char* ServiceSchema();
+    // The tables of patient and referring physician names as their data sets had them, and their
+    // creation in an open database that lacks them.
+    static const char* NamesSchema();
+    static bool AddNamesTable(sqlite3* db);
 
   private:
     static bool Create(const CStringA& path, const char* schema, bool writeAheadLog);

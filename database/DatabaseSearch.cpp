@@ -17,24 +17,38 @@ constexpr ColumnInfo kColumns[] = {
     {C::PatientPrKey, T::Patient, "PATIENT_PRKEY"},
     {C::PatientID, T::Patient, "PATIENT_ID"},
     {C::PatientName, T::Patient, "PATIENT_NAME"},
+    {C::PatientNameAsSent, T::Patient,
+     "IFNULL((SELECT N.PATIENT_NAME FROM PATIENT_NAME_AS_SENT N WHERE N.PATIENT_PRKEY = "
+     "PATIENT.PATIENT_PRKEY), "
+     "PATIENT.PATIENT_NAME)"},
     {C::PatientBirthDate, T::Patient, "PATIENT_BIRTHDATE"},
     {C::PatientSex, T::Patient, "PATIENT_SEX"},
     {C::StudyPrKey, T::Study, "STUDY_PRKEY"},
     {C::StudyStatus, T::Study, "STUDY_STATUS"},
     {C::StudyInstanceUID, T::Study, "STUDY_INSTANCE_UID"},
     {C::StudyDate, T::Study, "STUDY_DATE"},
+    {C::StudyID, T::Study, "STUDY_ID"},
+    {C::StudyDescription, T::Study, "STUDY_DESCRIPTION"},
     {C::AccessionNumber, T::Study, "ACCESSION_NUMBER"},
     {C::ReferPhysician, T::Study, "REFER_PHYSICIAN"},
+    {C::ReferPhysicianAsSent, T::Study,
+     "IFNULL((SELECT N.REFER_PHYSICIAN FROM REFER_PHYSICIAN_AS_SENT N WHERE N.STUDY_PRKEY = "
+     "STUDY.STUDY_PRKEY), "
+     "STUDY.REFER_PHYSICIAN)"},
     {C::InstitutionName, T::Study, "INSTITUTION_NAME"},
     {C::ModalitiesInStudy, T::Study, "MODALITIES_IN_STUDY"},
+    {C::ModalitiesOfSeries, T::Study,
+     "(SELECT GROUP_CONCAT(S.MODALITY, '\\') FROM SERIES S WHERE S.STUDY_PRKEY = STUDY.STUDY_PRKEY)"},
     {C::StudyPatientPrKey, T::Study, "PATIENT_PRKEY"},
     {C::SeriesPrKey, T::Series, "SERIES_PRKEY"},
     {C::SeriesInstanceUID, T::Series, "SERIES_INSTANCE_UID"},
     {C::SeriesStudyInstanceUID, T::Series, "STUDY_INSTANCE_UID"},
+    {C::SeriesNumber, T::Series, "SERIES_NUMBER"},
     {C::Modality, T::Series, "MODALITY"},
     {C::SeriesStudyPrKey, T::Series, "STUDY_PRKEY"},
     {C::ImagePrKey, T::Image, "IMAGE_PRKEY"},
     {C::SOPInstanceUID, T::Image, "SOP_INSTANCE_UID"},
+    {C::ImageNumber, T::Image, "IMAGE_NUMBER"},
     {C::ImageSeriesPrKey, T::Image, "SERIES_PRKEY"},
 };
 
@@ -118,6 +132,7 @@ DatabaseSearch& DatabaseSearch::Add(const Condition& condition)
         if (!condition.number && condition.texts.size() != 1) m_nothing = true;
         break;
     case Match::BeginsWith:
+    case Match::Wildcard:
         if (condition.texts.size() != 1) m_nothing = true;
         break;
     case Match::OneOf:
@@ -151,6 +166,15 @@ DatabaseSearch& DatabaseSearch::OneOf(Column column, std::vector<CStringA> texts
 DatabaseSearch& DatabaseSearch::BeginsWith(Column column, const CStringA& prefix)
 {
     return Add({column, Match::BeginsWith, {prefix}, std::nullopt, {}});
+}
+
+DatabaseSearch& DatabaseSearch::Wildcard(Column column, const CStringA& pattern)
+{
+    bool universal = true;
+    for (int i = 0; i < pattern.GetLength(); ++i)
+        universal = universal && pattern[i] == '*';
+    if (universal) return *this;
+    return Add({column, Match::Wildcard, {pattern}, std::nullopt, {}});
 }
 
 DatabaseSearch& DatabaseSearch::InRange(Column column, const DateRange& range)
@@ -216,6 +240,13 @@ bool DatabaseSearch::Compose(const char* columns, std::string& sql, std::vector<
         case Match::InRange:
             join(RangeTest(column, c.range, values));
             break;
+        case Match::Wildcard:
+            // GLOB, unlike LIKE, heeds letter case, as the matching of a peer's keys must.
+            if (HasWildcards(c.texts.front()))
+                join(column + " GLOB " + Parameter(values, GlobPattern(c.texts.front())));
+            else
+                join(column + " = " + Parameter(values, c.texts.front()));
+            break;
         case Match::HasCode:
         {
             // Separators become blanks and the list is framed by blanks, so " CODE " finds whole codes.
@@ -275,6 +306,24 @@ CStringA DatabaseSearch::EscapeLike(const CStringA& text)
         const char c = text[i];
         if (c == '\\' || c == '%' || c == '_') out += '\\';
         out += c;
+    }
+    return out;
+}
+
+bool DatabaseSearch::HasWildcards(const CStringA& key)
+{
+    return key.Find('*') >= 0 || key.Find('?') >= 0;
+}
+
+CStringA DatabaseSearch::GlobPattern(const CStringA& key)
+{
+    CStringA out;
+    for (int i = 0; i < key.GetLength(); ++i)
+    {
+        if (key[i] == '[')
+            out += "[[]";
+        else
+            out += key[i];
     }
     return out;
 }

@@ -29,24 +29,34 @@ class DatabaseSearch
         PatientPrKey,
         PatientID,
         PatientName,
+        // The name as the data sets had it (an expression over PATIENT, not a column of it).
+        PatientNameAsSent,
         PatientBirthDate,
         PatientSex,
         StudyPrKey,
         StudyStatus,
         StudyInstanceUID,
         StudyDate,
+        StudyID,
+        StudyDescription,
         AccessionNumber,
         ReferPhysician,
+        // The referring physician as the data sets had it (an expression over STUDY).
+        ReferPhysicianAsSent,
         InstitutionName,
         ModalitiesInStudy,
+        // The modalities of the study's SERIES rows, "\"-joined (an expression over STUDY).
+        ModalitiesOfSeries,
         StudyPatientPrKey,
         SeriesPrKey,
         SeriesInstanceUID,
         SeriesStudyInstanceUID,
+        SeriesNumber,
         Modality,
         SeriesStudyPrKey,
         ImagePrKey,
         SOPInstanceUID,
+        ImageNumber,
         ImageSeriesPrKey
     };
 
@@ -56,7 +66,8 @@ class DatabaseSearch
         OneOf,      // any text of a list exactly
         BeginsWith, // a prefix, ignoring the case of ASCII letters
         InRange,    // a stored date inside a date range
-        HasCode     // a stored list of codes holds one of the given codes as a whole code
+        HasCode,    // a stored list of codes holds one of the given codes as a whole code
+        Wildcard    // the whole stored text, exactly and with its case; "*" and "?" are wildcards
     };
 
     struct Condition
@@ -84,6 +95,9 @@ class DatabaseSearch
     DatabaseSearch& BeginsWith(Column column, const CStringA& prefix);
     DatabaseSearch& InRange(Column column, const DateRange& range);
     DatabaseSearch& HasCode(Column column, std::vector<CStringA> codes);
+    // A peer's key: the whole value exactly, or a pattern where "*" stands for any run of characters
+    // and "?" for one. An empty pattern or one of "*" alone sets no condition.
+    DatabaseSearch& Wildcard(Column column, const CStringA& pattern);
     DatabaseSearch& Add(const Condition& condition);
     // Patients only: those with at least one study dated inside the range.
     DatabaseSearch& WithStudyIn(const DateRange& range);
@@ -103,6 +117,10 @@ class DatabaseSearch
     static bool CodesMeet(const CStringA& stored, const std::vector<CStringA>& codes);
     // The text as the pattern of a LIKE test with "\" as escape: "\", "%" and "_" stand for themselves.
     static CStringA EscapeLike(const CStringA& text);
+    // A key with DICOM wildcards as a GLOB pattern: "*" and "?" keep their meaning and "[", GLOB's
+    // only other special character, stands for itself.
+    static CStringA GlobPattern(const CStringA& key);
+    static bool HasWildcards(const CStringA& key);
     // A "\" list of UIDs: each value without its surrounding blanks and NUL padding, empty ones dropped.
     static std::vector<CStringA> SplitUIDs(const CStringA& list);
 

@@ -1,5 +1,7 @@
 #include "NSSQLServer.h"
 
+#include "DatabaseSchema.h"
+
 #include "DatabaseNetLink.h"
 #include "SQLStatement.h"
 
@@ -30,6 +32,7 @@ bool NSSQLServer::Open(const CStringA& path, const CStringA& /*imageFolder*/)
             // in order; what a power cut may lose is the last commits, never the database's consistency.
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             SQLStatement::Execute(db, "PRAGMA synchronous=NORMAL");
+            DatabaseSchema::AddNamesTable(db);
             break;
         }
         // A handle from a failed open is only good for closing.

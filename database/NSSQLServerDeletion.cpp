@@ -68,6 +68,8 @@ bool NSSQLServer::DeleteStudyRows(long long studyKey, const CStringA& studyPath,
         !Change(m_pDB, "DELETE FROM SERIES WHERE STUDY_PRKEY = ?1", studyKey) ||
         !Change(m_pDB, "DELETE FROM STUDY WHERE STUDY_PRKEY = ?1", studyKey))
         return false;
+    // A database older than the table has nothing to delete there.
+    Change(m_pDB, "DELETE FROM REFER_PHYSICIAN_AS_SENT WHERE STUDY_PRKEY = ?1", studyKey);
     bool failed = false;
     studyDeleted = !studyPath.IsEmpty() &&
                    !StillNamed(m_pDB, "SELECT 1 FROM STUDY WHERE STUDY_PATH = ?1", studyPath, failed);
@@ -76,6 +78,8 @@ bool NSSQLServer::DeleteStudyRows(long long studyKey, const CStringA& studyPath,
     if (patientKey == 0 || Exists(m_pDB, "SELECT 1 FROM STUDY WHERE PATIENT_PRKEY = ?1", patientKey, failed))
         return !failed;
     if (!Change(m_pDB, "DELETE FROM PATIENT WHERE PATIENT_PRKEY = ?1", patientKey)) return false;
+    // A database older than the table has nothing to delete there.
+    Change(m_pDB, "DELETE FROM PATIENT_NAME_AS_SENT WHERE PATIENT_PRKEY = ?1", patientKey);
     patientDeleted = !patientPath.IsEmpty() &&
                      !StillNamed(m_pDB, "SELECT 1 FROM PATIENT WHERE PATIENT_PATH = ?1", patientPath, failed);
     return !failed;

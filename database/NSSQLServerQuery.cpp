@@ -7,6 +7,9 @@
 #include "QueryKeys.h"
 #include "SQLStatement.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -52,12 +55,128 @@ constexpr uint32_t Tag(unsigned short group, unsigned short element)
     return uint32_t(group) << 16 | element;
 }
 
+// The "number of related" keys, counted from the rows when an answer is built: the counts stored
+// in the study and series rows are brought up to date only after filing ends, and a peer that
+// dies mid-association leaves them behind the rows it filed.
+class RelatedCounts
+{
+  public:
+    explicit RelatedCounts(sqlite3* db) : m_db(db) {}
+
+    int64_t StudiesOfPatient(int64_t key)
+    {
+        return Count(m_patientStudies, key, "SELECT COUNT(*) FROM STUDY WHERE PATIENT_PRKEY = ?1");
+    }
+    int64_t SeriesOfPatient(int64_t key)
+    {
+        return Count(m_patientSeries, key,
+                     "SELECT COUNT(*) FROM SERIES WHERE STUDY_PRKEY IN "
+                     "(SELECT STUDY_PRKEY FROM STUDY WHERE PATIENT_PRKEY = ?1)");
+    }
+    int64_t InstancesOfPatient(int64_t key)
+    {
+        return Count(
+            m_patientInstances, key,
+            "SELECT COUNT(*) FROM IMAGE WHERE SERIES_PRKEY IN (SELECT SERIES_PRKEY FROM SERIES WHERE "
+            "STUDY_PRKEY IN (SELECT STUDY_PRKEY FROM STUDY WHERE PATIENT_PRKEY = ?1))");
+    }
+    int64_t SeriesOfStudy(int64_t key)
+    {
+        return Count(m_studySeries, key, "SELECT COUNT(*) FROM SERIES WHERE STUDY_PRKEY = ?1");
+    }
+    int64_t InstancesOfStudy(int64_t key)
+    {
+        return Count(m_studyInstances, key,
+                     "SELECT COUNT(*) FROM IMAGE WHERE SERIES_PRKEY IN "
+                     "(SELECT SERIES_PRKEY FROM SERIES WHERE STUDY_PRKEY = ?1)");
+    }
+    // The distinct modalities of the study's series in the order first filed, as a DICOM multi-value.
+    CStringA ModalitiesOfStudy(int64_t key)
+    {
+        const auto it = m_studyModalities.find(key);
+        if (it != m_studyModalities.end()) return it->second;
+        std::vector<CStringA> codes;
+        SQLStatement statement(m_db,
+                               "SELECT MODALITY FROM SERIES WHERE STUDY_PRKEY = ?1 ORDER BY SERIES_PRKEY");
+        if (statement.IsPrepared())
+        {
+            statement.BindInt(1, key);
+            while (statement.Step() == SQLITE_ROW)
+                for (const CStringA& code : DatabaseSearch::SplitCodes(statement.Text(0)))
+                    if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+        }
+        CStringA list;
+        for (const CStringA& code : codes)
+            list += (list.IsEmpty() ? "" : "\\") + code;
+        m_studyModalities.emplace(key, list);
+        return list;
+    }
+    int64_t InstancesOfSeries(int64_t key)
+    {
+        return Count(m_seriesInstances, key, "SELECT COUNT(*) FROM IMAGE WHERE SERIES_PRKEY = ?1");
+    }
+
+  private:
+    int64_t Count(std::unordered_map<int64_t, int64_t>& cache, int64_t key, const char* sql)
+    {
+        const auto it = cache.find(key);
+        if (it != cache.end()) return it->second;
+        int64_t count = 0;
+        SQLStatement statement(m_db, sql);
+        if (statement.IsPrepared())
+        {
+            statement.BindInt(1, key);
+            if (statement.Step() == SQLITE_ROW) count = statement.Integer(0);
+        }
+        cache.emplace(key, count);
+        return count;
+    }
+
+    sqlite3* m_db;
+    std::unordered_map<int64_t, CStringA> m_studyModalities;
+    std::unordered_map<int64_t, int64_t> m_patientStudies, m_patientSeries, m_patientInstances, m_studySeries,
+        m_studyInstances, m_seriesInstances;
+};
+
+CStringA Decimal(int64_t number)
+{
+    return CStringA(std::to_string(number).c_str());
+}
+
+std::optional<Value> PatientCount(uint32_t tag, int64_t patientKey, RelatedCounts& counts)
+{
+    switch (tag)
+    {
+    case Tag(0x0020, 0x1200):
+        return Text(Decimal(counts.StudiesOfPatient(patientKey)));
+    case Tag(0x0020, 0x1202):
+        return Text(Decimal(counts.SeriesOfPatient(patientKey)));
+    case Tag(0x0020, 0x1204):
+        return Text(Decimal(counts.InstancesOfPatient(patientKey)));
+    }
+    return std::nullopt;
+}
+
+std::optional<Value> StudyCount(uint32_t tag, int64_t studyKey, RelatedCounts& counts)
+{
+    switch (tag)
+    {
+    case Tag(0x0020, 0x1206):
+        return Text(Decimal(counts.SeriesOfStudy(studyKey)));
+    case Tag(0x0020, 0x1208):
+        return Text(Decimal(counts.InstancesOfStudy(studyKey)));
+    case Tag(0x0008, 0x0061):
+        return Text(counts.ModalitiesOfStudy(studyKey));
+    }
+    return std::nullopt;
+}
+
 std::optional<Value> PatientValue(uint32_t tag, const _KDBPatient& p)
 {
     switch (tag)
     {
     case Tag(0x0010, 0x0010):
-        return Text(p.strPatientName);
+        return Text(p.strPatientNameAsSent);
     case Tag(0x0010, 0x0020):
         return Text(p.strPatientID);
     case Tag(0x0010, 0x0030):
@@ -89,7 +208,7 @@ std::optional<Value> StudyValue(uint32_t tag, const _KDBStudy& s)
     case Tag(0x0008, 0x0080):
         return Text(s.strInstitutionName);
     case Tag(0x0008, 0x0090):
-        return Text(s.strReferPhysician);
+        return Text(s.strReferPhysicianAsSent);
     case Tag(0x0008, 0x1030):
         return Text(s.strStudyDescription);
     }
@@ -145,7 +264,7 @@ std::optional<Value> ImageValue(uint32_t tag, const _KDBImage& i, const _KDBSeri
     case Tag(0x0008, 0x103E):
         return Text(r.strSeriesDescription);
     case Tag(0x0010, 0x0010):
-        return Text(r.study.patient.strPatientName);
+        return Text(r.study.patient.strPatientNameAsSent);
     case Tag(0x0010, 0x0020):
         return Text(r.study.patient.strPatientID);
     // The instance's place in the hierarchy: a peer cannot retrieve it without them.
@@ -285,29 +404,44 @@ void NSSQLServer::SearchDatabase(MCNetFieldArray& query, std::vector<MCNetFieldA
     std::vector<NSDBPatient> patients;
     std::vector<NSDBStudy> studies;
     const bool open = FindQueryStudies(keys, false, patients, studies, socket);
+    RelatedCounts counts(m_pDB);
     switch (keys.GetLevel())
     {
     case QueryKeys::Level::Patient:
         for (const NSDBPatient& patient : patients)
         {
             if (!open || Closed(socket)) break;
-            answers.push_back(
-                Answer(query, level, [&](uint32_t tag) { return PatientValue(tag, patient.record); }));
+            answers.push_back(Answer(query, level,
+                                     [&](uint32_t tag)
+                                     {
+                                         if (auto count =
+                                                 PatientCount(tag, patient.record.nPatientPrKey, counts))
+                                             return count;
+                                         return PatientValue(tag, patient.record);
+                                     }));
         }
         break;
     case QueryKeys::Level::Study:
         for (const NSDBStudy& study : studies)
         {
             if (!open || Closed(socket)) break;
-            answers.push_back(
-                Answer(query, level, [&](uint32_t tag) { return StudyValue(tag, study.record); }));
+            answers.push_back(Answer(query, level,
+                                     [&](uint32_t tag)
+                                     {
+                                         if (auto count = StudyCount(tag, study.record.nStudyPrKey, counts))
+                                             return count;
+                                         if (auto count =
+                                                 PatientCount(tag, study.record.nPatientPrKey, counts))
+                                             return count;
+                                         return StudyValue(tag, study.record);
+                                     }));
         }
         break;
     case QueryKeys::Level::Series:
     case QueryKeys::Level::Image:
     {
         const bool images = keys.GetLevel() == QueryKeys::Level::Image;
-        const DatabaseSearch imageSearch = keys.ImageSearch();
+        const DatabaseSearch imageSearch = keys.ImageSearch(true);
         for (NSDBStudy& study : studies)
         {
             if (!open || Closed(socket)) break;
@@ -319,7 +453,14 @@ void NSSQLServer::SearchDatabase(MCNetFieldArray& query, std::vector<MCNetFieldA
                 {
                     if (Closed(socket)) break;
                     answers.push_back(
-                        Answer(query, level, [&](uint32_t tag) { return SeriesValue(tag, series.record); }));
+                        Answer(query, level,
+                               [&](uint32_t tag)
+                               {
+                                   if (tag == Tag(0x0020, 0x1209))
+                                       return std::optional<Value>(Text(
+                                           Decimal(counts.InstancesOfSeries(series.record.nSeriesPrKey))));
+                                   return SeriesValue(tag, series.record);
+                               }));
                     continue;
                 }
                 for (const NSDBImage& image : series.images)

@@ -110,6 +110,20 @@ CStringA JoinPath(const CStringA& folder, const CStringA& name)
     return path + "/" + name;
 }
 
+// A person name decoded but not cleaned, beside the row of the given key. A database without the
+// table keeps the cleaned name alone.
+void KeepNameAsSent(sqlite3* db, const char* sql, long long key, const CStringA& bytes,
+                    const CStringA& charset)
+{
+    CStringA name = NSDicomString::getString_ofCodepage(bytes, charset, "PN");
+    name.Trim();
+    SQLStatement keep(db, sql);
+    if (!keep.IsPrepared()) return;
+    keep.BindInt(1, key);
+    keep.Bind(2, name);
+    keep.Run();
+}
+
 int FrameCount(const CDicomFile* file)
 {
     if (file->m_nFrames > 0) return file->m_nFrames;
@@ -131,8 +145,14 @@ bool NSSQLServer::CreatePatientDBRecord(CDicomFile* file, const CStringA& patien
         {"CHARACTER_SET", file->GetCodePageString()},
         {"PATIENT_PATH", patientFolder},
     };
-    return Upsert(m_pDB, "PATIENT", "PATIENT_PRKEY", {{"PATIENT_NAME", name}, {"PATIENT_ID", patientID}},
-                  nullptr, values, values, patientKey);
+    if (!Upsert(m_pDB, "PATIENT", "PATIENT_PRKEY", {{"PATIENT_NAME", name}, {"PATIENT_ID", patientID}},
+                nullptr, values, values, patientKey))
+        return false;
+    // The name as the data set has it, for the answers to peers; the last data set filed names it.
+    KeepNameAsSent(
+        m_pDB, "INSERT OR REPLACE INTO PATIENT_NAME_AS_SENT (PATIENT_PRKEY, PATIENT_NAME) VALUES (?1, ?2)",
+        patientKey, file->GetPatientName(), file->GetCodePageString());
+    return true;
 }
 
 bool NSSQLServer::CreateStudyDBRecord(CDicomFile* file, const CStringA& studyFolder, long long patientKey,
@@ -180,9 +200,15 @@ bool NSSQLServer::CreateStudyDBRecord(CDicomFile* file, const CStringA& studyFol
         {"STUDY_PATH", studyFolder},
         {"PATIENT_PRKEY", int64_t(patientKey)},
     };
-    return Upsert(m_pDB, "STUDY", "STUDY_PRKEY",
-                  {{"STUDY_INSTANCE_UID", uid}, {"PATIENT_PRKEY", int64_t(patientKey)}}, nullptr, update,
-                  insert, studyKey);
+    if (!Upsert(m_pDB, "STUDY", "STUDY_PRKEY",
+                {{"STUDY_INSTANCE_UID", uid}, {"PATIENT_PRKEY", int64_t(patientKey)}}, nullptr, update,
+                insert, studyKey))
+        return false;
+    KeepNameAsSent(
+        m_pDB,
+        "INSERT OR REPLACE INTO REFER_PHYSICIAN_AS_SENT (STUDY_PRKEY, REFER_PHYSICIAN) VALUES (?1, ?2)",
+        studyKey, file->GetReferPhysician(), charset);
+    return true;
 }
 
 bool NSSQLServer::CreateSeriesDBRecord(CDicomFile* file, const CStringA& seriesFolder, long long studyKey,

@@ -13,12 +13,18 @@ namespace
 {
 // The columns of each table in their schema order, which the row readers rely on.
 constexpr const char* kPatientColumns =
-    "PATIENT_PRKEY, PATIENT_ID, PATIENT_NAME, PATIENT_BIRTHDATE, PATIENT_SEX, CHARACTER_SET, PATIENT_PATH";
+    "PATIENT_PRKEY, PATIENT_ID, PATIENT_NAME, PATIENT_BIRTHDATE, PATIENT_SEX, CHARACTER_SET, PATIENT_PATH, "
+    "IFNULL((SELECT N.PATIENT_NAME FROM PATIENT_NAME_AS_SENT N WHERE N.PATIENT_PRKEY = "
+    "PATIENT.PATIENT_PRKEY), "
+    "PATIENT.PATIENT_NAME)";
 constexpr const char* kStudyColumns =
     "STUDY_PRKEY, STUDY_STATUS, STUDY_INSTANCE_UID, STUDY_ID, STUDY_DATE, STUDY_TIME, STUDY_DESCRIPTION, "
     "ACCESSION_NUMBER, REFER_PHYSICIAN, MODALITIES_IN_STUDY, SERIES_IN_STUDY, FILES_IN_STUDY, "
     "FRAMES_IN_STUDY, STATION_NAME, INSTITUTIONAL_DEPARTMENT_NAME, INSTITUTION_NAME, PATIENT_AGE, "
-    "PATIENT_WEIGHT, CHARACTER_SET, STUDY_PATH, PATIENT_PRKEY";
+    "PATIENT_WEIGHT, CHARACTER_SET, STUDY_PATH, PATIENT_PRKEY, "
+    "IFNULL((SELECT N.REFER_PHYSICIAN FROM REFER_PHYSICIAN_AS_SENT N WHERE N.STUDY_PRKEY = "
+    "STUDY.STUDY_PRKEY), "
+    "STUDY.REFER_PHYSICIAN)";
 constexpr const char* kSeriesColumns =
     "SERIES_PRKEY, SERIES_INSTANCE_UID, SERIES_NUMBER, SERIES_DATE, SERIES_TIME, SERIES_DESCRIPTION, "
     "MODALITY, PATIENT_POSITION, CONTRAST_BOLUS_AGENT, MANUFACTURER, MODEL_NAME, BODY_PART_EXAMINED, "
@@ -39,6 +45,7 @@ void ReadPatient(const SQLStatement& row, _KDBPatient& p)
     p.strPatientSex = row.Text(4);
     p.strCharacterSet = row.Text(5);
     p.strPatientPath = row.Text(6);
+    p.strPatientNameAsSent = row.Text(7);
 }
 
 void ReadStudy(const SQLStatement& row, _KDBStudy& s)
@@ -64,6 +71,7 @@ void ReadStudy(const SQLStatement& row, _KDBStudy& s)
     s.strCharacterSet = row.Text(18);
     s.strStudyPath = row.Text(19);
     s.nPatientPrKey = int32_t(row.Integer(20));
+    s.strReferPhysicianAsSent = row.Text(21);
 }
 
 void ReadSeries(const SQLStatement& row, _KDBSeries& s)

@@ -40,6 +40,23 @@ std::vector<CStringA> Codes(const CStringA& value)
     return codes;
 }
 
+// A key pattern in the cleaned form the database keeps its texts in: the characters the cleaning
+// turns into blanks become blanks, except the wildcards. quotes: the cleaning of the column also
+// blanks backslashes and apostrophes.
+CStringA CleanedPattern(const CStringA& pattern, bool quotes)
+{
+    CStringA out(pattern);
+    for (char c : {'^', '/', ':', '<', '>', '"', '|'})
+        out.Replace(c, ' ');
+    if (quotes)
+    {
+        out.Replace('\\', ' ');
+        out.Replace('\'', ' ');
+    }
+    out.Trim();
+    return out;
+}
+
 void AddUIDs(DatabaseSearch& search, DatabaseSearch::Column column, const std::vector<CStringA>& uids)
 {
     if (uids.size() == 1)
@@ -52,7 +69,7 @@ void AddUIDs(DatabaseSearch& search, DatabaseSearch::Column column, const std::v
 QueryKeys::QueryKeys(const MCNetFieldArray& identifier)
 {
     CStringA name, patientID, birthDate, sex, studyDate, institution, physician, seriesUIDs, modality,
-        sopUIDs;
+        sopUIDs, studyID, studyDescription, seriesNumber, instanceNumber;
     struct Key
     {
         unsigned short group, element;
@@ -74,6 +91,10 @@ QueryKeys::QueryKeys(const MCNetFieldArray& identifier)
         {0x0020, 0x000E, &seriesUIDs},
         {0x0008, 0x0060, &modality},
         {0x0008, 0x0018, &sopUIDs},
+        {0x0020, 0x0010, &studyID},
+        {0x0008, 0x1030, &studyDescription},
+        {0x0020, 0x0011, &seriesNumber},
+        {0x0020, 0x0013, &instanceNumber},
     };
     for (unsigned long i = 0; i < identifier.GetFieldCount(); ++i)
     {
@@ -92,14 +113,18 @@ QueryKeys::QueryKeys(const MCNetFieldArray& identifier)
     }
     if (Trimmed(m_charset).IsEmpty()) m_charset = "ISO_IR 192";
     m_level = LevelOf(m_levelValue);
-    m_name = Decoded(name, "PN");
-    m_patientID = Decoded(patientID, "LO");
+    m_name = DecodedPattern(name, "PN");
+    m_patientID = CleanedPattern(DecodedPattern(patientID, "LO"), false);
     m_birthDate = Decoded(birthDate, "DA");
-    m_sex = Decoded(sex, "CS");
+    m_sex = CleanedPattern(DecodedPattern(sex, "CS"), true);
     m_studyDate = Decoded(studyDate, "DA");
-    m_institution = Decoded(institution, "LO");
-    m_physician = Decoded(physician, "PN");
-    m_accession = Trimmed(m_accession);
+    m_institution = CleanedPattern(DecodedPattern(institution, "LO"), false);
+    m_physician = DecodedPattern(physician, "PN");
+    m_studyID = CleanedPattern(DecodedPattern(studyID, "SH"), true);
+    m_studyDescription = CleanedPattern(DecodedPattern(studyDescription, "LO"), false);
+    m_seriesNumber = CleanedPattern(DecodedPattern(seriesNumber, "IS"), true);
+    m_instanceNumber = CleanedPattern(DecodedPattern(instanceNumber, "IS"), true);
+    m_accession = CleanedPattern(Trimmed(m_accession), true);
     m_studyUIDs = Trimmed(m_studyUIDs);
     m_seriesUIDs = DatabaseSearch::SplitUIDs(seriesUIDs);
     m_sopUIDs = DatabaseSearch::SplitUIDs(sopUIDs);
@@ -114,19 +139,48 @@ CStringA QueryKeys::Decoded(const CStringA& bytes, const char* vr)
     return NSSQLServer::GetValidString(&text);
 }
 
+CStringA QueryKeys::DecodedPattern(const CStringA& bytes, const char* vr)
+{
+    if (Trimmed(bytes).IsEmpty()) return CStringA();
+    CStringA text = NSDicomString::getString_ofCodepage(bytes, m_charset, vr);
+    if (text.IsEmpty()) m_matchNothing = true;
+    text.Trim();
+    return text;
+}
+
 DatabaseSearch QueryKeys::PatientSearch(bool exactID) const
 {
-    DatabaseSearch search = NSSQLServer::GetPatientQueryString(m_name, exactID ? CStringA() : m_patientID,
-                                                               m_birthDate, m_sex, m_studyDate);
-    if (exactID && !m_patientID.IsEmpty()) search.Equals(DatabaseSearch::Column::PatientID, m_patientID);
+    using C = DatabaseSearch::Column;
+    // Birth date and the study date range as the database window reads them.
+    DatabaseSearch search =
+        NSSQLServer::GetPatientQueryString(CStringA(), CStringA(), m_birthDate, CStringA(), m_studyDate);
+    search.Wildcard(C::PatientNameAsSent, m_name);
+    if (exactID && !m_patientID.IsEmpty())
+        search.Equals(C::PatientID, m_patientID);
+    else
+        search.Wildcard(C::PatientID, m_patientID);
+    search.Wildcard(C::PatientSex, m_sex);
     if (m_matchNothing) search.MatchNothing();
     return search;
 }
 
 DatabaseSearch QueryKeys::StudySearch() const
 {
-    DatabaseSearch search = NSSQLServer::GetStudyQueryString(0, m_studyUIDs, m_studyDate, m_institution,
-                                                             m_physician, m_accession, m_modalitiesInStudy);
+    using C = DatabaseSearch::Column;
+    DatabaseSearch search = NSSQLServer::GetStudyQueryString(0, m_studyUIDs, m_studyDate, CStringA(),
+                                                             CStringA(), CStringA(), CStringA());
+    // The modalities of the series filed so far: the stored list is brought up to date only after
+    // filing ends.
+    if (auto filter = NSSQLServer::GetModalityFilter(m_modalitiesInStudy))
+    {
+        filter->column = C::ModalitiesOfSeries;
+        search.Add(*filter);
+    }
+    search.Wildcard(C::InstitutionName, m_institution);
+    search.Wildcard(C::ReferPhysicianAsSent, m_physician);
+    search.Wildcard(C::AccessionNumber, m_accession);
+    search.Wildcard(C::StudyID, m_studyID);
+    search.Wildcard(C::StudyDescription, m_studyDescription);
     if (m_matchNothing) search.MatchNothing();
     return search;
 }
@@ -137,14 +191,19 @@ DatabaseSearch QueryKeys::SeriesSearch(long long studyKey, bool withModality) co
     search.Equals(DatabaseSearch::Column::SeriesStudyPrKey, int64_t(studyKey));
     AddUIDs(search, DatabaseSearch::Column::SeriesInstanceUID, m_seriesUIDs);
     if (withModality && !m_modality.empty()) search.HasCode(DatabaseSearch::Column::Modality, m_modality);
+    // Integer strings take no wildcards: "*" or "1*" is a value that no number has.
+    if (withModality && !m_seriesNumber.IsEmpty())
+        search.Equals(DatabaseSearch::Column::SeriesNumber, m_seriesNumber);
     if (m_matchNothing) search.MatchNothing();
     return search;
 }
 
-DatabaseSearch QueryKeys::ImageSearch() const
+DatabaseSearch QueryKeys::ImageSearch(bool withNumber) const
 {
     DatabaseSearch search(DatabaseSearch::Table::Image);
     AddUIDs(search, DatabaseSearch::Column::SOPInstanceUID, m_sopUIDs);
+    if (withNumber && !m_instanceNumber.IsEmpty())
+        search.Equals(DatabaseSearch::Column::ImageNumber, m_instanceNumber);
     if (m_matchNothing) search.MatchNothing();
     return search;
 }

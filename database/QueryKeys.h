@@ -28,17 +28,21 @@ class QueryKeys
     // The Query/Retrieve Level value as received, for the answers to echo.
     const CStringA& GetLevelValue() const { return m_levelValue; }
 
-    // Patients by name, ID (a prefix, or the whole ID when exactID), birth date and sex, limited to
+    // Text keys match as a peer expects: the whole value, exactly and with its case, or a pattern
+    // with "*" and "?"; an empty key or "*" matches everything. Names match as the data sets had
+    // them; other texts in the cleaned form the database keeps.
+    //
+    // Patients by name, ID (taken literally when exactID), birth date range and sex, limited to
     // those with a study in the Study Date range.
     DatabaseSearch PatientSearch(bool exactID) const;
-    // Studies by UID list, date range, institution, referring physician, accession number and
-    // modality codes.
+    // Studies by UID list, date range, Study ID, description, institution, referring physician,
+    // accession number and modality codes.
     DatabaseSearch StudySearch() const;
     // The series of one study, narrowed by the Series Instance UID list and, when withModality, the
-    // Modality codes.
+    // Modality codes and the Series Number.
     DatabaseSearch SeriesSearch(long long studyKey, bool withModality) const;
-    // Images narrowed by the SOP Instance UID list.
-    DatabaseSearch ImageSearch() const;
+    // Images narrowed by the SOP Instance UID list and, when withNumber, the Instance Number.
+    DatabaseSearch ImageSearch(bool withNumber = false) const;
     bool HasSeriesUIDs() const { return !m_seriesUIDs.empty(); }
     bool HasSOPInstanceUIDs() const { return !m_sopUIDs.empty(); }
 
@@ -46,12 +50,15 @@ class QueryKeys
     // Text keys in the identifier's character set, as UTF-8 with the cleaning stored values had; a key
     // that cannot be decoded makes every search match nothing.
     CStringA Decoded(const CStringA& bytes, const char* vr);
+    // The same without the cleaning: "*", "?" and the name's separators stay.
+    CStringA DecodedPattern(const CStringA& bytes, const char* vr);
 
     Level m_level = Level::None;
     CStringA m_levelValue;
     bool m_matchNothing = false;
     CStringA m_name, m_patientID, m_birthDate, m_sex, m_studyDate, m_institution, m_physician;
     CStringA m_accession, m_studyUIDs, m_modalitiesInStudy;
+    CStringA m_studyID, m_studyDescription, m_seriesNumber, m_instanceNumber;
     std::vector<CStringA> m_seriesUIDs, m_modality, m_sopUIDs;
     CStringA m_charset = "ISO_IR 192";
 };

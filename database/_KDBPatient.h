@@ -14,4 +14,7 @@ struct _KDBPatient
     CStringA strPatientSex;
     CStringA strCharacterSet;
     CStringA strPatientPath;
+    // The name as the patient's data sets have it (components, separators); the cleaned name where
+    // the database does not know it.
+    CStringA strPatientNameAsSent;
 };

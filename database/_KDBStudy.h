@@ -26,5 +26,8 @@ struct _KDBStudy
     CStringA strCharacterSet;
     CStringA strStudyPath;
     int32_t nPatientPrKey = 0;
+    // The referring physician as the data sets have it; the cleaned name where the database does
+    // not know it.
+    CStringA strReferPhysicianAsSent;
     _KDBPatient patient;
 };

@@ -15,4 +15,6 @@ class CCStoreData
     CStringA m_strSOPClassUID;
     // Names the object in a retrieve's Failed SOP Instance UID List even when it is never read.
     CStringA m_strSOPInstanceUID;
+    // The syntax the file is stored in, when known: a move proposes it so the object can go as is.
+    CStringA m_strTransferSyntax;
 };

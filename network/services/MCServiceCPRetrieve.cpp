@@ -1,6 +1,7 @@
 // The retrieve side of the provider: the objects a C-GET (or C-MOVE) names are looked up in the
 // study database and sent as C-STORE sub-operations, with pending responses and a final response
 // whose counts and status say what really came of each object.
+#include "CDicomHeader.h"
 #include "DicomNetLib.h"
 #include "MCNetCGetSCP.h"
 #include "MCNetCMoveSCP.h"
@@ -45,14 +46,72 @@ std::vector<const MCPresentationContext*> ContextsFor(const std::vector<MCPresen
     return found;
 }
 
+// The accepted context that keeps the object best: its own syntax, then a lossless one we can
+// write, and a lossy one only when the requester took nothing else.
 const MCPresentationContext* ChooseContext(const std::vector<const MCPresentationContext*>& candidates,
                                            const CStringA& ownSyntax)
 {
+    const MCPresentationContext* best = nullptr;
+    int bestCost = 0;
     for (const MCPresentationContext* c : candidates)
-        if (c->m_vTransferSyntaxes.front() == ownSyntax) return c;
-    for (const MCPresentationContext* c : candidates)
-        if (MCStoreObject::IsWritableSyntax(c->m_vTransferSyntaxes.front())) return c;
-    return candidates.empty() ? nullptr : candidates.front();
+    {
+        const int cost = MCStoreObject::SyntaxCost(c->m_vTransferSyntaxes.front(), ownSyntax);
+        if (!best || cost < bestCost) best = c, bestCost = cost;
+    }
+    return best;
+}
+
+bool IsUltrasoundMultiFrame(const CStringA& sopClass)
+{
+    return sopClass == "1.2.840.10008.5.1.4.1.1.3.1" || sopClass == "1.2.840.10008.5.1.4.1.1.3" ||
+           sopClass == "1.2.840.10008.5.1.4.1.1.6.2";
+}
+
+// The contexts a move proposes to its destination. A context settles on one syntax, so each
+// class gets one context per stored coding other than little endian (the objects can go as they
+// are), one for both little endian syntaxes, and for the ultrasound classes a last one with JPEG
+// Baseline alone, used only when the destination takes nothing lossless.
+std::vector<MCPresentationContext> MoveContexts(const std::vector<CCStoreData>& objects)
+{
+    constexpr const char* kExplicit = "1.2.840.10008.1.2.1";
+    constexpr const char* kImplicit = "1.2.840.10008.1.2";
+    constexpr const char* kBaseline = "1.2.840.10008.1.2.4.50";
+    std::vector<CStringA> classes;
+    for (const CCStoreData& object : objects)
+        if (std::find(classes.begin(), classes.end(), object.m_strSOPClassUID) == classes.end())
+            classes.push_back(object.m_strSOPClassUID);
+    std::vector<MCPresentationContext> contexts;
+    auto add = [&](const CStringA& cls, std::vector<CStringA> syntaxes)
+    {
+        // Context IDs are odd and fit one byte.
+        if (contexts.size() >= 128) return;
+        MCPresentationContext c;
+        c.m_nID = (unsigned char)(2 * contexts.size() + 1);
+        c.m_strAbstractSyntax = cls;
+        c.m_vTransferSyntaxes = std::move(syntaxes);
+        contexts.push_back(std::move(c));
+    };
+    for (const CStringA& cls : classes)
+    {
+        std::vector<CStringA> own;
+        for (const CCStoreData& object : objects)
+        {
+            CStringA syntax = object.m_strTransferSyntax;
+            while (!syntax.IsEmpty() && syntax[syntax.GetLength() - 1] == '\0')
+                syntax = syntax.Left(syntax.GetLength() - 1);
+            syntax.Trim();
+            if (object.m_strSOPClassUID != cls || syntax.IsEmpty() || syntax == kExplicit ||
+                syntax == kImplicit)
+                continue;
+            if (std::find(own.begin(), own.end(), syntax) == own.end()) own.push_back(syntax);
+        }
+        for (const CStringA& syntax : own)
+            add(cls, {syntax});
+        add(cls, {kExplicit, kImplicit});
+        if (IsUltrasoundMultiFrame(cls) && std::find(own.begin(), own.end(), kBaseline) == own.end())
+            add(cls, {kBaseline});
+    }
+    return contexts;
 }
 } // namespace
 
@@ -124,26 +183,13 @@ bool MCServiceCP::SendCMoveRSP(MCNetFieldArray request, MCNetData*& data)
         return SendRetrieveRSP(true, request, m_nContextID, MCRetrieveProgress::kSuccess, none, true);
     m_nFileCount += (unsigned int)objects.size();
 
-    // One context per class in the order the objects come; the ultrasound classes offer JPEG
-    // Baseline first, every class both little endian syntaxes.
-    std::vector<MCPresentationContext> contexts;
-    for (const CCStoreData& object : objects)
+    for (CCStoreData& object : objects)
     {
-        bool known = false;
-        for (const MCPresentationContext& c : contexts)
-            known = known || c.m_strAbstractSyntax == object.m_strSOPClassUID;
-        if (known || contexts.size() >= 128) continue;
-        MCPresentationContext c;
-        c.m_nID = (unsigned char)(2 * contexts.size() + 1);
-        c.m_strAbstractSyntax = object.m_strSOPClassUID;
-        const CStringA& cls = object.m_strSOPClassUID;
-        if (cls == "1.2.840.10008.5.1.4.1.1.3.1" || cls == "1.2.840.10008.5.1.4.1.1.3" ||
-            cls == "1.2.840.10008.5.1.4.1.1.6.2")
-            c.m_vTransferSyntaxes.push_back("1.2.840.10008.1.2.4.50");
-        c.m_vTransferSyntaxes.push_back("1.2.840.10008.1.2.1");
-        c.m_vTransferSyntaxes.push_back("1.2.840.10008.1.2");
-        contexts.push_back(c);
+        CDicomHeader header;
+        if (header.ReadHeader(object.m_strFilePath, true))
+            object.m_strTransferSyntax = header.GetTransferSyntax();
     }
+    std::vector<MCPresentationContext> contexts = MoveContexts(objects);
 
     MCStoreSCU store(destination, tls);
     if (!store.Connect(host, port))
@@ -249,8 +295,8 @@ bool MCServiceCP::RequestCStore(MCNetFieldArray request, std::vector<CCStoreData
             const MCPresentationContext* context = ChooseContext(
                 candidates, result == MCStoreObject::Result::Ready ? prepared.GetOwnSyntax() : "");
             if (result == MCStoreObject::Result::Ready)
-                result =
-                    prepared.Prepare(context->m_vTransferSyntaxes.front(), DNL_GetCompressedUSFileQuality());
+                result = prepared.Prepare(context->m_vTransferSyntaxes.front(),
+                                          DNL_GetCompressedUSFileQuality(), true);
             if (result != MCStoreObject::Result::Ready)
                 fail(prepared.Describe(result));
             else
@@ -281,7 +327,9 @@ bool MCServiceCP::RequestCStore(MCNetFieldArray request, std::vector<CCStoreData
                     else
                     {
                         InsertLog("C-STORE-RSP was received");
-                        progress.AddStatus(status, uid);
+                        // A lossy copy went under a new UID; the requester knows the object by its own.
+                        progress.AddStatus(
+                            status, object.m_strSOPInstanceUID.IsEmpty() ? uid : object.m_strSOPInstanceUID);
                         if (cancelled) progress.SetCancelled();
                     }
                 }

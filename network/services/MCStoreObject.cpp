@@ -1,6 +1,7 @@
 #include "MCStoreObject.h"
 
 #include "ByteReader.h"
+#include "CDicom.h"
 #include "CDicomFile.h"
 #include "CDicomTag.h"
 
@@ -46,6 +47,18 @@ void SetText(CDicomFile& file, unsigned short group, unsigned short element, con
     file.ValidateTag(&tag);
     file.AddTag(&tag);
 }
+
+// A lossy coding makes another object: it gets a new SOP Instance UID. The coder has declared the
+// compression, its ratio and its method.
+CStringA NewIdentity(CDicomFile& file)
+{
+    char uid[80] = {};
+    CDicom::GenerateUniqueIdentifier(uid, CStringA());
+    SetText(file, 0x0008, 0x0018, uid);
+    if (file.GetTag((unsigned short)0x0002, (unsigned short)0x0003)) SetText(file, 0x0002, 0x0003, uid);
+    SetText(file, 0x0028, 0x2110, "01");
+    return uid;
+}
 } // namespace
 
 MCStoreObject::MCStoreObject() = default;
@@ -54,6 +67,21 @@ MCStoreObject::~MCStoreObject() = default;
 bool MCStoreObject::IsWritableSyntax(const CStringA& syntax)
 {
     return FindWritable(Trimmed(syntax)) != nullptr;
+}
+
+bool MCStoreObject::IsLossySyntax(const CStringA& syntax)
+{
+    const Writable* writable = FindWritable(Trimmed(syntax));
+    return writable && writable->lossy;
+}
+
+int MCStoreObject::SyntaxCost(const CStringA& syntax, const CStringA& ownSyntax)
+{
+    const CStringA wanted = Trimmed(syntax);
+    if (!wanted.IsEmpty() && wanted == Trimmed(ownSyntax)) return 0;
+    const Writable* writable = FindWritable(wanted);
+    if (!writable) return 3;
+    return writable->lossy ? 2 : 1;
 }
 
 const char* MCStoreObject::Describe(Result result) const
@@ -112,7 +140,8 @@ MCStoreObject::Result MCStoreObject::Adopt(std::unique_ptr<CDicomFile> file, con
     return Result::Ready;
 }
 
-MCStoreObject::Result MCStoreObject::Prepare(const CStringA& syntax, int jpegQuality)
+MCStoreObject::Result MCStoreObject::Prepare(const CStringA& syntax, int jpegQuality,
+                                             bool newIdentityWhenLossy)
 {
     if (!m_pFile) return Result::Unreadable;
     CDicomFile& file = *m_pFile;
@@ -137,7 +166,10 @@ MCStoreObject::Result MCStoreObject::Prepare(const CStringA& syntax, int jpegQua
         // The same object in another coding keeps its identity; a lossy coding is declared.
         if (Trimmed(file.GetSOPInstanceUID()) != m_strSOPInstanceUID)
             SetText(file, 0x0008, 0x0018, m_strSOPInstanceUID);
-        if (writable->lossy && hasPixels) SetText(file, 0x0028, 0x2110, "01");
+        if (writable->lossy && hasPixels && newIdentityWhenLossy)
+            m_strSOPInstanceUID = NewIdentity(file);
+        else if (writable->lossy && hasPixels)
+            SetText(file, 0x0028, 0x2110, "01");
     }
 
     // The meta group is serialized with the rest (removing it would make the pixel data look

@@ -37,14 +37,20 @@ class MCStoreObject
     // The syntax the file is stored in (after Read).
     CStringA GetOwnSyntax() const { return m_strOwnSyntax; }
     // Converts (unless the file already has the syntax) and serializes the data set. jpegQuality
-    // is used for JPEG Baseline.
-    Result Prepare(const CStringA& syntax, int jpegQuality);
+    // is used for JPEG Baseline. With newIdentityWhenLossy, a lossy coding of the pixels makes a
+    // new object: a new SOP Instance UID, and the compression declared with its ratio and method.
+    Result Prepare(const CStringA& syntax, int jpegQuality, bool newIdentityWhenLossy = false);
 
     const std::vector<unsigned char>& GetDataSet() const { return m_vDataSet; }
+    // The UID the object goes out under: its own, or the new one a lossy coding gave it.
     CStringA GetSOPInstanceUID() const { return m_strSOPInstanceUID; }
 
     // Whether the object can be written in this syntax at all.
     static bool IsWritableSyntax(const CStringA& syntax);
+    static bool IsLossySyntax(const CStringA& syntax);
+    // How well a syntax keeps an object stored in ownSyntax, lower is better: 0 its own coding,
+    // 1 another lossless coding we can write, 2 a lossy one, 3 one we cannot write.
+    static int SyntaxCost(const CStringA& syntax, const CStringA& ownSyntax);
     // What a result other than Ready means, for the transcript (a depth refusal names the
     // syntax of the last Prepare).
     const char* Describe(Result result) const;

@@ -103,23 +103,26 @@ void MCStoreSCU::ReadJobFiles(MCStoreSCU& user, MCNetJob& job)
 }
 
 bool MCStoreSCU::FindAcceptedSyntax(const std::vector<MCPresentationContext>& proposed,
-                                    const CStringA& sopClass, unsigned char& contextID,
-                                    CStringA& syntax) const
+                                    const CStringA& sopClass, unsigned char& contextID, CStringA& syntax,
+                                    const CStringA& ownSyntax) const
 {
     const CStringA wanted = Uid(sopClass);
+    int bestCost = -1;
     for (const MCPresentationContext& p : proposed)
     {
         if (p.m_strAbstractSyntax != wanted) continue;
         for (const MCPresentationContext& a : GetAcceptedContexts())
             if (a.m_nID == p.m_nID && !a.m_vTransferSyntaxes.empty())
             {
+                const CStringA accepted = Uid(a.m_vTransferSyntaxes.front());
+                const int cost = MCStoreObject::SyntaxCost(accepted, Uid(ownSyntax));
+                if (bestCost >= 0 && cost >= bestCost) continue;
+                bestCost = cost;
                 contextID = a.m_nID;
-                syntax = Uid(a.m_vTransferSyntaxes.front());
-                return true;
+                syntax = accepted;
             }
-        return false;
     }
-    return false;
+    return bestCost >= 0;
 }
 
 void MCStoreSCU::NotSent(const CStringA& name, const CStringA& reason)
@@ -314,17 +317,21 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<CCStoreDa
             if (sopInstance.IsEmpty()) return fail("", "The file does not have a valid SOP Instance UID");
             unsigned char contextID = 0;
             CStringA syntax;
-            if (!FindAcceptedSyntax(contexts, entry.m_strSOPClassUID, contextID, syntax))
+            if (!FindAcceptedSyntax(contexts, entry.m_strSOPClassUID, contextID, syntax,
+                                    object.GetOwnSyntax()))
                 return fail(sopInstance,
                             "The Presentation Context " + Uid(entry.m_strSOPClassUID) + " is not supported");
-            const MCStoreObject::Result prepared = object.Prepare(syntax, DNL_GetCompressedUSFileQuality());
+            const MCStoreObject::Result prepared =
+                object.Prepare(syntax, DNL_GetCompressedUSFileQuality(), true);
             if (prepared != MCStoreObject::Result::Ready) return fail(sopInstance, object.Describe(prepared));
+            // A lossy copy is another object with a UID of its own.
+            const CStringA sentInstance = object.GetSOPInstanceUID();
             const std::vector<unsigned char>& bytes = object.GetDataSet();
             CStringA line;
             line.Format("Sending file %d from %d file(s)", (int)number, (int)count);
             AddDetailLine(line);
             if (!SendCStoreRequest(0, number, count, contextID, provider ? provider->GetMessageID() : 0,
-                                   Uid(entry.m_strSOPClassUID), sopInstance, bytes.data(),
+                                   Uid(entry.m_strSOPClassUID), sentInstance, bytes.data(),
                                    (unsigned long)bytes.size()))
             {
                 AddDetailLine("C-STORE-RQ was NOT sent");

@@ -65,9 +65,10 @@ class MCStoreSCU : public MCServiceCU
     }
 
   private:
-    // The accepted context for a SOP class: its id and first transfer syntax; false when none.
+    // The accepted context for a SOP class that keeps an object stored in ownSyntax best (its own
+    // syntax, then a lossless one, then a lossy one): its id and transfer syntax; false when none.
     bool FindAcceptedSyntax(const std::vector<MCPresentationContext>& proposed, const CStringA& sopClass,
-                            unsigned char& contextID, CStringA& syntax) const;
+                            unsigned char& contextID, CStringA& syntax, const CStringA& ownSyntax = "") const;
     void NotSent(const CStringA& path, const CStringA& reason);
     // The C-MOVE-RSP after a sub-operation: pending, or final once the list is done.
     void SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& request, bool final,

@@ -29,13 +29,28 @@ struct Key
     unsigned short group, element;
 };
 constexpr Key kKeys[] = {
-    {"QueryRetrieveLevel", 0x0008, 0x0052}, {"SpecificCharacterSet", 0x0008, 0x0005},
-    {"StudyInstanceUID", 0x0020, 0x000D},   {"SeriesInstanceUID", 0x0020, 0x000E},
-    {"SOPInstanceUID", 0x0008, 0x0018},     {"StudyDate", 0x0008, 0x0020},
-    {"PatientID", 0x0010, 0x0020},          {"PatientName", 0x0010, 0x0010},
-    {"Modality", 0x0008, 0x0060},           {"AccessionNumber", 0x0008, 0x0050},
-    {"ModalitiesInStudy", 0x0008, 0x0061},  {"Rows", 0x0028, 0x0010},
-    {"BitsAllocated", 0x0028, 0x0100},      {"NumberOfStudyRelatedInstances", 0x0020, 0x1208},
+    {"QueryRetrieveLevel", 0x0008, 0x0052},
+    {"SpecificCharacterSet", 0x0008, 0x0005},
+    {"StudyInstanceUID", 0x0020, 0x000D},
+    {"SeriesInstanceUID", 0x0020, 0x000E},
+    {"SOPInstanceUID", 0x0008, 0x0018},
+    {"StudyDate", 0x0008, 0x0020},
+    {"PatientID", 0x0010, 0x0020},
+    {"PatientName", 0x0010, 0x0010},
+    {"Modality", 0x0008, 0x0060},
+    {"AccessionNumber", 0x0008, 0x0050},
+    {"ModalitiesInStudy", 0x0008, 0x0061},
+    {"Rows", 0x0028, 0x0010},
+    {"BitsAllocated", 0x0028, 0x0100},
+    {"NumberOfStudyRelatedInstances", 0x0020, 0x1208},
+    {"StudyDescription", 0x0008, 0x1030},
+    {"SeriesNumber", 0x0020, 0x0011},
+    {"InstanceNumber", 0x0020, 0x0013},
+    {"NumberOfStudyRelatedSeries", 0x0020, 0x1206},
+    {"NumberOfSeriesRelatedInstances", 0x0020, 0x1209},
+    {"NumberOfPatientRelatedStudies", 0x0020, 0x1200},
+    {"NumberOfPatientRelatedInstances", 0x0020, 0x1204},
+    {"ReferringPhysicianName", 0x0008, 0x0090},
 };
 
 // "Keyword=value" (or a bare keyword for an empty key) as one identifier element.
@@ -74,6 +89,47 @@ std::string Trim(std::string text)
     while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
         text.pop_back();
     return text;
+}
+
+// dcmqrscp serving an area indexed from the sources by dcmqridx, and a storescp for its moves.
+struct QueryPeer
+{
+    pid_t qr = -1, store = -1;
+    int port = -1;
+};
+
+QueryPeer StartQueryPeer(const std::string& dir, const std::vector<std::string>& sources,
+                         const std::string& received)
+{
+    QueryPeer peer;
+    const std::string area = dir + "/area";
+    fs::create_directories(area);
+    std::vector<std::string> index = {"dcmqridx", area};
+    index.insert(index.end(), sources.begin(), sources.end());
+    EXPECT_EQ(testsupport::Run(index).exitCode, 0);
+    for (int attempt = 0; attempt < 3 && peer.port < 0; ++attempt)
+    {
+        const int qrPort = nettest::FreePort(), storePort = nettest::FreePort();
+        std::ofstream(dir + "/qr.cfg") << "NetworkTCPPort = " << qrPort
+                                       << "\nMaxPDUSize = 16384\nMaxAssociations = 16\n"
+                                          "HostTable BEGIN\nSTORE = (STORE, localhost, "
+                                       << storePort
+                                       << ")\nHostTable END\nVendorTable BEGIN\nVendorTable END\n"
+                                          "AETable BEGIN\nQRSCP "
+                                       << area << " RW (200, 1024mb) ANY\nAETable END\n";
+        peer.qr = nettest::Spawn({"dcmqrscp", "-c", dir + "/qr.cfg", std::to_string(qrPort)});
+        peer.store = nettest::Spawn({"storescp", "-od", received, std::to_string(storePort)});
+        const int a = nettest::Connect(qrPort, 5000), b = nettest::Connect(storePort, 5000);
+        if (a >= 0 && b >= 0) peer.port = qrPort;
+        nettest::Close(a);
+        nettest::Close(b);
+        if (peer.port < 0)
+        {
+            nettest::Stop(peer.qr);
+            nettest::Stop(peer.store);
+        }
+    }
+    return peer;
 }
 
 // The files and their peers, made once for the suite.
@@ -127,35 +183,12 @@ class NetworkAnswers : public ::testing::Test
             ASSERT_TRUE(server.UpdateSeriesInStudy(key));
 
         // The same files in a dcmqrscp storage area, and a storescp to receive its C-MOVEs.
-        const std::string area = dir + "/area";
         s_received = dir + "/received";
-        fs::create_directories(area);
         fs::create_directories(s_received);
-        std::vector<std::string> index = {"dcmqridx", area};
-        index.insert(index.end(), s_sources.begin(), s_sources.end());
-        ASSERT_EQ(testsupport::Run(index).exitCode, 0);
-        for (int attempt = 0; attempt < 3 && s_qrPort < 0; ++attempt)
-        {
-            const int qrPort = nettest::FreePort(), storePort = nettest::FreePort();
-            std::ofstream(dir + "/qr.cfg") << "NetworkTCPPort = " << qrPort
-                                           << "\nMaxPDUSize = 16384\nMaxAssociations = 16\n"
-                                              "HostTable BEGIN\nSTORE = (STORE, localhost, "
-                                           << storePort
-                                           << ")\nHostTable END\nVendorTable BEGIN\nVendorTable END\n"
-                                              "AETable BEGIN\nQRSCP "
-                                           << area << " RW (200, 1024mb) ANY\nAETable END\n";
-            s_qr = nettest::Spawn({"dcmqrscp", "-c", dir + "/qr.cfg", std::to_string(qrPort)});
-            s_store = nettest::Spawn({"storescp", "-od", s_received, std::to_string(storePort)});
-            const int a = nettest::Connect(qrPort, 5000), b = nettest::Connect(storePort, 5000);
-            if (a >= 0 && b >= 0) s_qrPort = qrPort;
-            nettest::Close(a);
-            nettest::Close(b);
-            if (s_qrPort < 0)
-            {
-                nettest::Stop(s_qr);
-                nettest::Stop(s_store);
-            }
-        }
+        const QueryPeer peer = StartQueryPeer(dir, s_sources, s_received);
+        s_qr = peer.qr;
+        s_store = peer.store;
+        s_qrPort = peer.port;
         ASSERT_GT(s_qrPort, 0) << "dcmqrscp and storescp did not start";
     }
 
@@ -269,8 +302,7 @@ struct Case
     size_t expected;
 };
 
-// Identifiers both sides must answer alike. Wildcards and letter case are left out: there the
-// database deliberately matches case-insensitive prefixes.
+// Identifiers both sides must answer alike; the wildcard and name cases are in the matching suite.
 std::vector<Case> Cases()
 {
     return {
@@ -392,15 +424,15 @@ TEST_F(NetworkAnswers, AnswersCarryTheHierarchyTheirTypesAndTheirEncoding)
     EXPECT_NE(study.find("(0008,0061) CS [CT\\MR]"), std::string::npos) << study;
     EXPECT_NE(study.find("(0020,1208) IS [3]"), std::string::npos) << study;
 
-    // A name beyond ASCII comes back in UTF-8 and the answer says so, asked or not; a query in
-    // another character set is decoded before it is matched.
+    // A name beyond ASCII comes back in UTF-8, as the data set had it, and the answer says so,
+    // asked or not; a query in another character set is decoded before it is matched.
     auto utf8 = Find({"QueryRetrieveLevel=PATIENT", "PatientID=PID400", "PatientName"});
     ASSERT_EQ(utf8.size(), 1u);
     const std::string patient = Dump(utf8[0], dir + "/patient.bin");
     EXPECT_NE(patient.find("(0008,0005) CS [ISO_IR 192]"), std::string::npos) << patient;
-    EXPECT_NE(patient.find("[MÜLLER ANNA]"), std::string::npos) << patient;
+    EXPECT_NE(patient.find("[MÜLLER^ANNA]"), std::string::npos) << patient;
     EXPECT_EQ(OurFind({"QueryRetrieveLevel=PATIENT", "SpecificCharacterSet=ISO_IR 100",
-                       "PatientName=M\xDCLLER", "PatientID"},
+                       "PatientName=M\xDCLLER^*", "PatientID"},
                       "PATIENT"),
               (std::set<std::string>{"PID400"}));
 }
@@ -447,9 +479,11 @@ TEST_F(NetworkAnswers, RetrieveNeedsUniqueKeysAndExistingFiles)
     // A retrieve sends what its unique keys name and nothing on a guess.
     EXPECT_EQ(Files({"QueryRetrieveLevel=IMAGE", "StudyInstanceUID=" + R + ".1"}).size(), 0u);
     EXPECT_EQ(Files({"QueryRetrieveLevel=SERIES", "StudyInstanceUID=" + R + ".1"}).size(), 0u);
-    // The Patient ID is taken whole: a prefix of another patient's ID sends nothing of theirs.
+    // The Patient ID is taken whole: a prefix of another patient's ID sends nothing of theirs, and
+    // finds nothing either.
     EXPECT_EQ(Files({"QueryRetrieveLevel=PATIENT", "PatientID=PID10"}).size(), 0u);
-    EXPECT_EQ(OurFind({"QueryRetrieveLevel=PATIENT", "PatientID=PID10"}, "PATIENT"),
+    EXPECT_TRUE(OurFind({"QueryRetrieveLevel=PATIENT", "PatientID=PID10"}, "PATIENT").empty());
+    EXPECT_EQ(OurFind({"QueryRetrieveLevel=PATIENT", "PatientID=PID10*"}, "PATIENT"),
               (std::set<std::string>{"PID100"}));
 
     // A file gone from disk is left out.
@@ -459,4 +493,246 @@ TEST_F(NetworkAnswers, RetrieveNeedsUniqueKeysAndExistingFiles)
     fs::rename(gone, gone + ".away");
     EXPECT_EQ(Files({"QueryRetrieveLevel=STUDY", "StudyInstanceUID=" + R + ".4"}).size(), 1u);
     fs::rename(gone + ".away", gone);
+}
+
+namespace
+{
+const std::string M = "1.2.826.0.1.3680043.9.7433.28";
+
+// Names, IDs, accession numbers, descriptions and numbers that prefixes, letter case, name
+// components and wildcards tell apart, in a database and a dcmqrscp area of the same files.
+class NetworkMatching : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        s_archive = std::make_unique<Archive>();
+        const std::string dir = s_archive->Dir().Path();
+        struct File
+        {
+            const char *name, *id, *study, *series, *seriesNumber, *number, *modality, *date, *accession,
+                *description, *physician;
+        };
+        const File files[] = {
+            {"DOE^JOHN", "123", ".11", ".11.1", "1", "1", "CT", "20200101", "A200", "CHEST CT",
+             "WELBY^MARCUS^^DR"},
+            {"DOE^JOHN", "123", ".11", ".11.1", "1", "2", "CT", "20200101", "A200", "CHEST CT",
+             "WELBY^MARCUS^^DR"},
+            {"DOE^JOHN", "123", ".11", ".11.2", "2", "3", "MR", "20200101", "A200", "CHEST CT",
+             "WELBY^MARCUS^^DR"},
+            {"DOE^JANE^M", "1234", ".12", ".12.1", "10", "10", "CT", "20200615", "A2001", "HEAD",
+             "welby^marcus"},
+            {"SMITH^ANNA", "X9", ".13", ".13.1", "1", "1", "CT", "20210301", "a200", "chest ct",
+             "WELBY MARCUS"},
+            {"doe^john", "55", ".14", ".14.1", "3", "4", "MR", "20191231", "B1", "CHEST", "HOUSE^GREGORY"},
+            {"DOE JOHN", "56", ".15", ".15.1", "1", "1", "CT", "20220202", "B12", "ABDOMEN", ""},
+            {"JOHANNA^DOE", "1123", ".16", ".16.1", "11", "11", "CT", "20230101", "XA200",
+             "CHEST CT WITH CONTRAST", "KILDARE^JAMES"},
+        };
+        std::vector<std::vector<std::string>> specs;
+        fs::create_directories(dir + "/source");
+        for (size_t i = 0; i < std::size(files); ++i)
+        {
+            const File& f = files[i];
+            const std::string path = dir + "/source/m" + std::to_string(i) + ".dcm";
+            s_sources.push_back(path);
+            specs.push_back(
+                {path, std::string("name=") + f.name, std::string("id=") + f.id, "study=" + M + f.study,
+                 "series=" + M + f.series, "sop=" + M + f.series + "." + f.number,
+                 std::string("seriesnumber=") + f.seriesNumber, std::string("number=") + f.number,
+                 std::string("modality=") + f.modality, std::string("date=") + f.date,
+                 std::string("accession=") + f.accession, std::string("description=") + f.description,
+                 std::string("physician=") + f.physician});
+        }
+        MakeDatasets(specs);
+        for (const std::string& path : s_sources)
+        {
+            CStringA report;
+            ASSERT_TRUE(FileReceived(path, report)) << report.GetString();
+        }
+        fs::create_directories(dir + "/received");
+        s_peer = StartQueryPeer(dir, s_sources, dir + "/received");
+        ASSERT_GT(s_peer.port, 0) << "dcmqrscp did not start";
+    }
+
+    static void TearDownTestSuite()
+    {
+        nettest::Stop(s_peer.qr);
+        nettest::Stop(s_peer.store);
+        s_archive.reset();
+        s_sources.clear();
+    }
+
+    void SetUp() override { ASSERT_TRUE(server.Open(s_archive->Database().c_str(), "")); }
+
+    // One line per answer: the values of the asked keys (the level and character set aside), in
+    // the order asked, as "Keyword=value".
+    static std::string Line(const std::vector<std::string>& keys,
+                            const std::map<std::string, std::string>& values)
+    {
+        std::string line;
+        for (const std::string& k : keys)
+        {
+            const std::string keyword = k.substr(0, k.find('='));
+            if (keyword == "QueryRetrieveLevel") continue;
+            const auto it = values.find(keyword);
+            line += keyword + "=" + (it == values.end() ? "<absent>" : it->second) + " ";
+        }
+        return line;
+    }
+
+    static std::multiset<std::string> PeerAnswers(const std::string& root,
+                                                  const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> argv = {"findscu", root,    "-to",       "10",
+                                         "-aec",    "QRSCP", "localhost", std::to_string(s_peer.port)};
+        for (const std::string& k : keys)
+            argv.insert(argv.end(), {"-k", k});
+        const auto run = testsupport::Run(argv);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::multiset<std::string> answers;
+        std::map<std::string, std::string> current;
+        bool open = false;
+        std::istringstream lines(run.out + run.err);
+        auto flush = [&]
+        {
+            if (open) answers.insert(Line(keys, current));
+            current.clear();
+        };
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.find("Find Response:") != std::string::npos && line.find("Pending") != std::string::npos)
+            {
+                flush();
+                open = true;
+                continue;
+            }
+            if (line.find("Find Response:") != std::string::npos) flush(), open = false;
+            const size_t at = line.find("(");
+            if (!open || at == std::string::npos || line.size() < at + 11) continue;
+            unsigned group = 0, element = 0;
+            if (std::sscanf(line.c_str() + at, "(%4x,%4x)", &group, &element) != 2) continue;
+            for (const Key& k : kKeys)
+            {
+                if (k.group != group || k.element != element) continue;
+                const size_t open_ = line.find('[', at), close = line.rfind(']');
+                current[k.keyword] = open_ == std::string::npos || close == std::string::npos || close < open_
+                                         ? ""
+                                         : Trim(line.substr(open_ + 1, close - open_ - 1));
+            }
+        }
+        flush();
+        return answers;
+    }
+
+    std::multiset<std::string> OurAnswers(const std::vector<std::string>& keys)
+    {
+        MCNetFieldArray identifier = Identifier(keys);
+        std::vector<MCNetFieldArray> answers;
+        server.SearchDatabase(identifier, answers, nullptr);
+        std::multiset<std::string> out;
+        for (const MCNetFieldArray& answer : answers)
+        {
+            std::map<std::string, std::string> values;
+            for (const std::string& k : keys)
+                for (const Key& known : kKeys)
+                    if (k.substr(0, k.find('=')) == known.keyword &&
+                        answer.GetField(known.group, known.element))
+                        values[known.keyword] = Trim(answer.GetText(known.group, known.element).GetString());
+            out.insert(Line(keys, values));
+        }
+        return out;
+    }
+
+    static inline std::unique_ptr<Archive> s_archive;
+    static inline std::vector<std::string> s_sources;
+    static inline QueryPeer s_peer;
+    NSSQLServer server;
+};
+} // namespace
+
+TEST_F(NetworkMatching, WildcardsWholeValuesNamesAndNumbersMatchAsDcmqrscpMatches)
+{
+    const std::string s11 = "StudyInstanceUID=" + M + ".11";
+    const std::vector<Case> cases = {
+        // Names: wildcards anywhere, letter case, components and their separators.
+        {"-P", "PATIENT", {"PatientName=DOE*", "PatientID"}, 3},
+        {"-P", "PATIENT", {"PatientName=*OE*", "PatientID"}, 4},
+        {"-P", "PATIENT", {"PatientName=D?E^J*", "PatientID"}, 2},
+        {"-P", "PATIENT", {"PatientName=*ANNA", "PatientID"}, 1},
+        {"-P", "PATIENT", {"PatientName=DOE^JOHN", "PatientID"}, 1},
+        {"-P", "PATIENT", {"PatientName=doe*", "PatientID"}, 1},
+        {"-P", "PATIENT", {"PatientName=DOE", "PatientID"}, 0},
+        {"-P", "PATIENT", {"PatientName=DOE JOHN", "PatientID"}, 1},
+        {"-P", "PATIENT", {"PatientName=*^DOE", "PatientID"}, 1},
+        {"-P", "PATIENT", {"PatientName=JOHANNA^DOE", "PatientID"}, 1},
+        {"-P", "PATIENT", {"PatientName", "PatientID"}, 6},
+        {"-P", "PATIENT", {"PatientName=*", "PatientID"}, 6},
+        // IDs: the whole value, not a prefix.
+        {"-P", "PATIENT", {"PatientID=123", "PatientName"}, 1},
+        {"-P", "PATIENT", {"PatientID=12*", "PatientName"}, 2},
+        {"-P", "PATIENT", {"PatientID=*23", "PatientName"}, 2},
+        {"-P", "PATIENT", {"PatientID=1?3", "PatientName"}, 1},
+        {"-P", "PATIENT", {"PatientID=1?23", "PatientName"}, 1},
+        // Study keys.
+        {"-S", "STUDY", {"StudyInstanceUID", "AccessionNumber=A200", "PatientName"}, 1},
+        {"-S", "STUDY", {"StudyInstanceUID", "AccessionNumber=A200*"}, 2},
+        {"-S", "STUDY", {"StudyInstanceUID", "AccessionNumber=*200"}, 3},
+        {"-S", "STUDY", {"StudyInstanceUID", "AccessionNumber=a200"}, 1},
+        {"-S", "STUDY", {"StudyInstanceUID", "AccessionNumber=??200"}, 1},
+        {"-S", "STUDY", {"StudyInstanceUID", "AccessionNumber=B1"}, 1},
+        {"-S", "STUDY", {"StudyInstanceUID", "StudyDescription=CHEST*"}, 3},
+        {"-S", "STUDY", {"StudyInstanceUID", "StudyDescription=*CT*"}, 2},
+        {"-S", "STUDY", {"StudyInstanceUID", "StudyDescription=CHEST CT"}, 1},
+        {"-S", "STUDY", {"StudyInstanceUID", "StudyDescription=chest ct", "PatientName"}, 1},
+        {"-S", "STUDY", {"StudyInstanceUID", "StudyDescription", "PatientName=*^JOHN", "PatientID"}, 1},
+        {"-S", "STUDY", {"StudyInstanceUID", "StudyDate=20200101-20211231", "PatientName=*J*"}, 2},
+        {"-S", "STUDY", {"StudyInstanceUID=" + M + ".11\\" + M + ".13", "PatientName", "AccessionNumber"}, 2},
+        {"-S", "STUDY", {"StudyInstanceUID", "PatientID=123", "AccessionNumber", "StudyDescription"}, 1},
+        {"-S", "STUDY", {"StudyInstanceUID", "PatientID=12", "AccessionNumber"}, 0},
+        // The referring physician is a name too.
+        {"-S", "STUDY", {"StudyInstanceUID", "ReferringPhysicianName=WELBY*"}, 2},
+        {"-S", "STUDY", {"StudyInstanceUID", "ReferringPhysicianName=*^M*"}, 1},
+        {"-S", "STUDY", {"StudyInstanceUID", "ReferringPhysicianName=welby^marcus"}, 1},
+        {"-S", "STUDY", {"StudyInstanceUID", "ReferringPhysicianName=WELBY^MARCUS"}, 0},
+        {"-S", "STUDY", {"StudyInstanceUID", "PatientName=DOE^J*", "ReferringPhysicianName"}, 2},
+        // Series and instance numbers are integer strings: a single value, never a pattern.
+        {"-S", "SERIES", {s11, "SeriesInstanceUID", "SeriesNumber=1"}, 1},
+        {"-S", "SERIES", {s11, "SeriesInstanceUID", "SeriesNumber=2", "Modality"}, 1},
+        {"-S", "SERIES", {s11, "SeriesInstanceUID", "SeriesNumber"}, 2},
+        {"-S", "SERIES", {"StudyInstanceUID=" + M + ".12", "SeriesInstanceUID", "SeriesNumber=1"}, 0},
+        {"-S", "SERIES", {"StudyInstanceUID=" + M + ".16", "SeriesInstanceUID", "SeriesNumber=1*"}, 0},
+        {"-S", "SERIES", {"StudyInstanceUID=" + M + ".16", "SeriesInstanceUID", "SeriesNumber=11"}, 1},
+        {"-S", "SERIES", {s11, "SeriesInstanceUID", "Modality=MR", "SeriesNumber"}, 1},
+        {"-S", "IMAGE", {s11, "SeriesInstanceUID=" + M + ".11.1", "SOPInstanceUID", "InstanceNumber=1"}, 1},
+        {"-S", "IMAGE", {s11, "SeriesInstanceUID=" + M + ".11.1", "SOPInstanceUID", "InstanceNumber=2"}, 1},
+        {"-S", "IMAGE", {s11, "SeriesInstanceUID=" + M + ".11.1", "SOPInstanceUID", "InstanceNumber"}, 2},
+        {"-S", "IMAGE", {s11, "SeriesInstanceUID=" + M + ".11.1", "SOPInstanceUID", "InstanceNumber=*"}, 0},
+        {"-S",
+         "IMAGE",
+         {"StudyInstanceUID=" + M + ".12", "SeriesInstanceUID=" + M + ".12.1", "SOPInstanceUID",
+          "InstanceNumber=1"},
+         0},
+        {"-S",
+         "IMAGE",
+         {"StudyInstanceUID=" + M + ".16", "SeriesInstanceUID=" + M + ".16.1", "SOPInstanceUID",
+          "InstanceNumber=1*", "PatientName"},
+         0},
+        {"-S",
+         "IMAGE",
+         {"StudyInstanceUID=" + M + ".16", "SeriesInstanceUID=" + M + ".16.1", "SOPInstanceUID",
+          "InstanceNumber=11", "PatientName"},
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> keys = {"QueryRetrieveLevel=" + c.level};
+        keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+        const auto peer = PeerAnswers(c.root, keys);
+        std::string label;
+        for (const std::string& k : keys)
+            label += k + " ";
+        EXPECT_EQ(peer.size(), c.expected) << label;
+        EXPECT_EQ(OurAnswers(keys), peer) << label;
+    }
 }

@@ -5,7 +5,7 @@ usage: make_dataset.py OUT key=value ... [-- OUT key=value ...]...
 keys: name, id, study, series, sop (UIDs; "none" leaves the element out), modality, rows, columns,
 bits (8 or 16), frames (Number of Frames when given), samples (1 or 3), syntax (implicit, explicit,
 big), number (Instance Number), charset, institution (text, may hold \\xNN escapes), date (Study
-Date, 20240102 when not given), accession, birth, sex, seriesnumber.
+Date, 20240102 when not given), accession, birth, sex, seriesnumber, description (Study Description), physician (Referring Physician's Name).
 """
 import sys
 
@@ -42,7 +42,8 @@ def make(out, opts):
     ds.InstanceNumber = opts.get("number", "1")
     ds.StudyDate = opts.get("date", "20240102")
     for key, keyword in (("accession", "AccessionNumber"), ("birth", "PatientBirthDate"), ("sex", "PatientSex"),
-                         ("seriesnumber", "SeriesNumber")):
+                         ("seriesnumber", "SeriesNumber"), ("description", "StudyDescription"),
+                         ("physician", "ReferringPhysicianName")):
         if key in opts:
             setattr(ds, keyword, opts[key])
     rows, cols = int(opts.get("rows", "16")), int(opts.get("columns", "16"))

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -57,23 +58,24 @@ std::vector<std::string> StoredFiles(const Node& node)
 std::vector<std::string> MakeStudy(const TempDir& dir)
 {
     const std::vector<std::vector<std::string>> specs = {
-        {dir.File("a.dcm"), "name=Get^Study", "id=G1", std::string("study=") + kStudy, "series=1.2.826.0.1.3.1",
-         "number=1"},
-        {dir.File("b.dcm"), "name=Get^Study", "id=G1", std::string("study=") + kStudy, "series=1.2.826.0.1.3.1",
-         "number=2"},
-        {dir.File("c.dcm"), "name=Get^Study", "id=G1", std::string("study=") + kStudy, "series=1.2.826.0.1.3.2",
-         "modality=MR", "bits=8"},
+        {dir.File("a.dcm"), "name=Get^Study", "id=G1", std::string("study=") + kStudy,
+         "series=1.2.826.0.1.3.1", "number=1"},
+        {dir.File("b.dcm"), "name=Get^Study", "id=G1", std::string("study=") + kStudy,
+         "series=1.2.826.0.1.3.1", "number=2"},
+        {dir.File("c.dcm"), "name=Get^Study", "id=G1", std::string("study=") + kStudy,
+         "series=1.2.826.0.1.3.2", "modality=MR", "bits=8"},
         {dir.File("d.dcm"), "name=Get^Study", "id=G1", "study=1.2.826.0.1.3680043.2.1125.72"}};
     dbtest::MakeDatasets(specs);
     return {dir.File("a.dcm"), dir.File("b.dcm"), dir.File("c.dcm"), dir.File("d.dcm")};
 }
 
-testsupport::CommandResult GetStudy(const Node& node, const std::string& out, std::vector<std::string> options = {})
+testsupport::CommandResult GetStudy(const Node& node, const std::string& out,
+                                    std::vector<std::string> options = {})
 {
     std::vector<std::string> argv = {"getscu", "-S", "-aet", "GETSCU", "-aec", kAETitle, "-od", out};
     argv.insert(argv.end(), options.begin(), options.end());
-    argv.insert(argv.end(), {"-k", "QueryRetrieveLevel=STUDY", "-k", std::string("StudyInstanceUID=") + kStudy,
-                             "127.0.0.1", node.Port()});
+    argv.insert(argv.end(), {"-k", "QueryRetrieveLevel=STUDY", "-k",
+                             std::string("StudyInstanceUID=") + kStudy, "127.0.0.1", node.Port()});
     return Tool(argv);
 }
 } // namespace
@@ -137,7 +139,8 @@ class RetrievePeer : public RawPeer
         for (;;)
         {
             if (!Receive() || PDU().size() < 6 || PDU()[0] != 0x04) return false;
-            const auto status = m_assembler.AddPData(std::span<const uint8_t>(PDU().data() + 6, PDU().size() - 6));
+            const auto status =
+                m_assembler.AddPData(std::span<const uint8_t>(PDU().data() + 6, PDU().size() - 6));
             if (status == MCNetMessageAssembler::Status::Invalid) return false;
             if (status == MCNetMessageAssembler::Status::Complete) break;
         }
@@ -189,14 +192,15 @@ MCNetFieldArray StudyKeys(const char* study)
 // The counts of a C-GET-RSP: remaining, completed, failed, warning.
 std::string Counts(const Message& m)
 {
-    return std::to_string(m.US(0x1020)) + "/" + std::to_string(m.US(0x1021)) + "/" + std::to_string(m.US(0x1022)) +
-           "/" + std::to_string(m.US(0x1023));
+    return std::to_string(m.US(0x1020)) + "/" + std::to_string(m.US(0x1021)) + "/" +
+           std::to_string(m.US(0x1022)) + "/" + std::to_string(m.US(0x1023));
 }
 
 std::string FailedList(const Message& m)
 {
     MCNetFieldArray identifier;
-    if (m.data.empty() || !identifier.FillFromBuffer(1, m.data.data(), (unsigned long)m.data.size())) return "";
+    if (m.data.empty() || !identifier.FillFromBuffer(1, m.data.data(), (unsigned long)m.data.size()))
+        return "";
     const MCNetField* f = identifier.GetField(0x0008, 0x0058);
     if (!f || !f->GetData()) return "";
     std::string text(reinterpret_cast<const char*>(f->GetData()), f->GetDataSize());
@@ -211,10 +215,11 @@ TEST(Retrieve, CountsAndFinalStatusTellWhatCameOfEachObject)
     Node node;
     DNL_SetOpenQueryRetrieve(true);
     TempDir sources;
-    dbtest::MakeDatasets({{sources.File("a.dcm"), "id=R1", std::string("study=") + kStudy, "sop=1.2.826.0.1.9.1", "number=1"},
-                          {sources.File("b.dcm"), "id=R1", std::string("study=") + kStudy, "sop=1.2.826.0.1.9.2", "number=2"},
-                          {sources.File("c.dcm"), "id=R1", std::string("study=") + kStudy, "sop=1.2.826.0.1.9.3",
-                           "modality=MR", "number=3"}});
+    dbtest::MakeDatasets(
+        {{sources.File("a.dcm"), "id=R1", std::string("study=") + kStudy, "sop=1.2.826.0.1.9.1", "number=1"},
+         {sources.File("b.dcm"), "id=R1", std::string("study=") + kStudy, "sop=1.2.826.0.1.9.2", "number=2"},
+         {sources.File("c.dcm"), "id=R1", std::string("study=") + kStudy, "sop=1.2.826.0.1.9.3",
+          "modality=MR", "number=3"}});
     StoreAll(node, {sources.File("a.dcm"), sources.File("b.dcm"), sources.File("c.dcm")});
     node.Retire();
 
@@ -278,7 +283,8 @@ TEST(Retrieve, CountsAndFinalStatusTellWhatCameOfEachObject)
         EXPECT_EQ(m.field, 0x8010);
         EXPECT_EQ(m.Status(), 0xA702);
         EXPECT_EQ(Counts(m), "0/0/3/0");
-        EXPECT_EQ(FailedList(m).size(), std::string("1.2.826.0.1.9.1\\1.2.826.0.1.9.2\\1.2.826.0.1.9.3").size());
+        EXPECT_EQ(FailedList(m).size(),
+                  std::string("1.2.826.0.1.9.1\\1.2.826.0.1.9.2\\1.2.826.0.1.9.3").size());
     }
     const auto records = node.Retire();
     ASSERT_EQ(records.size(), 2u);
@@ -311,8 +317,8 @@ TEST(Retrieve, ObjectsGoOutInTheSyntaxTheRequesterAccepted)
     TempDir sources, received;
     auto files = MakeStudy(sources);
     files.pop_back();
-    dbtest::MakeDatasets({{sources.File("e.dcm"), "id=G1", std::string("study=") + kStudy, "modality=MR", "bits=16",
-                           "sop=1.2.826.0.1.9.16"}});
+    dbtest::MakeDatasets({{sources.File("e.dcm"), "id=G1", std::string("study=") + kStudy, "modality=MR",
+                           "bits=16", "sop=1.2.826.0.1.9.16"}});
     files.push_back(sources.File("e.dcm"));
     StoreAll(node, files);
     node.Retire();
@@ -341,22 +347,27 @@ TEST(Retrieve, ObjectsGoOutInTheSyntaxTheRequesterAccepted)
     ASSERT_EQ(paths.size(), 3u);
     std::vector<std::string> args(files.begin(), files.begin() + 3);
     args.insert(args.end(), paths.begin(), paths.end());
-    const std::string check = dbtest::Python(
-        "import sys, numpy, pydicom\n"
-        "paths = sys.argv[1:]\n"
-        "src = {d.SOPInstanceUID: d for d in map(pydicom.dcmread, paths[:3])}\n"
-        "for p in paths[3:]:\n"
-        "    d = pydicom.dcmread(p)\n"
-        "    s = src[d.SOPInstanceUID]\n"
-        "    diff = numpy.abs(d.pixel_array.astype(int) - s.pixel_array.astype(int)).max()\n"
-        "    print(d.Modality, d.get('LossyImageCompression', '00'), diff <= (8 if d.Modality == 'MR' else 0),\n"
-        "          d.PatientName == s.PatientName)\n",
-        args);
+    const std::string check =
+        dbtest::Python("import sys, numpy, pydicom\n"
+                       "paths = sys.argv[1:]\n"
+                       "src = {d.SOPInstanceUID: d for d in map(pydicom.dcmread, paths[:3])}\n"
+                       "for p in paths[3:]:\n"
+                       "    d = pydicom.dcmread(p)\n"
+                       "    own = d.SOPInstanceUID in src\n"
+                       "    s = src[d.SOPInstanceUID] if own else next(x for x in src.values() if x.Modality "
+                       "== d.Modality)\n"
+                       "    diff = numpy.abs(d.pixel_array.astype(int) - s.pixel_array.astype(int)).max()\n"
+                       "    print(d.Modality, d.get('LossyImageCompression', '00'), diff <= (8 if d.Modality "
+                       "== 'MR' else 0),\n"
+                       "          d.PatientName == s.PatientName, own)\n",
+                       args);
     std::istringstream lines(check);
     std::multiset<std::string> results;
     for (std::string line; std::getline(lines, line);)
         results.insert(line);
-    EXPECT_EQ(results, (std::multiset<std::string>{"CT 00 True True", "CT 00 True True", "MR 01 True True"}))
+    // Only Baseline was accepted for the MR: its lossy copy is a new object.
+    EXPECT_EQ(results, (std::multiset<std::string>{"CT 00 True True True", "CT 00 True True True",
+                                                   "MR 01 True True False"}))
         << check;
 }
 
@@ -384,8 +395,8 @@ TEST(Retrieve, MovescuSendsTheStudyToItsMoveDestination)
     StoreAll(node, MakeStudy(sources));
     node.Retire();
     const int destinationPort = nettest::FreePort();
-    const pid_t destination =
-        nettest::Spawn({"storescp", "+B", "-aet", "DEST", "-od", out.Path(), std::to_string(destinationPort)});
+    const pid_t destination = nettest::Spawn(
+        {"storescp", "+B", "-aet", "DEST", "-od", out.Path(), std::to_string(destinationPort)});
     nettest::Close(nettest::Connect(destinationPort, 5000));
     // The requester is known; the destination is another node of the list, not the requester.
     DNL_SetServerList({NodeAt("MOVESCU", nettest::FreePort()), NodeAt("DEST", destinationPort),
@@ -412,7 +423,8 @@ TEST(Retrieve, MovescuSendsTheStudyToItsMoveDestination)
     EXPECT_EQ(unknown.exitCode, 69) << unknown.out << unknown.err;
     const auto unreachable = MoveStudy(node, "GONE");
     // 0xA702.
-    EXPECT_NE((unreachable.out + unreachable.err).find("Refused: OutOfResourcesSubOperations"), std::string::npos)
+    EXPECT_NE((unreachable.out + unreachable.err).find("Refused: OutOfResourcesSubOperations"),
+              std::string::npos)
         << unreachable.out << unreachable.err;
     EXPECT_NE(unreachable.exitCode, 0);
 
@@ -425,4 +437,188 @@ TEST(Retrieve, MovescuSendsTheStudyToItsMoveDestination)
             EXPECT_NE(r.GetLogMessage().Find("C-MOVE-RSP was sent"), -1) << r.GetLogMessage().GetString();
         }
     EXPECT_EQ(moves, 3);
+}
+
+namespace
+{
+constexpr const char* kUSStudy = "1.2.826.0.1.3680043.2.1125.81";
+
+// An 8-bit ultrasound multi-frame kept as explicit VR little endian, another coded JPEG lossless
+// and a third coded JPEG Baseline by DCMTK, in one study.
+std::vector<std::string> MakeUltrasoundStudy(const TempDir& dir)
+{
+    dbtest::MakeDatasets(
+        {{dir.File("us.dcm"), "name=Move^Us", "id=U1", std::string("study=") + kUSStudy, "modality=US",
+          "bits=8", "samples=3", "frames=4", "rows=48", "columns=40", "number=1"},
+         {dir.File("raw.dcm"), "name=Move^Us", "id=U1", std::string("study=") + kUSStudy, "modality=US",
+          "bits=8", "frames=2", "rows=32", "columns=32", "number=2"},
+         {dir.File("raw8.dcm"), "name=Move^Us", "id=U1", std::string("study=") + kUSStudy, "modality=US",
+          "bits=8", "frames=2", "rows=32", "columns=32", "number=3"}});
+    const auto coded = Tool({"dcmcjpeg", "+e1", dir.File("raw.dcm"), dir.File("lossless.dcm")});
+    EXPECT_EQ(coded.exitCode, 0) << coded.err;
+    const auto lossy = Tool({"dcmcjpeg", "+eb", dir.File("raw8.dcm"), dir.File("baseline.dcm")});
+    EXPECT_EQ(lossy.exitCode, 0) << lossy.err;
+    return {dir.File("us.dcm"), dir.File("lossless.dcm"), dir.File("baseline.dcm")};
+}
+
+// The pixels of the sources: the JPEG lossless file's are those of the file it was made of, the
+// Baseline file's those it decodes to.
+std::vector<std::string> UncodedSources(const TempDir& dir)
+{
+    return {dir.File("us.dcm"), dir.File("raw.dcm"), dir.File("baseline.dcm")};
+}
+
+testsupport::CommandResult MoveUSStudy(const Node& node, const char* destination)
+{
+    return Tool({"movescu", "-S", "-aet", "MOVESCU", "-aec", kAETitle, "-aem", destination, "-k",
+                 "QueryRetrieveLevel=STUDY", "-k", std::string("StudyInstanceUID=") + kUSStudy, "127.0.0.1",
+                 node.Port()});
+}
+
+// Per received file, compared with the source of the same Instance Number: whether it kept its
+// UID, whether the pixels are equal (else the largest difference), its syntax, (0028,2110), and
+// the ratio and method of a lossy coding. JPEG lossless, which pydicom cannot decode here, is
+// decoded by DCMTK first.
+std::string CompareMoved(const std::vector<std::string>& sources, const std::vector<std::string>& received)
+{
+    std::vector<std::string> args = sources;
+    args.push_back("--");
+    args.insert(args.end(), received.begin(), received.end());
+    return dbtest::Python(
+        "import subprocess, sys, tempfile, numpy, pydicom\n"
+        "from pydicom.pixel_data_handlers.util import convert_color_space\n"
+        "def pixels(p, d):\n"
+        "    if d.PhotometricInterpretation.startswith('YBR'):\n"
+        "        return convert_color_space(d.pixel_array, 'YBR_FULL', 'RGB').astype(int)\n"
+        "    if d.file_meta.TransferSyntaxUID != '1.2.840.10008.1.2.4.70': return d.pixel_array.astype(int)\n"
+        "    with tempfile.NamedTemporaryFile(suffix='.dcm') as t:\n"
+        "        subprocess.run(['dcmdjpeg', p, t.name], check=True)\n"
+        "        return pydicom.dcmread(t.name).pixel_array.astype(int)\n"
+        "cut = sys.argv.index('--')\n"
+        "src = {int(d.InstanceNumber): d for d in map(pydicom.dcmread, sys.argv[1:cut])}\n"
+        "for p in sorted(sys.argv[cut + 1:], key=lambda p: int(pydicom.dcmread(p).InstanceNumber)):\n"
+        "    d = pydicom.dcmread(p)\n"
+        "    s = src[int(d.InstanceNumber)]\n"
+        "    a = pixels(p, d); b = s.pixel_array.astype(int)\n"
+        "    same = 'equal' if a.shape == b.shape and (a == b).all() else 'max %d' % abs(a - b).max()\n"
+        "    ratio = float(d.get('LossyImageCompressionRatio', 0))\n"
+        "    print(d.InstanceNumber, d.SOPInstanceUID == s.SOPInstanceUID, same, "
+        "d.file_meta.TransferSyntaxUID,\n"
+        "          d.get('LossyImageCompression', '-'), ratio > 1, d.get('LossyImageCompressionMethod', "
+        "'-'),\n"
+        "          d.PatientName == s.PatientName and d.StudyInstanceUID == s.StudyInstanceUID)\n",
+        args);
+}
+} // namespace
+
+TEST(Retrieve, MovedLosslessObjectsStayLosslessAndALossyCopyIsANewObject)
+{
+    Node node;
+    TempDir sources, all, baseline, config;
+    const auto files = MakeUltrasoundStudy(sources);
+    // storescu proposes JPEG lossless, then JPEG Baseline, so the coded files are stored as they are.
+    const auto stored =
+        Tool({"storescu", "-xs", "-aec", kAETitle, "127.0.0.1", node.Port(), files[0], files[1]});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    const auto storedLossy = Tool({"storescu", "-xy", "-aec", kAETitle, "127.0.0.1", node.Port(), files[2]});
+    ASSERT_EQ(storedLossy.exitCode, 0) << storedLossy.err;
+    node.Retire();
+
+    // A destination that takes every syntax: each object goes as it is stored, pixel for pixel,
+    // under its own UID, although JPEG Baseline was on offer for the class. The object that is
+    // Baseline already stays so.
+    const int allPort = nettest::FreePort();
+    const pid_t allSyntaxes =
+        nettest::Spawn({"storescp", "+xa", "-aet", "ALL", "-od", all.Path(), std::to_string(allPort)});
+    nettest::Close(nettest::Connect(allPort, 5000));
+    // A destination that takes JPEG Baseline alone for ultrasound multi-frames.
+    const std::string cfg = config.File("baseline.cfg");
+    nettest::WriteFileBytes(cfg,
+                            "[[TransferSyntaxes]]\n[Baseline]\nTransferSyntax1 = 1.2.840.10008.1.2.4.50\n"
+                            "[[PresentationContexts]]\n[BaselineOnly]\n"
+                            "PresentationContext1 = 1.2.840.10008.5.1.4.1.1.3.1\\Baseline\n"
+                            "[[Profiles]]\n[Default]\nPresentationContexts = BaselineOnly\n");
+    const int basePort = nettest::FreePort();
+    const pid_t baselineOnly = nettest::Spawn({"storescp", "-xf", cfg, "Default", "-aet", "BASE", "-od",
+                                               baseline.Path(), std::to_string(basePort)});
+    nettest::Close(nettest::Connect(basePort, 5000));
+    DNL_SetServerList(
+        {NodeAt("MOVESCU", nettest::FreePort()), NodeAt("ALL", allPort), NodeAt("BASE", basePort)});
+
+    const auto toAll = MoveUSStudy(node, "ALL");
+    EXPECT_EQ(toAll.exitCode, 0) << toAll.out << toAll.err;
+    const auto receivedAll = testsupport::ListFiles(all.Path(), true);
+    ASSERT_EQ(receivedAll.size(), 3u) << toAll.out << toAll.err;
+    EXPECT_EQ(CompareMoved(UncodedSources(sources), receivedAll),
+              "1 True equal 1.2.840.10008.1.2.1 - False - True\n"
+              "2 True equal 1.2.840.10008.1.2.4.70 - False - True\n"
+              "3 True equal 1.2.840.10008.1.2.4.50 01 True ISO_10918_1 True\n");
+
+    // Only Baseline is left: the lossy copies get new UIDs and say how they were made; the object
+    // that was Baseline already goes as it is.
+    const auto toBaseline = MoveUSStudy(node, "BASE");
+    EXPECT_EQ(toBaseline.exitCode, 0) << toBaseline.out << toBaseline.err;
+    const auto receivedBaseline = testsupport::ListFiles(baseline.Path(), true);
+    ASSERT_EQ(receivedBaseline.size(), 3u) << toBaseline.out << toBaseline.err;
+    const std::string lossy = CompareMoved(UncodedSources(sources), receivedBaseline);
+    std::istringstream lines(lossy);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+    {
+        if (line.rfind("3 ", 0) == 0)
+        {
+            EXPECT_EQ(line, "3 True equal 1.2.840.10008.1.2.4.50 01 True ISO_10918_1 True");
+            continue;
+        }
+        std::istringstream words(line);
+        std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+        ASSERT_EQ(w.size(), 9u) << lossy;
+        EXPECT_EQ(w[1], "False") << line;
+        EXPECT_EQ(w[2], "max") << line; // noise the coding smoothed
+        EXPECT_LE(std::stoi(w[3]), 16) << line;
+        EXPECT_EQ(w[4], "1.2.840.10008.1.2.4.50") << line;
+        EXPECT_EQ(w[5], "01") << line;
+        EXPECT_EQ(w[6], "True") << line;
+        EXPECT_EQ(w[7], "ISO_10918_1") << line;
+        EXPECT_EQ(w[8], "True") << line;
+    }
+    EXPECT_EQ(count, 3) << lossy;
+    nettest::Stop(allSyntaxes);
+    nettest::Stop(baselineOnly);
+}
+
+TEST(Retrieve, GetPrefersALosslessContextOverJpegBaseline)
+{
+    Node node;
+    DNL_SetOpenQueryRetrieve(true);
+    TempDir sources, received;
+    const auto files = MakeUltrasoundStudy(sources);
+    // The JPEG lossless object, stored as it came.
+    const auto stored = Tool({"storescu", "-xs", "-aec", kAETitle, "127.0.0.1", node.Port(), files[1]});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    node.Retire();
+
+    // Its own syntax is not offered; Baseline is, first, and explicit VR little endian after it.
+    constexpr const char* kUSMulti = "1.2.840.10008.5.1.4.1.1.3.1";
+    RetrievePeer peer(node.PortNumber());
+    ASSERT_EQ(peer.Associate({Context(1, kStudyGet), Context(3, kUSMulti, "1.2.840.10008.1.2.4.50"),
+                              Context(5, kUSMulti, "1.2.840.10008.1.2.1")}),
+              0x02);
+    ASSERT_TRUE(peer.Get(StudyKeys(kUSStudy)));
+    Message m;
+    std::vector<std::string> paths;
+    while (peer.Read(m))
+    {
+        if (m.field == 0x8010 && m.Status() == 0xFF00) continue;
+        if (m.field != 0x0001) break;
+        EXPECT_EQ(m.context, 5);
+        const std::string path = received.File(std::to_string(paths.size()) + ".dcm");
+        WriteReceived(path, m.data, m.context == 3 ? "1.2.840.10008.1.2.4.50" : "1.2.840.10008.1.2.1");
+        paths.push_back(path);
+        ASSERT_TRUE(peer.Answer(m, 0x0000));
+    }
+    EXPECT_EQ(m.Status(), 0x0000);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(CompareMoved(UncodedSources(sources), paths),
+              "2 True equal 1.2.840.10008.1.2.1 - False - True\n");
 }

@@ -1,0 +1,167 @@
+// The query provider through findscu: related counts after a peer that died mid-association, and
+// names and wildcard keys as a peer sends and reads them.
+#include "MCNetCStoreSCU.h"
+#include "ProviderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+using testsupport::TempDir;
+
+namespace
+{
+constexpr const char* kCTStorage = "1.2.840.10008.5.1.4.1.1.2";
+constexpr const char* kStudy = "1.2.826.0.1.3680043.2.1125.91";
+
+std::vector<uint8_t> StoreRequest(const std::vector<unsigned char>& dataSet, const std::string& sop,
+                                  unsigned short messageID)
+{
+    MCNetCStoreSCU builder(16384);
+    CStringA sopClass = kCTStorage, sopInstance = sop.c_str();
+    MCNetFieldArray command;
+    std::unique_ptr<MCNetData> message(
+        builder.CreateCStoreRQ(1, sopClass, sopInstance, const_cast<unsigned char*>(dataSet.data()),
+                               (unsigned long)dataSet.size(), true, true, messageID, 0, command));
+    return std::vector<uint8_t>(message->GetData(), message->GetData() + message->GetDataSize());
+}
+
+// findscu's answers to the node: per answer, the values of the tags asked for, "(gggg,eeee)=value".
+std::multiset<std::string> FindAnswers(const Node& node, const char* model,
+                                       const std::vector<std::string>& keys,
+                                       const std::vector<std::string>& tags)
+{
+    std::vector<std::string> argv = {"findscu", model, "-aet", "FINDER", "-aec", kAETitle};
+    for (const std::string& k : keys)
+        argv.insert(argv.end(), {"-k", k});
+    argv.insert(argv.end(), {"127.0.0.1", node.Port()});
+    const auto run = Tool(argv);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::multiset<std::string> answers;
+    std::map<std::string, std::string> current;
+    bool open = false;
+    auto flush = [&]
+    {
+        if (!open) return;
+        std::string line;
+        for (const std::string& tag : tags)
+            line += tag + "=" + (current.count(tag) ? current[tag] : "<absent>") + " ";
+        answers.insert(line);
+        current.clear();
+    };
+    std::istringstream lines(run.out + run.err);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.find("Find Response:") != std::string::npos)
+        {
+            flush();
+            open = line.find("Pending") != std::string::npos;
+            continue;
+        }
+        for (const std::string& tag : tags)
+        {
+            const size_t at = line.find(tag);
+            if (!open || at == std::string::npos) continue;
+            const size_t from = line.find('[', at), to = line.rfind(']');
+            std::string value = from == std::string::npos || to == std::string::npos
+                                    ? ""
+                                    : line.substr(from + 1, to - from - 1);
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\0'))
+                value.pop_back();
+            current[tag] = value;
+        }
+    }
+    flush();
+    return answers;
+}
+} // namespace
+
+TEST(QueryProvider, RelatedCountsFollowTheRowsAfterAPeerDiedMidAssociation)
+{
+    Node node;
+    DNL_SetServerList({NodeEntry("FINDER", "127.0.0.1")});
+    TempDir dir;
+    std::vector<std::vector<std::string>> specs;
+    for (int i = 0; i < 6; ++i)
+        specs.push_back({dir.File("f" + std::to_string(i) + ".dcm"), "name=Count^Rows", "id=CR1",
+                         std::string("study=") + kStudy, "series=1.2.826.0.1.3.9" + std::to_string(i % 2),
+                         "sop=1.2.826.0.1.3.9.1." + std::to_string(i), "number=" + std::to_string(i + 1)});
+    dbtest::MakeDatasets(specs);
+    {
+        // Five objects are stored and answered; the sixth is cut off as the peer goes away without
+        // releasing the association.
+        RawPeer peer(node.PortNumber());
+        ASSERT_EQ(peer.Associate({Context(1, kCTStorage)}), 0x02);
+        for (int i = 0; i < 6; ++i)
+        {
+            dbtest::Received received;
+            ASSERT_TRUE(dbtest::ReadReceived(dir.File("f" + std::to_string(i) + ".dcm"), received));
+            const auto request = StoreRequest(received.bytes, "1.2.826.0.1.3.9.1." + std::to_string(i),
+                                              (unsigned short)(i + 1));
+            if (i == 5)
+            {
+                ASSERT_TRUE(peer.Send(request.data(), request.size() / 2));
+                break;
+            }
+            ASSERT_TRUE(peer.Send(request));
+            ASSERT_TRUE(peer.Receive());
+            ASSERT_EQ(peer.Status(), 0x0000);
+        }
+    }
+    node.Retire();
+    const std::string db = node.Archive().Database();
+    ASSERT_EQ(dbtest::QueryOne(db, "SELECT COUNT(*) FROM IMAGE"), "5");
+
+    // The modalities, too, are those of the series filed, and a study is found by them.
+    EXPECT_EQ(FindAnswers(node, "-S",
+                          {"QueryRetrieveLevel=STUDY", "StudyInstanceUID", "ModalitiesInStudy=CT",
+                           "NumberOfStudyRelatedInstances", "NumberOfStudyRelatedSeries"},
+                          {"(0020,000d)", "(0008,0061)", "(0020,1208)", "(0020,1206)"}),
+              (std::multiset<std::string>{std::string("(0020,000d)=") + kStudy +
+                                          " (0008,0061)=CT (0020,1208)=5 (0020,1206)=2 "}));
+    EXPECT_EQ(FindAnswers(node, "-S",
+                          {"QueryRetrieveLevel=SERIES", std::string("StudyInstanceUID=") + kStudy,
+                           "SeriesInstanceUID", "NumberOfSeriesRelatedInstances"},
+                          {"(0020,000e)", "(0020,1209)"}),
+              (std::multiset<std::string>{"(0020,000e)=1.2.826.0.1.3.90 (0020,1209)=3 ",
+                                          "(0020,000e)=1.2.826.0.1.3.91 (0020,1209)=2 "}));
+    EXPECT_EQ(FindAnswers(node, "-P",
+                          {"QueryRetrieveLevel=PATIENT", "PatientID=CR1", "NumberOfPatientRelatedStudies",
+                           "NumberOfPatientRelatedSeries", "NumberOfPatientRelatedInstances"},
+                          {"(0020,1200)", "(0020,1202)", "(0020,1204)"}),
+              (std::multiset<std::string>{"(0020,1200)=1 (0020,1202)=2 (0020,1204)=5 "}));
+}
+
+TEST(QueryProvider, NamesComeBackAsSentAndKeysMatchWholeValues)
+{
+    Node node;
+    DNL_SetServerList({NodeEntry("FINDER", "127.0.0.1")});
+    TempDir dir;
+    dbtest::MakeDatasets({{dir.File("a.dcm"), "name=DOE^JOHN", "id=123", "accession=A200"},
+                          {dir.File("b.dcm"), "name=DOE^JANE^M", "id=1234", "accession=A2001"},
+                          {dir.File("c.dcm"), "name=SMITH^ANNA", "id=X9", "accession=a200"}});
+    const auto stored = Tool({"storescu", "-aec", kAETitle, "127.0.0.1", node.Port(), dir.File("a.dcm"),
+                              dir.File("b.dcm"), dir.File("c.dcm")});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    node.Retire();
+
+    const std::vector<std::string> tags = {"(0010,0010)", "(0010,0020)"};
+    // The key asked with a value, and the other one empty.
+    auto patients = [&](const std::string& key)
+    {
+        const std::string other = key.rfind("PatientID", 0) == 0 ? "PatientName" : "PatientID";
+        return FindAnswers(node, "-P", {"QueryRetrieveLevel=PATIENT", key, other}, tags);
+    };
+    EXPECT_EQ(patients("PatientID=123"),
+              (std::multiset<std::string>{"(0010,0010)=DOE^JOHN (0010,0020)=123 "}));
+    EXPECT_EQ(patients("PatientName=D?E^J*"),
+              (std::multiset<std::string>{"(0010,0010)=DOE^JOHN (0010,0020)=123 ",
+                                          "(0010,0010)=DOE^JANE^M (0010,0020)=1234 "}));
+    EXPECT_EQ(patients("PatientName=*ANNA"),
+              (std::multiset<std::string>{"(0010,0010)=SMITH^ANNA (0010,0020)=X9 "}));
+    EXPECT_TRUE(patients("PatientName=DOE").empty());
+    EXPECT_EQ(FindAnswers(node, "-S", {"QueryRetrieveLevel=STUDY", "AccessionNumber=A200", "PatientID"},
+                          {"(0008,0050)", "(0010,0020)"}),
+              (std::multiset<std::string>{"(0008,0050)=A200 (0010,0020)=123 "}));
+}
