@@ -23,12 +23,12 @@ MCNetData* MCNetCFindSCP::CreateCFindRSP(unsigned char transferSyntax, MCNetFiel
     ByteWriter w;
     for (MCNetFieldArray& match : matches)
     {
-        MCNetFieldArray pending = MCNetPDataTF::MakeResponse(request, 0x8020, 0x0102, 0xFF00, {0x0700});
+        MCNetFieldArray pending = MCNetPDataTF::MakeResponse(request, 0x8020, 0x0102, 0xFF00, {});
         MCNetPDataTF::AppendCommand(w, contextID, pending, m_nMaximumLength);
         MCNetPDataTF::AppendDataSet(w, contextID, match, transferSyntax, m_nMaximumLength);
         pendingResponses.push_back(std::move(pending));
     }
-    finalResponse = MCNetPDataTF::MakeResponse(request, 0x8020, 0x0101, 0x0000, {0x0700});
+    finalResponse = MCNetPDataTF::MakeResponse(request, 0x8020, 0x0101, 0x0000, {});
     MCNetPDataTF::AppendCommand(w, contextID, finalResponse, m_nMaximumLength);
     return MCNetPDataTF::Finish(w);
 }
