@@ -16,6 +16,10 @@
 #include <cstring>
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace
 {
 constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
@@ -94,7 +98,9 @@ void MCStoreSCU::ReadJobFiles(MCStoreSCU& user, MCNetJob& job)
         action.Format("Reading file %d from %d", (int)i + 1, (int)count);
         user.SetAction(action);
         auto file = std::make_unique<CDicomFile>();
-        if (!file->ReadFileForSerialization(entry.m_strFilePath, true)) continue;
+        // Read without decoding: frames rebuilt from decoded images need not be coded as stored
+        // (8-bit OB pixel data came back as OW), and a conversion decodes them itself.
+        if (!file->ReadFileForSerialization(entry.m_strFilePath, false)) continue;
         entry.m_strSOPClassUID = Uid(file->GetSOPClassUID());
         entry.m_strSOPInstanceUID = Uid(file->GetSOPInstanceUID());
         entry.m_strTransferSyntax = Uid(file->GetTransferSyntax());
@@ -136,7 +142,22 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile
     (void)identifier;
     SetServiceResult("");
     m_nCompleted = m_nFailed = m_nWarning = 0;
+    m_nRequestsSent = 0;
     m_vFailedUIDs.clear();
+    // Kept so that a peer that drops the association over one file still gets the rest.
+    m_strPeerHost.Empty();
+    m_nPeerPort = 0;
+    {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        char text[INET_ADDRSTRLEN] = {};
+        if (GetSocket() > 0 && getpeername(GetSocket(), reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
+            peer.sin_family == AF_INET && inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text))
+        {
+            m_strPeerHost = text;
+            m_nPeerPort = ntohs(peer.sin_port);
+        }
+    }
     AddDetailLine("Sending A-ASSOCIATE-RQ");
     bool associated = false;
     if (!RequestAAssociate("C-STORE", contexts))
@@ -159,8 +180,15 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile
     const unsigned int count = (unsigned int)files.size();
     unsigned int handled = 0;
     bool stopped = false;
+    // Associations lost in a row without an object stored in between; a peer that drops every
+    // one is given up after the second.
+    unsigned int lostInARow = 0;
     for (; handled < count && !stopped; ++handled)
     {
+        if (handled > 0 && GetSocket() == -1)
+        {
+            if (lostInARow >= 2 || !Reassociate(contexts)) break;
+        }
         MCNetFile& entry = files[handled];
         const unsigned int number = handled + 1;
         const CStringA name =
@@ -212,19 +240,22 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile
             AddDetailLine("The C-STORE-RQ was NOT sent\r\n");
             AppendLogMessage("# The C-STORE-RQ was NOT sent\r\n\r\n");
             ++m_nFailed;
-            stopped = GetSocket() == -1;
+            if (GetSocket() == -1) ++lostInARow;
             continue;
         }
         AddDetailLine("C-STORE-RQ was sent");
         AddDetailLine("Receiving C-STORE-RSP");
         if (!GetCStoreResponse())
         {
-            // Without an answer the object's fate is unknown, and so is the association's.
+            // Without an answer the object's fate is unknown, and so is the association's: it is
+            // dropped, and the next file goes on a new one.
             AddDetailLine("C-STORE-RSP was NOT received");
             ++m_nFailed;
-            stopped = true;
+            ++lostInARow;
+            Close();
             continue;
         }
+        lostInARow = 0;
         AddDetailLine("C-STORE-RSP was received");
         if (!IsStoredStatus(m_nLastStatus))
             ++m_nFailed;
@@ -250,7 +281,7 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile
         AppendLogMessage(CStringA("\r\n") + kRule42 + "### Some files were NOT sent\r\n" + line + kRule42 +
                          "\r\n");
     }
-    if (!RequestARelease("C-STORE"))
+    if (GetSocket() == -1 || !RequestARelease("C-STORE"))
     {
         AddDetailLine("The A-RELEASE Request was NOT sent\r\n");
         AppendLogMessage("# The A-RELEASE Request was NOT sent\r\n\r\n");
@@ -269,6 +300,7 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<CCStoreDa
 {
     SetServiceResult("");
     m_nCompleted = m_nFailed = m_nWarning = 0;
+    m_nRequestsSent = 0;
     m_vFailedUIDs.clear();
     const unsigned int count = (unsigned int)files.size();
     AddDetailLine("Sending A-ASSOCIATE-RQ");
@@ -361,6 +393,20 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<CCStoreDa
     return ok;
 }
 
+bool MCStoreSCU::Reassociate(const std::vector<MCPresentationContext>& contexts)
+{
+    if (m_strPeerHost.IsEmpty() || m_nPeerPort == 0 || IsInterrupted()) return false;
+    AppendLogMessage("# The association was lost: the next files go on a new one\r\n\r\n");
+    if (!Connect(m_strPeerHost, m_nPeerPort)) return false;
+    if (!RequestAAssociate("C-STORE", contexts) || !GetAAssociateAC())
+    {
+        Close();
+        return false;
+    }
+    m_nRequestsSent = 0;
+    return true;
+}
+
 void MCStoreSCU::SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& request, bool final,
                                   unsigned int remaining)
 {
@@ -430,9 +476,12 @@ bool MCStoreSCU::SendCStoreRequest(unsigned char, unsigned int fileNumber, unsig
     }
     MCNetCStoreSCU builder(GetMaximumPDULength());
     const unsigned long piece = builder.GetPieceSize();
-    // A peer of this title expects the number of files of the association as Message ID.
-    const unsigned short messageID =
-        GetPeerAETitle() == "KELMOWEB" ? (unsigned short)fileCount : GetMessageID();
+    // Each request of the association is numbered on from the service's Message ID; a peer of
+    // this title expects the number of files of the association instead.
+    const unsigned short messageID = GetPeerAETitle() == "KELMOWEB"
+                                         ? (unsigned short)fileCount
+                                         : (unsigned short)(GetMessageID() + m_nRequestsSent);
+    ++m_nRequestsSent;
     uint64_t lastAction = 0;
     for (unsigned long offset = 0; offset < length;)
     {
