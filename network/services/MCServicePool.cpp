@@ -438,12 +438,20 @@ void MCServicePool::GetServerList(std::vector<_SERVERLIST>& list)
 void MCServicePool::GetNodeHostAndPort(CStringA aeTitle, CStringA& host, unsigned int& port, bool& tls)
 {
     CMutexLock lock(g_hServerMutex);
+    // The first node of exactly this title; failing that, the first whose title differs only in case.
+    const _SERVERLIST* found = nullptr;
     for (const _SERVERLIST& node : S().servers)
     {
         const CStringA title(node.m_szAETitle, sizeof node.m_szAETitle);
-        if (title.CompareNoCase(aeTitle) != 0) continue;
-        host = CStringA(node.m_szHost, sizeof node.m_szHost);
-        port = node.m_nPort;
-        tls = node.m_bTLS != 0;
+        if (title.Compare(aeTitle) == 0)
+        {
+            found = &node;
+            break;
+        }
+        if (!found && title.CompareNoCase(aeTitle) == 0) found = &node;
     }
+    if (!found) return;
+    host = CStringA(found->m_szHost, sizeof found->m_szHost);
+    port = found->m_nPort;
+    tls = found->m_bTLS != 0;
 }
