@@ -283,6 +283,17 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     }
     parsed->SetFileName(NSSQLServer::GetSafeUIDName(sopInstance));
 
+    // An object outside the patient, study and series model (a hanging protocol, a colour palette,
+    // an implant template) is listed under a study and a series named after its own SOP Instance
+    // UID. They exist for the rows only: the file keeps the data set as it arrived.
+    std::vector<std::pair<unsigned short, unsigned short>> listedOnly;
+    for (unsigned short element : {(unsigned short)0x000D, (unsigned short)0x000E})
+        if (parsed->GetTag((unsigned short)0x0020, element) == nullptr)
+        {
+            SetText(parsed.get(), 0x0020, element, sopInstance);
+            listedOnly.emplace_back((unsigned short)0x0020, element);
+        }
+
     if (service)
     {
         CStringA text;
@@ -335,6 +346,9 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         }
     }
 
+    for (auto [group, element] : listedOnly)
+        parsed->RemoveTag(group, element);
+
     // The file and its IMAGE row go together, outside the filing lock.
     const CStringA fileFolder = NSDicomString::addPathSymbol(seriesFolder);
     const CStringA target = fileFolder + parsed->GetFileName();
@@ -362,6 +376,9 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
         return false;
     }
+    // The association's filing groups what it received by these UIDs, as the rows do.
+    for (auto [group, element] : listedOnly)
+        SetText(header.get(), group, element, sopInstance);
     file = header.release();
     report += "    - The file was written successfully\r\n\r\n";
     return true;

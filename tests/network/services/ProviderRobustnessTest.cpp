@@ -72,3 +72,73 @@ TEST(ProviderRobustness, EchoWithAnEmptyUndefinedItemIsAnsweredAndTheNodeGoesOn)
     for (const MCServiceData& r : records)
         EXPECT_EQ(r.GetServiceResult(), "Succeeded");
 }
+
+// Storage is open to every Storage SOP Class, also those outside the storage root and those whose
+// objects have no pixels (a hanging protocol has no patient, study or series at all): each is
+// accepted, filed and listed.
+TEST(ProviderRobustness, EveryStorageClassIsAcceptedFiledAndListed)
+{
+    Node node;
+    testsupport::TempDir sources;
+    // Objects made by pydicom, one per class that was refused before.
+    const std::string made = dbtest::Python(
+        "import sys, pydicom\n"
+        "from pydicom.dataset import Dataset, FileMetaDataset\n"
+        "from pydicom.uid import ExplicitVRLittleEndian\n"
+        "classes = ['1.2.840.10008.5.1.4.38.1', '1.2.840.10008.5.1.4.39.1', '1.2.840.10008.5.1.4.43.1',\n"
+        "           '1.2.840.10008.5.1.4.34.7']\n"
+        "for n, c in enumerate(classes):\n"
+        "    d = Dataset()\n"
+        "    d.SOPClassUID = c\n"
+        "    d.SOPInstanceUID = '1.2.826.0.1.3680043.2.1143.84.%d' % (n + 1)\n"
+        "    if c.endswith('38.1'):\n"
+        "        d.HangingProtocolName = 'CHEST PA'\n"
+        "        d.HangingProtocolDescription = 'Chest PA and lateral'\n"
+        "        d.HangingProtocolLevel = 'SITE'\n"
+        "        d.HangingProtocolCreator = 'QM'\n"
+        "        d.HangingProtocolCreationDateTime = '20240101120000'\n"
+        "        d.NumberOfPriorsReferenced = 0\n"
+        "        d.NumberOfScreens = 1\n"
+        "    else:\n"
+        "        d.PatientName = 'NOPIXELS^%d' % n\n"
+        "        d.PatientID = 'NP%d' % n\n"
+        "        d.StudyInstanceUID = '1.2.826.0.1.3680043.2.1143.84.100'\n"
+        "        d.SeriesInstanceUID = '1.2.826.0.1.3680043.2.1143.84.20%d' % n\n"
+        "        d.Modality = 'OT'\n"
+        "    d.file_meta = FileMetaDataset()\n"
+        "    d.file_meta.MediaStorageSOPClassUID = c\n"
+        "    d.file_meta.MediaStorageSOPInstanceUID = d.SOPInstanceUID\n"
+        "    d.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian\n"
+        "    d.is_little_endian = True\n"
+        "    d.is_implicit_VR = False\n"
+        "    d.save_as(sys.argv[1] + '/%d.dcm' % n, write_like_original=False)\n"
+        "    print(d.SOPInstanceUID)\n",
+        {sources.Path()});
+    const std::vector<std::string> files = testsupport::ListFiles(sources.Path(), true);
+    ASSERT_EQ(files.size(), 4u) << made;
+    std::vector<std::string> argv = {"storescu", "-R", "-aec", kAETitle, "127.0.0.1", node.Port()};
+    argv.insert(argv.end(), files.begin(), files.end());
+    const auto store = Tool(argv);
+    EXPECT_EQ(store.exitCode, 0) << store.err;
+    const auto records = node.Retire();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].GetServiceResult(), "Succeeded") << records[0].GetLogMessage().GetString();
+    // Each object is listed, and its file holds what was sent.
+    const auto rows = dbtest::Query(node.Archive().Database(),
+                                    "SELECT SOP_INSTANCE_UID || '|' || IMAGE_PATH_NAME FROM IMAGE ORDER BY 1");
+    ASSERT_EQ(rows.size(), 4u);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const std::string uid = "1.2.826.0.1.3680043.2.1143.84." + std::to_string(i + 1);
+        EXPECT_EQ(rows[i].substr(0, rows[i].find('|')), uid);
+        const std::string stored = rows[i].substr(rows[i].find('|') + 1);
+        // Group lengths are left out here: whether filing adds them is the filing's own test.
+        EXPECT_EQ(dbtest::Python("import sys, pydicom\n"
+                                 "a = pydicom.dcmread(sys.argv[1]); b = pydicom.dcmread(sys.argv[2])\n"
+                                 "print([str(e.tag) for e in a if e.tag not in b or b[e.tag] != e] +\n"
+                                 "      [str(e.tag) for e in b if e.tag not in a and e.tag.element != 0])\n",
+                                 {sources.Path() + "/" + std::to_string(i) + ".dcm", stored}),
+                  "[]\n")
+            << stored;
+    }
+}
