@@ -326,8 +326,15 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<CCStoreDa
 
     unsigned int handled = 0;
     bool stopped = false;
+    m_bCancelled = false;
     for (; handled < count && !stopped; ++handled)
     {
+        // The C-MOVE's requester may cancel between sub-operations: the rest are not started.
+        if (provider && provider->CancelArrived())
+        {
+            m_bCancelled = true;
+            break;
+        }
         const CCStoreData& entry = files[handled];
         const unsigned int number = handled + 1;
         auto fail = [&](const CStringA& uid, const CStringA& reason)
@@ -382,13 +389,15 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<CCStoreDa
         if (provider && !stopped && number < count)
             SendMoveProgress(provider, identifier, false, count - number);
     }
-    // Sub-operations never attempted after the association failed count as failed.
-    if (handled < count) m_nFailed += count - handled;
+    // Sub-operations never attempted after the association failed count as failed; after a
+    // cancel they remain.
+    const unsigned int remaining = m_bCancelled ? count - handled : 0;
+    if (handled < count && !m_bCancelled) m_nFailed += count - handled;
     SetAction("");
     const bool released = RequestARelease("C-STORE");
     if (released) Close();
-    if (provider) SendMoveProgress(provider, identifier, true, 0);
-    const bool ok = released && m_nFailed == 0;
+    if (provider) SendMoveProgress(provider, identifier, true, remaining);
+    const bool ok = released && m_nFailed == 0 && !m_bCancelled;
     SetServiceResult(ok ? "Succeeded" : "Failed");
     return ok;
 }
@@ -414,7 +423,9 @@ void MCStoreSCU::SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& reques
     unsigned short status = 0xFF00;
     if (final)
     {
-        if (m_nFailed == 0 && m_nWarning == 0)
+        if (m_bCancelled)
+            status = 0xFE00;
+        else if (m_nFailed == 0 && m_nWarning == 0)
             status = 0x0000;
         else if (m_nFailed > 0 && m_nCompleted == 0 && m_nWarning == 0)
             status = 0xA702;

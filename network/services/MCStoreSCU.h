@@ -78,6 +78,8 @@ class MCStoreSCU : public MCServiceCU
     bool Reassociate(const std::vector<MCPresentationContext>& contexts);
 
     unsigned short m_nLastStatus = 0;
+    // The C-MOVE this list serves was canceled by its requester.
+    bool m_bCancelled = false;
     // Requests sent on the current association: each takes the next Message ID.
     unsigned short m_nRequestsSent = 0;
     // The peer's address, kept from the first association of a list.

@@ -1,7 +1,10 @@
 // The provider against peers that send what a well-behaved peer would not, and against many
 // associations: it answers, keeps serving, and holds its resources within bounds.
+#include "ByteWriter.h"
 #include "DicomNetLib.h"
 #include "MCNetCEchoSCU.h"
+#include "MCNetCFindSCU.h"
+#include "MCNetPDataTF.h"
 #include "MCServiceCP.h"
 #include "MCServicePool.h"
 #include "ProviderTestSupport.h"
@@ -11,6 +14,9 @@
 
 #include <string>
 #include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace
 {
@@ -141,4 +147,132 @@ TEST(ProviderRobustness, EveryStorageClassIsAcceptedFiledAndListed)
                   "[]\n")
             << stored;
     }
+}
+
+namespace
+{
+// A node holding five studies of one patient, with FINDER known to it.
+void StoreFiveStudies(Node& node)
+{
+    testsupport::TempDir dir;
+    std::vector<std::vector<std::string>> specs;
+    std::vector<std::string> argv = {"storescu", "-aec", kAETitle, "127.0.0.1", node.Port()};
+    for (int i = 1; i <= 5; ++i)
+    {
+        const std::string file = dir.File("s" + std::to_string(i) + ".dcm");
+        specs.push_back({file, "name=Cancel^Query", "id=CQ1", "study=1.2.826.0.1.3680043.2.84." + std::to_string(i)});
+        argv.push_back(file);
+    }
+    dbtest::MakeDatasets(specs);
+    const auto store = Tool(argv);
+    EXPECT_EQ(store.exitCode, 0) << store.err;
+    node.Retire();
+    DNL_SetServerList({NodeEntry("FINDER", "127.0.0.1")});
+}
+} // namespace
+
+// findscu cancels after the first answer and asks again on the same association: both queries
+// end normally and the association is released, not dropped.
+TEST(ProviderRobustness, FindscuCancelKeepsTheAssociation)
+{
+    Node node;
+    StoreFiveStudies(node);
+    const auto find = Tool({"findscu", "-v", "-S", "--cancel", "1", "--repeat", "2", "-aet", "FINDER", "-aec",
+                            kAETitle, "-k", "QueryRetrieveLevel=STUDY", "-k", "PatientID=CQ1", "-k",
+                            "StudyInstanceUID", "127.0.0.1", node.Port()});
+    EXPECT_EQ(find.exitCode, 0) << find.out << find.err;
+    const std::string text = find.out + find.err;
+    EXPECT_EQ(text.find("Association Aborted"), std::string::npos) << text;
+    EXPECT_NE(text.find("Releasing Association"), std::string::npos) << text;
+    const auto records = node.Retire();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].GetServiceResult(), "Succeeded");
+    const std::string log(records[0].GetLogMessage());
+    size_t queries = 0;
+    for (size_t at = log.find("C-FIND-RQ was received"); at != std::string::npos;
+         at = log.find("C-FIND-RQ was received", at + 1))
+        ++queries;
+    EXPECT_EQ(queries, 2u) << log;
+    EXPECT_NE(log.find("C-CANCEL-RQ was received"), std::string::npos) << log;
+}
+
+// A C-CANCEL-RQ that is already waiting when the answers start stops them: the query ends with
+// the Cancel status, and the association answers the next request.
+TEST(ProviderRobustness, ACancelBeforeTheAnswersEndsTheQueryWithCancel)
+{
+    Node node;
+    StoreFiveStudies(node);
+    RawPeer peer(node.PortNumber());
+    ASSERT_TRUE(peer.Ok());
+    const char* studyRoot = "1.2.840.10008.5.1.4.1.2.2.1";
+    ASSERT_EQ(peer.Associate({Context(1, studyRoot, "1.2.840.10008.1.2")}, "FINDER"), 0x02);
+    MCNetCFindSCU scu(16384);
+    MCNetFieldArray keys, command, identifier;
+    MCNetPDataTF::SetText(keys, 0x0010, 0x0020, "CQ1");
+    MCNetPDataTF::SetText(keys, 0x0020, 0x000D, "");
+    std::unique_ptr<MCNetData> find(scu.CreateCFindRQ(keys, "STUDY", Context(1, studyRoot, "1.2.840.10008.1.2"),
+                                                      21, command, identifier));
+    ASSERT_TRUE(find);
+    MCNetFieldArray cancel;
+    MCNetPDataTF::SetUS(cancel, 0x0000, 0x0100, 0x0FFF);
+    MCNetPDataTF::SetUS(cancel, 0x0000, 0x0120, 21);
+    MCNetPDataTF::SetUS(cancel, 0x0000, 0x0800, 0x0101);
+    MCNetPDataTF::AddGroupLength(cancel);
+    ByteWriter w;
+    w.WriteBytes(find->GetData(), find->GetDataSize());
+    ASSERT_TRUE(MCNetPDataTF::AppendCommand(w, 1, cancel, 16384));
+    ASSERT_TRUE(peer.Send(w.Bytes()));
+    // Pending answers until the final one, which carries Cancel.
+    int pending = 0, final = -1;
+    while (final < 0 && peer.Receive())
+    {
+        MCNetFieldArray response;
+        if (peer.PDU().size() < 12 || peer.PDU()[0] != 0x04 || !(peer.PDU()[11] & 0x01)) continue;
+        ASSERT_TRUE(response.FillFromBuffer(0, peer.PDU().data() + 12, (unsigned long)peer.PDU().size() - 12));
+        unsigned short status = 0;
+        ASSERT_TRUE(response.GetUS(0x0000, 0x0900, status));
+        if (status == 0xFF00)
+            ++pending;
+        else
+            final = status;
+    }
+    EXPECT_EQ(final, 0xFE00);
+    EXPECT_LT(pending, 5);
+    const uint8_t release[] = {0x05, 0, 0, 0, 0, 4, 0, 0, 0, 0};
+    ASSERT_TRUE(peer.Send(release, sizeof release));
+    ASSERT_TRUE(peer.Receive());
+    EXPECT_EQ(peer.PDU()[0], 0x06);
+}
+
+// A peer that sends its association request one byte at a time, each within the socket's
+// time-out, is still held to the service time-out for the whole request.
+TEST(ProviderRobustness, ATricklingPeerIsHeldToTheTimeOutForTheWholeRequest)
+{
+    Node node;
+    g_nTimeOut = 2;
+    MCNetAAssociate associate;
+    CStringA calling = "TRICKLE", called = kAETitle;
+    std::unique_ptr<MCNetData> rq(
+        associate.CreateAAssociateRQ(calling, called, {Context(1, kVerification, "1.2.840.10008.1.2")}));
+    ASSERT_TRUE(rq);
+    const int fd = nettest::Connect(node.PortNumber(), 2000);
+    ASSERT_GE(fd, 0);
+    // One byte a second: the whole request would take over a minute.
+    size_t sent = 0;
+    bool closed = false;
+    for (; sent < rq->GetDataSize() && !closed; ++sent)
+    {
+        if (::send(fd, rq->GetData() + sent, 1, MSG_NOSIGNAL) != 1) break;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 1000) > 0)
+        {
+            char byte = 0;
+            closed = ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+        }
+    }
+    nettest::Close(fd);
+    EXPECT_LT(sent, 20u);
+    const auto records = node.Retire();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].GetServiceResult(), "Failed (time out)") << records[0].GetLogMessage().GetString();
 }
