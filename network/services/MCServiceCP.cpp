@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -87,8 +88,22 @@ CStringA Now(const char* format)
 }
 } // namespace
 
+namespace
+{
+// Associations being served now, this one included while its constructor runs.
+std::atomic<int> g_nServedAssociations{0};
+
+// Counts one association for as long as it is served.
+struct ServedAssociation
+{
+    ServedAssociation() { ++g_nServedAssociations; }
+    ~ServedAssociation() { --g_nServedAssociations; }
+};
+} // namespace
+
 MCServiceCP::MCServiceCP(int socket, sockaddr_in& peer, char* tls) : MCService(CStringA())
 {
+    const ServedAssociation served;
     SetRole("SCP");
     SetServiceResult("");
     AdoptSocket(socket);
@@ -433,6 +448,13 @@ bool MCServiceCP::IsKnownPeer(const CStringA& callingAETitle, const CStringA& ad
 
 bool MCServiceCP::SendAAssociateAC(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& request)
 {
+    // Beyond the limit a peer is told to come back later rather than served slowly or not at all.
+    if (g_nServedAssociations > DNL_GetMaxAssociations())
+    {
+        SendAAssociateRJ(2, 3, 2, "too many associations at once");
+        SetServiceResult("Rejected");
+        return false;
+    }
     // Storage and verification are open to every peer; query and retrieve only to known nodes
     // unless the setting opens them.
     const bool queriesOpen = DNL_GetOpenQueryRetrieve() ||

@@ -5,6 +5,7 @@
 #include "MCNetCEchoSCU.h"
 #include "MCNetCFindSCU.h"
 #include "MCNetPDataTF.h"
+#include "MCService.h"
 #include "MCServiceCP.h"
 #include "MCServicePool.h"
 #include "ProviderTestSupport.h"
@@ -12,10 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <poll.h>
+#include <unistd.h>
 #include <sys/socket.h>
 
 namespace
@@ -275,4 +280,88 @@ TEST(ProviderRobustness, ATricklingPeerIsHeldToTheTimeOutForTheWholeRequest)
     const auto records = node.Retire();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].GetServiceResult(), "Failed (time out)") << records[0].GetLogMessage().GetString();
+}
+
+// Beyond the set number of associations at once a peer is rejected (transient, local limit
+// exceeded); once one ends, the next is served again.
+TEST(ProviderRobustness, AssociationsBeyondTheLimitAreRejected)
+{
+    Node node;
+    DNL_SetMaxAssociations(2);
+    {
+        RawPeer first(node.PortNumber()), second(node.PortNumber());
+        ASSERT_EQ(first.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
+        ASSERT_EQ(second.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
+        RawPeer third(node.PortNumber());
+        ASSERT_EQ(third.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x03);
+        // Result 2 (transient), source 3 (provider, presentation), reason 2 (local limit exceeded).
+        ASSERT_GE(third.PDU().size(), 10u);
+        EXPECT_EQ(third.PDU()[7], 2);
+        EXPECT_EQ(third.PDU()[8], 3);
+        EXPECT_EQ(third.PDU()[9], 2);
+        const auto refused = Tool({"echoscu", "-aec", kAETitle, "127.0.0.1", node.Port()});
+        EXPECT_NE(refused.exitCode, 0);
+        EXPECT_NE((refused.out + refused.err).find("Local Limit Exceeded"), std::string::npos)
+            << refused.out << refused.err;
+    }
+    node.Retire();
+    const auto echo = Tool({"echoscu", "-aec", kAETitle, "127.0.0.1", node.Port()});
+    EXPECT_EQ(echo.exitCode, 0) << echo.err;
+    DNL_SetMaxAssociations(32);
+    EXPECT_EQ(DNL_GetMaxAssociations(), 32);
+}
+
+namespace
+{
+long ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    FILE* f = fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    const int n = fscanf(f, "%ld %ld", &pages, &resident);
+    fclose(f);
+    return n == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// Echoes on new associations, retiring the records as the application's timer does.
+void Echoes(Node& node, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        ASSERT_TRUE(DNL_RequestCEcho(kAETitle, "127.0.0.1", (unsigned)node.PortNumber(), false)) << i;
+        if (i % 50 == 49) node.Retire();
+    }
+    node.Retire();
+}
+} // namespace
+
+// A resource test, not a timed one: 1,000 echo associations leave the process's memory, the
+// finished records, the association logs and the service log database within fixed bounds.
+TEST(ProviderRobustness, AThousandEchoesKeepResourcesBounded)
+{
+    Node node;
+    MCServicePool::SetServiceLogLimit(256 * 1024);
+    // Up to its steady state first: thread arenas, caches and the kept records.
+    Echoes(node, 300);
+    const long before = ResidentBytes();
+    Echoes(node, 1000);
+    const long after = ResidentBytes();
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 1L << 20) << "before " << before << ", after " << after;
+
+    unsigned long finished = 0;
+    MCServicePool::GetFinishedServiceDataSize(finished);
+    EXPECT_LE(finished, MCServicePool::kFinishedRecordsKept);
+    // Each day folder keeps its newest transcripts (two per echo: the user's and the provider's).
+    size_t transcripts = 0, folders = 0;
+    for (const std::string& f : testsupport::ListFiles(node.Logs(), true))
+        if (f.size() > 4 && f.compare(f.size() - 4, 4, ".txt") == 0) ++transcripts;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(node.Logs()))
+        folders += entry.is_directory() && entry.path().filename().string().size() == 2;
+    EXPECT_LE(transcripts, std::max<size_t>(folders, 1) * MCService::kLogFilesKept);
+    // The service log database stays near its limit, with its newest rows.
+    const long long size = (long long)std::filesystem::file_size(node.Logs() + "/Service.log");
+    EXPECT_LT(size, 2 * 256 * 1024);
+    EXPECT_GT(std::stoi(dbtest::QueryOne(node.Logs() + "/Service.log", "SELECT COUNT(*) FROM SERVICE")), 10);
+    MCServicePool::SetServiceLogLimit(8ull << 20);
 }

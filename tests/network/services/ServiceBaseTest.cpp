@@ -209,7 +209,11 @@ TEST(ServiceBase, ThePoolKeepsSnapshotsAndKillsFromOutside)
     EXPECT_EQ(after, before);
     unsigned long finishedAfter = 0;
     MCServicePool::GetFinishedServiceDataSize(finishedAfter);
-    EXPECT_EQ(finishedAfter, finished + 1);
+    // Finished records are kept up to a bound, the newest last.
+    EXPECT_EQ(finishedAfter, std::min<unsigned long>(finished + 1, MCServicePool::kFinishedRecordsKept));
+    MCServiceData newest;
+    ASSERT_TRUE(MCServicePool::GetFinishedServiceData(finishedAfter - 1, newest));
+    EXPECT_EQ(newest.GetServiceID(), id);
     CStringA text;
     MCServicePool::GetLogMessage(id, text);
     EXPECT_EQ(text, record.GetLogMessage());
