@@ -111,3 +111,43 @@ TEST(StoreSend, AJobWithADeflatedFileArrivesWholeWithDistinctMessageIDs)
     }
     g_nTimeOut = 60;
 }
+
+// A peer that drops the association over one file: that file fails, the files after it go on a
+// new association.
+TEST(StoreSend, AFileThatLosesTheAssociationFailsAlone)
+{
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty()) GTEST_SKIP() << "pydicom's test files are not installed";
+    ScopedLogFolder logs;
+    g_nTimeOut = 10;
+    testsupport::TempDir peerLog;
+    usertest::Peer peer;
+    const std::string script = std::string(QM_SOURCE_DIR) + "/tests/network/services/scripted_peer.py";
+    ASSERT_TRUE(peer.Start({"/usr/bin/python3", script, std::to_string(peer.port), "close-once"}, false,
+                           peerLog.Path() + "/peer.log"));
+    const std::vector<std::string> sources = {corpus + "/CT_small.dcm", corpus + "/MR_small.dcm",
+                                              corpus + "/rtplan.dcm"};
+    auto* job = new MCNetJob;
+    job->m_nKind = MCNetJob::kStore;
+    job->m_strPeerAETitle = "DROPPER";
+    job->m_strHost = "127.0.0.1";
+    job->m_nPort = (unsigned)peer.port;
+    for (const std::string& p : sources)
+        job->m_vFiles.push_back(PathEntry(p));
+    DNL_AddNetJob(job);
+    DNL_NextNetJob();
+    ASSERT_TRUE(usertest::WaitJobsIdle(60));
+    MCServiceData record;
+    ASSERT_TRUE(usertest::LastRecord("C-STORE", "SCU", record));
+    const std::string log(record.GetLogMessage());
+    EXPECT_EQ(std::string(record.GetServiceResult()), "Failed") << log;
+    EXPECT_NE(log.find("Failed operations: 1"), std::string::npos) << log;
+    EXPECT_NE(log.find("the next files go on a new one"), std::string::npos) << log;
+    // The two files after the dropped one were stored.
+    const std::string stored = testsupport::ReadWholeFile(peerLog.Path() + "/peer.log");
+    size_t lines = 0;
+    for (size_t at = stored.find("stored "); at != std::string::npos; at = stored.find("stored ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << stored;
+    g_nTimeOut = 60;
+}
