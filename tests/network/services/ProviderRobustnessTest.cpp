@@ -313,7 +313,7 @@ TEST(ProviderRobustness, AssociationsBeyondTheLimitAreRejected)
 
 namespace
 {
-long ResidentBytes()
+[[maybe_unused]] long ResidentBytes()
 {
     long pages = 0, resident = 0;
     FILE* f = fopen("/proc/self/statm", "r");
@@ -341,6 +341,12 @@ TEST(ProviderRobustness, AThousandEchoesKeepResourcesBounded)
 {
     Node node;
     MCServicePool::SetServiceLogLimit(256 * 1024);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator keeps freed memory in quarantine: resident size tells nothing,
+    // and fewer associations show the other bounds.
+    Echoes(node, 100);
+    Echoes(node, 500);
+#else
     // Up to its steady state first: thread arenas, caches and the kept records.
     Echoes(node, 300);
     const long before = ResidentBytes();
@@ -348,6 +354,7 @@ TEST(ProviderRobustness, AThousandEchoesKeepResourcesBounded)
     const long after = ResidentBytes();
     ASSERT_GT(before, 0);
     EXPECT_LT(after - before, 1L << 20) << "before " << before << ", after " << after;
+#endif
 
     unsigned long finished = 0;
     MCServicePool::GetFinishedServiceDataSize(finished);
