@@ -33,9 +33,9 @@ constexpr uint32_t kAnnouncedLength = 0xFFFE;
 constexpr uint32_t kRequestLimit = 1u << 20;
 constexpr size_t kReceiveChunk = 256 * 1024;
 
-// Reasons of an A-ABORT from the provider.
 // The final status of a query a C-CANCEL-RQ ended.
 constexpr unsigned short kCancel = 0xFE00;
+// Reasons of an A-ABORT from the provider.
 constexpr unsigned char kUnrecognizedPDU = 1;
 constexpr unsigned char kUnexpectedPDU = 2;
 constexpr unsigned char kInvalidParameter = 6;
