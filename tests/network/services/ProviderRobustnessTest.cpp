@@ -10,6 +10,7 @@
 #include "MCServicePool.h"
 #include "ProviderTestSupport.h"
 #include "ServiceTestSupport.h"
+#include "UserTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -371,4 +372,50 @@ TEST(ProviderRobustness, AThousandEchoesKeepResourcesBounded)
     EXPECT_LT(size, 2 * 256 * 1024);
     EXPECT_GT(std::stoi(dbtest::QueryOne(node.Logs() + "/Service.log", "SELECT COUNT(*) FROM SERVICE")), 10);
     MCServicePool::SetServiceLogLimit(8ull << 20);
+}
+
+// movescu cancels after the first pending response: the move stops between sub-operations with
+// the Cancel status, and the association is released normally.
+TEST(ProviderRobustness, MovescuCancelStopsTheMoveAndKeepsTheAssociation)
+{
+    Node node;
+    testsupport::TempDir dir, out;
+    const std::string study = "1.2.826.0.1.3680043.2.84.500";
+    std::vector<std::vector<std::string>> specs;
+    std::vector<std::string> store = {"storescu", "-aec", kAETitle, "127.0.0.1", node.Port()};
+    for (int i = 1; i <= 6; ++i)
+    {
+        const std::string file = dir.File("m" + std::to_string(i) + ".dcm");
+        specs.push_back({file, "name=Cancel^Move", "id=CM1", "study=" + study, "series=" + study + ".1",
+                         "number=" + std::to_string(i)});
+        store.push_back(file);
+    }
+    dbtest::MakeDatasets(specs);
+    ASSERT_EQ(Tool(store).exitCode, 0);
+    node.Retire();
+    usertest::Peer destination;
+    ASSERT_TRUE(destination.Start({"storescp", "-aet", "DEST", "-od", out.Path()}));
+    _SERVERLIST mover = NodeEntry("MOVESCU", "127.0.0.1"), dest = NodeEntry("DEST", "127.0.0.1");
+    mover.m_nPort = (unsigned)nettest::FreePort();
+    dest.m_nPort = (unsigned)destination.port;
+    DNL_SetServerList({mover, dest});
+    const auto moved = Tool({"movescu", "-v", "-S", "--cancel", "1", "-aet", "MOVESCU", "-aec", kAETitle, "-aem",
+                             "DEST", "-k", "QueryRetrieveLevel=STUDY", "-k", "StudyInstanceUID=" + study,
+                             "127.0.0.1", node.Port()});
+    const std::string text = moved.out + moved.err;
+    EXPECT_EQ(text.find("Association Aborted"), std::string::npos) << text;
+    EXPECT_NE(text.find("Releasing Association"), std::string::npos) << text;
+    const auto records = node.Retire();
+    bool sawMove = false;
+    for (const MCServiceData& r : records)
+        if (r.GetService() == "C-MOVE")
+        {
+            sawMove = true;
+            const std::string log(r.GetLogMessage());
+            EXPECT_NE(log.find("C-CANCEL-RQ was received"), std::string::npos) << log;
+            EXPECT_NE(log.find("FE00H"), std::string::npos) << log;
+        }
+    EXPECT_TRUE(sawMove);
+    // Fewer than all six objects went before the move stopped.
+    EXPECT_LT(testsupport::ListFiles(out.Path(), true).size(), 6u);
 }
