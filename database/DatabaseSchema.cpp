@@ -203,7 +203,12 @@ bool DatabaseSchema::Create(const CStringA& path, const char* schema, bool write
     sqlite3_free(error);
     ok = ok && SQLStatement::Execute(db, "COMMIT");
     if (!ok && !sqlite3_get_autocommit(db)) SQLStatement::Execute(db, "ROLLBACK");
+    int tries = 0;
     while (sqlite3_close(db) == SQLITE_BUSY)
-        sqlite3_sleep(1);
+        if (!SQLStatement::WaitBusy(tries))
+        {
+            sqlite3_close_v2(db);
+            break;
+        }
     return ok;
 }

@@ -19,7 +19,7 @@ bool NSSQLServer::Open(const CStringA& path, const CStringA& /*imageFolder*/)
     if (path.IsEmpty()) return false;
     // Only an existing file: a new empty one would have no tables and every statement would fail on it.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    for (;;)
+    for (int tries = 0;;)
     {
         sqlite3* db = nullptr;
         const int rc = sqlite3_open_v2(path, &db, flags, nullptr);
@@ -37,8 +37,7 @@ bool NSSQLServer::Open(const CStringA& path, const CStringA& /*imageFolder*/)
         }
         // A handle from a failed open is only good for closing.
         sqlite3_close(db);
-        if ((rc & 0xFF) != SQLITE_BUSY) break;
-        sqlite3_sleep(1);
+        if ((rc & 0xFF) != SQLITE_BUSY || !SQLStatement::WaitBusy(tries)) break;
     }
     return m_bConnected;
 }
@@ -52,8 +51,15 @@ void NSSQLServer::Close()
 {
     if (m_bConnected && m_pDB)
     {
+        // A close is busy only while a statement is unfinished: after the bounded wait the handle
+        // is left to close itself once that statement is finalised.
+        int tries = 0;
         while (sqlite3_close(m_pDB) == SQLITE_BUSY)
-            sqlite3_sleep(1);
+            if (!SQLStatement::WaitBusy(tries))
+            {
+                sqlite3_close_v2(m_pDB);
+                break;
+            }
     }
     m_pDB = nullptr;
     m_bConnected = false;

@@ -90,6 +90,9 @@ class NSSQLServer
     // Writes the data set to the path in the encoding the received syntax and the compression settings
     // ask for; the file appears whole or not at all. Uses no connection.
     static bool WriteFile(CStringA transferSyntax, CDicomFile* file, CStringA& path);
+    // Removes what filings cut short (by a kill) left in the folder tree of the stored files: their
+    // temporary files and the links that held an older copy, once the process that made them is gone.
+    static void RemoveInterruptedWrites(const CStringA& imageFolder);
     // The file and its IMAGE row together: the data set is written under a temporary name in the series
     // folder and renamed to its own name inside the transaction that writes the row, so that either
     // both are new or neither is and an older copy stays.

@@ -7,6 +7,7 @@
 #include "NSDicomString.h"
 #include "SQLTransaction.h"
 #include "Utility.h"
+#include "FolderCopy.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,9 +16,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -102,6 +105,31 @@ CStringA TempNameFor(const CStringA& target)
     name.Format("%s.%d-%u-%lx.tmp", target.GetString(), int(getpid()), counter.fetch_add(1),
                 (unsigned long)time(nullptr));
     return name;
+}
+
+// The pid in the name of a link TempNameFor made to keep an older copy,
+// "<name>.<pid>-<counter>-<hex time>.tmp.old"; 0 for any other name.
+long BackupOwnerPid(const char* entry)
+{
+    const std::string name = entry;
+    const std::string suffix = ".tmp.old";
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const std::string stem = name.substr(0, name.size() - suffix.size());
+    const size_t dot = stem.rfind('.');
+    if (dot == std::string::npos) return 0;
+    const std::string fields = stem.substr(dot + 1);
+    const size_t first = fields.find('-'), second = fields.find('-', first + 1);
+    if (first == 0 || first == std::string::npos || second == std::string::npos || second + 1 == fields.size())
+        return 0;
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        const char c = fields[i];
+        const bool ok = i == first || i == second || (c >= '0' && c <= '9') ||
+                        (i > second && ((c >= 'a' && c <= 'f')));
+        if (!ok) return 0;
+    }
+    return std::strtol(fields.c_str(), nullptr, 10);
 }
 
 bool PrepareEncoding(const CStringA& transferSyntax, CDicomFile* file);
@@ -283,6 +311,17 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     }
     parsed->SetFileName(NSSQLServer::GetSafeUIDName(sopInstance));
 
+    // An object outside the patient, study and series model (a hanging protocol, a colour palette,
+    // an implant template) is listed under a study and a series named after its own SOP Instance
+    // UID. They exist for the rows only: the file keeps the data set as it arrived.
+    std::vector<std::pair<unsigned short, unsigned short>> listedOnly;
+    for (unsigned short element : {(unsigned short)0x000D, (unsigned short)0x000E})
+        if (parsed->GetTag((unsigned short)0x0020, element) == nullptr)
+        {
+            SetText(parsed.get(), 0x0020, element, sopInstance);
+            listedOnly.emplace_back((unsigned short)0x0020, element);
+        }
+
     if (service)
     {
         CStringA text;
@@ -335,6 +374,9 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         }
     }
 
+    for (auto [group, element] : listedOnly)
+        parsed->RemoveTag(group, element);
+
     // The file and its IMAGE row go together, outside the filing lock.
     const CStringA fileFolder = NSDicomString::addPathSymbol(seriesFolder);
     const CStringA target = fileFolder + parsed->GetFileName();
@@ -362,7 +404,16 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
         return false;
     }
+    // The association's filing groups what it received by these UIDs, as the rows do.
+    for (auto [group, element] : listedOnly)
+        SetText(header.get(), group, element, sopInstance);
     file = header.release();
     report += "    - The file was written successfully\r\n\r\n";
     return true;
+}
+
+void NSSQLServer::RemoveInterruptedWrites(const CStringA& imageFolder)
+{
+    if (imageFolder.IsEmpty()) return;
+    RemoveStaleTempsBelow(std::string(imageFolder.GetString()), &BackupOwnerPid);
 }

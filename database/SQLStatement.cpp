@@ -13,10 +13,18 @@ bool IsBusy(int rc)
 }
 } // namespace
 
+bool SQLStatement::WaitBusy(int& tries)
+{
+    if (tries >= kBusyTries) return false;
+    ++tries;
+    sqlite3_sleep(1);
+    return true;
+}
+
 SQLStatement::SQLStatement(sqlite3* db, const char* sql)
 {
     if (!db || !sql) return;
-    for (;;)
+    for (int tries = 0;;)
     {
         sqlite3_stmt* stmt = nullptr;
         const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
@@ -26,8 +34,7 @@ SQLStatement::SQLStatement(sqlite3* db, const char* sql)
             return;
         }
         sqlite3_finalize(stmt);
-        if (!IsBusy(rc)) return;
-        sqlite3_sleep(1);
+        if (!IsBusy(rc) || !WaitBusy(tries)) return;
     }
 }
 
@@ -56,13 +63,13 @@ void SQLStatement::BindInt(int index, int64_t value)
 int SQLStatement::Step()
 {
     if (!m_pStmt) return SQLITE_MISUSE;
-    for (;;)
+    for (int tries = 0;;)
     {
         const int rc = sqlite3_step(m_pStmt);
         if (!IsBusy(rc)) return rc;
         // A busy step outside a transaction may simply be tried again after a reset.
         sqlite3_reset(m_pStmt);
-        sqlite3_sleep(1);
+        if (!WaitBusy(tries)) return rc;
     }
 }
 

@@ -12,6 +12,11 @@ struct sqlite3_stmt;
 class SQLStatement
 {
   public:
+    // One more wait of 1 ms for a database another connection holds busy; false once a caller
+    // has waited kBusyTries times (about 10 s), so that no call waits for ever.
+    static constexpr int kBusyTries = 10000;
+    static bool WaitBusy(int& tries);
+
     // Prepares the statement; IsPrepared() tells whether that worked.
     SQLStatement(sqlite3* db, const char* sql);
     ~SQLStatement();

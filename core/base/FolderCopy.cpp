@@ -190,7 +190,8 @@ time_t ProcessStart(long pid)
 // Removes temporary files an interrupted write left in `folder`: only names of our own pattern, and
 // only when the writer that made one is gone (no process has its pid, or the process that has it
 // now started after the file was last written to). A live writer's file is never touched.
-void RemoveStaleTemps(const std::string& folder)
+void RemoveStaleTemps(const std::string& folder, const std::function<long(const char*)>& ownerOf = {},
+                      bool always = false)
 {
     // A folder is looked through at most once a minute, so writing many files into a large folder
     // does not read the folder again for every file.
@@ -203,7 +204,7 @@ void RemoveStaleTemps(const std::string& folder)
         // through once more costs one read of it.
         if (scanned.size() > 4096) scanned.clear();
         auto [at, inserted] = scanned.try_emplace(folder, now);
-        if (!inserted && now - at->second < std::chrono::minutes(1)) return;
+        if (!inserted && !always && now - at->second < std::chrono::minutes(1)) return;
         at->second = now;
     }
     const std::string path = folder.empty() ? std::string(".") : folder;
@@ -211,7 +212,8 @@ void RemoveStaleTemps(const std::string& folder)
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir))
     {
-        const long pid = TempOwnerPid(entry->d_name);
+        long pid = TempOwnerPid(entry->d_name);
+        if (pid <= 0 && ownerOf) pid = ownerOf(entry->d_name);
         if (pid <= 0) continue;
         struct stat st
         {
@@ -230,6 +232,22 @@ void RemoveStaleTemps(const std::string& folder)
     ::closedir(dir);
 }
 } // namespace
+
+void RemoveStaleTempsBelow(const std::string& root, const std::function<long(const char*)>& ownerOf)
+{
+    std::error_code ec;
+    if (root.empty() || !fs::is_directory(root, ec)) return;
+    auto sweep = [&](const fs::path& folder)
+    {
+        std::string path = folder.string();
+        if (path.empty() || path.back() != '/') path += '/';
+        RemoveStaleTemps(path, ownerOf, true);
+    };
+    sweep(root);
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec)) sweep(it->path());
+}
 
 int CreateSiblingTemp(const std::string& target, std::string& tempPath)
 {

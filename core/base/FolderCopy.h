@@ -64,3 +64,8 @@ bool CopyFileReplacing(const std::string& source, const std::string& target);
 // umask decides them. Temporary files of writers that were interrupted are removed from the folder
 // first. Returns the open descriptor or -1.
 int CreateSiblingTemp(const std::string& target, std::string& tempPath);
+
+// Removes, from every folder below `root` (links are not followed), the temporary files that
+// writers which are gone left behind (a write cut short by a kill): our own temporary names, and
+// names for which `ownerOf` (when given) tells the pid of the writer that made them, 0 for others.
+void RemoveStaleTempsBelow(const std::string& root, const std::function<long(const char*)>& ownerOf = {});

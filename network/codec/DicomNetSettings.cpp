@@ -48,6 +48,7 @@ std::vector<CStringA> g_vcBackupFolders;
 
 std::atomic<bool> g_bEnablePrintSCP{false};
 std::atomic<bool> g_bAcceptCompressed{true};
+std::atomic<int> g_nMaxAssociations{32};
 std::atomic<bool> g_bOpenQueryRetrieve{false};
 std::atomic<bool> g_bCreateDICOMDIR{false};
 std::atomic<int> g_nSingleFrameUSCompression{0};
@@ -203,6 +204,14 @@ bool DNL_GetAcceptCompressed()
 void DNL_SetAcceptCompressed(bool accept)
 {
     g_bAcceptCompressed = accept;
+}
+int DNL_GetMaxAssociations()
+{
+    return g_nMaxAssociations;
+}
+void DNL_SetMaxAssociations(int count)
+{
+    g_nMaxAssociations = count < 1 ? 1 : count;
 }
 bool DNL_GetOpenQueryRetrieve()
 {

@@ -72,6 +72,10 @@ bool DNL_GetEnablePrintSCP();
 void DNL_SetEnablePrintSCP(bool enable);
 bool DNL_GetAcceptCompressed();
 void DNL_SetAcceptCompressed(bool accept);
+// The most associations the provider serves at once (32); a request beyond it is rejected
+// (transient, local limit exceeded). Values below 1 count as 1.
+int DNL_GetMaxAssociations();
+void DNL_SetMaxAssociations(int count);
 // Whether the provider serves query and retrieve to any peer (off: only to a known node, the
 // calling AE title and the IPv4 address both matching one entry of the node list).
 bool DNL_GetOpenQueryRetrieve();

@@ -103,6 +103,18 @@ bool MCNetAAssociate::IsServedAbstractSyntax(const CStringA& uid, bool printEnab
     };
     if (In(uid, kServed)) return true;
     if (printEnabled && (uid == "1.2.840.10008.5.1.1.9" || uid == "1.2.840.10008.5.1.1.18")) return true;
+    // The Storage SOP Classes of the standard's storage service class that lie outside the storage
+    // root: objects without pixels, filed like the others.
+    static const char* const kOtherStorage[] = {
+        "1.2.840.10008.5.1.4.34.7",  // RT Beams Delivery Instruction Storage
+        "1.2.840.10008.5.1.4.34.10", // RT Brachy Application Setup Delivery Instruction Storage
+        "1.2.840.10008.5.1.4.38.1",  // Hanging Protocol Storage
+        "1.2.840.10008.5.1.4.39.1",  // Color Palette Storage
+        "1.2.840.10008.5.1.4.43.1",  // Generic Implant Template Storage
+        "1.2.840.10008.5.1.4.44.1",  // Implant Assembly Template Storage
+        "1.2.840.10008.5.1.4.45.1",  // Implant Template Group Storage
+    };
+    if (In(uid, kOtherStorage)) return true;
     // Storage: the core's storage classes, and any other under the storage root.
     return GetContextID(uid) != 0 || uid.Left(24) == "1.2.840.10008.5.1.4.1.1.";
 }

@@ -17,7 +17,7 @@ bool MCNetCEchoSCP::GetCEchoRQ(unsigned char* bytes, unsigned int size, MCNetFie
 
 MCNetData* MCNetCEchoSCP::CreateCEchoRSP(MCNetFieldArray request, unsigned char contextID, MCNetFieldArray& response)
 {
-    response = MCNetPDataTF::MakeResponse(request, 0x8030, 0x0101, 0x0000, {0x0700});
+    response = MCNetPDataTF::MakeResponse(request, 0x8030, 0x0101, 0x0000, {});
     ByteWriter w;
     MCNetPDataTF::AppendCommand(w, contextID, response, m_nMaximumLength);
     return MCNetPDataTF::Finish(w);

@@ -23,12 +23,26 @@ MCNetData* MCNetCFindSCP::CreateCFindRSP(unsigned char transferSyntax, MCNetFiel
     ByteWriter w;
     for (MCNetFieldArray& match : matches)
     {
-        MCNetFieldArray pending = MCNetPDataTF::MakeResponse(request, 0x8020, 0x0102, 0xFF00, {0x0700});
-        MCNetPDataTF::AppendCommand(w, contextID, pending, m_nMaximumLength);
-        MCNetPDataTF::AppendDataSet(w, contextID, match, transferSyntax, m_nMaximumLength);
+        MCNetFieldArray pending;
+        AppendPendingRSP(w, transferSyntax, request, match, contextID, pending);
         pendingResponses.push_back(std::move(pending));
     }
-    finalResponse = MCNetPDataTF::MakeResponse(request, 0x8020, 0x0101, 0x0000, {0x0700});
-    MCNetPDataTF::AppendCommand(w, contextID, finalResponse, m_nMaximumLength);
+    AppendFinalRSP(w, request, contextID, 0x0000, finalResponse);
     return MCNetPDataTF::Finish(w);
+}
+
+bool MCNetCFindSCP::AppendPendingRSP(ByteWriter& w, unsigned char transferSyntax, const MCNetFieldArray& request,
+                                     MCNetFieldArray& match, unsigned char contextID,
+                                     MCNetFieldArray& pendingResponse)
+{
+    pendingResponse = MCNetPDataTF::MakeResponse(request, 0x8020, 0x0102, 0xFF00, {});
+    return MCNetPDataTF::AppendCommand(w, contextID, pendingResponse, m_nMaximumLength) &&
+           MCNetPDataTF::AppendDataSet(w, contextID, match, transferSyntax, m_nMaximumLength);
+}
+
+void MCNetCFindSCP::AppendFinalRSP(ByteWriter& w, const MCNetFieldArray& request, unsigned char contextID,
+                                   unsigned short status, MCNetFieldArray& finalResponse)
+{
+    finalResponse = MCNetPDataTF::MakeResponse(request, 0x8020, 0x0101, status, {});
+    MCNetPDataTF::AppendCommand(w, contextID, finalResponse, m_nMaximumLength);
 }

@@ -36,9 +36,7 @@ MCNetData* MCNetCGetSCU::CreateCGetRQ(unsigned char transferSyntax, CStringA tex
 MCNetData* MCNetCGetSCU::CreateCGetRSPCStoreLike(MCNetFieldArray request, unsigned char contextID,
                                                  MCNetFieldArray& response)
 {
-    const bool hadID = request.GetField(0x0000, 0x0110) != nullptr;
-    response = MCNetPDataTF::MakeResponse(request, 0x8001, 0x0101, 0x0000, {});
-    if (hadID) response.Remove(0x0000, 0x0700);
+    response = MCNetPDataTF::MakeResponse(request, 0x8001, 0x0101, 0x0000, {0x1000});
     ByteWriter w;
     MCNetPDataTF::AppendCommand(w, contextID, response, m_nMaximumLength);
     return MCNetPDataTF::Finish(w);

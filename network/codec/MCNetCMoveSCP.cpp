@@ -23,7 +23,8 @@ MCNetData* MCNetCMoveSCP::CreateRetrieveRSP(unsigned short commandField, unsigne
 {
     const bool withIdentifier = identifier && identifier->GetFieldCount() > 0;
     response.Clear();
-    if (const MCNetField* sop = request.GetField(0x0000, 0x0002)) response.Insert(*sop);
+    if (const MCNetField* sop = request.GetField(0x0000, 0x0002); sop && !sop->IsContainer())
+        response.Insert(*sop);
     unsigned short id = 0;
     if (request.GetUS(0x0000, 0x0110, id)) MCNetPDataTF::SetUS(response, 0x0000, 0x0120, id);
     MCNetPDataTF::SetUS(response, 0x0000, 0x0100, commandField);

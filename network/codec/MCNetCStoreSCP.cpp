@@ -24,7 +24,7 @@ MCNetData* MCNetCStoreSCP::CreateCStoreRSP(MCNetFieldArray request, unsigned cha
 MCNetData* MCNetCStoreSCP::CreateCStoreRSP(MCNetFieldArray request, unsigned char contextID,
                                            MCNetFieldArray& response, unsigned short status)
 {
-    response = MCNetPDataTF::MakeResponse(request, 0x8001, 0x0101, status, {0x0700, 0x1030, 0x1031});
+    response = MCNetPDataTF::MakeResponse(request, 0x8001, 0x0101, status, {0x1000});
     ByteWriter w;
     MCNetPDataTF::AppendCommand(w, contextID, response, m_nMaximumLength);
     return MCNetPDataTF::Finish(w);

@@ -56,6 +56,8 @@ class MCNetField
     // Hands the value block to the caller (who frees it) and resets the field.
     unsigned char* DetachData();
     const unsigned char* GetData() const { return m_pData; }
+    // Bytes held in the value block (at least the value size for any value read or built).
+    unsigned int AllocatedSize() const { return m_nAllocated; }
 
     void SetShortSize(unsigned short size) { m_nShortSize = size; }
     void SetLongSize(unsigned int size) { m_nLongSize = size; }

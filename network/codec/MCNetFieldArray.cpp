@@ -73,14 +73,32 @@ void WriteHeader(ByteWriter& w, const MCNetField& f, unsigned char code, uint32_
         w.WriteU16((uint16_t)length, order);
 }
 
+// Writes the value bytes the field holds; the caller has checked that they cover its size
+// (HoldsItsValues), so nothing is ever invented, and an undefined length writes nothing.
 void WriteValue(ByteWriter& w, const MCNetField& f, unsigned char code)
 {
     const unsigned int size = f.GetDataSize();
-    if (size == 0) return;
+    if (size == 0 || size == MCNetField::kUndefinedLength || !f.GetData()) return;
     const size_t start = w.Size();
-    if (f.GetData()) w.WriteBytes(f.GetData(), size);
-    else w.WriteZeros(size);
+    w.WriteBytes(f.GetData(), size);
     if (code == 2) SwapUnits(w.Bytes().data() + start, size, SwapUnit(f.WireVR()));
+}
+
+// Whether every plain value of the field, its items and fragments has the bytes its length
+// announces, so that the encoder writes exactly what it holds.
+bool HoldsItsValues(const MCNetField& f, int depth)
+{
+    if (depth > 2 * MCNetFieldArray::kMaxNesting + 2) return false;
+    const bool fragment = f.IsItem() && f.GetItems().empty() && !f.IsUndefinedLength();
+    if (fragment || (!f.IsItem() && !f.IsContainer()))
+    {
+        const unsigned int size = f.GetDataSize();
+        if (size == MCNetField::kUndefinedLength) return false;
+        return size == 0 || (f.GetData() && f.AllocatedSize() >= size);
+    }
+    for (const MCNetField& child : f.GetItems())
+        if (!HoldsItsValues(child, depth + 1)) return false;
+    return true;
 }
 } // namespace
 
@@ -219,9 +237,10 @@ void MCNetFieldArray::EncodeField(ByteWriter& w, const MCNetField& f, unsigned c
     if (f.IsItem())
     {
         WriteTag(w, 0xFFFE, 0xE000, order);
-        w.WriteU32(f.IsUndefinedLength() ? MCNetField::kUndefinedLength : (uint32_t)f.ItemContentSize(code), order);
-        if (f.GetItems().empty())
-            WriteValue(w, f, 1); // a fragment: raw bytes, never swapped
+        w.WriteU32(f.IsUndefinedLength() ? MCNetField::kUndefinedLength : (uint32_t)f.ItemContentSize(code),
+                   order);
+        if (f.GetItems().empty() && !f.IsUndefinedLength())
+            WriteValue(w, f, 1); // a fragment: raw bytes, never swapped; an empty item writes nothing
         else
             for (const MCNetField& e : f.GetItems())
                 EncodeField(w, e, code);
@@ -254,8 +273,9 @@ void MCNetFieldArray::EncodeField(ByteWriter& w, const MCNetField& f, unsigned c
         EncodeField(w, item, childCode);
     if (f.IsUndefinedLength())
     {
-        WriteTag(w, 0xFFFE, 0xE0DD, order);
-        w.WriteU32(0, order);
+        // The delimiter belongs to the value, in the order its items were written (as it is read).
+        WriteTag(w, 0xFFFE, 0xE0DD, OrderOf(childCode));
+        w.WriteU32(0, OrderOf(childCode));
     }
 }
 
@@ -265,7 +285,17 @@ bool MCNetFieldArray::Encode(unsigned char nTransferSyntax, std::vector<uint8_t>
     if (m_vFields.empty()) return false;
     UpdateSize(0);
     if (nTransferSyntax > kMaxCode) return true;
+    // What is written is bounded by what the list holds: every value has its bytes, and the whole
+    // fits the 32-bit lengths of the upper layer.
+    unsigned long long total = 0;
+    for (const auto& f : m_vFields)
+    {
+        if (!HoldsItsValues(*f, 0)) return false;
+        total += f->CalculateTagSize(nTransferSyntax);
+    }
+    if (total >= MCNetField::kUndefinedLength) return false;
     ByteWriter w;
+    w.Bytes().reserve((size_t)total);
     for (const auto& f : m_vFields)
         EncodeField(w, *f, nTransferSyntax);
     out = w.Take();
@@ -446,10 +476,18 @@ bool MCNetFieldArray::DecodeField(ByteReader& r, size_t end, unsigned char code,
             SwapUnits(const_cast<uint8_t*>(field.GetData()), length, SwapUnit(wireVR));
     }
     // A listed element takes the dictionary's VR, unless that would turn a plain value into a
-    // sequence (a sequence sent as UN keeps its bytes).
+    // sequence (a sequence sent as UN keeps its bytes), or change how a container's items were
+    // written: an explicit VR container keeps its wire VR (an undefined-length UN value stays UN
+    // with implicit VR items), an implicit one becomes SQ only when the dictionary says so.
     const char* before = field.GetVR();
     char keep[3] = {before[0], before[0] ? before[1] : '\0', 0};
-    if (field.SetVRName() && !container && VRIs(field.GetVR(), "SQ")) field.SetVR(keep[0] ? keep : "UN");
+    if (field.SetVRName())
+    {
+        if (!container && VRIs(field.GetVR(), "SQ"))
+            field.SetVR(keep[0] ? keep : "UN");
+        else if (container && (IsExplicit(code) || !VRIs(field.GetVR(), "SQ")))
+            field.SetVR(keep);
+    }
     field.SetDescription();
     return ok;
 }

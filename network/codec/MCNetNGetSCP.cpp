@@ -13,19 +13,21 @@ MCNetFieldArray MCNetNGetSCP::ResponseCommand(const MCNetFieldArray& request, bo
                                               unsigned short commandField, unsigned short dataSetType,
                                               unsigned short status)
 {
-    MCNetFieldArray response = MCNetPDataTF::MakeResponse(request, commandField, dataSetType, status, {0x0700});
+    // The Requested SOP Class and Instance of the request answer as the Affected ones; an N-CREATE
+    // names its Affected SOP Instance itself, an N-ACTION its Action Type.
+    MCNetFieldArray named = request;
     if (renameRequested)
         for (auto [from, to] : {std::pair<unsigned short, unsigned short>{0x1001, 0x1000}, {0x0003, 0x0002}})
-            if (const MCNetField* f = response.GetField((unsigned short)0x0000, from))
+            if (const MCNetField* f = named.GetField((unsigned short)0x0000, from))
             {
                 MCNetField moved = *f;
                 moved.SetTag(0x0000, to);
                 moved.SetVRName();
                 moved.SetDescription();
-                response.Remove(0x0000, from);
-                response.Insert(moved);
+                named.Remove(0x0000, from);
+                named.Insert(moved);
             }
-    return response;
+    return MCNetPDataTF::MakeResponse(named, commandField, dataSetType, status, {0x1000, 0x1008});
 }
 
 MCNetData* MCNetNGetSCP::CreateNGetRSP(unsigned char nTransferSyntax, MCNetFieldArray request,

@@ -143,22 +143,27 @@ void MCNetPDataTF::AddGroupLength(MCNetFieldArray& command)
 
 MCNetFieldArray MCNetPDataTF::MakeResponse(const MCNetFieldArray& request, unsigned short commandField,
                                            unsigned short dataSetType, unsigned short status,
-                                           std::initializer_list<unsigned short> removeElements)
+                                           std::initializer_list<unsigned short> keepElements)
 {
-    MCNetFieldArray response = request;
-    if (const MCNetField* id = response.GetField(0x0000, 0x0110))
+    // Built from nothing: a request may carry any element, and a response that echoed it would
+    // send back whatever a peer chose to put there.
+    MCNetFieldArray response;
+    if (const MCNetField* sop = request.GetField(0x0000, 0x0002); sop && !sop->IsContainer())
+        response.Insert(*sop);
+    for (unsigned short e : keepElements)
+        if (const MCNetField* f = request.GetField((unsigned short)0x0000, e); f && !f->IsContainer())
+            response.Insert(*f);
+    if (const MCNetField* id = request.GetField(0x0000, 0x0110); id && !id->IsContainer())
     {
         MCNetField moved = *id;
         moved.SetTag(0x0000, 0x0120);
         moved.SetVRName();
         moved.SetDescription();
-        response.Remove(0x0000, 0x0110);
         response.Insert(moved);
     }
-    for (unsigned short e : removeElements)
-        response.Remove(0x0000, e);
     SetUS(response, 0x0000, 0x0100, commandField);
     SetUS(response, 0x0000, 0x0800, dataSetType);
     SetUS(response, 0x0000, 0x0900, status);
+    AddGroupLength(response);
     return response;
 }

@@ -63,13 +63,16 @@ class MCNetPDataTF
         return Read(std::span<const uint8_t>(bytes, bytes ? size : 0), stop);
     }
 
-    // A response command set made from a copy of the request: Message ID moved to Message ID Being
-    // Responded To, the listed fields removed, Command Field, Data Set Type and Status set.
+    // A response command set holding only what a response defines: Group Length, the request's
+    // Affected SOP Class UID, its Message ID as Message ID Being Responded To, the listed group 0000
+    // elements of the request (plain values only), and Command Field, Data Set Type and Status.
     static MCNetFieldArray MakeResponse(const MCNetFieldArray& request, unsigned short commandField,
                                         unsigned short dataSetType, unsigned short status,
-                                        std::initializer_list<unsigned short> removeElements);
-    static void SetUS(MCNetFieldArray& list, unsigned short group, unsigned short element, unsigned short value);
-    static void SetText(MCNetFieldArray& list, unsigned short group, unsigned short element, const CStringA& text);
+                                        std::initializer_list<unsigned short> keepElements);
+    static void SetUS(MCNetFieldArray& list, unsigned short group, unsigned short element,
+                      unsigned short value);
+    static void SetText(MCNetFieldArray& list, unsigned short group, unsigned short element,
+                        const CStringA& text);
     // Adds (0000,0000) for the fields present; its value is confirmed when the list is encoded.
     static void AddGroupLength(MCNetFieldArray& command);
 };

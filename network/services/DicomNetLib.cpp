@@ -3,6 +3,7 @@
 
 #include "MCService.h"
 #include "MCServicePool.h"
+#include "NSSQLServer.h"
 #include "PlatformShims.h"
 
 #include <arpa/inet.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <pthread.h>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -200,6 +202,10 @@ bool DNL_InitNetLib(CStringA application, CStringA version, unsigned int port, C
     // The node's own provider serves accepted connections unless another server was installed.
     DNL_ConnectionServer none = nullptr;
     g_connectionServer.compare_exchange_strong(none, &MCServiceCP::ServeConnection);
+    // Writes a kill cut short in the stored files' folders go at start, beside the listener: a
+    // large tree takes a while, and only files of writers that are gone are touched.
+    const CStringA images = DNL_GetImageFolder();
+    if (!images.IsEmpty()) std::thread([images] { NSSQLServer::RemoveInterruptedWrites(images); }).detach();
     if (port != 0) DNL_InitListener(port, aeTitle);
     return true;
 }

@@ -8,12 +8,17 @@
 #include "NSSQLServer.h"
 #include "PlatformShims.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -59,6 +64,26 @@ CStringA WithoutCR(const CStringA& text)
     CStringA out = text;
     out.Replace("\r\n", "\n");
     return out;
+}
+
+// Keeps the newest finished transcripts of a day folder. Their names start with the time and the
+// service ID, so that name order is the order they were made in.
+void PruneLogFolder(const CStringA& folder)
+{
+    DIR* dir = opendir(folder);
+    if (!dir) return;
+    std::vector<std::string> finished;
+    while (const dirent* entry = readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0 && name.find(") - ") != std::string::npos)
+            finished.push_back(name);
+    }
+    closedir(dir);
+    if (finished.size() <= MCService::kLogFilesKept) return;
+    std::sort(finished.begin(), finished.end());
+    for (size_t i = 0; i + MCService::kLogFilesKept < finished.size(); ++i)
+        unlink((std::string(folder.GetString()) + finished[i]).c_str());
 }
 
 void Blank(unsigned char* data, size_t size, size_t from, size_t length)
@@ -115,6 +140,7 @@ MCService::~MCService()
         const CStringA to = m_strLogFolder + m_strLogFileName + " (" + GetService() + "-" + role + ") - " +
                             GetServiceResult() + ".txt";
         rename(from, to);
+        PruneLogFolder(m_strLogFolder);
     }
     {
         std::lock_guard lock(m_mutex);

@@ -100,6 +100,10 @@ class MCService : public MCNetUtilities, public MCServiceLog
     // association PDU bytes, so that dumps never hold them. Works on incomplete buffers too.
     static void MaskUserIdentity(unsigned char* data, size_t size);
 
+    // Finished transcripts kept in one day's log folder; the oldest beyond it are removed as
+    // services end.
+    static constexpr size_t kLogFilesKept = 500;
+
   protected:
     // Enters the objects received on this association into the study database and queues their
     // series for the application (marked as its own retrieve's when fromMove), making a DICOMDIR

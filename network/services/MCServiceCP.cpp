@@ -1,6 +1,7 @@
 #include "MCServiceCP.h"
 
 #include "ByteReader.h"
+#include "ByteWriter.h"
 #include "CDicomFile.h"
 #include "DicomNetLib.h"
 #include "MCNetCEchoSCP.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -31,6 +33,8 @@ constexpr uint32_t kAnnouncedLength = 0xFFFE;
 constexpr uint32_t kRequestLimit = 1u << 20;
 constexpr size_t kReceiveChunk = 256 * 1024;
 
+// The final status of a query a C-CANCEL-RQ ended.
+constexpr unsigned short kCancel = 0xFE00;
 // Reasons of an A-ABORT from the provider.
 constexpr unsigned char kUnrecognizedPDU = 1;
 constexpr unsigned char kUnexpectedPDU = 2;
@@ -84,8 +88,22 @@ CStringA Now(const char* format)
 }
 } // namespace
 
+namespace
+{
+// Associations being served now, this one included while its constructor runs.
+std::atomic<int> g_nServedAssociations{0};
+
+// Counts one association for as long as it is served.
+struct ServedAssociation
+{
+    ServedAssociation() { ++g_nServedAssociations; }
+    ~ServedAssociation() { --g_nServedAssociations; }
+};
+} // namespace
+
 MCServiceCP::MCServiceCP(int socket, sockaddr_in& peer, char* tls) : MCService(CStringA())
 {
+    const ServedAssociation served;
     SetRole("SCP");
     SetServiceResult("");
     AdoptSocket(socket);
@@ -198,7 +216,8 @@ void MCServiceCP::RunAssociation(char* tls)
     if (!GetAAssociateRQ(associate, request))
     {
         InsertLog("A-ASSOCIATE-RQ was NOT received");
-        SetServiceResult("Failed");
+        // A wait that timed out says so.
+        if (GetServiceResult() != "Failed (time out)") SetServiceResult("Failed");
         return;
     }
     InsertLog("Sending A-ASSOCIATE-AC");
@@ -227,9 +246,13 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
             m_vInput.erase(m_vInput.begin(), m_vInput.begin() + (std::ptrdiff_t)m_nInputStart);
             m_nInputStart = 0;
         }
-        // A peer that owes an answer may stay silent: the wait ends without closing the socket,
-        // so that the retrieve can still give its final response.
-        if (m_bKeepSocketOnSilence && !IsDataAvailable() && !WaitReadable())
+        // The whole PDU is bounded by the service time-out from the start of its wait, however
+        // slowly its bytes trickle in; the socket's own time-out only bounds each receive. A peer
+        // that owes an answer may stay silent: the wait ends without closing the socket, so that
+        // the retrieve can still give its final response.
+        const bool pastDeadline =
+            GetTickCount() >= m_nWaitStart + (uint64_t)std::max(g_nTimeOut, 1) * 1000;
+        if (pastDeadline || (!IsDataAvailable() && !WaitReadable()))
         {
             FailedWait(dumpLabel);
             return Wait::Failed;
@@ -438,6 +461,13 @@ bool MCServiceCP::IsKnownPeer(const CStringA& callingAETitle, const CStringA& ad
 
 bool MCServiceCP::SendAAssociateAC(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& request)
 {
+    // Beyond the limit a peer is told to come back later rather than served slowly or not at all.
+    if (g_nServedAssociations > DNL_GetMaxAssociations())
+    {
+        SendAAssociateRJ(2, 3, 2, "too many associations at once");
+        SetServiceResult("Rejected");
+        return false;
+    }
     // Storage and verification are open to every peer; query and retrieve only to known nodes
     // unless the setting opens them.
     const bool queriesOpen = DNL_GetOpenQueryRetrieve() ||
@@ -531,6 +561,12 @@ void MCServiceCP::SelectTransferSyntax()
 
 MCServiceCP::Wait MCServiceCP::NextMessage(uint8_t& type, uint64_t& largest, const char* dumpLabel)
 {
+    if (m_nControlWaiting)
+    {
+        type = m_nControlWaiting;
+        m_nControlWaiting = 0;
+        return Wait::Ok;
+    }
     if (m_bMessageWaiting)
     {
         m_bMessageWaiting = false;
@@ -541,6 +577,9 @@ MCServiceCP::Wait MCServiceCP::NextMessage(uint8_t& type, uint64_t& largest, con
     {
         std::span<const uint8_t> body;
         const size_t before = m_vInput.size() - m_nInputStart;
+        // Each further PDU of a message has the time-out to arrive whole, so that a long data set
+        // is not cut short; the first waits from the start of the wait for the request.
+        if (m_assembler.IsStarted()) m_nWaitStart = GetTickCount();
         if (ReadPDU(type, body, dumpLabel, kAnnouncedLength) != Wait::Ok) return Wait::Failed;
         largest = std::max<uint64_t>(largest, body.size() + 6 > before ? body.size() + 6 - before : 0);
         if (type == 0x05 || type == 0x07)
@@ -596,6 +635,40 @@ void MCServiceCP::FinishMessage()
 unsigned char MCServiceCP::DataSetCode() const
 {
     return FieldCode(m_nTransferSyntax);
+}
+
+bool MCServiceCP::CancelArrived()
+{
+    if (m_bMessageWaiting || m_nControlWaiting) return false;
+    if (GetSocket() == -1) return true;
+    // Bytes already read behind the request count as well as bytes waiting on the socket.
+    const bool buffered = m_vInput.size() > m_nInputStart;
+    if (!buffered && !IsDataAvailable()) return false;
+    uint8_t type = 0;
+    uint64_t largest = 0;
+    m_nWaitStart = GetTickCount();
+    if (NextMessage(type, largest, "ServiceRQ") != Wait::Ok) return true;
+    if (type != 0x04)
+    {
+        m_nControlWaiting = type;
+        return true;
+    }
+    MCNetFieldArray command = m_assembler.GetCommand();
+    unsigned short answered = 0;
+    if (m_assembler.GetCommandField() != 0x0FFF || !command.GetUS(0x0000, 0x0120, answered) ||
+        answered != GetMessageID())
+    {
+        // Not ours to answer here: the request loop reads it as it is.
+        m_bMessageWaiting = true;
+        return false;
+    }
+    FinishMessage();
+    CStringA line;
+    line.Format("C-CANCEL-RQ was received from AE Title \"%s\"", GetPeerAETitle().GetString());
+    InsertLog(line);
+    AppendLogMessage("# " + line + "\r\n\r\n");
+    ListFields(command);
+    return true;
 }
 
 bool MCServiceCP::GetServiceRQ(MCNetFieldArray& command, MCNetData*& data)
@@ -756,12 +829,12 @@ void MCServiceCP::RequestLoop()
                                   [&] { return SendCGetRSP(command, m_associationData.m_vContexts, data); });
             break;
         case kServiceCCancel:
+            // A cancel of a request already answered in full: nothing is left to stop, and the
+            // association goes on.
             line.Format("C-CANCEL-RQ was received from AE Title \"%s\"", peer.GetString());
             InsertLog(line);
             AppendLogMessage("# " + line + "\r\n\r\n");
             ListFields(command);
-            SetServiceResult("Canceled");
-            goOn = false;
             break;
         case kServiceNAction:
             HandlePrint(command, data);
@@ -879,23 +952,47 @@ bool MCServiceCP::SendCFindRSP(MCNetFieldArray request, MCNetData* data)
     if (GetSocket() == -1) return false;
     AppendLogMessage("    - Creating C-FIND-RSP message\r\n");
     MCNetCFindSCP builder(GetMaximumPDULength());
+    const unsigned char code = FieldCode(m_nTransferSyntax);
+    // Answers go out in batches; a C-CANCEL-RQ seen between answers ends the query with Cancel.
+    constexpr size_t kBatch = 64 * 1024;
+    ByteWriter w;
+    auto flush = [&]
+    {
+        const bool sent = w.Size() == 0 || Send(w.Bytes().data(), (int)w.Size(), 0) == (int)w.Size();
+        w.Bytes().clear();
+        return sent;
+    };
+    bool cancelled = false;
+    size_t answered = 0;
+    for (; answered < matches.size(); ++answered)
+    {
+        if (CancelArrived())
+        {
+            cancelled = true;
+            break;
+        }
+        MCNetFieldArray pending;
+        if (!builder.AppendPendingRSP(w, code, request, matches[answered], m_nContextID, pending))
+            return false;
+        ListFields(pending);
+        ListFields(matches[answered]);
+        if (w.Size() >= kBatch && !flush())
+        {
+            AppendLogMessage("    - C-FIND-RSP was NOT sent\r\n\r\n");
+            return false;
+        }
+    }
+    if (GetSocket() == -1) return false;
     MCNetFieldArray finalResponse;
-    std::vector<MCNetFieldArray> pending;
-    std::unique_ptr<MCNetData> message(builder.CreateCFindRSP(FieldCode(m_nTransferSyntax), request, matches,
-                                                              m_nContextID, finalResponse, pending));
-    if (!message) return false;
-    if (Send(message->GetData(), (int)message->GetDataSize(), 0) != (int)message->GetDataSize())
+    builder.AppendFinalRSP(w, request, m_nContextID, cancelled ? kCancel : 0x0000, finalResponse);
+    if (!flush())
     {
         AppendLogMessage("    - C-FIND-RSP was NOT sent\r\n\r\n");
         return false;
     }
-    for (size_t i = 0; i < pending.size() && i < matches.size(); ++i)
-    {
-        ListFields(pending[i]);
-        ListFields(matches[i]);
-    }
     AppendLogMessage("\r\n");
     ListFields(finalResponse);
-    AppendLogMessage("    - C-FIND-RSP was sent\r\n\r\n");
+    AppendLogMessage(cancelled ? "    - The query was canceled: C-FIND-RSP Cancel was sent\r\n\r\n"
+                               : "    - C-FIND-RSP was sent\r\n\r\n");
     return true;
 }

@@ -90,6 +90,11 @@ class MCServiceCP : public MCService
     // marked for TLS counts only on a TLS connection.
     static bool IsKnownPeer(const CStringA& callingAETitle, const CStringA& address, bool overTLS);
 
+    // Whether a C-CANCEL-RQ for the request in hand (by its Message ID) has arrived, looked for
+    // between responses without waiting. Any other message that arrived instead waits for the
+    // request loop; a lost connection also ends the request (true).
+    bool CancelArrived();
+
   protected:
     // For a transport that wraps the socket (TLS): whether this connection runs over it.
     bool m_bOverTLS = false;
@@ -165,6 +170,8 @@ class MCServiceCP : public MCService
     uint64_t m_nWaitStart = 0;
     MCNetMessageAssembler m_assembler;
     bool m_bMessageWaiting = false;
+    // A release or abort PDU read while looking for a cancel; the request loop takes it next.
+    uint8_t m_nControlWaiting = 0;
     // Set while a sub-operation's answer is awaited.
     bool m_bKeepSocketOnSilence = false;
     bool m_bDumpStarted = false;

@@ -4,6 +4,7 @@
 #include "DatabaseSchema.h"
 #include "MCService.h"
 #include "PlatformShims.h"
+#include "SQLStatement.h"
 
 #include <algorithm>
 #include <atomic>
@@ -62,11 +63,9 @@ MCService* FindByID(unsigned int id)
 int StepBusy(sqlite3_stmt* stmt)
 {
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_BUSY || rc == SQLITE_LOCKED)
-    {
+    int tries = 0;
+    while (((rc = sqlite3_step(stmt)) == SQLITE_BUSY || rc == SQLITE_LOCKED) && SQLStatement::WaitBusy(tries))
         sqlite3_reset(stmt);
-        sqlite3_sleep(1);
-    }
     return rc;
 }
 } // namespace
@@ -303,6 +302,10 @@ void MCServicePool::RemoveServiceData(MCServiceData record)
             {
                 S().finished.push_back(record);
                 running.erase(it);
+                auto& finished = S().finished;
+                if (finished.size() > kFinishedRecordsKept)
+                    finished.erase(finished.begin(),
+                                   finished.begin() + (std::ptrdiff_t)(finished.size() - kFinishedRecordsKept));
                 break;
             }
     }
@@ -321,6 +324,16 @@ bool MCServicePool::GetFinishedServiceData(unsigned long index, MCServiceData& o
     if (index >= S().finished.size()) return false;
     out = S().finished[index];
     return true;
+}
+
+namespace
+{
+std::atomic<unsigned long long> g_nServiceLogLimit{8ull << 20};
+}
+
+void MCServicePool::SetServiceLogLimit(unsigned long long bytes)
+{
+    g_nServiceLogLimit = bytes;
 }
 
 CStringA MCServicePool::GetServiceLogPath()
@@ -350,23 +363,29 @@ void MCServicePool::WriteServiceRow(const MCServiceData& record)
     if (path.IsEmpty()) return;
     sqlite3* db = nullptr;
     int rc;
+    int tries = 0;
     while ((rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr)) == SQLITE_BUSY)
     {
         sqlite3_close(db);
         db = nullptr;
-        sqlite3_sleep(1);
+        if (!SQLStatement::WaitBusy(tries)) break;
     }
     if (rc != SQLITE_OK)
     {
         sqlite3_close(db);
         return;
     }
+    // A log: a row lost to a power cut costs nothing, a wait for the disk on every retired
+    // service costs the application's timer.
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     const char* sql = "INSERT INTO SERVICE (SERVICE_ID, SERVICE, SERVICE_ROLE, AE_TITLE, PEER_AE_TITLE, "
                       "SERVICE_RESULT, SERVICE_DATE, SERVICE_TIME, SERVICE_DURATION, SERVICE_TEXT_SIZE, "
                       "SERVICE_MESSAGE) VALUES (?,?,?,?,?,?,?,?,?,?,?)";
     sqlite3_stmt* stmt = nullptr;
-    while ((rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr)) == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        sqlite3_sleep(1);
+    tries = 0;
+    while (((rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr)) == SQLITE_BUSY || rc == SQLITE_LOCKED) &&
+           SQLStatement::WaitBusy(tries))
+        ;
     if (rc == SQLITE_OK && stmt)
     {
         CStringA id, date, clock;
@@ -393,8 +412,19 @@ void MCServicePool::WriteServiceRow(const MCServiceData& record)
         StepBusy(stmt);
     }
     sqlite3_finalize(stmt);
-    while (sqlite3_close(db) == SQLITE_BUSY)
-        sqlite3_sleep(1);
+    // Bounded: past its limit the log keeps its newer half of rows and gives the space back.
+    struct stat st
+    {
+    };
+    if (stat(path, &st) == 0 && (unsigned long long)st.st_size > g_nServiceLogLimit)
+    {
+        sqlite3_exec(db,
+                     "DELETE FROM SERVICE WHERE SERVICE_PRKEY IN (SELECT SERVICE_PRKEY FROM SERVICE "
+                     "ORDER BY SERVICE_PRKEY LIMIT (SELECT (COUNT(*) + 1) / 2 FROM SERVICE))",
+                     nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
 }
 
 void MCServicePool::AddTransferredSeries(const MCTransferredBatch& batch)
@@ -438,12 +468,20 @@ void MCServicePool::GetServerList(std::vector<_SERVERLIST>& list)
 void MCServicePool::GetNodeHostAndPort(CStringA aeTitle, CStringA& host, unsigned int& port, bool& tls)
 {
     CMutexLock lock(g_hServerMutex);
+    // The first node of exactly this title; failing that, the first whose title differs only in case.
+    const _SERVERLIST* found = nullptr;
     for (const _SERVERLIST& node : S().servers)
     {
         const CStringA title(node.m_szAETitle, sizeof node.m_szAETitle);
-        if (title.CompareNoCase(aeTitle) != 0) continue;
-        host = CStringA(node.m_szHost, sizeof node.m_szHost);
-        port = node.m_nPort;
-        tls = node.m_bTLS != 0;
+        if (title.Compare(aeTitle) == 0)
+        {
+            found = &node;
+            break;
+        }
+        if (!found && title.CompareNoCase(aeTitle) == 0) found = &node;
     }
+    if (!found) return;
+    host = CStringA(found->m_szHost, sizeof found->m_szHost);
+    port = found->m_nPort;
+    tls = found->m_bTLS != 0;
 }

@@ -55,6 +55,10 @@ class MCServicePool
     static void RemoveServiceData(MCServiceData record);
     static void GetFinishedServiceDataSize(unsigned long& n);
     static bool GetFinishedServiceData(unsigned long index, MCServiceData& out);
+    // The newest finished records kept; older ones are freed as new ones come.
+    static constexpr size_t kFinishedRecordsKept = 100;
+    // Once the service log database grows past this many bytes, its older half of rows is dropped.
+    static void SetServiceLogLimit(unsigned long long bytes);
 
     // The service log database in the log folder, made (owner-only) with its table when missing.
     static CStringA GetServiceLogPath();

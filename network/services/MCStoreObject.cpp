@@ -8,10 +8,49 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <zlib.h>
+
 namespace
 {
+constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
+constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
+constexpr const char* kDeflated = "1.2.840.10008.1.2.1.99";
 constexpr const char* kJpegBaseline = "1.2.840.10008.1.2.4.50";
 constexpr const char* kJpegExtended = "1.2.840.10008.1.2.4.51";
+
+// The element encoding a data set is held in once read: a deflated one is inflated on reading
+// and so is explicit VR little endian in memory.
+CStringA HeldSyntax(const CStringA& syntax)
+{
+    return syntax == kDeflated ? CStringA(kExplicitLittle) : syntax;
+}
+
+bool IsNativeLittle(const CStringA& syntax)
+{
+    return syntax == kImplicitLittle || syntax == kExplicitLittle;
+}
+
+// Deflates a data set as the deflated syntax carries it: a raw deflate stream, no zlib header.
+bool Deflate(std::vector<unsigned char>& bytes)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    std::vector<unsigned char> out(deflateBound(&z, (uLong)bytes.size()) + 16);
+    z.next_in = bytes.data();
+    z.avail_in = (uInt)bytes.size();
+    z.next_out = out.data();
+    z.avail_out = (uInt)out.size();
+    const int rc = deflate(&z, Z_FINISH);
+    const size_t written = out.size() - z.avail_out;
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) return false;
+    out.resize(written);
+    // Values have even lengths: the stream is padded to an even count like any other value.
+    if (out.size() & 1) out.push_back(0);
+    bytes.swap(out);
+    return true;
+}
 
 // The syntaxes the core can code pixel data in, and which of them lose information.
 struct Writable
@@ -148,21 +187,32 @@ MCStoreObject::Result MCStoreObject::Prepare(const CStringA& syntax, int jpegQua
     const CStringA target = Trimmed(syntax);
     m_strTarget = target;
     if (m_strSOPInstanceUID.IsEmpty()) return Result::NoInstanceUID;
-    if (target != m_strOwnSyntax)
+    // Deflate codes the whole data set, never the pixels: the object is coded in explicit VR
+    // little endian and the bytes deflated at the end.
+    const bool deflate = target == kDeflated;
+    const CStringA coding = HeldSyntax(target);
+    const CStringA held = HeldSyntax(m_strOwnSyntax);
+    if (coding != held && IsNativeLittle(coding) && IsNativeLittle(held))
     {
-        const Writable* writable = FindWritable(target);
+        // Only the element encoding changes: the pixel bytes stay as stored.
+        file.SetTransferSyntax(coding);
+        if (Trimmed(file.GetTransferSyntax()) != coding) return Result::NotConverted;
+    }
+    else if (coding != held)
+    {
+        const Writable* writable = FindWritable(coding);
         if (!writable) return Result::NoSyntax;
         // Baseline holds 8-bit samples and the extended process 12: deeper data would be cut.
         const int bitsStored = file.m_nBitsStored > 0 ? file.m_nBitsStored : file.m_nBitsAllocated;
-        if ((target == kJpegBaseline && bitsStored > 8) || (target == kJpegExtended && bitsStored > 12))
+        if ((coding == kJpegBaseline && bitsStored > 8) || (coding == kJpegExtended && bitsStored > 12))
             return Result::TooDeep;
         const bool hasPixels = file.GetTag((unsigned short)0x7FE0, (unsigned short)0x0010) != nullptr;
         if (hasPixels && !file.CreateImages()) return Result::NotConverted;
         // The new syntax also sets the element encoding (VR mode and byte order) to match.
-        file.SetTransferSyntax(target);
-        if (target == kJpegBaseline) file.SetQuality(jpegQuality);
+        file.SetTransferSyntax(coding);
+        if (coding == kJpegBaseline) file.SetQuality(jpegQuality);
         if (hasPixels && !file.RefreshImages()) return Result::NotConverted;
-        if (Trimmed(file.GetTransferSyntax()) != target) return Result::NotConverted;
+        if (Trimmed(file.GetTransferSyntax()) != coding) return Result::NotConverted;
         // The same object in another coding keeps its identity; a lossy coding is declared.
         if (Trimmed(file.GetSOPInstanceUID()) != m_strSOPInstanceUID)
             SetText(file, 0x0008, 0x0018, m_strSOPInstanceUID);
@@ -193,5 +243,6 @@ MCStoreObject::Result MCStoreObject::Prepare(const CStringA& syntax, int jpegQua
     uint16_t group = 0;
     if (!check.ReadU16(group) || group <= 0x0002) return Result::NotSerialized;
     m_vDataSet.assign(buffer + meta, buffer + size);
+    if (deflate && !Deflate(m_vDataSet)) return Result::NotSerialized;
     return Result::Ready;
 }

@@ -16,6 +16,10 @@
 #include <cstring>
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace
 {
 constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
@@ -94,7 +98,9 @@ void MCStoreSCU::ReadJobFiles(MCStoreSCU& user, MCNetJob& job)
         action.Format("Reading file %d from %d", (int)i + 1, (int)count);
         user.SetAction(action);
         auto file = std::make_unique<CDicomFile>();
-        if (!file->ReadFileForSerialization(entry.m_strFilePath, true)) continue;
+        // Read without decoding: frames rebuilt from decoded images need not be coded as stored
+        // (8-bit OB pixel data came back as OW), and a conversion decodes them itself.
+        if (!file->ReadFileForSerialization(entry.m_strFilePath, false)) continue;
         entry.m_strSOPClassUID = Uid(file->GetSOPClassUID());
         entry.m_strSOPInstanceUID = Uid(file->GetSOPInstanceUID());
         entry.m_strTransferSyntax = Uid(file->GetTransferSyntax());
@@ -139,7 +145,22 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile
     (void)identifier;
     SetServiceResult("");
     m_nCompleted = m_nFailed = m_nWarning = 0;
+    m_nRequestsSent = 0;
     m_vFailedUIDs.clear();
+    // Kept so that a peer that drops the association over one file still gets the rest.
+    m_strPeerHost.Empty();
+    m_nPeerPort = 0;
+    {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        char text[INET_ADDRSTRLEN] = {};
+        if (GetSocket() > 0 && getpeername(GetSocket(), reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
+            peer.sin_family == AF_INET && inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text))
+        {
+            m_strPeerHost = text;
+            m_nPeerPort = ntohs(peer.sin_port);
+        }
+    }
     AddDetailLine("Sending A-ASSOCIATE-RQ");
     bool associated = false;
     if (!RequestAAssociate("C-STORE", contexts))
@@ -162,8 +183,15 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile
     const unsigned int count = (unsigned int)files.size();
     unsigned int handled = 0;
     bool stopped = false;
+    // Associations lost in a row without an object stored in between; a peer that drops every
+    // one is given up after the second.
+    unsigned int lostInARow = 0;
     for (; handled < count && !stopped; ++handled)
     {
+        if (handled > 0 && GetSocket() == -1)
+        {
+            if (lostInARow >= 2 || !Reassociate(contexts)) break;
+        }
         MCNetFile& entry = files[handled];
         const unsigned int number = handled + 1;
         const CStringA name =
@@ -215,19 +243,22 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile
             AddDetailLine("The C-STORE-RQ was NOT sent\r\n");
             AppendLogMessage("# The C-STORE-RQ was NOT sent\r\n\r\n");
             ++m_nFailed;
-            stopped = GetSocket() == -1;
+            if (GetSocket() == -1) ++lostInARow;
             continue;
         }
         AddDetailLine("C-STORE-RQ was sent");
         AddDetailLine("Receiving C-STORE-RSP");
         if (!GetCStoreResponse())
         {
-            // Without an answer the object's fate is unknown, and so is the association's.
+            // Without an answer the object's fate is unknown, and so is the association's: it is
+            // dropped, and the next file goes on a new one.
             AddDetailLine("C-STORE-RSP was NOT received");
             ++m_nFailed;
-            stopped = true;
+            ++lostInARow;
+            Close();
             continue;
         }
+        lostInARow = 0;
         AddDetailLine("C-STORE-RSP was received");
         if (!IsStoredStatus(m_nLastStatus))
             ++m_nFailed;
@@ -253,7 +284,7 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile
         AppendLogMessage(CStringA("\r\n") + kRule42 + "### Some files were NOT sent\r\n" + line + kRule42 +
                          "\r\n");
     }
-    if (!RequestARelease("C-STORE"))
+    if (GetSocket() == -1 || !RequestARelease("C-STORE"))
     {
         AddDetailLine("The A-RELEASE Request was NOT sent\r\n");
         AppendLogMessage("# The A-RELEASE Request was NOT sent\r\n\r\n");
@@ -272,6 +303,7 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<CCStoreDa
 {
     SetServiceResult("");
     m_nCompleted = m_nFailed = m_nWarning = 0;
+    m_nRequestsSent = 0;
     m_vFailedUIDs.clear();
     const unsigned int count = (unsigned int)files.size();
     AddDetailLine("Sending A-ASSOCIATE-RQ");
@@ -297,8 +329,15 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<CCStoreDa
 
     unsigned int handled = 0;
     bool stopped = false;
+    m_bCancelled = false;
     for (; handled < count && !stopped; ++handled)
     {
+        // The C-MOVE's requester may cancel between sub-operations: the rest are not started.
+        if (provider && provider->CancelArrived())
+        {
+            m_bCancelled = true;
+            break;
+        }
         const CCStoreData& entry = files[handled];
         const unsigned int number = handled + 1;
         auto fail = [&](const CStringA& uid, const CStringA& reason)
@@ -357,15 +396,31 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<CCStoreDa
         if (provider && !stopped && number < count)
             SendMoveProgress(provider, identifier, false, count - number);
     }
-    // Sub-operations never attempted after the association failed count as failed.
-    if (handled < count) m_nFailed += count - handled;
+    // Sub-operations never attempted after the association failed count as failed; after a
+    // cancel they remain.
+    const unsigned int remaining = m_bCancelled ? count - handled : 0;
+    if (handled < count && !m_bCancelled) m_nFailed += count - handled;
     SetAction("");
     const bool released = RequestARelease("C-STORE");
     if (released) Close();
-    if (provider) SendMoveProgress(provider, identifier, true, 0);
-    const bool ok = released && m_nFailed == 0;
+    if (provider) SendMoveProgress(provider, identifier, true, remaining);
+    const bool ok = released && m_nFailed == 0 && !m_bCancelled;
     SetServiceResult(ok ? "Succeeded" : "Failed");
     return ok;
+}
+
+bool MCStoreSCU::Reassociate(const std::vector<MCPresentationContext>& contexts)
+{
+    if (m_strPeerHost.IsEmpty() || m_nPeerPort == 0 || IsInterrupted()) return false;
+    AppendLogMessage("# The association was lost: the next files go on a new one\r\n\r\n");
+    if (!Connect(m_strPeerHost, m_nPeerPort)) return false;
+    if (!RequestAAssociate("C-STORE", contexts) || !GetAAssociateAC())
+    {
+        Close();
+        return false;
+    }
+    m_nRequestsSent = 0;
+    return true;
 }
 
 void MCStoreSCU::SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& request, bool final,
@@ -375,7 +430,9 @@ void MCStoreSCU::SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& reques
     unsigned short status = 0xFF00;
     if (final)
     {
-        if (m_nFailed == 0 && m_nWarning == 0)
+        if (m_bCancelled)
+            status = 0xFE00;
+        else if (m_nFailed == 0 && m_nWarning == 0)
             status = 0x0000;
         else if (m_nFailed > 0 && m_nCompleted == 0 && m_nWarning == 0)
             status = 0xA702;
@@ -437,9 +494,12 @@ bool MCStoreSCU::SendCStoreRequest(unsigned char, unsigned int fileNumber, unsig
     }
     MCNetCStoreSCU builder(GetMaximumPDULength());
     const unsigned long piece = builder.GetPieceSize();
-    // A peer of this title expects the number of files of the association as Message ID.
-    const unsigned short messageID =
-        GetPeerAETitle() == "KELMOWEB" ? (unsigned short)fileCount : GetMessageID();
+    // Each request of the association is numbered on from the service's Message ID; a peer of
+    // this title expects the number of files of the association instead.
+    const unsigned short messageID = GetPeerAETitle() == "KELMOWEB"
+                                         ? (unsigned short)fileCount
+                                         : (unsigned short)(GetMessageID() + m_nRequestsSent);
+    ++m_nRequestsSent;
     uint64_t lastAction = 0;
     for (unsigned long offset = 0; offset < length;)
     {

@@ -74,7 +74,18 @@ class MCStoreSCU : public MCServiceCU
     void SendMoveProgress(MCServiceCP* provider, MCNetFieldArray& request, bool final,
                           unsigned int remaining);
 
+    // Opens a new association with the same contexts on the peer of the last one, after the peer
+    // dropped it; false when none could be had.
+    bool Reassociate(const std::vector<MCPresentationContext>& contexts);
+
     unsigned short m_nLastStatus = 0;
+    // The C-MOVE this list serves was canceled by its requester.
+    bool m_bCancelled = false;
+    // Requests sent on the current association: each takes the next Message ID.
+    unsigned short m_nRequestsSent = 0;
+    // The peer's address, kept from the first association of a list.
+    CStringA m_strPeerHost;
+    unsigned int m_nPeerPort = 0;
     // Sub-operation counts of the current list.
     unsigned int m_nCompleted = 0;
     unsigned int m_nFailed = 0;

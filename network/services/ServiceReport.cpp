@@ -21,7 +21,7 @@ class ServiceLog
         const CStringA path = DNL_GetLogFolder() + "Service.log";
         struct stat st;
         if (stat(path, &st) != 0) return;
-        for (;;)
+        for (int tries = 0;;)
         {
             sqlite3* db = nullptr;
             const int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -31,15 +31,13 @@ class ServiceLog
                 return;
             }
             sqlite3_close(db);
-            if ((rc & 0xFF) != SQLITE_BUSY) return;
-            sqlite3_sleep(1);
+            if ((rc & 0xFF) != SQLITE_BUSY || !SQLStatement::WaitBusy(tries)) return;
         }
     }
     ~ServiceLog()
     {
         if (!m_pDB) return;
-        while (sqlite3_close(m_pDB) == SQLITE_BUSY)
-            sqlite3_sleep(1);
+        sqlite3_close_v2(m_pDB);
     }
     ServiceLog(const ServiceLog&) = delete;
     ServiceLog& operator=(const ServiceLog&) = delete;

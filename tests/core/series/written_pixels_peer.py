@@ -11,9 +11,11 @@ prints one "route<TAB>input<TAB>status<TAB>detail" line per manifest line; statu
   FAIL   they are not (detail says how)
   SKIP   pydicom cannot decode the input, so only the coded bytes and attributes were compared
 """
+import io
 import re
 import sys
 import warnings
+import zlib
 
 import numpy as np
 import pydicom
@@ -123,6 +125,11 @@ def load(path, syntax):
         return pydicom.dcmread(path)
     uid = pydicom.uid.UID(syntax)
     with open(path, "rb") as fp:
+        raw = fp.read()
+    # A deflated data set travels as a raw deflate stream of its explicit VR little endian bytes.
+    if uid == "1.2.840.10008.1.2.1.99":
+        raw = zlib.decompress(raw, -zlib.MAX_WBITS)
+    with io.BytesIO(raw) as fp:
         ds = pydicom.filereader.read_dataset(fp, uid.is_implicit_VR, uid.is_little_endian)
     ds.file_meta = pydicom.dataset.FileMetaDataset()
     ds.file_meta.TransferSyntaxUID = uid

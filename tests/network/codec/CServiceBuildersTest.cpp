@@ -300,6 +300,7 @@ TEST(CMoveCGet, RequestsIdentifiersAndResponses)
     MCNetPDataTF::SetUS(storeRq, 0x0000, 0x0700, 2);
     delete get.CreateCGetRSPCStoreLike(storeRq, 5, response);
     EXPECT_TRUE(response.GetUS(0x0000, 0x0120, v) && v == 8);
+    // A C-STORE-RSP defines no priority and no move originator: neither is copied from the request.
     EXPECT_FALSE(response.GetField(0x0000, 0x0700));
-    EXPECT_TRUE(response.GetField(0x0000, 0x1030));
+    EXPECT_FALSE(response.GetField(0x0000, 0x1030));
 }

@@ -243,6 +243,101 @@ TEST(MCNetFieldArray, DecodingEdges)
     EXPECT_FALSE(a.FillFromBuffer(0, deep.data(), (unsigned long)deep.size()));
 }
 
+// Inputs the DIMSE fuzz target found: each decodes, writes no more than it read, and writes back
+// byte for byte (the same bytes are kept under fuzz/regressions/fuzz_dimse).
+TEST(MCNetFieldArray, UndefinedLengthValuesWriteBackAsRead)
+{
+    using Bytes = std::vector<uint8_t>;
+    const Bytes itemDelim = {0xFE, 0xFF, 0x0D, 0xE0, 0, 0, 0, 0},
+                seqDelim = {0xFE, 0xFF, 0xDD, 0xE0, 0, 0, 0, 0};
+    const Bytes emptyItem = {0xFE, 0xFF, 0x00, 0xE0, 0xFF, 0xFF, 0xFF, 0xFF};
+    auto cat = [](std::initializer_list<Bytes> parts)
+    {
+        Bytes out;
+        for (const Bytes& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    // An implicit VR item: (0010,0020) "12".
+    const Bytes implicitID = {0x10, 0x00, 0x20, 0x00, 2, 0, 0, 0, '1', '2'};
+    struct Case
+    {
+        const char* what;
+        unsigned char code;
+        Bytes bytes;
+    } cases[] = {
+        // An empty item of undefined length: its length once became a count of zero bytes to write.
+        {"empty undefined item in a sequence", 0,
+         cat({{0x08, 0x00, 0x15, 0x11, 0xFF, 0xFF, 0xFF, 0xFF}, emptyItem, itemDelim, seqDelim})},
+        {"empty undefined item in an unlisted command element", 0,
+         cat({{0x00, 0x00, 0x00, 0x13, 0xFF, 0xFF, 0xFF, 0xFF}, emptyItem, itemDelim, seqDelim})},
+        {"empty undefined item, explicit VR", 1,
+         cat({{0x08, 0x00, 0x15, 0x11, 'S', 'Q', 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+              emptyItem,
+              itemDelim,
+              seqDelim})},
+        // A listed non-sequence element sent as UN of undefined length: its items are implicit VR
+        // little endian whatever the code, and it must stay UN to be written that way again.
+        {"UN of undefined length, explicit little endian", 1,
+         cat({{0x10, 0x00, 0x10, 0x00, 'U', 'N', 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+              {0xFE, 0xFF, 0x00, 0xE0, 0xFF, 0xFF, 0xFF, 0xFF},
+              implicitID,
+              itemDelim,
+              seqDelim})},
+        {"UN of undefined length, explicit big endian", 2,
+         cat({{0x00, 0x10, 0x00, 0x10, 'U', 'N', 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+              {0xFE, 0xFF, 0x00, 0xE0, 0xFF, 0xFF, 0xFF, 0xFF},
+              implicitID,
+              itemDelim,
+              seqDelim})},
+        {"UN of undefined length, unlisted element", 1,
+         cat({{0x09, 0x00, 0x10, 0x10, 'U', 'N', 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+              {0xFE, 0xFF, 0x00, 0xE0, 10, 0, 0, 0},
+              implicitID,
+              seqDelim})},
+    };
+    for (const Case& c : cases)
+    {
+        MCNetFieldArray list;
+        ASSERT_TRUE(list.FillFromBuffer(c.code, c.bytes.data(), (unsigned long)c.bytes.size())) << c.what;
+        list.ToString();
+        std::vector<uint8_t> once;
+        ASSERT_TRUE(list.Encode(c.code, once)) << c.what;
+        EXPECT_EQ(once, c.bytes) << c.what;
+        MCNetFieldArray again;
+        ASSERT_TRUE(again.FillFromBuffer(c.code, once.data(), (unsigned long)once.size())) << c.what;
+        std::vector<uint8_t> twice;
+        ASSERT_TRUE(again.Encode(c.code, twice)) << c.what;
+        EXPECT_EQ(twice, once) << c.what;
+    }
+}
+
+TEST(MCNetFieldArray, EncoderWritesOnlyTheBytesItHolds)
+{
+    // A length without its bytes is refused rather than filled with invented zeros.
+    MCNetField hollow;
+    hollow.AddText(0x0010, 0x0020, "12");
+    hollow.SetLongSize(0x7FFFFFF0);
+    MCNetFieldArray list;
+    list.Insert(hollow);
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(list.Encode(0, out));
+    EXPECT_TRUE(out.empty());
+
+    // An undefined length on a plain value is never a byte count.
+    MCNetField undefined;
+    undefined.AddText(0x0010, 0x0020, "12");
+    MCNetField item;
+    item.AddField(0xFFFE, 0xE000, MCNetField::kUndefinedLength, nullptr);
+    MCNetField seq;
+    seq.AddField(0x0008, 0x1115, MCNetField::kUndefinedLength, nullptr);
+    seq.InsertSQField(0, &item);
+    list.Clear();
+    list.Insert(seq);
+    ASSERT_TRUE(list.Encode(0, out));
+    EXPECT_EQ(out.size(), 8u + 8u + 8u + 8u);
+}
+
 TEST(MCNetFieldArray, MessageContentsText)
 {
     MCNetFieldArray a = EchoCommand(3);

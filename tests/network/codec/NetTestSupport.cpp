@@ -48,7 +48,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
 
 namespace
 {
-pid_t Start(const std::vector<std::string>& argv, int outFd)
+pid_t Start(const std::vector<std::string>& argv, int outFd, int errFd = -1)
 {
     std::vector<char*> args;
     for (const std::string& a : argv)
@@ -61,7 +61,7 @@ pid_t Start(const std::vector<std::string>& argv, int outFd)
         const int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
         dup2(outFd >= 0 ? outFd : devnull, 1);
-        dup2(devnull, 2);
+        dup2(errFd >= 0 ? errFd : devnull, 2);
         execvp(args[0], args.data());
         _exit(127);
     }
@@ -110,6 +110,15 @@ int Run(const std::vector<std::string>& argv, std::string* output, int timeoutSe
 pid_t Spawn(const std::vector<std::string>& argv)
 {
     return Start(argv, -1);
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& logPath)
+{
+    const int fd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return -1;
+    const pid_t pid = Start(argv, fd, fd);
+    close(fd);
+    return pid;
 }
 
 void Stop(pid_t pid)

@@ -19,6 +19,8 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 int Run(const std::vector<std::string>& argv, std::string* output = nullptr, int timeoutSeconds = 30);
 // Starts a program in the background (output discarded); its pid, or -1.
 pid_t Spawn(const std::vector<std::string>& argv);
+// The same with its stdout and stderr written to the file at logPath.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& logPath);
 void Stop(pid_t pid);
 
 // A TCP port nothing listens on at the moment.

@@ -168,7 +168,7 @@ class RetrievePeer : public RawPeer
     bool Answer(const Message& request, unsigned short status)
     {
         MCNetFieldArray response =
-            MCNetPDataTF::MakeResponse(request.command, 0x8001, 0x0101, status, {0x0700, 0x1030, 0x1031});
+            MCNetPDataTF::MakeResponse(request.command, 0x8001, 0x0101, status, {0x1000});
         if (const MCNetField* uid = request.command.GetField(0x0000, 0x1000)) response.Insert(*uid);
         response.Remove(0x0000, 0x0000);
         MCNetPDataTF::AddGroupLength(response);

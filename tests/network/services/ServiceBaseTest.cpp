@@ -209,7 +209,11 @@ TEST(ServiceBase, ThePoolKeepsSnapshotsAndKillsFromOutside)
     EXPECT_EQ(after, before);
     unsigned long finishedAfter = 0;
     MCServicePool::GetFinishedServiceDataSize(finishedAfter);
-    EXPECT_EQ(finishedAfter, finished + 1);
+    // Finished records are kept up to a bound, the newest last.
+    EXPECT_EQ(finishedAfter, std::min<unsigned long>(finished + 1, MCServicePool::kFinishedRecordsKept));
+    MCServiceData newest;
+    ASSERT_TRUE(MCServicePool::GetFinishedServiceData(finishedAfter - 1, newest));
+    EXPECT_EQ(newest.GetServiceID(), id);
     CStringA text;
     MCServicePool::GetLogMessage(id, text);
     EXPECT_EQ(text, record.GetLogMessage());
@@ -249,20 +253,33 @@ TEST(ServicePool, CountersNodesAndTransferredSeries)
         n.m_nPort = port;
         return n;
     };
-    MCServicePool::SetServerList({node("pacs", "10.0.0.1", 104), node("PACS", "10.0.0.2", 105)});
+    MCServicePool::SetServerList({node("pacs", "10.0.0.1", 104), node("PACS", "10.0.0.2", 105),
+                                  node("Pacs", "10.0.0.3", 106), node("pAcs", "10.0.0.4", 107)});
     CStringA host = "none";
     unsigned int port = 0;
     bool tls = true;
-    MCServicePool::GetNodeHostAndPort("Pacs", host, port, tls);
-    EXPECT_EQ(host, "10.0.0.2");
-    EXPECT_EQ(port, 105u);
-    EXPECT_FALSE(tls);
+    // The first exact match wins over earlier case-insensitive ones; without an exact match the
+    // first case-insensitive one.
+    struct Lookup
+    {
+        const char* title;
+        const char* host;
+        unsigned int port;
+    } lookups[] = {{"Pacs", "10.0.0.3", 106}, {"PACS", "10.0.0.2", 105}, {"pacs", "10.0.0.1", 104},
+                   {"PACs", "10.0.0.1", 104}};
+    for (const Lookup& l : lookups)
+    {
+        MCServicePool::GetNodeHostAndPort(l.title, host, port, tls);
+        EXPECT_EQ(host, l.host) << l.title;
+        EXPECT_EQ(port, l.port) << l.title;
+        EXPECT_FALSE(tls);
+    }
     host = "none";
     MCServicePool::GetNodeHostAndPort("PACS ", host, port, tls);
     EXPECT_EQ(host, "none");
     std::vector<_SERVERLIST> list = {node("MINE", "1.1.1.1", 1)};
     MCServicePool::GetServerList(list);
-    ASSERT_EQ(list.size(), 3u);
+    ASSERT_EQ(list.size(), 5u);
     EXPECT_STREQ(list[0].m_szAETitle, "MINE");
     MCServicePool::SetServerList({});
 

@@ -20,10 +20,10 @@ struct Peer
 {
     Peer() : port(nettest::FreePort()) {}
     // Starts argv with the port appended (when addPort) and waits until the port accepts.
-    bool Start(std::vector<std::string> argv, bool addPort = true)
+    bool Start(std::vector<std::string> argv, bool addPort = true, const std::string& logPath = {})
     {
         if (addPort) argv.push_back(std::to_string(port));
-        pid = nettest::Spawn(argv);
+        pid = logPath.empty() ? nettest::Spawn(argv) : nettest::Spawn(argv, logPath);
         const int probe = nettest::Connect(port, 8000);
         nettest::Close(probe);
         return probe >= 0;

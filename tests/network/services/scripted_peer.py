@@ -3,7 +3,8 @@
 
 usage: scripted_peer.py PORT STORE_STATUS_HEX [MOVE_STATUS_HEX MOVE_FAILED]
 Every C-STORE-RQ is answered with STORE_STATUS; with STORE_STATUS "close" the connection is
-closed, unanswered, once the first C-STORE-RQ has arrived. A C-MOVE-RQ gets one pending response (completed 1,
+closed, unanswered, once the first C-STORE-RQ has arrived; with "close-once" that happens on the
+first association only, and a second association is then served with status 0000. A C-MOVE-RQ gets one pending response (completed 1,
 remaining 1) and then a final one with MOVE_STATUS and MOVE_FAILED failed sub-operations.
 Connections that close before an association request (port probes) are skipped. Accepts every
 proposed context with its first transfer syntax, answers each C-STORE-RQ once its data set is
@@ -90,7 +91,8 @@ def answer_move(conn, context_id, request, final_status, failed):
 
 def main():
     port = int(sys.argv[1])
-    status = None if sys.argv[2] == "close" else int(sys.argv[2], 16)
+    once = sys.argv[2] == "close-once"
+    status = None if sys.argv[2] in ("close", "close-once") else int(sys.argv[2], 16)
     move_status = int(sys.argv[3], 16) if len(sys.argv) > 3 else 0
     move_failed = int(sys.argv[4]) if len(sys.argv) > 4 else 0
     server = socket.socket()
@@ -98,6 +100,12 @@ def main():
     server.bind(("127.0.0.1", port))
     server.listen(1)
     server.settimeout(30)
+    if serve(server, status, move_status, move_failed) and once:
+        serve(server, 0, move_status, move_failed)
+
+
+def serve(server, status, move_status, move_failed):
+    """One association; true when it was closed on a C-STORE-RQ."""
     while True:
         conn, _ = server.accept()
         conn.settimeout(30)
@@ -133,7 +141,7 @@ def main():
             elif header & 2 and request is not None:
                 if status is None:
                     conn.close()
-                    return
+                    return True
                 sop_class = request[(0, 2)]
                 sop_instance = request[(0, 0x1000)]
                 rsp = (element(0, 2, sop_class) + element(0, 0x100, struct.pack("<H", 0x8001)) +
@@ -145,6 +153,7 @@ def main():
                 print("stored", sop_instance.rstrip(b"\0").decode(), flush=True)
                 request = None
     conn.close()
+    return False
 
 
 if __name__ == "__main__":
