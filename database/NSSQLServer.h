@@ -208,8 +208,11 @@ class NSSQLServer
 // Files one received data set (Part 10 data set bytes without meta group, in the given transfer
 // syntax) into the tree and the database; lines of what happened are appended to the report.
 // unparsable, when given, tells a data set that could not be read from one that could not be filed.
+// A connection, when given, is used (and opened when closed) instead of one of the call's own, so that
+// a run of data sets (an association) shares one; it belongs to the caller's thread.
 bool WriteFileToDatabase(MCServiceLog* service, class MCNetData* data, CStringA transferSyntax,
-                         CDicomFile*& file, CStringA& report, bool* unparsable = nullptr);
+                         CDicomFile*& file, CStringA& report, bool* unparsable = nullptr,
+                         NSSQLServer* connection = nullptr);
 // True when a compression setting applies to the data set received in that syntax.
 bool FileNeedTransform(CDicomFile* file, CStringA& transferSyntax);
 // The C-FIND answers and the retrieve file list from a connection of their own on the database of the

@@ -106,8 +106,9 @@ CStringA TempNameFor(const CStringA& target)
 
 bool PrepareEncoding(const CStringA& transferSyntax, CDicomFile* file);
 
-// The data set written under a new temporary name beside the target; the name is handed back.
-bool WriteTemporary(const CStringA& syntax, CDicomFile* file, const CStringA& target, CStringA& temp)
+// The data set written under a new temporary name beside the target by `write`; the name is handed
+// back. With `sync` the bytes reach the disk before the file is closed.
+template <class Write> bool WriteTemporaryWith(const CStringA& target, CStringA& temp, bool sync, Write write)
 {
     std::string tempPath;
     const int fd = CreateSiblingTemp(std::string(target.GetString()), tempPath);
@@ -120,12 +121,50 @@ bool WriteTemporary(const CStringA& syntax, CDicomFile* file, const CStringA& ta
         unlink(temp);
         return false;
     }
-    bool ok = PrepareEncoding(syntax, file) && file->WriteFile(stream);
+    bool ok = write(stream);
     ok = std::fflush(stream) == 0 && ok;
-    ok = fsync(fileno(stream)) == 0 && ok;
+    if (sync) ok = fsync(fileno(stream)) == 0 && ok;
     ok = std::fclose(stream) == 0 && ok;
     if (!ok) unlink(temp);
     return ok;
+}
+
+bool WriteTemporary(const CStringA& syntax, CDicomFile* file, const CStringA& target, CStringA& temp,
+                    bool sync = true)
+{
+    return WriteTemporaryWith(target, temp, sync,
+                              [&](FILE* stream)
+                              { return PrepareEncoding(syntax, file) && file->WriteFile(stream); });
+}
+
+// The preamble and meta group of a received object kept as it came: the syntax it arrived in, its SOP
+// class and instance, and the sending AE as source, written by the core's writer from a header that
+// holds nothing else.
+bool WriteMetaGroup(FILE* stream, const CStringA& syntax, CDicomFile* received, const CStringA& sourceAE)
+{
+    CDicomFile meta;
+    meta.SetImplicitVR(syntax == kImplicitLittle);
+    meta.SetEndian(syntax != kExplicitBig);
+    SetText(&meta, 0x0008, 0x0016, received->GetSOPClassUID());
+    SetText(&meta, 0x0008, 0x0018, received->GetSOPInstanceUID());
+    meta.ConvertToPart10(syntax);
+    // The syntax is the one the bytes that follow are in, whatever the header would pick itself.
+    SetText(&meta, 0x0002, 0x0010, syntax);
+    CStringA source = sourceAE;
+    source.Trim();
+    if (!source.IsEmpty()) SetText(&meta, 0x0002, 0x0016, source);
+    for (unsigned long i = meta.GetTagCount(); i-- > 0;)
+        if (CDicomTag* tag = meta.GetTag(i); tag && tag->GetGroup() > 0x0002) meta.RemoveTag(i);
+    meta.UpdateGroupLengthField(0x0002);
+    return meta.WriteFile(stream);
+}
+
+// The received bytes behind a meta group of their own: the stored data set is the one that arrived.
+bool WriteAsReceived(FILE* stream, const CStringA& syntax, CDicomFile* received, const CStringA& sourceAE,
+                     const MCNetData* data)
+{
+    if (!WriteMetaGroup(stream, syntax, received, sourceAE)) return false;
+    return std::fwrite(data->GetData(), 1, data->GetDataSize(), stream) == data->GetDataSize();
 }
 } // namespace
 
@@ -145,33 +184,37 @@ bool NSSQLServer::WriteFile(CStringA transferSyntax, CDicomFile* file, CStringA&
 
 namespace
 {
+// The syntax a compression setting makes the data set take, or null when it is kept as it came.
+const char* TranscodeTarget(CDicomFile* file, const CStringA& transferSyntax)
+{
+    CStringA asked(transferSyntax);
+    if (!FileNeedTransform(file, asked)) return nullptr;
+    const char* target = CompressionSetting(file) == 1 ? kJpegLossless : kJpegBaseline;
+    // Baseline JPEG holds 8 bits a sample: deeper data would lose precision, so it stays as it came.
+    const int stored = file->m_nBitsStored ? file->m_nBitsStored : file->m_nBitsAllocated;
+    if (target == kJpegBaseline && stored > 8) return nullptr;
+    return target;
+}
+
 // Brings the data set into the form in which it is stored: the received syntax, or the one a
-// compression setting asks for.
+// compression setting asks for, always as a Part 10 file.
 bool PrepareEncoding(const CStringA& transferSyntax, CDicomFile* file)
 {
     if (!file || file->GetTagCount() == 0) return false;
     const CStringA syntax = NormalSyntax(transferSyntax);
+    // The writer adds group lengths only where the data set had them.
+    const bool groupLengths = file->HasGroupLength();
     // A meta group made anew: the one a data set arrives with describes the sender's copy, not ours.
     RemoveMetaGroup(file);
     file->ConvertToPart10(syntax);
+    file->SetHasGroupLength(groupLengths);
 
-    const char* target = nullptr;
-    CStringA asked(transferSyntax);
-    if (FileNeedTransform(file, asked))
-    {
-        target = CompressionSetting(file) == 1 ? kJpegLossless : kJpegBaseline;
-        // Baseline JPEG holds 8 bits a sample: deeper data would lose precision, so it stays as it came.
-        const int stored = file->m_nBitsStored ? file->m_nBitsStored : file->m_nBitsAllocated;
-        if (target == kJpegBaseline && stored > 8) target = nullptr;
-    }
-    if (target)
+    if (const char* target = TranscodeTarget(file, syntax))
     {
         if (!Transcode(file, target)) return false;
     }
     else if (syntax == kImplicitLittle)
     {
-        // Implicit little endian is kept in the old bare form: no preamble, no meta group.
-        RemoveMetaGroup(file);
         file->SetImplicitVR(true);
         file->SetEndian(true);
     }
@@ -237,7 +280,7 @@ bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFo
 } // namespace
 
 bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transferSyntax, CDicomFile*& file,
-                         CStringA& report, bool* unparsable)
+                         CStringA& report, bool* unparsable, NSSQLServer* connection)
 {
     file = nullptr;
     if (unparsable) *unparsable = false;
@@ -274,7 +317,8 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     // The file is named by its SOP Instance UID. A data set without one gets a new UID, which it then
     // carries itself, so that file, row and object agree.
     CStringA sopInstance = parsed->GetSOPInstanceUID();
-    if (sopInstance.IsEmpty())
+    const bool namedBySender = !sopInstance.IsEmpty();
+    if (!namedBySender)
     {
         char uid[128] = {};
         GenerateDICOMUniqueIdentifier(uid, CDicom::m_strSOPInstanceUIDRoot);
@@ -292,8 +336,10 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         service->AppendLogMessage("# Creating database entry... \r\n");
     }
 
-    NSSQLServer server;
-    if (!server.Open(DNL_GetImageFolder()))
+    // A caller that files many data sets in a row keeps one connection open for all of them.
+    NSSQLServer local;
+    NSSQLServer& server = connection ? *connection : local;
+    if (!server.IsConnected() && !server.Open(DNL_GetImageFolder()))
     {
         report += "\t    #ERROR: The database could not be opened\r\n\r\n";
         return false;
@@ -340,7 +386,19 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     const CStringA target = fileFolder + parsed->GetFileName();
     if (target.GetLength() > 1023) report += "    #ERROR: The PATH/Filename exceeds MAX_PATH \r\n";
     CStringA temp;
-    if (!WriteTemporary(syntax, parsed.get(), target, temp))
+    // Kept as it came unless a compression setting changes it or it had to be given a UID: the
+    // received bytes behind a meta group of their own. The bytes are in the system's hands before the
+    // answer goes, so a killed process loses nothing it acknowledged; the disk gets them as the system
+    // writes back, as it does for the database's log.
+    const bool asReceived = namedBySender && TranscodeTarget(parsed.get(), syntax) == nullptr;
+    const CStringA source = service ? service->GetPeerAETitle() : CStringA();
+    const bool written =
+        asReceived
+            ? WriteTemporaryWith(target, temp, false,
+                                 [&](FILE* stream)
+                                 { return WriteAsReceived(stream, syntax, parsed.get(), source, data); })
+            : WriteTemporary(syntax, parsed.get(), target, temp, false);
+    if (!written)
     {
         report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
         server.UpdateImagesInSeries(seriesKey);

@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -96,6 +97,9 @@ MCServiceCP::MCServiceCP(int socket, sockaddr_in& peer, char* tls) : MCService(C
         limit.tv_sec = g_nTimeOut > 0 ? g_nTimeOut : 60;
         setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        // Each response is one small PDU the peer waits for before it sends more: it goes at once.
+        const int on = 1;
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
     char address[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
@@ -785,6 +789,7 @@ void MCServiceCP::RequestLoop()
         command.Clear();
     }
     delete data;
+    m_pFilingDB.reset();
 }
 
 bool MCServiceCP::AnswerCRequest(const char* request, MCNetFieldArray& command, bool needsData,

@@ -16,11 +16,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
 class CDicomFile;
 class MCRetrieveProgress;
+class NSSQLServer;
 
 class MCServiceCP : public MCService
 {
@@ -154,6 +156,8 @@ class MCServiceCP : public MCService
     bool m_bIsFromCMove = false;
     unsigned short m_nMoveOriginatorID = 0;
     std::vector<CDicomFile*> m_vcFileData;
+    // The study database connection the association's objects are filed through, opened by the first.
+    std::unique_ptr<NSSQLServer> m_pFilingDB;
     bool m_bAllFilesWritten = true;
     unsigned int m_nFailedFilesWritten = 0;
     unsigned int m_nFileCount = 0;
