@@ -230,6 +230,13 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
         m_vInput.resize(have + chunk);
         const int n = Receive(m_vInput.data() + have, (int)std::min<size_t>(chunk, 0x7FFFFFFF), 0);
         m_vInput.resize(have + (size_t)std::max(n, 0));
+        // A sender that waits for our acknowledgement before its next small write (Nagle's algorithm
+        // on its side) would otherwise wait for the delayed one; the kernel resets this after a while.
+        if (n > 0 && GetSocket() > 0)
+        {
+            const int on = 1;
+            setsockopt(GetSocket(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+        }
         if (n <= 0)
         {
             FailedWait(dumpLabel);
