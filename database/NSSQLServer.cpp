@@ -49,6 +49,7 @@ void NSSQLServer::Close()
 {
     if (m_bConnected && m_pDB)
     {
+        SQLStatement::ReleasePrepared(m_pDB);
         while (sqlite3_close(m_pDB) == SQLITE_BUSY)
             sqlite3_sleep(1);
     }

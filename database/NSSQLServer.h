@@ -95,6 +95,15 @@ class NSSQLServer
     // both are new or neither is and an older copy stays.
     bool StoreImage(CStringA transferSyntax, CDicomFile* file, const CStringA& seriesFolder,
                     long long seriesKey, long long& imageKey, CStringA& storedPath);
+    // The series the last data set filed through this connection went into, with the keys of its rows
+    // and its folder: the next data set of the same patient, study and series is filed there without
+    // looking the three rows and folders up again.
+    struct FiledSeries
+    {
+        CStringA patientName, patientID, studyUID, seriesUID, seriesFolder;
+        long long studyKey = 0, seriesKey = 0;
+    };
+    FiledSeries& LastFiledSeries() { return m_lastFiled; }
 
     // ---- searches (NSSQLServerSearch.cpp) ----
     // Patients whose name and ID begin with the given texts (ignoring the case of ASCII letters), born
@@ -203,6 +212,7 @@ class NSSQLServer
 
     sqlite3* m_pDB = nullptr;
     bool m_bConnected = false;
+    FiledSeries m_lastFiled;
 };
 
 // Files one received data set (Part 10 data set bytes without meta group, in the given transfer

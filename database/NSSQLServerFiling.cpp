@@ -5,10 +5,12 @@
 #include "CDicomFile.h"
 #include "DatabaseNetLink.h"
 #include "NSDicomString.h"
+#include "SQLStatement.h"
 #include "SQLTransaction.h"
 #include "Utility.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,8 +165,19 @@ bool WriteMetaGroup(FILE* stream, const CStringA& syntax, CDicomFile* received, 
 bool WriteAsReceived(FILE* stream, const CStringA& syntax, CDicomFile* received, const CStringA& sourceAE,
                      const MCNetData* data)
 {
-    if (!WriteMetaGroup(stream, syntax, received, sourceAE)) return false;
-    return std::fwrite(data->GetData(), 1, data->GetDataSize(), stream) == data->GetDataSize();
+    if (!WriteMetaGroup(stream, syntax, received, sourceAE) || std::fflush(stream) != 0) return false;
+    // The data set goes straight to the file, not through the stream's buffer.
+    const unsigned char* bytes = data->GetData();
+    size_t left = data->GetDataSize();
+    while (left > 0)
+    {
+        const ssize_t n = ::write(fileno(stream), bytes, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        left -= (size_t)n;
+    }
+    return true;
 }
 } // namespace
 
@@ -279,6 +292,19 @@ bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFo
 }
 } // namespace
 
+namespace
+{
+// The series row of an earlier filing still stands and its folder is still there.
+bool SeriesStillFiled(NSSQLServer& server, const NSSQLServer::FiledSeries& series)
+{
+    SQLStatement lookup(server.GetSQLiteDB(), "SELECT 1 FROM SERIES WHERE SERIES_PRKEY = ?");
+    lookup.BindInt(1, series.seriesKey);
+    struct stat st;
+    return lookup.IsPrepared() && lookup.Step() == SQLITE_ROW && stat(series.seriesFolder, &st) == 0 &&
+           S_ISDIR(st.st_mode);
+}
+} // namespace
+
 bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transferSyntax, CDicomFile*& file,
                          CStringA& report, bool* unparsable, NSSQLServer* connection)
 {
@@ -339,15 +365,37 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     // A caller that files many data sets in a row keeps one connection open for all of them.
     NSSQLServer local;
     NSSQLServer& server = connection ? *connection : local;
-    if (!server.IsConnected() && !server.Open(DNL_GetImageFolder()))
+    if (!server.IsConnected())
     {
-        report += "\t    #ERROR: The database could not be opened\r\n\r\n";
-        return false;
+        if (!server.Open(DNL_GetImageFolder()))
+        {
+            report += "\t    #ERROR: The database could not be opened\r\n\r\n";
+            return false;
+        }
+        // A shared connection runs the same statements for every data set: they stay prepared.
+        if (connection) SQLStatement::KeepPrepared(server.GetSQLiteDB());
     }
 
     long long patientKey = 0, studyKey = 0, seriesKey = 0, imageKey = 0;
     CStringA seriesFolder;
+    // A data set of the series the last one on this connection went to needs none of the three rows
+    // and folders looked up again, as long as the series row and folder are still there.
+    CStringA patientName, patientID;
+    NSSQLServer::GetPatientIdentity(parsed.get(), patientName, patientID);
+    const CStringA studyUID = parsed->GetStudyInstanceUID(), seriesUID = parsed->GetSeriesInstanceUID();
+    NSSQLServer::FiledSeries& last = server.LastFiledSeries();
+    const bool sameSeries = connection && last.seriesKey != 0 && last.patientName == patientName &&
+                            last.patientID == patientID && last.studyUID == studyUID &&
+                            last.seriesUID == seriesUID && SeriesStillFiled(server, last);
+    if (sameSeries)
     {
+        studyKey = last.studyKey;
+        seriesKey = last.seriesKey;
+        seriesFolder = last.seriesFolder;
+    }
+    else
+    {
+        last = NSSQLServer::FiledSeries();
         CMutexLock lock(g_hSQLMutex);
         // The three rows of a filing are one change: a failure at any level leaves none of them new.
         SQLTransaction transaction(server.GetSQLiteDB());
@@ -379,6 +427,8 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
             report += failure;
             return false;
         }
+        if (connection)
+            last = {patientName, patientID, studyUID, seriesUID, seriesFolder, studyKey, seriesKey};
     }
 
     // The file and its IMAGE row go together, outside the filing lock.
@@ -390,7 +440,12 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     // received bytes behind a meta group of their own. The bytes are in the system's hands before the
     // answer goes, so a killed process loses nothing it acknowledged; the disk gets them as the system
     // writes back, as it does for the database's log.
-    const bool asReceived = namedBySender && TranscodeTarget(parsed.get(), syntax) == nullptr;
+    // A data set that carries meta elements of its own is rebuilt without them.
+    const unsigned char* head = data->GetData();
+    const bool carriesMeta =
+        data->GetDataSize() >= 2 && ((head[0] == 0x02 && head[1] == 0x00) ||
+                                     (syntax == kExplicitBig && head[0] == 0x00 && head[1] == 0x02));
+    const bool asReceived = namedBySender && !carriesMeta && TranscodeTarget(parsed.get(), syntax) == nullptr;
     const CStringA source = service ? service->GetPeerAETitle() : CStringA();
     const bool written =
         asReceived
