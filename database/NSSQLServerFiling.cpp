@@ -312,10 +312,36 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     if (unparsable) *unparsable = false;
     const CStringA syntax = NormalSyntax(transferSyntax);
     std::unique_ptr<CDicomFile> parsed;
+    // Kept as it came unless a compression setting changes it, it has to be given a UID or it carries
+    // meta elements of its own: then the received bytes go behind a meta group of our own, and the
+    // header, read without the pixel data, is all the filing needs of them. Otherwise the whole data
+    // set is parsed and written anew.
+    bool asReceived = false;
     if (data && data->GetData() && data->GetDataSize() > 0)
     {
         std::vector<unsigned char> image = WrapInPart10(data->GetData(), data->GetDataSize(), syntax);
-        parsed = std::make_unique<CDicomFile>(image.data(), (unsigned long)image.size(), false);
+        const unsigned char* head = data->GetData();
+        const bool carriesMeta =
+            data->GetDataSize() >= 2 && ((head[0] == 0x02 && head[1] == 0x00) ||
+                                         (syntax == kExplicitBig && head[0] == 0x00 && head[1] == 0x02));
+        if (FILE* memory = carriesMeta ? nullptr : fmemopen(image.data(), image.size(), "rb"))
+        {
+            parsed = std::make_unique<CDicomFile>();
+            const bool read = parsed->ReadHeader(memory, true);
+            std::fclose(memory);
+            asReceived = read && !parsed->GetSOPInstanceUID().IsEmpty();
+            if (asReceived)
+            {
+                // The frame count as a header read from a file gives it.
+                if (CDicomTag* frames = parsed->GetTag(0x0028, 0x0008))
+                    parsed->m_nFrames = frames->AsciiToInteger();
+                else
+                    parsed->m_nFrames = parsed->IsImageFile() ? 1 : 0;
+                asReceived = TranscodeTarget(parsed.get(), syntax) == nullptr;
+            }
+        }
+        if (!asReceived)
+            parsed = std::make_unique<CDicomFile>(image.data(), (unsigned long)image.size(), false);
     }
     if (!parsed || parsed->GetTagCount() == 0)
     {
@@ -436,16 +462,8 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     const CStringA target = fileFolder + parsed->GetFileName();
     if (target.GetLength() > 1023) report += "    #ERROR: The PATH/Filename exceeds MAX_PATH \r\n";
     CStringA temp;
-    // Kept as it came unless a compression setting changes it or it had to be given a UID: the
-    // received bytes behind a meta group of their own. The bytes are in the system's hands before the
-    // answer goes, so a killed process loses nothing it acknowledged; the disk gets them as the system
-    // writes back, as it does for the database's log.
-    // A data set that carries meta elements of its own is rebuilt without them.
-    const unsigned char* head = data->GetData();
-    const bool carriesMeta =
-        data->GetDataSize() >= 2 && ((head[0] == 0x02 && head[1] == 0x00) ||
-                                     (syntax == kExplicitBig && head[0] == 0x00 && head[1] == 0x02));
-    const bool asReceived = namedBySender && !carriesMeta && TranscodeTarget(parsed.get(), syntax) == nullptr;
+    // The bytes are in the system's hands before the answer goes, so a killed process loses nothing
+    // it acknowledged; the disk gets them as the system writes back, as it does for the database's log.
     const CStringA source = service ? service->GetPeerAETitle() : CStringA();
     const bool written =
         asReceived
@@ -467,10 +485,19 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         return false;
     }
     report += "    - The database entry was created successfully\r\n";
-    parsed.reset();
-
-    auto header = std::make_unique<CDicomFile>();
-    if (!header->ReadHeader(target, true))
+    std::unique_ptr<CDicomFile> header;
+    if (asReceived)
+    {
+        // The header read from the received bytes is the stored file's, but for the meta group.
+        header = std::move(parsed);
+        header->SetPathFileName(target);
+    }
+    else
+    {
+        parsed.reset();
+        header = std::make_unique<CDicomFile>();
+    }
+    if (!asReceived && !header->ReadHeader(target, true))
     {
         report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
         return false;
