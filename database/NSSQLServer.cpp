@@ -45,6 +45,12 @@ bool NSSQLServer::Open(const CStringA& imageFolder)
     return Open(DNL_GetDBFile(), imageFolder);
 }
 
+void NSSQLServer::CheckpointLog()
+{
+    if (m_bConnected && m_pDB)
+        sqlite3_wal_checkpoint_v2(m_pDB, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void NSSQLServer::Close()
 {
     if (m_bConnected && m_pDB)

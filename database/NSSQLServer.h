@@ -40,6 +40,9 @@ class NSSQLServer
     bool Open(const CStringA& imageFolder);
     void Close();
     bool IsConnected() const { return m_bConnected; }
+    // Copies what the write-ahead log holds into the database as far as no reader needs it, without
+    // waiting for anyone; for a connection that wrote much, once it is done.
+    void CheckpointLog();
     sqlite3* GetSQLiteDB() const { return m_pDB; }
 
     // ---- folder tree (NSSQLServerFolders.cpp) ----

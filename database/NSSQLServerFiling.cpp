@@ -398,8 +398,14 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
             report += "\t    #ERROR: The database could not be opened\r\n\r\n";
             return false;
         }
-        // A shared connection runs the same statements for every data set: they stay prepared.
-        if (connection) SQLStatement::KeepPrepared(server.GetSQLiteDB());
+        if (connection)
+        {
+            // A shared connection runs the same statements for every data set: they stay prepared.
+            SQLStatement::KeepPrepared(server.GetSQLiteDB());
+            // Copying the log into the database waits for the disk; an association does it rarely,
+            // and its owner once it is over (CheckpointLog), not between an object and its answer.
+            SQLStatement::Execute(server.GetSQLiteDB(), "PRAGMA wal_autocheckpoint=16384");
+        }
     }
 
     long long patientKey = 0, studyKey = 0, seriesKey = 0, imageKey = 0;

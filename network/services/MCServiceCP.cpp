@@ -796,6 +796,8 @@ void MCServiceCP::RequestLoop()
         command.Clear();
     }
     delete data;
+    // The peer has its answers; the database catches up with what the association filed.
+    if (m_pFilingDB) m_pFilingDB->CheckpointLog();
     m_pFilingDB.reset();
 }
 
