@@ -215,8 +215,12 @@ bool PrepareEncoding(const CStringA& transferSyntax, CDicomFile* file)
 {
     if (!file || file->GetTagCount() == 0) return false;
     const CStringA syntax = NormalSyntax(transferSyntax);
-    // The writer adds group lengths only where the data set had them.
-    const bool groupLengths = file->HasGroupLength();
+    // The writer adds group lengths to every group when asked: only a data set that had some gets
+    // them.
+    bool groupLengths = false;
+    for (unsigned long i = 0; i < file->GetTagCount() && !groupLengths; ++i)
+        if (CDicomTag* tag = file->GetTag(i))
+            groupLengths = tag->GetGroup() > 0x0002 && tag->GetElement() == 0;
     // A meta group made anew: the one a data set arrives with describes the sender's copy, not ours.
     RemoveMetaGroup(file);
     file->ConvertToPart10(syntax);
