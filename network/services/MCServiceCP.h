@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class CDicomFile;
@@ -164,7 +165,17 @@ class MCServiceCP : public MCService
     CStringA m_strCreatedInstanceUID;
 
     // Received bytes not yet consumed start at m_nInputStart.
-    std::vector<uint8_t> m_vInput;
+    // Received bytes. The room a receive is about to fill is not cleared first: an object of a few
+    // hundred kilobytes would otherwise be zeroed a chunk at a time before every read.
+    template <class T> struct UnclearedAllocator : std::allocator<T>
+    {
+        template <class U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... Args> void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    std::vector<uint8_t, UnclearedAllocator<uint8_t>> m_vInput;
     size_t m_nInputStart = 0;
     uint64_t m_nWaitStart = 0;
     MCNetMessageAssembler m_assembler;
