@@ -1,12 +1,19 @@
 // Receiving C-STORE: 1,000 CT files sent by DCMTK's `storescu` in one association into this node's
-// provider (running in this process, filing into a fresh study database) and into DCMTK's
-// `storescp` (writing plain files), in the same run; the summary gives files per second of each and
-// their ratio.
+// provider (running in this process, filing into a fresh study database each round) and into DCMTK's
+// `storescp` (writing plain files into a fresh folder each round), in the same run. The two alternate
+// round by round, the first of each round changing too, so that a busy moment of the machine weighs
+// on both alike; the summary gives the median time of each, the spread of the rounds and the ratio
+// ours/storescp of the medians (below 1: ours is faster).
+//
+// Both ends of both runs set TCP_NODELAY: DCMTK's tools when the environment variable TCP_NODELAY is
+// 1, which the benchmark sets, and our provider always. The first round checks that each receiver
+// kept every file (files on disk; for ours also the IMAGE rows).
 //
 // What each time includes: one `storescu` run over loopback (process start, association, the
-// requests and responses, release). Ours also parses each data set, creates the patient, study and
-// series rows and writes each file beside its final name before renaming it with its image row;
-// `storescp` only writes each data set into a file. QM_BENCH_STORE_FILES changes the count.
+// requests and responses, release). Ours also parses each data set, writes or finds its patient,
+// study and series rows and writes its file and IMAGE row before it answers; `storescp` only writes
+// each data set into a file. QM_BENCH_STORE_FILES changes the count, QM_BENCH_STORE_ROUNDS the
+// number of rounds (5).
 #include "DatabaseNetLink.h"
 #include "DatabaseSchema.h"
 #include "DicomNetLib.h"
@@ -17,12 +24,13 @@
 #include "BenchProcess.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,15 +43,21 @@ int g_files = 1000;
 fs::path g_folder;
 int g_ourPort = -1, g_scpPort = -1;
 pid_t g_scp = -1;
-std::map<std::string, double> g_rates;
+
+// A fresh study database and image folder for one round of ours.
+bool FreshDatabase(int round)
+{
+    const fs::path images = g_folder / ("images" + std::to_string(round));
+    fs::create_directories(images);
+    const std::string db = (g_folder / ("study" + std::to_string(round) + ".db")).string();
+    if (!DatabaseSchema::CreateMainDatabase(db.c_str())) return false;
+    DNL_InitDBase(db.c_str(), images.c_str());
+    return true;
+}
 
 bool StartPeers()
 {
-    const fs::path images = g_folder / "images";
-    fs::create_directories(images);
-    const std::string db = (g_folder / "study.db").string();
-    if (!DatabaseSchema::CreateMainDatabase(db.c_str())) return false;
-    DNL_InitDBase(db.c_str(), images.c_str());
+    if (!FreshDatabase(0)) return false;
     DNL_SetLogFolder((g_folder / "logs").c_str());
     DNL_SetApplication("Bench", "1.0");
     DNL_SetConnectionServer(&MCServiceCP::ServeConnection);
@@ -54,44 +68,140 @@ bool StartPeers()
 
     fs::create_directories(g_folder / "storescp");
     g_scpPort = nettest::FreePort();
+    // storescp writes into its output folder; each round's files go into a subfolder of their own.
     g_scp = StartListeningPeer(
         {"storescp", "-aet", "STORESCP", "-od", (g_folder / "storescp").string(), std::to_string(g_scpPort)},
         g_scpPort);
     return DNL_IsListening() && g_scp > 0;
 }
 
-void Send(benchmark::State& state, const char* name, int port, const char* called)
+// Seconds of one storescu run of all files to the port; negative when it failed.
+double Send(int port, const char* called)
 {
-    for (auto _ : state)
+    const auto start = std::chrono::steady_clock::now();
+    const int status = RunQuiet({"storescu", "-aec", called, "+sd", "127.0.0.1", std::to_string(port),
+                                 (g_folder / "files").string()});
+    const double seconds = SecondsSince(start);
+    return status == 0 ? seconds : -1;
+}
+
+size_t RegularFilesBelow(const fs::path& folder)
+{
+    if (!fs::exists(folder)) return 0;
+    size_t n = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') ++n;
+    return n;
+}
+
+long long ImageRows(int round)
+{
+    sqlite3* db = nullptr;
+    long long rows = -1;
+    const std::string path = (g_folder / ("study" + std::to_string(round) + ".db")).string();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
     {
-        const auto start = std::chrono::steady_clock::now();
-        const int status = RunQuiet({"storescu", "-aec", called, "+sd", "127.0.0.1", std::to_string(port),
-                                     (g_folder / "files").string()});
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (status != 0) state.SkipWithError("storescu failed");
-        g_rates[name] = g_files / seconds;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM IMAGE", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            rows = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
     }
-    state.counters["files/s"] = g_rates[name];
+    sqlite3_close(db);
+    return rows;
 }
 
-void BM_StoreIntoOurNode(benchmark::State& state)
+double Median(std::vector<double> v)
 {
-    Send(state, "ours", g_ourPort, "QUILL");
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
-BENCHMARK(BM_StoreIntoOurNode)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void BM_StoreIntoStorescp(benchmark::State& state)
+void Summary(const char* name, const std::vector<double>& times)
 {
-    Send(state, "storescp", g_scpPort, "STORESCP");
+    const auto [low, high] = std::minmax_element(times.begin(), times.end());
+    std::printf("%-9s median %7.3f s (%6.1f files/s), rounds %.3f .. %.3f s:", name, Median(times),
+                g_files / Median(times), *low, *high);
+    for (double t : times)
+        std::printf(" %.3f", t);
+    std::printf("\n");
 }
-BENCHMARK(BM_StoreIntoStorescp)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Waits until no provider runs any more, so that a round's association has ended before the next.
+void WaitForProviders()
+{
+    for (int i = 0; i < 1000; ++i)
+    {
+        unsigned long n = 0;
+        MCServicePool::GetServiceDataSize(n);
+        bool running = false;
+        for (unsigned long k = 0; k < n; ++k)
+        {
+            MCServiceData d;
+            if (MCServicePool::GetServiceData(k, d) && d.GetConnectionStatus() != "Disconnected")
+                running = true;
+        }
+        if (!running) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+int RunRounds(int rounds)
+{
+    std::vector<double> ours, theirs;
+    for (int round = 0; round < rounds; ++round)
+    {
+        if (round > 0 && !FreshDatabase(round)) return 1;
+        // storescp's files of the last round go, so that it too writes into an empty folder.
+        for (const auto& entry : fs::directory_iterator(g_folder / "storescp"))
+            fs::remove_all(entry.path());
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            const bool oursNow = (turn == 0) == (round % 2 == 0);
+            const double t = oursNow ? Send(g_ourPort, "QUILL") : Send(g_scpPort, "STORESCP");
+            if (t < 0)
+            {
+                std::fprintf(stderr, "storescu failed against %s\n", oursNow ? "our node" : "storescp");
+                return 1;
+            }
+            (oursNow ? ours : theirs).push_back(t);
+            if (oursNow) WaitForProviders();
+        }
+        if (round == 0)
+        {
+            const size_t ourFiles = RegularFilesBelow(g_folder / "images0");
+            const long long rows = ImageRows(0);
+            // storescp may close its last file a moment after the release.
+            size_t scpFiles = 0;
+            for (int i = 0;
+                 i < 100 && (scpFiles = RegularFilesBelow(g_folder / "storescp")) < (size_t)g_files; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::printf("stored: ours %zu files, %lld IMAGE rows; storescp %zu files (of %d sent)\n",
+                        ourFiles, rows, scpFiles, g_files);
+            if (ourFiles != (size_t)g_files || rows != g_files || scpFiles != (size_t)g_files)
+            {
+                std::fprintf(stderr, "a receiver did not keep every file\n");
+                return 1;
+            }
+        }
+    }
+    std::printf("\n%d files, %d alternating rounds, TCP_NODELAY on both:\n", g_files, rounds);
+    Summary("ours", ours);
+    Summary("storescp", theirs);
+    std::printf("ratio ours/storescp (median times) %.2f\n", Median(ours) / Median(theirs));
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // DCMTK's tools switch Nagle's algorithm off when this is 1, as our node always does.
+    setenv("TCP_NODELAY", "1", 1);
     g_files = StoreFileCount();
+    const char* roundsText = std::getenv("QM_BENCH_STORE_ROUNDS");
+    const int rounds = roundsText ? std::max(1, std::atoi(roundsText)) : 5;
     char tmpl[] = "/tmp/bench_net_store_XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
     g_folder = tmpl;
@@ -102,14 +212,11 @@ int main(int argc, char** argv)
         status = 1;
     }
     else
-    {
-        benchmark::RunSpecifiedBenchmarks();
-        PrintFilesRatio(g_files, g_rates, "storescp");
-    }
+        status = RunRounds(rounds);
     DNL_CloseListener();
     StopPeer(g_scp);
     // Let the last association end before its folders go.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    WaitForProviders();
     benchmark::Shutdown();
     fs::remove_all(g_folder);
     return status;

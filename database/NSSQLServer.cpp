@@ -47,10 +47,17 @@ bool NSSQLServer::Open(const CStringA& imageFolder)
     return Open(DNL_GetDBFile(), imageFolder);
 }
 
+void NSSQLServer::CheckpointLog()
+{
+    if (m_bConnected && m_pDB)
+        sqlite3_wal_checkpoint_v2(m_pDB, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void NSSQLServer::Close()
 {
     if (m_bConnected && m_pDB)
     {
+        SQLStatement::ReleasePrepared(m_pDB);
         // A close is busy only while a statement is unfinished: after the bounded wait the handle
         // is left to close itself once that statement is finalised.
         int tries = 0;

@@ -40,6 +40,9 @@ class NSSQLServer
     bool Open(const CStringA& imageFolder);
     void Close();
     bool IsConnected() const { return m_bConnected; }
+    // Copies what the write-ahead log holds into the database as far as no reader needs it, without
+    // waiting for anyone; for a connection that wrote much, once it is done.
+    void CheckpointLog();
     sqlite3* GetSQLiteDB() const { return m_pDB; }
 
     // ---- folder tree (NSSQLServerFolders.cpp) ----
@@ -98,6 +101,15 @@ class NSSQLServer
     // both are new or neither is and an older copy stays.
     bool StoreImage(CStringA transferSyntax, CDicomFile* file, const CStringA& seriesFolder,
                     long long seriesKey, long long& imageKey, CStringA& storedPath);
+    // The series the last data set filed through this connection went into, with the keys of its rows
+    // and its folder: the next data set of the same patient, study and series is filed there without
+    // looking the three rows and folders up again.
+    struct FiledSeries
+    {
+        CStringA patientName, patientID, studyUID, seriesUID, seriesFolder;
+        long long studyKey = 0, seriesKey = 0;
+    };
+    FiledSeries& LastFiledSeries() { return m_lastFiled; }
 
     // ---- searches (NSSQLServerSearch.cpp) ----
     // Patients whose name and ID begin with the given texts (ignoring the case of ASCII letters), born
@@ -206,13 +218,17 @@ class NSSQLServer
 
     sqlite3* m_pDB = nullptr;
     bool m_bConnected = false;
+    FiledSeries m_lastFiled;
 };
 
 // Files one received data set (Part 10 data set bytes without meta group, in the given transfer
 // syntax) into the tree and the database; lines of what happened are appended to the report.
 // unparsable, when given, tells a data set that could not be read from one that could not be filed.
+// A connection, when given, is used (and opened when closed) instead of one of the call's own, so that
+// a run of data sets (an association) shares one; it belongs to the caller's thread.
 bool WriteFileToDatabase(MCServiceLog* service, class MCNetData* data, CStringA transferSyntax,
-                         CDicomFile*& file, CStringA& report, bool* unparsable = nullptr);
+                         CDicomFile*& file, CStringA& report, bool* unparsable = nullptr,
+                         NSSQLServer* connection = nullptr);
 // True when a compression setting applies to the data set received in that syntax.
 bool FileNeedTransform(CDicomFile* file, CStringA& transferSyntax);
 // The C-FIND answers and the retrieve file list from a connection of their own on the database of the

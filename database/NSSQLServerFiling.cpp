@@ -5,11 +5,13 @@
 #include "CDicomFile.h"
 #include "DatabaseNetLink.h"
 #include "NSDicomString.h"
+#include "SQLStatement.h"
 #include "SQLTransaction.h"
 #include "Utility.h"
 #include "FolderCopy.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,8 +136,9 @@ long BackupOwnerPid(const char* entry)
 
 bool PrepareEncoding(const CStringA& transferSyntax, CDicomFile* file);
 
-// The data set written under a new temporary name beside the target; the name is handed back.
-bool WriteTemporary(const CStringA& syntax, CDicomFile* file, const CStringA& target, CStringA& temp)
+// The data set written under a new temporary name beside the target by `write`; the name is handed
+// back. With `sync` the bytes reach the disk before the file is closed.
+template <class Write> bool WriteTemporaryWith(const CStringA& target, CStringA& temp, bool sync, Write write)
 {
     std::string tempPath;
     const int fd = CreateSiblingTemp(std::string(target.GetString()), tempPath);
@@ -148,12 +151,61 @@ bool WriteTemporary(const CStringA& syntax, CDicomFile* file, const CStringA& ta
         unlink(temp);
         return false;
     }
-    bool ok = PrepareEncoding(syntax, file) && file->WriteFile(stream);
+    bool ok = write(stream);
     ok = std::fflush(stream) == 0 && ok;
-    ok = fsync(fileno(stream)) == 0 && ok;
+    if (sync) ok = fsync(fileno(stream)) == 0 && ok;
     ok = std::fclose(stream) == 0 && ok;
     if (!ok) unlink(temp);
     return ok;
+}
+
+bool WriteTemporary(const CStringA& syntax, CDicomFile* file, const CStringA& target, CStringA& temp,
+                    bool sync = true)
+{
+    return WriteTemporaryWith(target, temp, sync,
+                              [&](FILE* stream)
+                              { return PrepareEncoding(syntax, file) && file->WriteFile(stream); });
+}
+
+// The preamble and meta group of a received object kept as it came: the syntax it arrived in, its SOP
+// class and instance, and the sending AE as source, written by the core's writer from a header that
+// holds nothing else.
+bool WriteMetaGroup(FILE* stream, const CStringA& syntax, CDicomFile* received, const CStringA& sourceAE)
+{
+    CDicomFile meta;
+    meta.SetImplicitVR(syntax == kImplicitLittle);
+    meta.SetEndian(syntax != kExplicitBig);
+    SetText(&meta, 0x0008, 0x0016, received->GetSOPClassUID());
+    SetText(&meta, 0x0008, 0x0018, received->GetSOPInstanceUID());
+    meta.ConvertToPart10(syntax);
+    // The syntax is the one the bytes that follow are in, whatever the header would pick itself.
+    SetText(&meta, 0x0002, 0x0010, syntax);
+    CStringA source = sourceAE;
+    source.Trim();
+    if (!source.IsEmpty()) SetText(&meta, 0x0002, 0x0016, source);
+    for (unsigned long i = meta.GetTagCount(); i-- > 0;)
+        if (CDicomTag* tag = meta.GetTag(i); tag && tag->GetGroup() > 0x0002) meta.RemoveTag(i);
+    meta.UpdateGroupLengthField(0x0002);
+    return meta.WriteFile(stream);
+}
+
+// The received bytes behind a meta group of their own: the stored data set is the one that arrived.
+bool WriteAsReceived(FILE* stream, const CStringA& syntax, CDicomFile* received, const CStringA& sourceAE,
+                     const MCNetData* data)
+{
+    if (!WriteMetaGroup(stream, syntax, received, sourceAE) || std::fflush(stream) != 0) return false;
+    // The data set goes straight to the file, not through the stream's buffer.
+    const unsigned char* bytes = data->GetData();
+    size_t left = data->GetDataSize();
+    while (left > 0)
+    {
+        const ssize_t n = ::write(fileno(stream), bytes, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        left -= (size_t)n;
+    }
+    return true;
 }
 } // namespace
 
@@ -173,33 +225,41 @@ bool NSSQLServer::WriteFile(CStringA transferSyntax, CDicomFile* file, CStringA&
 
 namespace
 {
+// The syntax a compression setting makes the data set take, or null when it is kept as it came.
+const char* TranscodeTarget(CDicomFile* file, const CStringA& transferSyntax)
+{
+    CStringA asked(transferSyntax);
+    if (!FileNeedTransform(file, asked)) return nullptr;
+    const char* target = CompressionSetting(file) == 1 ? kJpegLossless : kJpegBaseline;
+    // Baseline JPEG holds 8 bits a sample: deeper data would lose precision, so it stays as it came.
+    const int stored = file->m_nBitsStored ? file->m_nBitsStored : file->m_nBitsAllocated;
+    if (target == kJpegBaseline && stored > 8) return nullptr;
+    return target;
+}
+
 // Brings the data set into the form in which it is stored: the received syntax, or the one a
-// compression setting asks for.
+// compression setting asks for, always as a Part 10 file.
 bool PrepareEncoding(const CStringA& transferSyntax, CDicomFile* file)
 {
     if (!file || file->GetTagCount() == 0) return false;
     const CStringA syntax = NormalSyntax(transferSyntax);
+    // The writer adds group lengths to every group when asked: only a data set that had some gets
+    // them.
+    bool groupLengths = false;
+    for (unsigned long i = 0; i < file->GetTagCount() && !groupLengths; ++i)
+        if (CDicomTag* tag = file->GetTag(i))
+            groupLengths = tag->GetGroup() > 0x0002 && tag->GetElement() == 0;
     // A meta group made anew: the one a data set arrives with describes the sender's copy, not ours.
     RemoveMetaGroup(file);
     file->ConvertToPart10(syntax);
+    file->SetHasGroupLength(groupLengths);
 
-    const char* target = nullptr;
-    CStringA asked(transferSyntax);
-    if (FileNeedTransform(file, asked))
-    {
-        target = CompressionSetting(file) == 1 ? kJpegLossless : kJpegBaseline;
-        // Baseline JPEG holds 8 bits a sample: deeper data would lose precision, so it stays as it came.
-        const int stored = file->m_nBitsStored ? file->m_nBitsStored : file->m_nBitsAllocated;
-        if (target == kJpegBaseline && stored > 8) target = nullptr;
-    }
-    if (target)
+    if (const char* target = TranscodeTarget(file, syntax))
     {
         if (!Transcode(file, target)) return false;
     }
     else if (syntax == kImplicitLittle)
     {
-        // Implicit little endian is kept in the old bare form: no preamble, no meta group.
-        RemoveMetaGroup(file);
         file->SetImplicitVR(true);
         file->SetEndian(true);
     }
@@ -264,17 +324,56 @@ bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFo
 }
 } // namespace
 
+namespace
+{
+// The series row of an earlier filing still stands and its folder is still there.
+bool SeriesStillFiled(NSSQLServer& server, const NSSQLServer::FiledSeries& series)
+{
+    SQLStatement lookup(server.GetSQLiteDB(), "SELECT 1 FROM SERIES WHERE SERIES_PRKEY = ?");
+    lookup.BindInt(1, series.seriesKey);
+    struct stat st;
+    return lookup.IsPrepared() && lookup.Step() == SQLITE_ROW && stat(series.seriesFolder, &st) == 0 &&
+           S_ISDIR(st.st_mode);
+}
+} // namespace
+
 bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transferSyntax, CDicomFile*& file,
-                         CStringA& report, bool* unparsable)
+                         CStringA& report, bool* unparsable, NSSQLServer* connection)
 {
     file = nullptr;
     if (unparsable) *unparsable = false;
     const CStringA syntax = NormalSyntax(transferSyntax);
     std::unique_ptr<CDicomFile> parsed;
+    // Kept as it came unless a compression setting changes it, it has to be given a UID or it carries
+    // meta elements of its own: then the received bytes go behind a meta group of our own, and the
+    // header, read without the pixel data, is all the filing needs of them. Otherwise the whole data
+    // set is parsed and written anew.
+    bool asReceived = false;
     if (data && data->GetData() && data->GetDataSize() > 0)
     {
         std::vector<unsigned char> image = WrapInPart10(data->GetData(), data->GetDataSize(), syntax);
-        parsed = std::make_unique<CDicomFile>(image.data(), (unsigned long)image.size(), false);
+        const unsigned char* head = data->GetData();
+        const bool carriesMeta =
+            data->GetDataSize() >= 2 && ((head[0] == 0x02 && head[1] == 0x00) ||
+                                         (syntax == kExplicitBig && head[0] == 0x00 && head[1] == 0x02));
+        if (FILE* memory = carriesMeta ? nullptr : fmemopen(image.data(), image.size(), "rb"))
+        {
+            parsed = std::make_unique<CDicomFile>();
+            const bool read = parsed->ReadHeader(memory, true);
+            std::fclose(memory);
+            asReceived = read && !parsed->GetSOPInstanceUID().IsEmpty();
+            if (asReceived)
+            {
+                // The frame count as a header read from a file gives it.
+                if (CDicomTag* frames = parsed->GetTag(0x0028, 0x0008))
+                    parsed->m_nFrames = frames->AsciiToInteger();
+                else
+                    parsed->m_nFrames = parsed->IsImageFile() ? 1 : 0;
+                asReceived = TranscodeTarget(parsed.get(), syntax) == nullptr;
+            }
+        }
+        if (!asReceived)
+            parsed = std::make_unique<CDicomFile>(image.data(), (unsigned long)image.size(), false);
     }
     if (!parsed || parsed->GetTagCount() == 0)
     {
@@ -302,7 +401,8 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     // The file is named by its SOP Instance UID. A data set without one gets a new UID, which it then
     // carries itself, so that file, row and object agree.
     CStringA sopInstance = parsed->GetSOPInstanceUID();
-    if (sopInstance.IsEmpty())
+    const bool namedBySender = !sopInstance.IsEmpty();
+    if (!namedBySender)
     {
         char uid[128] = {};
         GenerateDICOMUniqueIdentifier(uid, CDicom::m_strSOPInstanceUIDRoot);
@@ -331,16 +431,46 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         service->AppendLogMessage("# Creating database entry... \r\n");
     }
 
-    NSSQLServer server;
-    if (!server.Open(DNL_GetImageFolder()))
+    // A caller that files many data sets in a row keeps one connection open for all of them.
+    NSSQLServer local;
+    NSSQLServer& server = connection ? *connection : local;
+    if (!server.IsConnected())
     {
-        report += "\t    #ERROR: The database could not be opened\r\n\r\n";
-        return false;
+        if (!server.Open(DNL_GetImageFolder()))
+        {
+            report += "\t    #ERROR: The database could not be opened\r\n\r\n";
+            return false;
+        }
+        if (connection)
+        {
+            // A shared connection runs the same statements for every data set: they stay prepared.
+            SQLStatement::KeepPrepared(server.GetSQLiteDB());
+            // Copying the log into the database waits for the disk; an association does it rarely,
+            // and its owner once it is over (CheckpointLog), not between an object and its answer.
+            SQLStatement::Execute(server.GetSQLiteDB(), "PRAGMA wal_autocheckpoint=16384");
+        }
     }
 
     long long patientKey = 0, studyKey = 0, seriesKey = 0, imageKey = 0;
     CStringA seriesFolder;
+    // A data set of the series the last one on this connection went to needs none of the three rows
+    // and folders looked up again, as long as the series row and folder are still there.
+    CStringA patientName, patientID;
+    NSSQLServer::GetPatientIdentity(parsed.get(), patientName, patientID);
+    const CStringA studyUID = parsed->GetStudyInstanceUID(), seriesUID = parsed->GetSeriesInstanceUID();
+    NSSQLServer::FiledSeries& last = server.LastFiledSeries();
+    const bool sameSeries = connection && last.seriesKey != 0 && last.patientName == patientName &&
+                            last.patientID == patientID && last.studyUID == studyUID &&
+                            last.seriesUID == seriesUID && SeriesStillFiled(server, last);
+    if (sameSeries)
     {
+        studyKey = last.studyKey;
+        seriesKey = last.seriesKey;
+        seriesFolder = last.seriesFolder;
+    }
+    else
+    {
+        last = NSSQLServer::FiledSeries();
         CMutexLock lock(g_hSQLMutex);
         // The three rows of a filing are one change: a failure at any level leaves none of them new.
         SQLTransaction transaction(server.GetSQLiteDB());
@@ -372,6 +502,8 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
             report += failure;
             return false;
         }
+        if (connection)
+            last = {patientName, patientID, studyUID, seriesUID, seriesFolder, studyKey, seriesKey};
     }
 
     for (auto [group, element] : listedOnly)
@@ -382,7 +514,16 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     const CStringA target = fileFolder + parsed->GetFileName();
     if (target.GetLength() > 1023) report += "    #ERROR: The PATH/Filename exceeds MAX_PATH \r\n";
     CStringA temp;
-    if (!WriteTemporary(syntax, parsed.get(), target, temp))
+    // The bytes are in the system's hands before the answer goes, so a killed process loses nothing
+    // it acknowledged; the disk gets them as the system writes back, as it does for the database's log.
+    const CStringA source = service ? service->GetPeerAETitle() : CStringA();
+    const bool written =
+        asReceived
+            ? WriteTemporaryWith(target, temp, false,
+                                 [&](FILE* stream)
+                                 { return WriteAsReceived(stream, syntax, parsed.get(), source, data); })
+            : WriteTemporary(syntax, parsed.get(), target, temp, false);
+    if (!written)
     {
         report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
         server.UpdateImagesInSeries(seriesKey);
@@ -396,10 +537,19 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         return false;
     }
     report += "    - The database entry was created successfully\r\n";
-    parsed.reset();
-
-    auto header = std::make_unique<CDicomFile>();
-    if (!header->ReadHeader(target, true))
+    std::unique_ptr<CDicomFile> header;
+    if (asReceived)
+    {
+        // The header read from the received bytes is the stored file's, but for the meta group.
+        header = std::move(parsed);
+        header->SetPathFileName(target);
+    }
+    else
+    {
+        parsed.reset();
+        header = std::make_unique<CDicomFile>();
+    }
+    if (!asReceived && !header->ReadHeader(target, true))
     {
         report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
         return false;

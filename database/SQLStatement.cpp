@@ -4,6 +4,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -11,6 +14,11 @@ bool IsBusy(int rc)
 {
     return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
 }
+
+// The prepared statements of the connections that keep theirs, by statement text. Each connection
+// belongs to one thread; the lock guards the table of connections.
+std::mutex g_cacheMutex;
+std::unordered_map<sqlite3*, std::unordered_multimap<std::string, sqlite3_stmt*>> g_cache;
 } // namespace
 
 bool SQLStatement::WaitBusy(int& tries)
@@ -21,9 +29,45 @@ bool SQLStatement::WaitBusy(int& tries)
     return true;
 }
 
+void SQLStatement::KeepPrepared(sqlite3* db)
+{
+    if (!db) return;
+    std::lock_guard lock(g_cacheMutex);
+    g_cache.try_emplace(db);
+}
+
+void SQLStatement::ReleasePrepared(sqlite3* db)
+{
+    std::unordered_multimap<std::string, sqlite3_stmt*> statements;
+    {
+        std::lock_guard lock(g_cacheMutex);
+        auto it = g_cache.find(db);
+        if (it == g_cache.end()) return;
+        statements.swap(it->second);
+        g_cache.erase(it);
+    }
+    for (auto& [sql, stmt] : statements)
+        sqlite3_finalize(stmt);
+}
+
 SQLStatement::SQLStatement(sqlite3* db, const char* sql)
 {
     if (!db || !sql) return;
+    {
+        std::lock_guard lock(g_cacheMutex);
+        auto it = g_cache.find(db);
+        if (it != g_cache.end())
+        {
+            m_pCacheDB = db;
+            auto cached = it->second.find(sql);
+            if (cached != it->second.end())
+            {
+                m_pStmt = cached->second;
+                it->second.erase(cached);
+                return;
+            }
+        }
+    }
     for (int tries = 0;;)
     {
         sqlite3_stmt* stmt = nullptr;
@@ -40,6 +84,18 @@ SQLStatement::SQLStatement(sqlite3* db, const char* sql)
 
 SQLStatement::~SQLStatement()
 {
+    if (m_pStmt && m_pCacheDB)
+    {
+        sqlite3_reset(m_pStmt);
+        sqlite3_clear_bindings(m_pStmt);
+        std::lock_guard lock(g_cacheMutex);
+        auto it = g_cache.find(m_pCacheDB);
+        if (it != g_cache.end())
+        {
+            it->second.emplace(sqlite3_sql(m_pStmt), m_pStmt);
+            return;
+        }
+    }
     // Finalising always frees the statement; a repeated call would free it twice.
     sqlite3_finalize(m_pStmt);
 }

@@ -46,6 +46,15 @@ class SQLStatement
     static bool Execute(sqlite3* db, const char* sql);
     static int64_t ParseInteger(const char* text);
 
+    // A connection that runs the same statements over and over (the filing of an association's
+    // objects) keeps them prepared: a statement made on it comes from its cache when one of the same
+    // text is there, and goes back to it, reset and unbound, when it ends. ReleasePrepared finalises
+    // the cache; it must run before the connection closes.
+    static void KeepPrepared(sqlite3* db);
+    static void ReleasePrepared(sqlite3* db);
+
   private:
     sqlite3_stmt* m_pStmt = nullptr;
+    // Set when the statement goes back to its connection's cache.
+    sqlite3* m_pCacheDB = nullptr;
 };

@@ -12,4 +12,6 @@ class MCServiceLog
     virtual void InsertLog(CStringA text) = 0;
     // Appends text to the service's message contents (its transcript).
     virtual void AppendLogMessage(CStringA text) = 0;
+    // The AE title of the peer, recorded as the source of the objects it sends; empty when unknown.
+    virtual CStringA GetPeerAETitle() const { return CStringA(); }
 };

@@ -297,7 +297,7 @@ void MCService::Interrupt()
         m_strServiceResult = "Failed";
         CStringA line;
         line.Format("# The connection with \"%s\" has been interrupted \r\n", (const char*)m_strPeerAETitle);
-        m_strLogMessage += line;
+        m_strLogMessage += line.GetString();
     }
     Disconnect();
     m_bInterrupted = true;
@@ -348,7 +348,7 @@ CStringA MCService::GetPeerAETitle() const
 CStringA MCService::GetLogMessage() const
 {
     std::lock_guard lock(m_mutex);
-    return m_strLogMessage;
+    return CStringA(m_strLogMessage.c_str());
 }
 
 CStringA MCService::GetAction() const
@@ -402,7 +402,9 @@ void MCService::SetServiceResult(CStringA result)
         std::lock_guard lock(m_mutex);
         m_strServiceResult = result;
     }
-    UpdateSnapshot();
+    // Every stored object sets a result: the snapshot, which copies the whole transcript, follows
+    // at the pace of the other refreshes; the last one is published when the service ends.
+    RefreshSnapshot();
 }
 
 void MCService::SetAction(CStringA action)
@@ -418,7 +420,7 @@ void MCService::AppendLogMessage(CStringA text)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_strLogMessage += text;
+        m_strLogMessage += text.GetString();
     }
     RefreshSnapshot();
 }
@@ -439,7 +441,7 @@ void MCService::InsertLogMessage(CStringA text)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_strLogMessage = text;
+        m_strLogMessage = text.GetString();
     }
     UpdateSnapshot();
 }
@@ -475,7 +477,7 @@ void MCService::WriteLogFile()
         if (m_bDebugMode)
             for (const CStringA& line : m_vDetailLines)
                 content += line;
-        content += WithoutCR(m_strLogMessage);
+        content += WithoutCR(CStringA(m_strLogMessage.c_str()));
     }
     const int fd = OpenPrivate(m_strLogFolder + m_strLogFileName + ".txt", O_TRUNC);
     if (fd < 0) return;

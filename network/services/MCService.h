@@ -13,6 +13,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CDicomFile;
@@ -54,7 +55,7 @@ class MCService : public MCNetUtilities, public MCServiceLog
     unsigned int GetServiceID() const { return m_nServiceID; }
     CStringA GetService() const;
     CStringA GetRole() const;
-    CStringA GetPeerAETitle() const;
+    CStringA GetPeerAETitle() const override;
     CStringA GetLogMessage() const;
     CStringA GetAction() const;
     CStringA GetServiceResult() const;
@@ -160,7 +161,9 @@ class MCService : public MCNetUtilities, public MCServiceLog
     CStringA m_strService;
     CStringA m_strRole;
     CStringA m_strPeerAETitle;
-    CStringA m_strLogMessage;
+    // The transcript grows by every message of an association: appended in amortised constant time,
+    // whatever its length.
+    std::string m_strLogMessage;
     CStringA m_strAction;
     CStringA m_strServiceResult;
     CStringA m_strConnectionStatus;

@@ -12,6 +12,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -114,6 +115,9 @@ MCServiceCP::MCServiceCP(int socket, sockaddr_in& peer, char* tls) : MCService(C
         limit.tv_sec = g_nTimeOut > 0 ? g_nTimeOut : 60;
         setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        // Each response is one small PDU the peer waits for before it sends more: it goes at once.
+        const int on = 1;
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
     char address[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
@@ -262,6 +266,13 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
         m_vInput.resize(have + chunk);
         const int n = Receive(m_vInput.data() + have, (int)std::min<size_t>(chunk, 0x7FFFFFFF), 0);
         m_vInput.resize(have + (size_t)std::max(n, 0));
+        // A sender that waits for our acknowledgement before its next small write (Nagle's algorithm
+        // on its side) would otherwise wait for the delayed one; the kernel resets this after a while.
+        if (n > 0 && GetSocket() > 0)
+        {
+            const int on = 1;
+            setsockopt(GetSocket(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+        }
         if (n <= 0)
         {
             FailedWait(dumpLabel);
@@ -871,6 +882,9 @@ void MCServiceCP::RequestLoop()
         command.Clear();
     }
     delete data;
+    // The peer has its answers; the database catches up with what the association filed.
+    if (m_pFilingDB) m_pFilingDB->CheckpointLog();
+    m_pFilingDB.reset();
 }
 
 bool MCServiceCP::AnswerCRequest(const char* request, MCNetFieldArray& command, bool needsData,

@@ -16,11 +16,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class CDicomFile;
 class MCRetrieveProgress;
+class NSSQLServer;
 
 class MCServiceCP : public MCService
 {
@@ -159,13 +162,25 @@ class MCServiceCP : public MCService
     bool m_bIsFromCMove = false;
     unsigned short m_nMoveOriginatorID = 0;
     std::vector<CDicomFile*> m_vcFileData;
+    // The study database connection the association's objects are filed through, opened by the first.
+    std::unique_ptr<NSSQLServer> m_pFilingDB;
     bool m_bAllFilesWritten = true;
     unsigned int m_nFailedFilesWritten = 0;
     unsigned int m_nFileCount = 0;
     CStringA m_strCreatedInstanceUID;
 
     // Received bytes not yet consumed start at m_nInputStart.
-    std::vector<uint8_t> m_vInput;
+    // Received bytes. The room a receive is about to fill is not cleared first: an object of a few
+    // hundred kilobytes would otherwise be zeroed a chunk at a time before every read.
+    template <class T> struct UnclearedAllocator : std::allocator<T>
+    {
+        template <class U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... Args> void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    std::vector<uint8_t, UnclearedAllocator<uint8_t>> m_vInput;
     size_t m_nInputStart = 0;
     uint64_t m_nWaitStart = 0;
     MCNetMessageAssembler m_assembler;

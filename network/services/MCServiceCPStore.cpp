@@ -85,7 +85,9 @@ bool MCServiceCP::SendCStoreRSP(MCNetFieldArray request, MCNetData*& data)
     CDicomFile* file = nullptr;
     bool unparsable = false;
     CStringA report;
-    const bool written = WriteFileToDatabase(this, data, m_strTransferSyntax, file, report, &unparsable);
+    if (!m_pFilingDB) m_pFilingDB = std::make_unique<NSSQLServer>();
+    const bool written =
+        WriteFileToDatabase(this, data, m_strTransferSyntax, file, report, &unparsable, m_pFilingDB.get());
     AppendLogMessage(report);
     if (!written) ++m_nFailedFilesWritten;
     m_bAllFilesWritten = m_bAllFilesWritten && written;

@@ -80,7 +80,7 @@ TEST(Filing, CompressionSettingsNeverLoseWhatTheSenderSent)
     EXPECT_EQ(Inspect(StoredPath(db, Words(source)[1])), source);
 }
 
-TEST(Filing, ImplicitLittleEndianIsStoredBareAndAnEmptySyntaxMeansIt)
+TEST(Filing, ImplicitLittleEndianIsStoredAsPart10AndAnEmptySyntaxMeansIt)
 {
     Archive archive;
     const std::string dir = archive.Dir().Path();
@@ -96,7 +96,11 @@ TEST(Filing, ImplicitLittleEndianIsStoredBareAndAnEmptySyntaxMeansIt)
     for (const char* sop : {"1.2.4.1", "1.2.4.2"})
     {
         const std::string stored = StoredPath(archive.Database(), sop);
-        EXPECT_NE(testsupport::ReadWholeFile(stored).substr(128, 4), "DICM") << sop;
+        // A Part 10 file whose meta group names the syntax the data set came in.
+        EXPECT_EQ(testsupport::ReadWholeFile(stored).substr(128, 4), "DICM") << sop;
+        EXPECT_NE(testsupport::Run({"dcmdump", "-q", "-M", stored}).out.find("UI =LittleEndianImplicit"),
+                  std::string::npos)
+            << sop;
         EXPECT_EQ(dcmtkdump::DataSetLines(stored),
                   dcmtkdump::DataSetLines(dir + (sop[6] == '1' ? "/a.dcm" : "/b.dcm")));
     }
