@@ -3,6 +3,11 @@
 #include "AppDelegate.h"
 #include "DICOMSeries.h"
 #include "NSApplication.h"
+#include "NSUserDefaults.h"
+#include "NSWindow.h"
+#ifndef OSTRANE
+#include "SingleInstance.h"
+#endif
 
 #include <QApplication>
 #include <QJsonArray>
@@ -11,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
+#include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -66,23 +72,48 @@ int RunViewerProgram(int argc, char** argv, const QString& name)
     QApplication::setApplicationName(name);
     NSApplication::sharedApplication();
     QuitOnSignals(app);
+    // Qt took its own options out of the arguments.
+    const QStringList paths = AppDelegate::commandLinePaths(QApplication::arguments().mid(1));
+#ifndef OSTRANE
+    // A copy already running with the same settings opens the files itself; this start ends there. (The
+    // disc viewer keeps to listening on nothing at all, so each of its starts runs on its own.)
+    const QString instanceName = SingleInstance::socketName(name, NSUserDefaults::standardPath());
+    if (SingleInstance::handOver(instanceName, paths)) return 0;
+    SingleInstance instance;
+#endif
 
     AppDelegate delegate;
     NSApp->setDelegate(&delegate);
     delegate.awakeFromNib();
     // The application ends when its last window closed (the delegate asks for it).
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
-    // Qt took its own options out of the arguments.
-    const QStringList paths = AppDelegate::commandLinePaths(QApplication::arguments().mid(1));
     delegate.openCommandLineFiles(paths);
     const QString report = qEnvironmentVariable("MENDREL_OPENED_SERIES");
+    bool launched = false;
     QTimer::singleShot(0, &app,
-                       [&delegate, paths, report]
+                       [&delegate, &launched, paths, report]
                        {
                            delegate.applicationDidFinishLaunching();
                            delegate.openCommandLineDICOMDIRs(paths);
+                           launched = true;
                            if (!report.isEmpty()) WriteOpenedSeries(delegate, report);
                        });
+#ifndef OSTRANE
+    // Files of later starts open in the windows of this one, which comes to the front.
+    std::function<void(const QStringList&)> openHandedOver = [&](const QStringList& handed)
+    {
+        if (!launched)
+        {
+            QTimer::singleShot(10, &app, [&openHandedOver, handed] { openHandedOver(handed); });
+            return;
+        }
+        delegate.openCommandLineFiles(handed);
+        delegate.openCommandLineDICOMDIRs(handed);
+        NSWindow::makeKeyAndOrderFront(delegate.getMainWindow());
+        if (!report.isEmpty()) WriteOpenedSeries(delegate, report);
+    };
+    instance.listen(instanceName, [&openHandedOver](const QStringList& handed) { openHandedOver(handed); });
+#endif
     const int result = QApplication::exec();
     delegate.applicationWillTerminate();
     NSApp->setDelegate(nullptr);
