@@ -51,7 +51,8 @@ CStringA CDicomSeries::GetRecordFilePath(CDicomDirSeries* record, const CStringA
     const CDicomDirStudy* study = record->GetParent();
     const CDicomDirPatient* patient = study ? study->GetParent() : nullptr;
     const CDicomDir* dir = patient ? patient->GetParent() : nullptr;
-    return dir ? dir->ResolveFileName(folder, record->GetFileName(i)) : FileSetPath::Resolve(folder, record->GetFileName(i));
+    return dir ? dir->ResolveFileName(folder, record->GetFileName(i))
+               : FileSetPath::Resolve(folder, record->GetFileName(i));
 }
 
 bool CDicomSeries::OpenSeries(unsigned long patient, unsigned long study, unsigned long series)

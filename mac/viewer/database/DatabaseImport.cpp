@@ -216,7 +216,6 @@ unsigned long CountReadableSeries(CDicomDir& set)
     return readable;
 }
 
-
 void CollectInto(const NSString& path, std::vector<NSString>& folders,
                  std::set<std::pair<dev_t, ino_t>>& entered)
 {
@@ -392,13 +391,14 @@ bool ImportFolderTreeToDatabase(const NSString& folder, bool copy)
                 const unsigned long readable = CountReadableSeries(set);
                 unsigned long filed = 0;
                 bool stopped = false;
-                FileSetToDatabase(set, copy, sql,
-                                  [&]
-                                  {
-                                      ++counters.filed;
-                                      return !counters.stop;
-                                  },
-                                  filed, stopped);
+                FileSetToDatabase(
+                    set, copy, sql,
+                    [&]
+                    {
+                        ++counters.filed;
+                        return !counters.stop;
+                    },
+                    filed, stopped);
                 sql.Close();
                 // After a failure the walk goes on and files the remaining folders too.
                 if (filed != readable && !stopped) result = false;
@@ -420,7 +420,8 @@ bool ImportFolderTreeToDatabase(const NSString& folder, bool copy)
     progress.step(QStringLiteral("Adding file %1 from %2").arg(counters.filed.load()).arg(counters.total),
                   double(counters.read + counters.filed));
     progress.runStep();
-    if (counters.cannotConnect) NSUtilities::showWarningMessage(QStringLiteral("Cannot connect with sql database!"));
+    if (counters.cannotConnect)
+        NSUtilities::showWarningMessage(QStringLiteral("Cannot connect with sql database!"));
     return result;
 }
 

@@ -361,11 +361,10 @@ TEST(AppOpenCommandsTest, AFolderOfLinksOpensTheFilesAndFoldersTheyNameAndAnEmpt
     Launched shell;
     AppDelegate& app = shell.delegate;
     EXPECT_TRUE(shell.send("onMenuFileOpenAllSeriesInFolder:", {{links}}));
-    EXPECT_EQ(Opened(app), (std::vector<std::vector<int>>{Files({1}), [&] {
-                                std::vector<int> all;
-                                for (int i = 1; i <= secondFiles; ++i) all.push_back(i);
-                                return all;
-                            }()}));
+    std::vector<int> everyFile;
+    for (int i = 1; i <= secondFiles; ++i)
+        everyFile.push_back(i);
+    EXPECT_EQ(Opened(app), (std::vector<std::vector<int>>{Files({1}), everyFile}));
     EXPECT_TRUE(shell.messages().empty());
 
     // A folder with nothing readable in it (a dangling link and a text file) says so and opens nothing.
@@ -380,5 +379,6 @@ TEST(AppOpenCommandsTest, AFolderOfLinksOpensTheFilesAndFoldersTheyNameAndAnEmpt
     const uint64_t before = app.getDocument()->getSeriesCount();
     EXPECT_TRUE(shell.send("onMenuFileOpenAllSeriesInFolder:", {{empty}}));
     EXPECT_EQ(app.getDocument()->getSeriesCount(), before);
-    EXPECT_EQ(shell.messages(), (std::vector<NSString>{QStringLiteral("No DICOM file could be read in the folder.")}));
+    EXPECT_EQ(shell.messages(),
+              (std::vector<NSString>{QStringLiteral("No DICOM file could be read in the folder.")}));
 }

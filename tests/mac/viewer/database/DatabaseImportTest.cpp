@@ -257,9 +257,10 @@ TEST(DatabaseImportTest, AThousandFileFolderCountsEachFileAndCancelsBetweenTwo)
     }
     EXPECT_GE(lastAdded, kFiles / 2);
 
-    const QJsonObject r = QJsonDocument::fromJson(QByteArray::fromStdString(Fixture(
-                                                      {QStringLiteral("filed"), db.file(), db.images(), source})))
-                              .object();
+    const QJsonObject r =
+        QJsonDocument::fromJson(
+            QByteArray::fromStdString(Fixture({QStringLiteral("filed"), db.file(), db.images(), source})))
+            .object();
     EXPECT_EQ(r[QStringLiteral("integrity")].toString(), QStringLiteral("ok"));
     const int rows = r[QStringLiteral("rows")].toInt();
     EXPECT_GE(rows, kFiles / 2);
