@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CDicomHeader;
@@ -29,6 +30,17 @@ class CDicomDir
     CStringA GetPath() const { return m_strPath; }
     void SetPath(const CStringA& path) { m_strPath = path; }
     CStringA GetPassword() const { return m_strPassword; }
+    // Whether the tree's file names were gathered by walking a folder the user chose, whose links may
+    // lead anywhere (true), or came from a DICOMDIR, whose names must stay inside its folder (false).
+    bool GetFollowsLinks() const { return m_bFollowsLinks; }
+    // Called by the builders from file names after each file they tried, with the count tried and the
+    // count in all; false stops the build there, keeping the files read so far. Empty: no calls.
+    using FileProgress = std::function<bool(unsigned long tried, unsigned long total)>;
+    void SetFileProgress(FileProgress progress) { m_fileProgress = std::move(progress); }
+    void SetFollowsLinks(bool follows) { m_bFollowsLinks = follows; }
+    // The full path of one of the tree's file names under the folder; empty when the name may not be
+    // opened (unsafe, or a DICOMDIR's name whose file lies outside the folder).
+    CStringA ResolveFileName(const CStringA& folder, const CStringA& name) const;
     void SetPassword(const CStringA& password) { m_strPassword = password; }
     // Overwrites the password's characters, then empties it: for when the files are read.
     void WipePassword();
@@ -116,6 +128,8 @@ class CDicomDir
     uint64_t m_nActiveStudy = 0;
     uint64_t m_nActiveSeries = 0;
     CStringA m_strPassword;
+    bool m_bFollowsLinks = false;
+    FileProgress m_fileProgress;
     CDicomDirPatient* m_pLastPatient = nullptr;
     std::vector<CStringA> m_vFailedFileNames;
     std::vector<CStringA> m_vRefusedFileIDs;

@@ -26,9 +26,16 @@ void CDicomDir::SetFolderText(const CStringA& folder)
     m_strPath = FileSetPath::WithSlash(folder);
 }
 
+CStringA CDicomDir::ResolveFileName(const CStringA& folder, const CStringA& name) const
+{
+    return m_bFollowsLinks ? FileSetPath::Join(folder, name) : FileSetPath::Resolve(folder, name);
+}
+
 bool CDicomDir::CreateFromDICOMDIR(CStringA folder, CStringA name)
 {
     ClearMemory();
+    // A disc's names are kept inside its folder, links or not.
+    m_bFollowsLinks = false;
     SetFolderText(folder);
     CDicomHeader dicomdir;
     // The password opens a DICOMDIR kept in a password-protected container.
@@ -194,10 +201,17 @@ bool CDicomDir::BuildFromNames(CFileNames& names, CStringA templatePath, bool de
         if (!seriesTemplate->ReadTemplate(templatePath)) seriesTemplate.reset();
     }
     bool allRead = true;
-    for (unsigned long i = 0; i < names.GetFileCount(); ++i)
+    bool stopped = false;
+    for (unsigned long i = 0; i < names.GetFileCount() && !stopped; ++i)
     {
+        // The files before this one have been tried.
+        if (m_fileProgress && i > 0 && !m_fileProgress(i, names.GetFileCount()))
+        {
+            stopped = true;
+            break;
+        }
         const CStringA name = names.GetFileName(i);
-        const CStringA path = FileSetPath::Resolve(m_strPath, name);
+        const CStringA path = ResolveFileName(m_strPath, name);
         if (path.IsEmpty()) continue;
         std::unique_ptr<CDicomFile> file;
         if (decrypt && CDicomFile::IsEncryptedFile(path))
@@ -220,6 +234,8 @@ bool CDicomDir::BuildFromNames(CFileNames& names, CStringA templatePath, bool de
         file->CalculateMemRequired();
         GroupFile(file.get(), name, path, false, seriesTemplate.get());
     }
+    if (m_fileProgress && !stopped && names.GetFileCount() > 0)
+        m_fileProgress(names.GetFileCount(), names.GetFileCount());
     ReorderPatientFiles();
     return allRead;
 }
@@ -263,6 +279,8 @@ bool CDicomDir::CreateFromPath(CStringA folder, bool recursive, CStringA templat
 {
     ClearMemory();
     if (folder.IsEmpty()) return true;
+    // The folder was walked here, following its links (each folder once).
+    m_bFollowsLinks = true;
     SetFolderText(folder);
     CFileNames names;
     names.Collect(m_strPath, recursive);

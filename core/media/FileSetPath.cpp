@@ -76,6 +76,14 @@ CStringA FileSetPath::Resolve(const CStringA& root, const CStringA& name)
     return full;
 }
 
+CStringA FileSetPath::Join(const CStringA& root, const CStringA& name)
+{
+    CStringA relative = name;
+    relative.Replace('\\', '/');
+    if (!IsSafeRelativeName(relative)) return CStringA();
+    return WithSlash(root) + relative;
+}
+
 bool FileSetPath::IsConformingFileID(const CStringA& name)
 {
     CStringA relative = name;

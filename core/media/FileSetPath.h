@@ -19,6 +19,9 @@ class FileSetPath
     // The full path of a relative name under root (root ends with "/" or is made to). Empty when the
     // name is unsafe, or when the file exists and its real path (links followed) lies outside root.
     static CStringA Resolve(const CStringA& root, const CStringA& name);
+    // The same for names the program gathered itself by walking a folder the user chose: the name is
+    // checked, but links in the folder may lead anywhere, as the user's own links do.
+    static CStringA Join(const CStringA& root, const CStringA& name);
 
     // True when the name keeps the file-ID rules of the media standard: at most 8 components, each
     // of 1 to 8 characters from A-Z, 0-9 and "_".

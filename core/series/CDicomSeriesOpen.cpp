@@ -1,5 +1,6 @@
 // Opening a series of a media directory record, and finding the scout or localiser image of its study.
 #include "CDicomDir.h"
+#include "CDicomDirPatient.h"
 #include "CDicomDirSeries.h"
 #include "CDicomDirStudy.h"
 #include "CDicomFile.h"
@@ -45,8 +46,13 @@ CStringA CDicomSeries::GetRecordFilePath(CDicomDirSeries* record, const CStringA
 {
     if (!record) return CStringA();
     if (folder.IsEmpty()) return record->GetPathFileName(i);
-    // Names on a disc are untrusted: they are resolved inside the file set or not at all.
-    return FileSetPath::Resolve(folder, record->GetFileName(i));
+    // Names on a disc are untrusted: they are resolved inside the file set or not at all. Names of a
+    // folder the user chose follow its links.
+    const CDicomDirStudy* study = record->GetParent();
+    const CDicomDirPatient* patient = study ? study->GetParent() : nullptr;
+    const CDicomDir* dir = patient ? patient->GetParent() : nullptr;
+    return dir ? dir->ResolveFileName(folder, record->GetFileName(i))
+               : FileSetPath::Resolve(folder, record->GetFileName(i));
 }
 
 bool CDicomSeries::OpenSeries(unsigned long patient, unsigned long study, unsigned long series)

@@ -51,6 +51,18 @@ NSModalResponse NSUtilities::showWarningMessage(const NSString& message)
     return RunAlert(alert, "warning-icon");
 }
 
+void NSUtilities::postWarningMessage(const NSString& message, QWidget* owner)
+{
+    NSAlert alert;
+    alert.addButtonWithTitle(QStringLiteral("OK"));
+    alert.setMessageText(message);
+    alert.setAlertStyle(NSAlertStyleWarning);
+    alert.setIconPath(
+        NSBundle::mainBundle().pathForResource_ofType(QStringLiteral("warning-icon"), QStringLiteral("png")));
+    alert.setWindowTitle(g_nsApplication);
+    alert.show(owner);
+}
+
 NSModalResponse NSUtilities::showOverwriteMessage(const NSString& informative)
 {
     NSAlert alert;

@@ -18,6 +18,7 @@ class CDicomFile;
 class CDicomHeader;
 class CTagArray;
 class NSFont;
+class QWidget;
 class CVPixelBuffer;
 class MCImage;
 class NSImage;
@@ -28,6 +29,9 @@ class NSUtilities
     // One "OK" button; titled with g_nsApplication.
     static NSModalResponse showInformationMessage(const NSString& message);
     static NSModalResponse showWarningMessage(const NSString& message);
+    // The same warning left up in a window of the owner's while the caller goes on: for what the user
+    // should know but need not answer before the program carries on (loading a disc, say).
+    static void postWarningMessage(const NSString& message, QWidget* owner);
     // 1000 "Yes", 1001 "Yes To All", 1002 "No", 1003 "No To All".
     static NSModalResponse showOverwriteMessage(const NSString& informative);
 

@@ -23,10 +23,49 @@ void NSAlert::beginSheetModalForWindow_completionHandler(QWidget* window,
     if (handler) handler(answer);
 }
 
+namespace
+{
+std::function<void(QWidget*)> g_showHook;
+} // namespace
+
+void NSAlert::setShowHook(std::function<void(QWidget*)> hook)
+{
+    g_showHook = std::move(hook);
+}
+
+void NSAlert::show(QWidget* owner)
+{
+    auto* window = new QDialog(owner, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // The window keeps its own copy: the caller's alert may be gone long before a button is pressed.
+    auto* kept = new NSAlert(*this);
+    QObject::connect(window, &QObject::destroyed, [kept] { delete kept; });
+    kept->Build(*window, [window](int) { window->close(); });
+    window->setModal(false);
+    window->show();
+    if (g_showHook) g_showHook(window);
+}
+
 NSModalResponse NSAlert::Run(QWidget* sheetParent)
 {
-    if (m_buttons.isEmpty()) m_buttons << QStringLiteral("OK");
     QDialog window;
+    Build(window, [](int i) { NSApp->stopModalWithCode(NSAlertFirstButtonReturn + i); });
+    // Closing the window otherwise ends the run as an abort.
+    QObject::connect(&window, &QDialog::rejected, &window,
+                     [&window]()
+                     {
+                         if (NSApp->modalWindow() == &window) NSApp->abortModal();
+                     });
+    if (sheetParent) NSWindow::beginSheet(sheetParent, &window);
+    const NSModalResponse answer = NSApp->runModalForWindow(&window);
+    if (sheetParent) NSWindow::endSheet(sheetParent, &window);
+    window.hide();
+    return answer;
+}
+
+void NSAlert::Build(QDialog& window, const std::function<void(int)>& pressed)
+{
+    if (m_buttons.isEmpty()) m_buttons << QStringLiteral("OK");
     window.setObjectName(QStringLiteral("NSAlertWindow"));
     window.setWindowTitle(m_title);
     window.setProperty(kWindowProperty, QVariant::fromValue(static_cast<void*>(this)));
@@ -63,19 +102,7 @@ NSModalResponse NSAlert::Run(QWidget* sheetParent)
         auto* button = new QPushButton(m_buttons[i]);
         button->setObjectName(QStringLiteral("button%1").arg(i));
         if (i == 0) button->setDefault(true);
-        QObject::connect(button, &QPushButton::clicked, &window,
-                         [i]() { NSApp->stopModalWithCode(NSAlertFirstButtonReturn + i); });
+        QObject::connect(button, &QPushButton::clicked, &window, [pressed, i]() { pressed(i); });
         row->addWidget(button);
     }
-    // Closing the window otherwise ends the run as an abort.
-    QObject::connect(&window, &QDialog::rejected, &window,
-                     [&window]()
-                     {
-                         if (NSApp->modalWindow() == &window) NSApp->abortModal();
-                     });
-    if (sheetParent) NSWindow::beginSheet(sheetParent, &window);
-    const NSModalResponse answer = NSApp->runModalForWindow(&window);
-    if (sheetParent) NSWindow::endSheet(sheetParent, &window);
-    window.hide();
-    return answer;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 enum NSAlertStyle
@@ -42,11 +43,20 @@ class NSAlert
     void beginSheetModalForWindow_completionHandler(QWidget* window,
                                                     const std::function<void(NSModalResponse)>& handler);
 
+    // Shows the alert in a window of its own and returns at once: nothing waits for an answer, the run
+    // loop goes on, and a button closes the window. The window is a top-level window of `owner`'s, so
+    // it goes with it; null leaves it without one.
+    void show(QWidget* owner);
+    // Called with each window show() put up, once it is visible (the test driver records them).
+    static void setShowHook(std::function<void(QWidget*)> hook);
+
     // The alert window carries its alert under this property while it runs.
     static constexpr const char* kWindowProperty = "NSAlert";
 
   private:
     NSModalResponse Run(QWidget* sheetParent);
+    // Lays the alert out in the window; each button calls `pressed` with its index.
+    void Build(QDialog& window, const std::function<void(int)>& pressed);
     NSString m_message;
     NSString m_informative;
     NSString m_iconPath;

@@ -10,12 +10,19 @@
 #include "NSWindow.h"
 #include "NSWindowController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QWidget>
+
+// Exported by Qt's GUI library for its test library's key clicks: offers the key to the shortcut map as
+// a window system's key press would, true when a shortcut took it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false,
+                                               ushort count = 1);
 
 namespace
 {
@@ -68,6 +75,15 @@ NSMacTestDriver::NSMacTestDriver()
             contextMenuAnswers.pop_front();
             if (index >= 0) menu->performActionForItemAtIndex(index);
         });
+    // Alerts that wait for no answer are recorded and stay up; their windows close with their owners.
+    NSAlert::setShowHook(
+        [this](QWidget* window)
+        {
+            if (auto* alert =
+                    static_cast<NSAlert*>(window->property(NSAlert::kWindowProperty).value<void*>()))
+                alerts.push_back({alert->windowTitle(), alert->messageText(), alert->informativeText(),
+                                  alert->alertStyle(), alert->buttons(), alert->iconPath(), nullptr, false});
+        });
     NSHelpManager::setOpenHook([this](const QUrl& page) { helpPages.push_back(page); });
     NSWorkspace::setOpenHook([this](const QUrl& url) { openedURLs.push_back(url); });
     NSThread::setSleepHook(
@@ -96,6 +112,7 @@ NSMacTestDriver::~NSMacTestDriver()
     NSApplication::setSessionHook(nullptr);
     NSSavePanel::setPanelHook(nullptr);
     NSMenu::setContextMenuHook(nullptr);
+    NSAlert::setShowHook(nullptr);
     NSHelpManager::setOpenHook(nullptr);
     NSWorkspace::setOpenHook(nullptr);
     NSThread::setSleepHook(nullptr);
@@ -166,6 +183,18 @@ void NSMacTestDriver::pressKey(QWidget* widget, int qtKey, const QString& text,
     QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
     QCoreApplication::sendEvent(widget, &press);
     QCoreApplication::sendEvent(widget, &release);
+}
+
+void NSMacTestDriver::typeKey(QWidget* widget, int qtKey, Qt::KeyboardModifiers modifiers,
+                              const QString& text)
+{
+    QWidget* window = widget->window();
+    window->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != window; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Qt's own step between the window system and the widget: the shortcut map sees the key first.
+    if (qt_sendShortcutOverrideEvent(widget, 0, qtKey, modifiers, text)) return;
+    pressKey(widget, qtKey, text, modifiers);
 }
 
 void NSMacTestDriver::wheel(QWidget* widget, int delta, QPoint at, Qt::KeyboardModifiers modifiers)

@@ -32,7 +32,7 @@ class NSMacTestDriver
     void answerModal(std::function<void(QWidget*)> handler);
     int unansweredModals = 0;
 
-    // Alerts are recorded; each is answered by pressing its button for the next answer (1000 for
+    // Alerts are recorded; each modal one is answered by pressing its button for the next answer (1000 for
     // the first button), the first button when no answer is queued.
     struct ShownAlert
     {
@@ -44,6 +44,8 @@ class NSMacTestDriver
         NSString iconPath;
         // The window the alert ran as a sheet over; null for an application-modal alert.
         QWidget* sheetParent = nullptr;
+        // False for an alert shown without waiting for an answer (left up, not answered).
+        bool modal = true;
     };
     std::vector<ShownAlert> alerts;
     std::deque<NSModalResponse> alertAnswers;
@@ -94,6 +96,11 @@ class NSMacTestDriver
     static void postClick(QWidget* widget, QPoint at = QPoint(-1, -1));
     static void pressKey(QWidget* widget, int qtKey, const QString& text = QString(),
                          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A key as the user types it: the window's shortcuts (the menus' key equivalents) take it first,
+    // as the window system hands it over; otherwise it goes to the widget. The widget's window is made
+    // the active one first, since a shortcut acts in the active window only.
+    static void typeKey(QWidget* widget, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                        const QString& text = QString());
     // One wheel notch is 120 units; positive turns away from the user.
     static void wheel(QWidget* widget, int delta, QPoint at = QPoint(-1, -1),
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -38,6 +38,7 @@ int QtKey(const NSString& key)
     case u'\t': return Qt::Key_Tab;
     default: break;
     }
+    if (c >= NSF1FunctionKey && c < NSF1FunctionKey + 35) return Qt::Key_F1 + (c - NSF1FunctionKey);
     // Letters and other characters name their key by the upper case.
     return int(QChar(c).toUpper().unicode());
 }

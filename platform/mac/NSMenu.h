@@ -38,6 +38,9 @@ constexpr char16_t NSHomeFunctionKey = 0xF729;
 constexpr char16_t NSEndFunctionKey = 0xF72B;
 constexpr char16_t NSPageUpFunctionKey = 0xF72C;
 constexpr char16_t NSPageDownFunctionKey = 0xF72D;
+// F1 to F35 follow each other from here.
+constexpr char16_t NSF1FunctionKey = 0xF704;
+constexpr char16_t NSF11FunctionKey = 0xF70E;
 
 class NSMenuItem : public NSObject
 {

@@ -5,6 +5,7 @@
 
 #include "ITextMeasurer.h"
 #include "NSGraphicsContext.h"
+#include "NSMenu.h"
 #include "QPainterCanvas.h"
 
 #include <QCursor>
@@ -18,6 +19,43 @@
 namespace
 {
 std::optional<NSPoint> g_pointer;
+
+// Keys that type nothing arrive as the function-key characters views compare with, as they do on the
+// platform whose interfaces these views follow.
+QString CharactersOf(const QKeyEvent& event)
+{
+    char16_t c = 0;
+    switch (event.key())
+    {
+    case Qt::Key_Up:
+        c = NSUpArrowFunctionKey;
+        break;
+    case Qt::Key_Down:
+        c = NSDownArrowFunctionKey;
+        break;
+    case Qt::Key_Left:
+        c = NSLeftArrowFunctionKey;
+        break;
+    case Qt::Key_Right:
+        c = NSRightArrowFunctionKey;
+        break;
+    case Qt::Key_Home:
+        c = NSHomeFunctionKey;
+        break;
+    case Qt::Key_End:
+        c = NSEndFunctionKey;
+        break;
+    case Qt::Key_PageUp:
+        c = NSPageUpFunctionKey;
+        break;
+    case Qt::Key_PageDown:
+        c = NSPageDownFunctionKey;
+        break;
+    default:
+        return event.text();
+    }
+    return QString(QChar(c));
+}
 
 NSInteger ButtonOf(Qt::MouseButton b)
 {
@@ -269,8 +307,9 @@ void NSView::sendKey(QKeyEvent* event, NSEventType type)
     // The modifier keys alone change the flags; they type nothing.
     const bool modifier =
         key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
-    NSEvent e = NSEvent::keyEvent(modifier ? NSEventTypeFlagsChanged : type, event->text(),
-                                  (unsigned short)event->nativeScanCode(), ModifierFlagsOf(event->modifiers()));
+    NSEvent e =
+        NSEvent::keyEvent(modifier ? NSEventTypeFlagsChanged : type, CharactersOf(*event),
+                          (unsigned short)event->nativeScanCode(), ModifierFlagsOf(event->modifiers()));
     dispatchEvent(e);
 }
 

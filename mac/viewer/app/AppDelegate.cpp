@@ -321,7 +321,8 @@ void AppDelegate::applicationDidFinishLaunching()
     if (DNL_CheckListenerPort(port))
         updateNetwork();
     else
-        NSUtilities::showWarningMessage(QStringLiteral("The listener's port is in use"));
+        // Left up without waiting: what the command line or a drop opens goes on loading meanwhile.
+        NSUtilities::postWarningMessage(QStringLiteral("The listener's port is in use"), main);
 #endif
 }
 

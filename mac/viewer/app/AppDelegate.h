@@ -502,6 +502,12 @@ class AppDelegate : public NSObject,
     void onMenuOptionsModalityDefaultAnnotations(NSObject* sender);
     // Runs the About panel modally.
     void onMenuAbout(NSObject* sender);
+    // The commands a desktop's application menu would carry, where a Linux user looks for them: Quit
+    // ends the program as closing its last window does; Minimize hides its windows to the task bar;
+    // Full Screen switches the main window in and out of full screen, telling the views before and after.
+    void onMenuFileQuit(NSObject* sender);
+    void onMenuWindowMinimize(NSObject* sender);
+    void onMenuWindowFullScreen(NSObject* sender);
     // The bundle's quick start guide with the desktop's viewer.
     void onMenuHelpQuickStartGuide(NSObject* sender);
     void onMenuHelpAuthorsWebSite(NSObject* sender);

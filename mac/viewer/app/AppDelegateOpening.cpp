@@ -313,6 +313,8 @@ CDicomDir* AppDelegate::createDICOMDIRFromPath(const NSString& path)
     }
     SeriesSplitting splitting;
     dir->SetPath(folder);
+    // Gathered by our own walk of the user's folder: its links are followed, wherever they lead.
+    dir->SetFollowsLinks(true);
     // Protected files the password does not open are left out; the others are kept.
     dir->CreateFromFileNames(names, CStringA());
     return dir;
@@ -660,7 +662,15 @@ void AppDelegate::onMenuFileOpenAllSeriesInFolder(NSObject*)
     const std::vector<QUrl> chosen = runOpenPanel(panel);
     if (chosen.empty()) return;
     pathURL = chosen.front();
-    if (CDicomDir* dir = createDICOMDIRFromPath(chosen.front().toLocalFile())) openEverySeriesOf(dir, false);
+    CDicomDir* dir = createDICOMDIRFromPath(chosen.front().toLocalFile());
+    if (!dir) return;
+    // An empty result would otherwise look like a command that did nothing.
+    if (dir->GetPatientCount() == 0)
+    {
+        NSUtilities::showWarningMessage(QStringLiteral("No DICOM file could be read in the folder."));
+        return;
+    }
+    openEverySeriesOf(dir, false);
 }
 
 void AppDelegate::onMenuFileOpenFolder(NSObject*)

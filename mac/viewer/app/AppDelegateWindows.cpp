@@ -26,6 +26,7 @@
 
 #include <QUrl>
 #include <QWidget>
+#include <vector>
 
 namespace
 {
@@ -119,6 +120,9 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuOptionsAnnotationFontSetup:", &AppDelegate::onMenuOptionsAnnotationFontSetup},
     {"onMenuOptionsModalityDefaultAnnotations:", &AppDelegate::onMenuOptionsModalityDefaultAnnotations},
     {"onMenuAbout:", &AppDelegate::onMenuAbout},
+    {"onMenuFileQuit:", &AppDelegate::onMenuFileQuit},
+    {"onMenuWindowMinimize:", &AppDelegate::onMenuWindowMinimize},
+    {"onMenuWindowFullScreen:", &AppDelegate::onMenuWindowFullScreen},
     {"onMenuHelpQuickStartGuide:", &AppDelegate::onMenuHelpQuickStartGuide},
     {"onMenuHelpAuthorsWebSite:", &AppDelegate::onMenuHelpAuthorsWebSite},
     {"onMenuHelpContactAuthor:", &AppDelegate::onMenuHelpContactAuthor},
@@ -572,6 +576,33 @@ void AppDelegate::onMenuAbout(NSObject*)
 {
     NSAboutPanel panel;
     if (QWidget* window = panel.window()) NSApp->runModalForWindow(window);
+}
+
+void AppDelegate::onMenuFileQuit(NSObject*)
+{
+    NSApp->terminate();
+}
+
+void AppDelegate::onMenuWindowMinimize(NSObject*)
+{
+    std::vector<QWidget*> windows{getMainWindow()};
+#ifndef OSTRANE
+    windows.push_back(getSecondWindow());
+#endif
+    for (QWidget* window : windows)
+        if (window && window->isVisible()) window->showMinimized();
+}
+
+void AppDelegate::onMenuWindowFullScreen(NSObject*)
+{
+    QWidget* window = getMainWindow();
+    if (!window) return;
+    windowWillChangeFullScreen();
+    if (window->isFullScreen())
+        window->showMaximized();
+    else
+        window->showFullScreen();
+    windowDidChangeFullScreen();
 }
 
 void AppDelegate::onMenuHelpQuickStartGuide(NSObject*)

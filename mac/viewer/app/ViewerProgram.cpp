@@ -4,6 +4,11 @@
 #include "DICOMSeries.h"
 #include "NSApplication.h"
 #include "NSUtilities.h"
+#include "NSUserDefaults.h"
+#include "NSWindow.h"
+#ifndef OSTRANE
+#include "SingleInstance.h"
+#endif
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -16,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -159,28 +165,55 @@ int RunViewerProgram(int argc, char** argv, const QString& name)
     if (const std::optional<int> refused = RefuseUnknownOptions(name)) return *refused;
     NSApplication::sharedApplication();
     QuitOnSignals(app);
+    // Qt took its own options out of the arguments.
+    QStringList missing;
+    const QStringList paths =
+        ExistingPaths(AppDelegate::commandLinePaths(QApplication::arguments().mid(1)), name, missing);
+#ifndef OSTRANE
+    // A copy already running with the same settings opens the files itself; this start ends there. (The
+    // disc viewer keeps to listening on nothing at all, so each of its starts runs on its own.)
+    const QString instanceName = SingleInstance::socketName(name, NSUserDefaults::standardPath());
+    if (SingleInstance::handOver(instanceName, paths)) return 0;
+    SingleInstance instance;
+#endif
 
     AppDelegate delegate;
     NSApp->setDelegate(&delegate);
     delegate.awakeFromNib();
     // The application ends when its last window closed (the delegate asks for it).
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
-    // Qt took its own options out of the arguments.
-    QStringList missing;
-    const QStringList paths =
-        ExistingPaths(AppDelegate::commandLinePaths(QApplication::arguments().mid(1)), name, missing);
     delegate.openCommandLineFiles(paths);
     const QString report = qEnvironmentVariable("MENDREL_OPENED_SERIES");
+    bool launched = false;
     QTimer::singleShot(0, &app,
-                       [&delegate, paths, report, missing]
+                       [&delegate, &launched, paths, report, missing]
                        {
                            delegate.applicationDidFinishLaunching();
                            delegate.openCommandLineDICOMDIRs(paths);
+                           launched = true;
                            if (!report.isEmpty()) WriteOpenedSeries(delegate, report);
+                           // Said without stopping the files that were found from opening.
                            if (!missing.isEmpty() && !NSApp->terminateRequested())
-                               NSUtilities::showWarningMessage(QStringLiteral("Not found:\n") +
-                                                               missing.join(QLatin1Char('\n')));
+                               NSUtilities::postWarningMessage(QStringLiteral("Not found:\n") +
+                                                                   missing.join(QLatin1Char('\n')),
+                                                               delegate.getMainWindow());
                        });
+#ifndef OSTRANE
+    // Files of later starts open in the windows of this one, which comes to the front.
+    std::function<void(const QStringList&)> openHandedOver = [&](const QStringList& handed)
+    {
+        if (!launched)
+        {
+            QTimer::singleShot(10, &app, [&openHandedOver, handed] { openHandedOver(handed); });
+            return;
+        }
+        delegate.openCommandLineFiles(handed);
+        delegate.openCommandLineDICOMDIRs(handed);
+        NSWindow::makeKeyAndOrderFront(delegate.getMainWindow());
+        if (!report.isEmpty()) WriteOpenedSeries(delegate, report);
+    };
+    instance.listen(instanceName, [&openHandedOver](const QStringList& handed) { openHandedOver(handed); });
+#endif
     // A termination request that came while launching (an alert was open) ends the program here.
     const int result = NSApp->terminateRequested() ? 0 : QApplication::exec();
     delegate.applicationWillTerminate();

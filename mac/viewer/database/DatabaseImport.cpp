@@ -4,6 +4,7 @@
 #include "CDicomDirSeries.h"
 #include "CDicomFile.h"
 #include "CDicomSeries.h"
+#include "CFileNames.h"
 #include "DicomNetSettings.h"
 #include "FolderCopy.h"
 #include "MakeValidFileName.h"
@@ -19,9 +20,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 #include <utility>
 
 namespace
@@ -69,6 +73,21 @@ class FolderProgress : public NSWaitProgressSession
     bool IsCanceled() const { return isCanceled(); }
 };
 
+// What the import of a tree shares between the thread that files and the window that shows it: files
+// read and files filed, out of all the tree's files, and the user's Cancel.
+struct ImportCounters
+{
+    std::atomic<size_t> read{0};
+    std::atomic<size_t> filed{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    std::atomic<bool> cannotConnect{false};
+    size_t total = 0;
+};
+
+// Called after each file filed; false stops the filing there.
+using FiledStep = std::function<bool()>;
+
 // One folder's files as a file set of their own.
 void BuildFolderSet(CDicomDir& set, const NSString& folder)
 {
@@ -80,6 +99,101 @@ bool OpenDatabase(NSSQLServer& sql)
     if (sql.Open(DNL_GetDBFile(), DNL_GetImageFolder())) return true;
     NSUtilities::showWarningMessage(QStringLiteral("Cannot connect with sql database!"));
     return false;
+}
+
+// Both counts of a series row come from the rows of its images, which hold what was really filed.
+void Recount(NSSQLServer& sql, long long seriesKey, long long studyKey)
+{
+    sql.UpdateImagesInSeries(seriesKey);
+    sql.UpdateSeriesInStudy(studyKey);
+}
+
+// Copies one file of a file-set series into the series folder (ending in "/") under its UID's safe
+// name; the name, or empty when the file has no UID (passed over). False when the copy failed.
+bool CopyFileSetFile(CDicomDirSeries* series, unsigned long k, const CStringA& target, CStringA& name)
+{
+    name.Empty();
+    const CStringA source = FileSetPath(series, k);
+    CStringA uid = series->GetSOPInstanceUID(k);
+    if (uid.IsEmpty())
+        if (auto header = ReadHeaderOf(source)) uid = header->GetSOPInstanceUID();
+    uid.Trim();
+    if (uid.IsEmpty() || source.IsEmpty()) return true;
+    name = NSSQLServer::GetSafeUIDName(uid);
+    // The old copy stays until the new one is complete.
+    return CopyFileReplacing(source.GetString(), (target + name).GetString());
+}
+
+// The filing of ImportFileSetToDatabase on an open connection: per series its folders and rows, then
+// each file copied (with copy) and given its image row in turn, so a stop between two files leaves
+// every row naming a file that is there. `filedSeries` counts the series filed whole.
+void FileSetToDatabase(CDicomDir& set, bool copy, NSSQLServer& sql, const FiledStep& filedStep,
+                       unsigned long& filedSeries, bool& stopped)
+{
+    for (unsigned long p = 0; p < set.GetPatientCount() && !stopped; ++p)
+    {
+        CDicomDirPatient* patient = set.GetPatient(p);
+        CStringA patientFolder, studyFolder, seriesFolder, error;
+        if (!patient || !sql.CreatePatientDBFolder(patient, true, patientFolder, error)) continue;
+        for (unsigned long s = 0; s < patient->GetStudyCount() && !stopped; ++s)
+        {
+            CDicomDirStudy* study = patient->GetStudy(s);
+            if (!study || !sql.CreateStudyDBFolder(study, patientFolder, studyFolder, error)) continue;
+            for (unsigned long r = 0; r < study->GetSeriesCount() && !stopped; ++r)
+            {
+                CDicomDirSeries* series = study->GetSeries(r);
+                if (!series || !sql.CreateSeriesDBFolder(series, studyFolder, seriesFolder, error)) continue;
+                auto first = series->GetFileCount() ? ReadHeaderOf(FileSetPath(series, 0)) : nullptr;
+                if (!first) continue;
+                long long patientKey = 0, studyKey = 0, seriesKey = 0;
+                if (!sql.CreatePatientDBRecord(first.get(), patientFolder, patientKey) ||
+                    !sql.CreateStudyDBRecord(first.get(), studyFolder, patientKey, studyKey) ||
+                    !sql.CreateSeriesDBRecord(first.get(), seriesFolder, studyKey, series->GetFileCount(),
+                                              (unsigned long)series->GetFrameCount(), false, seriesKey))
+                    continue;
+                const CStringA target = WithSlash(seriesFolder);
+                bool whole = true;
+                for (unsigned long k = 0; k < series->GetFileCount(); ++k)
+                {
+                    CStringA copied;
+                    // A failed copy leaves the rest of the series out; what went in keeps its rows.
+                    if (copy && !CopyFileSetFile(series, k, target, copied))
+                    {
+                        whole = false;
+                        break;
+                    }
+                    auto file = copy && copied.IsEmpty() ? nullptr : ReadHeaderOf(FileSetPath(series, k));
+                    if (file)
+                    {
+                        CStringA uid = file->GetSOPInstanceUID();
+                        uid.Trim();
+                        // The row keeps the UID; the file is named by its safe form, as it was copied.
+                        file->SetFileName(NSSQLServer::GetSafeUIDName(uid));
+                        long long imageKey = 0;
+                        sql.CreateImageDBRecord(file.get(), seriesFolder, seriesKey, imageKey);
+                    }
+                    if (filedStep && !filedStep())
+                    {
+                        stopped = true;
+                        whole = k + 1 == series->GetFileCount();
+                        break;
+                    }
+                }
+                if (copy && DNL_GetCreateDICOMDIR())
+                    NSUtilities::createDICOMDIRAtPath_inUpperLevel_useSubfolders(Text(target), false, false);
+                Recount(sql, seriesKey, studyKey);
+                if (whole) ++filedSeries;
+            }
+        }
+    }
+}
+
+// The files a folder's file set is built from, without reading them.
+size_t CountFolderFiles(const NSString& folder)
+{
+    CFileNames names;
+    names.Collect(Bytes(folder), false);
+    return names.GetFileCount();
 }
 
 // Series whose first file's header reads.
@@ -100,13 +214,6 @@ unsigned long CountReadableSeries(CDicomDir& set)
         }
     }
     return readable;
-}
-
-// Both counts of a series row come from the rows of its images, which hold what was really filed.
-void Recount(NSSQLServer& sql, long long seriesKey, long long studyKey)
-{
-    sql.UpdateImagesInSeries(seriesKey);
-    sql.UpdateSeriesInStudy(studyKey);
 }
 
 void CollectInto(const NSString& path, std::vector<NSString>& folders,
@@ -224,15 +331,8 @@ bool CopyFileSetSeriesToFolder(CDicomDirSeries* series, const NSString& folder)
     const CStringA target = WithSlash(Bytes(folder));
     for (unsigned long k = 0; k < series->GetFileCount(); ++k)
     {
-        const CStringA source = FileSetPath(series, k);
-        CStringA uid = series->GetSOPInstanceUID(k);
-        if (uid.IsEmpty())
-            if (auto header = ReadHeaderOf(source)) uid = header->GetSOPInstanceUID();
-        uid.Trim();
-        if (uid.IsEmpty() || source.IsEmpty()) continue;
-        // The old copy stays until the new one is complete.
-        if (!CopyFileReplacing(source.GetString(), (target + NSSQLServer::GetSafeUIDName(uid)).GetString()))
-            return false;
+        CStringA name;
+        if (!CopyFileSetFile(series, k, target, name)) return false;
     }
     if (DNL_GetCreateDICOMDIR())
         NSUtilities::createDICOMDIRAtPath_inUpperLevel_useSubfolders(folder, false, false);
@@ -249,18 +349,79 @@ bool ImportFolderTreeToDatabase(const NSString& folder, bool copy)
 {
     std::vector<NSString> folders;
     CollectFolders(folder, folders);
-    const size_t n = folders.size();
-    FolderProgress progress(n);
-    bool result = true;
-    for (size_t i = 0; i < n && !progress.IsCanceled(); ++i)
+    ImportCounters counters;
+    std::vector<size_t> files;
+    for (const NSString& one : folders)
     {
-        progress.Step(i + 1, n);
-        NSApp->sendPendingEvents();
-        CDicomDir set;
-        BuildFolderSet(set, folders[i]);
-        // After a failure the walk goes on and files the remaining folders too.
-        if (set.GetPatientCount() > 0 && !ImportFileSetToDatabase(set, copy)) result = false;
+        files.push_back(CountFolderFiles(one));
+        counters.total += files.back();
     }
+    // Each file is read once and filed once: the bar counts both.
+    NSWaitProgressSession progress(QStringLiteral("Reading file %1 from %2").arg(0).arg(counters.total),
+                                   2 * counters.total);
+    std::atomic<size_t> folderIndex{0};
+    bool result = true;
+    // The files are read, copied and filed on a thread of their own; this thread keeps the window
+    // answering and tells the thread when the user cancelled, which it heeds between two files.
+    std::thread worker(
+        [&]
+        {
+            for (size_t i = 0; i < folders.size() && !counters.stop; ++i)
+            {
+                folderIndex = i;
+                CDicomDir set;
+                const size_t before = counters.read;
+                set.SetFileProgress(
+                    [&](unsigned long tried, unsigned long)
+                    {
+                        counters.read = before + tried;
+                        return !counters.stop;
+                    });
+                BuildFolderSet(set, folders[i]);
+                counters.read = before + files[i];
+                if (counters.stop) break;
+                if (set.GetPatientCount() == 0) continue;
+                NSSQLServer sql;
+                if (!sql.Open(DNL_GetDBFile(), DNL_GetImageFolder()))
+                {
+                    counters.cannotConnect = true;
+                    result = false;
+                    continue;
+                }
+                const unsigned long readable = CountReadableSeries(set);
+                unsigned long filed = 0;
+                bool stopped = false;
+                FileSetToDatabase(
+                    set, copy, sql,
+                    [&]
+                    {
+                        ++counters.filed;
+                        return !counters.stop;
+                    },
+                    filed, stopped);
+                sql.Close();
+                // After a failure the walk goes on and files the remaining folders too.
+                if (filed != readable && !stopped) result = false;
+            }
+            counters.done = true;
+        });
+    while (!counters.done)
+    {
+        const size_t read = counters.read, filed = counters.filed;
+        const NSString text = filed == 0 && read < counters.total
+                                  ? QStringLiteral("Reading file %1 from %2").arg(read).arg(counters.total)
+                                  : QStringLiteral("Adding file %1 from %2").arg(filed).arg(counters.total);
+        progress.step(text, double(read + filed));
+        progress.runStep();
+        if (progress.isCanceled()) counters.stop = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    worker.join();
+    progress.step(QStringLiteral("Adding file %1 from %2").arg(counters.filed.load()).arg(counters.total),
+                  double(counters.read + counters.filed));
+    progress.runStep();
+    if (counters.cannotConnect)
+        NSUtilities::showWarningMessage(QStringLiteral("Cannot connect with sql database!"));
     return result;
 }
 
@@ -270,44 +431,8 @@ bool ImportFileSetToDatabase(CDicomDir& set, bool copy)
     if (!OpenDatabase(sql)) return false;
     const unsigned long readable = CountReadableSeries(set);
     unsigned long filed = 0;
-    for (unsigned long p = 0; p < set.GetPatientCount(); ++p)
-    {
-        CDicomDirPatient* patient = set.GetPatient(p);
-        CStringA patientFolder, studyFolder, seriesFolder, error;
-        if (!patient || !sql.CreatePatientDBFolder(patient, true, patientFolder, error)) continue;
-        for (unsigned long s = 0; s < patient->GetStudyCount(); ++s)
-        {
-            CDicomDirStudy* study = patient->GetStudy(s);
-            if (!study || !sql.CreateStudyDBFolder(study, patientFolder, studyFolder, error)) continue;
-            for (unsigned long r = 0; r < study->GetSeriesCount(); ++r)
-            {
-                CDicomDirSeries* series = study->GetSeries(r);
-                if (!series || !sql.CreateSeriesDBFolder(series, studyFolder, seriesFolder, error)) continue;
-                if (copy && !CopyFileSetSeriesToFolder(series, Text(WithSlash(seriesFolder)))) continue;
-                auto first = series->GetFileCount() ? ReadHeaderOf(FileSetPath(series, 0)) : nullptr;
-                if (!first) continue;
-                long long patientKey = 0, studyKey = 0, seriesKey = 0;
-                if (!sql.CreatePatientDBRecord(first.get(), patientFolder, patientKey) ||
-                    !sql.CreateStudyDBRecord(first.get(), studyFolder, patientKey, studyKey) ||
-                    !sql.CreateSeriesDBRecord(first.get(), seriesFolder, studyKey, series->GetFileCount(),
-                                              (unsigned long)series->GetFrameCount(), false, seriesKey))
-                    continue;
-                for (unsigned long k = 0; k < series->GetFileCount(); ++k)
-                {
-                    auto file = ReadHeaderOf(FileSetPath(series, k));
-                    if (!file) continue;
-                    CStringA uid = file->GetSOPInstanceUID();
-                    uid.Trim();
-                    // The row keeps the UID; the file is named by its safe form, as it was copied.
-                    file->SetFileName(NSSQLServer::GetSafeUIDName(uid));
-                    long long imageKey = 0;
-                    sql.CreateImageDBRecord(file.get(), seriesFolder, seriesKey, imageKey);
-                }
-                Recount(sql, seriesKey, studyKey);
-                ++filed;
-            }
-        }
-    }
+    bool stopped = false;
+    FileSetToDatabase(set, copy, sql, {}, filed, stopped);
     sql.Close();
     return filed == readable;
 }

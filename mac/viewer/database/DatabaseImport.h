@@ -60,7 +60,9 @@ bool CopyFileSetSeriesToFolder(CDicomDirSeries* series, const NSString& folder);
 void CollectFolders(const NSString& path, std::vector<NSString>& folders);
 
 // Each folder of the tree as a file set of its own, filed with or without copying; true when every
-// import succeeded. Shows a progress window that can cancel between folders.
+// import succeeded. The files are read and filed on a thread of their own while a progress window
+// counts them one by one; its Cancel stops the work between two files, leaving every row written
+// naming a file that is there.
 bool ImportFolderTreeToDatabase(const NSString& folder, bool copy);
 // Every series whose first file reads gets its folders and rows (copied into the database folders
 // with copy); true when all of them were filed.

@@ -50,6 +50,8 @@ NSString Decoded(CDicomFile* file, const CStringA& text, const char* vr)
 NSViewFrames::NSViewFrames(QWidget* parent) : NSView(parent)
 {
     setMinimumSize(200, 200);
+    // The view takes the keys once clicked, as the first responder it accepts to be.
+    setFocusPolicy(Qt::ClickFocus);
     // Re-arranging the tiles keeps each tile's zoom and centres its image again.
     clViewMode.m_bRecentreGrid = true;
     awakeFromNib();

@@ -9,6 +9,7 @@
 #include "MCImage.h"
 #include "NSActionTarget.h"
 #include "NSApplication.h"
+#include "NSMenu.h"
 #include "NSMouseOption.h"
 #include "NSObject.h"
 #include "NSTool.h"
@@ -904,9 +905,34 @@ void NSViewFrames::flagsChanged(NSEvent& event)
     setNeedsDisplay(true);
 }
 
-void NSViewFrames::keyDown(NSEvent&)
+void NSViewFrames::keyDown(NSEvent& event)
 {
-    if (NSTool::getTool() == NSTool::kCine) NSTool::restoreTool();
+    if (NSTool::getTool() == NSTool::kCine)
+    {
+        NSTool::restoreTool();
+        return;
+    }
+    // The arrow keys step through the frames as in the Windows viewer: left and right by one, up to the
+    // first and down to the last. Page Up, Page Down, Home and End are the Image menu's own keys.
+    const QString keys = event.characters();
+    if (keys.size() != 1) return;
+    switch (keys.at(0).unicode())
+    {
+    case NSLeftArrowFunctionKey:
+        sendToDelegate("onMenuImageViewPreviousImage:");
+        break;
+    case NSRightArrowFunctionKey:
+        sendToDelegate("onMenuImageViewNextImage:");
+        break;
+    case NSUpArrowFunctionKey:
+        sendToDelegate("onMenuImageViewFirstImage:");
+        break;
+    case NSDownArrowFunctionKey:
+        sendToDelegate("onMenuImageViewLastImage:");
+        break;
+    default:
+        break;
+    }
 }
 
 // ======== tool state ========

@@ -1,6 +1,7 @@
 // The disc viewer's menu bar and toolbar: every item sends a command the disc viewer carries, its
 // toolbar has no selection tools and no database window, and its delegate enables items by its own rules.
 #include "DiscViewerTestSupport.h"
+#include "MenuKeysTestSupport.h"
 
 #include "CLocale.h"
 
@@ -131,4 +132,13 @@ TEST(DiscViewerMenusTest, GreekMenusComeFromMendrelsGreekTable)
         EXPECT_TRUE(shown.contains(QLatin1Char('&'))) << shown.toStdString();
     }
     CLocale::SetMendrelLocale(CLocale::MendrelEnglish);
+}
+
+TEST(DiscViewerMenusTest, DesktopPlacesAndKeysOfTheCommandsItKeeps)
+{
+    QTemporaryDir folder;
+    disctest::Shell disc(folder.path());
+    menukeys::ExpectDesktopMenus(NSApp->mainMenu(), QStringLiteral("About Ostrane"), false);
+    for (const char* action : {"onMenuFileQuit:", "onMenuWindowMinimize:", "onMenuWindowFullScreen:"})
+        EXPECT_TRUE(disc.shell.delegate.respondsToAction(QString::fromLatin1(action))) << action;
 }

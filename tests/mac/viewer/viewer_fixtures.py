@@ -19,6 +19,9 @@
     counts DICOMDIR           per series of the file set, in record order: [files, frames] as JSON
     imported DB DICOMDIR      the database's rows beside the file set's instances, and copies that differ
     refer DICOMDIR OLD NEW    the record referring to file ID OLD (components joined by "/") refers to NEW
+    folder FOLDER N           N small images of one series, IM00001 to IMnnnnn, each its own SOP Instance UID
+    filed DB IMAGES SOURCE    the database's check and rows beside the files under IMAGES, and the copies
+                              that differ from the file of their UID in the SOURCE folder (JSON)
 """
 import json
 import os
@@ -226,6 +229,35 @@ def refer(dicomdir, old, new):
     print(changed)
 
 
+def folder(target, n):
+    os.makedirs(target, exist_ok=True)
+    for i in range(1, n + 1):
+        image(os.path.join(target, "IM%05d" % i), ["sop=1.2.826.0.1.3680043.2.1125.9.%d" % i,
+                                                   "name=MANY^FILES", "id=M1", "modality=CT"])
+
+
+def filed(db, images, source):
+    import filecmp
+    import sqlite3
+    by_uid = {}
+    for name in os.listdir(source):
+        by_uid[pydicom.dcmread(os.path.join(source, name), stop_before_pixels=True).SOPInstanceUID] = \
+            os.path.join(source, name)
+    con = sqlite3.connect(db)
+    rows = con.execute("SELECT SOP_INSTANCE_UID, IMAGE_PATH_NAME FROM IMAGE").fetchall()
+    stored = set()
+    for top, _, names in os.walk(images):
+        stored.update(os.path.realpath(os.path.join(top, n)) for n in names if n != "DICOMDIR")
+    paths = set(os.path.realpath(path) for _, path in rows)
+    print(json.dumps({
+        "integrity": con.execute("PRAGMA integrity_check").fetchone()[0],
+        "rows": len(rows), "files": len(stored),
+        "rowsWithoutFile": len(paths - stored), "filesWithoutRow": len(stored - paths),
+        "seriesImages": con.execute("SELECT COALESCE(SUM(FILES_IN_SERIES), 0) FROM SERIES").fetchone()[0],
+        "differing": [uid for uid, path in rows if uid not in by_uid or
+                      not filecmp.cmp(by_uid[uid], path, shallow=False)]}))
+
+
 if __name__ == "__main__":
     command, target = sys.argv[1], sys.argv[2]
     if command == "image":
@@ -246,3 +278,7 @@ if __name__ == "__main__":
         imported(target, sys.argv[3])
     elif command == "refer":
         refer(target, sys.argv[3], sys.argv[4])
+    elif command == "folder":
+        folder(target, int(sys.argv[3]))
+    elif command == "filed":
+        filed(target, sys.argv[3], sys.argv[4])

@@ -1,6 +1,11 @@
 // The Network, Options, Window and Help menus, the About panel, and a dictionary reload while the
 // listener files what a peer sends.
 #include "AppTestSupport.h"
+#include "CDicomSeries.h"
+#include "DICOMSeries.h"
+#include "MenuKeysTestSupport.h"
+#include "NSViewFrames.h"
+#include "ViewerTestSupport.h"
 #include "CDicomDictionary.h"
 #include "CDicomFile.h"
 #include "DatabaseSchema.h"
@@ -390,4 +395,74 @@ TEST(AppMenus, NetworkSetupRestartsTheListenerOnlyAfterOk)
 
     shell.terminate();
     EXPECT_FALSE(d.viewNetwork->isTimerRunning());
+}
+
+TEST(AppMenus, DesktopPlacesAndKeysOfTheApplicationMenusCommands)
+{
+    Shell shell;
+    Launch(shell);
+    menukeys::ExpectDesktopMenus(NSApp->mainMenu(), QStringLiteral("About Pellucor"), true);
+    // Preferences is the other options window, Options > Other Options... as well.
+    NSMenuItem* preferences = menukeys::LastItem(menukeys::Menu(NSApp->mainMenu(), "Edit"));
+    NSMenuItem* other =
+        menukeys::Menu(NSApp->mainMenu(), "Options")->itemWithTitle(QStringLiteral("Other Options..."));
+    ASSERT_TRUE(preferences && other);
+    EXPECT_EQ(preferences->action(), other->action());
+    // Ctrl+Q typed in the main window ends the program the way closing its last window does.
+    QWidget* window = shell.delegate.getMainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(NSApp->terminateRequested());
+    NSMacTestDriver::typeKey(window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(NSApp->terminateRequested());
+}
+
+TEST(AppMenus, PageKeysAndArrowKeysStepThroughTheFrames)
+{
+    auto disc = MakeSampleDisc();
+    Shell shell;
+    Launch(shell);
+    AppDelegate& d = shell.delegate;
+    d.openCommandLineDICOMDIRs({disc->filePath(QStringLiteral("DICOMDIR"))});
+    DICOMDocument* doc = d.getDocument();
+    CDicomSeries* series = nullptr;
+    for (uint64_t i = 0; i < doc->getSeriesCount() && !series; ++i)
+    {
+        CDicomSeries* s = doc->getSeries(i)->getDICOMSeries();
+        if (s && s->GetFrameCount() > 3)
+        {
+            doc->setActiveSeries(int32_t(i));
+            d.onSeriesChanged(true);
+            series = s;
+        }
+    }
+    ASSERT_NE(series, nullptr);
+    const long last = long(series->GetFrameCount()) - 1;
+    QWidget* window = d.getMainWindow();
+    ASSERT_NE(window, nullptr);
+    d.setActiveFrame(0);
+    // The Image menu's keys, typed in the main window.
+    struct Step
+    {
+        int key;
+        long frame;
+    };
+    for (const Step& step : {Step{Qt::Key_PageDown, 1}, Step{Qt::Key_PageDown, 2}, Step{Qt::Key_PageUp, 1},
+                             Step{Qt::Key_End, last}, Step{Qt::Key_PageDown, last}, Step{Qt::Key_Home, 0},
+                             Step{Qt::Key_PageUp, 0}})
+    {
+        NSMacTestDriver::typeKey(window, step.key);
+        EXPECT_EQ(long(series->GetActiveFrame()), step.frame)
+            << QKeySequence(step.key).toString().toStdString();
+    }
+    // The arrow keys in the frames view once it has the keys (a click gives them to it).
+    NSViewFrames* view = d.getFramesView();
+    ASSERT_NE(view, nullptr);
+    for (const Step& step : {Step{Qt::Key_Right, 1}, Step{Qt::Key_Right, 2}, Step{Qt::Key_Left, 1},
+                             Step{Qt::Key_Down, last}, Step{Qt::Key_Up, 0}})
+    {
+        NSMacTestDriver::typeKey(view, step.key);
+        EXPECT_EQ(long(series->GetActiveFrame()), step.frame)
+            << QKeySequence(step.key).toString().toStdString();
+    }
+    EXPECT_EQ(view->focusPolicy() & Qt::ClickFocus, Qt::ClickFocus);
 }

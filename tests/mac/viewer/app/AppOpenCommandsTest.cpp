@@ -341,3 +341,44 @@ TEST(AppOpenCommandsTest, AboutRunsItsPanelModally)
     EXPECT_TRUE(shown);
     EXPECT_EQ(shell.driver.unansweredModals, 0);
 }
+
+TEST(AppOpenCommandsTest, AFolderOfLinksOpensTheFilesAndFoldersTheyNameAndAnEmptyOneSaysSo)
+{
+    auto disc = MakeGeneratedDisc(6, 2);
+    QTemporaryDir work;
+    const QString links = work.filePath(QStringLiteral("links"));
+    ASSERT_TRUE(QDir().mkpath(links));
+    // A link to a file and one to a folder, both outside the chosen folder, and a link back to the
+    // folder itself, which must not make the walk go round.
+    const QString series1 = disc->filePath(QStringLiteral("DICOM/S0001"));
+    const QString series2 = disc->filePath(QStringLiteral("DICOM/S0002"));
+    ASSERT_TRUE(QFile::link(series1 + QStringLiteral("/IM000002"), links + QStringLiteral("/IM000002")));
+    ASSERT_TRUE(QFile::link(series2, links + QStringLiteral("/second")));
+    ASSERT_TRUE(QFile::link(links, links + QStringLiteral("/loop")));
+    const int secondFiles = int(QDir(series2).entryList(QDir::Files).size());
+    ASSERT_GT(secondFiles, 0);
+
+    Launched shell;
+    AppDelegate& app = shell.delegate;
+    EXPECT_TRUE(shell.send("onMenuFileOpenAllSeriesInFolder:", {{links}}));
+    std::vector<int> everyFile;
+    for (int i = 1; i <= secondFiles; ++i)
+        everyFile.push_back(i);
+    EXPECT_EQ(Opened(app), (std::vector<std::vector<int>>{Files({1}), everyFile}));
+    EXPECT_TRUE(shell.messages().empty());
+
+    // A folder with nothing readable in it (a dangling link and a text file) says so and opens nothing.
+    const QString empty = work.filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    ASSERT_TRUE(QFile::link(work.filePath(QStringLiteral("gone")), empty + QStringLiteral("/dangling")));
+    {
+        QFile f(empty + QStringLiteral("/notes.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not DICOM");
+    }
+    const uint64_t before = app.getDocument()->getSeriesCount();
+    EXPECT_TRUE(shell.send("onMenuFileOpenAllSeriesInFolder:", {{empty}}));
+    EXPECT_EQ(app.getDocument()->getSeriesCount(), before);
+    EXPECT_EQ(shell.messages(),
+              (std::vector<NSString>{QStringLiteral("No DICOM file could be read in the folder.")}));
+}

@@ -96,6 +96,8 @@ TEST(AppStartup, PortInUseWarnsAndStartsNoListener)
     shell.launch();
     ASSERT_EQ(shell.driver.alerts.size(), 1u);
     EXPECT_EQ(shell.driver.alerts[0].messageText, QStringLiteral("The listener's port is in use"));
+    // Left up without a modal run: the files the program was started with load meanwhile.
+    EXPECT_FALSE(shell.driver.alerts[0].modal);
     EXPECT_FALSE(DNL_IsListening());
 }
 

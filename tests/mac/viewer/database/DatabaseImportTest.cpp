@@ -11,6 +11,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 namespace
 {
@@ -196,4 +199,75 @@ TEST(DatabaseImportTest, AnOpenSeriesIsWrittenByUidWithADicomdir)
     EXPECT_TRUE(names.contains(QStringLiteral("1.2.3.77")));
     EXPECT_TRUE(names.contains(QStringLiteral("DICOMDIR")));
     EXPECT_EQ(QDir(QFileInfo(target.path()).absolutePath()).entryList({QStringLiteral("y")}).size(), 0);
+}
+
+// A folder of a thousand small files: the progress window counts them one by one, and a Cancel once half
+// are in stops the filing between two files. The database then checks whole, every row names a copy
+// that is there and equal to its source, and no copy lies there without its row.
+TEST(DatabaseImportTest, AThousandFileFolderCountsEachFileAndCancelsBetweenTwo)
+{
+    constexpr int kFiles = 1000;
+    Database db;
+    QTemporaryDir work;
+    const QString source = work.filePath(QStringLiteral("many"));
+    Fixture({QStringLiteral("folder"), source, QString::number(kFiles)});
+    ASSERT_EQ(QDir(source).entryList(QDir::Files).size(), kFiles);
+
+    NSMacTestDriver driver;
+    QStringList messages;
+    QTimer watch;
+    driver.onSession = [&](QWidget* window)
+    {
+        auto* label = window->findChild<QLabel*>(QStringLiteral("textFieldMessage"));
+        auto* cancel = window->findChild<QPushButton*>(QStringLiteral("buttonCancel"));
+        ASSERT_TRUE(label && cancel);
+        QObject::connect(&watch, &QTimer::timeout, &watch,
+                         [&messages, label, cancel]
+                         {
+                             const QString text = label->text();
+                             if (messages.isEmpty() || messages.back() != text) messages << text;
+                             if (text.startsWith(QStringLiteral("Adding file")) &&
+                                 text.section(QLatin1Char(' '), 2, 2).toInt() >= kFiles / 2)
+                                 cancel->click();
+                         });
+        watch.start(1);
+    };
+    ImportFolderTreeToDatabase(source, true);
+    watch.stop();
+
+    // The counts the window showed rose file by file: reading first, then adding, each out of all.
+    ASSERT_GE(messages.size(), 3);
+    int lastRead = -1, lastAdded = -1;
+    for (const QString& text : messages)
+    {
+        const int n = text.section(QLatin1Char(' '), 2, 2).toInt();
+        EXPECT_TRUE(text.endsWith(QStringLiteral(" from %1").arg(kFiles))) << text.toStdString();
+        if (text.startsWith(QStringLiteral("Reading file")))
+        {
+            EXPECT_EQ(lastAdded, -1) << text.toStdString();
+            EXPECT_GE(n, lastRead);
+            lastRead = n;
+        }
+        else
+        {
+            ASSERT_TRUE(text.startsWith(QStringLiteral("Adding file"))) << text.toStdString();
+            EXPECT_GE(n, lastAdded);
+            lastAdded = n;
+        }
+    }
+    EXPECT_GE(lastAdded, kFiles / 2);
+
+    const QJsonObject r =
+        QJsonDocument::fromJson(
+            QByteArray::fromStdString(Fixture({QStringLiteral("filed"), db.file(), db.images(), source})))
+            .object();
+    EXPECT_EQ(r[QStringLiteral("integrity")].toString(), QStringLiteral("ok"));
+    const int rows = r[QStringLiteral("rows")].toInt();
+    EXPECT_GE(rows, kFiles / 2);
+    EXPECT_LT(rows, kFiles) << "Cancel stopped nothing";
+    EXPECT_EQ(r[QStringLiteral("files")].toInt(), rows);
+    EXPECT_EQ(r[QStringLiteral("rowsWithoutFile")].toInt(), 0);
+    EXPECT_EQ(r[QStringLiteral("filesWithoutRow")].toInt(), 0);
+    EXPECT_EQ(r[QStringLiteral("seriesImages")].toInt(), rows);
+    EXPECT_TRUE(r[QStringLiteral("differing")].toArray().isEmpty());
 }
