@@ -7,12 +7,14 @@
 #include "DICOMSeries.h"
 #include "NSBundle.h"
 #include "NSIndexSet.h"
+#include "NSViewPane.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace
@@ -112,6 +114,11 @@ TEST(AppStructuredReports, AReportWithoutPixelsOpensFromAFileAFolderAndADICOMDIR
         // The report is the active series, and it is not taken for a broken image.
         ASSERT_NE(doc->getSeries(), nullptr);
         EXPECT_EQ(doc->getSeries()->getFrameCount(), 1u);
+        // It carries the bundle's text icon, so the thumbnail pane lets it be dragged into the views.
+        EXPECT_NE(doc->getSeries()->getThumbnail(), nullptr);
+        ASSERT_NE(shell.delegate.viewPane, nullptr);
+        std::unique_ptr<NSDraggingPasteboard> drag(shell.delegate.viewPane->dragDataOfItem(0));
+        EXPECT_NE(drag, nullptr);
         const Shown shown = FileContent(shell);
         EXPECT_EQ(shown.window, QStringLiteral("NSStructuredReport"));
         EXPECT_TRUE(shown.text.contains(names[0])) << shown.text.toStdString();
