@@ -72,6 +72,8 @@ class CDicomSeries : public CDicomAnnotation
     // ---- accessors ----
     CDicomDir* GetDicomDir() const { return m_pDicomDir; }
     CDicomDirSeries* GetActiveSeries() const;
+    // The DICOMDIR record this series is loaded from; null for a series of files opened by path.
+    CDicomDirSeries* GetDicomDirSeries() const { return m_pDicomDirSeries; }
     uint64_t GetCurrentPatient() const { return m_nCurrentPatient; }
     uint64_t GetCurrentStudy() const { return m_nCurrentStudy; }
     uint64_t GetCurrentSeries() const { return m_nCurrentSeries; }

@@ -1,4 +1,5 @@
-// Help books: a book is a folder of HTML pages in the main bundle's Resources, one page per anchor.
+// Help books: a book is a folder of HTML pages in the main bundle's Resources, one page per anchor, shown
+// in the program's help window.
 #pragma once
 
 #include "MacTypes.h"
@@ -6,17 +7,22 @@
 #include <QUrl>
 #include <functional>
 
+class QTextBrowser;
+
 class NSHelpManager
 {
   public:
     static NSHelpManager& sharedHelpManager();
 
-    // Opens Resources/<book>/<anchor>.html with the desktop's browser (through the hook when one is
-    // set); nothing for an empty anchor or book.
+    // Shows Resources/<book>/<anchor>.html at the anchor in the help window (through the hook when one
+    // is set); a book without that page shows its index page. Nothing for an empty anchor or book.
     void openHelpAnchor_inBook(const NSString& anchor, const NSString& book);
     // The same in the book that the main bundle's "CFBundleHelpBookName" entry names.
     void openHelpAnchorInMainBook(const NSString& anchor);
 
-    // Tests take the pages in place of the desktop; null restores it.
+    // The help window's page view; null until a page was first shown.
+    static QTextBrowser* helpBrowser();
+
+    // Tests take the pages in place of the help window; null restores it.
     static void setOpenHook(std::function<void(const QUrl&)> hook);
 };

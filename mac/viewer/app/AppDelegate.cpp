@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QLayout>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -129,6 +130,12 @@ AppDelegate::~AppDelegate()
     delete panelLevelWindow;
     delete panelAnnotationFontSetup;
     if (theDoc) theDoc->setDelegate(nullptr);
+    NSUserNotificationCenter& notifications = NSUserNotificationCenter::defaultUserNotificationCenter();
+    if (notifications.delegate() == this)
+    {
+        notifications.setDelegate(nullptr);
+        notifications.setFallback(nullptr);
+    }
 }
 
 #ifndef OSTRANE
@@ -206,6 +213,10 @@ void AppDelegate::applicationDidFinishLaunching()
     CDicomDir::m_bOneSeriesPerMGFile = ReadSplittingOption(QStringLiteral("One Series Per MG File"));
     // 2.
     createFolders();
+    // 3. Notifications shown while the program is active; without a desktop service, in the status area.
+    NSUserNotificationCenter::defaultUserNotificationCenter().setDelegate(this);
+    NSUserNotificationCenter::defaultUserNotificationCenter().setFallback(
+        [this](const NSUserNotification& n) { showNotificationInStatusArea(n); });
 #ifndef OSTRANE
     // 4.
     bDBHasResults = false;
@@ -449,4 +460,24 @@ void AppDelegate::applicationWillTerminate()
     for (const NSString& path : vcPathToRemove)
         if (!path.isEmpty()) files.removeItemAtPath(path);
     vcPathToRemove.clear();
+}
+
+void AppDelegate::showNotificationInStatusArea(const NSUserNotification& notification)
+{
+    if (!_mainWindow) return;
+    // The status line is made the first time something is shown there, below the window's contents.
+    auto* bar = _mainWindow->findChild<QStatusBar*>(QStringLiteral("statusNotifications"));
+    if (!bar)
+    {
+        QLayout* layout = _mainWindow->layout();
+        if (!layout) return;
+        bar = new QStatusBar(_mainWindow);
+        bar->setObjectName(QStringLiteral("statusNotifications"));
+        bar->setSizeGripEnabled(false);
+        layout->addWidget(bar);
+    }
+    bar->showMessage(notification.informativeText.isEmpty()
+                         ? notification.title
+                         : notification.title + QStringLiteral(": ") + notification.informativeText,
+                     15000);
 }

@@ -14,6 +14,7 @@
 #include "NSActionTarget.h"
 #include "NSIndexSet.h"
 #include "NSObject.h"
+#include "NSUserNotification.h"
 #include "OpeningDelegate.h"
 #include "ViewerDelegate.h"
 // The disc viewer (OSTRANE) is built from these sources without the database and network pages, the
@@ -74,6 +75,7 @@ class AppDelegate : public NSObject,
                     public NSRegisteredActionTarget<AppDelegate>,
                     public DICOMDocumentDelegate,
                     public ViewerDelegate,
+                    public NSUserNotificationCenterDelegate,
 #ifndef OSTRANE
                     public NSViewNetworkDelegate,
                     public NSViewDatabaseDelegate,
@@ -94,6 +96,10 @@ class AppDelegate : public NSObject,
     void applicationWillTerminate();
     bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
     bool userNotificationCenter_shouldPresentNotification() const { return true; }
+    // Notifications are shown while the program is active too.
+    bool userNotificationCenter_shouldPresentNotification(const NSUserNotification&) override { return true; }
+    // A notification no desktop service took, in the main window's status area.
+    void showNotificationInStatusArea(const NSUserNotification& notification);
     // The main window closes: closes the panels and deletes the temporary files.
     void windowWillClose();
 

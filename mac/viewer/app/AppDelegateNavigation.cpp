@@ -20,6 +20,7 @@
 #include "NSViewMPR.h"
 #include "NSViewPane.h"
 #include "NSViewSeries.h"
+#include "NSWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -386,9 +387,12 @@ void AppDelegate::onButtonSelectFrame(QObject*)
     CDicomSeries* series = frameTargetSeries();
     if (!series) return;
     NSSelectFrame chooser;
-    chooser.window();
+    // A sheet of the main window: only that window waits for the answer.
+    QWidget* sheet = chooser.window();
+    if (sheet) NSWindow::beginSheet(_mainWindow, sheet);
     chooser.initWithFrameCount_andActiveFrame(series->GetFrameCount(), series->GetActiveFrame());
     const NSModalResponse response = chooser.runModal();
+    if (sheet) NSWindow::endSheet(_mainWindow, sheet);
     chooser.close();
     if (response != 1) return;
     const int frame = chooser.getSelectedFrame();

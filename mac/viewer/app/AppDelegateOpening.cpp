@@ -449,8 +449,11 @@ void AppDelegate::openDICOMDIRTimer()
     {
         DICOMSeries* series = theDoc->getSeries(i);
         CDicomSeries* core = series ? series->getDICOMSeries() : nullptr;
-        // A series still loading on its thread is left alone until its files are in.
-        if (!core || series->getThumbnail() || LoadingJobOf(core) || !core->GetImage(0)) continue;
+        // A series still loading on its thread is left alone until its files are in; one whose files
+        // are in without a picture (a structured report) gets the text icon, as when opened as a file.
+        if (!core || series->getThumbnail() || LoadingJobOf(core) ||
+            (!core->GetImage(0) && core->GetFrameCount() == 0))
+            continue;
         series->createThumbnail();
         if (i == 0) showFirst();
     }

@@ -1,5 +1,6 @@
 #include "DICOMSeries.h"
 
+#include "CDicomDirSeries.h"
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
@@ -245,6 +246,12 @@ void DICOMSeries::discardUIImageOfFrame(unsigned long index)
 {
     if (!m_pSeries || index >= m_pSeries->GetFrameCount() || !m_pSeries->GetImage(index)) return;
     if (CDicomFrame* frame = m_pSeries->GetFrame(index)) frame->DiscardUIImage();
+}
+
+bool DICOMSeries::isProtectedWithoutFiles(CDicomSeries* series)
+{
+    const CDicomDirSeries* record = series ? series->GetDicomDirSeries() : nullptr;
+    return record && record->GetEncrypted() == 1 && series->GetDicomFileCount() == 0;
 }
 
 bool DICOMSeries::createThumbnail()

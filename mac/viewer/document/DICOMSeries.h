@@ -88,6 +88,10 @@ class DICOMSeries : public NSObject
     // ---- thumbnail: 160 x 160, the first frame centred, or the bundle's "text_icon" without one ----
     bool createThumbnail();
     NSImage* getThumbnail() const { return m_pThumbnail.get(); }
+    // A series of a DICOMDIR whose files are password-protected and none of which could be read (no
+    // password, or a wrong one); the views show it with the bundle's "lock" picture.
+    bool isProtectedWithoutFiles() const { return isProtectedWithoutFiles(m_pSeries.get()); }
+    static bool isProtectedWithoutFiles(CDicomSeries* series);
     void deleteTumbnail();
 
     // ---- texts of the first file, decoded with its character set ----

@@ -19,6 +19,7 @@
 #include "NSUtilities.h"
 #include "NSWaitCancel.h"
 #include "NSUserDefaults.h"
+#include "NSUserNotification.h"
 #include "Utility.h"
 #include "NSWaitMessage.h"
 #include "NetworkFolders.h"
@@ -41,6 +42,35 @@
 
 namespace
 {
+// A retrieve of ours that ended, told to the user outside the window: the PACS page may be hidden.
+void NotifyRetrieveEnded(const MCServiceData& data)
+{
+    const CStringA service = data.GetService();
+    if (data.GetRole() != "SCU" || (service != "C-MOVE" && service != "C-GET")) return;
+    NSUserNotification notification;
+    notification.title = QStringLiteral("Retrieve finished");
+    const CStringA result = data.GetServiceResult();
+    notification.informativeText = QStringLiteral("%1 from %2")
+                                       .arg(QString::fromLatin1(service.GetString()),
+                                            QString::fromLatin1(data.GetAETitle().GetString()));
+    if (!result.IsEmpty())
+        notification.informativeText += QStringLiteral(": ") + QString::fromLatin1(result.GetString());
+    NSUserNotificationCenter::defaultUserNotificationCenter().deliverNotification(notification);
+}
+
+void NotifyReceivedSeries(const std::vector<std::vector<MCTransferredSeries>>& groups)
+{
+    size_t count = 0;
+    for (const auto& group : groups)
+        count += group.size();
+    if (count == 0) return;
+    NSUserNotification notification;
+    notification.title = QStringLiteral("Series received");
+    notification.informativeText = count == 1 ? QStringLiteral("1 series was received")
+                                              : QStringLiteral("%1 series were received").arg(count);
+    NSUserNotificationCenter::defaultUserNotificationCenter().deliverNotification(notification);
+}
+
 const NSString kSelectedAETitle = QStringLiteral("Selected AE Title");
 const NSString kRetrieveProtocol = QStringLiteral("Retrieve Protocol");
 const NSString kOpenTransferred = QStringLiteral("Open Transferred Series");
@@ -364,7 +394,11 @@ void NSViewNetwork::networkTimer()
     // Services the last tick saw ended move to the finished list now, so an ended service stays
     // visible for one tick.
     for (const MCServiceData& data : vcServiceData)
-        if (data.GetConnectionStatus() == "Disconnected") DNL_RemoveServiceData(data);
+        if (data.GetConnectionStatus() == "Disconnected")
+        {
+            NotifyRetrieveEnded(data);
+            DNL_RemoveServiceData(data);
+        }
     vcServiceData.clear();
     unsigned long n = 0;
     DNL_GetServiceDataSize(n);
@@ -377,8 +411,9 @@ void NSViewNetwork::networkTimer()
     if (NSTableView* table = m_activity.getTableView()) table->viewport()->update();
     DNL_NextNetJob();
     std::vector<std::vector<MCTransferredSeries>> groups;
-    if (DNL_GetNextTransferredSeries(groups) && !groups.empty() && OpenTransferredSeries() && m_delegate)
-        m_delegate->openTransferredSeries(groups);
+    const bool received = DNL_GetNextTransferredSeries(groups) && !groups.empty();
+    if (received) NotifyReceivedSeries(groups);
+    if (received && OpenTransferredSeries() && m_delegate) m_delegate->openTransferredSeries(groups);
     g_bTickRunning = false;
     setTimer();
 }

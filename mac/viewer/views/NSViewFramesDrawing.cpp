@@ -4,6 +4,7 @@
 
 #include "CDicomFile.h"
 #include "CDicomSeries.h"
+#include "DICOMSeries.h"
 #include "MCImage.h"
 #include "NSBezierPath.h"
 #include "NSColor.h"
@@ -195,7 +196,22 @@ void NSViewFrames::onDrawPaneN1xN2()
             (showsActive ? NSColor::magentaColor() : kHeaderBlue).set();
             FrameTile(tile->m_rcTile);
         }
-        if (!series || frame < 0 || (unsigned long)frame >= series->GetFrameCount()) continue;
+        if (!series || frame < 0 || (unsigned long)frame >= series->GetFrameCount())
+        {
+            // A protected series none of whose files opened has no frame to show: its first tile says
+            // why, with the padlock at a third of the tile.
+            if (series && frame == 0 && DICOMSeries::isProtectedWithoutFiles(series))
+                if (NSImage* lock = NSImage::imageNamed(QStringLiteral("lock")))
+                {
+                    const CRect& in = tile->m_rcInner;
+                    const double side = std::trunc(std::min(in.Width(), in.Height()) / 3.0);
+                    const NSRect at(in.left + std::trunc((in.Width() - side) / 2),
+                                    in.top + std::trunc((in.Height() - side) / 2), side, side);
+                    lock->drawInRect_fromRect_operation_fraction_respectFlipped_hints(
+                        at, NSRect(), NSCompositingOperationSourceOver, 1.0, true, nullptr);
+                }
+            continue;
+        }
         drawRulersOnTile(t);
 
         NSGraphicsContext::saveGraphicsState();

@@ -41,6 +41,16 @@ NSImage* TextIcon()
     return NSImage::imageNamed(QStringLiteral("text_icon"));
 }
 
+// What the item shows: the series' thumbnail, the padlock for a protected series none of whose files
+// could be read, else the text icon of objects without pictures.
+NSImage* PictureOf(DICOMSeries& wrapper)
+{
+    if (NSImage* thumbnail = wrapper.getThumbnail()) return thumbnail;
+    if (wrapper.isProtectedWithoutFiles())
+        if (NSImage* lock = NSImage::imageNamed(QStringLiteral("lock"))) return lock;
+    return TextIcon();
+}
+
 bool OneOf(const CStringA& text, std::initializer_list<std::string_view> values)
 {
     for (std::string_view v : values)
@@ -233,6 +243,7 @@ NSString NSViewPane::frameLineOfItem(unsigned long index) const
         return count == 1 ? QString::asprintf("(%zu Frame)", count) : QString::asprintf("(%zu Frames)", count);
     }
     CDicomFile* file = series->GetDicomFile();
+    if (!file && wrapper->isProtectedWithoutFiles()) return QStringLiteral("Password protected");
     return file ? DocumentKind(*series, *file) : QString();
 }
 
@@ -250,8 +261,8 @@ void NSViewPane::drawRect(const NSRect&)
     {
         DICOMSeries* wrapper = seriesOfItem(i);
         CDicomSeries* series = wrapper ? wrapper->getDICOMSeries() : nullptr;
-        if (!series || !series->GetDicomFile(0)) continue;
-        NSImage* picture = wrapper->getThumbnail() ? wrapper->getThumbnail() : TextIcon();
+        if (!series || (!series->GetDicomFile(0) && !wrapper->isProtectedWithoutFiles())) continue;
+        NSImage* picture = PictureOf(*wrapper);
         if (!picture) continue;
         const double y = std::trunc(double(i) * h);
         const int tile = shell ? shell->getSeriesTile(wrapper) : -1;

@@ -3,6 +3,7 @@
 // database page, the network page or the batch windows (binutils' nm and readelf).
 #include "DiscViewerTestSupport.h"
 
+#include "HelpBookTestSupport.h"
 #include "NSWorkspace.h"
 
 #include <QFileInfo>
@@ -55,4 +56,16 @@ TEST(DiscViewerBundle, TheProgramDefinesNoDatabasePageNetworkPageOrBatchWindow)
     ASSERT_TRUE(symbols.contains(QStringLiteral("AppDelegate::openDiscDICOMDIR")));
     for (const char* name : {"NSViewDatabase", "NSViewNetwork", "NSBatch"})
         EXPECT_FALSE(symbols.contains(QString::fromLatin1(name))) << name;
+}
+
+TEST(DiscViewerBundle, CarriesThePicturesAndAHelpPageForEveryAnchor)
+{
+    for (const char* name :
+         {"stop_image", "sr_image", "pdf_image", "no_image", "lock", "text_icon", "stop", "denied"})
+    {
+        const QString file = kBundle + QStringLiteral("/Contents/Resources/") + QString::fromLatin1(name);
+        EXPECT_TRUE(QFileInfo(file + QStringLiteral(".png")).isFile()) << name;
+        EXPECT_TRUE(QFileInfo(file + QStringLiteral("@2x.png")).isFile()) << name;
+    }
+    ExpectEveryAnchorHasItsPage(kBundle);
 }

@@ -9,6 +9,7 @@
 #include "NSSlider.h"
 #include "NSViewFrames.h"
 #include "NSViewSeries.h"
+#include "NSWindow.h"
 #include "ViewerTestSupport.h"
 
 #include <QImage>
@@ -160,4 +161,29 @@ TEST(AppFramesView, SampleCTIsDrawnAsDcm2pnmWindowsItAndFollowsTheSlider)
     ASSERT_TRUE(reference.valid(int(p.x()), int(p.y())));
     EXPECT_NEAR(qGray(reference.pixel(int(p.x()), int(p.y()))), grey, 1)
         << "view block at " << corner.x() << "," << corner.y() << " image pixel " << p.x() << "," << p.y();
+}
+
+TEST(AppFramesView, GoToFrameAsksInASheetOfTheMainWindow)
+{
+    auto disc = MakeSampleDisc();
+    Launched shell;
+    AppDelegate& d = shell.delegate;
+    d.openCommandLineDICOMDIRs({disc->filePath(QStringLiteral("DICOMDIR"))});
+    CDicomSeries* series = ActivateCT(d);
+    ASSERT_TRUE(series);
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget* parent = nullptr;
+    shell.driver.answerModal(
+        [&](QWidget* chooser)
+        {
+            modality = chooser->windowModality();
+            parent = NSWindow::sheetParent(chooser);
+            NSApp->stopModalWithCode(0);
+        });
+    d.onButtonSelectFrame(nullptr);
+    // Modal to the main window alone, not to the whole program; ended with the answer.
+    EXPECT_EQ(modality, Qt::WindowModal);
+    ASSERT_NE(d.getMainWindow(), nullptr);
+    EXPECT_EQ(parent, d.getMainWindow());
+    EXPECT_EQ(NSWindow::attachedSheet(d.getMainWindow()), nullptr);
 }

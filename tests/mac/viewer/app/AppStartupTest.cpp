@@ -9,6 +9,7 @@
 #include "NSViewMPR.h"
 #include "NSSlider.h"
 #include "NSViewSeries.h"
+#include "NSUserNotification.h"
 #include "ViewerTestSupport.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 using apptest::Shell;
@@ -27,8 +30,8 @@ namespace
 int Echo(int port, const QString& aeTitle)
 {
     QProcess p;
-    p.start(QStringLiteral("echoscu"), {QStringLiteral("-aec"), aeTitle, QStringLiteral("127.0.0.1"),
-                                        QString::number(port)});
+    p.start(QStringLiteral("echoscu"),
+            {QStringLiteral("-aec"), aeTitle, QStringLiteral("127.0.0.1"), QString::number(port)});
     p.waitForFinished(30000);
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
@@ -101,6 +104,43 @@ TEST(AppStartup, PortInUseWarnsAndStartsNoListener)
     EXPECT_FALSE(DNL_IsListening());
 }
 
+TEST(AppStartup, NotificationsAreShownWhileActiveAndInTheStatusLineWithoutADesktopService)
+{
+    // No session bus to reach: the desktop's notification service takes nothing.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    NSUserNotificationCenter& centre = NSUserNotificationCenter::defaultUserNotificationCenter();
+    NSUserNotification note;
+    note.title = QStringLiteral("Retrieve finished");
+    note.informativeText = QStringLiteral("C-MOVE from ARCHIVE: Success");
+    {
+        Shell shell;
+        shell.launch();
+        ASSERT_EQ(centre.delegate(), &shell.delegate);
+        // The shell presents notifications while it is the active program too.
+        std::vector<NSUserNotification> shown;
+        NSUserNotificationCenter::setSinkForTesting([&](const NSUserNotification& n) { shown.push_back(n); });
+        QWidget* window = shell.delegate.getMainWindow();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        window->activateWindow();
+        for (int i = 0; i < 50 && QGuiApplication::applicationState() != Qt::ApplicationActive; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+        centre.deliverNotification(note);
+        NSUserNotificationCenter::setSinkForTesting(nullptr);
+        EXPECT_EQ(shown.size(), 1u);
+
+        centre.deliverNotification(note);
+        auto* bar = window->findChild<QStatusBar*>(QStringLiteral("statusNotifications"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->currentMessage(), QStringLiteral("Retrieve finished: C-MOVE from ARCHIVE: Success"));
+    }
+    // A shell that is gone is neither asked nor drawn into.
+    EXPECT_EQ(centre.delegate(), nullptr);
+    centre.deliverNotification(note);
+    centre.removeAllDeliveredNotifications();
+}
+
 TEST(AppStartup, NetworkSettingsGiveJobsAndTimeOut)
 {
     struct Case
@@ -108,7 +148,8 @@ TEST(AppStartup, NetworkSettingsGiveJobsAndTimeOut)
         int connections, timeout;
         int jobs, seconds;
     };
-    const Case cases[] = {{0, 0, 2, 60}, {1, 1, 1, 5}, {4, 8, 8, 120}, {5, 9, 65535, 180}, {6, 10, 2, 60}, {-1, -3, 2, 60}};
+    const Case cases[] = {{0, 0, 2, 60},      {1, 1, 1, 5},   {4, 8, 8, 120},
+                          {5, 9, 65535, 180}, {6, 10, 2, 60}, {-1, -3, 2, 60}};
     Shell shell;
     const int port = apptest::FreePort();
     shell.defaults().setInteger_forKey(port, QStringLiteral("Client Port"));
