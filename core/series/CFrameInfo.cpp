@@ -14,6 +14,20 @@ void CFrameInfo::ClearLocked()
     m_vFrameInfo.clear();
     m_vOrder.clear();
     m_nRangeFrom = m_nRangeTo = 0;
+    m_bVisibleStale = true;
+}
+
+const std::vector<CDicomFrame*>& CFrameInfo::VisibleLocked() const
+{
+    if (!m_bVisibleStale) return m_vVisible;
+    m_vVisible.clear();
+    for (uint64_t index : m_vOrder)
+    {
+        if (index >= m_vFrameInfo.size()) break;
+        if (m_vFrameInfo[index].bVisible) m_vVisible.push_back(m_vFrameInfo[index].pFrame);
+    }
+    m_bVisibleStale = false;
+    return m_vVisible;
 }
 
 void CFrameInfo::Create(std::vector<CDicomFrame*>& frames)
@@ -27,6 +41,7 @@ void CFrameInfo::Create(std::vector<CDicomFrame*>& frames)
         m_vFrameInfo.push_back(_FRAME_INFO{frames[i], true, (uint64_t)i});
         m_vOrder.push_back(i);
     }
+    m_bVisibleStale = true;
     m_nRangeFrom = 0;
     // An empty list gets a range end with all bits set, as callers that test "to < from" expect.
     m_nRangeTo = (uint64_t)frames.size() - 1;
@@ -42,19 +57,13 @@ void CFrameInfo::InvertFrameOrder()
 {
     CMutexLock lock(m_hMutex);
     std::reverse(m_vOrder.begin(), m_vOrder.end());
+    m_bVisibleStale = true;
 }
 
 CDicomFrame* CFrameInfo::GetFrameLocked(unsigned long n) const
 {
-    uint64_t seen = 0;
-    for (uint64_t index : m_vOrder)
-    {
-        if (index >= m_vFrameInfo.size()) return nullptr;
-        const _FRAME_INFO& info = m_vFrameInfo[index];
-        if (!info.bVisible) continue;
-        if (seen++ == n) return info.pFrame;
-    }
-    return nullptr;
+    const std::vector<CDicomFrame*>& visible = VisibleLocked();
+    return n < visible.size() ? visible[n] : nullptr;
 }
 
 CDicomFrame* CFrameInfo::GetFrame(unsigned long n)
@@ -66,25 +75,13 @@ CDicomFrame* CFrameInfo::GetFrame(unsigned long n)
 unsigned long CFrameInfo::GetFrameCount()
 {
     CMutexLock lock(m_hMutex);
-    unsigned long count = 0;
-    for (uint64_t index : m_vOrder)
-    {
-        if (index >= m_vFrameInfo.size()) break;
-        if (m_vFrameInfo[index].bVisible) ++count;
-    }
-    return count;
+    return (unsigned long)VisibleLocked().size();
 }
 
 std::vector<CDicomFrame*> CFrameInfo::GetVisibleFrames()
 {
     CMutexLock lock(m_hMutex);
-    std::vector<CDicomFrame*> frames;
-    for (uint64_t index : m_vOrder)
-    {
-        if (index >= m_vFrameInfo.size()) break;
-        if (m_vFrameInfo[index].bVisible) frames.push_back(m_vFrameInfo[index].pFrame);
-    }
-    return frames;
+    return VisibleLocked();
 }
 
 CDicomFrame* CFrameInfo::GetActualFrame(unsigned long p)
@@ -130,7 +127,10 @@ void CFrameInfo::SetFrameVisibility(unsigned long p, bool visible)
 {
     CMutexLock lock(m_hMutex);
     if (p < m_vOrder.size() && m_vOrder[p] < m_vFrameInfo.size())
+    {
         m_vFrameInfo[m_vOrder[p]].bVisible = visible;
+        m_bVisibleStale = true;
+    }
 }
 
 bool CFrameInfo::IsVisibleFrame(unsigned long p)

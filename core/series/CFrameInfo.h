@@ -50,10 +50,15 @@ class CFrameInfo
     // The mutex is not re-entrant: these run with it held and never take it again.
     void ClearLocked();
     CDicomFrame* GetFrameLocked(unsigned long n) const;
+    // The visible frames in display order, made again after a change: a loop over a series' frames
+    // would otherwise walk the list once per frame.
+    const std::vector<CDicomFrame*>& VisibleLocked() const;
 
     HANDLE m_hMutex;
     std::vector<_FRAME_INFO> m_vFrameInfo;
     std::vector<uint64_t> m_vOrder;
+    mutable std::vector<CDicomFrame*> m_vVisible;
+    mutable bool m_bVisibleStale = true;
     uint64_t m_nRangeFrom = 0;
     uint64_t m_nRangeTo = 0;
 };

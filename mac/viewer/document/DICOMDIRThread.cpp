@@ -151,6 +151,12 @@ class SeriesFileReader
 
   private:
     static constexpr size_t kMaxWorkers = 4;
+
+    bool Stopping()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bStop;
+    }
     static constexpr size_t kAhead = 64;
 
     void Work()
@@ -167,6 +173,16 @@ class SeriesFileReader
                 index = m_nNext++;
             }
             std::unique_ptr<CDicomFile> file(ReadSeriesFile(m_vPaths[index], m_strPassword));
+            // The series takes each frame's value range from its decoded image when the file joins it:
+            // decoded here, that work is spread over the readers instead of holding up the window. The
+            // window module goes first, as the series' own adding does, so the images get the file's
+            // window.
+            if (file)
+            {
+                file->UpdateWindowModule(*file);
+                for (int k = 0; k < file->m_nFrames && !Stopping(); ++k)
+                    file->GetImage(unsigned(k));
+            }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_vFiles[index] = std::move(file);
@@ -278,6 +294,7 @@ unsigned LoadSeriesThreadProc(CSeriesLoadJob* job, const std::function<void()>& 
         // Short enough for the window to answer at once, long enough for a pass not to cost the load.
         constexpr auto kBatch = std::chrono::milliseconds(40);
         auto lastPass = Clock::now();
+        bool unlisted = false;
         for (size_t i = 0; i < count && job->m_bRun;)
         {
             std::unique_ptr<CDicomFile> file;
@@ -298,10 +315,19 @@ unsigned LoadSeriesThreadProc(CSeriesLoadJob* job, const std::function<void()>& 
                     // The flag follows the DICOMDIR index; only the first file keeps its picture for the
                     // thumbnail.
                     CDicomFile* added = file.release();
-                    series->AddDicomFile(added, i == 0);
+                    series->AddDicomFile(added, i == 0, false);
                     if (i > 0) added->DiscardImage(0);
+                    unlisted = true;
                 }
                 ++i;
+            }
+            // The frames of the first file are listed at once, so that the series shows without waiting
+            // for the batch.
+            if (unlisted && (i == 1 || (afterEachBatch && Clock::now() - lastPass >= kBatch)))
+            {
+                CMutexLock lock(g_mutexLoadSeries);
+                series->ListAddedFrames();
+                unlisted = false;
             }
             if (afterEachBatch && Clock::now() - lastPass >= kBatch)
             {
@@ -314,6 +340,7 @@ unsigned LoadSeriesThreadProc(CSeriesLoadJob* job, const std::function<void()>& 
     Wipe(job->m_strPassword);
     {
         CMutexLock lock(g_mutexLoadSeries);
+        series->ListAddedFrames();
         series->FinishAddFiles();
         series->SearchForScoutLocalizer(record);
     }
