@@ -81,7 +81,8 @@ class ShownReporter : public QObject
         if (event->type() != QEvent::Paint || !object->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(object);
         QWidget* main = m_delegate.getMainWindow();
-        if (!m_bWindow && main && widget->window() == main) m_bWindow = Mark(QStringLiteral(".window"));
+        if (!m_bWindow && main && widget->window() == main->window())
+            m_bWindow = Mark(QStringLiteral(".window"));
         if (!m_bImage && IsImageView(widget))
         {
             DICOMDocument* document = m_delegate.getDocument();
