@@ -631,7 +631,10 @@ class AppDelegate : public NSObject,
     void showLoadingProgress(bool shown);
     void updateLoadingProgress();
     // The status area's Cancel: loading stops at the next pass.
-    void onStopLoading() { bLoadingCanceled = true; }
+    void onStopLoading()
+    {
+        bLoadingCanceled = true;
+    }
     // One series loaded on a thread of its own, watched by timerDICOMDIR.
     void openSeries_ofDICOMDIR(CDicomDirSeries* series, CDicomDir* dir);
     // The refresh step of DICOMDIR loading.

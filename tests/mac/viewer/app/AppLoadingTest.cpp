@@ -25,8 +25,8 @@ bool MakeDisc(const QString& folder)
 {
     QProcess make;
     make.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(QM_SOURCE_DIR "/bench/make_tarnwick_disc.py"), folder, QString::number(kImages),
-                QStringLiteral("1"), QStringLiteral("64")});
+               {QStringLiteral(QM_SOURCE_DIR "/bench/make_tarnwick_disc.py"), folder,
+                QString::number(kImages), QStringLiteral("1"), QStringLiteral("64")});
     if (!make.waitForFinished(300000) || make.exitCode() != 0) return false;
     CDicomDir dir;
     dir.CreateFromPath(CStringA((folder + QLatin1Char('/')).toUtf8().constData()), true, CStringA(), false);
@@ -89,7 +89,8 @@ TEST(AppLoading, TheWindowAnswersWhileAThousandImageDiscLoadsAndClosingItMidLoad
     ASSERT_NE(window, nullptr);
 
     // Loaded to the end: the loop turned all along, the series showed early and is whole at the end.
-    const LoadWatch whole = WatchLoad(shell.delegate, [&] { shell.delegate.openCommandLineDICOMDIRs({dicomdir}); });
+    const LoadWatch whole =
+        WatchLoad(shell.delegate, [&] { shell.delegate.openCommandLineDICOMDIRs({dicomdir}); });
     std::printf("largest gap between timer ticks while %d images loaded: %lld ms\n", kImages,
                 (long long)whole.largestGapMs);
     // The loop turns every few tens of milliseconds; the margin is for a loaded two-core machine.
