@@ -1,5 +1,5 @@
-// The viewer benchmarks' discs: CT images of 256 x 256 with their DICOMDIR, made once in the temporary
-// folder and kept there for later runs.
+// The viewer benchmarks' discs: CT images (256 x 256 unless told otherwise) with their DICOMDIR, made once
+// in the temporary folder and kept there for later runs.
 #pragma once
 
 #include "BenchProcess.h"
@@ -9,7 +9,7 @@
 #include <string>
 
 // A disc of the given name in the temporary folder: the images shared evenly by the series of one study.
-inline std::filesystem::path MakeBenchDisc(const std::string& name, int images, int series)
+inline std::filesystem::path MakeBenchDisc(const std::string& name, int images, int series, int size = 256)
 {
     namespace fs = std::filesystem;
     const fs::path d = fs::temp_directory_path() / name;
@@ -17,7 +17,7 @@ inline std::filesystem::path MakeBenchDisc(const std::string& name, int images, 
     {
         fs::remove_all(d);
         RunQuiet({"/usr/bin/python3", QM_SOURCE_DIR "/bench/make_tarnwick_disc.py", d.string(),
-                  std::to_string(images), std::to_string(series)});
+                  std::to_string(images), std::to_string(series), std::to_string(size)});
         CDicomDir dir;
         dir.CreateFromPath(CStringA((d.string() + "/").c_str()), true, CStringA(), false);
         CDicomDir::CreateDICOMDIRFile(dir, false);

@@ -2,6 +2,12 @@
 // line does, until the last series is loaded, beside dcmdump -q reading the same files; and the disc
 // imported into a fresh study database (copied, and recorded where it lies) beside dcmqridx indexing the
 // same files. The peers' times include starting them. Offscreen, with a private home.
+//
+// Then the whole program started on discs of 100, 1,000 and 3,000 CT images of 512 x 512 in one series,
+// and on a DICOMDIR of 50,000 records that point at three small files: the seconds from the start to the
+// window's first paint and to the first image on screen (goals: 0.3 s and 1 s; 5 s for the 50,000
+// records), beside dcmdump -q over the same files; and the peak memory of the 1,000-image run beside the
+// bytes of its pixels.
 #include "AppDelegate.h"
 #include "CDicomDir.h"
 #include "DICOMSeries.h"
@@ -9,18 +15,27 @@
 #include "DatabaseNetLink.h"
 #include "DatabaseSchema.h"
 #include "NSApplication.h"
+#include "NetTestSupport.h"
 #include "NSMacTestDriver.h"
 #include "NSUserDefaults.h"
 #include "PellucorBenchApp.h"
 #include "TarnwickDisc.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <thread>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -157,6 +172,157 @@ void BM_Dcmqridx(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
 }
 BENCHMARK(BM_Dcmqridx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// ---- the whole program, start to first image ----
+
+const fs::path& ShownDisc(int images)
+{
+    static std::map<int, fs::path> discs;
+    auto it = discs.find(images);
+    if (it == discs.end())
+        it = discs
+                 .emplace(images,
+                          MakeBenchDisc("qm-bench-pellucor-shown-" + std::to_string(images), images, 1, 512))
+                 .first;
+    return it->second;
+}
+
+// The DICOMDIR of many records over a few files, made once.
+const fs::path& RecordHeavyDisc()
+{
+    static const fs::path disc = []
+    {
+        const fs::path d = fs::temp_directory_path() / "qm-bench-pellucor-records-50000";
+        if (!fs::exists(d / "DICOMDIR"))
+        {
+            fs::remove_all(d);
+            RunQuiet({"/usr/bin/python3", QM_SOURCE_DIR "/bench/make_record_heavy_dicomdir.py", d.string(),
+                      "50000"});
+        }
+        return d;
+    }();
+    return disc;
+}
+
+struct ShownRun
+{
+    double window = -1, image = -1, loaded = -1;
+    long peakKiB = 0;
+};
+
+// Starts the program on the DICOMDIR over a fresh home, waits for the first paint of its window, the first
+// image and the report that every series is loaded, then asks it to quit; its peak memory comes from the
+// kernel's account of the ended process.
+ShownRun RunUntilShown(const fs::path& dicomdir, int files)
+{
+    ShownRun run;
+    QTemporaryDir home;
+    QDir().mkpath(home.filePath(QStringLiteral("Pellucor")));
+    QFile defaults(home.filePath(QStringLiteral("Pellucor/Defaults.json")));
+    if (defaults.open(QIODevice::WriteOnly))
+        defaults.write(QStringLiteral("{\"Client Port\": %1}").arg(nettest::FreePort()).toUtf8());
+    defaults.close();
+    const QString marks = home.filePath(QStringLiteral("shown"));
+    const QString opened = home.filePath(QStringLiteral("opened.json"));
+    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
+    qputenv("MENDREL_SHOWN_REPORT", marks.toLocal8Bit());
+    qputenv("MENDREL_OPENED_SERIES", opened.toLocal8Bit());
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = SpawnQuiet({QM_PELLUCOR, dicomdir.string()});
+    qunsetenv("MENDREL_SHOWN_REPORT");
+    qunsetenv("MENDREL_OPENED_SERIES");
+    if (pid < 0) return run;
+    bool ended = false;
+    while (run.loaded < 0 && SecondsSince(start) < 120)
+    {
+        if (run.window < 0 && QFile::exists(marks + QStringLiteral(".window")))
+            run.window = SecondsSince(start);
+        if (run.image < 0 && QFile::exists(marks + QStringLiteral(".image"))) run.image = SecondsSince(start);
+        if (QFile::exists(opened)) run.loaded = SecondsSince(start);
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+        {
+            ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!ended)
+    {
+        kill(pid, SIGTERM);
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        run.peakKiB = usage.ru_maxrss;
+    }
+    QFile report(opened);
+    int read = 0;
+    if (report.open(QIODevice::ReadOnly))
+        for (const auto& one : QJsonDocument::fromJson(report.readAll()).array())
+            read += one.toArray().at(0).toInt();
+    if (read != files) run.image = -1;
+    return run;
+}
+
+void BM_PellucorFirstImage(benchmark::State& state)
+{
+    const int images = int(state.range(0));
+    const bool records = images == 50000;
+    const fs::path disc = records ? RecordHeavyDisc() : ShownDisc(images);
+    ShownRun last;
+    for (auto _ : state)
+    {
+        last = RunUntilShown(disc / "DICOMDIR", images);
+        if (last.image < 0 || last.window < 0)
+        {
+            state.SkipWithError("the disc did not open whole");
+            return;
+        }
+        state.SetIterationTime(last.image);
+    }
+    state.counters["window_s"] = last.window;
+    state.counters["all_loaded_s"] = last.loaded;
+    state.counters["peak_MiB"] = double(last.peakKiB) / 1024;
+    const std::string size = std::to_string(images);
+    g_seconds["first image " + size] = last.image;
+    g_seconds["window " + size] = last.window;
+    if (images == 1000)
+    {
+        std::printf("pellucor on 1,000 images of 512 x 512: peak RSS %.0f MiB beside %.0f MiB of pixels\n",
+                    double(last.peakKiB) / 1024, 1000.0 * 512 * 512 * 2 / (1024 * 1024));
+    }
+}
+BENCHMARK(BM_PellucorFirstImage)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
+
+void BM_DcmdumpShownDisc(benchmark::State& state)
+{
+    const int images = int(state.range(0));
+    const std::vector<std::string> files = FilesBelow(ShownDisc(images) / "DICOM");
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        if (!RunQuietOverFiles({"dcmdump", "-q"}, files))
+        {
+            state.SkipWithError("dcmdump failed");
+            break;
+        }
+        g_seconds["dcmdump " + std::to_string(images)] = SecondsSince(start);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * images);
+}
+BENCHMARK(BM_DcmdumpShownDisc)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,5 +331,13 @@ int main(int argc, char** argv)
     PrintBenchRatio(g_seconds, "open", "dcmdump");
     PrintBenchRatio(g_seconds, "import", "dcmqridx");
     PrintBenchRatio(g_seconds, "link", "dcmqridx");
+    for (const char* size : {"100", "1000", "3000"})
+        PrintBenchRatio(g_seconds, std::string("first image ") + size, std::string("dcmdump ") + size);
+    for (const char* size : {"100", "1000", "3000", "50000"})
+        if (g_seconds.count(std::string("first image ") + size))
+            std::printf("%s: window painted %.0f ms (goal 300), first image %.0f ms (goal %s)\n", size,
+                        g_seconds[std::string("window ") + size] * 1000,
+                        g_seconds[std::string("first image ") + size] * 1000,
+                        std::string(size) == "50000" ? "5000" : "1000");
     return 0;
 }

@@ -68,12 +68,16 @@ void CDicomDir::CreateFromDICOMDIR(CStringA folder, CDicomHeader* dicomdir)
             CDicomTag* item = records->GetSQTag((unsigned long)i);
             if (!item || item->GetSQTagCount() == 0) continue;
             auto* header = new CDicomHeader();
-            for (CDicomTag* element : item->GetSQSubTag())
+            // The elements move from the parsed item to the record: a copy would hold a directory of
+            // many thousands of records twice while it is read.
+            std::vector<CDicomTag*>& elements = item->GetSQSubTag();
+            for (CDicomTag*& element : elements)
             {
-                if (!element) continue;
-                CDicomTag* copy = new CDicomTag(element, false);
-                if (!header->InsertTag(copy, true)) delete copy;
+                CDicomTag* taken = element;
+                element = nullptr;
+                if (taken && !header->InsertTag(taken, true)) delete taken;
             }
+            elements.clear();
             m_vHeaders.push_back(header);
         }
     }

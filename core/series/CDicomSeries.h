@@ -185,7 +185,11 @@ class CDicomSeries : public CDicomAnnotation
     bool CreateFromFiles(std::vector<CDicomFile*>& files);
     bool Recreate();
     void InsertFile(CDicomFile* file);
-    bool AddDicomFile(CDicomFile* file, bool keepImages);
+    // With listFrames false the frame list is left to the caller's ListAddedFrames, so that a loader
+    // adding thousands of files lists their frames once a batch rather than once a file.
+    bool AddDicomFile(CDicomFile* file, bool keepImages, bool listFrames = true);
+    // Lists the frames of files added without listing them, in the order they were added.
+    void ListAddedFrames() { BuildFrameList(); }
     unsigned long FinishAddFiles();
     bool CreateFromImage(MCImage* image, CStringA& path);
     bool CreateFromImages(std::vector<MCImage*> images, CStringA& path);

@@ -211,7 +211,7 @@ void CDicomSeries::InsertFile(CDicomFile* file)
     AdjustCreateSingleImage();
 }
 
-bool CDicomSeries::AddDicomFile(CDicomFile* file, bool keepImages)
+bool CDicomSeries::AddDicomFile(CDicomFile* file, bool keepImages, bool listFrames)
 {
     if (!file) return false;
     file->SetCreateSingleImage(true);
@@ -232,7 +232,7 @@ bool CDicomSeries::AddDicomFile(CDicomFile* file, bool keepImages)
     }
     else
         m_vFrames.push_back(new CDicomFrame(file, header, (int)position, nullptr, 0, true));
-    BuildFrameList();
+    if (listFrames) BuildFrameList();
     file->SetFreeImages(false);
     m_bDicomFile = true;
     return true;

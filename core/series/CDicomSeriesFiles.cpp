@@ -4,6 +4,7 @@
 #include "CDicomSeries.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace
 {
@@ -12,10 +13,13 @@ namespace
 std::vector<CDicomFile*> DistinctFiles(const std::vector<CDicomFrame*>& frames)
 {
     std::vector<CDicomFile*> files;
+    // Looked up in a set: a search of the list so far made a series of thousands of files slow to ask.
+    std::unordered_set<const CDicomFile*> seen;
+    seen.reserve(frames.size());
     for (CDicomFrame* frame : frames)
     {
         CDicomFile* file = frame ? frame->GetDicomFile() : nullptr;
-        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+        if (seen.insert(file).second) files.push_back(file);
     }
     return files;
 }
@@ -40,8 +44,18 @@ CDicomFile* CDicomSeries::GetDicomFile()
 
 CDicomFile* CDicomSeries::GetDicomFile(unsigned long n)
 {
-    const std::vector<CDicomFile*> files = DistinctFiles(m_FrameInfo.GetVisibleFrames());
-    return n < files.size() ? files[n] : nullptr;
+    // The frames are walked only as far as the file asked for: the first file is asked for all the
+    // time, also of series of thousands of frames.
+    std::unordered_set<const CDicomFile*> seen;
+    const unsigned long count = m_FrameInfo.GetFrameCount();
+    for (unsigned long k = 0; k < count; ++k)
+    {
+        CDicomFrame* frame = m_FrameInfo.GetFrame(k);
+        CDicomFile* file = frame ? frame->GetDicomFile() : nullptr;
+        if (!seen.insert(file).second) continue;
+        if (seen.size() == size_t(n) + 1) return file;
+    }
+    return nullptr;
 }
 
 unsigned long CDicomSeries::GetDicomFileCount()

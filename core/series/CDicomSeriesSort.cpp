@@ -5,6 +5,7 @@
 #include "CDicomSeries.h"
 #include "CDicomTag.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -68,28 +69,44 @@ void CDicomSeries::SortSeries()
     }
     std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t(0));
-    for (size_t j = 0; j + 1 < count; ++j)
-        for (size_t k = j + 1; k < count; ++k)
-            if (keys[k] < keys[j])
-            {
-                std::swap(keys[j], keys[k]);
-                std::swap(order[j], order[k]);
-            }
+    // Files already in order keep it. Otherwise the exchange below decides where files of equal numbers
+    // go; with every number distinct any sort gives its order, without its square cost.
+    if (!std::is_sorted(keys.begin(), keys.end()))
+    {
+        std::vector<int> sortedKeys(keys);
+        std::sort(sortedKeys.begin(), sortedKeys.end());
+        if (std::adjacent_find(sortedKeys.begin(), sortedKeys.end()) == sortedKeys.end())
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+        else
+            for (size_t j = 0; j + 1 < count; ++j)
+                for (size_t k = j + 1; k < count; ++k)
+                    if (keys[k] < keys[j])
+                    {
+                        std::swap(keys[j], keys[k]);
+                        std::swap(order[j], order[k]);
+                    }
+    }
     // Each file moves with its header copy and the block of its frames, which are renumbered.
     std::vector<CDicomFile*> files(count);
     std::vector<CDicomHeader*> headers(count);
     std::vector<CDicomFrame*> frames;
     frames.reserve(m_vFrames.size());
+    // The frames of each file in their present order, found in one pass rather than one per file.
+    std::vector<std::vector<CDicomFrame*>> framesOfFile(count);
+    for (CDicomFrame* frame : m_vFrames)
+    {
+        const int number = frame->GetDicomFileNumber();
+        if (number >= 0 && size_t(number) < count) framesOfFile[size_t(number)].push_back(frame);
+    }
     for (size_t p = 0; p < count; ++p)
     {
         files[p] = m_vFiles[order[p]];
         headers[p] = order[p] < m_vHeaders.size() ? m_vHeaders[order[p]] : nullptr;
-        for (CDicomFrame* frame : m_vFrames)
-            if (frame->GetDicomFileNumber() == (int)order[p])
-            {
-                frames.push_back(frame);
-                frame->SetDicomFileNumber(-2 - (int)p); // marks it moved until all are placed
-            }
+        for (CDicomFrame* frame : framesOfFile[order[p]])
+        {
+            frames.push_back(frame);
+            frame->SetDicomFileNumber(-2 - (int)p); // marks it moved until all are placed
+        }
     }
     for (CDicomFrame* frame : m_vFrames)
         if (frame->GetDicomFileNumber() >= -1) frames.push_back(frame);

@@ -13,9 +13,21 @@ void CFrameInfo::ClearLocked()
 {
     m_vFrameInfo.clear();
     m_vOrder.clear();
-    m_vVisible.clear();
-    m_bVisibleCurrent = false;
     m_nRangeFrom = m_nRangeTo = 0;
+    m_bVisibleStale = true;
+}
+
+const std::vector<CDicomFrame*>& CFrameInfo::VisibleLocked() const
+{
+    if (!m_bVisibleStale) return m_vVisible;
+    m_vVisible.clear();
+    for (uint64_t index : m_vOrder)
+    {
+        if (index >= m_vFrameInfo.size()) break;
+        if (m_vFrameInfo[index].bVisible) m_vVisible.push_back(m_vFrameInfo[index].pFrame);
+    }
+    m_bVisibleStale = false;
+    return m_vVisible;
 }
 
 void CFrameInfo::Create(std::vector<CDicomFrame*>& frames)
@@ -29,7 +41,7 @@ void CFrameInfo::Create(std::vector<CDicomFrame*>& frames)
         m_vFrameInfo.push_back(_FRAME_INFO{frames[i], true, (uint64_t)i});
         m_vOrder.push_back(i);
     }
-    m_bVisibleCurrent = false;
+    m_bVisibleStale = true;
     m_nRangeFrom = 0;
     // An empty list gets a range end with all bits set, as callers that test "to < from" expect.
     m_nRangeTo = (uint64_t)frames.size() - 1;
@@ -45,26 +57,10 @@ void CFrameInfo::InvertFrameOrder()
 {
     CMutexLock lock(m_hMutex);
     std::reverse(m_vOrder.begin(), m_vOrder.end());
-    m_bVisibleCurrent = false;
+    m_bVisibleStale = true;
 }
 
-const std::vector<CDicomFrame*>& CFrameInfo::VisibleLocked()
-{
-    if (!m_bVisibleCurrent)
-    {
-        m_vVisible.clear();
-        for (uint64_t index : m_vOrder)
-        {
-            // An entry outside the list ends it, as it always has for the visible lookups.
-            if (index >= m_vFrameInfo.size()) break;
-            if (m_vFrameInfo[index].bVisible) m_vVisible.push_back(m_vFrameInfo[index].pFrame);
-        }
-        m_bVisibleCurrent = true;
-    }
-    return m_vVisible;
-}
-
-CDicomFrame* CFrameInfo::GetFrameLocked(unsigned long n)
+CDicomFrame* CFrameInfo::GetFrameLocked(unsigned long n) const
 {
     const std::vector<CDicomFrame*>& visible = VisibleLocked();
     return n < visible.size() ? visible[n] : nullptr;
@@ -133,7 +129,7 @@ void CFrameInfo::SetFrameVisibility(unsigned long p, bool visible)
     if (p < m_vOrder.size() && m_vOrder[p] < m_vFrameInfo.size())
     {
         m_vFrameInfo[m_vOrder[p]].bVisible = visible;
-        m_bVisibleCurrent = false;
+        m_bVisibleStale = true;
     }
 }
 

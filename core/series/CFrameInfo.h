@@ -49,16 +49,16 @@ class CFrameInfo
   private:
     // The mutex is not re-entrant: these run with it held and never take it again.
     void ClearLocked();
-    CDicomFrame* GetFrameLocked(unsigned long n);
-    // The visible frames in display order, made again after a change of order or visibility: visible
-    // indexes are looked up in constant time, so loops over the frames stay linear.
-    const std::vector<CDicomFrame*>& VisibleLocked();
+    CDicomFrame* GetFrameLocked(unsigned long n) const;
+    // The visible frames in display order, made again after a change: a loop over a series' frames
+    // would otherwise walk the list once per frame.
+    const std::vector<CDicomFrame*>& VisibleLocked() const;
 
     HANDLE m_hMutex;
     std::vector<_FRAME_INFO> m_vFrameInfo;
     std::vector<uint64_t> m_vOrder;
-    std::vector<CDicomFrame*> m_vVisible;
-    bool m_bVisibleCurrent = false;
+    mutable std::vector<CDicomFrame*> m_vVisible;
+    mutable bool m_bVisibleStale = true;
     uint64_t m_nRangeFrom = 0;
     uint64_t m_nRangeTo = 0;
 };

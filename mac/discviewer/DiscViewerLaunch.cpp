@@ -2,6 +2,7 @@
 #include "AppDelegate.h"
 
 #include "NSBundle.h"
+#include "NSApplication.h"
 #include "NSFileManager.h"
 #include "NSUtilities.h"
 
@@ -26,6 +27,8 @@ void AppDelegate::openDiscDICOMDIR()
         NSUtilities::showWarningMessage(QStringLiteral("The DICOMDIR file could not be found."));
         return;
     }
+    // The window is on screen before the disc is read.
+    NSApp->sendPendingEvents();
     // The splitting options hold while it is read; a password is asked for again until it opens the
     // protected files, and Cancel opens nothing of the disc, its unprotected series included.
     bool canceled = false;

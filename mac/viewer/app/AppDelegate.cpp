@@ -47,6 +47,7 @@
 #include <QLayout>
 #include <QStatusBar>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -190,6 +191,11 @@ void AppDelegate::awakeFromNib()
     textFieldSeriesFrames = mainWindowController->outlet<QLabel>("textFieldSeriesFrames");
     textFieldStudyFrames = mainWindowController->outlet<QLabel>("textFieldStudyFrames");
     buttonEnableLUT = mainWindowController->outlet<QPushButton>("buttonEnableLUT");
+    textFieldLoading = mainWindowController->outlet<QLabel>("textFieldLoading");
+    progressLoading = mainWindowController->outlet<QProgressBar>("progressLoading");
+    buttonStopLoading = mainWindowController->outlet<QPushButton>("buttonStopLoading");
+    if (buttonStopLoading)
+        QObject::connect(buttonStopLoading, &QPushButton::clicked, [this] { onStopLoading(); });
     if (segmentedControl)
     {
         segmentedControl->setSegmentCount(3);

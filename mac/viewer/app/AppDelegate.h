@@ -67,6 +67,7 @@ class NSViewPane;
 class NSViewSeries;
 class QLabel;
 class QObject;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QTimer;
@@ -544,8 +545,11 @@ class AppDelegate : public NSObject,
     // they show, follow from their tags and the program's state.
     bool validateMenuItem(NSMenuItem* item) override;
     bool validateToolbarItem(NSToolbarItem* item) override;
-    // What the rules read, taken now.
-    ItemValidationState validationState();
+    // What the rules read, taken now. For one item's tag, the values that cost a walk over every frame
+    // or a look at the system (annotated frames, the disc, the pasteboard, the DICOM nodes) are taken
+    // only when that tag's rule reads them: the toolbar is validated on every event, also while
+    // thousands of files load.
+    ItemValidationState validationState(std::optional<NSInteger> forTag = std::nullopt);
 
     // ======== active series and frames (AppDelegateNavigation.cpp) ========
     void onSeriesChanged(bool reset) override;
@@ -632,7 +636,17 @@ class AppDelegate : public NSObject,
     void openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir* dir, unsigned long patient,
                                                              unsigned long study,
                                                              unsigned long series) override;
+    // Every series of the tree; the window paints and answers while the files are read, the status area
+    // counts them, and its Cancel (or a quit) stops loading, keeping what was read.
     void openAllSeriesInDICOMDIR(CDicomDir* dir);
+    // The status area's progress of a DICOMDIR load: shown or hidden, and its count brought up to date.
+    void showLoadingProgress(bool shown);
+    void updateLoadingProgress();
+    // The status area's Cancel: loading stops at the next pass.
+    void onStopLoading()
+    {
+        bLoadingCanceled = true;
+    }
     // One series loaded on a thread of its own, watched by timerDICOMDIR.
     void openSeries_ofDICOMDIR(CDicomDirSeries* series, CDicomDir* dir);
     // The refresh step of DICOMDIR loading.
@@ -882,6 +896,11 @@ class AppDelegate : public NSObject,
     QLabel* textFieldSeriesFrames = nullptr;
     QLabel* textFieldStudyFrames = nullptr;
     QPushButton* buttonEnableLUT = nullptr;
+    // The status area's loading progress, hidden while nothing loads.
+    QLabel* textFieldLoading = nullptr;
+    QProgressBar* progressLoading = nullptr;
+    QPushButton* buttonStopLoading = nullptr;
+    bool bLoadingCanceled = false;
     // The toolbar and its pop-ups (null until the toolbar is built).
     NSToolbar* toolbar = nullptr;
     NSPopUpButton* menuPalettes = nullptr;

@@ -34,6 +34,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -399,16 +402,65 @@ void AppDelegate::openAllSeriesInDICOMDIR(CDicomDir* dir)
     if (!dir) return;
     CDICOMDIRThread::AddSeriesOfDICOMDIR(dir, *theDoc);
     onMenuWindowViewFrames(nullptr);
+    bLoadingCanceled = false;
+    showLoadingProgress(true);
+    // The window and its empty entries paint before the first file is read.
+    NSApp->sendPendingEvents();
+    // A series shows as soon as its first file is in (the refresh step gives it its thumbnail); a quit or
+    // the status area's Cancel ends the load at the next pass, keeping what was read.
+    const auto stopWhenAsked = [this]
+    {
+        if (NSApp->terminateRequested() || bLoadingCanceled) clThread.StopAll();
+    };
     clThread.LoadAll(
-        [this]
+        [this, stopWhenAsked]
         {
+            // Sorting may have put another file first: the thumbnail shows the finished series.
+            CDicomSeries* finished = CDICOMDIRThread::GetLastLoadedSeries();
+            for (uint64_t i = 0; finished && i < theDoc->getSeriesCount(); ++i)
+            {
+                DICOMSeries* series = theDoc->getSeries(i);
+                if (!series || series->getDICOMSeries() != finished || !series->getThumbnail()) continue;
+                series->deleteTumbnail();
+                series->createThumbnail();
+            }
+            updateLoadingProgress();
             openDICOMDIRTimer();
             onSeriesChanged(true);
             if (viewPane) viewPane->updateContents(viewThumbnail);
             NSApp->sendPendingEvents();
-            // A quit asked for during the pass ends the load here rather than after the last series.
-            if (NSApp->terminateRequested()) clThread.StopAll();
+            stopWhenAsked();
+        },
+        [this, stopWhenAsked]
+        {
+            updateLoadingProgress();
+            // Thumbnails, the first series shown, frame counts brought up to date and the run loop turned.
+            openDICOMDIRTimer();
+            stopWhenAsked();
         });
+    showLoadingProgress(false);
+}
+
+void AppDelegate::showLoadingProgress(bool shown)
+{
+    if (textFieldLoading) textFieldLoading->setVisible(shown);
+    if (progressLoading) progressLoading->setVisible(shown);
+    if (buttonStopLoading) buttonStopLoading->setVisible(shown);
+    if (shown) updateLoadingProgress();
+}
+
+void AppDelegate::updateLoadingProgress()
+{
+    const unsigned long total = CDICOMDIRThread::GetFilesToLoad();
+    const unsigned long loaded = std::min(CDICOMDIRThread::GetFilesLoaded(), total);
+    if (textFieldLoading)
+        textFieldLoading->setText(QStringLiteral("Loading image %1 of %2").arg(loaded).arg(total));
+    if (progressLoading)
+    {
+        // The bar counts in thousandths: a count beyond the range of int still fits.
+        progressLoading->setRange(0, 1000);
+        progressLoading->setValue(total ? int(uint64_t(loaded) * 1000 / total) : 0);
+    }
 }
 
 void AppDelegate::openSeries_ofDICOMDIR(CDicomDirSeries* record, CDicomDir* dir)
@@ -646,8 +698,8 @@ void AppDelegate::openEverySeriesOf(CDicomDir* dir, bool zipVariant)
     ForEachSeries(dir,
                   [&](CDicomDirSeries*, unsigned long p, unsigned long s, unsigned long r)
                   {
-                      showOpenedSeries(theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r),
-                                       false);
+                      showOpenedSeries(
+                          theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r), false);
                       NSApp->sendPendingEvents();
                   });
     if (zipVariant)

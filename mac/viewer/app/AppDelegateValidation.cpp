@@ -25,6 +25,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace
 {
 // 16 bits allocated and not palette colour.
@@ -56,15 +59,17 @@ bool HasDicomNodes()
 }
 } // namespace
 
-ItemValidationState AppDelegate::validationState()
+ItemValidationState AppDelegate::validationState(std::optional<NSInteger> forTag)
 {
+    const auto needed = [&](std::initializer_list<NSInteger> tags)
+    { return !forTag || std::find(tags.begin(), tags.end(), *forTag) != tags.end(); };
     ItemValidationState s;
     s.seriesCount = theDoc ? theDoc->getSeriesCount() : 0;
     s.canUndo = theDoc && theDoc->canUndo();
     s.canRedo = theDoc && theDoc->canRedo();
     // Also frees the jobs of a finished load.
     s.loading = clThread.IsRunning();
-    s.discDICOMDIR = DiscHoldsDICOMDIR();
+    if (needed({1018, 1019})) s.discDICOMDIR = DiscHoldsDICOMDIR();
 
     DICOMSeries* active = theDoc ? theDoc->getSeries() : nullptr;
     CDicomSeries* series = active ? active->getDICOMSeries() : nullptr;
@@ -97,7 +102,8 @@ ItemValidationState AppDelegate::validationState()
             s.activeFileMultiFrame = file->m_nFrames > 1;
         }
         // An annotation or a region of interest answers both questions; a polyline only the second.
-        for (unsigned long n = 0; n < series->GetFrameCount() && !s.framesHaveAnnotationsOrRois; ++n)
+        const unsigned long frames = needed({2091, 4080}) ? series->GetFrameCount() : 0;
+        for (unsigned long n = 0; n < frames && !s.framesHaveAnnotationsOrRois; ++n)
         {
             const bool annotated = series->GetAnnotationCount(n) != 0 || series->GetRoiCount(n) != 0;
             s.framesHaveAnnotationsOrRois = annotated;
@@ -153,8 +159,8 @@ ItemValidationState AppDelegate::validationState()
     s.showGrid = bShowGrid;
     s.dbHasSelectedResults = bDBHasSelectedResults;
     s.networkHasSelectedResults = bNetworkHasSelectedResults;
-    s.pasteboardHasItems = PasteboardHoldsItems();
-    s.hasDicomNodes = HasDicomNodes();
+    if (needed({2170})) s.pasteboardHasItems = PasteboardHoldsItems();
+    if (needed({16030})) s.hasDicomNodes = HasDicomNodes();
     return s;
 }
 
@@ -173,7 +179,7 @@ constexpr auto ValidateToolbarItemOfThisViewer = ValidateToolbarItemTag;
 bool AppDelegate::validateMenuItem(NSMenuItem* item)
 {
     if (!item) return false;
-    const MenuItemValidation result = ValidateMenuItemOfThisViewer(item->tag(), validationState());
+    const MenuItemValidation result = ValidateMenuItemOfThisViewer(item->tag(), validationState(item->tag()));
     if (result.check) item->setState(*result.check);
     return result.enabled;
 }
@@ -181,7 +187,8 @@ bool AppDelegate::validateMenuItem(NSMenuItem* item)
 bool AppDelegate::validateToolbarItem(NSToolbarItem* item)
 {
     if (!item) return false;
-    const ToolbarItemValidation result = ValidateToolbarItemOfThisViewer(item->tag(), validationState());
+    const ToolbarItemValidation result =
+        ValidateToolbarItemOfThisViewer(item->tag(), validationState(item->tag()));
     if (result.imageName)
         if (NSImage* image = NSImage::imageNamed(*result.imageName)) item->setImage(image);
     NSToolbar* bar = item->toolbar() ? item->toolbar() : toolbar;

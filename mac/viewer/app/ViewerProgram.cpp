@@ -9,19 +9,27 @@
 #ifndef OSTRANE
 #include "SingleInstance.h"
 #endif
+#include "NSViewFrames.h"
+#include "NSViewSeries.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <optional>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -153,6 +161,52 @@ QStringList ExistingPaths(const QStringList& paths, const QString& name, QString
     }
     return existing;
 }
+
+// Marks, as empty files beside `path`, the first paint of the main window ("path.window") and the first
+// paint of an image view while a series with frames is active ("path.image"): how soon a user sees
+// the window and the first image, for scripts and benchmarks.
+class ShownReporter : public QObject
+{
+  public:
+    ShownReporter(AppDelegate& delegate, QString path) : m_delegate(delegate), m_strPath(std::move(path)) {}
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !object->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(object);
+        QWidget* main = m_delegate.getMainWindow();
+        if (!m_bWindow && main && widget->window() == main->window())
+            m_bWindow = Mark(QStringLiteral(".window"));
+        if (!m_bImage && IsImageView(widget))
+        {
+            DICOMDocument* document = m_delegate.getDocument();
+            DICOMSeries* active = document ? document->getSeries() : nullptr;
+            if (active && active->getFrameCount() > 0) m_bImage = Mark(QStringLiteral(".image"));
+        }
+        if (m_bWindow && m_bImage) QCoreApplication::instance()->removeEventFilter(this);
+        return false;
+    }
+
+  private:
+    bool IsImageView(const QWidget* widget) const
+    {
+        const QWidget* views[] = {m_delegate.getSeriesView(), m_delegate.getFramesView()};
+        return widget->isVisible() &&
+               std::find(std::begin(views), std::end(views), widget) != std::end(views);
+    }
+    bool Mark(const QString& suffix) const
+    {
+        QFile file(m_strPath + suffix);
+        // A mark that cannot be made is not asked for again either.
+        file.open(QIODevice::WriteOnly);
+        return true;
+    }
+
+    AppDelegate& m_delegate;
+    const QString m_strPath;
+    bool m_bWindow = false, m_bImage = false;
+};
 } // namespace
 
 int RunViewerProgram(int argc, char** argv, const QString& name)
@@ -185,10 +239,18 @@ int RunViewerProgram(int argc, char** argv, const QString& name)
     delegate.openCommandLineFiles(paths);
     const QString report = qEnvironmentVariable("MENDREL_OPENED_SERIES");
     bool launched = false;
+    std::unique_ptr<ShownReporter> shown;
+    if (qEnvironmentVariableIsSet("MENDREL_SHOWN_REPORT"))
+    {
+        shown = std::make_unique<ShownReporter>(delegate, qEnvironmentVariable("MENDREL_SHOWN_REPORT"));
+        app.installEventFilter(shown.get());
+    }
     QTimer::singleShot(0, &app,
                        [&delegate, &launched, paths, report, missing]
                        {
                            delegate.applicationDidFinishLaunching();
+                           // The windows are on screen before a DICOMDIR of the command line is read.
+                           NSApp->sendPendingEvents();
                            delegate.openCommandLineDICOMDIRs(paths);
                            launched = true;
                            if (!report.isEmpty()) WriteOpenedSeries(delegate, report);

@@ -12,4 +12,7 @@
 // the open series are written there as a JSON array of [files, frames], one pair per series in the
 // document's order, and again after each start that handed paths over: scripts and benchmarks learn
 // that way what the program opened, and when.
+//
+// With MENDREL_SHOWN_REPORT set to a path, the program makes the empty file "<path>.window" when its main
+// window first paints and "<path>.image" when an image view first paints with a series shown.
 int RunViewerProgram(int argc, char** argv, const QString& name);

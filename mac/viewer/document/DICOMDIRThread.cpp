@@ -11,8 +11,13 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 std::vector<std::unique_ptr<CSeriesLoadJob>> g_vcSeriesLoadJobs;
@@ -24,6 +29,10 @@ namespace
 {
 // Bumped whenever the job list is emptied, so that a loop over it notices.
 unsigned long g_nJobGeneration = 0;
+// The progress of the jobs in the list; reset with it.
+std::atomic<unsigned long> g_nFilesToLoad{0};
+std::atomic<unsigned long> g_nFilesLoaded{0};
+CDicomSeries* g_pLastLoadedSeries = nullptr;
 
 void Wipe(CStringA& text)
 {
@@ -35,36 +44,57 @@ void DeleteAllJobs()
 {
     g_vcSeriesLoadJobs.clear();
     ++g_nJobGeneration;
+    g_nFilesToLoad = 0;
+    g_nFilesLoaded = 0;
+    g_pLastLoadedSeries = nullptr;
+}
+
+bool StartsWithContainerMagic(const CStringA& path)
+{
+    FILE* stream = std::fopen(path, "rb");
+    if (!stream) return false;
+    unsigned char start[8] = {};
+    const size_t got = std::fread(start, 1, sizeof start, stream);
+    std::fclose(stream);
+    // A container too short to decrypt fails its decryption and is skipped like one that does not open.
+    return got == sizeof start && std::memcmp(start, "KDCMENC", sizeof start) == 0;
 }
 
 // Reads the file at the path into a new file object, decrypting it with the password; null when the
-// file is missing, empty, protected without a (right) password, or not a usable DICOM object.
+// file is missing, empty, protected without a (right) password, or not a usable DICOM object. A plain
+// file is parsed through the reader's buffer, which each thread keeps from file to file, rather than
+// copied whole into a buffer of its own first.
 CDicomFile* ReadSeriesFile(const CStringA& path, const CStringA& password)
 {
     if (path.IsEmpty() || ::access(path, F_OK) != 0) return nullptr;
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
-    if (!ReadBinaryFile(path, data, size) || !data || size == 0)
-    {
-        free(data);
-        return nullptr;
-    }
     CDicomFile* file = nullptr;
-    if (IsPasswordContainer(data, size))
+    if (StartsWithContainerMagic(path))
     {
         // A protected file is only ever read decrypted; without a password it is skipped.
-        if (!password.IsEmpty())
+        if (password.IsEmpty()) return nullptr;
+        unsigned char* data = nullptr;
+        unsigned long size = 0;
+        if (!ReadBinaryFile(path, data, size) || !data || size == 0)
         {
-            unsigned char* plain = nullptr;
-            unsigned long plainSize = 0;
-            DecryptFile(data, size, password.GetString(), plain, plainSize);
-            if (plain && plainSize) file = new CDicomFile(plain, plainSize, false);
-            FreeDecryptedBuffer(plain, plainSize);
+            free(data);
+            return nullptr;
         }
+        unsigned char* plain = nullptr;
+        unsigned long plainSize = 0;
+        DecryptFile(data, size, password.GetString(), plain, plainSize);
+        free(data);
+        if (plain && plainSize) file = new CDicomFile(plain, plainSize, false);
+        FreeDecryptedBuffer(plain, plainSize);
     }
     else
-        file = new CDicomFile(data, size, false);
-    free(data);
+    {
+        file = new CDicomFile();
+        if (!file->ReadFile(path, false) && file->GetTagCount() == 0)
+        {
+            delete file;
+            file = nullptr;
+        }
+    }
     if (file && file->GetTagCount() <= 7)
     {
         delete file;
@@ -73,6 +103,105 @@ CDicomFile* ReadSeriesFile(const CStringA& path, const CStringA& password)
     if (file) file->CreatePathStrings(path);
     return file;
 }
+
+// Worker threads that read a series' files ahead of the thread adding them, a bounded number ahead so
+// that a stopped load leaves little read for nothing; the files are handed over in index order.
+class SeriesFileReader
+{
+  public:
+    SeriesFileReader(std::vector<CStringA> paths, const CStringA& password)
+        : m_vPaths(std::move(paths)), m_strPassword(password), m_vFiles(m_vPaths.size()),
+          m_vRead(m_vPaths.size(), 0)
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const size_t workers = std::min<size_t>({size_t(cores), kMaxWorkers, m_vPaths.size()});
+        for (size_t w = 0; w < workers; ++w)
+            m_vThreads.emplace_back([this] { Work(); });
+    }
+    ~SeriesFileReader()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStop = true;
+        }
+        m_cvRoom.notify_all();
+        for (std::thread& thread : m_vThreads)
+            thread.join();
+        Wipe(m_strPassword);
+    }
+    SeriesFileReader(const SeriesFileReader&) = delete;
+    SeriesFileReader& operator=(const SeriesFileReader&) = delete;
+
+    // The file at `index` once it is read, waiting up to `wait` (for good when negative); false when it
+    // is not read by then. `file` is null for a file that could not be used.
+    bool Take(size_t index, std::unique_ptr<CDicomFile>& file, std::chrono::milliseconds wait)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const auto read = [&] { return m_vRead[index] != 0; };
+        if (wait.count() < 0)
+            m_cvRead.wait(lock, read);
+        else if (!m_cvRead.wait_for(lock, wait, read))
+            return false;
+        file = std::move(m_vFiles[index]);
+        m_nTaken = index + 1;
+        lock.unlock();
+        m_cvRoom.notify_all();
+        return true;
+    }
+
+  private:
+    static constexpr size_t kMaxWorkers = 4;
+
+    bool Stopping()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bStop;
+    }
+    static constexpr size_t kAhead = 64;
+
+    void Work()
+    {
+        while (true)
+        {
+            size_t index = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_cvRoom.wait(
+                    lock,
+                    [&] { return m_bStop || m_nNext >= m_vPaths.size() || m_nNext < m_nTaken + kAhead; });
+                if (m_bStop || m_nNext >= m_vPaths.size()) return;
+                index = m_nNext++;
+            }
+            std::unique_ptr<CDicomFile> file(ReadSeriesFile(m_vPaths[index], m_strPassword));
+            // The series takes each frame's value range from its decoded image when the file joins it:
+            // decoded here, that work is spread over the readers instead of holding up the window. The
+            // window module goes first, as the series' own adding does, so the images get the file's
+            // window.
+            if (file)
+            {
+                file->UpdateWindowModule(*file);
+                for (int k = 0; k < file->m_nFrames && !Stopping(); ++k)
+                    file->GetImage(unsigned(k));
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_vFiles[index] = std::move(file);
+                m_vRead[index] = 1;
+            }
+            m_cvRead.notify_all();
+        }
+    }
+
+    const std::vector<CStringA> m_vPaths;
+    CStringA m_strPassword;
+    std::mutex m_mutex;
+    std::condition_variable m_cvRead, m_cvRoom;
+    std::vector<std::unique_ptr<CDicomFile>> m_vFiles;
+    std::vector<char> m_vRead;
+    size_t m_nNext = 0, m_nTaken = 0;
+    bool m_bStop = false;
+    std::vector<std::thread> m_vThreads;
+};
 } // namespace
 
 CSeriesLoadJob::CSeriesLoadJob(CDicomDirSeries* record, CDicomSeries* series, const CStringA& password)
@@ -133,7 +262,7 @@ CStringA PatientLabelOfFile(CDicomFile* file, const std::tm& today)
     return label;
 }
 
-unsigned LoadSeriesThreadProc(CSeriesLoadJob* job)
+unsigned LoadSeriesThreadProc(CSeriesLoadJob* job, const std::function<void()>& afterEachBatch)
 {
     if (!job) return 0;
     CDicomDirSeries* record = job->m_pDirSeries;
@@ -144,37 +273,95 @@ unsigned LoadSeriesThreadProc(CSeriesLoadJob* job)
         job->m_bDone = 1;
         return 0;
     }
+    job->m_bLoading = true;
     const std::time_t now = std::time(nullptr);
     std::tm today{};
     localtime_r(&now, &today);
     const CStringA folder = record->GetPath();
-    for (unsigned long i = 0; i < record->GetFileCount(); ++i)
+    // The paths are made here, before the readers start: the record is completed below while they read.
+    // Names on a disc are not trusted: each path stays inside the file set or is empty.
+    std::vector<CStringA> paths;
+    if (job->m_bRun)
     {
-        if (!job->m_bRun) break;
-        // Names on a disc are not trusted: the path stays inside the file set or is empty.
-        const CStringA path = CDicomSeries::GetRecordFilePath(record, folder, i);
-        CDicomFile* file = ReadSeriesFile(path, job->m_strPassword);
-        if (!file) continue;
-        // The scout search at the end needs these; a DICOMDIR may leave them out.
-        if (record->GetFrameOfReferenceUID() == "")
-            record->SetFrameOfReferenceUID(file->GetFrameOfReferenceUID());
-        if (record->GetImageType(i) == "") record->SetImageType(i, file->GetImageType());
-        const CStringA label = PatientLabelOfFile(file, today);
-        CMutexLock lock(g_mutexLoadSeries);
-        series->SetPatientLabel(label);
-        // The flag follows the DICOMDIR index; only the first file keeps its picture for the thumbnail.
-        series->AddDicomFile(file, i == 0);
-        if (i > 0) file->DiscardImage(0);
+        paths.reserve(record->GetFileCount());
+        for (unsigned long i = 0; i < record->GetFileCount(); ++i)
+            paths.push_back(CDicomSeries::GetRecordFilePath(record, folder, i));
+    }
+    {
+        SeriesFileReader reader(std::move(paths), job->m_strPassword);
+        const size_t count = record->GetFileCount();
+        using Clock = std::chrono::steady_clock;
+        // Short enough for the window to answer at once, long enough for a pass not to cost the load.
+        constexpr auto kBatch = std::chrono::milliseconds(40);
+        auto lastPass = Clock::now();
+        bool unlisted = false;
+        for (size_t i = 0; i < count && job->m_bRun;)
+        {
+            std::unique_ptr<CDicomFile> file;
+            const bool read = reader.Take(i, file, std::chrono::milliseconds(afterEachBatch ? 10 : -1));
+            if (read)
+            {
+                ++g_nFilesLoaded;
+                if (file)
+                {
+                    // The scout search at the end needs these; a DICOMDIR may leave them out.
+                    if (record->GetFrameOfReferenceUID() == "")
+                        record->SetFrameOfReferenceUID(file->GetFrameOfReferenceUID());
+                    if (record->GetImageType((unsigned long)i) == "")
+                        record->SetImageType((unsigned long)i, file->GetImageType());
+                    const CStringA label = PatientLabelOfFile(file.get(), today);
+                    CMutexLock lock(g_mutexLoadSeries);
+                    series->SetPatientLabel(label);
+                    // The flag follows the DICOMDIR index; only the first file keeps its picture for the
+                    // thumbnail.
+                    CDicomFile* added = file.release();
+                    series->AddDicomFile(added, i == 0, false);
+                    if (i > 0) added->DiscardImage(0);
+                    unlisted = true;
+                }
+                ++i;
+            }
+            // The frames of the first file are listed at once, so that the series shows without waiting
+            // for the batch.
+            if (unlisted && (i == 1 || (afterEachBatch && Clock::now() - lastPass >= kBatch)))
+            {
+                CMutexLock lock(g_mutexLoadSeries);
+                series->ListAddedFrames();
+                unlisted = false;
+            }
+            if (afterEachBatch && Clock::now() - lastPass >= kBatch)
+            {
+                afterEachBatch();
+                lastPass = Clock::now();
+            }
+        }
     }
     // The password is not needed once the files are read.
     Wipe(job->m_strPassword);
     {
         CMutexLock lock(g_mutexLoadSeries);
+        series->ListAddedFrames();
         series->FinishAddFiles();
         series->SearchForScoutLocalizer(record);
     }
+    job->m_bLoading = false;
     job->m_bDone = 1;
     return 0;
+}
+
+unsigned long CDICOMDIRThread::GetFilesToLoad()
+{
+    return g_nFilesToLoad;
+}
+
+unsigned long CDICOMDIRThread::GetFilesLoaded()
+{
+    return g_nFilesLoaded;
+}
+
+CDicomSeries* CDICOMDIRThread::GetLastLoadedSeries()
+{
+    return g_pLastLoadedSeries;
 }
 
 bool CDICOMDIRThread::StartJob(CSeriesLoadJob* job)
@@ -203,8 +390,16 @@ void CDICOMDIRThread::StopAll()
 {
     for (const auto& job : g_vcSeriesLoadJobs)
         if (!job->m_bDone) job->m_bRun = 0;
+    bool loadingHere = false;
     for (const auto& job : g_vcSeriesLoadJobs)
     {
+        // Asked from a batch pass of the job being read on this thread: it stops at its next file and
+        // finishes itself once the pass returns; the loop that runs it deletes the jobs afterwards.
+        if (job->m_bLoading && !job->m_bHasThread)
+        {
+            loadingHere = true;
+            continue;
+        }
         if (job->m_bHasThread)
         {
             // It stops at its next file.
@@ -217,6 +412,7 @@ void CDICOMDIRThread::StopAll()
         else if (!job->m_bDone)
             LoadSeriesThreadProc(job.get());
     }
+    if (loadingHere) return;
     while (IsRunning())
         Sleep(100);
     DeleteAllJobs();
@@ -242,6 +438,7 @@ unsigned long CDICOMDIRThread::AddSeriesOfDICOMDIR(CDicomDir* dir, DICOMDocument
                 wrapper->deleteTumbnail();
                 g_vcSeriesLoadJobs.push_back(
                     std::make_unique<CSeriesLoadJob>(record, series, dir->GetPassword()));
+                g_nFilesToLoad += record->GetFileCount();
                 ++added;
             }
         }
@@ -249,14 +446,18 @@ unsigned long CDICOMDIRThread::AddSeriesOfDICOMDIR(CDicomDir* dir, DICOMDocument
     return added;
 }
 
-void CDICOMDIRThread::LoadAll(const std::function<void()>& afterEachSeries)
+void CDICOMDIRThread::LoadAll(const std::function<void()>& afterEachSeries,
+                              const std::function<void()>& afterEachBatch)
 {
     const unsigned long generation = g_nJobGeneration;
     for (size_t i = 0; generation == g_nJobGeneration && i < g_vcSeriesLoadJobs.size(); ++i)
     {
         // A job loading on its own thread is that thread's.
         if (g_vcSeriesLoadJobs[i]->m_bDone || g_vcSeriesLoadJobs[i]->m_bHasThread) continue;
-        LoadSeriesThreadProc(g_vcSeriesLoadJobs[i].get());
+        LoadSeriesThreadProc(g_vcSeriesLoadJobs[i].get(), afterEachBatch);
+        // A stop asked for in a batch pass may have emptied the list meanwhile.
+        if (generation != g_nJobGeneration) break;
+        g_pLastLoadedSeries = g_vcSeriesLoadJobs[i]->m_pLoadSeries;
         // The pass may delete the jobs (IsRunning after the last one, StopAll at a quit).
         if (afterEachSeries) afterEachSeries();
     }

@@ -1,7 +1,8 @@
 // Loading every series of a DICOMDIR, one series after the other on the main thread: each series is
-// first an empty entry of the document, then its files are read into it, the run loop turning between
-// series so that each shows as soon as its files are in. A single series may instead load on a thread
-// of its own (StartJob), watched by the shell's refresh timer.
+// first an empty entry of the document, then its files join it, the run loop turning between batches of
+// files and between series so that the window paints and answers all along. Worker threads read the
+// files ahead of the thread that adds them. A single series may instead load on a thread of its own
+// (StartJob), watched by the shell's refresh timer.
 #pragma once
 
 #include "CStringA.h"
@@ -36,6 +37,9 @@ struct CSeriesLoadJob
     // Read and written by the loading thread and the main thread at once.
     std::atomic<unsigned char> m_bDone{0};
     std::atomic<unsigned char> m_bRun{1};
+    // Set while LoadSeriesThreadProc reads the job on the main thread: a stop asked for from one of its
+    // batch passes must neither load it again nor delete it under the loader's feet.
+    std::atomic<bool> m_bLoading{false};
     pthread_t m_hThread{}; // valid only while m_bHasThread
     bool m_bHasThread = false;
     unsigned long m_nThreadID = 0; // 0 for a job loaded on the main thread
@@ -48,8 +52,10 @@ extern HANDLE g_mutexLoadSeries;
 
 // Reads every file of the job's series into its core series (skipping missing, unreadable, undecryptable
 // and encrypted-without-password files and objects of 7 or fewer elements), writes the series' patient
-// label, finishes the series and marks the job done. Returns 0.
-unsigned LoadSeriesThreadProc(CSeriesLoadJob* job);
+// label, finishes the series and marks the job done. Returns 0. The files are read ahead by worker
+// threads and join the series in DICOMDIR order on the calling thread; with afterEachBatch set it is
+// called at least every few tens of milliseconds while files are read (a stop may be asked for there).
+unsigned LoadSeriesThreadProc(CSeriesLoadJob* job, const std::function<void()>& afterEachBatch = {});
 
 // The patient label a file gives its series: "NAME (ID), SEX, 1980/01/01 (44Y)" and its shorter forms.
 CStringA PatientLabelOfFile(CDicomFile* file, const std::tm& today);
@@ -73,7 +79,16 @@ class CDICOMDIRThread
     // and appended to the document without thumbnail, and its job appended. Returns how many.
     static unsigned long AddSeriesOfDICOMDIR(CDicomDir* dir, DICOMDocument& document);
     // Loads the jobs not yet done (and not loading on threads) from the first, calling afterEachSeries after
-    // each (where the shell makes the thumbnails, calls IsRunning and lets the run loop turn). Stops when
-    // StopAll ended the jobs; the finished jobs are deleted at the end.
-    void LoadAll(const std::function<void()>& afterEachSeries);
+    // each (where the shell makes the thumbnails, calls IsRunning and lets the run loop turn) and
+    // afterEachBatch between batches of files of a series. Stops when StopAll ended the jobs; the finished
+    // jobs are deleted at the end.
+    void LoadAll(const std::function<void()>& afterEachSeries,
+                 const std::function<void()>& afterEachBatch = {});
+
+    // Files of the jobs appended since the job list was last emptied, and how many of them were read
+    // (skipped ones included): what a progress text counts.
+    static unsigned long GetFilesToLoad();
+    static unsigned long GetFilesLoaded();
+    // The core series of the job LoadAll finished last; null before the first.
+    static CDicomSeries* GetLastLoadedSeries();
 };
