@@ -72,6 +72,8 @@ class CDicomSeries : public CDicomAnnotation
     // ---- accessors ----
     CDicomDir* GetDicomDir() const { return m_pDicomDir; }
     CDicomDirSeries* GetActiveSeries() const;
+    // The DICOMDIR record the series was made from; null for a series of loose files.
+    CDicomDirSeries* GetDicomDirSeries() const { return m_pDicomDirSeries; }
     uint64_t GetCurrentPatient() const { return m_nCurrentPatient; }
     uint64_t GetCurrentStudy() const { return m_nCurrentStudy; }
     uint64_t GetCurrentSeries() const { return m_nCurrentSeries; }
