@@ -114,7 +114,7 @@ void NSViewFrames::drawAnnotationTextsOnTile_andFrame(uint32_t tile, int frame)
                        const NSColor colour = !constructing && &a == hover ? kHighlight : AnnotationColour(a.GetColor());
                        NSStringAttributes style;
                        style.font = NSFont::fontWithName_size(
-                           FontNameOf(a), Trunc(pTile->GetScale() * GetAnnotationFontSize(int(pTile->m_nImageWidth))));
+                           FontNameOf(a), screenTextSizeOfTile(pTile, false));
                        style.foregroundColor = colour;
                        NSPoint at(a.GetOffsetX(), a.GetOffsetY());
                        imageToScreenOfTile_Point(int(tile), &at);
@@ -191,8 +191,7 @@ void NSViewFrames::drawDistancesOnTile_andFrame(uint32_t tile, int frame)
             EndMark(P0.x, P0.y);
             EndMark(P1.x, P1.y);
             NSStringAttributes style;
-            style.font = NSFont::fontWithName_size(
-                FontNameOf(a), Trunc(pTile->GetScale() * GetMeasurementFontSize(int(pTile->m_nImageWidth))));
+            style.font = NSFont::fontWithName_size(FontNameOf(a), screenTextSizeOfTile(pTile, true));
             style.foregroundColor = colour;
             style.centred = true;
             const double D = CAnnotation::CalculateDistance(P0, P1);
@@ -283,7 +282,7 @@ void NSViewFrames::drawAnglesOnTile_andFrame(uint32_t tile, int frame)
                        if (constructing && nStep == 1) return;
                        NSStringAttributes style;
                        style.font = NSFont::fontWithName_size(
-                           FontNameOf(a), Trunc(pTile->GetScale() * GetMeasurementFontSize(int(pTile->m_nImageWidth))));
+                           FontNameOf(a), screenTextSizeOfTile(pTile, true));
                        style.foregroundColor = colour;
                        int x = a.GetOffsetX(), y = a.GetOffsetY();
                        imageToScreenOfTile_XPos_YPos(int(tile), &x, &y);
@@ -303,7 +302,7 @@ void NSViewFrames::drawCobbAnglesOnTile_andFrame(uint32_t tile, int frame)
     if (!pFrame || !pTile) return;
     NSStringAttributes style;
     style.font = NSFont::fontWithName_size(GetMeasurementFontName(),
-                                           Round(pTile->GetScale() * GetMeasurementFontSize(int(pTile->m_nImageWidth))));
+                                           screenTextSizeOfTile(pTile, true));
     const auto view = [&](const CPoint& p)
     {
         NSPoint q(p.x, p.y);
@@ -408,7 +407,7 @@ void NSViewFrames::drawPolylinesOnTile_andFrame(uint32_t tile, int frame)
     if (!pFrame || !pTile) return;
     NSStringAttributes style;
     style.font = NSFont::fontWithName_size(GetMeasurementFontName(),
-                                           Trunc(pTile->GetScale() * GetMeasurementFontSize(int(pTile->m_nImageWidth))));
+                                           screenTextSizeOfTile(pTile, true));
     const NSColor colour = OptionColour(GetPolylineColor());
     const auto draw = [&](CPolyline& polyline, const NSColor& c)
     {

@@ -131,7 +131,7 @@ NSSize NSViewFrames::getAnnotationTextSizeOfTile_andValue(int tile, const CStrin
     if (!pTile) return NSSize(0, 0);
     NSStringAttributes attributes;
     attributes.font = NSFont::fontWithName_size(
-        GetAnnotationFontName(), double(long(GetAnnotationFontSize(int(pTile->m_nImageWidth)) * pTile->GetScale() + 0.5)));
+        GetAnnotationFontName(), screenTextSizeOfTile(pTile, false));
     attributes.foregroundColor = colorAnnotation;
     attributes.centred = true;
     return NSStringDrawing::sizeWithAttributes(QString::fromUtf8(value.GetString()), attributes);
