@@ -669,7 +669,8 @@ void AppDelegate::openEverySeriesOf(CDicomDir* dir, bool zipVariant)
     ForEachSeries(dir,
                   [&](CDicomDirSeries* record, unsigned long p, unsigned long s, unsigned long r)
                   {
-                      DICOMSeries* opened = theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r);
+                      DICOMSeries* opened =
+                          theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r);
                       if (!opened) OpenProblems::addSeries(record);
                       if (!first) first = opened;
                       showOpenedSeries(opened, false);

@@ -105,8 +105,7 @@ NSSize NSViewFrames::getMeasurementTextSizeOfTile_Value(int tile, const NSString
     const CTile* pTile = tile < 0 ? nullptr : getTile(uint32_t(tile));
     if (!pTile) return NSSize(0, 0);
     NSStringAttributes attributes;
-    attributes.font =
-        NSFont::fontWithName_size(GetMeasurementFontName(), imageTextSizeOfTile(pTile, true));
+    attributes.font = NSFont::fontWithName_size(GetMeasurementFontName(), imageTextSizeOfTile(pTile, true));
     attributes.foregroundColor = colorAnnotation;
     attributes.centred = true;
     return NSStringDrawing::sizeWithAttributes(value, attributes);
