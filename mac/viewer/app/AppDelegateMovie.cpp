@@ -123,6 +123,7 @@ void AppDelegate::playMovieTimer()
         // Another tool was chosen, or the series went: the movie stops where it is.
         delete timerMovie;
         timerMovie = nullptr;
+        ValidateStopItem();
         redrawViews();
         return;
     }
