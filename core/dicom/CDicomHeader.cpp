@@ -466,6 +466,10 @@ bool CDicomHeader::IsPapyrusFile(FILE*)
 
 bool CDicomHeader::ParseFile(FILE* file)
 {
+    // A password container holds ciphertext: read as plain data it would give made-up elements.
+    if (Position() == 0 &&
+        IsPasswordContainer(m_pReadData, (unsigned long)std::min(m_nBufferedBytes, m_nFileSize)))
+        return false;
     if (m_nFileSize < 132)
     {
         SetHasPreable(false);

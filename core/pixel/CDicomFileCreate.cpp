@@ -1316,6 +1316,10 @@ void CDicomFile::InsertOverlay(unsigned char* bits, unsigned int size)
 void CDicomFile::SetImages(CDicomFile* file, std::vector<MCImage*>& images)
 {
     if (!file || images.empty()) return;
+    // The images replaced are the file's own; one handed back in the new list stays.
+    if (file->m_bFreeImages)
+        for (MCImage* old : file->m_vImages)
+            if (old && std::find(images.begin(), images.end(), old) == images.end()) delete old;
     file->m_vImages.clear();
     file->m_vImages.insert(file->m_vImages.end(), images.begin(), images.end());
     file->m_nFrames = (int32_t)images.size();

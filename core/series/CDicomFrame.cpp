@@ -75,6 +75,7 @@ CDicomFrame::CDicomFrame(MCImage* image)
 
 CDicomFrame::~CDicomFrame()
 {
+    ClearSingleImageUndo();
     // Every image a step or the display refers to is the frame's; each is freed once.
     std::vector<MCImage*> images;
     std::vector<CDicomHeader*> headers;
@@ -242,6 +243,8 @@ MCImage* CDicomFrame::Get24BitImage(unsigned int frame)
 
 void CDicomFrame::SetCreateSingleImage(bool on)
 {
+    // The copies belong to the mode that made them.
+    if (on != m_bCreateSingleImage) ClearSingleImageUndo();
     if (on && !m_bCreateSingleImage)
     {
         std::vector<MCImage*> images;

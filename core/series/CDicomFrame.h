@@ -346,6 +346,17 @@ class CDicomFrame
         return i >= 0 && (size_t)i < m_vUndo.size() ? &m_vUndo[(size_t)i] : nullptr;
     }
 
+    // A frame that holds one decoded image (its file keeps the frame's pixels) cannot keep earlier
+    // images as steps: it keeps copies of them instead, owned here, which the series bounds in memory.
+    // A null copy is a step of an edit that left this frame alone. Pushing drops the redo copies.
+    void PushSingleImageUndo(MCImage* before);
+    void DropOldestSingleImageUndo();
+    void ClearSingleImageRedo();
+    void ClearSingleImageUndo();
+    size_t GetSingleImageUndoCount() const { return m_vSingleUndo.size(); }
+    // The bytes the copies of both directions hold.
+    size_t GetSingleImageUndoBytes() const;
+
   private:
     enum class Combine
     {
@@ -389,6 +400,8 @@ class CDicomFrame
     CAnnotations m_Annotations;
     std::vector<UndoStep> m_vUndo;
     int m_nUndoPosition = -1;
+    // Single-image mode: copies of the images before each edit and, after undoing, of those undone.
+    std::vector<MCImage*> m_vSingleUndo, m_vSingleRedo;
     MCImage* m_pImage = nullptr;
     void* m_pUIImage = nullptr;
     bool m_bMonochrome1 = false;

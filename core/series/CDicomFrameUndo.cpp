@@ -67,12 +67,72 @@ void CDicomFrame::DropOldestUndoStep()
 
 bool CDicomFrame::CanUndo() const
 {
-    return !m_bCreateSingleImage && m_nUndoPosition > 0;
+    if (m_bCreateSingleImage) return !m_vSingleUndo.empty();
+    return m_nUndoPosition > 0;
 }
 
 bool CDicomFrame::CanRedo() const
 {
-    return !m_bCreateSingleImage && !m_vUndo.empty() && m_nUndoPosition < (int)m_vUndo.size() - 1;
+    if (m_bCreateSingleImage) return !m_vSingleRedo.empty();
+    return !m_vUndo.empty() && m_nUndoPosition < (int)m_vUndo.size() - 1;
+}
+
+namespace
+{
+size_t BytesOf(const MCImage* image)
+{
+    return image ? size_t(image->GetImageSize()) : 0;
+}
+
+// One step of single-image mode: the copy taken goes in as the frame's image, and a copy of what it
+// replaces goes onto the other list.
+void SwapSingleImageStep(CDicomFrame& frame, std::vector<MCImage*>& from, std::vector<MCImage*>& to)
+{
+    MCImage* step = from.back();
+    from.pop_back();
+    MCImage* present = step ? frame.GetImage() : nullptr;
+    to.push_back(present ? new MCImage(present) : nullptr);
+    // The frame's file takes the image over (or codes it and frees it).
+    if (step) frame.SetNewImage(step);
+}
+} // namespace
+
+void CDicomFrame::PushSingleImageUndo(MCImage* before)
+{
+    ClearSingleImageRedo();
+    m_vSingleUndo.push_back(before);
+}
+
+void CDicomFrame::DropOldestSingleImageUndo()
+{
+    if (m_vSingleUndo.empty()) return;
+    delete m_vSingleUndo.front();
+    m_vSingleUndo.erase(m_vSingleUndo.begin());
+}
+
+void CDicomFrame::ClearSingleImageRedo()
+{
+    for (MCImage* image : m_vSingleRedo)
+        delete image;
+    m_vSingleRedo.clear();
+}
+
+void CDicomFrame::ClearSingleImageUndo()
+{
+    for (MCImage* image : m_vSingleUndo)
+        delete image;
+    m_vSingleUndo.clear();
+    ClearSingleImageRedo();
+}
+
+size_t CDicomFrame::GetSingleImageUndoBytes() const
+{
+    size_t bytes = 0;
+    for (const MCImage* image : m_vSingleUndo)
+        bytes += BytesOf(image);
+    for (const MCImage* image : m_vSingleRedo)
+        bytes += BytesOf(image);
+    return bytes;
 }
 
 void CDicomFrame::FreeExtraUndo()
@@ -89,12 +149,20 @@ void CDicomFrame::FreeExtraUndo()
 
 void CDicomFrame::Undo()
 {
-    if (CanUndo()) MoveUndoPosition(m_nUndoPosition - 1);
+    if (!CanUndo()) return;
+    if (m_bCreateSingleImage)
+        SwapSingleImageStep(*this, m_vSingleUndo, m_vSingleRedo);
+    else
+        MoveUndoPosition(m_nUndoPosition - 1);
 }
 
 void CDicomFrame::Redo()
 {
-    if (CanRedo()) MoveUndoPosition(m_nUndoPosition + 1);
+    if (!CanRedo()) return;
+    if (m_bCreateSingleImage)
+        SwapSingleImageStep(*this, m_vSingleRedo, m_vSingleUndo);
+    else
+        MoveUndoPosition(m_nUndoPosition + 1);
 }
 
 // An empty step, or one that changed only the header or only the image, leaves the other half as the
@@ -136,7 +204,11 @@ void CDicomFrame::RestoreHeader(CDicomHeader* header)
 
 void CDicomFrame::ClearUndoBuffer()
 {
-    if (m_bCreateSingleImage) return;
+    if (m_bCreateSingleImage)
+    {
+        ClearSingleImageUndo();
+        return;
+    }
     MCImage* present = GetImage();
     // The header the frame now shows stays as the first step's, so a later undo returns to it.
     CDicomHeader* header = HeaderAt(m_nUndoPosition);

@@ -72,7 +72,7 @@ class CDicomSeries : public CDicomAnnotation
     // ---- accessors ----
     CDicomDir* GetDicomDir() const { return m_pDicomDir; }
     CDicomDirSeries* GetActiveSeries() const;
-    // The DICOMDIR record this series is loaded from; null for a series of files opened by path.
+    // The DICOMDIR record the series was made from; null for a series of loose files.
     CDicomDirSeries* GetDicomDirSeries() const { return m_pDicomDirSeries; }
     uint64_t GetCurrentPatient() const { return m_nCurrentPatient; }
     uint64_t GetCurrentStudy() const { return m_nCurrentStudy; }
@@ -536,6 +536,8 @@ class CDicomSeries : public CDicomAnnotation
         MCImage* pImage = nullptr;
         CDicomHeader* pHeader = nullptr;
         CDicomFile* pFile = nullptr;
+        // A copy of the image before the edit, for a frame that holds one decoded image; owned.
+        MCImage* pBefore = nullptr;
     };
     // The rescale written with a replaced image.
     struct RescaleValues
@@ -644,6 +646,19 @@ class CDicomSeries : public CDicomAnnotation
     void ChangeStudyInstanceUID(char* uid);
     void ConvertToPart10();
 
+    // ---- undo memory of frames that hold one decoded image ----
+    // The bytes the copies kept for undo and redo of such frames may take in one series; an edit whose
+    // copies do not fit even alone cannot be undone. 512 MiB unless set (tests set less).
+    static void SetSingleImageUndoBudget(size_t bytes);
+    static size_t GetSingleImageUndoBudget();
+
+    // ---- progress of long operations ----
+    // Told on the calling thread as a filter or tonal operation over the frame range goes: the frames
+    // done and their number. Answering false stops it after the frames done so far, which keep their
+    // undo step like a finished run. Empty (the default): no reports, one pass over the range.
+    using RangeProgress = std::function<bool(unsigned long done, unsigned long total)>;
+    void SetRangeProgress(RangeProgress progress) { m_fnRangeProgress = std::move(progress); }
+
     // ---- annotations stored in the files ----
     // The annotation step of writing a file of the series, run on the copy about to be written (before
     // its images are replaced): the copy gets the block of the given frames (all the file's frames, in
@@ -668,8 +683,11 @@ class CDicomSeries : public CDicomAnnotation
     // frame's file may be touched by more than one body (single-image frames write into it).
     void ForEachIndex(size_t count, const std::function<void(size_t)>& body);
     // Pushes one record onto every visible frame (unless in single-image mode) and drops the
-    // reconstructed series.
-    void PushUndoRecords(std::vector<tagFRAMEUNDODATA>& records);
+    // reconstructed series. Frames holding one decoded image get the records' copies of their images
+    // before the edit when keepsBefore (within the series' undo memory), else lose their history: an
+    // edit they cannot undo must not let an older one be undone over it.
+    void PushUndoRecords(std::vector<tagFRAMEUNDODATA>& records, bool keepsBefore = false);
+    void PushSingleImageUndo(std::vector<tagFRAMEUNDODATA>& records, bool keepsBefore);
     void WriteBackImageSizes();
     // The size-changing and size-keeping geometry with its header transform per file.
     void RunGeometry(const std::function<MCImage*(CImageProc&)>& op,
@@ -736,6 +754,7 @@ class CDicomSeries : public CDicomAnnotation
     bool BuildImageData(CDicomTag7FE0* element,
                         bool (*build)(CDicomFile*, std::vector<MCImage*>&, CDicomTag7FE0*), bool palette);
 
+    RangeProgress m_fnRangeProgress;
     CDicomDirSeries* m_pDicomDirSeries = nullptr;
     CStringA m_strPath;
     CStringA m_strOpenProblem;

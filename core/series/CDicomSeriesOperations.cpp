@@ -10,10 +10,13 @@
 
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -71,8 +74,79 @@ void CDicomSeries::ForEachIndex(size_t count, const std::function<void(size_t)>&
     tbb::parallel_for(size_t(0), count, [&](size_t i) { body(i); });
 }
 
-void CDicomSeries::PushUndoRecords(std::vector<tagFRAMEUNDODATA>& records)
+namespace
 {
+std::atomic<size_t> g_nSingleImageUndoBudget{size_t(512) << 20};
+
+// A frame holding one decoded image keeps copies for undo, unless it is of an ultrasound file while
+// the switch that keeps ultrasound files without undo is on.
+bool KeepsUndoCopies(CDicomFrame* frame)
+{
+    if (!frame || !frame->GetCreateSingleImage()) return false;
+    CDicomFile* file = frame->GetDicomFile();
+    return !(CDicomFile::GetDisableUndoInUS() && file && file->IsUSModality());
+}
+} // namespace
+
+void CDicomSeries::SetSingleImageUndoBudget(size_t bytes)
+{
+    g_nSingleImageUndoBudget = bytes;
+}
+
+size_t CDicomSeries::GetSingleImageUndoBudget()
+{
+    return g_nSingleImageUndoBudget;
+}
+
+void CDicomSeries::PushSingleImageUndo(std::vector<tagFRAMEUNDODATA>& records, bool keepsBefore)
+{
+    const unsigned long n = GetFrameCount();
+    std::vector<CDicomFrame*> single;
+    size_t adding = 0;
+    for (unsigned long k = 0; k < n; ++k)
+        if (CDicomFrame* frame = GetFrame(k); KeepsUndoCopies(frame))
+        {
+            single.push_back(frame);
+            // A new edit ends what could be redone.
+            frame->ClearSingleImageRedo();
+            if (k < records.size() && records[k].pBefore) adding += records[k].pBefore->GetImageSize();
+        }
+    const size_t budget = GetSingleImageUndoBudget();
+    const bool keep = keepsBefore && !single.empty() && adding <= budget;
+    if (!keep)
+        for (CDicomFrame* frame : single)
+            frame->ClearSingleImageUndo();
+    else
+    {
+        // The oldest edits go, all frames together, until the new one fits.
+        const auto held = [&single]
+        {
+            size_t bytes = 0;
+            for (CDicomFrame* frame : single)
+                bytes += frame->GetSingleImageUndoBytes();
+            return bytes;
+        };
+        while (held() + adding > budget)
+            for (CDicomFrame* frame : single)
+                frame->DropOldestSingleImageUndo();
+        // Every such frame gets a step, an empty one when the edit left it alone, so all undo together.
+        for (unsigned long k = 0, s = 0; k < n && s < single.size(); ++k)
+            if (GetFrame(k) == single[s])
+            {
+                single[s++]->PushSingleImageUndo(k < records.size() ? records[k].pBefore : nullptr);
+                if (k < records.size()) records[k].pBefore = nullptr;
+            }
+    }
+    for (tagFRAMEUNDODATA& record : records)
+    {
+        delete record.pBefore;
+        record.pBefore = nullptr;
+    }
+}
+
+void CDicomSeries::PushUndoRecords(std::vector<tagFRAMEUNDODATA>& records, bool keepsBefore)
+{
+    PushSingleImageUndo(records, keepsBefore);
     if (!m_bCreateSingleImage)
         for (unsigned long k = 0; k < records.size(); ++k)
         {
@@ -88,11 +162,17 @@ void CDicomSeries::PushUndoRecords(std::vector<tagFRAMEUNDODATA>& records)
 void CDicomSeries::RunRangeOperation(const FrameBody& body)
 {
     const unsigned long n = GetFrameCount();
-    std::vector<tagFRAMEUNDODATA> records(m_bCreateSingleImage ? 0 : n);
-    auto run = [&body](CDicomFrame* frame) {
+    std::vector<tagFRAMEUNDODATA> records(n);
+    // A frame holding one decoded image loses it to the new one: a copy is kept for undo first.
+    auto run = [&body, &records](CDicomFrame* frame, unsigned long k) {
         MCImage* image = frame ? frame->GetImage() : nullptr;
         if (!image) return;
-        if (MCImage* result = body(*frame, *image)) frame->SetNewImage(result);
+        MCImage* before = KeepsUndoCopies(frame) ? new MCImage(image) : nullptr;
+        MCImage* result = body(*frame, *image);
+        if (result && frame->SetNewImage(result))
+            records[k].pBefore = before;
+        else
+            delete before;
     };
     if (n > 1 && GetApplyProcessingToRange())
     {
@@ -102,20 +182,37 @@ void CDicomSeries::RunRangeOperation(const FrameBody& body)
         std::vector<CDicomFrame*> frames;
         for (unsigned long k = from; k <= to && k < n; ++k)
             frames.push_back(GetFrame(k));
-        ForEachIndex(frames.size(), [&](size_t i) { run(frames[i]); });
-        // The records are filled here, after the loop, never by a body.
+        // With someone watching, the range goes in slices of about one frame per core, and the watcher
+        // hears between slices (on this thread) and may stop the run there.
+        const size_t total = frames.size();
+        const size_t slice = m_fnRangeProgress ? std::max<size_t>(1, std::thread::hardware_concurrency())
+                                               : std::max<size_t>(total, 1);
+        size_t done = 0;
+        while (done < total)
+        {
+            const size_t end = std::min(total, done + slice);
+            ForEachIndex(end - done,
+                         [&](size_t i) { run(frames[done + i], from + (unsigned long)(done + i)); });
+            done = end;
+            if (m_fnRangeProgress && !m_fnRangeProgress((unsigned long)done, (unsigned long)total)) break;
+        }
+        // The records' images are filled here, after the loop, never by a body.
         if (!m_bCreateSingleImage)
-            for (size_t i = 0; i < frames.size(); ++i)
-                if (frames[i]) records[from + i].pImage = frames[i]->GetImage();
+            for (size_t i = 0; i < done; ++i)
+                if (frames[i] && !frames[i]->GetCreateSingleImage())
+                    records[from + i].pImage = frames[i]->GetImage();
     }
     else if (CDicomFrame* frame = GetFrame())
     {
-        run(frame);
         const long active = GetActiveFrame();
-        if (!m_bCreateSingleImage && active >= 0 && (unsigned long)active < n)
-            records[(size_t)active].pImage = frame->GetImage();
+        if (active >= 0 && (unsigned long)active < n)
+        {
+            run(frame, (unsigned long)active);
+            if (!m_bCreateSingleImage && !frame->GetCreateSingleImage())
+                records[(size_t)active].pImage = frame->GetImage();
+        }
     }
-    PushUndoRecords(records);
+    PushUndoRecords(records, true);
 }
 
 void CDicomSeries::RunFilter(const std::function<MCImage*(CImageProc&)>& op, MCRegion* region)

@@ -109,6 +109,9 @@ class NSToolbar
     // Once shown in a window the toolbar refreshes itself on the next turn of the event loop, and then
     // once after each mouse or key input of the application, so its items follow what the input changed.
     bool refreshesAfterInput() const;
+    // Asks for one refresh on the next turn of the loop, for a change the program made without input
+    // (a file opened from a panel); nothing before the toolbar is shown in a window.
+    void scheduleRefresh();
 
     // The items that can show as selected; selecting another identifier changes nothing.
     void setSelectableItemIdentifiers(const QStringList& identifiers);
@@ -136,7 +139,6 @@ class NSToolbar
 
   private:
     class InputWatcher;
-    void scheduleRefresh();
     std::vector<std::unique_ptr<NSToolbarItem>> m_items;
     std::unique_ptr<InputWatcher> m_watcher; // while shown in a window
     bool m_refreshPending = false;

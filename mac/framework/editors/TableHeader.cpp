@@ -6,6 +6,9 @@
 #include "NSTableColumn.h"
 #include "Utility.h"
 
+#include <algorithm>
+#include <cstring>
+
 void TableHeader::initWithCoder()
 {
     dicomHeader = nullptr;
@@ -96,6 +99,38 @@ CDicomTag* TableHeader::tagAtRow(NSInteger row)
     return isListed(tag) ? tag : nullptr;
 }
 
+QString TableHeader::binaryValueText(const CDicomTag* tag, const CStringA& vr)
+{
+    // Binary values read as the bytes (OB, UN) or words (OW) they hold, as the toolkits' dumps show
+    // them, where the number conversion made "0" of them; the pixel data keeps its placeholder,
+    // encapsulated values theirs, and a long value ends in an ellipsis.
+    constexpr unsigned kShownValues = 64;
+    const bool words = vr == "OW";
+    if (vr != "OB" && vr != "UN" && !words) return {};
+    if (tag->GetGroup() == 0x7FE0 && tag->GetElement() == 0x0010) return QStringLiteral("(Frame Data)");
+    const unsigned size = tag->GetDataSize();
+    const unsigned char* data = tag->GetData();
+    if (!data || size == 0 || size == 0xFFFFFFFFu) return {};
+    const unsigned count = words ? size / 2 : size;
+    const unsigned shown = std::min(count, kShownValues);
+    QString text;
+    text.reserve(int(shown * 5 + 3));
+    for (unsigned i = 0; i < shown; ++i)
+    {
+        if (i) text += QLatin1Char('\\');
+        if (words)
+        {
+            uint16_t w = 0;
+            std::memcpy(&w, data + 2 * i, 2);
+            text += QString::asprintf("%04x", unsigned(w));
+        }
+        else
+            text += QString::asprintf("%02x", unsigned(data[i]));
+    }
+    if (shown < count) text += QStringLiteral("...");
+    return text;
+}
+
 QVariant TableHeader::tableView_objectValueForTableColumn_row(NSTableView*, NSTableColumn* column,
                                                               NSInteger row)
 {
@@ -116,8 +151,9 @@ QVariant TableHeader::tableView_objectValueForTableColumn_row(NSTableView*, NSTa
         const unsigned size = tag->GetDataSize();
         return size == 0xFFFFFFFFu ? QStringLiteral("0xFFFFFFFF") : QString::number(size);
     }
-    CStringA text = tag->DataToCString(CStringA("ISO_IR 100"));
     const CStringA vr = tag->GetVR();
+    if (const QString bytes = binaryValueText(tag, vr); !bytes.isNull()) return bytes;
+    CStringA text = tag->DataToCString(CStringA("ISO_IR 100"));
     if (vr == "DA")
         text = FormatDate(text);
     else if (vr == "TM")

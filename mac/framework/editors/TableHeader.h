@@ -49,6 +49,10 @@ class TableHeader : public NSTreeController, public NSTableViewDataSource
     CDicomTag* tagAtRow(NSInteger row);
     // Whether the element passes the filter.
     bool isListed(const CDicomTag* tag) const;
+    // The Value text of an OB, UN or OW value: its bytes (words for OW) in hex separated by "\" (the
+    // first 64, then "..."); "(Frame Data)" for the pixel data; a null string for other VRs and for
+    // values of undefined length.
+    static QString binaryValueText(const CDicomTag* tag, const CStringA& vr);
 
   protected:
     // The Specific Character Set the value texts are decoded with: the listed data set's own.

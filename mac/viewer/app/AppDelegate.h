@@ -844,6 +844,8 @@ class AppDelegate : public NSObject,
     void onMenuMoviePlaySweep(NSObject* sender);
     void onMenuMoviePlayFastForward(NSObject* sender);
     void onMenuMovieRewind(NSObject* sender);
+    // Stops a playing movie where it is (its key is the space bar); nothing while none plays.
+    void onMenuMovieStop(NSObject* sender);
     void onMenuMovieOptions(NSObject* sender);
     // One step of the running movie.
     void playMovieTimer();

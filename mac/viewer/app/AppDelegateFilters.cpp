@@ -16,6 +16,9 @@
 #include "NSSimpleMask.h"
 #include "NSSubtraction.h"
 #include "NSUserOptions.h"
+#include "NSWaitProgressCancel.h"
+
+#include <memory>
 
 namespace
 {
@@ -24,6 +27,47 @@ CDicomSeries* ActiveSeriesOf(DICOMDocument* doc)
     DICOMSeries* wrapper = doc ? doc->getSeries() : nullptr;
     return wrapper ? wrapper->getDICOMSeries() : nullptr;
 }
+
+// From this many frames a run over the range shows its progress: a shorter one ends before the
+// window would be seen.
+constexpr unsigned long kProgressFrames = 8;
+
+// The progress window of a filter run over the frame range, with Cancel, for as long as it lives;
+// nothing for a run on one frame or a short range.
+class FilterProgress
+{
+  public:
+    explicit FilterProgress(CDicomSeries* series) : m_series(series)
+    {
+        const unsigned long n = series ? series->GetFrameCount() : 0;
+        if (n <= 1 || !GetApplyProcessingToRange()) return;
+        const unsigned long from = series->GetFrameRangeFrom(), to = series->GetFrameRangeTo();
+        const long active = series->GetActiveFrame();
+        if (to < from || active < long(from) || active > long(to) || to - from + 1 < kProgressFrames) return;
+        const unsigned long total = to - from + 1;
+        m_session = std::make_unique<NSWaitProgressSession>(Message(0, total), total);
+        series->SetRangeProgress(
+            [this](unsigned long done, unsigned long all)
+            {
+                m_session->step(Message(done, all), double(done));
+                return !m_session->isCanceled();
+            });
+    }
+    ~FilterProgress()
+    {
+        if (m_session) m_series->SetRangeProgress({});
+    }
+    FilterProgress(const FilterProgress&) = delete;
+    FilterProgress& operator=(const FilterProgress&) = delete;
+
+  private:
+    static NSString Message(unsigned long done, unsigned long total)
+    {
+        return QStringLiteral("Filtering frames: %1 of %2 done").arg(done).arg(total);
+    }
+    CDicomSeries* m_series;
+    std::unique_ptr<NSWaitProgressSession> m_session;
+};
 } // namespace
 
 #define QM_FILTER(Name, Operation)                                                                           \
@@ -31,7 +75,10 @@ CDicomSeries* ActiveSeriesOf(DICOMDocument* doc)
     {                                                                                                        \
         CDicomSeries* series = ActiveSeriesOf(theDoc.get());                                                 \
         if (!series) return;                                                                                 \
-        series->Operation();                                                                                 \
+        {                                                                                                    \
+            FilterProgress progress(series);                                                                 \
+            series->Operation();                                                                             \
+        }                                                                                                    \
         createCoronalAndSagittalSeries();                                                                    \
         redrawViews();                                                                                       \
     }
@@ -62,6 +109,7 @@ bool RunFilterDialog(CDicomSeries* series, Dialog& dialog, const char* anchor, A
     if (anchor) dialog.setHelpAnchor(QString::fromLatin1(anchor));
     dialog.setSeries(series);
     if (dialog.runModal() == 0) return false;
+    FilterProgress progress(series);
     apply(dialog);
     return true;
 }

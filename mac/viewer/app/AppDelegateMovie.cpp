@@ -9,6 +9,8 @@
 #include "CDicomTag.h"
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
+#include "NSApplication.h"
+#include "NSMenu.h"
 #include "NSTimer.h"
 #include "NSTool.h"
 #include "NSToolbar.h"
@@ -32,6 +34,26 @@ double FileFrameTime(CDicomSeries* series)
 }
 
 constexpr int kModes = 5;
+constexpr NSInteger kStopTag = 7080;
+
+NSMenuItem* ItemWithTag(NSMenu* menu, NSInteger tag)
+{
+    for (NSInteger i = 0; menu && i < menu->numberOfItems(); ++i)
+    {
+        NSMenuItem* item = menu->itemAtIndex(i);
+        if (!item) continue;
+        if (item->tag() == tag) return item;
+        if (NSMenuItem* found = ItemWithTag(item->submenu(), tag)) return found;
+    }
+    return nullptr;
+}
+
+// The Stop item's key works while its menu stays closed, so the item follows the movie at once rather
+// than when the menu next opens.
+void ValidateStopItem()
+{
+    if (NSMenuItem* stop = NSApp ? ItemWithTag(NSApp->mainMenu(), kStopTag) : nullptr) stop->validate();
+}
 } // namespace
 
 void AppDelegate::sendFrameMove(const char* action)
@@ -81,6 +103,7 @@ void AppDelegate::startMovie(int32_t mode)
     sendFrameMove(mode == 1 ? "onMenuImageViewLastImage:" : "onMenuImageViewFirstImage:");
     timerMovie = NSTimer::scheduledTimerWithTimeInterval_repeats(milliseconds / 1000.0, true,
                                                                  [this] { playMovieTimer(); });
+    ValidateStopItem();
 }
 
 void AppDelegate::endMovie()
@@ -89,6 +112,7 @@ void AppDelegate::endMovie()
     timerMovie = nullptr;
     NSTool::restoreTool();
     if (toolbar) toolbar->validateVisibleItems();
+    ValidateStopItem();
 }
 
 void AppDelegate::playMovieTimer()
@@ -99,6 +123,7 @@ void AppDelegate::playMovieTimer()
         // Another tool was chosen, or the series went: the movie stops where it is.
         delete timerMovie;
         timerMovie = nullptr;
+        ValidateStopItem();
         redrawViews();
         return;
     }
@@ -135,6 +160,13 @@ void AppDelegate::playMovieTimer()
     default:
         break;
     }
+}
+
+void AppDelegate::onMenuMovieStop(NSObject*)
+{
+    if (NSTool::getTool() != NSTool::kCine) return;
+    endMovie();
+    redrawViews();
 }
 
 void AppDelegate::onMenuMovieRewind(NSObject*)

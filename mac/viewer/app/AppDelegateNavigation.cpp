@@ -16,6 +16,7 @@
 #include "NSPopUpButton.h"
 #include "NSSegmentedControl.h"
 #include "NSSlider.h"
+#include "NSToolbar.h"
 #include "NSViewFrames.h"
 #include "NSViewMPR.h"
 #include "NSViewPane.h"
@@ -53,6 +54,8 @@ NSViewFrames* AppDelegate::visibleView() const
 
 void AppDelegate::onSeriesChanged(bool reset)
 {
+    // A series opened or closed from a panel or a timer comes with no input the toolbar would follow.
+    if (toolbar) toolbar->scheduleRefresh();
     onFrameChanged();
     if (viewMPR) viewMPR->onSeriesChanged(reset);
     if (viewSeries) viewSeries->onSeriesChanged(reset);

@@ -26,6 +26,7 @@
 #include "NSUtilities.h"
 #include "NSViewPane.h"
 #include "NSViewSeries.h"
+#include "OpenProblems.h"
 #include "ModalWaitSession.h"
 #include "NSWaitMessage.h"
 #include "NSWaitProgressCancel.h"
@@ -42,6 +43,7 @@
 #include <QTimer>
 #include <openssl/crypto.h>
 #include <optional>
+#include <set>
 
 namespace
 {
@@ -157,6 +159,7 @@ bool AppDelegate::application_openFile(const NSString& path)
 
 void AppDelegate::application_openFiles(const QStringList& paths)
 {
+    OpenProblems::Scope problems; // one message for the files that do not open
     for (const NSString& path : paths)
         openFile(path);
 }
@@ -400,6 +403,7 @@ void AppDelegate::showSeriesAgain(DICOMSeries* series)
 void AppDelegate::openAllSeriesInDICOMDIR(CDicomDir* dir)
 {
     if (!dir) return;
+    OpenProblems::Scope problems; // series that give nothing are told once the pass is over
     CDICOMDIRThread::AddSeriesOfDICOMDIR(dir, *theDoc);
     onMenuWindowViewFrames(nullptr);
     bLoadingCanceled = false;
@@ -523,6 +527,22 @@ void AppDelegate::openDICOMDIRTimer()
             timerDICOMDIR = nullptr;
         }
         if (toolbar) toolbar->validateVisibleItems();
+        // Series none of whose files could be read would otherwise just not appear: each is told once,
+        // all of them in one message.
+        {
+            static std::set<unsigned long> told;
+            OpenProblems::Scope problems;
+            for (uint64_t i = 0; i < theDoc->getSeriesCount(); ++i)
+            {
+                DICOMSeries* series = theDoc->getSeries(i);
+                CDicomSeries* core = series ? series->getDICOMSeries() : nullptr;
+                if (!core || !core->GetDicomDirSeries() || core->GetDicomFileCount() > 0 ||
+                    LoadingJobOf(core))
+                    continue;
+                if (told.insert(series->getSeriesID()).second)
+                    OpenProblems::addSeries(core->GetDicomDirSeries());
+            }
+        }
     }
 }
 
@@ -531,17 +551,23 @@ void AppDelegate::openDICOMDIRTimer()
 void AppDelegate::openDatabaseDICOMDIR(CDicomDir* dir)
 {
     onMenuWindowViewFrames(nullptr);
+    OpenProblems::Scope problems;
+    DICOMSeries* first = nullptr;
     ForEachSeries(dir,
-                  [&](CDicomDirSeries*, unsigned long p, unsigned long s, unsigned long r)
+                  [&](CDicomDirSeries* record, unsigned long p, unsigned long s, unsigned long r)
                   {
-                      showOpenedSeries(
-                          theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r), false);
+                      DICOMSeries* opened =
+                          theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r);
+                      if (!opened) OpenProblems::addSeries(record);
+                      if (!first) first = opened;
+                      showOpenedSeries(opened, false);
                       NSApp->sendPendingEvents();
                   });
+    // The pane shows what was opened, from its first series, wherever the others lie.
     if (viewThumbnail)
     {
-        viewThumbnail->verticalScrollBar()->setValue(0);
         viewThumbnail->horizontalScrollBar()->setValue(0);
+        if (viewPane) viewPane->scrollToSeries(viewThumbnail, first);
     }
 }
 #endif
@@ -695,19 +721,25 @@ std::vector<QUrl> AppDelegate::runOpenPanel(NSOpenPanel& panel)
 
 void AppDelegate::openEverySeriesOf(CDicomDir* dir, bool zipVariant)
 {
+    OpenProblems::Scope problems;
+    DICOMSeries* first = nullptr;
     ForEachSeries(dir,
-                  [&](CDicomDirSeries*, unsigned long p, unsigned long s, unsigned long r)
+                  [&](CDicomDirSeries* record, unsigned long p, unsigned long s, unsigned long r)
                   {
-                      showOpenedSeries(
-                          theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r), false);
+                      DICOMSeries* opened =
+                          theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r);
+                      if (!opened) OpenProblems::addSeries(record);
+                      if (!first) first = opened;
+                      showOpenedSeries(opened, false);
                       NSApp->sendPendingEvents();
                   });
     if (zipVariant)
         onSeriesChanged(true);
     else if (viewThumbnail)
     {
-        viewThumbnail->verticalScrollBar()->setValue(0);
+        // The pane shows what was opened, from its first series, wherever the others lie.
         viewThumbnail->horizontalScrollBar()->setValue(0);
+        if (viewPane) viewPane->scrollToSeries(viewThumbnail, first);
     }
 }
 
@@ -754,6 +786,7 @@ void AppDelegate::onMenuFileOpenFile(NSObject*)
     NSString password;
     NSString dicomdir;
     bool stopped = false;
+    OpenProblems::Scope problems; // told once the command is through
     {
         NSWaitProgressSession progress(QStringLiteral("Opening file %1 from %2").arg(1).arg(count), count);
         if (QWidget* window = progress.progressWindow().window()) window->activateWindow();
@@ -770,6 +803,13 @@ void AppDelegate::onMenuFileOpenFile(NSObject*)
             CDicomDir* dir = createDICOMDIRFromFile_withPassword(path, password);
             if (!dir)
             {
+                // A password question given up says nothing; anything else says why the file did not open.
+                const bool locked = CDicomFile::IsEncryptedFile(Bytes(QFileInfo(path).absoluteFilePath()));
+                if (locked && !password.isEmpty())
+                    OpenProblems::add(QFileInfo(path).fileName(),
+                                      QStringLiteral("the password given does not open it"));
+                else if (!locked)
+                    OpenProblems::addFile(path);
                 stopped = true;
                 break;
             }

@@ -165,6 +165,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuMoviePlaySweep:", &AppDelegate::onMenuMoviePlaySweep},
     {"onMenuMoviePlayFastForward:", &AppDelegate::onMenuMoviePlayFastForward},
     {"onMenuMovieRewind:", &AppDelegate::onMenuMovieRewind},
+    {"onMenuMovieStop:", &AppDelegate::onMenuMovieStop},
     {"onMenuMovieOptions:", &AppDelegate::onMenuMovieOptions},
 #ifndef OSTRANE
     // File menu sends (AppDelegateSending.cpp), registered here so the program always links them.

@@ -102,6 +102,7 @@ std::optional<bool> SharedMovieRule(NSInteger tag, const ItemValidationState& s)
 {
     if (In(tag, 6010, 6100)) return s.hasSeries;
     if (tag == 7060) return s.hasSeries && s.frames >= 2 && s.activeFrame > 0;
+    if (tag == 7080) return s.tool == 19;
     if (In(tag, 7010, 7070)) return s.hasSeries && s.frames > 1;
     return std::nullopt;
 }

@@ -230,7 +230,7 @@ std::string MovieToDicom::errorText(int error)
     switch (error)
     {
     case kUnreadableMovie: return "Error 21: The movie could not be read";
-    case kNoImage: return "Error 22: There is not enough memory";
+    case kNoImage: return "Error 22: A frame of the movie could not be decoded";
     case kNoFrames: return "Error 23: The movie has no frames";
     case 24: return "Error 24: There is not enough memory";
     case 25: return "Error 25: There is not enough memory";
@@ -247,10 +247,12 @@ MovieToDicomResult MovieToDicom::convert(const std::string& movie, const MovieTo
                                          RunOutputs& outputs)
 {
     MovieToDicomResult result;
-    auto fail = [&](int error)
+    // The reader's or the file's own reason follows the message, so the user learns what went wrong.
+    auto fail = [&](int error, const std::string& reason = std::string())
     {
         result.error = error;
         result.errorText = errorText(error);
+        if (!reason.empty()) result.errorText += ": " + reason;
         return result;
     };
     // Unsplit, the one name is known before any frame is decoded.
@@ -261,7 +263,7 @@ MovieToDicomResult MovieToDicom::convert(const std::string& movie, const MovieTo
     }
 
     MCVideoReader reader;
-    if (reader.Open(movie) != 0) return fail(kUnreadableMovie);
+    if (reader.Open(movie) != 0) return fail(kUnreadableMovie, reader.GetLastError());
     Movie m;
     m.options = &options;
     m.frameTime = frameTime(reader.GetFrameRate(), options.inMemory);
@@ -306,7 +308,7 @@ MovieToDicomResult MovieToDicom::convert(const std::string& movie, const MovieTo
         total = 0;
         if (!ok)
         {
-            fail(kWriteFailed);
+            fail(kWriteFailed, path);
             return false;
         }
         outputs.wrote(path);
@@ -316,7 +318,7 @@ MovieToDicomResult MovieToDicom::convert(const std::string& movie, const MovieTo
 
     std::vector<uint8_t> pixels, next;
     bool have = reader.ReadFrame(pixels);
-    if (!have) return fail(reader.Failed() ? kNoImage : kNoFrames);
+    if (!have) return reader.Failed() ? fail(kNoImage, reader.GetLastError()) : fail(kNoFrames);
     long index = 0;
     while (have)
     {
@@ -347,7 +349,7 @@ MovieToDicomResult MovieToDicom::convert(const std::string& movie, const MovieTo
             std::snprintf(name, sizeof name, "frame%08ld.jpg", index);
             coded.file = folderPath + name;
             const int fd = CreateFrameFile(coded.file);
-            if (fd < 0) return fail(kTempCreate);
+            if (fd < 0) return fail(kTempCreate, std::strerror(errno));
             folder.Adopt(coded.file);
             const bool ok = WriteAll(fd, coded.data.get(), coded.size);
             if (::close(fd) != 0 || !ok) return fail(kTempWrite);
@@ -358,7 +360,7 @@ MovieToDicomResult MovieToDicom::convert(const std::string& movie, const MovieTo
         ++index;
 
         have = reader.ReadFrame(next);
-        if (!have && reader.Failed()) return fail(kNoImage); // what is written stays; the rest goes
+        if (!have && reader.Failed()) return fail(kNoImage, reader.GetLastError()); // what is written stays
         if (!have)
         {
             if (!writeVolume(closed > 0 ? closed + 1 : 0)) return result;

@@ -201,12 +201,17 @@ void NSBatchConvertVideoToDICOM::onButtonConvert()
     options.headerTemplate = m_pTemplate.get();
     options.tempRoot = m_tempRoot;
     RunOutputs outputs;
+    QStringList failures;
     run([&](BatchFile& file) {
         const MovieToDicomResult r = MovieToDicom::convert(file.source, options, outputs);
         if (r.error)
         {
             m_nError = r.error;
             m_strError = r.errorText;
+            // Outputs left alone are told below, by name.
+            if (r.skipped.empty())
+                failures << QStringLiteral("%1: %2").arg(QString::fromStdString(file.source),
+                                                         QString::fromStdString(r.errorText));
         }
         m_skipped.insert(m_skipped.end(), r.skipped.begin(), r.skipped.end());
         return r.done;
@@ -220,4 +225,8 @@ void NSBatchConvertVideoToDICOM::onButtonConvert()
         NSUtilities::showWarningMessage(
             QStringLiteral("These files exist already and were left as they are:\n%1").arg(names.join(u'\n')));
     }
+    // One message for the run, each movie with the cause its conversion stopped at.
+    if (!failures.isEmpty())
+        NSUtilities::showWarningMessage(
+            QStringLiteral("These movies could not be converted:\n%1").arg(failures.join(u'\n')));
 }

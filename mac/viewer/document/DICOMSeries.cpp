@@ -11,12 +11,15 @@
 #include "NSData.h"
 #include "NSDicomString.h"
 #include "NSImage.h"
+#include "NSInsertPassword.h"
+#include "OpenProblems.h"
 #include "NSUtilities.h"
 #include "Utility.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <openssl/crypto.h>
 
 namespace
 {
@@ -76,7 +79,24 @@ bool DICOMSeries::openFile(const NSString& path)
     const QFileInfo info(path);
     CStringA filePath(QFile::encodeName(path).constData());
     auto series = std::make_unique<CDicomSeries>();
-    if (!pictures.contains(info.suffix().toLower()))
+    if (!pictures.contains(info.suffix().toLower()) && CDicomFile::IsEncryptedFile(filePath))
+    {
+        // A protected file opens with the password it is asked for; it is never read as plain data.
+        CStringA password;
+        if (!NSInsertPassword::askPassword(password)) return false;
+        CDicomFile* file = CDicomFile::ReadFile(filePath, password);
+        if (password.GetLength() > 0) OPENSSL_cleanse(password.GetBuffer(), size_t(password.GetLength()));
+        password.Empty();
+        if (!file || !series->CreateFromFile(file, filePath))
+        {
+            delete file;
+            OpenProblems::tell(
+                QStringLiteral("%1 is protected by a password, and the password given does not open it.")
+                    .arg(info.fileName()));
+            return false;
+        }
+    }
+    else if (!pictures.contains(info.suffix().toLower()))
     {
         if (!series->OpenFile(filePath))
         {
@@ -84,11 +104,11 @@ bool DICOMSeries::openFile(const NSString& path)
             // A DICOM file whose frames the decoders cannot make says which feature is missing.
             if (!series->GetOpenProblem().IsEmpty())
                 text += QLatin1Char('\n') + QString::fromUtf8(series->GetOpenProblem().GetString());
-            NSUtilities::showWarningMessage(text);
+            OpenProblems::tell(text);
             return false;
         }
         if (!series->GetOpenProblem().IsEmpty())
-            NSUtilities::showWarningMessage(
+            OpenProblems::tell(
                 QStringLiteral("Some frames of %1 cannot be shown:\n%2")
                     .arg(info.fileName(), QString::fromUtf8(series->GetOpenProblem().GetString())));
     }
@@ -97,7 +117,7 @@ bool DICOMSeries::openFile(const NSString& path)
         std::unique_ptr<NSImage> picture(ImageFromFile(path));
         if (!picture || !picture->isValid())
         {
-            NSUtilities::showWarningMessage(QStringLiteral("The file could not be read."));
+            OpenProblems::tell(QStringLiteral("The file could not be read."));
             return false;
         }
         // The picture goes in as a bitmap file, the form the core builds one-frame series from.
@@ -105,7 +125,7 @@ bool DICOMSeries::openFile(const NSString& path)
         if (bitmap.isEmpty() || !series->CreateFromBitmap(reinterpret_cast<unsigned char*>(bitmap.data()),
                                                           size_t(bitmap.size()), filePath))
         {
-            NSUtilities::showWarningMessage(QStringLiteral("The file could not be read."));
+            OpenProblems::tell(QStringLiteral("The file could not be read."));
             return false;
         }
     }

@@ -152,6 +152,14 @@ class NSViewFrames : public NSView, public NSRegisteredActionTarget<NSViewFrames
     // Scale at which the whole image fits the tile's inner rectangle less 2 pixels a side; 1.0 without
     // a tile or image. Unlike the layout's own fit these enlarge small images.
     double getFitFactorOfTile(int tile);
+    // The point size of the texts drawn over a tile's image (labels of measurements, ROIs and text
+    // annotations) in the annotation or the measurement face: fitted to the width the image takes on
+    // the screen, at most the tile's, rather than to the image's matrix, so that a label reads alike
+    // on 128 and 512 columns and at every zoom; never below kMinimumTextPoints.
+    static double screenTextSizeOfTile(const CTile* tile, bool measurement);
+    // The same size in image pixels, for the texts laid out in image coordinates.
+    static double imageTextSizeOfTile(const CTile* tile, bool measurement);
+    static constexpr double kMinimumTextPoints = 9;
     double getFitWidthFactorOfTile(uint32_t tile);
     double getFitHeightFactorOfTile(uint32_t tile);
     // The Image menu's zoom commands: the active tile, or every tile while the zoom range switch is on

@@ -130,8 +130,7 @@ NSSize NSViewFrames::getAnnotationTextSizeOfTile_andValue(int tile, const CStrin
     const CTile* pTile = tile < 0 ? nullptr : getTile(uint32_t(tile));
     if (!pTile) return NSSize(0, 0);
     NSStringAttributes attributes;
-    attributes.font = NSFont::fontWithName_size(
-        GetAnnotationFontName(), double(long(GetAnnotationFontSize(int(pTile->m_nImageWidth)) * pTile->GetScale() + 0.5)));
+    attributes.font = NSFont::fontWithName_size(GetAnnotationFontName(), screenTextSizeOfTile(pTile, false));
     attributes.foregroundColor = colorAnnotation;
     attributes.centred = true;
     return NSStringDrawing::sizeWithAttributes(QString::fromUtf8(value.GetString()), attributes);

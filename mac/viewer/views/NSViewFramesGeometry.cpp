@@ -57,6 +57,22 @@ double NSViewFrames::getFitFactorOfTile(int tile)
     return pTile ? CTileTransform::Fit(*pTile) : 1.0;
 }
 
+double NSViewFrames::screenTextSizeOfTile(const CTile* tile, bool measurement)
+{
+    if (!tile) return kMinimumTextPoints;
+    const double shown = double(tile->m_nImageWidth) * tile->GetScale();
+    const int room = tile->m_rcInner.Width() > 0 ? tile->m_rcInner.Width() : tile->m_rcTile.Width();
+    const int width = int(std::lround(room > 0 ? std::min(shown, double(room)) : shown));
+    const int fitted = measurement ? GetMeasurementFontSize(width) : GetAnnotationFontSize(width);
+    return std::max(double(fitted), kMinimumTextPoints);
+}
+
+double NSViewFrames::imageTextSizeOfTile(const CTile* tile, bool measurement)
+{
+    const double scale = tile ? tile->GetScale() : 1.0;
+    return screenTextSizeOfTile(tile, measurement) / (scale > 0 ? scale : 1.0);
+}
+
 double NSViewFrames::getFitWidthFactorOfTile(uint32_t tile)
 {
     const CTile* pTile = getTile(tile);
@@ -528,7 +544,7 @@ NSSize NSViewFrames::getCobbAngleTextSizeOfTile_andValue(int tile, const NSStrin
     const CTile* pTile = tile < 0 ? nullptr : getTile(uint32_t(tile));
     if (!pTile) return NSSize(0, 0);
     NSStringAttributes attributes;
-    const double size = Trunc(GetMeasurementFontSize(int(pTile->m_nImageWidth)) * pTile->GetScale() + 0.5);
+    const double size = screenTextSizeOfTile(pTile, true);
     attributes.font = NSFont::fontWithName_size(GetMeasurementFontName(), size);
     attributes.foregroundColor = colorAnnotation;
     attributes.centred = true;

@@ -105,8 +105,7 @@ NSSize NSViewFrames::getMeasurementTextSizeOfTile_Value(int tile, const NSString
     const CTile* pTile = tile < 0 ? nullptr : getTile(uint32_t(tile));
     if (!pTile) return NSSize(0, 0);
     NSStringAttributes attributes;
-    attributes.font =
-        NSFont::fontWithName_size(GetMeasurementFontName(), GetMeasurementFontSize(int(pTile->m_nImageWidth)));
+    attributes.font = NSFont::fontWithName_size(GetMeasurementFontName(), imageTextSizeOfTile(pTile, true));
     attributes.foregroundColor = colorAnnotation;
     attributes.centred = true;
     return NSStringDrawing::sizeWithAttributes(value, attributes);
@@ -122,9 +121,7 @@ NSSize NSViewFrames::getPolylineTextSizeOfTile_andValue(int tile, const CStringA
     const CTile* pTile = tile < 0 ? nullptr : getTile(uint32_t(tile));
     if (!pTile) return NSSize(0, 0);
     NSStringAttributes attributes;
-    const double s = std::min(pTile->GetScale(), pTile->GetScale());
-    attributes.font = NSFont::fontWithName_size(
-        GetMeasurementFontName(), double(long(GetMeasurementFontSize(int(pTile->m_nImageWidth)) * s + 0.5)));
+    attributes.font = NSFont::fontWithName_size(GetMeasurementFontName(), screenTextSizeOfTile(pTile, true));
     attributes.foregroundColor = colorAnnotation;
     attributes.centred = true;
     return NSStringDrawing::sizeWithAttributes(QString::fromUtf8(value.GetString()), attributes);

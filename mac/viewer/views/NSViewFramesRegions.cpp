@@ -178,8 +178,7 @@ void NSViewFrames::drawROIToolRectangleOnTile_andFrame(uint32_t tile, int frame)
     CDicomFrame* pFrame = series->GetFrame(f);
     MCImage* image = pFrame ? pFrame->GetImage() : nullptr;
     if (!image || series->GetRoiCount(f) == 0) return;
-    const double z = pTile->GetScale();
-    NSStringAttributes style = RoiTextStyle(std::trunc(z * GetMeasurementFontSize(int(pTile->m_nImageWidth))));
+    NSStringAttributes style = RoiTextStyle(screenTextSizeOfTile(pTile, true));
     colorROI.setStroke();
     colorROI.setFill();
     const int tool = NSTool::getTool();
@@ -250,8 +249,7 @@ void NSViewFrames::drawROIToolPosOnTile_andFrame_andRect(uint32_t tile, int fram
     NSBezierPath shape = bROITool ? NSBezierPath::bezierPathWithOvalInRect(rect) : NSBezierPath::bezierPathWithRect(rect);
     shape.setLineWidth(1);
     shape.stroke();
-    const NSStringAttributes style =
-        RoiTextStyle(std::trunc(pTile->GetScale() * GetMeasurementFontSize(int(pTile->m_nImageWidth))));
+    const NSStringAttributes style = RoiTextStyle(screenTextSizeOfTile(pTile, true));
     const CRect view(int(rect.x()), int(rect.y()), int(rect.x() + rect.width()), int(rect.y() + rect.height()));
     CRect img = view;
     screenToImageOfTile_Rect_ChangeAspect(int(tile), &img, true);

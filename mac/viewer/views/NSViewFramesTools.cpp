@@ -92,8 +92,7 @@ NSPoint NSViewFrames::getROITextPosOfFrame_andTile_andRect(int frame, int tile, 
     MCImage* image = pFrame ? pFrame->GetImage() : nullptr;
     if (!pTile || !image) return NSPoint(0, 0);
     NSStringAttributes attributes;
-    attributes.font = NSFont::fontWithName_size(GetMeasurementFontName(),
-                                                GetMeasurementFontSize(int(pTile->m_nImageWidth)));
+    attributes.font = NSFont::fontWithName_size(GetMeasurementFontName(), imageTextSizeOfTile(pTile, true));
     attributes.foregroundColor = colorROI;
     // The widest texts the three statistics lines can take.
     const NSSize a = NSStringDrawing::sizeWithAttributes(QString::asprintf("%d: Min/Max: %d/%d", 99, 9999, 9999), attributes);

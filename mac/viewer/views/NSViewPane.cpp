@@ -16,10 +16,13 @@
 #include "NSViewFrames.h"
 #include "ViewerDelegate.h"
 
+#include <QApplication>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -151,14 +154,60 @@ void NSViewPane::updateContents(NSScrollView* scrollView)
         setMinimumHeight(total);
         resize(width(), total);
         if (scrollView->widget() != this) scrollView->setWidget(this);
-        // The newest item comes into view.
-        const int visible = scrollView->viewport() ? scrollView->viewport()->height() : scrollView->height();
-        if (total > visible && scrollView->verticalScrollBar())
-            scrollView->verticalScrollBar()->setValue(total - visible);
+        // The first series opened comes into view: a single one at the end is shown, and a disc or a
+        // folder opened at once starts at its first series rather than its last.
+        if (n > oldCount) m_nScrollTarget = long(oldCount);
     }
+    applyScrollTarget(scrollView);
     setNeedsDisplay(true);
     update();
     m_bRebuilding = false;
+}
+
+void NSViewPane::scrollToSeries(NSScrollView* scrollView, const DICOMSeries* series)
+{
+    DICOMDocument* doc = Document();
+    for (uint64_t i = 0; series && doc && i < doc->getSeriesCount(); ++i)
+        if (doc->getSeries(i) == series) m_nScrollTarget = long(i);
+    applyScrollTarget(scrollView);
+}
+
+void NSViewPane::applyScrollTarget(NSScrollView* scrollView)
+{
+    if (m_nScrollTarget < 0 || !scrollView || scrollView->widget() != this) return;
+    QScrollBar* bar = scrollView->verticalScrollBar();
+    const int h = int(std::trunc(itemHeight()));
+    const int top = int(m_nScrollTarget) * h;
+    m_nScrollTarget = -1;
+    if (!bar || h <= 0 || top + h > height()) return;
+    const int visible = scrollView->viewport() ? scrollView->viewport()->height() : scrollView->height();
+    // A hidden scroll view (the database page in front) hears of the pane's new height only once shown,
+    // and would cut the scroll short: it is told now.
+    if (bar->maximum() < height() - visible)
+    {
+        const bool rebuilding = std::exchange(m_bRebuilding, true);
+        QResizeEvent resized(size(), size());
+        QCoreApplication::sendEvent(this, &resized);
+        m_bRebuilding = rebuilding;
+    }
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (top + h > bar->value() + visible)
+        bar->setValue(std::min(top, top + h - visible));
+}
+
+void NSViewPane::scrollWheel(NSEvent& event)
+{
+    // The pane has no use of its own for the wheel: it scrolls the strip, as the enclosing scroll view
+    // does with the wheel over its document view.
+    QWidget* w = parentWidget();
+    while (w && !qobject_cast<QScrollArea*>(w))
+        w = w->parentWidget();
+    auto* area = static_cast<QScrollArea*>(w);
+    if (!area || !area->verticalScrollBar()) return;
+    const int step = std::max(lineHeight(), 1) * QApplication::wheelScrollLines();
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->value() - int(std::lround(event.deltaY() * step)));
 }
 
 void NSViewPane::scrollToStart(NSScrollView* scrollView)
@@ -366,7 +415,7 @@ void NSViewPane::mouseDragged(NSEvent& event)
 void NSViewPane::viewDidEndLiveResize()
 {
     NSView::viewDidEndLiveResize();
-    // The item height follows the new width.
+    // The item height follows the new width; a scroll that waited for the new height happens now.
     ViewerDelegate* shell = ViewerDelegate::current();
     if (shell) updateContents(shell->getThumbnailView());
 }

@@ -26,6 +26,9 @@ class NSViewPane : public NSView
 
     // Rebuilds the items from the document's series and sizes the pane inside the scroll view.
     void updateContents(NSScrollView* scrollView);
+    // Scrolls just enough for the series' item to show whole, the scroll view hidden or not. Rebuilding
+    // after series were opened does this for the first of them.
+    void scrollToSeries(NSScrollView* scrollView, const DICOMSeries* series);
     void scrollToStart(NSScrollView* scrollView);
     void scrollToEnd(NSScrollView* scrollView);
     void drawRect(const NSRect& dirtyRect) override;
@@ -40,6 +43,8 @@ class NSViewPane : public NSView
     int cursorInCloseBox(const NSPoint& point) const;
 
     void mouseDown(NSEvent& event) override;
+    // The wheel scrolls the strip by three lines a step.
+    void scrollWheel(NSEvent& event) override;
     void mouseDragged(NSEvent& event) override;
     // The drag data of an item: the private type carrying its series' identifier as decimal text; null
     // for no item or an item without a thumbnail. The caller owns it.
@@ -62,6 +67,8 @@ class NSViewPane : public NSView
     int nDragSeries = -1;
 
   private:
+    void applyScrollTarget(NSScrollView* scrollView);
+    long m_nScrollTarget = -1; // the item to bring into view, -1 for none
     // Series identifiers in the document's order: an item never outlives its series.
     std::vector<unsigned long> m_vcSeries;
     // The document's series count at the last rebuild: the pane is sized again only when it changes.

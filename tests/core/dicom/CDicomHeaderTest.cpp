@@ -400,6 +400,33 @@ TEST(CDicomHeader, EncryptedDicomdir)
     EXPECT_EQ(h.GetTagCount(), 0u);
 }
 
+// A password container is never parsed as plain data, whichever way it is read without its password,
+// even when what follows its marker would parse: here a whole implicit-VR data set.
+TEST(CDicomHeader, APasswordContainerIsNotReadAsPlainData)
+{
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty()) GTEST_SKIP() << "pydicom's corpus is not installed";
+    testsupport::TempDir dir;
+    const std::string plain = corpus + "/CT_small.dcm";
+    const std::string sealed = dir.File("sealed.dcm");
+    ASSERT_TRUE(EncryptFile(plain.c_str(), sealed.c_str(), "pw"));
+    CDicomHeader h;
+    EXPECT_FALSE(h.ReadFile(CStringA(sealed.c_str()), true));
+    EXPECT_EQ(h.GetTagCount(), 0u);
+    EXPECT_FALSE(h.ReadHeader(CStringA(sealed.c_str()), true));
+    EXPECT_EQ(h.GetTagCount(), 0u);
+    EXPECT_FALSE(h.PreviewFile(CStringA(sealed.c_str()), true));
+    EXPECT_EQ(h.GetTagCount(), 0u);
+    // The container's marker and header in front of bytes that read as a data set on their own.
+    std::string bytes = testsupport::ReadWholeFile(sealed);
+    const std::string body = testsupport::ReadWholeFile(plain).substr(132);
+    bytes = bytes.substr(0, 64) + body;
+    const std::string forged = dir.File("forged.dcm");
+    testsupport::WriteWholeFile(forged, bytes);
+    EXPECT_FALSE(h.ReadFile(CStringA(forged.c_str()), true));
+    EXPECT_EQ(h.GetTagCount(), 0u);
+}
+
 TEST(CDicomHeader, MalformedLengthsAndNestingFailCleanly)
 {
     const Bytes good = Part10("1.2.840.10008.1.2.1", SmallImage(true).Get());

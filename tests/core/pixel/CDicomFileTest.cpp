@@ -304,6 +304,27 @@ TEST(CDicomFileImages, OwnershipModes)
     EXPECT_TRUE(f->IsImageNull(0));
 }
 
+// New frame images replace the old ones, which the file frees (the leak checker of the sanitizer build
+// sees any left), while an image handed back in the list stays the same object with its pixels.
+TEST(CDicomFileImages, SetImagesFreesWhatItReplacesAndKeepsWhatComesBack)
+{
+    std::vector<unsigned char> px(4, 7), other(4, 9);
+    auto f = FileWith(new MCImage(px.data(), 2, 2, 8, false, 0, 255, 127, 256), "MONOCHROME2");
+    MCImage* kept = f->GetImage(0);
+    std::vector<MCImage*> two{new MCImage(other.data(), 2, 2, 8, false, 0, 255, 127, 256), kept};
+    f->SetImages(two);
+    EXPECT_EQ(f->m_nFrames, 2);
+    ASSERT_EQ(f->GetImage(1), kept);
+    EXPECT_EQ(kept->GetImageBits()[0], 7);
+    std::vector<MCImage*> one{new MCImage(px.data(), 2, 2, 8, false, 0, 255, 127, 256)};
+    f->SetImages(one);
+    EXPECT_EQ(f->m_nFrames, 1);
+    EXPECT_EQ(f->GetImage(0)->GetImageBits()[0], 7);
+    std::vector<MCImage*> none;
+    f->SetImages(none);
+    EXPECT_EQ(f->m_nFrames, 1);
+}
+
 TEST(CDicomFileImages, TiffOfAFrame)
 {
     std::vector<unsigned char> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90};

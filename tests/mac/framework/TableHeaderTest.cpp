@@ -8,6 +8,7 @@
 #include "TableHeader.h"
 
 #include <QStandardPaths>
+#include <map>
 
 namespace
 {
@@ -134,4 +135,54 @@ TEST(TableHeaderTest, ValuesAreDecodedWithTheCharacterSetAndDatesFormatted)
         l.table.tableView_objectValueForTableColumn_row(&l.view, l.view.tableColumns()[0], 0).isValid());
     l.view.reloadData();
     EXPECT_EQ(l.view.numberOfRows(), 0);
+}
+
+// Binary values read as their bytes or words, as dcmdump prints them (the first 64 and an ellipsis
+// when longer); the pixel data, OB or OW, keeps its placeholder.
+TEST(TableHeaderTest, ByteValuesShowTheirBytesAsDcmdumpDoes)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dcmdump")).isEmpty()) GTEST_SKIP() << "no dcmdump";
+    for (const char* name : {"test_files/CT_small.dcm", "test_files/MR_small.dcm",
+                             "test_files/ExplVR_BigEnd.dcm", "test_files/rtplan.dcm"})
+    {
+        SCOPED_TRACE(name);
+        const QString path = Corpus() + QStringLiteral("/") + QString::fromLatin1(name);
+        QProcess dump;
+        dump.start(QStringLiteral("dcmdump"), {QStringLiteral("-q"), QStringLiteral("+L"), path});
+        ASSERT_TRUE(dump.waitForFinished(60000));
+        std::map<std::pair<unsigned, unsigned>, std::string> expected;
+        std::istringstream in(dump.readAllStandardOutput().toStdString());
+        for (std::string line; std::getline(in, line);)
+        {
+            unsigned group = 0, element = 0;
+            char vr[3] = {};
+            if (std::sscanf(line.c_str(), "(%4x,%4x) %2s ", &group, &element, vr) != 3) continue;
+            const std::string v(vr);
+            if ((v != "OB" && v != "UN" && v != "OW") || group == 0x7FE0) continue;
+            std::string value = line.substr(15, line.rfind(" #") - 15);
+            value.erase(value.find_last_not_of(' ') + 1);
+            const size_t cell = v == "OW" ? 5 : 3;
+            if (value.size() > 64 * cell - 1) value = value.substr(0, 64 * cell - 1) + "...";
+            expected[{group, element}] = value;
+        }
+        ASSERT_FALSE(expected.empty());
+        CDicomHeader file;
+        ASSERT_TRUE(file.ReadFile(CStringA(path.toUtf8().constData()), true));
+        Listing l;
+        l.table.setHeader(&file);
+        l.view.setDataSource(&l.table);
+        size_t seen = 0;
+        for (NSInteger r = 0; r < l.view.numberOfRows(); ++r)
+        {
+            const unsigned group = l.Cell("Group", r).toUInt(nullptr, 16);
+            const unsigned element = l.Cell("Element", r).toUInt(nullptr, 16);
+            if (group == 0x7FE0 && element == 0x0010)
+                EXPECT_EQ(l.Cell("Value", r), QStringLiteral("(Frame Data)"));
+            const auto it = expected.find({group, element});
+            if (it == expected.end()) continue;
+            EXPECT_EQ(l.Cell("Value", r).toStdString(), it->second) << std::hex << group << "," << element;
+            ++seen;
+        }
+        EXPECT_EQ(seen, expected.size());
+    }
 }

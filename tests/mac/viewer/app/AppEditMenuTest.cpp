@@ -2,18 +2,26 @@
 // the menu items.
 #include "AppTestSupport.h"
 
+#include "Application.h"
+#include "CDicomDir.h"
 #include "CDicomFrame.h"
+#include "CDicomSeries.h"
 #include "MCImage.h"
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
 #include "NSComboBox.h"
 #include "NSMenu.h"
 #include "NSPasteboard.h"
+#include "NSSlider.h"
+#include "NSViewPane.h"
 #include "NSTableView.h"
 #include "NSUserOptions.h"
+#include "ViewerTestSupport.h"
 #include "files/FilesTestSupport.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -289,4 +297,163 @@ TEST(AppEditMenu, RemoveFramesKeepsTheUnmarkedFramesOfTheCurrentFile)
     shell.delegate.onMenuEditRemoveFrames(nullptr);
     EXPECT_EQ(shell.driver.unansweredModals, 0);
     EXPECT_EQ(single.series()->GetFrameCount(), 1u);
+}
+
+// A filter over a long frame range shows a progress window; Cancel stops it after the frames done so
+// far, which undo together like any finished run, and leaves the rest as they were. A short range shows
+// no window.
+TEST(AppEditMenu, AFilterOverALongRangeShowsItsProgressAndStopsAtCancel)
+{
+    apptest::Shell shell;
+    shell.launch();
+    OpenSeries s;
+    // More frames than any machine has cores, so that Cancel at the first report leaves frames alone.
+    constexpr unsigned long kFrames = 300;
+    WriteImage(s.dir.filePath("L.dcm"), {QStringLiteral("frames=%1").arg(kFrames), "rows=8", "cols=8"});
+    Open(shell, s, {"L.dcm"});
+    CDicomSeries* series = s.series();
+    ASSERT_EQ(series->GetFrameCount(), kFrames);
+    bApplyProcessingToRange = true;
+    series->SetFrameRangeFrom(0);
+    series->SetFrameRangeTo(kFrames - 1);
+    std::vector<QByteArray> before;
+    for (unsigned long f = 0; f < kFrames; ++f)
+        before.push_back(PixelsOf(series->GetFrame(f)));
+
+    int sessions = 0;
+    shell.driver.onSession = [&](QWidget* window)
+    {
+        ++sessions;
+        auto* cancel = window->findChild<QAbstractButton*>(QStringLiteral("buttonCancel"));
+        ASSERT_NE(cancel, nullptr);
+        QObject::connect(window->findChild<QProgressBar*>(QStringLiteral("progressBar")),
+                         &QProgressBar::valueChanged, cancel,
+                         [cancel](int value)
+                         {
+                             if (value > 0) cancel->click();
+                         });
+    };
+    shell.delegate.onMenuFilterEdgeDetectionSobel(nullptr);
+    EXPECT_EQ(sessions, 1);
+    unsigned long changed = 0;
+    while (changed < kFrames && PixelsOf(series->GetFrame(changed)) != before[changed])
+        ++changed;
+    EXPECT_GT(changed, 0u);
+    EXPECT_LT(changed, kFrames);
+    for (unsigned long f = changed; f < kFrames; ++f)
+        EXPECT_EQ(PixelsOf(series->GetFrame(f)), before[f]) << f;
+    ASSERT_TRUE(shell.delegate.validationState().canUndo);
+    Send(2010);
+    for (unsigned long f = 0; f < kFrames; ++f)
+        EXPECT_EQ(PixelsOf(series->GetFrame(f)), before[f]) << f;
+
+    // A run of three frames is over before a window would show.
+    shell.driver.onSession = {};
+    sessions = 0;
+    shell.driver.onSession = [&](QWidget*) { ++sessions; };
+    series->SetFrameRangeTo(2);
+    shell.delegate.onMenuFilterEdgeDetectionSobel(nullptr);
+    EXPECT_EQ(sessions, 0);
+    EXPECT_NE(PixelsOf(series->GetFrame(2)), before[2]);
+    EXPECT_EQ(PixelsOf(series->GetFrame(3)), before[3]);
+    bApplyProcessingToRange = false;
+}
+
+// A series opened from a DICOMDIR holds one decoded image per frame, its file keeping the pixels: its
+// edits undo and redo all the same, from copies bounded by the series' undo memory. When two edits of
+// the range do not both fit, the older one goes and only the newer undoes.
+TEST(AppEditMenu, UndoRestoresAFilteredFrameOfASeriesOpenedFromADICOMDIR)
+{
+    apptest::Shell shell;
+    shell.launch();
+    auto disc = MakeGeneratedDisc(4, 1);
+    CDicomDir* dir = theAppl.CreateDicomDir();
+    ASSERT_TRUE(dir->CreateFromDICOMDIR(CStringA((disc->path() + QLatin1Char('/')).toUtf8().constData()),
+                                        "DICOMDIR"));
+    DICOMDocument* doc = shell.delegate.getDocument();
+    // As File > Open DICOMDIR loads it: every series, its files read one by one.
+    shell.delegate.openAllSeriesInDICOMDIR(dir);
+    ASSERT_EQ(doc->getSeriesCount(), 1u);
+    doc->setActiveSeries(0);
+    CDicomSeries* series = doc->getSeries(uint64_t(0))->getDICOMSeries();
+    ASSERT_EQ(series->GetFrameCount(), 4u);
+    ASSERT_TRUE(series->GetFrame(0)->GetCreateSingleImage());
+    series->SetActiveFrame(1);
+    std::vector<QByteArray> before;
+    for (unsigned long f = 0; f < 4; ++f)
+        before.push_back(PixelsOf(series->GetFrame(f)));
+
+    shell.delegate.onMenuFilterEdgeDetectionSobel(nullptr);
+    const QByteArray filtered = PixelsOf(series->GetFrame(1));
+    ASSERT_NE(filtered, before[1]);
+    EXPECT_EQ(PixelsOf(series->GetFrame(0)), before[0]);
+    ASSERT_TRUE(shell.delegate.validationState().canUndo);
+    Send(2010);
+    for (unsigned long f = 0; f < 4; ++f)
+        EXPECT_EQ(PixelsOf(series->GetFrame(f)), before[f]) << f;
+    EXPECT_FALSE(shell.delegate.validationState().canUndo);
+    ASSERT_TRUE(shell.delegate.validationState().canRedo);
+    Send(2020);
+    EXPECT_EQ(PixelsOf(series->GetFrame(1)), filtered);
+    EXPECT_EQ(PixelsOf(series->GetFrame(2)), before[2]);
+    Send(2010);
+
+    // Room for the copies of one range edit only.
+    const size_t budget = CDicomSeries::GetSingleImageUndoBudget();
+    size_t oneEdit = 0;
+    for (unsigned long f = 0; f < 4; ++f)
+        oneEdit += series->GetFrame(f)->GetImage()->GetImageSize();
+    CDicomSeries::SetSingleImageUndoBudget(oneEdit + oneEdit / 2);
+    bApplyProcessingToRange = true;
+    series->SetFrameRangeFrom(0);
+    series->SetFrameRangeTo(3);
+    series->InvertIntensity();
+    std::vector<QByteArray> inverted;
+    for (unsigned long f = 0; f < 4; ++f)
+        inverted.push_back(PixelsOf(series->GetFrame(f)));
+    series->FilterSobel();
+    ASSERT_NE(PixelsOf(series->GetFrame(3)), inverted[3]);
+    Send(2010);
+    for (unsigned long f = 0; f < 4; ++f)
+        EXPECT_EQ(PixelsOf(series->GetFrame(f)), inverted[f]) << f;
+    EXPECT_FALSE(shell.delegate.validationState().canUndo) << "the older edit did not fit beside the newer";
+    // An edit that cannot fit even alone leaves nothing to undo rather than an older step.
+    CDicomSeries::SetSingleImageUndoBudget(oneEdit / 2);
+    series->InvertIntensity();
+    EXPECT_FALSE(shell.delegate.validationState().canUndo);
+    EXPECT_FALSE(shell.delegate.validationState().canRedo);
+    CDicomSeries::SetSingleImageUndoBudget(budget);
+    bApplyProcessingToRange = false;
+}
+
+// After Remove Frames every count the window shows is the series' new one: the status fields, the frame
+// slider and the thumbnail's frame line.
+TEST(AppEditMenu, RemoveFramesLeavesEveryShownFrameCountCurrent)
+{
+    apptest::Shell shell;
+    shell.launch();
+    OpenSeries s;
+    WriteImage(s.dir.filePath("F.dcm"), {"frames=6", "sop=1.2.3.9.6"});
+    Open(shell, s, {"F.dcm"});
+    shell.delegate.onSeriesChanged(true);
+    CDicomSeries* series = s.series();
+    ASSERT_EQ(series->GetFrameCount(), 6u);
+    shell.driver.answerModal(
+        [](QWidget* w)
+        {
+            auto* table = w->findChild<NSTableView*>(QStringLiteral("tableView"));
+            table->selectRowIndexes_byExtendingSelection(NSIndexSet({0, 2, 3}), false);
+            NSMacTestDriver::click(w->findChild<QAbstractButton*>(QStringLiteral("buttonSelect")));
+            NSMacTestDriver::click(w->findChild<QAbstractButton*>(QStringLiteral("buttonOK")));
+        });
+    Send(2190);
+    ASSERT_EQ(series->GetFrameCount(), 3u);
+    AppDelegate& d = shell.delegate;
+    EXPECT_EQ(d.textFieldSeriesFrames->text(), QStringLiteral("Series Frames: 3"));
+    EXPECT_EQ(d.textFieldStudyFrames->text(), QStringLiteral("Study Frames: 3"));
+    ASSERT_NE(d.sliderFrame, nullptr);
+    EXPECT_EQ(d.sliderFrame->maxValue(), 2.0);
+    ASSERT_NE(d.viewPane, nullptr);
+    d.viewPane->updateContents(nullptr);
+    EXPECT_EQ(d.viewPane->frameLineOfItem(0), QStringLiteral("(3 Frames)"));
 }

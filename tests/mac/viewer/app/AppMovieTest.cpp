@@ -10,6 +10,7 @@
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
 #include "NSActionTarget.h"
+#include "NSApplication.h"
 #include "NSComboBox.h"
 #include "NSMenu.h"
 #include "NSTextField.h"
@@ -17,6 +18,8 @@
 #include "NSTool.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QKeySequence>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -149,6 +152,37 @@ TEST(AppMovie, OneFrameFrameTimeZeroRestartsAndAnotherTool)
     ASSERT_TRUE(shell.perform("onMenuMovieRewind:"));
     EXPECT_EQ(series->GetActiveFrame(), 0);
     EXPECT_EQ(shell.delegate.timerMovie, nullptr);
+}
+
+// A looping movie never ends by itself: Movie > Stop, whose key is the space bar, stops it where it
+// is and gives the interrupted tool back; the item is on only while a movie plays.
+TEST(AppMovie, StopEndsALoopWhereItIsAndIsOnOnlyWhileAMoviePlays)
+{
+    QTemporaryDir dir;
+    Launched shell;
+    CDicomSeries* series = shell.open(Write(dir, QStringLiteral("loop.dcm"), 4, QStringLiteral("{}")));
+    ASSERT_NE(series, nullptr);
+    NSMenu* menu = NSApp->mainMenu();
+    ASSERT_NE(menu, nullptr);
+    NSMenuItem* stop = nullptr;
+    for (NSInteger i = 0; i < menu->numberOfItems() && !stop; ++i)
+        if (NSMenu* sub = menu->itemAtIndex(i)->submenu()) stop = sub->itemWithTag(7080);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->action(), QStringLiteral("onMenuMovieStop:"));
+    EXPECT_EQ(stop->qAction()->shortcut(), QKeySequence(Qt::Key_Space));
+    shell.perform("onMenuToolsPanHand:");
+    EXPECT_FALSE(stop->validate());
+    EXPECT_FALSE(stop->sendAction());
+
+    ASSERT_TRUE(shell.perform("onMenuMoviePlayLoop:"));
+    // Without the menu being opened: the key of a disabled action would not reach it.
+    EXPECT_TRUE(stop->qAction()->isEnabled());
+    EXPECT_EQ(shell.steps(series, 5), (std::vector<long>{1, 2, 3, 0, 1}));
+    stop->qAction()->trigger();
+    EXPECT_EQ(shell.delegate.timerMovie, nullptr);
+    EXPECT_EQ(NSTool::getTool(), 1);
+    EXPECT_EQ(series->GetActiveFrame(), 1);
+    EXPECT_FALSE(stop->qAction()->isEnabled());
 }
 
 TEST(AppMovie, OptionsAtTwentyFiveFramesPerSecondStoreFrameTimeFortyInTheSavedFile)

@@ -3,6 +3,9 @@
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "CDicomDir.h"
+#include "CDicomDirPatient.h"
+#include "CDicomDirSeries.h"
+#include "CDicomDirStudy.h"
 #include "CDicomFile.h"
 #include "CDicomSeries.h"
 #include "DADisk.h"
@@ -13,6 +16,7 @@
 #include "NSMenu.h"
 #include "NSOutlineView.h"
 #include "NSTableView.h"
+#include "OpenProblems.h"
 #include "ViewerTestSupport.h"
 
 #include <QAbstractButton>
@@ -215,13 +219,16 @@ TEST(AppOpenCommandsTest, FoldersFilesAndDICOMDIRsOpenThroughTheirPanels)
     EXPECT_EQ(chosenSeries, std::vector<unsigned long>{2});
     EXPECT_EQ(app.pathURL, before);
     EXPECT_TRUE(shell.driver.panels.back().allowsMultipleSelection);
-    // A file that is not DICOM ends the walk there: the files after it and the DICOMDIR are not read.
+    // A file that is not DICOM ends the walk there: the files after it and the DICOMDIR are not read,
+    // and one message says which file did not open and why.
     shell.send("onMenuFileCloseAll:");
     EXPECT_TRUE(
         shell.send("onMenuFileOpenFile:", {{one, junk, two, first->filePath(QStringLiteral("DICOMDIR"))}}));
     EXPECT_EQ(seriesCount(), 1u);
     EXPECT_EQ(chosenSeries.size(), 1u);
-    EXPECT_TRUE(shell.messages().empty());
+    EXPECT_EQ(shell.messages(),
+              std::vector<NSString>{QStringLiteral("junk.dcm could not be read: it is not a DICOM file.")});
+    shell.driver.alerts.clear();
 
     // Open Series shows the chooser, Open Study the study window, each with the tree read.
     EXPECT_TRUE(shell.send("onMenuFileOpenSeries:", {{first->filePath(QStringLiteral("DICOMDIR"))}}));
@@ -253,6 +260,34 @@ TEST(AppOpenCommandsTest, FoldersFilesAndDICOMDIRsOpenThroughTheirPanels)
     // Cancel in a panel changes nothing.
     EXPECT_TRUE(shell.send("onMenuFileOpenAllSeriesInFolder:", {}));
     EXPECT_EQ(seriesCount(), 2u);
+}
+
+// A DICOMDIR whose second series lost its files opens the first and says, once, which series could not
+// be read and why; a folder of files that are not DICOM says nothing of them.
+TEST(AppOpenCommandsTest, ASeriesWhoseFilesAreMissingIsToldOnceAtTheEndOfTheOpen)
+{
+    auto disc = MakeGeneratedDisc(6, 2); // three files a series
+    CDicomDir listed;
+    ASSERT_TRUE(listed.CreateFromDICOMDIR(CStringA((disc->path() + QLatin1Char('/')).toUtf8().constData()),
+                                          "DICOMDIR"));
+    CDicomDirSeries* lost = listed.GetPatient(0)->GetStudy(0)->GetSeries(1);
+    ASSERT_EQ(lost->GetFileCount(), 3u);
+    for (unsigned long i = 0; i < 3; ++i)
+        ASSERT_TRUE(QFile::remove(
+            QString::fromUtf8(CDicomSeries::GetRecordFilePath(lost, lost->GetPath(), i).GetString())));
+    const QString name = OpenProblems::seriesName(lost);
+
+    Launched shell;
+    EXPECT_TRUE(
+        shell.send("onMenuFileOpenAllSeriesInDICOMDIR:", {{disc->filePath(QStringLiteral("DICOMDIR"))}}));
+    NSApp->sendPendingEvents();
+    unsigned long shown = 0;
+    for (uint64_t i = 0; i < shell.delegate.getDocument()->getSeriesCount(); ++i)
+        if (shell.delegate.getDocument()->getSeries(i)->getDICOMSeries()->GetDicomFileCount() > 0) ++shown;
+    EXPECT_EQ(shown, 1u);
+    EXPECT_EQ(
+        shell.messages(),
+        std::vector<NSString>{QStringLiteral("%1 could not be read: its 3 files are missing.").arg(name)});
 }
 
 TEST(AppOpenCommandsTest, TheDiscCommandsReadTheDICOMDIRAtTheRootOfTheFirstEjectableMedium)

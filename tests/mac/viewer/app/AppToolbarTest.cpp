@@ -171,3 +171,27 @@ TEST(AppToolbarTest, TheToolbarRefreshesAfterTheUsersInput)
     EXPECT_TRUE(play->isEnabled());
     EXPECT_EQ(sync->image()->name(), QStringLiteral("frames-sync-on"));
 }
+
+// A file chosen in File > Open File's panel comes with no click on the window: the toolbar's Close
+// follows the series shown on the next turn of the loop, and goes off again once it is closed.
+TEST(AppToolbarTest, CloseFollowsASeriesOpenedFromThePanel)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("one.dcm"));
+    Fixture({QStringLiteral("image"), path});
+    Launched shell;
+    AppDelegate& d = shell.delegate;
+    ASSERT_NE(d.toolbar, nullptr);
+    NSApp->sendPendingEvents();
+    NSToolbarItem* close = d.toolbar->itemWithIdentifier(QStringLiteral("Close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->isEnabled());
+    shell.driver.panelAnswers.push_back(QStringList{path});
+    d.onMenuFileOpenFile(nullptr);
+    ASSERT_EQ(d.getDocument()->getSeriesCount(), 1u);
+    NSApp->sendPendingEvents();
+    EXPECT_TRUE(close->isEnabled());
+    d.onMenuFileClose(nullptr);
+    NSApp->sendPendingEvents();
+    EXPECT_FALSE(close->isEnabled());
+}

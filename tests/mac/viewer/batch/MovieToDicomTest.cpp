@@ -309,5 +309,9 @@ TEST(MovieToDicom, NamesAndUnreadableMovies)
     const MovieToDicomResult r = MovieToDicom::convert(bad.toStdString(), MovieToDicomOptions{}, outputs);
     EXPECT_FALSE(r.done);
     EXPECT_EQ(r.error, 21);
+    // The reader's reason follows the message.
+    const std::string said = "Error 21: The movie could not be read: ";
+    EXPECT_EQ(r.errorText.compare(0, said.size(), said), 0) << r.errorText;
+    EXPECT_GT(r.errorText.size(), said.size()) << r.errorText;
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"bad.mov"});
 }

@@ -86,6 +86,13 @@ TEST(MovieWindows, MoviesToDicomCountsOnlyVerifiedWrites)
         BatchFrame::setWriteFailureForTests({});
         EXPECT_EQ(LogLines(window.processedFiles()), QStringList{dir.filePath("b.mov")});
         EXPECT_EQ(window.lastError(), 29);
+        // The run ends with one message naming the movie and why it failed, not a lack of memory.
+        ASSERT_EQ(driver.alerts.size(), 1u);
+        const QString told = driver.alerts[0].messageText;
+        EXPECT_NE(told.indexOf(dir.filePath("a.mov")), -1) << told.toStdString();
+        EXPECT_NE(told.indexOf(QStringLiteral("Error 29: The DICOM file could not be written")), -1)
+            << told.toStdString();
+        EXPECT_EQ(told.indexOf(QStringLiteral("memory")), -1) << told.toStdString();
         EXPECT_EQ(EntriesIn(dir.path()), 3u); // the two movies and b.dcm
         EXPECT_FALSE(QFile::exists(QString::fromStdString(victim)));
     }

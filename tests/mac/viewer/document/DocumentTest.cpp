@@ -4,14 +4,18 @@
 #include "CDicomDirSeries.h"
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
+#include "CDicomHeader.h"
 #include "CDicomSeries.h"
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
 #include "DicomImage.h"
 #include "NSImage.h"
 #include "NSMacTestDriver.h"
+#include "PasswordContainer.h"
 #include "ViewerTestSupport.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <climits>
 #include <set>
 
@@ -78,6 +82,68 @@ TEST(DICOMSeriesTest, OpenFileChoosesDicomOrPictureByExtensionAndWarnsInTheSerie
         ASSERT_NE(series.getImage(), nullptr) << c.name;
         EXPECT_EQ(series.getImage()->pixelsWide(), c.columns) << c.name;
         series.clear();
+    }
+}
+
+// A password container opened without its password is never parsed as plain data: the password is
+// asked for; the right one opens the series, a wrong one says the file is protected, Cancel says nothing.
+TEST(DICOMSeriesTest, AProtectedFileAsksForItsPasswordAndIsNeverReadAsPlainData)
+{
+    DicomImage::installImageBridge();
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain.dcm"));
+    Fixture({QStringLiteral("image"), plain, QStringLiteral("rows=16"), QStringLiteral("cols=24")});
+    const QString sealed = dir.filePath(QStringLiteral("sealed.dcm"));
+    ASSERT_TRUE(EncryptFile(plain.toUtf8().constData(), sealed.toUtf8().constData(), "open sesame"));
+    // The core's readers refuse the container outright without the password.
+    CDicomHeader header;
+    EXPECT_FALSE(header.ReadFile(CStringA(sealed.toUtf8().constData()), true));
+    EXPECT_EQ(header.GetTagCount(), 0u);
+
+    const auto answer = [](NSMacTestDriver& driver, const char* typed)
+    {
+        driver.answerModal(
+            [typed](QWidget* window)
+            {
+                if (!typed)
+                {
+                    window->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click();
+                    return;
+                }
+                window->findChild<QLineEdit*>(QStringLiteral("textPassword"))
+                    ->setText(QString::fromUtf8(typed));
+                window->findChild<QPushButton*>(QStringLiteral("buttonOK"))->click();
+            });
+    };
+    {
+        NSMacTestDriver driver;
+        answer(driver, "open sesame");
+        DICOMSeries series;
+        ASSERT_TRUE(series.openFile(sealed));
+        EXPECT_EQ(driver.unansweredModals, 0);
+        EXPECT_TRUE(driver.alerts.empty());
+        ASSERT_NE(series.getImage(), nullptr);
+        EXPECT_EQ(series.getImage()->pixelsWide(), 24);
+        series.clear();
+    }
+    {
+        NSMacTestDriver driver;
+        answer(driver, "wrong");
+        DICOMSeries series;
+        EXPECT_FALSE(series.openFile(sealed));
+        ASSERT_EQ(driver.alerts.size(), 1u);
+        EXPECT_EQ(driver.alerts[0].messageText,
+                  QStringLiteral(
+                      "sealed.dcm is protected by a password, and the password given does not open it."));
+        EXPECT_EQ(series.getDICOMSeries(), nullptr);
+    }
+    {
+        NSMacTestDriver driver;
+        answer(driver, nullptr);
+        DICOMSeries series;
+        EXPECT_FALSE(series.openFile(sealed));
+        EXPECT_TRUE(driver.alerts.empty());
+        EXPECT_EQ(driver.unansweredModals, 0);
     }
 }
 

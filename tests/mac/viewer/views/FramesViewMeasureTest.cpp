@@ -240,3 +240,43 @@ TEST(FramesViewMeasure, PolylinesEndByRightOrDoubleClickAndTheirPointsDrag)
     const auto canvas = Record(view);
     EXPECT_TRUE(HasLabel(*canvas, QStringLiteral(" 80.00mm ")));
 }
+
+// Labels are sized for the screen: a distance's label on a 128-column frame and on a 512-column frame,
+// both at fit zoom in the same tile, are drawn at the same height (within a tenth), readable, and
+// zooming in does not blow the label up with the image.
+TEST(FramesViewMeasure, ALabelReadsAlikeOnEveryMatrixAndZoom)
+{
+    const auto labelHeight = [](int matrix, double zoomOverFit)
+    {
+        TestShell shell;
+        FixedTexts texts;
+        QTemporaryDir dir;
+        CDicomSeries* series = shell.open(
+            WriteImage(dir, QStringLiteral("d.dcm"),
+                       {QStringLiteral("rows=%1").arg(matrix), QStringLiteral("cols=%1").arg(matrix),
+                        QStringLiteral("modality=CT"), QStringLiteral("spacing=0.5\\0.5")}));
+        EXPECT_TRUE(series);
+        if (!series) return 0;
+        NSViewFrames view;
+        LayOut(view, 708, 630);
+        view.setScaleFactorOfTile_Scale_Redraw(0, view.getFitFactorOfTile(0) * zoomOverFit, false);
+        Tool(view, 13);
+        ClickAt(view, matrix / 8.0, matrix / 2.0);
+        ClickAt(view, matrix / 2.0, matrix / 2.0);
+        const auto canvas = Record(view);
+        for (const auto& op : canvas->Texts())
+            if (QString::fromStdU16String(op.text).endsWith(QStringLiteral("mm ")))
+                return op.font.height != 0 ? std::abs(op.font.height) : op.font.pointSize10 / 10;
+        ADD_FAILURE() << "no distance label on " << matrix;
+        return 0;
+    };
+    const int small = labelHeight(128, 1.0), large = labelHeight(512, 1.0);
+    ASSERT_GT(small, 0);
+    ASSERT_GT(large, 0);
+    EXPECT_NEAR(double(small), double(large), 0.1 * double(large)) << small << " against " << large;
+    EXPECT_GE(large, int(NSViewFrames::kMinimumTextPoints));
+    // Zoomed in, the label grows at most to the tile's width and then stays.
+    const int zoomed = labelHeight(512, 4.0);
+    EXPECT_LT(zoomed, 2 * large);
+    EXPECT_EQ(labelHeight(512, 8.0), zoomed);
+}

@@ -204,3 +204,30 @@ TEST(MPRView, AOneFrameVolumeRaisesNoSignal)
         EXPECT_GE(S->GetActiveFrame(), 0);
     }
 }
+
+// The MPR view's corner texts are sized for the screen, as the frames view's are: the same height on
+// a 128-column and a 512-column volume in the same view, not scaled up or down with the image.
+TEST(MPRView, CornerTextsReadAlikeOnEveryMatrix)
+{
+    const auto lineHeight = [](const char* size)
+    {
+        TestShell shell;
+        FixedTexts texts;
+        NSUserDefaults::standardUserDefaults().setInteger_forKey(0, QStringLiteral("MPR Mode"));
+        QTemporaryDir dir;
+        CDicomSeries* S = OpenVolume(shell, dir, 8, QString::fromLatin1(size));
+        EXPECT_TRUE(S);
+        if (!S) return 0;
+        NSViewMPR view;
+        Show(view);
+        const auto canvas = Record(view);
+        for (const auto& op : canvas->Texts())
+            if (QString::fromStdU16String(op.text).startsWith(QStringLiteral("Fr: ")))
+                return op.font.height != 0 ? std::abs(op.font.height) : op.font.pointSize10 / 10;
+        ADD_FAILURE() << "no frame line on " << size;
+        return 0;
+    };
+    const int small = lineHeight("128"), large = lineHeight("512");
+    ASSERT_GT(small, 0);
+    EXPECT_EQ(small, large);
+}

@@ -2,9 +2,12 @@
 // document kind, the item colours as drawn, and the drag data that carries a series' identifier.
 #include "FramesViewTestSupport.h"
 #include "NSEvent.h"
+#include "NSMacTestDriver.h"
 #include "NSViewPane.h"
 
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace
 {
@@ -23,6 +26,9 @@ class PaneShell : public TestShell
     void changeSeriesLoadState(DICOMSeries* series) override { calls.push_back({"load state", series}); }
     void activateSeries(DICOMSeries* series) override { calls.push_back({"activate", series}); }
     void loadSeries(DICOMSeries* series) override { calls.push_back({"load", series}); }
+    QScrollArea* getThumbnailView() const override { return area; }
+
+    QScrollArea* area = nullptr;
 
     std::vector<std::pair<DICOMSeries*, int>> tiles;
     std::vector<std::pair<std::string, DICOMSeries*>> calls;
@@ -169,4 +175,47 @@ TEST(ThumbnailPaneTest, AnEncapsulatedPdfShowsItsKindAndTheItemColoursFollowTheT
     EXPECT_NEAR(fills[1].r, 191, 1);
     EXPECT_NEAR(fills[1].g, 191, 1);
     EXPECT_EQ(fills[1].b, 255);
+}
+
+// The strip scrolls with the wheel, starts at its first series when several open at once, and brings
+// a series opened later into view, even while the scroll view is hidden behind another page.
+TEST(ThumbnailPaneTest, TheStripScrollsWithTheWheelAndToWhatWasOpened)
+{
+    PaneShell shell;
+    FixedTexts texts; // 12-point lines: items of 120 + 24 points
+    TextIconBundle bundle;
+    QTemporaryDir dir;
+    QScrollArea area;
+    shell.area = &area;
+    area.resize(140, 300);
+    area.show();
+    auto* pane = new NSViewPane;
+    pane->resize(120, 10);
+    area.setWidget(pane);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(shell.document.openFile(WriteImage(dir, QStringLiteral("%1.dcm").arg(i), {})), nullptr);
+    pane->updateContents(&area);
+    QScrollBar* bar = area.verticalScrollBar();
+    ASSERT_EQ(pane->height(), 4 * 144);
+    EXPECT_EQ(bar->value(), 0) << "four series opened at once show from the first";
+
+    // Three lines a notch, down and back up.
+    NSMacTestDriver::wheel(pane, -120);
+    EXPECT_EQ(bar->value(), 36);
+    NSMacTestDriver::wheel(pane, 120);
+    EXPECT_EQ(bar->value(), 0);
+
+    // Opened while the page is hidden: the new, fifth item is in view once the page shows.
+    area.hide();
+    ASSERT_NE(shell.document.openFile(WriteImage(dir, QStringLiteral("late.dcm"), {})), nullptr);
+    pane->updateContents(&area);
+    const int visible = area.viewport()->height();
+    EXPECT_EQ(bar->value(), 5 * 144 - visible);
+    area.show();
+    EXPECT_EQ(bar->value(), 5 * 144 - visible);
+    // A series named is scrolled to only as far as it takes to show it whole.
+    pane->scrollToSeries(&area, shell.document.getSeries(uint64_t(1)));
+    EXPECT_EQ(bar->value(), 144);
+    pane->scrollToSeries(&area, shell.document.getSeries(uint64_t(2)));
+    EXPECT_EQ(bar->value(), 144) << "already whole in view";
 }
