@@ -640,7 +640,7 @@ void CKelmoDicomApp::MapCommands()
                            g_DisplaySwitches.bShowMeasurements = true;
                        if (nID == 32819 || nID == 32820) g_DisplaySwitches.bShowTextsAndArrows = true;
                        if (m_pDoc) m_pDoc->OnMouseToolChanged();
-                       if (m_pFrame) m_pFrame->UpdateToolBar();
+                       if (m_pFrame) m_pFrame->OnMouseToolChanged();
                    });
         MapUpdateCommandUI(nID, [nTool](CCmdUI* pUI) { pUI->SetCheck(g_nMouseTool == nTool ? 1 : 0); });
     }

@@ -20,14 +20,18 @@
 #include "CViewThumbnail.h"
 #include "CommandIds.h"
 #include "CommandStrings.h"
+#include "DialogText.h"
 #include "DisplayColourMaps.h"
 #include "MCPaletteMenuItem.h"
 #include "MCDlgFileInformation.h"
 #include "MCDlgSelectFrame.h"
+#include "MouseTools.h"
 #include "QtConvert.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QIcon>
+#include <QToolBar>
 #include <QMenu>
 #include <QMainWindow>
 #include <QTabWidget>
@@ -39,6 +43,63 @@ constexpr UINT IDR_MAINFRAME = 128;
 CString Text(const char16_t* key)
 {
     return CString(CLocale::LoadText(key));
+}
+
+// The tools toolbar, left to right; 0 is a separator, ID_ANGLE_TOOLS the angle drop-down.
+// clang-format off
+constexpr UINT kToolsBarButtons[] = {32802, 32803, 33608, 0, 32804, 32805, 32806, 0, 32835, 33599, 32828, 0,
+                                     32819, 32820, 0, 32817, CMainFrame::ID_ANGLE_TOOLS, 33573, 0, 32821, 32822};
+// clang-format on
+// The angle drop-down's commands and the tools they choose.
+constexpr UINT kAngleCommands[] = {32818, 33734, 33735};
+constexpr int kAngleTools[] = {14, 15, 16};
+// The property that names a toolbar button whose command changes (the angle drop-down).
+constexpr const char* kToolBarButtonId = "qm_button";
+
+// The toolbar picture of a command; null for one without.
+const char* ToolBarPicture(UINT nID)
+{
+    static constexpr std::pair<UINT, const char*> pictures[] = {
+        {ID_FILE_OPEN, "open-file"},       {32802, "pan-hand"},         {32803, "level-window"},
+        {33608, "frame-browser"},          {32804, "zoom-in-out"},      {32805, "zoom-window"},
+        {32806, "dynamic-zoom"},           {32835, "roi"},              {33599, "rect-roi"},
+        {32828, "color-probe"},            {32819, "text"},             {32820, "arrow"},
+        {32817, "distance"},               {32818, "angle-vertex-first"}, {33734, "angle-vertex-second"},
+        {33735, "cobb-angle"},             {33573, "polyline"},         {32821, "eraser"},
+        {32822, "move-annotation"},        {ID_FIRST_FRAME, "first-frame"}, {ID_PREVIOUS_FRAME, "previous-frame"},
+        {ID_NEXT_FRAME, "next-frame"},     {ID_LAST_FRAME, "last-frame"}};
+    for (const auto& [id, name] : pictures)
+        if (id == nID) return name;
+    return nullptr;
+}
+
+// The text of the menu item that runs nID, searched through the popups; empty when none does.
+CString FindMenuText(const CMenu& menu, UINT nID)
+{
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+    {
+        if (const CMenu* pSub = menu.GetSubMenu(i))
+        {
+            CString text = FindMenuText(*pSub, nID);
+            if (!text.IsEmpty()) return text;
+        }
+        else if (menu.GetMenuItemID(i) == nID)
+        {
+            CString text;
+            menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            return text;
+        }
+    }
+    return CString();
+}
+
+// A menu text as a button's label: without its shortcut and its mnemonic marks.
+CString StripMenuText(const CString& text)
+{
+    const int tab = text.Find(u'\t');
+    CString s = tab >= 0 ? text.Left(tab) : text;
+    s.Remove(u'&');
+    return s;
 }
 
 // The document's progress window: the modeless wait notice over the main window.
@@ -269,23 +330,79 @@ void CMainFrame::LoadMenus()
     SetMenu(std::move(pMenu));
     SetToolBarButtons({{ID_FILE_OPEN, Text(u"Open")},
                        {0, CString()},
-                       {32802, Text(u"Pan Hand")},
-                       {32803, Text(u"Level-Window")},
-                       {33608, Text(u"Frame Browser")},
-                       {0, CString()},
-                       {32804, Text(u"Zoom In/Out")},
-                       {32805, Text(u"Zoom Window")},
-                       {32806, Text(u"Dynamic Zoom")},
-                       {0, CString()},
                        {ID_FIRST_FRAME, Text(u"First Frame")},
                        {ID_PREVIOUS_FRAME, Text(u"Previous Frame")},
                        {ID_NEXT_FRAME, Text(u"Next Frame")},
-                       {ID_LAST_FRAME, Text(u"Last Frame")}});
+                       {ID_LAST_FRAME, Text(u"Last Frame")}},
+                      kStandardBar);
+    std::vector<std::pair<UINT, CString>> tools;
+    for (const UINT nID : kToolsBarButtons)
+    {
+        // The angle drop-down runs the angle tool it shows.
+        const UINT nCommand = nID == ID_ANGLE_TOOLS ? m_nAngleCommand : nID;
+        tools.emplace_back(nCommand, nID == 0 ? CString() : StripMenuText(FindMenuText(*GetMenu(), nCommand)));
+    }
+    SetToolBarButtons(tools, kToolsBar);
+    for (const int nBar : {kToolsBar, kStandardBar})
+        if (QToolBar* pBar = GetToolBar(nBar))
+            for (QAction* pAction : pBar->actions())
+                if (const char* name = ToolBarPicture(GetActionCommand(pAction)))
+                    pAction->setIcon(QIcon(QStringLiteral(":/win/toolbar/%1.png").arg(QLatin1String(name))));
+    if (QToolBar* pBar = GetToolBar(kToolsBar))
+    {
+        pBar->setWindowTitle(ToQString(Text(u"Tools Toolbar")));
+        for (QAction* pAction : pBar->actions())
+            if (GetActionCommand(pAction) == m_nAngleCommand)
+            {
+                pAction->setProperty(kToolBarButtonId, ID_ANGLE_TOOLS);
+                pAction->setText(ToQString(Text(u"Angle Measurement Tools")));
+            }
+    }
     // The level/window button offers the same presets as the menu.
     if (pPresets) SetToolBarButtonMenu(32803, *pPresets);
+    // The angle drop-down lists the three angle tools with their menu texts.
+    CMenu angles;
+    angles.CreatePopupMenu();
+    for (const UINT nID : kAngleCommands)
+        angles.AppendMenu(MF_STRING, nID, FindMenuText(*GetMenu(), nID));
+    SetToolBarButtonMenu(m_nAngleCommand, angles);
     m_wndToolBar.m_fnCommandString = &LoadCommandString;
-    m_wndToolBar.AttachToFrame(this);
+    m_wndToolBar.AttachToFrame(this, kToolsBar);
+    m_wndStandardBar.m_fnCommandString = &LoadCommandString;
+    m_wndStandardBar.AttachToFrame(this, kStandardBar);
+    // A new language reaches the status bar at once.
+    SetPaneText(0, GetIdleMessage());
+    // Once the window is made, the counters and panes follow it too.
+    if (m_dlgLevelWindow.GetSafeHwnd()) UpdateSeriesStatus(false);
     if (GetMainWindow()) GetMainWindow()->setWindowTitle(ToQString(g_strAppTitle));
+}
+
+CString CMainFrame::GetMessageString(UINT nID) const
+{
+    const CString text = LoadCommandString(nID);
+    const int nl = text.Find(u'\n');
+    const CString prompt = nl >= 0 ? text.Left(nl) : text;
+    return prompt.IsEmpty() ? CString() : DialogText::Load(prompt);
+}
+
+CString CMainFrame::GetIdleMessage() const
+{
+    return Text(u"Ready");
+}
+
+void CMainFrame::OnMouseToolChanged()
+{
+    UINT nAngle = 0;
+    for (size_t i = 0; i < std::size(kAngleCommands); ++i)
+        if (g_nMouseTool == kAngleTools[i]) nAngle = kAngleCommands[i];
+    if (nAngle && nAngle != m_nAngleCommand)
+    {
+        if (QAction* pAction = SetToolBarButtonCommand(m_nAngleCommand, nAngle))
+            if (const char* name = ToolBarPicture(nAngle))
+                pAction->setIcon(QIcon(QStringLiteral(":/win/toolbar/%1.png").arg(QLatin1String(name))));
+        m_nAngleCommand = nAngle;
+    }
+    UpdateToolBar();
 }
 
 void CMainFrame::OnShowPopupMenu(QMenu* pMenu)

@@ -33,11 +33,27 @@ class CMainFrame : public CFrameWnd
 
     CKelmoDicomView* GetTabView() const { return m_pTabView.get(); }
     CViewThumbnail* GetThumbnails() const { return m_pThumbnails.get(); }
+    // The tools toolbar (bar 0: the mouse tools with the angle drop-down) and the standard one (bar 1:
+    // opening and the frame steps), with their tooltips.
+    static constexpr int kToolsBar = 0;
+    static constexpr int kStandardBar = 1;
+    // The angle drop-down's place among the tools toolbar's buttons.
+    static constexpr UINT ID_ANGLE_TOOLS = 33736;
     MCMFCToolBar& GetToolBarControl() { return m_wndToolBar; }
+    MCMFCToolBar& GetStandardBarControl() { return m_wndStandardBar; }
+    // A tool command chose a mouse tool: the angle drop-down shows the angle tool last chosen, and the
+    // buttons show which tool is on.
+    void OnMouseToolChanged();
+    // The command the angle drop-down runs when pressed: the angle tool it shows.
+    UINT GetShownAngleCommand() const { return m_nAngleCommand; }
 
     // "&Tiles Layout...": the grid of the active view, a series view or a frames view.
     void OnTilesLayout();
     CDicomDocView* GetLayoutView() const;
+
+    // The command's prompt (its string before the newline) in the interface language; "Ready" when idle.
+    CString GetMessageString(UINT nID) const override;
+    CString GetIdleMessage() const override;
 
     // Closing the window ends the program through the application object.
     void OnClose() override;
@@ -81,4 +97,6 @@ class CMainFrame : public CFrameWnd
     std::unique_ptr<CKelmoDicomView> m_pTabView;
     std::unique_ptr<CViewThumbnail> m_pThumbnails;
     MCMFCToolBar m_wndToolBar;
+    MCMFCToolBar m_wndStandardBar;
+    UINT m_nAngleCommand = 32818;
 };

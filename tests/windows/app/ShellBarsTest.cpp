@@ -12,9 +12,13 @@
 #include "CommandIds.h"
 #include "FakePrinters.h"
 #include "GuiTestSupport.h"
+#include "MCMFCToolBar.h"
+#include "MouseTools.h"
 #include "QtConvert.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QMenu>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -53,6 +57,172 @@ void SystemKey(QWidget* pWindow, int key, Qt::KeyboardModifiers modifiers)
     QCoreApplication::processEvents();
 }
 } // namespace
+
+// The button's place in the bar: the drop-down's own number, else its command; 0 for a separator.
+UINT ButtonId(const QAction* pAction)
+{
+    if (pAction->isSeparator()) return 0;
+    const QVariant v = pAction->property("qm_button");
+    return v.isValid() ? v.toUInt() : CFrameWnd::GetActionCommand(pAction);
+}
+
+TEST(TarnwickToolsBar, ButtonsInOrderEachChoosesItsToolAndTheAngleDropDownShowsTheChoice)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    ShellGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    pFrame->GetMainWindow()->show();
+    QCoreApplication::processEvents();
+    QToolBar* pBar = pFrame->GetToolBar(CMainFrame::kToolsBar);
+    ASSERT_NE(pBar, nullptr);
+    std::vector<UINT> ids;
+    for (QAction* pAction : pBar->actions())
+        ids.push_back(ButtonId(pAction));
+    EXPECT_EQ(ids, (std::vector<UINT>{32802, 32803, 33608, 0, 32804, 32805, 32806, 0, 32835, 33599, 32828, 0,
+                                      32819, 32820, 0, 32817, 33736, 33573, 0, 32821, 32822}));
+
+    // A click on each button (the drop-down's own part) chooses its tool and checks that button alone.
+    const std::pair<UINT, int> tools[] = {{32802, 1},  {32803, 3},  {33608, 2},  {32804, 25}, {32805, 26},
+                                          {32806, 27}, {32835, 31}, {33599, 32}, {32828, 11}, {32819, 21},
+                                          {32820, 22}, {32817, 13}, {33736, 14}, {33573, 33}, {32821, 24},
+                                          {32822, 23}};
+    for (const auto& [id, tool] : tools)
+    {
+        g_nMouseTool = 1000;
+        QAction* pButton = nullptr;
+        for (QAction* pAction : pBar->actions())
+            if (ButtonId(pAction) == id) pButton = pAction;
+        ASSERT_NE(pButton, nullptr) << id;
+        QWidget* pWidget = pBar->widgetForAction(pButton);
+        ASSERT_NE(pWidget, nullptr) << id;
+        // Left of the drop-down's arrow.
+        CWinTestDriver::Click(pWidget, QPoint(6, pWidget->height() / 2));
+        EXPECT_EQ(g_nMouseTool, tool) << id;
+        for (QAction* pAction : pBar->actions())
+            if (!pAction->isSeparator())
+                EXPECT_EQ(pAction->isChecked(), pAction == pButton) << id << " " << ButtonId(pAction);
+    }
+
+    // Choosing an angle tool from the list or the menu puts it on the drop-down, which then runs it.
+    QAction* pAngle = nullptr;
+    for (QAction* pAction : pBar->actions())
+        if (ButtonId(pAction) == 33736) pAngle = pAction;
+    ASSERT_NE(pAngle, nullptr);
+    ASSERT_NE(pAngle->menu(), nullptr);
+    std::vector<UINT> listed;
+    for (QAction* pItem : pAngle->menu()->actions())
+        listed.push_back(CFrameWnd::GetActionCommand(pItem));
+    EXPECT_EQ(listed, (std::vector<UINT>{32818, 33734, 33735}));
+    EXPECT_EQ(pAngle->toolTip().isEmpty(), false);
+    const QImage firstPicture = pAngle->icon().pixmap(32, 32).toImage();
+    pAngle->menu()->actions().at(2)->trigger();
+    EXPECT_EQ(g_nMouseTool, 16);
+    EXPECT_EQ(CFrameWnd::GetActionCommand(pAngle), 33735u);
+    EXPECT_EQ(pFrame->GetShownAngleCommand(), 33735u);
+    EXPECT_TRUE(pAngle->isChecked());
+    EXPECT_NE(pAngle->icon().pixmap(32, 32).toImage(), firstPicture);
+    EXPECT_TRUE(pFrame->RunCommand(33734));
+    EXPECT_EQ(CFrameWnd::GetActionCommand(pAngle), 33734u);
+    g_nMouseTool = 1;
+    pAngle->trigger();
+    EXPECT_EQ(g_nMouseTool, 15);
+    // Every button has its picture, and its tip names the tool shown.
+    for (QAction* pAction : pBar->actions())
+        if (!pAction->isSeparator()) EXPECT_FALSE(pAction->icon().isNull()) << ButtonId(pAction);
+    TOOLINFO ti;
+    const QRect g = pBar->widgetForAction(pAngle)->geometry();
+    EXPECT_EQ(pFrame->GetToolBarControl().OnToolHitTest(CPoint(g.center().x(), g.center().y()), &ti), 33734);
+    EXPECT_EQ(ti.lpszText.ToUtf8(), "Angle tool with vertex in 2nd point");
+    // A new language keeps the angle shown.
+    ASSERT_TRUE(pFrame->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::German)));
+    QCoreApplication::processEvents();
+    pBar = pFrame->GetToolBar(CMainFrame::kToolsBar);
+    bool bShown = false;
+    for (QAction* pAction : pBar->actions())
+        if (ButtonId(pAction) == 33736) bShown = CFrameWnd::GetActionCommand(pAction) == 33734;
+    EXPECT_TRUE(bShown);
+    app.ExitInstance();
+}
+
+// The menu-bar action that runs nID, searched through the popups.
+QAction* MenuAction(QMenu* pMenu, UINT nID, QMenu** ppOwner)
+{
+    for (QAction* pAction : pMenu->actions())
+    {
+        if (QMenu* pSub = pAction->menu())
+        {
+            if (QAction* p = MenuAction(pSub, nID, ppOwner)) return p;
+        }
+        else if (CFrameWnd::GetActionCommand(pAction) == nID)
+        {
+            *ppOwner = pMenu;
+            return pAction;
+        }
+    }
+    return nullptr;
+}
+
+TEST(TarnwickStatusBar, HighlightedMenuItemsShowTheirTranslatedPrompt)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    ShellGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    QMainWindow* w = pFrame->GetMainWindow();
+    w->show();
+    ASSERT_TRUE(pFrame->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::French)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pFrame->GetPaneText(0).ToUtf8(), CString(CLocale::LoadText(u"Ready")).ToUtf8());
+    struct Case
+    {
+        UINT id;
+        const char16_t* prompt; // English; the pane shows its French row
+    } cases[] = {{33112, u"Show the current or all the localizer lines"},
+                 {32802, u"Select the Pan Hand tool"},
+                 {57607, u"Print the active document"},
+                 {32882, u"Display the image with this palette"},
+                 {ID_WINDOW_PRESET_DEFAULT, u"Display the image with the default level-window values"}};
+    for (const Case& c : cases)
+    {
+        QMenu* pOwner = nullptr;
+        QAction* pAction = nullptr;
+        for (QAction* pTop : w->menuBar()->actions())
+            if (!pAction && pTop->menu()) pAction = MenuAction(pTop->menu(), c.id, &pOwner);
+        ASSERT_NE(pAction, nullptr) << c.id;
+        pOwner->popup(QPoint(10, 10));
+        QCoreApplication::processEvents();
+        pOwner->setActiveAction(pAction);
+        QCoreApplication::processEvents();
+        const CString shown = pFrame->GetPaneText(0);
+        EXPECT_EQ(shown.ToUtf8(), CString(CLocale::LoadText(c.prompt)).ToUtf8()) << c.id;
+        // Every prompt here has its French row.
+        EXPECT_NE(shown.ToUtf8(), CString(c.prompt).ToUtf8()) << c.id;
+        pOwner->hide();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pFrame->GetPaneText(0).ToUtf8(), CString(CLocale::LoadText(u"Ready")).ToUtf8()) << c.id;
+    }
+    // Every item of the main menu has a prompt.
+    std::function<void(QMenu*)> all = [&](QMenu* pMenu)
+    {
+        for (QAction* pAction : pMenu->actions())
+            if (pAction->menu())
+                all(pAction->menu());
+            else if (const UINT nID = CFrameWnd::GetActionCommand(pAction))
+                EXPECT_FALSE(pFrame->GetMessageString(nID).IsEmpty()) << nID;
+    };
+    for (QAction* pTop : w->menuBar()->actions())
+        if (pTop->menu()) all(pTop->menu());
+    // A toolbar button under the pointer says the same.
+    QToolBar* pBar = pFrame->GetToolBar(CMainFrame::kToolsBar);
+    pBar->actions().at(1)->hover();
+    EXPECT_EQ(pFrame->GetPaneText(0).ToUtf8(), CString(CLocale::LoadText(u"Select the Level-Window tool")).ToUtf8());
+    app.ExitInstance();
+}
 
 TEST(TarnwickKeys, CtrlPOpensThePrintDialogOfTheSeries)
 {
