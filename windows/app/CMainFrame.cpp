@@ -30,6 +30,12 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QIcon>
 #include <QToolBar>
 #include <QMenu>
@@ -145,6 +151,23 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
                            pUI->Enable(p && p->GetFrameCount() > 1);
                        });
     MapCommand(ID_FILE_INFORMATION, [this] { OnFileInformation(); });
+    // The range switches: on, annotations and zooms reach every frame of the series' frame range.
+    for (const auto& [nID, pSwitch] : {std::pair{ID_APPLY_ANNOTATIONS_TO_RANGE, &CDicomDoc::m_bApplyAnnotationsToRange},
+                                       std::pair{ID_APPLY_ZOOM_TO_RANGE, &CDicomDoc::m_bApplyZoomToRange}})
+    {
+        const auto member = pSwitch;
+        MapCommand(nID,
+                   [this, member]
+                   {
+                       if (m_pDoc) m_pDoc->*member = !(m_pDoc->*member);
+                   });
+        MapUpdateCommandUI(nID,
+                           [this, member](CCmdUI* pUI)
+                           {
+                               pUI->Enable(m_pDoc != nullptr);
+                               pUI->SetCheck(m_pDoc && m_pDoc->*member ? 1 : 0);
+                           });
+    }
     // The value dialog commands act on the document's active series.
     const auto onDocument = [this](void (*command)(CDicomDoc&)) {
         return [this, command] {
@@ -281,6 +304,7 @@ BOOL CMainFrame::Create()
     m_wndTransferFunctionPane.Create(Text(u"Transfer Function Pane"), this, CRect(0, 0, 400, 360), TRUE,
                                      ID_TRANSFER_FUNCTION_PANE, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     SetStatusPanes(3);
+    CreateFrameSelector();
     LoadMenus();
     m_dlgLevelWindow.Create(1040, this);
     if (m_pDoc)
@@ -372,6 +396,7 @@ void CMainFrame::LoadMenus()
     m_wndStandardBar.AttachToFrame(this, kStandardBar);
     // A new language reaches the status bar at once.
     SetPaneText(0, GetIdleMessage());
+    TranslateFrameSelector();
     // Once the window is made, the counters and panes follow it too.
     if (m_dlgLevelWindow.GetSafeHwnd()) UpdateSeriesStatus(false);
     if (GetMainWindow()) GetMainWindow()->setWindowTitle(ToQString(g_strAppTitle));
@@ -388,6 +413,36 @@ CString CMainFrame::GetMessageString(UINT nID) const
 CString CMainFrame::GetIdleMessage() const
 {
     return Text(u"Ready");
+}
+
+void CMainFrame::OnLanguageChanged()
+{
+    if (m_pTabView) m_pTabView->TranslateTabs();
+    if (QMainWindow* w = GetMainWindow())
+        for (const auto& [name, key] : {std::pair{"SeriesPane", u"Series"}, std::pair{"DicomDirPane", u"DICOMDIR"}})
+            if (auto* pDock = w->findChild<QDockWidget*>(QLatin1String(name)))
+                pDock->setWindowTitle(ToQString(Text(key)));
+    // The tool windows take their texts from their templates when made: they are made again.
+    struct ToolWindow
+    {
+        CDialog& dialog;
+        UINT nTemplate;
+        CWnd* pParent;
+    };
+    for (const ToolWindow& t : {ToolWindow{m_dlgLevelWindow, 1040, this}, ToolWindow{m_dlg3DBrightness, 1044, nullptr},
+                                ToolWindow{m_dlg3DCamera, 1054, nullptr}})
+    {
+        QWidget* pOld = t.dialog.GetWidget();
+        if (!pOld) continue;
+        const bool bShown = t.dialog.IsWindowVisible() != FALSE;
+        const QPoint at = pOld->pos();
+        t.dialog.DestroyWindow();
+        if (!t.dialog.Create(t.nTemplate, t.pParent)) continue;
+        if (QWidget* pNew = t.dialog.GetWidget()) pNew->move(at);
+        if (bShown) t.dialog.ShowWindow(SW_SHOW);
+    }
+    m_dlgLevelWindow.SetDocument(m_pDoc);
+    UpdateSeriesStatus(false);
 }
 
 void CMainFrame::OnMouseToolChanged()
@@ -475,6 +530,7 @@ void CMainFrame::UpdateSeriesStatus(bool)
     m_dlgLevelWindow.SetDocument(m_pDoc);
     CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
     m_wndDicomDirTree.SetDicomDir(pSeries ? pSeries->GetDicomDir() : nullptr, true, false);
+    UpdateFrameSelector();
     if (!pSeries)
     {
         SetPaneText(1, CString());
@@ -486,6 +542,97 @@ void CMainFrame::UpdateSeriesStatus(bool)
     SetPaneText(1, counter(u"Frame", pSeries->GetActiveFrame() + 1,
                            static_cast<long long>(pSeries->GetFrameCount())));
     SetPaneText(2, counter(u"Series", m_pDoc->GetActiveSeriesIndex() + 1, m_pDoc->GetSeriesCount()));
+}
+
+void CMainFrame::CreateFrameSelector()
+{
+    QMainWindow* w = GetMainWindow();
+    if (!w || m_pActiveFrameBox) return;
+    auto* pSelector = new QWidget(w->statusBar());
+    pSelector->setObjectName(QStringLiteral("FrameSelector"));
+    auto* pLayout = new QHBoxLayout(pSelector);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    m_pSelectorTitle = new QLabel(pSelector);
+    m_pActiveFrameLabel = new QLabel(pSelector);
+    m_pActiveFrameBox = new QSpinBox(pSelector);
+    m_pRangeFromLabel = new QLabel(pSelector);
+    m_pRangeFromBox = new QSpinBox(pSelector);
+    m_pRangeToLabel = new QLabel(pSelector);
+    m_pRangeToBox = new QSpinBox(pSelector);
+    m_pRangeReset = new QPushButton(pSelector);
+    for (QWidget* p : std::initializer_list<QWidget*>{m_pSelectorTitle, m_pActiveFrameLabel, m_pActiveFrameBox,
+                                                      m_pRangeFromLabel, m_pRangeFromBox, m_pRangeToLabel,
+                                                      m_pRangeToBox, m_pRangeReset})
+        pLayout->addWidget(p);
+    // The boxes keep the keyboard out of the way of the views' keys unless clicked.
+    for (QSpinBox* p : {m_pActiveFrameBox, m_pRangeFromBox, m_pRangeToBox})
+        p->setFocusPolicy(Qt::ClickFocus);
+    m_pRangeReset->setFocusPolicy(Qt::NoFocus);
+    w->statusBar()->addPermanentWidget(pSelector);
+    QObject::connect(m_pActiveFrameBox, &QSpinBox::valueChanged,
+                     [this](int n)
+                     {
+                         if (!m_pDoc || !m_pDoc->GetActiveSeries()) return;
+                         m_pDoc->SetActiveFrame(n - 1);
+                         UpdateSeriesStatus(false);
+                     });
+    const auto setRange = [this](bool bFrom, int n)
+    {
+        CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
+        if (!pSeries || n < 1) return;
+        if (bFrom)
+            pSeries->SetFrameRangeFrom(static_cast<unsigned long>(n - 1));
+        else
+            pSeries->SetFrameRangeTo(static_cast<unsigned long>(n - 1));
+        UpdateFrameSelector();
+    };
+    QObject::connect(m_pRangeFromBox, &QSpinBox::valueChanged, [setRange](int n) { setRange(true, n); });
+    QObject::connect(m_pRangeToBox, &QSpinBox::valueChanged, [setRange](int n) { setRange(false, n); });
+    QObject::connect(m_pRangeReset, &QPushButton::clicked,
+                     [this]
+                     {
+                         CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
+                         if (!pSeries || pSeries->GetFrameCount() == 0) return;
+                         pSeries->SetFrameRangeFrom(0);
+                         pSeries->SetFrameRangeTo(pSeries->GetFrameCount() - 1);
+                         UpdateFrameSelector();
+                     });
+    TranslateFrameSelector();
+    UpdateFrameSelector();
+}
+
+void CMainFrame::TranslateFrameSelector()
+{
+    if (!m_pSelectorTitle) return;
+    m_pSelectorTitle->setText(ToQString(Text(u"Frame Selector")));
+    m_pActiveFrameLabel->setText(ToQString(Text(u"Active Frame:")));
+    m_pRangeFromLabel->setText(ToQString(Text(u"From:")));
+    m_pRangeToLabel->setText(ToQString(Text(u"To:")));
+    m_pRangeReset->setText(ToQString(Text(u"Reset")));
+}
+
+void CMainFrame::UpdateFrameSelector()
+{
+    if (!m_pActiveFrameBox) return;
+    CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
+    const int nCount = pSeries ? static_cast<int>(pSeries->GetFrameCount()) : 0;
+    // Shown values are set without acting on them again.
+    const QSignalBlocker b1(m_pActiveFrameBox), b2(m_pRangeFromBox), b3(m_pRangeToBox);
+    const int nFrom = nCount ? static_cast<int>(pSeries->GetFrameRangeFrom()) + 1 : 0;
+    const int nTo = nCount ? static_cast<int>(std::min<unsigned long>(pSeries->GetFrameRangeTo(),
+                                                                      pSeries->GetFrameCount() - 1)) + 1
+                           : 0;
+    m_pActiveFrameBox->setRange(nCount ? 1 : 0, nCount);
+    m_pActiveFrameBox->setValue(nCount ? pSeries->GetActiveFrame() + 1 : 0);
+    // The range ends stay in order: neither box passes the other.
+    m_pRangeFromBox->setRange(nCount ? 1 : 0, nTo);
+    m_pRangeFromBox->setValue(nFrom);
+    m_pRangeToBox->setRange(nFrom, nCount);
+    m_pRangeToBox->setValue(nTo);
+    const bool bFrames = nCount > 1;
+    for (QWidget* p : std::initializer_list<QWidget*>{m_pActiveFrameBox, m_pRangeFromBox, m_pRangeToBox,
+                                                      m_pRangeReset})
+        p->setEnabled(bFrames);
 }
 
 void CMainFrame::OnClose()

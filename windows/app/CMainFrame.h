@@ -17,6 +17,9 @@ class CDicomDoc;
 class CDicomDocView;
 class CKelmoDicomView;
 class CViewThumbnail;
+class QLabel;
+class QPushButton;
+class QSpinBox;
 
 class CMainFrame : public CFrameWnd
 {
@@ -41,9 +44,19 @@ class CMainFrame : public CFrameWnd
     static constexpr UINT ID_ANGLE_TOOLS = 33736;
     MCMFCToolBar& GetToolBarControl() { return m_wndToolBar; }
     MCMFCToolBar& GetStandardBarControl() { return m_wndStandardBar; }
+    // The interface language changed (the menus are rebuilt already): the tabs, panes and the tool windows
+    // show the new language at once; a shown tool window stays where it is.
+    void OnLanguageChanged();
     // A tool command chose a mouse tool: the angle drop-down shows the angle tool last chosen, and the
     // buttons show which tool is on.
     void OnMouseToolChanged();
+    // The status bar's frame selector: the active frame and the frame range of the active series, counted
+    // from 1; the range is what "Apply To Frame Range" and the range boxes of the dialogs reach.
+    QSpinBox* GetActiveFrameBox() const { return m_pActiveFrameBox; }
+    QSpinBox* GetRangeFromBox() const { return m_pRangeFromBox; }
+    QSpinBox* GetRangeToBox() const { return m_pRangeToBox; }
+    QPushButton* GetRangeResetButton() const { return m_pRangeReset; }
+
     // The command the angle drop-down runs when pressed: the angle tool it shows.
     UINT GetShownAngleCommand() const { return m_nAngleCommand; }
 
@@ -81,6 +94,10 @@ class CMainFrame : public CFrameWnd
 
   private:
     void OnFileOpen();
+    void CreateFrameSelector();
+    // The selector shows the active series; its labels follow the interface language.
+    void UpdateFrameSelector();
+    void TranslateFrameSelector();
     void OnSelectFrame();
     void OnFileInformation();
     // Puts a separator and one numbered item per preset behind "&0. Default" of the level/window popup;
@@ -99,4 +116,12 @@ class CMainFrame : public CFrameWnd
     MCMFCToolBar m_wndToolBar;
     MCMFCToolBar m_wndStandardBar;
     UINT m_nAngleCommand = 32818;
+    QLabel* m_pSelectorTitle = nullptr;
+    QLabel* m_pActiveFrameLabel = nullptr;
+    QLabel* m_pRangeFromLabel = nullptr;
+    QLabel* m_pRangeToLabel = nullptr;
+    QSpinBox* m_pActiveFrameBox = nullptr;
+    QSpinBox* m_pRangeFromBox = nullptr;
+    QSpinBox* m_pRangeToBox = nullptr;
+    QPushButton* m_pRangeReset = nullptr;
 };

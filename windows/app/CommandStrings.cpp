@@ -47,6 +47,8 @@ constexpr std::pair<UINT, const char16_t*> kCommandStrings[] = {
     {33097, u"Select a US Region and set it as active\nSet Active US Region"},
     // Image
     {140, u"Select the frame to view\nSelect Frame"},
+    {32797, u"Apply the annotation actions to the selected frame range\nApply Annotation To Frame Range"},
+    {32801, u"Apply the zoom actions to the selected frame range\nApply Zoom To Frame Range"},
     {41000, u"Display the image with the default level-window values\nApply Default Level - Window"},
     {33405, u"View the first frame\nFirst Frame"},
     {33406, u"View the previous frame\nPrevious Frame"},

@@ -1,6 +1,9 @@
 // The main window's bars and keys on the offscreen platform: the tools toolbar with its angle drop-down,
 // the status-bar prompts of the menu items, the frame selector, and the print accelerator.
+#include "CDicomDictionary.h"
 #include "CDicomDoc.h"
+#include "C3DView.h"
+#include "CDicomImageView.h"
 #include "CDicomSeries.h"
 #include "CDisplaySwitches.h"
 #include "CKelmoDicomApp.h"
@@ -9,6 +12,7 @@
 #include "CMainFrame.h"
 #include <QTabWidget>
 #include "CWinTestDriver.h"
+#include "DicomLib.h"
 #include "CommandIds.h"
 #include "FakePrinters.h"
 #include "GuiTestSupport.h"
@@ -17,6 +21,13 @@
 #include "QtConvert.h"
 
 #include <QApplication>
+#include <QDockWidget>
+#include <QTabWidget>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QMenu>
 #include <QMainWindow>
@@ -222,6 +233,142 @@ TEST(TarnwickStatusBar, HighlightedMenuItemsShowTheirTranslatedPrompt)
     pBar->actions().at(1)->hover();
     EXPECT_EQ(pFrame->GetPaneText(0).ToUtf8(), CString(CLocale::LoadText(u"Select the Level-Window tool")).ToUtf8());
     app.ExitInstance();
+}
+
+TEST(TarnwickStatusBar, FrameSelectorShowsAndSetsTheActiveFrameAndTheFrameRange)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    ShellGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    CDicomSeries* pSeries = app.GetDocument()->GetActiveSeries();
+    ASSERT_NE(pSeries, nullptr);
+    ASSERT_EQ(pSeries->GetFrameCount(), 3u);
+    QSpinBox* pActive = pFrame->GetActiveFrameBox();
+    QSpinBox* pFrom = pFrame->GetRangeFromBox();
+    QSpinBox* pTo = pFrame->GetRangeToBox();
+    ASSERT_TRUE(pActive && pFrom && pTo);
+    EXPECT_TRUE(pActive->isEnabled());
+    EXPECT_EQ(pActive->value(), 1);
+    EXPECT_EQ(pActive->maximum(), 3);
+    EXPECT_EQ(pFrom->value(), 1);
+    EXPECT_EQ(pTo->value(), 3);
+    // The box moves the active frame; a frame command moves the box.
+    pActive->setValue(3);
+    EXPECT_EQ(pSeries->GetActiveFrame(), 2);
+    EXPECT_EQ(pFrame->GetPaneText(1).ToUtf8(), "Frame 3 / 3");
+    EXPECT_TRUE(pFrame->RunCommand(ID_FIRST_FRAME));
+    EXPECT_EQ(pActive->value(), 1);
+    // The range ends reach the series and never cross.
+    pFrom->setValue(2);
+    EXPECT_EQ(pSeries->GetFrameRangeFrom(), 1u);
+    EXPECT_EQ(pTo->minimum(), 2);
+    pTo->setValue(2);
+    EXPECT_EQ(pSeries->GetFrameRangeTo(), 1u);
+    EXPECT_EQ(pFrom->maximum(), 2);
+    pFrame->GetRangeResetButton()->click();
+    EXPECT_EQ(pSeries->GetFrameRangeFrom(), 0u);
+    EXPECT_EQ(pSeries->GetFrameRangeTo(), 2u);
+    EXPECT_EQ(pTo->value(), 3);
+    // "Apply To Frame Range" switches the document's annotation and zoom ranges.
+    CDicomDoc* pDoc = app.GetDocument();
+    const bool bAnnotations = pDoc->m_bApplyAnnotationsToRange, bZoom = pDoc->m_bApplyZoomToRange;
+    EXPECT_EQ(pFrame->GetCommandCheck(ID_APPLY_ANNOTATIONS_TO_RANGE), bAnnotations ? 1 : 0);
+    EXPECT_TRUE(pFrame->RunCommand(ID_APPLY_ANNOTATIONS_TO_RANGE));
+    EXPECT_TRUE(pFrame->RunCommand(ID_APPLY_ZOOM_TO_RANGE));
+    EXPECT_EQ(pDoc->m_bApplyAnnotationsToRange, !bAnnotations);
+    EXPECT_EQ(pDoc->m_bApplyZoomToRange, !bZoom);
+    EXPECT_EQ(pFrame->GetCommandCheck(ID_APPLY_ZOOM_TO_RANGE), bZoom ? 0 : 1);
+    // The labels follow the language at once.
+    ASSERT_TRUE(pFrame->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::German)));
+    QLabel* pTitle = nullptr;
+    for (QLabel* p : pFrame->GetMainWindow()->statusBar()->findChildren<QLabel*>())
+        if (p->text() == ToQString(CString(CLocale::LoadText(u"Active Frame:")))) pTitle = p;
+    EXPECT_NE(pTitle, nullptr);
+    app.ExitInstance();
+    // The switches reach the options at exit.
+    EXPECT_EQ(app.GetProfileInt(u"UserOptions", u"Apply Zoom To Range", 9), bZoom ? 0u : 1u);
+}
+
+// A new language shows at once: tabs, panes and the shown level/window window, which stays shown where it
+// was and still follows the active series.
+TEST(TarnwickLanguage, AChosenLanguageReachesTabsPanesAndToolWindowsAtOnce)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    ShellGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    QMainWindow* w = pFrame->GetMainWindow();
+    w->show();
+    ASSERT_TRUE(pFrame->RunCommand(ID_LEVEL_WINDOW_DIALOG));
+    ASSERT_TRUE(pFrame->m_dlgLevelWindow.IsWindowVisible());
+    pFrame->m_dlgLevelWindow.GetWidget()->move(123, 77);
+    const QPoint at = pFrame->m_dlgLevelWindow.GetWidget()->pos();
+    ASSERT_TRUE(pFrame->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::German)));
+    QCoreApplication::processEvents();
+    const auto german = [](const char16_t* key) { return ToQString(CString(CLocale::LoadText(key))); };
+    QTabWidget* pTabs = pFrame->GetTabView()->GetTabWidget();
+    EXPECT_EQ(pTabs->tabText(pTabs->indexOf(pFrame->GetTabView()->GetImageView()->GetWidget())),
+              german(u"Frames "));
+    EXPECT_EQ(pTabs->tabText(pTabs->indexOf(pFrame->Get3DView()->GetWidget())), german(u"3D Model "));
+    EXPECT_EQ(w->findChild<QDockWidget*>(QStringLiteral("SeriesPane"))->windowTitle(), german(u"Series"));
+    CDlgLevelWindow& dlg = pFrame->m_dlgLevelWindow;
+    ASSERT_NE(dlg.GetWidget(), nullptr);
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_EQ(dlg.GetWidget()->pos(), at);
+    CString title;
+    dlg.GetTitle(title);
+    EXPECT_EQ(ToQString(title), german(u"Level - Window"));
+    EXPECT_NE(ToQString(title), QStringLiteral("Level - Window"));
+    // Still bound to the document: its boxes show the active series' window.
+    EXPECT_TRUE(dlg.GetDlgItem(7033)->IsWindowEnabled());
+    EXPECT_EQ(pFrame->GetPaneText(1).ToUtf8(), CString(CLocale::LoadText(u"Frame")).ToUtf8() + " 1 / 3");
+    app.ExitInstance();
+}
+
+TEST(TarnwickStart, ReadsTheConfiguredExternalDictionary)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    ShellGuard guard;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("site.dic"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0009 10A0 LO Site Scanner Room\r\n");
+    }
+    ASSERT_FALSE(g_clDicomDictionary.HasDescription(0x0009, 0x10A0));
+    const struct Case
+    {
+        int use;
+        bool found;
+    } cases[] = {{0, false}, {1, true}};
+    for (const Case& c : cases)
+    {
+        {
+            CKelmoDicomApp profile;
+            profile.WriteProfileInt(u"UserOptions", u"Use External Dictionary", c.use);
+            profile.WriteProfileString(u"UserOptions", u"External Dictionary", FromQString(path));
+        }
+        CKelmoDicomApp app;
+        ASSERT_TRUE(app.InitInstance({}));
+        EXPECT_EQ(g_clDicomDictionary.HasDescription(0x0009, 0x10A0), c.found) << c.use;
+        if (c.found)
+        {
+            EXPECT_EQ(std::string(g_clDicomDictionary.GetDescription(0x0009, 0x10A0).GetString()),
+                      "Site Scanner Room");
+        }
+        app.ExitInstance();
+    }
+    // The built-in dictionary comes back for the tests after this one.
+    g_clDicomDictionary.InitializeDictionary(nullptr);
+    g_bUseExtDictionary = false;
+    g_strExtDictionaryFile = "";
 }
 
 TEST(TarnwickKeys, CtrlPOpensThePrintDialogOfTheSeries)
