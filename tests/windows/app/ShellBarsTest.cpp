@@ -14,6 +14,7 @@
 #include "CWinTestDriver.h"
 #include "DicomLib.h"
 #include "CommandIds.h"
+#include "CommandStrings.h"
 #include "FakePrinters.h"
 #include "GuiTestSupport.h"
 #include "MCMFCToolBar.h"
@@ -224,7 +225,13 @@ TEST(TarnwickStatusBar, HighlightedMenuItemsShowTheirTranslatedPrompt)
             if (pAction->menu())
                 all(pAction->menu());
             else if (const UINT nID = CFrameWnd::GetActionCommand(pAction))
-                EXPECT_FALSE(pFrame->GetMessageString(nID).IsEmpty()) << nID;
+            {
+                // Shown in French: every prompt has its row.
+                const CString english = LoadCommandString(nID);
+                const CString shown = pFrame->GetMessageString(nID);
+                EXPECT_FALSE(shown.IsEmpty()) << nID;
+                EXPECT_NE(shown.ToUtf8(), english.Left(english.Find(u'\n')).ToUtf8()) << nID;
+            }
     };
     for (QAction* pTop : w->menuBar()->actions())
         if (pTop->menu()) all(pTop->menu());
