@@ -61,9 +61,11 @@ char16_t CMenuMnemonics::Fold(char16_t c)
 void CMenuMnemonics::Assign(std::vector<std::u16string>& siblings)
 {
     std::set<char16_t> used;
-    for (const std::u16string& text : siblings)
-        if (int at = Find(text); at >= 0)
-            used.insert(Fold(text[at]));
+    // The first text that carries a letter keeps it; a later sibling carrying the same one (two rows
+    // translated apart) loses its mark and gets a free letter below, so that the key reaches both.
+    for (std::u16string& text : siblings)
+        if (int at = Find(text); at >= 0 && !used.insert(Fold(text[at])).second)
+            text.erase(size_t(at) - 1, 1);
 
     for (std::u16string& text : siblings)
     {

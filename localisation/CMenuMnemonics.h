@@ -12,9 +12,10 @@ class CMenuMnemonics
     // text carries none ("&&" is a literal ampersand, not a mnemonic).
     static int Find(std::u16string_view text);
 
-    // Keeps the mnemonics the texts carry and gives each other text the first
-    // letter or digit before its tab that no sibling uses yet (compared
-    // without case). A text with no free character stays as it is.
+    // Keeps the mnemonics the texts carry (of two siblings carrying the same
+    // letter, the first) and gives each other text the first letter or digit
+    // before its tab that no sibling uses yet (compared without case). A text
+    // with no free character stays without a mnemonic.
     static void Assign(std::vector<std::u16string>& siblings);
 
     static bool IsLetterOrDigit(char16_t c);

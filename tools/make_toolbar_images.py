@@ -154,6 +154,18 @@ GLYPHS = {
     "rewind": [rect(5, 6, 8, 26), polygon([(26, 5), (26, 27), (9, 16)], INK)],
     "tiles-layout": [rect(4, 4, 15, 15, INK, width=1.5), rect(17, 4, 28, 15, INK, width=1.5),
                      rect(4, 17, 15, 28, INK, width=1.5), rect(17, 17, 28, 28, INK, width=1.5)],
+    # The angle tools: the point clicked as the vertex is the blue dot.
+    "angle-vertex-first": [circle(5, 26, 12, RED, width=1.5), rect(-1, 27, 33, 33, (0, 0, 0, 0)),
+                           rect(-1, -1, 5, 33, (0, 0, 0, 0)), *polyline([(27, 26), (5, 26), (22, 5)]),
+                           circle(5, 26, 3.5, BLUE)],
+    "angle-vertex-second": [*polyline([(4, 6), (16, 27), (28, 6)]), circle(4, 6, 2.5), circle(28, 6, 2.5),
+                            circle(16, 27, 3.5, BLUE)],
+    "cobb-angle": [line(3, 7, 29, 13, colour=BLUE), line(3, 25, 29, 19, colour=BLUE),
+                   line(9, 9, 8, 14, width=1.5), line(8, 18, 9, 23, width=1.5)],
+    "first-frame": [rect(6, 6, 9, 26), polygon([(26, 6), (26, 26), (10, 16)])],
+    "previous-frame": [polygon([(22, 6), (22, 26), (8, 16)])],
+    "next-frame": [polygon([(10, 6), (10, 26), (24, 16)])],
+    "last-frame": [polygon([(6, 6), (6, 26), (22, 16)]), rect(23, 6, 26, 26)],
 }
 SWITCHES = ("frames-sync", "level-window-sync", "localizer", "scout-lines")
 WHITE = (255, 255, 255)

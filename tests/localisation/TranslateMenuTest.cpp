@@ -86,6 +86,13 @@ TEST(CMenuMnemonics, AssignGivesFirstFreeLetterBeforeTheTab)
     EXPECT_EQ(cased[0], u"&édition");
     EXPECT_EQ(cased[1], u"É&cran");
     EXPECT_EQ(cased[2], u"ÉC&RAN");
+    // Two rows translated with the same letter: the second takes a free one, in any case.
+    std::vector<std::u16string> clash = {u"&Bild", u"&bearbeiten\tB", u"Bl&ättern", u"&Ä"};
+    CMenuMnemonics::Assign(clash);
+    EXPECT_EQ(clash[0], u"&Bild");
+    EXPECT_EQ(clash[1], u"b&earbeiten\tB");
+    EXPECT_EQ(clash[2], u"Bl&ättern");
+    EXPECT_EQ(clash[3], u"Ä");
 }
 
 TEST(CLocale, TranslateMenuInFrench)

@@ -1,11 +1,13 @@
 #include "CKelmoDicomApp.h"
 
 #include "CDicom.h"
+#include "CDicomDictionary.h"
 #include "CDicomDir.h"
 #include "CDicomDirPatient.h"
 #include "CDicomDirSeries.h"
 #include "CDicomDirStudy.h"
 #include "CDicomDoc.h"
+#include "DicomLib.h"
 #include "CDicomFile.h"
 #include "CDicomImageView.h"
 #include "CDicomSeriesView.h"
@@ -174,6 +176,12 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
         CString root = *pRoot;
         if (!root.Trim().IsEmpty()) CDicom::SetUIDRoot(*pTarget, Narrow(root).GetString());
     }
+    // The configured external dictionary adds to the built-in one; one that cannot be read leaves the
+    // built-in dictionary alone.
+    g_bUseExtDictionary = m_options.m_bUseExtDictionary != FALSE;
+    g_strExtDictionaryFile = Narrow(m_options.m_strExtDictionaryFile);
+    if (g_bUseExtDictionary && !g_strExtDictionaryFile.IsEmpty())
+        g_clDicomDictionary.InitializeDictionary(g_strExtDictionaryFile.GetString());
     CLocale::SetCurrentLocale(static_cast<int>(GetProfileInt(kSettings, u"Interface Language", 0)));
     ApplyLayoutDirection();
 
@@ -578,7 +586,11 @@ void CKelmoDicomApp::SetInterfaceLanguage(int lc)
     CLocale::SetCurrentLocale(lc);
     WriteProfileInt(kSettings, u"Interface Language", lc);
     ApplyLayoutDirection();
-    if (m_pFrame) m_pFrame->LoadMenus();
+    if (m_pFrame)
+    {
+        m_pFrame->LoadMenus();
+        m_pFrame->OnLanguageChanged();
+    }
     if (m_pDoc) m_pDoc->RedrawImageViews(false);
 }
 
@@ -640,7 +652,7 @@ void CKelmoDicomApp::MapCommands()
                            g_DisplaySwitches.bShowMeasurements = true;
                        if (nID == 32819 || nID == 32820) g_DisplaySwitches.bShowTextsAndArrows = true;
                        if (m_pDoc) m_pDoc->OnMouseToolChanged();
-                       if (m_pFrame) m_pFrame->UpdateToolBar();
+                       if (m_pFrame) m_pFrame->OnMouseToolChanged();
                    });
         MapUpdateCommandUI(nID, [nTool](CCmdUI* pUI) { pUI->SetCheck(g_nMouseTool == nTool ? 1 : 0); });
     }

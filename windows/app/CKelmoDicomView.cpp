@@ -37,6 +37,20 @@ CKelmoDicomView::~CKelmoDicomView()
     }
 }
 
+void CKelmoDicomView::TranslateTabs()
+{
+    if (!m_pTabs) return;
+    const std::pair<QWidget*, const char16_t*> tabs[] = {
+        {m_pSeriesView ? m_pSeriesView->GetWidget() : nullptr, u"Series(p) "},
+        {m_pImageView ? m_pImageView->GetWidget() : nullptr, u"Frames "},
+        {m_p3DView ? m_p3DView->GetWidget() : nullptr, u"3D Model "}};
+    for (const auto& [pWidget, key] : tabs)
+    {
+        const int nTab = pWidget ? m_pTabs->indexOf(pWidget) : -1;
+        if (nTab >= 0) m_pTabs->setTabText(nTab, ToQString(CString(CLocale::LoadText(key))));
+    }
+}
+
 bool CKelmoDicomView::ReadSeriesTabFirst()
 {
     CWinApp* pApp = AfxGetApp();
@@ -91,6 +105,7 @@ bool CKelmoDicomView::Create(QWidget* pParent)
     if (!m_p3DView->Create(m_pTabs)) return false;
     m_pTabs->addTab(m_p3DView->GetWidget(), ToQString(CString(CLocale::LoadText(u"3D Model "))));
     if (m_pDoc) m_pDoc->m_fnShow3DModelTab = [this] { Show3DModelTab(); };
+    TranslateTabs();
     CDicomImageView* pFirst = m_bSeriesTabFirst ? m_pSeriesView.get() : m_pImageView.get();
     if (m_pFrame) m_pFrame->SetActiveView(pFirst);
     if (m_pDoc) m_pDoc->SetActiveView(pFirst);

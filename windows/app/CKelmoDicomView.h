@@ -34,6 +34,9 @@ class CKelmoDicomView
     // active series' reconstructions built.
     void OnTabChanged(int nTab);
 
+    // Names the tabs in the interface language.
+    void TranslateTabs();
+
     // At the first start (no stored product version) "Settings"/"Use Series Window As First" is written
     // as 1; the stored value then says whether the series tab goes first.
     static bool ReadSeriesTabFirst();

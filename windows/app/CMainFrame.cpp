@@ -20,14 +20,24 @@
 #include "CViewThumbnail.h"
 #include "CommandIds.h"
 #include "CommandStrings.h"
+#include "DialogText.h"
 #include "DisplayColourMaps.h"
 #include "MCPaletteMenuItem.h"
 #include "MCDlgFileInformation.h"
 #include "MCDlgSelectFrame.h"
+#include "MouseTools.h"
 #include "QtConvert.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QIcon>
+#include <QToolBar>
 #include <QMenu>
 #include <QMainWindow>
 #include <QTabWidget>
@@ -39,6 +49,63 @@ constexpr UINT IDR_MAINFRAME = 128;
 CString Text(const char16_t* key)
 {
     return CString(CLocale::LoadText(key));
+}
+
+// The tools toolbar, left to right; 0 is a separator, ID_ANGLE_TOOLS the angle drop-down.
+// clang-format off
+constexpr UINT kToolsBarButtons[] = {32802, 32803, 33608, 0, 32804, 32805, 32806, 0, 32835, 33599, 32828, 0,
+                                     32819, 32820, 0, 32817, CMainFrame::ID_ANGLE_TOOLS, 33573, 0, 32821, 32822};
+// clang-format on
+// The angle drop-down's commands and the tools they choose.
+constexpr UINT kAngleCommands[] = {32818, 33734, 33735};
+constexpr int kAngleTools[] = {14, 15, 16};
+// The property that names a toolbar button whose command changes (the angle drop-down).
+constexpr const char* kToolBarButtonId = "qm_button";
+
+// The toolbar picture of a command; null for one without.
+const char* ToolBarPicture(UINT nID)
+{
+    static constexpr std::pair<UINT, const char*> pictures[] = {
+        {ID_FILE_OPEN, "open-file"},       {32802, "pan-hand"},         {32803, "level-window"},
+        {33608, "frame-browser"},          {32804, "zoom-in-out"},      {32805, "zoom-window"},
+        {32806, "dynamic-zoom"},           {32835, "roi"},              {33599, "rect-roi"},
+        {32828, "color-probe"},            {32819, "text"},             {32820, "arrow"},
+        {32817, "distance"},               {32818, "angle-vertex-first"}, {33734, "angle-vertex-second"},
+        {33735, "cobb-angle"},             {33573, "polyline"},         {32821, "eraser"},
+        {32822, "move-annotation"},        {ID_FIRST_FRAME, "first-frame"}, {ID_PREVIOUS_FRAME, "previous-frame"},
+        {ID_NEXT_FRAME, "next-frame"},     {ID_LAST_FRAME, "last-frame"}};
+    for (const auto& [id, name] : pictures)
+        if (id == nID) return name;
+    return nullptr;
+}
+
+// The text of the menu item that runs nID, searched through the popups; empty when none does.
+CString FindMenuText(const CMenu& menu, UINT nID)
+{
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+    {
+        if (const CMenu* pSub = menu.GetSubMenu(i))
+        {
+            CString text = FindMenuText(*pSub, nID);
+            if (!text.IsEmpty()) return text;
+        }
+        else if (menu.GetMenuItemID(i) == nID)
+        {
+            CString text;
+            menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            return text;
+        }
+    }
+    return CString();
+}
+
+// A menu text as a button's label: without its shortcut and its mnemonic marks.
+CString StripMenuText(const CString& text)
+{
+    const int tab = text.Find(u'\t');
+    CString s = tab >= 0 ? text.Left(tab) : text;
+    s.Remove(u'&');
+    return s;
 }
 
 // The document's progress window: the modeless wait notice over the main window.
@@ -84,6 +151,23 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
                            pUI->Enable(p && p->GetFrameCount() > 1);
                        });
     MapCommand(ID_FILE_INFORMATION, [this] { OnFileInformation(); });
+    // The range switches: on, annotations and zooms reach every frame of the series' frame range.
+    for (const auto& [nID, pSwitch] : {std::pair{ID_APPLY_ANNOTATIONS_TO_RANGE, &CDicomDoc::m_bApplyAnnotationsToRange},
+                                       std::pair{ID_APPLY_ZOOM_TO_RANGE, &CDicomDoc::m_bApplyZoomToRange}})
+    {
+        const auto member = pSwitch;
+        MapCommand(nID,
+                   [this, member]
+                   {
+                       if (m_pDoc) m_pDoc->*member = !(m_pDoc->*member);
+                   });
+        MapUpdateCommandUI(nID,
+                           [this, member](CCmdUI* pUI)
+                           {
+                               pUI->Enable(m_pDoc != nullptr);
+                               pUI->SetCheck(m_pDoc && m_pDoc->*member ? 1 : 0);
+                           });
+    }
     // The value dialog commands act on the document's active series.
     const auto onDocument = [this](void (*command)(CDicomDoc&)) {
         return [this, command] {
@@ -220,6 +304,7 @@ BOOL CMainFrame::Create()
     m_wndTransferFunctionPane.Create(Text(u"Transfer Function Pane"), this, CRect(0, 0, 400, 360), TRUE,
                                      ID_TRANSFER_FUNCTION_PANE, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     SetStatusPanes(3);
+    CreateFrameSelector();
     LoadMenus();
     m_dlgLevelWindow.Create(1040, this);
     if (m_pDoc)
@@ -269,23 +354,110 @@ void CMainFrame::LoadMenus()
     SetMenu(std::move(pMenu));
     SetToolBarButtons({{ID_FILE_OPEN, Text(u"Open")},
                        {0, CString()},
-                       {32802, Text(u"Pan Hand")},
-                       {32803, Text(u"Level-Window")},
-                       {33608, Text(u"Frame Browser")},
-                       {0, CString()},
-                       {32804, Text(u"Zoom In/Out")},
-                       {32805, Text(u"Zoom Window")},
-                       {32806, Text(u"Dynamic Zoom")},
-                       {0, CString()},
                        {ID_FIRST_FRAME, Text(u"First Frame")},
                        {ID_PREVIOUS_FRAME, Text(u"Previous Frame")},
                        {ID_NEXT_FRAME, Text(u"Next Frame")},
-                       {ID_LAST_FRAME, Text(u"Last Frame")}});
+                       {ID_LAST_FRAME, Text(u"Last Frame")}},
+                      kStandardBar);
+    std::vector<std::pair<UINT, CString>> tools;
+    for (const UINT nID : kToolsBarButtons)
+    {
+        // The angle drop-down runs the angle tool it shows.
+        const UINT nCommand = nID == ID_ANGLE_TOOLS ? m_nAngleCommand : nID;
+        tools.emplace_back(nCommand, nID == 0 ? CString() : StripMenuText(FindMenuText(*GetMenu(), nCommand)));
+    }
+    SetToolBarButtons(tools, kToolsBar);
+    for (const int nBar : {kToolsBar, kStandardBar})
+        if (QToolBar* pBar = GetToolBar(nBar))
+            for (QAction* pAction : pBar->actions())
+                if (const char* name = ToolBarPicture(GetActionCommand(pAction)))
+                    pAction->setIcon(QIcon(QStringLiteral(":/win/toolbar/%1.png").arg(QLatin1String(name))));
+    if (QToolBar* pBar = GetToolBar(kToolsBar))
+    {
+        pBar->setWindowTitle(ToQString(Text(u"Tools Toolbar")));
+        for (QAction* pAction : pBar->actions())
+            if (GetActionCommand(pAction) == m_nAngleCommand)
+            {
+                pAction->setProperty(kToolBarButtonId, ID_ANGLE_TOOLS);
+                pAction->setText(ToQString(Text(u"Angle Measurement Tools")));
+            }
+    }
     // The level/window button offers the same presets as the menu.
     if (pPresets) SetToolBarButtonMenu(32803, *pPresets);
+    // The angle drop-down lists the three angle tools with their menu texts.
+    CMenu angles;
+    angles.CreatePopupMenu();
+    for (const UINT nID : kAngleCommands)
+        angles.AppendMenu(MF_STRING, nID, FindMenuText(*GetMenu(), nID));
+    SetToolBarButtonMenu(m_nAngleCommand, angles);
     m_wndToolBar.m_fnCommandString = &LoadCommandString;
-    m_wndToolBar.AttachToFrame(this);
+    m_wndToolBar.AttachToFrame(this, kToolsBar);
+    m_wndStandardBar.m_fnCommandString = &LoadCommandString;
+    m_wndStandardBar.AttachToFrame(this, kStandardBar);
+    // A new language reaches the status bar at once.
+    SetPaneText(0, GetIdleMessage());
+    TranslateFrameSelector();
+    // Once the window is made, the counters and panes follow it too.
+    if (m_dlgLevelWindow.GetSafeHwnd()) UpdateSeriesStatus(false);
     if (GetMainWindow()) GetMainWindow()->setWindowTitle(ToQString(g_strAppTitle));
+}
+
+CString CMainFrame::GetMessageString(UINT nID) const
+{
+    const CString text = LoadCommandString(nID);
+    const int nl = text.Find(u'\n');
+    const CString prompt = nl >= 0 ? text.Left(nl) : text;
+    return prompt.IsEmpty() ? CString() : DialogText::Load(prompt);
+}
+
+CString CMainFrame::GetIdleMessage() const
+{
+    return Text(u"Ready");
+}
+
+void CMainFrame::OnLanguageChanged()
+{
+    if (m_pTabView) m_pTabView->TranslateTabs();
+    if (QMainWindow* w = GetMainWindow())
+        for (const auto& [name, key] : {std::pair{"SeriesPane", u"Series"}, std::pair{"DicomDirPane", u"DICOMDIR"}})
+            if (auto* pDock = w->findChild<QDockWidget*>(QLatin1String(name)))
+                pDock->setWindowTitle(ToQString(Text(key)));
+    // The tool windows take their texts from their templates when made: they are made again.
+    struct ToolWindow
+    {
+        CDialog& dialog;
+        UINT nTemplate;
+        CWnd* pParent;
+    };
+    for (const ToolWindow& t : {ToolWindow{m_dlgLevelWindow, 1040, this}, ToolWindow{m_dlg3DBrightness, 1044, nullptr},
+                                ToolWindow{m_dlg3DCamera, 1054, nullptr}})
+    {
+        QWidget* pOld = t.dialog.GetWidget();
+        if (!pOld) continue;
+        const bool bShown = t.dialog.IsWindowVisible() != FALSE;
+        const QPoint at = pOld->pos();
+        t.dialog.DestroyWindow();
+        if (!t.dialog.Create(t.nTemplate, t.pParent)) continue;
+        if (QWidget* pNew = t.dialog.GetWidget()) pNew->move(at);
+        if (bShown) t.dialog.ShowWindow(SW_SHOW);
+    }
+    m_dlgLevelWindow.SetDocument(m_pDoc);
+    UpdateSeriesStatus(false);
+}
+
+void CMainFrame::OnMouseToolChanged()
+{
+    UINT nAngle = 0;
+    for (size_t i = 0; i < std::size(kAngleCommands); ++i)
+        if (g_nMouseTool == kAngleTools[i]) nAngle = kAngleCommands[i];
+    if (nAngle && nAngle != m_nAngleCommand)
+    {
+        if (QAction* pAction = SetToolBarButtonCommand(m_nAngleCommand, nAngle))
+            if (const char* name = ToolBarPicture(nAngle))
+                pAction->setIcon(QIcon(QStringLiteral(":/win/toolbar/%1.png").arg(QLatin1String(name))));
+        m_nAngleCommand = nAngle;
+    }
+    UpdateToolBar();
 }
 
 void CMainFrame::OnShowPopupMenu(QMenu* pMenu)
@@ -358,6 +530,7 @@ void CMainFrame::UpdateSeriesStatus(bool)
     m_dlgLevelWindow.SetDocument(m_pDoc);
     CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
     m_wndDicomDirTree.SetDicomDir(pSeries ? pSeries->GetDicomDir() : nullptr, true, false);
+    UpdateFrameSelector();
     if (!pSeries)
     {
         SetPaneText(1, CString());
@@ -369,6 +542,97 @@ void CMainFrame::UpdateSeriesStatus(bool)
     SetPaneText(1, counter(u"Frame", pSeries->GetActiveFrame() + 1,
                            static_cast<long long>(pSeries->GetFrameCount())));
     SetPaneText(2, counter(u"Series", m_pDoc->GetActiveSeriesIndex() + 1, m_pDoc->GetSeriesCount()));
+}
+
+void CMainFrame::CreateFrameSelector()
+{
+    QMainWindow* w = GetMainWindow();
+    if (!w || m_pActiveFrameBox) return;
+    auto* pSelector = new QWidget(w->statusBar());
+    pSelector->setObjectName(QStringLiteral("FrameSelector"));
+    auto* pLayout = new QHBoxLayout(pSelector);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    m_pSelectorTitle = new QLabel(pSelector);
+    m_pActiveFrameLabel = new QLabel(pSelector);
+    m_pActiveFrameBox = new QSpinBox(pSelector);
+    m_pRangeFromLabel = new QLabel(pSelector);
+    m_pRangeFromBox = new QSpinBox(pSelector);
+    m_pRangeToLabel = new QLabel(pSelector);
+    m_pRangeToBox = new QSpinBox(pSelector);
+    m_pRangeReset = new QPushButton(pSelector);
+    for (QWidget* p : std::initializer_list<QWidget*>{m_pSelectorTitle, m_pActiveFrameLabel, m_pActiveFrameBox,
+                                                      m_pRangeFromLabel, m_pRangeFromBox, m_pRangeToLabel,
+                                                      m_pRangeToBox, m_pRangeReset})
+        pLayout->addWidget(p);
+    // The boxes keep the keyboard out of the way of the views' keys unless clicked.
+    for (QSpinBox* p : {m_pActiveFrameBox, m_pRangeFromBox, m_pRangeToBox})
+        p->setFocusPolicy(Qt::ClickFocus);
+    m_pRangeReset->setFocusPolicy(Qt::NoFocus);
+    w->statusBar()->addPermanentWidget(pSelector);
+    QObject::connect(m_pActiveFrameBox, &QSpinBox::valueChanged,
+                     [this](int n)
+                     {
+                         if (!m_pDoc || !m_pDoc->GetActiveSeries()) return;
+                         m_pDoc->SetActiveFrame(n - 1);
+                         UpdateSeriesStatus(false);
+                     });
+    const auto setRange = [this](bool bFrom, int n)
+    {
+        CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
+        if (!pSeries || n < 1) return;
+        if (bFrom)
+            pSeries->SetFrameRangeFrom(static_cast<unsigned long>(n - 1));
+        else
+            pSeries->SetFrameRangeTo(static_cast<unsigned long>(n - 1));
+        UpdateFrameSelector();
+    };
+    QObject::connect(m_pRangeFromBox, &QSpinBox::valueChanged, [setRange](int n) { setRange(true, n); });
+    QObject::connect(m_pRangeToBox, &QSpinBox::valueChanged, [setRange](int n) { setRange(false, n); });
+    QObject::connect(m_pRangeReset, &QPushButton::clicked,
+                     [this]
+                     {
+                         CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
+                         if (!pSeries || pSeries->GetFrameCount() == 0) return;
+                         pSeries->SetFrameRangeFrom(0);
+                         pSeries->SetFrameRangeTo(pSeries->GetFrameCount() - 1);
+                         UpdateFrameSelector();
+                     });
+    TranslateFrameSelector();
+    UpdateFrameSelector();
+}
+
+void CMainFrame::TranslateFrameSelector()
+{
+    if (!m_pSelectorTitle) return;
+    m_pSelectorTitle->setText(ToQString(Text(u"Frame Selector")));
+    m_pActiveFrameLabel->setText(ToQString(Text(u"Active Frame:")));
+    m_pRangeFromLabel->setText(ToQString(Text(u"From:")));
+    m_pRangeToLabel->setText(ToQString(Text(u"To:")));
+    m_pRangeReset->setText(ToQString(Text(u"Reset")));
+}
+
+void CMainFrame::UpdateFrameSelector()
+{
+    if (!m_pActiveFrameBox) return;
+    CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
+    const int nCount = pSeries ? static_cast<int>(pSeries->GetFrameCount()) : 0;
+    // Shown values are set without acting on them again.
+    const QSignalBlocker b1(m_pActiveFrameBox), b2(m_pRangeFromBox), b3(m_pRangeToBox);
+    const int nFrom = nCount ? static_cast<int>(pSeries->GetFrameRangeFrom()) + 1 : 0;
+    const int nTo = nCount ? static_cast<int>(std::min<unsigned long>(pSeries->GetFrameRangeTo(),
+                                                                      pSeries->GetFrameCount() - 1)) + 1
+                           : 0;
+    m_pActiveFrameBox->setRange(nCount ? 1 : 0, nCount);
+    m_pActiveFrameBox->setValue(nCount ? pSeries->GetActiveFrame() + 1 : 0);
+    // The range ends stay in order: neither box passes the other.
+    m_pRangeFromBox->setRange(nCount ? 1 : 0, nTo);
+    m_pRangeFromBox->setValue(nFrom);
+    m_pRangeToBox->setRange(nFrom, nCount);
+    m_pRangeToBox->setValue(nTo);
+    const bool bFrames = nCount > 1;
+    for (QWidget* p : std::initializer_list<QWidget*>{m_pActiveFrameBox, m_pRangeFromBox, m_pRangeToBox,
+                                                      m_pRangeReset})
+        p->setEnabled(bFrames);
 }
 
 void CMainFrame::OnClose()

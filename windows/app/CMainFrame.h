@@ -17,6 +17,9 @@ class CDicomDoc;
 class CDicomDocView;
 class CKelmoDicomView;
 class CViewThumbnail;
+class QLabel;
+class QPushButton;
+class QSpinBox;
 
 class CMainFrame : public CFrameWnd
 {
@@ -33,11 +36,37 @@ class CMainFrame : public CFrameWnd
 
     CKelmoDicomView* GetTabView() const { return m_pTabView.get(); }
     CViewThumbnail* GetThumbnails() const { return m_pThumbnails.get(); }
+    // The tools toolbar (bar 0: the mouse tools with the angle drop-down) and the standard one (bar 1:
+    // opening and the frame steps), with their tooltips.
+    static constexpr int kToolsBar = 0;
+    static constexpr int kStandardBar = 1;
+    // The angle drop-down's place among the tools toolbar's buttons.
+    static constexpr UINT ID_ANGLE_TOOLS = 33736;
     MCMFCToolBar& GetToolBarControl() { return m_wndToolBar; }
+    MCMFCToolBar& GetStandardBarControl() { return m_wndStandardBar; }
+    // The interface language changed (the menus are rebuilt already): the tabs, panes and the tool windows
+    // show the new language at once; a shown tool window stays where it is.
+    void OnLanguageChanged();
+    // A tool command chose a mouse tool: the angle drop-down shows the angle tool last chosen, and the
+    // buttons show which tool is on.
+    void OnMouseToolChanged();
+    // The status bar's frame selector: the active frame and the frame range of the active series, counted
+    // from 1; the range is what "Apply To Frame Range" and the range boxes of the dialogs reach.
+    QSpinBox* GetActiveFrameBox() const { return m_pActiveFrameBox; }
+    QSpinBox* GetRangeFromBox() const { return m_pRangeFromBox; }
+    QSpinBox* GetRangeToBox() const { return m_pRangeToBox; }
+    QPushButton* GetRangeResetButton() const { return m_pRangeReset; }
+
+    // The command the angle drop-down runs when pressed: the angle tool it shows.
+    UINT GetShownAngleCommand() const { return m_nAngleCommand; }
 
     // "&Tiles Layout...": the grid of the active view, a series view or a frames view.
     void OnTilesLayout();
     CDicomDocView* GetLayoutView() const;
+
+    // The command's prompt (its string before the newline) in the interface language; "Ready" when idle.
+    CString GetMessageString(UINT nID) const override;
+    CString GetIdleMessage() const override;
 
     // Closing the window ends the program through the application object.
     void OnClose() override;
@@ -65,6 +94,10 @@ class CMainFrame : public CFrameWnd
 
   private:
     void OnFileOpen();
+    void CreateFrameSelector();
+    // The selector shows the active series; its labels follow the interface language.
+    void UpdateFrameSelector();
+    void TranslateFrameSelector();
     void OnSelectFrame();
     void OnFileInformation();
     // Puts a separator and one numbered item per preset behind "&0. Default" of the level/window popup;
@@ -81,4 +114,14 @@ class CMainFrame : public CFrameWnd
     std::unique_ptr<CKelmoDicomView> m_pTabView;
     std::unique_ptr<CViewThumbnail> m_pThumbnails;
     MCMFCToolBar m_wndToolBar;
+    MCMFCToolBar m_wndStandardBar;
+    UINT m_nAngleCommand = 32818;
+    QLabel* m_pSelectorTitle = nullptr;
+    QLabel* m_pActiveFrameLabel = nullptr;
+    QLabel* m_pRangeFromLabel = nullptr;
+    QLabel* m_pRangeToLabel = nullptr;
+    QSpinBox* m_pActiveFrameBox = nullptr;
+    QSpinBox* m_pRangeFromBox = nullptr;
+    QSpinBox* m_pRangeToBox = nullptr;
+    QPushButton* m_pRangeReset = nullptr;
 };

@@ -63,13 +63,14 @@ MCMFCToolBar::~MCMFCToolBar()
 
 QToolBar* MCMFCToolBar::GetToolBar() const
 {
-    return m_pFrame ? m_pFrame->GetToolBar() : nullptr;
+    return m_pFrame ? m_pFrame->GetToolBar(m_nBar) : nullptr;
 }
 
-BOOL MCMFCToolBar::AttachToFrame(CFrameWnd* pFrame)
+BOOL MCMFCToolBar::AttachToFrame(CFrameWnd* pFrame, int nBar)
 {
     delete m_pTipFilter.data();
     m_pFrame = pFrame;
+    m_nBar = nBar;
     QToolBar* pBar = GetToolBar();
     if (!pBar) return FALSE;
     m_pTipFilter = new TipFilter(*this, pBar);

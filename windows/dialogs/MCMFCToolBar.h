@@ -28,8 +28,9 @@ class MCMFCToolBar : public CWnd
     MCMFCToolBar();
     ~MCMFCToolBar() override;
 
-    // Takes over the frame's toolbar (after its buttons are set) so that its tooltips come from here.
-    BOOL AttachToFrame(CFrameWnd* pFrame);
+    // Takes over one of the frame's toolbars (after its buttons are set) so that its tooltips come from
+    // here.
+    BOOL AttachToFrame(CFrameWnd* pFrame, int nBar = 0);
     // The command id of the button under the point (toolbar pixels), with pTI filled when given; -1 when
     // there is no button or no text for it.
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
@@ -44,5 +45,6 @@ class MCMFCToolBar : public CWnd
   private:
     QToolBar* GetToolBar() const;
     CFrameWnd* m_pFrame = nullptr;
+    int m_nBar = 0;
     QPointer<QObject> m_pTipFilter;
 };

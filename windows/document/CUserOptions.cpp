@@ -58,6 +58,8 @@ template <typename Profile> void Exchange(CUserOptions& o, Profile&& io)
     io.String(u"Instance UID Root", o.m_strInstanceUIDRoot);
     io.String(u"Series UID Root", o.m_strSeriesUIDRoot);
     io.String(u"Study UID Root", o.m_strStudyUIDRoot);
+    io.Int(u"Use External Dictionary", o.m_bUseExtDictionary);
+    io.String(u"External Dictionary", o.m_strExtDictionaryFile);
 }
 
 struct Reader

@@ -57,6 +57,11 @@ class CUserOptions : public CMouseOptions
     CString m_strSeriesUIDRoot;
     CString m_strStudyUIDRoot;
 
+    // An external dictionary file read at start over the built-in dictionary; off, or without a path, the
+    // built-in one stays alone.
+    BOOL m_bUseExtDictionary = FALSE;
+    CString m_strExtDictionaryFile;
+
     // A value missing from the profile keeps its default; a font factor outside 12-80 reads as 40.
     void Read(CWinApp& app);
     void Write(CWinApp& app) const;

@@ -9,6 +9,10 @@ enum : unsigned
     ID_EDIT_UNDO = 57643,
     ID_EDIT_REDO = 57644,
     ID_SELECT_FRAME = 140,
+    // "Apply &To Frame Range": the document's switches that make annotations and zooms reach the frame
+    // range of the series.
+    ID_APPLY_ANNOTATIONS_TO_RANGE = 32797,
+    ID_APPLY_ZOOM_TO_RANGE = 32801,
     ID_FILE_INFORMATION = 33331,
     ID_IMAGE_SIZE = 33212,
     ID_MOVIE_OPTIONS = 33110,

@@ -14,6 +14,7 @@
 
 #include <QProcess>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,6 +46,9 @@ MCDlgHexEditor::MCDlgHexEditor(int helpContext, CWnd* parent, int mode)
     MapCommand(3367, [this]() { OnCalculator(); });
     MapCommand(3361, [this]() { OnHelp(); });
     MapCommand(3369, [this]() { OnAddBytes(); });
+    MapCommand(3364, [this]() { OnDeleteBytes(); });
+    MapCommand(3368, [this]() { OnReload(); });
+    MapCommand(MCWndHexEditor::kUndo, [this]() { OnUndo(); });
     MapCommand(MCWndHexEditor::kCaretMoved, [this]() { UpdateTypeInspector(); });
     MapCommand(MCWndHexEditor::kMouseReleased, []() {});
 }
@@ -104,8 +108,13 @@ BOOL MCDlgHexEditor::OnInitDialog()
     m_wndHex.SetTimer(1, 100);
     m_wndHex.MoveWindow(ItemRect(*this, 3100));
 
-    for (int id : {3098, 3055, 3366, 3364, 3368, 3370})
+    for (int id : {3098, 3055, 3366, 3370})
         if (CWnd* item = GetDlgItem(id)) item->ShowWindow(SW_HIDE);
+    // Deleting and reloading are edits: the viewer has neither.
+    if (m_nMode != EditMode)
+        for (int id : {3364, 3368})
+            if (CWnd* item = GetDlgItem(id)) item->ShowWindow(SW_HIDE);
+    if (m_nMode == EditMode) m_wndHex.m_fnBeforeEdit = [this] { PushUndo(); };
     if (m_nMode == ViewMode)
     {
         if (CWnd* add = GetDlgItem(3369)) add->ShowWindow(SW_HIDE);
@@ -200,22 +209,92 @@ void MCDlgHexEditor::OnAddBytes()
     const uint64_t size = m_nBufferSize + dlg.m_nBytes;
     auto* grown = static_cast<unsigned char*>(std::calloc(size_t(size), 1));
     if (!grown) return;
+    PushUndo();
     if (m_pBuffer)
     {
         std::memcpy(grown, m_pBuffer, size_t(at));
         std::memcpy(grown + at + dlg.m_nBytes, m_pBuffer + at, size_t(m_nBufferSize - at));
     }
+    ReplaceBuffer(grown, size);
+}
+
+void MCDlgHexEditor::OnDeleteBytes()
+{
+    if (m_nMode != EditMode || !m_pBuffer || !m_nBufferSize) return;
+    uint64_t first = m_wndHex.m_nCaret, last = m_wndHex.m_nCaret;
+    if (m_wndHex.m_nSelStart != MCWndHexEditor::kNone && m_wndHex.m_nSelEnd != MCWndHexEditor::kNone)
+    {
+        first = std::min(m_wndHex.m_nSelStart, m_wndHex.m_nSelEnd);
+        last = std::max(m_wndHex.m_nSelStart, m_wndHex.m_nSelEnd);
+    }
+    if (first == MCWndHexEditor::kNone || first >= m_nBufferSize) return;
+    last = std::min(last, m_nBufferSize - 1);
+    const uint64_t size = m_nBufferSize - (last - first + 1);
+    // An empty block stays a block, so that bytes can be added again.
+    auto* shrunk = static_cast<unsigned char*>(std::malloc(size_t(std::max<uint64_t>(size, 1))));
+    if (!shrunk) return;
+    PushUndo();
+    std::memcpy(shrunk, m_pBuffer, size_t(first));
+    std::memcpy(shrunk + first, m_pBuffer + last + 1, size_t(m_nBufferSize - last - 1));
+    ReplaceBuffer(shrunk, size);
+}
+
+void MCDlgHexEditor::OnReload()
+{
+    if (m_nMode != EditMode || !m_wndHex.m_pReloadCopy) return;
+    const uint64_t size = m_wndHex.m_nReloadSize;
+    auto* copy = static_cast<unsigned char*>(std::malloc(size_t(std::max<uint64_t>(size, 1))));
+    if (!copy) return;
+    PushUndo();
+    std::memcpy(copy, m_wndHex.m_pReloadCopy, size_t(size));
+    ReplaceBuffer(copy, size);
+}
+
+void MCDlgHexEditor::PushUndo()
+{
+    // A long session keeps its last hundred steps.
+    if (m_vUndo.size() >= 100) m_vUndo.erase(m_vUndo.begin());
+    m_vUndo.emplace_back(m_pBuffer, m_pBuffer + m_nBufferSize);
+}
+
+void MCDlgHexEditor::OnUndo()
+{
+    if (m_nMode != EditMode || m_vUndo.empty()) return;
+    std::vector<unsigned char> before = std::move(m_vUndo.back());
+    m_vUndo.pop_back();
+    if (before.size() == m_nBufferSize && m_pBuffer)
+    {
+        // A typed byte: the bytes come back where the caret is.
+        std::memcpy(m_pBuffer, before.data(), before.size());
+        m_wndHex.m_bLowNibble = false;
+        m_wndHex.Invalidate(FALSE);
+        UpdateTypeInspector();
+        return;
+    }
+    auto* copy = static_cast<unsigned char*>(std::malloc(std::max<size_t>(before.size(), 1)));
+    if (!copy) return;
+    std::memcpy(copy, before.data(), before.size());
+    ReplaceBuffer(copy, before.size());
+}
+
+void MCDlgHexEditor::ReplaceBuffer(unsigned char* pBuffer, uint64_t nSize)
+{
     std::free(m_pBuffer);
-    m_pBuffer = grown;
-    m_nBufferSize = size;
+    m_pBuffer = pBuffer;
+    m_nBufferSize = nSize;
     m_wndHex.SetData(m_pBuffer, m_nBufferSize, false);
     m_wndHex.m_nSelStart = m_wndHex.m_nSelEnd = MCWndHexEditor::kNone;
     m_wndHex.m_bLowNibble = false;
-    m_btnExport.EnableWindow(TRUE);
+    m_btnExport.EnableWindow(m_nBufferSize != 0);
+    ShowSize();
+    UpdateTypeInspector();
+}
+
+void MCDlgHexEditor::ShowSize()
+{
     CString text = DialogText::Load(u"Size : %d"), number;
     number.Format(u"%llu", static_cast<unsigned long long>(m_nBufferSize));
     text.Replace(u"%d", number);
     m_strSize = text;
     SetDlgItemText(3097, m_strSize);
-    UpdateTypeInspector();
 }

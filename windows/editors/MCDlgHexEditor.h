@@ -8,6 +8,7 @@
 #include "MCWndHexEditor.h"
 
 #include <cstdint>
+#include <vector>
 
 class CDicomTag;
 
@@ -32,6 +33,13 @@ class MCDlgHexEditor : public MCDialogEx
     void OnCalculator();
     void OnHelp();
     void OnAddBytes();
+    // Edit mode: "Delete" takes out the selected bytes, or the byte at the caret; "Reload" puts back the
+    // bytes the dialog opened with; Ctrl+Z takes back the last change (typing, insertion, deletion or
+    // reload), one step at a time.
+    void OnDeleteBytes();
+    void OnReload();
+    void OnUndo();
+    bool CanUndo() const { return !m_vUndo.empty(); }
 
     // The bytes shown: a malloc'ed block the dialog owns and frees; null without value.
     unsigned char* m_pBuffer = nullptr;
@@ -46,4 +54,13 @@ class MCDlgHexEditor : public MCDialogEx
 
   protected:
     void DoDataExchange(CDataExchange* pDX) override;
+
+  private:
+    // Keeps the bytes as they are before a change.
+    void PushUndo();
+    // Makes the block the one shown (the dialog owns it); the caret and selection start again.
+    void ReplaceBuffer(unsigned char* pBuffer, uint64_t nSize);
+    void ShowSize();
+
+    std::vector<std::vector<unsigned char>> m_vUndo;
 };

@@ -391,6 +391,11 @@ void MCWndHexEditor::OnKeyDown(UINT key, UINT, UINT)
         Default();
         return;
     }
+    if (key == 'Z' && (GetKeyState(VK_CONTROL) & 0x8000))
+    {
+        Notify(kUndo);
+        return;
+    }
     if (key == 'A' && (GetKeyState(VK_CONTROL) & 0x8000))
     {
         m_nCaret = m_nCaretLine = kNone;
@@ -479,6 +484,8 @@ void MCWndHexEditor::OnChar(UINT ch, UINT, UINT)
         if (ch >= 'a' && ch <= 'f') digit = int(ch - 'a' + 10);
         if (ch >= 'A' && ch <= 'F') digit = int(ch - 'A' + 10);
         if (digit < 0) return;
+        // A byte is one step to take back, whichever nibble is typed first.
+        if (!m_bLowNibble && m_fnBeforeEdit) m_fnBeforeEdit();
         if (!m_bLowNibble)
             byte = static_cast<unsigned char>((digit << 4) | (byte & 0x0F));
         else
@@ -491,6 +498,7 @@ void MCWndHexEditor::OnChar(UINT ch, UINT, UINT)
     else
     {
         if (ch < 32 || ch > 122) return;
+        if (m_fnBeforeEdit) m_fnBeforeEdit();
         byte = static_cast<unsigned char>(ch);
         if (m_nCaret < m_nSize - 1) ++m_nCaret;
     }

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 class QPainter;
@@ -20,6 +21,8 @@ class MCWndHexEditor : public CWnd
     static constexpr uint64_t kNone = ~uint64_t(0);
     static constexpr UINT kCaretMoved = 31001;
     static constexpr UINT kMouseReleased = 31002;
+    // Ctrl+Z in edit mode: the host takes back its last change of the bytes.
+    static constexpr UINT kUndo = 31003;
 
     MCWndHexEditor();
     ~MCWndHexEditor() override;
@@ -75,6 +78,8 @@ class MCWndHexEditor : public CWnd
     bool m_bCapturing = false;
     bool m_bDragging = false;
     bool m_bEditable = false;
+    // Called in edit mode before a typed key changes a byte, so that the host can keep what it was.
+    std::function<void()> m_fnBeforeEdit;
 
   protected:
     void OnLButtonDown(UINT flags, CPoint point) override;

@@ -147,6 +147,7 @@ void CFrameWnd::BuildMenu(QMenu* pQMenu, CMenu& menu, bool bAccelerators)
         QAction* pAction = pQMenu->addAction(ToQString(text));
         pAction->setProperty(kCommandId, id);
         QObject::connect(pAction, &QAction::triggered, [this, id]() { RunCommand(id); });
+        QObject::connect(pAction, &QAction::hovered, [this, id]() { SetPaneText(0, GetMessageString(id)); });
         const int tab = text.Find(u'\t');
         if (tab >= 0 && bAccelerators) m_vAccelerators.emplace_back(text.Mid(tab + 1), id);
     }
@@ -155,6 +156,13 @@ void CFrameWnd::BuildMenu(QMenu* pQMenu, CMenu& menu, bool bAccelerators)
                      {
                          OnShowPopupMenu(pQMenu);
                          UpdateMenu(pQMenu);
+                     });
+    QObject::connect(pQMenu, &QMenu::aboutToHide, [this]() { SetPaneText(0, GetIdleMessage()); });
+    // A separator or a popup's own item highlighted says nothing of a command.
+    QObject::connect(pQMenu, &QMenu::hovered,
+                     [this](QAction* pAction)
+                     {
+                         if (!pAction->property(kCommandId).isValid()) SetPaneText(0, CString());
                      });
 }
 
@@ -210,67 +218,89 @@ UINT CFrameWnd::GetActionCommand(const QAction* pAction)
     return v.isValid() ? v.toUInt() : 0;
 }
 
-void CFrameWnd::SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& buttons)
+QToolBar* CFrameWnd::GetToolBar(int nBar) const
+{
+    return nBar >= 0 && nBar < static_cast<int>(m_vToolBars.size()) ? m_vToolBars[size_t(nBar)] : nullptr;
+}
+
+void CFrameWnd::SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& buttons, int nBar)
 {
     QMainWindow* w = GetMainWindow();
-    if (!w) return;
-    if (!m_pToolBar)
+    if (!w || nBar < 0) return;
+    if (nBar >= static_cast<int>(m_vToolBars.size())) m_vToolBars.resize(size_t(nBar) + 1, nullptr);
+    QToolBar*& pBar = m_vToolBars[size_t(nBar)];
+    if (!pBar)
     {
-        m_pToolBar = w->addToolBar(QStringLiteral("Standard"));
-        m_pToolBar->setMovable(false);
+        pBar = w->addToolBar(QStringLiteral("ToolBar%1").arg(nBar));
+        pBar->setObjectName(pBar->windowTitle());
+        pBar->setMovable(false);
     }
     // The old buttons and their drop-downs go once control returns: a button may be running this.
-    for (QAction* pAction : m_pToolBar->actions())
+    for (QAction* pAction : pBar->actions())
     {
         if (QMenu* pMenu = pAction->menu<QMenu*>()) pMenu->deleteLater();
-        if (pAction->parent() == m_pToolBar) pAction->deleteLater();
+        if (pAction->parent() == pBar) pAction->deleteLater();
     }
-    m_pToolBar->clear();
+    pBar->clear();
     for (const auto& [id, tip] : buttons)
     {
         if (id == 0)
         {
-            m_pToolBar->addSeparator();
+            pBar->addSeparator();
             continue;
         }
-        QAction* pAction = m_pToolBar->addAction(ToQString(tip));
+        QAction* pAction = pBar->addAction(ToQString(tip));
         pAction->setToolTip(ToQString(tip));
         pAction->setProperty(kCommandId, id);
-        const UINT nID = id;
-        QObject::connect(pAction, &QAction::triggered, [this, nID]() { RunCommand(nID); });
+        // The command is read when the button is pressed: a drop-down button changes it.
+        QObject::connect(pAction, &QAction::triggered, [this, pAction]() { RunCommand(GetActionCommand(pAction)); });
+        QObject::connect(pAction, &QAction::hovered,
+                         [this, pAction]() { SetPaneText(0, GetMessageString(GetActionCommand(pAction))); });
     }
     UpdateToolBar();
 }
 
 void CFrameWnd::SetToolBarButtonMenu(UINT nID, CMenu& popup)
 {
-    if (!m_pToolBar) return;
-    for (QAction* pAction : m_pToolBar->actions())
-    {
-        if (GetActionCommand(pAction) != nID) continue;
-        if (QMenu* pOld = pAction->menu<QMenu*>()) pOld->deleteLater();
-        auto* pMenu = new QMenu(m_pToolBar);
-        BuildMenu(pMenu, popup, false);
-        pAction->setMenu(pMenu);
-        // The button itself still runs its command; only the arrow opens the list.
-        if (auto* pButton = qobject_cast<QToolButton*>(m_pToolBar->widgetForAction(pAction)))
-            pButton->setPopupMode(QToolButton::MenuButtonPopup);
-        return;
-    }
+    for (QToolBar* pBar : m_vToolBars)
+        for (QAction* pAction : pBar ? pBar->actions() : QList<QAction*>())
+        {
+            if (GetActionCommand(pAction) != nID) continue;
+            if (QMenu* pOld = pAction->menu<QMenu*>()) pOld->deleteLater();
+            auto* pMenu = new QMenu(pBar);
+            BuildMenu(pMenu, popup, false);
+            pAction->setMenu(pMenu);
+            // The button itself still runs its command; only the arrow opens the list.
+            if (auto* pButton = qobject_cast<QToolButton*>(pBar->widgetForAction(pAction)))
+                pButton->setPopupMode(QToolButton::MenuButtonPopup);
+            return;
+        }
+}
+
+QAction* CFrameWnd::SetToolBarButtonCommand(UINT nOldID, UINT nNewID)
+{
+    for (QToolBar* pBar : m_vToolBars)
+        for (QAction* pAction : pBar ? pBar->actions() : QList<QAction*>())
+            if (GetActionCommand(pAction) == nOldID)
+            {
+                pAction->setProperty(kCommandId, nNewID);
+                return pAction;
+            }
+    return nullptr;
 }
 
 void CFrameWnd::UpdateToolBar()
 {
-    if (!m_pToolBar) return;
-    for (QAction* pAction : m_pToolBar->actions())
-    {
-        const QVariant v = pAction->property(kCommandId);
-        if (!v.isValid()) continue;
-        pAction->setEnabled(IsCommandEnabled(v.toUInt()));
-        const int check = GetCommandCheck(v.toUInt());
-        pAction->setCheckable(check != 0);
-        pAction->setChecked(check != 0);
-    }
+    for (QToolBar* pBar : m_vToolBars)
+        for (QAction* pAction : pBar ? pBar->actions() : QList<QAction*>())
+        {
+            const QVariant v = pAction->property(kCommandId);
+            if (!v.isValid()) continue;
+            pAction->setEnabled(IsCommandEnabled(v.toUInt()));
+            const int check = GetCommandCheck(v.toUInt());
+            pAction->setCheckable(check != 0);
+            pAction->setChecked(check != 0);
+        }
 }
 
 void CFrameWnd::SetStatusPanes(int nCount)

@@ -47,15 +47,19 @@ class CFrameWnd : public CWnd
     // The accelerators in force: shortcut text ("Ctrl+O") and command.
     const std::vector<std::pair<CString, UINT>>& GetAccelerators() const { return m_vAccelerators; }
 
-    // Toolbar buttons: a command id with its tip, or 0 for a separator.
-    void SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& buttons);
+    // Toolbar buttons: a command id with its tip, or 0 for a separator. The window shows its bars left to
+    // right in the order they were first set; nBar names the bar (0 is the first made).
+    void SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& buttons, int nBar = 0);
     // Gives a toolbar button a drop-down beside it that holds the popup's items, built and updated the
     // way a menu-bar popup is; the accelerators stay those of the menu bar. Set the buttons first.
     void SetToolBarButtonMenu(UINT nID, CMenu& popup);
+    // Makes the button that runs nOldID run nNewID instead (a drop-down showing the item last chosen);
+    // the button's picture and tip are the caller's to change.
+    QAction* SetToolBarButtonCommand(UINT nOldID, UINT nNewID);
     // Refreshes the enabled and checked state of the toolbar buttons.
     void UpdateToolBar();
-    // The toolbar's window; null before the first SetToolBarButtons.
-    QToolBar* GetToolBar() const { return m_pToolBar; }
+    // The toolbar's window; null before the first SetToolBarButtons for that bar.
+    QToolBar* GetToolBar(int nBar = 0) const;
     // The command a menu or toolbar action stands for; 0 for other actions.
     static UINT GetActionCommand(const QAction* pAction);
 
@@ -63,6 +67,12 @@ class CFrameWnd : public CWnd
     void SetStatusPanes(int nCount);
     void SetPaneText(int nIndex, const CString& text);
     CString GetPaneText(int nIndex) const;
+
+    // The status bar's prompt for a command, shown in pane 0 while its menu item or toolbar button is
+    // highlighted; empty (the default) leaves the pane empty. The idle text comes back when the menu
+    // closes or the pointer leaves the button.
+    virtual CString GetMessageString(UINT /*nID*/) const { return CString(); }
+    virtual CString GetIdleMessage() const { return CString(); }
 
     // Closing the window (its close box, or WM_CLOSE) runs OnClose; the default destroys the window.
     virtual void OnClose();
@@ -81,6 +91,6 @@ class CFrameWnd : public CWnd
     CView* m_pActiveView = nullptr;
     std::vector<std::pair<CString, UINT>> m_vAccelerators;
     std::vector<QObject*> m_vShortcuts;
-    QToolBar* m_pToolBar = nullptr;
+    std::vector<QToolBar*> m_vToolBars;
     std::vector<QLabel*> m_vPanes;
 };

@@ -101,10 +101,13 @@ TEST(TarnwickToolBar, TooltipIsTheTranslatedTipWithShortcutAndDescription)
                  {32803, "Outil niveau-fenêtre (W)", "Sélectionner l'outil niveau-fenêtre"}};
     for (const Case& c : cases)
     {
-        const CPoint at = ButtonCentre(bar, c.id);
+        // Opening is on the standard bar, the tools on the tools bar.
+        const bool bStandard = c.id == ID_FILE_OPEN;
+        const CPoint at = ButtonCentre(bStandard ? pFrame->GetToolBar(CMainFrame::kStandardBar) : bar, c.id);
         ASSERT_GE(at.x, 0) << c.id;
         TOOLINFO ti;
-        EXPECT_EQ(tips.OnToolHitTest(at, &ti), static_cast<INT_PTR>(c.id));
+        EXPECT_EQ((bStandard ? pFrame->GetStandardBarControl() : tips).OnToolHitTest(at, &ti),
+                  static_cast<INT_PTR>(c.id));
         EXPECT_EQ(ti.lpszText.ToUtf8(), c.tip);
         EXPECT_EQ(ti.description.ToUtf8(), c.description);
         EXPECT_EQ(ti.uId, c.id);

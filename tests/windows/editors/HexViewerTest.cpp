@@ -7,8 +7,12 @@
 #include "MCDlgHexEditor.h"
 #include "MCDlgTagNumberSmall.h"
 #include "TagValueCopy.h"
+#include "WinInput.h"
 
 #include <QMouseEvent>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -117,6 +121,67 @@ TEST(MCDlgHexEditor, BottomRowIsRearranged)
             d.EndDialog(IDCANCEL);
         });
     viewer.DoModal();
+}
+
+// Edit mode overwrites a byte by typing, deletes the byte at the caret or the selection, reloads, and
+// Ctrl+Z takes each change back in turn.
+TEST(MCDlgHexEditor, EditModeOverwritesDeletesAndUndoes)
+{
+    CWinTestDriver driver;
+    ProfileScope profile;
+    const std::vector<unsigned char> original{0x10, 0x20, 0x30, 0x40, 0x50};
+    MCDlgHexEditor dlg(1, nullptr, MCDlgHexEditor::EditMode);
+    dlg.m_pBuffer = static_cast<unsigned char*>(std::malloc(original.size()));
+    std::memcpy(dlg.m_pBuffer, original.data(), original.size());
+    dlg.m_nBufferSize = original.size();
+    const auto bytes = [&dlg] { return std::vector<unsigned char>(dlg.m_pBuffer, dlg.m_pBuffer + dlg.m_nBufferSize); };
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            EXPECT_TRUE(d.GetDlgItem(3364)->IsWindowVisible());
+            EXPECT_TRUE(d.GetDlgItem(3368)->IsWindowVisible());
+            MCWndHexEditor& grid = dlg.m_wndHex;
+            QWidget* w = grid.GetWidget();
+            // Overwrite byte 1 in the hexadecimal column, then byte 2 as a character.
+            grid.m_nCaret = 1, grid.m_nCaretLine = 0;
+            CWinTestDriver::TypeText(w, QStringLiteral("ab"));
+            EXPECT_EQ(bytes(), (std::vector<unsigned char>{0x10, 0xAB, 0x30, 0x40, 0x50}));
+            grid.m_bCharColumn = true;
+            CWinTestDriver::TypeText(w, QStringLiteral("Z"));
+            grid.m_bCharColumn = false;
+            EXPECT_EQ(bytes(), (std::vector<unsigned char>{0x10, 0xAB, 'Z', 0x40, 0x50}));
+            // Delete the byte at the caret, then a selection of two.
+            grid.m_nCaret = 0, grid.m_nCaretLine = 0;
+            d.SendMessage(WM_COMMAND, 3364);
+            EXPECT_EQ(bytes(), (std::vector<unsigned char>{0xAB, 'Z', 0x40, 0x50}));
+            EXPECT_EQ(d.GetDlgItem(3097)->GetWindowText().ToUtf8(), "Size : 4");
+            grid.m_nSelStart = 2, grid.m_nSelEnd = 1;
+            d.SendMessage(WM_COMMAND, 3364);
+            EXPECT_EQ(bytes(), (std::vector<unsigned char>{0xAB, 0x50}));
+            // Reload brings back the first bytes; each Ctrl+Z takes one step back.
+            d.SendMessage(WM_COMMAND, 3368);
+            EXPECT_EQ(bytes(), original);
+            const std::vector<std::vector<unsigned char>> steps{{0xAB, 0x50},
+                                                                {0xAB, 'Z', 0x40, 0x50},
+                                                                {0x10, 0xAB, 'Z', 0x40, 0x50},
+                                                                {0x10, 0xAB, 0x30, 0x40, 0x50},
+                                                                original};
+            // Ctrl is held through the key state, so that the application's modifiers stay as they were for
+            // the tests after this one.
+            SetKeyStateHook([](int vk) { return vk == VK_CONTROL; });
+            for (const auto& step : steps)
+            {
+                CWinTestDriver::PressKey(w, Qt::Key_Z);
+                EXPECT_EQ(bytes(), step);
+            }
+            EXPECT_FALSE(dlg.CanUndo());
+            CWinTestDriver::PressKey(w, Qt::Key_Z);
+            EXPECT_EQ(bytes(), original);
+            SetKeyStateHook(nullptr);
+            d.EndDialog(IDOK);
+        });
+    dlg.DoModal();
+    EXPECT_EQ(driver.unansweredModals, 0);
 }
 
 // "Tag Data.bin" holds exactly pydicom's value bytes; the calculator is the configured command.
