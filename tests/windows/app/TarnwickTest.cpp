@@ -30,6 +30,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -232,7 +234,8 @@ TEST(TarnwickShell, CommandLineTakesTheFirstPlainArgument)
     EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"-q"}), CString());
     // An absolute path that names nothing is a path all the same (the opening says it is not found),
     // not a switch passed over in silence.
-    EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"/no/such/file.dcm", existing}), CString(u"/no/such/file.dcm"));
+    EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"/no/such/file.dcm", existing}),
+              CString(u"/no/such/file.dcm"));
 }
 
 TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
@@ -310,6 +313,40 @@ TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
     EXPECT_NEAR(qRed(shown), bestValue, 1);
     EXPECT_NEAR(qGreen(shown), bestValue, 1);
     EXPECT_NEAR(qBlue(shown), bestValue, 1);
+    app.ExitInstance();
+}
+
+TEST(TarnwickShell, SampleDiscThumbnailsEachHaveTheirOwnPlace)
+{
+    // Series whose pictures arrive after their row was added (their frames still loading) were laid out
+    // at the size of an empty row and stacked on one spot, with no scroll range to reach the last.
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    const auto disc = MakeDisc();
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
+    QListWidget* pList = app.GetMainFrame()->GetThumbnails()->GetList();
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(pList->count(), 8);
+    pList->resize(pList->width(), 300); // shorter than eight pictures
+    QApplication::processEvents();
+    std::vector<QRect> rects;
+    for (int i = 0; i < pList->count(); ++i)
+    {
+        ASSERT_FALSE(pList->item(i)->icon().isNull()) << "row " << i;
+        pList->scrollToItem(pList->item(i));
+        QApplication::processEvents();
+        const QRect r =
+            pList->visualItemRect(pList->item(i)).translated(0, pList->verticalScrollBar()->value());
+        EXPECT_GE(r.height(), 96) << "row " << i;
+        EXPECT_TRUE(pList->viewport()->rect().intersects(pList->visualItemRect(pList->item(i))))
+            << "row " << i;
+        for (size_t j = 0; j < rects.size(); ++j)
+            EXPECT_FALSE(r.intersects(rects[j])) << "rows " << j << " and " << i << " overlap";
+        rects.push_back(r);
+    }
+    EXPECT_GT(pList->verticalScrollBar()->maximum(), 0);
     app.ExitInstance();
 }
 
