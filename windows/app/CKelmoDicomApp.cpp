@@ -218,6 +218,10 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
     if (!m_pFrame->Create()) return FALSE;
     m_pMainWnd = m_pFrame.get();
     m_pFrame->GetMainWindow()->showMaximized();
+    // The docks and tabs take their sizes from the posted layout requests; a file opened before them is
+    // fitted to a view that then shrinks, and shows enlarged and off-centre.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
 
     const CString strPath = ParseCommandLine(vArgs);
     if (!strPath.IsEmpty())

@@ -350,6 +350,34 @@ TEST(TarnwickShell, SampleDiscThumbnailsEachHaveTheirOwnPlace)
     app.ExitInstance();
 }
 
+TEST(TarnwickShell, ASingleFileOpensFittedAndCentredAsFitOnScreenShowsIt)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    for (const char* name : {"ct3.dcm", "us2.dcm"})
+    {
+        CKelmoDicomApp app;
+        ASSERT_TRUE(app.InitInstance({File(name)}));
+        QApplication::processEvents();
+        CDicomSeriesView* pView = app.GetSeriesView();
+        ASSERT_NE(pView, nullptr);
+        ASSERT_EQ(app.GetDocument()->GetSeriesCount(), 1);
+        const CTile* pTile = pView->GetMode().GetTile(0);
+        ASSERT_NE(pTile, nullptr);
+        ASSERT_GT(pTile->m_nImageWidth, 0u) << name;
+        const CRect opened = pTile->GetDestRect(), inner = pTile->GetInnerRect();
+        const double scale = pTile->GetScale();
+        // Centred in the tile, whole, and at the scale the fit command picks.
+        EXPECT_LE(std::abs((opened.left - inner.left) - (inner.right - opened.right)), 2) << name;
+        EXPECT_LE(std::abs((opened.top - inner.top) - (inner.bottom - opened.bottom)), 2) << name;
+        pView->SendMessage(WM_COMMAND, ID_FIT_ON_SCREEN);
+        EXPECT_DOUBLE_EQ(pTile->GetScale(), scale) << name;
+        EXPECT_EQ(pTile->GetDestRect(), opened) << name;
+        app.ExitInstance();
+    }
+}
+
 TEST(TarnwickShell, FrameChoiceFileInformationAndVolumeCommands)
 {
     ProfileScope scope;
