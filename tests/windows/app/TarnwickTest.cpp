@@ -25,7 +25,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -376,6 +378,84 @@ TEST(TarnwickShell, ASingleFileOpensFittedAndCentredAsFitOnScreenShowsIt)
         EXPECT_EQ(pTile->GetDestRect(), opened) << name;
         app.ExitInstance();
     }
+}
+
+TEST(TarnwickShell, AZipOfTheSampleDiscOpensItsSeries)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    const auto disc = MakeDisc();
+    QTemporaryDir out;
+    // Python's zipfile packs the disc three ways: at the top, inside one folder (as a zipped disc
+    // folder comes), and with one entry that climbs out of the folder it is unpacked into.
+    const QString script =
+        QStringLiteral("import os, sys, zipfile\n"
+                       "disc, out = sys.argv[1], sys.argv[2]\n"
+                       "for name, prefix, evil in (('flat.zip', '', False), ('nested.zip', 'disc/', False),"
+                       " ('evil.zip', '', True)):\n"
+                       "    with zipfile.ZipFile(os.path.join(out, name), 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                       "        for root, _, files in os.walk(disc):\n"
+                       "            for f in files:\n"
+                       "                p = os.path.join(root, f)\n"
+                       "                z.write(p, prefix + os.path.relpath(p, disc))\n"
+                       "        if evil: z.writestr('../escaped.dcm', b'x')\n");
+    int rc = -1;
+    RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, disc->path(), out.path()},
+               &rc);
+    ASSERT_EQ(rc, 0);
+
+    unsigned long nDiscFrames = 0;
+    {
+        CKelmoDicomApp app;
+        ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
+        for (int i = 0; i < app.GetDocument()->GetSeriesCount(); ++i)
+            nDiscFrames += app.GetDocument()->GetSeries(i)->GetFrameCount();
+        app.ExitInstance();
+    }
+    ASSERT_GE(nDiscFrames, 118u);
+    const auto frames = [](CDicomDoc* pDoc)
+    {
+        unsigned long n = 0;
+        for (int i = 0; i < pDoc->GetSeriesCount(); ++i)
+            n += pDoc->GetSeries(i)->GetFrameCount();
+        return n;
+    };
+    for (const char* name : {"flat.zip", "nested.zip"})
+    {
+        // From the command line.
+        {
+            CKelmoDicomApp app;
+            ASSERT_TRUE(app.InitInstance({FromQString(out.filePath(QString::fromUtf8(name)))}));
+            EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 8) << name;
+            EXPECT_EQ(frames(app.GetDocument()), nDiscFrames) << name;
+            EXPECT_EQ(app.GetMainFrame()->GetThumbnails()->GetItemCount(), 8) << name;
+            app.ExitInstance();
+        }
+        // By File Open (Ctrl+O), whose filter offers zip files.
+        {
+            CKelmoDicomApp app;
+            ASSERT_TRUE(app.InitInstance({}));
+            driver.fileAnswers.push_back(FromQString(out.filePath(QString::fromUtf8(name))));
+            app.GetMainFrame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+            ASSERT_FALSE(driver.fileRequests.empty());
+            EXPECT_TRUE(ToQString(driver.fileRequests.back().filter).contains(QStringLiteral("*.zip")));
+            EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 8) << name;
+            EXPECT_EQ(frames(app.GetDocument()), nDiscFrames) << name;
+            app.ExitInstance();
+        }
+    }
+    EXPECT_TRUE(driver.messages.empty()) << ToQString(driver.messages.front().text).toStdString();
+
+    // An entry that would leave the folder refuses the whole archive: nothing opens, nothing escapes.
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(out.filePath(QStringLiteral("evil.zip")))}));
+    EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_TRUE(ToQString(driver.messages[0].text)
+                    .startsWith(QStringLiteral("The zip file could not be decompressed")));
+    EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(QStringLiteral("escaped.dcm"))));
+    app.ExitInstance();
 }
 
 TEST(TarnwickShell, FrameChoiceFileInformationAndVolumeCommands)
