@@ -5,6 +5,7 @@
 #include "GfxTypes.h"
 
 #include <string_view>
+#include <vector>
 
 class ITextMeasurer
 {
@@ -32,3 +33,9 @@ class FixedTextMeasurer : public ITextMeasurer
 // The measurer the windows use; a front end installs its own, tests a fixed one.
 ITextMeasurer* GetTextMeasurer();
 void SetTextMeasurer(ITextMeasurer* measurer);
+
+// Lines of the text as they wrap at maxWidth by the measurer: explicit line breaks first, then between
+// words, then inside a word that alone is too wide. Whoever measures a wrapped text and whoever draws it
+// break it here, so the drawing never wraps where the measure did not.
+std::vector<std::u16string_view> WrapTextLines(std::u16string_view text, int maxWidth, const GfxFont& font,
+                                               ITextMeasurer& measurer);

@@ -41,6 +41,7 @@
 #include "OverlayDetails.h"
 #include "PasswordContainer.h"
 #include "QtConvert.h"
+#include "ZipArchive.h"
 #include "SeriesLoadThread.h"
 #include "Utility.h"
 #include "WinServices.h"
@@ -226,6 +227,10 @@ BOOL CKelmoDicomApp::InitInstance(const std::vector<CString>& vArgs)
     if (!m_pFrame->Create()) return FALSE;
     m_pMainWnd = m_pFrame.get();
     m_pFrame->GetMainWindow()->showMaximized();
+    // The docks and tabs take their sizes from the posted layout requests; a file opened before them is
+    // fitted to a view that then shrinks, and shows enlarged and off-centre.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
 
     const CString strPath = ParseCommandLine(vArgs);
     if (!strPath.IsEmpty())
@@ -298,7 +303,61 @@ BOOL CKelmoDicomApp::OpenPath(const CString& strPath)
     }
     const MCFileName fileName(FromQString(info.absoluteFilePath()));
     if (fileName.GetFileName().CompareNoCase(u"DICOMDIR") == 0) return OpenDicomDir(fileName.m_strPath);
+    if (IsZipFile(fileName.m_strPath)) return OpenZipFile(fileName.m_strPath);
     return OpenFile(fileName.m_strPath);
+}
+
+bool CKelmoDicomApp::IsZipFile(const CString& strPath)
+{
+    const QString path = ToQString(strPath);
+    if (path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)) return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(132);
+    // A DICOM file's preamble is free to start with anything; its "DICM" marker says what it is.
+    if (head.size() == 132 && head.endsWith("DICM")) return false;
+    return head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06");
+}
+
+BOOL CKelmoDicomApp::OpenZipFile(const CString& strPath)
+{
+    auto pFolder =
+        std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("tarnwick-zip-XXXXXX")));
+    if (!pFolder->isValid())
+    {
+        AfxMessageBox(CString(CLocale::LoadText(u"The temporary folder could not be created")), MB_ICONERROR);
+        return FALSE;
+    }
+    ZipUnpackReport report;
+    {
+        CWaitCursor wait;
+        // The core's reader refuses the whole archive when an entry would leave the folder, is a link or
+        // a device, or is encrypted, and bounds what it writes.
+        report = UnpackZip(QFile::encodeName(ToQString(strPath)).toStdString(),
+                           QFile::encodeName(pFolder->path()).toStdString());
+    }
+    if (report.result != ZipUnpackResult::Unpacked)
+    {
+        AfxMessageBox(CString(CLocale::LoadText(u"The zip file could not be decompressed")) + u"\n" + strPath,
+                      MB_ICONERROR);
+        return FALSE;
+    }
+    if (report.files.empty())
+    {
+        AfxMessageBox(CString(CLocale::LoadText(u"The zip file does not contain any DICOM image")) + u"\n" +
+                          strPath,
+                      MB_ICONERROR);
+        return FALSE;
+    }
+    // A zipped disc keeps its DICOMDIR at the top or in the one folder the archive holds.
+    QDir top(pFolder->path());
+    const QStringList entries = top.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (entries.size() == 1 && QFileInfo(top.filePath(entries.front())).isDir()) top.cd(entries.front());
+    const QString dicomdir = top.filePath(QStringLiteral("DICOMDIR"));
+    const CString folder = FromQString(pFolder->path());
+    m_vUnpackedZips.push_back(std::move(pFolder));
+    if (QFileInfo(dicomdir).isFile()) return OpenDicomDir(FromQString(dicomdir));
+    return OpenFolder(folder);
 }
 
 BOOL CKelmoDicomApp::OpenFile(const CString& strPath)

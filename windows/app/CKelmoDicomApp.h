@@ -7,6 +7,8 @@
 #include "LevelWindowPresets.h"
 #include "MouseTools.h"
 
+#include <QTemporaryDir>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,13 +38,19 @@ class CKelmoDicomApp : public CWinApp
     // nothing that exists.
     static CString ParseCommandLine(const std::vector<CString>& vArgs);
 
-    // A folder, a DICOMDIR or a DICOM file; FALSE when nothing could be opened.
+    // A folder, a DICOMDIR, a zip file or a DICOM file; FALSE when nothing could be opened.
     BOOL OpenPath(const CString& strPath);
     // Reads the directory (asking for its password until it reads or the user cancels) and starts one
     // loading thread per series.
     BOOL OpenDicomDir(const CString& strPath);
     BOOL OpenFolder(const CString& strFolder);
     BOOL OpenFile(const CString& strPath);
+    // Unpacks a zip file into a temporary folder kept while the program runs (its series read their
+    // files from it later) and opens the folder's DICOMDIR, or the folder as one, from there.
+    BOOL OpenZipFile(const CString& strPath);
+    // Whether the file is a zip file rather than a DICOM file or picture: by its name, or by its
+    // signature where a DICOM file would have its preamble.
+    static bool IsZipFile(const CString& strPath);
     // Turns the message loop until every loading thread has finished, adding their files to the series
     // and refreshing the thumbnails every 100 ms.
     void WaitForSeriesThreads();
@@ -92,6 +100,9 @@ class CKelmoDicomApp : public CWinApp
     void ToggleSwitch(bool& bSwitch, const char16_t* settingsName);
     BOOL StartDirectoryLoad(CDicomDir* pDir);
 
+    // The folders the opened zip files were unpacked into, removed when the program ends (after the
+    // document whose series read from them).
+    std::vector<std::unique_ptr<QTemporaryDir>> m_vUnpackedZips;
     std::unique_ptr<CDicomDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
     bool m_bQuitRequested = false;

@@ -169,8 +169,10 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
                            });
     }
     // The value dialog commands act on the document's active series.
-    const auto onDocument = [this](void (*command)(CDicomDoc&)) {
-        return [this, command] {
+    const auto onDocument = [this](void (*command)(CDicomDoc&))
+    {
+        return [this, command]
+        {
             if (m_pDoc) command(*m_pDoc);
         };
     };
@@ -200,27 +202,31 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
     MapUpdateCommandUI(ID_TRANSFER_FUNCTION_PANE,
                        [this](CCmdUI* pUI) { pUI->SetCheck(m_wndTransferFunctionPane.IsVisible()); });
     MapCommand(ID_LEVEL_WINDOW_PRESETS, [this] { OnLevelWindowPresets(); });
-    MapCommand(ID_3D_BRIGHTNESS, [this] {
-        if (m_dlg3DBrightness.GetSafeHwnd()) ToggleToolWindow(m_dlg3DBrightness);
-    });
-    MapUpdateCommandUI(ID_3D_BRIGHTNESS,
-                       [this](CCmdUI* pUI)
-                       {
-                           const C3DView* pView = Get3DView();
-                           const auto shows = [pView](int nMode)
-                           {
-                               const MCWnd3D* p = pView ? pView->GetModelWindow(nMode) : nullptr;
-                               return p && p->IsWindowVisible();
-                           };
-                           pUI->Enable(m_dlg3DBrightness.GetSafeHwnd() && pView &&
-                                       (shows(C3DViewBase::kModelTransferFunction) ||
-                                        shows(C3DViewBase::kModelMIP)) &&
-                                       Is3DModelTabShown());
-                           pUI->SetCheck(m_dlg3DBrightness.GetSafeHwnd() && m_dlg3DBrightness.IsWindowVisible());
-                       });
-    MapCommand(ID_3D_CAMERA, [this] {
-        if (m_dlg3DCamera.GetSafeHwnd()) ToggleToolWindow(m_dlg3DCamera);
-    });
+    MapCommand(ID_3D_BRIGHTNESS,
+               [this]
+               {
+                   if (m_dlg3DBrightness.GetSafeHwnd()) ToggleToolWindow(m_dlg3DBrightness);
+               });
+    MapUpdateCommandUI(
+        ID_3D_BRIGHTNESS,
+        [this](CCmdUI* pUI)
+        {
+            const C3DView* pView = Get3DView();
+            const auto shows = [pView](int nMode)
+            {
+                const MCWnd3D* p = pView ? pView->GetModelWindow(nMode) : nullptr;
+                return p && p->IsWindowVisible();
+            };
+            pUI->Enable(m_dlg3DBrightness.GetSafeHwnd() && pView &&
+                        (shows(C3DViewBase::kModelTransferFunction) || shows(C3DViewBase::kModelMIP)) &&
+                        Is3DModelTabShown());
+            pUI->SetCheck(m_dlg3DBrightness.GetSafeHwnd() && m_dlg3DBrightness.IsWindowVisible());
+        });
+    MapCommand(ID_3D_CAMERA,
+               [this]
+               {
+                   if (m_dlg3DCamera.GetSafeHwnd()) ToggleToolWindow(m_dlg3DCamera);
+               });
     MapUpdateCommandUI(ID_3D_CAMERA,
                        [this](CCmdUI* pUI)
                        {
@@ -229,7 +235,8 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
                        });
 
     MapCommand(ID_TILES_LAYOUT, [this] { OnTilesLayout(); });
-    MapUpdateCommandUI(ID_TILES_LAYOUT, [this](CCmdUI* pUI) { pUI->Enable(CDlgTilesLayout::GetSection(GetLayoutView()) != nullptr); });
+    MapUpdateCommandUI(ID_TILES_LAYOUT, [this](CCmdUI* pUI)
+                       { pUI->Enable(CDlgTilesLayout::GetSection(GetLayoutView()) != nullptr); });
     MapCommandRange(ID_WINDOW_PRESET_DEFAULT, ID_WINDOW_PRESET_LAST,
                     [this](UINT nID) { OnWindowPreset(nID); });
     MapUpdateCommandUIRange(ID_WINDOW_PRESET_DEFAULT, ID_WINDOW_PRESET_LAST,
@@ -282,10 +289,12 @@ BOOL CMainFrame::Create()
     if (CDicomSeriesView* pSeriesView = m_pTabView->GetSeriesView())
     {
         m_pThumbnails->SetViews(pSeriesView, {m_pTabView->GetImageView()});
-        m_pThumbnails->m_fnFirstTab = [this] {
+        m_pThumbnails->m_fnFirstTab = [this]
+        {
             if (QTabWidget* pTabs = m_pTabView->GetTabWidget()) pTabs->setCurrentIndex(0);
         };
-        pSeriesView->m_fnInvalidateStrip = [pDock] {
+        pSeriesView->m_fnInvalidateStrip = [pDock]
+        {
             if (QWidget* pStrip = pDock->widget()) pStrip->update();
         };
     }
@@ -645,8 +654,9 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnFileOpen()
 {
-    MCFileDialog dlg(TRUE, nullptr, nullptr, 0,
-                     u"DICOM Files (*.dcm)|*.dcm|DICOMDIR|DICOMDIR|All Files (*.*)|*||", this);
+    MCFileDialog dlg(
+        TRUE, nullptr, nullptr, 0,
+        u"DICOM Files (*.dcm)|*.dcm|DICOMDIR|DICOMDIR|Zip Files (*.zip)|*.zip|All Files (*.*)|*||", this);
     dlg.m_fnReadFile = &COpenFilePreview::Read;
     dlg.m_strPreviewText = Text(u"Preview");
     dlg.m_strInitialFolder = AfxGetApp()->GetProfileString(u"Settings", u"Open File Path", u"");

@@ -9,12 +9,14 @@
 #include "CLocale.h"
 #include "CMessagePump.h"
 #include "CWaitCursor.h"
+#include "COverwriteQuestion.h"
 #include "CommandIds.h"
 #include "MCDlgSelectVideoAnnotations.h"
-#include "MCMovieFolder.h"
 #include "MovieFrameLoop.h"
 #include "MpegStreamFile.h"
 #include "NewGuidString.h"
+#include "RemoveFileExtension.h"
+#include "ShellFolders.h"
 #include "ShellOpen.h"
 #include "WinServices.h"
 
@@ -24,8 +26,12 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <span>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::function<void(CDlgWaitProgress&)> CMovieCommands::s_fnProgressShown;
 
@@ -42,12 +48,43 @@ CWnd* MainWindow()
     return pApp ? pApp->GetMainWnd() : nullptr;
 }
 
+// A movie written this run, and the file it became: the same path names it only while it is still that
+// regular file (not a link, not replaced, not rewritten).
+struct WrittenMovie
+{
+    std::string path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    struct timespec mtime = {};
+};
+
+std::optional<WrittenMovie> Identify(const std::string& path)
+{
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return WrittenMovie{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool IsSameFile(const WrittenMovie& a, const WrittenMovie& b)
+{
+    return a.path == b.path && a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+           a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec;
+}
+
 // The movies of this run by series id: a series keeps its movie until the run ends or the file is no
 // longer the one written.
-std::map<unsigned long, std::string>& Movies()
+std::map<unsigned long, WrittenMovie>& Movies()
 {
-    static std::map<unsigned long, std::string> movies;
+    static std::map<unsigned long, WrittenMovie> movies;
     return movies;
+}
+
+// The folder the last movie went to, offered first for the next.
+CString& LastMovieFolder()
+{
+    static CString folder;
+    return folder;
 }
 
 bool CanPlay(CDicomDoc& doc)
@@ -83,22 +120,38 @@ std::vector<std::span<const uint8_t>> MpegFragments(CDicomFile& file)
     return fragments;
 }
 
-// A new movie path in the private folder: a fresh GUID as its name. Empty when the folder cannot be
-// made.
-std::string NewMoviePath(const char* ext)
+// The name a movie is written under before it takes the place chosen: a hidden fresh name beside it,
+// so an incomplete movie never stands at that place nor replaces what is there.
+std::string PartialMoviePath(const std::string& target)
 {
-    const std::string folder = MCMovieFolder::Instance().GetPath();
-    if (folder.empty()) return {};
-    return folder + NewGuidString().ToUtf8() + ext;
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const size_t dot = target.rfind('.');
+    const std::string ext = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                ? target.substr(dot)
+                                : std::string();
+    return folder + "." + NewGuidString().ToUtf8() + ext;
 }
 
-// The stream of an MPEG data set into its own file; false after reporting why not.
-bool WriteMpegMovie(CDicomFile& file, std::string& path)
+// Puts the written movie at its place, with the mode a new file of the user gets.
+bool PlaceMovie(const std::string& partial, const std::string& target)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(partial.c_str(), 0666 & ~mask);
+    if (::rename(partial.c_str(), target.c_str()) == 0) return true;
+    ::unlink(partial.c_str());
+    return false;
+}
+
+// The stream of an MPEG data set into the file at path; false after reporting why not.
+bool WriteMpegMovie(CDicomFile& file, const std::string& target)
 {
     const auto fragments = MpegFragments(file);
-    MpegStreamFile::Result result = MpegStreamFile::Result::CreateFailed;
-    path = NewMoviePath(".mpg");
-    if (!path.empty()) result = MpegStreamFile::Write(fragments, path);
+    const std::string path = PartialMoviePath(target);
+    MpegStreamFile::Result result = MpegStreamFile::Write(fragments, path);
+    if (result == MpegStreamFile::Result::Written && !PlaceMovie(path, target))
+        result = MpegStreamFile::Result::WriteFailed;
     switch (result)
     {
     case MpegStreamFile::Result::Written:
@@ -111,7 +164,7 @@ bool WriteMpegMovie(CDicomFile& file, std::string& path)
     case MpegStreamFile::Result::WriteFailed:
         break;
     }
-    ReportNotCreated(CString::FromUtf8(path));
+    ReportNotCreated(CString::FromUtf8(target));
     return false;
 }
 
@@ -129,8 +182,8 @@ CString FrameList(const std::vector<unsigned long>& frames)
     return list;
 }
 
-// The series as a WMV movie, written behind the progress window; false after reporting why not.
-bool WriteWmvMovie(CDicomSeries& series, const MovieChoices& choices, std::string& path)
+// The series as a WMV movie at path, written behind the progress window; false after reporting why not.
+bool WriteWmvMovie(CDicomSeries& series, const MovieChoices& choices, const std::string& target)
 {
     CWaitCursor wait;
     CWnd* pMain = MainWindow();
@@ -160,10 +213,14 @@ bool WriteWmvMovie(CDicomSeries& series, const MovieChoices& choices, std::strin
         CMessagePump::Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
-    MovieFileResult result;
-    path = NewMoviePath(".wmv");
-    if (!path.empty())
-        result = CreateMovieFile(choices, &series, path, bProgress ? &progress.m_nStep : &step, turn);
+    const std::string path = PartialMoviePath(target);
+    MovieFileResult result =
+        CreateMovieFile(choices, &series, path, bProgress ? &progress.m_nStep : &step, turn);
+    if (result.status == MovieFileResult::Status::Written && !PlaceMovie(path, target))
+    {
+        result.status = MovieFileResult::Status::WriteFailed;
+        result.strError = target;
+    }
     if (bUpdates) pMainWidget->setUpdatesEnabled(true);
     if (bProgress)
     {
@@ -171,11 +228,6 @@ bool WriteWmvMovie(CDicomSeries& series, const MovieChoices& choices, std::strin
         progress.DestroyWindow();
     }
 
-    if (path.empty())
-    {
-        ReportNotCreated({});
-        return false;
-    }
     switch (result.status)
     {
     case MovieFileResult::Status::Written:
@@ -196,12 +248,43 @@ bool WriteWmvMovie(CDicomSeries& series, const MovieChoices& choices, std::strin
     return true;
 }
 
+// The movie in the desktop's player; when no player starts, the user learns where the movie lies.
 void OpenMovie(const std::string& path)
 {
     const int nResult = CShellOpen::Opener().Open(CString::FromUtf8(path));
     if (nResult > 32) return;
-    AfxMessageBox(Text(u"The file could not be read\r\n\r\n") + CMovieCommands::OpenFailureReason(nResult),
-                  MB_OK | MB_ICONERROR);
+    CString text = Text(u"The file is saved in the folder:\n") + CString::FromUtf8(path);
+    const CString reason = CMovieCommands::OpenFailureReason(nResult);
+    if (!reason.IsEmpty()) text += CString(u"\n\n") + reason;
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+}
+
+// Where the user wants the movie, proposed beside the series' file under its name; false on Cancel or
+// when an existing file there is to be kept.
+bool ChooseMoviePath(CDicomFile& file, bool bMpeg, std::string& target)
+{
+    const CString ext(bMpeg ? u".mpg" : u".wmv");
+    CString path = RemoveFileExtension(CString::FromUtf8(file.GetPathFileName().GetString()));
+    CString folder = LastMovieFolder();
+    if (const int nSlash = path.ReverseFind(u'/'); nSlash >= 0)
+    {
+        if (folder.IsEmpty()) folder = path.Left(nSlash);
+        path = path.Mid(nSlash + 1);
+    }
+    if (path.IsEmpty()) path = CString(u"Movie");
+    if (folder.IsEmpty()) GetDesktopFolder(folder);
+    path += ext;
+    // The list has no translation-table entry: it is shown as written.
+    const CString filter(bMpeg ? u"MPEG Files (*.mpg)|*.mpg||" : u"Windows Media Files (*.wmv)|*.wmv||");
+    if (CWinServices::FileDialogs().ChooseFile(MainWindow(), false, folder, filter, path) != IDOK ||
+        path.IsEmpty())
+        return false;
+    if (const int nSlash = path.ReverseFind(u'/'); nSlash > 0) LastMovieFolder() = path.Left(nSlash);
+    if (path.Right(4).CompareNoCase(ext) != 0) path += ext;
+    COverwriteQuestion question;
+    if (!question.MayWrite(path)) return false;
+    target = path.ToUtf8();
+    return true;
 }
 } // namespace
 
@@ -217,7 +300,8 @@ CString CMovieCommands::GetRememberedMovie(const CDicomSeries& series)
     auto& movies = Movies();
     const auto it = movies.find(series.GetSeriesID());
     if (it == movies.end()) return {};
-    if (MCMovieFolder::Instance().IsOurFile(it->second)) return CString::FromUtf8(it->second);
+    if (const auto now = Identify(it->second.path); now && IsSameFile(*now, it->second))
+        return CString::FromUtf8(it->second.path);
     movies.erase(it);
     return {};
 }
@@ -276,8 +360,9 @@ void CMovieCommands::OnExternalMoviePlayer(CDicomDoc& doc)
     }
 
     std::string path;
+    if (!ChooseMoviePath(*pFile, bMpeg, path)) return;
     const bool bWritten = bMpeg ? WriteMpegMovie(*pFile, path) : WriteWmvMovie(*pSeries, choices, path);
-    if (!bWritten || !MCMovieFolder::Instance().Adopt(path)) return;
-    Movies()[pSeries->GetSeriesID()] = path;
+    if (!bWritten) return;
+    if (const auto written = Identify(path)) Movies()[pSeries->GetSeriesID()] = *written;
     OpenMovie(path);
 }

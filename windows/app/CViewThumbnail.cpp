@@ -37,15 +37,13 @@ class ThumbnailList : public QListWidget
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override
     {
         auto* pData = new QMimeData;
-        if (!items.isEmpty())
-            pData->setData(kSeriesMime, QByteArray::number(row(items.first())));
+        if (!items.isEmpty()) pData->setData(kSeriesMime, QByteArray::number(row(items.first())));
         return pData;
     }
     void startDrag(Qt::DropActions actions) override
     {
         QListWidget::startDrag(actions);
-        if (m_fnDragEnded)
-            m_fnDragEnded();
+        if (m_fnDragEnded) m_fnDragEnded();
     }
 };
 
@@ -67,8 +65,7 @@ class DropTarget : public QObject
         case QEvent::DragMove:
         {
             auto* e = static_cast<QDragMoveEvent*>(pEvent);
-            if (!e->mimeData()->hasFormat(kSeriesMime))
-                return false;
+            if (!e->mimeData()->hasFormat(kSeriesMime)) return false;
             e->acceptProposedAction();
             const QPoint p = e->position().toPoint();
             m_pStrip->OnDragOver(m_pView, CPoint(p.x(), p.y()));
@@ -80,14 +77,12 @@ class DropTarget : public QObject
         case QEvent::Drop:
         {
             auto* e = static_cast<QDropEvent*>(pEvent);
-            if (!e->mimeData()->hasFormat(kSeriesMime))
-                return false;
+            if (!e->mimeData()->hasFormat(kSeriesMime)) return false;
             bool bOK = false;
             const int nIndex = e->mimeData()->data(kSeriesMime).toInt(&bOK);
             e->acceptProposedAction();
             const QPoint p = e->position().toPoint();
-            if (bOK)
-                m_pStrip->OnDrop(m_pView, CPoint(p.x(), p.y()), nIndex);
+            if (bOK) m_pStrip->OnDrop(m_pView, CPoint(p.x(), p.y()), nIndex);
             return true;
         }
         default:
@@ -128,6 +123,10 @@ QWidget* CViewThumbnail::Create(QWidget* pParent)
     m_pList->setIconSize(QSize(kThumbnailSize, kThumbnailSize));
     m_pList->setMovement(QListView::Static);
     m_pList->setWrapping(false);
+    // Every row takes one cell of a fixed grid: a row is added before its series' picture is made (its
+    // frames may still be loading), and rows laid out at the size of an empty one would stack on one
+    // spot once their pictures arrived.
+    m_pList->setGridSize(QSize(kThumbnailSize + 16, kThumbnailSize + m_pList->fontMetrics().height() + 12));
     m_pList->setMinimumWidth(kThumbnailSize + 32);
     m_pList->setDragEnabled(true);
     m_pList->setDragDropMode(QAbstractItemView::DragOnly);
@@ -170,8 +169,7 @@ void CViewThumbnail::SetViews(CDicomSeriesView* pSeriesView, std::vector<CDicomI
     m_pSeriesView = pSeriesView;
     m_vOtherViews = std::move(vOtherViews);
     std::vector<CDicomImageView*> vAll = m_vOtherViews;
-    if (pSeriesView)
-        vAll.push_back(pSeriesView);
+    if (pSeriesView) vAll.push_back(pSeriesView);
     for (CDicomImageView* pView : vAll)
         if (QWidget* pWidget = pView ? pView->GetWidget() : nullptr)
         {
@@ -183,16 +181,14 @@ void CViewThumbnail::SetViews(CDicomSeriesView* pSeriesView, std::vector<CDicomI
 void CViewThumbnail::LoadIntoSeriesView(int nIndex)
 {
     CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetSeries(nIndex) : nullptr;
-    if (!pSeries || !m_pSeriesView)
-        return;
+    if (!pSeries || !m_pSeriesView) return;
     if (g_pUserOptions && g_pUserOptions->m_bAutoLoadSeries)
         m_pSeriesView->DropSeries(pSeries, m_pDoc->GetActiveView() == m_pSeriesView);
     else
     {
         // From a view that shows no tiles of series (the 3D view) the tab view goes to its first tab.
         const CDicomDocView* pActive = m_pDoc->GetActiveView();
-        if (pActive && pActive->GetViewKind() == CDicomDocView::Kind::Other && m_fnFirstTab)
-            m_fnFirstTab();
+        if (pActive && pActive->GetViewKind() == CDicomDocView::Kind::Other && m_fnFirstTab) m_fnFirstTab();
         m_pSeriesView->DropOnPoint(CPoint(50, 50), pSeries);
     }
     // The MPR view shows the reconstructions of the series now active.
@@ -201,8 +197,7 @@ void CViewThumbnail::LoadIntoSeriesView(int nIndex)
 
 void CViewThumbnail::OnThumbnailClicked(int nIndex)
 {
-    if (!m_pDoc || nIndex < 0 || nIndex >= m_pDoc->GetSeriesCount())
-        return;
+    if (!m_pDoc || nIndex < 0 || nIndex >= m_pDoc->GetSeriesCount()) return;
     if (!m_pSeriesView)
     {
         m_pDoc->SetActiveSeries(nIndex, true);
@@ -229,8 +224,7 @@ void CViewThumbnail::OnDragOver(CDicomImageView* pView, CPoint pt)
         m_pDragView->UpdateTileImageSizes(false);
     }
     m_pDragView = pView;
-    if (!pView)
-        return;
+    if (!pView) return;
     pView->m_bDragOver = true;
     pView->m_ptDragOver = pt;
     pView->UpdateTileImageSizes(false);
@@ -245,8 +239,7 @@ void CViewThumbnail::OnDrop(CDicomImageView* pView, CPoint pt, int nIndex)
 {
     OnDragEnd();
     CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetSeries(nIndex) : nullptr;
-    if (!pSeries || !pView || !m_pSeriesView)
-        return;
+    if (!pSeries || !pView || !m_pSeriesView) return;
     if (pView == m_pSeriesView)
         m_pSeriesView->DropOnPoint(pt, pSeries);
     else if (g_pUserOptions && g_pUserOptions->m_bAutoLoadSeries)

@@ -24,6 +24,8 @@ class CViewThumbnail
     // Brings the pictures up to date with the open series: new series get one, changed ones a new one.
     void Refresh();
     int GetItemCount() const;
+    // The list widget (null before Create).
+    QListWidget* GetList() const { return m_pList; }
     // What a click on the thumbnail of an open series does.
     void OnThumbnailClicked(int nIndex);
     // The views a thumbnail goes to: the series view and the other image views (frames, MPR); each view's

@@ -85,7 +85,7 @@ BOOL CDlgPrintPreview::Fail(const char16_t* text)
 bool CDlgPrintPreview::HasPrinterDC() const
 {
     PrinterSettings settings;
-    return AfxGetApp()->GetPrinterDeviceDefaults(settings) && CWinPrinters::Printers().CreateDC(settings);
+    return AfxGetApp()->GetPrinterDeviceDefaults(settings) && CreatePrinterDC(settings);
 }
 
 std::unique_ptr<CPrintView> CDlgPrintPreview::CreatePrintView(QWidget* pParent)

@@ -13,48 +13,6 @@ std::unique_ptr<GfxBitmap> CreateD2DBitmap(ICanvas* target, const GfxBitmap* bit
     return bitmap->ConvertTo(GfxBitmap::Format::Bgrx32);
 }
 
-namespace
-{
-// Lines of the text as they wrap at maxWidth: explicit line breaks first, then between words, then
-// inside a word that alone is too wide.
-std::vector<std::u16string_view> WrapLines(std::u16string_view text, int maxWidth, const GfxFont& font,
-                                           ITextMeasurer& measurer)
-{
-    std::vector<std::u16string_view> lines;
-    auto width = [&](std::u16string_view s) { return measurer.MeasureText(s, font).cx; };
-    size_t start = 0;
-    while (true)
-    {
-        const size_t newline = text.find(u'\n', start);
-        std::u16string_view paragraph = text.substr(
-            start, newline == std::u16string_view::npos ? std::u16string_view::npos : newline - start);
-        if (!paragraph.empty() && paragraph.back() == u'\r') paragraph.remove_suffix(1);
-        do
-        {
-            // The longest head that fits, preferably ending before a space.
-            size_t fit = paragraph.size();
-            while (fit > 1 && width(paragraph.substr(0, fit)) > maxWidth)
-                --fit;
-            if (fit < paragraph.size())
-            {
-                const size_t space = paragraph.substr(0, fit + 1).find_last_of(u' ');
-                if (space != std::u16string_view::npos && space > 0) fit = space;
-            }
-            std::u16string_view line = paragraph.substr(0, fit);
-            while (!line.empty() && line.back() == u' ')
-                line.remove_suffix(1);
-            lines.push_back(line);
-            paragraph.remove_prefix(fit);
-            while (!paragraph.empty() && paragraph.front() == u' ')
-                paragraph.remove_prefix(1);
-        } while (!paragraph.empty());
-        if (newline == std::u16string_view::npos) break;
-        start = newline + 1;
-    }
-    return lines;
-}
-} // namespace
-
 GfxFont ViewFont(std::u16string_view face, double size, int weight, bool italic)
 {
     GfxFont font;
@@ -71,7 +29,7 @@ CSize MeasureText(std::u16string_view text, const CRect& box, const GfxFont& for
     ITextMeasurer& measurer = *GetTextMeasurer();
     const int lineHeight = measurer.MeasureText(u"", format).cy;
     int width = 0, height = 0;
-    for (std::u16string_view line : WrapLines(text, box.Width(), format, measurer))
+    for (std::u16string_view line : WrapTextLines(text, box.Width(), format, measurer))
     {
         width = std::max(width, measurer.MeasureText(line, format).cx);
         height += lineHeight;

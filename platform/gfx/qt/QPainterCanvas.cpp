@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 
 #include <cmath>
 #include <numbers>
@@ -241,9 +242,19 @@ void QPainterCanvas::DrawText(std::u16string_view text, const CRect& box, unsign
                                         : ((format & GFX_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop);
     else
         flags |= Qt::AlignTop;
-    if (format & GFX_WORDBREAK) flags |= Qt::TextWordWrap;
     if (format & GFX_SINGLELINE) flags |= Qt::TextSingleLine;
     QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    if ((format & GFX_WORDBREAK) && !(format & GFX_SINGLELINE))
+    {
+        // Callers size the box by the measurer's wrapping; Qt's own would break by its fractional
+        // advances and push the last word of a line that just fits onto a line below the box. So
+        // the lines break here as they were measured, and rounding may overhang the box a little.
+        QStringList lines;
+        for (std::u16string_view line : WrapTextLines(text, box.Width(), font, m_measurer))
+            lines << QString::fromUtf16(line.data(), static_cast<qsizetype>(line.size()));
+        s = lines.join(QLatin1Char('\n'));
+        flags |= Qt::TextDontClip;
+    }
     if (!(format & GFX_NOPREFIX)) flags |= Qt::TextShowMnemonic;
     if (background)
     {

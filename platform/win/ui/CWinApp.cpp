@@ -57,7 +57,13 @@ BOOL CWinApp::GetPrinterDeviceDefaults(PrinterSettings& settings)
         IPrinters& printers = CWinPrinters::Printers();
         const CString name = printers.GetDefaultPrinter();
         PrinterSettings found;
-        if (name.IsEmpty() || !printers.GetPrinterSettings(name, found)) return FALSE;
+        if (name.IsEmpty() || !printers.GetPrinterSettings(name, found))
+        {
+            // Without a printer the pages can still go into a PDF file; it is not kept as the
+            // application's printer, so a printer installed meanwhile is found next time.
+            settings = PdfFilePrinter();
+            return TRUE;
+        }
         found.strDevice = name;
         for (const PrinterInfo& info : printers.EnumPrinters())
             if (info.strName == name) found.strPort = info.strPort;

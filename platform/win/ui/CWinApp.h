@@ -42,8 +42,8 @@ class CWinApp : public CCmdTarget
     // The application's printer (what the system keeps in its device-mode and device-names blocks);
     // empty until a print asks for the system's default printer or the user picks one.
     std::optional<PrinterSettings> m_printer;
-    // The application's printer, taking the system's default printer first when it has none; FALSE
-    // when there is no printer at all.
+    // The application's printer, taking the system's default printer first when it has none; without
+    // a usable default printer, the PDF file printer (WinPrinters.h).
     BOOL GetPrinterDeviceDefaults(PrinterSettings& settings);
 
   private:

@@ -225,6 +225,35 @@ ICanvas* CPrinterDC::GetCanvas()
     return m_canvas.get();
 }
 
+PrinterSettings PdfFilePrinter()
+{
+    PrinterSettings settings;
+    settings.strDriver = CString(u"pdf");
+    settings.strDevice = CString(u"PDF");
+    return settings;
+}
+
+bool IsPdfFilePrinter(const PrinterSettings& settings)
+{
+    return settings.strDriver == CString(u"pdf");
+}
+
+std::unique_ptr<CPrinterDC> CreatePrinterDC(const PrinterSettings& settings)
+{
+    if (!IsPdfFilePrinter(settings)) return CWinPrinters::Printers().CreateDC(settings);
+    // A4 at 300 dots per inch with 5 mm margins, turned as the settings say.
+    PrintDeviceMetrics m;
+    m.logPixelsX = m.logPixelsY = 300;
+    const auto dots = [](double mm) { return static_cast<int>(mm * 300 / 25.4 + 0.5); };
+    const bool landscape = settings.dmOrientation == DMORIENT_LANDSCAPE;
+    m.physicalWidth = dots(landscape ? 297 : 210);
+    m.physicalHeight = dots(landscape ? 210 : 297);
+    m.physicalOffsetX = m.physicalOffsetY = dots(5);
+    m.horzRes = m.physicalWidth - 2 * m.physicalOffsetX;
+    m.vertRes = m.physicalHeight - 2 * m.physicalOffsetY;
+    return CPrinterDC::CreatePdf(settings.strPort, m);
+}
+
 IPrinters& CWinPrinters::Printers()
 {
     static QtPrinters fallback;

@@ -137,6 +137,14 @@ class IPrinters
     virtual bool PageSetup(CWnd* owner, PrinterSettings& settings) = 0;
 };
 
+// The printer of a system that has none: pages go into a PDF file that the user names when printing, on
+// an A4 sheet at 300 dots per inch. Its settings carry the file's path in strPort (empty until named).
+PrinterSettings PdfFilePrinter();
+bool IsPdfFilePrinter(const PrinterSettings& settings);
+// A device context of the settings' printer: the PDF file printer's own, else the system's (null when
+// it cannot be made). The PDF file printer's context without a file still gives its page's metrics.
+std::unique_ptr<CPrinterDC> CreatePrinterDC(const PrinterSettings& settings);
+
 // The printers in force: Qt's unless a test installed others (null puts them back).
 class CWinPrinters
 {

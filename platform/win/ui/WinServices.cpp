@@ -209,13 +209,15 @@ class ProcMemoryStatus : public IMemoryStatus
 // Help pages are HTML files named by their context number in the program's
 // "help" folder: beside the program in the build tree, under
 // <prefix>/share/quillmere/<program>/help once installed; without one nothing is shown.
+// Context 0 names no topic: the contents page (index.html) stands for it.
 class HtmlHelpViewer : public IHelpViewer
 {
   public:
     void Show(DWORD context, UINT command) override
     {
         if (command != HH_HELP_CONTEXT || !QCoreApplication::instance()) return;
-        const QString name = QStringLiteral("help/%1.html").arg(context);
+        const QString name =
+            context ? QStringLiteral("help/%1.html").arg(context) : QStringLiteral("help/index.html");
         const QDir program(QCoreApplication::applicationDirPath());
         const QString installed = QStringLiteral("../share/quillmere/%1/")
                                       .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName());

@@ -1,6 +1,6 @@
 // "View With &External Movie Player..." driven from its command id: the movie as ffprobe and ffmpeg read
-// it, the MPEG stream beside pydicom's fragments, the private folder, the remembered movie, the player's
-// failures and what can be done while the movie is written.
+// it, the MPEG stream beside pydicom's fragments, the place the user chose, the remembered movie, the
+// player's failures and what can be done while the movie is written.
 #include "CDicomDoc.h"
 #include "CDicomSeries.h"
 #include "CDlgWaitProgress.h"
@@ -11,7 +11,6 @@
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
 #include "MCDlgSelectVideoAnnotations.h"
-#include "MCMovieFolder.h"
 #include "QtConvert.h"
 #include "ShellOpen.h"
 
@@ -21,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -91,7 +91,6 @@ struct MovieScope
         std::fill(std::begin(g_bDrawVideoLayers), std::end(g_bDrawVideoLayers), 1);
         CMovieCommands::s_fnProgressShown = nullptr;
         CMovieCommands::ForgetMovies();
-        MCMovieFolder::Instance().RemoveAll();
     }
 };
 
@@ -104,18 +103,32 @@ class MovieCommands : public ::testing::Test
         ASSERT_TRUE(app.GetDocument()->GetActiveSeries());
     }
     CMainFrame& Frame() { return *app.GetMainFrame(); }
+    // Answers the next save question with a file of the test's folder.
+    QString Choose(const QString& name)
+    {
+        const QString path = out.filePath(name);
+        driver.fileAnswers.push_back(FromQString(path));
+        return path;
+    }
+    // The folder's entries, hidden ones too: a movie left half-written would show here.
+    QStringList Entries() const
+    {
+        return QDir(out.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    }
 
     ProfileScope profile;
     MovieScope movies;
     CWinTestDriver driver;
     RecordingOpener opener;
+    QTemporaryDir out;
     CKelmoDicomApp app;
 };
 } // namespace
 
 // Twenty flat frames at a Frame Time of 66.7 ms: WMV2 in ASF at 15 frames a second, all 20 frames at an
 // even size, each decoding to its own grey in order, the 16,000,000 bit/s asked declared in the file;
-// written into the private folder under a GUID name, then handed to the player.
+// written where the user chose (proposed under the series file's name, in its folder), then handed to
+// the player.
 TEST_F(MovieCommands, WritesTheSeriesAsAWmv2MovieAndOpensIt)
 {
     if (QStandardPaths::findExecutable("ffprobe").isEmpty()) GTEST_SKIP() << "ffmpeg is not installed";
@@ -138,7 +151,12 @@ TEST_F(MovieCommands, WritesTheSeriesAsAWmv2MovieAndOpensIt)
         EXPECT_TRUE(progress.GetWidget()->updatesEnabled());
     };
     ASSERT_TRUE(Frame().IsCommandEnabled(ID_EXTERNAL_MOVIE_PLAYER));
+    const QString chosen = Choose("grey movie.wmv");
     EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    ASSERT_EQ(driver.fileRequests.size(), 1u);
+    EXPECT_FALSE(driver.fileRequests[0].open);
+    EXPECT_TRUE(ToQString(driver.fileRequests[0].proposed).endsWith(".wmv"))
+        << driver.fileRequests[0].proposed.ToUtf8();
     EXPECT_TRUE(bProgressSeen);
     EXPECT_TRUE(Frame().GetWidget()->updatesEnabled());
     EXPECT_TRUE(driver.messages.empty()) << (driver.messages.empty() ? "" : driver.messages[0].text.ToUtf8());
@@ -146,18 +164,15 @@ TEST_F(MovieCommands, WritesTheSeriesAsAWmv2MovieAndOpensIt)
 
     ASSERT_EQ(opener.opened.size(), 1u);
     const QString movie = opener.opened[0];
-    const QFileInfo info(movie);
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.wmv$")
-                    .match(info.fileName())
-                    .hasMatch())
-        << movie.toStdString();
+    EXPECT_EQ(movie, chosen);
+    EXPECT_EQ(Entries(), QStringList{"grey movie.wmv"}); // no partial file left beside it
     struct stat st
     {
     };
     ASSERT_EQ(::stat(QFile::encodeName(movie).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    ASSERT_EQ(::stat(QFile::encodeName(info.path()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
 
     const QString probe = QString::fromUtf8(
         Tool("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
@@ -186,11 +201,12 @@ TEST_F(MovieCommands, WritesTheSeriesAsAWmv2MovieAndOpensIt)
 }
 
 // The movie of a series is opened again while it is still the file written; once it is not, the next
-// run asks again and writes a new one. The folder and its movies go at the end of the run.
+// run asks again and writes a new one. The movies stay where the user put them.
 TEST_F(MovieCommands, ReusesTheRememberedMovieOnlyWhileItIsStillOurs)
 {
     Open("grey");
     AnswerVideoOptions(driver, 0, 1);
+    Choose("first.wmv");
     EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
     ASSERT_EQ(opener.opened.size(), 1u);
     const QString first = opener.opened[0];
@@ -207,16 +223,32 @@ TEST_F(MovieCommands, ReusesTheRememberedMovieOnlyWhileItIsStillOurs)
     ASSERT_EQ(::unlink(path.constData()), 0);
     ASSERT_EQ(::symlink("/etc/passwd", path.constData()), 0);
     AnswerVideoOptions(driver, 0);
+    const QString second = Choose("second.wmv");
     EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
     EXPECT_EQ(driver.unansweredModals, 0);
     ASSERT_EQ(opener.opened.size(), 3u);
-    EXPECT_NE(opener.opened[2], first);
+    EXPECT_EQ(opener.opened[2], second);
     EXPECT_TRUE(QFileInfo(opener.opened[2]).isFile());
     ::unlink(path.constData());
 
-    const QString folder = QFileInfo(opener.opened[2]).path();
-    MCMovieFolder::Instance().RemoveAll();
-    EXPECT_FALSE(QFileInfo::exists(folder));
+    // A movie rewritten in place is not the one written either.
+    {
+        QFile again(second);
+        ASSERT_TRUE(again.open(QIODevice::Append));
+        again.write("x");
+    }
+    AnswerVideoOptions(driver, 0);
+    Choose("third.wmv");
+    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    ASSERT_EQ(opener.opened.size(), 4u);
+    EXPECT_TRUE(opener.opened[3].endsWith("third.wmv"));
+
+    // Cancel at the save question writes and opens nothing.
+    AnswerVideoOptions(driver, 0);
+    CMovieCommands::ForgetMovies();
+    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    EXPECT_EQ(opener.opened.size(), 4u);
+    EXPECT_EQ(Entries().size(), 2);
 }
 
 // A series of one frame gives no movie: the command is off, and run anyway it writes and opens nothing.
@@ -236,11 +268,12 @@ TEST_F(MovieCommands, AnMpegDataSetGivesItsWholeStream)
 {
     Open("mpeg");
     ASSERT_TRUE(Frame().IsCommandEnabled(ID_EXTERNAL_MOVIE_PLAYER));
+    Choose("stream"); // the extension is added
     EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
     EXPECT_EQ(driver.unansweredModals, 0);
     EXPECT_TRUE(driver.messages.empty());
     ASSERT_EQ(opener.opened.size(), 1u);
-    EXPECT_TRUE(opener.opened[0].endsWith(".mpg"));
+    EXPECT_EQ(opener.opened[0], out.filePath("stream.mpg"));
     QFile written(opener.opened[0]), joined(MovieFiles() + "/mpeg.joined");
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     ASSERT_TRUE(joined.open(QIODevice::ReadOnly));
@@ -254,26 +287,41 @@ TEST_F(MovieCommands, ASetUpFailureIsReportedAndLeavesNothing)
 {
     Open("wide");
     AnswerVideoOptions(driver, 2);
+    // A file already at the chosen place stays as it was.
+    const QString chosen = Choose("wide.wmv");
+    {
+        QFile before(chosen);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("kept");
+    }
+    driver.AnswerModal([](CDialog& d) { d.SendMessage(WM_COMMAND, IDOK); }); // yes, replace it
     EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    EXPECT_EQ(driver.unansweredModals, 0);
     EXPECT_TRUE(opener.opened.empty());
     ASSERT_EQ(driver.messages.size(), 1u);
     EXPECT_TRUE(ToQString(driver.messages[0].text).startsWith("The movie file could not be created\n\n"))
         << driver.messages[0].text.ToUtf8();
-    const QString folder = QString::fromStdString(MCMovieFolder::Instance().GetPath());
-    EXPECT_TRUE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_EQ(Entries(), QStringList{"wide.wmv"});
+    QFile after(chosen);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("kept"));
     EXPECT_TRUE(CMovieCommands::GetRememberedMovie(*app.GetDocument()->GetActiveSeries()).IsEmpty());
 }
 
-// A player that cannot be started is reported with the shell's reason; the movie stays for the next try.
-TEST_F(MovieCommands, APlayerFailureIsReportedWithItsReason)
+// A player that cannot be started is reported with the place of the movie and the shell's reason; the
+// movie stays for the next try.
+TEST_F(MovieCommands, APlayerFailureSaysWhereTheMovieIs)
 {
     Open("mpeg");
     opener.result = SE_ERR_NOASSOC;
+    const QString chosen = Choose("m.mpg");
     EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
     ASSERT_EQ(driver.messages.size(), 1u);
     EXPECT_EQ(ToQString(driver.messages[0].text),
-              "The file could not be read\r\n\r\nThere is no application associated with the given \r\nfile "
-              "name extension.");
+              "The file is saved in the folder:\n" + chosen +
+                  "\n\nThere is no application associated with the given \r\nfile name extension.");
+    EXPECT_TRUE(QFileInfo(chosen).isFile());
+    EXPECT_EQ(CMovieCommands::GetRememberedMovie(*app.GetDocument()->GetActiveSeries()), FromQString(chosen));
     EXPECT_TRUE(CMovieCommands::OpenFailureReason(7).IsEmpty());
     EXPECT_EQ(ToQString(CMovieCommands::OpenFailureReason(2)), "The specified file was not found.");
 }

@@ -25,11 +25,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -232,7 +236,8 @@ TEST(TarnwickShell, CommandLineTakesTheFirstPlainArgument)
     EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"-q"}), CString());
     // An absolute path that names nothing is a path all the same (the opening says it is not found),
     // not a switch passed over in silence.
-    EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"/no/such/file.dcm", existing}), CString(u"/no/such/file.dcm"));
+    EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"/no/such/file.dcm", existing}),
+              CString(u"/no/such/file.dcm"));
 }
 
 TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
@@ -310,6 +315,146 @@ TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
     EXPECT_NEAR(qRed(shown), bestValue, 1);
     EXPECT_NEAR(qGreen(shown), bestValue, 1);
     EXPECT_NEAR(qBlue(shown), bestValue, 1);
+    app.ExitInstance();
+}
+
+TEST(TarnwickShell, SampleDiscThumbnailsEachHaveTheirOwnPlace)
+{
+    // Series whose pictures arrive after their row was added (their frames still loading) were laid out
+    // at the size of an empty row and stacked on one spot, with no scroll range to reach the last.
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    const auto disc = MakeDisc();
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
+    QListWidget* pList = app.GetMainFrame()->GetThumbnails()->GetList();
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(pList->count(), 8);
+    pList->resize(pList->width(), 300); // shorter than eight pictures
+    QApplication::processEvents();
+    std::vector<QRect> rects;
+    for (int i = 0; i < pList->count(); ++i)
+    {
+        ASSERT_FALSE(pList->item(i)->icon().isNull()) << "row " << i;
+        pList->scrollToItem(pList->item(i));
+        QApplication::processEvents();
+        const QRect r =
+            pList->visualItemRect(pList->item(i)).translated(0, pList->verticalScrollBar()->value());
+        EXPECT_GE(r.height(), 96) << "row " << i;
+        EXPECT_TRUE(pList->viewport()->rect().intersects(pList->visualItemRect(pList->item(i))))
+            << "row " << i;
+        for (size_t j = 0; j < rects.size(); ++j)
+            EXPECT_FALSE(r.intersects(rects[j])) << "rows " << j << " and " << i << " overlap";
+        rects.push_back(r);
+    }
+    EXPECT_GT(pList->verticalScrollBar()->maximum(), 0);
+    app.ExitInstance();
+}
+
+TEST(TarnwickShell, ASingleFileOpensFittedAndCentredAsFitOnScreenShowsIt)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    for (const char* name : {"ct3.dcm", "us2.dcm"})
+    {
+        CKelmoDicomApp app;
+        ASSERT_TRUE(app.InitInstance({File(name)}));
+        QApplication::processEvents();
+        CDicomSeriesView* pView = app.GetSeriesView();
+        ASSERT_NE(pView, nullptr);
+        ASSERT_EQ(app.GetDocument()->GetSeriesCount(), 1);
+        const CTile* pTile = pView->GetMode().GetTile(0);
+        ASSERT_NE(pTile, nullptr);
+        ASSERT_GT(pTile->m_nImageWidth, 0u) << name;
+        const CRect opened = pTile->GetDestRect(), inner = pTile->GetInnerRect();
+        const double scale = pTile->GetScale();
+        // Centred in the tile, whole, and at the scale the fit command picks.
+        EXPECT_LE(std::abs((opened.left - inner.left) - (inner.right - opened.right)), 2) << name;
+        EXPECT_LE(std::abs((opened.top - inner.top) - (inner.bottom - opened.bottom)), 2) << name;
+        pView->SendMessage(WM_COMMAND, ID_FIT_ON_SCREEN);
+        EXPECT_DOUBLE_EQ(pTile->GetScale(), scale) << name;
+        EXPECT_EQ(pTile->GetDestRect(), opened) << name;
+        app.ExitInstance();
+    }
+}
+
+TEST(TarnwickShell, AZipOfTheSampleDiscOpensItsSeries)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    const auto disc = MakeDisc();
+    QTemporaryDir out;
+    // Python's zipfile packs the disc three ways: at the top, inside one folder (as a zipped disc
+    // folder comes), and with one entry that climbs out of the folder it is unpacked into.
+    const QString script =
+        QStringLiteral("import os, sys, zipfile\n"
+                       "disc, out = sys.argv[1], sys.argv[2]\n"
+                       "for name, prefix, evil in (('flat.zip', '', False), ('nested.zip', 'disc/', False),"
+                       " ('evil.zip', '', True)):\n"
+                       "    with zipfile.ZipFile(os.path.join(out, name), 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                       "        for root, _, files in os.walk(disc):\n"
+                       "            for f in files:\n"
+                       "                p = os.path.join(root, f)\n"
+                       "                z.write(p, prefix + os.path.relpath(p, disc))\n"
+                       "        if evil: z.writestr('../escaped.dcm', b'x')\n");
+    int rc = -1;
+    RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, disc->path(), out.path()},
+               &rc);
+    ASSERT_EQ(rc, 0);
+
+    unsigned long nDiscFrames = 0;
+    {
+        CKelmoDicomApp app;
+        ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
+        for (int i = 0; i < app.GetDocument()->GetSeriesCount(); ++i)
+            nDiscFrames += app.GetDocument()->GetSeries(i)->GetFrameCount();
+        app.ExitInstance();
+    }
+    ASSERT_GE(nDiscFrames, 118u);
+    const auto frames = [](CDicomDoc* pDoc)
+    {
+        unsigned long n = 0;
+        for (int i = 0; i < pDoc->GetSeriesCount(); ++i)
+            n += pDoc->GetSeries(i)->GetFrameCount();
+        return n;
+    };
+    for (const char* name : {"flat.zip", "nested.zip"})
+    {
+        // From the command line.
+        {
+            CKelmoDicomApp app;
+            ASSERT_TRUE(app.InitInstance({FromQString(out.filePath(QString::fromUtf8(name)))}));
+            EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 8) << name;
+            EXPECT_EQ(frames(app.GetDocument()), nDiscFrames) << name;
+            EXPECT_EQ(app.GetMainFrame()->GetThumbnails()->GetItemCount(), 8) << name;
+            app.ExitInstance();
+        }
+        // By File Open (Ctrl+O), whose filter offers zip files.
+        {
+            CKelmoDicomApp app;
+            ASSERT_TRUE(app.InitInstance({}));
+            driver.fileAnswers.push_back(FromQString(out.filePath(QString::fromUtf8(name))));
+            app.GetMainFrame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+            ASSERT_FALSE(driver.fileRequests.empty());
+            EXPECT_TRUE(ToQString(driver.fileRequests.back().filter).contains(QStringLiteral("*.zip")));
+            EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 8) << name;
+            EXPECT_EQ(frames(app.GetDocument()), nDiscFrames) << name;
+            app.ExitInstance();
+        }
+    }
+    EXPECT_TRUE(driver.messages.empty()) << ToQString(driver.messages.front().text).toStdString();
+
+    // An entry that would leave the folder refuses the whole archive: nothing opens, nothing escapes.
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(out.filePath(QStringLiteral("evil.zip")))}));
+    EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_TRUE(ToQString(driver.messages[0].text)
+                    .startsWith(QStringLiteral("The zip file could not be decompressed")));
+    EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(QStringLiteral("escaped.dcm"))));
     app.ExitInstance();
 }
 

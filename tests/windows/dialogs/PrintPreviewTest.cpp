@@ -9,11 +9,14 @@
 #include "FrameBitmaps.h"
 #include "GuiTestSupport.h"
 #include "MCEnumPrinters.h"
+#include "QtConvert.h"
 
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <map>
 #include <sstream>
@@ -222,19 +225,71 @@ TEST_F(PrintPreviewFixture, FilePrintPutsTheHeaderListingBeforeSevenFramesSixAPa
     EXPECT_EQ(driver.messages[0].text, u"Please select a file/series first");
 }
 
-TEST_F(PrintPreviewFixture, WithoutPrinterOrSeriesTheDialogEndsWithItsMessage)
+TEST_F(PrintPreviewFixture, WithoutASeriesTheDialogEndsWithItsMessage)
 {
     CDlgPrintPreview noSeries(&doc);
     EXPECT_EQ(noSeries.DoModal(), -1);
-    FakePrinters none;
-    doc.AddSeries(OpenPrintSeries("ct5.dcm"));
-    CDlgPrintPreview noPrinter(&doc);
-    EXPECT_EQ(noPrinter.DoModal(), -1);
-    ASSERT_EQ(driver.messages.size(), 2u);
+    ASSERT_EQ(driver.messages.size(), 1u);
     EXPECT_EQ(driver.messages[0].text, u"Please select a file/series first");
-    EXPECT_EQ(driver.messages[1].text, u"Please install a printer first");
-    EXPECT_EQ(driver.messages[1].type, MB_ICONERROR);
     EXPECT_EQ(driver.unansweredModals, 0);
+}
+
+// With no printer installed the preview still opens, on an A4 sheet, and Print Series and the preview's
+// Print write the pages into the PDF file the user names, as poppler's tools read it.
+TEST_F(PrintPreviewFixture, WithoutAPrinterThePagesGoIntoAPdfFile)
+{
+    FakePrinters none;
+    CDicomSeries* ct7 = OpenPrintSeries("ct7.dcm");
+    doc.AddSeries(ct7);
+    QTemporaryDir out;
+    const auto text = [](const QString& pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+
+    // Print Series: the file dialog offers a PDF named after the series' file; a name without the
+    // extension gets it.
+    CDlgPrintPreview direct(&doc);
+    driver.fileAnswers.push_back(FromQString(out.filePath(QStringLiteral("series"))));
+    direct.PrintSeriesDirect(nullptr, ct7);
+    EXPECT_TRUE(driver.messages.empty()) << driver.messages[0].text.ToUtf8();
+    ASSERT_EQ(driver.fileRequests.size(), 1u);
+    EXPECT_FALSE(driver.fileRequests[0].open);
+    EXPECT_TRUE(ToQString(driver.fileRequests[0].filter).contains(QStringLiteral("*.pdf")));
+    EXPECT_EQ(ToQString(driver.fileRequests[0].proposed), QStringLiteral("ct7.pdf"));
+    const QString series = out.filePath(QStringLiteral("series.pdf"));
+    const auto [pages, images] = ReadPdf(series);
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(images, (std::map<int, int>{{pages - 1, 6}, {pages, 1}}));
+    EXPECT_TRUE(text(series).contains(QStringLiteral("Page: 2")));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {series});
+    info.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("(A4)")));
+    EXPECT_TRUE(printers.dcDevices.empty() && none.dcDevices.empty()); // no printer was asked for
+
+    // Cancel at the file dialog writes nothing.
+    direct.PrintSeriesDirect(nullptr, ct7);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 1);
+
+    // The preview opens; its Print goes to a PDF file too.
+    CDlgPrintPreview preview(&doc);
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            EXPECT_EQ(preview.m_comboPrinters.GetCount(), 0);
+            EXPECT_EQ(preview.m_pPrintView->m_rcPaper.Width(), 200); // A4 less its 5 mm margins
+            driver.fileAnswers.push_back(FromQString(out.filePath(QStringLiteral("preview.pdf"))));
+            Press(d, 8050);
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+    EXPECT_EQ(preview.DoModal(), IDOK);
+    EXPECT_EQ(driver.unansweredModals, 0);
+    EXPECT_TRUE(driver.messages.empty()) << driver.messages[0].text.ToUtf8();
+    EXPECT_GE(ReadPdf(out.filePath(QStringLiteral("preview.pdf"))).first, 1);
 }
 
 TEST_F(PrintPreviewFixture, SelectingAPrinterOutsideTheListChangesNothing)

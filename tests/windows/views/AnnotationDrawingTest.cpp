@@ -4,9 +4,13 @@
 #include "CDicomSeries.h"
 #include "D2DDrawing.h"
 #include "GuiTestSupport.h"
+#include "QPainterCanvas.h"
+#include "QtTextMeasurer.h"
 #include "RecordingCanvas.h"
 #include "ViewerFixture.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,4 +205,54 @@ TEST(AnnotationDrawing, KeptSelectionsOutlinedInTheirColourOnTheirFrame)
     RecordingCanvas dragging(measurer);
     v.view.DrawKeptSelections(dragging, 0, 0);
     EXPECT_TRUE(dragging.Ops().empty());
+}
+
+TEST(AnnotationDrawing, PaintedTextKeepsItsLastWord)
+{
+    // The box is as wide as the real measurer says the text is; the painting must not wrap the last
+    // word below it (where it was clipped away). Ink of the text's colour must reach the last word's
+    // place on the text's own line, and none may lie below the box.
+    QtTextMeasurer qtMeasurer;
+    ITextMeasurer* pPrevious = GetTextMeasurer();
+    SetTextMeasurer(&qtMeasurer);
+    const auto isInk = [](QRgb c)
+    { return qRed(c) > 160 && qGreen(c) > 60 && qGreen(c) < 200 && qBlue(c) < 60; };
+    for (const char* text : {"Cyst A", "Bleed 7", "Left lobe B"})
+        for (double zoom : {1.0, 1.5, 2.0, 3.0})
+        {
+            Viewer v("ct5.dcm");
+            v.Place(zoom, 0, 0, 0, 0);
+            CAnnotation* pText = v.Series().GetFrame(0ul)->CreateTextAnnotation(text);
+            ASSERT_TRUE(pText);
+            pText->SetColor(_MRGBQUAD{0, 128, 255, 0}); // orange (blue, green, red)
+            RecordingCanvas recording(qtMeasurer);
+            v.view.DrawAnnotationsAndMeasurements(recording, 0, 0);
+            const auto texts = recording.Texts();
+            ASSERT_EQ(texts.size(), 2u);
+            const CRect box = texts[1].rect;
+            QImage image(1024, 1024, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            {
+                QPainter painter(&image);
+                QPainterCanvas canvas(painter, qtMeasurer);
+                v.view.DrawAnnotationsAndMeasurements(canvas, 0, 0);
+            }
+            const std::u16string whole = texts[1].text;
+            const std::u16string head = whole.substr(0, whole.find_last_of(u' ') + 1);
+            const int lastWordLeft = box.left + qtMeasurer.MeasureText(head, texts[1].font).cx;
+            int lastWordInk = 0, belowInk = 0;
+            for (int y = std::max(0, box.top); y < std::min(image.height(), box.bottom + 3 * box.Height());
+                 ++y)
+                for (int x = std::max(0, box.left - 2); x < std::min(image.width(), box.right + 2); ++x)
+                    if (isInk(image.pixel(x, y)))
+                    {
+                        if (y >= box.bottom + 1)
+                            ++belowInk;
+                        else if (x >= lastWordLeft)
+                            ++lastWordInk;
+                    }
+            EXPECT_GT(lastWordInk, 3) << text << " at zoom " << zoom;
+            EXPECT_EQ(belowInk, 0) << text << " at zoom " << zoom;
+        }
+    SetTextMeasurer(pPrevious);
 }

@@ -11,10 +11,13 @@
 #include "ITextMeasurer.h"
 #include "MCBitmap.h"
 #include "MCImage.h"
+#include "RemoveFileExtension.h"
+#include "ShellFolders.h"
 #include "WinServices.h"
 
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace
 {
@@ -137,7 +140,7 @@ void CPrintView::RecalculatePages()
     m_nPageCount = m_nCurrentPage = m_nLinesPerPage = m_nHeaderPages = m_nImagePages = 0;
     PrinterSettings settings;
     if (AfxGetApp()->GetPrinterDeviceDefaults(settings))
-        if (std::unique_ptr<CPrinterDC> dc = CWinPrinters::Printers().CreateDC(settings))
+        if (std::unique_ptr<CPrinterDC> dc = CreatePrinterDC(settings))
         {
             ReadPaper(*dc);
             CalculatePages(PrinterPageDC(*dc));
@@ -510,13 +513,49 @@ void CPrintView::OnFilePrint(bool bDirect)
     range.nMaxPage = std::max(m_nPageCount, 1);
     range.nFromPage = 1;
     range.nToPage = range.nMaxPage;
-    if (!bDirect)
+    if (IsPdfFilePrinter(settings))
+    {
+        // No printer: every page goes into the PDF file the user names.
+        if (!ChoosePdfFile(settings.strPort)) return;
+    }
+    else if (!bDirect)
     {
         if (CWinPrinters::Printers().PrintDialog(this, settings, range) != IDOK) return;
         // The printer chosen in the dialog stays the application's printer.
         app->m_printer = settings;
     }
-    if (std::unique_ptr<CPrinterDC> dc = CWinPrinters::Printers().CreateDC(settings)) PrintJob(*dc, range);
+    std::unique_ptr<CPrinterDC> dc = CreatePrinterDC(settings);
+    if (dc && !PrintJob(*dc, range) && IsPdfFilePrinter(settings))
+        AfxMessageBox(CString(CLocale::LoadText(u"The file could not be written")) + u"\n" + settings.strPort,
+                      MB_ICONERROR);
+}
+
+bool CPrintView::ChoosePdfFile(CString& path)
+{
+    CString name =
+        m_pSeries && m_pSeries->GetDicomFile()
+            ? RemoveFileExtension(CString::FromUtf8(m_pSeries->GetDicomFile()->GetPathFileName().GetString()))
+            : CString();
+    if (const int nSlash = name.ReverseFind(u'/'); nSlash >= 0) name = name.Mid(nSlash + 1);
+    if (name.IsEmpty()) name = g_strAppTitle;
+    CString folder;
+    GetDesktopFolder(folder);
+    path = name + u".pdf";
+    // The list has no translation-table entry: it is shown as written.
+    if (CWinServices::FileDialogs().ChooseFile(this, false, folder, CString(u"PDF Files (*.pdf)|*.pdf||"),
+                                               path) != IDOK ||
+        path.IsEmpty())
+        return false;
+    if (path.Right(4).CompareNoCase(u".pdf") != 0) path += u".pdf";
+    struct stat st = {};
+    if (::lstat(path.ToUtf8().c_str(), &st) == 0)
+    {
+        // The question has no entry in the translation tables: it is shown as written.
+        CString question;
+        question.Format(u"Overwrite the existing file\n%s?\n", path.GetString());
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    }
+    return true;
 }
 
 bool CPrintView::PrintJob(CPrinterDC& dc, const CPrintRange& range)

@@ -39,11 +39,14 @@ class CPrintView : public CView
     void RecalculatePages();
     virtual void OnInitialUpdate();
     void OnDraw(ICanvas& canvas) override;
-    // ID_FILE_PRINT through the print dialog, ID_FILE_PRINT_DIRECT on the application's printer.
+    // ID_FILE_PRINT through the print dialog, ID_FILE_PRINT_DIRECT on the application's printer;
+    // without a printer both print into a PDF file the user names.
     void OnFilePrint(bool bDirect);
     // The job on a device context: every page, or only the range's pages when the user chose some.
     // False when nothing was printed.
     bool PrintJob(CPrinterDC& dc, const CPrintRange& range);
+    // The PDF file the pages go into when there is no printer, asked of the user; false on Cancel.
+    bool ChoosePdfFile(CString& path);
 
     CDicomSeries* m_pSeries = nullptr;
     std::vector<CDicomSeries*> m_vPrintSeries;

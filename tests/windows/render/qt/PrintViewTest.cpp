@@ -286,7 +286,7 @@ TEST_F(PrintFixture, FivesSecondPageShowsOneImageInTheTopLeftCell)
     EXPECT_EQ(cells[0][2].top - cells[0][0].bottom, 25);
 }
 
-TEST(PrintView, DatesAreDayMonthYearAndNoPrinterGivesNoPages)
+TEST(PrintView, DatesAreDayMonthYearAndNoPrinterLaysThePagesOnA4ForAPdfFile)
 {
     const std::pair<const char16_t*, const char16_t*> dates[] = {
         {u"19650412", u"12/04/1965"}, {u"1965.04.12", u"12/04/1965"}, {u"1965", u"1965"}, {u"", u""}};
@@ -303,7 +303,10 @@ TEST(PrintView, DatesAreDayMonthYearAndNoPrinterGivesNoPages)
     view.m_vPrintSeries.assign(5, &series);
     view.m_vPrintFrames = {0, 1, 2, 3, 4};
     view.SelectAllImages();
-    EXPECT_EQ(view.m_nPageCount, 0);
+    // Without a printer the pages are laid out on the PDF file printer's A4 sheet, less its margins.
+    EXPECT_GE(view.m_nPageCount, 1);
+    EXPECT_EQ(view.m_rcPaper.Width(), 200);
+    EXPECT_EQ(view.m_rcPaper.Height(), 287);
     view.m_vPrintSeries.clear();
     view.m_vPrintFrames.clear();
     view.SelectAllImages();
