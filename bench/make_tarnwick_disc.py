@@ -1,8 +1,9 @@
-"""A generated disc for the viewer benchmarks: CT series of single-frame 256 x 256 images under DICOM/,
+"""A generated disc for the viewer benchmarks: CT series of single-frame square images under DICOM/,
 named like a disc's files; the benchmark writes the DICOMDIR with the core.
 
-    make_tarnwick_disc.py FOLDER [IMAGES [SERIES]]   1,000 images in one series unless told otherwise;
-                                                     several series share the images evenly, one study"""
+    make_tarnwick_disc.py FOLDER [IMAGES [SERIES [SIZE]]]   1,000 images of 256 x 256 in one series unless
+                                                            told otherwise; several series share the
+                                                            images evenly, one study"""
 import os
 import sys
 
@@ -17,10 +18,11 @@ def main():
     out = sys.argv[1]
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
     series_count = max(1, int(sys.argv[3])) if len(sys.argv) > 3 else 1
+    size = int(sys.argv[4]) if len(sys.argv) > 4 else 256
     per_series = (count + series_count - 1) // series_count
     study, frame_of_reference = generate_uid(), generate_uid()
     series_uids = [generate_uid() for _ in range(series_count)]
-    y, x = np.mgrid[0:256, 0:256]
+    y, x = np.mgrid[0:size, 0:size]
     for n in range(count):
         s, i = n // per_series, n % per_series
         series = series_uids[s]
@@ -47,7 +49,7 @@ def main():
         ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
         ds.PixelSpacing = [0.5, 0.5]
         ds.SliceThickness = 1
-        ds.Rows = ds.Columns = 256
+        ds.Rows = ds.Columns = size
         ds.SamplesPerPixel = 1
         ds.PhotometricInterpretation = "MONOCHROME2"
         ds.BitsAllocated = 16
