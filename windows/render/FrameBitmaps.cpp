@@ -28,6 +28,14 @@ void* FillDisplayBitmap(CDicomFile* pFile, MCImage* pImage, unsigned long nFrame
     return FillUIImage(pFile, pImage, pFile ? false : bMono1, bVOILUT, nVOILUT).release();
 }
 
+// An image the frame made itself is what it shows, grey or colour: a filtered colour frame is 24-bit like
+// the series' rendering, so the test above cannot tell them apart.
+void* FillProcessedBitmap(CDicomFile* pFile, MCImage* pImage, unsigned long, bool, int, bool bMono1,
+                          bool bVOILUT, int nVOILUT)
+{
+    return FillUIImage(pFile, pImage, bMono1, bVOILUT, nVOILUT).release();
+}
+
 void DiscardDisplayBitmap(void*& pImage)
 {
     delete static_cast<GfxBitmap*>(pImage);
@@ -70,6 +78,7 @@ void InstallFrameBitmapServices()
 {
     FrontEndServices s = GetFrontEndServices();
     s.fillUIImage = FillDisplayBitmap;
+    s.fillProcessedUIImage = FillProcessedBitmap;
     s.createEmptyUIImage = EmptyDisplayBitmap;
     s.discardUIImage = DiscardDisplayBitmap;
     SetFrontEndServices(s);
