@@ -217,6 +217,65 @@ void BM_PeakMemory_DiscOpenAndEveryFrameShown(benchmark::State& state)
 }
 BENCHMARK(BM_PeakMemory_DiscOpenAndEveryFrameShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// One small CT file whose Patient's Name is 16 MiB, opened from the command line, beside the same image
+// with a short name: the name's cost in peak memory, against its size.
+void BM_PeakMemory_16MiBPatientName(benchmark::State& state)
+{
+    const fs::path dir = fs::temp_directory_path() / "qm-bench-tarnwick-long-name";
+    fs::create_directories(dir);
+    const std::string script = R"(
+import sys, numpy as np
+from pydicom.dataset import FileDataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+for path, name in ((sys.argv[1], "A" * (16 << 20)), (sys.argv[2], "Short^Name")):
+    meta = FileMetaDataset()
+    meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.2"
+    meta.MediaStorageSOPInstanceUID = generate_uid()
+    meta.TransferSyntaxUID = ExplicitVRLittleEndian
+    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
+    ds.SOPClassUID, ds.SOPInstanceUID = meta.MediaStorageSOPClassUID, meta.MediaStorageSOPInstanceUID
+    ds.PatientName, ds.PatientID, ds.Modality = name, "L1", "CT"
+    ds.StudyInstanceUID, ds.SeriesInstanceUID = generate_uid(), generate_uid()
+    ds.Rows = ds.Columns = 64
+    ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
+    ds.PixelData = np.zeros((64, 64), np.uint16).tobytes()
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    ds.save_as(path, write_like_original=False)
+)";
+    const std::string longName = (dir / "long.dcm").string(), shortName = (dir / "short.dcm").string();
+    if (!fs::exists(longName) &&
+        RunQuiet({"/usr/bin/python3", "-W", "ignore", "-c", script, longName, shortName}) != 0)
+    {
+        state.SkipWithError("the files could not be made");
+        return;
+    }
+    const std::string out = (fs::temp_directory_path() / "qm-bench-tarnwick-peak.txt").string();
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const auto peak = [&](const std::string& file)
+    {
+        fs::remove(out);
+        unsigned long frames = 0;
+        double opened = -1, stepped = -1;
+        if (RunQuiet({self, "--peak-child", file, out}) == 0)
+            std::ifstream(out) >> frames >> opened >> stepped;
+        return frames == 1 ? stepped : -1.0;
+    };
+    for (auto _ : state)
+    {
+        const double withName = peak(longName), without = peak(shortName);
+        if (withName <= 0 || without <= 0)
+        {
+            state.SkipWithError("a file did not open");
+            break;
+        }
+        state.counters["peak_MiB"] = withName;
+        state.counters["name_cost_MiB"] = withName - without;
+        g_peakMiB["name cost"] = withName - without;
+    }
+}
+BENCHMARK(BM_PeakMemory_16MiBPatientName)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 #ifdef QM_PELLUCOR
 // The full viewer started on the same DICOMDIR over a fresh home; its peak once it reports the open
 // series (then it is asked to quit).
@@ -262,6 +321,9 @@ BENCHMARK(BM_Peer_PellucorPeakMemory)->Unit(benchmark::kMillisecond)->Iterations
 
 void PrintPeaks()
 {
+    if (g_peakMiB.count("name cost"))
+        std::printf("\nA 16 MiB Patient's Name costs %.0f MiB of peak memory (%.1f times its size)\n",
+                    g_peakMiB["name cost"], g_peakMiB["name cost"] / 16);
     const double pixels = MemoryDiscPixelMiB();
     if (!g_peakMiB.count("tarnwick")) return;
     std::printf("\n%d images of %d x %d, %.0f MiB of pixels: ours %.0f MiB open, %.0f MiB after every frame "
