@@ -209,6 +209,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    EndTarnwickBenchApp();
     fs::remove_all(kWork);
     return 0;
 }

@@ -98,5 +98,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    EndTarnwickBenchApp();
     return 0;
 }

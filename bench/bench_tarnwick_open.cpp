@@ -1,6 +1,9 @@
 // The viewer in process on the offscreen platform: the first frame on screen after opening a generated
 // 1,000-image disc (beside dcmdump -q reading the same files' headers), and Next Frame through its 1,000
-// frames to the painted tile (beside decoding that frame's file and rendering it with FillUIImage).
+// frames to the painted tile (beside decoding that frame's file and rendering it with FillUIImage). Then
+// the peak resident memory with a 1,000-image 512 x 512 disc open, beside the disc's pixel bytes and
+// the full viewer's peak on the same disc: each program runs in a process of its own (ours is this
+// program started again with --peak-child), so no other benchmark's memory counts.
 #include "BenchProcess.h"
 #include "CDicomDoc.h"
 #include "CDicomFile.h"
@@ -9,6 +12,7 @@
 #include "CKelmoDicomApp.h"
 #include "CKelmoDicomView.h"
 #include "CMainFrame.h"
+#include "NetTestSupport.h"
 #include "FillUIImage.h"
 #include "MCImage.h"
 #include "QtConvert.h"
@@ -16,11 +20,21 @@
 #include "TarnwickDisc.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
+#include <thread>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +51,10 @@ std::vector<std::string> DiscFiles()
     return files;
 }
 
-CKelmoDicomApp& App() { return TarnwickBenchApp("qm-bench-tarnwick-home", QSize(1280, 900)); }
+CKelmoDicomApp& App()
+{
+    return TarnwickBenchApp("qm-bench-tarnwick-home", QSize(1280, 900));
+}
 
 void BM_FirstFrameOnScreen(benchmark::State& state)
 {
@@ -58,8 +75,9 @@ void BM_FirstFrameOnScreen(benchmark::State& state)
         {
             CDicomSeries* p = pDoc->GetActiveSeries();
             if (bShown || !p || p->GetFrameCount() == 0) return;
-            pView->GetWidget()->grab();
+            // Set first: the grab's layout pass asks for repaints again.
             bShown = true;
+            pView->GetWidget()->grab();
             shown = std::chrono::steady_clock::now();
         };
         app.OpenPath(disc);
@@ -130,15 +148,206 @@ void BM_Peer_DecodeAndFillUIImage(benchmark::State& state)
 }
 BENCHMARK(BM_Peer_DecodeAndFillUIImage)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
+// A line of /proc/<pid>/status in MiB ("VmHWM:" the peak resident memory, "VmRSS:" the present), or -1.
+double StatusMiB(const std::string& pid, const char* key)
+{
+    std::ifstream in("/proc/" + pid + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) / 1024.0;
+    return -1;
+}
+
+double MemoryDiscPixelMiB()
+{
+    return double(kMemoryBenchImages) * kMemoryBenchSize * kMemoryBenchSize * 2 / (1024.0 * 1024.0);
+}
+
+std::map<std::string, double> g_peakMiB;
+
+// The child run: the disc opened as the command line opens it, its first frame painted, then every
+// frame shown in turn. Writes the peak after opening and after stepping to `out`.
+int RunPeakChild(int argc, char** argv, const char* disc, const char* out)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    InitWinApplication();
+    CKelmoDicomApp& app = TarnwickBenchApp("qm-bench-tarnwick-peak-home", QSize(1280, 900));
+    CDicomDoc* pDoc = app.GetDocument();
+    QWidget* pView = app.GetMainFrame()->GetTabView()->GetImageView()->GetWidget();
+    app.OpenPath(FromQString(QString::fromUtf8(disc)));
+    app.WaitForSeriesThreads();
+    pView->repaint();
+    const double opened = StatusMiB("self", "VmHWM:");
+    CDicomSeries* pSeries = pDoc->GetActiveSeries();
+    const unsigned long frames = pSeries ? pSeries->GetFrameCount() : 0;
+    for (unsigned long i = 1; i < frames; ++i)
+    {
+        pDoc->NextFrame();
+        pView->repaint();
+    }
+    const double stepped = StatusMiB("self", "VmHWM:");
+    std::ofstream(out) << frames << ' ' << opened << ' ' << stepped << '\n';
+    EndTarnwickBenchApp();
+    return 0;
+}
+
+void BM_PeakMemory_DiscOpenAndEveryFrameShown(benchmark::State& state)
+{
+    const std::string disc = MemoryBenchDisc().string();
+    const std::string out = (fs::temp_directory_path() / "qm-bench-tarnwick-peak.txt").string();
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    for (auto _ : state)
+    {
+        fs::remove(out);
+        unsigned long frames = 0;
+        double opened = -1, stepped = -1;
+        if (RunQuiet({self, "--peak-child", disc, out}) == 0)
+            std::ifstream(out) >> frames >> opened >> stepped;
+        if (frames != kMemoryBenchImages || stepped <= 0)
+        {
+            state.SkipWithError("the disc did not open whole");
+            break;
+        }
+        state.counters["open_MiB"] = opened;
+        state.counters["peak_MiB"] = stepped;
+        state.counters["pixel_MiB"] = MemoryDiscPixelMiB();
+        g_peakMiB["tarnwick open"] = opened;
+        g_peakMiB["tarnwick"] = stepped;
+    }
+}
+BENCHMARK(BM_PeakMemory_DiscOpenAndEveryFrameShown)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One small CT file whose Patient's Name is 16 MiB, opened from the command line, beside the same image
+// with a short name: the name's cost in peak memory, against its size.
+void BM_PeakMemory_16MiBPatientName(benchmark::State& state)
+{
+    const fs::path dir = fs::temp_directory_path() / "qm-bench-tarnwick-long-name";
+    fs::create_directories(dir);
+    const std::string script = R"(
+import sys, numpy as np
+from pydicom.dataset import FileDataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+for path, name in ((sys.argv[1], "A" * (16 << 20)), (sys.argv[2], "Short^Name")):
+    meta = FileMetaDataset()
+    meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.2"
+    meta.MediaStorageSOPInstanceUID = generate_uid()
+    meta.TransferSyntaxUID = ExplicitVRLittleEndian
+    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
+    ds.SOPClassUID, ds.SOPInstanceUID = meta.MediaStorageSOPClassUID, meta.MediaStorageSOPInstanceUID
+    ds.PatientName, ds.PatientID, ds.Modality = name, "L1", "CT"
+    ds.StudyInstanceUID, ds.SeriesInstanceUID = generate_uid(), generate_uid()
+    ds.Rows = ds.Columns = 64
+    ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
+    ds.PixelData = np.zeros((64, 64), np.uint16).tobytes()
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    ds.save_as(path, write_like_original=False)
+)";
+    const std::string longName = (dir / "long.dcm").string(), shortName = (dir / "short.dcm").string();
+    if (!fs::exists(longName) &&
+        RunQuiet({"/usr/bin/python3", "-W", "ignore", "-c", script, longName, shortName}) != 0)
+    {
+        state.SkipWithError("the files could not be made");
+        return;
+    }
+    const std::string out = (fs::temp_directory_path() / "qm-bench-tarnwick-peak.txt").string();
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const auto peak = [&](const std::string& file)
+    {
+        fs::remove(out);
+        unsigned long frames = 0;
+        double opened = -1, stepped = -1;
+        if (RunQuiet({self, "--peak-child", file, out}) == 0)
+            std::ifstream(out) >> frames >> opened >> stepped;
+        return frames == 1 ? stepped : -1.0;
+    };
+    for (auto _ : state)
+    {
+        const double withName = peak(longName), without = peak(shortName);
+        if (withName <= 0 || without <= 0)
+        {
+            state.SkipWithError("a file did not open");
+            break;
+        }
+        state.counters["peak_MiB"] = withName;
+        state.counters["name_cost_MiB"] = withName - without;
+        g_peakMiB["name cost"] = withName - without;
+    }
+}
+BENCHMARK(BM_PeakMemory_16MiBPatientName)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+#ifdef QM_PELLUCOR
+// The full viewer started on the same DICOMDIR over a fresh home; its peak once it reports the open
+// series (then it is asked to quit).
+void BM_Peer_PellucorPeakMemory(benchmark::State& state)
+{
+    const std::string dicomdir = (MemoryBenchDisc() / "DICOMDIR").string();
+    for (auto _ : state)
+    {
+        QTemporaryDir home;
+        const QString report = home.filePath(QStringLiteral("opened.json"));
+        QDir().mkpath(home.filePath(QStringLiteral("Pellucor")));
+        QFile defaults(home.filePath(QStringLiteral("Pellucor/Defaults.json")));
+        if (defaults.open(QIODevice::WriteOnly))
+            defaults.write(QStringLiteral("{\"Client Port\": %1}").arg(nettest::FreePort()).toUtf8());
+        defaults.close();
+        qputenv("MENDREL_HOME", home.path().toLocal8Bit());
+        qputenv("MENDREL_OPENED_SERIES", report.toLocal8Bit());
+        const pid_t pid = SpawnQuiet({QM_PELLUCOR, dicomdir});
+        qunsetenv("MENDREL_OPENED_SERIES");
+        qunsetenv("MENDREL_HOME");
+        double peak = -1;
+        while (pid > 0 && peak < 0)
+        {
+            if (QFile::exists(report))
+                peak = StatusMiB(std::to_string(pid), "VmHWM:");
+            else if (waitpid(pid, nullptr, WNOHANG) == pid)
+                break;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (peak > 0) StopPeer(pid);
+        if (peak <= 0)
+        {
+            state.SkipWithError("the full viewer did not open the disc");
+            break;
+        }
+        state.counters["peak_MiB"] = peak;
+        g_peakMiB["pellucor"] = peak;
+    }
+}
+BENCHMARK(BM_Peer_PellucorPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
+
+void PrintPeaks()
+{
+    if (g_peakMiB.count("name cost"))
+        std::printf("\nA 16 MiB Patient's Name costs %.0f MiB of peak memory (%.1f times its size)\n",
+                    g_peakMiB["name cost"], g_peakMiB["name cost"] / 16);
+    const double pixels = MemoryDiscPixelMiB();
+    if (!g_peakMiB.count("tarnwick")) return;
+    std::printf("\n%d images of %d x %d, %.0f MiB of pixels: ours %.0f MiB open, %.0f MiB after every frame "
+                "(%.2f times the pixels)",
+                kMemoryBenchImages, kMemoryBenchSize, kMemoryBenchSize, pixels, g_peakMiB["tarnwick open"],
+                g_peakMiB["tarnwick"], g_peakMiB["tarnwick"] / pixels);
+    if (g_peakMiB.count("pellucor"))
+        std::printf(", pellucor %.0f MiB (%.2f times the pixels), ratio %.2f", g_peakMiB["pellucor"],
+                    g_peakMiB["pellucor"] / pixels, g_peakMiB["tarnwick"] / g_peakMiB["pellucor"]);
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--peak-child") return RunPeakChild(1, argv, argv[2], argv[3]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     InitWinApplication();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    EndTarnwickBenchApp();
+    PrintPeaks();
     return 0;
 }

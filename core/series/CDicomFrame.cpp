@@ -316,7 +316,8 @@ bool CDicomFrame::CreateUIImage(bool)
     if (m_pImage && m_pDicomFile && !m_bCreateSingleImage &&
         m_pImage != m_pDicomFile->GetImage((unsigned)m_nFrameNumber))
     {
-        m_pUIImage = FillUIImage(m_pDicomFile, m_pImage, (unsigned long)m_nFrameNumber, GetViewOverlays(),
+        m_pUIImage =
+            FillProcessedUIImage(m_pDicomFile, m_pImage, (unsigned long)m_nFrameNumber, GetViewOverlays(),
                                  GetOverlayColor(), m_bMonochrome1, m_bEnableVOILUT, m_nVOILUT);
         return m_pUIImage != nullptr;
     }

@@ -97,6 +97,13 @@ void* FillUIImage(CDicomFile* file, MCImage* image, unsigned long frame, bool ov
     return g_services.fillUIImage(file, image, frame, overlays, overlayColor, mono1, useVOILUT, voiLUTIndex);
 }
 
+void* FillProcessedUIImage(CDicomFile* file, MCImage* image, unsigned long frame, bool overlays,
+                           int overlayColor, bool mono1, bool useVOILUT, int voiLUTIndex)
+{
+    auto* fill = g_services.fillProcessedUIImage ? g_services.fillProcessedUIImage : g_services.fillUIImage;
+    return fill(file, image, frame, overlays, overlayColor, mono1, useVOILUT, voiLUTIndex);
+}
+
 void* CreateEmptyUIImage(CDicomFile* file, MCImage* image, unsigned long frame, bool overlays,
                          int overlayColor)
 {

@@ -31,6 +31,9 @@ struct FrontEndServices
     _MFONT (*getAnnotationFont)();
     _MFONT (*getMeasurementFont)();
     CSize (*getTextExtent)(CAnnotation&, CStringA);
+    // The platform image of an image a frame made itself (a filter, resize or undo step), drawn as it is
+    // rather than from the file's stored pixels; null: fillUIImage makes it.
+    void* (*fillProcessedUIImage)(CDicomFile*, MCImage*, unsigned long, bool, int, bool, bool, int) = nullptr;
 
     static FrontEndServices Defaults();
 };
@@ -42,6 +45,9 @@ const FrontEndServices& GetFrontEndServices();
 // VOI LUT switch, VOI LUT index. Owned by the caller, released with DiscardUIImage; null on failure.
 void* FillUIImage(CDicomFile* file, MCImage* image, unsigned long frame, bool overlays, int overlayColor,
                   bool mono1, bool useVOILUT, int voiLUTIndex);
+// The same for an image the frame made itself, through fillProcessedUIImage when the front end gives one.
+void* FillProcessedUIImage(CDicomFile* file, MCImage* image, unsigned long frame, bool overlays,
+                           int overlayColor, bool mono1, bool useVOILUT, int voiLUTIndex);
 void* CreateEmptyUIImage(CDicomFile* file, MCImage* image, unsigned long frame, bool overlays,
                          int overlayColor);
 void DiscardUIImage(void*& image);

@@ -502,6 +502,10 @@ void CKelmoDicomApp::WaitForSeriesThreads()
                     break;
                 }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Files go into their series as they come, so that few decoded files wait at a time; the views
+        // follow at the next refresh.
+        for (auto& pLoad : g_vSeriesThreads)
+            pLoad->TakeFiles();
         const bool bAllDone = !AreSeriesThreadsRunning();
         if (clock.elapsed() - nLastRefresh >= 100 || bAllDone ||
             std::all_of(g_vSeriesThreads.begin(), g_vSeriesThreads.end(),
@@ -609,6 +613,7 @@ void CKelmoDicomApp::LoadSeriesNow(CDicomDir* pDir, CDicomDirSeries* pRecord, CD
         m_pDoc->GetActiveSeries() == pSeries || (g_pUserOptions && g_pUserOptions->m_bAutoLoadSeries);
     // The worker's own procedure, run here to its end; nothing waits between files.
     SeriesLoadThread load(pDir, pRecord, pSeries, nPosition);
+    load.bOnUserThread = true;
     LoadSeriesThreadProc(&load);
     load.Finish();
     // Dropped once loaded, so that its tile is sized to its frames.

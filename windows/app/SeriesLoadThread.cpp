@@ -3,12 +3,39 @@
 #include "CDicomDir.h"
 #include "CDicomDirSeries.h"
 #include "CDicomFile.h"
+#include "CDicomFrame.h"
 #include "CDicomSeries.h"
+#include "MCImage.h"
 #include "PlatformShims.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 
 std::vector<std::unique_ptr<SeriesLoadThread>> g_vSeriesThreads;
+
+namespace
+{
+// How far from the active frame a newly added frame keeps its decoded image: a screen of tiles and the
+// frames the user steps to next.
+constexpr unsigned long kDecodedNearActive = 8;
+
+// The decoded bytes a worker may hold in files the series has not taken yet.
+constexpr size_t kPendingDecodedBytes = size_t(4) << 20;
+
+// The frames from `first` on give their decoded images back unless near the active frame: a disc's
+// frames would otherwise hold every image twice, stored and decoded.
+void ReleaseFarImages(CDicomSeries& series, unsigned long first)
+{
+    const long long active = std::max(series.GetActiveFrame(), 0);
+    for (unsigned long n = first; n < series.GetFrameCount(); ++n)
+        if (CDicomFrame* pFrame = series.GetFrame(n);
+            pFrame && pFrame->GetCreateSingleImage() &&
+            std::llabs(static_cast<long long>(n) - active) > static_cast<long long>(kDecodedNearActive))
+            pFrame->DiscardImage();
+}
+} // namespace
 
 SeriesLoadThread::SeriesLoadThread(CDicomDir* dir, CDicomDirSeries* record, CDicomSeries* series,
                                    int position)
@@ -53,12 +80,19 @@ unsigned LoadSeriesThreadProc(SeriesLoadThread* pLoad)
         // Decoding here keeps the user-interface thread free; the series takes the decoded frames. The
         // window module goes first, as the series' own adding does, so the images get the file's window.
         pFile->UpdateWindowModule(*pFile);
+        size_t nDecoded = 0;
         for (int k = 0; k < pFile->m_nFrames && pLoad->bKeepGoing; ++k)
-            pFile->GetImage(static_cast<unsigned>(k));
+            if (MCImage* pImage = pFile->GetImage(static_cast<unsigned>(k)))
+                nDecoded += pImage->GetImageSize();
         HANDLE hMutex = pLoad->pDir ? pLoad->pDir->GetMutex() : nullptr;
         if (hMutex) WaitForSingleObject(hMutex, INFINITE);
         pLoad->m_vPending.push_back(pFile.release());
+        pLoad->m_nPendingBytes += nDecoded;
         if (hMutex) ReleaseMutex(hMutex);
+        if (pLoad->bOnUserThread) pLoad->TakeFiles();
+        // The worker keeps no more than a bound of decoded frames ahead of the series taking them.
+        while (pLoad->m_nPendingBytes > kPendingDecodedBytes && pLoad->bKeepGoing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // The copy of the password goes with the last file read.
     volatile char* p = password.GetBuffer();
@@ -74,6 +108,7 @@ unsigned long SeriesLoadThread::TakeFiles()
     HANDLE hMutex = pDir ? pDir->GetMutex() : nullptr;
     if (hMutex) WaitForSingleObject(hMutex, INFINITE);
     vFiles.swap(m_vPending);
+    m_nPendingBytes = 0;
     if (hMutex) ReleaseMutex(hMutex);
     for (CDicomFile* pFile : vFiles)
     {
@@ -88,7 +123,9 @@ unsigned long SeriesLoadThread::TakeFiles()
             label.Trim();
             pSeries->SetPatientLabel(label);
         }
+        const unsigned long nBefore = pSeries->GetFrameCount();
         pSeries->AddDicomFile(pFile, true);
+        ReleaseFarImages(*pSeries, nBefore);
     }
     return static_cast<unsigned long>(vFiles.size());
 }

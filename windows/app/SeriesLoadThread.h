@@ -25,6 +25,8 @@ struct SeriesLoadThread
     // Asks the worker to stop after the file it is reading and waits for it.
     void Stop();
     // User-interface thread: moves the files the worker has read into the series. Returns how many.
+    // The frames a file adds keep their decoded images only near the series' active frame; the others
+    // decode again from the stored pixels when shown.
     unsigned long TakeFiles();
     // User-interface thread, once the worker finished and its files were taken: sorts the series and
     // finds its scout. True the first time.
@@ -38,10 +40,15 @@ struct SeriesLoadThread
     std::atomic<bool> bKeepGoing{true};
     bool bStarted = false;
     bool bDone = false;
+    // Set when the procedure runs on the user-interface thread itself: each file goes into the series
+    // as soon as it is read, so that no more than one file's decoded frames wait at a time.
+    bool bOnUserThread = false;
 
   private:
     // Files read but not yet in the series; guarded by the directory's mutex.
     std::vector<CDicomFile*> m_vPending;
+    // The decoded frame bytes of those files; the worker waits while they pass a bound.
+    std::atomic<size_t> m_nPendingBytes{0};
     std::thread m_thread;
     friend unsigned LoadSeriesThreadProc(SeriesLoadThread* pLoad);
 };

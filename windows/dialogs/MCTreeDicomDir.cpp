@@ -38,11 +38,16 @@ void PaintLevelStrip(CBitmap& bitmap)
         const int dx = x - 8, dy = y - 8;
         switch (level)
         {
-        case 0: return dx * dx + dy * dy <= 49 && dx * dx + dy * dy > 2; // a disc with its hole
-        case 1: return (dx * dx + (y - 5) * (y - 5) <= 9) || (y >= 10 && y <= 14 && std::abs(dx) <= 5);
-        case 2: return (y >= 4 && y <= 13 && x >= 1 && x <= 14) && !(y == 4 && x > 6);
-        case 3: return (x >= 2 && x <= 11 && y >= 2 && y <= 11) || (x >= 5 && x <= 14 && y >= 5 && y <= 14);
-        default: return x >= 3 && x <= 12 && y >= 1 && y <= 14;
+        case 0:
+            return dx * dx + dy * dy <= 49 && dx * dx + dy * dy > 2; // a disc with its hole
+        case 1:
+            return (dx * dx + (y - 5) * (y - 5) <= 9) || (y >= 10 && y <= 14 && std::abs(dx) <= 5);
+        case 2:
+            return (y >= 4 && y <= 13 && x >= 1 && x <= 14) && !(y == 4 && x > 6);
+        case 3:
+            return (x >= 2 && x <= 11 && y >= 2 && y <= 11) || (x >= 5 && x <= 14 && y >= 5 && y <= 14);
+        default:
+            return x >= 3 && x <= 12 && y >= 1 && y <= 14;
         }
     };
     constexpr COLORREF colours[5] = {RGB(64, 64, 160), RGB(0, 128, 0), RGB(192, 160, 32), RGB(32, 96, 192),
@@ -105,9 +110,40 @@ void MCTreeDicomDir::SetDicomDir(CDicomDir* pDicomDir, bool bShowSeries, bool bS
     if (m_pDicomDir) FillTree();
 }
 
+namespace
+{
+// A line of the tree shows no more than fits a screen many times over: a value of megabytes (a patient's
+// name is not limited in the file) would otherwise be converted and laid out whole, in time and memory
+// far beyond its size, whenever the tree measures its rows.
+constexpr int kMaxItemText = 512;
+
+// The value as the tree shows it: only its first bytes are converted, enough for the longest line.
+CString ShownValue(const CStringA& value, const CStringA& charset)
+{
+    constexpr int kBytes = kMaxItemText * 4;
+    if (value.GetLength() <= kBytes) return DicomStringToUnicode(value, charset);
+    // A cut inside a character of several bytes spoils the conversion: the cut moves back until the
+    // prefix converts (no character set takes more than four bytes a character).
+    for (int cut = kBytes; cut > kBytes - 8; --cut)
+    {
+        CString shown = DicomStringToUnicode(value.Left(cut), charset);
+        if (!shown.IsEmpty()) return shown;
+    }
+    return CString();
+}
+} // namespace
+
 HTREEITEM MCTreeDicomDir::AddItem(const CString& text, int level, HTREEITEM parent, const _MTREEITEM& record)
 {
-    HTREEITEM item = InsertItem(text, level, level, parent, TVI_LAST);
+    CString shown = text;
+    if (shown.GetLength() > kMaxItemText)
+    {
+        // A character of two UTF-16 units is kept whole or not at all.
+        int keep = kMaxItemText - 1;
+        if (shown[keep - 1] >= 0xD800 && shown[keep - 1] <= 0xDBFF) --keep;
+        shown = shown.Left(keep) + CString(u"\u2026");
+    }
+    HTREEITEM item = InsertItem(shown, level, level, parent, TVI_LAST);
     if (!item) return nullptr;
     m_vItems.push_back(std::make_unique<_MTREEITEM>(record));
     m_vItems.back()->nLevel = level;
@@ -132,7 +168,7 @@ void MCTreeDicomDir::FillTree()
         if (!patient) continue;
         CString text;
         text.Format(u"%s %d: %s", strPatient.GetString(), int(p + 1),
-                    DicomStringToUnicode(patient->GetPatientName(), patient->GetChracterSet()).GetString());
+                    ShownValue(patient->GetPatientName(), patient->GetChracterSet()).GetString());
         _MTREEITEM record;
         record.nPatient = int(p);
         record.ppHeader = &patient->m_pHeader;
@@ -143,7 +179,7 @@ void MCTreeDicomDir::FillTree()
             if (!study) continue;
             const CStringA charset = study->GetChracterSet();
             text.Format(u"%s %d: %s (%s, %s)", strStudy.GetString(), int(s + 1),
-                        DicomStringToUnicode(study->GetStudyDescription(), charset).GetString(),
+                        ShownValue(study->GetStudyDescription(), charset).GetString(),
                         DicomStringToUnicode(study->GetStudyDate(), charset).GetString(), folder.GetString());
             record.nStudy = int(s);
             record.ppHeader = &study->m_pHeader;
@@ -155,14 +191,15 @@ void MCTreeDicomDir::FillTree()
                 const unsigned long nImages = series->GetFileCount();
                 const CString part = nImages ? FolderPart(series->GetFileName(0)) : CString();
                 const CString description =
-                    DicomStringToUnicode(series->GetSeriesDescription(), series->GetChracterSet());
+                    ShownValue(series->GetSeriesDescription(), series->GetChracterSet());
                 const CString modality = DicomStringToUnicode(series->GetModality(), CStringA());
                 if (part.IsEmpty())
-                    text.Format(u"%s %d: %s (%s, %d)", strSeries.GetString(), int(r + 1), description.GetString(),
-                                modality.GetString(), int(nImages));
+                    text.Format(u"%s %d: %s (%s, %d)", strSeries.GetString(), int(r + 1),
+                                description.GetString(), modality.GetString(), int(nImages));
                 else
                     text.Format(u"%s %d: %s (%s, %d, %s)", strSeries.GetString(), int(r + 1),
-                                description.GetString(), modality.GetString(), int(nImages), part.GetString());
+                                description.GetString(), modality.GetString(), int(nImages),
+                                part.GetString());
                 record.nSeries = int(r);
                 record.nImage = 0;
                 record.ppHeader = &series->m_pHeader;
@@ -171,7 +208,8 @@ void MCTreeDicomDir::FillTree()
                 {
                     CDicomDirImage* image = series->GetImage(i);
                     if (!image) continue;
-                    text.Format(u"%s %d: %s", strImage.GetString(), int(i), FileID(image->GetFileName()).GetString());
+                    text.Format(u"%s %d: %s", strImage.GetString(), int(i),
+                                FileID(image->GetFileName()).GetString());
                     record.nImage = int(i);
                     record.ppHeader = &image->m_pHeader;
                     AddItem(text, 4, seriesItem, record);

@@ -28,6 +28,14 @@ void* FillDisplayBitmap(CDicomFile* pFile, MCImage* pImage, unsigned long nFrame
     return FillUIImage(pFile, pImage, pFile ? false : bMono1, bVOILUT, nVOILUT).release();
 }
 
+// An image the frame made itself is what it shows, grey or colour: a filtered colour frame is 24-bit like
+// the series' rendering, so the test above cannot tell them apart.
+void* FillProcessedBitmap(CDicomFile* pFile, MCImage* pImage, unsigned long, bool, int, bool bMono1,
+                          bool bVOILUT, int nVOILUT)
+{
+    return FillUIImage(pFile, pImage, bMono1, bVOILUT, nVOILUT).release();
+}
+
 void DiscardDisplayBitmap(void*& pImage)
 {
     delete static_cast<GfxBitmap*>(pImage);
@@ -70,6 +78,7 @@ void InstallFrameBitmapServices()
 {
     FrontEndServices s = GetFrontEndServices();
     s.fillUIImage = FillDisplayBitmap;
+    s.fillProcessedUIImage = FillProcessedBitmap;
     s.createEmptyUIImage = EmptyDisplayBitmap;
     s.discardUIImage = DiscardDisplayBitmap;
     SetFrontEndServices(s);
@@ -89,10 +98,11 @@ bool IsVideoTransferSyntax(const CStringA& strSyntax)
 {
     CStringA s = strSyntax;
     s.Trim();
-    static constexpr std::array<const char*, 7> kVideo = {
+    // MPEG-2, H.264 (with its stereo profiles) and HEVC.
+    static constexpr std::array<const char*, 9> kVideo = {
         "1.2.840.10008.1.2.4.100", "1.2.840.10008.1.2.4.101", "1.2.840.10008.1.2.4.102",
         "1.2.840.10008.1.2.4.103", "1.2.840.10008.1.2.4.104", "1.2.840.10008.1.2.4.105",
-        "1.2.840.10008.1.2.4.106"};
+        "1.2.840.10008.1.2.4.106", "1.2.840.10008.1.2.4.107", "1.2.840.10008.1.2.4.108"};
     for (const char* uid : kVideo)
         if (s == CStringA(uid)) return true;
     return false;

@@ -105,7 +105,7 @@ std::string HtmlReportPage::Build(const CString& strBaseName, const CDicomHeader
     page += "</font>";
     page += "\n<hr><br><br>";
     page +=
-        "\n<table width=\"50%%\" border=\"1\" bordercolor=\"#666666\" cellpadding=\"5\" cellspacing=\"0\">";
+        "\n<table width=\"50%\" border=\"1\" bordercolor=\"#666666\" cellpadding=\"5\" cellspacing=\"0\">";
     page += "\n<tbody>";
     page += "\n<tr bgcolor=\"#96aeff\">";
     for (const char* title :

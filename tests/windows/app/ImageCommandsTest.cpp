@@ -1,6 +1,7 @@
 // The image commands of the viewer shell: toolbar tooltips in the interface language, the palette menu
 // with its drawn entries and the palette commands' repaint.
 #include "CDicomDoc.h"
+#include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomImageView.h"
 #include "CDicomSeries.h"
@@ -13,6 +14,7 @@
 #include "CommandIds.h"
 #include "CDialog.h"
 #include "DisplayColourMaps.h"
+#include "FillUIImage.h"
 #include "GfxBitmap.h"
 #include "GuiTestSupport.h"
 #include "CImageProc.h"
@@ -282,6 +284,85 @@ TEST(TarnwickFilters, OkFiltersTheRangeLikeTheCoreAndAFrameOutsideIsRefused)
     EXPECT_EQ(PixelsOf(pSeries->GetFrame(2)->GetImage()), untouched);
     // One undo step brings the range back.
     EXPECT_TRUE(pSeries->GetFrame(0)->CanUndo());
+    app.ExitInstance();
+}
+
+// A filter on an RGB frame changes what is drawn: the frame shows its filtered image, not the stored one.
+TEST(TarnwickFilters, AFilteredColourFrameIsDrawnFiltered)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    LocaleGuard guard;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rgb.dcm"));
+    QProcess maker;
+    maker.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, numpy as np
+from pydicom.dataset import FileDataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+meta = FileMetaDataset()
+meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
+meta.MediaStorageSOPInstanceUID = generate_uid()
+meta.TransferSyntaxUID = ExplicitVRLittleEndian
+ds = FileDataset(sys.argv[1], {}, file_meta=meta, preamble=b"\0" * 128)
+ds.SOPClassUID, ds.SOPInstanceUID = meta.MediaStorageSOPClassUID, meta.MediaStorageSOPInstanceUID
+ds.PatientName, ds.PatientID, ds.Modality = "Colour^Filter", "C1", "OT"
+ds.StudyInstanceUID, ds.SeriesInstanceUID = generate_uid(), generate_uid()
+ds.Rows = ds.Columns = 48
+ds.SamplesPerPixel, ds.PhotometricInterpretation, ds.PlanarConfiguration = 3, "RGB", 0
+ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 8, 7, 0
+y, x = np.mgrid[0:48, 0:48]
+checker = ((x // 4 + y // 4) % 2 * 160 + 40).astype(np.uint8)
+ds.PixelData = np.dstack([checker, (x * 5).astype(np.uint8), (255 - checker)]).tobytes()
+ds.is_little_endian, ds.is_implicit_VR = True, False
+ds.save_as(sys.argv[1], write_like_original=False)
+)"),
+                                                     path});
+    ASSERT_TRUE(maker.waitForFinished(60000));
+    ASSERT_EQ(maker.exitCode(), 0) << maker.readAllStandardError().toStdString();
+
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(path)}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    CDicomSeries* pSeries = app.GetDocument()->GetActiveSeries();
+    ASSERT_NE(pSeries, nullptr);
+    CDicomImageView* pView = pFrame->GetTabView()->GetImageView();
+    pView->OnCreate(2, 2);
+    pView->OnSize(808, 630);
+    pView->m_fnInvalidate = [](bool) {};
+    FixedTextMeasurer measurer(7, 14);
+    const auto drawn = [&]
+    {
+        RecordingCanvas canvas(measurer);
+        pView->OnDraw(canvas);
+        auto* pBitmap = static_cast<GfxBitmap*>(pSeries->GetFrame(0)->GetCachedUIImage());
+        EXPECT_NE(pBitmap, nullptr);
+        return pBitmap ? std::vector<uint8_t>(pBitmap->Bits(), pBitmap->Bits() + pBitmap->GetByteCount())
+                       : std::vector<uint8_t>();
+    };
+    const std::vector<uint8_t> before = drawn();
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(pFrame->IsCommandEnabled(ID_FILTER_UNSHARP_MASK));
+    driver.AnswerModal(
+        [](CDialog& d)
+        {
+            qobject_cast<QSlider*>(d.GetDlgItem(5807)->GetWidget())->setSliderPosition(2);
+            qobject_cast<QSlider*>(d.GetDlgItem(5809)->GetWidget())->setSliderPosition(150);
+            d.SendMessage(WM_COMMAND, 8001);
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+    EXPECT_TRUE(pFrame->RunCommand(ID_FILTER_UNSHARP_MASK));
+    EXPECT_EQ(driver.unansweredModals, 0);
+    MCImage* pFiltered = pSeries->GetFrame(0)->GetImage();
+    ASSERT_NE(pFiltered, nullptr);
+    ASSERT_EQ(pFiltered->GetImageBitCount(), 24);
+
+    // What is drawn now is the filtered image as the display fills it, and differs from the stored one.
+    const std::vector<uint8_t> after = drawn();
+    auto expected = FillUIImage(pSeries->GetFrame(0)->GetDicomFile(), pFiltered, false, false, 0);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, std::vector<uint8_t>(expected->Bits(), expected->Bits() + expected->GetByteCount()));
     app.ExitInstance();
 }
 

@@ -21,6 +21,7 @@
 #include "CWinTestDriver.h"
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
+#include "MCImage.h"
 #include "QtConvert.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@
 #include <QTemporaryDir>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -455,6 +458,61 @@ TEST(TarnwickShell, AZipOfTheSampleDiscOpensItsSeries)
     EXPECT_TRUE(ToQString(driver.messages[0].text)
                     .startsWith(QStringLiteral("The zip file could not be decompressed")));
     EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(QStringLiteral("escaped.dcm"))));
+    app.ExitInstance();
+}
+
+// A disc's frames keep their decoded images only near the active frame; a frame far from it decodes again
+// when shown, to the samples pydicom reads from its file, and stepping to it leaves the others released.
+TEST(TarnwickShell, DiscFramesFarFromTheActiveOneAreReleasedAndDecodeAgainAsStored)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    const auto disc = MakeDisc();
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
+    CDicomDoc* pDoc = app.GetDocument();
+    for (int i = 0; i < pDoc->GetSeriesCount(); ++i)
+        if (pDoc->GetSeries(i)->GetFrameCount() == 64) pDoc->SetActiveSeries(i, true);
+    CDicomSeries* pSeries = pDoc->GetActiveSeries();
+    ASSERT_NE(pSeries, nullptr);
+    ASSERT_EQ(pSeries->GetFrameCount(), 64u);
+    int decoded = 0;
+    for (unsigned long i = 0; i < 64; ++i)
+        decoded += pSeries->GetFrame(i)->HasImage() ? 1 : 0;
+    EXPECT_LE(decoded, 20) << "frames far from the active one still hold their images";
+
+    QTemporaryDir out;
+    for (unsigned long n : {63ul, 40ul})
+    {
+        pDoc->SetActiveFrame(static_cast<int>(n));
+        pDoc->RedrawImageViews(false);
+        CDicomFrame* pFrame = pSeries->GetFrame(n);
+        ASSERT_NE(pFrame, nullptr);
+        MCImage* pImage = pFrame->GetImage();
+        ASSERT_NE(pImage, nullptr) << n;
+        const QString path = QString::fromUtf8(pFrame->GetDicomFile()->GetPathFileName().GetString());
+        const QString raw = out.filePath(QStringLiteral("%1.raw").arg(n));
+        int rc = -1;
+        RunProgram(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import pydicom,sys; a=pydicom.dcmread(sys.argv[1]).pixel_array; "
+                            "open(sys.argv[2],'wb').write(a.astype(a.dtype.newbyteorder('<')).tobytes())"),
+             path, raw},
+            &rc);
+        ASSERT_EQ(rc, 0);
+        QFile f(raw);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray peer = f.readAll();
+        const size_t row = static_cast<size_t>(pImage->GetWidth()) * 2;
+        ASSERT_EQ(static_cast<size_t>(peer.size()), row * pImage->GetHeight()) << n;
+        for (unsigned y = 0; y < pImage->GetHeight(); ++y)
+            ASSERT_EQ(std::memcmp(pImage->GetImageBits() + size_t(y) * pImage->GetLineWidth(),
+                                  peer.constData() + size_t(y) * row, row),
+                      0)
+                << "frame " << n << " row " << y;
+    }
     app.ExitInstance();
 }
 

@@ -34,9 +34,9 @@ const QTemporaryDir& Disc()
         RunTool(QStringLiteral(QM_SAMPLE_DISC_TOOL), {dir.path()});
         QFile::remove(dir.filePath(QStringLiteral("DICOMDIR")));
         RunTool(QStringLiteral("dcmmkdir"),
-            {QStringLiteral("-q"), QStringLiteral("-Pfl"), QStringLiteral("+r"), QStringLiteral("+I"),
-             QStringLiteral("DICOM")},
-            dir.path());
+                {QStringLiteral("-q"), QStringLiteral("-Pfl"), QStringLiteral("+r"), QStringLiteral("+I"),
+                 QStringLiteral("DICOM")},
+                dir.path());
     }
     return dir;
 }
@@ -64,9 +64,10 @@ struct TreeHost
     TreeHost()
     {
         owner.Attach(new QWidget);
-        tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, owner.GetWidget(),
-                    3000);
-        owner.MapNotify(3000, TVN_SELCHANGED, [this](NMHDR* nm, LRESULT*)
+        tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
+                    owner.GetWidget(), 3000);
+        owner.MapNotify(3000, TVN_SELCHANGED,
+                        [this](NMHDR* nm, LRESULT*)
                         { selections.push_back(reinterpret_cast<NMTREEVIEW*>(nm)->hItemNew); });
     }
     ~TreeHost()
@@ -86,10 +87,12 @@ TEST(MCTreeDicomDir, ShowsDcmmkdirDirectoryLevelByLevel)
     if (QStandardPaths::findExecutable(QStringLiteral("dcmmkdir")).isEmpty()) GTEST_SKIP() << "no dcmmkdir";
     CWinTestDriver driver;
     CDicomDir dir;
-    ASSERT_TRUE(dir.CreateFromDICOMDIR(CStringA((Disc().path() + "/").toUtf8().constData()), CStringA("DICOMDIR")));
-    const std::vector<std::string> records = Lines(RunTool(
-        QStringLiteral("/usr/bin/python3"), {QStringLiteral(QM_SOURCE_DIR "/tests/windows/dialogs/dicomdir_tree_lines.py"),
-                                             Disc().filePath(QStringLiteral("DICOMDIR"))}));
+    ASSERT_TRUE(
+        dir.CreateFromDICOMDIR(CStringA((Disc().path() + "/").toUtf8().constData()), CStringA("DICOMDIR")));
+    const std::vector<std::string> records =
+        Lines(RunTool(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral(QM_SOURCE_DIR "/tests/windows/dialogs/dicomdir_tree_lines.py"),
+                       Disc().filePath(QStringLiteral("DICOMDIR"))}));
     ASSERT_FALSE(records.empty());
 
     TreeHost host;
@@ -180,4 +183,46 @@ TEST(MCTreeDicomDir, EmptyDirectoryShowsOneRootAndNoSelection)
     EXPECT_EQ(host.tree.GetSelectedItem(), nullptr);
     EXPECT_TRUE(host.selections.empty());
     EXPECT_EQ(host.tree.GetItemRecord(host.tree.GetRootItem())->ppHeader, nullptr);
+}
+
+// A patient's name of megabytes (in UTF-8, with characters of two and four bytes) shows as the start of
+// the name pydicom reads, cut to one screen line's worth with an ellipsis and never inside a character.
+TEST(MCTreeDicomDir, AHugeNameShowsItsStartOnly)
+{
+    CWinTestDriver driver;
+    QTemporaryDir dir;
+    RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, numpy as np
+from pydicom.dataset import FileDataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+meta = FileMetaDataset()
+meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
+meta.MediaStorageSOPInstanceUID = generate_uid()
+meta.TransferSyntaxUID = ExplicitVRLittleEndian
+ds = FileDataset(sys.argv[1], {}, file_meta=meta, preamble=b"\0" * 128)
+ds.SOPClassUID, ds.SOPInstanceUID = meta.MediaStorageSOPClassUID, meta.MediaStorageSOPInstanceUID
+ds.SpecificCharacterSet = "ISO_IR 192"
+ds.PatientName = "Big^" + "\u00e9" * 495 + "\U0001F600" * 600000
+ds.PatientID, ds.Modality = "H1", "OT"
+ds.StudyInstanceUID, ds.SeriesInstanceUID = generate_uid(), generate_uid()
+ds.Rows = ds.Columns = 4
+ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
+ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 8, 7, 0
+ds.PixelData = bytes(16)
+ds.is_little_endian, ds.is_implicit_VR = True, False
+ds.save_as(sys.argv[1], write_like_original=False)
+)"),
+                                                 dir.filePath(QStringLiteral("big.dcm"))});
+    CDicomDir set;
+    ASSERT_TRUE(set.CreateFromFile(CStringA((dir.path() + "/").toUtf8().constData()), CStringA("big.dcm")));
+    TreeHost host;
+    host.tree.SetDicomDir(&set, true, false);
+    QTreeWidget* w = host.Widget();
+    ASSERT_EQ(w->topLevelItemCount(), 1);
+    ASSERT_GE(w->topLevelItem(0)->childCount(), 1);
+    const QString text = w->topLevelItem(0)->child(0)->text(0);
+    // "Patient 1: " and the name up to its first four-byte character, whose two units the cut would have
+    // split, then the ellipsis.
+    const QString shown = QStringLiteral("Patient 1: Big^") + QString(495, QChar(0xE9));
+    EXPECT_EQ(text, shown + QChar(0x2026));
 }

@@ -66,9 +66,9 @@ TEST(FramesView, PaintsTitleBordersAndFramesInOrder)
     view.OnDraw(canvas);
 
     const std::vector<std::string> expected = {
-        "rulers0", "image0", "texts0", "imagerulers0", "us0", "kept0", "annotations0", "readout0", "grid0",
-        "rulers1", "image1", "texts1", "imagerulers1", "us1", "kept1", "annotations1", "readout1", "grid1",
-        "rulers2", "image2", "texts2", "imagerulers2", "us2", "kept2", "annotations2", "readout2", "grid2",
+        "rulers0", "image0", "texts0",    "imagerulers0", "us0", "kept0", "annotations0", "readout0", "grid0",
+        "rulers1", "image1", "texts1",    "imagerulers1", "us1", "kept1", "annotations1", "readout1", "grid1",
+        "rulers2", "image2", "texts2",    "imagerulers2", "us2", "kept2", "annotations2", "readout2", "grid2",
         "rulers3", "window", "selection0"};
     EXPECT_EQ(view.log, expected);
 
@@ -76,12 +76,9 @@ TEST(FramesView, PaintsTitleBordersAndFramesInOrder)
     bool bTitle = false, bBand = false;
     for (const auto& op : canvas.Ops())
     {
-        if (op.kind == RecordingCanvas::Op::Rectangle && op.width == 2)
-            borders.push_back(op);
-        if (op.kind == RecordingCanvas::Op::Bitmap)
-            bitmaps.push_back(op);
-        if (op.kind == RecordingCanvas::Op::Text && op.text == u"Image Window - DOE JOHN")
-            bTitle = true;
+        if (op.kind == RecordingCanvas::Op::Rectangle && op.width == 2) borders.push_back(op);
+        if (op.kind == RecordingCanvas::Op::Bitmap) bitmaps.push_back(op);
+        if (op.kind == RecordingCanvas::Op::Text && op.text == u"Image Window - DOE JOHN") bTitle = true;
         if (op.kind == RecordingCanvas::Op::FillRect && op.rect == CRect(0, 0, 808, 22) &&
             op.color == CDicomImageView::kBlue)
             bBand = true;
@@ -152,8 +149,11 @@ TEST(FramesView, PlaceholdersFollowClassModalityAndHeader)
     }
     CDicomSeries empty;
     EXPECT_EQ(CDicomImageView::ChoosePlaceholder(empty), CDicomImageView::Placeholder::NonImage);
-    EXPECT_TRUE(IsVideoTransferSyntax(CStringA("1.2.840.10008.1.2.4.102")));
-    EXPECT_FALSE(IsVideoTransferSyntax(CStringA("1.2.840.10008.1.2.4.50")));
+    for (const char* uid : {"1.2.840.10008.1.2.4.100", "1.2.840.10008.1.2.4.102", "1.2.840.10008.1.2.4.106",
+                            "1.2.840.10008.1.2.4.107", "1.2.840.10008.1.2.4.108"})
+        EXPECT_TRUE(IsVideoTransferSyntax(CStringA(uid))) << uid;
+    for (const char* uid : {"1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.201", "1.2.840.10008.1.2.4.10"})
+        EXPECT_FALSE(IsVideoTransferSyntax(CStringA(uid))) << uid;
 }
 
 TEST(FramesView, DocumentCollectsPrintSeriesAndClosesSeries)
