@@ -41,3 +41,13 @@ inline const std::filesystem::path& PellucorBenchDisc()
         MakeBenchDisc("qm-bench-pellucor-disc", kPellucorBenchImages, kPellucorBenchSeries);
     return disc;
 }
+
+// The memory benchmarks' disc: 1,000 CT images of 512 x 512 in one series, 500 MiB of pixels.
+constexpr int kMemoryBenchImages = 1000;
+constexpr int kMemoryBenchSize = 512;
+inline const std::filesystem::path& MemoryBenchDisc()
+{
+    static const std::filesystem::path disc =
+        MakeBenchDisc("qm-bench-memory-disc", kMemoryBenchImages, 1, kMemoryBenchSize);
+    return disc;
+}
