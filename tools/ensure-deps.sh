@@ -13,7 +13,7 @@ SET=${1:-test}
 RUN_PKGS=(
   build-essential cmake ninja-build pkg-config ccache python3
   zlib1g-dev libminizip-dev libssl-dev libsqlite3-dev libtbb-dev
-  libgdcm-dev libcharls-dev libopenjp2-7-dev
+  libgdcm-dev libcharls-dev libopenjp2-7-dev libjpeg62-turbo-dev
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-image-formats-plugins libgl-dev libfontconfig-dev
   fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-noto-cjk libgl1-mesa-dri
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev

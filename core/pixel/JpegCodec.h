@@ -1,5 +1,5 @@
-// JPEG decoding and encoding over memory buffers through the three IJG libjpeg
-// builds (8-, 12- and 16-bit samples, lossy and lossless processes).
+// JPEG decoding and encoding over memory buffers: 8-bit lossy streams through
+// libjpeg-turbo, lossless and 12- and 16-bit ones through the three IJG builds.
 #pragma once
 
 #include "FrameLayout.h"
@@ -17,8 +17,14 @@
 // set says RGB; the stream does not say otherwise).
 bool JPEG_Decompress(const unsigned char* data, size_t length, int precision, unsigned char* output,
                      size_t outputSize, FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
+// The 8-bit entry sends baseline, extended and progressive Huffman streams to
+// libjpeg-turbo and everything else (lossless above all) to the IJG 8-bit build.
 bool JPEG8_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
                       FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
+bool JPEG8Turbo_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
+                           FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
+bool JPEG8Ijg_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
+                         FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
 bool JPEG12_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
                        FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
 bool JPEG16_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
@@ -36,6 +42,10 @@ bool JPEG_Compress(const unsigned char* pixels, size_t pixelsSize, unsigned widt
                    int bitsPerPixel, int quality, unsigned char** output, size_t* outputSize);
 bool JPEG8_Compress(const unsigned char* pixels, size_t pixelsSize, unsigned width, unsigned height,
                     int bitsPerPixel, int quality, unsigned char** output, size_t* outputSize);
+bool JPEG8Turbo_Compress(const unsigned char* pixels, size_t pixelsSize, unsigned width, unsigned height,
+                         int bitsPerPixel, int quality, unsigned char** output, size_t* outputSize);
+bool JPEG8Ijg_Compress(const unsigned char* pixels, size_t pixelsSize, unsigned width, unsigned height,
+                       int bitsPerPixel, int quality, unsigned char** output, size_t* outputSize);
 bool JPEG12_Compress(const unsigned char* pixels, size_t pixelsSize, unsigned width, unsigned height,
                      int bitsPerPixel, int quality, unsigned char** output, size_t* outputSize);
 bool JPEG16_Compress(const unsigned char* pixels, size_t pixelsSize, unsigned width, unsigned height,

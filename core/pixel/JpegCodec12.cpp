@@ -10,6 +10,7 @@ extern "C"
 }
 
 #define QM_JPEG_BITS 12
+#define QM_JPEG_LOSSLESS
 #define QM_JPEG_DECOMPRESS JPEG12_Decompress
 #define QM_JPEG_COMPRESS JPEG12_Compress
 #define QM_JPEG_CB(name) name##12

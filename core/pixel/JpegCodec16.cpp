@@ -10,6 +10,7 @@ extern "C"
 }
 
 #define QM_JPEG_BITS 16
+#define QM_JPEG_LOSSLESS
 #define QM_JPEG_DECOMPRESS JPEG16_Decompress
 #define QM_JPEG_COMPRESS JPEG16_Compress
 #define QM_JPEG_CB(name) name##16

@@ -1,4 +1,4 @@
-// The JPEG glue compiled against the 8-bit libjpeg build.
+// The JPEG glue compiled against the IJG 8-bit libjpeg build, for the 8-bit lossless process.
 #include "JpegCodec.h"
 
 #include <cstdio>
@@ -10,7 +10,8 @@ extern "C"
 }
 
 #define QM_JPEG_BITS 8
-#define QM_JPEG_DECOMPRESS JPEG8_Decompress
-#define QM_JPEG_COMPRESS JPEG8_Compress
+#define QM_JPEG_LOSSLESS
+#define QM_JPEG_DECOMPRESS JPEG8Ijg_Decompress
+#define QM_JPEG_COMPRESS JPEG8Ijg_Compress
 #define QM_JPEG_CB(name) name##8
 #include "JpegCodecBuild.inc"

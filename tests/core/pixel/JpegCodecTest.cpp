@@ -43,6 +43,9 @@ const ToolCase kToolCases[] = {
     // is low, but a missing or wrong colour transform would be far lower.
     {"rgb8-baseline", Layout(32, 48, 3, 8), {"+eb"}, false, 20},
     {"grey12-extended", Layout(40, 36, 1, 16, 12), {"+ee"}, false, 40},
+    // Progressive 8-bit streams go to the same decoder as baseline ones.
+    {"grey8-progressive", Layout(37, 45, 1, 8), {"+ep"}, false, 35},
+    {"rgb8-progressive", Layout(29, 43, 3, 8), {"+ep"}, false, 20},
     {"grey8-lossless", Layout(33, 47, 1, 8), {"+e1"}, true, 0},
     {"grey12-lossless", Layout(30, 40, 1, 16, 12), {"+e1"}, true, 0},
     {"grey16-lossless", Layout(24, 31, 1, 16, 16), {"+e1"}, true, 0},
@@ -113,6 +116,51 @@ TEST(JpegCodec, EncodesStreamsDcmtkDecodes)
         ASSERT_TRUE(JPEG_Decompress(coded.data(), coded.size(), PrecisionFor(c.layout, c.quality == 0),
                                     ours.data(), ours.size()));
         EXPECT_LE(MaxDifference(ours, theirs, c.layout.BytesPerSample()), c.quality == 0 ? 0 : 2);
+    }
+}
+
+// The decoders write the image rows straight into the caller's buffer: nothing past the image may
+// change, odd widths and subsampled chroma included, and an output at an odd address (two-byte
+// samples then go through a row of the library's own) decodes the same samples.
+TEST(JpegCodec, DecodesIntoTheImageAloneAtAnyAlignment)
+{
+    Peer peer;
+    const struct
+    {
+        const char* name;
+        FrameLayout layout;
+        const char* option;
+        bool lossless;
+    } cases[] = {
+        {"grey8-odd", Layout(31, 45, 1, 8), "+eb", false},
+        {"rgb8-odd", Layout(27, 33, 3, 8), "+eb", false},
+        {"grey8-lossless-odd", Layout(19, 23, 1, 8), "+e1", true},
+        {"grey12-odd", Layout(21, 35, 1, 16, 12), "+ee", false},
+        {"grey16-lossless-odd", Layout(17, 29, 1, 16, 16), "+e1", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Bytes pixels = MakeFrame(c.layout, 5);
+        const auto frames = peer.Compress(c.name, c.layout, pixels, {"dcmcjpeg", c.option});
+        ASSERT_EQ(frames.size(), 1u);
+        const int precision = PrecisionFor(c.layout, c.lossless);
+        Bytes images[2];
+        for (size_t offset : {size_t(0), size_t(1)})
+        {
+            constexpr size_t kSlack = 64;
+            Bytes buffer(offset + pixels.size() + kSlack, 0xA5);
+            ASSERT_TRUE(JPEG_Decompress(frames[0].data(), frames[0].size(), precision, buffer.data() + offset,
+                                        pixels.size() + kSlack));
+            EXPECT_EQ(std::count(buffer.begin() + offset + pixels.size(), buffer.end(), 0xA5), long(kSlack));
+            EXPECT_TRUE(offset == 0 || buffer[0] == 0xA5);
+            images[offset].assign(buffer.begin() + offset, buffer.begin() + offset + pixels.size());
+        }
+        EXPECT_EQ(images[0], images[1]);
+        if (c.lossless)
+        {
+            EXPECT_EQ(images[0], pixels);
+        }
     }
 }
 
