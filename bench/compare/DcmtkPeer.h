@@ -17,6 +17,9 @@ extern "C"
     typedef long (*QmDcmtkDecode)(const char* path);
     // Decoded 16-bit samples of all frames into out (count samples); the sample count copied, -1 on failure.
     typedef long (*QmDcmtkSamples)(const char* path, uint16_t* out, size_t count);
+    // Decoded pixel bytes of all frames as stored after decoding (8- or 16-bit) into out (at most count
+    // bytes); the byte count copied, -1 on failure.
+    typedef long (*QmDcmtkBytes)(const char* path, uint8_t* out, size_t count);
     // A DicomImage kept open for windowing; null on failure.
     typedef void* (*QmDcmtkWindowOpen)(const char* path);
     // Windows the open image to 8 bits; a pointer to its output, null on failure.

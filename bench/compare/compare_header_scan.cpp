@@ -95,7 +95,9 @@ BENCHMARK(Deflated<Gdcm, kOne>)->Name("DeflatedHeader1/gdcm")->Unit(benchmark::k
 BENCHMARK(Deflated<Ours, kSixteen>)->Name("DeflatedHeader16/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Deflated<Dcmtk, kSixteen>)->Name("DeflatedHeader16/dcmtk")->Unit(benchmark::kMillisecond);
 BENCHMARK(Deflated<Gdcm, kSixteen>)->Name("DeflatedHeader16/gdcm")->Unit(benchmark::kMillisecond);
-BENCHMARK(Deflated<OursDeclared, kSixteen>)->Name("DeflatedHeader16Declared/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Deflated<OursDeclared, kSixteen>)
+    ->Name("DeflatedHeader16Declared/ours")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Deflated<Dcmtk, kSixteen>)->Name("DeflatedHeader16Declared/dcmtk")->Unit(benchmark::kMillisecond);
 
 QM_COMPARE_MAIN()

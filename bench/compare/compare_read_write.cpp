@@ -128,15 +128,21 @@ void Replace(benchmark::State& state, bool (*write)(const Pair&))
 
 int Register()
 {
-    benchmark::RegisterBenchmark("ReadWrite200/ours", New, Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("ReadWrite200/dcmtk", New, DcmtkNew)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ReadWrite200/ours", New, Ours)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ReadWrite200/dcmtk", New, DcmtkNew)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("ReadWrite200Images/ours", New, OursImages)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("ReadWrite200Images/dcmtk", New, DcmtkNew)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("Replace200/ours", Replace, Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Replace200/ours", Replace, Ours)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Replace200/dcmtk", Replace, DcmtkReplace)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
