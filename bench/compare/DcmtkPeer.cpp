@@ -118,9 +118,9 @@ extern "C"
     {
         DcmFileFormat file;
         if (file.loadFile(in).bad()) return 1;
-        if (!replace) return file.saveFile(out, EXS_LittleEndianExplicit).good() ? 0 : 1;
+        if (!replace) return file.saveFile(out, EXS_LittleEndianExplicit, EET_ExplicitLength).good() ? 0 : 1;
         const std::string temp = std::string(out) + ".dcmtk-tmp";
-        if (file.saveFile(temp.c_str(), EXS_LittleEndianExplicit).bad()) return 1;
+        if (file.saveFile(temp.c_str(), EXS_LittleEndianExplicit, EET_ExplicitLength).bad()) return 1;
         const int fd = ::open(temp.c_str(), O_RDONLY);
         const bool synced = fd >= 0 && ::fsync(fd) == 0;
         if (fd >= 0) ::close(fd);

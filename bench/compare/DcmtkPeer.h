@@ -25,7 +25,7 @@ extern "C"
     // Windows the open image to 8 bits; a pointer to its output, null on failure.
     typedef const void* (*QmDcmtkWindow)(void* image, double center, double width);
     typedef void (*QmDcmtkWindowClose)(void* image);
-    // Loads in and saves it as explicit VR little endian to out; with replace set, the file is written
-    // beside out, synced and renamed over it. 0 on success.
+    // Loads in and saves it as explicit VR little endian, with explicit sequence lengths, to out; with
+    // replace set, the file is written beside out, synced and renamed over it. 0 on success.
     typedef int (*QmDcmtkReadWrite)(const char* in, const char* out, int replace);
 }
