@@ -173,11 +173,11 @@ class RoundReporter : public benchmark::ConsoleReporter
             goals = true;
             if (ours <= 0 || peer <= 0)
             {
-                std::printf("  %-58s not measured (a row was skipped or filtered out)\n", r.text.c_str());
+                std::printf("  %-66s not measured (a row was skipped or filtered out)\n", r.text.c_str());
                 continue;
             }
             const double ratio = ours / peer;
-            std::printf("  %-58s %9.3f / %9.3f ms = %5.2f", r.text.c_str(), ours * 1e3, peer * 1e3, ratio);
+            std::printf("  %-66s %9.3f / %9.3f ms = %5.2f", r.text.c_str(), ours * 1e3, peer * 1e3, ratio);
             if (r.limit > 0) std::printf("  goal <= %.2f: %s", r.limit, ratio <= r.limit ? "met" : "NOT MET");
             std::printf("\n");
         }
