@@ -169,11 +169,13 @@ class RoundReporter : public benchmark::ConsoleReporter
         for (const DeclaredRatio& r : Declared())
         {
             const double ours = Median(r.ours), peer = Median(r.peer);
+            // Rows a filter left out are not mentioned; a skipped row is.
+            if ((ours <= 0 && !m_skipped.count(r.ours)) || (peer <= 0 && !m_skipped.count(r.peer))) continue;
             if (!goals) std::printf("\nGoals and like-with-like rows (ours/peer medians)\n");
             goals = true;
             if (ours <= 0 || peer <= 0)
             {
-                std::printf("  %-66s not measured (a row was skipped or filtered out)\n", r.text.c_str());
+                std::printf("  %-66s not measured (a row was skipped)\n", r.text.c_str());
                 continue;
             }
             const double ratio = ours / peer;
