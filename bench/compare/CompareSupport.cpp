@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <set>
+#include <cmath>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -52,46 +53,159 @@ bool Run(const std::vector<std::string>& args)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Collects the medians of every benchmark while the console shows the usual table.
-class MedianReporter : public benchmark::ConsoleReporter
+struct DeclaredRatio
+{
+    std::string ours, peer, text;
+    double limit;
+};
+
+std::vector<DeclaredRatio>& Declared()
+{
+    static std::vector<DeclaredRatio> ratios;
+    return ratios;
+}
+
+std::vector<std::pair<std::string, std::string>>& Twins()
+{
+    static std::vector<std::pair<std::string, std::string>> twins;
+    return twins;
+}
+
+bool IsTwinCopy(const std::string& name)
+{
+    for (const auto& [first, second] : Twins())
+        if (second == name) return true;
+    return false;
+}
+
+double Quantile(std::vector<double> v, double q)
+{
+    std::sort(v.begin(), v.end());
+    const double at = q * double(v.size() - 1);
+    const size_t i = size_t(at);
+    const double f = at - double(i);
+    return i + 1 < v.size() ? v[i] * (1 - f) + v[i + 1] * f : v[i];
+}
+
+std::string LoadAverage()
+{
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    if (!f) return "unknown";
+    char line[128] = {};
+    const bool ok = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    if (!ok) return "unknown";
+    std::string s(line);
+    // The three averages only, not the run queue and last pid.
+    size_t cut = 0;
+    for (int spaces = 0; cut < s.size() && spaces < 3; ++cut)
+        if (s[cut] == ' ') ++spaces;
+    return s.substr(0, cut ? cut - 1 : s.size());
+}
+
+// Collects the time of every round of every row; the console shows only the medians as they arrive
+// (and rows that were skipped), the summary follows once all rounds have run.
+class RoundReporter : public benchmark::ConsoleReporter
 {
   public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // A single round has no median: its own time stands in until a median arrives.
+        std::vector<Run> shown;
         for (const Run& run : runs)
         {
-            if (run.error_occurred || run.iterations == 0) continue;
             const std::string name = run.run_name.function_name;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[name] = seconds, m_fromMedian.insert(name);
-            else if (run.run_type == Run::RT_Iteration && !m_fromMedian.count(name))
-                m_medians[name] = seconds;
+            if (run.error_occurred)
+            {
+                m_skipped[name] = run.error_message;
+                shown.push_back(run);
+            }
+            else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_rounds[name].push_back(run.real_accumulated_time / double(run.iterations));
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                shown.push_back(run);
         }
-        ConsoleReporter::ReportRuns(runs);
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     }
 
-    void PrintRatios() const
+    double Median(const std::string& name) const
     {
-        std::printf("\nRatios ours/peer (medians of alternating rounds; below 1 means ours is faster)\n");
-        for (const auto& [name, seconds] : m_medians)
+        auto it = m_rounds.find(name);
+        return it == m_rounds.end() || it->second.empty() ? 0 : Quantile(it->second, 0.5);
+    }
+
+    void PrintSummary() const
+    {
+        std::printf("\nRows: median of %s alternating rounds, spread as %% of the median\n",
+                    m_rounds.empty() ? "0" : std::to_string(m_rounds.begin()->second.size()).c_str());
+        std::printf("  %-36s %12s %8s %11s %8s\n", "row", "median ms", "rounds", "min-max %", "IQR %");
+        for (const auto& [name, rounds] : m_rounds)
+        {
+            const double median = Quantile(rounds, 0.5);
+            const double lo = *std::min_element(rounds.begin(), rounds.end());
+            const double hi = *std::max_element(rounds.begin(), rounds.end());
+            const double iqr = Quantile(rounds, 0.75) - Quantile(rounds, 0.25);
+            std::printf("  %-36s %12.3f %8zu %11.1f %8.1f\n", name.c_str(), median * 1e3, rounds.size(),
+                        100 * (hi - lo) / median, 100 * iqr / median);
+        }
+        for (const auto& [name, why] : m_skipped)
+            std::printf("  %-36s skipped: %s\n", name.c_str(), why.c_str());
+
+        std::printf("\nRatios ours/peer within a group (medians; below 1 means ours is faster)\n");
+        for (const auto& [name, rounds] : m_rounds)
         {
             const size_t slash = name.find('/');
-            if (slash == std::string::npos || name.compare(slash + 1, std::string::npos, "ours") != 0) continue;
-            const std::string group = name.substr(0, slash);
-            for (const auto& [other, peerSeconds] : m_medians)
-                if (other != name && other.compare(0, slash + 1, group + "/") == 0)
-                    std::printf("  %-28s ours %10.3f ms  %-12s %10.3f ms  ratio %.2f\n", group.c_str(),
-                                seconds * 1e3, other.substr(slash + 1).c_str(), peerSeconds * 1e3,
-                                seconds / peerSeconds);
+            if (slash == std::string::npos || name.compare(slash + 1, std::string::npos, "ours") != 0)
+                continue;
+            const std::string group = name.substr(0, slash + 1);
+            for (const auto& [other, peerRounds] : m_rounds)
+                if (other != name && other.compare(0, group.size(), group) == 0 && !IsTwinCopy(other))
+                    std::printf("  %-28s ours %10.3f ms  %-14s %10.3f ms  ratio %.2f\n",
+                                name.substr(0, slash).c_str(), Median(name) * 1e3,
+                                other.substr(slash + 1).c_str(), Median(other) * 1e3,
+                                Median(name) / Median(other));
+        }
+
+        bool goals = false;
+        for (const DeclaredRatio& r : Declared())
+        {
+            const double ours = Median(r.ours), peer = Median(r.peer);
+            // Rows a filter left out are not mentioned; a skipped row is.
+            if ((ours <= 0 && !m_skipped.count(r.ours)) || (peer <= 0 && !m_skipped.count(r.peer))) continue;
+            if (!goals) std::printf("\nGoals and like-with-like rows (ours/peer medians)\n");
+            goals = true;
+            if (ours <= 0 || peer <= 0)
+            {
+                std::printf("  %-66s not measured (a row was skipped)\n", r.text.c_str());
+                continue;
+            }
+            const double ratio = ours / peer;
+            std::printf("  %-66s %9.3f / %9.3f ms = %5.2f", r.text.c_str(), ours * 1e3, peer * 1e3, ratio);
+            if (r.limit > 0) std::printf("  goal <= %.2f: %s", r.limit, ratio <= r.limit ? "met" : "NOT MET");
+            std::printf("\n");
+        }
+
+        for (const auto& [first, second] : Twins())
+        {
+            const double a = Median(first), b = Median(second);
+            if (a <= 0 || b <= 0) continue;
+            const double apart = 100 * std::abs(a - b) / std::min(a, b);
+            std::printf("\nTwin rows %s and %s: %.3f and %.3f ms, %.1f %% apart: %s\n", first.c_str(),
+                        second.c_str(), a * 1e3, b * 1e3, apart,
+                        apart > 10 ? "THE MACHINE WAS TOO BUSY FOR THESE FIGURES" : "quiet enough");
         }
     }
 
   private:
-    std::map<std::string, double> m_medians;
-    std::set<std::string> m_fromMedian;
+    std::map<std::string, std::vector<double>> m_rounds;
+    std::map<std::string, std::string> m_skipped;
 };
+
+void EnvNumber(const char* name, double fallback, double& out)
+{
+    const char* env = std::getenv(name);
+    out = env && *env ? std::atof(env) : fallback;
+    if (out <= 0) out = fallback;
+}
 } // namespace
 
 const Dcmtk& DcmtkPeer()
@@ -106,6 +220,7 @@ const Dcmtk& DcmtkPeer()
                      Symbol<QmDcmtkImage>(module, "qm_dcmtk_image"),
                      Symbol<QmDcmtkDecode>(module, "qm_dcmtk_decode"),
                      Symbol<QmDcmtkSamples>(module, "qm_dcmtk_samples"),
+                     Symbol<QmDcmtkBytes>(module, "qm_dcmtk_bytes"),
                      Symbol<QmDcmtkWindowOpen>(module, "qm_dcmtk_window_open"),
                      Symbol<QmDcmtkWindow>(module, "qm_dcmtk_window"),
                      Symbol<QmDcmtkWindowClose>(module, "qm_dcmtk_window_close"),
@@ -120,7 +235,7 @@ const std::string& InputDir()
     {
         const char* env = std::getenv("QM_BENCH_INPUTS");
         std::string d = env && *env ? env : QM_INPUT_DIR;
-        if (!fs::exists(fs::path(d) / "complete"))
+        if (!fs::exists(fs::path(d) / "complete-2"))
         {
             std::fprintf(stderr, "compare: making inputs in %s (once)\n", d.c_str());
             if (!Run({"/usr/bin/python3", QM_MAKE_INPUTS, d})) Fail("making the inputs failed");
@@ -169,29 +284,71 @@ void FaultCounter::Report(benchmark::State& state, double filesPerIteration) con
     if (files > 0) state.counters["minflt/file"] = double(MinorFaults() - m_nStart) / files;
 }
 
+ThreadLimit::ThreadLimit(bool oneThread)
+{
+    if (oneThread)
+        m_limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, 1);
+}
+
+ThreadLimit::ThreadLimit(unsigned threads)
+    : m_limit(std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, threads))
+{
+}
+
+ThreadLimit::~ThreadLimit() = default;
+
+void Skip(benchmark::State& state, const std::string& why)
+{
+    state.SkipWithError(why.c_str());
+    for (auto _ : state)
+    {
+    }
+}
+
+void Ratio(const std::string& ours, const std::string& peer, const std::string& text, double limit)
+{
+    Declared().push_back({ours, peer, text, limit});
+}
+
+void Twin(const std::string& first, const std::string& second)
+{
+    Twins().emplace_back(first, second);
+}
+
 int RunComparisons(int argc, char** argv)
 {
-    // Alternating rounds and medians unless the caller asks otherwise.
+    // Alternating rounds unless the caller sets the repetitions; the reporter takes the medians itself.
+    double rounds = 15, minTime = 0.2;
+    EnvNumber("QM_COMPARE_ROUNDS", 15, rounds);
+    EnvNumber("QM_COMPARE_MIN_TIME", 0.2, minTime);
     std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=7", interleave = "--benchmark_enable_random_interleaving=true",
-                aggregates = "--benchmark_report_aggregates_only=true";
-    bool hasReps = false;
+    std::string reps = "--benchmark_repetitions=" + std::to_string(unsigned(rounds)),
+                interleave = "--benchmark_enable_random_interleaving=true",
+                time = "--benchmark_min_time=" + std::to_string(minTime);
+    bool hasReps = false, hasTime = false;
     for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0) hasReps = true;
+    {
+        const std::string a(argv[i]);
+        hasReps = hasReps || a.rfind("--benchmark_repetitions", 0) == 0;
+        hasTime = hasTime || a.rfind("--benchmark_min_time", 0) == 0;
+    }
     if (!hasReps)
     {
         args.push_back(reps.data());
         args.push_back(interleave.data());
-        args.push_back(aggregates.data());
     }
+    if (!hasTime) args.push_back(time.data());
     int count = int(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     InputDir();
-    MedianReporter reporter;
+    const std::string loadBefore = LoadAverage();
+    RoundReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    reporter.PrintSummary();
+    std::printf("\nLoad average (1, 5, 15 min) before %s, after %s, on %u cores\n", loadBefore.c_str(),
+                LoadAverage().c_str(), std::thread::hardware_concurrency());
     benchmark::Shutdown();
     return 0;
 }

@@ -58,7 +58,8 @@ extern "C"
         return long(count * 2);
     }
 
-    __attribute__((visibility("default"))) long qm_dcmtk_samples(const char* path, uint16_t* out, size_t count)
+    __attribute__((visibility("default"))) long qm_dcmtk_samples(const char* path, uint16_t* out,
+                                                                 size_t count)
     {
         DcmFileFormat file;
         if (file.loadFile(path).bad()) return -1;
@@ -69,6 +70,22 @@ extern "C"
         if (set->findAndGetUint16Array(DCM_PixelData, words, &have).bad()) return -1;
         const size_t n = std::min<size_t>(have, count);
         std::memcpy(out, words, n * 2);
+        return long(n);
+    }
+
+    __attribute__((visibility("default"))) long qm_dcmtk_bytes(const char* path, uint8_t* out, size_t count)
+    {
+        DcmFileFormat file;
+        if (file.loadFile(path).bad()) return -1;
+        DcmDataset* set = file.getDataset();
+        if (set->chooseRepresentation(EXS_LittleEndianExplicit, nullptr).bad()) return -1;
+        DcmElement* pixels = nullptr;
+        Uint8* bytes = nullptr;
+        if (set->findAndGetElement(DCM_PixelData, pixels).bad() || pixels->getUint8Array(bytes).bad() ||
+            !bytes)
+            return -1;
+        const size_t n = std::min<size_t>(pixels->getLength(), count);
+        std::memcpy(out, bytes, n);
         return long(n);
     }
 
@@ -83,7 +100,8 @@ extern "C"
         return image;
     }
 
-    __attribute__((visibility("default"))) const void* qm_dcmtk_window(void* image, double center, double width)
+    __attribute__((visibility("default"))) const void* qm_dcmtk_window(void* image, double center,
+                                                                       double width)
     {
         auto* img = static_cast<DicomImage*>(image);
         if (!img->setWindow(center, width)) return nullptr;
@@ -95,13 +113,14 @@ extern "C"
         delete static_cast<DicomImage*>(image);
     }
 
-    __attribute__((visibility("default"))) int qm_dcmtk_read_write(const char* in, const char* out, int replace)
+    __attribute__((visibility("default"))) int qm_dcmtk_read_write(const char* in, const char* out,
+                                                                   int replace)
     {
         DcmFileFormat file;
         if (file.loadFile(in).bad()) return 1;
-        if (!replace) return file.saveFile(out, EXS_LittleEndianExplicit).good() ? 0 : 1;
+        if (!replace) return file.saveFile(out, EXS_LittleEndianExplicit, EET_ExplicitLength).good() ? 0 : 1;
         const std::string temp = std::string(out) + ".dcmtk-tmp";
-        if (file.saveFile(temp.c_str(), EXS_LittleEndianExplicit).bad()) return 1;
+        if (file.saveFile(temp.c_str(), EXS_LittleEndianExplicit, EET_ExplicitLength).bad()) return 1;
         const int fd = ::open(temp.c_str(), O_RDONLY);
         const bool synced = fd >= 0 && ::fsync(fd) == 0;
         if (fd >= 0) ::close(fd);

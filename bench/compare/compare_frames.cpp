@@ -1,14 +1,18 @@
-// Reading a 16-frame 512x512 12-bit file into frame images, native and in each compressed syntax,
-// beside DCMTK (DicomImage, and chooseRepresentation alone) and GDCM. A lossless syntax is timed only
-// when every contender decodes the same samples. Also: the same read on all cores against one.
+// Reading a 16-frame 512x512 file into frame images, native and in each compressed syntax, beside DCMTK
+// (DicomImage, and chooseRepresentation alone) and GDCM. The goal rows put ours on one thread beside the
+// single-threaded peers (GDCM's JPEG 2000 decoder with its thread count set to one); the all-cores rows
+// put ours on every core beside one thread of ours and, for JPEG 2000, beside GDCM on all its threads.
+// Before a row is timed its contender's samples are compared with ours: equal for a lossless syntax,
+// within 1 for a lossy one (IDCTs differ); a contender that disagrees is not timed.
 #include "CDicomFile.h"
 #include "CompareSupport.h"
 #include "MCImage.h"
 
 #include <gdcmImageReader.h>
+#include <gdcmJPEG2000Codec.h>
 #include <gdcmTrace.h>
-#include <tbb/global_control.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -19,6 +23,11 @@ constexpr size_t kFrames = 16, kSide = 512, kSamples = kFrames * kSide * kSide;
 std::string Path(const std::string& syntax)
 {
     return compare::Input("series/" + syntax + ".dcm");
+}
+
+bool Lossy(const std::string& syntax)
+{
+    return syntax.rfind("jpeg_baseline", 0) == 0 || syntax.rfind("jpeg_extended", 0) == 0;
 }
 
 bool Ours(const std::string& path)
@@ -37,127 +46,222 @@ bool DcmtkDecode(const std::string& path)
     return compare::DcmtkPeer().decode(path.c_str()) > 0;
 }
 
+// GDCM's output buffer lives across reads, as a caller decoding file after file would keep it.
+std::vector<char>& GdcmBuffer()
+{
+    static std::vector<char> buffer;
+    return buffer;
+}
+
+// GDCM as a caller uses it: its JPEG 2000 decoder then runs OpenJPEG on every core.
 bool Gdcm(const std::string& path)
 {
     gdcm::ImageReader reader;
     reader.SetFileName(path.c_str());
     if (!reader.Read()) return false;
     const gdcm::Image& image = reader.GetImage();
-    std::vector<char> buffer(image.GetBufferLength());
+    std::vector<char>& buffer = GdcmBuffer();
+    if (buffer.size() < image.GetBufferLength()) buffer.resize(image.GetBufferLength());
     return image.GetBuffer(buffer.data());
 }
 
-// Decoded samples of every frame, or empty when the contender cannot decode the file.
-std::vector<uint16_t> OurSamples(const std::string& path)
+// GDCM's JPEG 2000 decoder with its thread count set to one, set up from the image as GDCM's own
+// GetBuffer sets it up, the result copied into the kept buffer as GetBuffer copies it.
+bool GdcmJ2kOneThread(const std::string& path)
+{
+    gdcm::ImageReader reader;
+    reader.SetFileName(path.c_str());
+    if (!reader.Read()) return false;
+    const gdcm::Image& image = reader.GetImage();
+    gdcm::JPEG2000Codec codec;
+    codec.SetNumberOfThreadsForDecompression(1);
+    codec.SetPixelFormat(image.GetPixelFormat());
+    codec.SetNumberOfDimensions(image.GetNumberOfDimensions());
+    codec.SetDimensions(image.GetDimensions());
+    codec.SetPlanarConfiguration(image.GetPlanarConfiguration());
+    codec.SetPhotometricInterpretation(image.GetPhotometricInterpretation());
+    gdcm::DataElement out;
+    if (!codec.Decode(image.GetDataElement(), out)) return false;
+    const gdcm::ByteValue* bytes = out.GetByteValue();
+    if (!bytes || bytes->GetLength() != image.GetBufferLength()) return false;
+    std::vector<char>& buffer = GdcmBuffer();
+    if (buffer.size() < bytes->GetLength()) buffer.resize(bytes->GetLength());
+    std::memcpy(buffer.data(), bytes->GetPointer(), bytes->GetLength());
+    return true;
+}
+
+// Samples of all frames as integers from raw bytes of 8- or 16-bit samples; empty when the size is off.
+std::vector<int> FromBytes(const char* data, size_t size)
+{
+    std::vector<int> out;
+    if (size == kSamples)
+        for (size_t k = 0; k < kSamples; ++k)
+            out.push_back(static_cast<unsigned char>(data[k]));
+    else if (size == 2 * kSamples)
+        for (size_t k = 0; k < kSamples; ++k)
+        {
+            uint16_t v;
+            std::memcpy(&v, data + 2 * k, 2);
+            out.push_back(v);
+        }
+    return out;
+}
+
+std::vector<int> OurSamples(const std::string& path)
 {
     CDicomFile file;
     if (!file.ReadFile(CStringA(path.c_str()), true) || file.GetImageSlotCount() != kFrames) return {};
-    std::vector<uint16_t> out(kSamples);
+    std::vector<int> out;
     for (size_t f = 0; f < kFrames; ++f)
     {
         MCImage* image = file.GetImage((unsigned)f);
-        if (!image || image->GetWidth() != kSide || image->GetHeight() != kSide || image->GetImageBitCount() != 16)
-            return {};
-        std::memcpy(out.data() + f * kSide * kSide, image->GetImageBits(), kSide * kSide * 2);
+        if (!image || image->GetWidth() != kSide || image->GetHeight() != kSide) return {};
+        const unsigned bytes = image->GetImageBitCount() / 8;
+        if (bytes != 1 && bytes != 2) return {};
+        const unsigned char* bits = image->GetImageBits();
+        for (size_t k = 0; k < kSide * kSide; ++k)
+        {
+            uint16_t v = bits[k * bytes];
+            if (bytes == 2) std::memcpy(&v, bits + 2 * k, 2);
+            out.push_back(v);
+        }
     }
     return out;
 }
 
-std::vector<uint16_t> DcmtkSamples(const std::string& path)
+std::vector<int> DcmtkSamples(const std::string& path)
 {
-    std::vector<uint16_t> out(kSamples);
-    return compare::DcmtkPeer().samples(path.c_str(), out.data(), out.size()) == long(kSamples)
-               ? out
-               : std::vector<uint16_t>();
+    std::vector<char> bytes(2 * kSamples);
+    const long n =
+        compare::DcmtkPeer().bytes(path.c_str(), reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    return n > 0 ? FromBytes(bytes.data(), size_t(n)) : std::vector<int>();
 }
 
-std::vector<uint16_t> GdcmSamples(const std::string& path)
+std::vector<int> GdcmSamples(const std::string& path, bool oneThread)
 {
+    if (!(oneThread ? GdcmJ2kOneThread(path) : Gdcm(path))) return {};
     gdcm::ImageReader reader;
     reader.SetFileName(path.c_str());
     if (!reader.Read()) return {};
-    const gdcm::Image& image = reader.GetImage();
-    if (image.GetBufferLength() != kSamples * 2) return {};
-    std::vector<uint16_t> out(kSamples);
-    return image.GetBuffer(reinterpret_cast<char*>(out.data())) ? out : std::vector<uint16_t>();
+    return FromBytes(GdcmBuffer().data(), reader.GetImage().GetBufferLength());
 }
 
-// For a lossless syntax: an empty text when all contenders that decode it agree, else what differs.
-std::string Disagreement(const std::string& syntax)
+enum class Contender
 {
-    static std::map<std::string, std::string> checked;
-    auto it = checked.find(syntax);
-    if (it != checked.end()) return it->second;
-    std::string problem;
-    const std::vector<uint16_t> ours = OurSamples(Path(syntax));
-    const std::vector<uint16_t> gdcm = GdcmSamples(Path(syntax));
-    const std::vector<uint16_t> dcmtk = syntax == "j2k" ? gdcm : DcmtkSamples(Path(syntax));
-    if (ours.empty() || gdcm.empty() || dcmtk.empty())
-        problem = "a contender cannot decode " + syntax;
-    else if (ours != dcmtk || ours != gdcm)
-        problem = "decoded samples differ for " + syntax;
-    return checked[syntax] = problem;
+    Ours,
+    Dcmtk,
+    Gdcm,
+    GdcmOneThread
+};
+
+// An empty text when the contender's samples match ours (within 1 for a lossy syntax), else why not;
+// each pair is checked once.
+std::string Disagreement(const std::string& syntax, Contender who)
+{
+    static std::map<std::string, std::vector<int>> ours;
+    static std::map<std::pair<std::string, Contender>, std::string> checked;
+    auto done = checked.find({syntax, who});
+    if (done != checked.end()) return done->second;
+    std::string& problem = checked[{syntax, who}];
+    if (!ours.count(syntax)) ours[syntax] = OurSamples(Path(syntax));
+    const std::vector<int>& mine = ours[syntax];
+    if (mine.empty()) return problem = "ours cannot decode " + syntax;
+    if (who == Contender::Ours) return problem;
+    const std::vector<int> theirs = who == Contender::Dcmtk
+                                        ? DcmtkSamples(Path(syntax))
+                                        : GdcmSamples(Path(syntax), who == Contender::GdcmOneThread);
+    if (theirs.size() != mine.size()) return problem = "the peer cannot decode " + syntax;
+    int worst = 0;
+    for (size_t k = 0; k < mine.size(); ++k)
+        worst = std::max(worst, std::abs(mine[k] - theirs[k]));
+    const int allowed = Lossy(syntax) ? 1 : 0;
+    if (worst > allowed)
+        problem = "samples differ from ours by up to " + std::to_string(worst) + " for " + syntax;
+    else
+        std::fprintf(stderr, "frames: %s samples of %s agree with ours (largest difference %d)\n",
+                     who == Contender::Dcmtk  ? "DCMTK"
+                     : who == Contender::Gdcm ? "GDCM"
+                                              : "GDCM (one thread)",
+                     syntax.c_str(), worst);
+    return problem;
 }
 
-bool Lossless(const std::string& syntax)
+// Threads the core may use in a row: one, eight (the machine size the JPEG 2000 goal is set for), or
+// every core (0).
+void Read(benchmark::State& state, const std::string& syntax, Contender who, bool (*read)(const std::string&),
+          unsigned threads)
 {
-    return syntax != "jpeg_baseline" && syntax != "jpeg_extended";
-}
-
-void Read(benchmark::State& state, const std::string& syntax, bool (*read)(const std::string&))
-{
-    if (Lossless(syntax))
-        if (const std::string problem = Disagreement(syntax); !problem.empty())
-        {
-            state.SkipWithError(problem.c_str());
-            for (auto _ : state)
-            {
-            }
-            return;
-        }
+    if (const std::string problem = Disagreement(syntax, who); !problem.empty())
+        return compare::Skip(state, problem);
     const std::string path = Path(syntax);
+    // The peers decode on one thread whatever the limit; it binds the core's parallel loops.
+    std::unique_ptr<compare::ThreadLimit> limit;
+    if (threads) limit = std::make_unique<compare::ThreadLimit>(threads);
     compare::FaultCounter faults;
     for (auto _ : state)
         if (!read(path)) state.SkipWithError("read failed");
     faults.Report(state, 1);
 }
 
-void Parallel(benchmark::State& state, const std::string& syntax, bool oneCore)
+void Row(const std::string& name, const std::string& syntax, Contender who, bool (*read)(const std::string&),
+         unsigned threads)
 {
-    std::unique_ptr<tbb::global_control> limit;
-    if (oneCore) limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, 1);
-    const std::string path = Path(syntax);
-    for (auto _ : state)
-        if (!Ours(path)) state.SkipWithError("read failed");
+    benchmark::RegisterBenchmark(name.c_str(), Read, syntax, who, read, threads)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 int Register()
 {
     gdcm::Trace::SetWarning(false);
-    const char* syntaxes[] = {"native", "rle", "jpeg_lossless", "jpeg_baseline", "jpeg_extended", "jpegls", "j2k"};
-    for (const char* s : syntaxes)
+    // OpenJPEG takes its thread count from here when a caller sets none; ours sets none and relies on
+    // one thread per frame, so the variable must not give our one-thread rows more.
+    unsetenv("OPJ_NUM_THREADS");
+    const char* syntaxes[] = {"native",         "rle",           "jpeg_lossless", "jpeg_baseline",
+                              "jpeg_extended8", "jpeg_extended", "jpegls",        "j2k"};
+    for (const std::string s : syntaxes)
     {
-        const std::string name = std::string("Read_") + s;
-        benchmark::RegisterBenchmark((name + "/ours").c_str(), Read, s, Ours)->Unit(benchmark::kMillisecond);
-        if (std::string(s) != "j2k")
+        const std::string one = "OneCore_" + s;
+        Row(one + "/ours", s, Contender::Ours, Ours, 1);
+        if (s != "j2k")
         {
-            benchmark::RegisterBenchmark((name + "/dcmtk").c_str(), Read, s, DcmtkImage)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((name + "/dcmtk_decode").c_str(), Read, s, DcmtkDecode)
-                ->Unit(benchmark::kMillisecond);
+            Row(one + "/dcmtk", s, Contender::Dcmtk, DcmtkImage, 1);
+            Row(one + "/dcmtk_decode", s, Contender::Dcmtk, DcmtkDecode, 1);
         }
         // GDCM's build here has no 12-bit lossy JPEG decoder.
-        if (std::string(s) != "jpeg_extended")
-            benchmark::RegisterBenchmark((name + "/gdcm").c_str(), Read, s, Gdcm)->Unit(benchmark::kMillisecond);
+        if (s == "j2k")
+            Row(one + "/gdcm", s, Contender::GdcmOneThread, GdcmJ2kOneThread, 1);
+        else if (s != "jpeg_extended")
+            Row(one + "/gdcm", s, Contender::Gdcm, Gdcm, 1);
+        if (s == "native") continue;
+        const std::string all = "AllCores_" + s;
+        Row(all + "/ours", s, Contender::Ours, Ours, 0);
+        compare::Ratio(all + "/ours", one + "/ours", s + ": ours all cores / ours one thread");
+        if (s == "j2k")
+        {
+            Row("EightCores_j2k/ours", s, Contender::Ours, Ours, 8);
+            compare::Ratio("EightCores_j2k/ours", one + "/ours", "j2k: ours 8 threads / ours one thread",
+                           0.25);
+            Row(all + "/gdcm", s, Contender::Gdcm, Gdcm, 0);
+            compare::Ratio(all + "/ours", all + "/gdcm", s + ": ours all cores / GDCM all threads");
+        }
+        else
+            compare::Ratio(all + "/ours", one + "/dcmtk_decode",
+                           s + ": ours all cores / DCMTK decode (it has one thread)");
     }
-    for (const char* s : {"jpegls", "j2k"})
-    {
-        const std::string name = std::string("AllCores_") + s;
-        benchmark::RegisterBenchmark((name + "/ours").c_str(), Parallel, s, false)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark((name + "/one_core").c_str(), Parallel, s, true)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-    }
+    // The same peer row twice: how far two identical measurements drift on this machine now.
+    Row("OneCore_rle/dcmtk_decode_again", "rle", Contender::Dcmtk, DcmtkDecode, 1);
+    compare::Twin("OneCore_rle/dcmtk_decode", "OneCore_rle/dcmtk_decode_again");
+
+    for (const char* s : {"jpeg_baseline", "jpeg_extended8"})
+        for (const char* peer : {"dcmtk", "dcmtk_decode"})
+            compare::Ratio(std::string("OneCore_") + s + "/ours", std::string("OneCore_") + s + "/" + peer,
+                           std::string(s) + " one core: ours / " + peer, 0.6);
+    for (const char* s : {"jpeg_lossless", "jpegls"})
+        for (const char* peer : {"dcmtk", "dcmtk_decode"})
+            compare::Ratio(std::string("OneCore_") + s + "/ours", std::string("OneCore_") + s + "/" + peer,
+                           std::string(s) + " one core: ours / " + peer, 0.9);
+    compare::Ratio("OneCore_j2k/ours", "OneCore_j2k/gdcm", "j2k one core: ours / GDCM one thread", 0.8);
     return 0;
 }
 const int registered = Register();

@@ -1,10 +1,13 @@
 // Reading 200 CT files (implicit VR) and writing each as explicit VR little endian, beside DCMTK's
 // loadFile + saveFile: once into new files, once replacing existing files, where both sides write
 // a temporary file, sync it and rename it over the old one. Our read makes no frame images, as a
-// read that only writes back should; the same with frame images is a row of its own.
+// read that only writes back should; the same with frame images is a row of its own. Ours runs on one
+// thread. DCMTK writes sequences with explicit lengths, as ours keeps them, so both write the same data
+// set; before the rounds the two outputs are compared through dcmdump.
 #include "CDicomFile.h"
 #include "CompareSupport.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -70,6 +73,44 @@ bool SameOutput()
     return same;
 }
 
+// The data set of a file as dcmdump prints it, file meta left out (each writer names itself there).
+std::string DataSetDump(const std::string& path)
+{
+    const std::string command = "dcmdump -q +L +U8 \"" + path + "\" 2>&1";
+    std::string text;
+    if (std::FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    const size_t start = text.find("# Dicom-Data-Set");
+    return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+bool Dcmtk(const Pair& p, bool replace);
+
+// Our output and DCMTK's must hold the same data set, as dcmdump shows it, else neither is timed.
+bool SameAsDcmtk()
+{
+    static const bool same = []
+    {
+        if (Pairs().empty()) return false;
+        const Pair& p = Pairs().front();
+        const Pair other{p.in, p.out + ".dcmtk"};
+        if (!Ours(p) || !Dcmtk(other, false)) return false;
+        const std::string ours = DataSetDump(p.out), theirs = DataSetDump(other.out);
+        std::filesystem::remove(other.out);
+        if (ours.empty() || ours != theirs)
+            std::fprintf(stderr, "read/write: our output's data set differs from DCMTK's (%s)\n",
+                         p.in.c_str());
+        return !ours.empty() && ours == theirs;
+    }();
+    return same;
+}
+
 bool Dcmtk(const Pair& p, bool replace)
 {
     return compare::DcmtkPeer().readWrite(p.in.c_str(), p.out.c_str(), replace ? 1 : 0) == 0;
@@ -94,14 +135,10 @@ void RemoveOutputs()
 // New files: the outputs of the round before are removed outside the timing.
 void New(benchmark::State& state, bool (*write)(const Pair&))
 {
-    if (!SameOutput())
-    {
-        state.SkipWithError("our two read forms write different bytes");
-        for (auto _ : state)
-        {
-        }
-        return;
-    }
+    if (!SameOutput()) return compare::Skip(state, "our two read forms write different bytes");
+    if (!SameAsDcmtk()) return compare::Skip(state, "our output's data set differs from DCMTK's");
+    // Our read and write have no parallel loop; the limit keeps it so should one appear.
+    compare::ThreadLimit limit;
     compare::FaultCounter faults;
     for (auto _ : state)
     {
@@ -117,8 +154,10 @@ void New(benchmark::State& state, bool (*write)(const Pair&))
 // Replacements: every output exists before the timed round.
 void Replace(benchmark::State& state, bool (*write)(const Pair&))
 {
+    if (!SameAsDcmtk()) return compare::Skip(state, "our output's data set differs from DCMTK's");
     for (const Pair& p : Pairs())
         if (!std::filesystem::exists(p.out)) DcmtkNew(p);
+    compare::ThreadLimit limit;
     compare::FaultCounter faults;
     for (auto _ : state)
         for (const Pair& p : Pairs())
@@ -128,15 +167,26 @@ void Replace(benchmark::State& state, bool (*write)(const Pair&))
 
 int Register()
 {
-    benchmark::RegisterBenchmark("ReadWrite200/ours", New, Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("ReadWrite200/dcmtk", New, DcmtkNew)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ReadWrite200/ours", New, Ours)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ReadWrite200/dcmtk", New, DcmtkNew)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    // The same peer row twice: how far two identical measurements drift on this machine now.
+    benchmark::RegisterBenchmark("ReadWrite200/dcmtk_again", New, DcmtkNew)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    compare::Twin("ReadWrite200/dcmtk", "ReadWrite200/dcmtk_again");
     benchmark::RegisterBenchmark("ReadWrite200Images/ours", New, OursImages)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("ReadWrite200Images/dcmtk", New, DcmtkNew)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("Replace200/ours", Replace, Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Replace200/ours", Replace, Ours)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Replace200/dcmtk", Replace, DcmtkReplace)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

@@ -158,6 +158,8 @@ def main(out):
     native8 = os.path.join(series, "native8.dcm")
     save(ds8, native8, ExplicitVRLittleEndian)
     run(["dcmcjpeg", "+eb", native8, os.path.join(series, "jpeg_baseline.dcm")])
+    # The extended process on 8-bit samples: the other 8-bit lossy form.
+    run(["dcmcjpeg", "+ee", native8, os.path.join(series, "jpeg_extended8.dcm")])
     os.remove(native8)
     one = base_dataset(CTImageStorage, "CT", 512, 512)
     one.PixelData = frames[0].tobytes()
@@ -180,7 +182,7 @@ def main(out):
         ds.PixelData = ct_like(rng, 512, i).tobytes()
         save(ds, os.path.join(ct200, "ct_%03d.dcm" % i), ImplicitVRLittleEndian)
 
-    open(os.path.join(out, "complete"), "w").close()
+    open(os.path.join(out, "complete-2"), "w").close()
 
 
 if __name__ == "__main__":
