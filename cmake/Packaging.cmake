@@ -1,8 +1,10 @@
 # Install rules and the Debian package. An installed tree is laid out as
-#   bin/pellucor, bin/ostrane, bin/tarnwick      the programs (RUNPATH $ORIGIN/../lib)
-#   lib/libmendrel.so                             the shared library of the mac programs
-#   share/quillmere/<program>/                    each program's bundle contents and help pages,
+#   bin/pellucor, bin/tarnwick                    the programs (RUNPATH $ORIGIN/../lib)
+#   lib/libmendrel.so                             the shared library of pellucor
+#   share/quillmere/<program>/                    pellucor's bundle contents, tarnwick's help pages,
 #                                                 found relative to the program
+#   share/quillmere/Ostrane.app, bin/ostrane      the disc viewer's bundle as it goes on a disc, and a
+#                                                 link to its program
 #   share/applications, share/icons/hicolor       the desktop entries and their icons
 # and runs from anywhere once the build folder is gone.
 
@@ -23,11 +25,14 @@ if(TARGET pellucor)
 endif()
 
 if(TARGET ostrane)
-  # In its bundle it finds the library beside itself; installed, in lib/.
-  set_target_properties(ostrane PROPERTIES INSTALL_RPATH "\$ORIGIN:${QM_INSTALL_RPATH}")
-  install(TARGETS ostrane RUNTIME DESTINATION bin)
-  install(DIRECTORY ${PROJECT_BINARY_DIR}/mac/discviewer/Ostrane.app/Contents DESTINATION share/quillmere/ostrane
-          USE_SOURCE_PERMISSIONS PATTERN "MacOS" EXCLUDE)
+  # The disc viewer stays the bundle it is on a disc, finding its own library beside itself only (a disc
+  # must never pick up another copy): Ostrane.app goes in whole, and bin/ostrane links to its program.
+  install(DIRECTORY ${OSTRANE_BUNDLE} DESTINATION share/quillmere USE_SOURCE_PERMISSIONS)
+  install(CODE "
+    set(_bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    file(MAKE_DIRECTORY \"\${_bin}\")
+    file(CREATE_LINK ../share/quillmere/Ostrane.app/Contents/MacOS/ostrane \"\${_bin}/ostrane\" SYMBOLIC)
+  ")
 endif()
 
 if(TARGET tarnwick)

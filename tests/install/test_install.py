@@ -79,19 +79,27 @@ class InstalledTree(unittest.TestCase):
     def test_layout_and_library_paths_hold_nothing_of_the_build(self):
         for rel in ('bin/pellucor', 'bin/ostrane', 'bin/tarnwick', 'lib/libmendrel.so',
                     'share/quillmere/pellucor/Contents/Resources/KelmoDBv3.db',
-                    'share/quillmere/ostrane/Contents/Resources/NSMainWindow.ui',
+                    'share/quillmere/Ostrane.app/Contents/Resources/NSMainWindow.ui',
+                    'share/quillmere/Ostrane.app/Contents/MacOS/libmendrel.so',
                     'share/applications/quillmere-pellucor.desktop',
                     'share/applications/quillmere-tarnwick.desktop'):
             self.assertTrue((self.prefix / rel).exists(), rel)
         # What a run in the build tree leaves beside the bundle's empty database is not installed.
         self.assertEqual(list((self.prefix / 'share/quillmere/pellucor/Contents/Resources').glob('*.db-*')), [])
         build = str(BUILD.resolve())
-        for binary in ('bin/pellucor', 'bin/ostrane', 'bin/tarnwick'):
+        for binary in ('bin/pellucor', 'bin/tarnwick'):
             paths = runpaths(self.prefix / binary)
             self.assertTrue(paths, binary)
             for path in paths:
                 self.assertNotIn(build, path, binary)
                 self.assertIn('$ORIGIN/../lib', path, binary)
+        # The disc viewer is installed as the bundle it is on a disc: it finds the library beside itself
+        # only, and bin/ostrane leads to it.
+        self.assertTrue((self.prefix / 'bin/ostrane').is_symlink())
+        self.assertEqual(runpaths((self.prefix / 'bin/ostrane').resolve()), ['$ORIGIN'])
+        # (ldd takes $ORIGIN from the path it is given; a start through the link takes the program's own.)
+        ostrane_ldd = run(['ldd', str(self.program('ostrane').resolve())], env=clean_env()).stdout
+        self.assertIn(str(self.prefix / 'share/quillmere/Ostrane.app/Contents/MacOS/libmendrel.so'), ostrane_ldd)
         ldd = run(['ldd', str(self.program('pellucor'))], env=clean_env()).stdout
         self.assertIn(str(self.prefix / 'lib' / 'libmendrel.so'), os.path.normpath(
             re.search(r'libmendrel\.so => (\S+)', ldd).group(1)).replace('/bin/../', '/'))
