@@ -6,8 +6,8 @@
 // Then the whole program started on discs of 100, 1,000 and 3,000 CT images of 512 x 512 in one series,
 // and on a DICOMDIR of 50,000 records that point at three small files: the seconds from the start to the
 // window's first paint and to the first image on screen (goals: 0.3 s and 1 s; 5 s for the 50,000
-// records), beside dcmdump -q over the same files; and the peak memory of the 1,000-image run beside the
-// bytes of its pixels.
+// records), beside the disc viewer `tarnwick` started on the same discs and dcmdump -q over the same files;
+// and the peak memory of the 1,000-image run beside the bytes of its pixels.
 #include "AppDelegate.h"
 #include "CDicomDir.h"
 #include "DICOMSeries.h"
@@ -300,6 +300,64 @@ BENCHMARK(BM_PellucorFirstImage)
     ->Iterations(3)
     ->UseManualTime();
 
+// Starts the disc viewer on the DICOMDIR over a fresh home and waits for its first image on screen; the
+// seconds from the start, or -1 when it did not show one within the minute.
+double RunTarnwickUntilShown(const fs::path& dicomdir)
+{
+    QTemporaryDir home;
+    const QString marks = home.filePath(QStringLiteral("shown"));
+    qputenv("TARNWICK_HOME", home.path().toLocal8Bit());
+    qputenv("TARNWICK_SHOWN_REPORT", marks.toLocal8Bit());
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = SpawnQuiet({QM_TARNWICK, dicomdir.string()});
+    qunsetenv("TARNWICK_SHOWN_REPORT");
+    qunsetenv("TARNWICK_HOME");
+    if (pid < 0) return -1;
+    double image = -1;
+    bool ended = false;
+    while (image < 0 && SecondsSince(start) < 60)
+    {
+        if (QFile::exists(marks + QStringLiteral(".image"))) image = SecondsSince(start);
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+        {
+            ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!ended)
+    {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    return image;
+}
+
+void BM_TarnwickFirstImage(benchmark::State& state)
+{
+    const int images = int(state.range(0));
+    const fs::path disc = ShownDisc(images);
+    double image = -1;
+    for (auto _ : state)
+    {
+        image = RunTarnwickUntilShown(disc / "DICOMDIR");
+        if (image < 0)
+        {
+            state.SkipWithError("tarnwick showed no image");
+            return;
+        }
+        state.SetIterationTime(image);
+    }
+    g_seconds["tarnwick " + std::to_string(images)] = image;
+}
+BENCHMARK(BM_TarnwickFirstImage)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
+
 void BM_DcmdumpShownDisc(benchmark::State& state)
 {
     const int images = int(state.range(0));
@@ -332,12 +390,21 @@ int main(int argc, char** argv)
     PrintBenchRatio(g_seconds, "import", "dcmqridx");
     PrintBenchRatio(g_seconds, "link", "dcmqridx");
     for (const char* size : {"100", "1000", "3000"})
+    {
         PrintBenchRatio(g_seconds, std::string("first image ") + size, std::string("dcmdump ") + size);
+        PrintBenchRatio(g_seconds, std::string("first image ") + size, std::string("tarnwick ") + size);
+    }
     for (const char* size : {"100", "1000", "3000", "50000"})
         if (g_seconds.count(std::string("first image ") + size))
-            std::printf("%s: window painted %.0f ms (goal 300), first image %.0f ms (goal %s)\n", size,
+        {
+            std::printf("%s: window painted %.0f ms (goal 300), first image %.0f ms (goal %s)", size,
                         g_seconds[std::string("window ") + size] * 1000,
                         g_seconds[std::string("first image ") + size] * 1000,
                         std::string(size) == "50000" ? "5000" : "1000");
+            const std::string peers[] = {std::string("tarnwick ") + size, std::string("dcmdump ") + size};
+            for (const std::string& peer : peers)
+                if (g_seconds.count(peer)) std::printf(", %s %.0f ms", peer.c_str(), g_seconds[peer] * 1000);
+            std::printf("\n");
+        }
     return 0;
 }

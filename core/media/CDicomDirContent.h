@@ -8,8 +8,9 @@ class CDicomHeader;
 class CDicomDirContent
 {
   public:
-    // Image records own theirs (a private copy); patient, study and series records point into
-    // the tree's list of record data sets. Null for records made from files or by copying.
+    // Patient, study and series records point into the tree's list of record data sets, and so do the
+    // image records of a directory read from its file; an image record made otherwise owns a private
+    // copy. Null for records made from files or by copying.
     CDicomHeader* m_pHeader = nullptr;
 
     // The leading decimal integer of a text (leading blanks and one sign allowed), 0 when none:

@@ -16,6 +16,14 @@ CDicomDirImage::CDicomDirImage(CDicomDirSeries* lpParent, CDicomHeader* header) 
     }
 }
 
+CDicomDirImage::CDicomDirImage(CDicomDirSeries* lpParent, CDicomHeader* record, BorrowRecord)
+    : m_pParent(lpParent), m_bOwnsHeader(false)
+{
+    assert(lpParent);
+    m_pHeader = record;
+    if (record) m_nMemRequired = record->GetMemRequired();
+}
+
 CDicomDirImage::CDicomDirImage(const CDicomDirImage& source)
     : m_pParent(source.m_pParent), m_strFileName(source.m_strFileName),
       m_strPathFileName(source.m_strPathFileName), m_strImageType(source.m_strImageType),
@@ -32,7 +40,7 @@ CDicomDirImage::CDicomDirImage(const CDicomDirImage& source)
 
 CDicomDirImage::~CDicomDirImage()
 {
-    delete m_pHeader;
+    if (m_bOwnsHeader) delete m_pHeader;
 }
 
 CStringA CDicomDirImage::GetFileName() const

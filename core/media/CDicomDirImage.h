@@ -13,6 +13,13 @@ class CDicomDirImage : public CDicomDirContent
 {
   public:
     CDicomDirImage(CDicomDirSeries* lpParent, CDicomHeader* header);
+    // A record of the directory that builds the tree is pointed at, not copied, as the patient, study and
+    // series records are: the directory keeps its records as long as the tree, and a directory of many
+    // thousands of records is then not held twice. A copy of the image still copies the record.
+    struct BorrowRecord
+    {
+    };
+    CDicomDirImage(CDicomDirSeries* lpParent, CDicomHeader* record, BorrowRecord);
     CDicomDirImage(const CDicomDirImage& source);
     CDicomDirImage& operator=(const CDicomDirImage&) = delete;
     virtual ~CDicomDirImage();
@@ -58,4 +65,5 @@ class CDicomDirImage : public CDicomDirContent
     CStringA m_strTransferSyntaxUID;
     uint64_t m_nOrder = 0;
     uint64_t m_nMemRequired = 0;
+    bool m_bOwnsHeader = true;
 };

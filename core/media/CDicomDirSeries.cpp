@@ -425,7 +425,7 @@ bool CDicomDirSeries::AddFile(CDicomFile* file, const CStringA& fileName, const 
 
 void CDicomDirSeries::AddFile(CStringA fileName, unsigned long order, bool keep, CDicomHeader* record)
 {
-    auto* image = new CDicomDirImage(this, record);
+    auto* image = new CDicomDirImage(this, record, CDicomDirImage::BorrowRecord{});
     image->SetFileName(fileName);
     image->SetImageType(ValueOf(record, 0x0008, 0x0008));
     // A directory record names its file's UIDs as Referenced ... in File; (0008,0016/0018) in a record

@@ -107,7 +107,8 @@ class CDicomDirSeries : public CDicomDirContent
     // The same with the name the record keeps given by the caller.
     bool AddFile(CDicomFile* file, const CStringA& fileName, const CStringA& pathFileName,
                  unsigned long order, bool keep, CDicomHeader* seriesTemplate);
-    // Appends a record for a directory record of a DICOMDIR.
+    // Appends a record for a directory record of a DICOMDIR; the record belongs to the directory and is
+    // pointed at, not copied (see CDicomDirImage).
     void AddFile(CStringA fileName, unsigned long order, bool keep, CDicomHeader* record);
 
   protected:

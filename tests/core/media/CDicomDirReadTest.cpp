@@ -2,14 +2,18 @@
 // IDs, and the record walk's own rules.
 #include "CDicomDir.h"
 #include "CDicomDirImage.h"
+#include "CDicomDirSeries.h"
 #include "CDicomHeader.h"
+#include "CDicomTag.h"
 #include "DicomDirTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,6 +188,41 @@ print(ds.SOPInstanceUID, ds.SOPClassUID, ds.file_meta.TransferSyntaxUID)
             ++images;
         }
     EXPECT_EQ(images, 4);
+}
+
+// A directory of many thousands of records is not held twice: an image record points at the directory's
+// own record, while a copy of the directory holds records of its own that outlive the original.
+TEST(CDicomDirRead, ImageRecordsShareTheDirectorysRecordsAndCopiesOwnTheirs)
+{
+    TempDir tmp;
+    ASSERT_TRUE(MakeFiles(tmp.Path(), {"DATA/IM1|PatientID=P1|StudyUID=1.2.1|SeriesUID=1.2.1.1|Instance=1",
+                                       "DATA/IM2|PatientID=P1|StudyUID=1.2.1|SeriesUID=1.2.1.1|Instance=2"}));
+    const auto r = testsupport::Run(
+        {"dcmmkdir", "-q", "+id", tmp.Path(), "+D", tmp.File("DICOMDIR"), "+r", "+I", "DATA"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto dir = std::make_unique<CDicomDir>();
+    ASSERT_TRUE(dir->CreateFromDICOMDIR(CStringA(tmp.Path().c_str()), CStringA("DICOMDIR")));
+    ASSERT_TRUE(dir->GetSeries(0UL) && dir->GetSeries(0UL)->GetFileCount() == 2);
+    std::vector<const CDicomHeader*> records;
+    for (unsigned long i = 0; i < dir->GetHeaderCount(); ++i)
+        records.push_back(dir->GetHeader(i));
+    for (unsigned long i = 0; i < 2; ++i)
+        EXPECT_NE(std::find(records.begin(), records.end(), dir->GetSeries(0UL)->GetFileDicomHeader(i)),
+                  records.end());
+
+    const CDicomDir copy(*dir);
+    dir.reset();
+    const CDicomDirSeries* series = copy.GetSeries(0UL);
+    ASSERT_TRUE(series && series->GetFileCount() == 2);
+    for (unsigned long i = 0; i < 2; ++i)
+    {
+        const CDicomHeader* record = series->GetFileDicomHeader(i);
+        ASSERT_NE(record, nullptr);
+        const CDicomTag* id = record->GetTag(0x0004, 0x1500);
+        ASSERT_TRUE(id && id->GetData());
+        EXPECT_EQ(std::string((const char*)id->GetData(), id->GetDataSize()).substr(0, 9),
+                  "DATA\\IM" + std::to_string(i + 1));
+    }
 }
 
 TEST(CDicomDirRead, HostileFileIdsNeverLeaveTheFolder)

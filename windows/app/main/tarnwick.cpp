@@ -1,12 +1,22 @@
 // The viewer program: starts the application object, runs the event loop and writes the options at exit.
+#include "CDicomDoc.h"
+#include "CDicomImageView.h"
+#include "CDicomSeries.h"
+#include "CDicomSeriesView.h"
 #include "CKelmoDicomApp.h"
+#include "CKelmoDicomView.h"
+#include "CMainFrame.h"
 #include "QtConvert.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
+#include <QFile>
 #include <QStringList>
+#include <QWidget>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,6 +83,45 @@ std::optional<int> AnswerInformationOptions(int argc, char** argv)
     }
     return std::nullopt;
 }
+// With TARNWICK_SHOWN_REPORT set to a path, the empty file "<path>.image" marks the first paint of the
+// frames or series view while the active series has a frame: how soon a user sees the first image, for
+// scripts and benchmarks that run the program whole.
+class ShownReporter : public QObject
+{
+  public:
+    ShownReporter(const CKelmoDicomApp& app, QString path) : m_app(app), m_strPath(std::move(path)) {}
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && object->isWidgetType() &&
+            IsImageView(static_cast<QWidget*>(object)))
+        {
+            const CDicomDoc* doc = m_app.GetDocument();
+            CDicomSeries* active = doc ? doc->GetActiveSeries() : nullptr;
+            if (active && active->GetFrameCount() > 0)
+            {
+                // A mark that cannot be made is not tried again either.
+                QFile(m_strPath + QStringLiteral(".image")).open(QIODevice::WriteOnly);
+                QCoreApplication::instance()->removeEventFilter(this);
+            }
+        }
+        return false;
+    }
+
+  private:
+    bool IsImageView(const QWidget* widget) const
+    {
+        const CMainFrame* frame = m_app.GetMainFrame();
+        const CKelmoDicomView* tabs = frame ? frame->GetTabView() : nullptr;
+        if (!tabs || !widget->isVisible()) return false;
+        return (tabs->GetImageView() && widget == tabs->GetImageView()->GetWidget()) ||
+               (tabs->GetSeriesView() && widget == tabs->GetSeriesView()->GetWidget());
+    }
+
+    const CKelmoDicomApp& m_app;
+    const QString m_strPath;
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,6 +143,13 @@ int main(int argc, char** argv)
     InitWinApplication();
     CKelmoDicomApp app;
     app.m_fnQuit = [] { QCoreApplication::exit(0); };
+    // Installed before the start-up opens the disc: the first image may paint while it still loads.
+    std::unique_ptr<ShownReporter> shown;
+    if (qEnvironmentVariableIsSet("TARNWICK_SHOWN_REPORT"))
+    {
+        shown = std::make_unique<ShownReporter>(app, qEnvironmentVariable("TARNWICK_SHOWN_REPORT"));
+        qapp.installEventFilter(shown.get());
+    }
     std::vector<CString> vArgs;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i)
