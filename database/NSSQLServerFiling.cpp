@@ -10,6 +10,7 @@
 #include "Utility.h"
 #include "FolderCopy.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -122,13 +124,14 @@ long BackupOwnerPid(const char* entry)
     if (dot == std::string::npos) return 0;
     const std::string fields = stem.substr(dot + 1);
     const size_t first = fields.find('-'), second = fields.find('-', first + 1);
-    if (first == 0 || first == std::string::npos || second == std::string::npos || second + 1 == fields.size())
+    if (first == 0 || first == std::string::npos || second == std::string::npos ||
+        second + 1 == fields.size())
         return 0;
     for (size_t i = 0; i < fields.size(); ++i)
     {
         const char c = fields[i];
-        const bool ok = i == first || i == second || (c >= '0' && c <= '9') ||
-                        (i > second && ((c >= 'a' && c <= 'f')));
+        const bool ok =
+            i == first || i == second || (c >= '0' && c <= '9') || (i > second && ((c >= 'a' && c <= 'f')));
         if (!ok) return 0;
     }
     return std::strtol(fields.c_str(), nullptr, 10);
@@ -562,8 +565,104 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     return true;
 }
 
+namespace
+{
+// A name the filing gives its own temporary files and the links that keep an older copy.
+bool IsFilingTemporary(const std::string& name)
+{
+    auto endsWith = [&](const char* tail)
+    {
+        const size_t n = std::strlen(tail);
+        return name.size() >= n && name.compare(name.size() - n, n, tail) == 0;
+    };
+    return name.empty() || name[0] == '.' || endsWith(".tmp") || endsWith(".old");
+}
+
+// Lists the objects a kill left in the folders of their series without a row: a file is renamed into
+// place just before its row commits, so the kill may fall between the two. Such a file was written
+// whole before the rename and its series row was committed before it, so it gets its IMAGE row as if
+// the filing had gone on. Only folders the database owns are looked at (not linked ones), and only a
+// file that reads as an object of that series and whose SOP Instance has no row in it yet is listed.
+void ListUnlistedObjects()
+{
+    NSSQLServer server;
+    if (!server.Open(DNL_GetImageFolder())) return;
+    sqlite3* db = server.GetSQLiteDB();
+    struct Series
+    {
+        long long key = 0, studyKey = 0;
+        CStringA folder, uid;
+    };
+    std::vector<Series> all;
+    {
+        SQLStatement query(db,
+                           "SELECT SERIES_PRKEY, STUDY_PRKEY, SERIES_PATH, SERIES_INSTANCE_UID FROM SERIES "
+                           "WHERE COALESCE(PATH_IS_LINK, 0) = 0 AND COALESCE(SERIES_PATH, '') <> ''");
+        while (query.IsPrepared() && query.Step() == SQLITE_ROW)
+            all.push_back({query.Integer(0), query.Integer(1), query.Text(2), query.Text(3)});
+    }
+    for (const Series& series : all)
+    {
+        DIR* dir = opendir(series.folder);
+        if (!dir) continue;
+        std::set<std::string> listedPaths, listedUIDs;
+        {
+            SQLStatement rows(db,
+                              "SELECT IMAGE_PATH_NAME, SOP_INSTANCE_UID FROM IMAGE WHERE SERIES_PRKEY = ?");
+            rows.BindInt(1, series.key);
+            while (rows.IsPrepared() && rows.Step() == SQLITE_ROW)
+            {
+                listedPaths.insert(rows.Text(0).GetString());
+                listedUIDs.insert(rows.Text(1).GetString());
+            }
+        }
+        std::vector<std::string> unlisted;
+        CStringA prefix = series.folder;
+        while (!prefix.IsEmpty() && prefix[prefix.GetLength() - 1] == '/')
+            prefix = prefix.Left(prefix.GetLength() - 1);
+        while (const dirent* entry = readdir(dir))
+        {
+            const std::string name = entry->d_name;
+            if (IsFilingTemporary(name)) continue;
+            const std::string path = std::string(prefix.GetString()) + "/" + name;
+            struct stat st;
+            if (listedPaths.count(path) || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            unlisted.push_back(name);
+        }
+        closedir(dir);
+        bool filed = false;
+        for (const std::string& name : unlisted)
+        {
+            CDicomFile file;
+            if (!file.ReadHeader(prefix + "/" + name.c_str(), true)) continue;
+            const CStringA uid = file.GetSOPInstanceUID();
+            CStringA seriesUID = file.GetSeriesInstanceUID();
+            // An object outside the series model is listed under a series named after itself.
+            if (seriesUID.IsEmpty()) seriesUID = uid;
+            if (uid.IsEmpty() || seriesUID != series.uid || listedUIDs.count(uid.GetString())) continue;
+            file.SetFileName(name.c_str());
+            long long imageKey = 0;
+            SQLTransaction transaction(db);
+            if (transaction.IsActive() &&
+                server.CreateImageDBRecord(&file, series.folder, series.key, imageKey) &&
+                transaction.Commit())
+            {
+                listedUIDs.insert(uid.GetString());
+                filed = true;
+            }
+        }
+        if (filed)
+        {
+            server.UpdateImagesInSeries(series.key);
+            server.UpdateSeriesInStudy(series.studyKey);
+        }
+    }
+}
+} // namespace
+
 void NSSQLServer::RemoveInterruptedWrites(const CStringA& imageFolder)
 {
     if (imageFolder.IsEmpty()) return;
     RemoveStaleTempsBelow(std::string(imageFolder.GetString()), &BackupOwnerPid);
+    ListUnlistedObjects();
 }
