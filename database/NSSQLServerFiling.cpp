@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -170,45 +171,131 @@ bool WriteTemporary(const CStringA& syntax, CDicomFile* file, const CStringA& ta
                               { return PrepareEncoding(syntax, file) && file->WriteFile(stream); });
 }
 
-// The preamble and meta group of a received object kept as it came: the syntax it arrived in, its SOP
-// class and instance, and the sending AE as source, written by the core's writer from a header that
-// holds nothing else.
-bool WriteMetaGroup(FILE* stream, const CStringA& syntax, CDicomFile* received, const CStringA& sourceAE)
+// The implementation UID and version name, and the source AE title, that the core's writer puts into
+// the meta groups it makes, so that a received object's meta group names this system alike.
+struct MetaIdentity
 {
-    CDicomFile meta;
-    meta.SetImplicitVR(syntax == kImplicitLittle);
-    meta.SetEndian(syntax != kExplicitBig);
-    SetText(&meta, 0x0008, 0x0016, received->GetSOPClassUID());
-    SetText(&meta, 0x0008, 0x0018, received->GetSOPInstanceUID());
-    meta.ConvertToPart10(syntax);
-    // The syntax is the one the bytes that follow are in, whatever the header would pick itself.
-    SetText(&meta, 0x0002, 0x0010, syntax);
-    CStringA source = sourceAE;
-    source.Trim();
-    if (!source.IsEmpty()) SetText(&meta, 0x0002, 0x0016, source);
-    for (unsigned long i = meta.GetTagCount(); i-- > 0;)
-        if (CDicomTag* tag = meta.GetTag(i); tag && tag->GetGroup() > 0x0002) meta.RemoveTag(i);
-    meta.UpdateGroupLengthField(0x0002);
-    return meta.WriteFile(stream);
+    std::string classUID, version, sourceAE;
+};
+
+const MetaIdentity& OwnMetaIdentity()
+{
+    static const MetaIdentity identity = []
+    {
+        CDicomFile meta;
+        // The writer makes a meta group only for a data set that names its object.
+        SetText(&meta, 0x0008, 0x0016, "1.2");
+        SetText(&meta, 0x0008, 0x0018, "1.2");
+        meta.ConvertToPart10(kImplicitLittle);
+        auto text = [&](unsigned short element)
+        {
+            const CDicomTag* tag = meta.GetTag((unsigned short)0x0002, element);
+            std::string value = tag && tag->GetData()
+                                    ? std::string((const char*)tag->GetData(), tag->GetDataLength())
+                                    : std::string();
+            while (!value.empty() && (value.back() == '\0' || value.back() == ' '))
+                value.pop_back();
+            return value;
+        };
+        return MetaIdentity{text(0x0012), text(0x0013), text(0x0016)};
+    }();
+    return identity;
 }
 
-// The received bytes behind a meta group of their own: the stored data set is the one that arrived.
-bool WriteAsReceived(FILE* stream, const CStringA& syntax, CDicomFile* received, const CStringA& sourceAE,
-                     const MCNetData* data)
+void AppendLE(std::string& out, unsigned value, int bytes)
 {
-    if (!WriteMetaGroup(stream, syntax, received, sourceAE) || std::fflush(stream) != 0) return false;
-    // The data set goes straight to the file, not through the stream's buffer.
-    const unsigned char* bytes = data->GetData();
-    size_t left = data->GetDataSize();
-    while (left > 0)
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xFF));
+}
+
+// One meta element in explicit VR little endian, its value padded to even length as its VR pads.
+void AppendMetaElement(std::string& out, unsigned short element, const char* vr, const std::string& value)
+{
+    const char pad = std::strcmp(vr, "UI") == 0 ? '\0' : ' ';
+    const unsigned length = unsigned(value.size() + (value.size() & 1));
+    AppendLE(out, 0x0002, 2);
+    AppendLE(out, element, 2);
+    out.append(vr, 2);
+    if (std::strcmp(vr, "OB") == 0)
     {
-        const ssize_t n = ::write(fileno(stream), bytes, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        left -= (size_t)n;
+        AppendLE(out, 0, 2);
+        AppendLE(out, length, 4);
     }
-    return true;
+    else
+        AppendLE(out, length, 2);
+    out += value;
+    if (value.size() & 1) out.push_back(pad);
+}
+
+std::string Trimmed(const CStringA& text)
+{
+    CStringA copy = text;
+    copy.Trim();
+    return std::string(copy.GetString(), copy.GetLength());
+}
+
+// The preamble and meta group of a received object kept as it came: the syntax it arrived in, its SOP
+// class and instance, this system as the implementation and the sending AE as source. Only these few
+// elements, so they are laid out here rather than through a header of their own.
+void BuildMetaGroup(std::string& out, const CStringA& syntax, CDicomFile* received, const CStringA& sourceAE)
+{
+    const MetaIdentity& own = OwnMetaIdentity();
+    std::string group;
+    AppendMetaElement(group, 0x0001, "OB", std::string("\0\1", 2));
+    AppendMetaElement(group, 0x0002, "UI", Trimmed(received->GetSOPClassUID()));
+    AppendMetaElement(group, 0x0003, "UI", Trimmed(received->GetSOPInstanceUID()));
+    AppendMetaElement(group, 0x0010, "UI", Trimmed(syntax));
+    AppendMetaElement(group, 0x0012, "UI", own.classUID);
+    AppendMetaElement(group, 0x0013, "SH", own.version);
+    const std::string source = Trimmed(sourceAE);
+    AppendMetaElement(group, 0x0016, "AE", source.empty() ? own.sourceAE : source);
+    out.assign(128, '\0');
+    out += "DICM";
+    AppendLE(out, 0x0002, 2);
+    AppendLE(out, 0x0000, 2);
+    out += "UL";
+    AppendLE(out, 4, 2);
+    AppendLE(out, unsigned(group.size()), 4);
+    out += group;
+}
+
+// The received bytes behind a meta group of their own, written under a new temporary name beside the
+// target in one call: the stored data set is the one that arrived.
+bool WriteAsReceived(const CStringA& target, CStringA& temp, const CStringA& syntax, CDicomFile* received,
+                     const CStringA& sourceAE, const MCNetData* data)
+{
+    // A thread files one object after another: its meta buffer is kept between them.
+    thread_local std::string meta;
+    BuildMetaGroup(meta, syntax, received, sourceAE);
+    std::string tempPath;
+    const int fd = CreateSiblingTemp(std::string(target.GetString()), tempPath);
+    temp = tempPath.c_str();
+    if (fd < 0) return false;
+    iovec parts[2] = {{meta.data(), meta.size()},
+                      {const_cast<unsigned char*>(data->GetData()), (size_t)data->GetDataSize()}};
+    int first = 0;
+    bool ok = true;
+    while (ok && first < 2)
+    {
+        const ssize_t n = ::writev(fd, parts + first, 2 - first);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+        {
+            ok = false;
+            break;
+        }
+        size_t done = (size_t)n;
+        while (first < 2 && done >= parts[first].iov_len)
+            done -= parts[first++].iov_len;
+        if (first < 2)
+        {
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + done;
+            parts[first].iov_len -= done;
+        }
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) unlink(temp);
+    return ok;
 }
 } // namespace
 
@@ -275,7 +362,8 @@ bool PrepareEncoding(const CStringA& transferSyntax, CDicomFile* file)
 namespace
 {
 bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFolder, long long seriesKey,
-                 const CStringA& temp, const CStringA& target, long long& imageKey);
+                 const CStringA& temp, const CStringA& target, long long& imageKey,
+                 bool* seriesGone = nullptr);
 } // namespace
 
 bool NSSQLServer::StoreImage(CStringA transferSyntax, CDicomFile* file, const CStringA& seriesFolder,
@@ -291,12 +379,21 @@ bool NSSQLServer::StoreImage(CStringA transferSyntax, CDicomFile* file, const CS
 namespace
 {
 // The IMAGE row and the rename of the written file into place, committed together. An older file of
-// that name is kept under a second name until the commit, and put back when anything fails.
+// that name is kept under a second name until the commit, and put back when anything fails. With
+// `seriesGone` the series row an earlier filing left is looked for in the same transaction, so that a
+// row deleted meanwhile is told (and set) rather than given an image.
 bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFolder, long long seriesKey,
-                 const CStringA& temp, const CStringA& target, long long& imageKey)
+                 const CStringA& temp, const CStringA& target, long long& imageKey, bool* seriesGone)
 {
     SQLTransaction transaction(server.GetSQLiteDB());
-    if (!transaction.IsActive() || !server.CreateImageDBRecord(file, seriesFolder, seriesKey, imageKey))
+    if (transaction.IsActive() && seriesGone)
+    {
+        SQLStatement lookup(server.GetSQLiteDB(), "SELECT 1 FROM SERIES WHERE SERIES_PRKEY = ?");
+        lookup.BindInt(1, seriesKey);
+        *seriesGone = !lookup.IsPrepared() || lookup.Step() != SQLITE_ROW;
+    }
+    if (!transaction.IsActive() || (seriesGone && *seriesGone) ||
+        !server.CreateImageDBRecord(file, seriesFolder, seriesKey, imageKey))
     {
         unlink(temp);
         return false;
@@ -329,14 +426,12 @@ bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFo
 
 namespace
 {
-// The series row of an earlier filing still stands and its folder is still there.
-bool SeriesStillFiled(NSSQLServer& server, const NSSQLServer::FiledSeries& series)
+// The folder of an earlier filing's series is still there; its row is looked for when the image row
+// is written (CommitImage).
+bool SeriesFolderStillThere(const NSSQLServer::FiledSeries& series)
 {
-    SQLStatement lookup(server.GetSQLiteDB(), "SELECT 1 FROM SERIES WHERE SERIES_PRKEY = ?");
-    lookup.BindInt(1, series.seriesKey);
     struct stat st;
-    return lookup.IsPrepared() && lookup.Step() == SQLITE_ROW && stat(series.seriesFolder, &st) == 0 &&
-           S_ISDIR(st.st_mode);
+    return stat(series.seriesFolder, &st) == 0 && S_ISDIR(st.st_mode);
 }
 } // namespace
 
@@ -454,90 +549,106 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         }
     }
 
-    long long patientKey = 0, studyKey = 0, seriesKey = 0, imageKey = 0;
-    CStringA seriesFolder;
     // A data set of the series the last one on this connection went to needs none of the three rows
-    // and folders looked up again, as long as the series row and folder are still there.
+    // and folders looked up again, as long as the series row and folder are still there. The row is
+    // looked for in the transaction of the image row: when it has gone, the filing starts over once
+    // with the rows looked up or made anew.
     CStringA patientName, patientID;
     NSSQLServer::GetPatientIdentity(parsed.get(), patientName, patientID);
     const CStringA studyUID = parsed->GetStudyInstanceUID(), seriesUID = parsed->GetSeriesInstanceUID();
     NSSQLServer::FiledSeries& last = server.LastFiledSeries();
-    const bool sameSeries = connection && last.seriesKey != 0 && last.patientName == patientName &&
-                            last.patientID == patientID && last.studyUID == studyUID &&
-                            last.seriesUID == seriesUID && SeriesStillFiled(server, last);
-    if (sameSeries)
+    CStringA target;
+    long long imageKey = 0;
+    for (int pass = 0;; ++pass)
     {
-        studyKey = last.studyKey;
-        seriesKey = last.seriesKey;
-        seriesFolder = last.seriesFolder;
-    }
-    else
-    {
-        last = NSSQLServer::FiledSeries();
-        CMutexLock lock(g_hSQLMutex);
-        // The three rows of a filing are one change: a failure at any level leaves none of them new.
-        SQLTransaction transaction(server.GetSQLiteDB());
-        CStringA patientFolder, studyFolder, error;
-        const char* failure = nullptr;
-        if (!transaction.IsActive())
-            failure = "    #ERROR: The patient record could not be created!\r\n\r\n\r\n";
-        else if (!server.CreatePatientDBFolder(parsed.get(), patientFolder, error))
-            failure = "    #ERROR: The patient DB folder could not be created\r\n# Creating database "
-                      "entry... \r\n\r\n\r\n";
-        else if (!server.CreatePatientDBRecord(parsed.get(), patientFolder, patientKey))
-            failure = "    #ERROR: The patient record could not be created!\r\n\r\n\r\n";
-        else if (!server.CreateStudyDBFolder(parsed.get(), patientFolder, studyFolder, error))
-            failure = "    #ERROR: The study DB folder could not be created\r\n# Creating database entry... "
-                      "\r\n\r\n\r\n";
-        else if (!server.CreateStudyDBRecord(parsed.get(), studyFolder, patientKey, studyKey))
-            failure = "    #ERROR: The study record could not be created!\r\n\r\n\r\n";
-        else if (!server.CreateSeriesDBFolder(parsed.get(), studyFolder, seriesFolder, error))
-            failure = "    #ERROR: The series DB folder could not be created\r\n# Creating database entry... "
-                      "\r\n\r\n\r\n";
-        else if (!server.CreateSeriesDBRecord(parsed.get(), seriesFolder, studyKey, 1,
-                                              (unsigned long)std::max(parsed->m_nFrames, 0), 0, seriesKey) ||
-                 !transaction.Commit())
-            failure = "    #ERROR: The series record could not be created!\r\n# Creating database entry... "
-                      "\r\n\r\n\r\n";
-        if (failure)
+        long long patientKey = 0, studyKey = 0, seriesKey = 0;
+        CStringA seriesFolder;
+        const bool sameSeries = pass == 0 && connection && last.seriesKey != 0 &&
+                                last.patientName == patientName && last.patientID == patientID &&
+                                last.studyUID == studyUID && last.seriesUID == seriesUID &&
+                                SeriesFolderStillThere(last);
+        if (sameSeries)
         {
-            transaction.Rollback();
-            report += failure;
+            studyKey = last.studyKey;
+            seriesKey = last.seriesKey;
+            seriesFolder = last.seriesFolder;
+        }
+        else
+        {
+            last = NSSQLServer::FiledSeries();
+            CMutexLock lock(g_hSQLMutex);
+            // The three rows of a filing are one change: a failure at any level leaves none of them new.
+            SQLTransaction transaction(server.GetSQLiteDB());
+            CStringA patientFolder, studyFolder, error;
+            const char* failure = nullptr;
+            if (!transaction.IsActive())
+                failure = "    #ERROR: The patient record could not be created!\r\n\r\n\r\n";
+            else if (!server.CreatePatientDBFolder(parsed.get(), patientFolder, error))
+                failure = "    #ERROR: The patient DB folder could not be created\r\n# Creating database "
+                          "entry... \r\n\r\n\r\n";
+            else if (!server.CreatePatientDBRecord(parsed.get(), patientFolder, patientKey))
+                failure = "    #ERROR: The patient record could not be created!\r\n\r\n\r\n";
+            else if (!server.CreateStudyDBFolder(parsed.get(), patientFolder, studyFolder, error))
+                failure =
+                    "    #ERROR: The study DB folder could not be created\r\n# Creating database entry... "
+                    "\r\n\r\n\r\n";
+            else if (!server.CreateStudyDBRecord(parsed.get(), studyFolder, patientKey, studyKey))
+                failure = "    #ERROR: The study record could not be created!\r\n\r\n\r\n";
+            else if (!server.CreateSeriesDBFolder(parsed.get(), studyFolder, seriesFolder, error))
+                failure =
+                    "    #ERROR: The series DB folder could not be created\r\n# Creating database entry... "
+                    "\r\n\r\n\r\n";
+            else if (!server.CreateSeriesDBRecord(parsed.get(), seriesFolder, studyKey, 1,
+                                                  (unsigned long)std::max(parsed->m_nFrames, 0), 0,
+                                                  seriesKey) ||
+                     !transaction.Commit())
+                failure =
+                    "    #ERROR: The series record could not be created!\r\n# Creating database entry... "
+                    "\r\n\r\n\r\n";
+            if (failure)
+            {
+                transaction.Rollback();
+                report += failure;
+                return false;
+            }
+            if (connection)
+                last = {patientName, patientID, studyUID, seriesUID, seriesFolder, studyKey, seriesKey};
+        }
+
+        for (auto [group, element] : listedOnly)
+            parsed->RemoveTag(group, element);
+
+        // The file and its IMAGE row go together, outside the filing lock.
+        const CStringA fileFolder = NSDicomString::addPathSymbol(seriesFolder);
+        target = fileFolder + parsed->GetFileName();
+        if (target.GetLength() > 1023) report += "    #ERROR: The PATH/Filename exceeds MAX_PATH \r\n";
+        CStringA temp;
+        // The bytes are in the system's hands before the answer goes, so a killed process loses nothing
+        // it acknowledged; the disk gets them as the system writes back, as it does for the database's log.
+        const CStringA source = service ? service->GetPeerAETitle() : CStringA();
+        const bool written = asReceived ? WriteAsReceived(target, temp, syntax, parsed.get(), source, data)
+                                        : WriteTemporary(syntax, parsed.get(), target, temp, false);
+        if (!written)
+        {
+            report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
+            server.UpdateImagesInSeries(seriesKey);
+            server.UpdateSeriesInStudy(studyKey);
             return false;
         }
-        if (connection)
-            last = {patientName, patientID, studyUID, seriesUID, seriesFolder, studyKey, seriesKey};
-    }
-
-    for (auto [group, element] : listedOnly)
-        parsed->RemoveTag(group, element);
-
-    // The file and its IMAGE row go together, outside the filing lock.
-    const CStringA fileFolder = NSDicomString::addPathSymbol(seriesFolder);
-    const CStringA target = fileFolder + parsed->GetFileName();
-    if (target.GetLength() > 1023) report += "    #ERROR: The PATH/Filename exceeds MAX_PATH \r\n";
-    CStringA temp;
-    // The bytes are in the system's hands before the answer goes, so a killed process loses nothing
-    // it acknowledged; the disk gets them as the system writes back, as it does for the database's log.
-    const CStringA source = service ? service->GetPeerAETitle() : CStringA();
-    const bool written =
-        asReceived
-            ? WriteTemporaryWith(target, temp, false,
-                                 [&](FILE* stream)
-                                 { return WriteAsReceived(stream, syntax, parsed.get(), source, data); })
-            : WriteTemporary(syntax, parsed.get(), target, temp, false);
-    if (!written)
-    {
-        report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
-        server.UpdateImagesInSeries(seriesKey);
-        server.UpdateSeriesInStudy(studyKey);
-        return false;
-    }
-    if (!CommitImage(server, parsed.get(), seriesFolder, seriesKey, temp, target, imageKey))
-    {
-        report +=
-            "    #ERROR: The image record could not be created!\r\n# Creating database entry... \r\n\r\n\r\n";
-        return false;
+        bool seriesGone = false;
+        if (CommitImage(server, parsed.get(), seriesFolder, seriesKey, temp, target, imageKey,
+                        sameSeries ? &seriesGone : nullptr))
+            break;
+        if (!seriesGone)
+        {
+            report += "    #ERROR: The image record could not be created!\r\n# Creating database entry... "
+                      "\r\n\r\n\r\n";
+            return false;
+        }
+        // The rows are made as for a first data set of the series, with the UIDs they are listed by.
+        last = NSSQLServer::FiledSeries();
+        for (auto [group, element] : listedOnly)
+            SetText(parsed.get(), group, element, sopInstance);
     }
     report += "    - The database entry was created successfully\r\n";
     std::unique_ptr<CDicomFile> header;
