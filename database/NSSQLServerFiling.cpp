@@ -17,6 +17,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -86,9 +87,9 @@ bool Transcode(CDicomFile* file, const char* syntax)
     return true;
 }
 
-// A Part 10 image of received data set bytes, so that the parser reads them in the syntax they came in
-// rather than guessing it.
-std::vector<unsigned char> WrapInPart10(const unsigned char* data, unsigned long size, const CStringA& syntax)
+// The preamble and the one meta element that names the syntax received data set bytes are in, so
+// that the parser reads them in that syntax rather than guessing it.
+std::vector<unsigned char> Part10Head(const CStringA& syntax)
 {
     std::vector<unsigned char> out(128, 0);
     out.insert(out.end(), {'D', 'I', 'C', 'M'});
@@ -98,8 +99,61 @@ std::vector<unsigned char> WrapInPart10(const unsigned char* data, unsigned long
     out.insert(out.end(), head, head + sizeof head);
     out.insert(out.end(), syntax.GetString(), syntax.GetString() + syntax.GetLength());
     if (syntax.GetLength() & 1) out.push_back(0);
+    return out;
+}
+
+// A Part 10 image of received data set bytes.
+std::vector<unsigned char> WrapInPart10(const unsigned char* data, unsigned long size, const CStringA& syntax)
+{
+    std::vector<unsigned char> out = Part10Head(syntax);
     out.insert(out.end(), data, data + size);
     return out;
+}
+
+// A read-only stream over a head and the received bytes behind it, read in place: the header of a
+// received object is read without a copy of its data set.
+struct TwoPieces
+{
+    const unsigned char* piece[2];
+    size_t size[2];
+    off64_t at = 0;
+    size_t Total() const { return size[0] + size[1]; }
+};
+
+ssize_t ReadPieces(void* cookie, char* buffer, size_t want)
+{
+    auto* s = static_cast<TwoPieces*>(cookie);
+    size_t done = 0;
+    while (done < want && (size_t)s->at < s->Total())
+    {
+        const bool first = (size_t)s->at < s->size[0];
+        const size_t offset = first ? (size_t)s->at : (size_t)s->at - s->size[0];
+        const size_t left = (first ? s->size[0] : s->size[1]) - offset;
+        const size_t n = std::min(left, want - done);
+        std::memcpy(buffer + done, (first ? s->piece[0] : s->piece[1]) + offset, n);
+        done += n;
+        s->at += (off64_t)n;
+    }
+    return (ssize_t)done;
+}
+
+int SeekPieces(void* cookie, off64_t* offset, int whence)
+{
+    auto* s = static_cast<TwoPieces*>(cookie);
+    const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s->at : (off64_t)s->Total();
+    const off64_t to = base + *offset;
+    if (to < 0) return -1;
+    s->at = to;
+    *offset = to;
+    return 0;
+}
+
+FILE* OpenPieces(TwoPieces& pieces)
+{
+    cookie_io_functions_t io{};
+    io.read = &ReadPieces;
+    io.seek = &SeekPieces;
+    return fopencookie(&pieces, "rb", io);
 }
 
 // A name beside the target no other writer picks, for the hard link that keeps an older copy.
@@ -449,12 +503,14 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     bool asReceived = false;
     if (data && data->GetData() && data->GetDataSize() > 0)
     {
-        std::vector<unsigned char> image = WrapInPart10(data->GetData(), data->GetDataSize(), syntax);
+        const std::vector<unsigned char> part10Head = Part10Head(syntax);
+        TwoPieces pieces{{part10Head.data(), data->GetData()},
+                         {part10Head.size(), (size_t)data->GetDataSize()}};
         const unsigned char* head = data->GetData();
         const bool carriesMeta =
             data->GetDataSize() >= 2 && ((head[0] == 0x02 && head[1] == 0x00) ||
                                          (syntax == kExplicitBig && head[0] == 0x00 && head[1] == 0x02));
-        if (FILE* memory = carriesMeta ? nullptr : fmemopen(image.data(), image.size(), "rb"))
+        if (FILE* memory = carriesMeta ? nullptr : OpenPieces(pieces))
         {
             parsed = std::make_unique<CDicomFile>();
             const bool read = parsed->ReadHeader(memory, true);
@@ -471,7 +527,10 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
             }
         }
         if (!asReceived)
+        {
+            std::vector<unsigned char> image = WrapInPart10(data->GetData(), data->GetDataSize(), syntax);
             parsed = std::make_unique<CDicomFile>(image.data(), (unsigned long)image.size(), false);
+        }
     }
     if (!parsed || parsed->GetTagCount() == 0)
     {
