@@ -453,17 +453,28 @@ bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFo
         return false;
     }
     CStringA backup;
-    struct stat st;
-    if (lstat(target, &st) == 0)
+    // A new name, the common case, is taken by a rename that refuses to replace: only when a file is
+    // there already (or the file system cannot tell) is the older copy linked aside first.
+    if (renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_NOREPLACE) != 0)
     {
-        backup = TempNameFor(target) + ".old";
-        if (link(target, backup) != 0) backup.Empty();
-    }
-    if (rename(temp, target) != 0)
-    {
-        unlink(temp);
-        if (!backup.IsEmpty()) unlink(backup);
-        return false;
+        const int error = errno;
+        if (error != EEXIST && error != EINVAL && error != ENOSYS)
+        {
+            unlink(temp);
+            return false;
+        }
+        struct stat st;
+        if (lstat(target, &st) == 0)
+        {
+            backup = TempNameFor(target) + ".old";
+            if (link(target, backup) != 0) backup.Empty();
+        }
+        if (rename(temp, target) != 0)
+        {
+            unlink(temp);
+            if (!backup.IsEmpty()) unlink(backup);
+            return false;
+        }
     }
     if (!transaction.Commit())
     {
