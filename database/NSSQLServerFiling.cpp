@@ -315,16 +315,36 @@ void BuildMetaGroup(std::string& out, const CStringA& syntax, CDicomFile* receiv
 
 // The received bytes behind a meta group of their own, written under a new temporary name beside the
 // target in one call: the stored data set is the one that arrived.
-bool WriteAsReceived(const CStringA& target, CStringA& temp, const CStringA& syntax, CDicomFile* received,
-                     const CStringA& sourceAE, const MCNetData* data)
+// With a new name, the common case, the file is made without a name in the target's folder and
+// `unnamed` holds it open, to be linked into place (LinkIntoPlace); a kill before that leaves nothing
+// behind. Otherwise (a name in use, or a file system without unnamed files) it is written under a
+// temporary name beside the target, handed back in `temp`.
+bool WriteAsReceived(const CStringA& target, CStringA& temp, int& unnamed, const CStringA& syntax,
+                     CDicomFile* received, const CStringA& sourceAE, const MCNetData* data)
 {
     // A thread files one object after another: its meta buffer is kept between them.
     thread_local std::string meta;
     BuildMetaGroup(meta, syntax, received, sourceAE);
-    std::string tempPath;
-    const int fd = CreateSiblingTemp(std::string(target.GetString()), tempPath);
-    temp = tempPath.c_str();
-    if (fd < 0) return false;
+    temp.Empty();
+    unnamed = -1;
+    int fd = -1;
+    struct stat st;
+    if (lstat(target, &st) != 0 && errno == ENOENT)
+    {
+        const std::string path(target.GetString());
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    }
+    if (fd >= 0)
+        unnamed = fd;
+    else
+    {
+        std::string tempPath;
+        fd = CreateSiblingTemp(std::string(target.GetString()), tempPath);
+        temp = tempPath.c_str();
+        if (fd < 0) return false;
+    }
     iovec parts[2] = {{meta.data(), meta.size()},
                       {const_cast<unsigned char*>(data->GetData()), (size_t)data->GetDataSize()}};
     int first = 0;
@@ -347,8 +367,37 @@ bool WriteAsReceived(const CStringA& target, CStringA& temp, const CStringA& syn
             parts[first].iov_len -= done;
         }
     }
+    if (unnamed >= 0)
+    {
+        if (!ok)
+        {
+            ::close(fd);
+            unnamed = -1;
+        }
+        return ok;
+    }
     ok = ::close(fd) == 0 && ok;
     if (!ok) unlink(temp);
+    return ok;
+}
+
+// Gives the unnamed file written by WriteAsReceived the target's name, refusing to replace. When the
+// name was taken meanwhile, the file gets a temporary name instead (handed back in `temp`), to be
+// renamed into place like any other. The descriptor is closed either way.
+bool LinkIntoPlace(int unnamed, const CStringA& target, CStringA& temp, bool& placed)
+{
+    placed = false;
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", unnamed);
+    bool ok = linkat(AT_FDCWD, self, AT_FDCWD, target, AT_SYMLINK_FOLLOW) == 0;
+    placed = ok;
+    if (!ok && errno == EEXIST)
+    {
+        temp = TempNameFor(target);
+        ok = linkat(AT_FDCWD, self, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) == 0;
+        if (!ok) temp.Empty();
+    }
+    ::close(unnamed);
     return ok;
 }
 } // namespace
@@ -416,8 +465,8 @@ bool PrepareEncoding(const CStringA& transferSyntax, CDicomFile* file)
 namespace
 {
 bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFolder, long long seriesKey,
-                 const CStringA& temp, const CStringA& target, long long& imageKey,
-                 bool* seriesGone = nullptr);
+                 CStringA temp, const CStringA& target, long long& imageKey, bool* seriesGone = nullptr,
+                 int unnamed = -1);
 } // namespace
 
 bool NSSQLServer::StoreImage(CStringA transferSyntax, CDicomFile* file, const CStringA& seriesFolder,
@@ -437,8 +486,17 @@ namespace
 // `seriesGone` the series row an earlier filing left is looked for in the same transaction, so that a
 // row deleted meanwhile is told (and set) rather than given an image.
 bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFolder, long long seriesKey,
-                 const CStringA& temp, const CStringA& target, long long& imageKey, bool* seriesGone)
+                 CStringA temp, const CStringA& target, long long& imageKey, bool* seriesGone, int unnamed)
 {
+    // An unnamed file (WriteAsReceived) is dropped with its descriptor when nothing is committed.
+    struct Unnamed
+    {
+        int& fd;
+        ~Unnamed()
+        {
+            if (fd >= 0) ::close(fd);
+        }
+    } holder{unnamed};
     SQLTransaction transaction(server.GetSQLiteDB());
     if (transaction.IsActive() && seriesGone)
     {
@@ -449,13 +507,20 @@ bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFo
     if (!transaction.IsActive() || (seriesGone && *seriesGone) ||
         !server.CreateImageDBRecord(file, seriesFolder, seriesKey, imageKey))
     {
-        unlink(temp);
+        if (!temp.IsEmpty()) unlink(temp);
         return false;
     }
     CStringA backup;
+    bool placed = false;
+    if (unnamed >= 0)
+    {
+        const int fd = unnamed;
+        unnamed = -1;
+        if (!LinkIntoPlace(fd, target, temp, placed)) return false;
+    }
     // A new name, the common case, is taken by a rename that refuses to replace: only when a file is
     // there already (or the file system cannot tell) is the older copy linked aside first.
-    if (renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_NOREPLACE) != 0)
+    if (!placed && renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_NOREPLACE) != 0)
     {
         const int error = errno;
         if (error != EEXIST && error != EINVAL && error != ENOSYS)
@@ -696,8 +761,10 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         // The bytes are in the system's hands before the answer goes, so a killed process loses nothing
         // it acknowledged; the disk gets them as the system writes back, as it does for the database's log.
         const CStringA source = service ? service->GetPeerAETitle() : CStringA();
-        const bool written = asReceived ? WriteAsReceived(target, temp, syntax, parsed.get(), source, data)
-                                        : WriteTemporary(syntax, parsed.get(), target, temp, false);
+        int unnamed = -1;
+        const bool written = asReceived
+                                 ? WriteAsReceived(target, temp, unnamed, syntax, parsed.get(), source, data)
+                                 : WriteTemporary(syntax, parsed.get(), target, temp, false);
         if (!written)
         {
             report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
@@ -707,7 +774,7 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         }
         bool seriesGone = false;
         if (CommitImage(server, parsed.get(), seriesFolder, seriesKey, temp, target, imageKey,
-                        sameSeries ? &seriesGone : nullptr))
+                        sameSeries ? &seriesGone : nullptr, unnamed))
             break;
         if (!seriesGone)
         {
