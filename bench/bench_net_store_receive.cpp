@@ -5,6 +5,10 @@
 // on both alike; the summary gives the median time of each, the spread of the rounds and the ratio
 // ours/storescp of the medians (below 1: ours is faster).
 //
+// A loaded machine stretches wall times unevenly, so the summary also gives the CPU time each receiver
+// spent per round (ours: this process, in which only the provider works meanwhile; storescp: its
+// process, from /proc), which the load moves far less.
+//
 // Both ends of both runs set TCP_NODELAY: DCMTK's tools when the environment variable TCP_NODELAY is
 // 1, which the benchmark sets, and our provider always. The first round checks that each receiver
 // kept every file (files on disk; for ours also the IMAGE rows).
@@ -25,12 +29,16 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +81,34 @@ bool StartPeers()
         {"storescp", "-aet", "STORESCP", "-od", (g_folder / "storescp").string(), std::to_string(g_scpPort)},
         g_scpPort);
     return DNL_IsListening() && g_scp > 0;
+}
+
+// CPU seconds (user and system) this process has used so far.
+double OwnCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds the process `pid` has used so far, from /proc; negative when it cannot be read.
+double ProcessCpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return -1;
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    // Field 3 (state) comes first after the name; user and system time are fields 14 and 15.
+    for (int i = 3; i < 14 && fields >> field; ++i)
+    {
+    }
+    double user = 0, system = 0;
+    if (!(fields >> user >> system)) return -1;
+    return (user + system) / (double)sysconf(_SC_CLK_TCK);
 }
 
 // Seconds of one storescu run of all files to the port; negative when it failed.
@@ -149,7 +185,7 @@ void WaitForProviders()
 
 int RunRounds(int rounds)
 {
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, theirs, oursCpu, theirsCpu;
     for (int round = 0; round < rounds; ++round)
     {
         if (round > 0 && !FreshDatabase(round)) return 1;
@@ -159,6 +195,7 @@ int RunRounds(int rounds)
         for (int turn = 0; turn < 2; ++turn)
         {
             const bool oursNow = (turn == 0) == (round % 2 == 0);
+            const double cpuBefore = oursNow ? OwnCpuSeconds() : ProcessCpuSeconds(g_scp);
             const double t = oursNow ? Send(g_ourPort, "QUILL") : Send(g_scpPort, "STORESCP");
             if (t < 0)
             {
@@ -167,6 +204,8 @@ int RunRounds(int rounds)
             }
             (oursNow ? ours : theirs).push_back(t);
             if (oursNow) WaitForProviders();
+            (oursNow ? oursCpu : theirsCpu)
+                .push_back((oursNow ? OwnCpuSeconds() : ProcessCpuSeconds(g_scp)) - cpuBefore);
         }
         if (round == 0)
         {
@@ -190,6 +229,8 @@ int RunRounds(int rounds)
     Summary("ours", ours);
     Summary("storescp", theirs);
     std::printf("ratio ours/storescp (median times) %.2f\n", Median(ours) / Median(theirs));
+    std::printf("CPU per round: ours median %.3f s, storescp median %.3f s, ratio %.2f\n", Median(oursCpu),
+                Median(theirsCpu), Median(oursCpu) / Median(theirsCpu));
     return 0;
 }
 } // namespace

@@ -93,8 +93,10 @@ class NSSQLServer
     // Writes the data set to the path in the encoding the received syntax and the compression settings
     // ask for; the file appears whole or not at all. Uses no connection.
     static bool WriteFile(CStringA transferSyntax, CDicomFile* file, CStringA& path);
-    // Removes what filings cut short (by a kill) left in the folder tree of the stored files: their
-    // temporary files and the links that held an older copy, once the process that made them is gone.
+    // Mends what filings cut short (by a kill) left in the folder tree of the stored files: their
+    // temporary files and the links that held an older copy go once the process that made them is
+    // gone, and an object whose file was renamed into its series folder before the kill but whose row
+    // was not committed gets its IMAGE row, so that rows and files agree again.
     static void RemoveInterruptedWrites(const CStringA& imageFolder);
     // The file and its IMAGE row together: the data set is written under a temporary name in the series
     // folder and renamed to its own name inside the transaction that writes the row, so that either

@@ -10,11 +10,14 @@
 #include "Utility.h"
 #include "FolderCopy.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,9 +87,9 @@ bool Transcode(CDicomFile* file, const char* syntax)
     return true;
 }
 
-// A Part 10 image of received data set bytes, so that the parser reads them in the syntax they came in
-// rather than guessing it.
-std::vector<unsigned char> WrapInPart10(const unsigned char* data, unsigned long size, const CStringA& syntax)
+// The preamble and the one meta element that names the syntax received data set bytes are in, so
+// that the parser reads them in that syntax rather than guessing it.
+std::vector<unsigned char> Part10Head(const CStringA& syntax)
 {
     std::vector<unsigned char> out(128, 0);
     out.insert(out.end(), {'D', 'I', 'C', 'M'});
@@ -95,8 +99,61 @@ std::vector<unsigned char> WrapInPart10(const unsigned char* data, unsigned long
     out.insert(out.end(), head, head + sizeof head);
     out.insert(out.end(), syntax.GetString(), syntax.GetString() + syntax.GetLength());
     if (syntax.GetLength() & 1) out.push_back(0);
+    return out;
+}
+
+// A Part 10 image of received data set bytes.
+std::vector<unsigned char> WrapInPart10(const unsigned char* data, unsigned long size, const CStringA& syntax)
+{
+    std::vector<unsigned char> out = Part10Head(syntax);
     out.insert(out.end(), data, data + size);
     return out;
+}
+
+// A read-only stream over a head and the received bytes behind it, read in place: the header of a
+// received object is read without a copy of its data set.
+struct TwoPieces
+{
+    const unsigned char* piece[2];
+    size_t size[2];
+    off64_t at = 0;
+    size_t Total() const { return size[0] + size[1]; }
+};
+
+ssize_t ReadPieces(void* cookie, char* buffer, size_t want)
+{
+    auto* s = static_cast<TwoPieces*>(cookie);
+    size_t done = 0;
+    while (done < want && (size_t)s->at < s->Total())
+    {
+        const bool first = (size_t)s->at < s->size[0];
+        const size_t offset = first ? (size_t)s->at : (size_t)s->at - s->size[0];
+        const size_t left = (first ? s->size[0] : s->size[1]) - offset;
+        const size_t n = std::min(left, want - done);
+        std::memcpy(buffer + done, (first ? s->piece[0] : s->piece[1]) + offset, n);
+        done += n;
+        s->at += (off64_t)n;
+    }
+    return (ssize_t)done;
+}
+
+int SeekPieces(void* cookie, off64_t* offset, int whence)
+{
+    auto* s = static_cast<TwoPieces*>(cookie);
+    const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s->at : (off64_t)s->Total();
+    const off64_t to = base + *offset;
+    if (to < 0) return -1;
+    s->at = to;
+    *offset = to;
+    return 0;
+}
+
+FILE* OpenPieces(TwoPieces& pieces)
+{
+    cookie_io_functions_t io{};
+    io.read = &ReadPieces;
+    io.seek = &SeekPieces;
+    return fopencookie(&pieces, "rb", io);
 }
 
 // A name beside the target no other writer picks, for the hard link that keeps an older copy.
@@ -122,13 +179,14 @@ long BackupOwnerPid(const char* entry)
     if (dot == std::string::npos) return 0;
     const std::string fields = stem.substr(dot + 1);
     const size_t first = fields.find('-'), second = fields.find('-', first + 1);
-    if (first == 0 || first == std::string::npos || second == std::string::npos || second + 1 == fields.size())
+    if (first == 0 || first == std::string::npos || second == std::string::npos ||
+        second + 1 == fields.size())
         return 0;
     for (size_t i = 0; i < fields.size(); ++i)
     {
         const char c = fields[i];
-        const bool ok = i == first || i == second || (c >= '0' && c <= '9') ||
-                        (i > second && ((c >= 'a' && c <= 'f')));
+        const bool ok =
+            i == first || i == second || (c >= '0' && c <= '9') || (i > second && ((c >= 'a' && c <= 'f')));
         if (!ok) return 0;
     }
     return std::strtol(fields.c_str(), nullptr, 10);
@@ -167,45 +225,180 @@ bool WriteTemporary(const CStringA& syntax, CDicomFile* file, const CStringA& ta
                               { return PrepareEncoding(syntax, file) && file->WriteFile(stream); });
 }
 
-// The preamble and meta group of a received object kept as it came: the syntax it arrived in, its SOP
-// class and instance, and the sending AE as source, written by the core's writer from a header that
-// holds nothing else.
-bool WriteMetaGroup(FILE* stream, const CStringA& syntax, CDicomFile* received, const CStringA& sourceAE)
+// The implementation UID and version name, and the source AE title, that the core's writer puts into
+// the meta groups it makes, so that a received object's meta group names this system alike.
+struct MetaIdentity
 {
-    CDicomFile meta;
-    meta.SetImplicitVR(syntax == kImplicitLittle);
-    meta.SetEndian(syntax != kExplicitBig);
-    SetText(&meta, 0x0008, 0x0016, received->GetSOPClassUID());
-    SetText(&meta, 0x0008, 0x0018, received->GetSOPInstanceUID());
-    meta.ConvertToPart10(syntax);
-    // The syntax is the one the bytes that follow are in, whatever the header would pick itself.
-    SetText(&meta, 0x0002, 0x0010, syntax);
-    CStringA source = sourceAE;
-    source.Trim();
-    if (!source.IsEmpty()) SetText(&meta, 0x0002, 0x0016, source);
-    for (unsigned long i = meta.GetTagCount(); i-- > 0;)
-        if (CDicomTag* tag = meta.GetTag(i); tag && tag->GetGroup() > 0x0002) meta.RemoveTag(i);
-    meta.UpdateGroupLengthField(0x0002);
-    return meta.WriteFile(stream);
+    std::string classUID, version, sourceAE;
+};
+
+const MetaIdentity& OwnMetaIdentity()
+{
+    static const MetaIdentity identity = []
+    {
+        CDicomFile meta;
+        // The writer makes a meta group only for a data set that names its object.
+        SetText(&meta, 0x0008, 0x0016, "1.2");
+        SetText(&meta, 0x0008, 0x0018, "1.2");
+        meta.ConvertToPart10(kImplicitLittle);
+        auto text = [&](unsigned short element)
+        {
+            const CDicomTag* tag = meta.GetTag((unsigned short)0x0002, element);
+            std::string value = tag && tag->GetData()
+                                    ? std::string((const char*)tag->GetData(), tag->GetDataLength())
+                                    : std::string();
+            while (!value.empty() && (value.back() == '\0' || value.back() == ' '))
+                value.pop_back();
+            return value;
+        };
+        return MetaIdentity{text(0x0012), text(0x0013), text(0x0016)};
+    }();
+    return identity;
 }
 
-// The received bytes behind a meta group of their own: the stored data set is the one that arrived.
-bool WriteAsReceived(FILE* stream, const CStringA& syntax, CDicomFile* received, const CStringA& sourceAE,
-                     const MCNetData* data)
+void AppendLE(std::string& out, unsigned value, int bytes)
 {
-    if (!WriteMetaGroup(stream, syntax, received, sourceAE) || std::fflush(stream) != 0) return false;
-    // The data set goes straight to the file, not through the stream's buffer.
-    const unsigned char* bytes = data->GetData();
-    size_t left = data->GetDataSize();
-    while (left > 0)
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xFF));
+}
+
+// One meta element in explicit VR little endian, its value padded to even length as its VR pads.
+void AppendMetaElement(std::string& out, unsigned short element, const char* vr, const std::string& value)
+{
+    const char pad = std::strcmp(vr, "UI") == 0 ? '\0' : ' ';
+    const unsigned length = unsigned(value.size() + (value.size() & 1));
+    AppendLE(out, 0x0002, 2);
+    AppendLE(out, element, 2);
+    out.append(vr, 2);
+    if (std::strcmp(vr, "OB") == 0)
     {
-        const ssize_t n = ::write(fileno(stream), bytes, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        left -= (size_t)n;
+        AppendLE(out, 0, 2);
+        AppendLE(out, length, 4);
     }
-    return true;
+    else
+        AppendLE(out, length, 2);
+    out += value;
+    if (value.size() & 1) out.push_back(pad);
+}
+
+std::string Trimmed(const CStringA& text)
+{
+    CStringA copy = text;
+    copy.Trim();
+    return std::string(copy.GetString(), copy.GetLength());
+}
+
+// The preamble and meta group of a received object kept as it came: the syntax it arrived in, its SOP
+// class and instance, this system as the implementation and the sending AE as source. Only these few
+// elements, so they are laid out here rather than through a header of their own.
+void BuildMetaGroup(std::string& out, const CStringA& syntax, CDicomFile* received, const CStringA& sourceAE)
+{
+    const MetaIdentity& own = OwnMetaIdentity();
+    std::string group;
+    AppendMetaElement(group, 0x0001, "OB", std::string("\0\1", 2));
+    AppendMetaElement(group, 0x0002, "UI", Trimmed(received->GetSOPClassUID()));
+    AppendMetaElement(group, 0x0003, "UI", Trimmed(received->GetSOPInstanceUID()));
+    AppendMetaElement(group, 0x0010, "UI", Trimmed(syntax));
+    AppendMetaElement(group, 0x0012, "UI", own.classUID);
+    AppendMetaElement(group, 0x0013, "SH", own.version);
+    const std::string source = Trimmed(sourceAE);
+    AppendMetaElement(group, 0x0016, "AE", source.empty() ? own.sourceAE : source);
+    out.assign(128, '\0');
+    out += "DICM";
+    AppendLE(out, 0x0002, 2);
+    AppendLE(out, 0x0000, 2);
+    out += "UL";
+    AppendLE(out, 4, 2);
+    AppendLE(out, unsigned(group.size()), 4);
+    out += group;
+}
+
+// The received bytes behind a meta group of their own, written under a new temporary name beside the
+// target in one call: the stored data set is the one that arrived.
+// With a new name, the common case, the file is made without a name in the target's folder and
+// `unnamed` holds it open, to be linked into place (LinkIntoPlace); a kill before that leaves nothing
+// behind. Otherwise (a name in use, or a file system without unnamed files) it is written under a
+// temporary name beside the target, handed back in `temp`.
+bool WriteAsReceived(const CStringA& target, CStringA& temp, int& unnamed, const CStringA& syntax,
+                     CDicomFile* received, const CStringA& sourceAE, const MCNetData* data)
+{
+    // A thread files one object after another: its meta buffer is kept between them.
+    thread_local std::string meta;
+    BuildMetaGroup(meta, syntax, received, sourceAE);
+    temp.Empty();
+    unnamed = -1;
+    int fd = -1;
+    struct stat st;
+    if (lstat(target, &st) != 0 && errno == ENOENT)
+    {
+        const std::string path(target.GetString());
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    }
+    if (fd >= 0)
+        unnamed = fd;
+    else
+    {
+        std::string tempPath;
+        fd = CreateSiblingTemp(std::string(target.GetString()), tempPath);
+        temp = tempPath.c_str();
+        if (fd < 0) return false;
+    }
+    iovec parts[2] = {{meta.data(), meta.size()},
+                      {const_cast<unsigned char*>(data->GetData()), (size_t)data->GetDataSize()}};
+    int first = 0;
+    bool ok = true;
+    while (ok && first < 2)
+    {
+        const ssize_t n = ::writev(fd, parts + first, 2 - first);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+        {
+            ok = false;
+            break;
+        }
+        size_t done = (size_t)n;
+        while (first < 2 && done >= parts[first].iov_len)
+            done -= parts[first++].iov_len;
+        if (first < 2)
+        {
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + done;
+            parts[first].iov_len -= done;
+        }
+    }
+    if (unnamed >= 0)
+    {
+        if (!ok)
+        {
+            ::close(fd);
+            unnamed = -1;
+        }
+        return ok;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) unlink(temp);
+    return ok;
+}
+
+// Gives the unnamed file written by WriteAsReceived the target's name, refusing to replace. When the
+// name was taken meanwhile, the file gets a temporary name instead (handed back in `temp`), to be
+// renamed into place like any other. The descriptor is closed either way.
+bool LinkIntoPlace(int unnamed, const CStringA& target, CStringA& temp, bool& placed)
+{
+    placed = false;
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", unnamed);
+    bool ok = linkat(AT_FDCWD, self, AT_FDCWD, target, AT_SYMLINK_FOLLOW) == 0;
+    placed = ok;
+    if (!ok && errno == EEXIST)
+    {
+        temp = TempNameFor(target);
+        ok = linkat(AT_FDCWD, self, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) == 0;
+        if (!ok) temp.Empty();
+    }
+    ::close(unnamed);
+    return ok;
 }
 } // namespace
 
@@ -272,7 +465,8 @@ bool PrepareEncoding(const CStringA& transferSyntax, CDicomFile* file)
 namespace
 {
 bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFolder, long long seriesKey,
-                 const CStringA& temp, const CStringA& target, long long& imageKey);
+                 CStringA temp, const CStringA& target, long long& imageKey, bool* seriesGone = nullptr,
+                 int unnamed = -1);
 } // namespace
 
 bool NSSQLServer::StoreImage(CStringA transferSyntax, CDicomFile* file, const CStringA& seriesFolder,
@@ -288,28 +482,64 @@ bool NSSQLServer::StoreImage(CStringA transferSyntax, CDicomFile* file, const CS
 namespace
 {
 // The IMAGE row and the rename of the written file into place, committed together. An older file of
-// that name is kept under a second name until the commit, and put back when anything fails.
+// that name is kept under a second name until the commit, and put back when anything fails. With
+// `seriesGone` the series row an earlier filing left is looked for in the same transaction, so that a
+// row deleted meanwhile is told (and set) rather than given an image.
 bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFolder, long long seriesKey,
-                 const CStringA& temp, const CStringA& target, long long& imageKey)
+                 CStringA temp, const CStringA& target, long long& imageKey, bool* seriesGone, int unnamed)
 {
-    SQLTransaction transaction(server.GetSQLiteDB());
-    if (!transaction.IsActive() || !server.CreateImageDBRecord(file, seriesFolder, seriesKey, imageKey))
+    // An unnamed file (WriteAsReceived) is dropped with its descriptor when nothing is committed.
+    struct Unnamed
     {
-        unlink(temp);
+        int& fd;
+        ~Unnamed()
+        {
+            if (fd >= 0) ::close(fd);
+        }
+    } holder{unnamed};
+    SQLTransaction transaction(server.GetSQLiteDB());
+    if (transaction.IsActive() && seriesGone)
+    {
+        SQLStatement lookup(server.GetSQLiteDB(), "SELECT 1 FROM SERIES WHERE SERIES_PRKEY = ?");
+        lookup.BindInt(1, seriesKey);
+        *seriesGone = !lookup.IsPrepared() || lookup.Step() != SQLITE_ROW;
+    }
+    if (!transaction.IsActive() || (seriesGone && *seriesGone) ||
+        !server.CreateImageDBRecord(file, seriesFolder, seriesKey, imageKey))
+    {
+        if (!temp.IsEmpty()) unlink(temp);
         return false;
     }
     CStringA backup;
-    struct stat st;
-    if (lstat(target, &st) == 0)
+    bool placed = false;
+    if (unnamed >= 0)
     {
-        backup = TempNameFor(target) + ".old";
-        if (link(target, backup) != 0) backup.Empty();
+        const int fd = unnamed;
+        unnamed = -1;
+        if (!LinkIntoPlace(fd, target, temp, placed)) return false;
     }
-    if (rename(temp, target) != 0)
+    // A new name, the common case, is taken by a rename that refuses to replace: only when a file is
+    // there already (or the file system cannot tell) is the older copy linked aside first.
+    if (!placed && renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_NOREPLACE) != 0)
     {
-        unlink(temp);
-        if (!backup.IsEmpty()) unlink(backup);
-        return false;
+        const int error = errno;
+        if (error != EEXIST && error != EINVAL && error != ENOSYS)
+        {
+            unlink(temp);
+            return false;
+        }
+        struct stat st;
+        if (lstat(target, &st) == 0)
+        {
+            backup = TempNameFor(target) + ".old";
+            if (link(target, backup) != 0) backup.Empty();
+        }
+        if (rename(temp, target) != 0)
+        {
+            unlink(temp);
+            if (!backup.IsEmpty()) unlink(backup);
+            return false;
+        }
     }
     if (!transaction.Commit())
     {
@@ -326,14 +556,12 @@ bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFo
 
 namespace
 {
-// The series row of an earlier filing still stands and its folder is still there.
-bool SeriesStillFiled(NSSQLServer& server, const NSSQLServer::FiledSeries& series)
+// The folder of an earlier filing's series is still there; its row is looked for when the image row
+// is written (CommitImage).
+bool SeriesFolderStillThere(const NSSQLServer::FiledSeries& series)
 {
-    SQLStatement lookup(server.GetSQLiteDB(), "SELECT 1 FROM SERIES WHERE SERIES_PRKEY = ?");
-    lookup.BindInt(1, series.seriesKey);
     struct stat st;
-    return lookup.IsPrepared() && lookup.Step() == SQLITE_ROW && stat(series.seriesFolder, &st) == 0 &&
-           S_ISDIR(st.st_mode);
+    return stat(series.seriesFolder, &st) == 0 && S_ISDIR(st.st_mode);
 }
 } // namespace
 
@@ -351,12 +579,14 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     bool asReceived = false;
     if (data && data->GetData() && data->GetDataSize() > 0)
     {
-        std::vector<unsigned char> image = WrapInPart10(data->GetData(), data->GetDataSize(), syntax);
+        const std::vector<unsigned char> part10Head = Part10Head(syntax);
+        TwoPieces pieces{{part10Head.data(), data->GetData()},
+                         {part10Head.size(), (size_t)data->GetDataSize()}};
         const unsigned char* head = data->GetData();
         const bool carriesMeta =
             data->GetDataSize() >= 2 && ((head[0] == 0x02 && head[1] == 0x00) ||
                                          (syntax == kExplicitBig && head[0] == 0x00 && head[1] == 0x02));
-        if (FILE* memory = carriesMeta ? nullptr : fmemopen(image.data(), image.size(), "rb"))
+        if (FILE* memory = carriesMeta ? nullptr : OpenPieces(pieces))
         {
             parsed = std::make_unique<CDicomFile>();
             const bool read = parsed->ReadHeader(memory, true);
@@ -373,7 +603,10 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
             }
         }
         if (!asReceived)
+        {
+            std::vector<unsigned char> image = WrapInPart10(data->GetData(), data->GetDataSize(), syntax);
             parsed = std::make_unique<CDicomFile>(image.data(), (unsigned long)image.size(), false);
+        }
     }
     if (!parsed || parsed->GetTagCount() == 0)
     {
@@ -451,90 +684,108 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         }
     }
 
-    long long patientKey = 0, studyKey = 0, seriesKey = 0, imageKey = 0;
-    CStringA seriesFolder;
     // A data set of the series the last one on this connection went to needs none of the three rows
-    // and folders looked up again, as long as the series row and folder are still there.
+    // and folders looked up again, as long as the series row and folder are still there. The row is
+    // looked for in the transaction of the image row: when it has gone, the filing starts over once
+    // with the rows looked up or made anew.
     CStringA patientName, patientID;
     NSSQLServer::GetPatientIdentity(parsed.get(), patientName, patientID);
     const CStringA studyUID = parsed->GetStudyInstanceUID(), seriesUID = parsed->GetSeriesInstanceUID();
     NSSQLServer::FiledSeries& last = server.LastFiledSeries();
-    const bool sameSeries = connection && last.seriesKey != 0 && last.patientName == patientName &&
-                            last.patientID == patientID && last.studyUID == studyUID &&
-                            last.seriesUID == seriesUID && SeriesStillFiled(server, last);
-    if (sameSeries)
+    CStringA target;
+    long long imageKey = 0;
+    for (int pass = 0;; ++pass)
     {
-        studyKey = last.studyKey;
-        seriesKey = last.seriesKey;
-        seriesFolder = last.seriesFolder;
-    }
-    else
-    {
-        last = NSSQLServer::FiledSeries();
-        CMutexLock lock(g_hSQLMutex);
-        // The three rows of a filing are one change: a failure at any level leaves none of them new.
-        SQLTransaction transaction(server.GetSQLiteDB());
-        CStringA patientFolder, studyFolder, error;
-        const char* failure = nullptr;
-        if (!transaction.IsActive())
-            failure = "    #ERROR: The patient record could not be created!\r\n\r\n\r\n";
-        else if (!server.CreatePatientDBFolder(parsed.get(), patientFolder, error))
-            failure = "    #ERROR: The patient DB folder could not be created\r\n# Creating database "
-                      "entry... \r\n\r\n\r\n";
-        else if (!server.CreatePatientDBRecord(parsed.get(), patientFolder, patientKey))
-            failure = "    #ERROR: The patient record could not be created!\r\n\r\n\r\n";
-        else if (!server.CreateStudyDBFolder(parsed.get(), patientFolder, studyFolder, error))
-            failure = "    #ERROR: The study DB folder could not be created\r\n# Creating database entry... "
-                      "\r\n\r\n\r\n";
-        else if (!server.CreateStudyDBRecord(parsed.get(), studyFolder, patientKey, studyKey))
-            failure = "    #ERROR: The study record could not be created!\r\n\r\n\r\n";
-        else if (!server.CreateSeriesDBFolder(parsed.get(), studyFolder, seriesFolder, error))
-            failure = "    #ERROR: The series DB folder could not be created\r\n# Creating database entry... "
-                      "\r\n\r\n\r\n";
-        else if (!server.CreateSeriesDBRecord(parsed.get(), seriesFolder, studyKey, 1,
-                                              (unsigned long)std::max(parsed->m_nFrames, 0), 0, seriesKey) ||
-                 !transaction.Commit())
-            failure = "    #ERROR: The series record could not be created!\r\n# Creating database entry... "
-                      "\r\n\r\n\r\n";
-        if (failure)
+        long long patientKey = 0, studyKey = 0, seriesKey = 0;
+        CStringA seriesFolder;
+        const bool sameSeries = pass == 0 && connection && last.seriesKey != 0 &&
+                                last.patientName == patientName && last.patientID == patientID &&
+                                last.studyUID == studyUID && last.seriesUID == seriesUID &&
+                                SeriesFolderStillThere(last);
+        if (sameSeries)
         {
-            transaction.Rollback();
-            report += failure;
+            studyKey = last.studyKey;
+            seriesKey = last.seriesKey;
+            seriesFolder = last.seriesFolder;
+        }
+        else
+        {
+            last = NSSQLServer::FiledSeries();
+            CMutexLock lock(g_hSQLMutex);
+            // The three rows of a filing are one change: a failure at any level leaves none of them new.
+            SQLTransaction transaction(server.GetSQLiteDB());
+            CStringA patientFolder, studyFolder, error;
+            const char* failure = nullptr;
+            if (!transaction.IsActive())
+                failure = "    #ERROR: The patient record could not be created!\r\n\r\n\r\n";
+            else if (!server.CreatePatientDBFolder(parsed.get(), patientFolder, error))
+                failure = "    #ERROR: The patient DB folder could not be created\r\n# Creating database "
+                          "entry... \r\n\r\n\r\n";
+            else if (!server.CreatePatientDBRecord(parsed.get(), patientFolder, patientKey))
+                failure = "    #ERROR: The patient record could not be created!\r\n\r\n\r\n";
+            else if (!server.CreateStudyDBFolder(parsed.get(), patientFolder, studyFolder, error))
+                failure =
+                    "    #ERROR: The study DB folder could not be created\r\n# Creating database entry... "
+                    "\r\n\r\n\r\n";
+            else if (!server.CreateStudyDBRecord(parsed.get(), studyFolder, patientKey, studyKey))
+                failure = "    #ERROR: The study record could not be created!\r\n\r\n\r\n";
+            else if (!server.CreateSeriesDBFolder(parsed.get(), studyFolder, seriesFolder, error))
+                failure =
+                    "    #ERROR: The series DB folder could not be created\r\n# Creating database entry... "
+                    "\r\n\r\n\r\n";
+            else if (!server.CreateSeriesDBRecord(parsed.get(), seriesFolder, studyKey, 1,
+                                                  (unsigned long)std::max(parsed->m_nFrames, 0), 0,
+                                                  seriesKey) ||
+                     !transaction.Commit())
+                failure =
+                    "    #ERROR: The series record could not be created!\r\n# Creating database entry... "
+                    "\r\n\r\n\r\n";
+            if (failure)
+            {
+                transaction.Rollback();
+                report += failure;
+                return false;
+            }
+            if (connection)
+                last = {patientName, patientID, studyUID, seriesUID, seriesFolder, studyKey, seriesKey};
+        }
+
+        for (auto [group, element] : listedOnly)
+            parsed->RemoveTag(group, element);
+
+        // The file and its IMAGE row go together, outside the filing lock.
+        const CStringA fileFolder = NSDicomString::addPathSymbol(seriesFolder);
+        target = fileFolder + parsed->GetFileName();
+        if (target.GetLength() > 1023) report += "    #ERROR: The PATH/Filename exceeds MAX_PATH \r\n";
+        CStringA temp;
+        // The bytes are in the system's hands before the answer goes, so a killed process loses nothing
+        // it acknowledged; the disk gets them as the system writes back, as it does for the database's log.
+        const CStringA source = service ? service->GetPeerAETitle() : CStringA();
+        int unnamed = -1;
+        const bool written = asReceived
+                                 ? WriteAsReceived(target, temp, unnamed, syntax, parsed.get(), source, data)
+                                 : WriteTemporary(syntax, parsed.get(), target, temp, false);
+        if (!written)
+        {
+            report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
+            server.UpdateImagesInSeries(seriesKey);
+            server.UpdateSeriesInStudy(studyKey);
             return false;
         }
-        if (connection)
-            last = {patientName, patientID, studyUID, seriesUID, seriesFolder, studyKey, seriesKey};
-    }
-
-    for (auto [group, element] : listedOnly)
-        parsed->RemoveTag(group, element);
-
-    // The file and its IMAGE row go together, outside the filing lock.
-    const CStringA fileFolder = NSDicomString::addPathSymbol(seriesFolder);
-    const CStringA target = fileFolder + parsed->GetFileName();
-    if (target.GetLength() > 1023) report += "    #ERROR: The PATH/Filename exceeds MAX_PATH \r\n";
-    CStringA temp;
-    // The bytes are in the system's hands before the answer goes, so a killed process loses nothing
-    // it acknowledged; the disk gets them as the system writes back, as it does for the database's log.
-    const CStringA source = service ? service->GetPeerAETitle() : CStringA();
-    const bool written =
-        asReceived
-            ? WriteTemporaryWith(target, temp, false,
-                                 [&](FILE* stream)
-                                 { return WriteAsReceived(stream, syntax, parsed.get(), source, data); })
-            : WriteTemporary(syntax, parsed.get(), target, temp, false);
-    if (!written)
-    {
-        report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
-        server.UpdateImagesInSeries(seriesKey);
-        server.UpdateSeriesInStudy(studyKey);
-        return false;
-    }
-    if (!CommitImage(server, parsed.get(), seriesFolder, seriesKey, temp, target, imageKey))
-    {
-        report +=
-            "    #ERROR: The image record could not be created!\r\n# Creating database entry... \r\n\r\n\r\n";
-        return false;
+        bool seriesGone = false;
+        if (CommitImage(server, parsed.get(), seriesFolder, seriesKey, temp, target, imageKey,
+                        sameSeries ? &seriesGone : nullptr, unnamed))
+            break;
+        if (!seriesGone)
+        {
+            report += "    #ERROR: The image record could not be created!\r\n# Creating database entry... "
+                      "\r\n\r\n\r\n";
+            return false;
+        }
+        // The rows are made as for a first data set of the series, with the UIDs they are listed by.
+        last = NSSQLServer::FiledSeries();
+        for (auto [group, element] : listedOnly)
+            SetText(parsed.get(), group, element, sopInstance);
     }
     report += "    - The database entry was created successfully\r\n";
     std::unique_ptr<CDicomFile> header;
@@ -562,8 +813,104 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     return true;
 }
 
+namespace
+{
+// A name the filing gives its own temporary files and the links that keep an older copy.
+bool IsFilingTemporary(const std::string& name)
+{
+    auto endsWith = [&](const char* tail)
+    {
+        const size_t n = std::strlen(tail);
+        return name.size() >= n && name.compare(name.size() - n, n, tail) == 0;
+    };
+    return name.empty() || name[0] == '.' || endsWith(".tmp") || endsWith(".old");
+}
+
+// Lists the objects a kill left in the folders of their series without a row: a file is renamed into
+// place just before its row commits, so the kill may fall between the two. Such a file was written
+// whole before the rename and its series row was committed before it, so it gets its IMAGE row as if
+// the filing had gone on. Only folders the database owns are looked at (not linked ones), and only a
+// file that reads as an object of that series and whose SOP Instance has no row in it yet is listed.
+void ListUnlistedObjects()
+{
+    NSSQLServer server;
+    if (!server.Open(DNL_GetImageFolder())) return;
+    sqlite3* db = server.GetSQLiteDB();
+    struct Series
+    {
+        long long key = 0, studyKey = 0;
+        CStringA folder, uid;
+    };
+    std::vector<Series> all;
+    {
+        SQLStatement query(db,
+                           "SELECT SERIES_PRKEY, STUDY_PRKEY, SERIES_PATH, SERIES_INSTANCE_UID FROM SERIES "
+                           "WHERE COALESCE(PATH_IS_LINK, 0) = 0 AND COALESCE(SERIES_PATH, '') <> ''");
+        while (query.IsPrepared() && query.Step() == SQLITE_ROW)
+            all.push_back({query.Integer(0), query.Integer(1), query.Text(2), query.Text(3)});
+    }
+    for (const Series& series : all)
+    {
+        DIR* dir = opendir(series.folder);
+        if (!dir) continue;
+        std::set<std::string> listedPaths, listedUIDs;
+        {
+            SQLStatement rows(db,
+                              "SELECT IMAGE_PATH_NAME, SOP_INSTANCE_UID FROM IMAGE WHERE SERIES_PRKEY = ?");
+            rows.BindInt(1, series.key);
+            while (rows.IsPrepared() && rows.Step() == SQLITE_ROW)
+            {
+                listedPaths.insert(rows.Text(0).GetString());
+                listedUIDs.insert(rows.Text(1).GetString());
+            }
+        }
+        std::vector<std::string> unlisted;
+        CStringA prefix = series.folder;
+        while (!prefix.IsEmpty() && prefix[prefix.GetLength() - 1] == '/')
+            prefix = prefix.Left(prefix.GetLength() - 1);
+        while (const dirent* entry = readdir(dir))
+        {
+            const std::string name = entry->d_name;
+            if (IsFilingTemporary(name)) continue;
+            const std::string path = std::string(prefix.GetString()) + "/" + name;
+            struct stat st;
+            if (listedPaths.count(path) || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            unlisted.push_back(name);
+        }
+        closedir(dir);
+        bool filed = false;
+        for (const std::string& name : unlisted)
+        {
+            CDicomFile file;
+            if (!file.ReadHeader(prefix + "/" + name.c_str(), true)) continue;
+            const CStringA uid = file.GetSOPInstanceUID();
+            CStringA seriesUID = file.GetSeriesInstanceUID();
+            // An object outside the series model is listed under a series named after itself.
+            if (seriesUID.IsEmpty()) seriesUID = uid;
+            if (uid.IsEmpty() || seriesUID != series.uid || listedUIDs.count(uid.GetString())) continue;
+            file.SetFileName(name.c_str());
+            long long imageKey = 0;
+            SQLTransaction transaction(db);
+            if (transaction.IsActive() &&
+                server.CreateImageDBRecord(&file, series.folder, series.key, imageKey) &&
+                transaction.Commit())
+            {
+                listedUIDs.insert(uid.GetString());
+                filed = true;
+            }
+        }
+        if (filed)
+        {
+            server.UpdateImagesInSeries(series.key);
+            server.UpdateSeriesInStudy(series.studyKey);
+        }
+    }
+}
+} // namespace
+
 void NSSQLServer::RemoveInterruptedWrites(const CStringA& imageFolder)
 {
     if (imageFolder.IsEmpty()) return;
     RemoveStaleTempsBelow(std::string(imageFolder.GetString()), &BackupOwnerPid);
+    ListUnlistedObjects();
 }

@@ -129,7 +129,10 @@ bool MCGetSCU::GetCGetResponse()
     AddDetailLine("Receiving C-GET-RSP");
     const CStringA peer = GetPeerAETitle();
     uint64_t waitStart = GetTickCount();
-    return ReceiveMessages(
+    // The objects of one retrieve are filed through one connection, which keeps its statements and
+    // the rows of the series it filed into last; its log is copied into the database at the end.
+    NSSQLServer filing;
+    const bool done = ReceiveMessages(
         "CGetResponse", kGetAbort,
         [&](MCNetMessageAssembler& message)
         {
@@ -191,7 +194,8 @@ bool MCGetSCU::GetCGetResponse()
                 CDicomFile* file = nullptr;
                 CStringA report;
                 bool unparsable = false;
-                const bool written = WriteFileToDatabase(this, data.get(), syntax, file, report, &unparsable);
+                const bool written =
+                    WriteFileToDatabase(this, data.get(), syntax, file, report, &unparsable, &filing);
                 AppendLogMessage(report);
                 if (written && file)
                     m_vcFileData.push_back(file);
@@ -217,6 +221,8 @@ bool MCGetSCU::GetCGetResponse()
             waitStart = GetTickCount();
             return Handled::More;
         });
+    filing.CheckpointLog();
+    return done;
 }
 
 bool MCGetSCU::SendCStoreRSP(MCNetFieldArray request, unsigned char contextID, unsigned short status)

@@ -254,9 +254,10 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
         // slowly its bytes trickle in; the socket's own time-out only bounds each receive. A peer
         // that owes an answer may stay silent: the wait ends without closing the socket, so that
         // the retrieve can still give its final response.
-        const bool pastDeadline =
-            GetTickCount() >= m_nWaitStart + (uint64_t)std::max(g_nTimeOut, 1) * 1000;
-        if (pastDeadline || (!IsDataAvailable() && !WaitReadable()))
+        const bool pastDeadline = GetTickCount() >= m_nWaitStart + (uint64_t)std::max(g_nTimeOut, 1) * 1000;
+        // One poll, which returns at once when bytes are there; only bytes the TLS layer holds already
+        // are out of its sight.
+        if (pastDeadline || (!(IsTLS() && IsDataAvailable()) && !WaitReadable()))
         {
             FailedWait(dumpLabel);
             return Wait::Failed;
@@ -264,7 +265,8 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
         const size_t have = m_vInput.size();
         const size_t chunk = std::max(kReceiveChunk, need - have);
         m_vInput.resize(have + chunk);
-        const int n = Receive(m_vInput.data() + have, (int)std::min<size_t>(chunk, 0x7FFFFFFF), 0);
+        // The bytes are there: the receive needs no wait, nor a look whether they are coming.
+        const int n = Receive(m_vInput.data() + have, (int)std::min<size_t>(chunk, 0x7FFFFFFF), MSG_DONTWAIT);
         m_vInput.resize(have + (size_t)std::max(n, 0));
         // A sender that waits for our acknowledgement before its next small write (Nagle's algorithm
         // on its side) would otherwise wait for the delayed one; the kernel resets this after a while.

@@ -314,3 +314,43 @@ TEST(Filing, TransferredSeriesAreRecountedAndGroupedByStudy)
     EXPECT_STREQ(error, "The database is not accesible");
     EXPECT_TRUE(studies.empty());
 }
+
+// An association files through one connection and keeps the rows of the series it filed into last.
+// When that series' row is deleted between two objects (a user removes the series meanwhile), the next
+// object of the series is not listed under the gone row: it gets a series row again, and its file is
+// the one sent.
+TEST(Filing, ASeriesDeletedBetweenTwoObjectsOfAnAssociationIsListedAgain)
+{
+    Archive archive;
+    testsupport::TempDir dir;
+    MakeDatasets({{dir.Path() + "/1.dcm", "name=KEPT^ROWS", "id=K1", "study=1.9.85.1", "series=1.9.85.2",
+                   "sop=1.9.85.3.1"},
+                  {dir.Path() + "/2.dcm", "name=KEPT^ROWS", "id=K1", "study=1.9.85.1", "series=1.9.85.2",
+                   "sop=1.9.85.3.2", "number=2"}});
+    NSSQLServer connection;
+    auto file = [&](const std::string& name)
+    {
+        Received received;
+        if (!ReadReceived(dir.Path() + "/" + name, received)) return false;
+        auto data = ToNetData(received);
+        CDicomFile* header = nullptr;
+        CStringA report;
+        const bool ok = WriteFileToDatabase(nullptr, data.get(), received.syntax.c_str(), header, report,
+                                            nullptr, &connection);
+        delete header;
+        return ok;
+    };
+    ASSERT_TRUE(file("1.dcm"));
+    Query(archive.Database(), "DELETE FROM IMAGE; DELETE FROM SERIES");
+    ASSERT_TRUE(file("2.dcm"));
+    connection.Close();
+    EXPECT_EQ(Counts(archive.Database()), "1|1|1|1");
+    EXPECT_EQ(QueryOne(archive.Database(),
+                       "SELECT count(*) FROM IMAGE JOIN SERIES USING (SERIES_PRKEY) "
+                       "WHERE SERIES_INSTANCE_UID = '1.9.85.2' AND SOP_INSTANCE_UID = '1.9.85.3.2'"),
+              "1");
+    const std::string stored = StoredPath(archive.Database(), "1.9.85.3.2");
+    const auto sent = dcmtkdump::DataSetLines(dir.Path() + "/2.dcm");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(dcmtkdump::DataSetLines(stored), sent);
+}

@@ -1,6 +1,7 @@
-// What a filing cut short by a kill leaves in the stored files' folders goes at start: temporary
-// files and the links that held an older copy, once the process that made them is gone; the files
-// of a live writer and every other file stay.
+// What a filing cut short by a kill leaves in the stored files' folders is mended at start: temporary
+// files and the links that held an older copy go once the process that made them is gone, the files
+// of a live writer and every other file stay, and an object renamed into place without its row gets it.
+#include "DatabaseTestSupport.h"
 #include "NSSQLServer.h"
 #include "TestSupport.h"
 
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,4 +40,56 @@ TEST(InterruptedWrites, StaleTemporariesGoLiveOnesAndStoredFilesStay)
     EXPECT_FALSE(fs::exists(staleBackup));
     for (const std::string& f : {stored, liveTemp, liveBackup, lookalike})
         EXPECT_TRUE(fs::exists(f)) << f;
+}
+
+// A kill between the rename of a received file into its series folder and the commit of its row
+// leaves a whole file without a row. At start that object is listed again as its filing would have
+// listed it; what is not an object of that series stays as it is, unlisted.
+TEST(InterruptedWrites, AnObjectFiledButNotListedGetsItsRowBack)
+{
+    dbtest::Archive archive;
+    testsupport::TempDir sent;
+    const std::string db = archive.Database();
+    std::vector<std::vector<std::string>> specs;
+    for (int i = 1; i <= 3; ++i)
+        specs.push_back({sent.Path() + "/" + std::to_string(i) + ".dcm", "name=GAP^ONE", "id=G1",
+                         "study=1.9.84.1", "series=1.9.84.2", "sop=1.9.84.3." + std::to_string(i),
+                         "number=" + std::to_string(i)});
+    // The same patient and study, another series: not an object of the first series' folder.
+    specs.push_back({sent.Path() + "/other.dcm", "name=GAP^ONE", "id=G1", "study=1.9.84.1", "series=1.9.84.9",
+                     "sop=1.9.84.3.9"});
+    dbtest::MakeDatasets(specs);
+    for (int i = 1; i <= 3; ++i)
+    {
+        CStringA report;
+        ASSERT_TRUE(dbtest::FileReceived(sent.Path() + "/" + std::to_string(i) + ".dcm", report)) << report;
+    }
+    const std::string columns =
+        "SOP_INSTANCE_UID, SOP_CLASS_UID, IMAGE_TYPE, IMAGE_NUMBER, IMAGE_DATE, IMAGE_TIME, "
+        "ACQUISITION_DATE, ACQUISITION_TIME, ACQUISITION_NUMBER, NUMBER_OF_FRAMES, "
+        "SAMPLES_PER_PIXEL, PHOTOMETRIC_INTERPRETATION, BITS_ALLOCATED, ROWS, COLUMNS, "
+        "IMAGE_PATH_NAME, PATIENT_ID, SERIES_PRKEY";
+    const std::string select = "SELECT " + columns + " FROM IMAGE ORDER BY SOP_INSTANCE_UID";
+    const auto filed = dbtest::Query(db, select);
+    ASSERT_EQ(filed.size(), 3u);
+    const std::string gap =
+        dbtest::QueryOne(db, "SELECT IMAGE_PATH_NAME FROM IMAGE WHERE SOP_INSTANCE_UID = '1.9.84.3.2'");
+    const std::string folder = fs::path(gap).parent_path().string();
+    const std::string gapBytes = testsupport::ReadWholeFile(gap);
+    // The kill's leftovers: the second object's row never committed; beside it lie a file of another
+    // series and one that is no object at all.
+    dbtest::Query(db, "DELETE FROM IMAGE WHERE SOP_INSTANCE_UID = '1.9.84.3.2'");
+    fs::copy_file(sent.Path() + "/other.dcm", folder + "/1.9.84.3.9");
+    ASSERT_TRUE(testsupport::WriteWholeFile(folder + "/notes.txt", "not an object"));
+
+    NSSQLServer::RemoveInterruptedWrites(archive.Images().c_str());
+
+    EXPECT_EQ(dbtest::Query(db, select), filed);
+    EXPECT_EQ(
+        dbtest::QueryOne(db, "SELECT FILES_IN_SERIES FROM SERIES WHERE SERIES_INSTANCE_UID = '1.9.84.2'"),
+        "3");
+    EXPECT_EQ(testsupport::ReadWholeFile(gap), gapBytes);
+    EXPECT_TRUE(fs::exists(folder + "/1.9.84.3.9"));
+    EXPECT_TRUE(fs::exists(folder + "/notes.txt"));
+    EXPECT_EQ(dbtest::Counts(db), "1|1|1|3");
 }

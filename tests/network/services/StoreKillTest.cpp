@@ -1,7 +1,8 @@
 // A node killed with SIGKILL in the middle of a 500-file store keeps a sound database and tree: the
 // database passes its integrity check, every IMAGE row has its file and every object the sender saw
-// acknowledged has its row; once restarted, the sender's second try leaves exactly one file and one row
-// per object and no temporary file. The node runs as a process of its own (store_node).
+// acknowledged has its row; once restarted, and before anything is sent again, rows equal files and no
+// temporary file is left; the sender's second try then leaves exactly one file and one row per object.
+// The node runs as a process of its own (store_node).
 #include "DatabaseTestSupport.h"
 #include "NetTestSupport.h"
 #include "TestSupport.h"
@@ -148,9 +149,23 @@ TEST(StoreKill, AKilledNodeKeepsEveryAcknowledgedObjectAndASoundDatabase)
     // A file is renamed into place just before its row commits: at most the one in flight has no row.
     EXPECT_LE(stored.size(), rows.size() + 1);
 
-    // The sender tries again; the node, started anew, ends with one file and one row per object.
+    // Started anew, the node mends what the kill left beside its listener: the object renamed into
+    // place before its row committed gets its row, the temporary files go.
     node = StartNode(archive, logs.Path(), port);
     ASSERT_GT(node, 0);
+    for (int i = 0; i < 1000; ++i)
+    {
+        stored.clear();
+        temps.clear();
+        ListTree(archive.Images(), stored, temps);
+        if (temps.empty() && RowPaths(db) == stored) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(RowPaths(db), stored) << "rows and files differ after the restart";
+    EXPECT_TRUE(temps.empty()) << temps.size() << " temporary files after the restart";
+    EXPECT_EQ(dbtest::QueryOne(db, "PRAGMA integrity_check"), "ok");
+
+    // The sender tries again and ends with one file and one row per object.
     const auto second = testsupport::Run(
         {"storescu", "-aec", "QUILL", "+sd", "127.0.0.1", std::to_string(port), files.Path()});
     EXPECT_EQ(second.exitCode, 0) << second.err;

@@ -31,9 +31,9 @@ int main(int argc, char** argv)
     std::signal(SIGINT, Stop);
     DNL_InitDBase(argv[1], argv[2]);
     DNL_SetLogFolder(argv[3]);
-    DNL_SetApplication("StoreNode", "1.0");
+    // Started as the program starts its node: what a kill cut short is mended beside the listener.
     DNL_SetConnectionServer(&MCServiceCP::ServeConnection);
-    if (!DNL_InitListener(std::atoi(argv[4]), argv[5])) return 1;
+    if (!DNL_InitNetLib("StoreNode", "1.0", std::atoi(argv[4]), argv[5])) return 1;
     for (int i = 0; i < 500 && !DNL_IsListening(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!DNL_IsListening()) return 1;
