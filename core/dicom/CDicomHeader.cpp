@@ -824,8 +824,8 @@ bool CDicomHeader::ReadVRAndSizes(FILE*, CDicomTag* element)
     if (!Ensure(4)) return false;
     char vr[3] = {char(m_pReadData[Position()]), char(m_pReadData[Position() + 1]), 0};
     // The meta group's VRs are all known ones: a strange code there is damage, read as before.
-    const bool unknownCode = CDicomVR::IsVRCode(CStringA(vr)) && !CDicomVR::IsValidVR(CStringA(vr)) &&
-                             element->GetGroup() != 0x0002;
+    const bool unknownCode =
+        CDicomVR::IsVRCode(vr) && !CDicomVR::IsValidVR(vr) && element->GetGroup() != 0x0002;
     if (m_bTolerantMode && !IsValidVR(vr) && !unknownCode)
     {
         // Not a VR: the bytes are the start of an implicit 32-bit length.
@@ -838,7 +838,7 @@ bool CDicomHeader::ReadVRAndSizes(FILE*, CDicomTag* element)
         return true;
     }
     m_clReader.Skip(2);
-    element->SetVR(CStringA(vr));
+    element->SetVR(vr);
     uint16_t shortSize = 0;
     uint32_t longSize = 0;
     if (unknownCode)

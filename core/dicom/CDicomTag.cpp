@@ -94,10 +94,11 @@ CDicomTag::CDicomTag() = default;
 
 CDicomTag::CDicomTag(unsigned short group, unsigned short element)
 {
+    // The description starts empty and is looked up when asked for (SetDescription): one dictionary
+    // look-up per element read, for the VR.
     m_nGroup = group;
     m_nElement = element;
     SetVRName();
-    SetDescription();
 }
 
 CDicomTag::CDicomTag(unsigned short group, unsigned short element, unsigned int length, unsigned char* value)
@@ -202,7 +203,8 @@ CDicomTag& CDicomTag::operator=(const CDicomTag& src)
 
 CDicomTag::~CDicomTag()
 {
-    FreeMem();
+    // The members free their own storage; only the children are owned by pointer.
+    RemoveAllSequences();
 }
 
 void CDicomTag::FreeMem()

@@ -44,6 +44,7 @@ class CDicomTag
     CStringA GetVR() const { return m_clVR.GetVR(); }
     CStringA GetVR(unsigned short group, unsigned short element) const;
     void SetVR(const CStringA& vr) { m_clVR.SetVR(vr); }
+    void SetVR(const char* vr) { m_clVR.SetVR(vr); }
     bool CompareVR(CStringA vr) const;
     CStringA GetPossibleVR();
     bool SetVRName();

@@ -1,5 +1,6 @@
 #include "CDicomVR.h"
 
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -28,6 +29,24 @@ bool OneOf(const char* vr, std::initializer_list<const char*> list)
 bool UpperOneOf(const CStringA& vr, std::initializer_list<const char*> list)
 {
     return OneOf(Upper(vr), list);
+}
+
+bool IsCapital(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+// Bit (first - 'A') * 26 + (second - 'A') is set for each code of the VR table.
+const std::bitset<26 * 26>& KnownCodes()
+{
+    static const std::bitset<26 * 26> known = []
+    {
+        std::bitset<26 * 26> bits;
+        for (const char* entry : CDicomVR::g_szVRTable)
+            bits.set(size_t(entry[0] - 'A') * 26 + size_t(entry[1] - 'A'));
+        return bits;
+    }();
+    return known;
 }
 
 bool IsBinaryByte(unsigned char c)
@@ -130,12 +149,17 @@ const char* GuessTextValue(const unsigned char* value, unsigned int length)
 
 void CDicomVR::SetVR(const CStringA& vr)
 {
-    m_strVR = Upper(vr);
+    SetVR(vr.GetString());
 }
 
 void CDicomVR::SetVR(const char* vr)
 {
-    SetVR(CStringA(vr));
+    // Set for every element read: a code that is already two capitals is taken as it is, with no
+    // string made; anything else is upper-cased as text.
+    if (vr && IsCapital(vr[0]) && IsCapital(vr[1]) && !vr[2])
+        m_strVR = vr;
+    else
+        m_strVR = Upper(CStringA(vr));
 }
 
 CStringA CDicomVR::GetVR() const
@@ -219,18 +243,24 @@ void CDicomVR::Clear()
 
 bool CDicomVR::IsValidVR(const CStringA& vr)
 {
-    // Asked for every element read and written: two characters compared, no string calls.
-    const char* text = vr;
-    if (!text || !text[0] || !text[1] || text[2]) return false;
-    for (const char* entry : g_szVRTable)
-        if (entry[0] == text[0] && entry[1] == text[1]) return true;
-    return false;
+    return IsValidVR(vr.GetString());
+}
+
+bool CDicomVR::IsValidVR(const char* text)
+{
+    // Asked for every element read and written: two capitals index a 26 x 26 table of the known codes.
+    if (!text || !IsCapital(text[0]) || !IsCapital(text[1]) || text[2]) return false;
+    return KnownCodes().test(size_t(text[0] - 'A') * 26 + size_t(text[1] - 'A'));
 }
 
 bool CDicomVR::IsVRCode(const CStringA& vr)
 {
-    const char* text = vr;
-    return text && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'A' && text[1] <= 'Z' && !text[2];
+    return IsVRCode(vr.GetString());
+}
+
+bool CDicomVR::IsVRCode(const char* text)
+{
+    return text && IsCapital(text[0]) && IsCapital(text[1]) && !text[2];
 }
 
 bool CDicomVR::IsAlphaNumeric(const CStringA& vr)

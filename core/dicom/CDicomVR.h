@@ -33,9 +33,11 @@ class CDicomVR
     // the given text, upper-cased first except by IsAlphaNumeric and IsValidVR.
     bool IsValidVR() const { return IsValidVR(m_strVR); }
     static bool IsValidVR(const CStringA& vr);
+    static bool IsValidVR(const char* vr);
     // Two upper-case letters: the form of a VR code, known or not. An explicit-VR element with an
     // unknown code has a reserved field and a 4-byte length, so a later VR never breaks a file.
     static bool IsVRCode(const CStringA& vr);
+    static bool IsVRCode(const char* vr);
     // Size of the units a value of this VR is byte-swapped in between little- and big-endian
     // data sets (AT in 16-bit halves, OL in 32-bit words, OD/OV/SV/UV in 64-bit words); 0 for bytes
     // and text, which keep their order.

@@ -279,9 +279,10 @@ bool CPixelModule::UpdateTransferSyntaxModule(CDicomTag* element)
     if (uid.IsEmpty()) return false;
     uid.Trim();
     uid.TrimRight('\0');
+    // The UIDs are digits and dots, which match only themselves whatever the case: a plain compare.
     for (const CompressionRow& row : kCompressions)
     {
-        if (uid.CompareNoCase(row.uid) == 0)
+        if (uid == row.uid)
         {
             SetCompression(row.name);
             break;

@@ -501,13 +501,21 @@ CStringA CTagArray::GetTransferSyntax() const
 
 bool CTagArray::TransferSyntaxIs(std::initializer_list<const char*> uids) const
 {
+    // Asked many times per read: the value is looked at where it lies, with no string made. It ends
+    // at its first NUL and loses the blanks around it; the UIDs asked for are digits and dots, which
+    // match only themselves whatever the case.
     CDicomTag* e = GetTag((unsigned short)0x0002, (unsigned short)0x0010);
-    if (!e) return false;
-    CStringA uid = e->GetAsciiString();
-    uid.Trim();
-    if (uid.IsEmpty()) return false;
+    if (!e || !e->GetData() || e->IsUndefinedLength()) return false;
+    const char* text = reinterpret_cast<const char*>(e->GetData());
+    size_t length = strnlen(text, e->GetDataSize());
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+    while (length && blank(text[length - 1]))
+        --length;
+    while (length && blank(*text))
+        ++text, --length;
+    if (!length) return false;
     for (const char* candidate : uids)
-        if (uid.CompareNoCase(candidate) == 0) return true;
+        if (strlen(candidate) == length && memcmp(text, candidate, length) == 0) return true;
     return false;
 }
 
@@ -559,8 +567,15 @@ bool CTagArray::IsMPEG() const
 bool CTagArray::IsUncompressed() const
 {
     if (!GetTag((unsigned short)0x0002, (unsigned short)0x0010) || !m_bLittleEndian) return true;
-    return !(IsRLE() || IsJPEG() || IsJPEGLossless() || IsJPEG_LS() || IsJPEG_LS_Lossless() || IsJPEG2000() ||
-             IsJPEG2000_Lossless());
+    // One look at the value for all the compressed syntaxes.
+    return !TransferSyntaxIs({"1.2.840.10008.1.2.5",    "1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.51",
+                              "1.2.840.10008.1.2.4.52", "1.2.840.10008.1.2.4.53", "1.2.840.10008.1.2.4.54",
+                              "1.2.840.10008.1.2.4.55", "1.2.840.10008.1.2.4.56", "1.2.840.10008.1.2.4.60",
+                              "1.2.840.10008.1.2.4.61", "1.2.840.10008.1.2.4.62", "1.2.840.10008.1.2.4.63",
+                              "1.2.840.10008.1.2.4.64", "1.2.840.10008.1.2.4.57", "1.2.840.10008.1.2.4.58",
+                              "1.2.840.10008.1.2.4.59", "1.2.840.10008.1.2.4.65", "1.2.840.10008.1.2.4.66",
+                              "1.2.840.10008.1.2.4.70", "1.2.840.10008.1.2.4.81", "1.2.840.10008.1.2.4.80",
+                              "1.2.840.10008.1.2.4.91", "1.2.840.10008.1.2.4.90"});
 }
 
 // ---- photometric interpretation ----

@@ -43,6 +43,19 @@ TEST(CDicomVR, StartsEmptyAndStoresUpperCase)
     EXPECT_TRUE(vr.IsValidVR());
     vr.SetVR(CStringA("ds"));
     EXPECT_STREQ(vr.GetVR(), "DS");
+    // Codes that are not two capitals are kept upper-cased as text, unknown ones too.
+    for (const char* code : {"oB", "Ob", "zz", "ZZ", "O", "obx", "o1", ""})
+    {
+        std::string upper(code);
+        for (char& c : upper)
+            c = char(toupper(c));
+        vr.SetVR(code);
+        EXPECT_EQ(std::string(vr.GetVR()), upper) << code;
+        vr.SetVR(CStringA(code));
+        EXPECT_EQ(std::string(vr.GetVR()), upper) << code;
+    }
+    vr.SetVR(static_cast<const char*>(nullptr));
+    EXPECT_STREQ(vr.GetVR(), "");
 
     CDicomVR guessed;
     guessed.SetPossibleVR("lo");
@@ -212,6 +225,18 @@ TEST(CDicomVR, ValidVRTable)
         EXPECT_TRUE(CDicomVR::IsVRCode(CStringA(code))) << code;
     for (const char* code : {"zz", "Z1", "Z", "ZZZ", "", "\x01\x02"})
         EXPECT_FALSE(CDicomVR::IsVRCode(CStringA(code))) << code;
+    // Every two-byte code, capitals or not, is known exactly when it is in the table, whether asked
+    // as text or as a string.
+    const std::set<std::string> known(table.begin(), table.end());
+    for (int a = 1; a < 256; ++a)
+        for (int b = 1; b < 256; ++b)
+        {
+            const char code[3] = {char(a), char(b), 0};
+            ASSERT_EQ(CDicomVR::IsValidVR(code), known.count(code) == 1) << a << "," << b;
+            ASSERT_EQ(CDicomVR::IsValidVR(CStringA(code)), known.count(code) == 1) << a << "," << b;
+        }
+    EXPECT_FALSE(CDicomVR::IsValidVR(static_cast<const char*>(nullptr)));
+    EXPECT_FALSE(CDicomVR::IsVRCode(static_cast<const char*>(nullptr)));
     CDicomVR vr;
     EXPECT_FALSE(vr.IsValidVR());
     vr.SetPossibleVR("CS");

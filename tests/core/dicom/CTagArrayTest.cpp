@@ -21,7 +21,7 @@ struct ElementDef
 {
     unsigned short group, element;
     std::string vr;
-    std::string value;                    // text, or a number for US/UL/FD
+    std::string value;                          // text, or a number for US/UL/FD
     std::vector<std::vector<ElementDef>> items; // for SQ
 };
 
@@ -336,6 +336,52 @@ TEST(CTagArray, TransferSyntaxSettingsAndPredicates)
     CTagArray empty;
     EXPECT_TRUE(empty.IsUncompressed());
     EXPECT_EQ(empty.GetTransferSyntax(), CStringA("1.2.840.10008.1.2"));
+}
+
+// The syntax predicates read the value where it lies: it ends at its first NUL and loses the
+// blanks around it; a UID that only starts like a known one is none of them.
+TEST(CTagArray, TransferSyntaxPredicatesOnValueForms)
+{
+    struct Case
+    {
+        std::string value;
+        const char* is; // the one predicate that holds, or null for none
+    } cases[] = {
+        {std::string("1.2.840.10008.1.2.5\0", 20), "RLE"},
+        {std::string(" 1.2.840.10008.1.2.4.90\t"), "J2KLossless"},
+        {std::string("1.2.840.10008.1.2.4.91\0x", 24), "J2K"},
+        {std::string("\n1.2.840.10008.1.2.4.57 "), "JPEGLossless"},
+        {std::string("1.2.840.10008.1.2.4.64"), "JPEG"},
+        {std::string("1.2.840.10008.1.2.4.80"), "JPEGLSLossless"},
+        {std::string("1.2.840.10008.1.2.4.81"), "JPEGLS"},
+        {std::string("1.2.840.10008.1.2.4.102"), "MPEG"},
+        {std::string("1.2.840.10008.1.2.4.5"), nullptr},
+        {std::string("1.2.840.10008.1.2.4.500"), nullptr},
+        {std::string("1.2.840.10008.1.2.4.5 0"), nullptr},
+        {std::string("   "), nullptr},
+        {std::string("\0"
+                     "1.2.840.10008.1.2.5",
+                     20),
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        CTagArray list;
+        CDicomTag ts(0x0002, 0x0010, CStringA("UI"), CStringA(""), CStringA(""));
+        ts.SetData(reinterpret_cast<const unsigned char*>(c.value.data()), (unsigned)c.value.size());
+        list.AddTag(&ts);
+        const std::string is = c.is ? c.is : "";
+        EXPECT_EQ(list.IsRLE(), is == "RLE") << c.value;
+        EXPECT_EQ(list.IsJPEG(), is == "JPEG") << c.value;
+        EXPECT_EQ(list.IsJPEGLossless(), is == "JPEGLossless") << c.value;
+        EXPECT_EQ(list.IsJPEG_LS(), is == "JPEGLS") << c.value;
+        EXPECT_EQ(list.IsJPEG_LS_Lossless(), is == "JPEGLSLossless") << c.value;
+        EXPECT_EQ(list.IsJPEG2000(), is == "J2K") << c.value;
+        EXPECT_EQ(list.IsJPEG2000_Lossless(), is == "J2KLossless") << c.value;
+        EXPECT_EQ(list.IsMPEG(), is == "MPEG") << c.value;
+        // MPEG is left to its own predicate: callers ask IsMPEG beside IsUncompressed.
+        EXPECT_EQ(list.IsUncompressed(), is.empty() || is == "MPEG") << c.value;
+    }
 }
 
 TEST(CTagArray, ComputedAttributes)
