@@ -135,7 +135,7 @@ TEST_F(RangeAnnotation, RangeInsertionLeavesTheSelectionAFrameByFrameInsertionLe
                 s.GetFrame(1)->CreateTextAnnotation("kept");
                 s.GetFrame(2)->CreateArrowAnnotation(CPoint(1, 1), CPoint(9, 9));
                 s.GetFrame(2)->GetAnnotations()->SelectAnnotation(s.GetFrame(2)->GetAnnotation(0ul));
-                s.GetFrame(3)->InsertAnnotation(new CAnnotation(templ)); // same identifier as the template
+                s.GetFrame(3)->InsertAnnotation(&templ); // a copy, with the template's identifier
                 s.SetFrameRangeFrom(1);
                 s.SetFrameRangeTo(3);
                 s.SetActiveFrame(2);

@@ -444,7 +444,9 @@ TEST(AppOpeningTest, AQuitMidLoadLeavesNoJobRunning)
     auto disc = MakeGeneratedDisc(240, 12);
     const QString dicomdir = disc->filePath(QStringLiteral("DICOMDIR"));
     {
-        // The quit arrives in the first pass between series: the load ends there.
+        // The quit arrives in the first pass: the load ends at the next turn of the event loop, which
+        // comes between batches of files, keeping what was read of the first series (how much depends on
+        // how fast the readers were) and nothing of the others.
         Launched shell;
         NSMacTestDriver& driver = shell.driver;
         AppDelegate* app = &shell.delegate;
@@ -453,7 +455,9 @@ TEST(AppOpeningTest, AQuitMidLoadLeavesNoJobRunning)
         EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
         EXPECT_FALSE(app->clThread.IsRunning());
         ASSERT_EQ(app->getDocument()->getSeriesCount(), 12u);
-        EXPECT_EQ(app->getDocument()->getSeries(uint64_t(0))->getFrameCount(), 20u);
+        const uint64_t first = app->getDocument()->getSeries(uint64_t(0))->getFrameCount();
+        EXPECT_GE(first, 1u);
+        EXPECT_LE(first, 20u);
         for (uint64_t i = 1; i < 12; ++i)
             EXPECT_EQ(app->getDocument()->getSeries(i)->getFrameCount(), 0u) << i;
         shell.terminate();
