@@ -1,6 +1,6 @@
-// Multi-frame files holding an H.264 or HEVC stream, made by ffmpeg and wrapped by pydicom: every frame
-// as the viewer's decoder gives it beside ffmpeg's own decode of the same stream, asked in playing order
-// and out of it, and the file opened in the viewer as a series of its frames.
+// Multi-frame files holding an H.264, HEVC or MPEG-2 stream, made by ffmpeg and wrapped by pydicom: every
+// frame as the viewer's decoder gives it beside ffmpeg's own decode of the same stream, asked in playing
+// order and out of it, and the file opened in the viewer as a series of its frames.
 #include "CDicomDoc.h"
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
@@ -29,7 +29,8 @@ struct Case
     const char* name; // the folder and, with .rgb, ffmpeg's frames
     const char* file;
 };
-const Case kCases[] = {{"h264", "H264.dcm"}, {"h264split", "S.dcm"}, {"hevc", "HEVC.dcm"}};
+const Case kCases[] = {
+    {"h264", "H264.dcm"}, {"h264split", "S.dcm"}, {"hevc", "HEVC.dcm"}, {"mpeg2", "MPEG2.dcm"}};
 
 QString MadeVideoFiles()
 {

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""Writes multi-frame files holding a bare H.264 (and, when ffmpeg has libx265, HEVC) stream of six
-64 x 48 test-pattern frames, with beside each the frames ffmpeg itself decodes from the same stream:
+"""Writes multi-frame files holding a bare H.264 stream (HEVC too when ffmpeg has libx265), or an MPEG-2
+one, of six 64 x 48 test-pattern frames, with beside each the frames ffmpeg decodes from the same stream:
 
   h264/H264.dcm      one fragment, transfer syntax .102
   h264split/S.dcm    the same stream cut into three fragments
   hevc/HEVC.dcm      transfer syntax .107 (only with libx265)
+  mpeg2/MPEG2.dcm    an MPEG-2 program stream, transfer syntax .100
   <name>.rgb         ffmpeg's decode of the stream to rgb24, the frames one after another
 
 usage: make_video_files.py OUTDIR
@@ -70,6 +71,8 @@ def write(name, filename, syntax, data, rgb, pieces):
 h264, h264rgb = encode("libx264", "h264")
 write("h264", "H264.dcm", "1.2.840.10008.1.2.4.102", h264, h264rgb, 1)
 write("h264split", "S.dcm", "1.2.840.10008.1.2.4.102", h264, h264rgb, 3)
+mpeg2, mpeg2rgb = encode("mpeg2video", "mpeg")
+write("mpeg2", "MPEG2.dcm", "1.2.840.10008.1.2.4.100", mpeg2, mpeg2rgb, 1)
 encoders = subprocess.run(["ffmpeg", "-hide_banner", "-encoders"], capture_output=True, text=True).stdout
 if "libx265" in encoders:
     hevc, hevcrgb = encode("libx265", "hevc")
