@@ -53,6 +53,12 @@ constexpr CompressionRow kCompressions[] = {
     {"1.2.840.10008.1.2.4.100", "MPEG"},
     {"1.2.840.10008.1.2.4.101", "MPEG"},
     {"1.2.840.10008.1.2.4.102", "MPEG"},
+    {"1.2.840.10008.1.2.4.103", "MPEG"},
+    {"1.2.840.10008.1.2.4.104", "MPEG"},
+    {"1.2.840.10008.1.2.4.105", "MPEG"},
+    {"1.2.840.10008.1.2.4.106", "MPEG"},
+    {"1.2.840.10008.1.2.4.107", "MPEG"},
+    {"1.2.840.10008.1.2.4.108", "MPEG"},
 };
 
 // Where a per-frame attribute was found: functional-group values are converted a little differently.
@@ -264,7 +270,9 @@ int64_t CPixelModule::FramesPresent(const std::vector<CDicomTag*>& list) const
     if (!pixels) return -1;
     if (auto* native = dynamic_cast<CDicomTag7FE0*>(pixels); native && native->GetFrameCount())
         return (int64_t)native->GetFrameCount();
-    // Every encapsulated frame takes at least one fragment after the offset table.
+    // Every encapsulated frame takes at least one fragment after the offset table, except in a video
+    // stream, where one fragment may hold many frames.
+    if (pixels->GetSQTagCount() && CStringA(m_szCompression) == CStringA("MPEG")) return -1;
     if (pixels->GetSQTagCount()) return (int64_t)pixels->GetSQTagCount() - 1;
     const uint64_t frameSize = NativeFrameSize();
     if (frameSize == 0 || pixels->IsUndefinedLength()) return -1;

@@ -560,8 +560,11 @@ bool CTagArray::IsJPEG2000_Lossless() const
 
 bool CTagArray::IsMPEG() const
 {
-    return TransferSyntaxIs(
-        {"1.2.840.10008.1.2.4.100", "1.2.840.10008.1.2.4.101", "1.2.840.10008.1.2.4.102"});
+    // MPEG-2, H.264 (with its stereo profiles) and HEVC video: one stream over all frames.
+    return TransferSyntaxIs({"1.2.840.10008.1.2.4.100", "1.2.840.10008.1.2.4.101", "1.2.840.10008.1.2.4.102",
+                             "1.2.840.10008.1.2.4.103", "1.2.840.10008.1.2.4.104", "1.2.840.10008.1.2.4.105",
+                             "1.2.840.10008.1.2.4.106", "1.2.840.10008.1.2.4.107",
+                             "1.2.840.10008.1.2.4.108"});
 }
 
 bool CTagArray::IsUncompressed() const

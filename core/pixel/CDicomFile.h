@@ -16,6 +16,7 @@
 class MCImage;
 class CDicomTag7FE0;
 class CUSRegion;
+class IVideoFrames;
 class CRect;
 
 // ---- new objects, anonymisation, header adjustments ----
@@ -144,6 +145,8 @@ class CDicomFile : public CDicomHeader
     // Frame image creation.
     bool CreateImages();
     bool CreateImage(unsigned int frame);
+    // The pixel data is a video stream and the front end installed a decoder for it.
+    bool IsDecodableVideo() const;
     void CreateImagesUncompressed(unsigned int width, unsigned int height, char depth);
     void CreateImagesJPEG(unsigned int width, unsigned int height, char depth);
     void CreateImagesJPEGLossless(unsigned int width, unsigned int height, char depth);
@@ -502,6 +505,9 @@ class CDicomFile : public CDicomHeader
     bool BuildOwnImageData(CDicomTag7FE0* element, ColourModel model);
 
     std::vector<MCImage*> m_vImages;
+    // The decoder of a video stream, opened at the first frame asked for and kept for the next ones.
+    std::shared_ptr<IVideoFrames> m_pVideoFrames;
+    void CreateVideoImage(unsigned int frame, unsigned int width, unsigned int height);
     std::vector<unsigned char*> m_vDecodedFrames;
     std::vector<unsigned long> m_vDecodedSizes;
     bool m_bFreeImages = true;

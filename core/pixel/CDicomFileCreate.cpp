@@ -1045,7 +1045,12 @@ CStringA CDicomFile::UnsupportedPixelFeature() const
     CStringA feature;
     const CStringA photometric = GetPhotometricInterpretation().Trim();
     const int bits = m_nBitsAllocated;
-    if (RouteOf(PixelCompression()) == Route::None)
+    if (IsDecodableVideo())
+    {
+        if (m_nSamplesPerPixel != 3 || bits != 8)
+            feature.Format("video frames of %d samples of %d bits are not decoded", m_nSamplesPerPixel, bits);
+    }
+    else if (RouteOf(PixelCompression()) == Route::None)
         feature.Format("pixel data coded as %s (transfer syntax %s) is not decoded into images",
                        IsMPEG() ? "MPEG video" : (const char*)PixelCompression(),
                        (const char*)GetTransferSyntax());
@@ -1145,6 +1150,10 @@ bool CDicomFile::CreateImages()
             CreateImagesRLE(w, h, depth);
             break;
         case Route::None:
+            // Video frames decode in playing order, each from the one before.
+            if (IsDecodableVideo() && UnsupportedPixelFeature().IsEmpty())
+                for (size_t i = 0; i < m_vImages.size() && i < (size_t)m_nFrames; ++i)
+                    CreateVideoImage((unsigned int)i, w, h);
             break;
         }
         if (!IsMPEG())
@@ -1183,7 +1192,7 @@ bool CDicomFile::CreateImages()
                 break;
             }
         }
-        if (all && !IsPreview() && !IsMPEG()) ReleaseRebuildablePixelData();
+        if (all && !IsPreview() && !IsMPEG() && !IsDecodableVideo()) ReleaseRebuildablePixelData();
     }
     return !m_bFrameDecodeFailed;
 }
@@ -1222,6 +1231,7 @@ bool CDicomFile::CreateImage(unsigned int frame)
         CreateImageRLE(frame, w, h, depth);
         break;
     case Route::None:
+        if (IsDecodableVideo() && UnsupportedPixelFeature().IsEmpty()) CreateVideoImage(frame, w, h);
         break;
     }
     if (!IsMPEG())

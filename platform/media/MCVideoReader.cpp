@@ -107,6 +107,7 @@ struct MCVideoReader::State
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
     int stream = -1;
+    const char* formats = kFormats; // the containers probed
     bool drained = false; // the end of the file was handed to the decoder
     bool ended = false;
 
@@ -168,6 +169,29 @@ int MCVideoReader::OpenBytes(const uint8_t* data, size_t size)
     return OpenStream();
 }
 
+int MCVideoReader::OpenCodedStream(const uint8_t* data, size_t size, CodedStream kind)
+{
+    Close();
+    m_strError.clear();
+    m_pState = std::make_unique<State>();
+    m_pState->source.data = data;
+    m_pState->source.size = int64_t(size);
+    // A bare stream or one in an MPEG program or transport stream; none of these names other files.
+    switch (kind)
+    {
+    case CodedStream::Mpeg2:
+        m_pState->formats = "mpegvideo,mpeg,mpegts";
+        break;
+    case CodedStream::H264:
+        m_pState->formats = "h264,mpegts";
+        break;
+    case CodedStream::Hevc:
+        m_pState->formats = "hevc,mpegts";
+        break;
+    }
+    return OpenStream();
+}
+
 int MCVideoReader::OpenStream()
 {
     State& s = *m_pState;
@@ -190,7 +214,7 @@ int MCVideoReader::OpenStream()
     s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
     s.format->io_open = RefuseOpen;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", kFormats, 0);
+    av_dict_set(&options, "format_whitelist", s.formats, 0);
     av_dict_set(&options, "protocol_whitelist", "none", 0);
     int rc = avformat_open_input(&s.format, nullptr, nullptr, &options);
     av_dict_free(&options);

@@ -27,6 +27,14 @@ class MCVideoReader
     int Open(const std::string& path);
     // The same over bytes in memory, which must outlive the reader.
     int OpenBytes(const uint8_t* data, size_t size);
+    // The same over a coded video stream without a movie container around it (as a DICOM file holds one).
+    enum class CodedStream
+    {
+        Mpeg2,
+        H264,
+        Hevc
+    };
+    int OpenCodedStream(const uint8_t* data, size_t size, CodedStream kind);
     bool IsOpen() const;
     void Close();
 

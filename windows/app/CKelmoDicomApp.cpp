@@ -25,6 +25,7 @@
 #include "CommandIds.h"
 #include "FontFitting.h"
 #include "FrameBitmaps.h"
+#include "VideoFrameDecoder.h"
 #include "FrontEndServices.h"
 #include "LevelWindowStore.h"
 #include "LoadImageFile.h"
@@ -133,6 +134,7 @@ CKelmoDicomApp::~CKelmoDicomApp()
 void CKelmoDicomApp::InstallFrontEnd()
 {
     InstallFrameBitmapServices();
+    InstallVideoFrameDecoder();
     FrontEndServices s = GetFrontEndServices();
     s.getViewOverlays = [] { return g_DisplaySwitches.bShowOverlays; };
     s.getOverlayColor = []

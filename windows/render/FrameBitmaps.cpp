@@ -5,6 +5,7 @@
 #include "FillUIImage.h"
 #include "FrontEndServices.h"
 #include "MCImage.h"
+#include "VideoFrames.h"
 
 #include <array>
 #include <cstring>
@@ -97,15 +98,7 @@ std::unique_ptr<GfxBitmap> CreateFrameD2DBitmap(CDicomFrame& frame, ICanvas*)
 bool IsVideoTransferSyntax(const CStringA& strSyntax)
 {
     CStringA s = strSyntax;
-    s.Trim();
-    // MPEG-2, H.264 (with its stereo profiles) and HEVC.
-    static constexpr std::array<const char*, 9> kVideo = {
-        "1.2.840.10008.1.2.4.100", "1.2.840.10008.1.2.4.101", "1.2.840.10008.1.2.4.102",
-        "1.2.840.10008.1.2.4.103", "1.2.840.10008.1.2.4.104", "1.2.840.10008.1.2.4.105",
-        "1.2.840.10008.1.2.4.106", "1.2.840.10008.1.2.4.107", "1.2.840.10008.1.2.4.108"};
-    for (const char* uid : kVideo)
-        if (s == CStringA(uid)) return true;
-    return false;
+    return IsVideoTransferSyntaxUid((const char*)s.Trim());
 }
 
 const GfxBitmap* GetPlaceholderBitmap(int nKind)
