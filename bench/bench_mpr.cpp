@@ -7,6 +7,8 @@
 #include "CDicomHeader.h"
 #include "CDicomSeries.h"
 #include "CDicomTag.h"
+#include "CDicomFrame.h"
+#include "MCImage.h"
 
 #include "BenchProcess.h"
 
@@ -198,6 +200,25 @@ BENCHMARK(BM_CoronalAndSagittalSeries)
     ->UseRealTime();
 BENCHMARK(BM_NumpyReslice)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
+// A digest of every reconstructed image's pixels, so a change of speed can be shown to keep the images.
+uint64_t OutputDigest()
+{
+    auto series = OpenSeries();
+    series->CreateCoronalAndSagittalSeries(true);
+    uint64_t h = 1469598103934665603ull;
+    for (CDicomSeries* s : {series->GetXZSeries(), series->GetYZSeries()})
+        for (unsigned long n = 0; s && n < s->GetFrameCount(); ++n)
+        {
+            MCImage* image = s->GetFrame(n)->GetImage();
+            const unsigned char* bits = image->GetImageBits();
+            const size_t size =
+                size_t(image->GetWidth()) * image->GetHeight() * (image->GetImageBitCount() / 8);
+            for (size_t k = 0; k < size; ++k)
+                h = (h ^ bits[k]) * 1099511628211ull;
+        }
+    return h;
+}
+
 int main(int argc, char** argv)
 {
     if (!MakeVolume())
@@ -205,6 +226,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the CT volume\n");
         return 1;
     }
+    std::printf("pixel digest of the reconstructions: %016llx\n", (unsigned long long)OutputDigest());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
