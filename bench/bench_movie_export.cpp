@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,18 @@ void BM_MovieCommand(benchmark::State& state)
     if (!driver.messages.empty() || driver.unansweredModals != 0 || opener.last.empty() ||
         fs::file_size(opener.last) < 100000)
         return state.SkipWithError("the movie was not written");
+    // The decoded frames' digests, so a change of memory or speed can be shown to keep the movie.
+    const fs::path md5 = kWork / "movie.framemd5";
+    if (RunQuiet({"ffmpeg", "-v", "error", "-y", "-i", opener.last, "-f", "framemd5", md5.string()}) == 0)
+    {
+        std::ifstream in(md5);
+        uint64_t h = 1469598103934665603ull;
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#')
+                for (unsigned char ch : line)
+                    h = (h ^ ch) * 1099511628211ull;
+        std::printf("framemd5 digest of the movie: %016llx\n", (unsigned long long)h);
+    }
     state.counters["s_per_100_frames"] = seconds / double(state.iterations()) * 100.0 / kFrames;
     state.counters["peak_MiB"] = peak;
     // What the export took beyond what the program held: the first run also makes the frames' display
