@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,8 @@ namespace fs = std::filesystem;
 
 const fs::path kWork = fs::temp_directory_path() / "qm-bench-movie-export";
 constexpr unsigned long kFrames = 300;
+// Peak and growth of ours, and ffmpeg's peak, in MiB, for the closing lines.
+double g_ourPeak = 0, g_ourGrowth = 0, g_ffmpegPeak = 0;
 
 // The player is not started: the benchmark only keeps the path.
 struct KeptPath : IShellOpener
@@ -146,10 +149,23 @@ void BM_MovieCommand(benchmark::State& state)
     if (!driver.messages.empty() || driver.unansweredModals != 0 || opener.last.empty() ||
         fs::file_size(opener.last) < 100000)
         return state.SkipWithError("the movie was not written");
+    // The decoded frames' digests, so a change of memory or speed can be shown to keep the movie.
+    const fs::path md5 = kWork / "movie.framemd5";
+    if (RunQuiet({"ffmpeg", "-v", "error", "-y", "-i", opener.last, "-f", "framemd5", md5.string()}) == 0)
+    {
+        std::ifstream in(md5);
+        uint64_t h = 1469598103934665603ull;
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#')
+                for (unsigned char ch : line)
+                    h = (h ^ ch) * 1099511628211ull;
+        std::printf("framemd5 digest of the movie: %016llx\n", (unsigned long long)h);
+    }
     state.counters["s_per_100_frames"] = seconds / double(state.iterations()) * 100.0 / kFrames;
     state.counters["peak_MiB"] = peak;
     // What the export took beyond what the program held: the first run also makes the frames' display
     // bitmaps, which the viewer keeps; the last one shows the export alone.
+    g_ourPeak = peak, g_ourGrowth = growth;
     state.counters["first_growth_MiB"] = firstGrowth;
     state.counters["growth_MiB"] = growth;
     state.counters["movie_KiB"] = double(fs::file_size(opener.last)) / 1024.0;
@@ -195,6 +211,7 @@ void BM_FfmpegPngToWmv2(benchmark::State& state)
     }
     state.counters["s_per_100_frames"] = seconds / double(state.iterations()) * 100.0 / kFrames;
     state.counters["peak_MiB"] = peak;
+    g_ffmpegPeak = peak;
     state.counters["movie_KiB"] = double(fs::file_size(out)) / 1024.0;
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kFrames));
 }
@@ -209,6 +226,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_ffmpegPeak > 0)
+        std::printf(
+            "\nmovie of %lu frames, peak resident memory: ours %.0f MiB (the export's growth over the open "
+            "series %.0f MiB), ffmpeg %.0f MiB; ours / ffmpeg %.2f, growth / ffmpeg %.2f\n",
+            kFrames, g_ourPeak, g_ourGrowth, g_ffmpegPeak, g_ourPeak / g_ffmpegPeak,
+            g_ourGrowth / g_ffmpegPeak);
+    // The application kept by the benchmarks may not outlive QApplication cleanly: what was printed is out
+    // first.
+    std::fflush(stdout);
     EndTarnwickBenchApp();
     fs::remove_all(kWork);
     return 0;

@@ -1,12 +1,16 @@
-// Coronal and sagittal reconstruction of a 64-slice 512 x 512 CT of the sample disc's phantom (the disc's
+// Coronal and sagittal reconstruction of a 512-slice 512 x 512 CT of the sample disc's phantom (the disc's
 // own CT samples it at 128 x 128): the series' CreateCoronalAndSagittalSeries on one thread and on all
-// cores, beside a numpy/scipy reslice of the same volume (every row and column cut, stretched linearly
-// to the same depth) in the same run.
+// cores, beside numpy slicing the same volume (every row and column cut, stretched linearly along the
+// stack to the same depth and rounded) in the same run. The images of one thread and of all cores are
+// checked equal once, and their digest printed to compare builds.
 #include "CDicom.h"
 #include "CDicomFile.h"
 #include "CDicomHeader.h"
 #include "CDicomSeries.h"
 #include "CDicomTag.h"
+#include "CVolumeCut.h"
+#include "CDicomFrame.h"
+#include "MCImage.h"
 
 #include "BenchProcess.h"
 
@@ -19,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,11 +33,12 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int kSize = 512, kSlices = 64;
+constexpr int kSize = 512, kSlices = 512;
 // The phantom's field of view (128 pixels of 1.5 mm) at 512 pixels.
-constexpr double kSpacing = 1.5 * 128 / kSize, kThickness = 2.5;
+constexpr double kSpacing = 1.5 * 128 / kSize, kThickness = 0.5;
 
 fs::path g_folder;
+std::map<std::string, double> g_seconds;
 std::vector<std::string> g_files;
 
 // The sample disc's phantom in Hounsfield units: a water cylinder with a bone ring, a fat ellipse and
@@ -143,9 +149,12 @@ void BM_CoronalAndSagittalSeries(benchmark::State& state)
         state.SkipWithError("the CT files could not be read");
         return;
     }
+    double total = 0;
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         series->CreateCoronalAndSagittalSeries(true);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!series->GetXZSeries() || !series->GetYZSeries())
         {
             state.SkipWithError("no reconstruction was built");
@@ -153,31 +162,42 @@ void BM_CoronalAndSagittalSeries(benchmark::State& state)
         }
         benchmark::DoNotOptimize(series->GetXZSeries()->GetFrameCount());
     }
+    g_seconds[state.range(0) == 1 ? "one thread" : "all cores"] = total / double(state.iterations());
     state.counters["threads"] = double(threads);
     state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kSize);
 }
 
-// The same cuts with numpy and scipy's linear zoom; the script times itself, without its start-up.
+// The same cuts with numpy: each row and column slice of the volume sampled every `step` slices
+// along the stack, linearly between the two slices around each sample, rounded to 16-bit samples, on
+// numpy's one thread. The script times itself, without its start-up and the reading of the volume.
 void BM_NumpyReslice(benchmark::State& state)
 {
     const std::string script = R"(
 import sys, time
 import numpy as np
-from scipy import ndimage
-folder, slices, size, target = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+folder, slices, size, samples = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+step = float(sys.argv[5])
 v = np.fromfile(folder + '/volume.raw', '<u2').reshape(slices, size, size)
 start = time.perf_counter()
-f = (target / slices, 1.0)
+t = np.minimum(np.arange(samples) * step, slices - 1)
+j = np.minimum(t.astype(np.intp), slices - 1)
+j1 = np.minimum(j + 1, slices - 1)
+f = (t - j)[:, None]
 for i in range(size):
-    ndimage.zoom(v[::-1, i, :].astype(np.float32), f, order=1, grid_mode=False)
-    ndimage.zoom(v[::-1, :, i].astype(np.float32), f, order=1, grid_mode=False)
+    for cut in (v[:, i, :], v[:, :, i]):
+        a = cut[j].astype(np.float64)
+        out = np.rint(a + (cut[j1] - a) * f).astype(np.uint16)
 open(folder + '/numpy_seconds.txt', 'w').write(str(time.perf_counter() - start))
 )";
-    const int target = int(kSlices * kThickness / kSpacing + 0.5);
+    const double step = kSpacing / kThickness;
+    const unsigned samples = CVolumeCut::SpacedLength(kSlices, step);
+    char stepText[32];
+    std::snprintf(stepText, sizeof stepText, "%.17g", step);
+    double total = 0;
     for (auto _ : state)
     {
         if (RunQuiet({"/usr/bin/python3", "-c", script, g_folder.string(), std::to_string(kSlices),
-                      std::to_string(kSize), std::to_string(target)}) != 0)
+                      std::to_string(kSize), std::to_string(samples), stepText}) != 0)
         {
             state.SkipWithError("numpy and scipy could not run");
             return;
@@ -185,7 +205,9 @@ open(folder + '/numpy_seconds.txt', 'w').write(str(time.perf_counter() - start))
         double seconds = 0;
         std::ifstream(g_folder / "numpy_seconds.txt") >> seconds;
         state.SetIterationTime(seconds);
+        total += seconds;
     }
+    g_seconds["numpy"] = total / double(state.iterations());
     state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kSize);
 }
 } // namespace
@@ -198,6 +220,26 @@ BENCHMARK(BM_CoronalAndSagittalSeries)
     ->UseRealTime();
 BENCHMARK(BM_NumpyReslice)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
+// A digest of every reconstructed image's pixels, so a change of speed can be shown to keep the images.
+uint64_t OutputDigest(size_t threads)
+{
+    tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+    auto series = OpenSeries();
+    series->CreateCoronalAndSagittalSeries(true);
+    uint64_t h = 1469598103934665603ull;
+    for (CDicomSeries* s : {series->GetXZSeries(), series->GetYZSeries()})
+        for (unsigned long n = 0; s && n < s->GetFrameCount(); ++n)
+        {
+            MCImage* image = s->GetFrame(n)->GetImage();
+            const unsigned char* bits = image->GetImageBits();
+            const size_t size =
+                size_t(image->GetWidth()) * image->GetHeight() * (image->GetImageBitCount() / 8);
+            for (size_t k = 0; k < size; ++k)
+                h = (h ^ bits[k]) * 1099511628211ull;
+        }
+    return h;
+}
+
 int main(int argc, char** argv)
 {
     if (!MakeVolume())
@@ -205,9 +247,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the CT volume\n");
         return 1;
     }
+    const uint64_t one = OutputDigest(1),
+                   all = OutputDigest(std::max(1u, std::thread::hardware_concurrency()));
+    std::printf("pixel digest of the reconstructions: %016llx (all cores %s)\n", (unsigned long long)one,
+                one == all ? "the same" : "DIFFERENT");
+    if (one != all) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    auto ratio = [](const char* a, const char* b)
+    {
+        if (g_seconds.count(a) && g_seconds.count(b) && g_seconds[b] > 0)
+            std::printf("%-34s %8.3f s / %8.3f s = %.2f\n", (std::string(a) + " / " + b).c_str(),
+                        g_seconds[a], g_seconds[b], g_seconds[a] / g_seconds[b]);
+    };
+    std::printf("\ncoronal and sagittal of %d x %d x %d, %u threads on all cores:\n", kSize, kSize, kSlices,
+                std::max(1u, std::thread::hardware_concurrency()));
+    ratio("one thread", "all cores");
+    ratio("one thread", "numpy");
     std::error_code ec;
     fs::remove_all(g_folder, ec);
     return 0;

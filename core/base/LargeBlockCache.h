@@ -1,5 +1,6 @@
 // Large malloc'ed blocks kept per thread after use, so that reading and writing a run of files reuses
-// pages already mapped instead of faulting fresh ones in for every frame.
+// pages already mapped instead of faulting fresh ones in for every frame. The threads share one bound
+// on what they keep.
 #pragma once
 
 #include <cstddef>

@@ -9,7 +9,9 @@
 #include "MCImage.h"
 #include "PixelShape.h"
 
+#include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
 
 #include <algorithm>
 #include <array>
@@ -224,33 +226,42 @@ CDicomSeries* CDicomSeries::BuildMPRVolume(unsigned long range, const char* stud
 
     // Owners until the new series takes the files: an early stop frees whatever was made.
     std::vector<std::unique_ptr<CDicomFile>> files(count);
-    tbb::parallel_for(size_t(0), size_t(count),
-                      [&](size_t i)
-                      {
-                          MCImage* image = cut.ReformatSpaced(rows, int(i), step, samples, maxValue, minValue,
-                                                              reverse, active, turn);
-                          if (!image) return;
-                          auto file = std::make_unique<CDicomFile>();
-                          file->CreateDerivedFromFile(firstFile);
-                          file->ChangeImageSize(0, (unsigned short)image->GetWidth(),
-                                                (unsigned short)image->GetHeight(), false);
-                          char position[160];
-                          std::snprintf(position, sizeof position, "%.5f\\%.5f\\%.5f",
-                                        Plain(origin[0] + double(i) * between * along[0]),
-                                        Plain(origin[1] + double(i) * between * along[1]),
-                                        Plain(origin[2] + double(i) * between * along[2]));
-                          CreateMPRFile(image, file.get(), int(i), const_cast<char*>(studyUID), series.data(),
-                                        const_cast<char*>(planeName), position, orientation);
-                          // The pixels are square and measure the sampling distance both ways.
-                          PutText(*file, 0x0028, 0x0030, spacing);
-                          if (file->GetTag(0x0028, 0x0034))
-                          {
-                              file->RemoveTag(0x0028, 0x0034);
-                              file->m_dAspectRatio = 0;
-                          }
-                          if (slices[0]) PutText(*file, 0x0018, 0x0088, slices);
-                          files[i] = std::move(file);
-                      });
+    // Neighbouring columns are cut together so that each task reads whole cache lines of the frames.
+    constexpr size_t kRun = 16;
+    tbb::parallel_for(
+        tbb::blocked_range<size_t>(0, size_t(count), kRun),
+        [&](const tbb::blocked_range<size_t>& run)
+        {
+            const std::vector<MCImage*> images =
+                cut.ReformatSpacedRun(rows, int(run.begin()), unsigned(run.size()), step, samples, maxValue,
+                                      minValue, reverse, active, turn);
+            for (size_t i = run.begin(); i < run.end(); ++i)
+            {
+                MCImage* image = images[i - run.begin()];
+                if (!image) continue;
+                auto file = std::make_unique<CDicomFile>();
+                file->CreateDerivedFromFile(firstFile);
+                file->ChangeImageSize(0, (unsigned short)image->GetWidth(),
+                                      (unsigned short)image->GetHeight(), false);
+                char position[160];
+                std::snprintf(position, sizeof position, "%.5f\\%.5f\\%.5f",
+                              Plain(origin[0] + double(i) * between * along[0]),
+                              Plain(origin[1] + double(i) * between * along[1]),
+                              Plain(origin[2] + double(i) * between * along[2]));
+                CreateMPRFile(image, file.get(), int(i), const_cast<char*>(studyUID), series.data(),
+                              const_cast<char*>(planeName), position, orientation);
+                // The pixels are square and measure the sampling distance both ways.
+                PutText(*file, 0x0028, 0x0030, spacing);
+                if (file->GetTag(0x0028, 0x0034))
+                {
+                    file->RemoveTag(0x0028, 0x0034);
+                    file->m_dAspectRatio = 0;
+                }
+                if (slices[0]) PutText(*file, 0x0018, 0x0088, slices);
+                files[i] = std::move(file);
+            }
+        },
+        tbb::simple_partitioner());
     std::vector<CDicomFile*> made;
     for (auto& file : files)
         if (file) made.push_back(file.get());

@@ -221,16 +221,69 @@ unsigned CVolumeCut::SpacedLength(size_t n, double step)
 
 namespace
 {
-// Linear blend of two samples of one unit, rounded to the nearest value of the unit's type.
-template <typename T> void Blend(const unsigned char* a, const unsigned char* b, double f, unsigned char* out)
+// Linear blend of two samples of one unit, rounded half away from zero to the nearest value of the
+// unit's type. The rounding is done on the integer part, which equals std::round for every blend of
+// these types (all lie well inside 2^52) at a fraction of the cost of the library call.
+template <typename T> T Blend(T x, T y, double f)
 {
-    T x, y;
-    std::memcpy(&x, a, sizeof x);
-    std::memcpy(&y, b, sizeof y);
-    const double v = std::round(double(x) + (double(y) - double(x)) * f);
-    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
-    const T r = T(std::clamp(v, lo, hi));
-    std::memcpy(out, &r, sizeof r);
+    const double v = double(x) + (double(y) - double(x)) * f;
+    auto r = int64_t(v);
+    const double rest = v - double(r);
+    if (rest >= 0.5)
+        ++r;
+    else if (rest <= -0.5)
+        --r;
+    return T(std::clamp<int64_t>(r, int64_t(std::numeric_limits<T>::lowest()),
+                                 int64_t(std::numeric_limits<T>::max())));
+}
+
+// Blends n pixels of `units` samples each, the pixels `from` bytes apart in both sources and `to`
+// bytes apart in the output.
+template <typename T>
+void BlendRun(const unsigned char* a, const unsigned char* b, size_t from, unsigned char* out, size_t to,
+              size_t n, unsigned units, double f)
+{
+    auto one = [f](const unsigned char* p, const unsigned char* q, unsigned char* o)
+    {
+        T x, y;
+        std::memcpy(&x, p, sizeof x);
+        std::memcpy(&y, q, sizeof y);
+        const T r = Blend(x, y, f);
+        std::memcpy(o, &r, sizeof r);
+    };
+    const size_t pixel = units * sizeof(T);
+    if (from == pixel && to == pixel)
+    {
+        // Pixels side by side: one run of samples.
+        for (size_t i = 0, samples = n * units; i < samples; ++i)
+            one(a + i * sizeof(T), b + i * sizeof(T), out + i * sizeof(T));
+        return;
+    }
+    for (size_t i = 0; i < n; ++i, a += from, b += from, out += to)
+        for (unsigned u = 0; u < units; ++u)
+            one(a + u * sizeof(T), b + u * sizeof(T), out + u * sizeof(T));
+}
+
+// Copies one pixel of 1 to 4 bytes without a library call.
+inline void CopyPixel(unsigned char* to, const unsigned char* from, size_t bytes)
+{
+    switch (bytes)
+    {
+    case 1:
+        *to = *from;
+        break;
+    case 2:
+        std::memcpy(to, from, 2);
+        break;
+    case 3:
+        std::memcpy(to, from, 3);
+        break;
+    case 4:
+        std::memcpy(to, from, 4);
+        break;
+    default:
+        std::memcpy(to, from, bytes);
+    }
 }
 
 // An 8-bit image whose palette is not a grey ramp holds indices, which do not blend.
@@ -246,59 +299,133 @@ bool HoldsIndices(const MCImage* image)
 }
 } // namespace
 
+CVolumeCut::Sampler CVolumeCut::SamplerOf(double step, unsigned count, bool reverse) const
+{
+    Sampler s;
+    s.bytes = BytesOf(m_bits);
+    s.nearest = HoldsIndices(m_images.front());
+    s.step = step;
+    s.count = count;
+    s.reverse = reverse;
+    // Colour layouts blend each byte on its own; grey layouts blend whole samples of their sign.
+    const bool colour = m_bits == 24 || (m_bits == 32 && m_mode != MCImage::kMode32BitGray);
+    if (colour || m_bits == 8)
+        s.run = &BlendRun<uint8_t>, s.units = s.bytes;
+    else if (m_bits == 16)
+        s.run = m_signed ? &BlendRun<int16_t> : &BlendRun<uint16_t>, s.units = 1;
+    else
+        s.run = m_signed ? &BlendRun<int32_t> : &BlendRun<uint32_t>, s.units = 1;
+    return s;
+}
+
+// The two frames around sample k and the weight of the second.
+void CVolumeCut::Around(const Sampler& s, size_t k, const unsigned char*& a, const unsigned char*& b,
+                        double& f) const
+{
+    const size_t n = m_images.size();
+    const double t = std::min(double(k) * s.step, double(n - 1));
+    size_t j = size_t(t);
+    f = t - double(j);
+    if (j >= n - 1) j = n - 1, f = 0;
+    auto frame = [&](size_t m) { return m_images[s.reverse ? n - 1 - m : m]->GetImageBits(); };
+    a = frame(j);
+    b = frame(std::min(j + 1, n - 1));
+    if (s.nearest)
+    {
+        if (f >= 0.5) a = b;
+        f = 0;
+    }
+}
+
+void CVolumeCut::BlendPixels(const Sampler& s, const unsigned char* a, const unsigned char* b, size_t from,
+                             unsigned char* out, size_t to, size_t n, double f)
+{
+    if (f == 0)
+    {
+        for (size_t i = 0; i < n; ++i, a += from, out += to)
+            CopyPixel(out, a, s.bytes);
+        return;
+    }
+    s.run(a, b, from, out, to, n, s.units, f);
+}
+
 MCImage* CVolumeCut::CutSpaced(bool rows, int index, double step, unsigned count, bool reverse) const
 {
     const size_t n = m_images.size();
     if (n == 0 || count == 0 || index < 0 || unsigned(index) >= (rows ? m_height : m_width)) return nullptr;
     MCImage* out = rows ? NewImage(m_width, count, 0) : NewImage(count, m_height, 0);
     if (!out) return nullptr;
-    const size_t bytes = BytesOf(m_bits), line = size_t(m_width) * bytes;
-    const bool nearest = HoldsIndices(m_images.front());
-    // Colour layouts blend each byte on its own; grey layouts blend whole samples of their sign.
-    const bool colour = m_bits == 24 || (m_bits == 32 && m_mode != MCImage::kMode32BitGray);
-    auto blend = [&](const unsigned char* a, const unsigned char* b, double f, unsigned char* to)
-    {
-        if (f == 0 || nearest)
-        {
-            std::memcpy(to, nearest && f >= 0.5 ? b : a, bytes);
-            return;
-        }
-        if (colour || m_bits == 8)
-            for (size_t c = 0; c < bytes; ++c)
-                Blend<uint8_t>(a + c, b + c, f, to + c);
-        else if (m_bits == 16)
-            m_signed ? Blend<int16_t>(a, b, f, to) : Blend<uint16_t>(a, b, f, to);
-        else
-            m_signed ? Blend<int32_t>(a, b, f, to) : Blend<uint32_t>(a, b, f, to);
-    };
-    // The frame at depth m below the top one.
-    auto frame = [&](size_t m) { return m_images[reverse ? n - 1 - m : m]->GetImageBits(); };
+    const Sampler s = SamplerOf(step, count, reverse);
+    const size_t bytes = s.bytes, line = size_t(m_width) * bytes;
     unsigned char* dst = out->GetImageBits();
     const size_t outLine = size_t(rows ? m_width : count) * bytes;
     tbb::parallel_for(size_t(0), size_t(count),
                       [&](size_t k)
                       {
-                          const double t = std::min(double(k) * step, double(n - 1));
-                          size_t j = size_t(t);
-                          double f = t - double(j);
-                          if (j >= n - 1) j = n - 1, f = 0;
-                          const unsigned char* a = frame(j);
-                          const unsigned char* b = frame(std::min(j + 1, n - 1));
+                          const unsigned char *a, *b;
+                          double f;
+                          Around(s, k, a, b, f);
                           if (rows)
                           {
                               const size_t at = size_t(index) * line;
-                              unsigned char* to = dst + k * outLine;
-                              for (size_t x = 0; x < m_width; ++x)
-                                  blend(a + at + x * bytes, b + at + x * bytes, f, to + x * bytes);
+                              if (f == 0)
+                                  std::memcpy(dst + k * outLine, a + at, line);
+                              else
+                                  BlendPixels(s, a + at, b + at, bytes, dst + k * outLine, bytes, m_width, f);
                               return;
                           }
                           // The top frame is the last column, as in CutColumn.
-                          unsigned char* to = dst + (count - 1 - k) * bytes;
                           const size_t at = size_t(index) * bytes;
-                          for (unsigned y = 0; y < m_height; ++y, to += outLine)
-                              blend(a + y * line + at, b + y * line + at, f, to);
+                          BlendPixels(s, a + at, b + at, line, dst + (count - 1 - k) * bytes, outLine,
+                                      m_height, f);
                       });
     return out;
+}
+
+bool CVolumeCut::CutSpacedColumns(int first, unsigned columns, double step, unsigned count, bool reverse,
+                                  std::vector<MCImage*>& out) const
+{
+    out.assign(columns, nullptr);
+    const size_t n = m_images.size();
+    if (n == 0 || count == 0 || first < 0 || size_t(first) + columns > m_width) return false;
+    for (auto& image : out)
+        if (!(image = NewImage(count, m_height, 0)))
+        {
+            for (auto* made : out)
+                delete made;
+            out.assign(columns, nullptr);
+            return false;
+        }
+    const Sampler s = SamplerOf(step, count, reverse);
+    const size_t bytes = s.bytes, line = size_t(m_width) * bytes, outLine = size_t(count) * bytes;
+    const size_t at = size_t(first) * bytes;
+    std::vector<unsigned char*> dst(columns);
+    for (unsigned c = 0; c < columns; ++c)
+        dst[c] = out[c]->GetImageBits();
+    // The columns side by side are read a whole cache line at a time; a band of rows keeps the output
+    // lines in cache while every sample of the stack passes over them.
+    std::vector<unsigned char> blended(size_t(columns) * bytes);
+    constexpr unsigned kBand = 32;
+    for (unsigned y0 = 0; y0 < m_height; y0 += kBand)
+    {
+        const unsigned y1 = std::min(m_height, y0 + kBand);
+        for (size_t k = 0; k < count; ++k)
+        {
+            const unsigned char *a, *b;
+            double f;
+            Around(s, k, a, b, f);
+            const size_t column = (count - 1 - k) * bytes;
+            for (unsigned y = y0; y < y1; ++y)
+            {
+                const size_t row = size_t(y) * line + at;
+                BlendPixels(s, a + row, b + row, bytes, blended.data(), bytes, columns, f);
+                const size_t to = size_t(y) * outLine + column;
+                for (unsigned c = 0; c < columns; ++c)
+                    CopyPixel(dst[c] + to, blended.data() + size_t(c) * bytes, bytes);
+            }
+        }
+    }
+    return true;
 }
 
 MCImage* CVolumeCut::ReformatSpaced(bool rows, int index, double step, unsigned count, int maxValue,
@@ -312,6 +439,31 @@ MCImage* CVolumeCut::ReformatSpaced(bool rows, int index, double step, unsigned 
     image->SetMinValue(minValue);
     image->SetMaxValue(maxValue);
     return Apply(image, turn);
+}
+
+std::vector<MCImage*> CVolumeCut::ReformatSpacedRun(bool rows, int first, unsigned cuts, double step,
+                                                    unsigned count, int maxValue, int minValue, bool reverse,
+                                                    const CDicomFrame* active, Turn turn) const
+{
+    std::vector<MCImage*> images;
+    if (rows || m_images.size() < 2 || !(step > 0) || !std::isfinite(step) || count == 0 || first < 0 ||
+        size_t(first) + cuts > m_width)
+    {
+        images.reserve(cuts);
+        for (unsigned c = 0; c < cuts; ++c)
+            images.push_back(
+                ReformatSpaced(rows, first + int(c), step, count, maxValue, minValue, reverse, active, turn));
+        return images;
+    }
+    if (!CutSpacedColumns(first, cuts, step, count, reverse, images)) return images;
+    for (auto& image : images)
+    {
+        if (active) image->SetWindow(active->GetCurrentCenter(), (unsigned)active->GetCurrentWidth());
+        image->SetMinValue(minValue);
+        image->SetMaxValue(maxValue);
+        image = Apply(image, turn);
+    }
+    return images;
 }
 
 MCImage* CVolumeCut::Stretch(MCImage* image, unsigned width, unsigned height)

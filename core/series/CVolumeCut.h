@@ -58,6 +58,11 @@ class CVolumeCut
     // one frame gives the plain cut.
     MCImage* ReformatSpaced(bool rows, int index, double step, unsigned count, int maxValue, int minValue,
                             bool reverse, const CDicomFrame* active, Turn turn) const;
+    // ReformatSpaced of the cuts first .. first + cuts − 1, in that order (null where one failed). A run
+    // of columns is cut together, reading the frames row by row instead of a pixel per row.
+    std::vector<MCImage*> ReformatSpacedRun(bool rows, int first, unsigned cuts, double step, unsigned count,
+                                            int maxValue, int minValue, bool reverse,
+                                            const CDicomFrame* active, Turn turn) const;
     // The number of samples `step` frames apart that span a stack of n frames: from the top frame to
     // the sample nearest the last frame (a sample past the last frame repeats it). At least 1.
     static unsigned SpacedLength(size_t n, double step);
@@ -74,6 +79,27 @@ class CVolumeCut
   private:
     // Fills a new image with the spaced samples of one row or column of every frame.
     MCImage* CutSpaced(bool rows, int index, double step, unsigned count, bool reverse) const;
+    // CutSpaced of the columns first .. first + columns − 1 into `out`; false, with nothing made, when
+    // a column lies outside the frames or an image could not be had.
+    bool CutSpacedColumns(int first, unsigned columns, double step, unsigned count, bool reverse,
+                          std::vector<MCImage*>& out) const;
+
+    // How the stack is sampled and how one pixel's samples blend, decided once per cut.
+    struct Sampler
+    {
+        double step = 0;
+        unsigned count = 0, bytes = 0, units = 0;
+        bool reverse = false, nearest = false;
+        // The typed blend of n pixels: sources `from` bytes apart, outputs `to` bytes apart.
+        void (*run)(const unsigned char* a, const unsigned char* b, size_t from, unsigned char* out,
+                    size_t to, size_t n, unsigned units, double f) = nullptr;
+    };
+    Sampler SamplerOf(double step, unsigned count, bool reverse) const;
+    // The frames above and below sample k and the weight of the lower one (0 for a copy of `a`).
+    void Around(const Sampler& s, size_t k, const unsigned char*& a, const unsigned char*& b,
+                double& f) const;
+    static void BlendPixels(const Sampler& s, const unsigned char* a, const unsigned char* b, size_t from,
+                            unsigned char* out, size_t to, size_t n, double f);
 
     std::vector<MCImage*> m_images;
     unsigned m_width = 0, m_height = 0;

@@ -114,7 +114,17 @@ std::unique_ptr<GfxBitmap> CreateAnnotatedMovieFrame(CDicomSeries* series, unsig
 {
     CDicomFrame* frame = series ? series->GetFrame(n) : nullptr;
     if (!frame) return nullptr;
-    const GfxBitmap* cached = GetFrameBitmap(series, n, overlays);
+    // A frame the viewer has not drawn gets a rendering for the movie alone, dropped once copied:
+    // keeping it as the frame's display bitmap would hold every frame of the series by the movie's end.
+    std::unique_ptr<GfxBitmap> own;
+    if (!frame->GetCachedUIImage())
+    {
+        if (!frame->GetImage()) return nullptr;
+        if (frame->CreateUIImage(false) && overlays == 1)
+            DrawOverlays(*frame, frame->GetFrameNumber(), GetBurnOptions().overlayColor);
+        own.reset(static_cast<GfxBitmap*>(frame->TakeUIImage()));
+    }
+    const GfxBitmap* cached = own ? own.get() : static_cast<GfxBitmap*>(frame->GetCachedUIImage());
     std::unique_ptr<GfxBitmap> clone;
     if (cached && !cached->IsNull())
     {

@@ -2,6 +2,7 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CDicomTag.h"
+#include "CVolumeCut.h"
 #include "MCImage.h"
 #include "VolumeFixtures.h"
 
@@ -221,6 +222,146 @@ TEST(Reformat, CrossingLinePoints)
         for (const CPoint& q : p)
         {
             EXPECT_TRUE(q.x >= 0 && q.x < 512 && q.y >= 0 && q.y < 512) << angle;
+        }
+    }
+}
+
+namespace
+{
+// An image of the layout with pseudo-random samples (a fixed seed per frame).
+MCImage* NoiseImage(unsigned bits, bool grey32, bool isSigned, bool indices, unsigned size, unsigned seed)
+{
+    MCImage* image =
+        grey32 ? new MCImage(reinterpret_cast<_MIMAGEHEADER*>(MCImage::Create32BitMonoEmptyImage(size, size)))
+               : MCImage::CreateEmptyImage(size, size, (unsigned char)bits, 0);
+    if (bits == 8 && indices)
+        for (int k = 0; k < 256; ++k)
+            image->GetImagePalette()[k].rgbRed = (unsigned char)(255 - k);
+    if (bits == 16 || grey32) image->SetSigned(isSigned);
+    unsigned char* p = image->GetImageBits();
+    uint32_t x = 2463534242u + seed * 7919u;
+    for (size_t k = 0, n = size_t(size) * size * (bits / 8); k < n; ++k)
+    {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        p[k] = (unsigned char)x;
+    }
+    return image;
+}
+
+bool SameImage(const MCImage* a, const MCImage* b)
+{
+    if (!a || !b) return a == b;
+    if (a->GetWidth() != b->GetWidth() || a->GetHeight() != b->GetHeight() ||
+        a->GetImageBitCount() != b->GetImageBitCount() || a->GetMinValue() != b->GetMinValue() ||
+        a->GetMaxValue() != b->GetMaxValue() ||
+        a->GetImageHeader()->nWindowCenter != b->GetImageHeader()->nWindowCenter ||
+        a->GetImageHeader()->nWindowWidth != b->GetImageHeader()->nWindowWidth)
+        return false;
+    return std::memcmp(a->GetImageBits(), b->GetImageBits(),
+                       size_t(a->GetWidth()) * a->GetHeight() * (a->GetImageBitCount() / 8)) == 0;
+}
+} // namespace
+
+// Columns cut together in runs give the very images of columns cut one at a time, for every layout a
+// cut can hold, steps on and between the frames, both stacking orders, and runs of any length.
+TEST(Reformat, ColumnRunsEqualSingleCuts)
+{
+    struct Layout
+    {
+        unsigned bits;
+        bool grey32, isSigned, indices;
+    } layouts[] = {{8, false, false, false}, {8, false, false, true},   {16, false, false, false},
+                   {16, false, true, false}, {24, false, false, false}, {32, true, true, false},
+                   {32, true, false, false}, {32, false, false, false}};
+    constexpr unsigned kSize = 24;
+    for (const Layout& layout : layouts)
+    {
+        auto series = VolumeSeries(6, kSize);
+        for (unsigned long n = 0; n < series->GetFrameCount(); ++n)
+            series->ReplaceImage(
+                n,
+                NoiseImage(layout.bits, layout.grey32, layout.isSigned, layout.indices, kSize, unsigned(n)),
+                -1, -1, true);
+        CVolumeCut cut;
+        ASSERT_TRUE(cut.Gather(*series, 0)) << layout.bits;
+        for (double step : {0.37, 0.5, 1.0, 2.3})
+            for (bool reverse : {false, true})
+                for (auto turn : {CVolumeCut::Turn::None, CVolumeCut::Turn::CounterClockwise})
+                {
+                    const unsigned count = CVolumeCut::SpacedLength(cut.GetFrameCount(), step);
+                    for (unsigned run : {1u, 5u, kSize})
+                        for (unsigned first = 0; first + run <= kSize; first += run)
+                        {
+                            const auto images =
+                                cut.ReformatSpacedRun(false, int(first), run, step, count, 900, -40, reverse,
+                                                      series->GetFrame(), turn);
+                            ASSERT_EQ(images.size(), run);
+                            for (unsigned c = 0; c < run; ++c)
+                            {
+                                std::unique_ptr<MCImage> together(images[c]);
+                                std::unique_ptr<MCImage> alone(cut.ReformatSpaced(false, int(first + c), step,
+                                                                                  count, 900, -40, reverse,
+                                                                                  series->GetFrame(), turn));
+                                ASSERT_TRUE(together && alone);
+                                EXPECT_TRUE(SameImage(together.get(), alone.get()))
+                                    << layout.bits << " bits, step " << step << ", column " << first + c;
+                            }
+                        }
+                }
+        // A run that reaches past the frames makes the columns inside them and null for the rest.
+        auto past = cut.ReformatSpacedRun(false, int(kSize) - 2, 3, 0.5, 11, 0, 0, false, nullptr,
+                                          CVolumeCut::Turn::None);
+        ASSERT_EQ(past.size(), 3u);
+        EXPECT_TRUE(past[0] && past[1]);
+        EXPECT_EQ(past[2], nullptr);
+        for (MCImage* image : past)
+            delete image;
+    }
+}
+
+// Samples halfway between two frames round half away from zero, on both sides of zero, and blends
+// stay inside the type's range at its ends.
+TEST(Reformat, SpacedBlendsRoundHalfAwayFromZero)
+{
+    struct Case
+    {
+        bool isSigned;
+        int a, b, half;
+    } cases[] = {{true, -3, -2, -3},
+                 {true, 2, 3, 3},
+                 {true, -1, 0, -1},
+                 {true, 0, 1, 1},
+                 {true, -32768, -32767, -32768},
+                 {true, 32766, 32767, 32767},
+                 {false, 65534, 65535, 65535},
+                 {false, 0, 1, 1},
+                 {false, 6, 9, 8},
+                 {true, -9, -6, -8}};
+    for (const Case& c : cases)
+    {
+        auto series = VolumeSeries(2, 4);
+        for (unsigned long n = 0; n < 2; ++n)
+        {
+            MCImage* image = MCImage::CreateEmptyImage(4, 4, 16, 0);
+            image->SetSigned(c.isSigned);
+            const auto v = uint16_t(n == 0 ? c.a : c.b);
+            for (unsigned k = 0; k < 16; ++k)
+                std::memcpy(image->GetImageBits() + k * 2, &v, 2);
+            series->ReplaceImage(n, image, -1, -1, true);
+        }
+        CVolumeCut cut;
+        ASSERT_TRUE(cut.Gather(*series, 0));
+        for (bool rows : {true, false})
+        {
+            std::unique_ptr<MCImage> image(
+                cut.ReformatSpaced(rows, 1, 0.5, 3, 0, 0, false, nullptr, CVolumeCut::Turn::None));
+            ASSERT_TRUE(image);
+            // Rows run top to bottom; columns run towards the top frame.
+            const unsigned x = rows ? 2 : 1, y = rows ? 1 : 2;
+            uint16_t raw;
+            std::memcpy(&raw, image->GetImageBits() + (size_t(y) * image->GetWidth() + x) * 2, 2);
+            const int got = c.isSigned ? int(int16_t(raw)) : int(raw);
+            EXPECT_EQ(got, c.half) << c.a << " and " << c.b << (rows ? " in a row" : " in a column");
         }
     }
 }

@@ -261,3 +261,28 @@ TEST_F(Composition, SingleImageModeLeavesTheFrameWithoutImageAndBitmap)
     EXPECT_FALSE(frame->HasImage());
     EXPECT_EQ(frame->GetCachedUIImage(), nullptr);
 }
+
+TEST_F(Composition, MovieFrameOfAnUndrawnFrameKeepsNoBitmapAndMatchesADrawnOne)
+{
+    // A movie renders every frame: the frames the viewer never drew must not all end up holding a
+    // display bitmap, and the picture must be the one a drawn frame gives.
+    CDicomSeries& s = Open("frames");
+    for (unsigned long n : {0ul, 1ul})
+    {
+        CDicomFrame* frame = s.GetFrame(n);
+        ASSERT_TRUE(frame);
+        frame->DiscardUIImage();
+        const auto undrawn = CreateAnnotatedMovieFrame(&s, n, 1, 1, 1, 1, 1);
+        ASSERT_TRUE(undrawn);
+        EXPECT_EQ(frame->GetCachedUIImage(), nullptr) << n;
+        ASSERT_TRUE(GetFrameBitmap(&s, n, 1));
+        const auto drawn = CreateAnnotatedMovieFrame(&s, n, 1, 1, 1, 1, 1);
+        ASSERT_TRUE(drawn);
+        EXPECT_NE(frame->GetCachedUIImage(), nullptr) << n;
+        ASSERT_EQ(undrawn->GetWidth(), drawn->GetWidth());
+        ASSERT_EQ(undrawn->GetHeight(), drawn->GetHeight());
+        for (int y = 0; y < drawn->GetHeight(); ++y)
+            ASSERT_EQ(std::memcmp(undrawn->Row(y), drawn->Row(y), size_t(drawn->GetWidth()) * 4), 0)
+                << "frame " << n << ", row " << y;
+    }
+}
