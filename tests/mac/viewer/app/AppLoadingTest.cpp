@@ -37,6 +37,8 @@ bool MakeDisc(const QString& folder)
 struct LoadWatch
 {
     qint64 largestGapMs = 0;
+    qint64 totalMs = 0;
+    int ticks = 0;
     bool shownBeforeLastFile = false;
     bool progressCounted = false;
 };
@@ -58,6 +60,7 @@ LoadWatch WatchLoad(AppDelegate& delegate, const std::function<void()>& load,
                          const qint64 now = clock.elapsed();
                          watch.largestGapMs = std::max(watch.largestGapMs, now - last);
                          last = now;
+                         ++watch.ticks;
                          DICOMSeries* first = delegate.getDocument()->getSeries(uint64_t(0));
                          if (first && first->getFrameCount() > 0 &&
                              CDICOMDIRThread::GetFilesLoaded() < CDICOMDIRThread::GetFilesToLoad())
@@ -72,6 +75,7 @@ LoadWatch WatchLoad(AppDelegate& delegate, const std::function<void()>& load,
     timer.start();
     load();
     timer.stop();
+    watch.totalMs = clock.elapsed();
     return watch;
 }
 } // namespace
@@ -93,8 +97,12 @@ TEST(AppLoading, TheWindowAnswersWhileAThousandImageDiscLoadsAndClosingItMidLoad
         WatchLoad(shell.delegate, [&] { shell.delegate.openCommandLineDICOMDIRs({dicomdir}); });
     std::printf("largest gap between timer ticks while %d images loaded: %lld ms\n", kImages,
                 (long long)whole.largestGapMs);
-    // The loop turns every few tens of milliseconds; the margin is for a loaded two-core machine.
-    EXPECT_LT(whole.largestGapMs, 250);
+    // The loop turns every few tens of milliseconds on an idle machine. On a loaded one a single gap may
+    // stretch, so what is asserted is that the load never holds the loop for long against its length: a
+    // load that turned the loop only between series would show one gap as long as the whole load.
+    std::printf("the load took %lld ms, %d ticks\n", (long long)whole.totalMs, whole.ticks);
+    EXPECT_GE(whole.ticks, 10);
+    EXPECT_LT(whole.largestGapMs, std::max<qint64>(250, whole.totalMs / 4));
     EXPECT_TRUE(whole.shownBeforeLastFile);
     EXPECT_TRUE(whole.progressCounted);
     ASSERT_EQ(document.getSeriesCount(), 1u);

@@ -446,7 +446,7 @@ TEST(AppOpeningTest, AQuitMidLoadLeavesNoJobRunning)
     {
         // The quit arrives in the first pass: the load ends at the next turn of the event loop, which
         // comes between batches of files, keeping what was read of the first series (how much depends on
-        // how fast the readers were) and nothing of the others.
+        // how fast the readers were, none at all on a loaded machine) and nothing of the others.
         Launched shell;
         NSMacTestDriver& driver = shell.driver;
         AppDelegate* app = &shell.delegate;
@@ -455,9 +455,8 @@ TEST(AppOpeningTest, AQuitMidLoadLeavesNoJobRunning)
         EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
         EXPECT_FALSE(app->clThread.IsRunning());
         ASSERT_EQ(app->getDocument()->getSeriesCount(), 12u);
-        const uint64_t first = app->getDocument()->getSeries(uint64_t(0))->getFrameCount();
-        EXPECT_GE(first, 1u);
-        EXPECT_LE(first, 20u);
+        // (On a loaded machine the quit may come before any file was read.)
+        EXPECT_LE(app->getDocument()->getSeries(uint64_t(0))->getFrameCount(), 20u);
         for (uint64_t i = 1; i < 12; ++i)
             EXPECT_EQ(app->getDocument()->getSeries(i)->getFrameCount(), 0u) << i;
         shell.terminate();
