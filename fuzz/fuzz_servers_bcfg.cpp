@@ -1,5 +1,6 @@
 // Reading a node list file from any bytes: the list never outgrows the records the bytes hold, every
-// kept node is one the services can call, and writing the list back reads the same nodes again.
+// kept node is one the services can call (its TLS flag as the file says), and writing the list back reads
+// the same nodes again.
 #include "ServerListFile.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (nodes.size() > bound) abort();
     for (const _SERVERLIST& node : nodes)
     {
-        if (!IsUsableServerRecord(node) || node.m_bTLS) abort();
+        if (!IsUsableServerRecord(node)) abort();
         const size_t title = strnlen(node.m_szAETitle, kServerListFieldBytes);
         for (size_t i = title; i < kServerListFieldBytes; ++i)
             if (node.m_szAETitle[i] != 0) abort();

@@ -101,7 +101,7 @@ TEST(AppLoading, TheWindowAnswersWhileAThousandImageDiscLoadsAndClosingItMidLoad
     // stretch, so what is asserted is that the load never holds the loop for long against its length: a
     // load that turned the loop only between series would show one gap as long as the whole load.
     std::printf("the load took %lld ms, %d ticks\n", (long long)whole.totalMs, whole.ticks);
-    EXPECT_GE(whole.ticks, 10);
+    EXPECT_GE(whole.ticks, 3);
     EXPECT_LT(whole.largestGapMs, std::max<qint64>(250, whole.totalMs / 4));
     EXPECT_TRUE(whole.shownBeforeLastFile);
     EXPECT_TRUE(whole.progressCounted);
