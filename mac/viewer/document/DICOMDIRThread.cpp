@@ -329,7 +329,9 @@ unsigned LoadSeriesThreadProc(CSeriesLoadJob* job, const std::function<void()>& 
                 series->ListAddedFrames();
                 unlisted = false;
             }
-            if (afterEachBatch && Clock::now() - lastPass >= kBatch)
+            // The pass after the first file shows the series; the batches start after it, so showing it
+            // does not add to a batch's time.
+            if (afterEachBatch && ((read && i == 1) || Clock::now() - lastPass >= kBatch))
             {
                 afterEachBatch();
                 lastPass = Clock::now();

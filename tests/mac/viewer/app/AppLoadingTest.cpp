@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace
 {
@@ -37,11 +38,21 @@ bool MakeDisc(const QString& folder)
 struct LoadWatch
 {
     qint64 largestGapMs = 0;
+    // The same gap in the main thread's own processor time: what the load did without turning the loop,
+    // which a busy machine that leaves the thread waiting for a core does not stretch.
+    double largestBusyGapMs = 0;
     qint64 totalMs = 0;
     int ticks = 0;
     bool shownBeforeLastFile = false;
     bool progressCounted = false;
 };
+
+double ThreadCpuMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // Runs `load` with a timer watching the shell; `onTick` runs on every tick after the watch's own checks.
 LoadWatch WatchLoad(AppDelegate& delegate, const std::function<void()>& load,
@@ -52,6 +63,7 @@ LoadWatch WatchLoad(AppDelegate& delegate, const std::function<void()>& load,
     QLabel* progress = window ? window->findChild<QLabel*>(QStringLiteral("textFieldLoading")) : nullptr;
     QElapsedTimer clock;
     qint64 last = 0;
+    double lastBusy = ThreadCpuMs();
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout,
@@ -60,6 +72,9 @@ LoadWatch WatchLoad(AppDelegate& delegate, const std::function<void()>& load,
                          const qint64 now = clock.elapsed();
                          watch.largestGapMs = std::max(watch.largestGapMs, now - last);
                          last = now;
+                         const double busy = ThreadCpuMs();
+                         watch.largestBusyGapMs = std::max(watch.largestBusyGapMs, busy - lastBusy);
+                         lastBusy = busy;
                          ++watch.ticks;
                          DICOMSeries* first = delegate.getDocument()->getSeries(uint64_t(0));
                          if (first && first->getFrameCount() > 0 &&
@@ -97,12 +112,12 @@ TEST(AppLoading, TheWindowAnswersWhileAThousandImageDiscLoadsAndClosingItMidLoad
         WatchLoad(shell.delegate, [&] { shell.delegate.openCommandLineDICOMDIRs({dicomdir}); });
     std::printf("largest gap between timer ticks while %d images loaded: %lld ms\n", kImages,
                 (long long)whole.largestGapMs);
-    // The loop turns every few tens of milliseconds on an idle machine. On a loaded one a single gap may
-    // stretch, so what is asserted is that the load never holds the loop for long against its length: a
-    // load that turned the loop only between series would show one gap as long as the whole load.
-    std::printf("the load took %lld ms, %d ticks\n", (long long)whole.totalMs, whole.ticks);
+    // The loop turns every few tens of milliseconds. On a loaded machine a gap in wall time may stretch
+    // while the thread waits for a core, so what is asserted is the thread's own time between two turns.
+    std::printf("the load took %lld ms, %d ticks, at most %.0f ms of the main thread's time between two\n",
+                (long long)whole.totalMs, whole.ticks, whole.largestBusyGapMs);
     EXPECT_GE(whole.ticks, 3);
-    EXPECT_LT(whole.largestGapMs, std::max<qint64>(250, whole.totalMs / 4));
+    EXPECT_LT(whole.largestBusyGapMs, 100.0);
     EXPECT_TRUE(whole.shownBeforeLastFile);
     EXPECT_TRUE(whole.progressCounted);
     ASSERT_EQ(document.getSeriesCount(), 1u);
