@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -411,11 +412,16 @@ class CDicomFile : public CDicomHeader
     // A 16-bit frame image from stored or decoded bytes, converted straight into the image's buffer.
     void Create16BitFrame(unsigned int frame, const unsigned char* data, uint64_t available,
                           unsigned int width, unsigned int height, char depth);
+    // Sets the window and range of a filled 16-bit frame image and puts it in slot `frame`.
+    void Finish16BitFrame(unsigned int frame, std::unique_ptr<MCImage> image, int min, int max,
+                          bool isSigned);
     void CreateNativeFrame(unsigned int frame, unsigned int width, unsigned int height, char depth);
     void CreateDecodedFrame(unsigned int frame, unsigned char* decoded, unsigned long decodedSize,
                             unsigned int width, unsigned int height, char depth);
-    void CreateImagesCompressed(bool (CDicomFile::*decoder)(), unsigned int width, unsigned int height,
-                                char depth);
+    void CreateImagesCompressed(Codec codec, unsigned int width, unsigned int height, char depth);
+    // The whole-file route for grey 16-bit frames of a codec that decodes whole frames: false, with
+    // nothing done, when the file is not such a case.
+    bool CreateImagesDecodedInPlace(Codec codec, unsigned int width, unsigned int height, char depth);
     void CreateImageCompressed(bool (CDicomFile::*decoder)(unsigned int, unsigned char**, unsigned int&),
                                unsigned int frame, unsigned int width, unsigned int height, char depth);
     void CorrectPixelShape(MCImage* image, double ratio) const;
@@ -460,6 +466,18 @@ class CDicomFile : public CDicomHeader
     // format goes there instead of into the file object.
     unsigned char* DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
                                const FrameLayout& frame, unsigned int& size, int* j2kFormat = nullptr);
+    // The same into a buffer of the caller's (outputSize bytes, at least a frame); false when it failed.
+    bool DecodeFrameInto(Codec codec, const CDicomTag* element, size_t first, size_t count,
+                         const FrameLayout& frame, unsigned char* output, size_t outputSize,
+                         int* j2kFormat = nullptr);
+    // Whether the codec's decoder writes every byte of a frame it reports decoded, so that it may fill a
+    // buffer nobody cleared.
+    static bool DecodesWholeFrames(Codec codec);
+    // Every frame straight into targets[i] (targetBytes each, uncleared), decoded() called on the decoding
+    // thread for each frame that decoded; the element's list of decoded frames is emptied. False when a
+    // frame failed, and for a codec that does not decode whole frames (then nothing is decoded).
+    bool DecompressInto(Codec codec, const std::vector<unsigned char*>& targets, size_t targetBytes,
+                        const std::function<void(size_t)>& decoded);
     bool DecodeFragments(Codec codec, const unsigned char* data, size_t length, const FrameLayout& frame,
                          unsigned char* output, size_t outputSize, int* j2kFormat = nullptr);
     // After frame creation: native pixel data is dropped (the images hold it); encapsulated data is kept

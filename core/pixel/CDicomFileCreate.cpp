@@ -847,6 +847,12 @@ void CDicomFile::Create16BitFrame(unsigned int frame, const unsigned char* data,
         ShortSamplesInto(data, samples);
         CalculateMinMaxValues(samples, (unsigned int)(2 * n), max, min, isSigned);
     }
+    Finish16BitFrame(frame, std::move(image), min, max, isSigned);
+}
+
+void CDicomFile::Finish16BitFrame(unsigned int frame, std::unique_ptr<MCImage> image, int min, int max,
+                                  bool isSigned)
+{
     const Window w = WindowAfterSetUp(*this, frame, max, min);
     image->SetSigned(isSigned);
     image->SetMinValue(min);
@@ -917,12 +923,67 @@ void CDicomFile::CreateImagesUncompressed(unsigned int width, unsigned int heigh
         });
 }
 
-void CDicomFile::CreateImagesCompressed(bool (CDicomFile::*decoder)(), unsigned int width,
-                                        unsigned int height, char depth)
+bool CDicomFile::CreateImagesDecodedInPlace(Codec codec, unsigned int width, unsigned int height, char depth)
 {
+    // Grey 16-bit words as Create16BitFrame takes them whole: each frame decodes straight into its
+    // image, and its range is measured while the samples are still in the cache, so no frame is decoded
+    // into a buffer of its own and copied over.
+    const uint64_t n = PixelCount();
+    if (depth != 16 || m_nBitsAllocated != 16 || m_nBitsStored == 8 || IsPaletteColor() || n == 0 ||
+        (uint64_t)width * height != n || 2 * n > UINT32_MAX || DecodedFrameLayout().FrameBytes() != 2 * n ||
+        !DecodesWholeFrames(codec))
+        return false;
+    const size_t count = std::min<size_t>(IsPreview() ? 1 : (size_t)std::max(m_nFrames, 0), m_vImages.size());
+    std::vector<std::unique_ptr<MCImage>> images(count);
+    std::vector<unsigned char*> targets(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        images[i].reset(MCImage::CreateUnfilled16BitImage(width, height, false));
+        if (!images[i] || !images[i]->GetImage()) return false;
+        targets[i] = images[i]->GetImageBits();
+    }
+    // The range as CopyWithMinMaxValues measures it.
+    const bool isSigned = m_nPixelRepresentation > 0;
+    int padding = 0;
+    const bool hasPadding = GetPaddingValue(padding);
+    struct Range
+    {
+        int min = 268435455, max = -268435455;
+        bool decoded = false;
+    };
+    std::vector<Range> ranges(count);
+    const bool all = DecompressInto(codec, targets, size_t(2 * n),
+                                    [&](size_t i)
+                                    {
+                                        Range& r = ranges[i];
+                                        r.decoded = true;
+                                        SampleRange(reinterpret_cast<const uint16_t*>(targets[i]), nullptr,
+                                                    size_t(n), isSigned, hasPadding || !isSigned,
+                                                    hasPadding ? padding : 65535, r.min, r.max);
+                                    });
+    if (!all) m_bFrameDecodeFailed = true;
+    RunAsOneTask(
+        [&]
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                // A frame that failed gets no image and the read reports the failure.
+                if (!ranges[i].decoded) continue;
+                m_nMinValue = ranges[i].min;
+                m_nMaxValue = ranges[i].max;
+                Finish16BitFrame((unsigned int)i, std::move(images[i]), ranges[i].min, ranges[i].max,
+                                 isSigned);
+            }
+        });
+    return true;
+}
+
+void CDicomFile::CreateImagesCompressed(Codec codec, unsigned int width, unsigned int height, char depth)
+{
+    if (CreateImagesDecodedInPlace(codec, width, height, depth)) return;
     // The decoder appends the decoded frames to the element's frame list; the bodies read them from there.
     // A frame that failed is an empty entry: it gets no image and the read reports the failure.
-    if (!(this->*decoder)()) m_bFrameDecodeFailed = true;
+    if (!DecompressAll(codec)) m_bFrameDecodeFailed = true;
     const size_t count = std::min<size_t>(IsPreview() ? 1 : (size_t)std::max(m_nFrames, 0), m_vImages.size());
     RunAsOneTask(
         [&]
@@ -960,18 +1021,18 @@ void CDicomFile::CreateImageCompressed(bool (CDicomFile::*decoder)(unsigned int,
     free(decoded);
 }
 
-#define QM_WHOLE_FILE(Name, Decoder)                                                                         \
+#define QM_WHOLE_FILE(Name, Coding)                                                                          \
     void CDicomFile::Name(unsigned int width, unsigned int height, char depth)                               \
     {                                                                                                        \
-        CreateImagesCompressed(&CDicomFile::Decoder, width, height, depth);                                  \
+        CreateImagesCompressed(Codec::Coding, width, height, depth);                                         \
     }
-QM_WHOLE_FILE(CreateImagesJPEG, DecompressJPEG)
-QM_WHOLE_FILE(CreateImagesJPEGLossless, DecompressJPEG)
-QM_WHOLE_FILE(CreateImagesJPEG_LS_Lossless, DecompressJPEG_LS)
-QM_WHOLE_FILE(CreateImagesJPEG_LS_Lossy, DecompressJPEG_LS)
-QM_WHOLE_FILE(CreateImagesJPEG2000Lossless, DecompressJPEG2000)
-QM_WHOLE_FILE(CreateImagesJPEG2000Lossy, DecompressJPEG2000)
-QM_WHOLE_FILE(CreateImagesRLE, DecompressRLE)
+QM_WHOLE_FILE(CreateImagesJPEG, JPEG)
+QM_WHOLE_FILE(CreateImagesJPEGLossless, JPEG)
+QM_WHOLE_FILE(CreateImagesJPEG_LS_Lossless, JPEG_LS)
+QM_WHOLE_FILE(CreateImagesJPEG_LS_Lossy, JPEG_LS)
+QM_WHOLE_FILE(CreateImagesJPEG2000Lossless, JPEG2000)
+QM_WHOLE_FILE(CreateImagesJPEG2000Lossy, JPEG2000)
+QM_WHOLE_FILE(CreateImagesRLE, RLE)
 #undef QM_WHOLE_FILE
 
 #define QM_ONE_FRAME(Name, Decoder)                                                                          \

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <tbb/parallel_for.h>
@@ -260,14 +261,14 @@ bool CDicomFile::DecodeFragments(Codec codec, const unsigned char* data, size_t 
     return false;
 }
 
-unsigned char* CDicomFile::DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
-                                       const FrameLayout& frame, unsigned int& size, int* j2kFormat)
+bool CDicomFile::DecodeFrameInto(Codec codec, const CDicomTag* element, size_t first, size_t count,
+                                 const FrameLayout& frame, unsigned char* output, size_t outputSize,
+                                 int* j2kFormat)
 {
-    size = 0;
-    const size_t frameBytes = frame.FrameBytes();
-    if (!element || count == 0 || frameBytes == 0) return nullptr;
+    if (!element || count == 0 || !output || frame.FrameBytes() == 0 || outputSize < frame.FrameBytes())
+        return false;
     const auto& items = element->GetSQSubTag();
-    if (first + count > items.size()) return nullptr;
+    if (first + count > items.size()) return false;
     Fragment stream = FragmentOf(items[first]);
     std::vector<unsigned char> joined;
     if (count > 1)
@@ -279,11 +280,20 @@ unsigned char* CDicomFile::DecodeFrame(Codec codec, const CDicomTag* element, si
         }
         stream = {joined.data(), joined.size()};
     }
-    if (!stream.data || stream.size == 0) return nullptr;
+    if (!stream.data || stream.size == 0) return false;
+    return DecodeFragments(codec, stream.data, stream.size, frame, output, outputSize, j2kFormat);
+}
+
+unsigned char* CDicomFile::DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
+                                       const FrameLayout& frame, unsigned int& size, int* j2kFormat)
+{
+    size = 0;
+    const size_t frameBytes = frame.FrameBytes();
+    if (!element || count == 0 || frameBytes == 0) return nullptr;
     // An RLE frame that decodes fills every byte; other decoders may leave parts untouched.
     auto* out = static_cast<unsigned char*>(codec == Codec::RLE ? malloc(frameBytes) : calloc(frameBytes, 1));
     if (!out) return nullptr;
-    if (!DecodeFragments(codec, stream.data, stream.size, frame, out, frameBytes, j2kFormat))
+    if (!DecodeFrameInto(codec, element, first, count, frame, out, frameBytes, j2kFormat))
     {
         free(out);
         return nullptr;
@@ -328,6 +338,38 @@ bool CDicomFile::DecompressAll(Codec codec)
     m_vDecodedFrames.clear();
     m_vDecodedSizes.clear();
     return all;
+}
+
+bool CDicomFile::DecodesWholeFrames(Codec codec)
+{
+    // These decoders report a frame decoded only once they have written all of its rows (JPEG), its
+    // whole destination (JPEG-LS) or every byte of every segment (RLE); JPEG 2000 may leave parts alone.
+    return codec == Codec::JPEG || codec == Codec::JPEG_LS || codec == Codec::RLE;
+}
+
+bool CDicomFile::DecompressInto(Codec codec, const std::vector<unsigned char*>& targets, size_t targetBytes,
+                                const std::function<void(size_t)>& decoded)
+{
+    if (!DecodesWholeFrames(codec)) return false;
+    auto* element = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
+    const FrameLayout frame = DecodedFrameLayout();
+    if (!element || element->GetSQTagCount() == 0 || frame.FrameBytes() == 0 || m_nFrames < 0 ||
+        targetBytes < frame.FrameBytes())
+        return false;
+    const size_t frames = (size_t)std::max(m_nFrames, 1);
+    const size_t count = std::min(targets.size(), IsPreview() ? size_t(1) : (size_t)m_nFrames);
+    const std::vector<Span> map = MapFragments(element, frames, codec);
+    std::vector<char> ok(count, 0);
+    tbb::parallel_for(size_t(0), count,
+                      [&](size_t i)
+                      {
+                          ok[i] = targets[i] && DecodeFrameInto(codec, element, map[i].first, map[i].count,
+                                                                frame, targets[i], targetBytes);
+                          if (ok[i]) decoded(i);
+                      });
+    // Frames decoded before into the element's list are stale beside the ones just made.
+    element->FreeFrames();
+    return std::all_of(ok.begin(), ok.end(), [](char b) { return b != 0; });
 }
 
 bool CDicomFile::DecompressOne(Codec codec, unsigned int frameIndex, unsigned char** out, unsigned int& size)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -131,6 +133,54 @@ TEST_F(CodecCases, EveryFrameMatchesTheReferenceDecoder)
         ASSERT_NE(last, nullptr);
         EXPECT_TRUE(Bits(last) == Bits(file.GetImage((unsigned)c.frames - 1)));
     }
+}
+
+// Grey 16-bit frames read as a whole file decode straight into their images; one frame read on its own
+// goes through a buffer of its own. Both give the same samples, value range and window, and a range
+// that leaves out the padding value: the padded cases' range is that of DCMTK's samples without it.
+TEST_F(CodecCases, WholeFileAndSingleFrameReadsMeasureFramesAlike)
+{
+    size_t grey16 = 0;
+    for (const Case& c : s_cases)
+    {
+        if (c.bpp != 2 || !HasImageForm(c)) continue;
+        SCOPED_TRACE(c.name);
+        ++grey16;
+        CDicomFile whole, lazy;
+        ASSERT_TRUE(whole.ReadFile(CStringA(c.path.c_str()), true));
+        ASSERT_TRUE(lazy.ReadFile(CStringA(c.path.c_str()), false));
+        const bool padded = c.name.find("_padded") != std::string::npos;
+        const std::string expected = Expected(c);
+        const size_t frameBytes = (size_t)c.rows * c.cols * 2;
+        for (int f = 0; f < c.frames; ++f)
+        {
+            SCOPED_TRACE("frame " + std::to_string(f));
+            MCImage* a = whole.GetImage((unsigned)f);
+            MCImage* b = lazy.GetImage((unsigned)f);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            EXPECT_TRUE(Bits(a) == Bits(b));
+            EXPECT_EQ(a->GetMinValue(), b->GetMinValue());
+            EXPECT_EQ(a->GetMaxValue(), b->GetMaxValue());
+            EXPECT_EQ(a->IsSigned(), b->IsSigned());
+            EXPECT_EQ(a->GetWindowCenter(), b->GetWindowCenter());
+            EXPECT_EQ(a->GetWindowWidth(), b->GetWindowWidth());
+            if (!padded) continue;
+            int lo = INT32_MAX, hi = INT32_MIN;
+            for (size_t k = f * frameBytes; k < (f + 1) * frameBytes; k += 2)
+            {
+                const int v =
+                    int16_t(uint16_t((unsigned char)expected[k] | (unsigned char)expected[k + 1] << 8));
+                if (v == -2000) continue;
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+            EXPECT_TRUE(a->IsSigned());
+            EXPECT_EQ(a->GetMinValue(), lo);
+            EXPECT_EQ(a->GetMaxValue(), hi);
+        }
+    }
+    EXPECT_GE(grey16, 9u);
 }
 
 TEST_F(CodecCases, JpegTwoThousandCodecChoiceIsRecorded)

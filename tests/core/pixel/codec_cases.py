@@ -67,8 +67,9 @@ def record(name, path, reference=None):
     manifest.append(f"{name} {path} {frames} {ds.Rows} {ds.Columns} {bpp} {int(syntax in LOSSY)}")
 
 
-def native(name, pixels, pi, bits_alloc, bits_stored):
-    """pixels: (frames, rows, cols[, 3]); an uncompressed file to hand to the compressors."""
+def native(name, pixels, pi, bits_alloc, bits_stored, signed=False, padding=None):
+    """pixels: (frames, rows, cols[, 3]); an uncompressed file to hand to the compressors, with a Pixel
+    Padding Value when padding is given."""
     ds = new_instance(SECONDARY_CAPTURE)
     ds.Modality = "OT"
     ds.PatientName = "Codec^Case"
@@ -83,8 +84,11 @@ def native(name, pixels, pi, bits_alloc, bits_stored):
     ds.NumberOfFrames = frames
     ds.Rows, ds.Columns = rows, cols
     ds.BitsAllocated, ds.BitsStored, ds.HighBit = bits_alloc, bits_stored, bits_stored - 1
-    ds.PixelRepresentation = 0
-    data = pixels.astype(np.uint8 if bits_alloc == 8 else "<u2")
+    ds.PixelRepresentation = int(signed)
+    if padding is not None:
+        ds.PixelPaddingValue = padding
+        ds["PixelPaddingValue"].VR = "SS" if signed else "US"
+    data = pixels.astype(np.uint8 if bits_alloc == 8 else "<i2" if signed else "<u2")
     ds.PixelData = data.tobytes()
     ds["PixelData"].VR = "OB" if bits_alloc == 8 else "OW"
     ds.is_little_endian, ds.is_implicit_VR = True, False
@@ -126,6 +130,19 @@ made = [
 ]
 for name, pixels, pi, ba, bs, tool in made:
     src, _ = native(name, pixels, pi, ba, bs)
+    path = os.path.join(out, name + ".dcm")
+    subprocess.run(tool + [src, path], check=True, capture_output=True)
+    record(name, path)
+
+# Signed 16-bit frames with a Pixel Padding Value below every other sample in a corner of each frame:
+# a value range that counted the padding would start at it.
+PADDING = -2000
+signed16 = smooth(3, 40, 48, 4000) - 1000
+signed16[:, :5, :7] = PADDING
+for name, tool in (("dcmtk_sv1_signed16_padded", ["dcmcjpeg", "+e1"]),
+                   ("dcmtk_jls_signed16_padded", ["dcmcjpls", "+el"]),
+                   ("dcmtk_rle_signed16_padded", ["dcmcrle"])):
+    src, _ = native(name, signed16, "MONOCHROME2", 16, 16, signed=True, padding=PADDING)
     path = os.path.join(out, name + ".dcm")
     subprocess.run(tool + [src, path], check=True, capture_output=True)
     record(name, path)
