@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
+#include <ctime>
 #include <sstream>
 
 using namespace codectest;
@@ -306,6 +307,45 @@ TEST(Jpeg2000Codec, SmallAndNoisyFramesEncodeAndDecodeBack)
     Bytes back(noise.size());
     ASSERT_TRUE(Jpeg2000Decode(coded.data(), coded.size(), noisy, back.data(), back.size()));
     EXPECT_EQ(back, noise);
+}
+
+double CpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Frames decode in parallel one to a thread, so the decoding itself must stay in the calling thread even
+// when OPJ_NUM_THREADS asks OpenJPEG for a pool of its own: with a pool the caller would only wait while
+// the pool's threads did the work, and a file's frames would put several pools on the cores at once.
+// Where the work ran shows in which thread's processor time it is counted.
+TEST(Jpeg2000Codec, DecodesInTheCallingThreadWhateverTheEnvironmentSays)
+{
+    const FrameLayout grey = Layout(256, 256, 1, 16, 12);
+    const Bytes pixels = MakeFrame(grey, 3);
+    Bytes coded;
+    ASSERT_TRUE(Jpeg2000Encode(pixels.data(), pixels.size(), grey, 100, coded));
+
+    const char* before = std::getenv("OPJ_NUM_THREADS");
+    const std::string kept = before ? before : "";
+    setenv("OPJ_NUM_THREADS", "4", 1);
+    const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    Bytes back(pixels.size());
+    bool all = true;
+    for (int i = 0; i < 8; ++i)
+        all = Jpeg2000Decode(coded.data(), coded.size(), grey, back.data(), back.size()) && all;
+    const double inProcess = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process;
+    const double inThread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread;
+    if (before)
+        setenv("OPJ_NUM_THREADS", kept.c_str(), 1);
+    else
+        unsetenv("OPJ_NUM_THREADS");
+    EXPECT_TRUE(all);
+    EXPECT_EQ(back, pixels);
+    ASSERT_GT(inProcess, 0);
+    EXPECT_GT(inThread / inProcess, 0.5)
+        << inThread << " s of " << inProcess << " s ran in the calling thread";
 }
 
 TEST(Jpeg2000Codec, StreamsThatDoNotFitTheFrameFail)
