@@ -1,6 +1,7 @@
 // Reading a 16-frame 512x512 file into frame images, native and in each compressed syntax, beside DCMTK
 // (DicomImage, and chooseRepresentation alone) and GDCM. The goal rows put ours on one thread beside the
-// single-threaded peers (GDCM's JPEG 2000 decoder with its thread count set to one); the all-cores rows
+// single-threaded peers (GDCM's JPEG 2000 decoder in the calling thread, OpenJPEG's threads off, and
+// beside it, no goal, GDCM with one OpenJPEG worker thread); the all-cores rows
 // put ours on every core beside one thread of ours and, for JPEG 2000, beside GDCM on all its threads.
 // Before a row is timed its contender's samples are compared with ours: equal for a lossless syntax,
 // within 1 for a lossy one (IDCTs differ); a contender that disagrees is not timed. For JPEG 2000 a third
@@ -68,16 +69,18 @@ bool Gdcm(const std::string& path)
     return image.GetBuffer(buffer.data());
 }
 
-// GDCM's JPEG 2000 decoder with its thread count set to one, set up from the image as GDCM's own
-// GetBuffer sets it up, the result copied into the kept buffer as GetBuffer copies it.
-bool GdcmJ2kOneThread(const std::string& path)
+// GDCM's JPEG 2000 decoder given a thread count, set up from the image as GDCM's own GetBuffer sets it
+// up, the result copied into the kept buffer as GetBuffer copies it. A count of 0 decodes in the calling
+// thread, OpenJPEG's threads off; a count of 1 hands every frame to one OpenJPEG worker thread while the
+// caller waits, still one core at a time but with a hand-over that a busy machine makes costly.
+bool GdcmJ2k(const std::string& path, int threads)
 {
     gdcm::ImageReader reader;
     reader.SetFileName(path.c_str());
     if (!reader.Read()) return false;
     const gdcm::Image& image = reader.GetImage();
     gdcm::JPEG2000Codec codec;
-    codec.SetNumberOfThreadsForDecompression(1);
+    codec.SetNumberOfThreadsForDecompression(threads);
     codec.SetPixelFormat(image.GetPixelFormat());
     codec.SetNumberOfDimensions(image.GetNumberOfDimensions());
     codec.SetDimensions(image.GetDimensions());
@@ -91,6 +94,16 @@ bool GdcmJ2kOneThread(const std::string& path)
     if (buffer.size() < bytes->GetLength()) buffer.resize(bytes->GetLength());
     std::memcpy(buffer.data(), bytes->GetPointer(), bytes->GetLength());
     return true;
+}
+
+bool GdcmJ2kInThread(const std::string& path)
+{
+    return GdcmJ2k(path, 0);
+}
+
+bool GdcmJ2kOneWorker(const std::string& path)
+{
+    return GdcmJ2k(path, 1);
 }
 
 // The j2k file's codestreams, one a frame, taken out once by GDCM's reader (one fragment a frame).
@@ -243,9 +256,9 @@ std::vector<int> OpenJpegSamples()
     return FromBytes(GdcmBuffer().data(), 2 * kSamples);
 }
 
-std::vector<int> GdcmSamples(const std::string& path, bool oneThread)
+std::vector<int> GdcmSamples(const std::string& path, bool (*read)(const std::string&))
 {
-    if (!(oneThread ? GdcmJ2kOneThread(path) : Gdcm(path))) return {};
+    if (!read(path)) return {};
     gdcm::ImageReader reader;
     reader.SetFileName(path.c_str());
     if (!reader.Read()) return {};
@@ -257,7 +270,8 @@ enum class Contender
     Ours,
     Dcmtk,
     Gdcm,
-    GdcmOneThread,
+    GdcmInThread,
+    GdcmOneWorker,
     OpenJpeg
 };
 
@@ -274,10 +288,12 @@ std::string Disagreement(const std::string& syntax, Contender who)
     const std::vector<int>& mine = ours[syntax];
     if (mine.empty()) return problem = "ours cannot decode " + syntax;
     if (who == Contender::Ours) return problem;
-    const std::vector<int> theirs = who == Contender::Dcmtk ? DcmtkSamples(Path(syntax))
-                                    : who == Contender::OpenJpeg
-                                        ? OpenJpegSamples()
-                                        : GdcmSamples(Path(syntax), who == Contender::GdcmOneThread);
+    const std::vector<int> theirs =
+        who == Contender::Dcmtk           ? DcmtkSamples(Path(syntax))
+        : who == Contender::OpenJpeg      ? OpenJpegSamples()
+        : who == Contender::GdcmInThread  ? GdcmSamples(Path(syntax), GdcmJ2kInThread)
+        : who == Contender::GdcmOneWorker ? GdcmSamples(Path(syntax), GdcmJ2kOneWorker)
+                                          : GdcmSamples(Path(syntax), Gdcm);
     if (theirs.size() != mine.size()) return problem = "the peer cannot decode " + syntax;
     int worst = 0;
     for (size_t k = 0; k < mine.size(); ++k)
@@ -287,10 +303,11 @@ std::string Disagreement(const std::string& syntax, Contender who)
         problem = "samples differ from ours by up to " + std::to_string(worst) + " for " + syntax;
     else
         std::fprintf(stderr, "frames: %s samples of %s agree with ours (largest difference %d)\n",
-                     who == Contender::Dcmtk      ? "DCMTK"
-                     : who == Contender::Gdcm     ? "GDCM"
-                     : who == Contender::OpenJpeg ? "OpenJPEG alone"
-                                                  : "GDCM (one thread)",
+                     who == Contender::Dcmtk          ? "DCMTK"
+                     : who == Contender::Gdcm         ? "GDCM"
+                     : who == Contender::OpenJpeg     ? "OpenJPEG alone"
+                     : who == Contender::GdcmInThread ? "GDCM (in the calling thread)"
+                                                      : "GDCM (one worker thread)",
                      syntax.c_str(), worst);
     return problem;
 }
@@ -340,7 +357,8 @@ int Register()
         // GDCM's build here has no 12-bit lossy JPEG decoder.
         if (s == "j2k")
         {
-            Row(one + "/gdcm", s, Contender::GdcmOneThread, GdcmJ2kOneThread, 1);
+            Row(one + "/gdcm", s, Contender::GdcmInThread, GdcmJ2kInThread, 1);
+            Row(one + "/gdcm_one_worker", s, Contender::GdcmOneWorker, GdcmJ2kOneWorker, 1);
             Row(one + "/openjpeg", s, Contender::OpenJpeg, OpenJpegAlone, 1);
         }
         else if (s != "jpeg_extended")
@@ -373,12 +391,15 @@ int Register()
         for (const char* peer : {"dcmtk", "dcmtk_decode"})
             compare::Ratio(std::string("OneCore_") + s + "/ours", std::string("OneCore_") + s + "/" + peer,
                            std::string(s) + " one core: ours / " + peer, 0.9);
-    compare::Ratio("OneCore_j2k/ours", "OneCore_j2k/gdcm", "j2k one core: ours / GDCM one thread", 0.8);
+    compare::Ratio("OneCore_j2k/ours", "OneCore_j2k/gdcm",
+                   "j2k one core: ours / GDCM in the calling thread (OpenJPEG's threads off)", 0.8);
+    compare::Ratio("OneCore_j2k/ours", "OneCore_j2k/gdcm_one_worker",
+                   "j2k one core: ours / GDCM on one worker");
     // Both readers spend most of their time in the same OpenJPEG; these say how much each adds to it, and
     // the second is the best ours / GDCM could be.
     compare::Ratio("OneCore_j2k/ours", "OneCore_j2k/openjpeg", "j2k one core: ours / OpenJPEG alone");
     compare::Ratio("OneCore_j2k/openjpeg", "OneCore_j2k/gdcm",
-                   "j2k one core: OpenJPEG alone / GDCM one thread");
+                   "j2k one core: OpenJPEG alone / GDCM in the thread");
     return 0;
 }
 const int registered = Register();
