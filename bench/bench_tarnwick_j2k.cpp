@@ -1,19 +1,32 @@
 // Loading a 2048 x 2048 12-bit JPEG 2000 code stream with the viewer's loader (file read, decode and
-// conversion to an image) beside OpenJPEG's own opj_decompress on the same file in the same run (its time
-// includes starting the program and writing the decoded picture, so it bounds ours from above).
+// conversion to an image) beside OpenJPEG alone in this process on the same file (file read, decode on the
+// calling thread, samples narrowed into a kept buffer: what any loader built on it must do at least), and
+// beside OpenJPEG's own opj_decompress (its time includes starting the program and writing the decoded
+// picture, so it bounds ours from above). The two in-process rows are compared equal once before timing;
+// rounds alternate, and the medians and their ratios close the output.
 #include "BenchProcess.h"
 #include "CString.h"
 #include "LoadJpeg2000File.h"
 #include "MCImage.h"
 
 #include <benchmark/benchmark.h>
+#include <openjpeg.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
+constexpr size_t kSide = 2048;
+
 std::string InputDir()
 {
     static const std::string dir = []
@@ -33,8 +46,99 @@ const std::string& Input()
     return path;
 }
 
+struct MemoryReader
+{
+    const std::vector<char>* data;
+    size_t at;
+};
+
+OPJ_SIZE_T MemoryRead(void* buffer, OPJ_SIZE_T bytes, void* user)
+{
+    auto* r = static_cast<MemoryReader*>(user);
+    if (r->at >= r->data->size()) return OPJ_SIZE_T(-1);
+    const size_t n = std::min<size_t>(bytes, r->data->size() - r->at);
+    std::memcpy(buffer, r->data->data() + r->at, n);
+    r->at += n;
+    return n;
+}
+
+OPJ_OFF_T MemorySkip(OPJ_OFF_T bytes, void* user)
+{
+    auto* r = static_cast<MemoryReader*>(user);
+    const size_t n = std::min<size_t>(size_t(bytes), r->data->size() - r->at);
+    r->at += n;
+    return OPJ_OFF_T(n);
+}
+
+OPJ_BOOL MemorySeek(OPJ_OFF_T to, void* user)
+{
+    auto* r = static_cast<MemoryReader*>(user);
+    if (to < 0 || size_t(to) > r->data->size()) return OPJ_FALSE;
+    r->at = size_t(to);
+    return OPJ_TRUE;
+}
+
+// OpenJPEG as its documentation shows it: the file read whole, decoded on the calling thread, the one
+// component narrowed to 16 bits into `out`, which lives across calls as a caller's buffer would.
+bool OpenJpegAlone(std::vector<uint16_t>& out)
+{
+    std::ifstream file(Input(), std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return false;
+    opj_codec_t* codec = opj_create_decompress(OPJ_CODEC_J2K);
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    bool ok = opj_setup_decoder(codec, &parameters);
+    opj_codec_set_threads(codec, 0);
+    MemoryReader reader{&bytes, 0};
+    opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
+    opj_stream_set_read_function(stream, MemoryRead);
+    opj_stream_set_skip_function(stream, MemorySkip);
+    opj_stream_set_seek_function(stream, MemorySeek);
+    opj_stream_set_user_data(stream, &reader, nullptr);
+    opj_stream_set_user_data_length(stream, bytes.size());
+    opj_image_t* image = nullptr;
+    ok = ok && opj_read_header(stream, codec, &image) && opj_decode(codec, stream, image) &&
+         opj_end_decompress(codec, stream) && image->numcomps == 1 && image->comps[0].w == kSide &&
+         image->comps[0].h == kSide;
+    if (ok)
+    {
+        out.resize(kSide * kSide);
+        const OPJ_INT32* data = image->comps[0].data;
+        for (size_t k = 0; k < kSide * kSide; ++k)
+            out[k] = uint16_t(data[k]);
+    }
+    if (image) opj_image_destroy(image);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    return ok;
+}
+
+// Empty when the loader's image holds exactly OpenJPEG's samples, else why not; checked once.
+const std::string& Disagreement()
+{
+    static const std::string problem = []() -> std::string
+    {
+        std::unique_ptr<MCImage> image(LoadJpeg2000File(CString::FromUtf8(Input())));
+        std::vector<uint16_t> theirs;
+        if (!image || !OpenJpegAlone(theirs)) return "the input does not load";
+        if (image->GetWidth() != kSide || image->GetHeight() != kSide || image->GetImageBitCount() != 16)
+            return "the loader's image is not 2048 x 2048 at 16 bits";
+        if (std::memcmp(image->GetImageBits(), theirs.data(), 2 * theirs.size()) != 0)
+            return "the loader's samples differ from OpenJPEG's";
+        std::fprintf(stderr, "j2k: the loader's samples equal OpenJPEG's\n");
+        return "";
+    }();
+    return problem;
+}
+
 void BM_LoadJpeg2000File(benchmark::State& state)
 {
+    if (!Disagreement().empty())
+    {
+        state.SkipWithError(Disagreement().c_str());
+        return;
+    }
     const CString path = CString::FromUtf8(Input());
     for (auto _ : state)
     {
@@ -46,7 +150,24 @@ void BM_LoadJpeg2000File(benchmark::State& state)
         }
         benchmark::DoNotOptimize(image->GetImageBits());
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * 2048 * 2048);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+
+void BM_OpenJpegAlone(benchmark::State& state)
+{
+    if (!Disagreement().empty())
+    {
+        state.SkipWithError(Disagreement().c_str());
+        return;
+    }
+    std::vector<uint16_t> out;
+    for (auto _ : state)
+        if (!OpenJpegAlone(out))
+        {
+            state.SkipWithError("OpenJPEG cannot decode the input");
+            return;
+        }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
 }
 
 void BM_OpjDecompress(benchmark::State& state)
@@ -58,10 +179,56 @@ void BM_OpjDecompress(benchmark::State& state)
             state.SkipWithError("opj_decompress failed");
             return;
         }
-    state.SetItemsProcessed(int64_t(state.iterations()) * 2048 * 2048);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
 }
+
+// Keeps each row's median wall time over the rounds beside the console output.
+class Medians : public benchmark::ConsoleReporter
+{
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                m_ms[r.run_name.function_name] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1000;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> m_ms;
+};
 } // namespace
 
-BENCHMARK(BM_LoadJpeg2000File)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpjDecompress)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    using Body = void (*)(benchmark::State&);
+    const std::pair<const char*, Body> rows[] = {{"LoadJpeg2000File", BM_LoadJpeg2000File},
+                                                 {"OpenJpegAlone", BM_OpenJpegAlone},
+                                                 {"OpjDecompress", BM_OpjDecompress}};
+    for (const auto& [name, body] : rows)
+        benchmark::RegisterBenchmark(name, body)->Unit(benchmark::kMillisecond)->UseRealTime();
+    // Alternating rounds unless the caller says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    std::string reps = "--benchmark_repetitions=15",
+                interleave = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(argv + 1, argv + argc,
+                     [](const char* a) { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; }))
+    {
+        args.push_back(reps.data());
+        args.push_back(interleave.data());
+    }
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    Medians reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double ours = reporter.m_ms["LoadJpeg2000File"], alone = reporter.m_ms["OpenJpegAlone"],
+                 tool = reporter.m_ms["OpjDecompress"];
+    if (ours > 0 && alone > 0)
+        std::printf("\nloader / OpenJPEG alone (one thread each, medians): %.1f / %.1f ms = %.2f\n", ours,
+                    alone, ours / alone);
+    if (ours > 0 && tool > 0)
+        std::printf("loader / opj_decompress (the program, medians): %.1f / %.1f ms = %.2f\n", ours, tool,
+                    ours / tool);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,16 +1,20 @@
 // Reading a 16-frame 512x512 file into frame images, native and in each compressed syntax, beside DCMTK
 // (DicomImage, and chooseRepresentation alone) and GDCM. The goal rows put ours on one thread beside the
-// single-threaded peers (GDCM's JPEG 2000 decoder with its thread count set to one); the all-cores rows
+// single-threaded peers (GDCM's JPEG 2000 decoder in the calling thread, OpenJPEG's threads off, and
+// beside it, no goal, GDCM with one OpenJPEG worker thread); the all-cores rows
 // put ours on every core beside one thread of ours and, for JPEG 2000, beside GDCM on all its threads.
 // Before a row is timed its contender's samples are compared with ours: equal for a lossless syntax,
-// within 1 for a lossy one (IDCTs differ); a contender that disagrees is not timed.
+// within 1 for a lossy one (IDCTs differ); a contender that disagrees is not timed. For JPEG 2000 a third
+// one-core row runs OpenJPEG alone on the codestreams held in memory: the floor of any reader built on it.
 #include "CDicomFile.h"
 #include "CompareSupport.h"
 #include "MCImage.h"
 
 #include <gdcmImageReader.h>
 #include <gdcmJPEG2000Codec.h>
+#include <gdcmSequenceOfFragments.h>
 #include <gdcmTrace.h>
+#include <openjpeg.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -65,16 +69,18 @@ bool Gdcm(const std::string& path)
     return image.GetBuffer(buffer.data());
 }
 
-// GDCM's JPEG 2000 decoder with its thread count set to one, set up from the image as GDCM's own
-// GetBuffer sets it up, the result copied into the kept buffer as GetBuffer copies it.
-bool GdcmJ2kOneThread(const std::string& path)
+// GDCM's JPEG 2000 decoder given a thread count, set up from the image as GDCM's own GetBuffer sets it
+// up, the result copied into the kept buffer as GetBuffer copies it. A count of 0 decodes in the calling
+// thread, OpenJPEG's threads off; a count of 1 hands every frame to one OpenJPEG worker thread while the
+// caller waits, still one core at a time but with a hand-over that a busy machine makes costly.
+bool GdcmJ2k(const std::string& path, int threads)
 {
     gdcm::ImageReader reader;
     reader.SetFileName(path.c_str());
     if (!reader.Read()) return false;
     const gdcm::Image& image = reader.GetImage();
     gdcm::JPEG2000Codec codec;
-    codec.SetNumberOfThreadsForDecompression(1);
+    codec.SetNumberOfThreadsForDecompression(threads);
     codec.SetPixelFormat(image.GetPixelFormat());
     codec.SetNumberOfDimensions(image.GetNumberOfDimensions());
     codec.SetDimensions(image.GetDimensions());
@@ -88,6 +94,113 @@ bool GdcmJ2kOneThread(const std::string& path)
     if (buffer.size() < bytes->GetLength()) buffer.resize(bytes->GetLength());
     std::memcpy(buffer.data(), bytes->GetPointer(), bytes->GetLength());
     return true;
+}
+
+bool GdcmJ2kInThread(const std::string& path)
+{
+    return GdcmJ2k(path, 0);
+}
+
+bool GdcmJ2kOneWorker(const std::string& path)
+{
+    return GdcmJ2k(path, 1);
+}
+
+// The j2k file's codestreams, one a frame, taken out once by GDCM's reader (one fragment a frame).
+const std::vector<std::string>& J2kStreams()
+{
+    static const std::vector<std::string> streams = []
+    {
+        std::vector<std::string> out;
+        gdcm::ImageReader reader;
+        reader.SetFileName(Path("j2k").c_str());
+        if (!reader.Read()) return out;
+        const gdcm::SequenceOfFragments* fragments =
+            reader.GetImage().GetDataElement().GetSequenceOfFragments();
+        if (!fragments || fragments->GetNumberOfFragments() != kFrames) return out;
+        for (size_t f = 0; f < kFrames; ++f)
+        {
+            const gdcm::ByteValue* bytes = fragments->GetFragment(f).GetByteValue();
+            if (!bytes) return std::vector<std::string>();
+            out.emplace_back(bytes->GetPointer(), bytes->GetLength());
+        }
+        return out;
+    }();
+    return streams;
+}
+
+struct MemoryReader
+{
+    const std::string* data;
+    size_t at;
+};
+
+OPJ_SIZE_T MemoryRead(void* buffer, OPJ_SIZE_T bytes, void* user)
+{
+    auto* r = static_cast<MemoryReader*>(user);
+    if (r->at >= r->data->size()) return OPJ_SIZE_T(-1);
+    const size_t n = std::min<size_t>(bytes, r->data->size() - r->at);
+    std::memcpy(buffer, r->data->data() + r->at, n);
+    r->at += n;
+    return n;
+}
+
+OPJ_OFF_T MemorySkip(OPJ_OFF_T bytes, void* user)
+{
+    auto* r = static_cast<MemoryReader*>(user);
+    const size_t n = std::min<size_t>(size_t(bytes), r->data->size() - r->at);
+    r->at += n;
+    return OPJ_OFF_T(n);
+}
+
+OPJ_BOOL MemorySeek(OPJ_OFF_T to, void* user)
+{
+    auto* r = static_cast<MemoryReader*>(user);
+    if (to < 0 || size_t(to) > r->data->size()) return OPJ_FALSE;
+    r->at = size_t(to);
+    return OPJ_TRUE;
+}
+
+// OpenJPEG as its documentation shows it, on the calling thread, every frame's samples narrowed into the
+// kept buffer: no file read, no DICOM, no image. The path is ignored; the streams were taken out once.
+bool OpenJpegAlone(const std::string&)
+{
+    const std::vector<std::string>& streams = J2kStreams();
+    if (streams.size() != kFrames) return false;
+    std::vector<char>& buffer = GdcmBuffer();
+    if (buffer.size() < 2 * kSamples) buffer.resize(2 * kSamples);
+    auto* out = reinterpret_cast<uint16_t*>(buffer.data());
+    bool ok = true;
+    for (size_t f = 0; f < kFrames && ok; ++f)
+    {
+        opj_codec_t* codec = opj_create_decompress(OPJ_CODEC_J2K);
+        opj_dparameters_t parameters;
+        opj_set_default_decoder_parameters(&parameters);
+        ok = opj_setup_decoder(codec, &parameters);
+        opj_codec_set_threads(codec, 0);
+        MemoryReader reader{&streams[f], 0};
+        opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
+        opj_stream_set_read_function(stream, MemoryRead);
+        opj_stream_set_skip_function(stream, MemorySkip);
+        opj_stream_set_seek_function(stream, MemorySeek);
+        opj_stream_set_user_data(stream, &reader, nullptr);
+        opj_stream_set_user_data_length(stream, streams[f].size());
+        opj_image_t* image = nullptr;
+        ok = ok && opj_read_header(stream, codec, &image) && opj_decode(codec, stream, image) &&
+             opj_end_decompress(codec, stream) && image->numcomps == 1 && image->comps[0].w == kSide &&
+             image->comps[0].h == kSide;
+        if (ok)
+        {
+            const OPJ_INT32* data = image->comps[0].data;
+            uint16_t* frame = out + f * kSide * kSide;
+            for (size_t k = 0; k < kSide * kSide; ++k)
+                frame[k] = uint16_t(data[k]);
+        }
+        if (image) opj_image_destroy(image);
+        opj_stream_destroy(stream);
+        opj_destroy_codec(codec);
+    }
+    return ok;
 }
 
 // Samples of all frames as integers from raw bytes of 8- or 16-bit samples; empty when the size is off.
@@ -137,9 +250,15 @@ std::vector<int> DcmtkSamples(const std::string& path)
     return n > 0 ? FromBytes(bytes.data(), size_t(n)) : std::vector<int>();
 }
 
-std::vector<int> GdcmSamples(const std::string& path, bool oneThread)
+std::vector<int> OpenJpegSamples()
 {
-    if (!(oneThread ? GdcmJ2kOneThread(path) : Gdcm(path))) return {};
+    if (!OpenJpegAlone("")) return {};
+    return FromBytes(GdcmBuffer().data(), 2 * kSamples);
+}
+
+std::vector<int> GdcmSamples(const std::string& path, bool (*read)(const std::string&))
+{
+    if (!read(path)) return {};
     gdcm::ImageReader reader;
     reader.SetFileName(path.c_str());
     if (!reader.Read()) return {};
@@ -151,7 +270,9 @@ enum class Contender
     Ours,
     Dcmtk,
     Gdcm,
-    GdcmOneThread
+    GdcmInThread,
+    GdcmOneWorker,
+    OpenJpeg
 };
 
 // An empty text when the contender's samples match ours (within 1 for a lossy syntax), else why not;
@@ -167,9 +288,12 @@ std::string Disagreement(const std::string& syntax, Contender who)
     const std::vector<int>& mine = ours[syntax];
     if (mine.empty()) return problem = "ours cannot decode " + syntax;
     if (who == Contender::Ours) return problem;
-    const std::vector<int> theirs = who == Contender::Dcmtk
-                                        ? DcmtkSamples(Path(syntax))
-                                        : GdcmSamples(Path(syntax), who == Contender::GdcmOneThread);
+    const std::vector<int> theirs =
+        who == Contender::Dcmtk           ? DcmtkSamples(Path(syntax))
+        : who == Contender::OpenJpeg      ? OpenJpegSamples()
+        : who == Contender::GdcmInThread  ? GdcmSamples(Path(syntax), GdcmJ2kInThread)
+        : who == Contender::GdcmOneWorker ? GdcmSamples(Path(syntax), GdcmJ2kOneWorker)
+                                          : GdcmSamples(Path(syntax), Gdcm);
     if (theirs.size() != mine.size()) return problem = "the peer cannot decode " + syntax;
     int worst = 0;
     for (size_t k = 0; k < mine.size(); ++k)
@@ -179,9 +303,11 @@ std::string Disagreement(const std::string& syntax, Contender who)
         problem = "samples differ from ours by up to " + std::to_string(worst) + " for " + syntax;
     else
         std::fprintf(stderr, "frames: %s samples of %s agree with ours (largest difference %d)\n",
-                     who == Contender::Dcmtk  ? "DCMTK"
-                     : who == Contender::Gdcm ? "GDCM"
-                                              : "GDCM (one thread)",
+                     who == Contender::Dcmtk          ? "DCMTK"
+                     : who == Contender::Gdcm         ? "GDCM"
+                     : who == Contender::OpenJpeg     ? "OpenJPEG alone"
+                     : who == Contender::GdcmInThread ? "GDCM (in the calling thread)"
+                                                      : "GDCM (one worker thread)",
                      syntax.c_str(), worst);
     return problem;
 }
@@ -230,7 +356,11 @@ int Register()
         }
         // GDCM's build here has no 12-bit lossy JPEG decoder.
         if (s == "j2k")
-            Row(one + "/gdcm", s, Contender::GdcmOneThread, GdcmJ2kOneThread, 1);
+        {
+            Row(one + "/gdcm", s, Contender::GdcmInThread, GdcmJ2kInThread, 1);
+            Row(one + "/gdcm_one_worker", s, Contender::GdcmOneWorker, GdcmJ2kOneWorker, 1);
+            Row(one + "/openjpeg", s, Contender::OpenJpeg, OpenJpegAlone, 1);
+        }
         else if (s != "jpeg_extended")
             Row(one + "/gdcm", s, Contender::Gdcm, Gdcm, 1);
         if (s == "native") continue;
@@ -261,7 +391,15 @@ int Register()
         for (const char* peer : {"dcmtk", "dcmtk_decode"})
             compare::Ratio(std::string("OneCore_") + s + "/ours", std::string("OneCore_") + s + "/" + peer,
                            std::string(s) + " one core: ours / " + peer, 0.9);
-    compare::Ratio("OneCore_j2k/ours", "OneCore_j2k/gdcm", "j2k one core: ours / GDCM one thread", 0.8);
+    compare::Ratio("OneCore_j2k/ours", "OneCore_j2k/gdcm",
+                   "j2k one core: ours / GDCM in the calling thread (OpenJPEG's threads off)", 0.8);
+    compare::Ratio("OneCore_j2k/ours", "OneCore_j2k/gdcm_one_worker",
+                   "j2k one core: ours / GDCM on one worker");
+    // Both readers spend most of their time in the same OpenJPEG; these say how much each adds to it, and
+    // the second is the best ours / GDCM could be.
+    compare::Ratio("OneCore_j2k/ours", "OneCore_j2k/openjpeg", "j2k one core: ours / OpenJPEG alone");
+    compare::Ratio("OneCore_j2k/openjpeg", "OneCore_j2k/gdcm",
+                   "j2k one core: OpenJPEG alone / GDCM in the thread");
     return 0;
 }
 const int registered = Register();

@@ -4,6 +4,8 @@
 #include "OpenJpegMemoryStream.h"
 #include "PixelPrecision.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,23 +64,60 @@ bool ComponentsFitFrame(const opj_image_t* image, const FrameLayout& frame, bool
     return true;
 }
 
-void Fill(const opj_image_t* image, const FrameLayout& frame, unsigned char* output)
+// Stores one decoded sample (already checked to fit the frame's depth) as a little-endian sample.
+template <typename Sample> inline void Store(unsigned char* at, OPJ_INT32 value)
+{
+    Sample s = Sample(uint32_t(value));
+    if constexpr (sizeof(Sample) == 2 && std::endian::native == std::endian::big) s = Sample(s << 8 | s >> 8);
+    std::memcpy(at, &s, sizeof s);
+}
+
+// One component's plane into samples `stride` apart. The plane into consecutive samples, the case of
+// every grey frame and of planar colour, is a loop the compiler vectorises.
+template <typename Sample> void Plane(const OPJ_INT32* data, size_t pixels, unsigned char* out, size_t stride)
+{
+    if (stride == 1)
+        for (size_t p = 0; p < pixels; ++p)
+            Store<Sample>(out + p * sizeof(Sample), data[p]);
+    else
+        for (size_t p = 0; p < pixels; ++p)
+            Store<Sample>(out + p * stride * sizeof(Sample), data[p]);
+}
+
+template <typename Sample>
+void FillAs(const opj_image_t* image, const FrameLayout& frame, unsigned char* output)
 {
     const size_t pixels = frame.PixelCount();
-    const size_t samples = frame.samplesPerPixel;
-    const size_t bytes = frame.BytesPerSample();
-    for (size_t s = 0; s < samples; ++s)
+    const unsigned samples = frame.samplesPerPixel;
+    if (samples == 1 || frame.planarConfiguration == 1)
     {
-        const OPJ_INT32* data = image->comps[s].data;
+        for (unsigned s = 0; s < samples; ++s)
+            Plane<Sample>(image->comps[s].data, pixels, output + s * pixels * sizeof(Sample), 1);
+        return;
+    }
+    if (samples == 3)
+    {
+        // Three planes read side by side write each pixel once, rather than three passes over the frame.
+        const OPJ_INT32 *r = image->comps[0].data, *g = image->comps[1].data, *b = image->comps[2].data;
         for (size_t p = 0; p < pixels; ++p)
         {
-            const size_t at =
-                frame.planarConfiguration == 1 ? (s * pixels + p) * bytes : (p * samples + s) * bytes;
-            const uint32_t v = uint32_t(data[p]);
-            output[at] = uint8_t(v);
-            if (bytes == 2) output[at + 1] = uint8_t(v >> 8);
+            unsigned char* at = output + 3 * p * sizeof(Sample);
+            Store<Sample>(at, r[p]);
+            Store<Sample>(at + sizeof(Sample), g[p]);
+            Store<Sample>(at + 2 * sizeof(Sample), b[p]);
         }
+        return;
     }
+    for (unsigned s = 0; s < samples; ++s)
+        Plane<Sample>(image->comps[s].data, pixels, output + s * sizeof(Sample), samples);
+}
+
+void Fill(const opj_image_t* image, const FrameLayout& frame, unsigned char* output)
+{
+    if (frame.BytesPerSample() == 2)
+        FillAs<uint16_t>(image, frame, output);
+    else
+        FillAs<uint8_t>(image, frame, output);
 }
 
 void ReadDetails(opj_codec_t* codec, OPJ_CODEC_FORMAT format, Jpeg2000Details* details)
@@ -110,6 +149,9 @@ bool Jpeg2000Decode(const unsigned char* data, size_t length, const FrameLayout&
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
     if (!opj_setup_decoder(call.codec, &parameters)) return false;
+    // Frames decode in parallel one to a thread, so OpenJPEG works in the calling thread alone: a thread
+    // count taken from the environment (OPJ_NUM_THREADS) would put a pool of its own under every frame.
+    opj_codec_set_threads(call.codec, 0);
 
     // The stream reads the caller's bytes in place; it never writes to them.
     opj_memory_stream memory{const_cast<OPJ_UINT8*>(data), length, 0, false, 0};

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
+#include <ctime>
 #include <sstream>
 
 using namespace codectest;
@@ -160,6 +161,68 @@ TEST(Jpeg2000Codec, DecodesOpenJpegToolStreams)
     }
 }
 
+// Interleaved samples (as a Netpbm file holds them) rearranged one plane per sample.
+Bytes ToPlanes(const Bytes& interleaved, const FrameLayout& f)
+{
+    const size_t pixels = f.PixelCount(), samples = f.samplesPerPixel, bytes = f.BytesPerSample();
+    Bytes out(interleaved.size());
+    for (size_t p = 0; p < pixels; ++p)
+        for (size_t s = 0; s < samples; ++s)
+            for (size_t b = 0; b < bytes; ++b)
+                out[(s * pixels + p) * bytes + b] = interleaved[(p * samples + s) * bytes + b];
+    return out;
+}
+
+// Whatever the stream, lossy ones included, our samples are OpenJPEG's own decoder's to the last bit,
+// arranged as the frame asks: one byte or two, pixel by pixel or plane by plane. Sizes are not multiples
+// of the vector width, so a conversion that mishandled the last few samples of a plane shows.
+TEST(Jpeg2000Codec, DecodesAsOpenJpegsDecompressorDoes)
+{
+    Peer peer;
+    const struct
+    {
+        const char* name;
+        FrameLayout layout;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"grey8-lossy", Layout(61, 67, 1, 8), {"-I", "-r", "12"}},
+        {"grey12-lossy", Layout(45, 71, 1, 16, 12), {"-I", "-r", "6"}},
+        {"grey16-lossy", Layout(37, 53, 1, 16, 16), {"-I", "-r", "4"}},
+        {"rgb8-lossy", Layout(43, 39, 3, 8), {"-I", "-r", "10"}},
+        {"rgb8-lossy-planar", Layout(43, 39, 3, 8, 8, 1), {"-I", "-r", "10"}},
+        {"rgb8-planar", Layout(29, 33, 3, 8, 8, 1), {"-n", "4"}},
+        {"rgb12-planar", Layout(19, 23, 3, 16, 12, 1), {"-n", "4"}},
+        {"rgb12-lossy", Layout(31, 27, 3, 16, 12), {"-I", "-r", "8", "-n", "4"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FrameLayout interleaved = c.layout;
+        interleaved.planarConfiguration = 0;
+        const std::string extension = c.layout.samplesPerPixel == 3 ? ".ppm" : ".pgm";
+        const std::string in = peer.Dir() + "/" + c.name + extension;
+        const std::string j2k = peer.Dir() + "/" + c.name + ".j2k";
+        const std::string back = peer.Dir() + "/" + c.name + "-back" + extension;
+        ASSERT_TRUE(WriteWholeFile(in, ToPnm(interleaved, MakeFrame(interleaved, 5))));
+        std::vector<std::string> tool = {"opj_compress", "-i", in, "-o", j2k};
+        tool.insert(tool.end(), c.options.begin(), c.options.end());
+        ASSERT_TRUE(peer.Tool(tool));
+        ASSERT_TRUE(peer.Tool({"opj_decompress", "-i", j2k, "-o", back}));
+        Bytes theirs = FromPnm(ReadWholeFile(back), interleaved);
+        ASSERT_EQ(theirs.size(), c.layout.FrameBytes());
+        if (c.layout.planarConfiguration == 1) theirs = ToPlanes(theirs, c.layout);
+
+        const std::string coded = ReadWholeFile(j2k);
+        // Bytes past the frame stay as they were.
+        Bytes ours(c.layout.FrameBytes() + 3, 0xA5);
+        ASSERT_TRUE(Jpeg2000Decode(reinterpret_cast<const unsigned char*>(coded.data()), coded.size(),
+                                   c.layout, ours.data(), ours.size()));
+        EXPECT_EQ(Bytes(ours.begin() + c.layout.FrameBytes(), ours.end()), Bytes(3, 0xA5));
+        ours.resize(c.layout.FrameBytes());
+        EXPECT_EQ(ours, theirs);
+    }
+}
+
 // Our codestreams decode with opj_decompress: bit-exact when lossless.
 TEST(Jpeg2000Codec, EncodesStreamsOpenJpegToolDecodes)
 {
@@ -217,6 +280,9 @@ TEST(Jpeg2000Codec, SmallAndNoisyFramesEncodeAndDecodeBack)
         {Layout(512, 512, 1, 8), 5},
         {Layout(3, 200, 3, 8), 1},
         {Layout(2, 2, 1, 16, 16, 0, true), 1},
+        {Layout(6, 9, 3, 8, 8, 1), 2},
+        {Layout(5, 7, 4, 8), 2},
+        {Layout(7, 5, 4, 16, 10, 1), 2},
     };
     for (const auto& c : cases)
     {
@@ -241,6 +307,45 @@ TEST(Jpeg2000Codec, SmallAndNoisyFramesEncodeAndDecodeBack)
     Bytes back(noise.size());
     ASSERT_TRUE(Jpeg2000Decode(coded.data(), coded.size(), noisy, back.data(), back.size()));
     EXPECT_EQ(back, noise);
+}
+
+double CpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Frames decode in parallel one to a thread, so the decoding itself must stay in the calling thread even
+// when OPJ_NUM_THREADS asks OpenJPEG for a pool of its own: with a pool the caller would only wait while
+// the pool's threads did the work, and a file's frames would put several pools on the cores at once.
+// Where the work ran shows in which thread's processor time it is counted.
+TEST(Jpeg2000Codec, DecodesInTheCallingThreadWhateverTheEnvironmentSays)
+{
+    const FrameLayout grey = Layout(256, 256, 1, 16, 12);
+    const Bytes pixels = MakeFrame(grey, 3);
+    Bytes coded;
+    ASSERT_TRUE(Jpeg2000Encode(pixels.data(), pixels.size(), grey, 100, coded));
+
+    const char* before = std::getenv("OPJ_NUM_THREADS");
+    const std::string kept = before ? before : "";
+    setenv("OPJ_NUM_THREADS", "4", 1);
+    const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    Bytes back(pixels.size());
+    bool all = true;
+    for (int i = 0; i < 8; ++i)
+        all = Jpeg2000Decode(coded.data(), coded.size(), grey, back.data(), back.size()) && all;
+    const double inProcess = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process;
+    const double inThread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread;
+    if (before)
+        setenv("OPJ_NUM_THREADS", kept.c_str(), 1);
+    else
+        unsetenv("OPJ_NUM_THREADS");
+    EXPECT_TRUE(all);
+    EXPECT_EQ(back, pixels);
+    ASSERT_GT(inProcess, 0);
+    EXPECT_GT(inThread / inProcess, 0.5)
+        << inThread << " s of " << inProcess << " s ran in the calling thread";
 }
 
 TEST(Jpeg2000Codec, StreamsThatDoNotFitTheFrameFail)
