@@ -1404,9 +1404,21 @@ void CDicomHeader::ListFragments(FILE* file, uint64_t from)
         const unsigned group = head[0] | head[1] << 8, element = head[2] | head[3] << 8;
         const uint32_t length =
             uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 | uint32_t(head[7]) << 24;
+        if (group == 0xFFFE && element == 0xE0DD)
+        {
+            m_PixelDataLocation.itemsComplete = length == 0;
+            return;
+        }
         if (group != 0xFFFE || element != 0xE000 || length == 0xFFFFFFFFu) return;
+        const uint64_t end = at + 8 + uint64_t(length);
+        if (end > m_PixelDataLocation.fileSize) return;
         m_PixelDataLocation.fragments.emplace_back(at + 8, length);
-        at += 8 + uint64_t(length);
+        at = end;
+        if (at == m_PixelDataLocation.fileSize)
+        {
+            m_PixelDataLocation.itemsComplete = true;
+            return;
+        }
     }
 }
 

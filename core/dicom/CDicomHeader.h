@@ -89,6 +89,8 @@ class CDicomHeader : public CTagArray
         CStringA transferSyntax;
         // Encapsulated data: each item's value offset and length, the offset table first.
         std::vector<std::pair<uint64_t, uint32_t>> fragments;
+        // Those items end as a whole read needs them to: at their delimiter or the end of the file.
+        bool itemsComplete = false;
         // The file as it was read, to tell a file changed or replaced on disc since.
         uint64_t fileSize = 0;
         int64_t modifiedNs = 0;

@@ -252,9 +252,12 @@ bool CDicomFile::ReadFileDeferringPixels(const CStringA& path)
         return false;
     }
     if (m_PixelDataLocation.deflated) return ReadFile(path, false);
-    // A whole read fails on native pixels that run past the end of the file: so does this one.
+    // A whole read fails on native pixels that run past the end of the file, and on coded ones whose
+    // items do: so does this one.
     const PixelDataLocation& at = m_PixelDataLocation;
-    if (at.found && at.length != 0xFFFFFFFFull && at.valueOffset + at.length > at.fileSize)
+    const bool undefined = at.length == 0xFFFFFFFFull;
+    if (at.found &&
+        ((!undefined && at.valueOffset + at.length > at.fileSize) || (undefined && !at.itemsComplete)))
     {
         Clear();
         return false;
