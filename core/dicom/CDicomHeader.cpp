@@ -18,6 +18,7 @@
 #include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace
@@ -130,6 +131,8 @@ CDicomHeader::CDicomHeader(CDicomHeader* source, bool withPixelData)
     m_vRescaleData = source->m_vRescaleData;
     m_nQuality = source->m_nQuality;
     m_nMemRequired = source->m_nMemRequired;
+    // A copy with the pixels takes them read: it has no file of its own to read them from later.
+    if (withPixelData) source->ReadDeferredPixelData();
     for (CDicomTag* e : *source)
     {
         if (!e) continue;
@@ -171,6 +174,9 @@ void CDicomHeader::Clear()
     SetGroupLengthFlag(true);
     m_bHeaderOnlyMode = m_bProbeMode = m_bPreviewMode = m_bTolerantMode = false;
     m_bLazyInflation = false;
+    m_bStopAtPixelData = false;
+    m_PixelDataLocation = PixelDataLocation();
+    m_strPixelDataProblem.Empty();
     CPixelModule::Clear();
     m_vWindowData.clear();
     m_vRescaleData.clear();
@@ -681,7 +687,27 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
         }
         if (element == 0) SetGroupLengthFlag(true);
 
-        if (m_bHeaderOnlyMode && group > 0x0028)
+        if (m_bStopAtPixelData && group == 0x7FE0 && element == 0x0010)
+        {
+            // Only the element's own header is read: where its value lies and how it is coded.
+            CDicomTag probe(group, element);
+            PixelDataLocation& at = m_PixelDataLocation;
+            if (ReadVRAndSizes(file, &probe))
+            {
+                at.found = true;
+                at.deflated = m_bDeflated || m_pInflater != nullptr;
+                at.elementOffset = tagStart;
+                at.valueOffset = Position();
+                at.length = probe.IsUndefinedLength() ? 0xFFFFFFFFull : probe.GetDataSize();
+                at.encapsulated = probe.IsUndefinedLength() || !IsUncompressed();
+                at.transferSyntax = GetTransferSyntax();
+                at.explicitVR = m_bExplicitVRFile;
+                at.littleEndian = !IsBigEndian();
+            }
+            m_clReader.Seek(size_t(tagStart));
+            return !empty();
+        }
+        if (m_bHeaderOnlyMode && !m_bStopAtPixelData && group > 0x0028)
         {
             m_clReader.Seek(size_t(tagStart));
             if (m_bProbeMode) return size() >= 9;
@@ -1299,7 +1325,7 @@ bool CDicomHeader::ReadFile(unsigned char* data, unsigned long size)
     return true;
 }
 
-bool CDicomHeader::ReadHeader(CStringA path, bool buffered, HeaderFrames frames)
+bool CDicomHeader::ReadHeader(CStringA path, bool buffered, HeaderFrames frames, HeaderEnd end)
 {
     FILE* file = OpenToRead(path);
     if (!file)
@@ -1307,7 +1333,7 @@ bool CDicomHeader::ReadHeader(CStringA path, bool buffered, HeaderFrames frames)
         Clear();
         return false;
     }
-    bool ok = ReadHeader(file, buffered, frames);
+    bool ok = ReadHeader(file, buffered, frames, end);
     std::fclose(file);
     CreatePathStrings(path);
     if (ok)
@@ -1322,14 +1348,34 @@ bool CDicomHeader::ReadHeader(CStringA path, bool buffered, HeaderFrames frames)
     return ok;
 }
 
-bool CDicomHeader::ReadHeader(FILE* file, bool buffered, HeaderFrames frames)
+bool CDicomHeader::ReadHeader(FILE* file, bool buffered, HeaderFrames frames, HeaderEnd end)
 {
     Clear();
     m_bHeaderOnlyMode = m_bLazyInflation = true;
-    if (!file || !buffered || !StartRead(file, false, kFirstBlock) || !ParseFile(file) || size() < 6)
+    m_bStopAtPixelData = end == HeaderEnd::PixelData;
+    const bool parsed =
+        file && buffered && StartRead(file, false, kFirstBlock) && ParseFile(file) && size() >= 6;
+    m_bStopAtPixelData = false;
+    if (!parsed)
     {
         Clear();
         return false;
+    }
+    if (m_PixelDataLocation.found)
+    {
+        PixelDataLocation& at = m_PixelDataLocation;
+        struct stat st
+        {
+        };
+        if (fstat(fileno(file), &st) == 0)
+        {
+            at.fileSize = uint64_t(st.st_size);
+            at.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            at.inode = uint64_t(st.st_ino);
+            at.device = uint64_t(st.st_dev);
+        }
+        if (at.encapsulated && at.length == 0xFFFFFFFFull && !at.deflated)
+            ListFragments(file, at.valueOffset);
     }
     // The pixel data is not read: the bytes after the header bound the frames a header may declare.
     // A deflated data set is not inflated to its end for a count of one frame, which no bound lowers,
@@ -1344,6 +1390,106 @@ bool CDicomHeader::ReadHeader(FILE* file, bool buffered, HeaderFrames frames)
     SetFileType();
     SetPixelModule(*this, m_nFileFrameBound);
     return true;
+}
+
+void CDicomHeader::ListFragments(FILE* file, uint64_t from)
+{
+    // Encapsulated data is always little-endian; only the items' 8-byte headers are read.
+    constexpr size_t kMaxItems = 1u << 20;
+    uint64_t at = from;
+    while (m_PixelDataLocation.fragments.size() < kMaxItems)
+    {
+        unsigned char head[8];
+        if (pread(fileno(file), head, sizeof head, off_t(at)) != ssize_t(sizeof head)) return;
+        const unsigned group = head[0] | head[1] << 8, element = head[2] | head[3] << 8;
+        const uint32_t length =
+            uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 | uint32_t(head[7]) << 24;
+        if (group == 0xFFFE && element == 0xE0DD)
+        {
+            m_PixelDataLocation.itemsComplete = length == 0;
+            return;
+        }
+        if (group != 0xFFFE || element != 0xE000 || length == 0xFFFFFFFFu) return;
+        const uint64_t end = at + 8 + uint64_t(length);
+        if (end > m_PixelDataLocation.fileSize) return;
+        m_PixelDataLocation.fragments.emplace_back(at + 8, length);
+        at = end;
+        if (at == m_PixelDataLocation.fileSize)
+        {
+            m_PixelDataLocation.itemsComplete = true;
+            return;
+        }
+    }
+}
+
+bool CDicomHeader::IsPixelDataDeferred() const
+{
+    return m_PixelDataLocation.found && !GetTag(0x7FE0, 0x0010);
+}
+
+bool CDicomHeader::ReadDeferredPixelData()
+{
+    if (!IsPixelDataDeferred()) return true;
+    const PixelDataLocation& at = m_PixelDataLocation;
+    const CStringA path = m_strFullPath;
+    m_strPixelDataProblem.Empty();
+    struct stat st
+    {
+    };
+    if (path.IsEmpty() || stat(path, &st) != 0)
+    {
+        m_strPixelDataProblem.Format("The file %s is no longer there, so its image cannot be read.",
+                                     path.GetString());
+        return false;
+    }
+    const int64_t modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (uint64_t(st.st_size) != at.fileSize || modified != at.modifiedNs || uint64_t(st.st_ino) != at.inode ||
+        uint64_t(st.st_dev) != at.device)
+    {
+        m_strPixelDataProblem.Format("The file %s changed on disc after it was opened: open it again to see "
+                                     "its image.",
+                                     path.GetString());
+        return false;
+    }
+    // The offsets of a deflated data set lie in its inflated bytes, which are not kept.
+    FILE* file = at.deflated ? nullptr : OpenToRead(path);
+    if (!file)
+    {
+        m_strPixelDataProblem.Format("The image of %s could not be read.", path.GetString());
+        return false;
+    }
+    // The parse goes on where the header stopped, in the encoding the elements were read in; the
+    // elements already here, edited or not, stay as they are.
+    const bool explicitVR = m_bExplicitVRFile, little = !IsBigEndian(), groupLength = HasGroupLength();
+    const int32_t frames = m_nFrames;
+    const bool headerOnly = m_bHeaderOnlyMode;
+    m_bExplicitVRFile = at.explicitVR;
+    SetLittleEndianFlag(at.littleEndian);
+    m_bHeaderOnlyMode = false;
+    bool ok = StartRead(file, true, 0) && m_clReader.Seek(size_t(at.elementOffset)) && ParseDicomFile(file);
+    EndRead();
+    m_bHeaderOnlyMode = headerOnly;
+    std::fclose(file);
+    m_bExplicitVRFile = explicitVR;
+    SetLittleEndianFlag(little);
+    SetGroupLengthFlag(groupLength);
+    m_nFrames = frames;
+    const CDicomTag* pixels = GetTag(0x7FE0, 0x0010);
+    ok = ok && pixels && pixels->GetOffset() == at.valueOffset;
+    if (!ok)
+    {
+        if (pixels) RemoveTag(0x7FE0, 0x0010);
+        m_strPixelDataProblem.Format("The image of %s could not be read.", path.GetString());
+        return false;
+    }
+    CalculateMemRequired();
+    return true;
+}
+
+bool CDicomHeader::DropDeferredPixelData()
+{
+    if (!m_PixelDataLocation.found || !LastIsPixelData()) return false;
+    return RemoveTag(0x7FE0, 0x0010);
 }
 
 bool CDicomHeader::PreviewFile(CStringA path, bool buffered)

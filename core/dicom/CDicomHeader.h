@@ -64,9 +64,51 @@ class CDicomHeader : public CTagArray
         Bounded,
         Declared
     };
-    // Elements up to group 0028 only; reads no pixel data.
-    bool ReadHeader(CStringA path, bool buffered, HeaderFrames frames = HeaderFrames::Bounded);
-    bool ReadHeader(FILE* file, bool buffered, HeaderFrames frames = HeaderFrames::Bounded);
+    // Where a header-only read ends: after the pixel description (group 0028), or at the pixel data
+    // element, keeping every element before it and noting where it lies so that it can be read later.
+    enum class HeaderEnd
+    {
+        PixelModule,
+        PixelData
+    };
+    // Reads no pixel data. Elements up to group 0028 only, or with HeaderEnd::PixelData everything
+    // before the pixel data element.
+    bool ReadHeader(CStringA path, bool buffered, HeaderFrames frames = HeaderFrames::Bounded,
+                    HeaderEnd end = HeaderEnd::PixelModule);
+    bool ReadHeader(FILE* file, bool buffered, HeaderFrames frames = HeaderFrames::Bounded,
+                    HeaderEnd end = HeaderEnd::PixelModule);
+    // What a read that ended at the pixel data found about it and about the file it came from.
+    struct PixelDataLocation
+    {
+        bool found = false;         // the read ended at a pixel data element
+        bool deflated = false;      // the offsets are in the inflated data set
+        uint64_t elementOffset = 0; // of the element's tag
+        uint64_t valueOffset = 0;   // of its value (the first item of encapsulated data)
+        uint64_t length = 0;        // the value's length as declared; 0xFFFFFFFF when undefined
+        bool encapsulated = false;
+        CStringA transferSyntax;
+        // Encapsulated data: each item's value offset and length, the offset table first.
+        std::vector<std::pair<uint64_t, uint32_t>> fragments;
+        // Those items end as a whole read needs them to: at their delimiter or the end of the file.
+        bool itemsComplete = false;
+        // The file as it was read, to tell a file changed or replaced on disc since.
+        uint64_t fileSize = 0;
+        int64_t modifiedNs = 0;
+        uint64_t inode = 0, device = 0;
+        // The encoding the elements were read in (an edit before the pixels are read may change it).
+        bool explicitVR = true, littleEndian = true;
+    };
+    const PixelDataLocation& GetPixelDataLocation() const { return m_PixelDataLocation; }
+    // A read that ended at the pixel data and the element not read since.
+    bool IsPixelDataDeferred() const;
+    // Reads the pixel data element, and what follows it, from the file a read that ended at the pixel
+    // data came from; true at once when nothing is deferred. False, with GetPixelDataProblem saying why,
+    // when the file is gone, changed since it was read or no longer parses there.
+    bool ReadDeferredPixelData();
+    const CStringA& GetPixelDataProblem() const { return m_strPixelDataProblem; }
+    // Removes the pixel data element read by ReadDeferredPixelData again, when it is the last element,
+    // so that the next use reads it anew. False, with nothing changed, otherwise.
+    bool DropDeferredPixelData();
     // Everything, but only the first frame or first fragment of the pixel data.
     bool PreviewFile(CStringA path, bool buffered);
     bool PreviewFile(FILE* file, bool buffered);
@@ -471,8 +513,8 @@ class CDicomHeader : public CTagArray
     // One read buffer per thread outlives the reads: the next read takes it back, so a run of files
     // reuses pages already mapped instead of faulting fresh ones in for every file.
     static ReadBuffer& SpareReadBuffer();
-    ReadBuffer m_vReadBuffer;             // owned read buffer
-    ReadBuffer m_vLendingBuffer;          // the read buffer after the read while frames point into it
+    ReadBuffer m_vReadBuffer;    // owned read buffer
+    ReadBuffer m_vLendingBuffer; // the read buffer after the read while frames point into it
     // Hands a buffer back to the thread's spare when it is the larger one and not too large.
     static void ReturnReadBuffer(ReadBuffer& buffer);
     const uint8_t* m_pReadData = nullptr; // the bytes being read (ours or the caller's)
@@ -499,12 +541,18 @@ class CDicomHeader : public CTagArray
 
     // State of a read in progress.
     ByteReader m_clReader;
-    FILE* m_pReadFile = nullptr; // source for growing a partial buffer
-    bool m_bReadError = false;   // a short read while growing: the whole read fails
-    bool m_bDeflated = false;    // the data set after the meta group is deflated
+    FILE* m_pReadFile = nullptr;               // source for growing a partial buffer
+    bool m_bReadError = false;                 // a short read while growing: the whole read fails
+    bool m_bDeflated = false;                  // the data set after the meta group is deflated
     bool m_bLazyInflation = false;             // inflate it only as far as the read goes
     std::unique_ptr<LazyInflater> m_pInflater; // while a lazily inflated data set goes on
-    int m_nDepth = 0;            // nesting of sequences, bounded against hostile files
+    int m_nDepth = 0;                          // nesting of sequences, bounded against hostile files
     std::vector<UnparsedValue> m_vUnparsedValues;
     int64_t m_nFileFrameBound = -1; // frames the file can hold after its header; -1 unknown
+    // Set while a read ends at the pixel data element.
+    bool m_bStopAtPixelData = false;
+    PixelDataLocation m_PixelDataLocation;
+    CStringA m_strPixelDataProblem;
+    // Notes the encapsulated items of the element whose value starts at `from` in a plain file.
+    void ListFragments(FILE* file, uint64_t from);
 };

@@ -57,6 +57,9 @@ CDicomFile::CDicomFile(CStringA path)
 CDicomFile::CDicomFile(CDicomFile* source, bool bWithPixelData)
 {
     if (!source) return;
+    // A copy with pixels takes them read; when they cannot be, it keeps their place in the file, so that
+    // its own writes fail as the source's do instead of leaving the pixels out.
+    if (bWithPixelData && !source->ReadPixelData()) m_PixelDataLocation = source->m_PixelDataLocation;
     m_strFileName = source->m_strFileName;
     m_strFolder = source->m_strFolder;
     m_strFullPath = source->m_strFullPath;
@@ -239,6 +242,66 @@ bool CDicomFile::ReadFileForSerialization(const CStringA& path, bool bCreateImag
     return CompleteRead(CDicomHeader::ReadFile(path, true), bCreateImages, false);
 }
 
+bool CDicomFile::ReadFileDeferringPixels(const CStringA& path)
+{
+    Clear();
+    m_bCreateImages = false;
+    if (!CDicomHeader::ReadHeader(path, true, HeaderFrames::Bounded, HeaderEnd::PixelData))
+    {
+        Clear();
+        return false;
+    }
+    if (m_PixelDataLocation.deflated) return ReadFile(path, false);
+    // A whole read fails on native pixels that run past the end of the file, and on coded ones whose
+    // items do: so does this one.
+    const PixelDataLocation& at = m_PixelDataLocation;
+    const bool undefined = at.length == 0xFFFFFFFFull;
+    if (at.found &&
+        ((!undefined && at.valueOffset + at.length > at.fileSize) || (undefined && !at.itemsComplete)))
+    {
+        Clear();
+        return false;
+    }
+    // What a full read completes once its elements are parsed; the pixel data, read later, belongs to
+    // the syntax and description read here.
+    SetPixelModule(*this, m_nFileFrameBound);
+    if (IsPaletteColor() && !FillPalettes(*this))
+    {
+        Clear();
+        return false;
+    }
+    if (IsUSModality()) m_clUSRegions.Create(this);
+    CalculateMemRequired();
+    return CompleteRead(true, false, true);
+}
+
+bool CDicomFile::ReadPixelDataLocked()
+{
+    if (!m_PixelDataLocation.found || !IsPixelDataDeferred()) return true;
+    if (ReadDeferredPixelData()) return true;
+    m_strDecodeProblem = GetPixelDataProblem();
+    return false;
+}
+
+bool CDicomFile::ReadPixelData()
+{
+    // Files read whole never take the lock here.
+    if (!m_PixelDataLocation.found) return true;
+    CMutexLock lock(FileMutex());
+    return ReadPixelDataLocked();
+}
+
+bool CDicomFile::ReleaseDeferredPixelData()
+{
+    if (!m_PixelDataLocation.found) return false;
+    CMutexLock lock(FileMutex());
+    for (MCImage* image : m_vImages)
+        if (image) return false;
+    // Only the element as read goes: not one a write rebuilt, nor one read under another description.
+    if (m_strPixelSyntax != GetTransferSyntax() || m_nPixelModuleSum != PixelModuleSum()) return false;
+    return DropDeferredPixelData();
+}
+
 bool CDicomFile::ReadFileInSafeMode(const CStringA& path, bool bKeepPixelData)
 {
     Clear();
@@ -360,6 +423,7 @@ MCImage* CDicomFile::GetImage(unsigned int frame)
     if (!PrepareSlots() || frame >= (unsigned int)m_nFrames || frame >= m_vImages.size()) return nullptr;
     if (!m_vImages[frame])
     {
+        if (!ReadPixelDataLocked()) return nullptr;
         CreateImage(frame);
         // The stored data stays as read until an image differs from what was decoded from it: an
         // image does not always give its samples back (reshaped for display, converted from YBR,

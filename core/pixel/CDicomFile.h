@@ -59,6 +59,17 @@ class CDicomFile : public CDicomHeader
     bool ReadFile(unsigned char* buffer, unsigned long size, bool bCreateImages);
     bool ReadFileForSerialization(const CStringA& path, bool bCreateImages);
     bool ReadFileInSafeMode(const CStringA& path, bool bKeepPixelData);
+    // Every element before the pixel data, which is read from the file only when something first needs
+    // it (a frame image, a write, a copy with pixels); see ReadPixelData. A deflated data set is read
+    // whole at once. False as ReadFile.
+    bool ReadFileDeferringPixels(const CStringA& path);
+    // Reads the pixel data a ReadFileDeferringPixels left in the file; true when it is here. False when
+    // the file is gone or changed since, with GetDecodeProblem saying so: nothing made from such a file
+    // shows or writes another file's pixels.
+    bool ReadPixelData();
+    // Gives back the memory of pixel data read on demand while nothing made from it needs it: no frame
+    // image of the file's own, and the element as it was read. The next use reads it again.
+    bool ReleaseDeferredPixelData();
     // A new object for a plain or password-protected file; null on any failure. The caller deletes it.
     static CDicomFile* ReadFile(const CStringA& path, const CStringA& password);
     static bool IsEncryptedFile(const CStringA& path);
@@ -445,6 +456,8 @@ class CDicomFile : public CDicomHeader
     // The palette length a 16-bit palette image needs for its values; 0 without all three tables.
     unsigned int PaletteSize16() const;
     void FinishRead();
+    // ReadPixelData for a caller that holds the file lock already.
+    bool ReadPixelDataLocked();
     // Records what the pixel data just read belongs to; passes the read's result through.
     bool Parsed(bool ok);
     bool CompleteRead(bool parsed, bool bCreateImages, bool allowSingleImage);

@@ -149,6 +149,7 @@ void CDicomFile::ConvertHeaderToMono2()
 
 void CDicomFile::ConvertMultiFrameHeaderToSingleFrame(unsigned long frame)
 {
+    ReadPixelData();
     // The frame's own geometry and value mapping, wherever the functional groups keep them (its per-frame
     // item or the shared item), move to the top level before the groups go: a single-frame file must
     // still say where its frame lies. This holds for every modality, not only those that usually carry

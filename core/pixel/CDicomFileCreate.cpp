@@ -1158,6 +1158,7 @@ CStringA CDicomFile::PixelCompression() const
 
 bool CDicomFile::CreateImages()
 {
+    if (!ReadPixelDataLocked()) return false;
     if (IsPreview()) m_nFrames = 1;
     if (m_nBitsStored > m_nBitsAllocated)
     {
@@ -1260,6 +1261,7 @@ bool CDicomFile::CreateImages()
 
 bool CDicomFile::CreateImage(unsigned int frame)
 {
+    if (!ReadPixelDataLocked()) return false;
     const char depth = ImageDepth();
     if (m_vImages.empty() || frame >= (unsigned int)std::max(m_nFrames, 0) || frame >= m_vImages.size())
         return false;

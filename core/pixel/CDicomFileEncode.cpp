@@ -330,6 +330,7 @@ QM_IMAGE_DATA(CreatePaletteImageData, Palette)
 
 bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
 {
+    if (file) file->ReadPixelData();
     if (!file || images.empty()) return false;
     // Frames nobody changed keep the element they were decoded from, every byte of it.
     if (&images == &file->m_vImages && file->PixelDataAsStored(images)) return true;
@@ -386,6 +387,7 @@ bool CDicomFile::RefreshImages()
 
 void CDicomFile::ChangeFrameCount(int count)
 {
+    ReadPixelData();
     char text[16];
     snprintf(text, sizeof text, "%d", count);
     CDicomTag e((unsigned short)0x0028, (unsigned short)0x0008, text);
@@ -396,6 +398,8 @@ void CDicomFile::ChangeFrameCount(int count)
 
 bool CDicomFile::EnsurePixelData()
 {
+    // Pixels left in the file come first: without them the frames would be coded again from images.
+    if (!ReadPixelData()) return false;
     CDicomTag* pixels = GetTag(0x7FE0, 0x0010);
     bool haveImages = false;
     for (MCImage* image : m_vImages)
@@ -551,6 +555,7 @@ bool CDicomFile::ImagesMatchPixelData()
 
 bool CDicomFile::PixelDataAsStored(const std::vector<MCImage*>& images)
 {
+    if (!ReadPixelData()) return false;
     CDicomTag* element = GetTag(0x7FE0, 0x0010);
     if (!element || m_nFrames <= 0 || images.size() != (size_t)m_nFrames) return false;
     if (m_strPixelSyntax.IsEmpty() || m_strPixelSyntax != GetTransferSyntax()) return false;
@@ -606,7 +611,7 @@ bool CDicomFile::TakeStoredPixelData(CDicomFile* source, const std::vector<MCIma
 const unsigned char* CDicomFile::StoredSamplesOf(unsigned int frame, MCImage* image, unsigned int& size)
 {
     size = 0;
-    if (!image || !image->GetImage()) return nullptr;
+    if (!image || !image->GetImage() || !ReadPixelData()) return nullptr;
     auto* stored = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
     if (!stored) return nullptr;
     // Only a fingerprint taken when the stored samples were decoded vouches for the image.

@@ -42,7 +42,13 @@ CDicomFrame::CDicomFrame(CDicomFile* file, CDicomHeader* header, int fileNumber,
     {
         m_nWidth = (uint32_t)std::max(file->m_nColumns, 0);
         m_nHeight = (uint32_t)std::max(file->m_nRows, 0);
-        if (MCImage* first = file->GetImage(0))
+        if (file->IsPixelDataDeferred())
+        {
+            // The header's window until the image is first made, which then gives its own.
+            SetWindow(file);
+            m_bWindowFromFirstImage = true;
+        }
+        else if (MCImage* first = file->GetImage(0))
         {
             TakeWindowFrom(first);
             file->DiscardImage(0);
@@ -160,12 +166,27 @@ MCImage* CDicomFrame::GetImage()
     if (!image) return nullptr;
     m_pImage = image;
     if (m_bCreateSingleImage)
+    {
         m_pDicomFile->SetImageNull(frame);
+        // The image is the frame's now: pixels read from the file for it go until a write needs them.
+        m_pDicomFile->ReleaseDeferredPixelData();
+    }
     else if (m_vUndo.empty())
         // A frame built without an image owns the one it loads, as the first step of its undo.
         AddToUndoBuffer(image, m_pOriginalDicomHeader);
     else if (!ImageAt(m_nUndoPosition))
         m_vUndo.front().image = image;
+    if (m_bWindowFromFirstImage)
+    {
+        m_bWindowFromFirstImage = false;
+        // As a frame made with its image would have had it, unless the window was moved meanwhile; the
+        // range the series settled for its frames stays.
+        if (m_nCurrentCenter == m_nDefaultCenter && m_nCurrentWidth == m_nDefaultWidth)
+        {
+            m_nCurrentCenter = m_nDefaultCenter = image->GetWindowCenter();
+            m_nCurrentWidth = m_nDefaultWidth = (int)image->GetWindowWidth();
+        }
+    }
     image->SetPalette(m_nPalette);
     image->SetWindow(m_nCurrentCenter, (unsigned)m_nCurrentWidth);
     return image;

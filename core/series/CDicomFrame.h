@@ -419,4 +419,6 @@ class CDicomFrame
     CCobbAngles m_CobbAngles;
     CPolylines m_Polylines;
     bool m_bCreateSingleImage = false;
+    // Made before its file's pixels were read: the first image made gives the frame its window.
+    bool m_bWindowFromFirstImage = false;
 };

@@ -223,9 +223,11 @@ bool CDicomSeries::AddDicomFile(CDicomFile* file, bool keepImages, bool listFram
     if (frames > 0)
     {
         file->UpdateWindowModule(*file);
+        // Pixels still in the file are read when a frame is first shown, not as the file joins.
+        const bool deferred = !keepImages && file->IsPixelDataDeferred();
         for (int k = 0; k < frames; ++k)
         {
-            MCImage* image = file->GetImage((unsigned)k);
+            MCImage* image = deferred ? nullptr : file->GetImage((unsigned)k);
             file->CreateWindowValues((unsigned)k);
             m_vFrames.push_back(new CDicomFrame(file, header, (int)position, image, k, keepImages));
         }

@@ -88,8 +88,9 @@ CDicomFile* ReadSeriesFile(const CStringA& path, const CStringA& password)
     }
     else
     {
+        // Read up to the pixel data: the frames are read and decoded when first shown.
         file = new CDicomFile();
-        if (!file->ReadFile(path, false) && file->GetTagCount() == 0)
+        if (!file->ReadFileDeferringPixels(path) && file->GetTagCount() == 0)
         {
             delete file;
             file = nullptr;
@@ -173,11 +174,10 @@ class SeriesFileReader
                 index = m_nNext++;
             }
             std::unique_ptr<CDicomFile> file(ReadSeriesFile(m_vPaths[index], m_strPassword));
-            // The series takes each frame's value range from its decoded image when the file joins it:
-            // decoded here, that work is spread over the readers instead of holding up the window. The
-            // window module goes first, as the series' own adding does, so the images get the file's
-            // window.
-            if (file)
+            // The first file gives the series its thumbnail: its frames are decoded here, off the thread
+            // that adds it. The window module goes first, as the series' own adding does, so the image
+            // gets the file's window.
+            if (file && index == 0)
             {
                 file->UpdateWindowModule(*file);
                 for (int k = 0; k < file->m_nFrames && !Stopping(); ++k)

@@ -22,6 +22,9 @@
     folder FOLDER N           N small images of one series, IM00001 to IMnnnnn, each its own SOP Instance UID
     filed DB IMAGES SOURCE    the database's check and rows beside the files under IMAGES, and the copies
                               that differ from the file of their UID in the SOURCE folder (JSON)
+    differing COPIES SOURCE   each file under COPIES whose data set (pixel data included) or transfer
+                              syntax differs from the file of its SOP Instance UID under SOURCE, with the
+                              tags that differ, and how many copies were compared (JSON)
 """
 import json
 import os
@@ -258,6 +261,31 @@ def filed(db, images, source):
                       not filecmp.cmp(by_uid[uid], path, shallow=False)]}))
 
 
+def differing(copies, source):
+    def walk(top):
+        for root, _, names in os.walk(top):
+            for name in names:
+                yield os.path.join(root, name)
+    by_uid = {}
+    for path in walk(source):
+        try:
+            by_uid[str(pydicom.dcmread(path, stop_before_pixels=True).SOPInstanceUID)] = path
+        except Exception:
+            pass
+    out, compared = {}, 0
+    for path in sorted(walk(copies)):
+        copy = pydicom.dcmread(path)
+        original = pydicom.dcmread(by_uid[str(copy.SOPInstanceUID)])
+        compared += 1
+        tags = [str(e.tag) for e in original if e.tag not in copy or copy[e.tag].value != e.value]
+        tags += ["added " + str(e.tag) for e in copy if e.tag not in original]
+        if original.file_meta.TransferSyntaxUID != copy.file_meta.TransferSyntaxUID:
+            tags.append("syntax")
+        if tags:
+            out[os.path.basename(path)] = tags
+    print(json.dumps({"compared": compared, "differing": out}))
+
+
 if __name__ == "__main__":
     command, target = sys.argv[1], sys.argv[2]
     if command == "image":
@@ -282,3 +310,5 @@ if __name__ == "__main__":
         folder(target, int(sys.argv[3]))
     elif command == "filed":
         filed(target, sys.argv[3], sys.argv[4])
+    elif command == "differing":
+        differing(target, sys.argv[3])

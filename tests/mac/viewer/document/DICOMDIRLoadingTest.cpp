@@ -3,6 +3,7 @@
 #include "CDicomDir.h"
 #include "CDicomDirSeries.h"
 #include "CDicomFile.h"
+#include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "DICOMDIROpening.h"
 #include "DICOMDIRThread.h"
@@ -17,7 +18,11 @@
 #include "ViewerTestSupport.h"
 
 #include <QJsonArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -106,6 +111,74 @@ TEST(DICOMDIRLoadingTest, TheSampleDiscLoadsSeriesInOrderWithPydicomsCountsAndSk
     // Only the first file of a series keeps its decoded picture.
     CDicomSeries* axial = document.getSeries(1)->getDICOMSeries();
     EXPECT_FALSE(axial->GetPatientLabel().IsEmpty());
+    document.clear();
+}
+
+// Files join their series read up to their pixel data; the pixels come from the files when a frame is shown
+// or a series written. Untouched, every copy holds what its file holds (pydicom compares them); a file
+// changed on disc after the load shows no image and is not written, while the others still are.
+TEST(DICOMDIRLoadingTest, SeriesLoadedWithoutTheirPixelsShowAndCopyTheFilesAsTheyAre)
+{
+    auto disc = MakeSampleDisc();
+    CDicomDir* dir = theAppl.CreateDicomDir();
+    ASSERT_EQ(ReadDICOMDIRAskingPassword(*dir, disc->filePath(QStringLiteral("DICOMDIR"))),
+              DICOMDIROpenResult::Opened);
+    DICOMDocument document;
+    CDICOMDIRThread loader;
+    const unsigned long count = CDICOMDIRThread::AddSeriesOfDICOMDIR(dir, document);
+    loader.LoadAll({});
+    QTemporaryDir out;
+
+    // The second file of the axial series is replaced on disc after the load: its frame has no image and
+    // says why, and the series is not written whole; its first file still is.
+    CDicomSeries* axial = document.getSeries(1)->getDICOMSeries();
+    CDicomFile* changed = axial->GetDicomFile(1);
+    const QString path = QString::fromUtf8(changed->GetFullPath().GetString());
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(axial->GetDicomFile(2)->GetFullPath().GetString()), path));
+    CDicomFrame* frame = nullptr;
+    for (unsigned long n = 0; n < axial->GetFrameCount() && !frame; ++n)
+        if (axial->GetFrame(n)->GetDicomFile() == changed) frame = axial->GetFrame(n);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetImage(), nullptr);
+    EXPECT_NE(changed->GetDecodeProblem().Find("changed on disc"), -1)
+        << changed->GetDecodeProblem().GetString();
+    const QString partial = out.filePath(QStringLiteral("changed"));
+    QDir().mkpath(partial);
+    EXPECT_FALSE(axial->CopySeriesToFolder(CStringA(partial.toUtf8().constData()), CStringA()));
+    EXPECT_EQ(QDir(partial).entryList(QDir::Files).size(), int(axial->GetDicomFileCount()) - 1);
+
+    const QString copied = out.filePath(QStringLiteral("copied"));
+    unsigned long files = 0;
+    for (unsigned long s = 0; s < count; ++s)
+    {
+        if (s == 1) continue;
+        CDicomSeries* series = document.getSeries(s)->getDICOMSeries();
+        // Only the first file was read whole, for the thumbnail.
+        for (unsigned long f = 1; f < series->GetDicomFileCount(); ++f)
+            EXPECT_TRUE(series->GetDicomFile(f)->IsPixelDataDeferred()) << s << " " << f;
+        // One frame shown first: its pixels are read, its image made, and the pixels go again.
+        if (series->GetFrameCount() > 1)
+        {
+            CDicomFrame* last = series->GetFrame(series->GetFrameCount() - 1);
+            ASSERT_NE(last->GetImage(), nullptr) << s;
+            if (last->GetDicomFile() != series->GetDicomFile(0))
+            {
+                EXPECT_TRUE(last->GetDicomFile()->IsPixelDataDeferred()) << s;
+            }
+        }
+        const QString folder = copied + QLatin1Char('/') + QString::number(s);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(series->CopySeriesToFolder(CStringA(folder.toUtf8().constData()), CStringA())) << s;
+        files += series->GetDicomFileCount();
+    }
+    const QJsonObject copies =
+        QJsonDocument::fromJson(
+            QByteArray::fromStdString(Fixture({QStringLiteral("differing"), copied, disc->path()})))
+            .object();
+    EXPECT_EQ(copies.value(QStringLiteral("compared")).toInt(), int(files));
+    EXPECT_TRUE(copies.value(QStringLiteral("differing")).toObject().isEmpty())
+        << QJsonDocument(copies).toJson().constData();
     document.clear();
 }
 
