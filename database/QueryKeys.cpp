@@ -160,6 +160,13 @@ DatabaseSearch QueryKeys::PatientSearch(bool exactID) const
         search.Equals(C::PatientIDAsSent, m_patientID);
     else
         search.Wildcard(C::PatientIDAsSent, m_patientID);
+    // A whole value also gives the cleaned ID the row's identity holds (older rows hold only that),
+    // which the index on it finds without reading every patient.
+    if (!m_patientID.IsEmpty() && (exactID || !DatabaseSearch::HasWildcards(m_patientID)))
+    {
+        const CStringA cleaned = NSSQLServer::GetValidString(&m_patientID);
+        if (!cleaned.IsEmpty()) search.Equals(C::PatientID, cleaned);
+    }
     search.Wildcard(C::PatientSex, m_sex);
     if (m_matchNothing) search.MatchNothing();
     return search;
