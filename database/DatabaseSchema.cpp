@@ -108,14 +108,17 @@ CREATE INDEX IF NOT EXISTS IMAGE_BY_SERIES ON IMAGE (SERIES_PRKEY);
 CREATE INDEX IF NOT EXISTS IMAGE_BY_PATH ON IMAGE (IMAGE_PATH_NAME);
 )SQL";
 
-// PATIENT_NAME and REFER_PHYSICIAN are kept cleaned for folder names, the patient's identity and
-// the database window; peers are answered with the names as the data sets had them (components
-// and their separators), kept beside them by row key. Databases made before these tables get them
-// when they are opened.
+// PATIENT_NAME, PATIENT_ID and REFER_PHYSICIAN are kept cleaned for folder names, the patient's
+// identity and the database window; peers are answered with the values as the data sets had them
+// (name components and their separators, an ID's "/", ":" and "^"), kept beside them by row key.
+// Databases made before these tables get them when they are opened.
 const char* const kNamesSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS PATIENT_NAME_AS_SENT (
   PATIENT_PRKEY INTEGER PRIMARY KEY,
   PATIENT_NAME TEXT);
+CREATE TABLE IF NOT EXISTS PATIENT_ID_AS_SENT (
+  PATIENT_PRKEY INTEGER PRIMARY KEY,
+  PATIENT_ID TEXT);
 CREATE TABLE IF NOT EXISTS REFER_PHYSICIAN_AS_SENT (
   STUDY_PRKEY INTEGER PRIMARY KEY,
   REFER_PHYSICIAN TEXT);
@@ -158,7 +161,9 @@ bool DatabaseSchema::AddNamesTable(sqlite3* db)
         return find.IsPrepared() && find.Step() == SQLITE_ROW;
     };
     // A file without the study tables is not a study database; one that has the table is done.
-    if (!has("PATIENT") || (has("PATIENT_NAME_AS_SENT") && has("REFER_PHYSICIAN_AS_SENT"))) return true;
+    if (!has("PATIENT") ||
+        (has("PATIENT_NAME_AS_SENT") && has("REFER_PHYSICIAN_AS_SENT") && has("PATIENT_ID_AS_SENT")))
+        return true;
     // Another connection may be writing; it is waited for a while, not for ever.
     for (int attempt = 0; attempt < 5000; ++attempt)
     {

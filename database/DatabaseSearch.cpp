@@ -21,6 +21,9 @@ constexpr ColumnInfo kColumns[] = {
      "IFNULL((SELECT N.PATIENT_NAME FROM PATIENT_NAME_AS_SENT N WHERE N.PATIENT_PRKEY = "
      "PATIENT.PATIENT_PRKEY), "
      "PATIENT.PATIENT_NAME)"},
+    {C::PatientIDAsSent, T::Patient,
+     "IFNULL((SELECT N.PATIENT_ID FROM PATIENT_ID_AS_SENT N WHERE N.PATIENT_PRKEY = PATIENT.PATIENT_PRKEY), "
+     "PATIENT.PATIENT_ID)"},
     {C::PatientBirthDate, T::Patient, "PATIENT_BIRTHDATE"},
     {C::PatientSex, T::Patient, "PATIENT_SEX"},
     {C::StudyPrKey, T::Study, "STUDY_PRKEY"},

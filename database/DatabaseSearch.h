@@ -31,6 +31,8 @@ class DatabaseSearch
         PatientName,
         // The name as the data sets had it (an expression over PATIENT, not a column of it).
         PatientNameAsSent,
+        // The ID as the data sets had it (an expression over PATIENT).
+        PatientIDAsSent,
         PatientBirthDate,
         PatientSex,
         StudyPrKey,

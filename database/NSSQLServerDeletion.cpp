@@ -80,6 +80,7 @@ bool NSSQLServer::DeleteStudyRows(long long studyKey, const CStringA& studyPath,
     if (!Change(m_pDB, "DELETE FROM PATIENT WHERE PATIENT_PRKEY = ?1", patientKey)) return false;
     // A database older than the table has nothing to delete there.
     Change(m_pDB, "DELETE FROM PATIENT_NAME_AS_SENT WHERE PATIENT_PRKEY = ?1", patientKey);
+    Change(m_pDB, "DELETE FROM PATIENT_ID_AS_SENT WHERE PATIENT_PRKEY = ?1", patientKey);
     patientDeleted = !patientPath.IsEmpty() &&
                      !StillNamed(m_pDB, "SELECT 1 FROM PATIENT WHERE PATIENT_PATH = ?1", patientPath, failed);
     return !failed;

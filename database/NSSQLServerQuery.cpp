@@ -178,7 +178,7 @@ std::optional<Value> PatientValue(uint32_t tag, const _KDBPatient& p)
     case Tag(0x0010, 0x0010):
         return Text(p.strPatientNameAsSent);
     case Tag(0x0010, 0x0020):
-        return Text(p.strPatientID);
+        return Text(p.strPatientIDAsSent);
     case Tag(0x0010, 0x0030):
         return Text(p.strPatientBirthDate);
     case Tag(0x0010, 0x0040):
@@ -266,7 +266,7 @@ std::optional<Value> ImageValue(uint32_t tag, const _KDBImage& i, const _KDBSeri
     case Tag(0x0010, 0x0010):
         return Text(r.study.patient.strPatientNameAsSent);
     case Tag(0x0010, 0x0020):
-        return Text(r.study.patient.strPatientID);
+        return Text(r.study.patient.strPatientIDAsSent);
     // The instance's place in the hierarchy: a peer cannot retrieve it without them.
     case Tag(0x0020, 0x000D):
         return Text(r.study.strStudyInstanceUID);

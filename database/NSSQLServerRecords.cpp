@@ -97,6 +97,15 @@ CStringA Decoded(const CStringA& bytes, const CStringA& charset)
     return NSSQLServer::GetValidString(&text);
 }
 
+// A text value as the data set has it, decoded from its character set, without the cleaning: only the
+// blanks around it, which carry no meaning, are dropped.
+CStringA AsSent(const CStringA& bytes, const CStringA& charset, const char* vr)
+{
+    CStringA text = NSDicomString::getString_ofCodepage(bytes, charset, vr);
+    text.Trim();
+    return text;
+}
+
 CStringA Number(int64_t value)
 {
     return CStringA(std::to_string(value).c_str());
@@ -110,13 +119,12 @@ CStringA JoinPath(const CStringA& folder, const CStringA& name)
     return path + "/" + name;
 }
 
-// A person name decoded but not cleaned, beside the row of the given key. A database without the
-// table keeps the cleaned name alone.
+// A person name (or another value of the given VR) decoded but not cleaned, beside the row of the
+// given key. A database without the table keeps the cleaned value alone.
 void KeepNameAsSent(sqlite3* db, const char* sql, long long key, const CStringA& bytes,
-                    const CStringA& charset)
+                    const CStringA& charset, const char* vr = "PN")
 {
-    CStringA name = NSDicomString::getString_ofCodepage(bytes, charset, "PN");
-    name.Trim();
+    const CStringA name = AsSent(bytes, charset, vr);
     SQLStatement keep(db, sql);
     if (!keep.IsPrepared()) return;
     keep.BindInt(1, key);
@@ -152,6 +160,10 @@ bool NSSQLServer::CreatePatientDBRecord(CDicomFile* file, const CStringA& patien
     KeepNameAsSent(
         m_pDB, "INSERT OR REPLACE INTO PATIENT_NAME_AS_SENT (PATIENT_PRKEY, PATIENT_NAME) VALUES (?1, ?2)",
         patientKey, file->GetPatientName(), file->GetCodePageString());
+    // The ID likewise: the row's cleaned ID is part of the patient's identity.
+    KeepNameAsSent(m_pDB,
+                   "INSERT OR REPLACE INTO PATIENT_ID_AS_SENT (PATIENT_PRKEY, PATIENT_ID) VALUES (?1, ?2)",
+                   patientKey, file->GetPatientID(), file->GetCodePageString(), "LO");
     return true;
 }
 
@@ -166,8 +178,9 @@ bool NSSQLServer::CreateStudyDBRecord(CDicomFile* file, const CStringA& studyFol
         {"STUDY_ID", Cleaned(file->GetStudyID())},
         {"STUDY_DATE", Cleaned(file->GetStudyDate())},
         {"STUDY_TIME", Cleaned(file->GetStudyTime())},
-        {"STUDY_DESCRIPTION", Decoded(file->GetStudyDescription(), charset)},
-        {"ACCESSION_NUMBER", Cleaned(file->GetAccessionNumber())},
+        // Stored as sent: no folder or identity is made of them.
+        {"STUDY_DESCRIPTION", AsSent(file->GetStudyDescription(), charset, "LO")},
+        {"ACCESSION_NUMBER", AsSent(file->GetAccessionNumber(), charset, "SH")},
         {"REFER_PHYSICIAN", Decoded(file->GetReferPhysician(), charset)},
         {"MODALITIES_IN_STUDY", Cleaned(file->GetModalitiesInStudy())},
         {"STATION_NAME", Decoded(file->GetStationName(), charset)},
@@ -184,8 +197,8 @@ bool NSSQLServer::CreateStudyDBRecord(CDicomFile* file, const CStringA& studyFol
         {"STUDY_ID", Cleaned(file->GetStudyID())},
         {"STUDY_DATE", Cleaned(file->GetStudyDate())},
         {"STUDY_TIME", Cleaned(file->GetStudyTime())},
-        {"STUDY_DESCRIPTION", Cleaned(file->GetStudyDescription())},
-        {"ACCESSION_NUMBER", Cleaned(file->GetAccessionNumber())},
+        {"STUDY_DESCRIPTION", AsSent(file->GetStudyDescription(), charset, "LO")},
+        {"ACCESSION_NUMBER", AsSent(file->GetAccessionNumber(), charset, "SH")},
         {"REFER_PHYSICIAN", Cleaned(file->GetReferPhysician())},
         {"MODALITIES_IN_STUDY", Cleaned(file->GetModalitiesInStudy())},
         {"SERIES_IN_STUDY", CStringA("0")},
@@ -221,7 +234,7 @@ bool NSSQLServer::CreateSeriesDBRecord(CDicomFile* file, const CStringA& seriesF
         {"SERIES_NUMBER", Cleaned(file->GetSeriesNumber())},
         {"SERIES_DATE", Cleaned(file->GetSeriesDate())},
         {"SERIES_TIME", Cleaned(file->GetSeriesTime())},
-        {"SERIES_DESCRIPTION", Cleaned(file->GetSeriesDescription())},
+        {"SERIES_DESCRIPTION", AsSent(file->GetSeriesDescription(), file->GetCodePageString(), "LO")},
         {"MODALITY", Cleaned(file->GetModality())},
         {"PATIENT_POSITION", Cleaned(file->GetPatientPosition())},
         {"CONTRAST_BOLUS_AGENT", Cleaned(file->GetContrastBolusAgent())},

@@ -16,7 +16,9 @@ constexpr const char* kPatientColumns =
     "PATIENT_PRKEY, PATIENT_ID, PATIENT_NAME, PATIENT_BIRTHDATE, PATIENT_SEX, CHARACTER_SET, PATIENT_PATH, "
     "IFNULL((SELECT N.PATIENT_NAME FROM PATIENT_NAME_AS_SENT N WHERE N.PATIENT_PRKEY = "
     "PATIENT.PATIENT_PRKEY), "
-    "PATIENT.PATIENT_NAME)";
+    "PATIENT.PATIENT_NAME), "
+    "IFNULL((SELECT N.PATIENT_ID FROM PATIENT_ID_AS_SENT N WHERE N.PATIENT_PRKEY = PATIENT.PATIENT_PRKEY), "
+    "PATIENT.PATIENT_ID)";
 constexpr const char* kStudyColumns =
     "STUDY_PRKEY, STUDY_STATUS, STUDY_INSTANCE_UID, STUDY_ID, STUDY_DATE, STUDY_TIME, STUDY_DESCRIPTION, "
     "ACCESSION_NUMBER, REFER_PHYSICIAN, MODALITIES_IN_STUDY, SERIES_IN_STUDY, FILES_IN_STUDY, "
@@ -46,6 +48,7 @@ void ReadPatient(const SQLStatement& row, _KDBPatient& p)
     p.strCharacterSet = row.Text(5);
     p.strPatientPath = row.Text(6);
     p.strPatientNameAsSent = row.Text(7);
+    p.strPatientIDAsSent = row.Text(8);
 }
 
 void ReadStudy(const SQLStatement& row, _KDBStudy& s)

@@ -114,17 +114,18 @@ QueryKeys::QueryKeys(const MCNetFieldArray& identifier)
     if (Trimmed(m_charset).IsEmpty()) m_charset = "ISO_IR 192";
     m_level = LevelOf(m_levelValue);
     m_name = DecodedPattern(name, "PN");
-    m_patientID = CleanedPattern(DecodedPattern(patientID, "LO"), false);
+    // IDs, accession numbers and descriptions are matched as the data sets had them.
+    m_patientID = DecodedPattern(patientID, "LO");
     m_birthDate = Decoded(birthDate, "DA");
     m_sex = CleanedPattern(DecodedPattern(sex, "CS"), true);
     m_studyDate = Decoded(studyDate, "DA");
     m_institution = CleanedPattern(DecodedPattern(institution, "LO"), false);
     m_physician = DecodedPattern(physician, "PN");
     m_studyID = CleanedPattern(DecodedPattern(studyID, "SH"), true);
-    m_studyDescription = CleanedPattern(DecodedPattern(studyDescription, "LO"), false);
+    m_studyDescription = DecodedPattern(studyDescription, "LO");
     m_seriesNumber = CleanedPattern(DecodedPattern(seriesNumber, "IS"), true);
     m_instanceNumber = CleanedPattern(DecodedPattern(instanceNumber, "IS"), true);
-    m_accession = CleanedPattern(Trimmed(m_accession), true);
+    m_accession = DecodedPattern(m_accession, "SH");
     m_studyUIDs = Trimmed(m_studyUIDs);
     m_seriesUIDs = DatabaseSearch::SplitUIDs(seriesUIDs);
     m_sopUIDs = DatabaseSearch::SplitUIDs(sopUIDs);
@@ -156,9 +157,16 @@ DatabaseSearch QueryKeys::PatientSearch(bool exactID) const
         NSSQLServer::GetPatientQueryString(CStringA(), CStringA(), m_birthDate, CStringA(), m_studyDate);
     search.Wildcard(C::PatientNameAsSent, m_name);
     if (exactID && !m_patientID.IsEmpty())
-        search.Equals(C::PatientID, m_patientID);
+        search.Equals(C::PatientIDAsSent, m_patientID);
     else
-        search.Wildcard(C::PatientID, m_patientID);
+        search.Wildcard(C::PatientIDAsSent, m_patientID);
+    // A whole value also gives the cleaned ID the row's identity holds (older rows hold only that),
+    // which the index on it finds without reading every patient.
+    if (!m_patientID.IsEmpty() && (exactID || !DatabaseSearch::HasWildcards(m_patientID)))
+    {
+        const CStringA cleaned = NSSQLServer::GetValidString(&m_patientID);
+        if (!cleaned.IsEmpty()) search.Equals(C::PatientID, cleaned);
+    }
     search.Wildcard(C::PatientSex, m_sex);
     if (m_matchNothing) search.MatchNothing();
     return search;

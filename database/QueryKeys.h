@@ -29,8 +29,9 @@ class QueryKeys
     const CStringA& GetLevelValue() const { return m_levelValue; }
 
     // Text keys match as a peer expects: the whole value, exactly and with its case, or a pattern
-    // with "*" and "?"; an empty key or "*" matches everything. Names match as the data sets had
-    // them; other texts in the cleaned form the database keeps.
+    // with "*" and "?"; an empty key or "*" matches everything. Names, IDs, accession numbers and
+    // study descriptions match as the data sets had them; other texts in the cleaned form the
+    // database keeps.
     //
     // Patients by name, ID (taken literally when exactID), birth date range and sex, limited to
     // those with a study in the Study Date range.

@@ -17,4 +17,7 @@ struct _KDBPatient
     // The name as the patient's data sets have it (components, separators); the cleaned name where
     // the database does not know it.
     CStringA strPatientNameAsSent;
+    // The ID as the data sets have it ("/", ":" and "^" kept); the cleaned ID where the database does
+    // not know it.
+    CStringA strPatientIDAsSent;
 };

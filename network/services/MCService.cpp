@@ -76,7 +76,8 @@ void PruneLogFolder(const CStringA& folder)
     while (const dirent* entry = readdir(dir))
     {
         const std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0 && name.find(") - ") != std::string::npos)
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0 &&
+            name.find(") - ") != std::string::npos)
             finished.push_back(name);
     }
     closedir(dir);
@@ -245,12 +246,17 @@ void MCService::CloseSocket(bool onlyWhenOwned)
     close(fd);
 }
 
-bool MCService::StartTLS(bool server, const char* peerHost)
+void MCService::SetTLSDeadline(uint64_t deadline)
+{
+    if (m_pTLS) m_pTLS->SetDeadline(deadline);
+}
+
+bool MCService::StartTLS(bool server, const char* peerHost, uint64_t deadline)
 {
     const int fd = m_nSocket.load();
     if (fd <= 0) return false;
     CStringA error;
-    m_pTLS = MCTLSChannel::Open(fd, server, error, peerHost);
+    m_pTLS = MCTLSChannel::Open(fd, server, error, peerHost, deadline);
     if (m_pTLS)
     {
         CStringA line;

@@ -47,8 +47,12 @@ class MCService : public MCNetUtilities, public MCServiceLog
     // Runs the association over TLS from now on: a handshake as client or server on the open
     // socket, both certificates verified. False, with the reason in the transcript and the
     // socket closed, when it fails; the association never goes on in the clear. A client names the
-    // host it dialled, which the peer's certificate must carry.
-    bool StartTLS(bool server, const char* peerHost = nullptr);
+    // host it dialled, which the peer's certificate must carry. The handshake ends by the deadline
+    // (GetTickCount milliseconds; 0 for only the socket's time-out per receive).
+    bool StartTLS(bool server, const char* peerHost = nullptr, uint64_t deadline = 0);
+    // Over TLS, the time every socket wait must end by (0 for none); in the clear the caller's own
+    // polls bound the waits already.
+    void SetTLSDeadline(uint64_t deadline);
     bool IsTLS() const { return m_pTLS != nullptr; }
 
     unsigned short GetMessageID() const { return m_nMessageID; }

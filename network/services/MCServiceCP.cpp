@@ -167,16 +167,20 @@ bool MCServiceCP::OpensWithTLS()
     // starts with PDU type 1. The first byte tells them apart without consuming it.
     const int fd = GetSocket();
     if (fd <= 0) return false;
+    // A peer that sends nothing is held to the request's time-out, which then reports it.
+    m_nWaitStart = m_nConnectedAt;
+    if (!WaitReadable()) return false;
     unsigned char first = 0;
     ssize_t n;
     do
-        n = recv(fd, &first, 1, MSG_PEEK);
+        n = recv(fd, &first, 1, MSG_PEEK | MSG_DONTWAIT);
     while (n < 0 && errno == EINTR);
     return n == 1 && first == 0x16;
 }
 
 void MCServiceCP::RunAssociation(char* tls)
 {
+    m_nConnectedAt = GetTickCount();
     if (OpensWithTLS())
     {
         m_bOverTLS = true;
@@ -202,14 +206,23 @@ void MCServiceCP::RunAssociation(char* tls)
             SendAAssociateRJ(1, 1, 1, "this node accepts TLS associations only");
         else
             InsertLog("A connection in the clear was refused: this node accepts TLS associations only");
-        SetServiceResult("Rejected");
+        // A peer that never finished its request timed out, whatever it would have been told.
+        if (GetServiceResult() != "Failed (time out)") SetServiceResult("Rejected");
         return;
     }
-    // Over TLS the peer's certificate must verify against our CA file before anything is read.
-    if (m_bOverTLS && !StartTLS(true))
+    // Over TLS the peer's certificate must verify against our CA file before anything is read; a
+    // handshake that trickles or stalls is bounded like the request it comes before.
+    const uint64_t deadline = m_nConnectedAt + (uint64_t)std::max(g_nTimeOut, 1) * 1000;
+    if (m_bOverTLS && !StartTLS(true, nullptr, deadline))
     {
         InsertLog("The TLS handshake failed");
-        SetServiceResult("Failed");
+        if (GetTickCount() >= deadline)
+        {
+            AppendLogMessage("# Service time-out\r\n\r\n");
+            SetServiceResult("Failed (time out)");
+        }
+        else
+            SetServiceResult("Failed");
         return;
     }
 
@@ -266,7 +279,11 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
         const size_t chunk = std::max(kReceiveChunk, need - have);
         m_vInput.resize(have + chunk);
         // The bytes are there: the receive needs no wait, nor a look whether they are coming.
+        // Over TLS the first bytes of a record may be all there is: the rest must come by the same
+        // deadline.
+        SetTLSDeadline(m_nWaitStart + (uint64_t)std::max(g_nTimeOut, 1) * 1000);
         const int n = Receive(m_vInput.data() + have, (int)std::min<size_t>(chunk, 0x7FFFFFFF), MSG_DONTWAIT);
+        SetTLSDeadline(0);
         m_vInput.resize(have + (size_t)std::max(n, 0));
         // A sender that waits for our acknowledgement before its next small write (Nagle's algorithm
         // on its side) would otherwise wait for the delayed one; the kernel resets this after a while.
@@ -402,7 +419,7 @@ bool MCServiceCP::SendAAssociateRJ(unsigned char result, unsigned char source, u
 
 bool MCServiceCP::GetAAssociateRQ(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& request)
 {
-    m_nWaitStart = GetTickCount();
+    m_nWaitStart = m_nConnectedAt ? m_nConnectedAt : GetTickCount();
     uint8_t type = 0;
     std::span<const uint8_t> body;
     if (ReadPDU(type, body, "AAssociateRQ", kRequestLimit) != Wait::Ok) return false;

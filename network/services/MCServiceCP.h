@@ -183,6 +183,9 @@ class MCServiceCP : public MCService
     std::vector<uint8_t, UnclearedAllocator<uint8_t>> m_vInput;
     size_t m_nInputStart = 0;
     uint64_t m_nWaitStart = 0;
+    // When the connection was taken: the TLS handshake and the association request together must
+    // arrive within the service time-out from then.
+    uint64_t m_nConnectedAt = 0;
     MCNetMessageAssembler m_assembler;
     bool m_bMessageWaiting = false;
     // A release or abort PDU read while looking for a cancel; the request loop takes it next.

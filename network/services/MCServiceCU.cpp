@@ -112,7 +112,9 @@ bool MCServiceCU::Connect(const char* host, unsigned int port, unsigned int time
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     // A TLS node is reached over TLS or not at all, and only when its certificate names its address.
-    if (m_bTLS && !StartTLS(false, host)) return fail();
+    // The handshake as a whole is bounded like any other wait for the peer.
+    if (m_bTLS && !StartTLS(false, host, timeout > 0 ? GetTickCount() + (uint64_t)timeout * 1000 : 0))
+        return fail();
     SetConnectionStatus("Connected");
     return true;
 }

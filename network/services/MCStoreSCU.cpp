@@ -64,26 +64,35 @@ void MCStoreSCU::ReleaseFiles(std::vector<MCNetFile>& files)
 void MCStoreSCU::AddContexts(std::vector<MCPresentationContext>& contexts,
                              const std::vector<MCNetFile>& files, bool j2kLossless)
 {
+    // Context IDs are odd and fit one byte: at most 128 contexts in one association.
+    auto add = [&](const CStringA& sopClass, std::vector<CStringA> syntaxes)
+    {
+        if (contexts.size() >= 128) return;
+        MCPresentationContext c;
+        c.m_nID = (unsigned char)(2 * contexts.size() + 1);
+        c.m_strAbstractSyntax = sopClass;
+        c.m_vTransferSyntaxes = std::move(syntaxes);
+        contexts.push_back(std::move(c));
+    };
     for (const MCNetFile& file : files)
     {
         const CStringA sopClass = Uid(file.m_strSOPClassUID);
         bool known = false;
         for (const MCPresentationContext& c : contexts)
             known = known || c.m_strAbstractSyntax == sopClass;
-        // Context IDs are odd and fit one byte: at most 128 classes in one association.
-        if (known || contexts.size() >= 128) continue;
-        MCPresentationContext c;
-        c.m_nID = (unsigned char)(2 * contexts.size() + 1);
-        c.m_strAbstractSyntax = sopClass;
+        if (known) continue;
+        // A context settles on one syntax, which the peer picks: the first holds only syntaxes that
+        // keep the object as it is, and JPEG Baseline for the ultrasound classes has a context of
+        // its own, so that the send takes it only when the peer accepted nothing lossless.
+        std::vector<CStringA> kept;
         const CStringA own = Uid(file.m_strTransferSyntax);
-        if (!own.IsEmpty() && own != kExplicitLittle && own != kImplicitLittle)
-            c.m_vTransferSyntaxes.push_back(own);
+        if (!own.IsEmpty() && own != kExplicitLittle && own != kImplicitLittle) kept.push_back(own);
         const bool ultrasound = IsUltrasoundMultiFrame(sopClass);
-        if (ultrasound && own != kJpegBaseline) c.m_vTransferSyntaxes.push_back(kJpegBaseline);
-        if (j2kLossless && !ultrasound && own != kJ2kLossless) c.m_vTransferSyntaxes.push_back(kJ2kLossless);
-        c.m_vTransferSyntaxes.push_back(kExplicitLittle);
-        c.m_vTransferSyntaxes.push_back(kImplicitLittle);
-        contexts.push_back(c);
+        if (j2kLossless && !ultrasound && own != kJ2kLossless) kept.push_back(kJ2kLossless);
+        kept.push_back(kExplicitLittle);
+        kept.push_back(kImplicitLittle);
+        add(sopClass, std::move(kept));
+        if (ultrasound && own != kJpegBaseline) add(sopClass, {kJpegBaseline});
     }
 }
 
@@ -204,32 +213,34 @@ bool MCStoreSCU::RequestCStore(MCNetFieldArray identifier, std::vector<MCNetFile
             NotSent(name, reason);
             ++m_nFailed;
         };
-        unsigned char contextID = 0;
-        CStringA syntax;
-        if (!FindAcceptedSyntax(contexts, entry.m_strSOPClassUID, contextID, syntax))
-        {
-            notSent("The Presentation Context " + Uid(entry.m_strSOPClassUID) + " is not supported");
-            continue;
-        }
         MCStoreObject object;
         if (object.Adopt(std::move(file), Uid(entry.m_strSOPInstanceUID)) != MCStoreObject::Result::Ready)
         {
             notSent("The file could not be read");
             continue;
         }
-        const CStringA sopInstance = object.GetSOPInstanceUID();
-        if (sopInstance.IsEmpty())
+        // The accepted syntax that keeps the object best: its own, then a lossless one, a lossy one last.
+        unsigned char contextID = 0;
+        CStringA syntax;
+        if (!FindAcceptedSyntax(contexts, entry.m_strSOPClassUID, contextID, syntax, object.GetOwnSyntax()))
+        {
+            notSent("The Presentation Context " + Uid(entry.m_strSOPClassUID) + " is not supported");
+            continue;
+        }
+        if (object.GetSOPInstanceUID().IsEmpty())
         {
             notSent("The file does not have a valid SOP Instance UID");
             continue;
         }
         AddDetailLine("Serializing the file...");
-        const MCStoreObject::Result prepared = object.Prepare(syntax, DNL_GetCompressedUSFileQuality());
+        // A lossy copy is another object: it goes under a new UID and says it is lossy.
+        const MCStoreObject::Result prepared = object.Prepare(syntax, DNL_GetCompressedUSFileQuality(), true);
         if (prepared != MCStoreObject::Result::Ready)
         {
             notSent(object.Describe(prepared));
             continue;
         }
+        const CStringA sopInstance = object.GetSOPInstanceUID();
         AddDetailLine("The file was serialized");
         const std::vector<unsigned char>& bytes = object.GetDataSet();
         const unsigned short originator = provider ? provider->GetMessageID() : 0;

@@ -48,9 +48,10 @@ class MCStoreSCU : public MCServiceCU
     bool GetCStoreResponse();
     unsigned short GetLastStatus() const { return m_nLastStatus; }
 
-    // The presentation contexts for a list of files: one per SOP class, in the order the classes
-    // first appear, with the file's own compressed syntax, JPEG Baseline for the ultrasound
-    // multi-frame classes, JPEG 2000 lossless when asked, then explicit and implicit little endian.
+    // The presentation contexts for a list of files, in the order the classes first appear: per SOP
+    // class one with the file's own compressed syntax, JPEG 2000 lossless when asked, then explicit
+    // and implicit little endian; for the ultrasound multi-frame classes a second with JPEG Baseline
+    // alone, which a send takes only when the peer accepted nothing that keeps the object as it is.
     static void AddContexts(std::vector<MCPresentationContext>& contexts, const std::vector<MCNetFile>& files,
                             bool j2kLossless);
     // Reads the files of the job that have no file object yet (a failed read leaves none).

@@ -1,6 +1,7 @@
 #include "MCTLSChannel.h"
 
 #include "DicomNetLib.h"
+#include "PlatformShims.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <arpa/inet.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace
@@ -43,28 +45,54 @@ void Set(CStringA TLSSettings::*member, const CStringA& value)
     Settings().*member = value;
 }
 
+// Waits until fd is ready for events or the deadline (GetTickCount, 0 for none) has passed; the
+// socket's own time-out only bounds one receive, which a peer sending a byte at a time never reaches.
+bool ReadyBefore(int fd, short events, uint64_t deadline)
+{
+    if (deadline == 0) return true;
+    for (;;)
+    {
+        const uint64_t now = GetTickCount();
+        if (now >= deadline) return false;
+        pollfd p{fd, events, 0};
+        const int ready = poll(&p, 1, (int)std::min<uint64_t>(deadline - now, 1000));
+        // An error is the send's or receive's to report.
+        if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
+    }
+}
+
 // A socket BIO whose sends carry MSG_NOSIGNAL: a peer that has gone fails the write instead of
 // raising SIGPIPE in the whole process. It never closes the descriptor.
 int BioWrite(BIO* bio, const char* data, int size)
 {
-    const int fd = (int)(intptr_t)BIO_get_data(bio);
+    const auto* io = static_cast<const MCTLSChannel::Io*>(BIO_get_data(bio));
+    BIO_clear_retry_flags(bio);
+    if (!ReadyBefore(io->fd, POLLOUT, io->deadline))
+    {
+        errno = ETIMEDOUT;
+        return -1;
+    }
     ssize_t n;
     do
-        n = send(fd, data, (size_t)size, MSG_NOSIGNAL);
+        n = send(io->fd, data, (size_t)size, MSG_NOSIGNAL);
     while (n < 0 && errno == EINTR);
-    BIO_clear_retry_flags(bio);
     return (int)n;
 }
 
 int BioRead(BIO* bio, char* buffer, int size)
 {
-    const int fd = (int)(intptr_t)BIO_get_data(bio);
-    ssize_t n;
-    do
-        n = recv(fd, buffer, (size_t)size, 0);
-    while (n < 0 && errno == EINTR);
+    const auto* io = static_cast<const MCTLSChannel::Io*>(BIO_get_data(bio));
     // A receive time-out is an error here, not a retry: the association's limit holds.
     BIO_clear_retry_flags(bio);
+    if (!ReadyBefore(io->fd, POLLIN, io->deadline))
+    {
+        errno = ETIMEDOUT;
+        return -1;
+    }
+    ssize_t n;
+    do
+        n = recv(io->fd, buffer, (size_t)size, 0);
+    while (n < 0 && errno == EINTR);
     return (int)n;
 }
 
@@ -156,7 +184,8 @@ MCTLSChannel::~MCTLSChannel()
     SSL_CTX_free(m_pContext);
 }
 
-std::unique_ptr<MCTLSChannel> MCTLSChannel::Open(int fd, bool server, CStringA& error, const char* peerHost)
+std::unique_ptr<MCTLSChannel> MCTLSChannel::Open(int fd, bool server, CStringA& error, const char* peerHost,
+                                                 uint64_t deadline)
 {
     ERR_clear_error();
     const CStringA certificate = DNL_GetTLSCertificateFile();
@@ -207,7 +236,9 @@ std::unique_ptr<MCTLSChannel> MCTLSChannel::Open(int fd, bool server, CStringA& 
         error = LastError("no TLS session");
         return nullptr;
     }
-    BIO_set_data(bio, (void*)(intptr_t)fd);
+    channel->m_io.fd = fd;
+    channel->m_io.deadline = deadline;
+    BIO_set_data(bio, &channel->m_io);
     SSL_set_bio(channel->m_pSSL, bio, bio);
     // A chain that verifies is not enough for a client: the certificate must also name the host the
     // node list gives, as an IP address entry for an address, as a DNS name otherwise.
@@ -229,6 +260,12 @@ std::unique_ptr<MCTLSChannel> MCTLSChannel::Open(int fd, bool server, CStringA& 
     const int rc = server ? SSL_accept(channel->m_pSSL) : SSL_connect(channel->m_pSSL);
     if (rc != 1)
     {
+        if (deadline != 0 && GetTickCount() >= deadline)
+        {
+            ERR_clear_error();
+            error = "the TLS handshake did not finish within the time-out";
+            return nullptr;
+        }
         const long verify = SSL_get_verify_result(channel->m_pSSL);
         if (verify != X509_V_OK)
             error =
@@ -238,6 +275,7 @@ std::unique_ptr<MCTLSChannel> MCTLSChannel::Open(int fd, bool server, CStringA& 
         return nullptr;
     }
     ERR_clear_error();
+    channel->m_io.deadline = 0;
     return channel;
 }
 

@@ -5,6 +5,7 @@
 #include "CStringA.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 typedef struct ssl_st SSL;
@@ -13,6 +14,13 @@ typedef struct ssl_ctx_st SSL_CTX;
 class MCTLSChannel
 {
   public:
+    // What the socket BIO works on: the descriptor and the time its waits must end by.
+    struct Io
+    {
+        int fd = -1;
+        uint64_t deadline = 0;
+    };
+
     ~MCTLSChannel();
     MCTLSChannel(const MCTLSChannel&) = delete;
     MCTLSChannel& operator=(const MCTLSChannel&) = delete;
@@ -20,9 +28,14 @@ class MCTLSChannel
     // The handshake as client or server on fd (which stays the caller's to close), with the TLS
     // settings; null with the reason in error when the settings are incomplete, the handshake
     // fails or the peer's certificate is absent or does not verify against the CA file. A client
-    // given peerHost also requires the certificate to name it (IP address or DNS name).
+    // given peerHost also requires the certificate to name it (IP address or DNS name). A deadline
+    // (GetTickCount milliseconds, 0 for none) bounds the whole handshake, however slowly its bytes come.
     static std::unique_ptr<MCTLSChannel> Open(int fd, bool server, CStringA& error,
-                                              const char* peerHost = nullptr);
+                                              const char* peerHost = nullptr, uint64_t deadline = 0);
+
+    // Bounds every later socket wait of the session until it is set to 0 again: a record whose bytes
+    // trickle in cannot hold a read past it. A wait past the deadline fails as a time-out.
+    void SetDeadline(uint64_t deadline) { m_io.deadline = deadline; }
 
     // Like send and recv: bytes moved, 0 when the peer closed, -1 on error or time-out.
     int Write(const void* data, size_t size);
@@ -38,6 +51,7 @@ class MCTLSChannel
   private:
     MCTLSChannel() = default;
 
+    Io m_io;
     SSL_CTX* m_pContext = nullptr;
     SSL* m_pSSL = nullptr;
 };

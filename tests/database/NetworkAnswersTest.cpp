@@ -736,3 +736,57 @@ TEST_F(NetworkMatching, WildcardsWholeValuesNamesAndNumbersMatchAsDcmqrscpMatche
         EXPECT_EQ(OurAnswers(keys), peer) << label;
     }
 }
+
+// A database filed before IDs, accession numbers and descriptions were kept as sent: it gets the
+// table of IDs when opened, and its rows are answered with the cleaned values they hold and matched
+// by them, as before.
+TEST(NetworkAnswersOfOlderRows, CleanedValuesAreAnsweredAndMatchedAsBefore)
+{
+    Archive archive;
+    const std::string path = archive.Dir().File("old.dcm");
+    MakeDatasets(
+        {{path, "name=DOE^JOHN", "id=AB/12:3^X", "accession=ACC/1:2^3", "description=CHEST/ABD:CT^1"}});
+    CStringA report;
+    ASSERT_TRUE(FileReceived(path, report)) << report.GetString();
+    const std::string db = archive.Database();
+    Query(db, "DROP TABLE PATIENT_ID_AS_SENT; UPDATE STUDY SET ACCESSION_NUMBER = 'ACC 1 2 3', "
+              "STUDY_DESCRIPTION = 'CHEST ABD CT 1';");
+    ASSERT_EQ(QueryOne(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'PATIENT_ID_AS_SENT'"), "0");
+    NSSQLServer server;
+    ASSERT_TRUE(server.Open(db.c_str(), ""));
+    EXPECT_EQ(QueryOne(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'PATIENT_ID_AS_SENT'"), "1");
+
+    struct Case
+    {
+        std::vector<std::string> keys;
+        std::vector<std::string> answers; // per answer, the values of the keys after the level
+    };
+    const std::vector<Case> cases = {
+        {{"QueryRetrieveLevel=PATIENT", "PatientID"}, {"AB 12 3 X"}},
+        {{"QueryRetrieveLevel=PATIENT", "PatientID=AB 12 3 X"}, {"AB 12 3 X"}},
+        {{"QueryRetrieveLevel=PATIENT", "PatientID=AB*"}, {"AB 12 3 X"}},
+        {{"QueryRetrieveLevel=STUDY", "AccessionNumber", "StudyDescription"}, {"ACC 1 2 3|CHEST ABD CT 1"}},
+        {{"QueryRetrieveLevel=STUDY", "AccessionNumber=ACC 1 2 3", "StudyDescription=CHEST*"},
+         {"ACC 1 2 3|CHEST ABD CT 1"}},
+    };
+    for (const Case& c : cases)
+    {
+        MCNetFieldArray identifier = Identifier(c.keys);
+        std::vector<MCNetFieldArray> answers;
+        server.SearchDatabase(identifier, answers, nullptr);
+        std::vector<std::string> got;
+        for (const MCNetFieldArray& answer : answers)
+        {
+            std::string line;
+            for (size_t i = 1; i < c.keys.size(); ++i)
+            {
+                const std::string keyword = c.keys[i].substr(0, c.keys[i].find('='));
+                for (const Key& k : kKeys)
+                    if (keyword == k.keyword)
+                        line += (i > 1 ? "|" : "") + Trim(answer.GetText(k.group, k.element).GetString());
+            }
+            got.push_back(line);
+        }
+        EXPECT_EQ(got, c.answers) << c.keys[1];
+    }
+}

@@ -5,7 +5,7 @@ usage: make_dataset.py OUT key=value ... [-- OUT key=value ...]...
 keys: name, id, study, series, sop (UIDs; "none" leaves the element out), modality, rows, columns,
 bits (8 or 16), frames (Number of Frames when given), samples (1 or 3), syntax (implicit, explicit,
 big), number (Instance Number), charset, institution (text, may hold \\xNN escapes), date (Study
-Date, 20240102 when not given), accession, birth, sex, seriesnumber, description (Study Description), physician (Referring Physician's Name).
+Date, 20240102 when not given), accession, birth, sex, seriesnumber, description (Study Description), seriesdescription, physician (Referring Physician's Name).
 """
 import sys
 
@@ -43,6 +43,7 @@ def make(out, opts):
     ds.StudyDate = opts.get("date", "20240102")
     for key, keyword in (("accession", "AccessionNumber"), ("birth", "PatientBirthDate"), ("sex", "PatientSex"),
                          ("seriesnumber", "SeriesNumber"), ("description", "StudyDescription"),
+                         ("seriesdescription", "SeriesDescription"),
                          ("physician", "ReferringPhysicianName")):
         if key in opts:
             setattr(ds, keyword, opts[key])

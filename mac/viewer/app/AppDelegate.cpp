@@ -372,6 +372,8 @@ void AppDelegate::updateNetwork()
     const NSInteger timeIndex = timeout > 0 ? timeout - 1 : 5;
     g_nTimeOut = timeIndex < 9 ? kTimeOuts[timeIndex] : 60;
 
+    // Read by the listener for each new association, so a changed limit holds from the next peer on.
+    DNL_SetMaxAssociations(NSNetworkSetup::maximumAssociations());
     // TLS before the listener starts, so that a TLS-only node never serves a connection in the clear.
     NSNetworkSetup::applyTLSSettings();
     const unsigned int port = nClientAEPort == 0 ? kDefaultPort : unsigned(nClientAEPort);

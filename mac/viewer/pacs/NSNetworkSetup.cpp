@@ -90,6 +90,18 @@ NSComboBox* NSNetworkSetup::comboServiceTimeOut() const
     return outlet<NSComboBox>("comboServiceTimeOut");
 }
 
+NSTextField* NSNetworkSetup::textFieldMaxAssociations() const
+{
+    return outlet<NSTextField>("textFieldMaxAssociations");
+}
+
+int NSNetworkSetup::maximumAssociations()
+{
+    const NSInteger stored =
+        NSUserDefaults::standardUserDefaults().integerForKey(QString::fromLatin1(kMaxAssociationsKey));
+    return stored >= 1 && stored <= kLargestMaxAssociations ? int(stored) : kDefaultMaxAssociations;
+}
+
 QCheckBox* NSNetworkSetup::checkListenerTLS() const
 {
     return outlet<QCheckBox>("checkListenerTLS");
@@ -160,6 +172,14 @@ void NSNetworkSetup::windowDidLoad()
     }
     SelectStoredChoice(comboMaximumConnections(), QStringLiteral("Maximum Connections"), 1);
     SelectStoredChoice(comboServiceTimeOut(), QStringLiteral("Service Timeout"), 5);
+    if (NSTextField* associations = textFieldMaxAssociations())
+    {
+        auto whole = std::make_shared<NSNumberFormatter>();
+        whole->setNumberStyle(NSNumberFormatterNoStyle);
+        whole->setAllowsFloats(false);
+        associations->setFormatter(std::move(whole));
+        associations->setIntegerValue(maximumAssociations());
+    }
     if (QCheckBox* tls = checkListenerTLS())
         tls->setChecked(defaults.boolForKey(QString::fromLatin1(kListenerTLSKey)));
     const std::pair<NSTextField*, const char*> files[] = {{textFieldCertificate(), kCertificateKey},
@@ -216,7 +236,21 @@ void NSNetworkSetup::buttonOK()
                 alert.beginSheetModalForWindow_completionHandler(window(), nullptr);
                 return;
             }
+    // A limit of none would refuse every peer, and a huge one is no limit: the window says so.
+    const NSTextField* associations = textFieldMaxAssociations();
+    if (associations &&
+        (associations->integerValue() < 1 || associations->integerValue() > kLargestMaxAssociations))
+    {
+        NSAlert alert;
+        alert.setMessageText(
+            QStringLiteral("The maximum associations must be between 1 and %1").arg(kLargestMaxAssociations));
+        alert.setAlertStyle(NSAlertStyleWarning);
+        alert.beginSheetModalForWindow_completionHandler(window(), nullptr);
+        return;
+    }
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    if (associations)
+        defaults.setInteger_forKey(associations->integerValue(), QString::fromLatin1(kMaxAssociationsKey));
     if (NSTextField* title = textFieldAETitle())
         defaults.setObject_forKey(title->stringValue(), QStringLiteral("Client AE Title"));
     if (NSTextField* port = textFieldPort()) defaults.setInteger_forKey(port->integerValue(), QStringLiteral("Client Port"));

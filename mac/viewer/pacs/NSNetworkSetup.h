@@ -1,6 +1,7 @@
 // The modal window that sets this node up (AE title, listening port, running jobs per kind, service
-// time-out, TLS), shows the local IPv4 address and keeps the list of remote nodes. OK stores the settings,
-// writes the node list and hands it to the network services; Cancel and the close box store nothing.
+// time-out, associations served at once, TLS), shows the local IPv4 address and keeps the list of remote
+// nodes. OK stores the settings, writes the node list and hands it to the network services; Cancel and the
+// close box store nothing.
 #pragma once
 
 #include "MacTypes.h"
@@ -39,6 +40,13 @@ class NSNetworkSetup : public NSDicomNodeListWindow
     static constexpr const char* kCAFileKey = "TLS CA File";
     // Hands the stored TLS settings to the network services (before the listener starts).
     static void applyTLSSettings();
+    // The user default of how many associations the listener serves at once (peers beyond it are
+    // refused), its value when none is stored, and the largest the window takes.
+    static constexpr const char* kMaxAssociationsKey = "Maximum Associations";
+    static constexpr int kDefaultMaxAssociations = 32;
+    static constexpr int kLargestMaxAssociations = 1000;
+    // The stored limit (the default when none or an unusable one is stored).
+    static int maximumAssociations();
 
     void buttonEcho();
     void buttonOK();
@@ -51,6 +59,7 @@ class NSNetworkSetup : public NSDicomNodeListWindow
     NSTextField* textFieldIPAddress() const;
     NSComboBox* comboMaximumConnections() const;
     NSComboBox* comboServiceTimeOut() const;
+    NSTextField* textFieldMaxAssociations() const;
     QCheckBox* checkListenerTLS() const;
     NSTextField* textFieldCertificate() const;
     NSTextField* textFieldPrivateKey() const;

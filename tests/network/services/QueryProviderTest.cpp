@@ -2,6 +2,7 @@
 // names and wildcard keys as a peer sends and reads them.
 #include "MCNetCStoreSCU.h"
 #include "ProviderTestSupport.h"
+#include "UserTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +28,16 @@ std::vector<uint8_t> StoreRequest(const std::vector<unsigned char>& dataSet, con
     return std::vector<uint8_t>(message->GetData(), message->GetData() + message->GetDataSize());
 }
 
-// findscu's answers to the node: per answer, the values of the tags asked for, "(gggg,eeee)=value".
-std::multiset<std::string> FindAnswers(const Node& node, const char* model,
-                                       const std::vector<std::string>& keys,
-                                       const std::vector<std::string>& tags)
+// findscu's answers to the provider at port: per answer, the values of the tags asked for,
+// "(gggg,eeee)=value".
+std::multiset<std::string> FindAnswersAt(const std::string& port, const char* calledAETitle,
+                                         const char* model, const std::vector<std::string>& keys,
+                                         const std::vector<std::string>& tags)
 {
-    std::vector<std::string> argv = {"findscu", model, "-aet", "FINDER", "-aec", kAETitle};
+    std::vector<std::string> argv = {"findscu", model, "-aet", "FINDER", "-aec", calledAETitle};
     for (const std::string& k : keys)
         argv.insert(argv.end(), {"-k", k});
-    argv.insert(argv.end(), {"127.0.0.1", node.Port()});
+    argv.insert(argv.end(), {"127.0.0.1", port});
     const auto run = Tool(argv);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     std::multiset<std::string> answers;
@@ -74,6 +76,13 @@ std::multiset<std::string> FindAnswers(const Node& node, const char* model,
     }
     flush();
     return answers;
+}
+
+std::multiset<std::string> FindAnswers(const Node& node, const char* model,
+                                       const std::vector<std::string>& keys,
+                                       const std::vector<std::string>& tags)
+{
+    return FindAnswersAt(node.Port(), kAETitle, model, keys, tags);
 }
 } // namespace
 
@@ -164,4 +173,74 @@ TEST(QueryProvider, NamesComeBackAsSentAndKeysMatchWholeValues)
     EXPECT_EQ(FindAnswers(node, "-S", {"QueryRetrieveLevel=STUDY", "AccessionNumber=A200", "PatientID"},
                           {"(0008,0050)", "(0010,0020)"}),
               (std::multiset<std::string>{"(0008,0050)=A200 (0010,0020)=123 "}));
+}
+
+// IDs, accession numbers and descriptions holding "/", ":" and "^" are answered as they were sent and
+// matched whole, as dcmqrscp answers and matches them on the same files: a value with blanks where
+// another has those characters is another value.
+TEST(QueryProvider, IDsAccessionNumbersAndDescriptionsComeBackAsSentAndMatchAsDcmqrscpMatches)
+{
+    Node node;
+    DNL_SetServerList({NodeEntry("FINDER", "127.0.0.1")});
+    usertest::QRArchive archive(104);
+    ASSERT_TRUE(archive.ok);
+    TempDir dir;
+    const std::string study = std::string(kStudy) + ".7";
+    dbtest::MakeDatasets({{dir.File("a.dcm"), "name=DOE^JOHN", "id=AB/12:3^X", "accession=ACC/1:2^3",
+                           "description=CHEST/ABD:CT^1", "seriesdescription=AX/T1:POST^C", "study=" + study},
+                          {dir.File("b.dcm"), "name=ROE^JANE", "id=AB/12", "accession=ACC/1",
+                           "description=CHEST", "seriesdescription=COR"},
+                          {dir.File("c.dcm"), "name=POE^EDGAR", "id=AB 12", "accession=ACC 1",
+                           "description=CHEST ABD", "seriesdescription=SAG"}});
+    const std::vector<std::string> files = {dir.File("a.dcm"), dir.File("b.dcm"), dir.File("c.dcm")};
+    std::vector<std::string> store = {"storescu", "-aec", kAETitle, "127.0.0.1", node.Port()};
+    store.insert(store.end(), files.begin(), files.end());
+    const auto stored = Tool(store);
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    ASSERT_TRUE(archive.Fill(files));
+    node.Retire();
+
+    struct Case
+    {
+        const char* model;
+        std::vector<std::string> keys;
+        size_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=AB/12:3^X", "PatientName"}, 1},
+        {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=AB/12", "PatientName"}, 1},
+        {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=AB 12", "PatientName"}, 1},
+        {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=AB 12 3 X", "PatientName"}, 0},
+        {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=AB/*", "PatientName"}, 2},
+        {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=*:3^X", "PatientName"}, 1},
+        {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID", "PatientName"}, 3},
+        {"-S", {"QueryRetrieveLevel=STUDY", "AccessionNumber=ACC/1:2^3", "PatientID"}, 1},
+        {"-S", {"QueryRetrieveLevel=STUDY", "AccessionNumber=ACC/1", "PatientID"}, 1},
+        {"-S", {"QueryRetrieveLevel=STUDY", "AccessionNumber=ACC?1", "PatientID"}, 2},
+        {"-S", {"QueryRetrieveLevel=STUDY", "StudyDescription=CHEST/ABD:CT^1", "AccessionNumber"}, 1},
+        {"-S", {"QueryRetrieveLevel=STUDY", "StudyDescription=*ABD*", "AccessionNumber"}, 2},
+        {"-S", {"QueryRetrieveLevel=STUDY", "StudyDescription=CHEST ABD CT 1", "AccessionNumber"}, 0},
+        {"-S", {"QueryRetrieveLevel=STUDY", "StudyDescription", "AccessionNumber", "PatientID"}, 3},
+    };
+    const std::vector<std::string> tags = {"(0010,0010)", "(0010,0020)", "(0008,0050)", "(0008,1030)"};
+    for (const Case& c : cases)
+    {
+        std::string label;
+        for (const std::string& k : c.keys)
+            label += k + " ";
+        const auto expected =
+            FindAnswersAt(std::to_string(archive.peer.port), "ARCHIVE", c.model, c.keys, tags);
+        EXPECT_EQ(expected.size(), c.expected) << label;
+        EXPECT_EQ(FindAnswers(node, c.model, c.keys, tags), expected) << label;
+    }
+
+    // The series description as the file has it, read by pydicom.
+    const std::string description = dbtest::Python(
+        "import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).SeriesDescription)\n", {files[0]});
+    EXPECT_EQ(
+        FindAnswers(node, "-S",
+                    {"QueryRetrieveLevel=SERIES", "StudyInstanceUID=" + study, "SeriesInstanceUID",
+                     "SeriesDescription"},
+                    {"(0008,103e)"}),
+        (std::multiset<std::string>{"(0008,103e)=" + description.substr(0, description.find('\n')) + " "}));
 }

@@ -81,9 +81,10 @@ std::string ComparePixels(const std::string& source, const std::string& received
 
 std::string SopOf(const std::string& path)
 {
-    std::string uid = dbtest::Python("import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).SOPInstanceUID)\n",
-                                     {path});
-    while (!uid.empty() && (uid.back() == '\n' || uid.back() == ' ')) uid.pop_back();
+    std::string uid =
+        dbtest::Python("import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).SOPInstanceUID)\n", {path});
+    while (!uid.empty() && (uid.back() == '\n' || uid.back() == ' '))
+        uid.pop_back();
     return uid;
 }
 
@@ -96,7 +97,7 @@ std::string ReceivedFile(const std::string& folder, const std::string& sopInstan
 }
 } // namespace
 
-TEST(StoreJobs, ContextRuleOnePerClassWithOwnSyntaxAndBaselineForUltrasound)
+TEST(StoreJobs, ContextRuleOwnSyntaxPerClassAndBaselineAloneForUltrasound)
 {
     std::vector<MCNetFile> files;
     files.push_back(Entry(kCT, kLossless));
@@ -104,17 +105,20 @@ TEST(StoreJobs, ContextRuleOnePerClassWithOwnSyntaxAndBaselineForUltrasound)
         files.push_back(Entry(kCT, i % 2 ? kExplicit : kImplicit));
     files.push_back(Entry(kUSMulti, "1.2.840.10008.1.2.5"));
     files.push_back(Entry(kUSMulti, kExplicit));
-    files.push_back(Entry("1.2.840.10008.5.1.4.1.1.3", kBaseline)); // retired US multi-frame, already Baseline
+    files.push_back(
+        Entry("1.2.840.10008.5.1.4.1.1.3", kBaseline)); // retired US multi-frame, already Baseline
     files.push_back(Entry("1.2.840.10008.5.1.4.1.1.6.1", kExplicit)); // single-frame US: no Baseline
 
     std::vector<MCPresentationContext> contexts;
     MCStoreSCU::AddContexts(contexts, files, false);
-    ASSERT_EQ(contexts.size(), 4u);
-    const std::vector<std::vector<std::string>> expected = {
-        {kLossless, kExplicit, kImplicit},
-        {"1.2.840.10008.1.2.5", kBaseline, kExplicit, kImplicit},
-        {kBaseline, kExplicit, kImplicit},
-        {kExplicit, kImplicit}};
+    // JPEG Baseline shares no context with a syntax that keeps the object, or the peer could pick it
+    // over them.
+    ASSERT_EQ(contexts.size(), 5u);
+    const std::vector<std::vector<std::string>> expected = {{kLossless, kExplicit, kImplicit},
+                                                            {"1.2.840.10008.1.2.5", kExplicit, kImplicit},
+                                                            {kBaseline},
+                                                            {kBaseline, kExplicit, kImplicit},
+                                                            {kExplicit, kImplicit}};
     for (size_t i = 0; i < contexts.size(); ++i)
     {
         EXPECT_EQ(contexts[i].m_nID, 2 * i + 1);
@@ -124,9 +128,10 @@ TEST(StoreJobs, ContextRuleOnePerClassWithOwnSyntaxAndBaselineForUltrasound)
     // The JPEG 2000 lossless choice of an immediate send goes to the non-ultrasound classes only.
     std::vector<MCPresentationContext> j2k;
     MCStoreSCU::AddContexts(j2k, {Entry(kCT, kExplicit), Entry(kUSMulti, kExplicit)}, true);
-    ASSERT_EQ(j2k.size(), 2u);
+    ASSERT_EQ(j2k.size(), 3u);
     EXPECT_EQ(Syntaxes(j2k[0]), (std::vector<std::string>{"1.2.840.10008.1.2.4.90", kExplicit, kImplicit}));
-    EXPECT_EQ(Syntaxes(j2k[1]), (std::vector<std::string>{kBaseline, kExplicit, kImplicit}));
+    EXPECT_EQ(Syntaxes(j2k[1]), (std::vector<std::string>{kExplicit, kImplicit}));
+    EXPECT_EQ(Syntaxes(j2k[2]), (std::vector<std::string>{kBaseline}));
 }
 
 TEST(StoreJobs, AddFilesQueuesAJobWithTheNodesTLSFlagAndOwnsTheFiles)
@@ -139,7 +144,8 @@ TEST(StoreJobs, AddFilesQueuesAJobWithTheNodesTLSFlagAndOwnsTheFiles)
     DNL_GetAllNetJobs(jobs);
     EXPECT_TRUE(jobs.empty());
 
-    std::vector<MCNetFile> files = {Entry(kCT, kExplicit, "/nowhere/a.dcm"), Entry(kCT, kExplicit, "/nowhere/b.dcm")};
+    std::vector<MCNetFile> files = {Entry(kCT, kExplicit, "/nowhere/a.dcm"),
+                                    Entry(kCT, kExplicit, "/nowhere/b.dcm")};
     files[0].m_pFile = new CDicomFile; // handed over: released when the queued job is deleted
     ASSERT_TRUE(DNL_AddFilesToNetJob(node, files));
     EXPECT_EQ(files[0].m_pFile, nullptr);
@@ -225,8 +231,9 @@ struct Sources
             paths.push_back(corpus + "/" + name);
         paths.push_back(dir.File("us8.dcm"));
         paths.push_back(dir.File("us12.dcm"));
-        dbtest::MakeDatasets({{paths[2], "modality=US", "bits=8", "frames=3", "rows=32", "columns=32", "sop=1.2.3.8"},
-                              {paths[3], "modality=US", "bits=16", "frames=2", "sop=1.2.3.12"}});
+        dbtest::MakeDatasets(
+            {{paths[2], "modality=US", "bits=8", "frames=3", "rows=32", "columns=32", "sop=1.2.3.8"},
+             {paths[3], "modality=US", "bits=16", "frames=2", "sop=1.2.3.12"}});
     }
     // A queued job for the node with every source, its files read by the job thread.
     MCNetJob* Job(const char* title, int port, bool tls) const
@@ -261,32 +268,49 @@ TEST(StoreJobs, QueuedSendToStorescpArrivesWithTheSourcesPixels)
 {
     QueueScope scope;
     Sources sources;
-    testsupport::TempDir received;
+    // Peers that take a lossless syntax get every object pixel for pixel under its own UID, even one
+    // that prefers JPEG lossy where it is proposed.
+    for (const char* preference : {"+xy", "+xa"})
+    {
+        SCOPED_TRACE(preference);
+        testsupport::TempDir received;
+        usertest::Peer scp;
+        ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", preference, "-od", received.Path()}));
+        const MCServiceData record = RunJob(sources.Job("STORE", scp.port, false));
+        EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
+        for (const std::string& source : sources.paths)
+        {
+            const std::string file = ReceivedFile(received.Path(), SopOf(source));
+            ASSERT_FALSE(file.empty()) << source;
+            const std::string result = ComparePixels(source, file);
+            EXPECT_EQ(result.substr(0, result.find('\n')), "equal") << source << "\n" << result;
+            EXPECT_EQ(result.substr(result.rfind('\n', result.size() - 2) + 1), "-\n") << source;
+        }
+    }
+
+    // A peer that takes JPEG Baseline alone for ultrasound: the 8-bit object goes lossy as a new
+    // object that says so; the 12-bit one cannot and fails, and so do the classes it refused.
+    testsupport::TempDir received, config;
+    const std::string cfg = config.File("baseline.cfg");
+    nettest::WriteFileBytes(cfg,
+                            "[[TransferSyntaxes]]\n[Baseline]\nTransferSyntax1 = 1.2.840.10008.1.2.4.50\n"
+                            "[[PresentationContexts]]\n[BaselineOnly]\n"
+                            "PresentationContext1 = 1.2.840.10008.5.1.4.1.1.3.1\\Baseline\n"
+                            "[[Profiles]]\n[Default]\nPresentationContexts = BaselineOnly\n");
     usertest::Peer scp;
-    // JPEG lossy preferred where proposed: the 8-bit ultrasound file goes as Baseline, the 12-bit
-    // one cannot and fails.
-    ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "+xy", "-od", received.Path()}));
+    ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "-xf", cfg, "Default", "-od", received.Path()}));
     const MCServiceData record = RunJob(sources.Job("STORE", scp.port, false));
     const std::string log(record.GetLogMessage());
     EXPECT_EQ(std::string(record.GetServiceResult()), "Failed") << log;
     EXPECT_NE(log.find("more than 8 bits stored"), std::string::npos) << log;
-    EXPECT_NE(log.find("Failed operations: 1"), std::string::npos) << log;
-
-    for (size_t index : {0u, 1u})
-    {
-        const std::string uid = SopOf(sources.paths[index]);
-        const std::string file = ReceivedFile(received.Path(), uid);
-        ASSERT_FALSE(file.empty()) << uid;
-        const std::string result = ComparePixels(sources.paths[index], file);
-        EXPECT_EQ(result.substr(0, result.find('\n')), "equal") << result;
-    }
-    const std::string us8 = ReceivedFile(received.Path(), "1.2.3.8");
-    ASSERT_FALSE(us8.empty());
-    const std::string result = ComparePixels(sources.paths[2], us8);
+    EXPECT_NE(log.find("Failed operations: 3"), std::string::npos) << log;
+    const auto files = testsupport::ListFiles(received.Path(), true);
+    ASSERT_EQ(files.size(), 1u) << log;
+    EXPECT_NE(SopOf(files[0]), "1.2.3.8");
+    const std::string result = ComparePixels(sources.paths[2], files[0]);
     EXPECT_EQ(result.substr(result.find('\n') + 1), std::string(kBaseline) + "\n01\n") << result;
     const double mean = result.rfind("mean ", 0) == 0 ? std::stod(result.substr(5)) : 0.0;
     EXPECT_LT(mean, 3.0) << result;
-    EXPECT_TRUE(ReceivedFile(received.Path(), "1.2.3.12").empty());
 }
 
 TEST(StoreJobs, QueuedSendToATLSNodeGoesOverTLS)
@@ -298,8 +322,9 @@ TEST(StoreJobs, QueuedSendToATLSNodeGoesOverTLS)
     Sources sources;
     testsupport::TempDir received;
     usertest::Peer scp;
-    ASSERT_TRUE(scp.Start({"storescp", "-aet", "TLSSTORE", "+tls", keys.Path("peer.key"), keys.Path("peer.pem"),
-                           "-pw", "+cf", keys.Path("ca.pem"), "-od", received.Path()}));
+    ASSERT_TRUE(
+        scp.Start({"storescp", "-aet", "TLSSTORE", "+tls", keys.Path("peer.key"), keys.Path("peer.pem"),
+                   "-pw", "+cf", keys.Path("ca.pem"), "-od", received.Path()}));
     MCNetJob* job = sources.Job("TLSSTORE", scp.port, true);
     job->m_vFiles.resize(1);
     const MCServiceData record = RunJob(job);
@@ -371,7 +396,8 @@ TEST(StoreJobs, FilesGivenByPathAreReadAndSentOneByOne)
     {
         MCStoreSCU store("STORE", false);
         ASSERT_TRUE(store.Connect("127.0.0.1", (unsigned)scp.port));
-        EXPECT_TRUE(store.RequestCStore(MCNetFieldArray(), files, contexts, nullptr)) << store.GetLogMessage();
+        EXPECT_TRUE(store.RequestCStore(MCNetFieldArray(), files, contexts, nullptr))
+            << store.GetLogMessage();
     }
     EXPECT_FALSE(ReceivedFile(received.Path(), SopOf(sources.paths[0])).empty());
     EXPECT_FALSE(ReceivedFile(received.Path(), "1.2.3.8").empty());
@@ -386,7 +412,8 @@ TEST(StoreJobs, CompressedSourcesGoOutDecodedToAnUncompressedOnlyPeer)
 {
     QueueScope scope;
     const std::string corpus = testsupport::PydicomTestFiles();
-    const std::vector<std::string> sources = {corpus + "/MR_small_RLE.dcm", corpus + "/MR_small_jp2klossless.dcm"};
+    const std::vector<std::string> sources = {corpus + "/MR_small_RLE.dcm",
+                                              corpus + "/MR_small_jp2klossless.dcm"};
     testsupport::TempDir received;
     usertest::Peer scp;
     ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "-od", received.Path()}));

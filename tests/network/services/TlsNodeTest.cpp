@@ -3,6 +3,7 @@
 #include "DatabaseTestSupport.h"
 #include "DicomNetLib.h"
 #include "MCEchoSCU.h"
+#include "MCNetAAssociate.h"
 #include "MCTLSChannel.h"
 #include "ProviderTestSupport.h"
 #include "ServiceTestSupport.h"
@@ -10,9 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <memory>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
+
+#include <openssl/bio.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace
 {
@@ -199,4 +208,156 @@ TEST(TlsNode, AnEncryptedPrivateKeyFailsWithoutAskingForItsPassphrase)
     EXPECT_FALSE(echo.Connect("127.0.0.1", scp.port, 3));
     EXPECT_NE(std::string(echo.GetLogMessage()).find("an encrypted key is not supported"), std::string::npos)
         << echo.GetLogMessage();
+}
+
+namespace
+{
+// A TLS client over memory buffers, so that the test decides when each byte it produced reaches the
+// socket: the handshake runs to its end, or only its first flight is taken.
+class BufferedTlsClient
+{
+  public:
+    BufferedTlsClient(const TlsKeys& keys)
+        : m_ctx(SSL_CTX_new(TLS_client_method())), m_ssl(nullptr), m_in(BIO_new(BIO_s_mem())),
+          m_out(BIO_new(BIO_s_mem()))
+    {
+        SSL_CTX_use_certificate_file(m_ctx, keys.Path("peer.pem").c_str(), SSL_FILETYPE_PEM);
+        SSL_CTX_use_PrivateKey_file(m_ctx, keys.Path("peer.key").c_str(), SSL_FILETYPE_PEM);
+        SSL_CTX_load_verify_locations(m_ctx, keys.Path("ca.pem").c_str(), nullptr);
+        m_ssl = SSL_new(m_ctx);
+        SSL_set_bio(m_ssl, m_in, m_out);
+        SSL_set_connect_state(m_ssl);
+    }
+    ~BufferedTlsClient()
+    {
+        SSL_free(m_ssl);
+        SSL_CTX_free(m_ctx);
+    }
+
+    // The ClientHello record, not sent.
+    std::string Hello()
+    {
+        SSL_do_handshake(m_ssl);
+        return Drain();
+    }
+    // The whole handshake over fd, each flight sent at once; false when it does not finish.
+    bool Handshake(int fd)
+    {
+        for (int round = 0; round < 20; ++round)
+        {
+            const int rc = SSL_do_handshake(m_ssl);
+            const std::string flight = Drain();
+            if (!flight.empty() &&
+                ::send(fd, flight.data(), flight.size(), MSG_NOSIGNAL) != (ssize_t)flight.size())
+                return false;
+            if (rc == 1) return true;
+            if (SSL_get_error(m_ssl, rc) != SSL_ERROR_WANT_READ) return false;
+            char buffer[16384];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) return false;
+            BIO_write(m_in, buffer, (int)n);
+        }
+        return false;
+    }
+    // The records that carry the bytes, not sent.
+    std::string Seal(const void* data, size_t size)
+    {
+        SSL_write(m_ssl, data, (int)size);
+        return Drain();
+    }
+
+  private:
+    std::string Drain()
+    {
+        std::string bytes(BIO_ctrl_pending(m_out), '\0');
+        if (!bytes.empty()) BIO_read(m_out, bytes.data(), (int)bytes.size());
+        return bytes;
+    }
+
+    SSL_CTX* m_ctx;
+    SSL* m_ssl;
+    BIO* m_in;
+    BIO* m_out;
+};
+
+// Sends the bytes one at a time, twice a second, until the node closes the connection; the count sent.
+// What the node sends meanwhile (a TLS session ticket) is read and dropped.
+size_t Trickle(int fd, const std::string& bytes)
+{
+    for (size_t sent = 0; sent < bytes.size(); ++sent)
+    {
+        if (::send(fd, bytes.data() + sent, 1, MSG_NOSIGNAL) != 1) return sent;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now())
+        {
+            pollfd p{fd, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+            if (poll(&p, 1, (int)left + 1) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return sent + 1;
+        }
+    }
+    return bytes.size();
+}
+} // namespace
+
+// The time-out that holds a slow association request holds the TLS before it too: a peer that says
+// nothing, one whose ClientHello trickles in, and one whose request record trickles in after the
+// handshake are all dropped at the service time-out, long before they are done.
+TEST(TlsNode, ASlowOrSilentTLSPeerIsDroppedAtTheServiceTimeOut)
+{
+    TlsKeys keys;
+    ASSERT_TRUE(keys.ok);
+    TlsSettings settings(keys, "us", "ca");
+    MCNetAAssociate associate;
+    CStringA calling = "TRICKLE", called = kAETitle;
+    std::unique_ptr<MCNetData> rq(associate.CreateAAssociateRQ(calling, called, {Verification()}));
+    ASSERT_TRUE(rq);
+    const std::string request(reinterpret_cast<const char*>(rq->GetData()), rq->GetDataSize());
+
+    enum class Peer
+    {
+        Silent,
+        TrickledHello,
+        TrickledRequest
+    };
+    for (const Peer kind : {Peer::Silent, Peer::TrickledHello, Peer::TrickledRequest})
+    {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Node node;
+        ListenerTLSOnly only;
+        g_nTimeOut = 2;
+        const int fd = nettest::Connect(node.PortNumber(), 2000);
+        ASSERT_GE(fd, 0);
+        BufferedTlsClient client(keys);
+        size_t sent = 0, total = 0;
+        if (kind == Peer::Silent)
+        {
+            // Nothing at all; the node closes the connection of its own accord.
+            pollfd p{fd, POLLIN, 0};
+            EXPECT_EQ(poll(&p, 1, 30000), 1);
+        }
+        else if (kind == Peer::TrickledHello)
+        {
+            const std::string hello = client.Hello();
+            ASSERT_GT(hello.size(), 100u);
+            total = hello.size();
+            sent = Trickle(fd, hello);
+        }
+        else
+        {
+            ASSERT_TRUE(client.Handshake(fd));
+            const std::string sealed = client.Seal(request.data(), request.size());
+            total = sealed.size();
+            sent = Trickle(fd, sealed);
+        }
+        nettest::Close(fd);
+        // Two seconds at two bytes a second, with room for a loaded machine.
+        if (kind != Peer::Silent) EXPECT_LT(sent, std::min<size_t>(total, 40u)) << "of " << total;
+        const auto records = node.Retire();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].GetServiceResult(), "Failed (time out)")
+            << records[0].GetLogMessage().GetString();
+    }
 }

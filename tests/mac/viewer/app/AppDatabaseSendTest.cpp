@@ -277,5 +277,6 @@ TEST(AppDatabaseSend, TheBundleCarriesAnEmptyDatabase)
                  "(SELECT COUNT(*) FROM SERIES) + (SELECT COUNT(*) FROM IMAGE);")});
     p.waitForFinished(30000);
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
-              QStringLiteral("IMAGE PATIENT PATIENT_NAME_AS_SENT REFER_PHYSICIAN_AS_SENT SERIES STUDY\n0"));
+              QStringLiteral("IMAGE PATIENT PATIENT_ID_AS_SENT PATIENT_NAME_AS_SENT REFER_PHYSICIAN_AS_SENT SERIES "
+                             "STUDY\n0"));
 }

@@ -87,6 +87,7 @@ TEST(NetworkSetup, FirstStartShowsTheDefaultsAndOkStoresThem)
             EXPECT_EQ(setup.textFieldIPAddress()->stringValue(), QStringLiteral("10.0.0.5"));
             EXPECT_EQ(setup.comboMaximumConnections()->indexOfSelectedItem(), 1);
             EXPECT_EQ(setup.comboServiceTimeOut()->indexOfSelectedItem(), 5);
+            EXPECT_EQ(setup.textFieldMaxAssociations()->stringValue(), QStringLiteral("32"));
             setup.textFieldAETitle()->typeStringValue(QString());
             NSMacTestDriver::click(Button(setup, "buttonOK"));
         });
@@ -97,6 +98,7 @@ TEST(NetworkSetup, FirstStartShowsTheDefaultsAndOkStoresThem)
     EXPECT_EQ(d.integerForKey(QStringLiteral("Client Port")), 11112);
     EXPECT_EQ(d.integerForKey(QStringLiteral("Maximum Connections")), 2);
     EXPECT_EQ(d.integerForKey(QStringLiteral("Service Timeout")), 6);
+    EXPECT_EQ(d.integerForKey(QStringLiteral("Maximum Associations")), 32);
 
     // Stored choices come back; an empty stored title shows the default title again.
     d.setInteger_forKey(5, QStringLiteral("Maximum Connections"));

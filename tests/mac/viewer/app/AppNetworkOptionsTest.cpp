@@ -1,0 +1,125 @@
+// The network setup window's limit of associations served at once, offscreen, from the field to the
+// listener: a peer beyond it is refused, the limit survives a restart. DCMTK's echoscu is the peer.
+#include "AppTestSupport.h"
+#include "DicomNetLib.h"
+#include "NSNetworkSetup.h"
+#include "NSTextField.h"
+#include "NetTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
+
+using apptest::Shell;
+
+namespace
+{
+struct Echo
+{
+    int exitCode = -1;
+    QString output;
+};
+
+Echo EchoListener(int port)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("echoscu"), {QStringLiteral("-aec"), QStringLiteral("KELMOMAC1"),
+                                        QStringLiteral("127.0.0.1"), QString::number(port)});
+    p.waitForFinished(30000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
+}
+
+struct LimitScope
+{
+    ~LimitScope() { DNL_SetMaxAssociations(NSNetworkSetup::kDefaultMaxAssociations); }
+};
+} // namespace
+
+TEST(AppNetworkOptions, MaximumAssociationsReachTheListenerAndSurviveARestart)
+{
+    LimitScope scope;
+    QTemporaryDir configuration;
+    const int port = apptest::FreePort();
+    QByteArray stored;
+    {
+        Shell shell;
+        shell.defaults().setInteger_forKey(port, QStringLiteral("Client Port"));
+        shell.defaults().setURL_forKey(QUrl::fromLocalFile(configuration.path()),
+                                       QStringLiteral("Kelmo Configuration Folder"));
+        shell.launch();
+        EXPECT_EQ(DNL_GetMaxAssociations(), 32);
+
+        shell.driver.answerModal(
+            [&](QWidget* window)
+            {
+                auto* field = window->findChild<NSTextField*>(QStringLiteral("textFieldMaxAssociations"));
+                auto* ok = window->findChild<QPushButton*>(QStringLiteral("buttonOK"));
+                ASSERT_NE(field, nullptr);
+                ASSERT_NE(ok, nullptr);
+                EXPECT_EQ(field->stringValue(), QStringLiteral("32"));
+                // No limit at all would refuse every peer: the window stays open and stores nothing.
+                for (const char* refused : {"0", "1001"})
+                {
+                    shell.driver.alerts.clear();
+                    field->typeStringValue(QString::fromLatin1(refused));
+                    NSMacTestDriver::click(ok);
+                    ASSERT_FALSE(shell.driver.alerts.empty()) << refused;
+                    EXPECT_EQ(shell.driver.alerts.back().messageText,
+                              QStringLiteral("The maximum associations must be between 1 and 1000"));
+                    EXPECT_TRUE(window->isVisible());
+                    EXPECT_FALSE(shell.defaults().hasKey(QStringLiteral("Maximum Associations")));
+                }
+                field->typeStringValue(QStringLiteral("1"));
+                NSMacTestDriver::click(ok);
+            });
+        shell.delegate.onMenuNetworkSetup(nullptr);
+        EXPECT_EQ(shell.driver.unansweredModals, 0);
+        EXPECT_EQ(shell.defaults().integerForKey(QStringLiteral("Maximum Associations")), 1);
+        EXPECT_EQ(DNL_GetMaxAssociations(), 1);
+
+        // One connection held open takes the only place: the next peer is refused as over the local
+        // limit, and served again once the place is free.
+        const int held = nettest::Connect(port, 5000);
+        ASSERT_GE(held, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const Echo refused = EchoListener(port);
+        EXPECT_NE(refused.exitCode, 0);
+        EXPECT_TRUE(refused.output.contains(QStringLiteral("Local Limit Exceeded")))
+            << refused.output.toStdString();
+        nettest::Close(held);
+        Echo served;
+        for (int i = 0; i < 20 && served.exitCode != 0; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            served = EchoListener(port);
+        }
+        EXPECT_EQ(served.exitCode, 0) << served.output.toStdString();
+        shell.terminate();
+        QFile f(NSUserDefaults::standardPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        stored = f.readAll();
+    }
+
+    // The next start, on what the first one stored, sets the listener's limit before it serves.
+    DNL_SetMaxAssociations(NSNetworkSetup::kDefaultMaxAssociations);
+    {
+        Shell next;
+        const QString path = NSUserDefaults::standardPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(stored);
+        f.close();
+        NSUserDefaults::resetStandardUserDefaults();
+        next.launch();
+        EXPECT_EQ(DNL_GetMaxAssociations(), 1);
+        next.terminate();
+    }
+}
