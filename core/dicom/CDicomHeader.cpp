@@ -4,6 +4,7 @@
 #include "CDicomTag.h"
 #include "CDicomTag7FE0.h"
 #include "DicomCharset.h"
+#include "ElementArena.h"
 #include "LargeBlockCache.h"
 #include "PasswordContainer.h"
 #include "Utility.h"
@@ -152,6 +153,8 @@ void CDicomHeader::Clear()
     for (CDicomTag* e : *this)
         delete e;
     clear();
+    // Elements handed on to others keep the arena; a later read starts a fresh one.
+    if (m_pArena) std::exchange(m_pArena, nullptr)->Release();
     EndRead();
     ReturnReadBuffer(m_vLendingBuffer);
     std::free(m_pTrailingData);
@@ -464,8 +467,18 @@ bool CDicomHeader::IsPapyrusFile(FILE*)
 
 // ---------------------------------------------------------------- parsing
 
+ElementArena* CDicomHeader::ReadArena()
+{
+    if (!m_pArena) m_pArena = ElementArena::Create();
+    return m_pArena;
+}
+
 bool CDicomHeader::ParseFile(FILE* file)
 {
+    ElementArena::Scope arena(ReadArena());
+    // A header up to its pixel data holds a few dozen elements: the list grows once or twice, not eight
+    // times.
+    if (empty()) reserve(64);
     // A password container holds ciphertext: read as plain data it would give made-up elements.
     if (Position() == 0 &&
         IsPasswordContainer(m_pReadData, (unsigned long)std::min(m_nBufferedBytes, m_nFileSize)))
@@ -914,20 +927,17 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     if (!pixel)
     {
         if (!Ensure(length)) return false;
-        auto* value = static_cast<unsigned char*>(std::malloc(length ? size_t(length) : 1));
-        if (!value)
+        if (!element->CopyData(m_pReadData + Position(), (unsigned int)length))
         {
             for (CDicomTag* e : *this)
                 delete e;
             clear();
             return false;
         }
-        std::memcpy(value, m_pReadData + Position(), size_t(length));
         if (IsBigEndian())
             if (const unsigned int unit =
                     topLevel ? ByteOrderUnit(element) : CDicomVR::GetByteOrderUnit(element->GetVR()))
-                SwapEndianUnits(value, length, unit);
-        element->SetData(element->GetShortSize(), element->GetLongSize(), value);
+                SwapEndianUnits(element->GetData(), length, unit);
         return true;
     }
 
@@ -1528,6 +1538,7 @@ void CDicomHeader::AppendUnparsedRemainder()
 
 bool CDicomHeader::ParseFileChecker(FILE* file)
 {
+    ElementArena::Scope arena(ReadArena());
     // Mode detection as for the normal reader.
     if (m_nFileSize < 132)
     {

@@ -19,6 +19,7 @@
 
 class CDicomTag;
 class CRect;
+class ElementArena;
 
 class CDicomHeader : public CTagArray
 {
@@ -471,8 +472,8 @@ class CDicomHeader : public CTagArray
     // One read buffer per thread outlives the reads: the next read takes it back, so a run of files
     // reuses pages already mapped instead of faulting fresh ones in for every file.
     static ReadBuffer& SpareReadBuffer();
-    ReadBuffer m_vReadBuffer;             // owned read buffer
-    ReadBuffer m_vLendingBuffer;          // the read buffer after the read while frames point into it
+    ReadBuffer m_vReadBuffer;    // owned read buffer
+    ReadBuffer m_vLendingBuffer; // the read buffer after the read while frames point into it
     // Hands a buffer back to the thread's spare when it is the larger one and not too large.
     static void ReturnReadBuffer(ReadBuffer& buffer);
     const uint8_t* m_pReadData = nullptr; // the bytes being read (ours or the caller's)
@@ -499,12 +500,15 @@ class CDicomHeader : public CTagArray
 
     // State of a read in progress.
     ByteReader m_clReader;
-    FILE* m_pReadFile = nullptr; // source for growing a partial buffer
-    bool m_bReadError = false;   // a short read while growing: the whole read fails
-    bool m_bDeflated = false;    // the data set after the meta group is deflated
+    FILE* m_pReadFile = nullptr;               // source for growing a partial buffer
+    bool m_bReadError = false;                 // a short read while growing: the whole read fails
+    bool m_bDeflated = false;                  // the data set after the meta group is deflated
     bool m_bLazyInflation = false;             // inflate it only as far as the read goes
     std::unique_ptr<LazyInflater> m_pInflater; // while a lazily inflated data set goes on
-    int m_nDepth = 0;            // nesting of sequences, bounded against hostile files
+    int m_nDepth = 0;                          // nesting of sequences, bounded against hostile files
     std::vector<UnparsedValue> m_vUnparsedValues;
     int64_t m_nFileFrameBound = -1; // frames the file can hold after its header; -1 unknown
+    // Where this header's reads put their elements; held until Clear, and by each element drawn from it.
+    ElementArena* ReadArena();
+    ElementArena* m_pArena = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "CDicomDictionary.h"
 #include "DICOMDefinitions.h"
 #include "DicomCharsetTable.h"
+#include "ElementArena.h"
 
 #include <algorithm>
 #include <cassert>
@@ -199,6 +200,39 @@ CDicomTag& CDicomTag::operator=(const CDicomTag& src)
 {
     Modify(&src, false);
     return *this;
+}
+
+void* CDicomTag::operator new(std::size_t size)
+{
+    // The pixel data element (a larger class) and anything made outside a read stay on the heap.
+    if (size == sizeof(CDicomTag))
+        if (void* memory = ElementArena::AllocateElement(size)) return memory;
+    return ::operator new(size);
+}
+
+void CDicomTag::operator delete(CDicomTag* element, std::destroying_delete_t)
+{
+    if (!element) return;
+    ElementArena* arena = element->m_pArena;
+    void* whole = dynamic_cast<void*>(element);
+    element->~CDicomTag();
+    if (!arena)
+    {
+        ::operator delete(whole);
+        return;
+    }
+    arena->Forget(element, sizeof(CDicomTag));
+    arena->Release();
+}
+
+void CDicomTag::operator delete(void* memory)
+{
+    if (!ElementArena::AbandonElement(memory)) ::operator delete(memory);
+}
+
+ElementArena* CDicomTag::ClaimArena(const CDicomTag* element)
+{
+    return ElementArena::Claim(element);
 }
 
 CDicomTag::~CDicomTag()
@@ -435,6 +469,24 @@ void CDicomTag::StoreByLengthRule(unsigned char* buffer, unsigned int length)
 void CDicomTag::SetData(unsigned short shortSize, unsigned int longSize, unsigned char* value)
 {
     m_clData.Set(shortSize, longSize, value);
+}
+
+bool CDicomTag::CopyData(const unsigned char* value, unsigned int length)
+{
+    const unsigned short shortSize = m_clData.GetShortSize();
+    const unsigned int longSize = m_clData.GetLongSize();
+    // Only the thread reading into the arena draws from it.
+    if (m_pArena && m_pArena == ElementArena::Current() && length <= ElementArena::kValueLimit)
+        if (auto* bytes = static_cast<unsigned char*>(m_pArena->Allocate(length)))
+        {
+            if (value && length) memcpy(bytes, value, length);
+            m_clData.Lend(shortSize, longSize, bytes);
+            return true;
+        }
+    unsigned char* bytes = CopyBytes(value, length);
+    if (!bytes) return false;
+    m_clData.Set(shortSize, longSize, bytes);
+    return true;
 }
 
 bool CDicomTag::SetData(const unsigned char* value, unsigned int length)

@@ -5,8 +5,12 @@
 #include "CStringA.h"
 #include "CTagData.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
+
+class ElementArena;
 
 class CDicomTag
 {
@@ -26,6 +30,14 @@ class CDicomTag
     CDicomTag(const CDicomTag& src, bool bCleanCopy = false);
     CDicomTag& operator=(const CDicomTag& src);
     virtual ~CDicomTag();
+
+    // Elements made while a header reads come from that header's element arena; every other one from the
+    // heap. Either is released by delete, the arena once its last element and its header are gone.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(CDicomTag* element, std::destroying_delete_t);
+    // Only for a construction that fails.
+    static void operator delete(void* memory);
 
     bool Create(unsigned short group, unsigned short element);
     bool Create(unsigned short group, unsigned short element, unsigned int length,
@@ -84,6 +96,9 @@ class CDicomTag
 
     // Value storage.
     void SetData(unsigned short shortSize, unsigned int longSize, unsigned char* value);
+    // A copy of length bytes as the value, both length fields as they are; for an element a read is
+    // making, a small value goes into that read's arena. False when memory runs out.
+    bool CopyData(const unsigned char* value, unsigned int length);
     bool SetData(const unsigned char* value, unsigned int length);
     bool SetData(const unsigned char* value);
     void ModifyData(unsigned long length, const unsigned char* value);
@@ -208,4 +223,10 @@ class CDicomTag
     CTagData m_clData;
     CDicomTag* m_pParentTag = nullptr;
     uint64_t m_nOffset = 0;
+    // The arena this element's memory belongs to; null for one on the heap, the stack or inside another
+    // object. Never copied: it says where this object lives.
+    ElementArena* const m_pArena = ClaimArena(this);
+
+  private:
+    static ElementArena* ClaimArena(const CDicomTag* element);
 };

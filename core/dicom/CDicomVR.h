@@ -9,7 +9,7 @@ class CDicomVR
     CDicomVR() = default;
     CDicomVR(const CDicomVR&) = default;
     CDicomVR& operator=(const CDicomVR&) = default;
-    virtual ~CDicomVR() {}
+    ~CDicomVR() = default;
 
     // The 34 VRs of the current standard, in table order.
     static constexpr int VR_COUNT = 34;
