@@ -248,7 +248,7 @@ void CDicomTag::FreeMem()
     m_nGroup = 0;
     m_nElement = 0;
     m_strDescription.Empty();
-    m_strUIDDescription.Empty();
+    m_nUIDDescription = -1;
     m_clVR.Clear();
     m_pParentTag = nullptr;
     m_nOffset = 0;
@@ -260,7 +260,7 @@ bool CDicomTag::Create(unsigned short group, unsigned short element)
     RemoveAllSequences();
     m_clVR.Clear();
     m_strDescription.Empty();
-    m_strUIDDescription.Empty();
+    m_nUIDDescription = -1;
     m_nGroup = group;
     m_nElement = element;
     SetVRName();
@@ -289,7 +289,7 @@ bool CDicomTag::Create(unsigned short group, unsigned short element, CStringA vr
     RemoveAllSequences();
     m_clVR.Clear();
     m_strDescription.Empty();
-    m_strUIDDescription.Empty();
+    m_nUIDDescription = -1;
     // An undefined length carries no bytes to copy.
     unsigned int length = longSize ? (longSize == UNDEFINED_LENGTH ? 0 : longSize) : shortSize;
     unsigned char* buffer = nullptr;
@@ -335,7 +335,8 @@ CDicomTag* CDicomTag::Modify(const CDicomTag* src, bool bCleanCopy)
     CTagData data;
     data = src->m_clData;
     CDicomVR vr = src->m_clVR;
-    CStringA description = src->m_strDescription, uidDescription = src->m_strUIDDescription;
+    CStringA description = src->m_strDescription;
+    const int uidDescription = src->m_nUIDDescription;
     unsigned short group = src->m_nGroup, element = src->m_nElement;
     uint64_t offset = src->m_nOffset;
     CDicomTag* parent = src->m_pParentTag;
@@ -345,7 +346,7 @@ CDicomTag* CDicomTag::Modify(const CDicomTag* src, bool bCleanCopy)
     m_nGroup = group;
     m_nElement = element;
     m_strDescription = description;
-    m_strUIDDescription = uidDescription;
+    m_nUIDDescription = uidDescription;
     m_clVR = vr;
     m_nOffset = offset;
     // Hand the bytes over without a second copy.
@@ -393,8 +394,8 @@ bool CDicomTag::SetVRName()
         SetVR(CStringA("UL"));
         return true;
     }
-    CStringA vr = g_clDicomDictionary.GetVR(m_nGroup, m_nElement);
-    if (vr.IsEmpty()) return false;
+    char vr[3];
+    if (!g_clDicomDictionary.GetVR(m_nGroup, m_nElement, vr)) return false;
     SetVR(vr);
     return true;
 }
@@ -423,6 +424,11 @@ CStringA CDicomTag::GetTagDescription(unsigned short group, unsigned short eleme
     return GetDescription(group, element);
 }
 
+CStringA CDicomTag::GetUIDDescription() const
+{
+    return m_nUIDDescription >= 0 ? CStringA(uidtags[m_nUIDDescription].name) : CStringA();
+}
+
 bool CDicomTag::SetUIDDescription(const char* uid)
 {
     if (!uid) return false;
@@ -433,7 +439,7 @@ bool CDicomTag::SetUIDDescription(const char* uid)
     {
         if (key.CompareNoCase(uidtags[i].UID) == 0)
         {
-            m_strUIDDescription = uidtags[i].name;
+            m_nUIDDescription = i;
             return true;
         }
     }

@@ -66,7 +66,7 @@ class CDicomTag
     static CStringA GetDescription(unsigned short group, unsigned short element);
     static CStringA GetTagDescription(unsigned short group, unsigned short element);
     bool SetUIDDescription(const char* uid);
-    CStringA GetUIDDescription() const { return m_strUIDDescription; }
+    CStringA GetUIDDescription() const;
     uint64_t GetOffset() const { return m_nOffset; }
     void SetOffset(uint64_t offset) { m_nOffset = offset; }
     CDicomTag* GetParentTag() const { return m_pParentTag; }
@@ -216,8 +216,9 @@ class CDicomTag
 
     unsigned short m_nGroup = 0;
     unsigned short m_nElement = 0;
+    // The name of the UID the value holds: its row in the table of named UIDs, -1 for none.
+    int m_nUIDDescription = -1;
     CStringA m_strDescription;
-    CStringA m_strUIDDescription;
     std::vector<CDicomTag*> m_vSQTags;
     CDicomVR m_clVR;
     CTagData m_clData;
