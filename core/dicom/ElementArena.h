@@ -70,6 +70,6 @@ class ElementArena
     Block* m_pBlocks = nullptr;
     char* m_pNext = nullptr;
     char* m_pEnd = nullptr;
-    size_t m_nNextBlock = 8192;
+    size_t m_nNextBlock = 2048;
     size_t m_nReserved = 0;
 };
