@@ -659,9 +659,9 @@ bool CDicomHeader::CheckTransferSyntax()
 bool CDicomHeader::IsSequenceLike(CDicomTag* e) const
 {
     const bool undefined = e->IsUndefinedLength();
-    const CStringA vr = e->GetVR();
-    return vr.Compare("SQ") == 0 || (undefined && !m_bExplicitVRFile) ||
-           (undefined && (vr.Compare("UN") == 0 || vr.Compare("OB") == 0));
+    const char* vr = e->GetVRText();
+    return std::strcmp(vr, "SQ") == 0 || (undefined && !m_bExplicitVRFile) ||
+           (undefined && (std::strcmp(vr, "UN") == 0 || std::strcmp(vr, "OB") == 0));
 }
 
 bool CDicomHeader::LastIsPixelData() const
@@ -864,8 +864,7 @@ bool CDicomHeader::ReadVRAndSizes(FILE*, CDicomTag* element)
         return true;
     }
     if (!m_clReader.ReadU16(shortSize, "16-bit length")) return false;
-    CStringA vrText = element->GetVR();
-    if (shortSize == 0 && CDicomTag::IsTagWithLongSizeData(vrText))
+    if (shortSize == 0 && CDicomTag::IsTagWithLongSizeData(element->GetVRText()))
     {
         if (!Ensure(4) || !m_clReader.ReadU32(longSize, "32-bit length")) return false;
     }
@@ -1352,7 +1351,8 @@ bool CDicomHeader::ReadHeader(FILE* file, bool buffered, HeaderFrames frames)
     if (m_pInflater) m_nFileSize = m_nBufferedBytes;
     EndRead();
     SetFileType();
-    SetPixelModule(*this, m_nFileFrameBound);
+    // The description above still holds: nothing read since then changed the list.
+    SetPixelModuleAfterDescription(*this, m_nFileFrameBound);
     return true;
 }
 

@@ -54,6 +54,8 @@ class CDicomTag
     unsigned short GetElement() const { return m_nElement; }
     bool IsItem() const { return m_nGroup == 0xFFFE && m_nElement == 0xE000; }
     CStringA GetVR() const { return m_clVR.GetVR(); }
+    // GetVR's text in place, good until the VR changes.
+    const char* GetVRText() const { return m_clVR.GetVRText(); }
     CStringA GetVR(unsigned short group, unsigned short element) const;
     void SetVR(const CStringA& vr) { m_clVR.SetVR(vr); }
     void SetVR(const char* vr) { m_clVR.SetVR(vr); }

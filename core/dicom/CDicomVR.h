@@ -19,6 +19,8 @@ class CDicomVR
     void SetVR(const char* vr);
     // The VR when it is set, else the possible VR.
     CStringA GetVR() const;
+    // The same text in place, good until the VR changes: for the reader, which asks for every element.
+    const char* GetVRText() const { return HasVR() ? VRText() : PossibleText(); }
     void SetPossibleVR(const CStringA& vr);
     // The VR when it is set; else the possible VR, guessed from the value the first time it is asked for.
     CStringA GetPossibleVR(unsigned char* value, unsigned int length, bool longLength);
