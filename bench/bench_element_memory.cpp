@@ -37,17 +37,29 @@ size_t CountElements(const std::vector<CDicomTag*>& list)
     return n;
 }
 
+// The DICOMDIR's folder, made once and removed at exit.
+struct Folder
+{
+    fs::path dir;
+    ~Folder()
+    {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+};
+
 const fs::path& Dicomdir()
 {
+    static Folder folder;
     static const fs::path path = []
     {
-        char folder[] = "/tmp/qm_element_memory_XXXXXX";
-        if (!mkdtemp(folder)) return fs::path();
-        const fs::path dir(folder);
-        if (RunQuiet({"/usr/bin/python3", QM_SOURCE_DIR "/bench/make_record_heavy_dicomdir.py", dir.string(),
-                      std::to_string(kRecords)}) != 0)
+        char name[] = "/tmp/qm_element_memory_XXXXXX";
+        if (!mkdtemp(name)) return fs::path();
+        folder.dir = name;
+        if (RunQuiet({"/usr/bin/python3", QM_SOURCE_DIR "/bench/make_record_heavy_dicomdir.py",
+                      folder.dir.string(), std::to_string(kRecords)}) != 0)
             return fs::path();
-        return dir / "DICOMDIR";
+        return folder.dir / "DICOMDIR";
     }();
     return path;
 }
