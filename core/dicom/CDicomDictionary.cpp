@@ -235,7 +235,8 @@ bool CDicomDictionary::InitializeDictionary(const char* path)
         DictionaryLine parsed;
         DictionaryLineKind kind = ParseDictionaryLine(line.c_str(), parsed);
         if (kind == DictionaryLineKind::Blank) break;
-        if (kind == DictionaryLineKind::Entry) fromFile[MakeKey(parsed.group, parsed.element)] = MakeEntry(parsed);
+        if (kind == DictionaryLineKind::Entry)
+            fromFile[MakeKey(parsed.group, parsed.element)] = MakeEntry(parsed);
     }
 
     // Merge the two key-sorted lists; an entry from the file replaces a built-in one.
@@ -290,6 +291,20 @@ CStringA CDicomDictionary::GetVR(unsigned short group, unsigned short element) c
     const bool privateGroup = (group & 1) && group > 0x0008 && group != 0xFFFF;
     if (privateGroup && element >= 0x0010 && element <= 0x00FF) return CStringA("LO");
     return CStringA();
+}
+
+bool CDicomDictionary::GetVR(unsigned short group, unsigned short element, char (&vr)[3]) const
+{
+    const Lookup* lookup = Current();
+    const CDictionaryData* entry = lookup ? Find(*lookup, group, element) : nullptr;
+    const bool privateGroup = (group & 1) && group > 0x0008 && group != 0xFFFF;
+    const char* text = entry                                                    ? entry->m_szVR1
+                       : privateGroup && element >= 0x0010 && element <= 0x00FF ? "LO"
+                                                                                : "";
+    vr[0] = text[0];
+    vr[1] = vr[0] ? text[1] : 0;
+    vr[2] = 0;
+    return vr[0] != 0;
 }
 
 bool CDicomDictionary::IsUnsignedOrSigned(unsigned short group, unsigned short element) const

@@ -37,6 +37,8 @@ class CDicomDictionary
     // entries of their base group.
     // Private Creator elements (gggg,0010-00FF) of private groups are LO without an entry of their own.
     CStringA GetVR(unsigned short group, unsigned short element) const;
+    // The same VR into a caller's buffer, asked for every element read; false when there is none.
+    bool GetVR(unsigned short group, unsigned short element, char (&vr)[3]) const;
     // The entry is "US or SS": the data set's Pixel Representation decides which one an implicit-VR
     // value is.
     bool IsUnsignedOrSigned(unsigned short group, unsigned short element) const;

@@ -4,6 +4,7 @@
 #include "CDicomTag.h"
 #include "CDicomTag7FE0.h"
 #include "DicomCharset.h"
+#include "ElementArena.h"
 #include "LargeBlockCache.h"
 #include "PasswordContainer.h"
 #include "Utility.h"
@@ -155,6 +156,8 @@ void CDicomHeader::Clear()
     for (CDicomTag* e : *this)
         delete e;
     clear();
+    // Elements handed on to others keep the arena; a later read starts a fresh one.
+    if (m_pArena) std::exchange(m_pArena, nullptr)->Release();
     EndRead();
     ReturnReadBuffer(m_vLendingBuffer);
     std::free(m_pTrailingData);
@@ -470,8 +473,18 @@ bool CDicomHeader::IsPapyrusFile(FILE*)
 
 // ---------------------------------------------------------------- parsing
 
+ElementArena* CDicomHeader::ReadArena()
+{
+    if (!m_pArena) m_pArena = ElementArena::Create();
+    return m_pArena;
+}
+
 bool CDicomHeader::ParseFile(FILE* file)
 {
+    ElementArena::Scope arena(ReadArena());
+    // A header up to its pixel data holds a few dozen elements: the list grows once or twice, not eight
+    // times.
+    if (empty()) reserve(64);
     // A password container holds ciphertext: read as plain data it would give made-up elements.
     if (Position() == 0 &&
         IsPasswordContainer(m_pReadData, (unsigned long)std::min(m_nBufferedBytes, m_nFileSize)))
@@ -652,9 +665,9 @@ bool CDicomHeader::CheckTransferSyntax()
 bool CDicomHeader::IsSequenceLike(CDicomTag* e) const
 {
     const bool undefined = e->IsUndefinedLength();
-    const CStringA vr = e->GetVR();
-    return vr.Compare("SQ") == 0 || (undefined && !m_bExplicitVRFile) ||
-           (undefined && (vr.Compare("UN") == 0 || vr.Compare("OB") == 0));
+    const char* vr = e->GetVRText();
+    return std::strcmp(vr, "SQ") == 0 || (undefined && !m_bExplicitVRFile) ||
+           (undefined && (std::strcmp(vr, "UN") == 0 || std::strcmp(vr, "OB") == 0));
 }
 
 bool CDicomHeader::LastIsPixelData() const
@@ -877,8 +890,7 @@ bool CDicomHeader::ReadVRAndSizes(FILE*, CDicomTag* element)
         return true;
     }
     if (!m_clReader.ReadU16(shortSize, "16-bit length")) return false;
-    CStringA vrText = element->GetVR();
-    if (shortSize == 0 && CDicomTag::IsTagWithLongSizeData(vrText))
+    if (shortSize == 0 && CDicomTag::IsTagWithLongSizeData(element->GetVRText()))
     {
         if (!Ensure(4) || !m_clReader.ReadU32(longSize, "32-bit length")) return false;
     }
@@ -940,20 +952,17 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     if (!pixel)
     {
         if (!Ensure(length)) return false;
-        auto* value = static_cast<unsigned char*>(std::malloc(length ? size_t(length) : 1));
-        if (!value)
+        if (!element->CopyData(m_pReadData + Position(), (unsigned int)length))
         {
             for (CDicomTag* e : *this)
                 delete e;
             clear();
             return false;
         }
-        std::memcpy(value, m_pReadData + Position(), size_t(length));
         if (IsBigEndian())
             if (const unsigned int unit =
                     topLevel ? ByteOrderUnit(element) : CDicomVR::GetByteOrderUnit(element->GetVR()))
-                SwapEndianUnits(value, length, unit);
-        element->SetData(element->GetShortSize(), element->GetLongSize(), value);
+                SwapEndianUnits(element->GetData(), length, unit);
         return true;
     }
 
@@ -1388,7 +1397,8 @@ bool CDicomHeader::ReadHeader(FILE* file, bool buffered, HeaderFrames frames, He
     if (m_pInflater) m_nFileSize = m_nBufferedBytes;
     EndRead();
     SetFileType();
-    SetPixelModule(*this, m_nFileFrameBound);
+    // The description above still holds: nothing read since then changed the list.
+    SetPixelModuleAfterDescription(*this, m_nFileFrameBound);
     return true;
 }
 
@@ -1674,6 +1684,7 @@ void CDicomHeader::AppendUnparsedRemainder()
 
 bool CDicomHeader::ParseFileChecker(FILE* file)
 {
+    ElementArena::Scope arena(ReadArena());
     // Mode detection as for the normal reader.
     if (m_nFileSize < 132)
     {

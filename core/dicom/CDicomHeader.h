@@ -19,6 +19,7 @@
 
 class CDicomTag;
 class CRect;
+class ElementArena;
 
 class CDicomHeader : public CTagArray
 {
@@ -555,4 +556,7 @@ class CDicomHeader : public CTagArray
     CStringA m_strPixelDataProblem;
     // Notes the encapsulated items of the element whose value starts at `from` in a plain file.
     void ListFragments(FILE* file, uint64_t from);
+    // Where this header's reads put their elements; held until Clear, and by each element drawn from it.
+    ElementArena* ReadArena();
+    ElementArena* m_pArena = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "CDicomDictionary.h"
 #include "DICOMDefinitions.h"
 #include "DicomCharsetTable.h"
+#include "ElementArena.h"
 
 #include <algorithm>
 #include <cassert>
@@ -201,6 +202,39 @@ CDicomTag& CDicomTag::operator=(const CDicomTag& src)
     return *this;
 }
 
+void* CDicomTag::operator new(std::size_t size)
+{
+    // The pixel data element (a larger class) and anything made outside a read stay on the heap.
+    if (size == sizeof(CDicomTag))
+        if (void* memory = ElementArena::AllocateElement(size)) return memory;
+    return ::operator new(size);
+}
+
+void CDicomTag::operator delete(CDicomTag* element, std::destroying_delete_t)
+{
+    if (!element) return;
+    ElementArena* arena = element->m_pArena;
+    void* whole = dynamic_cast<void*>(element);
+    element->~CDicomTag();
+    if (!arena)
+    {
+        ::operator delete(whole);
+        return;
+    }
+    arena->Forget(element, sizeof(CDicomTag));
+    arena->Release();
+}
+
+void CDicomTag::operator delete(void* memory)
+{
+    if (!ElementArena::AbandonElement(memory)) ::operator delete(memory);
+}
+
+ElementArena* CDicomTag::ClaimArena(const CDicomTag* element)
+{
+    return ElementArena::Claim(element);
+}
+
 CDicomTag::~CDicomTag()
 {
     // The members free their own storage; only the children are owned by pointer.
@@ -214,7 +248,7 @@ void CDicomTag::FreeMem()
     m_nGroup = 0;
     m_nElement = 0;
     m_strDescription.Empty();
-    m_strUIDDescription.Empty();
+    m_nUIDDescription = -1;
     m_clVR.Clear();
     m_pParentTag = nullptr;
     m_nOffset = 0;
@@ -226,7 +260,7 @@ bool CDicomTag::Create(unsigned short group, unsigned short element)
     RemoveAllSequences();
     m_clVR.Clear();
     m_strDescription.Empty();
-    m_strUIDDescription.Empty();
+    m_nUIDDescription = -1;
     m_nGroup = group;
     m_nElement = element;
     SetVRName();
@@ -255,7 +289,7 @@ bool CDicomTag::Create(unsigned short group, unsigned short element, CStringA vr
     RemoveAllSequences();
     m_clVR.Clear();
     m_strDescription.Empty();
-    m_strUIDDescription.Empty();
+    m_nUIDDescription = -1;
     // An undefined length carries no bytes to copy.
     unsigned int length = longSize ? (longSize == UNDEFINED_LENGTH ? 0 : longSize) : shortSize;
     unsigned char* buffer = nullptr;
@@ -301,7 +335,8 @@ CDicomTag* CDicomTag::Modify(const CDicomTag* src, bool bCleanCopy)
     CTagData data;
     data = src->m_clData;
     CDicomVR vr = src->m_clVR;
-    CStringA description = src->m_strDescription, uidDescription = src->m_strUIDDescription;
+    CStringA description = src->m_strDescription;
+    const int uidDescription = src->m_nUIDDescription;
     unsigned short group = src->m_nGroup, element = src->m_nElement;
     uint64_t offset = src->m_nOffset;
     CDicomTag* parent = src->m_pParentTag;
@@ -311,7 +346,7 @@ CDicomTag* CDicomTag::Modify(const CDicomTag* src, bool bCleanCopy)
     m_nGroup = group;
     m_nElement = element;
     m_strDescription = description;
-    m_strUIDDescription = uidDescription;
+    m_nUIDDescription = uidDescription;
     m_clVR = vr;
     m_nOffset = offset;
     // Hand the bytes over without a second copy.
@@ -359,8 +394,8 @@ bool CDicomTag::SetVRName()
         SetVR(CStringA("UL"));
         return true;
     }
-    CStringA vr = g_clDicomDictionary.GetVR(m_nGroup, m_nElement);
-    if (vr.IsEmpty()) return false;
+    char vr[3];
+    if (!g_clDicomDictionary.GetVR(m_nGroup, m_nElement, vr)) return false;
     SetVR(vr);
     return true;
 }
@@ -389,6 +424,11 @@ CStringA CDicomTag::GetTagDescription(unsigned short group, unsigned short eleme
     return GetDescription(group, element);
 }
 
+CStringA CDicomTag::GetUIDDescription() const
+{
+    return m_nUIDDescription >= 0 ? CStringA(uidtags[m_nUIDDescription].name) : CStringA();
+}
+
 bool CDicomTag::SetUIDDescription(const char* uid)
 {
     if (!uid) return false;
@@ -399,7 +439,7 @@ bool CDicomTag::SetUIDDescription(const char* uid)
     {
         if (key.CompareNoCase(uidtags[i].UID) == 0)
         {
-            m_strUIDDescription = uidtags[i].name;
+            m_nUIDDescription = i;
             return true;
         }
     }
@@ -435,6 +475,24 @@ void CDicomTag::StoreByLengthRule(unsigned char* buffer, unsigned int length)
 void CDicomTag::SetData(unsigned short shortSize, unsigned int longSize, unsigned char* value)
 {
     m_clData.Set(shortSize, longSize, value);
+}
+
+bool CDicomTag::CopyData(const unsigned char* value, unsigned int length)
+{
+    const unsigned short shortSize = m_clData.GetShortSize();
+    const unsigned int longSize = m_clData.GetLongSize();
+    // Only the thread reading into the arena draws from it.
+    if (m_pArena && m_pArena == ElementArena::Current() && length <= ElementArena::kValueLimit)
+        if (auto* bytes = static_cast<unsigned char*>(m_pArena->Allocate(length)))
+        {
+            if (value && length) memcpy(bytes, value, length);
+            m_clData.Lend(shortSize, longSize, bytes);
+            return true;
+        }
+    unsigned char* bytes = CopyBytes(value, length);
+    if (!bytes) return false;
+    m_clData.Set(shortSize, longSize, bytes);
+    return true;
 }
 
 bool CDicomTag::SetData(const unsigned char* value, unsigned int length)

@@ -5,8 +5,12 @@
 #include "CStringA.h"
 #include "CTagData.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
+
+class ElementArena;
 
 class CDicomTag
 {
@@ -27,6 +31,14 @@ class CDicomTag
     CDicomTag& operator=(const CDicomTag& src);
     virtual ~CDicomTag();
 
+    // Elements made while a header reads come from that header's element arena; every other one from the
+    // heap. Either is released by delete, the arena once its last element and its header are gone.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(CDicomTag* element, std::destroying_delete_t);
+    // Only for a construction that fails.
+    static void operator delete(void* memory);
+
     bool Create(unsigned short group, unsigned short element);
     bool Create(unsigned short group, unsigned short element, unsigned int length,
                 const unsigned char* value);
@@ -42,6 +54,8 @@ class CDicomTag
     unsigned short GetElement() const { return m_nElement; }
     bool IsItem() const { return m_nGroup == 0xFFFE && m_nElement == 0xE000; }
     CStringA GetVR() const { return m_clVR.GetVR(); }
+    // GetVR's text in place, good until the VR changes.
+    const char* GetVRText() const { return m_clVR.GetVRText(); }
     CStringA GetVR(unsigned short group, unsigned short element) const;
     void SetVR(const CStringA& vr) { m_clVR.SetVR(vr); }
     void SetVR(const char* vr) { m_clVR.SetVR(vr); }
@@ -54,7 +68,7 @@ class CDicomTag
     static CStringA GetDescription(unsigned short group, unsigned short element);
     static CStringA GetTagDescription(unsigned short group, unsigned short element);
     bool SetUIDDescription(const char* uid);
-    CStringA GetUIDDescription() const { return m_strUIDDescription; }
+    CStringA GetUIDDescription() const;
     uint64_t GetOffset() const { return m_nOffset; }
     void SetOffset(uint64_t offset) { m_nOffset = offset; }
     CDicomTag* GetParentTag() const { return m_pParentTag; }
@@ -84,6 +98,9 @@ class CDicomTag
 
     // Value storage.
     void SetData(unsigned short shortSize, unsigned int longSize, unsigned char* value);
+    // A copy of length bytes as the value, both length fields as they are; for an element a read is
+    // making, a small value goes into that read's arena. False when memory runs out.
+    bool CopyData(const unsigned char* value, unsigned int length);
     bool SetData(const unsigned char* value, unsigned int length);
     bool SetData(const unsigned char* value);
     void ModifyData(unsigned long length, const unsigned char* value);
@@ -201,11 +218,18 @@ class CDicomTag
 
     unsigned short m_nGroup = 0;
     unsigned short m_nElement = 0;
+    // The name of the UID the value holds: its row in the table of named UIDs, -1 for none.
+    int m_nUIDDescription = -1;
     CStringA m_strDescription;
-    CStringA m_strUIDDescription;
     std::vector<CDicomTag*> m_vSQTags;
     CDicomVR m_clVR;
     CTagData m_clData;
     CDicomTag* m_pParentTag = nullptr;
     uint64_t m_nOffset = 0;
+    // The arena this element's memory belongs to; null for one on the heap, the stack or inside another
+    // object. Never copied: it says where this object lives.
+    ElementArena* const m_pArena = ClaimArena(this);
+
+  private:
+    static ElementArena* ClaimArena(const CDicomTag* element);
 };

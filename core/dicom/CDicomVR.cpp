@@ -1,9 +1,8 @@
 #include "CDicomVR.h"
 
-#include <bitset>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
 const char CDicomVR::g_szVRTable[CDicomVR::VR_COUNT][3] = {
     "AE", "AS", "AT", "CS", "DA", "DS", "DT", "FL", "FD", "IS", "LO", "LT", "PN", "SH", "SL", "SS", "ST",
@@ -18,35 +17,64 @@ CStringA Upper(const CStringA& text)
     return upper;
 }
 
-bool OneOf(const char* vr, std::initializer_list<const char*> list)
-{
-    for (const char* candidate : list)
-        if (strcmp(vr, candidate) == 0) return true;
-    return false;
-}
-
-// The upper-cased text is one of the listed VRs.
-bool UpperOneOf(const CStringA& vr, std::initializer_list<const char*> list)
-{
-    return OneOf(Upper(vr), list);
-}
-
 bool IsCapital(char c)
 {
     return c >= 'A' && c <= 'Z';
 }
 
-// Bit (first - 'A') * 26 + (second - 'A') is set for each code of the VR table.
-const std::bitset<26 * 26>& KnownCodes()
+// The codes of g_szVRTable.
+constexpr char kKnownCodes[] =
+    "AE AS AT CS DA DS DT FL FD IS LO LT PN SH SL SS ST SV TM UC UI UL UN UR US UT UV "
+    "OB OD OF OL OV OW SQ";
+
+struct CodeClass
 {
-    static const std::bitset<26 * 26> known = []
-    {
-        std::bitset<26 * 26> bits;
-        for (const char* entry : CDicomVR::g_szVRTable)
-            bits.set(size_t(entry[0] - 'A') * 26 + size_t(entry[1] - 'A'));
-        return bits;
-    }();
-    return known;
+    const char* codes;
+    unsigned int flag;
+};
+
+// Which codes each class test names; a code in no list has only kKnown (when in the VR table) or nothing.
+constexpr CodeClass kClasses[] = {
+    {"AT OF FL FD OD OL OV SL SS SV UL US UV OB OW SQ", CDicomVR::kNotAlphaNumeric},
+    {"OB OW", CDicomVR::kBinary},
+    {"SQ", CDicomVR::kSequence},
+    {"DS", CDicomVR::kDecimalString},
+    {"FL OF FD", CDicomVR::kDecimalNumber},
+    {"FL OF", CDicomVR::kFloatNumber},
+    {"FD", CDicomVR::kDoubleNumber},
+    {"SH", CDicomVR::kShortString},
+    {"IS", CDicomVR::kIntegerString},
+    {"LO", CDicomVR::kLongString},
+    {"SS US SL UL", CDicomVR::kIntegerNumber},
+    {"SS US", CDicomVR::kShortNumber},
+    {"SL UL", CDicomVR::kLongNumber},
+    {"SS SL", CDicomVR::kSignedNumber},
+    {"SS US SL UL FL FD OF IS DS", CDicomVR::kNumber},
+    {"AT", CDicomVR::kAttributeTag},
+    {"DA", CDicomVR::kDateTag},
+    {"TM", CDicomVR::kTimeTag},
+    {"PN", CDicomVR::kPersonNameTag},
+};
+
+struct CodeTable
+{
+    unsigned int flags[26 * 26] = {};
+};
+
+constexpr CodeTable MakeCodeTable()
+{
+    CodeTable table;
+    for (const char* p = kKnownCodes; p[0] && p[1]; p += p[2] ? 3 : 2)
+        table.flags[(p[0] - 'A') * 26 + (p[1] - 'A')] |= CDicomVR::kKnown;
+    for (const CodeClass& c : kClasses)
+        for (const char* p = c.codes; p[0] && p[1]; p += p[2] ? 3 : 2)
+            table.flags[(p[0] - 'A') * 26 + (p[1] - 'A')] |= c.flag;
+    return table;
+}
+
+char UpperByte(char c)
+{
+    return static_cast<char>(toupper(static_cast<signed char>(c)));
 }
 
 bool IsBinaryByte(unsigned char c)
@@ -147,6 +175,43 @@ const char* GuessTextValue(const unsigned char* value, unsigned int length)
 }
 } // namespace
 
+CDicomVR::CDicomVR(const CDicomVR& other)
+{
+    *this = other;
+}
+
+CDicomVR& CDicomVR::operator=(const CDicomVR& other)
+{
+    if (this == &other) return *this;
+    Store(0, other.VRText());
+    Store(1, other.PossibleText());
+    return *this;
+}
+
+CDicomVR::~CDicomVR()
+{
+    delete[] m_pLongTexts;
+}
+
+void CDicomVR::Store(int slot, const char* text)
+{
+    char* inlineText = slot == 0 ? m_szVR : m_szPossibleVR;
+    const size_t length = text ? strlen(text) : 0;
+    if (length < size_t(kInline))
+    {
+        // The text may be this object's own long one: copied before that is emptied.
+        char copy[kInline] = {};
+        if (length) memcpy(copy, text, length);
+        memcpy(inlineText, copy, kInline);
+        if (m_pLongTexts) m_pLongTexts[slot].Empty();
+        return;
+    }
+    if (!m_pLongTexts) m_pLongTexts = new CStringA[2];
+    m_pLongTexts[slot] = CStringA(text);
+    memset(inlineText, 0, kInline);
+    inlineText[kInline - 1] = 1;
+}
+
 void CDicomVR::SetVR(const CStringA& vr)
 {
     SetVR(vr.GetString());
@@ -157,26 +222,31 @@ void CDicomVR::SetVR(const char* vr)
     // Set for every element read: a code that is already two capitals is taken as it is, with no
     // string made; anything else is upper-cased as text.
     if (vr && IsCapital(vr[0]) && IsCapital(vr[1]) && !vr[2])
-        m_strVR = vr;
+    {
+        m_szVR[0] = vr[0];
+        m_szVR[1] = vr[1];
+        memset(m_szVR + 2, 0, kInline - 2);
+        if (m_pLongTexts) m_pLongTexts[0].Empty();
+    }
     else
-        m_strVR = Upper(CStringA(vr));
+        Store(0, Upper(CStringA(vr)));
 }
 
 CStringA CDicomVR::GetVR() const
 {
-    return m_strVR.IsEmpty() ? m_strPossibleVR : m_strVR;
+    return CStringA(HasVR() ? VRText() : PossibleText());
 }
 
 void CDicomVR::SetPossibleVR(const CStringA& vr)
 {
-    m_strPossibleVR = Upper(vr);
+    Store(1, Upper(vr));
 }
 
 CStringA CDicomVR::GetPossibleVR(unsigned char* value, unsigned int length, bool longLength)
 {
-    if (!m_strVR.IsEmpty()) return m_strVR;
-    if (m_strPossibleVR.IsEmpty()) FindPossibleVR(value, length, longLength);
-    return m_strPossibleVR;
+    if (HasVR()) return CStringA(VRText());
+    if (!PossibleText()[0]) FindPossibleVR(value, length, longLength);
+    return CStringA(PossibleText());
 }
 
 bool CDicomVR::FindPossibleVR(unsigned char* value, unsigned int length, bool longLength)
@@ -202,13 +272,13 @@ bool CDicomVR::FindPossibleVR(unsigned char* value, unsigned int length, bool lo
         guess = GuessShortValue(*this, value, length);
     else
         guess = GuessTextValue(value, length);
-    m_strPossibleVR = guess;
+    Store(1, guess);
     return true;
 }
 
 int CDicomVR::GetIntegerValue(unsigned char* value, unsigned int size) const
 {
-    if (!value || !(m_strVR.IsEmpty() || OneOf(m_strVR, {"SS", "US", "SL", "UL"}))) return 0;
+    if (!value || (HasVR() && !(Flags() & kIntegerNumber))) return 0;
     switch (size)
     {
     case 1:
@@ -232,13 +302,13 @@ int CDicomVR::GetIntegerValue(unsigned char* value, unsigned int size) const
 
 bool CDicomVR::IsEqual(const CStringA& vr) const
 {
-    return m_strVR == Upper(vr);
+    return strcmp(VRText(), Upper(vr)) == 0;
 }
 
 void CDicomVR::Clear()
 {
-    m_strVR.Empty();
-    m_strPossibleVR.Empty();
+    Store(0, nullptr);
+    Store(1, nullptr);
 }
 
 bool CDicomVR::IsValidVR(const CStringA& vr)
@@ -249,8 +319,7 @@ bool CDicomVR::IsValidVR(const CStringA& vr)
 bool CDicomVR::IsValidVR(const char* text)
 {
     // Asked for every element read and written: two capitals index a 26 x 26 table of the known codes.
-    if (!text || !IsCapital(text[0]) || !IsCapital(text[1]) || text[2]) return false;
-    return KnownCodes().test(size_t(text[0] - 'A') * 26 + size_t(text[1] - 'A'));
+    return CodeFlags(text, false) & kKnown;
 }
 
 bool CDicomVR::IsVRCode(const CStringA& vr)
@@ -265,83 +334,89 @@ bool CDicomVR::IsVRCode(const char* text)
 
 bool CDicomVR::IsAlphaNumeric(const CStringA& vr)
 {
-    return !OneOf(
-        vr, {"AT", "OF", "FL", "FD", "OD", "OL", "OV", "SL", "SS", "SV", "UL", "US", "UV", "OB", "OW", "SQ"});
+    return !(CodeFlags(vr, false) & kNotAlphaNumeric);
 }
 
 bool CDicomVR::IsBinary(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"OB", "OW"});
+    return CodeFlags(vr, true) & kBinary;
 }
 bool CDicomVR::IsSequence(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"SQ"});
+    return CodeFlags(vr, true) & kSequence;
 }
 bool CDicomVR::IsDecimalString(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"DS"});
+    return CodeFlags(vr, true) & kDecimalString;
 }
 bool CDicomVR::IsDecimalNumber(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"FL", "OF", "FD"});
+    return CodeFlags(vr, true) & kDecimalNumber;
 }
 bool CDicomVR::IsFloatNumber(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"FL", "OF"});
+    return CodeFlags(vr, true) & kFloatNumber;
 }
 bool CDicomVR::IsDoubleNumber(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"FD"});
+    return CodeFlags(vr, true) & kDoubleNumber;
 }
 bool CDicomVR::IsShortString(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"SH"});
+    return CodeFlags(vr, true) & kShortString;
 }
 bool CDicomVR::IsIntegerString(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"IS"});
+    return CodeFlags(vr, true) & kIntegerString;
 }
 bool CDicomVR::IsLongString(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"LO"});
+    return CodeFlags(vr, true) & kLongString;
 }
 bool CDicomVR::IsIntegerNumber(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"SS", "US", "SL", "UL"});
+    return CodeFlags(vr, true) & kIntegerNumber;
 }
 bool CDicomVR::IsShortNumber(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"SS", "US"});
+    return CodeFlags(vr, true) & kShortNumber;
 }
 bool CDicomVR::IsLongNumber(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"SL", "UL"});
+    return CodeFlags(vr, true) & kLongNumber;
 }
 bool CDicomVR::IsSignedNumber(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"SS", "SL"});
+    return CodeFlags(vr, true) & kSignedNumber;
 }
-
 bool CDicomVR::IsNumber(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"SS", "US", "SL", "UL", "FL", "FD", "OF", "IS", "DS"});
+    return CodeFlags(vr, true) & kNumber;
 }
-
 bool CDicomVR::IsAttributeTag(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"AT"});
+    return CodeFlags(vr, true) & kAttributeTag;
 }
 bool CDicomVR::IsDateTag(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"DA"});
+    return CodeFlags(vr, true) & kDateTag;
 }
 bool CDicomVR::IsTimeTag(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"TM"});
+    return CodeFlags(vr, true) & kTimeTag;
 }
 bool CDicomVR::IsPersonNameTag(const CStringA& vr)
 {
-    return UpperOneOf(vr, {"PN"});
+    return CodeFlags(vr, true) & kPersonNameTag;
+}
+
+unsigned int CDicomVR::CodeFlags(const char* text, bool upperFirst)
+{
+    static constexpr CodeTable kTable = MakeCodeTable();
+    if (!text || !text[0] || !text[1] || text[2]) return 0;
+    const char a = upperFirst ? UpperByte(text[0]) : text[0], b = upperFirst ? UpperByte(text[1]) : text[1];
+    if (!IsCapital(a) || !IsCapital(b)) return 0;
+    return kTable.flags[(a - 'A') * 26 + (b - 'A')];
 }
 
 unsigned int CDicomVR::GetByteOrderUnit(const CStringA& vr)

@@ -7,9 +7,9 @@ class CDicomVR
 {
   public:
     CDicomVR() = default;
-    CDicomVR(const CDicomVR&) = default;
-    CDicomVR& operator=(const CDicomVR&) = default;
-    virtual ~CDicomVR() {}
+    CDicomVR(const CDicomVR& other);
+    CDicomVR& operator=(const CDicomVR& other);
+    ~CDicomVR();
 
     // The 34 VRs of the current standard, in table order.
     static constexpr int VR_COUNT = 34;
@@ -19,6 +19,8 @@ class CDicomVR
     void SetVR(const char* vr);
     // The VR when it is set, else the possible VR.
     CStringA GetVR() const;
+    // The same text in place, good until the VR changes: for the reader, which asks for every element.
+    const char* GetVRText() const { return HasVR() ? VRText() : PossibleText(); }
     void SetPossibleVR(const CStringA& vr);
     // The VR when it is set; else the possible VR, guessed from the value the first time it is asked for.
     CStringA GetPossibleVR(unsigned char* value, unsigned int length, bool longLength);
@@ -31,7 +33,7 @@ class CDicomVR
 
     // Class tests: the member forms look at the VR alone (never the possible VR); the static forms at
     // the given text, upper-cased first except by IsAlphaNumeric and IsValidVR.
-    bool IsValidVR() const { return IsValidVR(m_strVR); }
+    bool IsValidVR() const { return Flags() & kKnown; }
     static bool IsValidVR(const CStringA& vr);
     static bool IsValidVR(const char* vr);
     // Two upper-case letters: the form of a VR code, known or not. An explicit-VR element with an
@@ -42,46 +44,87 @@ class CDicomVR
     // data sets (AT in 16-bit halves, OL in 32-bit words, OD/OV/SV/UV in 64-bit words); 0 for bytes
     // and text, which keep their order.
     static unsigned int GetByteOrderUnit(const CStringA& vr);
-    bool IsAlphaNumeric() const { return IsAlphaNumeric(m_strVR); }
+    bool IsAlphaNumeric() const { return !(Flags() & kNotAlphaNumeric); }
     static bool IsAlphaNumeric(const CStringA& vr);
-    bool IsBinary() const { return IsBinary(m_strVR); }
+    bool IsBinary() const { return Flags() & kBinary; }
     static bool IsBinary(const CStringA& vr);
-    bool IsSequence() const { return IsSequence(m_strVR); }
+    bool IsSequence() const { return Flags() & kSequence; }
     static bool IsSequence(const CStringA& vr);
-    bool IsDecimalString() const { return IsDecimalString(m_strVR); }
+    bool IsDecimalString() const { return Flags() & kDecimalString; }
     static bool IsDecimalString(const CStringA& vr);
-    bool IsDecimalNumber() const { return IsDecimalNumber(m_strVR); }
+    bool IsDecimalNumber() const { return Flags() & kDecimalNumber; }
     static bool IsDecimalNumber(const CStringA& vr);
-    bool IsFloatNumber() const { return IsFloatNumber(m_strVR); }
+    bool IsFloatNumber() const { return Flags() & kFloatNumber; }
     static bool IsFloatNumber(const CStringA& vr);
-    bool IsDoubleNumber() const { return IsDoubleNumber(m_strVR); }
+    bool IsDoubleNumber() const { return Flags() & kDoubleNumber; }
     static bool IsDoubleNumber(const CStringA& vr);
-    bool IsShortString() const { return IsShortString(m_strVR); }
+    bool IsShortString() const { return Flags() & kShortString; }
     static bool IsShortString(const CStringA& vr);
-    bool IsIntegerString() const { return IsIntegerString(m_strVR); }
+    bool IsIntegerString() const { return Flags() & kIntegerString; }
     static bool IsIntegerString(const CStringA& vr);
-    bool IsLongString() const { return IsLongString(m_strVR); }
+    bool IsLongString() const { return Flags() & kLongString; }
     static bool IsLongString(const CStringA& vr);
-    bool IsIntegerNumber() const { return IsIntegerNumber(m_strVR); }
+    bool IsIntegerNumber() const { return Flags() & kIntegerNumber; }
     static bool IsIntegerNumber(const CStringA& vr);
-    bool IsShortNumber() const { return IsShortNumber(m_strVR); }
+    bool IsShortNumber() const { return Flags() & kShortNumber; }
     static bool IsShortNumber(const CStringA& vr);
-    bool IsLongNumber() const { return IsLongNumber(m_strVR); }
+    bool IsLongNumber() const { return Flags() & kLongNumber; }
     static bool IsLongNumber(const CStringA& vr);
-    bool IsSignedNumber() const { return IsSignedNumber(m_strVR); }
+    bool IsSignedNumber() const { return Flags() & kSignedNumber; }
     static bool IsSignedNumber(const CStringA& vr);
-    bool IsNumber() const { return IsNumber(m_strVR); }
+    bool IsNumber() const { return Flags() & kNumber; }
     static bool IsNumber(const CStringA& vr);
-    bool IsAttributeTag() const { return IsAttributeTag(m_strVR); }
+    bool IsAttributeTag() const { return Flags() & kAttributeTag; }
     static bool IsAttributeTag(const CStringA& vr);
-    bool IsDateTag() const { return IsDateTag(m_strVR); }
+    bool IsDateTag() const { return Flags() & kDateTag; }
     static bool IsDateTag(const CStringA& vr);
-    bool IsTimeTag() const { return IsTimeTag(m_strVR); }
+    bool IsTimeTag() const { return Flags() & kTimeTag; }
     static bool IsTimeTag(const CStringA& vr);
-    bool IsPersonNameTag() const { return IsPersonNameTag(m_strVR); }
+    bool IsPersonNameTag() const { return Flags() & kPersonNameTag; }
     static bool IsPersonNameTag(const CStringA& vr);
 
+    // What a two-letter code is: bits of the classes above (kKnown for a code of the VR table); 0 for
+    // any other text. The class tests look it up instead of comparing texts.
+    enum : unsigned int
+    {
+        kKnown = 1u << 0,
+        kNotAlphaNumeric = 1u << 1,
+        kBinary = 1u << 2,
+        kSequence = 1u << 3,
+        kDecimalString = 1u << 4,
+        kDecimalNumber = 1u << 5,
+        kFloatNumber = 1u << 6,
+        kDoubleNumber = 1u << 7,
+        kShortString = 1u << 8,
+        kIntegerString = 1u << 9,
+        kLongString = 1u << 10,
+        kIntegerNumber = 1u << 11,
+        kShortNumber = 1u << 12,
+        kLongNumber = 1u << 13,
+        kSignedNumber = 1u << 14,
+        kNumber = 1u << 15,
+        kAttributeTag = 1u << 16,
+        kDateTag = 1u << 17,
+        kTimeTag = 1u << 18,
+        kPersonNameTag = 1u << 19
+    };
+    static unsigned int CodeFlags(const char* text, bool upperFirst);
+
   private:
-    CStringA m_strVR;         // upper case; empty when unknown
-    CStringA m_strPossibleVR; // upper case; empty until guessed or set
+    // Each text is kept inline up to seven bytes (a VR code has two); a longer one, which only a
+    // caller's text can be, goes to m_pLongTexts and marks its slot's last byte.
+    static constexpr int kInline = 8;
+    const char* VRText() const { return m_szVR[kInline - 1] ? m_pLongTexts[0].GetString() : m_szVR; }
+    const char* PossibleText() const
+    {
+        return m_szPossibleVR[kInline - 1] ? m_pLongTexts[1].GetString() : m_szPossibleVR;
+    }
+    bool HasVR() const { return m_szVR[0] || m_szVR[kInline - 1]; }
+    unsigned int Flags() const { return m_szVR[kInline - 1] ? 0 : CodeFlags(m_szVR, false); }
+    // Stores text (already upper case) in slot 0 (the VR) or 1 (the possible VR).
+    void Store(int slot, const char* text);
+
+    char m_szVR[kInline] = {};         // upper case; empty when unknown
+    char m_szPossibleVR[kInline] = {}; // upper case; empty until guessed or set
+    CStringA* m_pLongTexts = nullptr;  // two texts, made when one is longer than seven bytes
 };

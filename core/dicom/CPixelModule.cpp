@@ -242,6 +242,11 @@ void CPixelModule::SetPixelDescription(std::vector<CDicomTag*>& list)
 void CPixelModule::SetPixelModule(std::vector<CDicomTag*>& list, int64_t frameBound)
 {
     SetPixelDescription(list);
+    SetPixelModuleAfterDescription(list, frameBound);
+}
+
+void CPixelModule::SetPixelModuleAfterDescription(std::vector<CDicomTag*>& list, int64_t frameBound)
+{
     // A declared count is believed only as far as the data goes: records and loops follow the frames
     // present, whatever the header claims.
     if (frameBound < 0) frameBound = FramesPresent(list);

@@ -46,6 +46,8 @@ class CPixelModule
     void SetPixelModule(std::vector<CDicomTag*>& list, int64_t frameBound = -1);
     // The matrix, bit layout and declared frame count alone, without the per-frame records.
     void SetPixelDescription(std::vector<CDicomTag*>& list);
+    // SetPixelModule for a list whose pixel description was just set from it.
+    void SetPixelModuleAfterDescription(std::vector<CDicomTag*>& list, int64_t frameBound = -1);
     // Frames the list's pixel data holds: frames split by the reader, fragments of encapsulated data,
     // or whole frames in a plain value (a short last one counts); -1 without pixel data.
     int64_t FramesPresent(const std::vector<CDicomTag*>& list) const;

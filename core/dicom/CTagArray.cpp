@@ -95,7 +95,7 @@ bool CTagArray::InsertTag(CDicomTag*& element, bool bSorted)
         push_back(element);
         return true;
     }
-    if (element->GetVR().IsEmpty()) element->SetVR(element->GetPossibleVR());
+    if (!element->GetVRText()[0]) element->SetVR(element->GetPossibleVR());
     CDicomTag* last = empty() ? nullptr : back();
     // Appending keeps the order when the new tag sorts after the last one.
     if (!last || last->GetGroup() < element->GetGroup() ||

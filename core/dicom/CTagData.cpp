@@ -12,7 +12,23 @@ CTagData::CTagData(const CTagData& other) : CTagData()
 
 CTagData::~CTagData()
 {
-    free(m_pData);
+    Drop();
+}
+
+void CTagData::Drop()
+{
+    if (!m_bLent) free(m_pData);
+    m_pData = nullptr;
+    m_bLent = false;
+}
+
+// Bytes that may be grown: lent ones are copied to the heap first.
+static unsigned char* Resizable(unsigned char* data, bool lent, unsigned int length, unsigned int newLength)
+{
+    if (!lent) return static_cast<unsigned char*>(realloc(data, newLength));
+    auto* copy = static_cast<unsigned char*>(malloc(newLength ? newLength : 1));
+    if (copy && data && length) memcpy(copy, data, length < newLength ? length : newLength);
+    return copy;
 }
 
 CTagData& CTagData::operator=(const CTagData& other)
@@ -41,20 +57,30 @@ void CTagData::InitValues()
     m_nShortSize = 0;
     m_nLongSize = 0;
     m_pData = nullptr;
+    m_bLent = false;
 }
 
 void CTagData::Clear()
 {
-    free(m_pData);
+    Drop();
     InitValues();
 }
 
 void CTagData::Set(unsigned short shortSize, unsigned int longSize, unsigned char* data)
 {
-    if (data != m_pData) free(m_pData);
+    if (data != m_pData)
+    {
+        Drop();
+        m_pData = data;
+    }
     m_nShortSize = shortSize;
     m_nLongSize = longSize;
-    m_pData = data;
+}
+
+void CTagData::Lend(unsigned short shortSize, unsigned int longSize, unsigned char* data)
+{
+    Set(shortSize, longSize, data);
+    m_bLent = data != nullptr;
 }
 
 void CTagData::Update(void* value, unsigned int length)
@@ -73,7 +99,7 @@ bool CTagData::InsertAdditionalData(unsigned char* value, unsigned int length)
         Clear();
         return false;
     }
-    auto* grown = static_cast<unsigned char*>(realloc(m_pData, existing + length));
+    auto* grown = Resizable(m_pData, m_bLent, existing, existing + length);
     if (!grown)
     {
         Clear();
@@ -81,6 +107,7 @@ bool CTagData::InsertAdditionalData(unsigned char* value, unsigned int length)
     }
     memcpy(grown + existing, value, length);
     m_pData = grown;
+    m_bLent = false;
     m_nLongSize = existing + length;
     m_nShortSize = 0;
     return true;
@@ -89,7 +116,7 @@ bool CTagData::InsertAdditionalData(unsigned char* value, unsigned int length)
 bool CTagData::Grow(unsigned int newLength, char fill)
 {
     unsigned int length = GetDataSize();
-    auto* grown = static_cast<unsigned char*>(realloc(m_pData, newLength));
+    auto* grown = Resizable(m_pData, m_bLent, length, newLength);
     if (!grown)
     {
         Clear();
@@ -97,6 +124,7 @@ bool CTagData::Grow(unsigned int newLength, char fill)
     }
     memset(grown + length, static_cast<unsigned char>(fill), newLength - length);
     m_pData = grown;
+    m_bLent = false;
     // A short value that outgrows the 16-bit field moves to the long size.
     if (m_nLongSize || newLength > 0xFFFF)
     {

@@ -1,4 +1,5 @@
-// An element's value bytes (malloc'ed, owned) with the 16-bit and 32-bit length fields it had on disk.
+// An element's value bytes with the 16-bit and 32-bit length fields it had on disk. The bytes are
+// malloc'ed and owned, or lent by the element arena of the read that made them, which frees them.
 #pragma once
 
 class CTagData
@@ -9,7 +10,7 @@ class CTagData
     CTagData();
     CTagData(const CTagData& other);
     CTagData& operator=(const CTagData& other);
-    virtual ~CTagData();
+    ~CTagData();
 
     // Both sizes 0 and no data; the pointer is forgotten, not freed.
     void InitValues();
@@ -17,6 +18,9 @@ class CTagData
     void Clear();
     // Frees the old data and adopts the malloc'ed buffer and both sizes.
     void Set(unsigned short shortSize, unsigned int longSize, unsigned char* data);
+    // The same for bytes that stay owned elsewhere (an element arena): never freed or grown in place.
+    void Lend(unsigned short shortSize, unsigned int longSize, unsigned char* data);
+    bool IsLent() const { return m_bLent; }
     // Overwrites the value when length equals the current value length; otherwise does nothing.
     void Update(void* value, unsigned int length);
 
@@ -62,8 +66,11 @@ class CTagData
     // Grows the value to newLength bytes, filling with fill; on failure the value becomes empty.
     bool Grow(unsigned int newLength, char fill);
     void MoveToLongSize();
+    // Frees the bytes when they are ours; forgets them either way.
+    void Drop();
 
     unsigned short m_nShortSize; // value length when the element has a 16-bit length field
+    bool m_bLent = false;        // m_pData belongs to an element arena
     unsigned int m_nLongSize;    // value length with a 32-bit length field; UNDEFINED_LENGTH for undefined
-    unsigned char* m_pData;      // malloc'ed value bytes, or null
+    unsigned char* m_pData;      // value bytes, or null
 };

@@ -308,3 +308,32 @@ TEST(CDicomVR, ClassTests)
     EXPECT_FALSE(guessed.IsSequence());
     EXPECT_TRUE(guessed.IsAlphaNumeric());
 }
+
+TEST(CDicomVR, TextsOfAnyLengthAreKeptWhole)
+{
+    // Codes are two bytes, but a caller may set any text: longer ones live outside the object.
+    for (const char* text : {"abc", "abcdefg", "abcdefgh", "US or SS or OW, whatever a caller typed"})
+    {
+        std::string upper(text);
+        for (char& c : upper)
+            c = char(toupper(c));
+        CDicomVR vr;
+        vr.SetVR(text);
+        vr.SetPossibleVR(CStringA(text));
+        EXPECT_EQ(std::string(vr.GetVR()), upper) << text;
+        EXPECT_FALSE(vr.IsValidVR()) << text;
+        EXPECT_TRUE(vr.IsAlphaNumeric()) << text;
+        CDicomVR copy(vr), assigned;
+        assigned = vr;
+        vr.SetVR("SQ"); // a short text over a long one
+        EXPECT_TRUE(vr.IsSequence()) << text;
+        vr.SetVR("");
+        EXPECT_EQ(std::string(vr.GetVR()), upper) << text; // the possible VR shows through
+        EXPECT_EQ(std::string(copy.GetVR()), upper) << text;
+        EXPECT_EQ(std::string(assigned.GetVR()), upper) << text;
+        const CDicomVR& same = assigned;
+        assigned = same; // onto itself
+        EXPECT_EQ(std::string(assigned.GetVR()), upper) << text;
+        EXPECT_TRUE(copy.IsEqual(CStringA(text))) << text;
+    }
+}

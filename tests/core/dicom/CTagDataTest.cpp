@@ -274,3 +274,49 @@ TEST(CTagData, BinaryAndSequenceRoutines)
         EXPECT_EQ(Value(value), "abc");
     }
 }
+
+TEST(CTagData, LentBytesAreNeverFreedAndGrowIntoACopy)
+{
+    // Lent bytes live on the stack here: a free() or realloc() of them is caught under the sanitizers.
+    struct Case
+    {
+        const char* name;
+        std::string value;
+        void (*act)(CTagData&);
+        std::string expected; // the value afterwards
+        bool stillLent;
+    };
+    const Case cases[] = {
+        {"date padded", "2023011", [](CTagData& d) { d.ValidateDATag(); }, "2023011 ", false},
+        {"odd text padded", "ABC", [](CTagData& d) { d.ValidateLOTag(' '); }, "ABC ", false},
+        {"even text kept", "ABCD", [](CTagData& d) { d.ValidateLOTag(' '); }, "ABCD", true},
+        {"bytes appended", "\x01\x02",
+         [](CTagData& d)
+         { d.InsertAdditionalData(reinterpret_cast<unsigned char*>(const_cast<char*>("\x03\x04")), 2); },
+         std::string("\x01\x02\x03\x04", 4), false},
+        {"overwritten in place", "WXYZ", [](CTagData& d) { d.Update(const_cast<char*>("wxyz"), 4); }, "wxyz",
+         true},
+        {"replaced", "OLD ", [](CTagData& d) { SetShort(d, "NEW "); }, "NEW ", false},
+        {"cleared", "GONE", [](CTagData& d) { d.Clear(); }, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        unsigned char lent[16] = {};
+        memcpy(lent, c.value.data(), c.value.size());
+        {
+            CTagData data;
+            data.Lend(static_cast<unsigned short>(c.value.size()), 0, lent);
+            EXPECT_TRUE(data.IsLent()) << c.name;
+            c.act(data);
+            EXPECT_EQ(Value(data), c.expected) << c.name;
+            EXPECT_EQ(data.IsLent(), c.stillLent) << c.name;
+            EXPECT_EQ(data.GetData() == lent, c.stillLent) << c.name;
+            CTagData copy(data);
+            EXPECT_FALSE(copy.IsLent()) << c.name; // a copy owns its bytes
+            EXPECT_EQ(Value(copy), c.expected) << c.name;
+        }
+        // What grew was copied first: the lent bytes themselves are as they were, bar an in-place update.
+        if (std::string(c.name) != "overwritten in place")
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(lent), c.value.size()), c.value) << c.name;
+    }
+}
