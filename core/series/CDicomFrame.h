@@ -74,6 +74,8 @@ class CDicomFrame
     int GetPalette() const { return m_nPalette; }
     CDicomFile* GetDicomFile() const { return m_pDicomFile; }
     CDicomHeader* GetOriginalDicomHeader() const { return m_pOriginalDicomHeader; }
+    // For a frame made before its file's header of record was taken; the series owns the header.
+    void SetOriginalDicomHeader(CDicomHeader* header) { m_pOriginalDicomHeader = header; }
     int GetDicomFileNumber() const { return m_nDicomFileNumber; }
     // The series renumbers its frames when it reorders its files.
     void SetDicomFileNumber(int number) { m_nDicomFileNumber = number; }

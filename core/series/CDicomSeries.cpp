@@ -148,6 +148,7 @@ void CDicomSeries::CloseAllFiles()
     for (CDicomHeader* header : m_vHeaders)
         delete header;
     m_vHeaders.clear();
+    m_bHeadersToTake = false;
     for (CDicomFile* file : m_vFiles)
     {
         if (!file) continue;

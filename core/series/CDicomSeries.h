@@ -187,6 +187,7 @@ class CDicomSeries : public CDicomAnnotation
     void InsertFile(CDicomFile* file);
     // With listFrames false the frame list is left to the caller's ListAddedFrames, so that a loader
     // adding thousands of files lists their frames once a batch rather than once a file.
+    // The file's header of record is taken by the first edit (KeepOriginalHeaders), not here.
     bool AddDicomFile(CDicomFile* file, bool keepImages, bool listFrames = true);
     // Lists the frames of files added without listing them, in the order they were added.
     void ListAddedFrames() { BuildFrameList(); }
@@ -316,10 +317,16 @@ class CDicomSeries : public CDicomAnnotation
     CStringA GetDicomFileName(unsigned long p) const;
     unsigned long GetFileListCount() const { return (unsigned long)m_vFiles.size(); }
     CDicomFile* GetFileAt(unsigned long p) const { return p < m_vFiles.size() ? m_vFiles[p] : nullptr; }
+    // The header of record of file p (its elements as read, for undo and review): null for a file added one
+    // by one that no edit has reached yet, whose own header is still that record.
     CDicomHeader* GetHeaderAt(unsigned long p) const
     {
         return p < m_vHeaders.size() ? m_vHeaders[p] : nullptr;
     }
+    // Takes the header of record of every file that has none yet. Files added one by one (a directory of
+    // many thousands of records) get theirs only here, so each edit of the files calls this before it
+    // changes anything.
+    void KeepOriginalHeaders();
     MCImage* GetImage();
     MCImage* GetImage(unsigned long n);
     MCImage* Get24BitImage(unsigned long n);
@@ -780,6 +787,8 @@ class CDicomSeries : public CDicomAnnotation
     std::vector<CDicomSeries*> m_vYZSeries;
     std::vector<CDicomFile*> m_vFiles;
     std::vector<CDicomHeader*> m_vHeaders;
+    // Some file has no header of record yet (see KeepOriginalHeaders).
+    bool m_bHeadersToTake = false;
     uint64_t m_nActiveFrame = 0;
     std::vector<CDicomFrame*> m_vFrames;
     bool m_bCropEnabled = false;

@@ -132,6 +132,7 @@ void CDicomSeries::AnonymizeFile(CDicomFile& file, CStringA name, CStringA id, c
 void CDicomSeries::EditFiles(const std::function<void(CDicomFile&, unsigned long)>& edit,
                              const std::function<void()>& beforePush)
 {
+    KeepOriginalHeaders();
     const unsigned long n = GetFrameCount();
     std::vector<tagFRAMEUNDODATA> records(n);
     for (unsigned long k = 0; k < n; ++k)
@@ -188,6 +189,7 @@ void CDicomSeries::Anonymize(CStringA name, CStringA id, char* studyUID, char* s
 
 void CDicomSeries::AnonymizeCurrentFile(CStringA name, CStringA id, char* studyUID, char* seriesUID, char* sopUID)
 {
+    KeepOriginalHeaders();
     CDicomFrame* frame = GetActiveFrame() >= 0 ? GetFrame((unsigned long)GetActiveFrame()) : nullptr;
     CDicomFile* file = frame ? frame->GetDicomFile() : nullptr;
     if (!file) return;
@@ -218,6 +220,7 @@ void CDicomSeries::Modify(CDicomFile* unedited, CDicomFile* edited)
 
 void CDicomSeries::ModifyCurrentFile(CDicomFile* edited)
 {
+    KeepOriginalHeaders();
     CDicomFrame* frame = GetActiveFrame() >= 0 ? GetFrame((unsigned long)GetActiveFrame()) : nullptr;
     CDicomFile* file = frame ? frame->GetDicomFile() : nullptr;
     if (!edited || !file) return;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <unordered_map>
 
 namespace
 {
@@ -45,6 +46,25 @@ CDicomHeader* CDicomSeries::CopyHeader(CDicomFile* file)
     header->RemoveTag(0x7FE0, 0x0010);
     header->RemoveTag(0x7FE0, 0x0000);
     return header;
+}
+
+void CDicomSeries::KeepOriginalHeaders()
+{
+    if (!m_bHeadersToTake) return;
+    m_bHeadersToTake = false;
+    std::vector<size_t> missing;
+    for (size_t p = 0; p < m_vFiles.size() && p < m_vHeaders.size(); ++p)
+        if (m_vFiles[p] && !m_vHeaders[p]) missing.push_back(p);
+    if (missing.empty()) return;
+    tbb::parallel_for(size_t(0), missing.size(),
+                      [&](size_t i) { m_vHeaders[missing[i]] = CopyHeader(m_vFiles[missing[i]]); });
+    std::unordered_map<const CDicomFile*, CDicomHeader*> taken;
+    for (const size_t p : missing)
+        taken.emplace(m_vFiles[p], m_vHeaders[p]);
+    for (CDicomFrame* frame : m_vFrames)
+        if (frame && !frame->GetOriginalDicomHeader())
+            if (const auto it = taken.find(frame->GetDicomFile()); it != taken.end())
+                frame->SetOriginalDicomHeader(it->second);
 }
 
 void CDicomSeries::AdoptFile(CDicomFile* file, bool withHeaderCopy)
@@ -215,10 +235,13 @@ bool CDicomSeries::AddDicomFile(CDicomFile* file, bool keepImages, bool listFram
 {
     if (!file) return false;
     file->SetCreateSingleImage(true);
-    m_vHeaders.push_back(CopyHeader(file));
+    // No copy yet: such frames keep no header undo, and a copy per file would double the memory of a
+    // directory of many thousands of records. The first edit takes it (KeepOriginalHeaders).
+    m_vHeaders.push_back(nullptr);
+    m_bHeadersToTake = true;
     m_vFiles.push_back(file);
     const size_t position = m_vFiles.size() - 1;
-    CDicomHeader* header = m_vHeaders.back();
+    CDicomHeader* header = nullptr;
     const int frames = std::max(file->m_nFrames, 0);
     if (frames > 0)
     {

@@ -102,6 +102,7 @@ MCImage* CDicomSeries::Get24BitImage(unsigned long n)
 
 void CDicomSeries::RemoveAspectRatio()
 {
+    KeepOriginalHeaders();
     for (CDicomFile* file : DistinctFiles(m_FrameInfo.GetVisibleFrames()))
         if (file) file->RemoveAspectRatio();
 }

@@ -225,6 +225,7 @@ void CDicomSeries::Threshold(int low, int high, CImageProc::THRESHOLDTYPE type)
 
 void CDicomSeries::ConvertFrames(CDicomHeader* header, bool toGrey)
 {
+    KeepOriginalHeaders();
     std::unique_ptr<CDicomHeader> owned(header);
     const unsigned long n = GetFrameCount();
     std::vector<tagFRAMEUNDODATA> records(m_bCreateSingleImage ? 0 : n);
@@ -271,12 +272,14 @@ void CDicomSeries::ConvertToRGB(CDicomHeader* header)
 
 void CDicomSeries::ConvertHeadersToRGB()
 {
+    KeepOriginalHeaders();
     for (unsigned long i = 0, count = GetDicomFileCount(); i < count; ++i)
         if (CDicomFile* file = GetDicomFile(i)) file->ConvertHeaderToRGB();
 }
 
 void CDicomSeries::ConvertHeadersToMono2()
 {
+    KeepOriginalHeaders();
     for (unsigned long i = 0, count = GetDicomFileCount(); i < count; ++i)
         if (CDicomFile* file = GetDicomFile(i)) file->ConvertHeaderToMono2();
 }

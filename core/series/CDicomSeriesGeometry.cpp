@@ -38,6 +38,7 @@ template <class Turn> void ForEachFrameOrientation(CDicomFile& file, Turn turn)
 void CDicomSeries::RunGeometry(const std::function<MCImage*(CImageProc&)>& op,
                                const std::function<void(CDicomFile&)>& headerTransform, int sizeFlag)
 {
+    KeepOriginalHeaders();
     const unsigned long n = GetFrameCount();
     std::vector<CDicomFrame*> frames;
     for (unsigned long k = 0; k < n; ++k)

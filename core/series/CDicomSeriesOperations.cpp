@@ -161,6 +161,7 @@ void CDicomSeries::PushUndoRecords(std::vector<tagFRAMEUNDODATA>& records, bool 
 
 void CDicomSeries::RunRangeOperation(const FrameBody& body)
 {
+    KeepOriginalHeaders();
     const unsigned long n = GetFrameCount();
     std::vector<tagFRAMEUNDODATA> records(n);
     // A frame holding one decoded image loses it to the new one: a copy is kept for undo first.
@@ -283,6 +284,7 @@ void CDicomSeries::Redo()
 
 void CDicomSeries::UpdateImageSizes(unsigned short width, unsigned short height, bool rescaleSpacing)
 {
+    KeepOriginalHeaders();
     CDicomFile* active = GetDicomFile();
     if (!active) return;
     StoredSize(*active, width, height, true);
@@ -305,6 +307,7 @@ void CDicomSeries::ReplaceImage(unsigned long frame, MCImage* image, short slope
 void CDicomSeries::ReplaceImage(unsigned long n, MCImage* image, std::optional<RescaleValues> rescale,
                                 bool wholeFile)
 {
+    KeepOriginalHeaders();
     std::unique_ptr<MCImage> owned(image);
     CDicomFrame* frame = GetFrame(n);
     CDicomFile* file = frame ? frame->GetDicomFile() : nullptr;

@@ -242,6 +242,7 @@ bool CDicomSeries::WriteFiles()
 
 void CDicomSeries::ModifyFiles(CDicomTag* element, bool add)
 {
+    KeepOriginalHeaders();
     if (!element) return;
     const unsigned short group = element->GetGroup(), number = element->GetElement();
     // The frames rest on these counts and numbers; they change only through their own operations.

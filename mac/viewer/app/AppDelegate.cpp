@@ -404,8 +404,10 @@ void AppDelegate::fillLevelWindowMenu()
         item->setTag(NSInteger(5091 + i));
         if (i < 9)
         {
+            // Ctrl with the digit: the Control key these pair with on a Mac keyboard is Super here, which
+            // the desktop keeps for itself, and no other item takes Ctrl with a digit.
             item->setKeyEquivalent(QString::number(long(i + 1)));
-            item->setKeyEquivalentModifierMask(NSEventModifierFlagControl);
+            item->setKeyEquivalentModifierMask(NSEventModifierFlagCommand);
         }
         presets->addItem(item);
     }

@@ -10,6 +10,8 @@
 #include "InPlaceAnonymizing.h"
 #include "UIDChanging.h"
 
+#include <set>
+
 namespace
 {
 // After a change of the open files: the views show the new headers. `pictures` is the series whose
@@ -49,7 +51,17 @@ std::vector<CDicomSeries*> AppDelegate::openDicomSeries() const
 
 bool AppDelegate::editDicomFiles(std::vector<CDicomFile*>* files)
 {
-    return files && HeaderEditing::editFiles(*files);
+    if (!files) return false;
+    // Files of an open series keep their header of record from before the edit.
+    const std::set<CDicomFile*> edited(files->begin(), files->end());
+    for (CDicomSeries* series : openDicomSeries())
+        for (unsigned long i = 0; i < series->GetFileListCount(); ++i)
+            if (edited.count(series->GetFileAt(i)))
+            {
+                series->KeepOriginalHeaders();
+                break;
+            }
+    return HeaderEditing::editFiles(*files);
 }
 
 void AppDelegate::onMenuEditAnonymizeCurrentFile(NSObject*)

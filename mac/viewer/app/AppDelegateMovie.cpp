@@ -199,6 +199,7 @@ void AppDelegate::onMenuMovieOptions(NSObject*)
     if (written.ec != std::errc()) return;
     *written.ptr = '\0';
     CDicomTag element((unsigned short)0x0018, (unsigned short)0x1063, text);
+    series->KeepOriginalHeaders();
     file->ValidateTag(&element);
     file->AddTag(&element);
     const unsigned long frames = series->GetFrameCount();

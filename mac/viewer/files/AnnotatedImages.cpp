@@ -42,6 +42,8 @@ FrameResult AnnotateFrame(DICOMSeries& wrapper, unsigned long f, bool overlay, U
     CDicomFrame* frame = series->GetFrame(f);
     CDicomFile* file = series->GetDicomFileFromFrame(f);
     if (!frame || !file) return FrameResult::NoFile;
+    // The file changes below: its header of record must be taken first.
+    series->KeepOriginalHeaders();
     std::unique_ptr<NSImage> picture(wrapper.getPictureOfFrame_empty(f, true));
     if (!picture) return FrameResult::NoPicture;
     wrapper.drawChosenAnnotationsOfFrame_onImage(f, picture.get(), true);

@@ -132,6 +132,9 @@ bool HeaderEditing::editGroup(const std::vector<CDicomSeries*>& open, CDicomSeri
 
 void HeaderEditing::reviewModifications(CDicomSeries* active)
 {
+    // Files added one by one get their headers of record only when first needed; unedited, they are
+    // what the files hold now.
+    if (active) active->KeepOriginalHeaders();
     CDicomFrame* frame = active ? active->GetFrame() : nullptr;
     CDicomHeader* original = frame ? frame->GetOriginalDicomHeader() : nullptr;
     if (!original) return;

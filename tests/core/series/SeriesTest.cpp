@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -262,6 +263,65 @@ TEST(Series, AddedFilesFinishSortedWithCommonWindowLimits)
     }
     CDicomSeries empty;
     EXPECT_EQ(empty.FinishAddFiles(), 0u);
+}
+
+// Files added one by one have no header of record until an edit: each kind of edit takes it before it
+// changes anything, so the record holds the values as read and the frames point at it.
+TEST(Series, AddedFilesGetTheirHeaderOfRecordBeforeTheFirstEdit)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CDicomSeries&)> edit;
+        unsigned short group, element; // an element the edit changes
+    };
+    char sop[] = "1.2.826.0.1.3680043.2.1125.9", uid[] = "1.2.826.0.1.3680043.2.1125.7";
+    const Case cases[] = {
+        {"new UIDs", [&](CDicomSeries& s) { s.ChangeUIDs(sop, uid, nullptr, true, true, false); }, 0x0008,
+         0x0018},
+        {"file UIDs", [&](CDicomSeries& s) { s.ChangeUIDs(1, sop, uid, nullptr, true, true, false); }, 0x0020,
+         0x000E},
+        {"anonymised", [](CDicomSeries& s) { s.Anonymize("NOBODY", "0", nullptr, nullptr); }, 0x0010, 0x0010},
+        {"rotated", [](CDicomSeries& s) { s.Rotate90Left(); }, 0x0020, 0x0037},
+        {"colour header", [](CDicomSeries& s) { s.ConvertHeadersToRGB(); }, 0x0028, 0x0004},
+        {"element added",
+         [](CDicomSeries& s)
+         {
+             CDicomTag tag(0x0008, 0x1010, "QUIET-CT");
+             s.ModifyFiles(&tag, true);
+         },
+         0x0008, 0x1010},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CDicomSeries series;
+        for (const char* name : {"ct/f00.dcm", "ct/f01.dcm", "ct/f02.dcm"})
+            ASSERT_TRUE(series.AddDicomFile(ReadDicomFile(File(name)), true));
+        series.FinishAddFiles();
+        std::vector<std::string> before;
+        for (unsigned long p = 0; p < series.GetFileListCount(); ++p)
+        {
+            EXPECT_EQ(series.GetHeaderAt(p), nullptr);
+            const CDicomTag* tag = series.GetFileAt(p)->GetTag(c.group, c.element);
+            before.push_back(tag ? std::string(tag->GetAsciiString().GetString()) : "-");
+        }
+        c.edit(series);
+        bool changed = false;
+        for (unsigned long p = 0; p < series.GetFileListCount(); ++p)
+        {
+            CDicomHeader* record = series.GetHeaderAt(p);
+            ASSERT_NE(record, nullptr);
+            const CDicomTag* kept = record->GetTag(c.group, c.element);
+            EXPECT_EQ(kept ? std::string(kept->GetAsciiString().GetString()) : "-", before[p]) << p;
+            const CDicomTag* now = series.GetFileAt(p)->GetTag(c.group, c.element);
+            changed = changed || (now ? std::string(now->GetAsciiString().GetString()) : "-") != before[p];
+        }
+        EXPECT_TRUE(changed);
+        for (unsigned long n = 0; n < series.GetFrameCount(); ++n)
+            EXPECT_EQ(series.GetFrame(n)->GetOriginalDicomHeader(),
+                      series.GetHeaderAt((unsigned long)series.GetFrame(n)->GetDicomFileNumber()));
+    }
 }
 
 TEST(SeriesWindow, CentreFortyStoresTenSixtyFourInEveryCTFrame)

@@ -6,6 +6,7 @@
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
+#include "MCImage.h"
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
 #include "NSChangeUIDs.h"
@@ -236,6 +237,72 @@ TEST(AppEditing, TheSeriesEditorAddsAnElementToEveryFileAndTheScoutAndTheReviewL
         });
     EXPECT_TRUE(EditItem(QString(), 2120)->sendAction());
     EXPECT_TRUE(listed);
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+}
+
+namespace
+{
+// The pixel bytes of an image (empty without one).
+std::vector<unsigned char> Bits(MCImage* image)
+{
+    if (!image || !image->GetImageBits()) return {};
+    const unsigned char* bits = image->GetImageBits();
+    const size_t bytes =
+        size_t(image->GetWidth()) * image->GetHeight() * size_t(image->GetImageBitCount() / 8);
+    return std::vector<unsigned char>(bits, bits + bytes);
+}
+
+// pydicom's account of what differs between two files: every element of the data set and the file
+// meta information, by keyword or tag, values compared as read ("" when they are equal).
+std::string PydicomDifferences(const QString& source, const QString& copy)
+{
+    return RunPython("import sys, pydicom\n"
+                     "a, b = (pydicom.dcmread(p) for p in sys.argv[1].split('|'))\n"
+                     "def walk(x, y, out):\n"
+                     "    for t in sorted(set(x.keys()) | set(y.keys())):\n"
+                     "        if t not in x or t not in y: out.append(str(t)); continue\n"
+                     "        if x[t].VR == 'SQ':\n"
+                     "            if len(x[t].value) != len(y[t].value): out.append(str(t)); continue\n"
+                     "            for i, j in zip(x[t].value, y[t].value): walk(i, j, out)\n"
+                     "        elif x[t].value != y[t].value or x[t].VR != y[t].VR: out.append(str(t))\n"
+                     "out = []\n"
+                     "walk(a.file_meta, b.file_meta, out)\n"
+                     "walk(a, b, out)\n"
+                     "print(' '.join(out))\n",
+                     source + QLatin1Char('|') + copy);
+}
+} // namespace
+
+TEST(AppEditing, AnImageOfADirectoryInvertedUndoneAndSavedAsIsItsSourceFile)
+{
+    auto disc = MakeSampleDisc();
+    Launched shell;
+    AppDelegate& d = shell.delegate;
+    d.openCommandLineDICOMDIRs({disc->filePath(QStringLiteral("DICOMDIR"))});
+    CDicomSeries* ct = ActivateScoutedCT(d);
+    ASSERT_TRUE(ct);
+    CDicomFile* file = ct->GetDicomFile();
+    ASSERT_TRUE(file);
+    const QString source = QString::fromUtf8(file->GetPathFileName().GetString());
+    // A file of a directory gets its header of record from the first edit, not at load.
+    const unsigned long position = (unsigned long)ct->GetFrame()->GetDicomFileNumber();
+    EXPECT_EQ(ct->GetHeaderAt(position), nullptr);
+
+    const std::vector<unsigned char> before = Bits(ct->GetImage());
+    ASSERT_FALSE(before.empty());
+    d.onMenuImageInvertIntensity(nullptr);
+    EXPECT_NE(Bits(ct->GetImage()), before);
+    ASSERT_NE(ct->GetHeaderAt(position), nullptr);
+    ASSERT_TRUE(d.getDocument()->canUndo());
+    d.getDocument()->undo();
+    EXPECT_EQ(Bits(ct->GetImage()), before);
+
+    QTemporaryDir out;
+    const QString saved = out.filePath(QStringLiteral("saved.dcm"));
+    shell.driver.panelAnswers.push_back(QStringList{saved});
+    d.onMenuFileSaveCurrentFileAs(nullptr);
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(PydicomDifferences(source, saved), "");
     EXPECT_EQ(shell.driver.unansweredModals, 0);
 }
 

@@ -266,7 +266,7 @@ TEST(AppMenus, TwelvePresetsFillTheLevelWindowMenu)
         if (i < 9)
         {
             EXPECT_EQ(item->keyEquivalent(), QString::number(i + 1));
-            EXPECT_EQ(item->keyEquivalentModifierMask(), NSEventModifierFlagControl);
+            EXPECT_EQ(item->qAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
         }
         else
             EXPECT_TRUE(item->keyEquivalent().isEmpty()) << i;

@@ -250,10 +250,11 @@ TEST(LevelWindowPresets, FirstStartListsTheBuiltInPresetsInTableAndMenu)
     EXPECT_EQ(menu->itemAtIndex(0)->title(), QStringLiteral("1. CT - Abdomen"));
     EXPECT_EQ(menu->itemAtIndex(0)->tag(), 5091);
     EXPECT_EQ(menu->itemAtIndex(0)->keyEquivalent(), QStringLiteral("1"));
-    EXPECT_EQ(menu->itemAtIndex(0)->keyEquivalentModifierMask(), NSEventModifierFlagControl);
+    EXPECT_EQ(menu->itemAtIndex(0)->qAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
     EXPECT_EQ(menu->itemAtIndex(8)->title(), QStringLiteral("9. US - Low Contrast"));
     EXPECT_EQ(menu->itemAtIndex(8)->tag(), 5099);
     EXPECT_EQ(menu->itemAtIndex(8)->keyEquivalent(), QStringLiteral("9"));
+    EXPECT_EQ(menu->itemAtIndex(8)->qAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_9));
 
     NSLevelWindowPresets presets;
     ASSERT_NE(presets.window(), nullptr);

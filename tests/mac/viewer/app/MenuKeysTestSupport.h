@@ -53,8 +53,9 @@ inline std::vector<Key> SharedKeys(bool full)
     return keys;
 }
 
-// Quit ends the File menu, About the Help menu and Preferences the Edit menu, each item carries its key,
-// and every key of the bar (the level/window presets' included) fires one item only.
+// Quit ends the File menu, About the Help menu and Preferences the Edit menu, each item carries its key
+// (in the full viewer the level/window presets Ctrl+1 to Ctrl+9), and every key of the bar fires one
+// item only.
 inline void ExpectDesktopMenus(NSMenu* bar, const QString& about, bool full)
 {
     ASSERT_NE(bar, nullptr);
@@ -70,6 +71,24 @@ inline void ExpectDesktopMenus(NSMenu* bar, const QString& about, bool full)
         EXPECT_EQ(item->qAction()->shortcut(),
                   QKeySequence(QString::fromLatin1(key.keys), QKeySequence::PortableText))
             << key.item << ": " << item->qAction()->shortcut().toString().toStdString();
+    }
+    if (full)
+    {
+        // The level/window presets (nine by default): Ctrl with the preset's number.
+        NSMenu* image = Menu(bar, "Image");
+        NSMenuItem* levels = image ? image->itemWithTitle(QStringLiteral("Level-Window")) : nullptr;
+        NSMenu* presets = levels ? levels->submenu() : nullptr;
+        ASSERT_NE(presets, nullptr);
+        int listed = 0;
+        for (NSMenuItem* item : presets->itemArray())
+        {
+            if (item->action() != QLatin1String("onMenuImageLevelWindow:")) continue;
+            if (++listed > 9) break;
+            EXPECT_EQ(item->qAction()->shortcut(),
+                      QKeySequence(QStringLiteral("Ctrl+%1").arg(listed), QKeySequence::PortableText))
+                << item->title().toStdString() << ": " << item->qAction()->shortcut().toString().toStdString();
+        }
+        EXPECT_GE(listed, 9);
     }
     QMap<QKeySequence, QString> owners;
     std::function<void(NSMenu*)> walk = [&](NSMenu* menu)
