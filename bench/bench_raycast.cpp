@@ -25,6 +25,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -370,14 +371,24 @@ class GoalScene
     std::unique_ptr<MCWnd3D> m_mip, m_tf;
 };
 
+// User and system time of every thread of this process, the software renderer's included.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 // Frames a second of our window over `frames` turned frames after the warm-up frame, which is kept in
 // `first`; NaN without a renderer.
-double OursFps(int mode, int frames, QImage& first)
+double OursFps(int mode, int frames, QImage& first, double& cpuPerFrame)
 {
     MCWnd3D* wnd = GoalScene::Get().Window(mode);
     if (!wnd || !wnd->HasRenderer()) return std::nan("");
     wnd->SetRotationY(kCamera.rotationY);
     first = wnd->Grab();
+    const double cpu0 = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int f = 1; f <= frames; ++f)
     {
@@ -385,11 +396,13 @@ double OursFps(int mode, int frames, QImage& first)
         const QImage picture = wnd->Grab();
         benchmark::DoNotOptimize(picture.constBits());
     }
-    return double(frames) / SecondsSince(start);
+    const double seconds = SecondsSince(start);
+    cpuPerFrame = (ProcessCpuSeconds() - cpu0) / frames;
+    return double(frames) / seconds;
 }
 
 // Frames a second of VTK's GPU ray caster on the same CT; its warm-up frame is written to `picture`.
-double VtkFps(int mode, int frames, const std::string& picture, std::string& renderer)
+double VtkFps(int mode, int frames, const std::string& picture, std::string& renderer, double& cpuPerFrame)
 {
     const int iterations = MCWnd3D::BaseIterations(kGoalW, kGoalH, kGoalD);
     char sampleDistance[32], rotation[3][32], distance[32], step[32];
@@ -446,6 +459,7 @@ double VtkFps(int mode, int frames, const std::string& picture, std::string& ren
     std::ifstream in(out);
     for (std::string line; std::getline(in, line);)
         if (line.rfind("renderer=", 0) == 0) renderer = line.substr(9);
+    cpuPerFrame = OutputValue(out, "cpu_s");
     return OutputValue(out, "fps");
 }
 
@@ -488,6 +502,16 @@ double Median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// "min-max" of the rounds.
+std::string Range(const std::vector<double>& v)
+{
+    if (v.empty()) return "-";
+    const auto [low, high] = std::minmax_element(v.begin(), v.end());
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f-%.2f", *low, *high);
+    return text;
+}
+
 void RunGoalRows()
 {
     if (GoalVolume().empty())
@@ -496,7 +520,7 @@ void RunGoalRows()
         return;
     }
     const char* threads = std::getenv("LP_NUM_THREADS");
-    std::vector<double> ours[2], vtk[2];
+    std::vector<double> ours[2], vtk[2], oursCpu[2], vtkCpu[2];
     std::string renderer;
     QImage firstOurs[2];
     const std::string picture[2] = {(GoalFolder() / "vtk-mip.rgb").string(),
@@ -505,27 +529,31 @@ void RunGoalRows()
         for (int mode : {0, 1})
         {
             // Alternating, so that a change in the machine's load falls on both sides alike.
-            ours[mode].push_back(OursFps(mode, g_goalFrames, firstOurs[mode]));
-            vtk[mode].push_back(VtkFps(mode, g_goalFrames, picture[mode], renderer));
+            double cpu = 0;
+            ours[mode].push_back(OursFps(mode, g_goalFrames, firstOurs[mode], cpu));
+            oursCpu[mode].push_back(cpu);
+            if (std::getenv("QM_BENCH_OURS_ONLY")) continue; // profiling ours alone
+            vtk[mode].push_back(VtkFps(mode, g_goalFrames, picture[mode], renderer, cpu));
+            vtkCpu[mode].push_back(cpu);
         }
     std::printf(
         "\nVolume view goal: %d x %d x %d CT, %d x %d window, step 1/%d of the cube, %d frames a round, "
         "%d rounds, LP_NUM_THREADS=%s, VTK on %s\n",
         kGoalW, kGoalH, kGoalD, kGoalView, kGoalView, MCWnd3D::BaseIterations(kGoalW, kGoalH, kGoalD),
         g_goalFrames, g_goalRounds, threads ? threads : "all cores", renderer.c_str());
-    std::printf("%-8s %12s %12s %14s %14s %18s\n", "row", "ours fps", "VTK fps", "ours min-max",
-                "VTK min-max", "time ours/VTK");
+    std::printf("%-8s %10s %10s %12s %12s %16s %14s %14s\n", "row", "ours fps", "VTK fps", "ours min-max",
+                "VTK min-max", "time ours/VTK", "ours cpu s/f", "VTK cpu s/f");
     for (int mode : {0, 1})
     {
-        const auto [oursMin, oursMax] = std::minmax_element(ours[mode].begin(), ours[mode].end());
-        const auto [vtkMin, vtkMax] = std::minmax_element(vtk[mode].begin(), vtk[mode].end());
         const double o = Median(ours[mode]), v = Median(vtk[mode]);
-        char oursRange[32], vtkRange[32];
-        std::snprintf(oursRange, sizeof oursRange, "%.2f-%.2f", *oursMin, *oursMax);
-        std::snprintf(vtkRange, sizeof vtkRange, "%.2f-%.2f", *vtkMin, *vtkMax);
-        std::printf("%-8s %12.3f %12.3f %14s %14s %11.2f (goal <= 1)\n", mode == 0 ? "mip" : "shaded", o, v,
-                    oursRange, vtkRange, v / o);
+        const std::string oursRange = Range(ours[mode]), vtkRange = Range(vtk[mode]);
+        std::printf("%-8s %10.3f %10.3f %12s %12s %5.2f (goal <= 1) %14.2f %14.2f\n",
+                    mode == 0 ? "mip" : "shaded", o, v, oursRange.c_str(), vtkRange.c_str(), v / o,
+                    Median(oursCpu[mode]), Median(vtkCpu[mode]));
     }
+    for (int mode : {0, 1})
+        firstOurs[mode].save(QString::fromStdString(
+            (GoalFolder() / (mode == 0 ? "ours-mip.png" : "ours-shaded.png")).string()));
     // Proof that both drew the same volume from the same place: the first frames side by side.
     for (int mode : {0, 1})
     {

@@ -7,7 +7,7 @@ sample distance and (as near as VTK allows) transfer functions as our volume win
   vtk_raycast.py render --raw RAW --dims W H D --mode mip|shaded ...
       draws one warm-up frame (upload and shader build), saves it with --picture, then times
       --frames frames, each turned a step about the screen's vertical axis and read back, and
-      prints "fps=<frames a second>".
+      prints "fps=<frames a second>" and "cpu_s=<processor seconds a frame, all threads>".
 
 Our windows' camera is left-handed (x right, y up, z into the screen); VTK's is right-handed, so
 the saved picture is mirrored back before it is written, to lie as ours does.
@@ -162,14 +162,16 @@ def render(args):
         rgba = numpy_support.vtk_to_numpy(pixels).reshape(args.size[1], args.size[0], 4)
         # Bottom row first and right-handed: turned to our top row first, our left to right.
         np.ascontiguousarray(rgba[::-1, ::-1, :3]).tofile(args.picture)
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), time.process_time()
     for f in range(1, args.frames + 1):
         frame_and_read(f)
-    seconds = time.perf_counter() - start
+    seconds, cpu = time.perf_counter() - start, time.process_time() - cpu
     renderer_name = window.ReportCapabilities().split("OpenGL renderer string:")[-1].split("\n")[0].strip()
     print(f"first_s={first:.3f}")
     print(f"renderer={renderer_name}")
     print(f"fps={args.frames / seconds:.4f}")
+    # All of this process's threads, the software renderer's included.
+    print(f"cpu_s={cpu / args.frames:.4f}")
 
 
 def main():
