@@ -256,24 +256,26 @@ void MCWnd3D::BuildBricks()
     if (!m_pVolume || !w || !h || !d) return;
     const size_t bx = (w + kBrickSize - 1) / kBrickSize, by = (h + kBrickSize - 1) / kBrickSize,
                  bz = (d + kBrickSize - 1) / kBrickSize;
-    // Min and max over a box are taken one axis at a time: x over the voxels, then y, then z.
-    std::vector<float> alongX(2 * bx * h * d), alongY(2 * bx * by * d);
+    // Min and max over a box are taken one axis at a time: x over the voxels, then y, slice by slice on
+    // a few threads, then z.
+    std::vector<float> alongY(2 * bx * by * d);
     std::vector<std::thread> workers;
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
     for (size_t t = 0; t < threads; ++t)
         workers.emplace_back(
             [&, t]
             {
-                const size_t k0 = d * t / threads, k1 = d * (t + 1) / threads;
-                if (k1 <= k0) return;
-                BrickRangesAlong(m_pVolume + k0 * w * h, w, 1, (k1 - k0) * h, w, false, kBrickSize, bx,
-                                 alongX.data() + 2 * bx * h * k0, 2, 2 * bx);
+                std::vector<float> alongX(2 * bx * h);
+                for (size_t k = d * t / threads; k < d * (t + 1) / threads; ++k)
+                {
+                    BrickRangesAlong(m_pVolume + k * w * h, w, 1, h, w, false, kBrickSize, bx, alongX.data(),
+                                     2, 2 * bx);
+                    BrickRangesAlong(alongX.data(), h, 2 * bx, bx, 2, true, kBrickSize, by,
+                                     alongY.data() + 2 * bx * by * k, 2 * bx, 2);
+                }
             });
     for (auto& worker : workers)
         worker.join();
-    for (size_t k = 0; k < d; ++k)
-        BrickRangesAlong(alongX.data() + 2 * bx * h * k, h, 2 * bx, bx, 2, true, kBrickSize, by,
-                         alongY.data() + 2 * bx * by * k, 2 * bx, 2);
     m_brickRanges.resize(2 * bx * by * bz);
     BrickRangesAlong(alongY.data(), d, 2 * bx * by, bx * by, 2, true, kBrickSize, bz, m_brickRanges.data(),
                      2 * bx * by, 2);
