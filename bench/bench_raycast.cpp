@@ -6,10 +6,12 @@
 // frame of the tests' CPU oracle drawing the same picture in the same run.
 //
 // A frame is one paint of the window read back as an image, so every counted frame is finished.
-// The default run draws three frames and one oracle picture of each kind (the shaded oracle alone
-// takes a minute or two); --full draws thirty and three. The software renderer spreads a frame over
-// LP_NUM_THREADS threads (all cores unless set); the oracle uses one. Without a display the
-// program runs itself again under xvfb-run.
+// The default run has two goal rounds of four frames, then draws three frames and one oracle picture
+// of each kind (the shaded oracle alone takes a minute or two); --full three rounds of eight, thirty
+// frames and three pictures; --goal-only stops after the goal rows, and QM_BENCH_OURS_ONLY=1 leaves
+// VTK out of them (for profiling ours). The software renderer spreads a frame over LP_NUM_THREADS
+// threads (all cores unless set), VTK's as well; the oracle uses one. Without a display the program
+// runs itself again under xvfb-run.
 #include "BuiltInTransferFunctions.h"
 #include "CWinApp.h"
 #include "MCWnd3D.h"
