@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <tuple>
 #include <thread>
 
 namespace
@@ -250,35 +252,46 @@ void BrickRangesAlong(const float* in, size_t n, size_t inStride, size_t lines, 
 
 void MCWnd3D::BuildBricks()
 {
-    m_brickRanges.clear();
+    m_brickRanges.reset();
     m_bricks[0] = m_bricks[1] = m_bricks[2] = 0;
     const size_t w = m_nWidth, h = m_nHeight, d = m_nDepth;
     if (!m_pVolume || !w || !h || !d) return;
     const size_t bx = (w + kBrickSize - 1) / kBrickSize, by = (h + kBrickSize - 1) / kBrickSize,
                  bz = (d + kBrickSize - 1) / kBrickSize;
-    // Min and max over a box are taken one axis at a time: x over the voxels, then y, slice by slice on
-    // a few threads, then z.
-    std::vector<float> alongY(2 * bx * by * d);
-    std::vector<std::thread> workers;
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-    for (size_t t = 0; t < threads; ++t)
-        workers.emplace_back(
-            [&, t]
-            {
-                std::vector<float> alongX(2 * bx * h);
-                for (size_t k = d * t / threads; k < d * (t + 1) / threads; ++k)
+    // The windows of one volume (the 3D view shows it in two) share its ranges while any of them lives.
+    using Key = std::tuple<const float*, size_t, size_t, size_t>;
+    static std::map<Key, std::weak_ptr<const std::vector<float>>> shared;
+    std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+    auto& slot = shared[Key(m_pVolume, w, h, d)];
+    m_brickRanges = slot.lock();
+    if (!m_brickRanges)
+    {
+        // Min and max over a box are taken one axis at a time: x over the voxels, then y, slice by slice
+        // on a few threads, then z.
+        std::vector<float> alongY(2 * bx * by * d);
+        std::vector<std::thread> workers;
+        const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        for (size_t t = 0; t < threads; ++t)
+            workers.emplace_back(
+                [&, t]
                 {
-                    BrickRangesAlong(m_pVolume + k * w * h, w, 1, h, w, false, kBrickSize, bx, alongX.data(),
-                                     2, 2 * bx);
-                    BrickRangesAlong(alongX.data(), h, 2 * bx, bx, 2, true, kBrickSize, by,
-                                     alongY.data() + 2 * bx * by * k, 2 * bx, 2);
-                }
-            });
-    for (auto& worker : workers)
-        worker.join();
-    m_brickRanges.resize(2 * bx * by * bz);
-    BrickRangesAlong(alongY.data(), d, 2 * bx * by, bx * by, 2, true, kBrickSize, bz, m_brickRanges.data(),
-                     2 * bx * by, 2);
+                    std::vector<float> alongX(2 * bx * h);
+                    for (size_t k = d * t / threads; k < d * (t + 1) / threads; ++k)
+                    {
+                        BrickRangesAlong(m_pVolume + k * w * h, w, 1, h, w, false, kBrickSize, bx,
+                                         alongX.data(), 2, 2 * bx);
+                        BrickRangesAlong(alongX.data(), h, 2 * bx, bx, 2, true, kBrickSize, by,
+                                         alongY.data() + 2 * bx * by * k, 2 * bx, 2);
+                    }
+                });
+        for (auto& worker : workers)
+            worker.join();
+        auto ranges = std::make_shared<std::vector<float>>(2 * bx * by * bz);
+        BrickRangesAlong(alongY.data(), d, 2 * bx * by, bx * by, 2, true, kBrickSize, bz, ranges->data(),
+                         2 * bx * by, 2);
+        m_brickRanges = std::move(ranges);
+        slot = m_brickRanges;
+    }
     m_bricks[0] = int(bx);
     m_bricks[1] = int(by);
     m_bricks[2] = int(bz);
@@ -288,9 +301,10 @@ void MCWnd3D::BuildBricks()
 void MCWnd3D::UpdateBrickTexture(const float table[512][4])
 {
     QOpenGLFunctions_3_3_Core* gl = m_pWidget ? m_pWidget->Functions() : nullptr;
-    if (!gl || !m_effect || m_brickRanges.empty()) return;
+    if (!gl || !m_effect || !m_brickRanges || m_brickRanges->empty()) return;
+    const std::vector<float>& ranges = *m_brickRanges;
     ContextScope scope(m_pWidget);
-    const size_t count = m_brickRanges.size() / 2;
+    const size_t count = ranges.size() / 2;
     std::vector<float> flags;
     if (table)
     {
@@ -305,8 +319,7 @@ void MCWnd3D::UpdateBrickTexture(const float table[512][4])
         flags.resize(count);
         for (size_t b = 0; b < count; ++b)
         {
-            const float lo = m_brickRanges[2 * b] * float(palette),
-                        hi = m_brickRanges[2 * b + 1] * float(palette);
+            const float lo = ranges[2 * b] * float(palette), hi = ranges[2 * b + 1] * float(palette);
             const int first = int(std::clamp(std::floor(lo - 1e-3f), 0.0f, float(palette)));
             const int last = int(std::clamp(std::floor(hi + 0.5f + 1e-3f), 0.0f, float(palette)));
             flags[b] = shown[last + 1] - shown[first] > 0 ? 1.0f : 0.0f;
@@ -319,7 +332,7 @@ void MCWnd3D::UpdateBrickTexture(const float table[512][4])
     gl->glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 0);
     gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl->glTexImage3D(GL_TEXTURE_3D, 0, table ? GL_R32F : GL_RG32F, m_bricks[0], m_bricks[1], m_bricks[2], 0,
-                     table ? GL_RED : GL_RG, GL_FLOAT, table ? flags.data() : m_brickRanges.data());
+                     table ? GL_RED : GL_RG, GL_FLOAT, table ? flags.data() : ranges.data());
     const bool failed = gl->glGetError() != GL_NO_ERROR;
     gl->glBindTexture(GL_TEXTURE_3D, 0);
     // Without the bricks every sample is taken, as before they existed.
@@ -646,7 +659,7 @@ void MCWnd3D::ReleaseDirect3D()
         if (m_brickTexture) gl->glDeleteTextures(1, &m_brickTexture);
     }
     m_brickTexture = 0;
-    m_brickRanges.clear();
+    m_brickRanges.reset();
     m_cubeVertices = m_cubeIndices = m_isoVertices = m_cubeArray = m_isoArray = 0;
     m_volumeTexture = 0;
     m_effect.reset();

@@ -113,7 +113,7 @@ class MCWnd3D : public CWnd
     // Per brick of kBrickSize^3 voxels, the least and largest value a sample inside can take: rays
     // of the MIP and transfer-function windows step over bricks that cannot change their pixel.
     static constexpr int kBrickSize = 8;
-    std::vector<float> m_brickRanges;
+    std::shared_ptr<const std::vector<float>> m_brickRanges;
     int m_bricks[3] = {0, 0, 0};
     unsigned int m_brickTexture = 0;
     GLMatrix m_world, m_view, m_projection, m_centre, m_scale;
