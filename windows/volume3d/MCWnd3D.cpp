@@ -127,8 +127,7 @@ void MCWnd3D::CreateResources()
     if (m_nMode != 2) BuildBricks();
     SetDefaultTransferFunction();
     // A missing position target leaves its rays empty, as a missing texture leaves black.
-    if (m_front.Create(gl, m_nTargetWidth, m_nTargetHeight))
-        m_effect->SetResource("txFront", m_front.Texture());
+    if (m_front.Create(gl, m_nTargetWidth, m_nTargetHeight)) m_effect->SetResource("txFront", m_front.Texture());
     if (m_back.Create(gl, m_nTargetWidth, m_nTargetHeight)) m_effect->SetResource("txBack", m_back.Texture());
     if (m_pVolume)
     {
@@ -153,8 +152,8 @@ long MCWnd3D::LoadEffect(int mode)
     if (!m_effect->Create(m_pWidget->Functions(), resource.readAll(), log))
     {
         if (!log.isEmpty())
-            CWinServices::MessageBoxes().Show(nullptr, CString(log.toStdU16String()),
-                                              CString(u"Compilation error"), MB_OK);
+            CWinServices::MessageBoxes().Show(nullptr, CString(log.toStdU16String()), CString(u"Compilation error"),
+                                              MB_OK);
         m_effect.reset();
         return kFailed;
     }
@@ -211,8 +210,7 @@ void MCWnd3D::BuildIsosurface()
     if (!gl || !m_isoVertices) return;
     ContextScope scope(m_pWidget);
     gl->glBindBuffer(GL_ARRAY_BUFFER, m_isoVertices);
-    gl->glBufferData(GL_ARRAY_BUFFER,
-                     GLsizeiptr(m_isosurface.GetVertexCount() * sizeof(MCIsosurface::Vertex)),
+    gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_isosurface.GetVertexCount() * sizeof(MCIsosurface::Vertex)),
                      m_isosurface.GetVertexCount() ? m_isosurface.GetVertices() : nullptr, GL_STATIC_DRAW);
     // A surface the driver cannot hold is not drawn.
     if (gl->glGetError() != GL_NO_ERROR) m_bIsoBuilt = false;
@@ -223,8 +221,8 @@ namespace
 {
 // Least and largest of the values every sample of a brick can read along one axis: the brick's own
 // voxels, one more on each side (a linear sample's reach), and the black border past the ends.
-// `in` holds lines of `n` values `inStride` apart, `lines` lines `lineStride` apart; the result holds
-// (min, max) pairs of `bricks` per line in the same order.
+// `in` holds lines of `n` values `inStride` apart, `lines` lines `lineStride` apart, each value a
+// (min, max) pair when `pairs`; the result holds (min, max) pairs of `bricks` per line in the same order.
 void BrickRangesAlong(const float* in, size_t n, size_t inStride, size_t lines, size_t lineStride, bool pairs,
                       int brickSize, size_t bricks, float* out, size_t outStride, size_t outLineStride)
 {
