@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <tuple>
+#include <thread>
 
 namespace
 {
@@ -121,6 +124,7 @@ void MCWnd3D::CreateResources()
     }
     result = CreateGeometry();
     InitMatrices(m_nTargetWidth, m_nTargetHeight);
+    if (m_nMode != 2) BuildBricks();
     SetDefaultTransferFunction();
     // A missing position target leaves its rays empty, as a missing texture leaves black.
     if (m_front.Create(gl, m_nTargetWidth, m_nTargetHeight)) m_effect->SetResource("txFront", m_front.Texture());
@@ -213,11 +217,137 @@ void MCWnd3D::BuildIsosurface()
     gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+namespace
+{
+// Least and largest of the values every sample of a brick can read along one axis: the brick's own
+// voxels, one more on each side (a linear sample's reach), and the black border past the ends.
+// `in` holds lines of `n` values `inStride` apart, `lines` lines `lineStride` apart, each value a
+// (min, max) pair when `pairs`; the result holds (min, max) pairs of `bricks` per line in the same order.
+void BrickRangesAlong(const float* in, size_t n, size_t inStride, size_t lines, size_t lineStride, bool pairs,
+                      int brickSize, size_t bricks, float* out, size_t outStride, size_t outLineStride)
+{
+    for (size_t line = 0; line < lines; ++line)
+    {
+        const float* values = in + line * lineStride;
+        float* ranges = out + line * outLineStride;
+        for (size_t b = 0; b < bricks; ++b)
+        {
+            const long first = long(b) * brickSize - 1, last = long(b + 1) * brickSize;
+            float lo = HUGE_VALF, hi = -HUGE_VALF;
+            if (first < 0 || last > long(n) - 1) lo = hi = 0.0f;
+            for (long i = std::max(first, 0L); i <= std::min(last, long(n) - 1); ++i)
+            {
+                const float* v = values + size_t(i) * inStride;
+                lo = std::min(lo, v[0]);
+                hi = std::max(hi, pairs ? v[1] : v[0]);
+            }
+            ranges[b * outStride] = lo;
+            ranges[b * outStride + 1] = hi;
+        }
+    }
+}
+} // namespace
+
+void MCWnd3D::BuildBricks()
+{
+    m_brickRanges.reset();
+    m_bricks[0] = m_bricks[1] = m_bricks[2] = 0;
+    const size_t w = m_nWidth, h = m_nHeight, d = m_nDepth;
+    if (!m_pVolume || !w || !h || !d) return;
+    const size_t bx = (w + kBrickSize - 1) / kBrickSize, by = (h + kBrickSize - 1) / kBrickSize,
+                 bz = (d + kBrickSize - 1) / kBrickSize;
+    // The windows of one volume (the 3D view shows it in two) share its ranges while any of them lives.
+    using Key = std::tuple<const float*, size_t, size_t, size_t>;
+    static std::map<Key, std::weak_ptr<const std::vector<float>>> shared;
+    std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+    auto& slot = shared[Key(m_pVolume, w, h, d)];
+    m_brickRanges = slot.lock();
+    if (!m_brickRanges)
+    {
+        // Min and max over a box are taken one axis at a time: x over the voxels, then y, slice by slice
+        // on a few threads, then z.
+        std::vector<float> alongY(2 * bx * by * d);
+        std::vector<std::thread> workers;
+        const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        for (size_t t = 0; t < threads; ++t)
+            workers.emplace_back(
+                [&, t]
+                {
+                    std::vector<float> alongX(2 * bx * h);
+                    for (size_t k = d * t / threads; k < d * (t + 1) / threads; ++k)
+                    {
+                        BrickRangesAlong(m_pVolume + k * w * h, w, 1, h, w, false, kBrickSize, bx,
+                                         alongX.data(), 2, 2 * bx);
+                        BrickRangesAlong(alongX.data(), h, 2 * bx, bx, 2, true, kBrickSize, by,
+                                         alongY.data() + 2 * bx * by * k, 2 * bx, 2);
+                    }
+                });
+        for (auto& worker : workers)
+            worker.join();
+        auto ranges = std::make_shared<std::vector<float>>(2 * bx * by * bz);
+        BrickRangesAlong(alongY.data(), d, 2 * bx * by, bx * by, 2, true, kBrickSize, bz, ranges->data(),
+                         2 * bx * by, 2);
+        m_brickRanges = std::move(ranges);
+        slot = m_brickRanges;
+    }
+    m_bricks[0] = int(bx);
+    m_bricks[1] = int(by);
+    m_bricks[2] = int(bz);
+    if (m_nMode == 0) UpdateBrickTexture(nullptr);
+}
+
+void MCWnd3D::UpdateBrickTexture(const float table[512][4])
+{
+    QOpenGLFunctions_3_3_Core* gl = m_pWidget ? m_pWidget->Functions() : nullptr;
+    if (!gl || !m_effect || !m_brickRanges || m_brickRanges->empty()) return;
+    const std::vector<float>& ranges = *m_brickRanges;
+    ContextScope scope(m_pWidget);
+    const size_t count = ranges.size() / 2;
+    std::vector<float> flags;
+    if (table)
+    {
+        // Whether any entry a sample of the brick may take shows: both the shaded lookup (floor) and
+        // the flat one (rounded), with a little room for the sampler's rounding.
+        int palette = 511;
+        m_effect->GetInt("MaxPalette", palette);
+        palette = std::clamp(palette, 0, 511);
+        int shown[513] = {0};
+        for (int i = 0; i <= palette; ++i)
+            shown[i + 1] = shown[i] + (table[i][3] != 0.0f);
+        flags.resize(count);
+        for (size_t b = 0; b < count; ++b)
+        {
+            const float lo = ranges[2 * b] * float(palette), hi = ranges[2 * b + 1] * float(palette);
+            const int first = int(std::clamp(std::floor(lo - 1e-3f), 0.0f, float(palette)));
+            const int last = int(std::clamp(std::floor(hi + 0.5f + 1e-3f), 0.0f, float(palette)));
+            flags[b] = shown[last + 1] - shown[first] > 0 ? 1.0f : 0.0f;
+        }
+    }
+    if (!m_brickTexture) gl->glGenTextures(1, &m_brickTexture);
+    gl->glBindTexture(GL_TEXTURE_3D, m_brickTexture);
+    gl->glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl->glTexImage3D(GL_TEXTURE_3D, 0, table ? GL_R32F : GL_RG32F, m_bricks[0], m_bricks[1], m_bricks[2], 0,
+                     table ? GL_RED : GL_RG, GL_FLOAT, table ? flags.data() : ranges.data());
+    const bool failed = gl->glGetError() != GL_NO_ERROR;
+    gl->glBindTexture(GL_TEXTURE_3D, 0);
+    // Without the bricks every sample is taken, as before they existed.
+    const int* bricks = failed ? nullptr : m_bricks;
+    m_effect->SetResource("txBricks", failed ? 0 : m_brickTexture);
+    m_effect->SetInt("BrickSize", kBrickSize);
+    m_effect->SetInt("BricksX", bricks ? bricks[0] : 0);
+    m_effect->SetInt("BricksY", bricks ? bricks[1] : 0);
+    m_effect->SetInt("BricksZ", bricks ? bricks[2] : 0);
+}
+
 void MCWnd3D::InitMatrices(int width, int height)
 {
     m_centre = GLMatrix::Translation(-0.5f, -0.5f, -0.5f);
     m_scale = GLMatrix::Scaling(m_fScaleX, m_fScaleY, m_fScaleZ);
-    m_projection = GLMatrix::PerspectiveFovLH(std::numbers::pi_v<float> / 4, float(width) / float(height), 0.1f, 100.0f);
+    m_projection =
+        GLMatrix::PerspectiveFovLH(std::numbers::pi_v<float> / 4, float(width) / float(height), 0.1f, 100.0f);
     UpdateCamera();
 }
 
@@ -286,6 +416,7 @@ void MCWnd3D::SetTransferFunction(const float table[512][4])
     if (!m_effect || !table) return;
     ContextScope scope(m_pWidget);
     m_effect->SetTable("vTFunction", &table[0][0], 512);
+    if (m_nMode == 1) UpdateBrickTexture(table);
 }
 
 void MCWnd3D::SetEffectFloat(const char* name, float v)
@@ -390,9 +521,10 @@ void MCWnd3D::DrawFrame()
     m_effect->SetMatrix("View", m_view.Data());
     m_effect->SetMatrix("Projection", m_projection.Data());
     // The view-fixed direction (1, 1, 1) carried back into the model's frame.
-    const GLMatrix m =
-        GLMatrix::RotationX(m_fRotationX) * GLMatrix::RotationY(m_fRotationY) * GLMatrix::RotationZ(m_fRotationZ);
-    const float light[4] = {m(0, 0) + m(0, 1) + m(0, 2), m(1, 0) + m(1, 1) + m(1, 2), m(2, 0) + m(2, 1) + m(2, 2), 1};
+    const GLMatrix m = GLMatrix::RotationX(m_fRotationX) * GLMatrix::RotationY(m_fRotationY) *
+                       GLMatrix::RotationZ(m_fRotationZ);
+    const float light[4] = {m(0, 0) + m(0, 1) + m(0, 2), m(1, 0) + m(1, 1) + m(1, 2),
+                            m(2, 0) + m(2, 1) + m(2, 2), 1};
     m_effect->SetVector("vLightDir", light, 4);
 
     const CGLEffect::Technique* technique = m_effect->GetTechnique(m_nTechnique);
@@ -402,7 +534,9 @@ void MCWnd3D::DrawFrame()
         for (size_t p = 0; p < technique->passes.size(); ++p)
         {
             const std::string& target = technique->passes[p].target;
-            const GLuint fbo = target == "front" ? m_front.Framebuffer() : target == "back" ? m_back.Framebuffer() : screen;
+            const GLuint fbo = target == "front"  ? m_front.Framebuffer()
+                               : target == "back" ? m_back.Framebuffer()
+                                                  : screen;
             if (!fbo && target != "screen") continue;
             gl->glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             gl->glViewport(0, 0, w, h);
@@ -415,7 +549,8 @@ void MCWnd3D::DrawFrame()
         gl->glBindVertexArray(m_isoArray);
         gl->glBindFramebuffer(GL_FRAMEBUFFER, screen);
         m_effect->ApplyPass(m_nTechnique, 0);
-        gl->glDrawArrays(GL_TRIANGLES, 0, GLsizei(std::min<uint64_t>(m_isosurface.GetVertexCount(), INT32_MAX)));
+        gl->glDrawArrays(GL_TRIANGLES, 0,
+                         GLsizei(std::min<uint64_t>(m_isosurface.GetVertexCount(), INT32_MAX)));
     }
     // Leave the context as the widget's composition expects it.
     gl->glBindVertexArray(0);
@@ -508,7 +643,7 @@ void MCWnd3D::ReleaseDirect3D()
         ContextScope scope(m_pWidget);
         if (m_effect)
         {
-            for (const char* name : {"txTransfer", "txFront", "txBack", "txVolume"})
+            for (const char* name : {"txTransfer", "txFront", "txBack", "txVolume", "txBricks"})
                 m_effect->SetResource(name, 0);
             m_effect->Release();
         }
@@ -519,7 +654,10 @@ void MCWnd3D::ReleaseDirect3D()
         for (GLuint* array : {&m_cubeArray, &m_isoArray})
             if (*array) gl->glDeleteVertexArrays(1, array);
         if (m_volumeTexture) CGLVolumeTexture::Release(gl, m_pVolume);
+        if (m_brickTexture) gl->glDeleteTextures(1, &m_brickTexture);
     }
+    m_brickTexture = 0;
+    m_brickRanges.reset();
     m_cubeVertices = m_cubeIndices = m_isoVertices = m_cubeArray = m_isoArray = 0;
     m_volumeTexture = 0;
     m_effect.reset();

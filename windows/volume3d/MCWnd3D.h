@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CGLWidget;
 class QImage;
@@ -89,6 +90,8 @@ class MCWnd3D : public CWnd
     void ReleaseDirect3D();
     void DrawFrame();
     void CreateResources();
+    void BuildBricks();
+    void UpdateBrickTexture(const float table[512][4]);
 
     CGLWidget* m_pWidget = nullptr;
     float* m_pVolume = nullptr;
@@ -107,6 +110,12 @@ class MCWnd3D : public CWnd
     unsigned int m_cubeArray = 0, m_cubeVertices = 0, m_cubeIndices = 0;
     unsigned int m_isoArray = 0, m_isoVertices = 0;
     unsigned int m_volumeTexture = 0;
+    // Per brick of kBrickSize^3 voxels, the least and largest value a sample inside can take: rays
+    // of the MIP and transfer-function windows step over bricks that cannot change their pixel.
+    static constexpr int kBrickSize = 8;
+    std::shared_ptr<const std::vector<float>> m_brickRanges;
+    int m_bricks[3] = {0, 0, 0};
+    unsigned int m_brickTexture = 0;
     GLMatrix m_world, m_view, m_projection, m_centre, m_scale;
     float m_fThreshold = 0;
     float m_fIsovalue = 0.5f;

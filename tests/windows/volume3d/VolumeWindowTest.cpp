@@ -162,6 +162,125 @@ TEST(MCWnd3D, MipAndTransferPicturesMatchTheOracle)
     EXPECT_EQ(CGLVolumeTexture::Textures(Phantom().data()), 0);
 }
 
+// The largest difference on any channel between two pictures of one size.
+int WorstDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+    if (x.size() != y.size()) return 255;
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width() * 3; ++col)
+            worst =
+                std::max(worst, std::abs(int(x.constScanLine(row)[col]) - int(y.constScanLine(row)[col])));
+    return worst;
+}
+
+// Rays step over bricks of voxels that cannot change their pixel. A volume whose sides are no multiple
+// of the brick, with bright voxels on its faces, corners and brick edges, a ball, and a slab the bone
+// function hides, looks the same with the bricks as with every sample taken, from the side, along an
+// axis (steps with zero components) and obliquely, and agrees with the oracle up to the border.
+TEST(MCWnd3D, BrickSkippingLeavesEveryPictureAsSampledInFull)
+{
+    constexpr size_t w = 37, h = 29, d = 21;
+    std::vector<float> v(w * h * d, 0.0f);
+    auto at = [&](size_t i, size_t j, size_t k) -> float& { return v[(k * h + j) * w + i]; };
+    for (size_t k = 0; k < d; ++k)
+        for (size_t j = 0; j < h; ++j)
+            for (size_t i = 0; i < w; ++i)
+            {
+                const double r2 = (i - 18.0) * (i - 18.0) + (j - 14.0) * (j - 14.0) + (k - 10.0) * (k - 10.0);
+                if (r2 < 16)
+                    at(i, j, k) = 0.7f;
+                else if (k >= 3 && k < 6)
+                    at(i, j, k) = 0.3f;
+            }
+    for (auto [i, j, k] : std::vector<std::array<size_t, 3>>{{0, 0, 0},
+                                                             {w - 1, h - 1, d - 1},
+                                                             {w - 1, 0, 10},
+                                                             {0, h - 1, d - 1},
+                                                             {7, 8, 15},
+                                                             {8, 15, 16},
+                                                             {16, 23, 7},
+                                                             {24, 7, 8},
+                                                             {32, 16, 0}})
+        at(i, j, k) = 0.9f;
+
+    Host host;
+    std::unique_ptr<MCWnd3D> windows[2];
+    for (int mode : {0, 1})
+    {
+        windows[mode] = std::make_unique<MCWnd3D>();
+        ASSERT_TRUE(windows[mode]->Create(&host.parent, UINT(1200 + mode), RECT{0, 0, 96, 96}, mode, v.data(),
+                                          w, h, d, 1, 1, 1));
+        ASSERT_TRUE(windows[mode]->HasRenderer());
+        EXPECT_EQ(windows[mode]->GetEffectInt("BricksX"), 5);
+        EXPECT_EQ(windows[mode]->GetEffectInt("BricksZ"), 3);
+    }
+    std::vector<CTransferFunction> functions;
+    AddBuiltInTransferFunctions(functions);
+    const CTransferFunction& bones = functions[1];
+    // Entry 0 shows: nothing may be stepped over, and rays run on past the volume.
+    CTransferFunction haze = functions[1];
+    for (int i = 0; i < 8; ++i)
+        haze.m_table[size_t(i)] = {0.2f, 0.4f, 0.8f, 0.3f};
+
+    // Every sample taken, then the bricks back.
+    auto unbricked = [](MCWnd3D& wnd)
+    {
+        const int bricks = wnd.GetEffectInt("BricksX");
+        wnd.SetEffectInt("BricksX", 0);
+        QImage picture = wnd.Grab();
+        wnd.SetEffectInt("BricksX", bricks);
+        return picture;
+    };
+    const VolumeOracle oracle(v, w, h, d);
+    for (const OracleCamera& camera :
+         {OracleCamera{0, 0, 0, -2}, OracleCamera{std::numbers::pi_v<float> / 2, 0, 0, -1.6f},
+          OracleCamera{0.3f, 2.5f, 0.2f, -2.0f}, OracleCamera{-0.9f, 4.0f, 1.1f, -1.3f}})
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << "camera " << camera.rotationX << " " << camera.rotationY << " " << camera.rotationZ);
+        MCWnd3D& mip = *windows[0];
+        mip.SetCamera(camera.rotationX, camera.rotationY, camera.rotationZ, camera.distance);
+        for (float brightness : {1.2f, 0.5f})
+        {
+            mip.SetEffectFloat("Brightness", brightness);
+            mip.SetMipThreshold(0.1f);
+            const QImage picture = mip.Grab();
+            EXPECT_LE(WorstDifference(picture, unbricked(mip)), 1) << "brightness " << brightness;
+            EXPECT_GT(Lit(picture), 0.1);
+            OracleEffect e;
+            e.iterations = mip.GetBaseIterations();
+            e.brightness = brightness;
+            e.threshold = 0.1f;
+            int worst = 0;
+            EXPECT_GE(Agreement(picture, oracle.RenderMip(camera, e, 96, 96), worst), 0.99) << worst;
+        }
+        MCWnd3D& tf = *windows[1];
+        tf.SetCamera(camera.rotationX, camera.rotationY, camera.rotationZ, camera.distance);
+        for (const CTransferFunction* function : {&bones, static_cast<const CTransferFunction*>(&haze)})
+            for (bool shades : {true, false})
+            {
+                tf.SetTransferFunction(reinterpret_cast<const float(*)[4]>(function->m_table.data()));
+                tf.SetEffectFloat("OpacityStrength", float(function->m_nOpacityStrength) / 10);
+                tf.SetEffectBool("UseShades", shades);
+                const QImage picture = tf.Grab();
+                EXPECT_LE(WorstDifference(picture, unbricked(tf)), 1)
+                    << (function == &haze ? "haze" : "bones") << (shades ? " shaded" : " flat");
+                EXPECT_GT(Lit(picture), 0.01);
+                OracleEffect e;
+                e.iterations = tf.GetBaseIterations();
+                e.opacityStrength = float(function->m_nOpacityStrength) / 10;
+                e.smoothness = tf.GetEffectInt("Smoothness");
+                e.brightness = tf.GetEffectFloat("Brightness");
+                e.shades = shades;
+                e.table = &function->m_table;
+                int worst = 0;
+                EXPECT_GE(Agreement(picture, oracle.RenderTransfer(camera, e, 96, 96), worst), 0.99) << worst;
+            }
+    }
+}
+
 TEST(MCWnd3D, MipCentrePixelIsTheBrightestSampleAlongTheCentralRayTimesBrightness)
 {
     Host host;
