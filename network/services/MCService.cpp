@@ -76,7 +76,8 @@ void PruneLogFolder(const CStringA& folder)
     while (const dirent* entry = readdir(dir))
     {
         const std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0 && name.find(") - ") != std::string::npos)
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0 &&
+            name.find(") - ") != std::string::npos)
             finished.push_back(name);
     }
     closedir(dir);
@@ -606,12 +607,12 @@ void MCService::MaskUserIdentity(unsigned char* data, size_t size)
     }
 }
 
-bool MCService::FileReceivedObjects(std::vector<CDicomFile*>& files, bool fromMove)
+bool MCService::FileReceivedObjects(std::vector<CDicomFile*>& files, bool fromMove, NSSQLServer* connection)
 {
     MCTransferredBatch studies;
     std::vector<CStringA> folders;
     CStringA error;
-    if (!UpdateTransferredSeries(this, files, studies, folders, error))
+    if (!UpdateTransferredSeries(this, files, studies, folders, error, connection))
     {
         AppendLogMessage("    - The database entry was NOT updated\r\n\r\n");
         InsertLog("The database entry was NOT updated");

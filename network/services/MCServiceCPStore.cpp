@@ -139,8 +139,14 @@ void MCServiceCP::DeleteFiles()
 
 bool MCServiceCP::UpdateDatabase()
 {
-    if (m_vcFileData.empty()) return false;
-    if (!FileReceivedObjects(m_vcFileData, m_bIsFromCMove))
+    if (m_vcFileData.empty())
+    {
+        EndFiling();
+        return false;
+    }
+    const bool filed = FileReceivedObjects(m_vcFileData, m_bIsFromCMove, m_pFilingDB.get());
+    EndFiling();
+    if (!filed)
     {
         m_bResult = false;
         return false;
