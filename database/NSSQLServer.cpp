@@ -6,6 +6,7 @@
 #include "SQLStatement.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 NSSQLServer::~NSSQLServer()
 {
@@ -56,6 +57,8 @@ void NSSQLServer::CheckpointLog()
 
 void NSSQLServer::Close()
 {
+    if (m_spare.fd >= 0) ::close(m_spare.fd);
+    m_spare = SpareFile();
     if (m_bConnected && m_pDB)
     {
         // Every file this connection linked into place has its row or was removed again: nothing of

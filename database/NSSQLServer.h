@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -117,6 +118,17 @@ class NSSQLServer
     // connection closes leaves the note, and the next start looks through the folders of noted series
     // only (RemoveInterruptedWrites). Close() takes the connection's notes back.
     bool NoteFilingInSeries(long long seriesKey);
+    // Makes the unnamed file the next received object of the last filed series is written into, while
+    // nothing waits for it (after an answer has gone), so that its filing need not make one. The file
+    // is kept with the identity of the folder it is in; Close() drops it.
+    void PrepareNextFile();
+    struct SpareFile
+    {
+        int fd = -1;
+        std::string folder;
+        unsigned long long device = 0, inode = 0;
+    };
+    SpareFile& GetSpareFile() { return m_spare; }
 
     // ---- searches (NSSQLServerSearch.cpp) ----
     // Patients whose name and ID begin with the given texts (ignoring the case of ASCII letters), born
@@ -229,6 +241,7 @@ class NSSQLServer
     // Whether this connection noted a series, and the name its notes go by.
     bool m_bNotedSeries = false;
     CStringA m_strFilingOwner;
+    SpareFile m_spare;
 };
 
 // Files one received data set (Part 10 data set bytes without meta group, in the given transfer

@@ -322,7 +322,8 @@ void BuildMetaGroup(std::string& out, const CStringA& syntax, CDicomFile* receiv
 // behind. On a file system without unnamed files it is written under a temporary name beside the
 // target, handed back in `temp`.
 bool WriteAsReceived(const CStringA& target, CStringA& temp, int& unnamed, const CStringA& syntax,
-                     CDicomFile* received, const CStringA& sourceAE, const MCNetData* data)
+                     CDicomFile* received, const CStringA& sourceAE, const MCNetData* data,
+                     NSSQLServer::SpareFile* spare)
 {
     // A thread files one object after another: its meta buffer is kept between them.
     thread_local std::string meta;
@@ -334,7 +335,20 @@ bool WriteAsReceived(const CStringA& target, CStringA& temp, int& unnamed, const
     const std::string path(target.GetString());
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    int fd = -1;
+    if (spare && spare->fd >= 0)
+    {
+        // The file made ahead is taken when it lies in this very folder, not in one of the same name
+        // made anew since.
+        struct stat now;
+        if (spare->folder == folder && stat(folder.c_str(), &now) == 0 &&
+            (unsigned long long)now.st_dev == spare->device && (unsigned long long)now.st_ino == spare->inode)
+            fd = spare->fd;
+        else
+            ::close(spare->fd);
+        spare->fd = -1;
+    }
+    if (fd < 0) fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0)
         unnamed = fd;
     else
@@ -584,6 +598,24 @@ long long OwnStart()
 }
 } // namespace
 
+void NSSQLServer::PrepareNextFile()
+{
+    if (m_spare.fd >= 0 || m_lastFiled.seriesKey == 0 || m_lastFiled.seriesFolder.IsEmpty()) return;
+    std::string folder(m_lastFiled.seriesFolder.GetString());
+    if (folder.back() != '/') folder += '/';
+    const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    struct stat st;
+    if (fstat(dir, &st) == 0)
+    {
+        m_spare.fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        m_spare.folder = folder;
+        m_spare.device = (unsigned long long)st.st_dev;
+        m_spare.inode = (unsigned long long)st.st_ino;
+    }
+    ::close(dir);
+}
+
 bool NSSQLServer::NoteFilingInSeries(long long seriesKey)
 {
     if (!m_bConnected || seriesKey == 0) return false;
@@ -819,9 +851,9 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         // it acknowledged; the disk gets them as the system writes back, as it does for the database's log.
         const CStringA source = service ? service->GetPeerAETitle() : CStringA();
         int unnamed = -1;
-        const bool written = asReceived
-                                 ? WriteAsReceived(target, temp, unnamed, syntax, parsed.get(), source, data)
-                                 : WriteTemporary(syntax, parsed.get(), target, temp, false);
+        const bool written = asReceived ? WriteAsReceived(target, temp, unnamed, syntax, parsed.get(), source,
+                                                          data, connection ? &server.GetSpareFile() : nullptr)
+                                        : WriteTemporary(syntax, parsed.get(), target, temp, false);
         if (!written)
         {
             report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
