@@ -105,8 +105,11 @@ CREATE TABLE IF NOT EXISTS IMAGE (
 CREATE UNIQUE INDEX IF NOT EXISTS IMAGE_IDENTITY ON IMAGE (SOP_INSTANCE_UID, SERIES_PRKEY)
   WHERE SOP_INSTANCE_UID <> '';
 CREATE INDEX IF NOT EXISTS IMAGE_BY_SERIES ON IMAGE (SERIES_PRKEY);
-CREATE INDEX IF NOT EXISTS IMAGE_BY_PATH ON IMAGE (IMAGE_PATH_NAME);
 )SQL";
+
+// Indexes older databases have that no search uses: every IMAGE search goes by series, so an index
+// of file paths only cost each stored object one more index write. Older code never needs them.
+const char* const kUnusedIndexes[] = {"IMAGE_BY_PATH"};
 
 // PATIENT_NAME, PATIENT_ID and REFER_PHYSICIAN are kept cleaned for folder names, the patient's
 // identity and the database window; peers are answered with the values as the data sets had them
@@ -122,6 +125,19 @@ CREATE TABLE IF NOT EXISTS PATIENT_ID_AS_SENT (
 CREATE TABLE IF NOT EXISTS REFER_PHYSICIAN_AS_SENT (
   STUDY_PRKEY INTEGER PRIMARY KEY,
   REFER_PHYSICIAN TEXT);
+)SQL";
+
+// The series whose folders filings are writing into, one row per connection (OWNER) and series, with
+// the pid and start time of the process behind it; a row with an empty OWNER and series 0 says that a
+// start looked through every series folder since this table exists, so that later starts need look
+// only at the series noted here. Made when first needed; older code never reads it.
+const char* const kFilingSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS SERIES_IN_FILING (
+  SERIES_PRKEY INTEGER,
+  OWNER TEXT,
+  PID INTEGER,
+  PID_START INTEGER,
+  PRIMARY KEY (SERIES_PRKEY, OWNER));
 )SQL";
 
 const char* const kServiceSchema = R"SQL(
@@ -173,6 +189,27 @@ bool DatabaseSchema::AddNamesTable(sqlite3* db)
         sqlite3_sleep(1);
     }
     return false;
+}
+
+bool DatabaseSchema::DropUnusedIndexes(sqlite3* db)
+{
+    bool ok = true;
+    for (const char* index : kUnusedIndexes)
+    {
+        SQLStatement find(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
+        find.Bind(1, index);
+        if (!find.IsPrepared() || find.Step() != SQLITE_ROW) continue;
+        find.Reset();
+        // The name is one of ours, not a value. A busy database keeps the index until a later open.
+        const std::string drop = std::string("DROP INDEX IF EXISTS ") + index;
+        ok = sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+    }
+    return ok;
+}
+
+const char* DatabaseSchema::FilingSchema()
+{
+    return kFilingSchema;
 }
 
 const char* DatabaseSchema::ServiceSchema()

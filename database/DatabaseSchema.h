@@ -22,6 +22,11 @@ class DatabaseSchema
     // creation in an open database that lacks them.
     static const char* NamesSchema();
     static bool AddNamesTable(sqlite3* db);
+    // Drops the indexes an older database has that no search uses, so that writes no longer keep
+    // them. One try: false when the database was busy (or the drop failed), the index then stays.
+    static bool DropUnusedIndexes(sqlite3* db);
+    // The table of series folders filings write into, made when a filing or a start first needs it.
+    static const char* FilingSchema();
 
   private:
     static bool Create(const CStringA& path, const char* schema, bool writeAheadLog);

@@ -6,6 +6,7 @@
 #include "SQLStatement.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 NSSQLServer::~NSSQLServer()
 {
@@ -33,6 +34,7 @@ bool NSSQLServer::Open(const CStringA& path, const CStringA& /*imageFolder*/)
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             SQLStatement::Execute(db, "PRAGMA synchronous=NORMAL");
             DatabaseSchema::AddNamesTable(db);
+            DatabaseSchema::DropUnusedIndexes(db);
             break;
         }
         // A handle from a failed open is only good for closing.
@@ -55,8 +57,19 @@ void NSSQLServer::CheckpointLog()
 
 void NSSQLServer::Close()
 {
+    if (m_spare.fd >= 0) ::close(m_spare.fd);
+    m_spare = SpareFile();
     if (m_bConnected && m_pDB)
     {
+        // Every file this connection linked into place has its row or was removed again: nothing of
+        // its series is left for the next start to look for.
+        if (m_bNotedSeries)
+        {
+            SQLStatement done(m_pDB, "DELETE FROM SERIES_IN_FILING WHERE OWNER = ?1");
+            done.Bind(1, m_strFilingOwner);
+            if (done.IsPrepared()) done.Run();
+        }
+        m_bNotedSeries = false;
         SQLStatement::ReleasePrepared(m_pDB);
         // A close is busy only while a statement is unfinished: after the bounded wait the handle
         // is left to close itself once that statement is finalised.

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -112,6 +113,22 @@ class NSSQLServer
         long long studyKey = 0, seriesKey = 0;
     };
     FiledSeries& LastFiledSeries() { return m_lastFiled; }
+    // Notes, inside the caller's transaction, that this connection files into the series (a series
+    // looked up again is noted again, which costs nothing when the note is there): a kill before the
+    // connection closes leaves the note, and the next start looks through the folders of noted series
+    // only (RemoveInterruptedWrites). Close() takes the connection's notes back.
+    bool NoteFilingInSeries(long long seriesKey);
+    // Makes the unnamed file the next received object of the last filed series is written into, while
+    // nothing waits for it (after an answer has gone), so that its filing need not make one. The file
+    // is kept with the identity of the folder it is in; Close() drops it.
+    void PrepareNextFile();
+    struct SpareFile
+    {
+        int fd = -1;
+        std::string folder;
+        unsigned long long device = 0, inode = 0;
+    };
+    SpareFile& GetSpareFile() { return m_spare; }
 
     // ---- searches (NSSQLServerSearch.cpp) ----
     // Patients whose name and ID begin with the given texts (ignoring the case of ASCII letters), born
@@ -221,6 +238,10 @@ class NSSQLServer
     sqlite3* m_pDB = nullptr;
     bool m_bConnected = false;
     FiledSeries m_lastFiled;
+    // Whether this connection noted a series, and the name its notes go by.
+    bool m_bNotedSeries = false;
+    CStringA m_strFilingOwner;
+    SpareFile m_spare;
 };
 
 // Files one received data set (Part 10 data set bytes without meta group, in the given transfer
@@ -239,7 +260,9 @@ void SearchDatabase(MCNetFieldArray& query, std::vector<MCNetFieldArray>& answer
                     const std::atomic<int>* socket);
 void SearchDatabaseForFiles(MCNetFieldArray& query, std::vector<CCStoreData>& files,
                             const std::atomic<int>* socket);
-// Recounts the series the data sets were filed into and hands them back grouped by study.
+// Recounts the series the data sets were filed into and hands them back grouped by study. With
+// `connection` (the one that filed them, still open) no connection of its own is opened.
 bool UpdateTransferredSeries(MCServiceLog* service, std::vector<CDicomFile*>& files,
                              std::vector<std::vector<MCTransferredSeries>>& studies,
-                             std::vector<CStringA>& folders, CStringA& error);
+                             std::vector<CStringA>& folders, CStringA& error,
+                             NSSQLServer* connection = nullptr);

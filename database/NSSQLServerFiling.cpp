@@ -4,6 +4,7 @@
 #include "CDicom.h"
 #include "CDicomFile.h"
 #include "DatabaseNetLink.h"
+#include "DatabaseSchema.h"
 #include "NSDicomString.h"
 #include "SQLStatement.h"
 #include "SQLTransaction.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -315,27 +317,38 @@ void BuildMetaGroup(std::string& out, const CStringA& syntax, CDicomFile* receiv
 
 // The received bytes behind a meta group of their own, written under a new temporary name beside the
 // target in one call: the stored data set is the one that arrived.
-// With a new name, the common case, the file is made without a name in the target's folder and
-// `unnamed` holds it open, to be linked into place (LinkIntoPlace); a kill before that leaves nothing
-// behind. Otherwise (a name in use, or a file system without unnamed files) it is written under a
-// temporary name beside the target, handed back in `temp`.
+// The file is made without a name in the target's folder and `unnamed` holds it open, to be linked
+// into place (LinkIntoPlace, which also deals with a name in use); a kill before that leaves nothing
+// behind. On a file system without unnamed files it is written under a temporary name beside the
+// target, handed back in `temp`.
 bool WriteAsReceived(const CStringA& target, CStringA& temp, int& unnamed, const CStringA& syntax,
-                     CDicomFile* received, const CStringA& sourceAE, const MCNetData* data)
+                     CDicomFile* received, const CStringA& sourceAE, const MCNetData* data,
+                     NSSQLServer::SpareFile* spare)
 {
     // A thread files one object after another: its meta buffer is kept between them.
     thread_local std::string meta;
     BuildMetaGroup(meta, syntax, received, sourceAE);
     temp.Empty();
     unnamed = -1;
+    // Whether the name is taken is found out when the file is linked (LinkIntoPlace), not asked here:
+    // a received object nearly always has a new name.
+    const std::string path(target.GetString());
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
     int fd = -1;
-    struct stat st;
-    if (lstat(target, &st) != 0 && errno == ENOENT)
+    if (spare && spare->fd >= 0)
     {
-        const std::string path(target.GetString());
-        const size_t slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        // The file made ahead is taken when it lies in this very folder, not in one of the same name
+        // made anew since.
+        struct stat now;
+        if (spare->folder == folder && stat(folder.c_str(), &now) == 0 &&
+            (unsigned long long)now.st_dev == spare->device && (unsigned long long)now.st_ino == spare->inode)
+            fd = spare->fd;
+        else
+            ::close(spare->fd);
+        spare->fd = -1;
     }
+    if (fd < 0) fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0)
         unnamed = fd;
     else
@@ -393,6 +406,22 @@ bool LinkIntoPlace(int unnamed, const CStringA& target, CStringA& temp, bool& pl
     placed = ok;
     if (!ok && errno == EEXIST)
     {
+        // The file replaces another: it keeps the older one's permissions, as a named temporary
+        // file would (CreateSiblingTemp), and never passes group rights to another group.
+        struct stat old;
+        if (lstat(target, &old) == 0 && S_ISREG(old.st_mode))
+        {
+            mode_t mode = old.st_mode & 0777;
+            struct stat made;
+            if (fstat(unnamed, &made) == 0 && made.st_gid != old.st_gid &&
+                fchown(unnamed, (uid_t)-1, old.st_gid) != 0)
+                mode &= ~mode_t(S_IRWXG);
+            if (fchmod(unnamed, mode) != 0)
+            {
+                ::close(unnamed);
+                return false;
+            }
+        }
         temp = TempNameFor(target);
         ok = linkat(AT_FDCWD, self, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) == 0;
         if (!ok) temp.Empty();
@@ -553,6 +582,66 @@ bool CommitImage(NSSQLServer& server, CDicomFile* file, const CStringA& seriesFo
     return true;
 }
 } // namespace
+
+namespace
+{
+// This process's start time, read once (a forked child reads its own).
+long long OwnStart()
+{
+    static std::atomic<long long> pid{0}, start{0};
+    if (pid.load() != getpid())
+    {
+        start = (long long)ProcessStart(getpid());
+        pid = getpid();
+    }
+    return start.load();
+}
+} // namespace
+
+void NSSQLServer::PrepareNextFile()
+{
+    if (m_spare.fd >= 0 || m_lastFiled.seriesKey == 0 || m_lastFiled.seriesFolder.IsEmpty()) return;
+    std::string folder(m_lastFiled.seriesFolder.GetString());
+    if (folder.back() != '/') folder += '/';
+    const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    struct stat st;
+    if (fstat(dir, &st) == 0)
+    {
+        m_spare.fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        m_spare.folder = folder;
+        m_spare.device = (unsigned long long)st.st_dev;
+        m_spare.inode = (unsigned long long)st.st_ino;
+    }
+    ::close(dir);
+}
+
+bool NSSQLServer::NoteFilingInSeries(long long seriesKey)
+{
+    if (!m_bConnected || seriesKey == 0) return false;
+    if (m_strFilingOwner.IsEmpty())
+    {
+        static std::atomic<unsigned> counter{0};
+        m_strFilingOwner.Format("%d-%lld-%u", int(getpid()), OwnStart(), counter.fetch_add(1));
+    }
+    auto note = [&]
+    {
+        SQLStatement insert(m_pDB, "INSERT OR IGNORE INTO SERIES_IN_FILING (SERIES_PRKEY, OWNER, PID, "
+                                   "PID_START) VALUES (?1, ?2, ?3, ?4)");
+        if (!insert.IsPrepared()) return false;
+        insert.BindInt(1, seriesKey);
+        insert.Bind(2, m_strFilingOwner);
+        insert.BindInt(3, (long long)getpid());
+        insert.BindInt(4, OwnStart());
+        return insert.Run();
+    };
+    // A database that never had a filing since it got here lacks the table.
+    const bool ok = note() || (sqlite3_exec(m_pDB, DatabaseSchema::FilingSchema(), nullptr, nullptr,
+                                            nullptr) == SQLITE_OK &&
+                               note());
+    m_bNotedSeries = m_bNotedSeries || ok;
+    return ok;
+}
 
 namespace
 {
@@ -736,7 +825,7 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
             else if (!server.CreateSeriesDBRecord(parsed.get(), seriesFolder, studyKey, 1,
                                                   (unsigned long)std::max(parsed->m_nFrames, 0), 0,
                                                   seriesKey) ||
-                     !transaction.Commit())
+                     !server.NoteFilingInSeries(seriesKey) || !transaction.Commit())
                 failure =
                     "    #ERROR: The series record could not be created!\r\n# Creating database entry... "
                     "\r\n\r\n\r\n";
@@ -762,9 +851,9 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         // it acknowledged; the disk gets them as the system writes back, as it does for the database's log.
         const CStringA source = service ? service->GetPeerAETitle() : CStringA();
         int unnamed = -1;
-        const bool written = asReceived
-                                 ? WriteAsReceived(target, temp, unnamed, syntax, parsed.get(), source, data)
-                                 : WriteTemporary(syntax, parsed.get(), target, temp, false);
+        const bool written = asReceived ? WriteAsReceived(target, temp, unnamed, syntax, parsed.get(), source,
+                                                          data, connection ? &server.GetSpareFile() : nullptr)
+                                        : WriteTemporary(syntax, parsed.get(), target, temp, false);
         if (!written)
         {
             report += "    #ERROR: The DICOM file could not be written correctly\r\n\r\n";
@@ -826,28 +915,77 @@ bool IsFilingTemporary(const std::string& name)
     return name.empty() || name[0] == '.' || endsWith(".tmp") || endsWith(".old");
 }
 
+// The notes of filings (NoteFilingInSeries) whose process is gone, and whether a start looked through
+// every series folder since notes are kept; without that, or without the table, every folder is.
+struct FilingNotes
+{
+    bool everyFolderSeen = false;
+    std::vector<std::pair<long long, CStringA>> gone;
+};
+
+FilingNotes ReadFilingNotes(sqlite3* db)
+{
+    FilingNotes notes;
+    SQLStatement rows(db, "SELECT SERIES_PRKEY, OWNER, PID, PID_START FROM SERIES_IN_FILING");
+    while (rows.IsPrepared() && rows.Step() == SQLITE_ROW)
+    {
+        const long long key = rows.Integer(0);
+        const CStringA owner = rows.Text(1);
+        if (owner.IsEmpty())
+        {
+            notes.everyFolderSeen = notes.everyFolderSeen || key == 0;
+            continue;
+        }
+        const long pid = (long)rows.Integer(2);
+        // A pid alive now may be a later process's: the start time tells.
+        const bool alive = pid > 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM) &&
+                           (long long)ProcessStart(pid) == rows.Integer(3);
+        if (!alive) notes.gone.emplace_back(key, owner);
+    }
+    return notes;
+}
+
 // Lists the objects a kill left in the folders of their series without a row: a file is renamed into
 // place just before its row commits, so the kill may fall between the two. Such a file was written
 // whole before the rename and its series row was committed before it, so it gets its IMAGE row as if
 // the filing had gone on. Only folders the database owns are looked at (not linked ones), and only a
 // file that reads as an object of that series and whose SOP Instance has no row in it yet is listed.
+// Filings note the series they write into until they end, so only the series of filings a kill ended
+// are looked at: the first start that finds no record of a look through every folder takes one.
 void ListUnlistedObjects()
 {
     NSSQLServer server;
     if (!server.Open(DNL_GetImageFolder())) return;
     sqlite3* db = server.GetSQLiteDB();
+    const FilingNotes notes = ReadFilingNotes(db);
     struct Series
     {
         long long key = 0, studyKey = 0;
         CStringA folder, uid;
     };
     std::vector<Series> all;
+    const char* const columns =
+        "SELECT SERIES_PRKEY, STUDY_PRKEY, SERIES_PATH, SERIES_INSTANCE_UID FROM SERIES "
+        "WHERE COALESCE(PATH_IS_LINK, 0) = 0 AND COALESCE(SERIES_PATH, '') <> ''";
+    if (!notes.everyFolderSeen)
     {
-        SQLStatement query(db,
-                           "SELECT SERIES_PRKEY, STUDY_PRKEY, SERIES_PATH, SERIES_INSTANCE_UID FROM SERIES "
-                           "WHERE COALESCE(PATH_IS_LINK, 0) = 0 AND COALESCE(SERIES_PATH, '') <> ''");
+        SQLStatement query(db, columns);
         while (query.IsPrepared() && query.Step() == SQLITE_ROW)
             all.push_back({query.Integer(0), query.Integer(1), query.Text(2), query.Text(3)});
+    }
+    else
+    {
+        std::set<long long> keys;
+        for (const auto& [key, owner] : notes.gone)
+            keys.insert(key);
+        const std::string one = std::string(columns) + " AND SERIES_PRKEY = ?1";
+        for (long long key : keys)
+        {
+            SQLStatement query(db, one.c_str());
+            query.BindInt(1, key);
+            if (query.IsPrepared() && query.Step() == SQLITE_ROW)
+                all.push_back({query.Integer(0), query.Integer(1), query.Text(2), query.Text(3)});
+        }
     }
     for (const Series& series : all)
     {
@@ -905,6 +1043,25 @@ void ListUnlistedObjects()
             server.UpdateSeriesInStudy(series.studyKey);
         }
     }
+    // The folders are mended: the notes of the gone filings go, and a first look through every
+    // folder is recorded. A kill before this leaves the notes for the next start.
+    SQLTransaction transaction(db);
+    if (!transaction.IsActive()) return;
+    for (const auto& [key, owner] : notes.gone)
+    {
+        SQLStatement done(db, "DELETE FROM SERIES_IN_FILING WHERE SERIES_PRKEY = ?1 AND OWNER = ?2");
+        done.BindInt(1, key);
+        done.Bind(2, owner);
+        if (!done.IsPrepared() || !done.Run()) return;
+    }
+    if (!notes.everyFolderSeen)
+    {
+        if (sqlite3_exec(db, DatabaseSchema::FilingSchema(), nullptr, nullptr, nullptr) != SQLITE_OK) return;
+        SQLStatement seen(db, "INSERT OR IGNORE INTO SERIES_IN_FILING (SERIES_PRKEY, OWNER, PID, PID_START) "
+                              "VALUES (0, '', 0, 0)");
+        if (!seen.IsPrepared() || !seen.Run()) return;
+    }
+    transaction.Commit();
 }
 } // namespace
 

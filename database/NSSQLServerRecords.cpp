@@ -86,6 +86,36 @@ bool Upsert(sqlite3* db, const char* table, const char* keyColumn, const std::ve
     return transaction.Commit();
 }
 
+// The row written by one INSERT that updates the row its unique index `conflict` finds instead, for
+// the many rows an association writes. 0: written, the key handed back; 1: the statement could not
+// be made (a database whose index differs), so the caller looks the row up instead; -1: it failed.
+// `sql` keeps the statement's text between calls of one call site, whose columns never change.
+int UpsertInOne(sqlite3* db, const char* table, const char* keyColumn, const char* conflict,
+                const std::vector<Field>& update, const std::vector<Field>& insert, long long& key,
+                std::string& sql)
+{
+    if (sql.empty())
+    {
+        std::string columns, values, sets;
+        for (size_t i = 0; i < insert.size(); ++i)
+        {
+            columns += std::string(i ? ", " : "") + insert[i].column;
+            values += std::string(i ? ", " : "") + "?" + std::to_string(i + 1);
+        }
+        for (size_t i = 0; i < update.size(); ++i)
+            sets += std::string(i ? ", " : "") + update[i].column + " = excluded." + update[i].column;
+        sql = std::string("INSERT INTO ") + table + " (" + columns + ") VALUES (" + values +
+              ") ON CONFLICT " + conflict + " DO UPDATE SET " + sets + " RETURNING " + keyColumn;
+    }
+    SQLStatement write(db, sql.c_str());
+    if (!write.IsPrepared()) return 1;
+    for (size_t i = 0; i < insert.size(); ++i)
+        BindValue(write, int(i + 1), insert[i].value);
+    if (write.Step() != SQLITE_ROW) return -1;
+    key = write.Integer(0);
+    return write.Step() == SQLITE_DONE ? 0 : -1;
+}
+
 CStringA Cleaned(const CStringA& text)
 {
     return NSSQLServer::GetValidString(text);
@@ -300,6 +330,13 @@ bool NSSQLServer::UpsertImage(CDicomFile* file, const CStringA& seriesFolder, lo
             m_pDB, "IMAGE", "IMAGE_PRKEY",
             {{"SOP_INSTANCE_UID", uid}, {"SERIES_PRKEY", int64_t(seriesKey)}, {"IMAGE_PATH_NAME", path}},
             nullptr, update, insert, imageKey);
+    // IMAGE_IDENTITY is the row's identity: one statement finds or makes it. A database without that
+    // index gets the row looked up first.
+    thread_local std::string sql;
+    const int inOne = UpsertInOne(m_pDB, "IMAGE", "IMAGE_PRKEY",
+                                  "(SOP_INSTANCE_UID, SERIES_PRKEY) WHERE SOP_INSTANCE_UID <> ''", update,
+                                  insert, imageKey, sql);
+    if (inOne != 1) return inOne == 0;
     return Upsert(m_pDB, "IMAGE", "IMAGE_PRKEY",
                   {{"SOP_INSTANCE_UID", uid}, {"SERIES_PRKEY", int64_t(seriesKey)}},
                   " AND SOP_INSTANCE_UID <> ''", update, insert, imageKey);

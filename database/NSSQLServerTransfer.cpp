@@ -124,16 +124,18 @@ void NSSQLServer::UpdateTransferredSeries(MCServiceLog* /*service*/, std::vector
 
 bool UpdateTransferredSeries(MCServiceLog* service, std::vector<CDicomFile*>& files,
                              std::vector<std::vector<MCTransferredSeries>>& studies,
-                             std::vector<CStringA>& folders, CStringA& error)
+                             std::vector<CStringA>& folders, CStringA& error, NSSQLServer* connection)
 {
     CMutexLock lock(g_hSQLMutex);
-    NSSQLServer server;
-    if (!server.Open(DNL_GetImageFolder()))
+    NSSQLServer local;
+    // A new connection to a database whose log a connection just left reads all of that log first.
+    NSSQLServer& server = connection && connection->IsConnected() ? *connection : local;
+    if (!server.IsConnected() && !server.Open(DNL_GetImageFolder()))
     {
         error = "The database is not accesible";
         return false;
     }
     server.UpdateTransferredSeries(service, files, studies, folders, error);
-    server.Close();
+    local.Close();
     return error.IsEmpty();
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -389,37 +390,30 @@ int CStringA::Replace(char oldChar, char newChar)
 int CStringA::Replace(const char* oldText, const char* newText)
 {
     if (!oldText || !newText || IsEmpty() || strcmp(oldText, newText) == 0) return 0;
-    size_t ol = strlen(oldText);
-    if (ol == 0) return 0;
-    size_t nl = strlen(newText);
-    size_t len = strlen(Data());
+    const std::string_view from(oldText);
+    if (from.empty()) return 0;
+    const std::string_view to(newText);
+    const std::string_view text(Data());
+    // Transcripts of long associations run to megabytes: the search skips to each candidate rather
+    // than comparing at every position.
     int count = 0;
-    for (size_t i = 0; i + ol <= len;)
-    {
-        if (memcmp(Data() + i, oldText, ol) == 0)
-        {
-            ++count;
-            i += ol;
-        }
-        else
-            ++i;
-    }
+    for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, at + from.size()))
+        ++count;
     if (count == 0) return 0;
-    size_t outLen = len + count * nl - count * ol;
+    const size_t outLen = text.size() + count * to.size() - count * from.size();
     char* out = static_cast<char*>(malloc(outLen + 1));
     if (!out) return 0;
-    size_t o = 0;
-    for (size_t i = 0; i < len;)
+    size_t o = 0, i = 0;
+    for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, i))
     {
-        if (i + ol <= len && memcmp(Data() + i, oldText, ol) == 0)
-        {
-            memcpy(out + o, newText, nl);
-            o += nl;
-            i += ol;
-        }
-        else
-            out[o++] = Data()[i++];
+        memcpy(out + o, text.data() + i, at - i);
+        o += at - i;
+        memcpy(out + o, to.data(), to.size());
+        o += to.size();
+        i = at + from.size();
     }
+    memcpy(out + o, text.data() + i, text.size() - i);
+    o += text.size() - i;
     out[o] = 0;
     Adopt(out);
     return count;

@@ -156,7 +156,8 @@ long TempOwnerPid(const char* entry)
     return fields.back();
 }
 
-// When the process `pid` started, in seconds since the epoch; 0 when that cannot be told.
+} // namespace
+
 time_t ProcessStart(long pid)
 {
     static const time_t bootTime = []
@@ -186,6 +187,9 @@ time_t ProcessStart(long pid)
     if (!(fields >> start)) return 0;
     return bootTime + time_t(start / (unsigned long long)ticks);
 }
+
+namespace
+{
 
 // Removes temporary files an interrupted write left in `folder`: only names of our own pattern, and
 // only when the writer that made one is gone (no process has its pid, or the process that has it

@@ -3,6 +3,7 @@
 // fails never loses the file it would have replaced, and no name can reach outside the destination.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ bool CopyFileReplacing(const std::string& source, const std::string& target);
 // umask decides them. Temporary files of writers that were interrupted are removed from the folder
 // first. Returns the open descriptor or -1.
 int CreateSiblingTemp(const std::string& target, std::string& tempPath);
+
+// When the process `pid` started, in seconds since the epoch; 0 when that cannot be told. With the pid
+// it tells a live process from a later one that was given the same pid.
+time_t ProcessStart(long pid);
 
 // Removes, from every folder below `root` (links are not followed), the temporary files that
 // writers which are gone left behind (a write cut short by a kill): our own temporary names, and

@@ -434,7 +434,21 @@ void MCService::AppendLogMessage(CStringA text)
 void MCService::RefreshSnapshot()
 {
     const uint64_t now = GetTickCount();
-    if (now - m_nLastSnapshot.load() < 100)
+    const uint64_t since = now - m_nLastSnapshot.load();
+    // A snapshot copies the whole transcript, which a long association makes megabytes long: the
+    // pause between snapshots grows with it (100 ms a 256 KB, at most 2 s), so that the copies cost
+    // the same share of the association's time however long it runs.
+    uint64_t pause = 100;
+    if (since >= pause)
+    {
+        size_t size = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            size = m_strLogMessage.size();
+        }
+        pause = std::min<uint64_t>(2000, 100 * (1 + size / (256 * 1024)));
+    }
+    if (since < pause)
     {
         m_bSnapshotStale = true;
         return;
@@ -612,12 +626,12 @@ void MCService::MaskUserIdentity(unsigned char* data, size_t size)
     }
 }
 
-bool MCService::FileReceivedObjects(std::vector<CDicomFile*>& files, bool fromMove)
+bool MCService::FileReceivedObjects(std::vector<CDicomFile*>& files, bool fromMove, NSSQLServer* connection)
 {
     MCTransferredBatch studies;
     std::vector<CStringA> folders;
     CStringA error;
-    if (!UpdateTransferredSeries(this, files, studies, folders, error))
+    if (!UpdateTransferredSeries(this, files, studies, folders, error, connection))
     {
         AppendLogMessage("    - The database entry was NOT updated\r\n\r\n");
         InsertLog("The database entry was NOT updated");

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CDicomFile;
+class NSSQLServer;
 
 class MCTLSChannel;
 
@@ -113,7 +114,8 @@ class MCService : public MCNetUtilities, public MCServiceLog
     // Enters the objects received on this association into the study database and queues their
     // series for the application (marked as its own retrieve's when fromMove), making a DICOMDIR
     // per folder when that is asked for; a failure sets the texts and the result "Failed".
-    bool FileReceivedObjects(std::vector<CDicomFile*>& files, bool fromMove);
+    bool FileReceivedObjects(std::vector<CDicomFile*>& files, bool fromMove,
+                             NSSQLServer* connection = nullptr);
     void SetServiceName(CStringA name);
     // The provider learns its peer's title from the association request.
     void SetPeerAETitle(CStringA title);

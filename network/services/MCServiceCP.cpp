@@ -136,6 +136,7 @@ MCServiceCP::~MCServiceCP()
     InsertLog(total);
     AppendLogMessage(total + "\r\n");
     Close();
+    EndFiling();
     DeleteFiles();
 }
 
@@ -901,6 +902,12 @@ void MCServiceCP::RequestLoop()
         command.Clear();
     }
     delete data;
+    // The filing connection stays open for the recount of what the association filed
+    // (UpdateDatabase), which then ends it.
+}
+
+void MCServiceCP::EndFiling()
+{
     // The peer has its answers; the database catches up with what the association filed.
     if (m_pFilingDB) m_pFilingDB->CheckpointLog();
     m_pFilingDB.reset();

@@ -112,6 +112,8 @@ class MCServiceCP : public MCService
     void RunAssociation(char* tls);
     bool OpensWithTLS();
     void RequestLoop();
+    // Checkpoints and closes the connection the association filed through, once nothing more is filed.
+    void EndFiling();
     // Makes at least `need` unread bytes available in the input buffer.
     Wait Fill(size_t need, const char* dumpLabel);
     // Reads one whole PDU; its body stays in the input buffer until the next read.

@@ -116,6 +116,8 @@ bool MCServiceCP::SendCStoreRSP(MCNetFieldArray request, MCNetData*& data)
         AppendLogMessage("    - C-STORE-RSP was NOT sent\r\n\r\n");
         return false;
     }
+    // While the peer reads the answer and sends its next object, the file that object goes into is made.
+    if (m_pFilingDB) m_pFilingDB->PrepareNextFile();
     AppendLogMessage("    - C-STORE-RSP was sent\r\n");
     ListFields(response);
     return true;
@@ -139,8 +141,14 @@ void MCServiceCP::DeleteFiles()
 
 bool MCServiceCP::UpdateDatabase()
 {
-    if (m_vcFileData.empty()) return false;
-    if (!FileReceivedObjects(m_vcFileData, m_bIsFromCMove))
+    if (m_vcFileData.empty())
+    {
+        EndFiling();
+        return false;
+    }
+    const bool filed = FileReceivedObjects(m_vcFileData, m_bIsFromCMove, m_pFilingDB.get());
+    EndFiling();
+    if (!filed)
     {
         m_bResult = false;
         return false;

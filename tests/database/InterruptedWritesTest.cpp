@@ -2,6 +2,7 @@
 // files and the links that held an older copy go once the process that made them is gone, the files
 // of a live writer and every other file stay, and an object renamed into place without its row gets it.
 #include "DatabaseTestSupport.h"
+#include "FolderCopy.h"
 #include "NSSQLServer.h"
 #include "TestSupport.h"
 
@@ -92,4 +93,67 @@ TEST(InterruptedWrites, AnObjectFiledButNotListedGetsItsRowBack)
     EXPECT_TRUE(fs::exists(folder + "/1.9.84.3.9"));
     EXPECT_TRUE(fs::exists(folder + "/notes.txt"));
     EXPECT_EQ(dbtest::Counts(db), "1|1|1|3");
+}
+
+// Once a start has looked through every series folder, later starts look only through the series of
+// filings a kill ended: an object without its row in a series no gone filing noted stays unlisted,
+// as does one in the series of a filing still running; one in a gone filing's series gets its row,
+// and that filing's note goes. A database with no record of a look through every folder (one made
+// by older code) gets one again.
+TEST(InterruptedWrites, AStartLooksOnlyThroughTheSeriesOfFilingsAKillEnded)
+{
+    dbtest::Archive archive;
+    testsupport::TempDir sent;
+    const std::string db = archive.Database();
+    std::vector<std::vector<std::string>> specs;
+    for (const char* series : {"1", "2", "3"})
+        for (int i = 1; i <= 2; ++i)
+            specs.push_back({sent.Path() + "/" + series + "-" + std::to_string(i) + ".dcm", "name=NOTE^ONE",
+                             "id=N1", "study=1.9.85.1", std::string("series=1.9.85.2.") + series,
+                             std::string("sop=1.9.85.3.") + series + "." + std::to_string(i)});
+    dbtest::MakeDatasets(specs);
+    for (const auto& spec : specs)
+    {
+        CStringA report;
+        ASSERT_TRUE(dbtest::FileReceived(spec[0], report)) << report;
+    }
+    const std::string notes = "SELECT COUNT(*) FROM SERIES_IN_FILING WHERE OWNER <> ''";
+    // Filings that ended took their notes back.
+    EXPECT_EQ(dbtest::QueryOne(db, notes), "0");
+    NSSQLServer::RemoveInterruptedWrites(archive.Images().c_str());
+    EXPECT_EQ(dbtest::QueryOne(db, "SELECT COUNT(*) FROM SERIES_IN_FILING WHERE OWNER = ''"), "1");
+
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    auto seriesKey = [&](const char* series)
+    {
+        return dbtest::QueryOne(db, std::string("SELECT SERIES_PRKEY FROM SERIES WHERE SERIES_INSTANCE_UID = "
+                                                "'1.9.85.2.") +
+                                        series + "'");
+    };
+    // Series 1 was written by a filing a kill ended, series 2 by one that still runs (this process),
+    // series 3 by none: each lost the row of its second object.
+    dbtest::Query(db, "INSERT INTO SERIES_IN_FILING VALUES (" + seriesKey("1") + ", 'killed', " +
+                          std::to_string(gone) + ", 0)");
+    dbtest::Query(db, "INSERT INTO SERIES_IN_FILING VALUES (" + seriesKey("2") + ", 'running', " +
+                          std::to_string(getpid()) + ", " + std::to_string(ProcessStart(getpid())) + ")");
+    dbtest::Query(db, "DELETE FROM IMAGE WHERE SOP_INSTANCE_UID LIKE '1.9.85.3._.2'");
+    const std::string listed = "SELECT group_concat(SOP_INSTANCE_UID, ' ') FROM (SELECT SOP_INSTANCE_UID "
+                               "FROM IMAGE ORDER BY SOP_INSTANCE_UID)";
+
+    NSSQLServer::RemoveInterruptedWrites(archive.Images().c_str());
+    EXPECT_EQ(dbtest::QueryOne(db, listed), "1.9.85.3.1.1 1.9.85.3.1.2 1.9.85.3.2.1 1.9.85.3.3.1");
+    EXPECT_EQ(dbtest::QueryOne(db, "SELECT group_concat(OWNER) FROM SERIES_IN_FILING WHERE OWNER <> ''"),
+              "running");
+
+    // Without the record of a look through every folder, every folder is looked through again; the
+    // running filing's series is an object's series like any other then.
+    dbtest::Query(db, "DELETE FROM SERIES_IN_FILING WHERE OWNER = ''");
+    NSSQLServer::RemoveInterruptedWrites(archive.Images().c_str());
+    EXPECT_EQ(dbtest::QueryOne(db, listed),
+              "1.9.85.3.1.1 1.9.85.3.1.2 1.9.85.3.2.1 1.9.85.3.2.2 1.9.85.3.3.1 1.9.85.3.3.2");
+    EXPECT_EQ(dbtest::QueryOne(db, "SELECT COUNT(*) FROM SERIES_IN_FILING WHERE OWNER = ''"), "1");
+    EXPECT_EQ(dbtest::Counts(db), "1|1|3|6");
 }

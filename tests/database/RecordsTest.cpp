@@ -204,3 +204,63 @@ TEST_F(Records, AnUpdateThatDoesNotRunIsAFailure)
     EXPECT_FALSE(server.CreatePatientDBRecord(file.get(), "/b", key));
     EXPECT_EQ(QueryOne(Db(), "SELECT PATIENT_PATH FROM PATIENT"), "/a");
 }
+
+// A database made by older code keeps working: an index of file paths no search uses goes when it is
+// opened, and one made before the identity index of images files an image again into its own row.
+// Either way, and in a new database, an image filed again keeps its key and takes the new values.
+TEST(RecordsOfOlderDatabases, AnImageFiledAgainKeepsItsRowWhateverIndexesTheDatabaseHas)
+{
+    const struct
+    {
+        const char* made;
+        const char* change;
+        const char* indexesAfter;
+    } cases[] = {
+        {"new", "", "IMAGE_BY_SERIES IMAGE_IDENTITY"},
+        {"with a path index", "CREATE INDEX IMAGE_BY_PATH ON IMAGE (IMAGE_PATH_NAME);",
+         "IMAGE_BY_SERIES IMAGE_IDENTITY"},
+        {"without an identity index", "DROP INDEX IMAGE_IDENTITY;", "IMAGE_BY_SERIES"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.made);
+        Archive archive;
+        const std::string db = archive.Database();
+        if (*c.change) ASSERT_EQ(Query(db, c.change), std::vector<std::string>());
+        NSSQLServer server;
+        ASSERT_TRUE(server.Open(db.c_str(), ""));
+        auto image = MakeFile({{0x0010, 0x0010, "OLD^DB"},
+                               {0x0020, 0x000D, "1.2.7"},
+                               {0x0020, 0x000E, "1.2.7.1"},
+                               {0x0008, 0x0018, "1.2.7.1.1"},
+                               {0x0020, 0x0013, "4"}});
+        long long patient = 0, study = 0, series = 0, first = 0, again = 0;
+        ASSERT_TRUE(server.CreatePatientDBRecord(image.get(), "/p", patient));
+        ASSERT_TRUE(server.CreateStudyDBRecord(image.get(), "/p/s", patient, study));
+        ASSERT_TRUE(server.CreateSeriesDBRecord(image.get(), "/p/s/r", study, 1, 1, 0, series));
+        ASSERT_TRUE(server.CreateImageDBRecord(image.get(), "/p/s/r", series, first));
+        auto changed = MakeFile({{0x0010, 0x0010, "OLD^DB"},
+                                 {0x0020, 0x000D, "1.2.7"},
+                                 {0x0020, 0x000E, "1.2.7.1"},
+                                 {0x0008, 0x0018, "1.2.7.1.1"},
+                                 {0x0020, 0x0013, "9"}},
+                                "1.2.7.1.1");
+        ASSERT_TRUE(server.CreateImageDBRecord(changed.get(), "/p/s/r", series, again));
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(QueryOne(db, "SELECT IMAGE_PRKEY, IMAGE_NUMBER, IMAGE_PATH_NAME FROM IMAGE"),
+                  std::to_string(first) + "|9|/p/s/r/1.2.7.1.1");
+        EXPECT_EQ(QueryOne(db, "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE "
+                               "type = 'index' AND tbl_name = 'IMAGE' AND sql IS NOT NULL ORDER BY name)"),
+                  c.indexesAfter);
+        // Another image of the series gets a row of its own.
+        auto other = MakeFile({{0x0010, 0x0010, "OLD^DB"},
+                               {0x0020, 0x000D, "1.2.7"},
+                               {0x0020, 0x000E, "1.2.7.1"},
+                               {0x0008, 0x0018, "1.2.7.1.2"}},
+                              "1.2.7.1.2");
+        long long second = 0;
+        ASSERT_TRUE(server.CreateImageDBRecord(other.get(), "/p/s/r", series, second));
+        EXPECT_NE(second, first);
+        EXPECT_EQ(Counts(db), "1|1|1|2");
+    }
+}

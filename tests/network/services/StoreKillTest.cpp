@@ -1,6 +1,7 @@
 // A node killed with SIGKILL in the middle of a 500-file store keeps a sound database and tree: the
 // database passes its integrity check, every IMAGE row has its file and every object the sender saw
-// acknowledged has its row; once restarted, and before anything is sent again, rows equal files and no
+// acknowledged has its row; once restarted, and before anything is sent again, rows equal files (an
+// object left without its row is listed, looked for in the series the killed association noted) and no
 // temporary file is left; the sender's second try then leaves exactly one file and one row per object.
 // The node runs as a process of its own (store_node).
 #include "DatabaseTestSupport.h"
@@ -148,6 +149,12 @@ TEST(StoreKill, AKilledNodeKeepsEveryAcknowledgedObjectAndASoundDatabase)
     }
     // A file is renamed into place just before its row commits: at most the one in flight has no row.
     EXPECT_LE(stored.size(), rows.size() + 1);
+    // The killed association's note of its series is left, and the first start looked through every
+    // folder (of none): the restart looks through the noted series only. That the kill left an object
+    // without its row is made certain by taking one row away.
+    EXPECT_NE(dbtest::QueryOne(db, "SELECT COUNT(*) FROM SERIES_IN_FILING WHERE OWNER <> ''"), "0");
+    EXPECT_EQ(dbtest::QueryOne(db, "SELECT COUNT(*) FROM SERIES_IN_FILING WHERE OWNER = ''"), "1");
+    dbtest::Query(db, "DELETE FROM IMAGE WHERE IMAGE_PRKEY = (SELECT MIN(IMAGE_PRKEY) FROM IMAGE)");
 
     // Started anew, the node mends what the kill left beside its listener: the object renamed into
     // place before its row committed gets its row, the temporary files go.
@@ -164,11 +171,17 @@ TEST(StoreKill, AKilledNodeKeepsEveryAcknowledgedObjectAndASoundDatabase)
     EXPECT_EQ(RowPaths(db), stored) << "rows and files differ after the restart";
     EXPECT_TRUE(temps.empty()) << temps.size() << " temporary files after the restart";
     EXPECT_EQ(dbtest::QueryOne(db, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(dbtest::QueryOne(db, "SELECT COUNT(*) FROM SERIES_IN_FILING WHERE OWNER <> ''"), "0");
 
     // The sender tries again and ends with one file and one row per object.
     const auto second = testsupport::Run(
         {"storescu", "-aec", "QUILL", "+sd", "127.0.0.1", std::to_string(port), files.Path()});
     EXPECT_EQ(second.exitCode, 0) << second.err;
+    // The second association ends cleanly, a moment after the sender's release: it takes its note back.
+    const std::string notes = "SELECT COUNT(*) FROM SERIES_IN_FILING WHERE OWNER <> ''";
+    for (int i = 0; i < 500 && dbtest::QueryOne(db, notes) != "0"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(dbtest::QueryOne(db, notes), "0");
     nettest::Stop(node);
     EXPECT_EQ(dbtest::QueryOne(db, "PRAGMA integrity_check"), "ok");
     stored.clear();
