@@ -334,7 +334,8 @@ class CDicomFrame
     int GetVOILUTCount() const;
 
     // ---- image undo ----
-    void AddToUndoBuffer(MCImage* image, CDicomHeader* header);
+    // False when the frame keeps no undo (a single-image file): the caller keeps what it passed.
+    bool AddToUndoBuffer(MCImage* image, CDicomHeader* header);
     bool CanUndo() const;
     bool CanRedo() const;
     void Undo();

@@ -31,15 +31,16 @@ CDicomHeader* CDicomFrame::HeaderAt(int position) const
     return m_pOriginalDicomHeader;
 }
 
-void CDicomFrame::AddToUndoBuffer(MCImage* image, CDicomHeader* header)
+bool CDicomFrame::AddToUndoBuffer(MCImage* image, CDicomHeader* header)
 {
     // Without undo the caller keeps what it passed.
-    if (m_bCreateSingleImage) return;
+    if (m_bCreateSingleImage) return false;
     FreeExtraUndo();
     m_vUndo.push_back(UndoStep{image, header});
     m_nUndoPosition = (int)m_vUndo.size() - 1;
     while (m_vUndo.size() > kMaxUndoSteps)
         DropOldestUndoStep();
+    return true;
 }
 
 // The oldest step goes; the next one takes over whatever the frame would show there, so that undoing

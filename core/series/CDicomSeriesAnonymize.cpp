@@ -152,9 +152,9 @@ void CDicomSeries::EditFiles(const std::function<void(CDicomFile&, unsigned long
     if (beforePush) beforePush();
     for (unsigned long k = 0; k < n; ++k)
     {
-        if (CDicomFrame* frame = GetFrame(k); frame && !m_bCreateSingleImage)
-            frame->AddToUndoBuffer(frame->GetImage(), records[k].pHeader);
-        else
+        // A frame of a single-image file keeps no undo even in a series that does.
+        CDicomFrame* frame = GetFrame(k);
+        if (!frame || m_bCreateSingleImage || !frame->AddToUndoBuffer(frame->GetImage(), records[k].pHeader))
             delete records[k].pHeader;
     }
 }
@@ -167,9 +167,7 @@ void CDicomSeries::PushHeaderStep(CDicomHeader* copy)
     {
         CDicomFrame* frame = GetFrame(k);
         CDicomHeader* header = (long)k == active ? copy : nullptr;
-        if (frame && !m_bCreateSingleImage)
-            frame->AddToUndoBuffer(frame->GetImage(), header);
-        else
+        if (!frame || m_bCreateSingleImage || !frame->AddToUndoBuffer(frame->GetImage(), header))
             delete header;
         if ((long)k == active) copy = nullptr;
     }

@@ -150,9 +150,8 @@ void CDicomSeries::PushUndoRecords(std::vector<tagFRAMEUNDODATA>& records, bool 
     if (!m_bCreateSingleImage)
         for (unsigned long k = 0; k < records.size(); ++k)
         {
-            if (CDicomFrame* frame = GetFrame(k))
-                frame->AddToUndoBuffer(records[k].pImage, records[k].pHeader);
-            else
+            CDicomFrame* frame = GetFrame(k);
+            if (!frame || !frame->AddToUndoBuffer(records[k].pImage, records[k].pHeader))
                 delete records[k].pHeader;
             records[k].pHeader = nullptr;
         }

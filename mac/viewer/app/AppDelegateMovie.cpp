@@ -210,6 +210,6 @@ void AppDelegate::onMenuMovieOptions(NSObject*)
         auto* copy = new CDicomHeader(file, true);
         copy->RemoveTag(0x7FE0, 0x0010);
         copy->RemoveTag(0x7FE0, 0x0000);
-        frame->AddToUndoBuffer(nullptr, copy);
+        if (!frame->AddToUndoBuffer(nullptr, copy)) delete copy;
     }
 }
