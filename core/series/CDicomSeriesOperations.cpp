@@ -161,6 +161,8 @@ void CDicomSeries::PushUndoRecords(std::vector<tagFRAMEUNDODATA>& records, bool 
 
 void CDicomSeries::RunRangeOperation(const FrameBody& body)
 {
+    // The frames' images and files change under what the workers read.
+    StopDecodeAhead();
     const unsigned long n = GetFrameCount();
     std::vector<tagFRAMEUNDODATA> records(n);
     // A frame holding one decoded image loses it to the new one: a copy is kept for undo first.
