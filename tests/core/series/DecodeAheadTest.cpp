@@ -226,4 +226,43 @@ TEST_F(DecodeAhead, ClosingWhileWorkersDecodeIsClean)
         EXPECT_TRUE(SameSamples(series->GetFrame(n)->GetImage(), EagerSamples(series->GetFrame(n)))) << n;
 }
 
+// A write of a file whose pixels were left in it reads them for the copy and gives them back after, and
+// frames it decoded only for the copy give back their images; a frame shown before keeps its own. The
+// written file holds the samples of the input (pydicom reads both).
+TEST_F(DecodeAhead, WriteGivesBackThePixelsItRead)
+{
+    // As the viewer's loader builds it: a series of files built at once decodes its frames as it is made.
+    for (const bool shownBefore : {false, true})
+    {
+        SCOPED_TRACE(shownBefore ? "shown" : "not shown");
+        auto series = LazySeries(true);
+        // The last file: nothing decoded it while the series was built.
+        const unsigned long index = series->GetFileListCount() - 1;
+        CDicomFile* file = series->GetFileAt(index);
+        ASSERT_NE(file, nullptr);
+        std::vector<CDicomFrame*> frames;
+        for (unsigned long n = 0; n < series->GetFrameCount(); ++n)
+            if (series->GetFrame(n)->GetDicomFile() == file) frames.push_back(series->GetFrame(n));
+        ASSERT_EQ(frames.size(), 1u);
+        MCImage* shown = shownBefore ? frames[0]->GetImage() : nullptr;
+        const bool deferredBefore = file->IsPixelDataDeferred();
+        EXPECT_EQ(frames[0]->HasImage(), shownBefore);
+        testsupport::TempDir out;
+        const std::string path = out.File("written.dcm");
+        ASSERT_TRUE(series->WriteFile(index, CStringA(path.c_str())));
+        EXPECT_EQ(file->IsPixelDataDeferred(), deferredBefore);
+        EXPECT_EQ(frames[0]->HasImage(), shownBefore);
+        if (shownBefore) EXPECT_EQ(frames[0]->GetImage(), shown);
+        const auto r = testsupport::Run(
+            {testsupport::kPython, "-c",
+             "import sys, pydicom\n"
+             "a, b = pydicom.dcmread(sys.argv[1]), pydicom.dcmread(sys.argv[2])\n"
+             "same = all(a.get(k) == b.get(k) for k in ('PixelData', 'Rows', 'Columns', 'InstanceNumber',"
+             " 'SOPInstanceUID', 'WindowCenter'))\n"
+             "sys.exit(0 if same else 1)\n",
+             std::string(file->GetFullPath().GetString()), path});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+}
+
 } // namespace
