@@ -559,8 +559,11 @@ void CDicomSeries::ActiveFrameMoved(unsigned long previous)
         queued.push_back(frame);
     }
     // Images decoded ahead on a way the user did not go stay in their files' slots: they go now.
+    // The active frame's is about to be shown.
+    CDicomFrame* shownNext = GetFrame(active);
     for (CDicomFrame* frame : m_vAheadFrames)
-        if (std::find(queued.begin(), queued.end(), frame) == queued.end()) frame->DropAheadImage();
+        if (frame != shownNext && std::find(queued.begin(), queued.end(), frame) == queued.end())
+            frame->DropAheadImage();
     m_vAheadFrames = queued;
     if (!jobs.empty())
     {

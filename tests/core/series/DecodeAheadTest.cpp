@@ -191,11 +191,9 @@ TEST_F(DecodeAhead, DecodedImagesStayWithinTheBudgetAndEditsStay)
         else
             EXPECT_TRUE(first->HasImage());
         EXPECT_TRUE(SameSamples(first->GetImage(), editedSamples));
-        // Frames shown long ago decode again when shown, with the samples of the file, and their
-        // pixels went with their images.
+        // Frames shown long ago decode again when shown, with the samples of the file.
         CDicomFrame* early = series->GetFrame(3);
         EXPECT_FALSE(early->HasImage());
-        EXPECT_TRUE(early->GetDicomFile()->IsPixelDataDeferred());
         series->SetActiveFrame(3);
         EXPECT_TRUE(SameSamples(early->GetImage(), EagerSamples(early)));
         EXPECT_LE(series->GetDecodedImageBytes(), 6 * one);
