@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,24 @@ HANDLE FileMutex()
                            CDicomFile::m_hDicomFileMutex = CreateMutex(nullptr, false, nullptr);
                    });
     return CDicomFile::m_hDicomFileMutex;
+}
+
+// A fingerprint of the pixel data element's value as it stands, its frames one by one when coded.
+size_t PixelElementSum(const CDicomTag* element)
+{
+    if (!element) return 0;
+    std::hash<std::string_view> hash;
+    size_t sum = hash(std::string_view(reinterpret_cast<const char*>(element->GetData()),
+                                       element->GetData() ? element->GetDataSize() : 0));
+    if (const auto* coded = dynamic_cast<const CDicomTag7FE0*>(element))
+        for (unsigned long k = 0; k < coded->GetFrameCount(); ++k)
+        {
+            const unsigned char* frame = coded->GetFrame(k);
+            const size_t one = hash(std::string_view(reinterpret_cast<const char*>(frame),
+                                                     frame ? coded->GetFrameSize(k) : 0));
+            sum = sum * 1099511628211ull ^ one;
+        }
+    return sum ^ (size_t)element->GetDataSize();
 }
 
 bool SameText(const char* a, const char* b)
@@ -278,7 +298,11 @@ bool CDicomFile::ReadFileDeferringPixels(const CStringA& path)
 bool CDicomFile::ReadPixelDataLocked()
 {
     if (!m_PixelDataLocation.found || !IsPixelDataDeferred()) return true;
-    if (ReadDeferredPixelData()) return true;
+    if (ReadDeferredPixelData())
+    {
+        m_nReadPixelElementSum = PixelElementSum(GetTag(0x7FE0, 0x0010));
+        return true;
+    }
     m_strDecodeProblem = GetPixelDataProblem();
     return false;
 }
@@ -299,6 +323,8 @@ bool CDicomFile::ReleaseDeferredPixelData()
         if (image) return false;
     // Only the element as read goes: not one a write rebuilt, nor one read under another description.
     if (m_strPixelSyntax != GetTransferSyntax() || m_nPixelModuleSum != PixelModuleSum()) return false;
+    // Nor one an edit coded its frames into: the file's bytes would bring back the frames before it.
+    if (PixelElementSum(GetTag(0x7FE0, 0x0010)) != m_nReadPixelElementSum) return false;
     return DropDeferredPixelData();
 }
 
@@ -431,6 +457,30 @@ MCImage* CDicomFile::GetImage(unsigned int frame)
         if (GetTag(0x7FE0, 0x0010)) RecordImageSum(frame);
     }
     return m_vImages[frame];
+}
+
+bool CDicomFile::DecodeImageAhead(unsigned int frame)
+{
+    CMutexLock lock(FileMutex());
+    if (!PrepareSlots() || frame >= (unsigned int)m_nFrames || frame >= m_vImages.size()) return false;
+    if (m_vImages[frame] || !ReadPixelDataLocked()) return false;
+    CreateImage(frame);
+    if (!m_vImages[frame]) return false;
+    if (GetTag(0x7FE0, 0x0010)) RecordImageSum(frame);
+    return true;
+}
+
+MCImage* CDicomFile::PeekImage(unsigned int frame)
+{
+    CMutexLock lock(FileMutex());
+    return frame < m_vImages.size() ? m_vImages[frame] : nullptr;
+}
+
+bool CDicomFile::IsImageAsDecoded(unsigned int frame, MCImage* image)
+{
+    CMutexLock lock(FileMutex());
+    if (!image || frame >= m_vImageSums.size() || m_vImageSums[frame] == 0) return false;
+    return m_nPixelModuleSum == PixelModuleSum() && m_vImageSums[frame] == ImageSum(image);
 }
 
 bool CDicomFile::IsImageNull(unsigned int frame) const

@@ -70,6 +70,14 @@ class CDicomFile : public CDicomHeader
     // Gives back the memory of pixel data read on demand while nothing made from it needs it: no frame
     // image of the file's own, and the element as it was read. The next use reads it again.
     bool ReleaseDeferredPixelData();
+    // Decodes a frame into its slot when the slot is empty, for a thread working ahead of the display;
+    // true when this call decoded it. Safe beside GetImage on another thread: one of them decodes.
+    bool DecodeImageAhead(unsigned int frame);
+    // The image in a frame's slot, or null; never decodes.
+    MCImage* PeekImage(unsigned int frame);
+    // True when the image holds what decoding the frame's stored pixels gave, so decoding them again
+    // makes it anew: no edit since, and the description of the pixels unchanged.
+    bool IsImageAsDecoded(unsigned int frame, MCImage* image);
     // A new object for a plain or password-protected file; null on any failure. The caller deletes it.
     static CDicomFile* ReadFile(const CStringA& path, const CStringA& password);
     static bool IsEncryptedFile(const CStringA& path);
@@ -556,6 +564,8 @@ class CDicomFile : public CDicomHeader
     std::vector<size_t> m_vImageSums;
     // PixelModuleSum when those fingerprints were taken: a header changed since vouches for none.
     size_t m_nPixelModuleSum = 0;
+    // The pixel data element's value as ReadPixelData read it, so that one changed since is kept.
+    size_t m_nReadPixelElementSum = 0;
     // See SetStoredFramesSource.
     CDicomFile* m_pStoredFramesSource = nullptr;
     // StoredSamplesOf's answer for coded pixel data: the frame decoded again.

@@ -471,6 +471,8 @@ bool CDicomFile::InsertFrame(unsigned int frame, MCImage* image, bool bResize, b
 
 void CDicomFile::ReplaceImage(unsigned int frame, MCImage* image, bool bResize, bool bUpdateOffsets)
 {
+    // Pixels left in the file come first: an edit coded into no element would live in its image alone.
+    ReadPixelData();
     if (frame >= (unsigned)std::max(m_nFrames, 0)) return;
     if (!PrepareSlots() || frame >= m_vImages.size()) return;
     MCImage* previous = m_vImages[frame];

@@ -192,6 +192,52 @@ MCImage* CDicomFrame::GetImage()
     return image;
 }
 
+size_t CDicomFrame::DecodedBytes() const
+{
+    return m_pImage ? (size_t)m_pImage->GetImageSize() : 0;
+}
+
+bool CDicomFrame::DropAheadImage()
+{
+    if (!m_pDicomFile || m_nFrameNumber < 0) return false;
+    const unsigned frame = (unsigned)m_nFrameNumber;
+    // An image an edit left in the slot is not one decoding made.
+    MCImage* slot = m_pDicomFile->PeekImage(frame);
+    if (!slot || IsImageInUse(slot) || !m_pDicomFile->IsImageAsDecoded(frame, slot) ||
+        !m_pDicomFile->ReleaseImageSlot(frame, slot))
+        return false;
+    delete slot;
+    m_pDicomFile->ReleaseDeferredPixelData();
+    return true;
+}
+
+bool CDicomFrame::DropDecodedImage()
+{
+    if (!m_pDicomFile || m_nFrameNumber < 0) return false;
+    if (!m_pImage) return DropAheadImage();
+    // Only an image decoding the stored pixels gave, with no edit after it, can be had again.
+    const unsigned frame = (unsigned)m_nFrameNumber;
+    if (!m_pDicomFile->IsImageAsDecoded(frame, m_pImage)) return false;
+    if (m_bCreateSingleImage)
+    {
+        // The file no longer holds the image; the pixels it was decoded from are still the file's.
+        DiscardImage();
+        DiscardUIImage();
+        m_pDicomFile->ReleaseDeferredPixelData();
+        return true;
+    }
+    if (m_pImage != m_pDicomFile->PeekImage(frame) || m_vUndo.size() > 1 ||
+        (m_vUndo.size() == 1 && m_vUndo.front().image != m_pImage))
+        return false;
+    if (!m_vUndo.empty()) m_vUndo.front().image = nullptr;
+    MCImage* image = m_pImage;
+    m_pImage = nullptr;
+    FreeImage(image);
+    DiscardUIImage();
+    m_pDicomFile->ReleaseDeferredPixelData();
+    return true;
+}
+
 void CDicomFrame::SetImageSize(unsigned int width, unsigned int height)
 {
     m_vRois.clear();

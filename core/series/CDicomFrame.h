@@ -65,6 +65,17 @@ class CDicomFrame
     MCImage* GetImage();
     // True while a decoded image is at hand (GetImage would not decode).
     bool HasImage() const { return m_pImage != nullptr; }
+    // The bytes of the decoded image the frame holds (0 without one).
+    size_t DecodedBytes() const;
+    // Gives back the decoded image (and the file's pixels read for it) when the file can make it again:
+    // a frame without edits to its image. An image decoded ahead into the file's slot and never shown
+    // goes too. False when nothing went; the next GetImage decodes again.
+    bool DropDecodedImage();
+    // Gives back only an image decoded ahead into the file's slot that the frame does not use.
+    bool DropAheadImage();
+    // When the frame was last shown or decoded, on a counter the series keeps; the oldest go first.
+    uint64_t GetLastUse() const { return m_nLastUse; }
+    void SetLastUse(uint64_t stamp) { m_nLastUse = stamp; }
     bool SetNewImage(MCImage* image);
     void DiscardImage();
     MCImage* Get24BitImage(unsigned int frame);
@@ -424,4 +435,5 @@ class CDicomFrame
     bool m_bCreateSingleImage = false;
     // Made before its file's pixels were read: the first image made gives the frame its window.
     bool m_bWindowFromFirstImage = false;
+    uint64_t m_nLastUse = 0;
 };

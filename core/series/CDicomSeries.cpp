@@ -5,10 +5,12 @@
 #include "CDicomDirSeries.h"
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
+#include "CFrameDecodeAhead.h"
 #include "COpenSeriesRegistry.h"
 #include "MCImage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <unistd.h>
 
@@ -137,6 +139,7 @@ void CDicomSeries::DeleteDerivedSeries()
 
 void CDicomSeries::CloseAllFiles()
 {
+    StopDecodeAhead();
     m_bFromDatabase = m_bXZRotated = m_bYZRotated = false;
     m_nCurrentPatient = m_nCurrentStudy = m_nCurrentSeries = 0;
     m_FrameInfo.Clear();
@@ -367,14 +370,17 @@ void CDicomSeries::SelectVolumeOf(unsigned long frame)
 void CDicomSeries::SetActiveFrame(unsigned long n)
 {
     if (n >= GetFrameCount() || n == (unsigned long)GetActiveFrame()) return;
+    const unsigned long previous = (unsigned long)m_nActiveFrame;
     m_nActiveFrame = n;
     SelectVolumeOf(n);
+    ActiveFrameMoved(previous);
 }
 
 void CDicomSeries::FirstFrame()
 {
     if (GetActiveFrame() == 0) return;
     DiscardAllImages();
+    const unsigned long previous = (unsigned long)m_nActiveFrame;
     m_nActiveFrame = 0;
     for (size_t v = 0; v < m_vVolumes.size(); ++v)
         if (m_vVolumes[v].nStartFrame == 0)
@@ -382,14 +388,17 @@ void CDicomSeries::FirstFrame()
             m_nCurrentVolume = v;
             break;
         }
+    ActiveFrameMoved(previous);
 }
 
 void CDicomSeries::PreviousFrame()
 {
     if (GetActiveFrame() == 0) return;
     DiscardAllImages();
+    const unsigned long previous = (unsigned long)m_nActiveFrame;
     --m_nActiveFrame;
     SelectVolumeOf((unsigned long)m_nActiveFrame);
+    ActiveFrameMoved(previous);
 }
 
 void CDicomSeries::NextFrame()
@@ -397,8 +406,10 @@ void CDicomSeries::NextFrame()
     const unsigned long count = GetFrameCount();
     if (count == 0 || (unsigned long)GetActiveFrame() >= count - 1) return;
     DiscardAllImages();
+    const unsigned long previous = (unsigned long)m_nActiveFrame;
     ++m_nActiveFrame;
     SelectVolumeOf((unsigned long)m_nActiveFrame);
+    ActiveFrameMoved(previous);
 }
 
 void CDicomSeries::LastFrame()
@@ -406,8 +417,10 @@ void CDicomSeries::LastFrame()
     const unsigned long count = GetFrameCount();
     if (count == 0 || (unsigned long)GetActiveFrame() == count - 1) return;
     DiscardAllImages();
+    const unsigned long previous = (unsigned long)m_nActiveFrame;
     m_nActiveFrame = count - 1;
     SelectVolumeOf((unsigned long)m_nActiveFrame);
+    ActiveFrameMoved(previous);
 }
 
 bool CDicomSeries::ExistPreviousFrame()
@@ -423,6 +436,7 @@ bool CDicomSeries::ExistNextFrame()
 
 void CDicomSeries::DiscardAllImages()
 {
+    StopDecodeAhead();
     const unsigned long count = GetFrameCount();
     for (unsigned long n = 0; n < count; ++n)
     {
@@ -437,12 +451,14 @@ void CDicomSeries::RemoveFrame(CDicomFrame* frame)
 {
     auto it = std::find(m_vFrames.begin(), m_vFrames.end(), frame);
     if (it == m_vFrames.end()) return;
+    StopDecodeAhead();
     m_vFrames.erase(it);
     delete frame;
 }
 
 void CDicomSeries::RemoveFrames(std::vector<unsigned long> positions)
 {
+    StopDecodeAhead();
     const unsigned long all = GetActualFrameCount();
     for (unsigned long p = 0; p < all; ++p)
         m_FrameInfo.SetFrameVisibility(p, true);
@@ -477,4 +493,112 @@ void CDicomSeries::RemoveFrames(std::vector<unsigned long> positions)
     if (hadVolumes && m_vVolumes.empty()) m_vVolumes.push_back(_VOLINFO{0, count - 1});
     if (!m_vVolumes.empty() && m_nCurrentVolume >= m_vVolumes.size())
         m_nCurrentVolume = m_vVolumes.size() - 1;
+}
+
+// ---------------------------------------------------------------- decoded frames
+
+namespace
+{
+std::atomic<unsigned int> g_nDecodeAheadFrames{12};
+std::atomic<size_t> g_nDecodedImageBudget{size_t(384) << 20};
+} // namespace
+
+void CDicomSeries::SetDecodeAheadFrames(unsigned int frames)
+{
+    g_nDecodeAheadFrames = frames;
+}
+
+unsigned int CDicomSeries::GetDecodeAheadFrames()
+{
+    return g_nDecodeAheadFrames;
+}
+
+void CDicomSeries::SetDecodedImageBudget(size_t bytes)
+{
+    g_nDecodedImageBudget = bytes;
+}
+
+size_t CDicomSeries::GetDecodedImageBudget()
+{
+    return g_nDecodedImageBudget;
+}
+
+size_t CDicomSeries::GetDecodedImageBytes() const
+{
+    size_t total = 0;
+    for (const CDicomFrame* frame : m_vFrames)
+        if (frame) total += frame->DecodedBytes();
+    return total;
+}
+
+void CDicomSeries::StopDecodeAhead()
+{
+    if (m_pDecodeAhead) m_pDecodeAhead->Stop();
+    m_vAheadFrames.clear();
+}
+
+void CDicomSeries::ActiveFrameMoved(unsigned long previous)
+{
+    const unsigned long count = GetFrameCount();
+    const unsigned long active = (unsigned long)m_nActiveFrame;
+    if (active >= count) return;
+    if (CDicomFrame* shown = GetFrame(active)) shown->SetLastUse(++m_nUseCount);
+    // Frames of this series only, each once: a few worker threads, never one per frame.
+    const long step = active >= previous ? 1 : -1;
+    const unsigned int ahead = GetDecodeAheadFrames();
+    std::vector<CFrameDecodeAhead::Job> jobs;
+    std::vector<CDicomFrame*> queued;
+    for (unsigned int k = 1; k <= ahead; ++k)
+    {
+        const long n = (long)active + step * (long)k;
+        if (n < 0 || (unsigned long)n >= count) break;
+        CDicomFrame* frame = GetFrame((unsigned long)n);
+        if (!frame || frame->HasImage() || !frame->GetDicomFile() || frame->GetFrameNumber() < 0) continue;
+        // Stamped now, so that the budget does not drop what was just asked for.
+        frame->SetLastUse(++m_nUseCount);
+        jobs.emplace_back(frame->GetDicomFile(), (unsigned)frame->GetFrameNumber());
+        queued.push_back(frame);
+    }
+    // Images decoded ahead on a way the user did not go stay in their files' slots: they go now.
+    // The active frame's is about to be shown.
+    CDicomFrame* shownNext = GetFrame(active);
+    for (CDicomFrame* frame : m_vAheadFrames)
+        if (frame != shownNext && std::find(queued.begin(), queued.end(), frame) == queued.end())
+            frame->DropAheadImage();
+    m_vAheadFrames = queued;
+    if (!jobs.empty())
+    {
+        if (!m_pDecodeAhead) m_pDecodeAhead = std::make_unique<CFrameDecodeAhead>();
+        m_pDecodeAhead->Replace(std::move(jobs));
+    }
+    else if (m_pDecodeAhead)
+        m_pDecodeAhead->Replace({});
+    KeepDecodedImagesInBudget();
+}
+
+void CDicomSeries::KeepDecodedImagesInBudget()
+{
+    CDicomFrame* active = GetFrame();
+    size_t total = 0, largest = 0;
+    std::vector<CDicomFrame*> held;
+    for (CDicomFrame* frame : m_vFrames)
+        if (const size_t bytes = frame ? frame->DecodedBytes() : 0)
+        {
+            total += bytes;
+            largest = std::max(largest, bytes);
+            if (frame != active) held.push_back(frame);
+        }
+    // Room for the active frame, which is decoded when it is shown, right after this.
+    const size_t budget = GetDecodedImageBudget();
+    if (active && !active->HasImage()) total += largest;
+    if (total <= budget) return;
+    std::sort(held.begin(), held.end(),
+              [](const CDicomFrame* a, const CDicomFrame* b) { return a->GetLastUse() < b->GetLastUse(); });
+    for (CDicomFrame* frame : held)
+    {
+        if (total <= budget) break;
+        const size_t bytes = frame->DecodedBytes();
+        // An edited frame cannot be made again from its file and stays.
+        if (frame->DropDecodedImage()) total -= std::min(total, bytes);
+    }
 }

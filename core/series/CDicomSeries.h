@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,7 @@ class CDicomFile;
 class CDicomFrame;
 class CDicomTag;
 class CDicomTag7FE0;
+class CFrameDecodeAhead;
 class COpenSeriesRegistry;
 class CPolyline;
 class CRoi;
@@ -659,6 +661,23 @@ class CDicomSeries : public CDicomAnnotation
     static void SetSingleImageUndoBudget(size_t bytes);
     static size_t GetSingleImageUndoBudget();
 
+    // ---- decoded frames: decoding ahead of the display and the memory they may take ----
+    // How many frames past the active one, in the direction the user moves, are decoded on worker
+    // threads as the active frame changes; 0 turns it off. 12 unless set.
+    static void SetDecodeAheadFrames(unsigned int frames);
+    static unsigned int GetDecodeAheadFrames();
+    // The bytes of decoded frame images one series keeps; past it, the images shown longest ago go
+    // (they decode again when shown), except those with edits. 384 MiB unless set.
+    static void SetDecodedImageBudget(size_t bytes);
+    static size_t GetDecodedImageBudget();
+    // The bytes of the decoded images its frames hold now.
+    size_t GetDecodedImageBytes() const;
+    // The workers deciding ahead for this series, null until the active frame first moves.
+    CFrameDecodeAhead* GetDecodeAhead() const { return m_pDecodeAhead.get(); }
+    // Drops the frames waiting to be decoded ahead and waits for those under way; every change to the
+    // series' files or frames comes after it.
+    void StopDecodeAhead();
+
     // ---- progress of long operations ----
     // Told on the calling thread as a filter or tonal operation over the frame range goes: the frames
     // done and their number. Answering false stops it after the frames done so far, which keep their
@@ -679,6 +698,10 @@ class CDicomSeries : public CDicomAnnotation
     void SearchForAnnotations();
 
   private:
+    // After the active frame moved from previous: stamps it, queues the frames ahead and keeps the
+    // decoded images within their budget.
+    void ActiveFrameMoved(unsigned long previous);
+    void KeepDecodedImagesInBudget();
     // The per-frame body of a range operation: the frame's new image from a processor bound to its
     // image and selection, or null to leave the frame alone.
     using FrameBody = std::function<MCImage*(CDicomFrame&, MCImage&)>;
@@ -757,6 +780,7 @@ class CDicomSeries : public CDicomAnnotation
     };
     CDicomFile* CreateFileCopy(CDicomFile* file, CopyForm form, int codec, bool toRGB);
     bool WriteSeriesFile(CDicomFile* file, const CStringA& path, const CStringA& transferSyntax);
+    bool WriteSeriesCopy(CDicomFile* file, const CStringA& path, const CStringA& transferSyntax);
     // The frame images of the active file handed to one of the file's uncompressed builders.
     bool BuildImageData(CDicomTag7FE0* element,
                         bool (*build)(CDicomFile*, std::vector<MCImage*>&, CDicomTag7FE0*), bool palette);
@@ -806,4 +830,9 @@ class CDicomSeries : public CDicomAnnotation
     CStringA m_strPatientLabel;
 
     static uint64_t m_nSeriesIDCount;
+
+    std::unique_ptr<CFrameDecodeAhead> m_pDecodeAhead;
+    // Frames queued ahead last time, which may hold an image in their file's slot they never took.
+    std::vector<CDicomFrame*> m_vAheadFrames;
+    uint64_t m_nUseCount = 0;
 };

@@ -132,6 +132,8 @@ void CDicomSeries::AnonymizeFile(CDicomFile& file, CStringA name, CStringA id, c
 void CDicomSeries::EditFiles(const std::function<void(CDicomFile&, unsigned long)>& edit,
                              const std::function<void()>& beforePush)
 {
+    // The frames' images and files change under what the workers read.
+    StopDecodeAhead();
     KeepOriginalHeaders();
     const unsigned long n = GetFrameCount();
     std::vector<tagFRAMEUNDODATA> records(n);

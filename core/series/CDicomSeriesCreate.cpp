@@ -50,6 +50,9 @@ CDicomHeader* CDicomSeries::CopyHeader(CDicomFile* file)
 
 void CDicomSeries::KeepOriginalHeaders()
 {
+    // Every edit of the files asks for this first, also those made outside the series' own methods:
+    // the workers decoding ahead read the files it is about to change.
+    StopDecodeAhead();
     if (!m_bHeadersToTake) return;
     m_bHeadersToTake = false;
     std::vector<size_t> missing;

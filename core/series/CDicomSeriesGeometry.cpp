@@ -38,6 +38,8 @@ template <class Turn> void ForEachFrameOrientation(CDicomFile& file, Turn turn)
 void CDicomSeries::RunGeometry(const std::function<MCImage*(CImageProc&)>& op,
                                const std::function<void(CDicomFile&)>& headerTransform, int sizeFlag)
 {
+    // The frames' images and files change under what the workers read.
+    StopDecodeAhead();
     KeepOriginalHeaders();
     const unsigned long n = GetFrameCount();
     std::vector<CDicomFrame*> frames;

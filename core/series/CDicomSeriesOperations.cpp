@@ -160,6 +160,8 @@ void CDicomSeries::PushUndoRecords(std::vector<tagFRAMEUNDODATA>& records, bool 
 
 void CDicomSeries::RunRangeOperation(const FrameBody& body)
 {
+    // The frames' images and files change under what the workers read.
+    StopDecodeAhead();
     KeepOriginalHeaders();
     const unsigned long n = GetFrameCount();
     std::vector<tagFRAMEUNDODATA> records(n);

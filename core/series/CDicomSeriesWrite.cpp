@@ -24,8 +24,8 @@ constexpr const char* kJpeg2000Lossless = "1.2.840.10008.1.2.4.90";
 constexpr const char* kJpegLossless = "1.2.840.10008.1.2.4.70";
 constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
 
-// The images of frames for one copy. Frames in single-image mode decode on demand; those that decoded
-// only for this copy give their images back when it is done.
+// The images of frames for one copy. Frames decode on demand; those that decoded only for this copy
+// give their images back when it is done.
 class FrameImages
 {
   public:
@@ -33,7 +33,10 @@ class FrameImages
     ~FrameImages()
     {
         for (CDicomFrame* frame : m_loaded)
-            frame->DiscardImage();
+            if (frame->GetCreateSingleImage())
+                frame->DiscardImage();
+            else
+                frame->DropDecodedImage();
     }
     FrameImages(const FrameImages&) = delete;
     FrameImages& operator=(const FrameImages&) = delete;
@@ -44,7 +47,7 @@ class FrameImages
         if (!frame) return false;
         const bool atHand = frame->HasImage();
         MCImage* image = frame->GetImage();
-        if (!atHand && frame->GetCreateSingleImage()) m_loaded.push_back(frame);
+        if (!atHand) m_loaded.push_back(frame);
         if (!image) return false;
         m_images.push_back(image);
         m_frames.push_back(frame);
@@ -193,6 +196,19 @@ std::vector<CDicomFrame*> CDicomSeries::FramesOfFile(CDicomFile* file) const
 bool CDicomSeries::WriteSeriesFile(CDicomFile* file, const CStringA& path, const CStringA& transferSyntax)
 {
     if (!file || path.IsEmpty()) return false;
+    StopDecodeAhead();
+    // Pixels the write read from the file go again once it is done, as they went after being shown.
+    if (file->IsPixelDataDeferred())
+    {
+        const bool written = WriteSeriesCopy(file, path, transferSyntax);
+        file->ReleaseDeferredPixelData();
+        return written;
+    }
+    return WriteSeriesCopy(file, path, transferSyntax);
+}
+
+bool CDicomSeries::WriteSeriesCopy(CDicomFile* file, const CStringA& path, const CStringA& transferSyntax)
+{
     // A data set without frames has nothing the frames could have changed.
     if (file->m_nFrames <= 0 && !file->GetTag(0x7FE0, 0x0010)) return HeaderCopy(file)->WriteFile(path);
     std::unique_ptr<CDicomFile> copy = HeaderCopy(file);

@@ -185,6 +185,11 @@ def main():
         # Instance 4 is a 3-frame file; names are in shuffled order so that file order is not the answer.
         ct_slice(os.path.join(ct, "f%02d.dcm" % k), number, 2.5 * number, 3 if number == 4 else None)
     ct_slice(os.path.join(out, "single.dcm"), 1, 0.0, 1)
+    # A stack longer than the frames decoded ahead and than the decoded-image budget the tests set.
+    paging = os.path.join(out, "paging")
+    os.makedirs(paging, exist_ok=True)
+    for number in range(1, 41):
+        ct_slice(os.path.join(paging, "p%02d.dcm" % number), number, 2.5 * number)
     ct_slice(os.path.join(out, "voi3.dcm"), 1, 0.0, None, 3)
     ct_slice(os.path.join(out, "voi2.dcm"), 2, 2.5, None, 2)
     enhanced_us(os.path.join(out, "us.dcm"), [1, 1, 1, 2, 2, 3])
