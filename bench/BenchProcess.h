@@ -23,13 +23,14 @@
 
 extern char** environ;
 
-// Starts a program with its output discarded and its error output in errorFile (emptied first);
-// its pid, or -1 when it could not be started.
-inline pid_t SpawnQuiet(const std::vector<std::string>& argv, const std::string& errorFile = "/dev/null")
+// Starts a program with its error output in errorFile and its output in outputFile (each emptied
+// first; the output is discarded unless named); its pid, or -1 when it could not be started.
+inline pid_t SpawnQuiet(const std::vector<std::string>& argv, const std::string& errorFile = "/dev/null",
+                        const std::string& outputFile = "/dev/null")
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> args;
     for (const auto& a : argv)
@@ -43,9 +44,10 @@ inline pid_t SpawnQuiet(const std::vector<std::string>& argv, const std::string&
 
 // The child's wait status (0 only for a clean exit), or -1 when it could not be started. Its error
 // output goes to errorFile, emptied first, where a benchmark reads what the peer logged.
-inline int RunQuiet(const std::vector<std::string>& argv, const std::string& errorFile = "/dev/null")
+inline int RunQuiet(const std::vector<std::string>& argv, const std::string& errorFile = "/dev/null",
+                    const std::string& outputFile = "/dev/null")
 {
-    const pid_t pid = SpawnQuiet(argv, errorFile);
+    const pid_t pid = SpawnQuiet(argv, errorFile, outputFile);
     if (pid < 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);

@@ -286,26 +286,6 @@ std::string GoalTable()
     return path.string();
 }
 
-// Runs a program with its output in outFile and its errors in errFile; its wait status, -1 when it
-// could not start.
-int RunCaptured(const std::vector<std::string>& argv, const std::string& outFile, const std::string& errFile)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
-}
 
 // A value "key=..." of the child's output; NaN when absent.
 double OutputValue(const std::string& file, const std::string& key)
@@ -453,7 +433,7 @@ double VtkFps(int mode, int frames, const std::string& picture, std::string& ren
                                   picture};
     if (mode == 1) argv.insert(argv.end(), {"--table", GoalTable(), "--opacity-strength", strength});
     const std::string out = (GoalFolder() / "vtk.out").string(), err = (GoalFolder() / "vtk.err").string();
-    if (RunCaptured(argv, out, err) != 0)
+    if (RunQuiet(argv, err, out) != 0)
     {
         std::fprintf(stderr, "VTK side failed; see %s\n", err.c_str());
         return std::nan("");

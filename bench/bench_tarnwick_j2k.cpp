@@ -8,6 +8,7 @@
 #include "CString.h"
 #include "LoadJpeg2000File.h"
 #include "MCImage.h"
+#include "OpenJpegMemoryStream.h"
 
 #include <benchmark/benchmark.h>
 #include <openjpeg.h>
@@ -46,37 +47,6 @@ const std::string& Input()
     return path;
 }
 
-struct MemoryReader
-{
-    const std::vector<char>* data;
-    size_t at;
-};
-
-OPJ_SIZE_T MemoryRead(void* buffer, OPJ_SIZE_T bytes, void* user)
-{
-    auto* r = static_cast<MemoryReader*>(user);
-    if (r->at >= r->data->size()) return OPJ_SIZE_T(-1);
-    const size_t n = std::min<size_t>(bytes, r->data->size() - r->at);
-    std::memcpy(buffer, r->data->data() + r->at, n);
-    r->at += n;
-    return n;
-}
-
-OPJ_OFF_T MemorySkip(OPJ_OFF_T bytes, void* user)
-{
-    auto* r = static_cast<MemoryReader*>(user);
-    const size_t n = std::min<size_t>(size_t(bytes), r->data->size() - r->at);
-    r->at += n;
-    return OPJ_OFF_T(n);
-}
-
-OPJ_BOOL MemorySeek(OPJ_OFF_T to, void* user)
-{
-    auto* r = static_cast<MemoryReader*>(user);
-    if (to < 0 || size_t(to) > r->data->size()) return OPJ_FALSE;
-    r->at = size_t(to);
-    return OPJ_TRUE;
-}
 
 // OpenJPEG as its documentation shows it: the file read whole, decoded on the calling thread, the one
 // component narrowed to 16 bits into `out`, which lives across calls as a caller's buffer would.
@@ -90,13 +60,8 @@ bool OpenJpegAlone(std::vector<uint16_t>& out)
     opj_set_default_decoder_parameters(&parameters);
     bool ok = opj_setup_decoder(codec, &parameters);
     opj_codec_set_threads(codec, 0);
-    MemoryReader reader{&bytes, 0};
-    opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
-    opj_stream_set_read_function(stream, MemoryRead);
-    opj_stream_set_skip_function(stream, MemorySkip);
-    opj_stream_set_seek_function(stream, MemorySeek);
-    opj_stream_set_user_data(stream, &reader, nullptr);
-    opj_stream_set_user_data_length(stream, bytes.size());
+    OpenJpegMemoryStream<std::vector<char>> reader(bytes);
+    opj_stream_t* stream = reader.Open();
     opj_image_t* image = nullptr;
     ok = ok && opj_read_header(stream, codec, &image) && opj_decode(codec, stream, image) &&
          opj_end_decompress(codec, stream) && image->numcomps == 1 && image->comps[0].w == kSide &&

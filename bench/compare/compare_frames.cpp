@@ -9,6 +9,7 @@
 #include "CDicomFile.h"
 #include "CompareSupport.h"
 #include "MCImage.h"
+#include "../OpenJpegMemoryStream.h"
 
 #include <gdcmImageReader.h>
 #include <gdcmJPEG2000Codec.h>
@@ -129,37 +130,6 @@ const std::vector<std::string>& J2kStreams()
     return streams;
 }
 
-struct MemoryReader
-{
-    const std::string* data;
-    size_t at;
-};
-
-OPJ_SIZE_T MemoryRead(void* buffer, OPJ_SIZE_T bytes, void* user)
-{
-    auto* r = static_cast<MemoryReader*>(user);
-    if (r->at >= r->data->size()) return OPJ_SIZE_T(-1);
-    const size_t n = std::min<size_t>(bytes, r->data->size() - r->at);
-    std::memcpy(buffer, r->data->data() + r->at, n);
-    r->at += n;
-    return n;
-}
-
-OPJ_OFF_T MemorySkip(OPJ_OFF_T bytes, void* user)
-{
-    auto* r = static_cast<MemoryReader*>(user);
-    const size_t n = std::min<size_t>(size_t(bytes), r->data->size() - r->at);
-    r->at += n;
-    return OPJ_OFF_T(n);
-}
-
-OPJ_BOOL MemorySeek(OPJ_OFF_T to, void* user)
-{
-    auto* r = static_cast<MemoryReader*>(user);
-    if (to < 0 || size_t(to) > r->data->size()) return OPJ_FALSE;
-    r->at = size_t(to);
-    return OPJ_TRUE;
-}
 
 // OpenJPEG as its documentation shows it, on the calling thread, every frame's samples narrowed into the
 // kept buffer: no file read, no DICOM, no image. The path is ignored; the streams were taken out once.
@@ -178,13 +148,8 @@ bool OpenJpegAlone(const std::string&)
         opj_set_default_decoder_parameters(&parameters);
         ok = opj_setup_decoder(codec, &parameters);
         opj_codec_set_threads(codec, 0);
-        MemoryReader reader{&streams[f], 0};
-        opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
-        opj_stream_set_read_function(stream, MemoryRead);
-        opj_stream_set_skip_function(stream, MemorySkip);
-        opj_stream_set_seek_function(stream, MemorySeek);
-        opj_stream_set_user_data(stream, &reader, nullptr);
-        opj_stream_set_user_data_length(stream, streams[f].size());
+        OpenJpegMemoryStream<std::string> reader(streams[f]);
+        opj_stream_t* stream = reader.Open();
         opj_image_t* image = nullptr;
         ok = ok && opj_read_header(stream, codec, &image) && opj_decode(codec, stream, image) &&
              opj_end_decompress(codec, stream) && image->numcomps == 1 && image->comps[0].w == kSide &&
