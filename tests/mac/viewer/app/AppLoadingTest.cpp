@@ -154,7 +154,10 @@ TEST(AppLoading, TheWindowAnswersWhileAThousandImageDiscLoadsAndClosingItMidLoad
         shell.delegate, [&] { shell.delegate.openCommandLineDICOMDIRs({dicomdir}); },
         [&]
         {
-            if (!closed && CDICOMDIRThread::GetFilesLoaded() >= kImages / 5)
+            // The first tick after the first file was read: a pass comes right after it, while a load
+            // read from the page cache may be over before a fifth of the disc is seen at a tick.
+            if (!closed && CDICOMDIRThread::GetFilesLoaded() > 0 &&
+                CDICOMDIRThread::GetFilesLoaded() < CDICOMDIRThread::GetFilesToLoad())
             {
                 closed = true;
                 window->close();
