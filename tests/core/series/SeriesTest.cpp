@@ -451,6 +451,9 @@ TEST(Series, OpenSeriesKeepTheirDirectoryTrees)
     if (disc.empty()) GTEST_SKIP() << "no sample disc generator";
     CStringA first((disc + "/DICOM/P0001/S0001/SE0002/IM000001").c_str());
     CStringA second((disc + "/DICOM/P0001/S0001/SE0002/IM000002").c_str());
+    // Series closed earlier in this process leave their trees to the keeper until it is next asked to
+    // sweep; sweep them now so the count below is this test's own.
+    theAppl.DeleteUnusedDicomDirs(CDicomSeries::GetOpenSeries());
     const unsigned long before = theAppl.GetDicomDirCount();
     auto a = std::make_unique<CDicomSeries>();
     auto b = std::make_unique<CDicomSeries>();
