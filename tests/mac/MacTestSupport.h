@@ -12,15 +12,19 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
-// Moves the defaults store and the data folders into a fresh folder for one test.
+// Moves the defaults store and the data folders into a fresh folder for one test, or into a folder the
+// caller keeps: a program started again over the same home finds the folders its stored defaults name.
 class MacHomeScope
 {
   public:
-    MacHomeScope()
+    explicit MacHomeScope(const QString& folder = QString())
+        : m_owned(folder.isEmpty() ? std::make_unique<QTemporaryDir>() : nullptr),
+          m_path(m_owned ? m_owned->path() : folder)
     {
-        qputenv("MENDREL_HOME", m_dir.path().toLocal8Bit());
+        qputenv("MENDREL_HOME", m_path.toLocal8Bit());
         NSUserDefaults::resetStandardUserDefaults();
     }
     ~MacHomeScope()
@@ -28,10 +32,11 @@ class MacHomeScope
         qunsetenv("MENDREL_HOME");
         NSUserDefaults::resetStandardUserDefaults();
     }
-    QString path() const { return m_dir.path(); }
+    QString path() const { return m_path; }
 
   private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_owned;
+    QString m_path;
 };
 
 // A main bundle whose information names the help book "Book", for the panels' help buttons.

@@ -45,11 +45,13 @@ struct LimitScope
 TEST(AppNetworkOptions, MaximumAssociationsReachTheListenerAndSurviveARestart)
 {
     LimitScope scope;
-    QTemporaryDir configuration;
+    // The home and configuration folders outlive both starts, as the user's do: the second start finds
+    // the database folder the first one stored.
+    QTemporaryDir home, configuration;
     const int port = apptest::FreePort();
     QByteArray stored;
     {
-        Shell shell;
+        Shell shell(home.path());
         shell.defaults().setInteger_forKey(port, QStringLiteral("Client Port"));
         shell.defaults().setURL_forKey(QUrl::fromLocalFile(configuration.path()),
                                        QStringLiteral("Kelmo Configuration Folder"));
@@ -110,7 +112,7 @@ TEST(AppNetworkOptions, MaximumAssociationsReachTheListenerAndSurviveARestart)
     // The next start, on what the first one stored, sets the listener's limit before it serves.
     DNL_SetMaxAssociations(NSNetworkSetup::kDefaultMaxAssociations);
     {
-        Shell next;
+        Shell next(home.path());
         const QString path = NSUserDefaults::standardPath();
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);

@@ -98,10 +98,11 @@ class PortHolder
 // The shell as the program has it after its main nib loaded: the delegate is the application's, its
 // main window is loaded; launch() runs the end of launching, and the scope ends with the delegate's
 // termination unless the test ran it. Defaults written before launch() are what the shell starts with.
+// A shell given a home folder runs over it, so that a second shell on the same folder is a restart.
 class Shell
 {
   public:
-    Shell()
+    explicit Shell(const QString& homeFolder = QString()) : home(homeFolder)
     {
         NSApp->resetTerminateRequest();
         NSApp->setDelegate(&delegate);

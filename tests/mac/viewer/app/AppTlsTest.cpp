@@ -63,8 +63,9 @@ TEST(AppTls, NetworkOptionsMakeTheListenerTLSOnlyAndNodesKeepTheirFlagAfterARest
     NetworkStateScope state;
     TlsKeys keys;
     ASSERT_TRUE(keys.ok);
-    // The configuration folder outlives both starts, as the user's does.
-    QTemporaryDir configuration;
+    // The home and configuration folders outlive both starts, as the user's do: the second start finds
+    // the database folder the first one stored.
+    QTemporaryDir home, configuration;
     const int port = apptest::FreePort();
     // A TLS node for the PACS page: storescp with a certificate for 127.0.0.1 that our CA signed.
     const int scpPort = nettest::FreePort();
@@ -77,7 +78,7 @@ TEST(AppTls, NetworkOptionsMakeTheListenerTLSOnlyAndNodesKeepTheirFlagAfterARest
 
     QByteArray stored;
     {
-        Shell shell;
+        Shell shell(home.path());
         shell.defaults().setInteger_forKey(port, QStringLiteral("Client Port"));
         shell.defaults().setURL_forKey(QUrl::fromLocalFile(configuration.path()),
                                        QStringLiteral("Kelmo Configuration Folder"));
@@ -141,7 +142,7 @@ TEST(AppTls, NetworkOptionsMakeTheListenerTLSOnlyAndNodesKeepTheirFlagAfterARest
     // The next start, on what the first one stored.
     ForgetNetworkState();
     {
-        Shell next;
+        Shell next(home.path());
         const QString path = NSUserDefaults::standardPath();
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);

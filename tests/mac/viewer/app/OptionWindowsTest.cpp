@@ -76,7 +76,8 @@ class OptionWindows : public ::testing::Test
     void TearDown() override { BuiltInOptions(); }
 };
 
-// The stored defaults of the shell that ends now, and a new shell started on them as the next start is.
+// The stored defaults of the shell that ends now, and a new shell over the same home started on them as
+// the next start is.
 QByteArray StoredDefaults()
 {
     QFile f(NSUserDefaults::standardPath());
@@ -200,9 +201,11 @@ TEST_F(OptionWindows, ColourTakesEffectAtOnceCancelPutsBackWhatTheShowingBeganWi
 
 TEST_F(OptionWindows, FontPanelGivesTheFaceOnlyAndOkStoresElevenOptionsThatTheNextStartReads)
 {
+    // One home for both starts, as the user has: the second finds the folders the first one stored.
+    QTemporaryDir home;
     QByteArray stored;
     {
-        Shell shell;
+        Shell shell(home.path());
         Launch(shell);
         QWidget* window = FontSetup(shell)->window();
         Choose(14070);
@@ -250,7 +253,7 @@ TEST_F(OptionWindows, FontPanelGivesTheFaceOnlyAndOkStoresElevenOptionsThatTheNe
         shell.terminate();
         stored = StoredDefaults();
     }
-    Shell next;
+    Shell next(home.path());
     Restart(next, stored);
     EXPECT_EQ(strAnnotationFontName, QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(nAnnotationLineWidth, 3);
@@ -374,9 +377,11 @@ TEST_F(OptionWindows, RefusedUidRootIsReportedAndNothingChanges)
 TEST_F(OptionWindows, UidRootSetInTheWindowBeginsTheNextSopInstanceUidAfterARestart)
 {
     const QString root = QStringLiteral("1.3.6.1.4.1.99999.42");
+    // One home for both starts, as the user has: the second finds the folders the first one stored.
+    QTemporaryDir home;
     QByteArray stored;
     {
-        Shell shell;
+        Shell shell(home.path());
         Launch(shell);
         shell.driver.answerModal(
             [&](QWidget* window)
@@ -394,7 +399,7 @@ TEST_F(OptionWindows, UidRootSetInTheWindowBeginsTheNextSopInstanceUidAfterARest
         shell.terminate();
         stored = StoredDefaults();
     }
-    Shell next;
+    Shell next(home.path());
     Restart(next, stored);
     // In force from the start, before the window is opened again.
     EXPECT_EQ(QString::fromLatin1(CDicom::m_strSOPInstanceUIDRoot.GetString()), root);
