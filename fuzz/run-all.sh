@@ -9,10 +9,17 @@ status=0
 for bin in "$build"/fuzz/fuzz_*; do
   [ -x "$bin" ] || continue
   name=$(basename "$bin")
+  # One folder a target, removed when the target is done (an interrupted run removes the current one);
+  # only a failed fuzzing run keeps its folder, for the inputs that failed it.
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   if [ -d "$here/regressions/$name" ] && [ -n "$(ls -A "$here/regressions/$name")" ]; then
-    "$bin" "$here/regressions/$name"/* >/dev/null 2>"$work/regress.log" || { cat "$work/regress.log"; status=1; continue; }
+    if ! "$bin" "$here/regressions/$name"/* >/dev/null 2>"$work/regress.log"; then
+      cat "$work/regress.log"
+      rm -rf "$work"
+      status=1
+      continue
+    fi
   fi
   mkdir -p "$work/corpus"
   [ -d "$here/seeds/$name" ] && cp -r "$here/seeds/$name/." "$work/corpus/" 2>/dev/null || true
@@ -24,6 +31,8 @@ for bin in "$build"/fuzz/fuzz_*; do
     echo "fuzz target $name failed; inputs kept in $work"
     trap - EXIT
     status=1
+  else
+    rm -rf "$work"
   fi
 done
 exit $status
