@@ -551,24 +551,7 @@ void AppDelegate::openDICOMDIRTimer()
 void AppDelegate::openDatabaseDICOMDIR(CDicomDir* dir)
 {
     onMenuWindowViewFrames(nullptr);
-    OpenProblems::Scope problems;
-    DICOMSeries* first = nullptr;
-    ForEachSeries(dir,
-                  [&](CDicomDirSeries* record, unsigned long p, unsigned long s, unsigned long r)
-                  {
-                      DICOMSeries* opened =
-                          theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r);
-                      if (!opened) OpenProblems::addSeries(record);
-                      if (!first) first = opened;
-                      showOpenedSeries(opened, false);
-                      NSApp->sendPendingEvents();
-                  });
-    // The pane shows what was opened, from its first series, wherever the others lie.
-    if (viewThumbnail)
-    {
-        viewThumbnail->horizontalScrollBar()->setValue(0);
-        if (viewPane) viewPane->scrollToSeries(viewThumbnail, first);
-    }
+    openEverySeriesOf(dir, false);
 }
 #endif
 
