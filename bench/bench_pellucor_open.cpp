@@ -31,7 +31,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 #include <csignal>
 #include <sys/resource.h>
@@ -111,46 +113,48 @@ struct FreshArchive
     QTemporaryDir dir;
 };
 
-void BM_ImportDiscCopying(benchmark::State& state)
+// Imports into a fresh database and image folder each run: `prepare` readies, untimed, what `import`
+// reads, and the seconds kept under `key` are the import's own.
+template <class Prepare, class Import>
+void TimeImportsIntoFreshArchives(benchmark::State& state, const char* key, Prepare prepare, Import import)
 {
     NSMacTestDriver driver;
-    const QString dicomdir = QString::fromStdString((PellucorBenchDisc() / "DICOMDIR").string());
     for (auto _ : state)
     {
         state.PauseTiming();
         FreshArchive archive;
+        prepare();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        if (!ImportDICOMDIRFileToDatabase(dicomdir, true))
+        if (!import())
         {
             state.SkipWithError("the import failed");
             break;
         }
-        g_seconds["import"] = SecondsSince(start);
+        g_seconds[key] = SecondsSince(start);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
+}
+
+void BM_ImportDiscCopying(benchmark::State& state)
+{
+    const QString dicomdir = QString::fromStdString((PellucorBenchDisc() / "DICOMDIR").string());
+    TimeImportsIntoFreshArchives(
+        state, "import", [] {}, [&] { return ImportDICOMDIRFileToDatabase(dicomdir, true); });
 }
 BENCHMARK(BM_ImportDiscCopying)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ImportDiscInPlace(benchmark::State& state)
 {
-    NSMacTestDriver driver;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        FreshArchive archive;
-        CDicomDir set;
-        set.CreateFromDICOMDIR(CStringA((PellucorBenchDisc().string() + "/").c_str()), "DICOMDIR");
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        if (!LinkFileSetToDatabase(set))
+    std::optional<CDicomDir> set;
+    TimeImportsIntoFreshArchives(
+        state, "link",
+        [&]
         {
-            state.SkipWithError("the import failed");
-            break;
-        }
-        g_seconds["link"] = SecondsSince(start);
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
+            set.emplace();
+            set->CreateFromDICOMDIR(CStringA((PellucorBenchDisc().string() + "/").c_str()), "DICOMDIR");
+        },
+        [&] { return LinkFileSetToDatabase(*set); });
 }
 BENCHMARK(BM_ImportDiscInPlace)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -204,6 +208,25 @@ const fs::path& RecordHeavyDisc()
     return disc;
 }
 
+// Calls `watch` every millisecond until it says it has seen all it waits for, the started program ends or
+// `limit` seconds pass since `start`; a program still running is then asked to quit. Its peak memory in
+// KiB, from the kernel's account of the ended process (0 when it ended by itself).
+long WatchThenStop(pid_t pid, std::chrono::steady_clock::time_point start, double limit,
+                   const std::function<bool()>& watch)
+{
+    while (SecondsSince(start) < limit)
+    {
+        if (watch()) break;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return usage.ru_maxrss;
+}
+
 struct ShownRun
 {
     double window = -1, image = -1, loaded = -1;
@@ -232,28 +255,16 @@ ShownRun RunUntilShown(const fs::path& dicomdir, int files)
     qunsetenv("MENDREL_SHOWN_REPORT");
     qunsetenv("MENDREL_OPENED_SERIES");
     if (pid < 0) return run;
-    bool ended = false;
-    while (run.loaded < 0 && SecondsSince(start) < 120)
-    {
-        if (run.window < 0 && QFile::exists(marks + QStringLiteral(".window")))
-            run.window = SecondsSince(start);
-        if (run.image < 0 && QFile::exists(marks + QStringLiteral(".image"))) run.image = SecondsSince(start);
-        if (QFile::exists(opened)) run.loaded = SecondsSince(start);
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-        {
-            ended = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!ended)
-    {
-        kill(pid, SIGTERM);
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        run.peakKiB = usage.ru_maxrss;
-    }
+    run.peakKiB = WatchThenStop(pid, start, 120,
+                                [&]
+                                {
+                                    if (run.window < 0 && QFile::exists(marks + QStringLiteral(".window")))
+                                        run.window = SecondsSince(start);
+                                    if (run.image < 0 && QFile::exists(marks + QStringLiteral(".image")))
+                                        run.image = SecondsSince(start);
+                                    if (QFile::exists(opened)) run.loaded = SecondsSince(start);
+                                    return run.loaded >= 0;
+                                });
     QFile report(opened);
     int read = 0;
     if (report.open(QIODevice::ReadOnly))
@@ -314,22 +325,12 @@ double RunTarnwickUntilShown(const fs::path& dicomdir)
     qunsetenv("TARNWICK_HOME");
     if (pid < 0) return -1;
     double image = -1;
-    bool ended = false;
-    while (image < 0 && SecondsSince(start) < 60)
-    {
-        if (QFile::exists(marks + QStringLiteral(".image"))) image = SecondsSince(start);
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-        {
-            ended = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!ended)
-    {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
+    WatchThenStop(pid, start, 60,
+                  [&]
+                  {
+                      if (QFile::exists(marks + QStringLiteral(".image"))) image = SecondsSince(start);
+                      return image >= 0;
+                  });
     return image;
 }
 
