@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -41,7 +42,8 @@ TEST(DiscViewerBundle, HoldsItsLibraryWindowAndGuideAndFindsTheLibraryBesideTheP
     EXPECT_TRUE(Output(QStringLiteral("pdftotext"), {guide, QStringLiteral("-")})
                     .startsWith(QStringLiteral("Ostrane Quick Start Guide")));
     // The Help menu's command opens that file.
-    disctest::BundleIn bundle(QDir::tempPath() + QStringLiteral("/qsg"));
+    QTemporaryDir folder;
+    disctest::BundleIn bundle(folder.path());
     apptest::Shell shell;
     shell.delegate.onMenuHelpQuickStartGuide(nullptr);
     ASSERT_EQ(shell.driver.openedURLs.size(), 1u);
