@@ -777,8 +777,8 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     // and folders looked up again, as long as the series row and folder are still there. The row is
     // looked for in the transaction of the image row: when it has gone, the filing starts over once
     // with the rows looked up or made anew.
-    CStringA patientName, patientID;
-    NSSQLServer::GetPatientIdentity(parsed.get(), patientName, patientID);
+    CStringA patientName, patientID, patientIDAsSent;
+    NSSQLServer::GetPatientIdentity(parsed.get(), patientName, patientID, patientIDAsSent);
     const CStringA studyUID = parsed->GetStudyInstanceUID(), seriesUID = parsed->GetSeriesInstanceUID();
     NSSQLServer::FiledSeries& last = server.LastFiledSeries();
     CStringA target;
@@ -789,8 +789,8 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         CStringA seriesFolder;
         const bool sameSeries = pass == 0 && connection && last.seriesKey != 0 &&
                                 last.patientName == patientName && last.patientID == patientID &&
-                                last.studyUID == studyUID && last.seriesUID == seriesUID &&
-                                SeriesFolderStillThere(last);
+                                last.patientIDAsSent == patientIDAsSent && last.studyUID == studyUID &&
+                                last.seriesUID == seriesUID && SeriesFolderStillThere(last);
         if (sameSeries)
         {
             studyKey = last.studyKey;
@@ -836,7 +836,10 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
                 return false;
             }
             if (connection)
+            {
                 last = {patientName, patientID, studyUID, seriesUID, seriesFolder, studyKey, seriesKey};
+                last.patientIDAsSent = patientIDAsSent;
+            }
         }
 
         for (auto [group, element] : listedOnly)
