@@ -134,6 +134,9 @@ CREATE TABLE IF NOT EXISTS REFER_PHYSICIAN_AS_SENT (
 // the pid and start time of the process behind it; a row with an empty OWNER and series 0 says that a
 // start looked through every series folder since this table exists, so that later starts need look
 // only at the series noted here. Made when first needed; older code never reads it.
+// TREE_SWEPT names the image folders a start swept whole of the temporary files interrupted writers
+// left, since writers keep them in the image folder's temporaries folder: later starts sweep only that
+// folder and the noted series.
 const char* const kFilingSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS SERIES_IN_FILING (
   SERIES_PRKEY INTEGER,
@@ -141,6 +144,8 @@ CREATE TABLE IF NOT EXISTS SERIES_IN_FILING (
   PID INTEGER,
   PID_START INTEGER,
   PRIMARY KEY (SERIES_PRKEY, OWNER));
+CREATE TABLE IF NOT EXISTS TREE_SWEPT (
+  IMAGE_FOLDER TEXT PRIMARY KEY);
 )SQL";
 
 const char* const kServiceSchema = R"SQL(
