@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 
 using testsupport::TempDir;
@@ -357,6 +358,30 @@ TEST(QueryProvider, PatientsWhoseIDsDifferOnlyInBlankedCharactersStayApart)
         EXPECT_EQ(expected.size(), c.expected) << label;
         EXPECT_EQ(FindAnswers(node, c.model, c.keys, tags), expected) << label;
     }
+    // A retrieve of one of them brings that patient's objects only.
+    for (const auto& [id, sops] : std::vector<std::pair<std::string, std::set<std::string>>>{
+             {"12/34", {root + ".1.1.1", root + ".5.1.1"}},
+             {"12 34", {root + ".2.1.1"}},
+             {"X:1", {root + ".9.1.1"}}})
+    {
+        TempDir out;
+        const auto got =
+            Tool({"getscu", "-P", "-aet", "FINDER", "-aec", kAETitle, "-od", out.Path(), "-k",
+                  "QueryRetrieveLevel=PATIENT", "-k", "PatientID=" + id, "127.0.0.1", node.Port()});
+        EXPECT_EQ(got.exitCode, 0) << got.out << got.err;
+        std::set<std::string> received;
+        for (const std::string& file : testsupport::ListFiles(out.Path(), true))
+            received.insert(dbtest::Python(
+                "import sys, pydicom\nds = pydicom.dcmread(sys.argv[1])\nprint(ds.SOPInstanceUID, "
+                "ds.PatientID, sep='|')\n",
+                {file}));
+        std::set<std::string> expected;
+        for (const std::string& sop : sops)
+            expected.insert(sop + "|" + id + "\n");
+        EXPECT_EQ(received, expected) << id;
+    }
+    node.Retire();
+
     // The related counts, which dcmqrscp does not answer, are each patient's own.
     EXPECT_EQ(
         FindAnswers(node, "-P",
