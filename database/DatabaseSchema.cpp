@@ -11,6 +11,9 @@ namespace
 // Number-text columns are written as text but declared INTEGER, so that the stored value is a number
 // and orders as one (a series' files are listed by IMAGE_NUMBER). The unique indexes are the identity
 // of each level: the record writers look a row up by exactly these columns before they insert one.
+// A patient is the exception: its cleaned name and ID may be those of another patient whose ID
+// differs only in characters the cleaning blanks, so the ID as sent (PATIENT_ID_AS_SENT) completes
+// its identity and PATIENT_IDENTITY only finds the candidates.
 const char* const kMainSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS PATIENT (
   PATIENT_PRKEY INTEGER PRIMARY KEY,
@@ -20,7 +23,7 @@ CREATE TABLE IF NOT EXISTS PATIENT (
   PATIENT_SEX TEXT,
   CHARACTER_SET TEXT,
   PATIENT_PATH TEXT);
-CREATE UNIQUE INDEX IF NOT EXISTS PATIENT_IDENTITY ON PATIENT (PATIENT_NAME, PATIENT_ID);
+CREATE INDEX IF NOT EXISTS PATIENT_IDENTITY ON PATIENT (PATIENT_NAME, PATIENT_ID);
 CREATE INDEX IF NOT EXISTS PATIENT_BY_ID ON PATIENT (PATIENT_ID);
 
 CREATE TABLE IF NOT EXISTS STUDY (
@@ -131,6 +134,9 @@ CREATE TABLE IF NOT EXISTS REFER_PHYSICIAN_AS_SENT (
 // the pid and start time of the process behind it; a row with an empty OWNER and series 0 says that a
 // start looked through every series folder since this table exists, so that later starts need look
 // only at the series noted here. Made when first needed; older code never reads it.
+// TREE_SWEPT names the image folders a start swept whole of the temporary files interrupted writers
+// left, since writers keep them in the image folder's temporaries folder: later starts sweep only that
+// folder and the noted series.
 const char* const kFilingSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS SERIES_IN_FILING (
   SERIES_PRKEY INTEGER,
@@ -138,6 +144,8 @@ CREATE TABLE IF NOT EXISTS SERIES_IN_FILING (
   PID INTEGER,
   PID_START INTEGER,
   PRIMARY KEY (SERIES_PRKEY, OWNER));
+CREATE TABLE IF NOT EXISTS TREE_SWEPT (
+  IMAGE_FOLDER TEXT PRIMARY KEY);
 )SQL";
 
 const char* const kServiceSchema = R"SQL(
@@ -185,6 +193,27 @@ bool DatabaseSchema::AddNamesTable(sqlite3* db)
     {
         const int rc = sqlite3_exec(db, kNamesSchema, nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) return true;
+        if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) return false;
+        sqlite3_sleep(1);
+    }
+    return false;
+}
+
+bool DatabaseSchema::AllowPatientsOfOneCleanedIdentity(sqlite3* db)
+{
+    SQLStatement find(db, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'PATIENT_IDENTITY'");
+    if (!find.IsPrepared() || find.Step() != SQLITE_ROW) return true;
+    const CStringA sql = find.Text(0);
+    find.Reset();
+    if (sql.Left(13).CompareNoCase("CREATE UNIQUE") != 0) return true;
+    // The index keeps its name, so that older code, which makes it when missing, finds it there.
+    const char* const replace = "BEGIN IMMEDIATE; DROP INDEX PATIENT_IDENTITY; "
+                                "CREATE INDEX PATIENT_IDENTITY ON PATIENT (PATIENT_NAME, PATIENT_ID); COMMIT";
+    for (int attempt = 0; attempt < 5000; ++attempt)
+    {
+        const int rc = sqlite3_exec(db, replace, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) return false;
         sqlite3_sleep(1);
     }

@@ -22,6 +22,10 @@ class DatabaseSchema
     // creation in an open database that lacks them.
     static const char* NamesSchema();
     static bool AddNamesTable(sqlite3* db);
+    // Makes the unique PATIENT_IDENTITY index of an older database a plain one, so that two patients
+    // whose IDs differ only in characters the cleaning blanks get rows of their own. Another
+    // connection's write is waited for a while; false when it could not be done.
+    static bool AllowPatientsOfOneCleanedIdentity(sqlite3* db);
     // Drops the indexes an older database has that no search uses, so that writes no longer keep
     // them. One try: false when the database was busy (or the drop failed), the index then stays.
     static bool DropUnusedIndexes(sqlite3* db);

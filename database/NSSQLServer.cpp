@@ -34,6 +34,7 @@ bool NSSQLServer::Open(const CStringA& path, const CStringA& /*imageFolder*/)
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             SQLStatement::Execute(db, "PRAGMA synchronous=NORMAL");
             DatabaseSchema::AddNamesTable(db);
+            DatabaseSchema::AllowPatientsOfOneCleanedIdentity(db);
             DatabaseSchema::DropUnusedIndexes(db);
             break;
         }

@@ -89,6 +89,10 @@ class NSSQLServer
     // The PATIENT row's name and ID for a data set: decoded, cleaned, "Anonymous" and "SN000001" when
     // empty.
     static void GetPatientIdentity(CDicomFile* file, CStringA& name, CStringA& patientID);
+    // The same with the ID as the data set has it (decoded, the blanks around it dropped), which
+    // completes the identity: IDs that differ only in characters the cleaning blanks ("12/34" and
+    // "12 34") are two patients.
+    static void GetPatientIdentity(CDicomFile* file, CStringA& name, CStringA& patientID, CStringA& idAsSent);
 
     // ---- filing (NSSQLServerFiling.cpp) ----
     // Writes the data set to the path in the encoding the received syntax and the compression settings
@@ -111,6 +115,7 @@ class NSSQLServer
     {
         CStringA patientName, patientID, studyUID, seriesUID, seriesFolder;
         long long studyKey = 0, seriesKey = 0;
+        CStringA patientIDAsSent;
     };
     FiledSeries& LastFiledSeries() { return m_lastFiled; }
     // Notes, inside the caller's transaction, that this connection files into the series (a series
@@ -226,10 +231,16 @@ class NSSQLServer
     bool DeleteStudyRows(long long studyKey, const CStringA& studyPath, long long patientKey,
                          const CStringA& patientPath, bool& studyDeleted, bool& patientDeleted);
 
-    // The PATIENT row exactly matching name and ID: its key and folder; false when there is none.
-    bool FindPatientRow(const CStringA& name, const CStringA& patientID, long long& key, CStringA& folder);
+    // The PATIENT row of the cleaned name and ID and the ID as sent: its key and folder; false when
+    // there is none. A row filed before the ID as sent was kept is the patient's too, and is taken only
+    // when no row has that ID as sent. LookUpPatient hands back the step's result (SQLITE_ROW when
+    // found, SQLITE_DONE when not, anything else on failure).
+    bool FindPatientRow(const CStringA& name, const CStringA& patientID, const CStringA& idAsSent,
+                        long long& key, CStringA& folder);
+    int LookUpPatient(const CStringA& name, const CStringA& patientID, const CStringA& idAsSent,
+                      long long& key, CStringA& folder);
     bool MakePatientFolder(const CStringA& name, const CStringA& rowName, const CStringA& rowID,
-                           bool reuseOwned, CStringA& path, CStringA& error);
+                           const CStringA& idAsSent, bool reuseOwned, CStringA& path, CStringA& error);
     static bool MakeChildFolder(const CStringA& parent, const CStringA& uid, const char* missingText,
                                 const char* failedFormat, CStringA& path, CStringA& error);
     bool UpsertImage(CDicomFile* file, const CStringA& seriesFolder, long long seriesKey,

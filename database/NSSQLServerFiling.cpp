@@ -158,22 +158,27 @@ FILE* OpenPieces(TwoPieces& pieces)
     return fopencookie(&pieces, "rb", io);
 }
 
-// A name beside the target no other writer picks, for the hard link that keeps an older copy.
+// A name no other writer picks, for a link to the written file or the one that keeps an older copy,
+// in the folder where writes to the target keep their temporary files.
 CStringA TempNameFor(const CStringA& target)
 {
     static std::atomic<unsigned> counter{0};
+    const std::string path(target.GetString());
+    const size_t slash = path.rfind('/');
+    const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
     CStringA name;
-    name.Format("%s.%d-%u-%lx.tmp", target.GetString(), int(getpid()), counter.fetch_add(1),
-                (unsigned long)time(nullptr));
+    name.Format("%s%s.%d-%u-%lx.tmp", TemporaryFolderFor(path).c_str(), leaf.c_str(), int(getpid()),
+                counter.fetch_add(1), (unsigned long)time(nullptr));
     return name;
 }
 
-// The pid in the name of a link TempNameFor made to keep an older copy,
-// "<name>.<pid>-<counter>-<hex time>.tmp.old"; 0 for any other name.
+// The pid in the name of a link TempNameFor made, "<name>.<pid>-<counter>-<hex time>.tmp", with
+// ".old" behind it for one that keeps an older copy; 0 for any other name.
 long BackupOwnerPid(const char* entry)
 {
     const std::string name = entry;
-    const std::string suffix = ".tmp.old";
+    const bool backup = name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0;
+    const std::string suffix = backup ? ".tmp.old" : ".tmp";
     if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
         return 0;
     const std::string stem = name.substr(0, name.size() - suffix.size());
@@ -777,8 +782,8 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     // and folders looked up again, as long as the series row and folder are still there. The row is
     // looked for in the transaction of the image row: when it has gone, the filing starts over once
     // with the rows looked up or made anew.
-    CStringA patientName, patientID;
-    NSSQLServer::GetPatientIdentity(parsed.get(), patientName, patientID);
+    CStringA patientName, patientID, patientIDAsSent;
+    NSSQLServer::GetPatientIdentity(parsed.get(), patientName, patientID, patientIDAsSent);
     const CStringA studyUID = parsed->GetStudyInstanceUID(), seriesUID = parsed->GetSeriesInstanceUID();
     NSSQLServer::FiledSeries& last = server.LastFiledSeries();
     CStringA target;
@@ -789,8 +794,8 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         CStringA seriesFolder;
         const bool sameSeries = pass == 0 && connection && last.seriesKey != 0 &&
                                 last.patientName == patientName && last.patientID == patientID &&
-                                last.studyUID == studyUID && last.seriesUID == seriesUID &&
-                                SeriesFolderStillThere(last);
+                                last.patientIDAsSent == patientIDAsSent && last.studyUID == studyUID &&
+                                last.seriesUID == seriesUID && SeriesFolderStillThere(last);
         if (sameSeries)
         {
             studyKey = last.studyKey;
@@ -836,7 +841,10 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
                 return false;
             }
             if (connection)
+            {
                 last = {patientName, patientID, studyUID, seriesUID, seriesFolder, studyKey, seriesKey};
+                last.patientIDAsSent = patientIDAsSent;
+            }
         }
 
         for (auto [group, element] : listedOnly)
@@ -989,6 +997,9 @@ void ListUnlistedObjects()
     }
     for (const Series& series : all)
     {
+        // A write whose folder lies on another file system than the temporaries folder kept its
+        // temporary files beside its target.
+        RemoveStaleTempsIn(std::string(series.folder.GetString()), &BackupOwnerPid);
         DIR* dir = opendir(series.folder);
         if (!dir) continue;
         std::set<std::string> listedPaths, listedUIDs;
@@ -1065,9 +1076,37 @@ void ListUnlistedObjects()
 }
 } // namespace
 
+namespace
+{
+// Removes the temporary files writers that are gone left: those in the image folder's temporaries
+// folder, where every writer keeps them, and once (for an image folder that older code wrote into,
+// with its temporary files beside their targets) those in every folder of the tree, which the
+// database then records.
+void RemoveStaleTemporaries(const CStringA& imageFolder)
+{
+    const CStringA root = NSDicomString::addPathSymbol(imageFolder);
+    RemoveStaleTempsIn(std::string(DNL_GetImageTemporaries(root).GetString()), &BackupOwnerPid);
+    NSSQLServer server;
+    const bool open = server.Open(DNL_GetImageFolder());
+    sqlite3* db = server.GetSQLiteDB();
+    if (open)
+    {
+        SQLStatement swept(db, "SELECT 1 FROM TREE_SWEPT WHERE IMAGE_FOLDER = ?1");
+        swept.Bind(1, root);
+        if (swept.IsPrepared() && swept.Step() == SQLITE_ROW) return;
+    }
+    RemoveStaleTempsBelow(std::string(root.GetString()), &BackupOwnerPid);
+    if (!open || sqlite3_exec(db, DatabaseSchema::FilingSchema(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    SQLStatement record(db, "INSERT OR IGNORE INTO TREE_SWEPT (IMAGE_FOLDER) VALUES (?1)");
+    record.Bind(1, root);
+    if (record.IsPrepared()) record.Run();
+}
+} // namespace
+
 void NSSQLServer::RemoveInterruptedWrites(const CStringA& imageFolder)
 {
     if (imageFolder.IsEmpty()) return;
-    RemoveStaleTempsBelow(std::string(imageFolder.GetString()), &BackupOwnerPid);
+    RemoveStaleTemporaries(imageFolder);
     ListUnlistedObjects();
 }

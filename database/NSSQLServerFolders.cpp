@@ -11,6 +11,7 @@
 #include "SQLStatement.h"
 
 #include <openssl/evp.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -126,6 +127,24 @@ CStringA NSSQLServer::GetImageRoot()
     return NSDicomString::addPathSymbol(DNL_GetImageFolder());
 }
 
+namespace
+{
+// An ID as the data set has it: decoded, without the blanks around it, which carry no meaning.
+CStringA IDAsSent(const CStringA& bytes, const CStringA& charset)
+{
+    CStringA id = Decode(bytes, charset, "LO");
+    id.Trim();
+    return id;
+}
+} // namespace
+
+void NSSQLServer::GetPatientIdentity(CDicomFile* file, CStringA& name, CStringA& patientID,
+                                     CStringA& idAsSent)
+{
+    GetPatientIdentity(file, name, patientID);
+    idAsSent = file ? IDAsSent(file->GetPatientID(), file->GetCodePageString()) : CStringA();
+}
+
 void NSSQLServer::GetPatientIdentity(CDicomFile* file, CStringA& name, CStringA& patientID)
 {
     name.Empty();
@@ -142,32 +161,56 @@ void NSSQLServer::GetPatientIdentity(CDicomFile* file, CStringA& name, CStringA&
 
 // ---------------------------------------------------------------- patient folders
 
-bool NSSQLServer::FindPatientRow(const CStringA& name, const CStringA& patientID, long long& key,
-                                 CStringA& folder)
+int NSSQLServer::LookUpPatient(const CStringA& name, const CStringA& patientID, const CStringA& idAsSent,
+                               long long& key, CStringA& folder)
 {
     key = 0;
     folder.Empty();
-    if (!m_bConnected) return false;
-    SQLStatement find(m_pDB, "SELECT PATIENT_PRKEY, PATIENT_PATH FROM PATIENT "
-                             "WHERE PATIENT_NAME = ?1 AND PATIENT_ID = ?2 ORDER BY PATIENT_PRKEY LIMIT 1");
-    find.Bind(1, name);
-    find.Bind(2, patientID);
-    if (find.Step() != 100 /* SQLITE_ROW */) return false;
-    key = find.Integer(0);
-    folder = find.Text(1);
-    return true;
+    if (!m_bConnected) return SQLITE_MISUSE;
+    auto run = [&](const char* sql, bool withIDAsSent)
+    {
+        SQLStatement find(m_pDB, sql);
+        if (!find.IsPrepared()) return SQLITE_ERROR;
+        find.Bind(1, name);
+        find.Bind(2, patientID);
+        if (withIDAsSent) find.Bind(3, idAsSent);
+        const int rc = find.Step();
+        if (rc != SQLITE_ROW) return rc;
+        key = find.Integer(0);
+        folder = find.Text(1);
+        return rc;
+    };
+    // The row that has this ID as sent comes first, then one filed before IDs as sent were kept.
+    const int rc = run("SELECT P.PATIENT_PRKEY, P.PATIENT_PATH FROM PATIENT P "
+                       "LEFT JOIN PATIENT_ID_AS_SENT S ON S.PATIENT_PRKEY = P.PATIENT_PRKEY "
+                       "WHERE P.PATIENT_NAME = ?1 AND P.PATIENT_ID = ?2 "
+                       "AND (S.PATIENT_ID = ?3 OR S.PATIENT_ID IS NULL) "
+                       "ORDER BY S.PATIENT_ID IS NULL, P.PATIENT_PRKEY LIMIT 1",
+                       true);
+    if (rc != SQLITE_ERROR) return rc;
+    // A database whose table of IDs as sent could not be made knows its patients by the cleaned ID.
+    return run("SELECT PATIENT_PRKEY, PATIENT_PATH FROM PATIENT WHERE PATIENT_NAME = ?1 AND PATIENT_ID = ?2 "
+               "ORDER BY PATIENT_PRKEY LIMIT 1",
+               false);
+}
+
+bool NSSQLServer::FindPatientRow(const CStringA& name, const CStringA& patientID, const CStringA& idAsSent,
+                                 long long& key, CStringA& folder)
+{
+    return LookUpPatient(name, patientID, idAsSent, key, folder) == SQLITE_ROW;
 }
 
 // A folder is reused only through the PATIENT row that owns it, and only while it is a folder right
 // under the root; any other patient gets a folder of its own, so removing one patient's folder never
 // takes another's files.
 bool NSSQLServer::MakePatientFolder(const CStringA& stem, const CStringA& rowName, const CStringA& rowID,
-                                    bool reuseOwned, CStringA& path, CStringA& error)
+                                    const CStringA& idAsSent, bool reuseOwned, CStringA& path,
+                                    CStringA& error)
 {
     const CStringA root = GetImageRoot();
     long long key = 0;
     CStringA owned;
-    if (reuseOwned && FindPatientRow(rowName, rowID, key, owned))
+    if (reuseOwned && FindPatientRow(rowName, rowID, idAsSent, key, owned))
     {
         const CStringA leaf = owned.Mid(root.GetLength());
         if (owned.GetLength() > root.GetLength() && owned.Left(root.GetLength()) == root &&
@@ -193,8 +236,8 @@ bool NSSQLServer::MakePatientFolder(const CStringA& stem, const CStringA& rowNam
 bool NSSQLServer::CreatePatientDBFolder(CDicomFile* file, CStringA& path, CStringA& error)
 {
     if (!file) return false;
-    CStringA rowName, rowID;
-    GetPatientIdentity(file, rowName, rowID);
+    CStringA rowName, rowID, idAsSent;
+    GetPatientIdentity(file, rowName, rowID, idAsSent);
     const CStringA charset = file->GetCodePageString();
     const CStringA decodedName = Decode(file->GetPatientName(), charset, "PN");
     const CStringA name = GetValidString(&decodedName);
@@ -202,8 +245,8 @@ bool NSSQLServer::CreatePatientDBFolder(CDicomFile* file, CStringA& path, CStrin
 
     long long key = 0;
     CStringA owned;
-    const bool known = FindPatientRow(rowName, rowID, key, owned);
-    if (!MakePatientFolder(stem, rowName, rowID, true, path, error)) return false;
+    const bool known = FindPatientRow(rowName, rowID, idAsSent, key, owned);
+    if (!MakePatientFolder(stem, rowName, rowID, idAsSent, true, path, error)) return false;
     if (known && path == owned) return true;
     // A new folder: the row (new, or the owner's row whose folder was gone) now names it.
     if (CreatePatientDBRecord(file, path, key)) return true;
@@ -224,7 +267,8 @@ bool NSSQLServer::CreatePatientDBFolder(CDicomDirPatient* patient, bool /*newFol
     const CStringA rowName = name.IsEmpty() ? CStringA("Anonymous") : name;
     if (rowID.IsEmpty()) rowID = "SN000001";
     const CStringA stem = name.IsEmpty() ? CStringA("Anonymous Patient") : CutUtf8(name, kMaxStemBytes);
-    return MakePatientFolder(stem, rowName, rowID, true, path, error);
+    return MakePatientFolder(stem, rowName, rowID, IDAsSent(patient->GetPatientID(), charset), true, path,
+                             error);
 }
 
 bool NSSQLServer::CreatePatientDBFolder(IDicomSeriesFiles* series, CStringA& path, CStringA& error)

@@ -173,8 +173,8 @@ bool NSSQLServer::CreatePatientDBRecord(CDicomFile* file, const CStringA& patien
                                         long long& patientKey)
 {
     if (!file || !m_bConnected) return false;
-    CStringA name, patientID;
-    GetPatientIdentity(file, name, patientID);
+    CStringA name, patientID, idAsSent;
+    GetPatientIdentity(file, name, patientID, idAsSent);
     const std::vector<Field> values = {
         {"PATIENT_ID", patientID},
         {"PATIENT_NAME", name},
@@ -183,18 +183,27 @@ bool NSSQLServer::CreatePatientDBRecord(CDicomFile* file, const CStringA& patien
         {"CHARACTER_SET", file->GetCodePageString()},
         {"PATIENT_PATH", patientFolder},
     };
-    if (!Upsert(m_pDB, "PATIENT", "PATIENT_PRKEY", {{"PATIENT_NAME", name}, {"PATIENT_ID", patientID}},
-                nullptr, values, values, patientKey))
+    // The row is looked up with the ID as sent, which no index of the table holds: the lookup and the
+    // insert share one transaction, so that two writers never both insert the same patient.
+    SQLTransaction transaction(m_pDB);
+    if (!transaction.IsActive()) return false;
+    long long found = 0;
+    CStringA folder;
+    const int rc = LookUpPatient(name, patientID, idAsSent, found, folder);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+    // Keys start at 1: key 0 finds no row, and a new one is inserted.
+    if (!Upsert(m_pDB, "PATIENT", "PATIENT_PRKEY", {{"PATIENT_PRKEY", int64_t(found)}}, nullptr, values,
+                values, patientKey))
         return false;
     // The name as the data set has it, for the answers to peers; the last data set filed names it.
     KeepNameAsSent(
         m_pDB, "INSERT OR REPLACE INTO PATIENT_NAME_AS_SENT (PATIENT_PRKEY, PATIENT_NAME) VALUES (?1, ?2)",
         patientKey, file->GetPatientName(), file->GetCodePageString());
-    // The ID likewise: the row's cleaned ID is part of the patient's identity.
+    // The ID likewise; it is part of the patient's identity, so a row without it (filed before) takes it.
     KeepNameAsSent(m_pDB,
                    "INSERT OR REPLACE INTO PATIENT_ID_AS_SENT (PATIENT_PRKEY, PATIENT_ID) VALUES (?1, ?2)",
                    patientKey, file->GetPatientID(), file->GetCodePageString(), "LO");
-    return true;
+    return transaction.Commit();
 }
 
 bool NSSQLServer::CreateStudyDBRecord(CDicomFile* file, const CStringA& studyFolder, long long patientKey,

@@ -24,7 +24,7 @@ struct StudyGroup
 
 struct PatientGroup
 {
-    CStringA name, patientID;
+    CStringA name, patientID, idAsSent;
     std::vector<StudyGroup> studies;
 };
 
@@ -35,12 +35,12 @@ std::vector<PatientGroup> Group(const std::vector<CDicomFile*>& files)
     for (CDicomFile* file : files)
     {
         if (!file) continue;
-        CStringA name, patientID;
-        NSSQLServer::GetPatientIdentity(file, name, patientID);
+        CStringA name, patientID, idAsSent;
+        NSSQLServer::GetPatientIdentity(file, name, patientID, idAsSent);
         PatientGroup* patient = nullptr;
         for (PatientGroup& p : patients)
-            if (p.name == name && p.patientID == patientID) patient = &p;
-        if (!patient) patient = &patients.emplace_back(PatientGroup{name, patientID, {}});
+            if (p.name == name && p.patientID == patientID && p.idAsSent == idAsSent) patient = &p;
+        if (!patient) patient = &patients.emplace_back(PatientGroup{name, patientID, idAsSent, {}});
         const CStringA studyUID = file->GetStudyInstanceUID();
         StudyGroup* study = nullptr;
         for (StudyGroup& s : patient->studies)
@@ -76,16 +76,13 @@ void NSSQLServer::UpdateTransferredSeries(MCServiceLog* /*service*/, std::vector
     if (!m_bConnected) return;
     for (const PatientGroup& patient : Group(files))
     {
-        SQLStatement find(m_pDB,
-                          "SELECT PATIENT_PRKEY FROM PATIENT WHERE PATIENT_NAME = ?1 AND PATIENT_ID = ?2 "
-                          "ORDER BY PATIENT_PRKEY LIMIT 1");
-        find.Bind(1, patient.name);
-        find.Bind(2, patient.patientID);
-        if (!find.IsPrepared() || find.Step() != SQLITE_ROW) continue;
-        const long long patientKey = find.Integer(0);
-        // An unfinished SELECT keeps its read snapshot open; the recounts below could then never
-        // take the write lock once another filing has committed.
-        find.Reset();
+        // The lookup's statement is finished when it returns: an unfinished SELECT would keep its read
+        // snapshot open, and the recounts below could then never take the write lock once another
+        // filing has committed.
+        long long patientKey = 0;
+        CStringA patientFolder;
+        if (!FindPatientRow(patient.name, patient.patientID, patient.idAsSent, patientKey, patientFolder))
+            continue;
         for (const StudyGroup& study : patient.studies)
         {
             const CStringA studyUID = study.file->GetStudyInstanceUID();

@@ -237,6 +237,91 @@ void RemoveStaleTemps(const std::string& folder, const std::function<long(const 
 }
 } // namespace
 
+void RemoveStaleTempsIn(const std::string& folder, const std::function<long(const char*)>& ownerOf)
+{
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') path += '/';
+    RemoveStaleTemps(path, ownerOf, true);
+}
+
+namespace
+{
+struct TemporariesPlace
+{
+    std::mutex mutex;
+    // The root as it was given and as it resolves (found when first needed), both ending with '/'.
+    std::string root, resolvedRoot, folder;
+};
+
+TemporariesPlace& Temporaries()
+{
+    static TemporariesPlace place;
+    return place;
+}
+
+std::string WithSlash(std::string path)
+{
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+bool StartsWith(const std::string& text, const std::string& head)
+{
+    return !head.empty() && text.compare(0, head.size(), head) == 0;
+}
+} // namespace
+
+void KeepTemporariesIn(const std::string& root, const std::string& folder)
+{
+    TemporariesPlace& place = Temporaries();
+    std::lock_guard lock(place.mutex);
+    place.root = root.empty() || folder.empty() ? std::string() : WithSlash(root);
+    place.resolvedRoot.clear();
+    place.folder = place.root.empty() ? std::string() : WithSlash(folder);
+}
+
+std::string TemporaryFolderFor(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    const std::string own = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string folder;
+    {
+        TemporariesPlace& place = Temporaries();
+        std::lock_guard lock(place.mutex);
+        if (place.root.empty()) return own;
+        if (place.resolvedRoot.empty())
+            if (char* real = ::realpath(place.root.c_str(), nullptr))
+            {
+                place.resolvedRoot = WithSlash(real);
+                std::free(real);
+            }
+        folder = place.folder;
+        // Writers name their targets through links resolved (WriteFileReplacing) or not; a target
+        // named otherwise is looked at through its folder's resolved path.
+        if (!StartsWith(own, place.root) && !StartsWith(own, place.resolvedRoot))
+        {
+            if (place.resolvedRoot.empty() || own.empty()) return own;
+            char* real = ::realpath(own.c_str(), nullptr);
+            const bool inside = real && StartsWith(WithSlash(real), place.resolvedRoot);
+            std::free(real);
+            if (!inside) return own;
+        }
+    }
+    if (own == folder) return own;
+    struct stat made
+    {
+    };
+    struct stat beside
+    {
+    };
+    // A folder of ours, not a link someone put in its place (which a trailing '/' would follow).
+    const std::string bare = folder.substr(0, folder.size() - 1);
+    if (::lstat(bare.c_str(), &made) != 0 && ::mkdir(bare.c_str(), 0777) != 0 && errno != EEXIST) return own;
+    if (::lstat(bare.c_str(), &made) != 0 || !S_ISDIR(made.st_mode)) return own;
+    if (::stat(own.c_str(), &beside) != 0 || beside.st_dev != made.st_dev) return own;
+    return folder;
+}
+
 void RemoveStaleTempsBelow(const std::string& root, const std::function<long(const char*)>& ownerOf)
 {
     std::error_code ec;
@@ -257,7 +342,7 @@ int CreateSiblingTemp(const std::string& target, std::string& tempPath)
 {
     static std::atomic<unsigned> counter{0};
     size_t slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string folder = TemporaryFolderFor(target);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     RemoveStaleTemps(folder);
     // A file that is replaced keeps its permissions (patient data made readable by everyone would be

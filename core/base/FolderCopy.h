@@ -66,6 +66,17 @@ bool CopyFileReplacing(const std::string& source, const std::string& target);
 // first. Returns the open descriptor or -1.
 int CreateSiblingTemp(const std::string& target, std::string& tempPath);
 
+// Makes the writes to targets below `root` (CreateSiblingTemp and TemporaryFolderFor) keep their
+// temporary files in `folder`, made when first needed, instead of beside each target: what a kill
+// leaves of them is then found in that one folder, without a walk through the tree. A target whose
+// folder is on another file system than `folder` keeps its temporary file beside it, so that the
+// rename into place stays atomic. One root at a time; an empty root ends it.
+void KeepTemporariesIn(const std::string& root, const std::string& folder);
+
+// The folder, ending with '/', in which a write to `target` makes its temporary files: the one
+// KeepTemporariesIn set for the target's root, or the target's own folder ("" for a bare name).
+std::string TemporaryFolderFor(const std::string& target);
+
 // When the process `pid` started, in seconds since the epoch; 0 when that cannot be told. With the pid
 // it tells a live process from a later one that was given the same pid.
 time_t ProcessStart(long pid);
@@ -74,3 +85,5 @@ time_t ProcessStart(long pid);
 // writers which are gone left behind (a write cut short by a kill): our own temporary names, and
 // names for which `ownerOf` (when given) tells the pid of the writer that made them, 0 for others.
 void RemoveStaleTempsBelow(const std::string& root, const std::function<long(const char*)>& ownerOf = {});
+// The same in one folder only.
+void RemoveStaleTempsIn(const std::string& folder, const std::function<long(const char*)>& ownerOf = {});

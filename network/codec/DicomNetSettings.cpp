@@ -1,6 +1,7 @@
 #include "DicomNetSettings.h"
 
 #include "CDicom.h"
+#include "FolderCopy.h"
 
 #include <atomic>
 #include <mutex>
@@ -111,6 +112,13 @@ void DNL_InitDBase(CStringA dbFile, CStringA imageFolder)
     std::lock_guard lock(SettingsMutex());
     T().dbFile = dbFile;
     T().imageFolder = WithSlash(imageFolder);
+    KeepTemporariesIn(imageFolder.GetString(), DNL_GetImageTemporaries(imageFolder).GetString());
+}
+
+CStringA DNL_GetImageTemporaries(const CStringA& imageFolder)
+{
+    // The counter every patient folder's name ends with keeps patients from this name.
+    return imageFolder.IsEmpty() ? CStringA() : WithSlash(imageFolder) + ".temporary/";
 }
 
 CStringA DNL_GetDBFile()
@@ -128,6 +136,7 @@ CStringA DNL_GetImageFolder()
 void DNL_SetImageFolder(CStringA folder)
 {
     Set(&Texts::imageFolder, folder);
+    KeepTemporariesIn(folder.GetString(), DNL_GetImageTemporaries(folder).GetString());
 }
 
 CStringA DNL_GetLogFolder()

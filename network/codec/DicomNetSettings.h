@@ -57,6 +57,9 @@ CStringA DNL_GetDBFile();
 void DNL_SetDBFile(CStringA path);
 CStringA DNL_GetImageFolder();
 void DNL_SetImageFolder(CStringA folder);
+// The folder at the top of the image folder in which every write into the image folder keeps its
+// temporary files (empty without an image folder); set with the image folder.
+CStringA DNL_GetImageTemporaries(const CStringA& imageFolder);
 CStringA DNL_GetLogFolder();
 void DNL_SetLogFolder(CStringA folder);
 void DNL_GetBackupFolders(std::vector<CStringA>& folders);

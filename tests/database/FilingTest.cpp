@@ -354,3 +354,51 @@ TEST(Filing, ASeriesDeletedBetweenTwoObjectsOfAnAssociationIsListedAgain)
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(dcmtkdump::DataSetLines(stored), sent);
 }
+
+// A patient whose row older code filed (its identity index unique, the ID as sent kept or not yet)
+// gets the same row when it is sent again, while a patient whose ID differs from it only in a character
+// the cleaning blanks gets a row and folder of its own; every file is the one sent.
+TEST(Filing, APatientFiledByOlderCodeKeepsItsRowAndOneOfTheSameCleanedIDGetsItsOwn)
+{
+    const struct
+    {
+        const char* label;
+        const char* olderCode;
+    } cases[] = {
+        {"with the ID as sent", ""},
+        {"without the ID as sent", "DELETE FROM PATIENT_ID_AS_SENT;"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Archive archive;
+        const std::string dir = archive.Dir().Path(), db = archive.Database();
+        const std::vector<std::string> sent = {dir + "/first.dcm", dir + "/again.dcm", dir + "/other.dcm"};
+        MakeDatasets({{sent[0], "name=DOE^JOHN", "id=12/34", "study=3.1", "series=3.1.1", "sop=3.1.1.1"},
+                      {sent[1], "name=DOE^JOHN", "id=12/34", "study=3.2", "series=3.2.1", "sop=3.2.1.1"},
+                      {sent[2], "name=DOE^JOHN", "id=12 34", "study=3.3", "series=3.3.1", "sop=3.3.1.1"}});
+        CStringA report;
+        ASSERT_TRUE(FileReceived(sent[0], report)) << report.GetString();
+        ASSERT_EQ(
+            Query(db, std::string("DROP INDEX PATIENT_IDENTITY; CREATE UNIQUE INDEX PATIENT_IDENTITY ON "
+                                  "PATIENT (PATIENT_NAME, PATIENT_ID);") +
+                          c.olderCode),
+            std::vector<std::string>());
+        for (size_t i = 1; i < sent.size(); ++i)
+            ASSERT_TRUE(FileReceived(sent[i], report)) << sent[i] << report.GetString();
+
+        EXPECT_EQ(Query(db,
+                        "SELECT P.PATIENT_PRKEY, N.PATIENT_ID, group_concat(S.STUDY_INSTANCE_UID, ' ') FROM "
+                        "PATIENT P JOIN PATIENT_ID_AS_SENT N USING (PATIENT_PRKEY) JOIN STUDY S USING "
+                        "(PATIENT_PRKEY) GROUP BY P.PATIENT_PRKEY ORDER BY 1"),
+                  (std::vector<std::string>{"1|12/34|3.1 3.2", "2|12 34|3.3"}));
+        EXPECT_EQ(QueryOne(db, "SELECT COUNT(DISTINCT PATIENT_PATH) FROM PATIENT"), "2");
+        EXPECT_EQ(QueryOne(db, "SELECT sql FROM sqlite_master WHERE name = 'PATIENT_IDENTITY'")
+                      .rfind("CREATE INDEX", 0),
+                  0u);
+        std::vector<std::string> stored;
+        for (const char* sop : {"3.1.1.1", "3.2.1.1", "3.3.1.1"})
+            stored.push_back(StoredPath(db, sop));
+        EXPECT_EQ(DumpAll(stored), DumpAll(sent));
+    }
+}

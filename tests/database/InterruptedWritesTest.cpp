@@ -5,9 +5,12 @@
 #include "FolderCopy.h"
 #include "NSSQLServer.h"
 #include "TestSupport.h"
+#include "Utility.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -156,4 +159,78 @@ TEST(InterruptedWrites, AStartLooksOnlyThroughTheSeriesOfFilingsAKillEnded)
               "1.9.85.3.1.1 1.9.85.3.1.2 1.9.85.3.2.1 1.9.85.3.2.2 1.9.85.3.3.1 1.9.85.3.3.2");
     EXPECT_EQ(dbtest::QueryOne(db, "SELECT COUNT(*) FROM SERIES_IN_FILING WHERE OWNER = ''"), "1");
     EXPECT_EQ(dbtest::Counts(db), "1|1|3|6");
+}
+
+// Every write into the image folder keeps its temporary file in the image folder's one temporaries
+// folder: writers killed in the middle of writing a new file and of replacing a stored one leave
+// nothing in the series folder, and the stored file as it was. A start sweeps that folder and the
+// noted series only; a tree older code wrote into (its database records no sweep of the whole tree) is
+// swept whole once, which the database then records.
+TEST(InterruptedWrites, WritersKeepTheirTemporariesInOneFolderThatAStartSweeps)
+{
+    dbtest::Archive archive;
+    testsupport::TempDir sent;
+    const std::string db = archive.Database();
+    dbtest::MakeDatasets({{sent.Path() + "/1.dcm", "name=TEMP^ONE", "id=T1", "study=1.9.86.1",
+                           "series=1.9.86.2", "sop=1.9.86.3.1"}});
+    CStringA report;
+    ASSERT_TRUE(dbtest::FileReceived(sent.Path() + "/1.dcm", report)) << report;
+    NSSQLServer::RemoveInterruptedWrites(archive.Images().c_str());
+    const std::string stored = dbtest::QueryOne(db, "SELECT IMAGE_PATH_NAME FROM IMAGE");
+    const std::string series = fs::path(stored).parent_path().string();
+    const std::string bytes = testsupport::ReadWholeFile(stored);
+
+    // Killed while writing: a new index beside the object, and the object replaced.
+    for (const std::string& target : {series + "/DICOMDIR", stored})
+    {
+        const pid_t writer = fork();
+        if (writer == 0)
+        {
+            WriteFileReplacing(target.c_str(),
+                               [](FILE* file)
+                               {
+                                   std::fputs("partial", file);
+                                   std::fflush(file);
+                                   _exit(0);
+                                   return true;
+                               });
+            _exit(1);
+        }
+        ASSERT_GT(writer, 0);
+        int status = 0;
+        waitpid(writer, &status, 0);
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
+    const std::string temporaries = archive.Images() + ".temporary";
+    auto names = [](const std::string& folder)
+    {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(folder))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(series), std::vector<std::string>{"1.9.86.3.1"});
+    EXPECT_EQ(names(temporaries).size(), 2u);
+    EXPECT_EQ(testsupport::ReadWholeFile(stored), bytes);
+
+    // A temporary file older code left beside its target, in a series no filing noted.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string older = series + "/.1.9.86.3.2." + std::to_string(gone) + ".1.99.tmp";
+    ASSERT_TRUE(testsupport::WriteWholeFile(older, "x"));
+    NSSQLServer::RemoveInterruptedWrites(archive.Images().c_str());
+    EXPECT_TRUE(names(temporaries).empty());
+    EXPECT_TRUE(fs::exists(older));
+    EXPECT_EQ(testsupport::ReadWholeFile(stored), bytes);
+
+    dbtest::Query(db, "DELETE FROM TREE_SWEPT");
+    NSSQLServer::RemoveInterruptedWrites(archive.Images().c_str());
+    EXPECT_FALSE(fs::exists(older));
+    EXPECT_EQ(dbtest::QueryOne(db, "SELECT COUNT(*) FROM TREE_SWEPT"), "1");
+    EXPECT_EQ(names(series), std::vector<std::string>{"1.9.86.3.1"});
+    EXPECT_EQ(dbtest::DumpAll({stored}), dbtest::DumpAll({sent.Path() + "/1.dcm"}));
+    EXPECT_EQ(dbtest::Counts(db), "1|1|1|1");
 }

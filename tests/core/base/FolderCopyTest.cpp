@@ -352,3 +352,62 @@ TEST(FolderCopy, TemporaryFilesOfGoneWritersAreRemovedOnTheNextWrite)
     EXPECT_TRUE(fs::is_directory(dir.File(".IM8." + dead + ".0.1.tmp")));
     EXPECT_EQ(ReadWholeFile(dir.File("IM1")), "bytes");
 }
+
+// Writes below a root that keeps its temporaries in one folder make their temporary files there,
+// through the root's own name or a link to it, and end with the target in place and nothing left
+// there; a write outside the root, into a folder on another file system, or with a link planted where
+// the folder belongs keeps its temporary file beside the target, so that its rename stays atomic.
+TEST(FolderCopy, WritesBelowARootKeepTheirTemporariesInItsOneFolder)
+{
+    TempDir dir, other;
+    const std::string root = dir.File("tree"), place = root + "/.temporary/";
+    fs::create_directories(root + "/a/b");
+    fs::create_symlink(root, dir.File("link"));
+    WriteWholeFile(dir.File("source"), "bytes");
+    KeepTemporariesIn(root, place);
+    struct Case
+    {
+        std::string target, folder;
+    };
+    const std::vector<Case> cases = {
+        {root + "/a/b/f1", place},
+        {dir.File("link") + "/a/f2", place},
+        {other.File("f3"), other.Path() + "/"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(TemporaryFolderFor(c.target), c.folder) << c.target;
+        std::string temp;
+        const int fd = CreateSiblingTemp(c.target, temp);
+        ASSERT_GE(fd, 0) << c.target;
+        ::close(fd);
+        EXPECT_EQ(fs::path(temp).parent_path(), fs::path(c.folder).parent_path()) << temp;
+        ::unlink(temp.c_str());
+        EXPECT_TRUE(CopyFileReplacing(dir.File("source"), c.target)) << c.target;
+        EXPECT_EQ(ReadWholeFile(c.target), "bytes");
+    }
+    EXPECT_TRUE(fs::is_empty(place));
+
+    // The folder on another file system than the target's.
+    const std::string shm = "/dev/shm/n84-" + std::to_string(getpid());
+    struct stat a
+    {
+    };
+    struct stat b
+    {
+    };
+    if (::stat("/dev/shm", &a) == 0 && ::stat(root.c_str(), &b) == 0 && a.st_dev != b.st_dev)
+    {
+        KeepTemporariesIn(root, shm + "/");
+        EXPECT_EQ(TemporaryFolderFor(root + "/a/f4"), root + "/a/");
+        EXPECT_TRUE(CopyFileReplacing(dir.File("source"), root + "/a/f4"));
+        fs::remove_all(shm);
+    }
+    // A link where the folder belongs is not followed.
+    fs::remove_all(place);
+    fs::create_symlink(other.Path(), dir.File("tree/.temporary"));
+    KeepTemporariesIn(root, place);
+    EXPECT_EQ(TemporaryFolderFor(root + "/a/f5"), root + "/a/");
+    KeepTemporariesIn("", "");
+    EXPECT_EQ(TemporaryFolderFor(root + "/a/b/f1"), root + "/a/b/");
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 
 using testsupport::TempDir;
@@ -243,4 +244,150 @@ TEST(QueryProvider, IDsAccessionNumbersAndDescriptionsComeBackAsSentAndMatchAsDc
                      "SeriesDescription"},
                     {"(0008,103e)"}),
         (std::multiset<std::string>{"(0008,103e)=" + description.substr(0, description.find('\n')) + " "}));
+}
+
+namespace
+{
+// dcmdump's lines of a file's data set, every element in full, the meta group left out.
+std::vector<std::string> FullDataSetDump(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(Tool({"dcmdump", "-q", "--print-all", path}).out);
+    for (std::string line; std::getline(text, line);)
+        if (line.find('(') != std::string::npos && line.find("(0002,") == std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+} // namespace
+
+// Two patients of one name whose IDs differ only in "/", ":" or "^" against a blank are two patients:
+// each gets its row, its folder and its studies, a patient sent again finds its own row, and findscu
+// gets them apart at patient and study level as dcmqrscp answers on the same files. Two such patients
+// whose objects even share their UIDs keep a file each, as it was sent.
+TEST(QueryProvider, PatientsWhoseIDsDifferOnlyInBlankedCharactersStayApart)
+{
+    Node node;
+    DNL_SetServerList({NodeEntry("FINDER", "127.0.0.1")});
+    usertest::QRArchive archive(104);
+    ASSERT_TRUE(archive.ok);
+    TempDir dir;
+    const std::string root = std::string(kStudy) + ".84";
+    struct Sent
+    {
+        const char *file, *name, *id, *study;
+    };
+    const std::vector<Sent> sent = {
+        {"a.dcm", "DOE^JOHN", "12/34", ".1"}, {"b.dcm", "DOE^JOHN", "12 34", ".2"},
+        {"c.dcm", "ROE^JANE", "A^B", ".3"},   {"d.dcm", "ROE^JANE", "A B", ".4"},
+        {"e.dcm", "DOE^JOHN", "12/34", ".5"}, {"f.dcm", "DOE^JOHN", "12:34", ".6"},
+    };
+    std::vector<std::vector<std::string>> specs;
+    std::vector<std::string> files;
+    for (const Sent& s : sent)
+    {
+        files.push_back(dir.File(s.file));
+        specs.push_back({files.back(), std::string("name=") + s.name, std::string("id=") + s.id,
+                         "study=" + root + s.study, "series=" + root + s.study + ".1",
+                         "sop=" + root + s.study + ".1.1"});
+    }
+    // The same UIDs under two patients of one cleaned name and ID: only our node gets these.
+    for (const char* id : {"X:1", "X 1"})
+        specs.push_back({dir.File(std::string("twin ") + id + ".dcm"), "name=POE^EDGAR",
+                         std::string("id=") + id, "study=" + root + ".9", "series=" + root + ".9.1",
+                         "sop=" + root + ".9.1.1"});
+    dbtest::MakeDatasets(specs);
+    std::vector<std::string> store = {"storescu", "-aec", kAETitle, "127.0.0.1", node.Port()};
+    store.insert(store.end(), files.begin(), files.end());
+    store.insert(store.end(), {dir.File("twin X:1.dcm"), dir.File("twin X 1.dcm")});
+    const auto stored = Tool(store);
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    ASSERT_TRUE(archive.Fill(files));
+    node.Retire();
+
+    const std::string db = node.Archive().Database();
+    EXPECT_EQ(dbtest::Query(db,
+                            "SELECT N.PATIENT_ID, P.PATIENT_NAME, group_concat(substr(S.STUDY_INSTANCE_UID, "
+                            "-2), ' ') FROM PATIENT P JOIN PATIENT_ID_AS_SENT N USING (PATIENT_PRKEY) "
+                            "JOIN STUDY S USING (PATIENT_PRKEY) GROUP BY P.PATIENT_PRKEY ORDER BY 1"),
+              (std::vector<std::string>{"12 34|DOE JOHN|.2", "12/34|DOE JOHN|.1 .5", "12:34|DOE JOHN|.6",
+                                        "A B|ROE JANE|.4", "A^B|ROE JANE|.3", "X 1|POE EDGAR|.9",
+                                        "X:1|POE EDGAR|.9"}));
+    // Each patient has a folder of its own, and each object is the file it was sent as.
+    EXPECT_EQ(dbtest::QueryOne(db, "SELECT COUNT(DISTINCT PATIENT_PATH) FROM PATIENT"), "7");
+    auto storedFile = [&](const std::string& id, const std::string& sop)
+    {
+        return dbtest::QueryOne(db, "SELECT I.IMAGE_PATH_NAME FROM IMAGE I JOIN SERIES USING (SERIES_PRKEY) "
+                                    "JOIN STUDY USING (STUDY_PRKEY) JOIN PATIENT_ID_AS_SENT N USING "
+                                    "(PATIENT_PRKEY) WHERE N.PATIENT_ID = '" +
+                                        id + "' AND I.SOP_INSTANCE_UID = '" + sop + "'");
+    };
+    for (const Sent& s : sent)
+        EXPECT_EQ(FullDataSetDump(storedFile(s.id, root + s.study + ".1.1")),
+                  FullDataSetDump(dir.File(s.file)))
+            << s.file;
+    for (const char* id : {"X:1", "X 1"})
+        EXPECT_EQ(FullDataSetDump(storedFile(id, root + ".9.1.1")),
+                  FullDataSetDump(dir.File(std::string("twin ") + id + ".dcm")))
+            << id;
+
+    struct Case
+    {
+        const char* model;
+        std::vector<std::string> keys;
+        size_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"-P", {"QueryRetrieveLevel=PATIENT", "PatientName=DOE^JOHN", "PatientID"}, 3},
+        {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=12/34", "PatientName"}, 1},
+        {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=12 34", "PatientName"}, 1},
+        {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=A^B", "PatientName"}, 1},
+        {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=A B", "PatientName"}, 1},
+        {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=12?34", "PatientName"}, 3},
+        {"-S", {"QueryRetrieveLevel=STUDY", "PatientID=12/34", "StudyInstanceUID"}, 2},
+        {"-S", {"QueryRetrieveLevel=STUDY", "PatientID=12 34", "StudyInstanceUID"}, 1},
+        {"-S", {"QueryRetrieveLevel=STUDY", "PatientName=ROE^JANE", "PatientID", "StudyInstanceUID"}, 2},
+    };
+    const std::vector<std::string> tags = {"(0010,0010)", "(0010,0020)", "(0020,000d)"};
+    for (const Case& c : cases)
+    {
+        std::string label;
+        for (const std::string& k : c.keys)
+            label += k + " ";
+        const auto expected =
+            FindAnswersAt(std::to_string(archive.peer.port), "ARCHIVE", c.model, c.keys, tags);
+        EXPECT_EQ(expected.size(), c.expected) << label;
+        EXPECT_EQ(FindAnswers(node, c.model, c.keys, tags), expected) << label;
+    }
+    // A retrieve of one of them brings that patient's objects only.
+    for (const auto& [id, sops] : std::vector<std::pair<std::string, std::set<std::string>>>{
+             {"12/34", {root + ".1.1.1", root + ".5.1.1"}},
+             {"12 34", {root + ".2.1.1"}},
+             {"X:1", {root + ".9.1.1"}}})
+    {
+        TempDir out;
+        const auto got =
+            Tool({"getscu", "-P", "-aet", "FINDER", "-aec", kAETitle, "-od", out.Path(), "-k",
+                  "QueryRetrieveLevel=PATIENT", "-k", "PatientID=" + id, "127.0.0.1", node.Port()});
+        EXPECT_EQ(got.exitCode, 0) << got.out << got.err;
+        std::set<std::string> received;
+        for (const std::string& file : testsupport::ListFiles(out.Path(), true))
+            received.insert(dbtest::Python(
+                "import sys, pydicom\nds = pydicom.dcmread(sys.argv[1])\nprint(ds.SOPInstanceUID, "
+                "ds.PatientID, sep='|')\n",
+                {file}));
+        std::set<std::string> expected;
+        for (const std::string& sop : sops)
+            expected.insert(sop + "|" + id + "\n");
+        EXPECT_EQ(received, expected) << id;
+    }
+    node.Retire();
+
+    // The related counts, which dcmqrscp does not answer, are each patient's own.
+    EXPECT_EQ(
+        FindAnswers(node, "-P",
+                    {"QueryRetrieveLevel=PATIENT", "PatientName=DOE^JOHN", "PatientID",
+                     "NumberOfPatientRelatedStudies"},
+                    {"(0010,0020)", "(0020,1200)"}),
+        (std::multiset<std::string>{"(0010,0020)=12 34 (0020,1200)=1 ", "(0010,0020)=12/34 (0020,1200)=2 ",
+                                    "(0010,0020)=12:34 (0020,1200)=1 "}));
 }
