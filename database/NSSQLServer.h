@@ -138,6 +138,7 @@ class NSSQLServer
     // ---- searches (NSSQLServerSearch.cpp) ----
     // Patients whose name and ID begin with the given texts (ignoring the case of ASCII letters), born
     // inside the birth-date range and of the sex; an empty value sets no condition and "*" is removed.
+    // The ID is the one users are shown: as sent, or cleaned where the row does not know it.
     static DatabaseSearch GetPatientQueryString(const CStringA& name, const CStringA& patientID,
                                                 const CStringA& birthDate, const CStringA& sex);
     // The same, limited to patients with a study dated inside the study-date range when it is given.

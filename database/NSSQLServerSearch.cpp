@@ -194,7 +194,8 @@ DatabaseSearch NSSQLServer::GetPatientQueryString(const CStringA& name, const CS
     DatabaseSearch search(DatabaseSearch::Table::Patient);
     const CStringA id = WithoutStars(patientID), who = WithoutStars(name), born = WithoutStars(birthDate),
                    gender = WithoutStars(sex);
-    if (!id.IsEmpty()) search.BeginsWith(C::PatientID, id);
+    // By the ID as the user sees it: as sent, or cleaned for rows filed before that was kept.
+    if (!id.IsEmpty()) search.BeginsWith(C::PatientIDAsSent, id);
     if (!who.IsEmpty()) search.BeginsWith(C::PatientName, who);
     search.InRange(C::PatientBirthDate, DateRange::Parse(born));
     if (!gender.IsEmpty()) search.Equals(C::PatientSex, gender);

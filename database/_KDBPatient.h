@@ -20,4 +20,12 @@ struct _KDBPatient
     // The ID as the data sets have it ("/", ":" and "^" kept); the cleaned ID where the database does
     // not know it.
     CStringA strPatientIDAsSent;
+
+    // The ID a user is shown and searches by: the ID as sent, for two patients whose IDs differ only
+    // in the characters the cleaning blanks must not look alike; the cleaned ID for a row filed
+    // before the ID as sent was kept.
+    const CStringA& ShownPatientID() const
+    {
+        return strPatientIDAsSent.IsEmpty() ? strPatientID : strPatientIDAsSent;
+    }
 };

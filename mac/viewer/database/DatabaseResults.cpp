@@ -118,7 +118,7 @@ std::string StudyResultsCSV(const std::vector<NSDBStudy>& studies, const NSIndex
         std::string number = std::to_string(row + 1);
         if (int(number.size()) < digits) number.insert(0, size_t(digits) - number.size(), '0');
         text += CsvWriter::Line(
-            {number, Value(s.patient.strPatientName), Value(s.patient.strPatientID),
+            {number, Value(s.patient.strPatientName), Value(s.patient.ShownPatientID()),
              Value(s.patient.strPatientSex), Value(s.patient.strPatientBirthDate),
              Value(s.strInstitutionName), Value(s.strReferPhysician), Value(s.strAccessionNumber),
              Value(s.strStudyID), Value(s.strStudyDate), Value(s.strStudyTime), Value(s.strStudyDescription),
@@ -139,7 +139,7 @@ std::string StudyResultsTabText(const std::vector<NSDBStudy>& studies, const NSI
         const _KDBStudy& s = study->record;
         text += std::to_string(++n);
         for (const CStringA* v :
-             {&s.patient.strPatientName, &s.patient.strPatientID, &s.patient.strPatientSex,
+             {&s.patient.strPatientName, &s.patient.ShownPatientID(), &s.patient.strPatientSex,
               &s.strInstitutionName, &s.strReferPhysician, &s.strAccessionNumber, &s.strStudyDescription,
               &s.strStudyInstanceUID, &s.strStudyID, &s.strStudyDate, &s.strSeriesInStudy, &s.strFilesInStudy,
               &s.strFramesInStudy})

@@ -141,7 +141,7 @@ void NSViewDatabase::onButtonSelectedPatientStudies()
         if (row < m_table.results().size())
         {
             const _KDBPatient& patient = m_table.results()[row].record.patient;
-            wanted.emplace_back(patient.strPatientName, patient.strPatientID);
+            wanted.emplace_back(patient.strPatientName, patient.ShownPatientID());
         }
     clearSearchResults();
     NSSQLServer server;

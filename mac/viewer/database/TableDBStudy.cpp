@@ -48,7 +48,7 @@ QVariant TableDBStudy::tableView_objectValueForTableColumn_row(NSTableView*, NST
     const NSString id = column->identifier();
     if (id == QStringLiteral("#")) return QString::asprintf("%4ld", long(row + 1));
     if (id == QStringLiteral("Patient Name")) return Stored(patient.strPatientName);
-    if (id == QStringLiteral("Patient ID")) return Stored(patient.strPatientID);
+    if (id == QStringLiteral("Patient ID")) return Stored(patient.ShownPatientID());
     if (id == QStringLiteral("Sex")) return Stored(patient.strPatientSex);
     if (id == QStringLiteral("Birth Date")) return Formatted(DateAddDelimiters(patient.strPatientBirthDate));
     if (id == QStringLiteral("Institution")) return Stored(study.strInstitutionName);

@@ -1,6 +1,7 @@
 // The database page over a study database seeded by sqlite3, on a fixed calendar day: the date buttons,
 // the form's conditions, the lists and preview, and open, delete and status on the selected studies.
 #include "CDicomDir.h"
+#include "DatabaseImport.h"
 #include "DatabaseSchema.h"
 #include "DicomNetSettings.h"
 #include "NSComboBox.h"
@@ -456,4 +457,104 @@ TEST_F(Page, TheExportAndAttachButtonsWorkOnTheSelectedStudies)
     EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("You have selected multiple studies"));
     EXPECT_EQ(driver.alerts[1].messageText, QStringLiteral("The file could not be opened"));
     EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM SERIES")), "5");
+}
+
+// Two patients whose IDs differ only in a character the database cleans ("/" became a blank) are two
+// rows: the page shows, finds, exports and follows each by the ID its files have, and a row filed before
+// the ID as sent was kept shows and finds its cleaned ID.
+TEST_F(Page, PatientsAreShownAndFoundByTheIdTheirFilesHave)
+{
+    // One folder each, filed in this order: the patients' row keys follow it.
+    QTemporaryDir source;
+    const struct
+    {
+        const char *file, *id, *study;
+    } files[] = {{"slash", "12/34", "1.2.826.0.1.3680043.10.963.84.1"},
+                 {"blank", "12 34", "1.2.826.0.1.3680043.10.963.84.2"},
+                 {"older", "56:78", "1.2.826.0.1.3680043.10.963.84.3"}};
+    NSMacTestDriver driver;
+    MakePage();
+    DNL_SetCreateDICOMDIR(false);
+    for (const auto& f : files)
+    {
+        const QString dir = source.filePath(QString::fromLatin1(f.file));
+        QDir().mkpath(dir);
+        Fixture({QStringLiteral("image"), dir + QStringLiteral("/IM1"), QStringLiteral("name=DOE^JOHN"),
+                 QStringLiteral("id=") + QString::fromLatin1(f.id),
+                 QStringLiteral("study=") + QString::fromLatin1(f.study),
+                 QStringLiteral("series=%1.1").arg(QString::fromLatin1(f.study)),
+                 QStringLiteral("sop=%1.1.1").arg(QString::fromLatin1(f.study))});
+        ASSERT_TRUE(ImportFolderTreeToDatabase(dir, true));
+    }
+    // The third patient as a database filed before the ID as sent was kept has it.
+    Sql(QStringLiteral("DELETE FROM PATIENT_ID_AS_SENT WHERE PATIENT_ID = '56:78'"));
+    const QString stored = QStringLiteral(
+        "SELECT group_concat(P.PATIENT_PRKEY || '|' || P.PATIENT_ID || '|' || IFNULL(N.PATIENT_ID, '-'), "
+        "';') "
+        "FROM PATIENT P LEFT JOIN PATIENT_ID_AS_SENT N USING (PATIENT_PRKEY) ORDER BY P.PATIENT_PRKEY");
+    const std::string before = Sql(stored);
+    ASSERT_EQ(Sql(QStringLiteral("SELECT COUNT(DISTINCT PATIENT_ID) || ' ' || COUNT(*) FROM PATIENT")), "2 3")
+        << before;
+
+    // What the table shows is what pydicom reads in the files, save the older row's cleaned ID.
+    const std::string read = Python3Output(
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import pydicom,sys\nprint('|'.join(str(pydicom.dcmread(p).PatientID) for p in sys.argv[1:]))"),
+         source.filePath(QStringLiteral("slash/IM1")), source.filePath(QStringLiteral("blank/IM1"))});
+    Click("buttonSearchAll");
+    ASSERT_EQ(
+        Rows(),
+        "1.2.826.0.1.3680043.10.963.84.1 1.2.826.0.1.3680043.10.963.84.2 1.2.826.0.1.3680043.10.963.84.3");
+    EXPECT_EQ((Cell("Patient ID", 0) + QLatin1Char('|') + Cell("Patient ID", 1)).toStdString(), read);
+    EXPECT_EQ(Cell("Patient ID", 0), QStringLiteral("12/34"));
+    EXPECT_EQ(Cell("Patient ID", 2), QStringLiteral("56 78"));
+
+    // The ID field finds the patients by the IDs shown; the older row by its cleaned ID.
+    const struct
+    {
+        const char *id, *expected;
+    } searches[] = {
+        {"12/34", "1.2.826.0.1.3680043.10.963.84.1"},
+        {"12 34", "1.2.826.0.1.3680043.10.963.84.2"},
+        {"12", "1.2.826.0.1.3680043.10.963.84.1 1.2.826.0.1.3680043.10.963.84.2"},
+        {"56 78", "1.2.826.0.1.3680043.10.963.84.3"},
+        {"12/34' OR '1'='1", ""},
+    };
+    for (const auto& s : searches)
+    {
+        Outlet<QLineEdit>("editPatientID")->setText(QString::fromLatin1(s.id));
+        Click("buttonSearchAll");
+        EXPECT_EQ(Rows(), s.expected) << s.id;
+    }
+
+    // The studies of the selected patient are that patient's, not those of the other with the same
+    // cleaned ID.
+    Outlet<QLineEdit>("editPatientID")->clear();
+    Click("buttonSearchAll");
+    page->tableDBStudy().getTableView()->selectRowIndexes_byExtendingSelection(NSIndexSet{0}, false);
+    Click("buttonSelectedPatientStudies");
+    EXPECT_EQ(Rows(), "1.2.826.0.1.3680043.10.963.84.1");
+
+    // Both exports carry the IDs shown.
+    Click("buttonSearchAll");
+    SelectAll();
+    const QString csv = m_dir.filePath(QStringLiteral("results.csv")),
+                  xls = m_dir.filePath(QStringLiteral("results.xls"));
+    driver.panelAnswers.push_back(QStringList{csv});
+    Click("buttonExport");
+    driver.panelAnswers.push_back(QStringList{xls});
+    page->exportToXLSFile();
+    EXPECT_EQ(
+        Python3Output({QStringLiteral("-c"),
+                       QStringLiteral("import csv,sys\n"
+                                      "c=list(csv.reader(open(sys.argv[1],encoding='utf-8-sig')))\n"
+                                      "t=[l.split('\\t') for l in open(sys.argv[2],encoding='utf-8',"
+                                      "newline='').read().split('\\r\\n') if l]\n"
+                                      "print('|'.join(r[2] for r in c[1:]), '|'.join(r[2] for r in t[1:]))"),
+                       csv, xls}),
+        "12/34|12 34|56 78 12/34|12 34|56 78");
+    EXPECT_TRUE(driver.alerts.empty());
+    // Looking changed nothing stored.
+    EXPECT_EQ(Sql(stored), before);
 }
