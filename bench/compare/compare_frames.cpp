@@ -5,7 +5,8 @@
 // put ours on every core beside one thread of ours and, for JPEG 2000, beside GDCM on all its threads.
 // Before a row is timed its contender's samples are compared with ours: equal for a lossless syntax,
 // within 1 for a lossy one (IDCTs differ); a contender that disagrees is not timed. For JPEG 2000 a third
-// one-core row runs OpenJPEG alone on the codestreams held in memory: the floor of any reader built on it.
+// one-core row runs OpenJPEG alone on the codestreams held in memory: the floor of any reader built on it;
+// for JPEG-LS the same row runs CharLS alone.
 #include "CDicomFile.h"
 #include "CompareSupport.h"
 #include "MCImage.h"
@@ -15,6 +16,7 @@
 #include <gdcmJPEG2000Codec.h>
 #include <gdcmSequenceOfFragments.h>
 #include <gdcmTrace.h>
+#include <charls/charls.h>
 #include <openjpeg.h>
 
 #include <cstdlib>
@@ -107,29 +109,30 @@ bool GdcmJ2kOneWorker(const std::string& path)
     return GdcmJ2k(path, 1);
 }
 
-// The j2k file's codestreams, one a frame, taken out once by GDCM's reader (one fragment a frame).
-const std::vector<std::string>& J2kStreams()
+// A file's codestreams, one a frame, taken out once by GDCM's reader (one fragment a frame).
+const std::vector<std::string>& Codestreams(const std::string& syntax)
 {
-    static const std::vector<std::string> streams = []
+    static std::map<std::string, std::vector<std::string>> kept;
+    if (auto found = kept.find(syntax); found != kept.end()) return found->second;
+    std::vector<std::string>& out = kept[syntax];
+    gdcm::ImageReader reader;
+    reader.SetFileName(Path(syntax).c_str());
+    if (!reader.Read()) return out;
+    const gdcm::SequenceOfFragments* fragments = reader.GetImage().GetDataElement().GetSequenceOfFragments();
+    if (!fragments || fragments->GetNumberOfFragments() != kFrames) return out;
+    for (size_t f = 0; f < kFrames; ++f)
     {
-        std::vector<std::string> out;
-        gdcm::ImageReader reader;
-        reader.SetFileName(Path("j2k").c_str());
-        if (!reader.Read()) return out;
-        const gdcm::SequenceOfFragments* fragments =
-            reader.GetImage().GetDataElement().GetSequenceOfFragments();
-        if (!fragments || fragments->GetNumberOfFragments() != kFrames) return out;
-        for (size_t f = 0; f < kFrames; ++f)
-        {
-            const gdcm::ByteValue* bytes = fragments->GetFragment(f).GetByteValue();
-            if (!bytes) return std::vector<std::string>();
-            out.emplace_back(bytes->GetPointer(), bytes->GetLength());
-        }
-        return out;
-    }();
-    return streams;
+        const gdcm::ByteValue* bytes = fragments->GetFragment(f).GetByteValue();
+        if (!bytes) return out = {};
+        out.emplace_back(bytes->GetPointer(), bytes->GetLength());
+    }
+    return out;
 }
 
+const std::vector<std::string>& J2kStreams()
+{
+    return Codestreams("j2k");
+}
 
 // OpenJPEG as its documentation shows it, on the calling thread, every frame's samples narrowed into the
 // kept buffer: no file read, no DICOM, no image. The path is ignored; the streams were taken out once.
@@ -166,6 +169,31 @@ bool OpenJpegAlone(const std::string&)
         opj_destroy_codec(codec);
     }
     return ok;
+}
+
+// CharLS as its documentation shows it, on the calling thread, each frame decoded straight into the kept
+// buffer: no file read, no DICOM, no image. The path is ignored; the streams were taken out once.
+bool CharLsAlone(const std::string&)
+{
+    const std::vector<std::string>& streams = Codestreams("jpegls");
+    if (streams.size() != kFrames) return false;
+    std::vector<char>& buffer = GdcmBuffer();
+    if (buffer.size() < 2 * kSamples) buffer.resize(2 * kSamples);
+    const size_t frameBytes = 2 * kSide * kSide;
+    try
+    {
+        for (size_t f = 0; f < kFrames; ++f)
+        {
+            charls::jpegls_decoder decoder(streams[f].data(), streams[f].size());
+            if (decoder.destination_size() != frameBytes) return false;
+            decoder.decode(buffer.data() + f * frameBytes, frameBytes);
+        }
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    return true;
 }
 
 // Samples of all frames as integers from raw bytes of 8- or 16-bit samples; empty when the size is off.
@@ -215,9 +243,9 @@ std::vector<int> DcmtkSamples(const std::string& path)
     return n > 0 ? FromBytes(bytes.data(), size_t(n)) : std::vector<int>();
 }
 
-std::vector<int> OpenJpegSamples()
+std::vector<int> AloneSamples(bool (*decode)(const std::string&))
 {
-    if (!OpenJpegAlone("")) return {};
+    if (!decode("")) return {};
     return FromBytes(GdcmBuffer().data(), 2 * kSamples);
 }
 
@@ -237,7 +265,8 @@ enum class Contender
     Gdcm,
     GdcmInThread,
     GdcmOneWorker,
-    OpenJpeg
+    OpenJpeg,
+    CharLs
 };
 
 // An empty text when the contender's samples match ours (within 1 for a lossy syntax), else why not;
@@ -255,7 +284,8 @@ std::string Disagreement(const std::string& syntax, Contender who)
     if (who == Contender::Ours) return problem;
     const std::vector<int> theirs =
         who == Contender::Dcmtk           ? DcmtkSamples(Path(syntax))
-        : who == Contender::OpenJpeg      ? OpenJpegSamples()
+        : who == Contender::OpenJpeg      ? AloneSamples(OpenJpegAlone)
+        : who == Contender::CharLs        ? AloneSamples(CharLsAlone)
         : who == Contender::GdcmInThread  ? GdcmSamples(Path(syntax), GdcmJ2kInThread)
         : who == Contender::GdcmOneWorker ? GdcmSamples(Path(syntax), GdcmJ2kOneWorker)
                                           : GdcmSamples(Path(syntax), Gdcm);
@@ -271,6 +301,7 @@ std::string Disagreement(const std::string& syntax, Contender who)
                      who == Contender::Dcmtk          ? "DCMTK"
                      : who == Contender::Gdcm         ? "GDCM"
                      : who == Contender::OpenJpeg     ? "OpenJPEG alone"
+                     : who == Contender::CharLs       ? "CharLS alone"
                      : who == Contender::GdcmInThread ? "GDCM (in the calling thread)"
                                                       : "GDCM (one worker thread)",
                      syntax.c_str(), worst);
@@ -328,6 +359,7 @@ int Register()
         }
         else if (s != "jpeg_extended")
             Row(one + "/gdcm", s, Contender::Gdcm, Gdcm, 1);
+        if (s == "jpegls") Row(one + "/charls", s, Contender::CharLs, CharLsAlone, 1);
         if (s == "native") continue;
         const std::string all = "AllCores_" + s;
         Row(all + "/ours", s, Contender::Ours, Ours, 0);
@@ -365,6 +397,11 @@ int Register()
     compare::Ratio("OneCore_j2k/ours", "OneCore_j2k/openjpeg", "j2k one core: ours / OpenJPEG alone");
     compare::Ratio("OneCore_j2k/openjpeg", "OneCore_j2k/gdcm",
                    "j2k one core: OpenJPEG alone / GDCM in the thread");
+    // The same for JPEG-LS: the CharLS the core links, alone, beside ours and beside DCMTK's decoding
+    // (which runs the CharLS it bundles).
+    compare::Ratio("OneCore_jpegls/ours", "OneCore_jpegls/charls", "jpegls one core: ours / CharLS alone");
+    compare::Ratio("OneCore_jpegls/charls", "OneCore_jpegls/dcmtk_decode",
+                   "jpegls one core: CharLS alone / DCMTK decode");
     return 0;
 }
 const int registered = Register();
