@@ -842,8 +842,8 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
             }
             if (connection)
             {
-                last = {patientName, patientID, studyUID, seriesUID, seriesFolder, studyKey, seriesKey};
-                last.patientIDAsSent = patientIDAsSent;
+                last = {patientName, patientID, studyUID, seriesUID, seriesFolder, studyKey, seriesKey,
+                        patientIDAsSent};
             }
         }
 
