@@ -226,7 +226,10 @@ TEST(RecordsOfOlderDatabases, AnImageFiledAgainKeepsItsRowWhateverIndexesTheData
         SCOPED_TRACE(c.made);
         Archive archive;
         const std::string db = archive.Database();
-        if (*c.change) ASSERT_EQ(Query(db, c.change), std::vector<std::string>());
+        if (*c.change)
+        {
+            ASSERT_EQ(Query(db, c.change), std::vector<std::string>());
+        }
         NSSQLServer server;
         ASSERT_TRUE(server.Open(db.c_str(), ""));
         auto image = MakeFile({{0x0010, 0x0010, "OLD^DB"},
