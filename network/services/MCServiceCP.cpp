@@ -187,6 +187,14 @@ void MCServiceCP::RunAssociation(char* tls)
         m_bOverTLS = true;
         tls = const_cast<char*>("TLS");
     }
+    else if (GetSocket() > 0)
+    {
+        // A plain connection is read by receives that wait themselves (Fill): each waits a short
+        // slice, as the poll over TLS does, so that an interruption is seen soon.
+        timeval slice{};
+        slice.tv_usec = 200 * 1000;
+        setsockopt(GetSocket(), SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
+    }
     CStringA line;
     line.Format("Connected with peer %s", m_strPeerAddress.GetString());
     InsertLog(line);
@@ -269,9 +277,7 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
         // that owes an answer may stay silent: the wait ends without closing the socket, so that
         // the retrieve can still give its final response.
         const bool pastDeadline = GetTickCount() >= m_nWaitStart + (uint64_t)std::max(g_nTimeOut, 1) * 1000;
-        // One poll, which returns at once when bytes are there; only bytes the TLS layer holds already
-        // are out of its sight.
-        if (pastDeadline || (!(IsTLS() && IsDataAvailable()) && !WaitReadable()))
+        if (pastDeadline)
         {
             FailedWait(dumpLabel);
             return Wait::Failed;
@@ -279,20 +285,49 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
         const size_t have = m_vInput.size();
         const size_t chunk = std::max(kReceiveChunk, need - have);
         m_vInput.resize(have + chunk);
-        // The bytes are there: the receive needs no wait, nor a look whether they are coming.
-        // Over TLS the first bytes of a record may be all there is: the rest must come by the same
-        // deadline.
-        SetTLSDeadline(m_nWaitStart + (uint64_t)std::max(g_nTimeOut, 1) * 1000);
-        const int n = Receive(m_vInput.data() + have, (int)std::min<size_t>(chunk, 0x7FFFFFFF), MSG_DONTWAIT);
-        SetTLSDeadline(0);
-        m_vInput.resize(have + (size_t)std::max(n, 0));
+        const int room = (int)std::min<size_t>(chunk, 0x7FFFFFFF);
         // A sender that waits for our acknowledgement before its next small write (Nagle's algorithm
-        // on its side) would otherwise wait for the delayed one; the kernel resets this after a while.
-        if (n > 0 && GetSocket() > 0)
+        // on its side) would otherwise wait for the delayed one: what came is acknowledged before we
+        // wait for more. The kernel resets this after a while, so it is set again each time.
+        if (m_bAckOwed && GetSocket() > 0)
         {
             const int on = 1;
             setsockopt(GetSocket(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
         }
+        m_bAckOwed = false;
+        int n = 0;
+        if (!IsTLS())
+        {
+            // A plain connection waits in the receive itself, which returns as soon as bytes are
+            // there; its time-out is a short slice (RunAssociation), after which the deadline and an
+            // interruption are looked at again.
+            if (!ReceiveWithin(m_vInput.data() + have, room, n))
+            {
+                m_vInput.resize(have);
+                if (GetSocket() > 0) continue;
+                FailedWait(dumpLabel);
+                return Wait::Failed;
+            }
+        }
+        else
+        {
+            // One poll, which returns at once when bytes are there; only bytes the TLS layer holds
+            // already are out of its sight.
+            if (!IsDataAvailable() && !WaitReadable())
+            {
+                m_vInput.resize(have);
+                FailedWait(dumpLabel);
+                return Wait::Failed;
+            }
+            // The bytes are there: the receive needs no wait, nor a look whether they are coming.
+            // The first bytes of a record may be all there is: the rest must come by the same
+            // deadline.
+            SetTLSDeadline(m_nWaitStart + (uint64_t)std::max(g_nTimeOut, 1) * 1000);
+            n = Receive(m_vInput.data() + have, room, MSG_DONTWAIT);
+            SetTLSDeadline(0);
+        }
+        m_vInput.resize(have + (size_t)std::max(n, 0));
+        m_bAckOwed = n > 0;
         if (n <= 0)
         {
             FailedWait(dumpLabel);
@@ -743,9 +778,13 @@ bool MCServiceCP::GetServiceRQ(MCNetFieldArray& command, MCNetData*& data)
     }
     if (m_assembler.HasDataSet())
     {
+        // The data set goes over as it was joined, without a copy; the next one of an association
+        // is mostly of the same size, so its block is made that large at once.
         auto& bytes = m_assembler.GetDataSet();
-        data = new MCNetData();
-        data->CopyData(bytes.data(), (unsigned long)bytes.size());
+        const size_t size = bytes.size();
+        data = new MCNetData(std::move(bytes));
+        bytes.clear();
+        bytes.reserve(size);
     }
     // Values of the next message in the same PDU wait in the assembler.
     FinishMessage();

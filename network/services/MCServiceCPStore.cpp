@@ -116,6 +116,8 @@ bool MCServiceCP::SendCStoreRSP(MCNetFieldArray request, MCNetData*& data)
         AppendLogMessage("    - C-STORE-RSP was NOT sent\r\n\r\n");
         return false;
     }
+    // The answer acknowledged what came with it.
+    m_bAckOwed = false;
     // While the peer reads the answer and sends its next object, the file that object goes into is made.
     if (m_pFilingDB) m_pFilingDB->PrepareNextFile();
     AppendLogMessage("    - C-STORE-RSP was sent\r\n");
