@@ -407,9 +407,18 @@ bool WriteAsReceived(const CStringA& target, CStringA& temp, int& unnamed, const
 bool LinkIntoPlace(int unnamed, const CStringA& target, CStringA& temp, bool& placed)
 {
     placed = false;
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", unnamed);
-    bool ok = linkat(AT_FDCWD, self, AT_FDCWD, target, AT_SYMLINK_FOLLOW) == 0;
+    // The descriptor itself names the file where the kernel lets this process link it so (a
+    // privileged one, or the file's own opener on newer kernels), which spares the look-up of its
+    // /proc name; elsewhere that name does.
+    auto linkTo = [unnamed](const char* name)
+    {
+        if (linkat(unnamed, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL) return false;
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", unnamed);
+        return linkat(AT_FDCWD, self, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+    };
+    bool ok = linkTo(target);
     placed = ok;
     if (!ok && errno == EEXIST)
     {
@@ -430,7 +439,7 @@ bool LinkIntoPlace(int unnamed, const CStringA& target, CStringA& temp, bool& pl
             }
         }
         temp = TempNameFor(target);
-        ok = linkat(AT_FDCWD, self, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) == 0;
+        ok = linkTo(temp);
         if (!ok) temp.Empty();
     }
     ::close(unnamed);

@@ -779,12 +779,12 @@ bool MCServiceCP::GetServiceRQ(MCNetFieldArray& command, MCNetData*& data)
     if (m_assembler.HasDataSet())
     {
         // The data set goes over as it was joined, without a copy; the next one of an association
-        // is mostly of the same size, so its block is made that large at once.
+        // is mostly of about the same size, so its block is made a little larger at once.
         auto& bytes = m_assembler.GetDataSet();
         const size_t size = bytes.size();
         data = new MCNetData(std::move(bytes));
         bytes.clear();
-        bytes.reserve(size);
+        bytes.reserve(size + size / 8);
     }
     // Values of the next message in the same PDU wait in the assembler.
     FinishMessage();
