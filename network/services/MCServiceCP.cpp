@@ -33,6 +33,10 @@ constexpr uint32_t kAnnouncedLength = 0xFFFE;
 // An association request is small; user identity items (tickets, assertions) are the largest part.
 constexpr uint32_t kRequestLimit = 1u << 20;
 constexpr size_t kReceiveChunk = 256 * 1024;
+// How long the bytes that follow others are given to come before those are acknowledged at once,
+// and after how many such waits every wait of the association begins with an acknowledgement.
+constexpr int kAckGraceMs = 1;
+constexpr unsigned kAckWaitsBeforeEager = 3;
 
 // The final status of a query a C-CANCEL-RQ ended.
 constexpr unsigned short kCancel = 0xFE00;
@@ -287,12 +291,26 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
         m_vInput.resize(have + chunk);
         const int room = (int)std::min<size_t>(chunk, 0x7FFFFFFF);
         // A sender that waits for our acknowledgement before its next small write (Nagle's algorithm
-        // on its side) would otherwise wait for the delayed one: what came is acknowledged before we
-        // wait for more. The kernel resets this after a while, so it is set again each time.
+        // on its side, the default of many) would otherwise wait for the delayed one, up to 40 ms a
+        // PDU: what came is acknowledged at once before we wait for more. Each such acknowledgement
+        // costs both ends a packet, which a sender that does not wait for it is spared: as long as
+        // the next bytes come within a moment of their own, none is sent, and a peer that has been
+        // found waiting a few times gets one before every wait. The kernel resets the setting after
+        // a while, so it is set again each time.
         if (m_bAckOwed && GetSocket() > 0)
         {
-            const int on = 1;
-            setsockopt(GetSocket(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+            bool now = IsTLS() || m_nAckWaits >= kAckWaitsBeforeEager;
+            if (!now)
+            {
+                pollfd p{GetSocket(), POLLIN, 0};
+                now = poll(&p, 1, kAckGraceMs) == 0;
+                if (now) ++m_nAckWaits;
+            }
+            if (now)
+            {
+                const int on = 1;
+                setsockopt(GetSocket(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+            }
         }
         m_bAckOwed = false;
         int n = 0;
@@ -796,9 +814,13 @@ bool MCServiceCP::GetServiceRQ(MCNetFieldArray& command, MCNetData*& data)
         text.Format("    - The file was received in %d ms, max chunk %.2f KBytes\r\n\r\n",
                     (int)(received - startedAt), (double)largest / 1024.0);
         AppendLogMessage(text);
-        text.Replace("    - ", "# ");
-        text.Replace("\r\n\r\n", "\n\n");
-        InsertLog(text);
+        // The detail lines are kept in debug mode only.
+        if (IsDebugMode())
+        {
+            text.Replace("    - ", "# ");
+            text.Replace("\r\n\r\n", "\n\n");
+            InsertLog(text);
+        }
         if (m_nFileCount == 0)
             SetAction("1 file received");
         else

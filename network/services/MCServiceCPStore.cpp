@@ -69,9 +69,13 @@ bool MCServiceCP::HandleStore(MCNetFieldArray& command, MCNetData*& data, uint64
     InsertLog("C-STORE-RSP was sent");
     line.Format("    - Total file time %d ms\r\n\r\n", (int)(GetTickCount() - waitStart));
     AppendLogMessage(line);
-    line.Replace("    - ", "# ");
-    line.Replace("\r\n\r\n", "\n\n");
-    InsertLog(line);
+    // The detail lines are kept in debug mode only.
+    if (IsDebugMode())
+    {
+        line.Replace("    - ", "# ");
+        line.Replace("\r\n\r\n", "\n\n");
+        InsertLog(line);
+    }
     return true;
 }
 
