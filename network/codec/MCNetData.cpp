@@ -64,10 +64,8 @@ bool MCNetData::ReadFile(CStringA path)
     {
         m_pData = static_cast<unsigned char*>(calloc((size_t)size, 1));
         ok = m_pData && fread(m_pData, 1, (size_t)size, f) == (size_t)size;
-        if (ok)
-            m_nSize = (unsigned long)size;
-        else
-            Free();
+        if (ok) m_nSize = (unsigned long)size;
+        else Free();
     }
     fclose(f);
     return ok;

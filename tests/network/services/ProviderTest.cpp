@@ -148,8 +148,8 @@ TEST(Provider, StorescuFilesEveryObjectUnchangedAndTheDumpReplays)
         // Generous association and socket timeouts: under the sanitizers on a busy machine the
         // provider can take longer than storescu's default 30 s to answer the next association.
         Tool({"storescu", "-ta", "120", "-ts", "180", "-aec", kAETitle, "+sd", "+r", "-xf",
-              "/etc/dcmtk/storescu.cfg", "Default", "-usr", "u", "-pwd", "SecretPw9", "127.0.0.1",
-              node.Port(), sourceDir.Path()});
+              "/etc/dcmtk/storescu.cfg", "Default", "-usr", "u", "-pwd", "SecretPw9", "127.0.0.1", node.Port(),
+              sourceDir.Path()});
     EXPECT_EQ(store.exitCode, 0) << store.err;
     const auto records = node.Retire();
     ASSERT_FALSE(records.empty());
