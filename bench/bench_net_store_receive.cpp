@@ -10,8 +10,8 @@
 // process, from /proc), which the load moves far less.
 //
 // Both ends of both runs set TCP_NODELAY: DCMTK's tools when the environment variable TCP_NODELAY is
-// 1, which the benchmark sets, and our provider always. The first round checks that each receiver
-// kept every file (files on disk; for ours also the IMAGE rows).
+// 1, which the benchmark sets (unless QM_BENCH_STORE_NAGLE is 1), and our provider always. The first
+// round checks that each receiver kept every file (files on disk; for ours also the IMAGE rows).
 //
 // What each time includes: one `storescu` run over loopback (process start, association, the
 // requests and responses, release). Ours also parses each data set, writes or finds its patient,
@@ -225,7 +225,8 @@ int RunRounds(int rounds)
             }
         }
     }
-    std::printf("\n%d files, %d alternating rounds, TCP_NODELAY on both:\n", g_files, rounds);
+    std::printf("\n%d files, %d alternating rounds, %s:\n", g_files, rounds,
+                std::getenv("TCP_NODELAY") ? "TCP_NODELAY on both" : "Nagle's algorithm on in DCMTK's tools");
     Summary("ours", ours);
     Summary("storescp", theirs);
     std::printf("ratio ours/storescp (median times) %.2f\n", Median(ours) / Median(theirs));
@@ -238,8 +239,14 @@ int RunRounds(int rounds)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    // DCMTK's tools switch Nagle's algorithm off when this is 1, as our node always does.
-    setenv("TCP_NODELAY", "1", 1);
+    // DCMTK's tools switch Nagle's algorithm off when this is 1, as our node always does. With
+    // QM_BENCH_STORE_NAGLE=1 they keep it on, as they do by default, for the peer a site most often has.
+    const char* nagle = std::getenv("QM_BENCH_STORE_NAGLE");
+    const bool keepNagle = nagle && std::atoi(nagle) == 1;
+    if (keepNagle)
+        unsetenv("TCP_NODELAY");
+    else
+        setenv("TCP_NODELAY", "1", 1);
     g_files = StoreFileCount();
     const char* roundsText = std::getenv("QM_BENCH_STORE_ROUNDS");
     const int rounds = roundsText ? std::max(1, std::atoi(roundsText)) : 5;

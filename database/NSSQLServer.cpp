@@ -59,6 +59,7 @@ void NSSQLServer::CheckpointLog()
 void NSSQLServer::Close()
 {
     if (m_spare.fd >= 0) ::close(m_spare.fd);
+    if (m_spare.folderFd >= 0) ::close(m_spare.folderFd);
     m_spare = SpareFile();
     if (m_bConnected && m_pDB)
     {

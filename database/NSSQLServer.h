@@ -132,6 +132,12 @@ class NSSQLServer
         int fd = -1;
         std::string folder;
         unsigned long long device = 0, inode = 0;
+        // The folder, held open while files go into it, so that each next file is made in it without
+        // its path looked up again.
+        int folderFd = -1;
+        // Set when the look whether the series folder is still there found this very folder, so that
+        // the filing need not look again before it takes the file.
+        bool checked = false;
     };
     SpareFile& GetSpareFile() { return m_spare; }
 

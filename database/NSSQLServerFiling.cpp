@@ -344,15 +344,22 @@ bool WriteAsReceived(const CStringA& target, CStringA& temp, int& unnamed, const
     if (spare && spare->fd >= 0)
     {
         // The file made ahead is taken when it lies in this very folder, not in one of the same name
-        // made anew since.
+        // made anew since (which the look for the series folder may have told already).
         struct stat now;
-        if (spare->folder == folder && stat(folder.c_str(), &now) == 0 &&
-            (unsigned long long)now.st_dev == spare->device && (unsigned long long)now.st_ino == spare->inode)
+        if (spare->folder == folder && (spare->checked || (stat(folder.c_str(), &now) == 0 &&
+                                                           (unsigned long long)now.st_dev == spare->device &&
+                                                           (unsigned long long)now.st_ino == spare->inode)))
             fd = spare->fd;
         else
+        {
             ::close(spare->fd);
+            // The folder held open is another one now.
+            if (spare->folderFd >= 0) ::close(spare->folderFd);
+            spare->folderFd = -1;
+        }
         spare->fd = -1;
     }
+    if (spare) spare->checked = false;
     if (fd < 0) fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0)
         unnamed = fd;
@@ -405,9 +412,18 @@ bool WriteAsReceived(const CStringA& target, CStringA& temp, int& unnamed, const
 bool LinkIntoPlace(int unnamed, const CStringA& target, CStringA& temp, bool& placed)
 {
     placed = false;
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", unnamed);
-    bool ok = linkat(AT_FDCWD, self, AT_FDCWD, target, AT_SYMLINK_FOLLOW) == 0;
+    // The descriptor itself names the file where the kernel lets this process link it so (a
+    // privileged one, or the file's own opener on newer kernels), which spares the look-up of its
+    // /proc name; elsewhere that name does.
+    auto linkTo = [unnamed](const char* name)
+    {
+        if (linkat(unnamed, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL) return false;
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", unnamed);
+        return linkat(AT_FDCWD, self, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+    };
+    bool ok = linkTo(target);
     placed = ok;
     if (!ok && errno == EEXIST)
     {
@@ -428,7 +444,7 @@ bool LinkIntoPlace(int unnamed, const CStringA& target, CStringA& temp, bool& pl
             }
         }
         temp = TempNameFor(target);
-        ok = linkat(AT_FDCWD, self, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) == 0;
+        ok = linkTo(temp);
         if (!ok) temp.Empty();
     }
     ::close(unnamed);
@@ -608,17 +624,27 @@ void NSSQLServer::PrepareNextFile()
     if (m_spare.fd >= 0 || m_lastFiled.seriesKey == 0 || m_lastFiled.seriesFolder.IsEmpty()) return;
     std::string folder(m_lastFiled.seriesFolder.GetString());
     if (folder.back() != '/') folder += '/';
-    const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    struct stat st;
-    if (fstat(dir, &st) == 0)
+    if (m_spare.folderFd >= 0 && m_spare.folder != folder)
     {
-        m_spare.fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        ::close(m_spare.folderFd);
+        m_spare.folderFd = -1;
+    }
+    if (m_spare.folderFd < 0)
+    {
+        const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) return;
+        struct stat st;
+        if (fstat(dir, &st) != 0)
+        {
+            ::close(dir);
+            return;
+        }
+        m_spare.folderFd = dir;
         m_spare.folder = folder;
         m_spare.device = (unsigned long long)st.st_dev;
         m_spare.inode = (unsigned long long)st.st_ino;
     }
-    ::close(dir);
+    m_spare.fd = ::openat(m_spare.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
 bool NSSQLServer::NoteFilingInSeries(long long seriesKey)
@@ -652,10 +678,17 @@ namespace
 {
 // The folder of an earlier filing's series is still there; its row is looked for when the image row
 // is written (CommitImage).
-bool SeriesFolderStillThere(const NSSQLServer::FiledSeries& series)
+bool SeriesFolderStillThere(const NSSQLServer::FiledSeries& series, NSSQLServer::SpareFile& spare)
 {
     struct stat st;
-    return stat(series.seriesFolder, &st) == 0 && S_ISDIR(st.st_mode);
+    const bool there = stat(series.seriesFolder, &st) == 0 && S_ISDIR(st.st_mode);
+    // The same look tells whether the file made ahead for it lies in this very folder.
+    std::string folder(series.seriesFolder.GetString());
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    spare.checked = there && spare.fd >= 0 && spare.folder == folder &&
+                    (unsigned long long)st.st_dev == spare.device &&
+                    (unsigned long long)st.st_ino == spare.inode;
+    return there;
 }
 } // namespace
 
@@ -792,10 +825,13 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
     {
         long long patientKey = 0, studyKey = 0, seriesKey = 0;
         CStringA seriesFolder;
+        // Only this pass's look at the folder vouches for the file made ahead.
+        server.GetSpareFile().checked = false;
         const bool sameSeries = pass == 0 && connection && last.seriesKey != 0 &&
                                 last.patientName == patientName && last.patientID == patientID &&
                                 last.patientIDAsSent == patientIDAsSent && last.studyUID == studyUID &&
-                                last.seriesUID == seriesUID && SeriesFolderStillThere(last);
+                                last.seriesUID == seriesUID &&
+                                SeriesFolderStillThere(last, server.GetSpareFile());
         if (sameSeries)
         {
             studyKey = last.studyKey;
@@ -842,8 +878,8 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
             }
             if (connection)
             {
-                last = {patientName, patientID, studyUID, seriesUID, seriesFolder, studyKey, seriesKey,
-                        patientIDAsSent};
+                last = {patientName,  patientID, studyUID,  seriesUID,
+                        seriesFolder, studyKey,  seriesKey, patientIDAsSent};
             }
         }
 

@@ -3,12 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 MCNetData::MCNetData(unsigned char* bytes, unsigned long size) : m_pData(bytes), m_nSize(bytes ? size : 0) {}
 
 MCNetData::MCNetData(const std::vector<uint8_t>& bytes)
 {
     CopyData(bytes.data(), (unsigned long)bytes.size());
+}
+
+MCNetData::MCNetData(std::vector<uint8_t>&& bytes) : m_vTaken(std::move(bytes))
+{
+    if (m_vTaken.empty()) return;
+    m_pData = m_vTaken.data();
+    m_nSize = (unsigned long)m_vTaken.size();
 }
 
 MCNetData::~MCNetData()
@@ -36,7 +44,10 @@ bool MCNetData::CopyData(const uint8_t* bytes, unsigned long size)
 
 void MCNetData::Free()
 {
-    free(m_pData);
+    if (!m_vTaken.empty() && m_pData == m_vTaken.data())
+        std::vector<uint8_t>().swap(m_vTaken);
+    else
+        free(m_pData);
     m_pData = nullptr;
     m_nSize = 0;
 }

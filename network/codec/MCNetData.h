@@ -13,6 +13,8 @@ class MCNetData
     // Takes ownership of a block allocated with malloc.
     MCNetData(unsigned char* bytes, unsigned long size);
     explicit MCNetData(const std::vector<uint8_t>& bytes);
+    // Takes over the vector's block, without a copy.
+    explicit MCNetData(std::vector<uint8_t>&& bytes);
     MCNetData(const MCNetData&) = delete;
     MCNetData& operator=(const MCNetData&) = delete;
     virtual ~MCNetData();
@@ -32,4 +34,6 @@ class MCNetData
   private:
     unsigned char* m_pData = nullptr;
     unsigned long m_nSize = 0;
+    // The block taken from a vector, when m_pData points into it rather than at a malloc'ed one.
+    std::vector<uint8_t> m_vTaken;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -508,27 +509,63 @@ bool MCNetFieldArray::FillFromBuffer(unsigned char nTransferSyntax, const unsign
     return true;
 }
 
+namespace
+{
+// Upper-case hexadecimal digits of the value, at least `width` of them.
+void AppendHex(std::string& text, unsigned long value, int width)
+{
+    char digits[2 * sizeof value];
+    int n = 0;
+    do
+    {
+        digits[n++] = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    while (n < width)
+        digits[n++] = '0';
+    while (n > 0)
+        text += digits[--n];
+}
+} // namespace
+
 CStringA MCNetFieldArray::ToString(const MCNetField* field, CStringA indent)
 {
     CStringA out;
     if (!field) return out;
     const char* vr = field->GetVR();
     const int size = (int)field->GetDataSize();
-    CStringA line;
+    // Every message of an association is listed: the line is put together piece by piece rather
+    // than through a format, which would cost a good part of the listing.
+    std::string line(indent.GetString());
+    AppendHex(line, field->GetGroup(), 4);
+    line += "\t ";
+    AppendHex(line, field->GetElement(), 4);
+    line += "\t ";
+    line += vr ? vr : "(null)";
+    line += "\t ";
     if (field->IsContainer() || VRIs(vr, "OB") || VRIs(vr, "OW") || VRIs(vr, "SQ") || VRIs(vr, "UN"))
-        line.Format("%s%04X\t %04X\t %s\t %d\t\r\n", indent.GetString(), field->GetGroup(), field->GetElement(), vr,
-                    field->IsUndefinedLength() ? -1 : size);
-    else if (field->GetGroup() == 0x0000 && VRIs(vr, "US"))
-        line.Format("%s%04X\t %04X\t %s\t %d\t %lXH\r\n", indent.GetString(), field->GetGroup(), field->GetElement(),
-                    vr, size, field->ToULong());
-    else if (size <= 4 && (VRIs(vr, "SS") || VRIs(vr, "US") || VRIs(vr, "SL") || VRIs(vr, "UL") ||
-                           VRIs(vr, "FL") || VRIs(vr, "OF") || VRIs(vr, "FD")))
-        line.Format("%s%04X\t %04X\t %s\t %d\t %d\r\n", indent.GetString(), field->GetGroup(), field->GetElement(), vr,
-                    size, (int)field->ToULong());
+    {
+        line += std::to_string(field->IsUndefinedLength() ? -1 : size);
+        line += "\t\r\n";
+    }
     else
-        line.Format("%s%04X\t %04X\t %s\t %d\t %s\r\n", indent.GetString(), field->GetGroup(), field->GetElement(), vr,
-                    size, field->ToString().GetString());
-    out += line;
+    {
+        line += std::to_string(size);
+        line += "\t ";
+        if (field->GetGroup() == 0x0000 && VRIs(vr, "US"))
+        {
+            AppendHex(line, field->ToULong(), 1);
+            line += 'H';
+        }
+        else if (size <= 4 && (VRIs(vr, "SS") || VRIs(vr, "US") || VRIs(vr, "SL") || VRIs(vr, "UL") ||
+                               VRIs(vr, "FL") || VRIs(vr, "OF") || VRIs(vr, "FD")))
+            line += std::to_string((int)field->ToULong());
+        else
+            // The value as a C string: it ends at its first zero byte.
+            line += field->ToString().GetString();
+        line += "\r\n";
+    }
+    out = line.c_str();
     const CStringA deeper = indent + "        ";
     for (const MCNetField& item : field->GetItems())
         for (const MCNetField& e : item.GetItems())

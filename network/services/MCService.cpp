@@ -223,6 +223,29 @@ int MCService::Receive(void* buffer, int size, int flags)
     return n;
 }
 
+bool MCService::ReceiveWithin(void* buffer, int size, int& received)
+{
+    const int fd = m_nSocket.load();
+    if (m_pTLS || fd == -1 || fd == 0 || !buffer || size <= 0) return false;
+    int n;
+    do
+        n = (int)recv(fd, buffer, (size_t)size, 0);
+    while (n < 0 && errno == EINTR && !m_bInterrupted);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    if (n < 0)
+    {
+        DropSocket();
+        UpdateSnapshot();
+    }
+    else if (n > 0)
+    {
+        m_nDataReceived += (uint64_t)n;
+        RefreshSnapshot();
+    }
+    received = n;
+    return true;
+}
+
 bool MCService::IsDataAvailable()
 {
     const int fd = m_nSocket.load();

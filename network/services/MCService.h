@@ -35,6 +35,10 @@ class MCService : public MCNetUtilities, public MCServiceLog
     // One receive: the count, 0 when the peer closed or the socket is not open, -1 on error or
     // time-out (the socket is then closed).
     int Receive(void* buffer, int size, int flags);
+    // One receive on a plain connection that waits for bytes at most as long as the socket's receive
+    // time-out: false when that passed with none (or the connection runs over TLS, whose records
+    // are read through Receive), else true with `received` as Receive gives it.
+    bool ReceiveWithin(void* buffer, int size, int& received);
     bool IsDataAvailable();
     // Shuts the socket down and closes it, then marks the service "Disconnected".
     void Close();

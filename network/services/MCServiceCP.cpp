@@ -33,6 +33,10 @@ constexpr uint32_t kAnnouncedLength = 0xFFFE;
 // An association request is small; user identity items (tickets, assertions) are the largest part.
 constexpr uint32_t kRequestLimit = 1u << 20;
 constexpr size_t kReceiveChunk = 256 * 1024;
+// How long the bytes that follow others are given to come before those are acknowledged at once,
+// and after how many such waits every wait of the association begins with an acknowledgement.
+constexpr int kAckGraceMs = 1;
+constexpr unsigned kAckWaitsBeforeEager = 3;
 
 // The final status of a query a C-CANCEL-RQ ended.
 constexpr unsigned short kCancel = 0xFE00;
@@ -187,6 +191,14 @@ void MCServiceCP::RunAssociation(char* tls)
         m_bOverTLS = true;
         tls = const_cast<char*>("TLS");
     }
+    else if (GetSocket() > 0)
+    {
+        // A plain connection is read by receives that wait themselves (Fill): each waits a short
+        // slice, as the poll over TLS does, so that an interruption is seen soon.
+        timeval slice{};
+        slice.tv_usec = 200 * 1000;
+        setsockopt(GetSocket(), SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
+    }
     CStringA line;
     line.Format("Connected with peer %s", m_strPeerAddress.GetString());
     InsertLog(line);
@@ -269,9 +281,7 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
         // that owes an answer may stay silent: the wait ends without closing the socket, so that
         // the retrieve can still give its final response.
         const bool pastDeadline = GetTickCount() >= m_nWaitStart + (uint64_t)std::max(g_nTimeOut, 1) * 1000;
-        // One poll, which returns at once when bytes are there; only bytes the TLS layer holds already
-        // are out of its sight.
-        if (pastDeadline || (!(IsTLS() && IsDataAvailable()) && !WaitReadable()))
+        if (pastDeadline)
         {
             FailedWait(dumpLabel);
             return Wait::Failed;
@@ -279,20 +289,63 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
         const size_t have = m_vInput.size();
         const size_t chunk = std::max(kReceiveChunk, need - have);
         m_vInput.resize(have + chunk);
-        // The bytes are there: the receive needs no wait, nor a look whether they are coming.
-        // Over TLS the first bytes of a record may be all there is: the rest must come by the same
-        // deadline.
-        SetTLSDeadline(m_nWaitStart + (uint64_t)std::max(g_nTimeOut, 1) * 1000);
-        const int n = Receive(m_vInput.data() + have, (int)std::min<size_t>(chunk, 0x7FFFFFFF), MSG_DONTWAIT);
-        SetTLSDeadline(0);
-        m_vInput.resize(have + (size_t)std::max(n, 0));
+        const int room = (int)std::min<size_t>(chunk, 0x7FFFFFFF);
         // A sender that waits for our acknowledgement before its next small write (Nagle's algorithm
-        // on its side) would otherwise wait for the delayed one; the kernel resets this after a while.
-        if (n > 0 && GetSocket() > 0)
+        // on its side, the default of many) would otherwise wait for the delayed one, up to 40 ms a
+        // PDU: what came is acknowledged at once before we wait for more. Each such acknowledgement
+        // costs both ends a packet, which a sender that does not wait for it is spared: as long as
+        // the next bytes come within a moment of their own, none is sent, and a peer that has been
+        // found waiting a few times gets one before every wait. The kernel resets the setting after
+        // a while, so it is set again each time.
+        if (m_bAckOwed && GetSocket() > 0)
         {
-            const int on = 1;
-            setsockopt(GetSocket(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+            bool now = IsTLS() || m_nAckWaits >= kAckWaitsBeforeEager;
+            if (!now)
+            {
+                pollfd p{GetSocket(), POLLIN, 0};
+                now = poll(&p, 1, kAckGraceMs) == 0;
+                if (now) ++m_nAckWaits;
+            }
+            if (now)
+            {
+                const int on = 1;
+                setsockopt(GetSocket(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+            }
         }
+        m_bAckOwed = false;
+        int n = 0;
+        if (!IsTLS())
+        {
+            // A plain connection waits in the receive itself, which returns as soon as bytes are
+            // there; its time-out is a short slice (RunAssociation), after which the deadline and an
+            // interruption are looked at again.
+            if (!ReceiveWithin(m_vInput.data() + have, room, n))
+            {
+                m_vInput.resize(have);
+                if (GetSocket() > 0) continue;
+                FailedWait(dumpLabel);
+                return Wait::Failed;
+            }
+        }
+        else
+        {
+            // One poll, which returns at once when bytes are there; only bytes the TLS layer holds
+            // already are out of its sight.
+            if (!IsDataAvailable() && !WaitReadable())
+            {
+                m_vInput.resize(have);
+                FailedWait(dumpLabel);
+                return Wait::Failed;
+            }
+            // The bytes are there: the receive needs no wait, nor a look whether they are coming.
+            // The first bytes of a record may be all there is: the rest must come by the same
+            // deadline.
+            SetTLSDeadline(m_nWaitStart + (uint64_t)std::max(g_nTimeOut, 1) * 1000);
+            n = Receive(m_vInput.data() + have, room, MSG_DONTWAIT);
+            SetTLSDeadline(0);
+        }
+        m_vInput.resize(have + (size_t)std::max(n, 0));
+        m_bAckOwed = n > 0;
         if (n <= 0)
         {
             FailedWait(dumpLabel);
@@ -743,9 +796,13 @@ bool MCServiceCP::GetServiceRQ(MCNetFieldArray& command, MCNetData*& data)
     }
     if (m_assembler.HasDataSet())
     {
+        // The data set goes over as it was joined, without a copy; the next one of an association
+        // is mostly of about the same size, so its block is made a little larger at once.
         auto& bytes = m_assembler.GetDataSet();
-        data = new MCNetData();
-        data->CopyData(bytes.data(), (unsigned long)bytes.size());
+        const size_t size = bytes.size();
+        data = new MCNetData(std::move(bytes));
+        bytes.clear();
+        bytes.reserve(size + size / 8);
     }
     // Values of the next message in the same PDU wait in the assembler.
     FinishMessage();
@@ -757,9 +814,13 @@ bool MCServiceCP::GetServiceRQ(MCNetFieldArray& command, MCNetData*& data)
         text.Format("    - The file was received in %d ms, max chunk %.2f KBytes\r\n\r\n",
                     (int)(received - startedAt), (double)largest / 1024.0);
         AppendLogMessage(text);
-        text.Replace("    - ", "# ");
-        text.Replace("\r\n\r\n", "\n\n");
-        InsertLog(text);
+        // The detail lines are kept in debug mode only.
+        if (IsDebugMode())
+        {
+            text.Replace("    - ", "# ");
+            text.Replace("\r\n\r\n", "\n\n");
+            InsertLog(text);
+        }
         if (m_nFileCount == 0)
             SetAction("1 file received");
         else

@@ -183,6 +183,10 @@ class MCServiceCP : public MCService
         }
     };
     std::vector<uint8_t, UnclearedAllocator<uint8_t>> m_vInput;
+    // Bytes were received since our last answer, which would have acknowledged them.
+    bool m_bAckOwed = false;
+    // Waits in which the peer sent nothing until it had our acknowledgement (Fill).
+    unsigned m_nAckWaits = 0;
     size_t m_nInputStart = 0;
     uint64_t m_nWaitStart = 0;
     // When the connection was taken: the TLS handshake and the association request together must

@@ -69,9 +69,13 @@ bool MCServiceCP::HandleStore(MCNetFieldArray& command, MCNetData*& data, uint64
     InsertLog("C-STORE-RSP was sent");
     line.Format("    - Total file time %d ms\r\n\r\n", (int)(GetTickCount() - waitStart));
     AppendLogMessage(line);
-    line.Replace("    - ", "# ");
-    line.Replace("\r\n\r\n", "\n\n");
-    InsertLog(line);
+    // The detail lines are kept in debug mode only.
+    if (IsDebugMode())
+    {
+        line.Replace("    - ", "# ");
+        line.Replace("\r\n\r\n", "\n\n");
+        InsertLog(line);
+    }
     return true;
 }
 
@@ -116,6 +120,8 @@ bool MCServiceCP::SendCStoreRSP(MCNetFieldArray request, MCNetData*& data)
         AppendLogMessage("    - C-STORE-RSP was NOT sent\r\n\r\n");
         return false;
     }
+    // The answer acknowledged what came with it.
+    m_bAckOwed = false;
     // While the peer reads the answer and sends its next object, the file that object goes into is made.
     if (m_pFilingDB) m_pFilingDB->PrepareNextFile();
     AppendLogMessage("    - C-STORE-RSP was sent\r\n");

@@ -402,3 +402,59 @@ TEST(Filing, APatientFiledByOlderCodeKeepsItsRowAndOneOfTheSameCleanedIDGetsItsO
         EXPECT_EQ(DumpAll(stored), DumpAll(sent));
     }
 }
+
+// Between two objects of an association the file of the next one is made ahead in the series folder,
+// which is kept open. When that folder is removed, or removed and made again under the same name,
+// meanwhile (a user cleaning up), the next objects still go into the folder that is there now, each
+// file the one sent.
+TEST(Filing, ASeriesFolderMadeAnewBetweenObjectsGetsTheNextObjects)
+{
+    for (const bool madeAgain : {false, true})
+    {
+        SCOPED_TRACE(madeAgain ? "removed and made again" : "removed");
+        Archive archive;
+        testsupport::TempDir dir;
+        std::vector<std::vector<std::string>> specs;
+        for (int i = 1; i <= 3; ++i)
+            specs.push_back({dir.Path() + "/" + std::to_string(i) + ".dcm", "name=AHEAD^FILES", "id=A1",
+                             "study=1.9.86.1", "series=1.9.86.2", "sop=1.9.86.3." + std::to_string(i),
+                             "number=" + std::to_string(i)});
+        MakeDatasets(specs);
+        NSSQLServer connection;
+        auto file = [&](int i)
+        {
+            Received received;
+            if (!ReadReceived(dir.Path() + "/" + std::to_string(i) + ".dcm", received)) return false;
+            auto data = ToNetData(received);
+            CDicomFile* header = nullptr;
+            CStringA report;
+            const bool ok = WriteFileToDatabase(nullptr, data.get(), received.syntax.c_str(), header, report,
+                                                nullptr, &connection);
+            delete header;
+            // As the provider does once it has answered.
+            connection.PrepareNextFile();
+            return ok;
+        };
+        ASSERT_TRUE(file(1));
+        const fs::path folder = fs::path(StoredPath(archive.Database(), "1.9.86.3.1")).parent_path();
+        ASSERT_TRUE(fs::is_directory(folder));
+        fs::remove_all(folder);
+        if (madeAgain) fs::create_directories(folder);
+        ASSERT_TRUE(file(2));
+        ASSERT_TRUE(file(3));
+        connection.Close();
+        for (int i = 2; i <= 3; ++i)
+        {
+            const std::string sop = "1.9.86.3." + std::to_string(i);
+            const std::string stored = StoredPath(archive.Database(), sop);
+            ASSERT_TRUE(fs::is_regular_file(stored)) << sop;
+            const auto sent = dcmtkdump::DataSetLines(dir.Path() + "/" + std::to_string(i) + ".dcm");
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(dcmtkdump::DataSetLines(stored), sent) << sop;
+        }
+        // Both went into one folder, which holds nothing else.
+        const fs::path now = fs::path(StoredPath(archive.Database(), "1.9.86.3.2")).parent_path();
+        EXPECT_EQ(fs::path(StoredPath(archive.Database(), "1.9.86.3.3")).parent_path(), now);
+        EXPECT_EQ(testsupport::ListFiles(now.string(), true).size(), 2u);
+    }
+}

@@ -286,6 +286,50 @@ TEST(Provider, StoreStatusesAndProtocolFaults)
     EXPECT_EQ(testsupport::ListFiles(node.Archive().Images(), true).size(), 1u);
 }
 
+// A peer whose requests pause midway (inside a PDU header, the command and the data set) for
+// longer than one receive of the provider waits, but well within the time-out, has each stored
+// whole, and the association goes on: the file of each is the data set sent.
+TEST(Provider, RequestsThatPauseMidwayAreStoredWhole)
+{
+    Node node;
+    TempDir dir;
+    dbtest::MakeDatasets(
+        {{dir.File("a.dcm"), "name=Slow^Peer", "id=SP1", "study=1.2.3.4.200", "series=1.2.3.4.200.1",
+          "sop=1.2.3.4.201", "rows=128", "columns=128", "bits=16"},
+         {dir.File("b.dcm"), "name=Slow^Peer", "id=SP1", "study=1.2.3.4.200", "series=1.2.3.4.200.1",
+          "sop=1.2.3.4.202", "rows=128", "columns=128", "bits=16", "number=2"}});
+    dbtest::Received a, b;
+    ASSERT_TRUE(dbtest::ReadReceived(dir.File("a.dcm"), a));
+    ASSERT_TRUE(dbtest::ReadReceived(dir.File("b.dcm"), b));
+    {
+        RawPeer peer(node.PortNumber());
+        ASSERT_EQ(peer.Associate({Context(1, kCT)}), 0x02);
+        for (const auto& [received, sop] : {std::pair{&a, "1.2.3.4.201"}, std::pair{&b, "1.2.3.4.202"}})
+        {
+            const auto request = StoreRequest(received->bytes, sop);
+            // The data set spans several PDUs of 16 KiB: the last cut lies in a later one than the first.
+            ASSERT_GT(request.size(), 2u * 16384);
+            size_t at = 0;
+            for (const size_t cut : {size_t(3), size_t(40), request.size() / 2, request.size()})
+            {
+                ASSERT_TRUE(peer.Send(request.data() + at, cut - at));
+                at = cut;
+                if (cut < request.size()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+            ASSERT_TRUE(peer.Receive());
+            EXPECT_EQ(peer.Status(), 0x0000) << sop;
+        }
+    }
+    node.Retire();
+    EXPECT_EQ(dbtest::Counts(node.Archive().Database()), "1|1|1|2");
+    const auto stored = StoredDumps(node.Archive().Database());
+    const auto sent = dbtest::DumpAll({dir.File("a.dcm"), dir.File("b.dcm")});
+    ASSERT_EQ(stored.size(), 2u);
+    ASSERT_FALSE(sent[0].empty());
+    EXPECT_EQ(stored.at("1.2.3.4.201"), AsSent(sent[0]));
+    EXPECT_EQ(stored.at("1.2.3.4.202"), AsSent(sent[1]));
+}
+
 TEST(Provider, ADatabaseThatCannotBeOpenedRefusesTheObject)
 {
     Node node;
