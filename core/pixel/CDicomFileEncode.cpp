@@ -500,15 +500,68 @@ void CDicomFile::ReleaseRebuildablePixelData()
     if (m_vImageSums.empty()) RecordImageSums();
 }
 
+namespace
+{
+constexpr uint64_t kOdd1 = 0x9E3779B185EBCA87ull, kOdd2 = 0xC2B2AE3D27D4EB4Full,
+                   kOdd3 = 0x165667B19E3779F9ull;
+
+uint64_t RotateLeft(uint64_t v, int bits)
+{
+    return (v << bits) | (v >> (64 - bits));
+}
+
+// One word into a lane: add, rotate and multiply by an odd constant are each one-to-one, so a lane that
+// takes a different word ends different, whatever follows.
+uint64_t Mix(uint64_t lane, uint64_t word)
+{
+    return RotateLeft(lane + word * kOdd2, 31) * kOdd1;
+}
+
+uint64_t Word(const unsigned char* p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// A fingerprint of a whole frame, taken on every read: four lanes over 32-byte blocks keep four
+// multiplications in flight where a one-lane hash waits on each, so it runs at the speed of memory.
+uint64_t Fingerprint(const unsigned char* p, size_t n)
+{
+    uint64_t a = kOdd1 + kOdd2, b = kOdd2, c = 0, d = 0 - kOdd1;
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+    {
+        a = Mix(a, Word(p + i));
+        b = Mix(b, Word(p + i + 8));
+        c = Mix(c, Word(p + i + 16));
+        d = Mix(d, Word(p + i + 24));
+    }
+    uint64_t h = RotateLeft(a, 1) + RotateLeft(b, 7) + RotateLeft(c, 12) + RotateLeft(d, 18);
+    for (uint64_t lane : {a, b, c, d})
+        h = (h ^ Mix(0, lane)) * kOdd1 + kOdd3;
+    h += n;
+    for (; i + 8 <= n; i += 8)
+        h = RotateLeft(h ^ Mix(0, Word(p + i)), 27) * kOdd1 + kOdd3;
+    for (; i < n; ++i)
+        h = RotateLeft(h ^ (p[i] * kOdd3), 11) * kOdd1;
+    // Every bit of the result depends on every bit of h.
+    h ^= h >> 33;
+    h *= kOdd2;
+    h ^= h >> 29;
+    h *= kOdd3;
+    return h ^ (h >> 32);
+}
+} // namespace
+
 size_t CDicomFile::ImageSum(MCImage* image)
 {
     if (!image || !image->GetImage()) return 0;
     const size_t pixels = (size_t)image->GetLineWidth() * image->GetHeight();
-    size_t sum = std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(image->GetImageBits()), pixels));
+    size_t sum = size_t(Fingerprint(image->GetImageBits(), pixels));
     if (image->GetImageBitCount() <= 8 && image->GetImagePalette())
-        sum ^= std::hash<std::string_view>{}(std::string_view(
-                   reinterpret_cast<const char*>(image->GetImagePalette()), image->GetPaletteSize())) *
+        sum ^= size_t(Fingerprint(reinterpret_cast<const unsigned char*>(image->GetImagePalette()),
+                                  image->GetPaletteSize())) *
                31;
     sum ^= ((size_t)image->GetWidth() << 40) ^ ((size_t)image->GetHeight() << 16) ^ image->GetImageBitCount();
     return sum ? sum : 1;
