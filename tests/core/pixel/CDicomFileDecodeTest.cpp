@@ -124,6 +124,17 @@ TEST_F(CodecCases, EveryFrameMatchesTheReferenceDecoder)
                 const double peak = sample == 2 ? 4095 : 255;
                 EXPECT_GE(codectest::Psnr(AsBytes(Bits(image)), AsBytes(want), sample, peak), 40.0)
                     << "frame " << f;
+                // 8-bit samples come from another decoder than DCMTK's; their IDCTs differ by
+                // rounding alone.
+                if (sample == 1)
+                {
+                    const std::string got = Bits(image);
+                    int worst = 0;
+                    for (size_t k = 0; k < got.size(); ++k)
+                        worst = std::max(worst,
+                                         std::abs(int((unsigned char)got[k]) - int((unsigned char)want[k])));
+                    EXPECT_LE(worst, 1) << "frame " << f;
+                }
             }
         }
         // The single-frame route gives the same frames as the whole-file route.
