@@ -59,9 +59,11 @@ unsigned char* Interleave3(const unsigned char* data, uint64_t available, uint64
 // The smallest and largest of 16-bit samples, leaving out every sample equal to skip when skipping.
 // Signed samples are biased into unsigned order so that one loop serves both; a left-out sample counts
 // as the top for the smallest and as zero for the largest through a mask, so the loop has no branch and
-// the compiler turns it into vector code. With copyTo given, the samples are copied there on the way,
-// which saves reading them a second time. False when no sample counted.
-bool SampleRange(const uint16_t* data, uint16_t* copyTo, size_t count, bool isSigned, bool skipping, int skip,
+// the compiler turns it into vector code (with AVX2's unsigned minimum and maximum where the processor
+// has them, twice as wide and without the compare-and-mask steps SSE2 needs). With copyTo given, the
+// samples are copied there on the way, which saves reading them a second time. False when no sample
+// counted.
+__attribute__((target_clones("avx2", "default"))) bool SampleRange(const uint16_t* data, uint16_t* copyTo, size_t count, bool isSigned, bool skipping, int skip,
                  int& min, int& max)
 {
     const uint16_t bias = isSigned ? 0x8000 : 0, skipU = uint16_t(uint16_t(skip) ^ bias),

@@ -10,6 +10,11 @@
 #include <memory>
 #include <string_view>
 
+#if defined(__x86_64__) || defined(__i386__)
+#define QM_FINGERPRINT_AVX2
+#include <immintrin.h>
+#endif
+
 namespace
 {
 int EffectiveBits(const CPixelModule& m)
@@ -504,48 +509,80 @@ namespace
 {
 constexpr uint64_t kOdd1 = 0x9E3779B185EBCA87ull, kOdd2 = 0xC2B2AE3D27D4EB4Full,
                    kOdd3 = 0x165667B19E3779F9ull;
+constexpr uint32_t kLaneOdd = 0x9E3779B1u;
+constexpr size_t kLanes = 16, kBlock = 4 * kLanes;
 
 uint64_t RotateLeft(uint64_t v, int bits)
 {
     return (v << bits) | (v >> (64 - bits));
 }
 
-// One word into a lane: add, rotate and multiply by an odd constant are each one-to-one, so a lane that
-// takes a different word ends different, whatever follows.
-uint64_t Mix(uint64_t lane, uint64_t word)
+// One 32-bit word into a lane: xor, rotate and multiply by an odd constant are each one-to-one, so a
+// lane that takes a different word ends different, whatever follows, and the order of words counts.
+uint32_t MixLane(uint32_t lane, uint32_t word)
 {
-    return RotateLeft(lane + word * kOdd2, 31) * kOdd1;
+    const uint32_t v = lane ^ word;
+    return ((v << 13) | (v >> 19)) * kLaneOdd;
 }
 
-uint64_t Word(const unsigned char* p)
+void StartLanes(uint32_t* lanes)
 {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
+    for (size_t k = 0; k < kLanes; ++k)
+        lanes[k] = uint32_t(k + 1) * 0x85EBCA77u;
 }
 
-// A fingerprint of a whole frame, taken on every read: four lanes over 32-byte blocks keep four
-// multiplications in flight where a one-lane hash waits on each, so it runs at the speed of memory.
+// Whole blocks, one word per lane each: the portable form of the AVX2 loop below, which gives the same
+// lanes.
+void MixBlocks(uint32_t* lanes, const unsigned char* p, size_t blocks)
+{
+    for (size_t b = 0; b < blocks; ++b, p += kBlock)
+        for (size_t k = 0; k < kLanes; ++k)
+        {
+            uint32_t w;
+            std::memcpy(&w, p + 4 * k, 4);
+            lanes[k] = MixLane(lanes[k], w);
+        }
+}
+
+#ifdef QM_FINGERPRINT_AVX2
+__attribute__((target("avx2"))) void MixBlocksAvx2(uint32_t* lanes, const unsigned char* p, size_t blocks)
+{
+    __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+    __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8));
+    const __m256i odd = _mm256_set1_epi32(int(kLaneOdd));
+    for (size_t b = 0; b < blocks; ++b, p += kBlock)
+    {
+        __m256i a = _mm256_xor_si256(lo, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+        __m256i c = _mm256_xor_si256(hi, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)));
+        a = _mm256_or_si256(_mm256_slli_epi32(a, 13), _mm256_srli_epi32(a, 19));
+        c = _mm256_or_si256(_mm256_slli_epi32(c, 13), _mm256_srli_epi32(c, 19));
+        lo = _mm256_mullo_epi32(a, odd);
+        hi = _mm256_mullo_epi32(c, odd);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), lo);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes + 8), hi);
+}
+#endif
+
+// A fingerprint of a whole frame, taken on every read: sixteen independent lanes keep the multiplier
+// busy (eight at a time with AVX2), so it runs at about the speed of memory; every lane and the bytes
+// past the last whole block go through a final mix in which each bit of the result depends on all.
 uint64_t Fingerprint(const unsigned char* p, size_t n)
 {
-    uint64_t a = kOdd1 + kOdd2, b = kOdd2, c = 0, d = 0 - kOdd1;
-    size_t i = 0;
-    for (; i + 32 <= n; i += 32)
-    {
-        a = Mix(a, Word(p + i));
-        b = Mix(b, Word(p + i + 8));
-        c = Mix(c, Word(p + i + 16));
-        d = Mix(d, Word(p + i + 24));
-    }
-    uint64_t h = RotateLeft(a, 1) + RotateLeft(b, 7) + RotateLeft(c, 12) + RotateLeft(d, 18);
-    for (uint64_t lane : {a, b, c, d})
-        h = (h ^ Mix(0, lane)) * kOdd1 + kOdd3;
-    h += n;
-    for (; i + 8 <= n; i += 8)
-        h = RotateLeft(h ^ Mix(0, Word(p + i)), 27) * kOdd1 + kOdd3;
-    for (; i < n; ++i)
+    uint32_t lanes[kLanes];
+    StartLanes(lanes);
+    const size_t blocks = n / kBlock;
+#ifdef QM_FINGERPRINT_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    (avx2 ? MixBlocksAvx2 : MixBlocks)(lanes, p, blocks);
+#else
+    MixBlocks(lanes, p, blocks);
+#endif
+    uint64_t h = n * kOdd3;
+    for (size_t k = 0; k < kLanes; ++k)
+        h = RotateLeft(h ^ (lanes[k] * kOdd2), 27) * kOdd1;
+    for (size_t i = blocks * kBlock; i < n; ++i)
         h = RotateLeft(h ^ (p[i] * kOdd3), 11) * kOdd1;
-    // Every bit of the result depends on every bit of h.
     h ^= h >> 33;
     h *= kOdd2;
     h ^= h >> 29;

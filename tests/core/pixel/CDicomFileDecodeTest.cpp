@@ -180,7 +180,9 @@ TEST_F(CodecCases, WholeFileAndSingleFrameReadsMeasureFramesAlike)
             EXPECT_EQ(a->IsMono1(), b->IsMono1());
             ASSERT_EQ(a->GetPaletteSize(), b->GetPaletteSize());
             if (a->GetPaletteSize())
+            {
                 EXPECT_EQ(memcmp(a->GetImagePalette(), b->GetImagePalette(), a->GetPaletteSize()), 0);
+            }
             if (!padded) continue;
             int lo = INT32_MAX, hi = INT32_MIN;
             for (size_t k = f * frameBytes; k < (f + 1) * frameBytes; k += 2)
@@ -223,9 +225,14 @@ TEST_F(CodecCases, FramesDecodedInPlaceKeepTheirCodeUntilEdited)
         const char* name;
         const char* decoder; // DCMTK's decoder for an exact check of the edited frame, or "-"
     };
-    const Edit cases[] = {{"dcmtk_baseline_grey8", "-"},    {"dcmtk_sv1_grey8", "dcmdjpeg"},
-                          {"dcmtk_jls_grey8", "dcmdjpls"},  {"dcmtk_rle_grey8", "dcmdrle"},
-                          {"dcmtk_sv1_grey16", "dcmdjpeg"}, {"dcmtk_sv1_signed16_padded", "dcmdjpeg"}};
+    const Edit cases[] = {{"dcmtk_baseline_grey8", "-"},
+                          {"dcmtk_sv1_grey8", "dcmdjpeg"},
+                          {"dcmtk_jls_grey8", "dcmdjpls"},
+                          {"dcmtk_rle_grey8", "dcmdrle"},
+                          {"dcmtk_sv1_grey16", "dcmdjpeg"},
+                          {"dcmtk_sv1_signed16_padded", "dcmdjpeg"},
+                          // A frame of no whole number of the fingerprint's blocks: the edit is in its tail.
+                          {"dcmtk_sv1_grey8_45x51", "dcmdjpeg"}};
     for (const Edit& e : cases)
     {
         SCOPED_TRACE(e.name);
@@ -257,7 +264,10 @@ TEST_F(CodecCases, FramesDecodedInPlaceKeepTheirCodeUntilEdited)
         const size_t line = r.out.find('\n');
         ASSERT_NE(line, std::string::npos) << r.out;
         EXPECT_EQ(r.out.substr(0, line), oneNew);
-        if (std::string(e.decoder) != "-") EXPECT_TRUE(r.out.substr(line + 1) == Bits(image));
+        if (std::string(e.decoder) != "-")
+        {
+            EXPECT_TRUE(r.out.substr(line + 1) == Bits(image));
+        }
     }
 }
 
