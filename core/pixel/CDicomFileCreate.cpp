@@ -2,6 +2,7 @@
 #include "CDicomFile.h"
 
 #include "CDicomTag7FE0.h"
+#include "FrameFingerprint.h"
 #include "MCImage.h"
 #include "PixelShape.h"
 
@@ -63,8 +64,9 @@ unsigned char* Interleave3(const unsigned char* data, uint64_t available, uint64
 // has them, twice as wide and without the compare-and-mask steps SSE2 needs). With copyTo given, the
 // samples are copied there on the way, which saves reading them a second time. False when no sample
 // counted.
-__attribute__((target_clones("avx2", "default"))) bool SampleRange(const uint16_t* data, uint16_t* copyTo, size_t count, bool isSigned, bool skipping, int skip,
-                 int& min, int& max)
+__attribute__((target_clones("avx2", "default"))) bool SampleRange(const uint16_t* data, uint16_t* copyTo,
+                                                                   size_t count, bool isSigned, bool skipping,
+                                                                   int skip, int& min, int& max)
 {
     const uint16_t bias = isSigned ? 0x8000 : 0, skipU = uint16_t(uint16_t(skip) ^ bias),
                    enable = skipping ? 0xFFFF : 0;
@@ -929,8 +931,9 @@ bool CDicomFile::CreateImagesDecodedInPlace(Codec codec, unsigned int width, uns
 {
     // Grey frames whose decoded samples are the image's as they stand (16-bit words as Create16BitFrame
     // takes them whole, 8-bit grey as CharSamples copies it): each frame decodes straight into its
-    // image, and its range and fingerprint are taken while the samples are still in the cache, so no
-    // frame is decoded into a buffer of its own and copied over.
+    // image, and its range and fingerprint are taken band by band as the decoder hands the rows over,
+    // while they are still in the cache, so no frame is decoded into a buffer of its own and copied over,
+    // nor read again after.
     const uint64_t n = PixelCount();
     const FrameLayout layout = DecodedFrameLayout();
     if (n == 0 || (uint64_t)width * height != n || !DecodesWholeFrames(codec) || IsPaletteColor())
@@ -958,21 +961,33 @@ bool CDicomFile::CreateImagesDecodedInPlace(Codec codec, unsigned int width, uns
     struct Frame
     {
         int min = 268435455, max = -268435455;
+        FrameFingerprint print;
         size_t sum = 0;
         bool decoded = false;
     };
     std::vector<Frame> done(count);
-    const bool all = DecompressInto(codec, targets, frameBytes,
-                                    [&](size_t i)
-                                    {
-                                        Frame& r = done[i];
-                                        r.decoded = true;
-                                        if (grey16)
-                                            SampleRange(reinterpret_cast<const uint16_t*>(targets[i]),
-                                                        nullptr, size_t(n), isSigned, hasPadding || !isSigned,
-                                                        hasPadding ? padding : 65535, r.min, r.max);
-                                        r.sum = ImageSum(images[i].get());
-                                    });
+    const size_t rowBytes = frameBytes / height;
+    const std::function<void(size_t, size_t, size_t)> rows = [&](size_t i, size_t first, size_t n)
+    {
+        Frame& r = done[i];
+        const unsigned char* band = targets[i] + first * rowBytes;
+        int lo, hi;
+        if (grey16 && SampleRange(reinterpret_cast<const uint16_t*>(band), nullptr, n * width, isSigned,
+                                  hasPadding || !isSigned, hasPadding ? padding : 65535, lo, hi))
+        {
+            r.min = std::min(r.min, lo);
+            r.max = std::max(r.max, hi);
+        }
+        r.print.Add(band, n * rowBytes);
+    };
+    const bool all = DecompressInto(
+        codec, targets, frameBytes,
+        [&](size_t i)
+        {
+            done[i].decoded = true;
+            done[i].sum = ImageSum(images[i].get(), done[i].print.Finish());
+        },
+        &rows);
     if (!all) m_bFrameDecodeFailed = true;
     RunAsOneTask(
         [&]

@@ -2,6 +2,7 @@
 #include "CDicomFile.h"
 
 #include "CDicomTag7FE0.h"
+#include "FrameFingerprint.h"
 #include "LargeBlockCache.h"
 #include "MCImage.h"
 
@@ -9,11 +10,6 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-
-#if defined(__x86_64__) || defined(__i386__)
-#define QM_FINGERPRINT_AVX2
-#include <immintrin.h>
-#endif
 
 namespace
 {
@@ -505,100 +501,20 @@ void CDicomFile::ReleaseRebuildablePixelData()
     if (m_vImageSums.empty()) RecordImageSums();
 }
 
-namespace
-{
-constexpr uint64_t kOdd1 = 0x9E3779B185EBCA87ull, kOdd2 = 0xC2B2AE3D27D4EB4Full,
-                   kOdd3 = 0x165667B19E3779F9ull;
-constexpr uint32_t kLaneOdd = 0x9E3779B1u;
-constexpr size_t kLanes = 16, kBlock = 4 * kLanes;
-
-uint64_t RotateLeft(uint64_t v, int bits)
-{
-    return (v << bits) | (v >> (64 - bits));
-}
-
-// One 32-bit word into a lane: xor, rotate and multiply by an odd constant are each one-to-one, so a
-// lane that takes a different word ends different, whatever follows, and the order of words counts.
-uint32_t MixLane(uint32_t lane, uint32_t word)
-{
-    const uint32_t v = lane ^ word;
-    return ((v << 13) | (v >> 19)) * kLaneOdd;
-}
-
-void StartLanes(uint32_t* lanes)
-{
-    for (size_t k = 0; k < kLanes; ++k)
-        lanes[k] = uint32_t(k + 1) * 0x85EBCA77u;
-}
-
-// Whole blocks, one word per lane each: the portable form of the AVX2 loop below, which gives the same
-// lanes.
-void MixBlocks(uint32_t* lanes, const unsigned char* p, size_t blocks)
-{
-    for (size_t b = 0; b < blocks; ++b, p += kBlock)
-        for (size_t k = 0; k < kLanes; ++k)
-        {
-            uint32_t w;
-            std::memcpy(&w, p + 4 * k, 4);
-            lanes[k] = MixLane(lanes[k], w);
-        }
-}
-
-#ifdef QM_FINGERPRINT_AVX2
-__attribute__((target("avx2"))) void MixBlocksAvx2(uint32_t* lanes, const unsigned char* p, size_t blocks)
-{
-    __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
-    __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 8));
-    const __m256i odd = _mm256_set1_epi32(int(kLaneOdd));
-    for (size_t b = 0; b < blocks; ++b, p += kBlock)
-    {
-        __m256i a = _mm256_xor_si256(lo, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
-        __m256i c = _mm256_xor_si256(hi, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)));
-        a = _mm256_or_si256(_mm256_slli_epi32(a, 13), _mm256_srli_epi32(a, 19));
-        c = _mm256_or_si256(_mm256_slli_epi32(c, 13), _mm256_srli_epi32(c, 19));
-        lo = _mm256_mullo_epi32(a, odd);
-        hi = _mm256_mullo_epi32(c, odd);
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), lo);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes + 8), hi);
-}
-#endif
-
-// A fingerprint of a whole frame, taken on every read: sixteen independent lanes keep the multiplier
-// busy (eight at a time with AVX2), so it runs at about the speed of memory; every lane and the bytes
-// past the last whole block go through a final mix in which each bit of the result depends on all.
-uint64_t Fingerprint(const unsigned char* p, size_t n)
-{
-    uint32_t lanes[kLanes];
-    StartLanes(lanes);
-    const size_t blocks = n / kBlock;
-#ifdef QM_FINGERPRINT_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    (avx2 ? MixBlocksAvx2 : MixBlocks)(lanes, p, blocks);
-#else
-    MixBlocks(lanes, p, blocks);
-#endif
-    uint64_t h = n * kOdd3;
-    for (size_t k = 0; k < kLanes; ++k)
-        h = RotateLeft(h ^ (lanes[k] * kOdd2), 27) * kOdd1;
-    for (size_t i = blocks * kBlock; i < n; ++i)
-        h = RotateLeft(h ^ (p[i] * kOdd3), 11) * kOdd1;
-    h ^= h >> 33;
-    h *= kOdd2;
-    h ^= h >> 29;
-    h *= kOdd3;
-    return h ^ (h >> 32);
-}
-} // namespace
-
 size_t CDicomFile::ImageSum(MCImage* image)
 {
     if (!image || !image->GetImage()) return 0;
     const size_t pixels = (size_t)image->GetLineWidth() * image->GetHeight();
-    size_t sum = size_t(Fingerprint(image->GetImageBits(), pixels));
+    return ImageSum(image, FrameFingerprint::Of(image->GetImageBits(), pixels));
+}
+
+size_t CDicomFile::ImageSum(MCImage* image, uint64_t bitsFingerprint)
+{
+    if (!image || !image->GetImage()) return 0;
+    size_t sum = size_t(bitsFingerprint);
     if (image->GetImageBitCount() <= 8 && image->GetImagePalette())
-        sum ^= size_t(Fingerprint(reinterpret_cast<const unsigned char*>(image->GetImagePalette()),
-                                  image->GetPaletteSize())) *
+        sum ^= size_t(FrameFingerprint::Of(reinterpret_cast<const unsigned char*>(image->GetImagePalette()),
+                                           image->GetPaletteSize())) *
                31;
     sum ^= ((size_t)image->GetWidth() << 40) ^ ((size_t)image->GetHeight() << 16) ^ image->GetImageBitCount();
     return sum ? sum : 1;
