@@ -101,6 +101,24 @@ MCImage* MCImage::CreateUnfilled16BitImage(unsigned int nWidth, unsigned int nHe
     return image;
 }
 
+MCImage* MCImage::CreateUnfilled8BitImage(unsigned int nWidth, unsigned int nHeight)
+{
+    const uint64_t data = uint64_t(nWidth) * nHeight;
+    unsigned char* lp = AllocImage(kHeaderSize + kGrayPaletteBytes + data, false);
+    if (!lp) return nullptr;
+    std::memset(lp, 0, kHeaderSize + kGrayPaletteBytes);
+    _MIMAGEHEADER* h = Hdr(lp);
+    h->nWidth = nWidth;
+    h->nHeight = nHeight;
+    h->nBitCount = 8;
+    h->nDataSize = uint32_t(data);
+    WriteGrayRamp(GetImagePalette(lp));
+    h->nPaletteSize = kGrayPaletteBytes;
+    auto* image = new MCImage();
+    image->Adopt(lp);
+    return image;
+}
+
 MCImage::MCImage(unsigned int* lpValues, unsigned int nWidth, unsigned int nHeight, bool bSigned,
                  int nMinValue, int nMaxValue, int nWindowCenter, unsigned int nWindowWidth)
 {

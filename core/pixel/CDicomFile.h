@@ -488,19 +488,26 @@ class CDicomFile : public CDicomHeader
     unsigned char* DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
                                const FrameLayout& frame, unsigned int& size, int* j2kFormat = nullptr);
     // The same into a buffer of the caller's (outputSize bytes, at least a frame); false when it failed.
+    // rowsDone, when given, hears of the frame's rows as they land in the output (first row, count):
+    // band by band, while they are still in the cache, where the decoder writes them there itself, else
+    // all at once when the frame is done.
     bool DecodeFrameInto(Codec codec, const CDicomTag* element, size_t first, size_t count,
                          const FrameLayout& frame, unsigned char* output, size_t outputSize,
-                         int* j2kFormat = nullptr);
+                         int* j2kFormat = nullptr,
+                         const std::function<void(size_t, size_t)>* rowsDone = nullptr);
     // Whether the codec's decoder writes every byte of a frame it reports decoded, so that it may fill a
     // buffer nobody cleared.
     static bool DecodesWholeFrames(Codec codec);
     // Every frame straight into targets[i] (targetBytes each, uncleared), decoded() called on the decoding
     // thread for each frame that decoded; the element's list of decoded frames is emptied. False when a
-    // frame failed, and for a codec that does not decode whole frames (then nothing is decoded).
+    // frame failed, and for a codec that does not decode whole frames (then nothing is decoded). rowsDone
+    // (frame, first row, count), when given, hears of each frame's rows as DecodeFrameInto tells them.
     bool DecompressInto(Codec codec, const std::vector<unsigned char*>& targets, size_t targetBytes,
-                        const std::function<void(size_t)>& decoded);
+                        const std::function<void(size_t)>& decoded,
+                        const std::function<void(size_t, size_t, size_t)>* rowsDone = nullptr);
     bool DecodeFragments(Codec codec, const unsigned char* data, size_t length, const FrameLayout& frame,
-                         unsigned char* output, size_t outputSize, int* j2kFormat = nullptr);
+                         unsigned char* output, size_t outputSize, int* j2kFormat = nullptr,
+                         const std::function<void(size_t, size_t)>* rowsDone = nullptr); // told by JPEG alone
     // After frame creation: native pixel data is dropped (the images hold it); encapsulated data is kept
     // without its decoded frames, so that unchanged frames are written with their original fragments.
     void ReleaseRebuildablePixelData();
@@ -508,6 +515,8 @@ class CDicomFile : public CDicomHeader
     bool ImagesGiveStoredSamples();
     // Fingerprints of the images made from encapsulated pixel data, to tell whether they changed since.
     static size_t ImageSum(MCImage* image);
+    // The same from the FrameFingerprint of the image's bits, taken as they were decoded.
+    static size_t ImageSum(MCImage* image, uint64_t bitsFingerprint);
     // A fingerprint of what the stored samples mean: their layout and colour model.
     size_t PixelModuleSum();
     void RecordImageSum(unsigned int frame);

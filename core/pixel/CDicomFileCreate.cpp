@@ -2,6 +2,7 @@
 #include "CDicomFile.h"
 
 #include "CDicomTag7FE0.h"
+#include "FrameFingerprint.h"
 #include "MCImage.h"
 #include "PixelShape.h"
 
@@ -59,10 +60,13 @@ unsigned char* Interleave3(const unsigned char* data, uint64_t available, uint64
 // The smallest and largest of 16-bit samples, leaving out every sample equal to skip when skipping.
 // Signed samples are biased into unsigned order so that one loop serves both; a left-out sample counts
 // as the top for the smallest and as zero for the largest through a mask, so the loop has no branch and
-// the compiler turns it into vector code. With copyTo given, the samples are copied there on the way,
-// which saves reading them a second time. False when no sample counted.
-bool SampleRange(const uint16_t* data, uint16_t* copyTo, size_t count, bool isSigned, bool skipping, int skip,
-                 int& min, int& max)
+// the compiler turns it into vector code (with AVX2's unsigned minimum and maximum where the processor
+// has them, twice as wide and without the compare-and-mask steps SSE2 needs). With copyTo given, the
+// samples are copied there on the way, which saves reading them a second time. False when no sample
+// counted.
+__attribute__((target_clones("avx2", "default"))) bool SampleRange(const uint16_t* data, uint16_t* copyTo,
+                                                                   size_t count, bool isSigned, bool skipping,
+                                                                   int skip, int& min, int& max)
 {
     const uint16_t bias = isSigned ? 0x8000 : 0, skipU = uint16_t(uint16_t(skip) ^ bias),
                    enable = skipping ? 0xFFFF : 0;
@@ -925,42 +929,65 @@ void CDicomFile::CreateImagesUncompressed(unsigned int width, unsigned int heigh
 
 bool CDicomFile::CreateImagesDecodedInPlace(Codec codec, unsigned int width, unsigned int height, char depth)
 {
-    // Grey 16-bit words as Create16BitFrame takes them whole: each frame decodes straight into its
-    // image, and its range is measured while the samples are still in the cache, so no frame is decoded
-    // into a buffer of its own and copied over.
+    // Grey frames whose decoded samples are the image's as they stand (16-bit words as Create16BitFrame
+    // takes them whole, 8-bit grey as CharSamples copies it): each frame decodes straight into its
+    // image, and its range and fingerprint are taken band by band as the decoder hands the rows over,
+    // while they are still in the cache, so no frame is decoded into a buffer of its own and copied over,
+    // nor read again after.
     const uint64_t n = PixelCount();
-    if (depth != 16 || m_nBitsAllocated != 16 || m_nBitsStored == 8 || IsPaletteColor() || n == 0 ||
-        (uint64_t)width * height != n || 2 * n > UINT32_MAX || DecodedFrameLayout().FrameBytes() != 2 * n ||
-        !DecodesWholeFrames(codec))
+    const FrameLayout layout = DecodedFrameLayout();
+    if (n == 0 || (uint64_t)width * height != n || !DecodesWholeFrames(codec) || IsPaletteColor())
         return false;
+    const bool grey16 = depth == 16 && m_nBitsAllocated == 16 && m_nBitsStored != 8 && 2 * n <= UINT32_MAX &&
+                        layout.FrameBytes() == 2 * n;
+    const bool grey8 = depth == 8 && m_nBitsAllocated == 8 && (IsMonochrome1() || IsMonochrome2()) &&
+                       n <= UINT32_MAX && layout.samplesPerPixel == 1 && layout.FrameBytes() == n;
+    if (!grey16 && !grey8) return false;
+    const size_t frameBytes = size_t(grey16 ? 2 * n : n);
     const size_t count = std::min<size_t>(IsPreview() ? 1 : (size_t)std::max(m_nFrames, 0), m_vImages.size());
     std::vector<std::unique_ptr<MCImage>> images(count);
     std::vector<unsigned char*> targets(count);
     for (size_t i = 0; i < count; ++i)
     {
-        images[i].reset(MCImage::CreateUnfilled16BitImage(width, height, false));
+        images[i].reset(grey16 ? MCImage::CreateUnfilled16BitImage(width, height, false)
+                               : MCImage::CreateUnfilled8BitImage(width, height));
         if (!images[i] || !images[i]->GetImage()) return false;
         targets[i] = images[i]->GetImageBits();
     }
-    // The range as CopyWithMinMaxValues measures it.
-    const bool isSigned = m_nPixelRepresentation > 0;
+    // The range as CopyWithMinMaxValues measures it; 8-bit grey always spans 0..255.
+    const bool isSigned = grey16 && m_nPixelRepresentation > 0;
     int padding = 0;
-    const bool hasPadding = GetPaddingValue(padding);
-    struct Range
+    const bool hasPadding = grey16 && GetPaddingValue(padding);
+    struct Frame
     {
         int min = 268435455, max = -268435455;
+        FrameFingerprint print;
+        size_t sum = 0;
         bool decoded = false;
     };
-    std::vector<Range> ranges(count);
-    const bool all = DecompressInto(codec, targets, size_t(2 * n),
-                                    [&](size_t i)
-                                    {
-                                        Range& r = ranges[i];
-                                        r.decoded = true;
-                                        SampleRange(reinterpret_cast<const uint16_t*>(targets[i]), nullptr,
-                                                    size_t(n), isSigned, hasPadding || !isSigned,
-                                                    hasPadding ? padding : 65535, r.min, r.max);
-                                    });
+    std::vector<Frame> done(count);
+    const size_t rowBytes = frameBytes / height;
+    const std::function<void(size_t, size_t, size_t)> rows = [&](size_t i, size_t first, size_t n)
+    {
+        Frame& r = done[i];
+        const unsigned char* band = targets[i] + first * rowBytes;
+        int lo, hi;
+        if (grey16 && SampleRange(reinterpret_cast<const uint16_t*>(band), nullptr, n * width, isSigned,
+                                  hasPadding || !isSigned, hasPadding ? padding : 65535, lo, hi))
+        {
+            r.min = std::min(r.min, lo);
+            r.max = std::max(r.max, hi);
+        }
+        r.print.Add(band, n * rowBytes);
+    };
+    const bool all = DecompressInto(
+        codec, targets, frameBytes,
+        [&](size_t i)
+        {
+            done[i].decoded = true;
+            done[i].sum = ImageSum(images[i].get(), done[i].print.Finish());
+        },
+        &rows);
     if (!all) m_bFrameDecodeFailed = true;
     RunAsOneTask(
         [&]
@@ -968,13 +995,34 @@ bool CDicomFile::CreateImagesDecodedInPlace(Codec codec, unsigned int width, uns
             for (size_t i = 0; i < count; ++i)
             {
                 // A frame that failed gets no image and the read reports the failure.
-                if (!ranges[i].decoded) continue;
-                m_nMinValue = ranges[i].min;
-                m_nMaxValue = ranges[i].max;
-                Finish16BitFrame((unsigned int)i, std::move(images[i]), ranges[i].min, ranges[i].max,
-                                 isSigned);
+                if (!done[i].decoded) continue;
+                if (grey16)
+                {
+                    m_nMinValue = done[i].min;
+                    m_nMaxValue = done[i].max;
+                    Finish16BitFrame((unsigned int)i, std::move(images[i]), done[i].min, done[i].max,
+                                     isSigned);
+                    continue;
+                }
+                int max, min;
+                bool samplesSigned;
+                CalculateMinMaxValues(targets[i], (unsigned int)n, max, min, samplesSigned);
+                const Window w = WindowAfterSetUp(*this, (unsigned int)i, max, min);
+                MCImage* image = images[i].release();
+                image->SetSigned(samplesSigned);
+                image->SetMinValue(min);
+                image->SetMaxValue(max);
+                image->SetWindow(w.center, (unsigned int)w.width);
+                image->SetMono1(IsMonochrome1());
+                if (m_bFreeImages) delete m_vImages[i];
+                m_vImages[i] = image;
             }
         });
+    // The fingerprints of the images as decoded; CreateImages takes the others itself.
+    m_nPixelModuleSum = PixelModuleSum();
+    m_vImageSums.assign(m_vImages.size(), 0);
+    for (size_t i = 0; i < count; ++i)
+        if (done[i].decoded) m_vImageSums[i] = done[i].sum;
     return true;
 }
 
@@ -1238,8 +1286,18 @@ bool CDicomFile::CreateImages()
         NoteMissingFrames(0, IsPreview() ? 1 : m_vImages.size());
     }
     // Fingerprints of the images as decoded: whatever changes one from now on, its stored frame no
-    // longer stands for it.
-    if (m_nFrames != 0 && GetTag(0x7FE0, 0x0010)) RecordImageSums();
+    // longer stands for it. Frames decoded straight into their images had theirs taken on the way,
+    // unless a change of shape has replaced those images since.
+    if (m_nFrames != 0 && GetTag(0x7FE0, 0x0010))
+    {
+        const bool reshaped = !IsMPEG() && ((m_dAspectRatio != 1 && m_dAspectRatio != 0) ||
+                                            (m_dSpacingRatio != 1 && m_dSpacingRatio != 0));
+        if (reshaped || m_vImageSums.empty() || m_vImageSums.size() != m_vImages.size())
+            RecordImageSums();
+        else
+            for (size_t i = 0; i < m_vImages.size(); ++i)
+                if (!m_vImageSums[i]) m_vImageSums[i] = ImageSum(m_vImages[i]);
+    }
     if (m_bCreateImages)
     {
         const int count = IsPreview() ? std::min(m_nFrames, 1) : m_nFrames;

@@ -163,7 +163,7 @@ void ToPlanes(unsigned char* data, size_t pixels, size_t samples, size_t bytes)
 
 // JPEG through the build that suits the stream: the header's bits stored may not be what was coded.
 bool DecodeJpeg(const unsigned char* data, size_t length, const FrameLayout& frame, int headerPrecision,
-                bool rgb, unsigned char* output, size_t outputSize)
+                bool rgb, unsigned char* output, size_t outputSize, const JpegRowsDone* rowsDone)
 {
     int precision = headerPrecision;
     bool lossless = false;
@@ -182,7 +182,9 @@ bool DecodeJpeg(const unsigned char* data, size_t length, const FrameLayout& fra
         target = staging.data();
     }
     FrameLayout decoded;
-    if (!JPEG_Decompress(data, length, precision, target, direct ? outputSize : needed, &decoded, rgb))
+    // Rows decoded into a staging buffer are not the output's yet.
+    if (!JPEG_Decompress(data, length, precision, target, direct ? outputSize : needed, &decoded, rgb,
+                         direct ? rowsDone : nullptr))
         return false;
     // A stream of another size or sample count than the header describes is not this frame.
     if (decoded.rows != frame.rows || decoded.columns != frame.columns ||
@@ -202,6 +204,7 @@ bool DecodeJpeg(const unsigned char* data, size_t length, const FrameLayout& fra
         memcpy(output, staging.data(), needed);
     if (frame.planarConfiguration == 1 && frame.samplesPerPixel > 1)
         ToPlanes(output, pixels, frame.samplesPerPixel, frame.BytesPerSample());
+    if (rowsDone) (*rowsDone)(0, frame.rows);
     return true;
 }
 } // namespace
@@ -225,7 +228,7 @@ FrameLayout CDicomFile::DecodedFrameLayout() const
 
 bool CDicomFile::DecodeFragments(Codec codec, const unsigned char* data, size_t length,
                                  const FrameLayout& frame, unsigned char* output, size_t outputSize,
-                                 int* j2kFormat)
+                                 int* j2kFormat, const std::function<void(size_t, size_t)>* rowsDone)
 {
     switch (codec)
     {
@@ -233,7 +236,7 @@ bool CDicomFile::DecodeFragments(Codec codec, const unsigned char* data, size_t 
     {
         int precision = m_nBitsStored == 10 ? m_nBitsAllocated : m_nBitsStored;
         if (PixelCompression().CompareNoCase("JPEG Lossless") == 0 && precision >= 9) precision = 16;
-        return DecodeJpeg(data, length, frame, precision, IsRGBColor(), output, outputSize);
+        return DecodeJpeg(data, length, frame, precision, IsRGBColor(), output, outputSize, rowsDone);
     }
     case Codec::JPEG_LS:
         return JpegLsDecode(data, length, frame, output, outputSize);
@@ -263,7 +266,7 @@ bool CDicomFile::DecodeFragments(Codec codec, const unsigned char* data, size_t 
 
 bool CDicomFile::DecodeFrameInto(Codec codec, const CDicomTag* element, size_t first, size_t count,
                                  const FrameLayout& frame, unsigned char* output, size_t outputSize,
-                                 int* j2kFormat)
+                                 int* j2kFormat, const std::function<void(size_t, size_t)>* rowsDone)
 {
     if (!element || count == 0 || !output || frame.FrameBytes() == 0 || outputSize < frame.FrameBytes())
         return false;
@@ -281,7 +284,11 @@ bool CDicomFile::DecodeFrameInto(Codec codec, const CDicomTag* element, size_t f
         stream = {joined.data(), joined.size()};
     }
     if (!stream.data || stream.size == 0) return false;
-    return DecodeFragments(codec, stream.data, stream.size, frame, output, outputSize, j2kFormat);
+    if (!DecodeFragments(codec, stream.data, stream.size, frame, output, outputSize, j2kFormat, rowsDone))
+        return false;
+    // The JPEG decoder tells its rows itself; the others give the frame whole.
+    if (rowsDone && codec != Codec::JPEG) (*rowsDone)(0, frame.rows);
+    return true;
 }
 
 unsigned char* CDicomFile::DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
@@ -348,7 +355,8 @@ bool CDicomFile::DecodesWholeFrames(Codec codec)
 }
 
 bool CDicomFile::DecompressInto(Codec codec, const std::vector<unsigned char*>& targets, size_t targetBytes,
-                                const std::function<void(size_t)>& decoded)
+                                const std::function<void(size_t)>& decoded,
+                                const std::function<void(size_t, size_t, size_t)>* rowsDone)
 {
     if (!DecodesWholeFrames(codec)) return false;
     auto* element = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
@@ -363,8 +371,11 @@ bool CDicomFile::DecompressInto(Codec codec, const std::vector<unsigned char*>& 
     tbb::parallel_for(size_t(0), count,
                       [&](size_t i)
                       {
+                          const std::function<void(size_t, size_t)> rows = [&](size_t first, size_t n)
+                          { (*rowsDone)(i, first, n); };
                           ok[i] = targets[i] && DecodeFrameInto(codec, element, map[i].first, map[i].count,
-                                                                frame, targets[i], targetBytes);
+                                                                frame, targets[i], targetBytes, nullptr,
+                                                                rowsDone ? &rows : nullptr);
                           if (ok[i]) decoded(i);
                       });
     // Frames decoded before into the element's list are stale beside the ones just made.

@@ -2,6 +2,7 @@
 #include "CDicomFile.h"
 
 #include "CDicomTag7FE0.h"
+#include "FrameFingerprint.h"
 #include "LargeBlockCache.h"
 #include "MCImage.h"
 
@@ -504,11 +505,16 @@ size_t CDicomFile::ImageSum(MCImage* image)
 {
     if (!image || !image->GetImage()) return 0;
     const size_t pixels = (size_t)image->GetLineWidth() * image->GetHeight();
-    size_t sum = std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(image->GetImageBits()), pixels));
+    return ImageSum(image, FrameFingerprint::Of(image->GetImageBits(), pixels));
+}
+
+size_t CDicomFile::ImageSum(MCImage* image, uint64_t bitsFingerprint)
+{
+    if (!image || !image->GetImage()) return 0;
+    size_t sum = size_t(bitsFingerprint);
     if (image->GetImageBitCount() <= 8 && image->GetImagePalette())
-        sum ^= std::hash<std::string_view>{}(std::string_view(
-                   reinterpret_cast<const char*>(image->GetImagePalette()), image->GetPaletteSize())) *
+        sum ^= size_t(FrameFingerprint::Of(reinterpret_cast<const unsigned char*>(image->GetImagePalette()),
+                                           image->GetPaletteSize())) *
                31;
     sum ^= ((size_t)image->GetWidth() << 40) ^ ((size_t)image->GetHeight() << 16) ^ image->GetImageBitCount();
     return sum ? sum : 1;

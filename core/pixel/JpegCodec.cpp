@@ -67,11 +67,11 @@ bool TurboDecodes(const unsigned char* data, size_t length)
 } // namespace
 
 bool JPEG8_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
-                      FrameLayout* decoded, bool rgbUnlessMarked)
+                      FrameLayout* decoded, bool rgbUnlessMarked, const JpegRowsDone* rowsDone)
 {
     if (data && TurboDecodes(data, length))
-        return JPEG8Turbo_Decompress(data, length, output, outputSize, decoded, rgbUnlessMarked);
-    return JPEG8Ijg_Decompress(data, length, output, outputSize, decoded, rgbUnlessMarked);
+        return JPEG8Turbo_Decompress(data, length, output, outputSize, decoded, rgbUnlessMarked, rowsDone);
+    return JPEG8Ijg_Decompress(data, length, output, outputSize, decoded, rgbUnlessMarked, rowsDone);
 }
 
 bool JPEG8_Compress(const unsigned char* pixels, size_t pixelsSize, unsigned width, unsigned height,
@@ -84,16 +84,17 @@ bool JPEG8_Compress(const unsigned char* pixels, size_t pixelsSize, unsigned wid
 }
 
 bool JPEG_Decompress(const unsigned char* data, size_t length, int precision, unsigned char* output,
-                     size_t outputSize, FrameLayout* decoded, bool rgbUnlessMarked)
+                     size_t outputSize, FrameLayout* decoded, bool rgbUnlessMarked,
+                     const JpegRowsDone* rowsDone)
 {
     switch (BuildFor(precision))
     {
     case Build::Bits8:
-        return JPEG8_Decompress(data, length, output, outputSize, decoded, rgbUnlessMarked);
+        return JPEG8_Decompress(data, length, output, outputSize, decoded, rgbUnlessMarked, rowsDone);
     case Build::Bits12:
-        return JPEG12_Decompress(data, length, output, outputSize, decoded, rgbUnlessMarked);
+        return JPEG12_Decompress(data, length, output, outputSize, decoded, rgbUnlessMarked, rowsDone);
     case Build::Bits16:
-        return JPEG16_Decompress(data, length, output, outputSize, decoded, rgbUnlessMarked);
+        return JPEG16_Decompress(data, length, output, outputSize, decoded, rgbUnlessMarked, rowsDone);
     default:
         return false;
     }

@@ -5,6 +5,11 @@
 #include "FrameLayout.h"
 
 #include <cstddef>
+#include <functional>
+
+// Told of rows [first, first + count) as soon as the decoder has written them into the output, while
+// they are still in the cache.
+using JpegRowsDone = std::function<void(size_t first, size_t count)>;
 
 // Decodes a whole JPEG stream into `output`. The build is chosen by the precision
 // (8, 24, 32: 8-bit; 12: 12-bit; 14, 16: 16-bit; anything else fails). Samples of
@@ -14,21 +19,28 @@
 // smaller than the image; `decoded`, when given, receives what the stream holds
 // (bitsStored is the stream's precision). rgbUnlessMarked: three-component lossy
 // data without a JFIF or Adobe marker is taken as RGB rather than YCbCr (the data
-// set says RGB; the stream does not say otherwise).
+// set says RGB; the stream does not say otherwise). rowsDone, when given, hears of
+// every band of rows once it is in the output, in order.
 bool JPEG_Decompress(const unsigned char* data, size_t length, int precision, unsigned char* output,
-                     size_t outputSize, FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
+                     size_t outputSize, FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false,
+                     const JpegRowsDone* rowsDone = nullptr);
 // The 8-bit entry sends baseline, extended and progressive Huffman streams to
 // libjpeg-turbo and everything else (lossless above all) to the IJG 8-bit build.
 bool JPEG8_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
-                      FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
+                      FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false,
+                      const JpegRowsDone* rowsDone = nullptr);
 bool JPEG8Turbo_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
-                           FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
+                           FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false,
+                           const JpegRowsDone* rowsDone = nullptr);
 bool JPEG8Ijg_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
-                         FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
+                         FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false,
+                         const JpegRowsDone* rowsDone = nullptr);
 bool JPEG12_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
-                       FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
+                       FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false,
+                       const JpegRowsDone* rowsDone = nullptr);
 bool JPEG16_Decompress(const unsigned char* data, size_t length, unsigned char* output, size_t outputSize,
-                       FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false);
+                       FrameLayout* decoded = nullptr, bool rgbUnlessMarked = false,
+                       const JpegRowsDone* rowsDone = nullptr);
 
 // Encodes width x height pixels (rows top to bottom, no padding; `pixelsSize`
 // bytes available). bitsPerPixel picks the build as for decoding: 8 (grey) and

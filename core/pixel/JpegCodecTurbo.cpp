@@ -11,6 +11,7 @@ extern "C"
 }
 
 #define QM_JPEG_BITS 8
+#define QM_JPEG_TURBO
 #define QM_JPEG_DECOMPRESS JPEG8Turbo_Decompress
 #define QM_JPEG_COMPRESS JPEG8Turbo_Compress
 #define QM_JPEG_CB(name) name##Turbo

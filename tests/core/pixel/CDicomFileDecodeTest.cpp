@@ -124,6 +124,17 @@ TEST_F(CodecCases, EveryFrameMatchesTheReferenceDecoder)
                 const double peak = sample == 2 ? 4095 : 255;
                 EXPECT_GE(codectest::Psnr(AsBytes(Bits(image)), AsBytes(want), sample, peak), 40.0)
                     << "frame " << f;
+                // 8-bit samples come from another decoder than DCMTK's; their IDCTs differ by
+                // rounding alone.
+                if (sample == 1)
+                {
+                    const std::string got = Bits(image);
+                    int worst = 0;
+                    for (size_t k = 0; k < got.size(); ++k)
+                        worst = std::max(worst,
+                                         std::abs(int((unsigned char)got[k]) - int((unsigned char)want[k])));
+                    EXPECT_LE(worst, 1) << "frame " << f;
+                }
             }
         }
         // The single-frame route gives the same frames as the whole-file route.
@@ -135,17 +146,18 @@ TEST_F(CodecCases, EveryFrameMatchesTheReferenceDecoder)
     }
 }
 
-// Grey 16-bit frames read as a whole file decode straight into their images; one frame read on its own
-// goes through a buffer of its own. Both give the same samples, value range and window, and a range
-// that leaves out the padding value: the padded cases' range is that of DCMTK's samples without it.
+// Grey 8- and 16-bit frames read as a whole file decode straight into their images; one frame read on
+// its own goes through a buffer of its own. Both give the same samples, value range, window, palette and
+// polarity, and a range that leaves out the padding value: the padded cases' range is that of DCMTK's
+// samples without it.
 TEST_F(CodecCases, WholeFileAndSingleFrameReadsMeasureFramesAlike)
 {
-    size_t grey16 = 0;
+    size_t grey16 = 0, grey8 = 0;
     for (const Case& c : s_cases)
     {
-        if (c.bpp != 2 || !HasImageForm(c)) continue;
+        if ((c.bpp != 2 && c.bpp != 1) || !HasImageForm(c)) continue;
         SCOPED_TRACE(c.name);
-        ++grey16;
+        ++(c.bpp == 2 ? grey16 : grey8);
         CDicomFile whole, lazy;
         ASSERT_TRUE(whole.ReadFile(CStringA(c.path.c_str()), true));
         ASSERT_TRUE(lazy.ReadFile(CStringA(c.path.c_str()), false));
@@ -165,6 +177,12 @@ TEST_F(CodecCases, WholeFileAndSingleFrameReadsMeasureFramesAlike)
             EXPECT_EQ(a->IsSigned(), b->IsSigned());
             EXPECT_EQ(a->GetWindowCenter(), b->GetWindowCenter());
             EXPECT_EQ(a->GetWindowWidth(), b->GetWindowWidth());
+            EXPECT_EQ(a->IsMono1(), b->IsMono1());
+            ASSERT_EQ(a->GetPaletteSize(), b->GetPaletteSize());
+            if (a->GetPaletteSize())
+            {
+                EXPECT_EQ(memcmp(a->GetImagePalette(), b->GetImagePalette(), a->GetPaletteSize()), 0);
+            }
             if (!padded) continue;
             int lo = INT32_MAX, hi = INT32_MIN;
             for (size_t k = f * frameBytes; k < (f + 1) * frameBytes; k += 2)
@@ -181,6 +199,76 @@ TEST_F(CodecCases, WholeFileAndSingleFrameReadsMeasureFramesAlike)
         }
     }
     EXPECT_GE(grey16, 9u);
+    EXPECT_GE(grey8, 5u);
+}
+
+// Grey frames decoded straight into their images are fingerprinted on the way. Written unchanged, a file
+// keeps every stored fragment (pydicom compares them with the input's); after the last sample of frame 1
+// is changed in its image, that frame alone is coded again, and for the lossless syntaxes DCMTK's decoder
+// gives back the edited image exactly.
+TEST_F(CodecCases, FramesDecodedInPlaceKeepTheirCodeUntilEdited)
+{
+    const char* script = "import sys,subprocess,pydicom\n"
+                         "from pydicom.encaps import generate_pixel_data_frame as frames\n"
+                         "src,out,tool,plain=sys.argv[1:5]\n"
+                         "a=pydicom.dcmread(src);b=pydicom.dcmread(out)\n"
+                         "n=int(getattr(a,'NumberOfFrames',1))\n"
+                         "fa=list(frames(a.PixelData,n));fb=list(frames(b.PixelData,n))\n"
+                         "same=b.file_meta.TransferSyntaxUID==a.file_meta.TransferSyntaxUID\n"
+                         "print(' '.join('same' if same and x==y else 'new' for x,y in zip(fa,fb)))\n"
+                         "if tool!='-':\n"
+                         "  subprocess.run([tool,out,plain],check=True,capture_output=True)\n"
+                         "  sys.stdout.buffer.write(pydicom.dcmread(plain).pixel_array[1].astype('<'+"
+                         "pydicom.dcmread(plain).pixel_array.dtype.str[1:]).tobytes())\n";
+    struct Edit
+    {
+        const char* name;
+        const char* decoder; // DCMTK's decoder for an exact check of the edited frame, or "-"
+    };
+    const Edit cases[] = {{"dcmtk_baseline_grey8", "-"},
+                          {"dcmtk_sv1_grey8", "dcmdjpeg"},
+                          {"dcmtk_jls_grey8", "dcmdjpls"},
+                          {"dcmtk_rle_grey8", "dcmdrle"},
+                          {"dcmtk_sv1_grey16", "dcmdjpeg"},
+                          {"dcmtk_sv1_signed16_padded", "dcmdjpeg"},
+                          // A frame of no whole number of the fingerprint's blocks: the edit is in its tail.
+                          {"dcmtk_sv1_grey8_45x51", "dcmdjpeg"}};
+    for (const Edit& e : cases)
+    {
+        SCOPED_TRACE(e.name);
+        const Case& c = Get(e.name);
+        ASSERT_GE(c.frames, 2);
+        std::string kept, oneNew;
+        for (int f = 0; f < c.frames; ++f)
+        {
+            kept += f ? " same" : "same";
+            oneNew += std::string(f ? " " : "") + (f == 1 ? "new" : "same");
+        }
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
+        const std::string unchanged = s_dir->File(std::string(e.name) + "-unchanged.dcm");
+        ASSERT_TRUE(file.WriteFile(CStringA(unchanged.c_str())));
+        CommandResult r = testsupport::Run({kPython, "-c", script, c.path, unchanged, "-", "-"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, kept + "\n");
+
+        MCImage* image = file.GetImage(1);
+        ASSERT_NE(image, nullptr);
+        // The frame's last byte: a fingerprint that stops short of the end would miss it.
+        image->GetImageBits()[Bits(image).size() - 1] ^= 0x01;
+        const std::string edited = s_dir->File(std::string(e.name) + "-edited.dcm");
+        ASSERT_TRUE(file.WriteFile(CStringA(edited.c_str())));
+        r = testsupport::Run({kPython, "-c", script, c.path, edited, e.decoder,
+                              s_dir->File(std::string(e.name) + "-edited-plain.dcm")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const size_t line = r.out.find('\n');
+        ASSERT_NE(line, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.substr(0, line), oneNew);
+        if (std::string(e.decoder) != "-")
+        {
+            EXPECT_TRUE(r.out.substr(line + 1) == Bits(image));
+        }
+    }
 }
 
 TEST_F(CodecCases, JpegTwoThousandCodecChoiceIsRecorded)

@@ -43,6 +43,9 @@ const ToolCase kToolCases[] = {
     // is low, but a missing or wrong colour transform would be far lower.
     {"rgb8-baseline", Layout(32, 48, 3, 8), {"+eb"}, false, 20},
     {"grey12-extended", Layout(40, 36, 1, 16, 12), {"+ee"}, false, 40},
+    // Widths of whole 8-sample blocks are read raw; 45 rows end inside the last block row.
+    {"grey8-baseline-blocks", Layout(45, 48, 1, 8), {"+eb"}, false, 35},
+    {"grey12-extended-blocks", Layout(45, 48, 1, 16, 12), {"+ee"}, false, 40},
     // Progressive 8-bit streams go to the same decoder as baseline ones.
     {"grey8-progressive", Layout(37, 45, 1, 8), {"+ep"}, false, 35},
     {"rgb8-progressive", Layout(29, 43, 3, 8), {"+ep"}, false, 20},
@@ -162,6 +165,41 @@ TEST(JpegCodec, DecodesIntoTheImageAloneAtAnyAlignment)
             EXPECT_EQ(images[0], pixels);
         }
     }
+}
+
+// A caller told of rows as they are decoded reads them at once: every band, in order and each row once,
+// already holds the rows the finished output has, on every build, read raw or through the library's rows,
+// into aligned and unaligned buffers.
+TEST(JpegCodec, TellsEachBandOfRowsOnceItIsInTheOutput)
+{
+    Peer peer;
+    for (const ToolCase& c : kToolCases)
+        for (size_t offset : {size_t(0), size_t(1)})
+        {
+            SCOPED_TRACE(std::string(c.name) + " at offset " + std::to_string(offset));
+            const Bytes pixels = MakeFrame(c.layout);
+            std::vector<std::string> tool = {"dcmcjpeg"};
+            tool.insert(tool.end(), c.dcmcjpeg.begin(), c.dcmcjpeg.end());
+            const auto frames = peer.Compress(c.name, c.layout, pixels, tool);
+            ASSERT_EQ(frames.size(), 1u);
+            Bytes buffer(offset + pixels.size());
+            unsigned char* out = buffer.data() + offset;
+            const size_t rowBytes = pixels.size() / c.layout.rows;
+            size_t next = 0;
+            Bytes seen;
+            const JpegRowsDone rows = [&](size_t first, size_t count)
+            {
+                EXPECT_EQ(first, next);
+                EXPECT_GT(count, 0u);
+                next = first + count;
+                seen.insert(seen.end(), out + first * rowBytes, out + next * rowBytes);
+            };
+            ASSERT_TRUE(JPEG_Decompress(frames[0].data(), frames[0].size(),
+                                        PrecisionFor(c.layout, c.lossless), out, pixels.size(), nullptr,
+                                        false, &rows));
+            EXPECT_EQ(next, size_t(c.layout.rows));
+            EXPECT_TRUE(seen == Bytes(out, out + pixels.size()));
+        }
 }
 
 TEST(JpegCodec, LosslessColourIsCodedWithoutTransformAndLossyAsYCbCr)

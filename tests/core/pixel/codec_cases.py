@@ -127,6 +127,13 @@ made = [
     ("dcmtk_rle_grey8", grey8, "MONOCHROME2", 8, 8, ["dcmcrle"]),
     ("dcmtk_rle_grey16", grey16, "MONOCHROME2", 16, 16, ["dcmcrle"]),
     ("dcmtk_rle_rgb", rgb8, "RGB", 8, 8, ["dcmcrle"]),
+    # Heights and widths that are no multiple of the 8-row blocks, and a lossless stream with a
+    # point transform: the last block row and the scaling of the samples.
+    ("dcmtk_baseline_grey8_45rows", smooth(2, 45, 48, 255), "MONOCHROME2", 8, 8, ["dcmcjpeg", "+eb"]),
+    ("dcmtk_baseline_grey8_45x51", smooth(2, 45, 51, 255), "MONOCHROME2", 8, 8, ["dcmcjpeg", "+eb"]),
+    ("dcmtk_sv1_grey8_45x51", smooth(2, 45, 51, 255), "MONOCHROME2", 8, 8, ["dcmcjpeg", "+e1"]),
+    ("dcmtk_sv7_pt2_grey12", grey12, "MONOCHROME2", 16, 12,
+     ["dcmcjpeg", "+el", "+sv", "7", "+pt", "2"]),
 ]
 for name, pixels, pi, ba, bs, tool in made:
     src, _ = native(name, pixels, pi, ba, bs)
