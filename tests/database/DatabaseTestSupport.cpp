@@ -172,14 +172,15 @@ void MakeDatasets(const std::vector<std::vector<std::string>>& specs)
     ASSERT_EQ(run.exitCode, 0) << run.err;
 }
 
-bool FileReceived(const std::string& path, CStringA& report, CDicomFile** header, const char* syntax)
+bool FileReceived(const std::string& path, CStringA& report, CDicomFile** header, const char* syntax,
+                  NSSQLServer* connection)
 {
     Received received;
     if (!ReadReceived(path, received)) return false;
     auto data = ToNetData(received);
     CDicomFile* copy = nullptr;
-    const bool ok =
-        WriteFileToDatabase(nullptr, data.get(), syntax ? syntax : received.syntax.c_str(), copy, report);
+    const bool ok = WriteFileToDatabase(nullptr, data.get(), syntax ? syntax : received.syntax.c_str(), copy,
+                                        report, nullptr, connection);
     if (header)
         *header = copy;
     else

@@ -11,6 +11,8 @@
 
 class MCNetData;
 
+class NSSQLServer;
+
 namespace dbtest
 {
 // A temporary folder with an empty study database ("study.db") and an image folder ("images/"),
@@ -64,9 +66,9 @@ namespace dbtest
 // make_dataset.py.
 void MakeDatasets(const std::vector<std::vector<std::string>>& specs);
 // Files the Part 10 file as a storage peer would send it; the report and the header copy (owned by the
-// caller, may be null) come back.
+// caller, may be null) come back. With a connection it is filed as one data set of an association.
 bool FileReceived(const std::string& path, CStringA& report, CDicomFile** header = nullptr,
-                  const char* syntax = nullptr);
+                  const char* syntax = nullptr, NSSQLServer* connection = nullptr);
 // Row counts of the four tables, "patients|studies|series|images".
 std::string Counts(const std::string& database);
 } // namespace dbtest

@@ -330,15 +330,8 @@ TEST(Filing, ASeriesDeletedBetweenTwoObjectsOfAnAssociationIsListedAgain)
     NSSQLServer connection;
     auto file = [&](const std::string& name)
     {
-        Received received;
-        if (!ReadReceived(dir.Path() + "/" + name, received)) return false;
-        auto data = ToNetData(received);
-        CDicomFile* header = nullptr;
         CStringA report;
-        const bool ok = WriteFileToDatabase(nullptr, data.get(), received.syntax.c_str(), header, report,
-                                            nullptr, &connection);
-        delete header;
-        return ok;
+        return FileReceived(dir.Path() + "/" + name, report, nullptr, nullptr, &connection);
     };
     ASSERT_TRUE(file("1.dcm"));
     Query(archive.Database(), "DELETE FROM IMAGE; DELETE FROM SERIES");
@@ -423,14 +416,9 @@ TEST(Filing, ASeriesFolderMadeAnewBetweenObjectsGetsTheNextObjects)
         NSSQLServer connection;
         auto file = [&](int i)
         {
-            Received received;
-            if (!ReadReceived(dir.Path() + "/" + std::to_string(i) + ".dcm", received)) return false;
-            auto data = ToNetData(received);
-            CDicomFile* header = nullptr;
             CStringA report;
-            const bool ok = WriteFileToDatabase(nullptr, data.get(), received.syntax.c_str(), header, report,
-                                                nullptr, &connection);
-            delete header;
+            const bool ok = FileReceived(dir.Path() + "/" + std::to_string(i) + ".dcm", report, nullptr,
+                                         nullptr, &connection);
             // As the provider does once it has answered.
             connection.PrepareNextFile();
             return ok;
