@@ -138,8 +138,21 @@ class NSSQLServer
         // Set when the look whether the series folder is still there found this very folder, so that
         // the filing need not look again before it takes the file.
         bool checked = false;
+        // The first `written` bytes of the data set of message `message`, written while it arrived,
+        // lie in the file from `dataStart` on, behind the room left for its meta group.
+        unsigned long long message = 0;
+        size_t written = 0, dataStart = 0;
     };
     SpareFile& GetSpareFile() { return m_spare; }
+    // Whether a data set of message `message` that has `size` bytes so far would have some of them
+    // written ahead (WriteAhead) now.
+    bool WriteAheadDue(unsigned long long message, size_t size) const;
+    // Writes the bytes of the data set of a C-STORE request that have arrived so far into the file
+    // made ahead, while the rest is still coming: the filing then has only the tail
+    // and the meta group to write. The meta group's room is reckoned from the request's SOP class
+    // and instance; the filing writes the file anew when the data set's own differ in length.
+    void WriteAhead(unsigned long long message, const std::vector<uint8_t>& dataSet, const CStringA& sopClass,
+                    const CStringA& sopInstance, const CStringA& transferSyntax, const CStringA& sourceAE);
 
     // ---- searches (NSSQLServerSearch.cpp) ----
     // Patients whose name and ID begin with the given texts (ignoring the case of ASCII letters), born

@@ -298,13 +298,14 @@ std::string Trimmed(const CStringA& text)
 // The preamble and meta group of a received object kept as it came: the syntax it arrived in, its SOP
 // class and instance, this system as the implementation and the sending AE as source. Only these few
 // elements, so they are laid out here rather than through a header of their own.
-void BuildMetaGroup(std::string& out, const CStringA& syntax, CDicomFile* received, const CStringA& sourceAE)
+void BuildMetaGroup(std::string& out, const CStringA& syntax, const CStringA& sopClass,
+                    const CStringA& sopInstance, const CStringA& sourceAE)
 {
     const MetaIdentity& own = OwnMetaIdentity();
     std::string group;
     AppendMetaElement(group, 0x0001, "OB", std::string("\0\1", 2));
-    AppendMetaElement(group, 0x0002, "UI", Trimmed(received->GetSOPClassUID()));
-    AppendMetaElement(group, 0x0003, "UI", Trimmed(received->GetSOPInstanceUID()));
+    AppendMetaElement(group, 0x0002, "UI", Trimmed(sopClass));
+    AppendMetaElement(group, 0x0003, "UI", Trimmed(sopInstance));
     AppendMetaElement(group, 0x0010, "UI", Trimmed(syntax));
     AppendMetaElement(group, 0x0012, "UI", own.classUID);
     AppendMetaElement(group, 0x0013, "SH", own.version);
@@ -320,19 +321,42 @@ void BuildMetaGroup(std::string& out, const CStringA& syntax, CDicomFile* receiv
     out += group;
 }
 
+// Writes the pieces at `offset` on, whatever the system takes of them at a time.
+bool WriteAllAt(int fd, iovec* parts, int count, off_t offset)
+{
+    int first = 0;
+    while (first < count)
+    {
+        const ssize_t n = ::pwritev(fd, parts + first, count - first, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        offset += n;
+        size_t done = (size_t)n;
+        while (first < count && done >= parts[first].iov_len)
+            done -= parts[first++].iov_len;
+        if (first < count)
+        {
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + done;
+            parts[first].iov_len -= done;
+        }
+    }
+    return true;
+}
+
 // The received bytes behind a meta group of their own, written under a new temporary name beside the
 // target in one call: the stored data set is the one that arrived.
 // The file is made without a name in the target's folder and `unnamed` holds it open, to be linked
 // into place (LinkIntoPlace, which also deals with a name in use); a kill before that leaves nothing
 // behind. On a file system without unnamed files it is written under a temporary name beside the
-// target, handed back in `temp`.
+// target, handed back in `temp`. The file made ahead may hold the data set's first bytes already
+// (NSSQLServer::WriteAhead): then only the rest and the meta group are written.
 bool WriteAsReceived(const CStringA& target, CStringA& temp, int& unnamed, const CStringA& syntax,
                      CDicomFile* received, const CStringA& sourceAE, const MCNetData* data,
                      NSSQLServer::SpareFile* spare)
 {
     // A thread files one object after another: its meta buffer is kept between them.
     thread_local std::string meta;
-    BuildMetaGroup(meta, syntax, received, sourceAE);
+    BuildMetaGroup(meta, syntax, received->GetSOPClassUID(), received->GetSOPInstanceUID(), sourceAE);
     temp.Empty();
     unnamed = -1;
     // Whether the name is taken is found out when the file is linked (LinkIntoPlace), not asked here:
@@ -340,7 +364,9 @@ bool WriteAsReceived(const CStringA& target, CStringA& temp, int& unnamed, const
     const std::string path(target.GetString());
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const size_t size = (size_t)data->GetDataSize();
     int fd = -1;
+    size_t ahead = 0;
     if (spare && spare->fd >= 0)
     {
         // The file made ahead is taken when it lies in this very folder, not in one of the same name
@@ -349,7 +375,17 @@ bool WriteAsReceived(const CStringA& target, CStringA& temp, int& unnamed, const
         if (spare->folder == folder && (spare->checked || (stat(folder.c_str(), &now) == 0 &&
                                                            (unsigned long long)now.st_dev == spare->device &&
                                                            (unsigned long long)now.st_ino == spare->inode)))
+        {
             fd = spare->fd;
+            // The bytes written ahead count only where the meta group fills the room left for it.
+            if (spare->written > 0 && spare->dataStart == meta.size() && spare->written <= size)
+                ahead = spare->written;
+            else if (spare->written > 0 && ::ftruncate(fd, 0) != 0)
+            {
+                ::close(fd);
+                fd = -1;
+            }
+        }
         else
         {
             ::close(spare->fd);
@@ -358,6 +394,7 @@ bool WriteAsReceived(const CStringA& target, CStringA& temp, int& unnamed, const
             spare->folderFd = -1;
         }
         spare->fd = -1;
+        spare->written = 0;
     }
     if (spare) spare->checked = false;
     if (fd < 0) fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -370,27 +407,18 @@ bool WriteAsReceived(const CStringA& target, CStringA& temp, int& unnamed, const
         temp = tempPath.c_str();
         if (fd < 0) return false;
     }
-    iovec parts[2] = {{meta.data(), meta.size()},
-                      {const_cast<unsigned char*>(data->GetData()), (size_t)data->GetDataSize()}};
-    int first = 0;
-    bool ok = true;
-    while (ok && first < 2)
+    unsigned char* bytes = const_cast<unsigned char*>(data->GetData());
+    bool ok;
+    if (ahead == 0)
     {
-        const ssize_t n = ::writev(fd, parts + first, 2 - first);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-        {
-            ok = false;
-            break;
-        }
-        size_t done = (size_t)n;
-        while (first < 2 && done >= parts[first].iov_len)
-            done -= parts[first++].iov_len;
-        if (first < 2)
-        {
-            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + done;
-            parts[first].iov_len -= done;
-        }
+        iovec parts[2] = {{meta.data(), meta.size()}, {bytes, size}};
+        ok = WriteAllAt(fd, parts, 2, 0);
+    }
+    else
+    {
+        iovec rest[1] = {{bytes + ahead, size - ahead}};
+        iovec head[1] = {{meta.data(), meta.size()}};
+        ok = WriteAllAt(fd, rest, 1, off_t(meta.size() + ahead)) && WriteAllAt(fd, head, 1, 0);
     }
     if (unnamed >= 0)
     {
@@ -645,6 +673,52 @@ void NSSQLServer::PrepareNextFile()
         m_spare.inode = (unsigned long long)st.st_ino;
     }
     m_spare.fd = ::openat(m_spare.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    m_spare.written = 0;
+}
+
+namespace
+{
+// Data set bytes are written ahead once at least this many have come since the last write: a PDU's
+// worth, mostly.
+constexpr size_t kWriteAheadBlock = 32 * 1024;
+} // namespace
+
+bool NSSQLServer::WriteAheadDue(unsigned long long message, size_t size) const
+{
+    if (m_spare.fd < 0) return false;
+    const size_t written = m_spare.message == message ? m_spare.written : 0;
+    return size >= written + kWriteAheadBlock;
+}
+
+void NSSQLServer::WriteAhead(unsigned long long message, const std::vector<uint8_t>& dataSet,
+                             const CStringA& sopClass, const CStringA& sopInstance,
+                             const CStringA& transferSyntax, const CStringA& sourceAE)
+{
+    if (!WriteAheadDue(message, dataSet.size())) return;
+    auto drop = [this]
+    {
+        ::close(m_spare.fd);
+        m_spare.fd = -1;
+        m_spare.written = 0;
+    };
+    if (m_spare.message != message)
+    {
+        // Bytes of an earlier message that no filing took are not this one's.
+        if (m_spare.written > 0 && ::ftruncate(m_spare.fd, 0) != 0) return drop();
+        m_spare.message = message;
+        m_spare.written = 0;
+    }
+    if (m_spare.written == 0)
+    {
+        std::string meta;
+        BuildMetaGroup(meta, NormalSyntax(transferSyntax), sopClass, sopInstance, sourceAE);
+        m_spare.dataStart = meta.size();
+    }
+    const size_t end = dataSet.size();
+    iovec part[1] = {{const_cast<uint8_t*>(dataSet.data()) + m_spare.written, end - m_spare.written}};
+    // A write that fails leaves the filing to write the whole file, and to tell when it cannot.
+    if (!WriteAllAt(m_spare.fd, part, 1, off_t(m_spare.dataStart + m_spare.written))) return drop();
+    m_spare.written = end;
 }
 
 bool NSSQLServer::NoteFilingInSeries(long long seriesKey)
@@ -697,6 +771,23 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
 {
     file = nullptr;
     if (unparsable) *unparsable = false;
+    // Bytes written ahead into the file made ahead that this filing does not take (it writes the
+    // object anew, or fails) go with that file.
+    struct DropWrittenAhead
+    {
+        NSSQLServer* connection;
+        ~DropWrittenAhead()
+        {
+            if (!connection) return;
+            NSSQLServer::SpareFile& spare = connection->GetSpareFile();
+            if (spare.fd >= 0 && spare.written > 0)
+            {
+                ::close(spare.fd);
+                spare.fd = -1;
+            }
+            spare.written = 0;
+        }
+    } dropWrittenAhead{connection};
     const CStringA syntax = NormalSyntax(transferSyntax);
     std::unique_ptr<CDicomFile> parsed;
     // Kept as it came unless a compression setting changes it, it has to be given a UID or it carries

@@ -86,34 +86,34 @@ bool Upsert(sqlite3* db, const char* table, const char* keyColumn, const std::ve
     return transaction.Commit();
 }
 
-// The row written by one INSERT that updates the row its unique index `conflict` finds instead, for
-// the many rows an association writes. 0: written, the key handed back; 1: the statement could not
-// be made (a database whose index differs), so the caller looks the row up instead; -1: it failed.
-// `sql` keeps the statement's text between calls of one call site, whose columns never change.
-int UpsertInOne(sqlite3* db, const char* table, const char* keyColumn, const char* conflict,
-                const std::vector<Field>& update, const std::vector<Field>& insert, long long& key,
-                std::string& sql)
+// The row written by one INSERT for the many new rows an association writes. 0: written, the key
+// handed back; 1: the row is there already (its unique index `conflict` found it) or the statement
+// could not be made (a database whose index differs), so the caller looks the row up and updates it;
+// -1: it failed. The key comes from the insert itself: a RETURNING clause would make SQLite gather its
+// answer in a table of its own for every row. `sql` keeps the statement's text between calls of one
+// call site, whose columns never change.
+int UpsertInOne(sqlite3* db, const char* table, const char* conflict, const std::vector<Field>& insert,
+                long long& key, std::string& sql)
 {
     if (sql.empty())
     {
-        std::string columns, values, sets;
+        std::string columns, values;
         for (size_t i = 0; i < insert.size(); ++i)
         {
             columns += std::string(i ? ", " : "") + insert[i].column;
             values += std::string(i ? ", " : "") + "?" + std::to_string(i + 1);
         }
-        for (size_t i = 0; i < update.size(); ++i)
-            sets += std::string(i ? ", " : "") + update[i].column + " = excluded." + update[i].column;
-        sql = std::string("INSERT INTO ") + table + " (" + columns + ") VALUES (" + values +
-              ") ON CONFLICT " + conflict + " DO UPDATE SET " + sets + " RETURNING " + keyColumn;
+        sql = std::string("INSERT INTO ") + table + " (" + columns + ") VALUES (" + values + ") ON CONFLICT " +
+              conflict + " DO NOTHING";
     }
     SQLStatement write(db, sql.c_str());
     if (!write.IsPrepared()) return 1;
     for (size_t i = 0; i < insert.size(); ++i)
         BindValue(write, int(i + 1), insert[i].value);
-    if (write.Step() != SQLITE_ROW) return -1;
-    key = write.Integer(0);
-    return write.Step() == SQLITE_DONE ? 0 : -1;
+    if (write.Step() != SQLITE_DONE) return -1;
+    if (sqlite3_changes(db) != 1) return 1;
+    key = sqlite3_last_insert_rowid(db);
+    return 0;
 }
 
 CStringA Cleaned(const CStringA& text)
@@ -339,12 +339,12 @@ bool NSSQLServer::UpsertImage(CDicomFile* file, const CStringA& seriesFolder, lo
             m_pDB, "IMAGE", "IMAGE_PRKEY",
             {{"SOP_INSTANCE_UID", uid}, {"SERIES_PRKEY", int64_t(seriesKey)}, {"IMAGE_PATH_NAME", path}},
             nullptr, update, insert, imageKey);
-    // IMAGE_IDENTITY is the row's identity: one statement finds or makes it. A database without that
-    // index gets the row looked up first.
+    // IMAGE_IDENTITY is the row's identity: a new image, the common case, is made by one statement;
+    // an image received again, or any in a database without that index, is looked up and updated.
     thread_local std::string sql;
-    const int inOne = UpsertInOne(m_pDB, "IMAGE", "IMAGE_PRKEY",
-                                  "(SOP_INSTANCE_UID, SERIES_PRKEY) WHERE SOP_INSTANCE_UID <> ''", update,
-                                  insert, imageKey, sql);
+    const int inOne = UpsertInOne(m_pDB, "IMAGE",
+                                  "(SOP_INSTANCE_UID, SERIES_PRKEY) WHERE SOP_INSTANCE_UID <> ''", insert,
+                                  imageKey, sql);
     if (inOne != 1) return inOne == 0;
     return Upsert(m_pDB, "IMAGE", "IMAGE_PRKEY",
                   {{"SOP_INSTANCE_UID", uid}, {"SERIES_PRKEY", int64_t(seriesKey)}},

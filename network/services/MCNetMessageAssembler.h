@@ -32,6 +32,8 @@ class MCNetMessageAssembler
     // Command Field with the response bit, as received; 0 when absent.
     unsigned short GetCommandField() const { return m_nCommandField; }
     bool HasDataSet() const { return m_bHasDataSet; }
+    // Whether the command set is whole, so that what arrives now is the data set.
+    bool IsCommandDone() const { return m_bCommandDone; }
     std::vector<uint8_t>& GetDataSet() { return m_vDataSet; }
     // Whether any value of a message has been seen since the last one completed.
     bool IsStarted() const { return m_bStarted; }

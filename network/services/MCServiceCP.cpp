@@ -692,7 +692,28 @@ MCServiceCP::Wait MCServiceCP::NextMessage(uint8_t& type, uint64_t& largest, con
             return Wait::Failed;
         }
         if (status == MCNetMessageAssembler::Status::Complete) return Wait::Ok;
+        WriteAheadOfFiling();
     }
+}
+
+void MCServiceCP::WriteAheadOfFiling()
+{
+    constexpr unsigned short kCStoreRQ = 0x0001;
+    if (!m_pFilingDB || !m_assembler.IsCommandDone() || !m_assembler.HasDataSet() ||
+        m_assembler.GetCommandField() != kCStoreRQ)
+        return;
+    const std::vector<uint8_t>& dataSet = m_assembler.GetDataSet();
+    if (!m_pFilingDB->WriteAheadDue(m_nMessagesReceived, dataSet.size())) return;
+    CStringA syntax;
+    for (const MCPresentationContext& c : m_associationData.m_vContexts)
+        if (c.m_nID == m_assembler.GetContextID() && !c.m_vTransferSyntaxes.empty())
+        {
+            syntax = c.m_vTransferSyntaxes.front();
+            break;
+        }
+    const MCNetFieldArray& command = m_assembler.GetCommand();
+    m_pFilingDB->WriteAhead(m_nMessagesReceived, dataSet, command.GetText(0x0000, 0x0002),
+                            command.GetText(0x0000, 0x1000), syntax, GetPeerAETitle());
 }
 
 void MCServiceCP::FinishMessage()
@@ -777,6 +798,7 @@ bool MCServiceCP::GetServiceRQ(MCNetFieldArray& command, MCNetData*& data)
         return true;
     }
     // A whole message.
+    ++m_nMessagesReceived;
     m_bPartialData = false;
     m_nContextID = m_assembler.GetContextID();
     command = m_assembler.GetCommand();

@@ -49,7 +49,7 @@ class MCServiceCP : public MCService
     bool SendCFindRSP(MCNetFieldArray request, MCNetData* data);
 
     // Storage (filing and forwarding).
-    bool SendCStoreRSP(MCNetFieldArray request, MCNetData*& data);
+    bool SendCStoreRSP(const MCNetFieldArray& request, MCNetData*& data);
     // Files one data set received in the syntax; the stored object (header only) comes back.
     bool WriteFile(MCNetData* data, CStringA transferSyntax, CDicomFile*& file);
     bool UpdateDatabase();
@@ -125,6 +125,8 @@ class MCServiceCP : public MCService
     // Done with the assembled message: a further one already whole in the same PDU waits for the
     // next NextMessage.
     void FinishMessage();
+    // Writes what has arrived of a C-STORE request's data set into the file the filing made ahead.
+    void WriteAheadOfFiling();
     // A retrieve's final response (or one of its pending ones) on the retrieve's context.
     bool SendRetrieveRSP(bool move, MCNetFieldArray& request, unsigned char contextID, unsigned short status,
                          const MCRetrieveProgress& progress, bool final);
@@ -148,6 +150,10 @@ class MCServiceCP : public MCService
     bool AnswerCRequest(const char* request, MCNetFieldArray& command, bool needsData, const MCNetData* data,
                         const std::function<bool()>& answer);
     bool HandleStore(MCNetFieldArray& command, MCNetData*& data, uint64_t waitStart);
+    // Files the data set and answers the request; the transcript's lines of both, and the answer's
+    // fields, come back for the caller to write once the answer has gone.
+    bool SendCStoreRSP(const MCNetFieldArray& request, MCNetData*& data, MCNetFieldArray& response,
+                       CStringA& transcript);
     void ListFields(MCNetFieldArray& fields);
     void AppendDump(const unsigned char* data, size_t size);
 
@@ -169,6 +175,8 @@ class MCServiceCP : public MCService
     bool m_bAllFilesWritten = true;
     unsigned int m_nFailedFilesWritten = 0;
     unsigned int m_nFileCount = 0;
+    // Counts the messages received; the data set written ahead is the one of the message counted next.
+    unsigned long long m_nMessagesReceived = 0;
     CStringA m_strCreatedInstanceUID;
 
     // Received bytes not yet consumed start at m_nInputStart.

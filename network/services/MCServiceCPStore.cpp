@@ -34,30 +34,43 @@ bool MCServiceCP::HandleStore(MCNetFieldArray& command, MCNetData*& data, uint64
     CStringA line;
     line.Format("C-STORE-RQ was received from AE Title \"%s\"", peer.GetString());
     InsertLog(line);
-    AppendLogMessage("# " + line + "\r\n");
-    ListFields(command);
+    // The transcript's lines of the request and its filing are written once the answer has gone: the
+    // sender waits for the filing and the answer only.
+    CStringA transcript = "# " + line + "\r\n";
+    auto listRequest = [&]
+    {
+        if (command.GetFieldCount() > 0) transcript += command.ToString() + "\r\n";
+    };
     if (!data || data->GetDataSize() == 0)
     {
+        listRequest();
+        AppendLogMessage(transcript);
         SetServiceResult("Failed");
         return false;
     }
     unsigned short originator = 0;
+    CStringA moveLine;
     if (m_nMoveOriginatorID == 0 && command.GetUS(0x0000, 0x1031, originator) && originator != 0)
     {
         m_nMoveOriginatorID = originator;
         if (MCServicePool::ConnectServices(this, originator))
-        {
-            line.Format("    - Response to C-MOVE-RQ (Message ID: \"%XH\")\r\n", originator);
-            AppendLogMessage(line);
-        }
+            moveLine.Format("    - Response to C-MOVE-RQ (Message ID: \"%XH\")\r\n", originator);
     }
     InsertLog("Sending C-STORE-RSP");
-    if (!SendCStoreRSP(command, data))
+    MCNetFieldArray response;
+    CStringA filing;
+    const bool sent = SendCStoreRSP(command, data, response, filing);
+    listRequest();
+    transcript += moveLine;
+    transcript += filing;
+    AppendLogMessage(transcript);
+    if (!sent)
     {
         InsertLog("The C-STORE-RSP was NOT sent");
         SetServiceResult("Failed");
         return false;
     }
+    ListFields(response);
     if (!m_bAllFilesWritten)
     {
         InsertLog("Some files were not received correctly");
@@ -79,20 +92,26 @@ bool MCServiceCP::HandleStore(MCNetFieldArray& command, MCNetData*& data, uint64
     return true;
 }
 
-bool MCServiceCP::SendCStoreRSP(MCNetFieldArray request, MCNetData*& data)
+bool MCServiceCP::SendCStoreRSP(const MCNetFieldArray& request, MCNetData*& data)
+{
+    MCNetFieldArray response;
+    CStringA transcript;
+    const bool sent = SendCStoreRSP(request, data, response, transcript);
+    AppendLogMessage(transcript);
+    if (sent) ListFields(response);
+    return sent;
+}
+
+bool MCServiceCP::SendCStoreRSP(const MCNetFieldArray& request, MCNetData*& data, MCNetFieldArray& response,
+                                CStringA& transcript)
 {
     const double megabytes = data ? (double)data->GetDataSize() / 1048576.0 : 0.0;
-    CStringA line;
-    line.Format("    - File Size: %.2fMB\r\n", megabytes);
-    AppendLogMessage(line);
-
     CDicomFile* file = nullptr;
     bool unparsable = false;
     CStringA report;
     if (!m_pFilingDB) m_pFilingDB = std::make_unique<NSSQLServer>();
     const bool written =
         WriteFileToDatabase(this, data, m_strTransferSyntax, file, report, &unparsable, m_pFilingDB.get());
-    AppendLogMessage(report);
     if (!written) ++m_nFailedFilesWritten;
     m_bAllFilesWritten = m_bAllFilesWritten && written;
     ++m_nFileCount;
@@ -103,30 +122,32 @@ bool MCServiceCP::SendCStoreRSP(MCNetFieldArray request, MCNetData*& data)
     // The sender learns whether its object was kept: a data set that cannot be read, or one that
     // could not be filed, is not reported as stored.
     const unsigned short status = written ? kSuccess : unparsable ? kCannotUnderstand : kOutOfResources;
-
-    line.Format("File %lu was received (file size: %.2f MBytes)", (unsigned long)m_vcFileData.size(),
-                megabytes);
-    SetServiceResult(line);
     delete data;
     data = nullptr;
 
-    AppendLogMessage("\r\n    - Sending C-STORE-RSP...\r\n");
     MCNetCStoreSCP builder(GetMaximumPDULength());
-    MCNetFieldArray response;
     std::unique_ptr<MCNetData> message(builder.CreateCStoreRSP(request, m_nContextID, response, status));
-    if (!message) return false;
-    if (Send(message->GetData(), (int)message->GetDataSize(), 0) != (int)message->GetDataSize())
+    const bool sent = message && Send(message->GetData(), (int)message->GetDataSize(), 0) ==
+                                     (int)message->GetDataSize();
+    if (sent)
     {
-        AppendLogMessage("    - C-STORE-RSP was NOT sent\r\n\r\n");
-        return false;
+        // The answer acknowledged what came with it.
+        m_bAckOwed = false;
+        // While the peer reads the answer and sends its next object, the file that object goes into
+        // is made.
+        if (m_pFilingDB) m_pFilingDB->PrepareNextFile();
     }
-    // The answer acknowledged what came with it.
-    m_bAckOwed = false;
-    // While the peer reads the answer and sends its next object, the file that object goes into is made.
-    if (m_pFilingDB) m_pFilingDB->PrepareNextFile();
-    AppendLogMessage("    - C-STORE-RSP was sent\r\n");
-    ListFields(response);
-    return true;
+
+    CStringA line;
+    line.Format("    - File Size: %.2fMB\r\n", megabytes);
+    transcript += line;
+    transcript += report;
+    transcript += "\r\n    - Sending C-STORE-RSP...\r\n";
+    transcript += sent ? "    - C-STORE-RSP was sent\r\n" : "    - C-STORE-RSP was NOT sent\r\n\r\n";
+    line.Format("File %lu was received (file size: %.2f MBytes)", (unsigned long)m_vcFileData.size(),
+                megabytes);
+    SetServiceResult(line);
+    return sent;
 }
 
 bool MCServiceCP::WriteFile(MCNetData* data, CStringA transferSyntax, CDicomFile*& file)

@@ -209,10 +209,11 @@ namespace
 {
 constexpr const char* kCT = "1.2.840.10008.5.1.4.1.1.2";
 
-// A C-STORE request of the data set bytes on context 1, in PDUs of at most 16 KiB.
-std::vector<uint8_t> StoreRequest(const std::vector<unsigned char>& dataSet, const char* sop = "1.2.3.4.99")
+// A C-STORE request of the data set bytes on context 1, in PDUs of at most 16 KiB (or `pdu` bytes).
+std::vector<uint8_t> StoreRequest(const std::vector<unsigned char>& dataSet, const char* sop = "1.2.3.4.99",
+                                  unsigned long pdu = 16384)
 {
-    MCNetCStoreSCU builder(16384);
+    MCNetCStoreSCU builder(pdu);
     CStringA sopClass = kCT, sopInstance = sop;
     MCNetFieldArray command;
     std::unique_ptr<MCNetData> message(
@@ -328,6 +329,100 @@ TEST(Provider, RequestsThatPauseMidwayAreStoredWhole)
     ASSERT_FALSE(sent[0].empty());
     EXPECT_EQ(stored.at("1.2.3.4.201"), AsSent(sent[0]));
     EXPECT_EQ(stored.at("1.2.3.4.202"), AsSent(sent[1]));
+}
+
+// Objects of one association are written into their files while their data sets still arrive. Each
+// stored file is the data set that came, behind a meta group naming it: for an object whose request
+// names another SOP Instance UID than its data set (so the room left for the meta group is wrong),
+// for one of another series (its folder is another one), for the one after it, and around an object
+// without a SOP Instance UID, which the filing writes anew with the UID it gives it: the one after it,
+// which arrives in one PDU, is written whole and none of the other's bytes.
+TEST(Provider, ObjectsWrittenWhileTheyArriveAreStoredAsSent)
+{
+    Node node;
+    TempDir dir;
+    struct Object
+    {
+        const char* file;
+        const char* series;
+        const char* sop;     // in the data set ("none": left out)
+        const char* request; // Affected SOP Instance UID of the request
+        const char* size = "256";
+        unsigned long pdu = 16384;
+    };
+    const Object objects[] = {
+        {"a.dcm", "1.2.3.4.300.1", "1.2.3.4.301", "1.2.3.4.301"},
+        {"b.dcm", "1.2.3.4.300.1", "1.2.3.4.302", "1.2.3.4.302"},
+        {"c.dcm", "1.2.3.4.300.1", "1.2.3.4.303", "1.2.3.4.303.99999999999"},
+        {"d.dcm", "1.2.3.4.300.2", "1.2.3.4.304", "1.2.3.4.304"},
+        {"e.dcm", "1.2.3.4.300.1", "1.2.3.4.305", "1.2.3.4.305"},
+        {"f.dcm", "1.2.3.4.300.1", "none", "1.2.3.4.306", "160"},
+        {"g.dcm", "1.2.3.4.300.1", "1.2.3.4.307", "1.2.3.4.307", "170", 65534},
+        {"h.dcm", "1.2.3.4.300.1", "1.2.3.4.308", "1.2.3.4.308"},
+    };
+    std::vector<std::vector<std::string>> specs;
+    int number = 0;
+    for (const Object& o : objects)
+        specs.push_back({dir.File(o.file), "name=Ahead^Peer", "id=AP1", "study=1.2.3.4.300",
+                         std::string("series=") + o.series, std::string("sop=") + o.sop,
+                         std::string("rows=") + o.size, std::string("columns=") + o.size, "bits=16",
+                         "number=" + std::to_string(++number)});
+    dbtest::MakeDatasets(specs);
+    std::vector<dbtest::Received> sent(std::size(objects));
+    {
+        RawPeer peer(node.PortNumber());
+        ASSERT_EQ(peer.Associate({Context(1, kCT)}), 0x02);
+        for (size_t i = 0; i < std::size(objects); ++i)
+        {
+            ASSERT_TRUE(dbtest::ReadReceived(dir.File(objects[i].file), sent[i]));
+            // Eight PDUs of 16 KiB and more: several writes while the data set arrives.
+            if (std::string(objects[i].size) == "256") ASSERT_GT(sent[i].bytes.size(), 128u * 1024);
+            ASSERT_TRUE(peer.Send(StoreRequest(sent[i].bytes, objects[i].request, objects[i].pdu)));
+            ASSERT_TRUE(peer.Receive());
+            EXPECT_EQ(peer.Status(), 0x0000) << objects[i].file;
+        }
+    }
+    node.Retire();
+    EXPECT_EQ(dbtest::Counts(node.Archive().Database()), "1|1|2|8");
+    const auto rows = dbtest::Query(node.Archive().Database(),
+                                    "SELECT SOP_INSTANCE_UID || '|' || IMAGE_PATH_NAME FROM IMAGE");
+    std::map<std::string, std::string> stored;
+    for (const std::string& row : rows)
+        stored[row.substr(0, row.find('|'))] = row.substr(row.find('|') + 1);
+    std::vector<std::string> paths, sources;
+    for (size_t i = 0; i < std::size(objects); ++i)
+    {
+        if (std::string(objects[i].sop) == "none") continue;
+        SCOPED_TRACE(objects[i].file);
+        ASSERT_EQ(stored.count(objects[i].sop), 1u);
+        const std::string path = stored[objects[i].sop];
+        const std::string file = testsupport::ReadWholeFile(path);
+        ASSERT_GT(file.size(), 144u);
+        ASSERT_EQ(file.compare(128, 4, "DICM"), 0);
+        const size_t metaEnd = 144 + ((unsigned char)file[140] | (unsigned char)file[141] << 8 |
+                                      (unsigned char)file[142] << 16 | (size_t)(unsigned char)file[143] << 24);
+        // The meta group names the data set's own instance, whatever the request said.
+        EXPECT_NE(file.substr(0, metaEnd).find(objects[i].sop), std::string::npos);
+        EXPECT_EQ(file.substr(0, metaEnd).find(".99999999999"), std::string::npos);
+        EXPECT_TRUE(file.compare(metaEnd, std::string::npos,
+                                 std::string(sent[i].bytes.begin(), sent[i].bytes.end())) == 0)
+            << file.size() - metaEnd << " bytes stored, " << sent[i].bytes.size() << " sent";
+        paths.push_back(path);
+        sources.push_back(dir.File(objects[i].file));
+    }
+    // dcmdump reads each stored file as the one sent.
+    const auto storedDumps = dbtest::DumpAll(paths), sentDumps = dbtest::DumpAll(sources);
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        ASSERT_FALSE(sentDumps[i].empty());
+        EXPECT_EQ(AsSent(storedDumps[i]), AsSent(sentDumps[i])) << sources[i];
+    }
+    // The object without a UID is filed with the one it was given, which its file holds too.
+    std::string givenUID, given;
+    for (const auto& [uid, path] : stored)
+        if (uid.rfind("1.2.3.4.30", 0) != 0) givenUID = uid, given = path;
+    ASSERT_FALSE(given.empty());
+    EXPECT_EQ(SopsOf({given}), std::vector<std::string>{givenUID});
 }
 
 TEST(Provider, ADatabaseThatCannotBeOpenedRefusesTheObject)
