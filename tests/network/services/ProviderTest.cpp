@@ -376,7 +376,10 @@ TEST(Provider, ObjectsWrittenWhileTheyArriveAreStoredAsSent)
         {
             ASSERT_TRUE(dbtest::ReadReceived(dir.File(objects[i].file), sent[i]));
             // Eight PDUs of 16 KiB and more: several writes while the data set arrives.
-            if (std::string(objects[i].size) == "256") ASSERT_GT(sent[i].bytes.size(), 128u * 1024);
+            if (std::string(objects[i].size) == "256")
+            {
+                ASSERT_GT(sent[i].bytes.size(), 128u * 1024);
+            }
             ASSERT_TRUE(peer.Send(StoreRequest(sent[i].bytes, objects[i].request, objects[i].pdu)));
             ASSERT_TRUE(peer.Receive());
             EXPECT_EQ(peer.Status(), 0x0000) << objects[i].file;

@@ -149,7 +149,7 @@ class RawPeer
     std::vector<uint8_t> m_pdu;
 };
 
-MCPresentationContext Context(unsigned char id, const char* abstract,
+[[maybe_unused]] MCPresentationContext Context(unsigned char id, const char* abstract,
                               const char* syntax = "1.2.840.10008.1.2.1")
 {
     MCPresentationContext c;

@@ -145,10 +145,15 @@ TEST(TlsNode, AClientAcceptsOnlyACertificateForTheNodesAddress)
         MCEchoSCU echo("TLSSCP", true);
         const bool connected = echo.Connect("127.0.0.1", scp.port, 3);
         EXPECT_EQ(connected, passes) << echo.GetLogMessage();
-        if (connected) EXPECT_TRUE(echo.RequestCEcho({Verification()})) << echo.GetLogMessage();
+        if (connected)
+        {
+            EXPECT_TRUE(echo.RequestCEcho({Verification()})) << echo.GetLogMessage();
+        }
         if (!passes)
+        {
             EXPECT_NE(std::string(echo.GetLogMessage()).find("IP address mismatch"), std::string::npos)
                 << echo.GetLogMessage();
+        }
         EXPECT_EQ(MCEchoSCU::RequestCEcho("TLSSCP", "127.0.0.1", scp.port, true), passes);
     }
 }
@@ -184,7 +189,10 @@ TEST(TlsNode, HostNamesAreCheckedAgainstTheCertificatesNames)
         if (!client) shutdown(fds[0], SHUT_RDWR);
         accept.join();
         EXPECT_EQ(client != nullptr, c.passes) << (const char*)error;
-        if (client) EXPECT_EQ(std::string(client->GetPeerSubject()), "/CN=us");
+        if (client)
+        {
+            EXPECT_EQ(std::string(client->GetPeerSubject()), "/CN=us");
+        }
         client.reset();
         server.reset();
         close(fds[0]);
@@ -354,7 +362,10 @@ TEST(TlsNode, ASlowOrSilentTLSPeerIsDroppedAtTheServiceTimeOut)
         }
         nettest::Close(fd);
         // Two seconds at two bytes a second, with room for a loaded machine.
-        if (kind != Peer::Silent) EXPECT_LT(sent, std::min<size_t>(total, 40u)) << "of " << total;
+        if (kind != Peer::Silent)
+        {
+            EXPECT_LT(sent, std::min<size_t>(total, 40u)) << "of " << total;
+        }
         const auto records = node.Retire();
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].GetServiceResult(), "Failed (time out)")
