@@ -153,6 +153,8 @@ class NSSQLServer
     // and instance; the filing writes the file anew when the data set's own differ in length.
     void WriteAhead(unsigned long long message, const std::vector<uint8_t>& dataSet, const CStringA& sopClass,
                     const CStringA& sopInstance, const CStringA& transferSyntax, const CStringA& sourceAE);
+    // Drops the file made ahead when it holds bytes written ahead that no filing took.
+    void DropWrittenAhead();
 
     // ---- searches (NSSQLServerSearch.cpp) ----
     // Patients whose name and ID begin with the given texts (ignoring the case of ASCII letters), born

@@ -690,6 +690,16 @@ bool NSSQLServer::WriteAheadDue(unsigned long long message, size_t size) const
     return size >= written + kWriteAheadBlock;
 }
 
+void NSSQLServer::DropWrittenAhead()
+{
+    if (m_spare.fd >= 0 && m_spare.written > 0)
+    {
+        ::close(m_spare.fd);
+        m_spare.fd = -1;
+    }
+    m_spare.written = 0;
+}
+
 void NSSQLServer::WriteAhead(unsigned long long message, const std::vector<uint8_t>& dataSet,
                              const CStringA& sopClass, const CStringA& sopInstance,
                              const CStringA& transferSyntax, const CStringA& sourceAE)
@@ -778,14 +788,7 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
         NSSQLServer* connection;
         ~DropWrittenAhead()
         {
-            if (!connection) return;
-            NSSQLServer::SpareFile& spare = connection->GetSpareFile();
-            if (spare.fd >= 0 && spare.written > 0)
-            {
-                ::close(spare.fd);
-                spare.fd = -1;
-            }
-            spare.written = 0;
+            if (connection) connection->DropWrittenAhead();
         }
     } dropWrittenAhead{connection};
     const CStringA syntax = NormalSyntax(transferSyntax);

@@ -780,6 +780,8 @@ bool MCServiceCP::GetServiceRQ(MCNetFieldArray& command, MCNetData*& data)
 {
     delete data;
     data = nullptr;
+    // Whatever the last message left written ahead is no later message's.
+    if (m_pFilingDB) m_pFilingDB->DropWrittenAhead();
     command.Clear();
     m_nWaitStart = GetTickCount();
     uint64_t largest = 0;
