@@ -323,7 +323,10 @@ print('\n'.join(out))
             const auto ours = testsupport::Run({testsupport::kPython, "-c", walker, copy});
             EXPECT_EQ(ours.exitCode, 0) << ours.err;
             EXPECT_EQ(ours.out, theirs.out);
-            if (std::string(name) != "DICOMDIR-nopatient") EXPECT_EQ(theirs.out.substr(0, 3), "31\n");
+            if (std::string(name) != "DICOMDIR-nopatient")
+            {
+                EXPECT_EQ(theirs.out.substr(0, 3), "31\n");
+            }
         }
 }
 

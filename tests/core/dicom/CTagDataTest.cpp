@@ -317,6 +317,8 @@ TEST(CTagData, LentBytesAreNeverFreedAndGrowIntoACopy)
         }
         // What grew was copied first: the lent bytes themselves are as they were, bar an in-place update.
         if (std::string(c.name) != "overwritten in place")
+        {
             EXPECT_EQ(std::string(reinterpret_cast<char*>(lent), c.value.size()), c.value) << c.name;
+        }
     }
 }

@@ -250,7 +250,10 @@ TEST_F(DecodeAhead, WriteGivesBackThePixelsItRead)
         ASSERT_TRUE(series->WriteFile(index, CStringA(path.c_str())));
         EXPECT_EQ(file->IsPixelDataDeferred(), deferredBefore);
         EXPECT_EQ(frames[0]->HasImage(), shownBefore);
-        if (shownBefore) EXPECT_EQ(frames[0]->GetImage(), shown);
+        if (shownBefore)
+        {
+            EXPECT_EQ(frames[0]->GetImage(), shown);
+        }
         const auto r = testsupport::Run(
             {testsupport::kPython, "-c",
              "import sys, pydicom\n"

@@ -143,8 +143,10 @@ TEST(OpenSeries, AFileOfAnUndecodedLayoutSaysWhatIsMissing)
     CDicomSeries series;
     CStringA file(path.c_str());
     if (series.OpenFile(file))
+    {
         for (unsigned long f = 0; f < series.GetDicomFileCount(); ++f)
             EXPECT_EQ(series.GetDicomFile(f)->GetImage(0), nullptr);
+    }
     EXPECT_NE(std::string(series.GetOpenProblem()).find("24 bits allocated"), std::string::npos)
         << series.GetOpenProblem();
     CStringA sample((testsupport::PydicomTestFiles() + "/CT_small.dcm").c_str());

@@ -177,7 +177,9 @@ TEST(TableHeaderTest, ByteValuesShowTheirBytesAsDcmdumpDoes)
             const unsigned group = l.Cell("Group", r).toUInt(nullptr, 16);
             const unsigned element = l.Cell("Element", r).toUInt(nullptr, 16);
             if (group == 0x7FE0 && element == 0x0010)
+            {
                 EXPECT_EQ(l.Cell("Value", r), QStringLiteral("(Frame Data)"));
+            }
             const auto it = expected.find({group, element});
             if (it == expected.end()) continue;
             EXPECT_EQ(l.Cell("Value", r).toStdString(), it->second) << std::hex << group << "," << element;

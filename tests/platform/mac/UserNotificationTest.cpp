@@ -91,7 +91,10 @@ TEST(UserNotificationCenter, WhileActiveTheDelegateDecidesWhatIsShownAndEverythi
         }
         scope.centre().deliverNotification(Note("Retrieve finished"));
         EXPECT_EQ(shown.size(), c.shown ? 1u : 0u);
-        if (delegate) EXPECT_EQ(delegate->asked, 1);
+        if (delegate)
+        {
+            EXPECT_EQ(delegate->asked, 1);
+        }
         ASSERT_EQ(scope.centre().deliveredNotifications().size(), 1u);
         EXPECT_EQ(scope.centre().deliveredNotifications()[0].title, QStringLiteral("Retrieve finished"));
     }

@@ -121,7 +121,9 @@ void ExpectDistinctMnemonics(CMenu* menu, const std::string& where)
         CString text;
         menu->GetMenuString(i, text, MF_BYPOSITION);
         if (const char16_t letter = Mnemonic(text.str()))
+        {
             EXPECT_TRUE(seen.insert(letter).second) << where << ": " << text.ToUtf8();
+        }
         if (CMenu* sub = menu->GetSubMenu(i)) ExpectDistinctMnemonics(sub, where + " > " + text.ToUtf8());
     }
 }
@@ -167,7 +169,10 @@ TEST(LanguageTables, EachLanguageShowsItsRowsInTheMenusAndDialogsAndEnglishComes
             ASSERT_NE(row, rows.end()) << QString::fromStdU16String(english[i]).toStdString();
             // The row's text, with the mnemonic it carries or one the menu gave it.
             EXPECT_EQ(WithoutMnemonic(shown[i]), WithoutMnemonic(row->second));
-            if (Mnemonic(row->second)) EXPECT_EQ(shown[i], row->second);
+            if (Mnemonic(row->second))
+            {
+                EXPECT_EQ(shown[i], row->second);
+            }
         }
         if (language.keyLetters)
             for (size_t i = 0; i < english.size(); ++i)
@@ -179,7 +184,7 @@ TEST(LanguageTables, EachLanguageShowsItsRowsInTheMenusAndDialogsAndEnglishComes
         EXPECT_EQ(caption, CLocale::FindText(language.locale, u"Other Options"));
         EXPECT_NE(caption, englishCaption);
     }
-    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + CLocale::English));
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
     EXPECT_EQ(TopLevel(menu()), english);
     EXPECT_EQ(OptionsCaption(app, driver), englishCaption);
     app.ExitInstance();
@@ -221,7 +226,7 @@ TEST(LanguageTables, MenuBarsDrawRealGlyphs)
             EXPECT_TRUE(drawn) << language.code << ": " << text.toStdString();
         }
     }
-    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + CLocale::English));
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
     app.ExitInstance();
     CLocale::SetCurrentLocale(CLocale::English);
 }
@@ -247,7 +252,7 @@ TEST(LanguageTables, RightToLeftLanguagesLayWindowsOutFromTheRight)
             << locale;
         EXPECT_EQ(folder.substr(0, 3), u"...") << locale;
     }
-    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + CLocale::English));
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
     EXPECT_EQ(window->layoutDirection(), Qt::LeftToRight);
     app.ExitInstance();
     CLocale::SetCurrentLocale(CLocale::English);

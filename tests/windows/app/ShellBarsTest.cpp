@@ -115,7 +115,9 @@ TEST(TarnwickToolsBar, ButtonsInOrderEachChoosesItsToolAndTheAngleDropDownShowsT
         EXPECT_EQ(g_nMouseTool, tool) << id;
         for (QAction* pAction : pBar->actions())
             if (!pAction->isSeparator())
+            {
                 EXPECT_EQ(pAction->isChecked(), pAction == pButton) << id << " " << ButtonId(pAction);
+            }
     }
 
     // Choosing an angle tool from the list or the menu puts it on the drop-down, which then runs it.
@@ -143,7 +145,10 @@ TEST(TarnwickToolsBar, ButtonsInOrderEachChoosesItsToolAndTheAngleDropDownShowsT
     EXPECT_EQ(g_nMouseTool, 15);
     // Every button has its picture, and its tip names the tool shown.
     for (QAction* pAction : pBar->actions())
-        if (!pAction->isSeparator()) EXPECT_FALSE(pAction->icon().isNull()) << ButtonId(pAction);
+        if (!pAction->isSeparator())
+        {
+            EXPECT_FALSE(pAction->icon().isNull()) << ButtonId(pAction);
+        }
     TOOLINFO ti;
     const QRect g = pBar->widgetForAction(pAngle)->geometry();
     EXPECT_EQ(pFrame->GetToolBarControl().OnToolHitTest(CPoint(g.center().x(), g.center().y()), &ti), 33734);

@@ -141,7 +141,9 @@ TEST(TagEditWrites, PixelDescriptionKeepsWhatThePanelCannotShow)
     TagEditWrites::LoadPixelModule(h, panel);
     panel.load();
     if (panel.accept())
+    {
         EXPECT_FALSE(TagEditWrites::WritePixelModule(h, panel, CStringA()));
+    }
     EXPECT_EQ(h.m_nBitsStored, 14);
     EXPECT_EQ(h.m_nHighBit, 13);
     EXPECT_EQ(h.m_nPlanarConfiguration, 1);

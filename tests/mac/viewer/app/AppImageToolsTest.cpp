@@ -96,13 +96,6 @@ QByteArray ActivePixels(CDicomSeries* series)
     return Pixels(series->GetImage());
 }
 
-void Click(NSWindowController& window, const char* name)
-{
-    auto* button = window.outlet<QAbstractButton>(name);
-    ASSERT_NE(button, nullptr) << name;
-    NSMacTestDriver::click(button);
-}
-
 template <class T> T* Outlet(QWidget* window, const char* name)
 {
     return window->findChild<T*>(QString::fromLatin1(name));

@@ -80,8 +80,10 @@ void ExpectMenusOf(const QMap<QString, QString>& table)
             if (item->isSeparatorItem() || item->isHidden()) continue;
             const QChar letter = Mnemonic(item->qAction()->text());
             if (!letter.isNull())
+            {
                 EXPECT_FALSE(letters.contains(letter))
                     << menu->title().toStdString() << ": " << item->qAction()->text().toStdString();
+            }
             letters.insert(letter);
             if (item->submenu()) check(item->submenu());
         }

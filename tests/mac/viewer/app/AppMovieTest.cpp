@@ -107,8 +107,10 @@ TEST(AppMovie, EachPlayModeStepsInItsOrderAtItsIntervalAndEndsByItsRule)
         EXPECT_EQ(series->GetActiveFrame(), c.start) << c.action;
         EXPECT_EQ(shell.steps(series, int(c.frames.size())), c.frames) << c.action;
         if (c.frames.back() == -1)
+        {
             // The movie ended by its mode: the interrupted tool is back.
             EXPECT_EQ(NSTool::getTool(), 6) << c.action;
+        }
         delete shell.delegate.timerMovie;
         shell.delegate.timerMovie = nullptr;
         NSTool::restoreTool();

@@ -331,7 +331,10 @@ TEST(AppUtilities, ToolItemsRunTheirWindows)
         Send(tag);
         EXPECT_EQ(shown, QString::fromLatin1(name)) << tag;
         // The dictionary from this menu is for looking only.
-        if (tag == 13120) EXPECT_FALSE(cancelShown);
+        if (tag == 13120)
+        {
+            EXPECT_FALSE(cancelShown);
+        }
     }
     EXPECT_EQ(shell.driver.unansweredModals, 0);
 }

@@ -280,7 +280,6 @@ TEST(LevelWindowPresets, FirstStartListsTheBuiltInPresetsInTableAndMenu)
 TEST(LevelWindowPresets, OkStoresInsertionsAndRebuildsTheMenuCancelRestores)
 {
     Launched shell;
-    AppDelegate& app = shell.delegate;
     NSMacTestDriver& driver = shell.driver;
     driver.answerModal(
         [&](QWidget* window)

@@ -154,7 +154,10 @@ TEST(OpenRangeTest, EachChoiceOpensItsFilesFromScratchCopiesAndTheDICOMDIRStaysA
         // application's keeper holds, with the DICOMDIR's folder.
         const bool whole = std::string(c.radio) == "radioOpenAll";
         EXPECT_EQ(w.opener.trees.front() == &w.dir, whole);
-        if (!whole) EXPECT_EQ(w.opener.trees.front()->GetPath(), w.dir.GetPath());
+        if (!whole)
+        {
+            EXPECT_EQ(w.opener.trees.front()->GetPath(), w.dir.GetPath());
+        }
         // The record the other open series point to is the same object, with every file.
         EXPECT_EQ(w.dir.GetSeries(0, 0, 0), record);
         EXPECT_EQ(Numbers(record), all);

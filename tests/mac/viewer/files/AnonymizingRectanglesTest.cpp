@@ -169,7 +169,10 @@ TEST(NSAnonymizingRectanglesTest, SaveStoresTheFieldsAs32StringsAndLoadFillsTheF
         NSUserDefaults::standardUserDefaults().setObject_forKey(c.stored, kKey);
         const std::vector<int> loaded = LoadedFields(driver, caller);
         EXPECT_EQ(std::vector<int>(loaded.begin(), loaded.begin() + 8), c.first8);
-        if (c.stored.size() == 40) EXPECT_EQ(loaded[31], 31);
+        if (c.stored.size() == 40)
+        {
+            EXPECT_EQ(loaded[31], 31);
+        }
     }
     // Nothing stored: Load changes nothing.
     NSUserDefaults::standardUserDefaults().removeObjectForKey(kKey);

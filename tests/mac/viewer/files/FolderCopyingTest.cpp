@@ -104,7 +104,9 @@ TEST_F(Copies, AnAnonymisedStudyGetsOneNewStudyUIDNewSeriesAndSOPUIDsAndADICOMDI
     for (const QString& line : report.split(QLatin1Char('\n')))
         if (line.startsWith(QStringLiteral("Error")) &&
             !line.contains(QStringLiteral("contains invalid data values for Value Representations")))
+        {
             EXPECT_TRUE(line.contains(QStringLiteral("Referenced File ID"))) << line.toStdString();
+        }
 }
 
 TEST_F(Copies, MultiFrameUltrasoundUsesRectangleFiveAndAnUnsafeUIDNamesASafeFolder)

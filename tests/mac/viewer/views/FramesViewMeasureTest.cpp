@@ -170,7 +170,10 @@ TEST(FramesViewMeasure, AngleToolsTakeTheVertexFirstOrSecond)
         const auto canvas = Record(view);
         EXPECT_TRUE(HasLabel(*canvas, QString::fromLatin1(a->GetText()) + QStringLiteral("\u00b0")));
         // The label sits 3 pixels from the vertex, away from the opening (here above and to the left).
-        if (tool == 15) EXPECT_LT(a->GetOffsetX(), 20);
+        if (tool == 15)
+        {
+            EXPECT_LT(a->GetOffsetX(), 20);
+        }
     }
 }
 

@@ -108,8 +108,14 @@ TEST(FramesViewRulers, StripTicksAndLabelsFollowTheUnitAndTheShownPixel)
         // The vertical strip's labels read upwards; the horizontal ones stand upright.
         for (const auto& op : canvas->OfKind(RecordingCanvas::Op::TextAt))
         {
-            if (op.clip == V) EXPECT_DOUBLE_EQ(op.angle, -90);
-            if (op.clip == H) EXPECT_DOUBLE_EQ(op.angle, 0);
+            if (op.clip == V)
+            {
+                EXPECT_DOUBLE_EQ(op.angle, -90);
+            }
+            if (op.clip == H)
+            {
+                EXPECT_DOUBLE_EQ(op.angle, 0);
+            }
         }
     }
 }
@@ -137,8 +143,14 @@ TEST(FramesViewRulers, CentimetreBarsTakeTheLongestLengthThatFitsHalfTheTile)
         LayOut(view, c.width, c.height, c.grid, c.grid);
         CTile* tile = view.getTile(0);
         tile->SetScale(1.0);
-        if (c.centimetres == 10) ASSERT_EQ(tile->m_rcTile, CRect(4, 26, 1004, 1026));
-        if (c.centimetres == 7) ASSERT_EQ(tile->m_rcTile.Width(), 290);
+        if (c.centimetres == 10)
+        {
+            ASSERT_EQ(tile->m_rcTile, CRect(4, 26, 1004, 1026));
+        }
+        if (c.centimetres == 7)
+        {
+            ASSERT_EQ(tile->m_rcTile.Width(), 290);
+        }
         const double z = tile->GetScale();
         const auto canvas = Record(view);
         const auto lines = BarLines(*canvas, view);

@@ -45,11 +45,17 @@ TEST(RetrieveJob, IdentifierAndContexts)
     for (const MCPresentationContext& c : get)
     {
         if (c.m_strAbstractSyntax == "1.2.840.10008.5.1.4.1.1.3.1")
+        {
             EXPECT_EQ(c.m_vTransferSyntaxes.front(), "1.2.840.10008.1.2.4.50");
+        }
         else if (c.m_strAbstractSyntax == "1.2.840.10008.5.1.4.1.1.7.2")
+        {
             EXPECT_EQ(c.m_vTransferSyntaxes.back(), "1.2.840.10008.1.2.4.70");
+        }
         else if (c.m_strAbstractSyntax == "1.2.840.10008.5.1.4.1.1.2")
+        {
             EXPECT_EQ(c.m_vTransferSyntaxes.size(), 3u);
+        }
     }
     const auto job = MakeRetrieveJob(MakeServerRecord("ARCHIVE", "127.0.0.1", 104), Answer(true), true);
     EXPECT_EQ(job->m_nKind, MCNetJob::kGet);
