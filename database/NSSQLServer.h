@@ -138,21 +138,22 @@ class NSSQLServer
         // Set when the look whether the series folder is still there found this very folder, so that
         // the filing need not look again before it takes the file.
         bool checked = false;
-        // The first `written` bytes of the data set of message `message`, written while it arrived,
-        // lie in the file from `dataStart` on, behind the room left for its meta group.
-        unsigned long long message = 0;
+        // The first `written` bytes of the data set arriving now lie in the file from `dataStart` on,
+        // behind the room left for its meta group.
         size_t written = 0, dataStart = 0;
     };
     SpareFile& GetSpareFile() { return m_spare; }
-    // Whether a data set of message `message` that has `size` bytes so far would have some of them
-    // written ahead (WriteAhead) now.
-    bool WriteAheadDue(unsigned long long message, size_t size) const;
+    // Whether a data set that has `size` bytes so far would have some of them written ahead
+    // (WriteAhead) now.
+    bool WriteAheadDue(size_t size) const;
     // Writes the bytes of the data set of a C-STORE request that have arrived so far into the file
     // made ahead, while the rest is still coming: the filing then has only the tail
     // and the meta group to write. The meta group's room is reckoned from the request's SOP class
     // and instance; the filing writes the file anew when the data set's own differ in length.
-    void WriteAhead(unsigned long long message, const std::vector<uint8_t>& dataSet, const CStringA& sopClass,
-                    const CStringA& sopInstance, const CStringA& transferSyntax, const CStringA& sourceAE);
+    // The bytes are the data set's that arrives now: whatever an earlier message left written ahead
+    // is dropped (DropWrittenAhead) before the next one is read.
+    void WriteAhead(const std::vector<uint8_t>& dataSet, const CStringA& sopClass, const CStringA& sopInstance,
+                    const CStringA& transferSyntax, const CStringA& sourceAE);
     // Drops the file made ahead when it holds bytes written ahead that no filing took.
     void DropWrittenAhead();
 

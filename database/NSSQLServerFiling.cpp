@@ -649,6 +649,8 @@ long long OwnStart()
 
 void NSSQLServer::PrepareNextFile()
 {
+    // A file holding bytes the last filing did not take (it wrote its object anew) is made again.
+    DropWrittenAhead();
     if (m_spare.fd >= 0 || m_lastFiled.seriesKey == 0 || m_lastFiled.seriesFolder.IsEmpty()) return;
     std::string folder(m_lastFiled.seriesFolder.GetString());
     if (folder.back() != '/') folder += '/';
@@ -683,11 +685,9 @@ namespace
 constexpr size_t kWriteAheadBlock = 32 * 1024;
 } // namespace
 
-bool NSSQLServer::WriteAheadDue(unsigned long long message, size_t size) const
+bool NSSQLServer::WriteAheadDue(size_t size) const
 {
-    if (m_spare.fd < 0) return false;
-    const size_t written = m_spare.message == message ? m_spare.written : 0;
-    return size >= written + kWriteAheadBlock;
+    return m_spare.fd >= 0 && size >= m_spare.written + kWriteAheadBlock;
 }
 
 void NSSQLServer::DropWrittenAhead()
@@ -700,24 +700,11 @@ void NSSQLServer::DropWrittenAhead()
     m_spare.written = 0;
 }
 
-void NSSQLServer::WriteAhead(unsigned long long message, const std::vector<uint8_t>& dataSet,
-                             const CStringA& sopClass, const CStringA& sopInstance,
-                             const CStringA& transferSyntax, const CStringA& sourceAE)
+void NSSQLServer::WriteAhead(const std::vector<uint8_t>& dataSet, const CStringA& sopClass,
+                             const CStringA& sopInstance, const CStringA& transferSyntax,
+                             const CStringA& sourceAE)
 {
-    if (!WriteAheadDue(message, dataSet.size())) return;
-    auto drop = [this]
-    {
-        ::close(m_spare.fd);
-        m_spare.fd = -1;
-        m_spare.written = 0;
-    };
-    if (m_spare.message != message)
-    {
-        // Bytes of an earlier message that no filing took are not this one's.
-        if (m_spare.written > 0 && ::ftruncate(m_spare.fd, 0) != 0) return drop();
-        m_spare.message = message;
-        m_spare.written = 0;
-    }
+    if (!WriteAheadDue(dataSet.size())) return;
     if (m_spare.written == 0)
     {
         std::string meta;
@@ -727,7 +714,13 @@ void NSSQLServer::WriteAhead(unsigned long long message, const std::vector<uint8
     const size_t end = dataSet.size();
     iovec part[1] = {{const_cast<uint8_t*>(dataSet.data()) + m_spare.written, end - m_spare.written}};
     // A write that fails leaves the filing to write the whole file, and to tell when it cannot.
-    if (!WriteAllAt(m_spare.fd, part, 1, off_t(m_spare.dataStart + m_spare.written))) return drop();
+    if (!WriteAllAt(m_spare.fd, part, 1, off_t(m_spare.dataStart + m_spare.written)))
+    {
+        ::close(m_spare.fd);
+        m_spare.fd = -1;
+        m_spare.written = 0;
+        return;
+    }
     m_spare.written = end;
 }
 
@@ -781,16 +774,6 @@ bool WriteFileToDatabase(MCServiceLog* service, MCNetData* data, CStringA transf
 {
     file = nullptr;
     if (unparsable) *unparsable = false;
-    // Bytes written ahead into the file made ahead that this filing does not take (it writes the
-    // object anew, or fails) go with that file.
-    struct DropWrittenAhead
-    {
-        NSSQLServer* connection;
-        ~DropWrittenAhead()
-        {
-            if (connection) connection->DropWrittenAhead();
-        }
-    } dropWrittenAhead{connection};
     const CStringA syntax = NormalSyntax(transferSyntax);
     std::unique_ptr<CDicomFile> parsed;
     // Kept as it came unless a compression setting changes it, it has to be given a UID or it carries

@@ -631,15 +631,16 @@ bool MCServiceCP::IsAcceptedContext(unsigned char id) const
     return false;
 }
 
+CStringA MCServiceCP::SyntaxOfContext(unsigned char id) const
+{
+    for (const MCPresentationContext& c : m_associationData.m_vContexts)
+        if (c.m_nID == id && !c.m_vTransferSyntaxes.empty()) return c.m_vTransferSyntaxes.front();
+    return CStringA();
+}
+
 void MCServiceCP::SelectTransferSyntax()
 {
-    m_strTransferSyntax.Empty();
-    for (const MCPresentationContext& c : m_associationData.m_vContexts)
-        if (c.m_nID == m_nContextID && !c.m_vTransferSyntaxes.empty())
-        {
-            m_strTransferSyntax = c.m_vTransferSyntaxes.front();
-            break;
-        }
+    m_strTransferSyntax = SyntaxOfContext(m_nContextID);
     m_nTransferSyntax = SyntaxCode(m_strTransferSyntax);
 }
 
@@ -703,17 +704,10 @@ void MCServiceCP::WriteAheadOfFiling()
         m_assembler.GetCommandField() != kCStoreRQ)
         return;
     const std::vector<uint8_t>& dataSet = m_assembler.GetDataSet();
-    if (!m_pFilingDB->WriteAheadDue(m_nMessagesReceived, dataSet.size())) return;
-    CStringA syntax;
-    for (const MCPresentationContext& c : m_associationData.m_vContexts)
-        if (c.m_nID == m_assembler.GetContextID() && !c.m_vTransferSyntaxes.empty())
-        {
-            syntax = c.m_vTransferSyntaxes.front();
-            break;
-        }
+    if (!m_pFilingDB->WriteAheadDue(dataSet.size())) return;
     const MCNetFieldArray& command = m_assembler.GetCommand();
-    m_pFilingDB->WriteAhead(m_nMessagesReceived, dataSet, command.GetText(0x0000, 0x0002),
-                            command.GetText(0x0000, 0x1000), syntax, GetPeerAETitle());
+    m_pFilingDB->WriteAhead(dataSet, command.GetText(0x0000, 0x0002), command.GetText(0x0000, 0x1000),
+                            SyntaxOfContext(m_assembler.GetContextID()), GetPeerAETitle());
 }
 
 void MCServiceCP::FinishMessage()
@@ -800,7 +794,6 @@ bool MCServiceCP::GetServiceRQ(MCNetFieldArray& command, MCNetData*& data)
         return true;
     }
     // A whole message.
-    ++m_nMessagesReceived;
     m_bPartialData = false;
     m_nContextID = m_assembler.GetContextID();
     command = m_assembler.GetCommand();

@@ -49,7 +49,6 @@ class MCServiceCP : public MCService
     bool SendCFindRSP(MCNetFieldArray request, MCNetData* data);
 
     // Storage (filing and forwarding).
-    bool SendCStoreRSP(const MCNetFieldArray& request, MCNetData*& data);
     // Files one data set received in the syntax; the stored object (header only) comes back.
     bool WriteFile(MCNetData* data, CStringA transferSyntax, CDicomFile*& file);
     bool UpdateDatabase();
@@ -137,6 +136,8 @@ class MCServiceCP : public MCService
     bool SendAAssociateRJ(unsigned char result, unsigned char source, unsigned char reason, const char* why);
     bool IsAcceptedContext(unsigned char id) const;
     void SelectTransferSyntax();
+    // The transfer syntax accepted for the presentation context; empty for an unknown one.
+    CStringA SyntaxOfContext(unsigned char id) const;
     // listed: whether the request's fields go into the transcript (a print N-service that is
     // switched off is not listed).
     void Unsupported(MCNetFieldArray& command, MCNetData*& data, bool listed = true);
@@ -175,8 +176,6 @@ class MCServiceCP : public MCService
     bool m_bAllFilesWritten = true;
     unsigned int m_nFailedFilesWritten = 0;
     unsigned int m_nFileCount = 0;
-    // Counts the messages received; the data set written ahead is the one of the message counted next.
-    unsigned long long m_nMessagesReceived = 0;
     CStringA m_strCreatedInstanceUID;
 
     // Received bytes not yet consumed start at m_nInputStart.

@@ -92,16 +92,6 @@ bool MCServiceCP::HandleStore(MCNetFieldArray& command, MCNetData*& data, uint64
     return true;
 }
 
-bool MCServiceCP::SendCStoreRSP(const MCNetFieldArray& request, MCNetData*& data)
-{
-    MCNetFieldArray response;
-    CStringA transcript;
-    const bool sent = SendCStoreRSP(request, data, response, transcript);
-    AppendLogMessage(transcript);
-    if (sent) ListFields(response);
-    return sent;
-}
-
 bool MCServiceCP::SendCStoreRSP(const MCNetFieldArray& request, MCNetData*& data, MCNetFieldArray& response,
                                 CStringA& transcript)
 {
