@@ -61,6 +61,7 @@ INT_PTR CDialog::DoModal()
     const BOOL setFocus = OnInitDialog();
     if (!m_bEnded && GetWidget())
     {
+        CDialogBuilder::FinishLayout(w);
         w->show();
         w->activateWindow();
         if (setFocus) FocusFirstControl();
@@ -82,6 +83,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     if (!BuildWindow(templateId, parent)) return FALSE;
     m_bEnded = false;
     const BOOL setFocus = OnInitDialog();
+    CDialogBuilder::FinishLayout(GetWidget());
     if (GetWidget() && (GetWidget()->property("qm_style").toUInt() & WS_VISIBLE))
     {
         GetWidget()->show();

@@ -6,6 +6,7 @@
 #include "NSMenu.h"
 #include "NSTableView.h"
 #include "NSViewDatabase.h"
+#include "QtDialogLabels.h"
 
 #include <QAction>
 #include <QFile>
@@ -140,6 +141,22 @@ INSTANTIATE_TEST_SUITE_P(Tables, AppLanguage,
                          ::testing::Values(Language{"de-DE", "mendrel-de.txt"},
                                            Language{"el", "mendrel-el.txt"}),
                          [](const auto& info) { return std::string(info.param.table).substr(8, 2); });
+
+// Qt's own dialogs speak the interface language too, from the system's Qt translations.
+TEST(AppLanguageGerman, QtsOwnFileDialogShowsGermanLabels)
+{
+    LocaleReset reset;
+    {
+        Shell shell;
+        shell.defaults().setObject_forKey(QJsonArray{QStringLiteral("de-DE")}, QStringLiteral("AppleLanguages"));
+        shell.launch();
+        EXPECT_TRUE(qtdialogs::FileDialogLabels().contains(QStringLiteral("Suchen in:")));
+    }
+    Shell english;
+    english.defaults().setObject_forKey(QJsonArray{QStringLiteral("en-GB")}, QStringLiteral("AppleLanguages"));
+    english.launch();
+    EXPECT_TRUE(qtdialogs::FileDialogLabels().contains(QStringLiteral("Look in:")));
+}
 
 TEST(AppLanguageEnglish, MenusShowTheirTitles)
 {
