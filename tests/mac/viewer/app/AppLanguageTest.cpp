@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLayout>
 #include <QMenuBar>
@@ -134,6 +135,15 @@ TEST_P(AppLanguage, MenusAndDatabaseColumnsShowTheTableRows)
         ASSERT_NE(column, nullptr);
         EXPECT_EQ(column->title(), table.value(QLatin1String(id)));
         EXPECT_NE(column->title(), QLatin1String(id));
+    }
+    // Every column title stands whole in its header section.
+    NSTableView* studies = page->tableDBStudy().getTableView();
+    QHeaderView* header = studies->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    for (int i = 0; i < header->count(); ++i)
+    {
+        const QString title = studies->model()->headerData(i, Qt::Horizontal).toString();
+        EXPECT_LE(metrics.horizontalAdvance(title), header->sectionSize(i)) << title.toStdString();
     }
 }
 
