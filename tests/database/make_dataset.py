@@ -20,7 +20,7 @@ def make(out, opts):
     syntax = {"implicit": ImplicitVRLittleEndian, "explicit": ExplicitVRLittleEndian,
               "big": ExplicitVRBigEndian}[opts.get("syntax", "explicit")]
     sop_class = {"US": "1.2.840.10008.5.1.4.1.1.3.1", "CT": "1.2.840.10008.5.1.4.1.1.2",
-                 "MR": "1.2.840.10008.5.1.4.1.1.4"}.get(opts.get("modality", "CT"), "1.2.840.10008.5.1.4.1.1.7")
+                 "MR": "1.2.840.10008.5.1.4.1.1.4", "CR": "1.2.840.10008.5.1.4.1.1.1"}.get(opts.get("modality", "CT"), "1.2.840.10008.5.1.4.1.1.7")
 
     ds = Dataset()
     enc = opts.get("charset", "")
