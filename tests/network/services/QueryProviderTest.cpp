@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <set>
 #include <sstream>
@@ -514,4 +515,53 @@ TEST(QueryProvider, TimeKeysAndUpperLevelValuesAnswerAsDcmqrscpAnswers)
     EXPECT_EQ(seriesAt("2300-"), 0u);
     EXPECT_EQ(seriesAt("-230000"), 1u);
     EXPECT_EQ(seriesAt("not a time"), 0u);
+}
+
+// A storescu killed in the middle of its store leaves the stored counts of every series and study it
+// filed into equal to the rows, read from the database without restarting the node; and a later C-FIND
+// answers the same counts.
+TEST(QueryProvider, StoredCountsEqualTheRowsAfterTheSenderIsKilledMidStore)
+{
+    Node node;
+    DNL_SetServerList({NodeEntry("FINDER", "127.0.0.1")});
+    TempDir dir;
+    const std::string study = std::string(kStudy) + ".52";
+    std::vector<std::vector<std::string>> specs;
+    std::vector<std::string> argv = {"storescu", "-aet",      "KILLED",   "-aec",
+                                     kAETitle,   "127.0.0.1", node.Port()};
+    for (int i = 0; i < 400; ++i)
+    {
+        argv.push_back(dir.File("k" + std::to_string(i) + ".dcm"));
+        specs.push_back({argv.back(), "name=KILLED^PEER", "id=KP1", "study=" + study,
+                         "series=" + study + "." + std::to_string(i % 2), "number=" + std::to_string(i + 1),
+                         "rows=64", "columns=64"});
+    }
+    dbtest::MakeDatasets(specs);
+    const std::string db = node.Archive().Database();
+    const pid_t sender = nettest::Spawn(argv);
+    // Killed once part of the study is filed, whatever the speed of the machine.
+    for (int i = 0; i < 6000; ++i)
+    {
+        const std::string rows = dbtest::QueryOne(db, "SELECT COUNT(*) FROM IMAGE");
+        if (!rows.empty() && std::stoi(rows) >= 20) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(sender, SIGKILL);
+    nettest::Stop(sender);
+    node.Retire();
+
+    const std::string rows = dbtest::QueryOne(db, "SELECT COUNT(*) FROM IMAGE");
+    ASSERT_GE(std::stoi(rows), 20);
+    ASSERT_LT(std::stoi(rows), 400) << "the sender finished before it was killed";
+    EXPECT_EQ(dbtest::Query(db,
+                            "SELECT S.FILES_IN_SERIES = (SELECT COUNT(*) FROM IMAGE I WHERE I.SERIES_PRKEY = "
+                            "S.SERIES_PRKEY) FROM SERIES S"),
+              (std::vector<std::string>{"1", "1"}));
+    EXPECT_EQ(dbtest::QueryOne(db, "SELECT FILES_IN_STUDY || ' ' || SERIES_IN_STUDY FROM STUDY"),
+              rows + " 2");
+    EXPECT_EQ(FindAnswers(
+                  node, "-S",
+                  {"QueryRetrieveLevel=STUDY", "StudyInstanceUID=" + study, "NumberOfStudyRelatedInstances"},
+                  {"(0020,1208)"}),
+              (std::multiset<std::string>{"(0020,1208)=" + rows + " "}));
 }
