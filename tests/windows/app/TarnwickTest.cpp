@@ -42,6 +42,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -354,6 +355,59 @@ TEST(TarnwickShell, SampleDiscThumbnailsEachHaveTheirOwnPlace)
         rects.push_back(r);
     }
     EXPECT_GT(pList->verticalScrollBar()->maximum(), 0);
+    app.ExitInstance();
+}
+
+// The list reaches its last thumbnail whole, its label too, by each way a user scrolls: the End key,
+// the arrow keys, the wheel and dragging the scroll bar to its end.
+TEST(TarnwickShell, TheThumbnailListScrollsToItsLastThumbnailAndLabel)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    const auto disc = MakeDisc();
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
+    QListWidget* pList = app.GetMainFrame()->GetThumbnails()->GetList();
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(pList->count(), 8);
+    pList->resize(pList->width(), 300); // shorter than eight pictures
+    QApplication::processEvents();
+    QListWidgetItem* pLast = pList->item(pList->count() - 1);
+    const auto lastWhole = [&]
+    {
+        QApplication::processEvents();
+        const QRect shown = pList->visualItemRect(pLast);
+        // The label is drawn below the picture, inside the item's rectangle.
+        return pList->viewport()->rect().contains(shown) && shown.height() >= 96 + pList->fontMetrics().height();
+    };
+    const auto toTop = [&]
+    {
+        pList->verticalScrollBar()->setValue(0);
+        pList->setCurrentRow(0);
+        QApplication::processEvents();
+        ASSERT_FALSE(lastWhole());
+    };
+    toTop();
+    CWinTestDriver::PressKey(pList, Qt::Key_End);
+    EXPECT_TRUE(lastWhole()) << "End";
+    toTop();
+    for (int i = 0; i < pList->count(); ++i)
+        CWinTestDriver::PressKey(pList, Qt::Key_Down);
+    EXPECT_TRUE(lastWhole()) << "Down";
+    toTop();
+    for (int i = 0; i < 40; ++i)
+    {
+        QWheelEvent wheel(QPointF(20, 20), pList->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pList->viewport(), &wheel);
+    }
+    EXPECT_TRUE(lastWhole()) << "wheel";
+    toTop();
+    pList->verticalScrollBar()->setSliderDown(true);
+    pList->verticalScrollBar()->setSliderPosition(pList->verticalScrollBar()->maximum());
+    pList->verticalScrollBar()->setSliderDown(false);
+    EXPECT_TRUE(lastWhole()) << "drag";
     app.ExitInstance();
 }
 
