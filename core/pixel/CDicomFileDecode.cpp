@@ -5,6 +5,7 @@
 #include "Jpeg2000Codec.h"
 #include "JpegCodec.h"
 #include "JpegLsCodec.h"
+#include "MemoryBudget.h"
 #include "RleCodec.h"
 
 #include <algorithm>
@@ -291,6 +292,50 @@ bool CDicomFile::DecodeFrameInto(Codec codec, const CDicomTag* element, size_t f
     return true;
 }
 
+bool CDicomFile::AdmitFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
+                            const FrameLayout& frame, size_t index, uint64_t budget)
+{
+    if (!element || count == 0) return true;
+    const auto& items = element->GetSQSubTag();
+    if (first >= items.size()) return true;
+    // The stream's header is in its first fragment; its length is that of all of them.
+    const Fragment head = FragmentOf(items[first]);
+    size_t length = 0;
+    for (size_t i = first; i < first + count && i < items.size(); ++i)
+        length += FragmentOf(items[i]).size;
+    if (!head.data) return true;
+    const CStringA problem = FrameClaimProblem(codec, head.data, length, frame, budget);
+    if (problem.IsEmpty()) return true;
+    const std::lock_guard<std::mutex> lock(m_refusalMutex);
+    if (index < m_nRefusedFrame)
+    {
+        m_nRefusedFrame = index;
+        m_strRefusal.Format("frame %u is not decoded: %s", (unsigned)index, (const char*)problem);
+    }
+    return false;
+}
+
+bool CDicomFile::AdmitFrames(Codec codec, size_t count)
+{
+    auto* element = GetTag(0x7FE0, 0x0010);
+    const FrameLayout frame = DecodedFrameLayout();
+    if (!element || element->GetSQTagCount() == 0 || count == 0) return true;
+    const size_t frames = (size_t)std::max(m_nFrames, 1);
+    const std::vector<Span> map = MapFragments(element, frames, codec);
+    const uint64_t budget = OneTaskMemoryBudget();
+    bool all = true;
+    for (size_t i = 0; i < count && i < frames; ++i)
+        all = AdmitFrame(codec, element, map[i].first, map[i].count, frame, i, budget) && all;
+    return all;
+}
+
+void CDicomFile::ForgetRefusals()
+{
+    const std::lock_guard<std::mutex> lock(m_refusalMutex);
+    m_nRefusedFrame = SIZE_MAX;
+    m_strRefusal.Empty();
+}
+
 unsigned char* CDicomFile::DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
                                        const FrameLayout& frame, unsigned int& size, int* j2kFormat)
 {
@@ -322,11 +367,14 @@ bool CDicomFile::DecompressAll(Codec codec)
     // Frames decode independently, so they run in parallel; each keeps its own code-stream format and
     // the last frame that decoded sets the file's, as a frame-by-frame loop would.
     std::vector<int> formats(count, INT_MIN);
+    const uint64_t budget = OneTaskMemoryBudget();
     tbb::parallel_for(size_t(0), count,
                       [&](size_t i)
                       {
                           unsigned int size = 0;
                           int format = INT_MIN;
+                          if (!AdmitFrame(codec, element, map[i].first, map[i].count, frame, i, budget))
+                              return;
                           m_vDecodedFrames[i] =
                               DecodeFrame(codec, element, map[i].first, map[i].count, frame, size, &format);
                           m_vDecodedSizes[i] = size;
@@ -368,9 +416,12 @@ bool CDicomFile::DecompressInto(Codec codec, const std::vector<unsigned char*>& 
     const size_t count = std::min(targets.size(), IsPreview() ? size_t(1) : (size_t)m_nFrames);
     const std::vector<Span> map = MapFragments(element, frames, codec);
     std::vector<char> ok(count, 0);
+    const uint64_t budget = OneTaskMemoryBudget();
     tbb::parallel_for(size_t(0), count,
                       [&](size_t i)
                       {
+                          if (!AdmitFrame(codec, element, map[i].first, map[i].count, frame, i, budget))
+                              return;
                           const std::function<void(size_t, size_t)> rows = [&](size_t first, size_t n)
                           { (*rowsDone)(i, first, n); };
                           ok[i] = targets[i] && DecodeFrameInto(codec, element, map[i].first, map[i].count,
@@ -394,6 +445,9 @@ bool CDicomFile::DecompressOne(Codec codec, unsigned int frameIndex, unsigned ch
     const size_t frames = (size_t)std::max(m_nFrames, 1);
     if (frameIndex >= frames) return false;
     const std::vector<Span> map = MapFragments(element, frames, codec);
+    if (!AdmitFrame(codec, element, map[frameIndex].first, map[frameIndex].count, frame, frameIndex,
+                    OneTaskMemoryBudget()))
+        return false;
     *out = DecodeFrame(codec, element, map[frameIndex].first, map[frameIndex].count, frame, size);
     return *out != nullptr;
 }

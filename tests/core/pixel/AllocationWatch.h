@@ -1,0 +1,14 @@
+// The largest single memory request the process has made since the watch began, for tests that must
+// show a hostile file is refused without asking for its claim (not merely that the request failed).
+#pragma once
+
+#include <cstddef>
+
+namespace allocationwatch
+{
+// False in builds whose sanitizer owns the allocator; nothing is watched there.
+bool Available();
+void Start();
+// Bytes of the largest request (malloc, calloc, realloc, aligned forms) since Start.
+size_t Largest();
+} // namespace allocationwatch
