@@ -488,8 +488,14 @@ class CDicomFile : public CDicomHeader
     void EndWrite();
     // Decoding behind the Decompress members: every frame (false when any failed; a failed frame stays
     // an empty entry of the frame list) or one frame into a new buffer.
+    // Memory running out while decoding fails the call; the OrThrow forms are their bodies.
     bool DecompressAll(Codec codec);
     bool DecompressOne(Codec codec, unsigned int frame, unsigned char** out, unsigned int& size);
+    bool DecompressAllOrThrow(Codec codec);
+    bool DecompressOneOrThrow(Codec codec, unsigned int frame, unsigned char** out, unsigned int& size);
+    bool DecompressIntoOrThrow(Codec codec, const std::vector<unsigned char*>& targets, size_t targetBytes,
+                               const std::function<void(size_t)>& decoded,
+                               const std::function<void(size_t, size_t, size_t)>* rowsDone);
     // Frames may decode on several threads at once: with j2kFormat given, the JPEG 2000 code-stream
     // format goes there instead of into the file object.
     unsigned char* DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,

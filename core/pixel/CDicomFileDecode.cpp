@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include <tbb/parallel_for.h>
@@ -273,20 +275,29 @@ bool CDicomFile::DecodeFrameInto(Codec codec, const CDicomTag* element, size_t f
         return false;
     const auto& items = element->GetSQSubTag();
     if (first + count > items.size()) return false;
-    Fragment stream = FragmentOf(items[first]);
-    std::vector<unsigned char> joined;
-    if (count > 1)
+    // Memory that runs out for the joined stream or a decoder's staging fails this frame alone; nothing
+    // is thrown across the frame loop.
+    try
     {
-        for (size_t i = first; i < first + count; ++i)
+        Fragment stream = FragmentOf(items[first]);
+        std::vector<unsigned char> joined;
+        if (count > 1)
         {
-            const Fragment f = FragmentOf(items[i]);
-            if (f.data) joined.insert(joined.end(), f.data, f.data + f.size);
+            for (size_t i = first; i < first + count; ++i)
+            {
+                const Fragment f = FragmentOf(items[i]);
+                if (f.data) joined.insert(joined.end(), f.data, f.data + f.size);
+            }
+            stream = {joined.data(), joined.size()};
         }
-        stream = {joined.data(), joined.size()};
+        if (!stream.data || stream.size == 0) return false;
+        if (!DecodeFragments(codec, stream.data, stream.size, frame, output, outputSize, j2kFormat, rowsDone))
+            return false;
     }
-    if (!stream.data || stream.size == 0) return false;
-    if (!DecodeFragments(codec, stream.data, stream.size, frame, output, outputSize, j2kFormat, rowsDone))
+    catch (const std::bad_alloc&)
+    {
         return false;
+    }
     // The JPEG decoder tells its rows itself; the others give the frame whole.
     if (rowsDone && codec != Codec::JPEG) (*rowsDone)(0, frame.rows);
     return true;
@@ -356,6 +367,23 @@ unsigned char* CDicomFile::DecodeFrame(Codec codec, const CDicomTag* element, si
 
 bool CDicomFile::DecompressAll(Codec codec)
 {
+    try
+    {
+        return DecompressAllOrThrow(codec);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Frames not yet handed to the element are still the list's.
+        for (unsigned char* frame : m_vDecodedFrames)
+            free(frame);
+        m_vDecodedFrames.clear();
+        m_vDecodedSizes.clear();
+        return false;
+    }
+}
+
+bool CDicomFile::DecompressAllOrThrow(Codec codec)
+{
     auto* element = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
     const FrameLayout frame = DecodedFrameLayout();
     if (!element || element->GetSQTagCount() == 0 || frame.FrameBytes() == 0 || m_nFrames < 0) return false;
@@ -389,7 +417,7 @@ bool CDicomFile::DecompressAll(Codec codec)
     // Frame i lands at index i, a frame that failed as an empty entry, so no later frame moves up.
     element->FreeFrames();
     for (size_t i = 0; i < count; ++i)
-        element->AddFrame(m_vDecodedFrames[i], (unsigned int)m_vDecodedSizes[i]);
+        element->AddFrame(std::exchange(m_vDecodedFrames[i], nullptr), (unsigned int)m_vDecodedSizes[i]);
     m_vDecodedFrames.clear();
     m_vDecodedSizes.clear();
     return all;
@@ -405,6 +433,20 @@ bool CDicomFile::DecodesWholeFrames(Codec codec)
 bool CDicomFile::DecompressInto(Codec codec, const std::vector<unsigned char*>& targets, size_t targetBytes,
                                 const std::function<void(size_t)>& decoded,
                                 const std::function<void(size_t, size_t, size_t)>* rowsDone)
+{
+    try
+    {
+        return DecompressIntoOrThrow(codec, targets, targetBytes, decoded, rowsDone);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool CDicomFile::DecompressIntoOrThrow(Codec codec, const std::vector<unsigned char*>& targets,
+                                       size_t targetBytes, const std::function<void(size_t)>& decoded,
+                                       const std::function<void(size_t, size_t, size_t)>* rowsDone)
 {
     if (!DecodesWholeFrames(codec)) return false;
     auto* element = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
@@ -439,6 +481,22 @@ bool CDicomFile::DecompressOne(Codec codec, unsigned int frameIndex, unsigned ch
     size = 0;
     if (!out) return false;
     *out = nullptr;
+    try
+    {
+        return DecompressOneOrThrow(codec, frameIndex, out, size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        free(*out);
+        *out = nullptr;
+        size = 0;
+        return false;
+    }
+}
+
+bool CDicomFile::DecompressOneOrThrow(Codec codec, unsigned int frameIndex, unsigned char** out,
+                                      unsigned int& size)
+{
     auto* element = GetTag(0x7FE0, 0x0010);
     const FrameLayout frame = DecodedFrameLayout();
     if (!element || element->GetSQTagCount() == 0 || frame.FrameBytes() == 0) return false;

@@ -22,14 +22,20 @@ namespace
 {
 std::atomic<bool> g_watching{false};
 std::atomic<size_t> g_largest{0};
+thread_local size_t t_failFrom = 0;
+thread_local size_t t_requests = 0;
 
-inline void Note(size_t bytes)
+// False when the request is to fail.
+inline bool Note(size_t bytes)
 {
-    if (!g_watching.load(std::memory_order_relaxed)) return;
+    ++t_requests;
+    if (t_failFrom && t_requests >= t_failFrom) return false;
+    if (!g_watching.load(std::memory_order_relaxed)) return true;
     size_t seen = g_largest.load(std::memory_order_relaxed);
     while (bytes > seen && !g_largest.compare_exchange_weak(seen, bytes, std::memory_order_relaxed))
     {
     }
+    return true;
 }
 } // namespace
 
@@ -48,6 +54,15 @@ size_t Largest()
 {
     return g_largest.load();
 }
+void FailFrom(size_t nth)
+{
+    t_requests = 0;
+    t_failFrom = nth;
+}
+size_t Requests()
+{
+    return t_requests;
+}
 } // namespace allocationwatch
 
 #if QM_WATCH_ALLOCATIONS
@@ -60,32 +75,28 @@ extern "C"
 
     void* malloc(size_t bytes)
     {
-        Note(bytes);
-        return __libc_malloc(bytes);
+        return Note(bytes) ? __libc_malloc(bytes) : nullptr;
     }
     void* calloc(size_t count, size_t size)
     {
-        Note(size && count > SIZE_MAX / size ? SIZE_MAX : count * size);
-        return __libc_calloc(count, size);
+        return Note(size && count > SIZE_MAX / size ? SIZE_MAX : count * size) ? __libc_calloc(count, size)
+                                                                               : nullptr;
     }
     void* realloc(void* block, size_t bytes)
     {
-        Note(bytes);
-        return __libc_realloc(block, bytes);
+        return Note(bytes) ? __libc_realloc(block, bytes) : nullptr;
     }
     void* memalign(size_t alignment, size_t bytes)
     {
-        Note(bytes);
-        return __libc_memalign(alignment, bytes);
+        return Note(bytes) ? __libc_memalign(alignment, bytes) : nullptr;
     }
     void* aligned_alloc(size_t alignment, size_t bytes)
     {
-        Note(bytes);
-        return __libc_memalign(alignment, bytes);
+        return Note(bytes) ? __libc_memalign(alignment, bytes) : nullptr;
     }
     int posix_memalign(void** out, size_t alignment, size_t bytes)
     {
-        Note(bytes);
+        if (!Note(bytes)) return ENOMEM;
         if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
         void* block = __libc_memalign(alignment, bytes);
         if (!block && bytes) return ENOMEM;

@@ -11,4 +11,9 @@ bool Available();
 void Start();
 // Bytes of the largest request (malloc, calloc, realloc, aligned forms) since Start.
 size_t Largest();
+
+// On the calling thread only: the nth request from now on fails, and every one after it, as when
+// memory runs out; 0 stops failing. Requests counts this thread's requests since the last call.
+void FailFrom(size_t nth);
+size_t Requests();
 } // namespace allocationwatch
