@@ -121,14 +121,19 @@ TEST(HostileFrameChild, Opens)
     // The series loaders read the header and elements first and ask for the frame when it is shown.
     {
         CDicomFile lazy;
-        ASSERT_TRUE(lazy.ReadFile(CStringA(file), false));
-        EXPECT_EQ(lazy.GetImage(0), nullptr);
+        const bool read = lazy.ReadFile(CStringA(file), false);
+        std::cout << "lazy read: " << (read ? "yes" : "no") << "\n";
+        if (read) EXPECT_EQ(lazy.GetImage(0), nullptr);
         std::cout << "lazy: " << (const char*)lazy.GetDecodeProblem() << "\n";
+    }
+    {
+        CDicomHeader header;
+        std::cout << "header read: " << (header.ReadHeader(CStringA(file), true) ? "yes" : "no") << "\n";
     }
     {
         // The frame decoders themselves, as the encoders and the frame-by-frame opening call them.
         CDicomFile bare;
-        ASSERT_TRUE(bare.ReadFile(CStringA(file), false));
+        if (!bare.ReadFile(CStringA(file), false)) return;
         unsigned char* out = nullptr;
         unsigned int size = 0;
         const bool decoded =
@@ -192,4 +197,18 @@ TEST(HostileFrames, ACodeStreamClaimingMoreThanTheHeaderIsRefusedBeforeDecoding)
                 << way << ": " << out;
         EXPECT_EQ(Line(out, "frame"), "refused");
     }
+}
+
+// A deflated data set of a megabyte that inflates to a gigabyte is refused within what one task may
+// take, by the header read every listing makes and by the full read alike.
+TEST(HostileFrames, ADeflateBombIsNotInflated)
+{
+    TempDir dir;
+    const std::string bomb = dir.File("bomb.dcm");
+    const CommandResult made =
+        testsupport::Run({kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/deflate_bomb.py", bomb});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string out = OpenInChild(bomb);
+    EXPECT_EQ(Line(out, "lazy read"), "no") << out;
+    EXPECT_EQ(Line(out, "header read"), "no") << out;
 }
