@@ -203,6 +203,9 @@ TEST(HostileFrames, ACodeStreamClaimingMoreThanTheHeaderIsRefusedBeforeDecoding)
 // take, by the header read every listing makes and by the full read alike.
 TEST(HostileFrames, ADeflateBombIsNotInflated)
 {
+    // Without the address limit the bound is the machine's own, hundreds of megabytes inflated four
+    // times over: minutes under the sanitizer, where nothing about the bound itself differs.
+    if (kAddressSanitizer) GTEST_SKIP() << "needs the address limit, which the sanitizer's shadow rules out";
     TempDir dir;
     const std::string bomb = dir.File("bomb.dcm");
     const CommandResult made =
