@@ -88,6 +88,10 @@ void DNL_SetMaxAssociationsPerPeer(int count);
 // count as 1.
 int DNL_GetAssociationRequestTimeOut();
 void DNL_SetAssociationRequestTimeOut(int seconds);
+// The most bytes the finished transcripts of one log folder take (200 MB); beyond it the oldest go,
+// as they do beyond the kept number of files. 0 keeps the default.
+uint64_t DNL_GetLogFolderByteLimit();
+void DNL_SetLogFolderByteLimit(uint64_t bytes);
 // Whether the provider serves query and retrieve to any peer (off: only to a known node, the
 // calling AE title and the IPv4 address both matching one entry of the node list).
 bool DNL_GetOpenQueryRetrieve();
