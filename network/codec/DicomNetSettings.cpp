@@ -229,7 +229,7 @@ void DNL_SetMaxAssociations(int count)
 int DNL_GetMaxAssociationsPerPeer()
 {
     const int stored = g_nMaxAssociationsPerPeer;
-    return stored > 0 ? stored : (DNL_GetMaxAssociations() + 1) / 2;
+    return stored > 0 ? stored : (3 * DNL_GetMaxAssociations() + 3) / 4;
 }
 void DNL_SetMaxAssociationsPerPeer(int count)
 {

@@ -79,8 +79,9 @@ void DNL_SetAcceptCompressed(bool accept);
 // (transient, local limit exceeded). Values below 1 count as 1.
 int DNL_GetMaxAssociations();
 void DNL_SetMaxAssociations(int count);
-// The most associations served at once for one peer address. 0 (the default) means half of
-// DNL_GetMaxAssociations, rounded up, so that one host never holds every association.
+// The most associations served at once for one peer address. 0 (the default) means three quarters
+// of DNL_GetMaxAssociations, rounded up: one busy sender is served in parallel, yet one host never
+// holds every association.
 int DNL_GetMaxAssociationsPerPeer();
 void DNL_SetMaxAssociationsPerPeer(int count);
 // How long, in seconds, a new connection may take to send its whole A-ASSOCIATE-RQ (10); a

@@ -227,7 +227,7 @@ void NSNetworkSetup::windowDidLoad()
     // The share of one address shows the value it stands for when none is set.
     const std::pair<NSTextField*, int> numbers[] = {
         {textFieldAssociationsPerPeer(),
-         associationsPerPeer() > 0 ? associationsPerPeer() : (maximumAssociations() + 1) / 2},
+         associationsPerPeer() > 0 ? associationsPerPeer() : (3 * maximumAssociations() + 3) / 4},
         {textFieldRequestTimeOut(), associationRequestTimeOut()},
         {textFieldTranscriptMegabytes(), transcriptMegabytes()}};
     for (const auto& [field, value] : numbers)

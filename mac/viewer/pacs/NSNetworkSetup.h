@@ -48,8 +48,8 @@ class NSNetworkSetup : public NSDicomNodeListWindow
     static constexpr int kLargestMaxAssociations = 1000;
     // The stored limit (the default when none or an unusable one is stored).
     static int maximumAssociations();
-    // The user default of how many of those one peer address may hold (0, the default, for half of
-    // them), and of the seconds a new connection has to send its association request (10).
+    // The user default of how many of those one peer address may hold (0, the default, for three
+    // quarters of them), and of the seconds a new connection has to send its association request (10).
     static constexpr const char* kAssociationsPerPeerKey = "Associations Per Peer";
     static constexpr const char* kRequestTimeOutKey = "Association Request Timeout";
     static constexpr int kDefaultRequestTimeOut = 10;

@@ -370,12 +370,14 @@ TEST(ProviderRobustness, AnAddressOverItsShareIsRejectedWhileAnotherIsServed)
         EXPECT_EQ(otherSecond.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
     }
     node.Retire();
-    // The default share is half of the associations served at once.
+    // The default share is three quarters of the associations served at once, rounded up.
     DNL_SetMaxAssociationsPerPeer(0);
     DNL_SetMaxAssociations(7);
-    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 4);
+    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 6);
+    DNL_SetMaxAssociations(1);
+    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 1);
     DNL_SetMaxAssociations(32);
-    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 16);
+    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 24);
     const auto echo = Tool({"echoscu", "-aec", kAETitle, "127.0.0.1", node.Port()});
     EXPECT_EQ(echo.exitCode, 0) << echo.err;
 }

@@ -88,7 +88,7 @@ TEST(NetworkSetup, FirstStartShowsTheDefaultsAndOkStoresThem)
             EXPECT_EQ(setup.comboMaximumConnections()->indexOfSelectedItem(), 1);
             EXPECT_EQ(setup.comboServiceTimeOut()->indexOfSelectedItem(), 5);
             EXPECT_EQ(setup.textFieldMaxAssociations()->stringValue(), QStringLiteral("32"));
-            EXPECT_EQ(setup.textFieldAssociationsPerPeer()->stringValue(), QStringLiteral("16"));
+            EXPECT_EQ(setup.textFieldAssociationsPerPeer()->stringValue(), QStringLiteral("24"));
             EXPECT_EQ(setup.textFieldRequestTimeOut()->stringValue(), QStringLiteral("10"));
             EXPECT_EQ(setup.textFieldTranscriptMegabytes()->stringValue(), QStringLiteral("200"));
             setup.textFieldAETitle()->typeStringValue(QString());
@@ -102,7 +102,7 @@ TEST(NetworkSetup, FirstStartShowsTheDefaultsAndOkStoresThem)
     EXPECT_EQ(d.integerForKey(QStringLiteral("Maximum Connections")), 2);
     EXPECT_EQ(d.integerForKey(QStringLiteral("Service Timeout")), 6);
     EXPECT_EQ(d.integerForKey(QStringLiteral("Maximum Associations")), 32);
-    EXPECT_EQ(d.integerForKey(QStringLiteral("Associations Per Peer")), 16);
+    EXPECT_EQ(d.integerForKey(QStringLiteral("Associations Per Peer")), 24);
     EXPECT_EQ(d.integerForKey(QStringLiteral("Association Request Timeout")), 10);
 
     // Stored choices come back; an empty stored title shows the default title again.
