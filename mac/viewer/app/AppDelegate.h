@@ -144,7 +144,8 @@ class AppDelegate : public NSObject,
     // What the command line names, told before launching finishes.
     void setCommandLinePaths(const QStringList& paths) { commandLinePathsGiven = paths; }
     // The folder that holds the application: the bundle's folder when the program runs inside
-    // <name>.app/Contents/MacOS, else the program's own folder; it ends in "/".
+    // <name>.app/Contents/MacOS, else the program's own folder; for an installed bundle (its resources a
+    // link into the installed tree) the current folder. It ends in "/".
     static NSString applicationFolder();
     QStringList commandLinePathsGiven;
 #endif
