@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -215,17 +216,27 @@ TEST(DatabaseImportTest, AThousandFileFolderCountsEachFileAndCancelsBetweenTwo)
 
     NSMacTestDriver driver;
     QStringList messages;
+    // The bar's share of its length at each new text, beside the share the text's count gives.
+    std::vector<std::pair<double, double>> shares;
     QTimer watch;
     driver.onSession = [&](QWidget* window)
     {
         auto* label = window->findChild<QLabel*>(QStringLiteral("textFieldMessage"));
         auto* cancel = window->findChild<QPushButton*>(QStringLiteral("buttonCancel"));
-        ASSERT_TRUE(label && cancel);
+        auto* bar = window->findChild<QProgressBar*>();
+        ASSERT_TRUE(label && cancel && bar);
         QObject::connect(&watch, &QTimer::timeout, &watch,
-                         [&messages, label, cancel]
+                         [&messages, &shares, label, cancel, bar]
                          {
                              const QString text = label->text();
-                             if (messages.isEmpty() || messages.back() != text) messages << text;
+                             if (messages.isEmpty() || messages.back() != text)
+                             {
+                                 messages << text;
+                                 const double span = double(bar->maximum() - bar->minimum());
+                                 if (span > 0)
+                                     shares.emplace_back(double(bar->value() - bar->minimum()) / span,
+                                                         text.section(QLatin1Char(' '), 2, 2).toDouble() / kFiles);
+                             }
                              if (text.startsWith(QStringLiteral("Adding file")) &&
                                  text.section(QLatin1Char(' '), 2, 2).toInt() >= kFiles / 2)
                                  cancel->click();
@@ -256,6 +267,10 @@ TEST(DatabaseImportTest, AThousandFileFolderCountsEachFileAndCancelsBetweenTwo)
         }
     }
     EXPECT_GE(lastAdded, kFiles / 2);
+    // The bar is as long as the count it stands beside says (one bar step behind at most).
+    ASSERT_FALSE(shares.empty());
+    for (const auto& [drawn, counted] : shares)
+        EXPECT_NEAR(drawn, counted, 0.02) << drawn << " drawn for " << counted;
 
     const QJsonObject r =
         QJsonDocument::fromJson(
