@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
+#include <cmath>
 #include <QPushButton>
 #include <QTimer>
 
@@ -267,10 +268,16 @@ TEST(DatabaseImportTest, AThousandFileFolderCountsEachFileAndCancelsBetweenTwo)
         }
     }
     EXPECT_GE(lastAdded, kFiles / 2);
-    // The bar is as long as the count it stands beside says (one bar step behind at most).
+    // The bar is as long as the count it stands beside says; the bar may still show the step before the
+    // new text when the watch looks.
     ASSERT_FALSE(shares.empty());
-    for (const auto& [drawn, counted] : shares)
-        EXPECT_NEAR(drawn, counted, 0.02) << drawn << " drawn for " << counted;
+    for (size_t i = 0; i < shares.size(); ++i)
+    {
+        const auto [drawn, counted] = shares[i];
+        const double before = i > 0 ? shares[i - 1].second : 0.0;
+        EXPECT_LE(std::min(std::abs(drawn - counted), std::abs(drawn - before)), 0.02)
+            << drawn << " drawn for " << counted;
+    }
 
     const QJsonObject r =
         QJsonDocument::fromJson(
