@@ -166,15 +166,13 @@ void CDicomHeader::ConvertToNema2()
     ConvertToImplicitVR();
     if (!GetTag(0x7FE0, 0x0010) || !GetTag(0x0028, 0x0004)) return;
     const unsigned int samples = m_nSamplesPerPixel ? m_nSamplesPerPixel : 1;
-    const char* photometric = nullptr;
-    if (samples <= 2)
-        photometric = IsPaletteColor() ? "PALETTE COLOR " : IsMonochrome1() ? "MONOCHROME1 " : "MONOCHROME2 ";
-    else if (samples == 3)
-        photometric = "RGB ";
-    else if (samples == 4)
-        photometric = "ARGB";
-    // More samples than any ACR-NEMA interpretation knows: the value stays as it is.
-    if (!photometric) return;
+    // The pixel data is not touched here: a colour value names the model its samples are stored in
+    // (YBR_FULL_422 keeps its subsampled layout, CMYK its four planes), so it stays. A caller that
+    // decodes the frames and builds them again sets the model it writes.
+    if (samples > 2) return;
+    const char* photometric = IsPaletteColor()  ? "PALETTE COLOR "
+                              : IsMonochrome1() ? "MONOCHROME1 "
+                                                : "MONOCHROME2 ";
     CDicomTag tag(0x0028, 0x0004, photometric);
     ValidateTag(&tag);
     AddTag(&tag);

@@ -253,7 +253,14 @@ class CDicomFile : public CDicomHeader
     // a frame never decoded) were made from, none changed since, and the pixel description and transfer
     // syntax are those it was read or built under: written as it stands, it keeps every stored byte
     // (coded fragments, padding after the frames, the colour model it was stored in).
-    bool PixelDataAsStored(const std::vector<MCImage*>& images);
+    // With `anyNativeSyntax`, native frames also count as stored under another uncompressed syntax than
+    // the one they were read in (the writer gives them its byte order); with `anySyntax`, whatever
+    // syntax has been set since.
+    bool PixelDataAsStored(const std::vector<MCImage*>& images, bool anyNativeSyntax = false,
+                           bool anySyntax = false);
+    // True when the pixel data is coded so that a decoded frame holds the samples as stored in every
+    // colour model (run-length coding), not turned into RGB.
+    bool CodedFramesDecodeAsStored();
     // This copy of `source` takes source's pixel data element as it stands when PixelDataAsStored holds
     // for `images` and the copy describes and codes the frames as source does (native frames: under any
     // uncompressed syntax). False, with nothing changed, otherwise.
