@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -84,6 +85,26 @@ void CDicomHeader::CreateMetaHeader(const char* transferSyntax, const char* sopC
     add(0x0013, kImplementationVersion);
     add(0x0016, kSourceAETitle);
     UpdateGroupLengthField(0x0002);
+}
+
+void CDicomHeader::StampImplementation()
+{
+    if (!GetHasPreable() || !GetTag(0x0002, 0x0010)) return;
+    bool changed = false;
+    for (const auto& [element, value] : {std::pair{(unsigned short)0x0012, kImplementationClassUID},
+                                         std::pair{(unsigned short)0x0013, kImplementationVersion}})
+    {
+        CDicomTag* held = GetTag(0x0002, element);
+        CStringA now = held ? held->GetAsciiString() : CStringA();
+        now.Trim();
+        if (held && now == value) continue;
+        CDicomTag tag(0x0002, element, (unsigned int)std::strlen(value),
+                      reinterpret_cast<unsigned char*>(const_cast<char*>(value)));
+        ValidateTag(&tag);
+        AddTag(&tag);
+        changed = true;
+    }
+    if (changed && GetTag(0x0002, 0x0000)) UpdateGroupLengthField(0x0002);
 }
 
 void CDicomHeader::ConvertToPart10()

@@ -398,6 +398,10 @@ class CDicomFile : public CDicomHeader
     // group lengths, or the pixels and their description, which belong to the file's own frames.
     static bool TemplateMayReplace(const CDicomTag* element);
     void AnonymizeTag(CDicomTag* element);
+    // Takes out of the list every identification sequence (Other Patient IDs, Institution Code, the
+    // physician identification sequences...) whose switch is on.
+    static void RemoveIdentificationSequences(std::vector<CDicomTag*>& list);
+    static bool IsRemovedIdentificationSequence(const CDicomTag* element);
     void ModifyDate(char* date);
     void ModifyTime(char* time);
     // Paints the four rectangles over in every frame image; false when a frame could not be had.
