@@ -782,11 +782,9 @@ bool MCServiceCP::GetServiceRQ(MCNetFieldArray& command, MCNetData*& data)
     const uint64_t startedAt = m_nWaitStart;
     uint8_t type = 0;
     m_bPartialData = true;
-    if (NextMessage(type, largest, "ServiceRQ") != Wait::Ok)
-    {
-        DeleteFiles();
-        return false;
-    }
+    // A peer that went away without a word ends the association as an abort does: what it filed
+    // stays listed, so that the counts of its series and studies are brought up to date.
+    if (NextMessage(type, largest, "ServiceRQ") != Wait::Ok) return false;
     if (type == 0x05 || type == 0x07)
     {
         m_nServiceKind = type == 0x05 ? kServiceARelease : kServiceAAbort;
