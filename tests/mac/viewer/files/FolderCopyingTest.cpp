@@ -137,7 +137,8 @@ TEST_F(Copies, MultiFrameUltrasoundUsesRectangleFiveAndAnUnsafeUIDNamesASafeFold
     const QStringList folders = QDir(dest.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(folders.size(), 1);
     EXPECT_FALSE(folders[0].startsWith('.') || folders[0] == "x") << folders[0].toStdString();
-    const QStringList copies = QDir(dest.filePath(folders[0])).entryList(QDir::Files);
+    QStringList copies = QDir(dest.filePath(folders[0])).entryList(QDir::Files);
+    copies.removeAll(QStringLiteral("DICOMDIR"));
     ASSERT_EQ(copies.size(), 1);
     EXPECT_FALSE(copies[0].contains(QStringLiteral("US"))) << copies[0].toStdString();
     const QString copy = dest.filePath(folders[0] + "/" + copies[0]);

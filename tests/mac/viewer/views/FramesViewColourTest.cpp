@@ -20,17 +20,21 @@ TEST(FramesViewColour, ColourSamplesAreDrawnAsStored)
         SCOPED_TRACE(name);
         const QString path = kPydicomFiles + QString::fromLatin1(name);
         if (!QFileInfo::exists(path)) GTEST_SKIP() << "pydicom's test files are missing";
-        const QByteArray stored = QByteArray::fromHex(QByteArray::fromStdString(
-            RunPython("import sys, pydicom\nd = "
-                      "pydicom.dcmread(sys.argv[1])\nprint(d.pixel_array.astype('uint8').tobytes().hex())\n",
-                      path)));
+        const QList<QByteArray> decoded =
+            QByteArray::fromStdString(
+                RunPython("import sys, pydicom\nd = pydicom.dcmread(sys.argv[1])\n"
+                          "print(d.Columns, d.Rows, d.pixel_array.astype('uint8').tobytes().hex())\n",
+                          path))
+                .split(' ');
+        ASSERT_EQ(decoded.size(), 3);
+        const int columns = decoded[0].toInt(), rows = decoded[1].toInt();
+        const QByteArray stored = QByteArray::fromHex(decoded[2]);
         TestShell shell;
         ASSERT_NE(shell.open(path), nullptr);
         NSViewFrames view;
         LayOut(view, 400, 300);
         const QImage shot = view.grab().toImage();
         const CRect r = view.getTile(0)->GetDestRect();
-        const int columns = 100, rows = 100;
         ASSERT_EQ(stored.size(), columns * rows * 3);
         ASSERT_GT(r.Width(), 0);
         auto sample = [&](int x, int y, int c) { return (unsigned char)stored[(y * columns + x) * 3 + c]; };
