@@ -251,11 +251,12 @@ TEST(ProviderRobustness, ACancelBeforeTheAnswersEndsTheQueryWithCancel)
 }
 
 // A peer that sends its association request one byte at a time, each within the socket's
-// time-out, is still held to the service time-out for the whole request.
+// time-out, is still held to the association request time-out for the whole request.
 TEST(ProviderRobustness, ATricklingPeerIsHeldToTheTimeOutForTheWholeRequest)
 {
     Node node;
     g_nTimeOut = 2;
+    DNL_SetAssociationRequestTimeOut(2);
     MCNetAAssociate associate;
     CStringA calling = "TRICKLE", called = kAETitle;
     std::unique_ptr<MCNetData> rq(
@@ -289,6 +290,8 @@ TEST(ProviderRobustness, AssociationsBeyondTheLimitAreRejected)
 {
     Node node;
     DNL_SetMaxAssociations(2);
+    // Every association here comes from one address: its own limit is not the one tried.
+    DNL_SetMaxAssociationsPerPeer(2);
     {
         RawPeer first(node.PortNumber()), second(node.PortNumber());
         ASSERT_EQ(first.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
@@ -310,6 +313,73 @@ TEST(ProviderRobustness, AssociationsBeyondTheLimitAreRejected)
     EXPECT_EQ(echo.exitCode, 0) << echo.err;
     DNL_SetMaxAssociations(32);
     EXPECT_EQ(DNL_GetMaxAssociations(), 32);
+}
+
+// Connections that never send a byte hold no association: with more of them open than the node
+// serves associations, echoscu is still answered; each silent one is closed at the association
+// request time-out, long before the service time-out, and is told of as a time-out.
+TEST(ProviderRobustness, SilentConnectionsHoldNoAssociationAndGoAtTheRequestTimeOut)
+{
+    Node node;
+    g_nTimeOut = 120;
+    DNL_SetAssociationRequestTimeOut(2);
+    std::vector<int> silent;
+    for (int i = 0; i < 40; ++i)
+    {
+        silent.push_back(nettest::Connect(node.PortNumber(), 2000));
+        ASSERT_GE(silent.back(), 0);
+    }
+    const auto echo = Tool({"echoscu", "-aec", kAETitle, "127.0.0.1", node.Port()});
+    EXPECT_EQ(echo.exitCode, 0) << echo.out << echo.err;
+    // Closed by the node, each well inside the two minutes of the service time-out.
+    int closed = 0;
+    for (int fd : silent)
+    {
+        pollfd p{fd, POLLIN, 0};
+        char byte = 0;
+        if (poll(&p, 1, 60000) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0) ++closed;
+        nettest::Close(fd);
+    }
+    EXPECT_EQ(closed, 40);
+    int timedOut = 0;
+    for (const MCServiceData& record : node.Retire())
+        timedOut += record.GetServiceResult() == "Failed (time out)";
+    EXPECT_EQ(timedOut, 40);
+}
+
+// An address over its own share of associations is rejected (transient, local limit exceeded) while
+// another address is still served, and the share is each address's own.
+TEST(ProviderRobustness, AnAddressOverItsShareIsRejectedWhileAnotherIsServed)
+{
+    Node node;
+    DNL_SetMaxAssociationsPerPeer(2);
+    {
+        RawPeer first(node.PortNumber()), second(node.PortNumber());
+        ASSERT_EQ(first.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
+        ASSERT_EQ(second.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
+        RawPeer third(node.PortNumber());
+        ASSERT_EQ(third.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x03);
+        ASSERT_GE(third.PDU().size(), 10u);
+        EXPECT_EQ(third.PDU()[7], 2);
+        EXPECT_EQ(third.PDU()[8], 3);
+        EXPECT_EQ(third.PDU()[9], 2);
+        RawPeer other(node.PortNumber(), "127.0.0.2");
+        ASSERT_TRUE(other.Ok());
+        EXPECT_EQ(other.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
+        RawPeer otherSecond(node.PortNumber(), "127.0.0.2");
+        EXPECT_EQ(otherSecond.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
+    }
+    node.Retire();
+    // The default share is three quarters of the associations served at once, rounded up.
+    DNL_SetMaxAssociationsPerPeer(0);
+    DNL_SetMaxAssociations(7);
+    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 6);
+    DNL_SetMaxAssociations(1);
+    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 1);
+    DNL_SetMaxAssociations(32);
+    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 24);
+    const auto echo = Tool({"echoscu", "-aec", kAETitle, "127.0.0.1", node.Port()});
+    EXPECT_EQ(echo.exitCode, 0) << echo.err;
 }
 
 namespace
@@ -372,6 +442,65 @@ TEST(ProviderRobustness, AThousandEchoesKeepResourcesBounded)
     EXPECT_LT(size, 2 * 256 * 1024);
     EXPECT_GT(std::stoi(dbtest::QueryOne(node.Logs() + "/Service.log", "SELECT COUNT(*) FROM SERVICE")), 10);
     MCServicePool::SetServiceLogLimit(8ull << 20);
+}
+
+// A resource test, not a timed one: thirty associations of a hundred objects each (3,000 stored in
+// all) leave the day folder's finished transcripts within their byte bound, the newest kept and the
+// oldest gone, each transcript larger than the files' count bound would ever notice.
+TEST(ProviderRobustness, TheTranscriptFolderStaysWithinItsByteBound)
+{
+    Node node;
+    constexpr uint64_t kBound = 1u << 20;
+    DNL_SetLogFolderByteLimit(kBound);
+    testsupport::TempDir dir;
+    std::vector<std::vector<std::string>> specs;
+    std::vector<std::string> argv = {"storescu", "-aec", kAETitle, "127.0.0.1", node.Port()};
+    for (int i = 0; i < 100; ++i)
+    {
+        argv.push_back(dir.File("b" + std::to_string(i) + ".dcm"));
+        specs.push_back({argv.back(), "name=BYTES^BOUND", "id=BB1", "study=1.2.826.0.1.3680043.10.907.1",
+                         "series=1.2.826.0.1.3680043.10.907.1.1",
+                         "sop=1.2.826.0.1.3680043.10.907.1.1." + std::to_string(i + 1), "rows=8",
+                         "columns=8"});
+    }
+    dbtest::MakeDatasets(specs);
+    auto transcripts = [&]
+    {
+        std::vector<std::pair<std::string, uint64_t>> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(node.Logs()))
+        {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name.find("(C-STORE-SCP) - ") != std::string::npos)
+                found.emplace_back(name, (uint64_t)entry.file_size());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    std::string first, largest;
+    uint64_t biggest = 0;
+    for (int run = 0; run < 30; ++run)
+    {
+        const auto stored = Tool(argv);
+        ASSERT_EQ(stored.exitCode, 0) << stored.err;
+        node.Retire();
+        const auto now = transcripts();
+        ASSERT_FALSE(now.empty());
+        if (run == 0) first = now.front().first;
+        uint64_t total = 0;
+        for (const auto& [name, size] : now)
+        {
+            total += size;
+            biggest = std::max(biggest, size);
+        }
+        EXPECT_LE(total, kBound) << "after association " << run + 1;
+    }
+    const auto kept = transcripts();
+    EXPECT_GT(kept.size(), 1u);
+    EXPECT_LT(kept.size(), 30u);
+    EXPECT_NE(kept.front().first, first) << "the oldest transcript was kept";
+    EXPECT_GT(biggest * 30, kBound) << "the bound was never reached";
+    EXPECT_EQ(dbtest::QueryOne(node.Archive().Database(), "SELECT COUNT(*) FROM IMAGE"), "100");
+    DNL_SetLogFolderByteLimit(0);
 }
 
 // movescu cancels after the first pending response: the move stops between sub-operations with
