@@ -260,7 +260,14 @@ class CDicomFile : public CDicomHeader
     // a frame never decoded) were made from, none changed since, and the pixel description and transfer
     // syntax are those it was read or built under: written as it stands, it keeps every stored byte
     // (coded fragments, padding after the frames, the colour model it was stored in).
-    bool PixelDataAsStored(const std::vector<MCImage*>& images);
+    // With `anyNativeSyntax`, native frames also count as stored under another uncompressed syntax than
+    // the one they were read in (the writer gives them its byte order); with `anySyntax`, whatever
+    // syntax has been set since.
+    bool PixelDataAsStored(const std::vector<MCImage*>& images, bool anyNativeSyntax = false,
+                           bool anySyntax = false);
+    // True when the pixel data is coded so that a decoded frame holds the samples as stored in every
+    // colour model (run-length coding), not turned into RGB.
+    bool CodedFramesDecodeAsStored();
     // This copy of `source` takes source's pixel data element as it stands when PixelDataAsStored holds
     // for `images` and the copy describes and codes the frames as source does (native frames: under any
     // uncompressed syntax). False, with nothing changed, otherwise.
@@ -268,7 +275,25 @@ class CDicomFile : public CDicomHeader
     // For a copy of `source` whose frame images are source's frames in order: the next ReplaceImages
     // writes each frame whose image source still vouches for from source's stored data (its coded
     // bytes in the same syntax, its samples otherwise). Null ends it. Source must outlive the call.
-    void SetStoredFramesSource(CDicomFile* source) { m_pStoredFramesSource = source; }
+    void SetStoredFramesSource(CDicomFile* source)
+    {
+        m_pStoredFramesSource = source;
+        m_vStoredFrames.clear();
+    }
+    // One frame of a file a copy is made of: the file and the frame's number in it.
+    struct StoredFrame
+    {
+        CDicomFile* file = nullptr;
+        unsigned int frame = 0;
+    };
+    // The same for frames taken from anywhere (one frame of a multi-frame file, frames of several
+    // files): image i of the next ReplaceImages is frame frames[i].frame of frames[i].file. An entry
+    // without a file is built from its image. Empty ends it; the files must outlive the call.
+    void SetStoredFramesSource(std::vector<StoredFrame> frames)
+    {
+        m_pStoredFramesSource = nullptr;
+        m_vStoredFrames = std::move(frames);
+    }
     // Encapsulated pixel data from images (null when a frame image cannot be had or coded; the header
     // is changed only on success). quality: JPEG 0 lossless, JPEG 2000 100 lossless, JPEG-LS by the
     // syntax (near-lossless NEAR from the quality).
@@ -398,6 +423,10 @@ class CDicomFile : public CDicomHeader
     // group lengths, or the pixels and their description, which belong to the file's own frames.
     static bool TemplateMayReplace(const CDicomTag* element);
     void AnonymizeTag(CDicomTag* element);
+    // Takes out of the list every identification sequence (Other Patient IDs, Institution Code, the
+    // physician identification sequences...) whose switch is on.
+    static void RemoveIdentificationSequences(std::vector<CDicomTag*>& list);
+    static bool IsRemovedIdentificationSequence(const CDicomTag* element);
     void ModifyDate(char* date);
     void ModifyTime(char* time);
     // Paints the four rectangles over in every frame image; false when a frame could not be had.
@@ -601,6 +630,10 @@ class CDicomFile : public CDicomHeader
     size_t m_nReadPixelElementSum = 0;
     // See SetStoredFramesSource.
     CDicomFile* m_pStoredFramesSource = nullptr;
+    std::vector<StoredFrame> m_vStoredFrames;
+    // The file and frame number image i of a build comes from by SetStoredFramesSource; null if none.
+    CDicomFile* StoredFrameOrigin(size_t i, unsigned int& frame) const;
+    bool HasStoredFramesSource() const { return m_pStoredFramesSource || !m_vStoredFrames.empty(); }
     // StoredSamplesOf's answer for coded pixel data: the frame decoded again.
     std::vector<unsigned char> m_vStoredSamples;
     // The transfer syntax the current pixel data element was built for (empty: as read from the file).

@@ -185,16 +185,19 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
     // their images, which may have been reshaped for display.
     const bool coded =
         &images == &file->m_vImages && file->IsEncapsulatedPixelData(file->GetTag(0x7FE0, 0x0010));
-    // A copy takes the samples of the file it is made of for the frames that file vouches for, when
-    // both describe the samples alike.
-    CDicomFile* source = file->m_pStoredFramesSource;
-    if (source == file || (source && source->PixelModuleSum() != file->PixelModuleSum())) source = nullptr;
+    // A copy takes the samples of the files it is made of for the frames they vouch for, when both
+    // describe the samples alike.
+    const size_t module = file->HasStoredFramesSource() ? file->PixelModuleSum() : 0;
     for (int i = 0; i < frames; ++i)
     {
         unsigned int codedSize = 0;
+        unsigned int number = (unsigned)i;
+        CDicomFile* source = file->StoredFrameOrigin((size_t)i, number);
+        if (source == file || (source && source->PixelModuleSum() != module)) source = nullptr;
         CDicomFile* from = source ? source : coded ? file : nullptr;
+        if (!source) number = (unsigned)i;
         const unsigned char* decoded = from && images[(size_t)i]
-                                           ? from->StoredSamplesOf((unsigned)i, images[(size_t)i], codedSize)
+                                           ? from->StoredSamplesOf(number, images[(size_t)i], codedSize)
                                            : nullptr;
         if (decoded && codedSize == frameBytes)
         {
@@ -333,13 +336,37 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
 {
     if (file) file->ReadPixelData();
     if (!file || images.empty()) return false;
-    // Frames nobody changed keep the element they were decoded from, every byte of it.
-    if (&images == &file->m_vImages && file->PixelDataAsStored(images)) return true;
-    if (!file->IsCompressed())
+    // Frames nobody changed keep the element they were decoded from, every byte of it. Native frames
+    // are held alike under every uncompressed syntax, so a change between those keeps them too.
+    if (&images == &file->m_vImages && file->PixelDataAsStored(images, true))
+    {
+        file->m_strPixelSyntax = file->GetTransferSyntax();
+        return true;
+    }
+    // Native frames handed over from the files a copy is made of, each still what its image shows, keep
+    // the colour model and VR they were stored with (YBR samples stay YBR, big-endian bytes stay OB).
+    bool allStored = file->HasStoredFramesSource() && !file->IsCompressed();
+    CDicomTag* handedOverElement = nullptr;
+    const size_t module = allStored ? file->PixelModuleSum() : 0;
+    for (size_t i = 0; allStored && i < images.size(); ++i)
+    {
+        unsigned int number = 0;
+        CDicomFile* origin = file->StoredFrameOrigin(i, number);
+        CDicomTag* element = origin && origin != file && origin->ReadPixelData() ? origin->GetTag(0x7FE0, 0x0010) : nullptr;
+        allStored = element && !origin->IsEncapsulatedPixelData(element) && origin->PixelModuleSum() == module &&
+                    origin->FrameAsStored(number, images[i], false);
+        if (allStored && !handedOverElement) handedOverElement = element;
+    }
+    if (!file->IsCompressed() && !allStored)
     {
         const int samples = std::max<int>(file->m_nSamplesPerPixel, 1);
         const char* photometric = "";
-        if (samples <= 2)
+        // Run-length frames decode to the samples as stored: unchanged YBR_FULL ones are written as
+        // such, since turning them into RGB would round values of a lossless object.
+        if (samples == 3 && file->IsYBRFullColor() && &images == &file->m_vImages &&
+            file->CodedFramesDecodeAsStored() && file->PixelDataAsStored(images, true, true))
+            photometric = nullptr;
+        else if (samples <= 2)
             photometric = file->IsPaletteColor()  ? "PALETTE COLOR "
                           : file->IsMonochrome1() ? "MONOCHROME1 "
                                                   : "MONOCHROME2 ";
@@ -347,14 +374,17 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
             photometric = "RGB ";
         else if (samples == 4)
             photometric = "ARGB";
-        CDicomTag pi((unsigned short)0x0028, (unsigned short)0x0004, photometric);
-        file->AddTag(&pi);
+        if (photometric)
+        {
+            CDicomTag pi((unsigned short)0x0028, (unsigned short)0x0004, photometric);
+            file->AddTag(&pi);
+        }
     }
-    else
+    else if (file->IsCompressed())
         return ReplaceCompressedImages(file, images);
     auto* element = new CDicomTag7FE0(0x7FE0, 0x0010);
     auto* stored = dynamic_cast<CDicomTag7FE0*>(file->GetTag(0x7FE0, 0x0010));
-    element->SetVR(RebuiltPixelVR(*file, stored && stored->GetSQTagCount() == 0 ? stored : nullptr));
+    element->SetVR(RebuiltPixelVR(*file, stored && stored->GetSQTagCount() == 0 ? stored : handedOverElement));
     ColourModel model;
     file->m_bLendStoredFrames = stored != nullptr;
     const bool built = ColourModelOf(file, model) && BuildImageData(file, images, element, model);
@@ -559,12 +589,21 @@ bool CDicomFile::ImagesMatchPixelData()
     return true;
 }
 
-bool CDicomFile::PixelDataAsStored(const std::vector<MCImage*>& images)
+bool CDicomFile::CodedFramesDecodeAsStored()
+{
+    Codec codec;
+    return IsEncapsulatedPixelData(GetTag(0x7FE0, 0x0010)) && StoredCodec(codec) && codec == Codec::RLE;
+}
+
+bool CDicomFile::PixelDataAsStored(const std::vector<MCImage*>& images, bool anyNativeSyntax, bool anySyntax)
 {
     if (!ReadPixelData()) return false;
     CDicomTag* element = GetTag(0x7FE0, 0x0010);
     if (!element || m_nFrames <= 0 || images.size() != (size_t)m_nFrames) return false;
-    if (m_strPixelSyntax.IsEmpty() || m_strPixelSyntax != GetTransferSyntax()) return false;
+    const bool native = anyNativeSyntax && IsNativePixelData(element) &&
+                        UncompressedSyntax(m_strPixelSyntax) && UncompressedSyntax(GetTransferSyntax());
+    if (m_strPixelSyntax.IsEmpty() || (m_strPixelSyntax != GetTransferSyntax() && !native && !anySyntax))
+        return false;
     // The header must still describe the samples as they were when read (or last built).
     if (!m_nPixelModuleSum || m_nPixelModuleSum != PixelModuleSum()) return false;
     if (auto* frames = dynamic_cast<CDicomTag7FE0*>(element);
@@ -577,6 +616,18 @@ bool CDicomFile::PixelDataAsStored(const std::vector<MCImage*>& images)
             return false;
     }
     return true;
+}
+
+CDicomFile* CDicomFile::StoredFrameOrigin(size_t i, unsigned int& frame) const
+{
+    if (m_pStoredFramesSource)
+    {
+        frame = (unsigned int)i;
+        return m_pStoredFramesSource;
+    }
+    if (i >= m_vStoredFrames.size()) return nullptr;
+    frame = m_vStoredFrames[i].frame;
+    return m_vStoredFrames[i].file;
 }
 
 bool CDicomFile::FrameAsStored(unsigned int frame, MCImage* image, bool own)
@@ -635,9 +686,10 @@ const unsigned char* CDicomFile::StoredSamplesOf(unsigned int frame, MCImage* im
         // Decoded frames hold the native layout of one- and three-sample data (RGB as stored); the
         // other colour models are decoded into something else.
         Codec codec;
-        if (!StoredCodec(codec) ||
-            (model != ColourModel::Monochrome && model != ColourModel::Palette && model != ColourModel::RGB))
-            return nullptr;
+        const bool asStored = model == ColourModel::Monochrome || model == ColourModel::Palette ||
+                              model == ColourModel::RGB ||
+                              (model == ColourModel::YBRFull && CodedFramesDecodeAsStored());
+        if (!StoredCodec(codec) || !asStored) return nullptr;
         unsigned char* decoded = nullptr;
         unsigned int decodedSize = 0;
         if (!DecompressOne(codec, frame, &decoded, decodedSize)) return nullptr;
