@@ -706,6 +706,68 @@ TEST(TarnwickDesktop, TheWindowManagersMaximiseLeavesACommandLineFileFittedAndCe
     app.ExitInstance();
 }
 
+// Under the window manager, which places new windows itself unless they ask for a place: dialogs end
+// centred on the main window, under their own caption, once the manager has framed them.
+TEST(TarnwickDesktop, DialogsEndCentredOnTheMainWindowUnderTheirCaption)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || qgetenv("QM_WINDOW_MANAGER").isEmpty())
+        GTEST_SKIP() << "needs a window manager: ctest runs it as win_app_window_manager";
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance(
+        {u"/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"}));
+    QWidget* pMain = app.GetMainFrame()->GetWidget();
+    // Events until the widget's framed place has held for a while, or the limit.
+    const auto settled = [](QWidget* w)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QRect last = w->frameGeometry();
+        qint64 since = 0;
+        while (timer.elapsed() < 20000)
+        {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (w->frameGeometry() != last) last = w->frameGeometry(), since = timer.elapsed();
+            if (w->isVisible() && timer.elapsed() - since > 1000) return true;
+        }
+        return false;
+    };
+    // Off the screen's middle, so that the manager's own centring on the screen would not pass.
+    pMain->showNormal();
+    const QRect screen = pMain->screen()->availableGeometry();
+    pMain->setGeometry(screen.x() + screen.width() / 4, screen.y() + screen.height() / 4, screen.width() / 2,
+                       screen.height() / 2);
+    ASSERT_TRUE(settled(pMain));
+    const QPoint centre = pMain->frameGeometry().center();
+    for (UINT id : {UINT(ID_FILE_INFORMATION), UINT(ID_FILE_CONTENTS)})
+    {
+        QRect shown;
+        CString caption, title;
+        bool opened = false;
+        driver.AnswerModal(
+            [&](CDialog& d)
+            {
+                opened = true;
+                EXPECT_TRUE(settled(d.GetWidget())) << id;
+                shown = d.GetWidget()->frameGeometry();
+                caption = d.GetWindowText();
+                title = FromQString(d.GetWidget()->windowTitle());
+                d.SendMessage(WM_COMMAND, IDCANCEL);
+            });
+        app.GetMainFrame()->RunCommand(id);
+        ASSERT_TRUE(opened) << id;
+        EXPECT_TRUE(screen.contains(shown)) << id;
+        EXPECT_LE(std::abs(shown.center().x() - centre.x()), 4) << id << " at " << shown.x() << "," << shown.y();
+        EXPECT_LE(std::abs(shown.center().y() - centre.y()), 4) << id << " at " << shown.x() << "," << shown.y();
+        EXPECT_FALSE(caption.IsEmpty()) << id;
+        EXPECT_NE(caption, g_strAppTitle) << id;
+        EXPECT_EQ(title, caption) << id;
+    }
+    app.ExitInstance();
+}
+
 // Dialogs open centred over the main window, with or without a parent of their own, and their windows
 // carry their template's caption rather than the program's name.
 TEST(TarnwickShell, DialogsOpenCentredOnTheMainWindowUnderTheirOwnCaption)
