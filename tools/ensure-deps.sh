@@ -31,7 +31,7 @@ TEST_PKGS=(
   libdcmtk-dev libgdcm-tools dcmtk dicom3tools
   python3-pydicom python3-numpy python3-scipy python3-cryptography python3-pil python3-skimage
   libtiff-tools imagemagick libopenjp2-tools graphviz sqlite3 gettext linux-perf locales
-  xvfb unrtf xclip poppler-utils ffmpeg xorriso desktop-file-utils python3-vtk9
+  xvfb unrtf xclip poppler-utils ffmpeg xorriso desktop-file-utils python3-vtk9 openbox
   lintian appstream man-db x11-utils
 )
 
