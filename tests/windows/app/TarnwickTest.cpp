@@ -30,6 +30,7 @@
 #include "QtConvert.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -46,12 +47,14 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -544,6 +547,81 @@ TEST(TarnwickShell, AResizeAfterTheFirstPaintLeavesACommandLineFileFitted)
     pView->SendMessage(WM_COMMAND, ID_FIT_ON_SCREEN);
     resized(900, 700);
     expectFittedAndCentred("after fitting again");
+    app.ExitInstance();
+}
+
+// On a real desktop: the window manager (openbox on Xvfb, started by tests/with-window-manager.sh)
+// maximises the window after its first paint, and again after the user restored it. Each time the
+// command-line file ends fitted and centred at the zoom F8 gives.
+TEST(TarnwickDesktop, TheWindowManagersMaximiseLeavesACommandLineFileFittedAndCentred)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || qgetenv("QM_WINDOW_MANAGER").isEmpty())
+        GTEST_SKIP() << "needs a window manager: ctest runs it as win_app_window_manager";
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance(
+        {u"/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"}));
+    QWidget* pMain = app.GetMainFrame()->GetWidget();
+    CDicomSeriesView* pView = app.GetSeriesView();
+    ASSERT_NE(pView, nullptr);
+    QWidget* pViewWidget = pView->GetWidget();
+    const CTile* pTile = pView->GetMode().GetTile(0);
+    ASSERT_NE(pTile, nullptr);
+
+    // Events until the view's size has held for a while, or the limit.
+    const auto settle = [&](const std::function<bool()>& reached)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QSize last = pViewWidget->size();
+        qint64 stableSince = 0;
+        while (timer.elapsed() < 20000)
+        {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (pViewWidget->size() != last)
+            {
+                last = pViewWidget->size();
+                stableSince = timer.elapsed();
+            }
+            if (reached() && timer.elapsed() - stableSince > 1000) return true;
+        }
+        return false;
+    };
+    const QRect screen = pMain->screen()->availableGeometry();
+    const auto maximised = [&]
+    { return pMain->isMaximized() && pMain->frameGeometry().width() >= screen.width() - 4; };
+    const auto expectFittedAndCentred = [&](const char* when)
+    {
+        const CRect shown = pTile->GetDestRect(), inner = pTile->GetInnerRect();
+        const double scale = pTile->GetScale();
+        EXPECT_LE(std::abs((shown.left - inner.left) - (inner.right - shown.right)), 2) << when;
+        EXPECT_LE(std::abs((shown.top - inner.top) - (inner.bottom - shown.bottom)), 2) << when;
+        // The image fills the view along one side at least, but for the fit's small margin.
+        const auto fills = [](int a, int b) { return std::abs(a - b) <= 4 + b / 100; };
+        EXPECT_TRUE(fills(shown.Width(), inner.Width()) || fills(shown.Height(), inner.Height()))
+            << when << ": " << shown.Width() << " x " << shown.Height() << " in " << inner.Width() << " x "
+            << inner.Height();
+        pViewWidget->setFocus();
+        QTest::keyClick(pViewWidget, Qt::Key_F8);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(pTile->GetScale(), scale) << when;
+        EXPECT_EQ(pTile->GetDestRect(), shown) << when;
+    };
+
+    ASSERT_TRUE(settle(maximised)) << "the window manager did not maximise the window";
+    expectFittedAndCentred("maximised at start");
+    const QSize large = pViewWidget->size();
+
+    // Restored by the user, then maximised again: the window manager resizes a painted window twice.
+    pMain->showNormal();
+    ASSERT_TRUE(settle([&] { return !pMain->isMaximized() && pViewWidget->size() != large; }));
+    const double restored = pTile->GetScale();
+    pMain->showMaximized();
+    ASSERT_TRUE(settle([&] { return maximised() && pViewWidget->size() == large; }));
+    EXPECT_GT(pTile->GetScale(), restored);
+    expectFittedAndCentred("maximised again");
     app.ExitInstance();
 }
 
