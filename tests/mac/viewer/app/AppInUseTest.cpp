@@ -2,27 +2,36 @@
 // validates its items as it does on a click on its title), a click on the item fires it, the windows it
 // opens are answered with clicks. Remove Frames after Set Frame Range (offered at once, listing the
 // frames left after a removal), and a protected file opened without its password (asked for, and asked
-// again when the typed one does not open it).
+// again when the typed one does not open it), Print Series' sheet on the main window, and the progress
+// window of a filter run over the frame range.
 #include "AppTestSupport.h"
 
 #include "CDicomSeries.h"
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
+#include "MCImage.h"
 #include "MacTestSupport.h"
 #include "NSComboBox.h"
 #include "NSMainWindow.h"
 #include "NSMenu.h"
 #include "NSSlider.h"
 #include "NSTableView.h"
+#include "NSUserOptions.h"
+#include "NSWindow.h"
 #include "PasswordContainer.h"
 #include "ViewerTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global, Qt::MouseButtons state,
+                                      Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
 
 namespace
 {
@@ -51,6 +60,34 @@ void ClickButton(QWidget* window, const char* name)
     auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
     ASSERT_NE(button, nullptr) << name;
     NSMacTestDriver::click(button);
+}
+
+// The presses a click sent through the window system (as a user's click arrives, and as a window a
+// modal run blocks does not get it) brings to the window or any widget in it.
+int PressesOfAClickOn(QWidget* target)
+{
+    struct Counter : QObject
+    {
+        QWidget* window = nullptr;
+        int presses = 0;
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            auto* widget = qobject_cast<QWidget*>(receiver);
+            if (event->type() == QEvent::MouseButtonPress && widget && widget->window() == window) ++presses;
+            return false;
+        }
+    } counter;
+    counter.window = target->window();
+    qApp->installEventFilter(&counter);
+    QWindow* window = target->window()->windowHandle();
+    const QPointF local = target->mapTo(target->window(), target->rect().center());
+    qt_handleMouseEvent(window, local, window->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                        QEvent::MouseButtonPress, Qt::NoModifier, 0);
+    qt_handleMouseEvent(window, local, window->mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
+                        QEvent::MouseButtonRelease, Qt::NoModifier, 1);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+    return counter.presses;
 }
 
 QString WriteFrames(QTemporaryDir& dir, const QString& name, int frames)
@@ -167,4 +204,117 @@ TEST(AppInUse, AProtectedFileOpenedFromTheFileMenuAsksForItsPassword)
         for (const auto& alert : shell.driver.alerts)
             EXPECT_EQ(alert.messageText.indexOf(QStringLiteral("Invalid")), -1) << alert.messageText.toStdString();
     }
+}
+
+TEST(AppInUse, PrintSeriesAsksInASheetOfTheMainWindowThatHoldsItUntilAnswered)
+{
+    QTemporaryDir dir;
+    const QString path = WriteFrames(dir, QStringLiteral("two.dcm"), 2);
+    apptest::Shell shell;
+    shell.launch();
+    ASSERT_NE(shell.delegate.openFile(path), nullptr);
+    shell.delegate.getDocument()->setActiveSeries(0);
+    QWidget* main = shell.delegate.getMainWindow();
+    ASSERT_NE(main, nullptr);
+    // What the window system tells a window when a modal window starts or stops holding its input.
+    struct Blocking : QObject
+    {
+        QStringList seen;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::WindowBlocked) seen << QStringLiteral("blocked");
+            if (event->type() == QEvent::WindowUnblocked) seen << QStringLiteral("unblocked");
+            return false;
+        }
+    } mainBlocking;
+    main->installEventFilter(&mainBlocking);
+    // The second window is no part of the main window's: it goes on taking input.
+    Blocking secondBlocking;
+    QWidget* second = shell.delegate.getSecondWindow();
+    ASSERT_NE(second, nullptr);
+    second->installEventFilter(&secondBlocking);
+    bool answered = false;
+    shell.driver.answerModal(
+        [&](QWidget* sheet)
+        {
+            answered = true;
+            EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+            EXPECT_EQ(NSWindow::sheetParent(sheet), main);
+            // The main window waits for the answer: a click on it goes nowhere.
+            EXPECT_EQ(mainBlocking.seen, QStringList{QStringLiteral("blocked")});
+            EXPECT_EQ(PressesOfAClickOn(main), 0);
+            EXPECT_EQ(secondBlocking.seen, QStringList());
+            ClickButton(sheet, "buttonCancel");
+        });
+    // Ctrl+P, typed in the main window.
+    NSMacTestDriver::typeKey(main, Qt::Key_P, Qt::ControlModifier);
+    QApplication::processEvents();
+    main->removeEventFilter(&mainBlocking);
+    second->removeEventFilter(&secondBlocking);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    EXPECT_EQ(NSWindow::attachedSheet(main), nullptr);
+    // Answered, the sheet lets the main window go.
+    EXPECT_EQ(mainBlocking.seen, (QStringList{QStringLiteral("blocked"), QStringLiteral("unblocked")}));
+    EXPECT_EQ(secondBlocking.seen, QStringList());
+}
+
+TEST(AppInUse, AFilterChosenFromTheMenuOverTheFrameRangeShowsOneProgressWindowAndReachesEveryFrame)
+{
+    QTemporaryDir dir;
+    // More frames than a run finishes before its window would show.
+    constexpr unsigned long kFrames = 300;
+    const QString path = dir.filePath(QStringLiteral("long.dcm"));
+    Fixture({QStringLiteral("image"), path, QStringLiteral("frames=%1").arg(kFrames), QStringLiteral("rows=16"),
+             QStringLiteral("cols=16")});
+    apptest::Shell shell;
+    shell.launch();
+    ASSERT_NE(shell.delegate.openFile(path), nullptr);
+    DICOMDocument* doc = shell.delegate.getDocument();
+    doc->setActiveSeries(0);
+    CDicomSeries* series = doc->getSeries(uint64_t(0))->getDICOMSeries();
+    ASSERT_EQ(series->GetFrameCount(), kFrames);
+    const auto pixels = [&](unsigned long f)
+    {
+        MCImage* image = series->GetImage(f);
+        return image ? QByteArray(reinterpret_cast<const char*>(image->GetImageBits()),
+                                  int(image->GetLineWidth() * image->GetHeight()))
+                     : QByteArray();
+    };
+    std::vector<QByteArray> before;
+    for (unsigned long f = 0; f < kFrames; ++f)
+        before.push_back(pixels(f));
+
+    // Edit > Set Frame Range...: all frames; Edit > Apply To Frame Range > Processing Actions.
+    shell.driver.answerModal(
+        [](QWidget* w)
+        {
+            auto* to = w->findChild<NSComboBox*>(QStringLiteral("comboToFrame"));
+            w->findChild<NSComboBox*>(QStringLiteral("comboFromFrame"))->clickItemAtIndex(0);
+            to->clickItemAtIndex(to->numberOfItems() - 1);
+            ClickButton(w, "buttonOK");
+        });
+    ASSERT_TRUE(ClickMenuItem({QStringLiteral("Edit")}, 2030));
+    const bool applied = GetApplyProcessingToRange();
+    if (!applied) ASSERT_TRUE(ClickMenuItem({QStringLiteral("Edit"), QStringLiteral("Apply To Frame Range")}, 2041));
+    ASSERT_TRUE(GetApplyProcessingToRange());
+
+    // Filter > Smoothing..., radius as offered, OK: one progress window over the run.
+    int sessions = 0;
+    shell.driver.onSession = [&](QWidget* window)
+    {
+        ++sessions;
+        EXPECT_NE(window->findChild<QProgressBar*>(QStringLiteral("progressBar")), nullptr);
+        EXPECT_NE(window->findChild<QAbstractButton*>(QStringLiteral("buttonCancel")), nullptr);
+    };
+    shell.driver.answerModal([](QWidget* w) { ClickButton(w, "buttonOK"); });
+    ASSERT_TRUE(ClickMenuItem({QStringLiteral("Filter")}, 6013));
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    EXPECT_EQ(sessions, 1);
+    unsigned long changed = 0;
+    for (unsigned long f = 0; f < kFrames; ++f)
+        if (pixels(f) != before[f]) ++changed;
+    EXPECT_EQ(changed, kFrames) << "the run stopped short of the range";
+    shell.driver.onSession = {};
+    if (!applied) SetApplyProcessingToRange(false);
 }
