@@ -199,7 +199,10 @@ TEST(AppInUse, AProtectedFileOpenedFromTheFileMenuAsksForItsPassword)
         EXPECT_EQ(shell.driver.unansweredModals, 0);
         DICOMDocument* doc = shell.delegate.getDocument();
         ASSERT_EQ(doc->getSeriesCount(), c.opened);
-        if (c.opened) EXPECT_EQ(doc->getSeries(uint64_t(0))->getFrameCount(), 2u);
+        if (c.opened)
+        {
+            EXPECT_EQ(doc->getSeries(uint64_t(0))->getFrameCount(), 2u);
+        }
         // Nothing says the file is broken: it was asked for, not refused.
         for (const auto& alert : shell.driver.alerts)
             EXPECT_EQ(alert.messageText.indexOf(QStringLiteral("Invalid")), -1) << alert.messageText.toStdString();
@@ -296,7 +299,10 @@ TEST(AppInUse, AFilterChosenFromTheMenuOverTheFrameRangeShowsOneProgressWindowAn
         });
     ASSERT_TRUE(ClickMenuItem({QStringLiteral("Edit")}, 2030));
     const bool applied = GetApplyProcessingToRange();
-    if (!applied) ASSERT_TRUE(ClickMenuItem({QStringLiteral("Edit"), QStringLiteral("Apply To Frame Range")}, 2041));
+    if (!applied)
+    {
+        ASSERT_TRUE(ClickMenuItem({QStringLiteral("Edit"), QStringLiteral("Apply To Frame Range")}, 2041));
+    }
     ASSERT_TRUE(GetApplyProcessingToRange());
 
     // Filter > Smoothing..., radius as offered, OK: one progress window over the run.
