@@ -3,7 +3,8 @@
 // opens are answered with clicks. Remove Frames after Set Frame Range (offered at once, listing the
 // frames left after a removal), and a protected file opened without its password (asked for, and asked
 // again when the typed one does not open it), Print Series' sheet on the main window, and the progress
-// window of a filter run over the frame range; the padlock of a protected series that did not open.
+// window of a filter run over the frame range; the padlock of a protected series that did not open;
+// Movies To DICOM telling why a movie failed.
 #include "AppTestSupport.h"
 
 #include "CDicomDir.h"
@@ -31,6 +32,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -410,4 +413,55 @@ TEST(AppInUse, AProtectedSeriesNoneOfWhoseFilesOpensShowsThePadlockInItsThumbnai
     const QImage viewShot = view->grab().toImage();
     const QColor centre = viewShot.pixelColor((in.left + in.right) / 2, (in.top + in.bottom) / 2);
     EXPECT_TRUE(near(centre)) << centre.name().toStdString();
+}
+
+TEST(AppInUse, MoviesToDicomFromTheBatchMenuNamesEachMovieThatFailsAndWhy)
+{
+    // Movies no reader takes: junk under a movie's name, and an empty one.
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+    };
+    const Case cases[] = {{"junk.mov", QByteArray(5000, 'x')}, {"empty.mp4", QByteArray()}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString movie = dir.filePath(QString::fromLatin1(c.name));
+        {
+            QFile f(movie);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        apptest::Shell shell;
+        shell.launch();
+        shell.driver.panelAnswers.push_back(QStringList{dir.path()});
+        bool converted = false;
+        shell.driver.answerModal(
+            [&](QWidget* w)
+            {
+                ClickButton(w, "buttonBrowse");
+                auto* convert = w->findChild<QAbstractButton*>(QStringLiteral("buttonConvert"));
+                ASSERT_NE(convert, nullptr);
+                EXPECT_TRUE(convert->isEnabled()) << "a folder was chosen";
+                NSMacTestDriver::click(convert);
+                converted = true;
+                ClickButton(w, "buttonClose");
+            });
+        ASSERT_TRUE(ClickMenuItem({QStringLiteral("Batch")}, 11070));
+        EXPECT_TRUE(converted);
+        EXPECT_EQ(shell.driver.unansweredModals, 0);
+        // One message for the run: the movie, the error and the reader's own reason after it.
+        ASSERT_EQ(shell.driver.alerts.size(), 1u);
+        const QString told = shell.driver.alerts[0].messageText + QLatin1Char('\n') +
+                             shell.driver.alerts[0].informativeText;
+        EXPECT_NE(told.indexOf(movie), -1) << told.toStdString();
+        const QString said = QStringLiteral("Error 21: The movie could not be read: ");
+        const qsizetype at = told.indexOf(said);
+        ASSERT_NE(at, -1) << told.toStdString();
+        EXPECT_GT(told.mid(at + said.size()).trimmed().size(), 0) << "no reason after the message";
+        EXPECT_EQ(told.indexOf(QStringLiteral("memory")), -1) << told.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(c.name)});
+    }
 }
