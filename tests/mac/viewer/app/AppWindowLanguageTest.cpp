@@ -264,3 +264,33 @@ TEST(AppWindowLanguageFit, EveryLoadedWindowShowsItsWholeTexts)
         }
     }
 }
+
+// Translations run longer than their keys (German and Greek texts by a third and more): with every text
+// made half as long again, each loaded window still shows every label and button whole.
+TEST(AppWindowLanguageFit, EveryLoadedWindowMakesRoomForLongerTexts)
+{
+    LocaleReset reset;
+    Shell shell;
+    shell.launch();
+    NSBundle::setLocalizer([](const NSString& key) { return key + QString(key.size() / 2, QLatin1Char('m')); });
+    QStringList clipped;
+    int checked = 0;
+    for (const QString& name : UiNames())
+    {
+        std::unique_ptr<QWidget> window(NSNib::instantiate(name));
+        ASSERT_TRUE(window) << name.toStdString();
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        window->show();
+        LayOut(window.get());
+        for (QWidget* w : window->findChildren<QWidget*>())
+        {
+            if (!w->isVisibleTo(window.get()) || WidthNeeded(w) == 0) continue;
+            ++checked;
+            if (WidthNeeded(w) > w->width()) clipped << name + QLatin1Char(' ') + w->objectName();
+        }
+        window->hide();
+    }
+    EXPECT_GT(checked, 1000); // the labels and buttons of every window
+    EXPECT_EQ(clipped.join(QLatin1Char('\n')).toStdString(), "");
+}
+
