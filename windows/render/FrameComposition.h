@@ -19,8 +19,10 @@ struct AnnotatedOutput
     double minTextPixels = 0;
 };
 
-// The smallest readable text of pictures that leave the screen, in points of their output.
-inline constexpr double kReadableTextPoints = 9;
+// The smallest text of pictures that leave the screen, in points of their output: a little over the
+// height the screen gives its corner texts at their largest (18 px), so that a print, a picture or a
+// movie of a small image is never harder to read than the image on screen.
+inline constexpr double kReadableTextPoints = 14;
 // That size in pixels of an output of dpi dots per inch (a picture file counts 96).
 double ReadableTextPixels(double dpi = 96);
 

@@ -588,7 +588,7 @@ int FirstCornerLineHeight(const QImage& shot)
 // A 128 x 128 image, whose corner texts were 4 pixels high in its pictures. Its PNG picture keeps the
 // image's size and draws them at the readable size at least (their capitals about 0.7 of it), leaving
 // out lines that no longer fit beside the others; so does the print preview, whose page is drawn small.
-// On screen at fit zoom they are taller still: the screen's texts follow the window, not the image.
+// Neither is smaller than the screen's texts at fit zoom in a large window.
 TEST(TarnwickShell, CornerTextsOfASmallImageAreReadableInItsPictureAndPrintPreview)
 {
     ProfileScope scope;
@@ -606,7 +606,8 @@ TEST(TarnwickShell, CornerTextsOfASmallImageAreReadableInItsPictureAndPrintPrevi
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     const int readable = int(0.7 * ReadableTextPixels());
-    EXPECT_GE(FirstCornerLineHeight(pView->GetWidget()->grab().toImage()), readable);
+    const int screen = FirstCornerLineHeight(pView->GetWidget()->grab().toImage());
+    EXPECT_GE(screen, readable);
 
     QTemporaryDir out;
     driver.AnswerModal([](CDialog& d) { d.SendMessage(WM_COMMAND, IDOK); }); // every layer
@@ -615,6 +616,7 @@ TEST(TarnwickShell, CornerTextsOfASmallImageAreReadableInItsPictureAndPrintPrevi
     const QImage picture(out.filePath(QStringLiteral("small.png")));
     ASSERT_EQ(picture.size(), QSize(128, 128));
     EXPECT_GE(FirstCornerLineHeight(picture), readable);
+    EXPECT_GE(FirstCornerLineHeight(picture), screen);
 
     int preview = 0;
     driver.AnswerModal(
@@ -627,6 +629,7 @@ TEST(TarnwickShell, CornerTextsOfASmallImageAreReadableInItsPictureAndPrintPrevi
         });
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_FILE_PRINT_PREVIEW));
     EXPECT_GE(preview, readable);
+    EXPECT_GE(preview, screen);
     EXPECT_TRUE(driver.messages.empty());
     app.ExitInstance();
 }
