@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -605,8 +606,19 @@ void CDicomHeader::RemoveElementsNotIn(const std::vector<CDicomTag*>& keep)
     erase(it, end());
 }
 
+namespace
+{
+// Sorts what a read listed out of order when the read ends, whichever way it ends.
+struct TopLevelFinisher
+{
+    std::function<void()> finish;
+    ~TopLevelFinisher() { finish(); }
+};
+} // namespace
+
 bool CDicomHeader::ParsePart10Tags(FILE* file)
 {
+    const TopLevelFinisher finisher{[this] { FinishTopLevel(); }};
     m_bExplicitVRFile = true;
     m_clReader.SetByteOrder(ByteOrder::Little);
     while (true)
@@ -627,7 +639,7 @@ bool CDicomHeader::ParsePart10Tags(FILE* file)
             return false;
         }
         const uint64_t length = tag->GetDataSize();
-        if (!InsertTag(tag, !m_bTolerantMode)) return false;
+        if (!StoreTopLevel(tag)) return false;
         m_clReader.Skip(size_t(length));
         m_nParseEnd = Position();
     }
@@ -672,16 +684,71 @@ bool CDicomHeader::IsSequenceLike(CDicomTag* e) const
 
 bool CDicomHeader::LastIsPixelData() const
 {
-    return !empty() && IsTag(back(), 0x7FE0, 0x0010);
+    const CDicomTag* last = m_bTopLevelUnsorted ? m_pTopLevelLast : (empty() ? nullptr : back());
+    return last && IsTag(last, 0x7FE0, 0x0010);
 }
+
+namespace
+{
+uint32_t TagKey(const CDicomTag* e)
+{
+    return (uint32_t(e->GetGroup()) << 16) | e->GetElement();
+}
+} // namespace
 
 bool CDicomHeader::StoreTopLevel(CDicomTag*& element)
 {
-    return InsertTag(element, !m_bTolerantMode);
+    // The tolerant read keeps every element where it stood, repeats included.
+    if (m_bTolerantMode || !element) return InsertTag(element, false);
+    if (!element->GetVRText()[0]) element->SetVR(element->GetPossibleVR());
+    const uint32_t key = TagKey(element);
+    CDicomTag* last = m_bTopLevelUnsorted ? m_pTopLevelLast : (empty() ? nullptr : back());
+    if (!last || TagKey(last) < key)
+    {
+        push_back(element);
+        if (m_bTopLevelUnsorted)
+        {
+            m_TopLevelIndex.emplace(key, element);
+            m_pTopLevelLast = element;
+        }
+        return true;
+    }
+    if (!m_bTopLevelUnsorted)
+    {
+        m_TopLevelIndex.reserve(size() * 2);
+        for (CDicomTag* e : *this)
+            if (e) m_TopLevelIndex.emplace(TagKey(e), e);
+        m_pTopLevelLast = last;
+        m_bTopLevelUnsorted = true;
+    }
+    // A tag a data set already holds keeps its first value: a second element of the same tag
+    // would be written twice, and a late repeat of a pixel description would no longer match
+    // the frames cut from the pixel data before it.
+    const auto [listed, added] = m_TopLevelIndex.emplace(key, element);
+    if (!added)
+    {
+        delete element;
+        element = listed->second;
+        return true;
+    }
+    push_back(element);
+    return true;
+}
+
+void CDicomHeader::FinishTopLevel()
+{
+    if (!m_bTopLevelUnsorted) return;
+    std::stable_sort(begin(), end(),
+                     [](const CDicomTag* a, const CDicomTag* b)
+                     { return a && b ? TagKey(a) < TagKey(b) : (a == nullptr && b != nullptr); });
+    std::unordered_map<uint32_t, CDicomTag*>().swap(m_TopLevelIndex);
+    m_pTopLevelLast = nullptr;
+    m_bTopLevelUnsorted = false;
 }
 
 bool CDicomHeader::ParseDicomFile(FILE* file)
 {
+    const TopLevelFinisher finisher{[this] { FinishTopLevel(); }};
     SetGroupLengthFlag(false);
     ApplyByteOrder();
     bool pixelDataRead = false;
@@ -841,8 +908,14 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
             if (!m_bExplicitVRFile && m_nBitsAllocated > 8 && !IsBigEndian()) tag->SetVR("OW");
         }
         const bool isTransferSyntax = group == 0x0002 && element == 0x0010;
+        const CDicomTag* read = tag;
         if (!StoreTopLevel(tag)) return false;
-        if (isTransferSyntax && !GetHasPreable()) CheckTransferSyntax();
+        // A repeat changes nothing (the first one holds); the first one is looked for in tag order.
+        if (isTransferSyntax && tag == read && !GetHasPreable())
+        {
+            FinishTopLevel();
+            CheckTransferSyntax();
+        }
         m_clReader.Skip(size_t(length));
         m_nParseEnd = Position();
         if (AtEndOfFile()) return true;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -431,7 +432,11 @@ class CDicomHeader : public CTagArray
     // Element-loop helpers.
     bool IsSequenceLike(CDicomTag* element) const;
     bool LastIsPixelData() const;
+    // Lists an element the read made at the top level. An element of a tag already listed is dropped
+    // (the first one holds, and `element` then names it); one out of tag order is appended and the
+    // list is sorted once, when the read ends, so that no file costs a search or move per element.
     bool StoreTopLevel(CDicomTag*& element);
+    void FinishTopLevel();
     void RemoveElementsNotIn(const std::vector<CDicomTag*>& keep);
     void StoreTransferSyntax(const char* uid);
     bool DeclaredSyntaxIsUncompressed();
@@ -549,6 +554,11 @@ class CDicomHeader : public CTagArray
     std::unique_ptr<LazyInflater> m_pInflater; // while a lazily inflated data set goes on
     int m_nDepth = 0;                          // nesting of sequences, bounded against hostile files
     std::vector<UnparsedValue> m_vUnparsedValues;
+    // While a read has met elements out of tag order: the top-level elements by tag, and the one of
+    // the highest tag (what the list's last element is once sorted).
+    std::unordered_map<uint32_t, CDicomTag*> m_TopLevelIndex;
+    CDicomTag* m_pTopLevelLast = nullptr;
+    bool m_bTopLevelUnsorted = false;
     int64_t m_nFileFrameBound = -1; // frames the file can hold after its header; -1 unknown
     // Set while a read ends at the pixel data element.
     bool m_bStopAtPixelData = false;
