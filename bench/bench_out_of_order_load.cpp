@@ -43,9 +43,8 @@ std::string FileFor(long count)
         g_folder.dir = name;
     }
     const fs::path path = g_folder.dir / ("falling" + std::to_string(count) + ".dcm");
-    if (!fs::exists(path) &&
-        RunQuiet({"/usr/bin/python3", QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py", "outoforder",
-                  path.string(), std::to_string(count)}) != 0)
+    if (!fs::exists(path) && RunQuiet({"/usr/bin/python3", QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py",
+                                       "outoforder", path.string(), std::to_string(count)}) != 0)
         return {};
     return path.string();
 }
@@ -100,7 +99,8 @@ void PydicomLoad(benchmark::State& state)
     }
     for (auto _ : state)
         if (RunQuiet({"/usr/bin/python3", "-c",
-                      "import sys, pydicom\nds = pydicom.dcmread(sys.argv[1])\nsum(1 for e in ds)", path}) != 0)
+                      "import sys, pydicom\nds = pydicom.dcmread(sys.argv[1])\nsum(1 for e in ds)", path}) !=
+            0)
         {
             state.SkipWithError("pydicom failed");
             return;
@@ -108,7 +108,12 @@ void PydicomLoad(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(OutOfOrderLoad)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OutOfOrderLoad)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(PydicomLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
@@ -117,7 +122,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (auto it = g_perNLogN.begin(); it != g_perNLogN.end() && std::next(it) != g_perNLogN.end(); ++it)
-        std::printf("time per n log n from %ld to %ld elements grows %.2f times (1.0 or less: n log n at most)\n",
-                    it->first, std::next(it)->first, std::next(it)->second / it->second);
+        std::printf(
+            "time per n log n from %ld to %ld elements grows %.2f times (1.0 or less: n log n at most)\n",
+            it->first, std::next(it)->first, std::next(it)->second / it->second);
     return 0;
 }

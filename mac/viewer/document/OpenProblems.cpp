@@ -111,7 +111,8 @@ QString OpenProblems::refusedFileIDsMessage(const CDicomDir& dir)
                           notAFile ? QStringLiteral("it is no file but a device, pipe or folder")
                                    : QStringLiteral("it leads outside the DICOMDIR's folder"));
     }
-    if (ids.size() > kShownProblems) lines << QStringLiteral("... and %1 more").arg(ids.size() - kShownProblems);
+    if (ids.size() > kShownProblems)
+        lines << QStringLiteral("... and %1 more").arg(ids.size() - kShownProblems);
     return QStringLiteral("The DICOMDIR lists %1 file(s) that were refused and not opened:\n%2")
         .arg(ids.size())
         .arg(lines.join(QLatin1Char('\n')));

@@ -50,12 +50,12 @@ std::vector<std::string> TagsOf(CDicomHeader& h)
 // pydicom's tags of the file, meta group first, in its (tag) order.
 std::vector<std::string> PydicomTags(const std::string& path)
 {
-    const testsupport::CommandResult r = testsupport::Run(
-        {testsupport::kPython, "-c",
-         "import sys, pydicom\n"
-         "ds = pydicom.dcmread(sys.argv[1])\n"
-         "for e in list(ds.file_meta) + list(ds): print('%08X' % e.tag)\n",
-         path});
+    const testsupport::CommandResult r =
+        testsupport::Run({testsupport::kPython, "-c",
+                          "import sys, pydicom\n"
+                          "ds = pydicom.dcmread(sys.argv[1])\n"
+                          "for e in list(ds.file_meta) + list(ds): print('%08X' % e.tag)\n",
+                          path});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> tags;
     size_t start = 0;
@@ -149,8 +149,8 @@ TEST(OutOfOrderElements, AMillionLoadInBoundedMemory)
     testsupport::TempDir dir;
     const std::string path = dir.File("falling.dcm");
     const testsupport::CommandResult made =
-        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py", "outoforder",
-                          path, std::to_string(kCount)});
+        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py",
+                          "outoforder", path, std::to_string(kCount)});
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
     int exitCode = -1;
@@ -181,8 +181,8 @@ TEST(OutOfOrderElements, AMillionItemsInOneSequenceLoadInBoundedMemory)
     testsupport::TempDir dir;
     const std::string path = dir.File("items.dcm");
     const testsupport::CommandResult made =
-        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py", "manyitems",
-                          path, std::to_string(kCount)});
+        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py",
+                          "manyitems", path, std::to_string(kCount)});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     int exitCode = -1;
     const long peak = PeakOfRead(

@@ -264,8 +264,9 @@ TEST(CDicomDirRead, HostileFileIdsNeverLeaveTheFolder)
     ASSERT_EQ(dir.GetRefusedFileIDs().size(), 8u);
     ASSERT_EQ(dir.GetFileIDRefusals().size(), 8u);
     const std::vector<Why> why(dir.GetFileIDRefusals().begin(), dir.GetFileIDRefusals().end());
-    EXPECT_EQ(why, (std::vector<Why>{Why::LeavesFolder, Why::LeavesFolder, Why::LeavesFolder, Why::LeavesFolder,
-                                     Why::LeavesFolder, Why::NotAFile, Why::LeavesFolder, Why::NotAFile}));
+    EXPECT_EQ(why,
+              (std::vector<Why>{Why::LeavesFolder, Why::LeavesFolder, Why::LeavesFolder, Why::LeavesFolder,
+                                Why::LeavesFolder, Why::NotAFile, Why::LeavesFolder, Why::NotAFile}));
     EXPECT_EQ(dir.GetRefusedFileIDs()[5], "A\\PIPE");
     EXPECT_EQ(dir.GetRefusedFileIDs()[6], "\\dev\\zero");
     // The memory estimate reads only files inside the set.

@@ -188,8 +188,8 @@ TEST(ZipArchive, BoundsWhatAnEntryAndTheArchiveUnpackToAgainstItsSize)
 {
     TempDir tmp;
     const std::string bomb = tmp.File("bomb.zip");
-    const CommandResult made =
-        testsupport::Run({kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py", "zipbomb", bomb, "1024"});
+    const CommandResult made = testsupport::Run(
+        {kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py", "zipbomb", bomb, "1024"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     ASSERT_LT(fs::file_size(bomb), std::uintmax_t(2) << 20);
     ZipUnpackLimits perEntry;
@@ -239,7 +239,7 @@ TEST(ZipArchive, BoundsWhatAnEntryAndTheArchiveUnpackToAgainstItsSize)
         for (int k = 0; k < 4; ++k)
             bytes[at + std::size_t(k)] = char((claimed >> (8 * k)) & 0xff);
     };
-    patch(22);                                                  // the local header's uncompressed size
+    patch(22);                                             // the local header's uncompressed size
     patch(bytes.rfind(std::string("PK\x01\x02", 4)) + 24); // the central directory's
     ASSERT_TRUE(WriteWholeFile(tmp.File("liar.zip"), bytes));
     const std::string liar = tmp.File("liar");

@@ -473,8 +473,8 @@ TEST(TarnwickShell, AZipBombStopsWithAMessageNamingItsEntry)
     const QString bomb = out.filePath(QStringLiteral("bomb.zip"));
     int rc = -1;
     RunProgram(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"), QStringLiteral("zipbomb"), bomb,
-                QStringLiteral("1024")},
+               {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"), QStringLiteral("zipbomb"),
+                bomb, QStringLiteral("1024")},
                &rc);
     ASSERT_EQ(rc, 0);
     const QStringList before =
@@ -484,10 +484,13 @@ TEST(TarnwickShell, AZipBombStopsWithAMessageNamingItsEntry)
     EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
     ASSERT_EQ(driver.messages.size(), 1u);
     const QString text = ToQString(driver.messages[0].text);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("The zip file could not be decompressed"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("IMAGES/BIG.dcm: unpacks to more than 256 MB"))) << text.toStdString();
-    EXPECT_EQ(QDir::temp().entryList({QStringLiteral("tarnwick-zip-*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
-              before);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The zip file could not be decompressed")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("IMAGES/BIG.dcm: unpacks to more than 256 MB")))
+        << text.toStdString();
+    EXPECT_EQ(
+        QDir::temp().entryList({QStringLiteral("tarnwick-zip-*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
+        before);
     struct rusage usage
     {
     };
@@ -507,8 +510,8 @@ TEST(TarnwickShell, AMillionElementsOutOfOrderOpenInBoundedMemory)
     const QString path = out.filePath(QStringLiteral("falling.dcm"));
     int rc = -1;
     RunProgram(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"), QStringLiteral("outoforder"), path,
-                QStringLiteral("1000000")},
+               {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"),
+                QStringLiteral("outoforder"), path, QStringLiteral("1000000")},
                &rc);
     ASSERT_EQ(rc, 0);
     CKelmoDicomApp app;
@@ -534,8 +537,8 @@ TEST(TarnwickShell, RefusedDICOMDIRRecordsAreToldInOneMessage)
     QTemporaryDir disc;
     int rc = -1;
     RunProgram(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"), QStringLiteral("unsafedicomdir"),
-                disc.path()},
+               {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"),
+                QStringLiteral("unsafedicomdir"), disc.path()},
                &rc);
     ASSERT_EQ(rc, 0);
     CKelmoDicomApp app;
@@ -543,12 +546,13 @@ TEST(TarnwickShell, RefusedDICOMDIRRecordsAreToldInOneMessage)
     ASSERT_EQ(driver.messages.size(), 1u);
     const QString text = ToQString(driver.messages[0].text);
     const QStringList lines = text.split(QLatin1Char('\n'));
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("These files of the DICOMDIR were refused and not opened:"),
-                                  QStringLiteral("..\\..\\etc\\passwd: it leads outside the DICOMDIR's folder"),
-                                  QStringLiteral("/etc/passwd: it leads outside the DICOMDIR's folder"),
-                                  QStringLiteral("\\dev\\zero: it leads outside the DICOMDIR's folder"),
-                                  QStringLiteral("IMAGES\\PIPE: it is no file but a device, pipe or folder"),
-                                  QStringLiteral("IMAGES\\SUB: it is no file but a device, pipe or folder")}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("These files of the DICOMDIR were refused and not opened:"),
+                           QStringLiteral("..\\..\\etc\\passwd: it leads outside the DICOMDIR's folder"),
+                           QStringLiteral("/etc/passwd: it leads outside the DICOMDIR's folder"),
+                           QStringLiteral("\\dev\\zero: it leads outside the DICOMDIR's folder"),
+                           QStringLiteral("IMAGES\\PIPE: it is no file but a device, pipe or folder"),
+                           QStringLiteral("IMAGES\\SUB: it is no file but a device, pipe or folder")}));
     EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 1);
     app.ExitInstance();
 }

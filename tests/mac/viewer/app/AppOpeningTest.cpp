@@ -179,9 +179,11 @@ TEST(AppOpeningTest, AFileIdLeavingTheFileSetIsNotRead)
     // The refused record is told, once.
     ASSERT_EQ(shell.driver.alerts.size(), 1u);
     const QString text = shell.driver.alerts[0].messageText;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("The DICOMDIR lists 1 file(s) that were refused and not opened:")))
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("The DICOMDIR lists 1 file(s) that were refused and not opened:")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(name + QStringLiteral("\": it leads outside the DICOMDIR's folder"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(name + QStringLiteral("\": it leads outside the DICOMDIR's folder")))
+        << text.toStdString();
 }
 
 TEST(AppOpeningTest, TheCommandLineWarnsOfABrokenDicomdirAndOpensOtherPathsAsFiles)
@@ -600,8 +602,9 @@ TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
     QTemporaryDir work;
     const QString bomb = work.filePath(QStringLiteral("bomb.zip"));
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"),
-                                                 QStringLiteral("zipbomb"), bomb, QStringLiteral("1024")});
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"), QStringLiteral("zipbomb"),
+             bomb, QStringLiteral("1024")});
     ASSERT_TRUE(p.waitForFinished(120000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     for (const int setting : {0, 100})
@@ -609,15 +612,17 @@ TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
         Launched shell;
         AppDelegate* app = &shell.delegate;
         if (setting)
-            NSUserDefaults::standardUserDefaults().setInteger_forKey(setting, QStringLiteral("Zip Unpack Limit MB"));
+            NSUserDefaults::standardUserDefaults().setInteger_forKey(setting,
+                                                                     QStringLiteral("Zip Unpack Limit MB"));
         const QStringList before = CacheEntries();
         shell.driver.panelAnswers.push_back(QStringList{bomb});
         app->onMenuFileOpenZipFile(nullptr);
         ASSERT_EQ(shell.driver.alerts.size(), 1u);
-        EXPECT_EQ(shell.driver.alerts[0].messageText,
-                  QStringLiteral("The zip file could not be decompressed: its entry \"IMAGES/BIG.dcm\" unpacks to "
-                                 "more than %1 MB!")
-                      .arg(setting ? setting : 256));
+        EXPECT_EQ(
+            shell.driver.alerts[0].messageText,
+            QStringLiteral("The zip file could not be decompressed: its entry \"IMAGES/BIG.dcm\" unpacks to "
+                           "more than %1 MB!")
+                .arg(setting ? setting : 256));
         EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
         EXPECT_EQ(CacheEntries(), before);
         struct rusage usage
@@ -635,8 +640,9 @@ TEST(AppOpeningTest, RefusedDICOMDIRRecordsAreToldInOneWarning)
 {
     QTemporaryDir disc;
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"),
-                                                 QStringLiteral("unsafedicomdir"), disc.path()});
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"),
+             QStringLiteral("unsafedicomdir"), disc.path()});
     ASSERT_TRUE(p.waitForFinished(120000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     Launched shell;
@@ -644,7 +650,8 @@ TEST(AppOpeningTest, RefusedDICOMDIRRecordsAreToldInOneWarning)
     app->openCommandLineDICOMDIRs({disc.filePath(QStringLiteral("DICOMDIR"))});
     ASSERT_EQ(shell.driver.alerts.size(), 1u);
     const QString text = shell.driver.alerts[0].messageText;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("The DICOMDIR lists 5 file(s) that were refused and not opened:")))
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("The DICOMDIR lists 5 file(s) that were refused and not opened:")))
         << text.toStdString();
     for (const char* line : {"\"..\\..\\etc\\passwd\": it leads outside the DICOMDIR's folder",
                              "\"/etc/passwd\": it leads outside the DICOMDIR's folder",
@@ -663,8 +670,9 @@ TEST(AppOpeningTest, AMillionElementsOutOfOrderOpenInBoundedMemory)
     QTemporaryDir work;
     const QString path = work.filePath(QStringLiteral("falling.dcm"));
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"),
-                                                 QStringLiteral("outoforder"), path, QStringLiteral("1000000")});
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"), QStringLiteral("outoforder"),
+             path, QStringLiteral("1000000")});
     ASSERT_TRUE(p.waitForFinished(120000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     Launched shell;
