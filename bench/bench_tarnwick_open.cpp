@@ -330,9 +330,14 @@ void PrintPeaks()
                 "(%.2f times the pixels)",
                 kMemoryBenchImages, kMemoryBenchSize, kMemoryBenchSize, pixels, g_peakMiB["tarnwick open"],
                 g_peakMiB["tarnwick"], g_peakMiB["tarnwick"] / pixels);
+    // The full viewer's peak is taken once it reports the open series: ours at the same point is the
+    // like for like; after every frame is shown is ours alone (the decoded frames it keeps in budget).
     if (g_peakMiB.count("pellucor"))
-        std::printf(", pellucor %.0f MiB (%.2f times the pixels), ratio %.2f", g_peakMiB["pellucor"],
-                    g_peakMiB["pellucor"] / pixels, g_peakMiB["tarnwick"] / g_peakMiB["pellucor"]);
+        std::printf(", pellucor %.0f MiB open (%.2f times the pixels): ratio open to open %.2f (goal 1.50 at "
+                    "most), ours after every frame to pellucor open %.2f",
+                    g_peakMiB["pellucor"], g_peakMiB["pellucor"] / pixels,
+                    g_peakMiB["tarnwick open"] / g_peakMiB["pellucor"],
+                    g_peakMiB["tarnwick"] / g_peakMiB["pellucor"]);
     std::printf("\n");
 }
 

@@ -30,6 +30,7 @@ constexpr ColumnInfo kColumns[] = {
     {C::StudyStatus, T::Study, "STUDY_STATUS"},
     {C::StudyInstanceUID, T::Study, "STUDY_INSTANCE_UID"},
     {C::StudyDate, T::Study, "STUDY_DATE"},
+    {C::StudyTime, T::Study, "STUDY_TIME"},
     {C::StudyID, T::Study, "STUDY_ID"},
     {C::StudyDescription, T::Study, "STUDY_DESCRIPTION"},
     {C::AccessionNumber, T::Study, "ACCESSION_NUMBER"},
@@ -47,11 +48,14 @@ constexpr ColumnInfo kColumns[] = {
     {C::SeriesInstanceUID, T::Series, "SERIES_INSTANCE_UID"},
     {C::SeriesStudyInstanceUID, T::Series, "STUDY_INSTANCE_UID"},
     {C::SeriesNumber, T::Series, "SERIES_NUMBER"},
+    {C::SeriesTime, T::Series, "SERIES_TIME"},
     {C::Modality, T::Series, "MODALITY"},
     {C::SeriesStudyPrKey, T::Series, "STUDY_PRKEY"},
     {C::ImagePrKey, T::Image, "IMAGE_PRKEY"},
     {C::SOPInstanceUID, T::Image, "SOP_INSTANCE_UID"},
     {C::ImageNumber, T::Image, "IMAGE_NUMBER"},
+    {C::AcquisitionTime, T::Image, "ACQUISITION_TIME"},
+    {C::ContentTime, T::Image, "IMAGE_TIME"},
     {C::ImageSeriesPrKey, T::Image, "SERIES_PRKEY"},
 };
 
@@ -96,6 +100,18 @@ std::string RangeTest(const std::string& column, const DateRange& range,
     std::string sql = "(" + column + " <> ''";
     if (!range.From().IsEmpty()) sql += " AND " + column + " >= " + Parameter(values, range.From());
     if (!range.To().IsEmpty()) sql += " AND " + column + " <= " + Parameter(values, range.To());
+    return sql + ")";
+}
+
+// A time range as conditions on one column, compared in the normalised form; a stored text that is no
+// time is in no range.
+std::string TimeRangeTest(const std::string& column, const TimeRange& range,
+                          std::vector<DatabaseSearch::Value>& values)
+{
+    const std::string time = std::string(DatabaseSearch::kTimeOfDayFunction) + "(" + column + ")";
+    std::string sql = "(" + time + " <> ''";
+    if (!range.From().IsEmpty()) sql += " AND " + time + " >= " + Parameter(values, range.From());
+    if (!range.To().IsEmpty()) sql += " AND " + time + " <= " + Parameter(values, range.To());
     return sql + ")";
 }
 } // namespace
@@ -146,6 +162,10 @@ DatabaseSearch& DatabaseSearch::Add(const Condition& condition)
         if (condition.range.IsNothing()) m_nothing = true;
         if (condition.range.IsAny()) return *this;
         break;
+    case Match::InTimeRange:
+        if (condition.time.IsNothing()) m_nothing = true;
+        if (condition.time.IsAny()) return *this;
+        break;
     }
     m_conditions.push_back(condition);
     return *this;
@@ -183,6 +203,13 @@ DatabaseSearch& DatabaseSearch::Wildcard(Column column, const CStringA& pattern)
 DatabaseSearch& DatabaseSearch::InRange(Column column, const DateRange& range)
 {
     return Add({column, Match::InRange, {}, std::nullopt, range});
+}
+
+DatabaseSearch& DatabaseSearch::InTimeRange(Column column, const TimeRange& range)
+{
+    Condition condition{column, Match::InTimeRange, {}, std::nullopt, {}};
+    condition.time = range;
+    return Add(condition);
 }
 
 DatabaseSearch& DatabaseSearch::HasCode(Column column, std::vector<CStringA> codes)
@@ -242,6 +269,9 @@ bool DatabaseSearch::Compose(const char* columns, std::string& sql, std::vector<
             break;
         case Match::InRange:
             join(RangeTest(column, c.range, values));
+            break;
+        case Match::InTimeRange:
+            join(TimeRangeTest(column, c.time, values));
             break;
         case Match::Wildcard:
             // GLOB, unlike LIKE, heeds letter case, as the matching of a peer's keys must.

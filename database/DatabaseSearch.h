@@ -5,6 +5,7 @@
 
 #include "CStringA.h"
 #include "DateRange.h"
+#include "TimeRange.h"
 
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,7 @@ class DatabaseSearch
         StudyStatus,
         StudyInstanceUID,
         StudyDate,
+        StudyTime,
         StudyID,
         StudyDescription,
         AccessionNumber,
@@ -54,22 +56,26 @@ class DatabaseSearch
         SeriesInstanceUID,
         SeriesStudyInstanceUID,
         SeriesNumber,
+        SeriesTime,
         Modality,
         SeriesStudyPrKey,
         ImagePrKey,
         SOPInstanceUID,
         ImageNumber,
+        AcquisitionTime,
+        ContentTime,
         ImageSeriesPrKey
     };
 
     enum class Match
     {
-        Equals,     // the text or number exactly
-        OneOf,      // any text of a list exactly
-        BeginsWith, // a prefix, ignoring the case of ASCII letters
-        InRange,    // a stored date inside a date range
-        HasCode,    // a stored list of codes holds one of the given codes as a whole code
-        Wildcard    // the whole stored text, exactly and with its case; "*" and "?" are wildcards
+        Equals,      // the text or number exactly
+        OneOf,       // any text of a list exactly
+        BeginsWith,  // a prefix, ignoring the case of ASCII letters
+        InRange,     // a stored date inside a date range
+        InTimeRange, // a stored time of day inside a time range, compared by value
+        HasCode,     // a stored list of codes holds one of the given codes as a whole code
+        Wildcard     // the whole stored text, exactly and with its case; "*" and "?" are wildcards
     };
 
     struct Condition
@@ -79,6 +85,7 @@ class DatabaseSearch
         std::vector<CStringA> texts;
         std::optional<int64_t> number;
         DateRange range;
+        TimeRange time;
     };
 
     using Value = std::variant<CStringA, int64_t>;
@@ -96,6 +103,8 @@ class DatabaseSearch
     DatabaseSearch& OneOf(Column column, std::vector<CStringA> texts);
     DatabaseSearch& BeginsWith(Column column, const CStringA& prefix);
     DatabaseSearch& InRange(Column column, const DateRange& range);
+    // Needs the time-of-day function every connection of NSSQLServer has (kTimeOfDayFunction).
+    DatabaseSearch& InTimeRange(Column column, const TimeRange& range);
     DatabaseSearch& HasCode(Column column, std::vector<CStringA> codes);
     // A peer's key: the whole value exactly, or a pattern where "*" stands for any run of characters
     // and "?" for one. An empty pattern or one of "*" alone sets no condition.
@@ -125,6 +134,9 @@ class DatabaseSearch
     static bool HasWildcards(const CStringA& key);
     // A "\" list of UIDs: each value without its surrounding blanks and NUL padding, empty ones dropped.
     static std::vector<CStringA> SplitUIDs(const CStringA& list);
+
+    // The SQL function that gives a stored time in TimeRange's normalised form ('' for no time).
+    static constexpr const char* kTimeOfDayFunction = "QM_TIME_OF_DAY";
 
     static const char* TableName(Table table);
     static const char* ColumnName(Column column);

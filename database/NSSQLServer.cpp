@@ -1,12 +1,26 @@
 #include "NSSQLServer.h"
 
 #include "DatabaseSchema.h"
+#include "DatabaseSearch.h"
+#include "TimeRange.h"
 
 #include "DatabaseNetLink.h"
 #include "SQLStatement.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
+
+namespace
+{
+// A stored time of day as the matching of a query's time keys compares it.
+void TimeOfDay(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    const unsigned char* text = sqlite3_value_text(arguments[0]);
+    const CStringA normalised =
+        text ? TimeRange::Normalised(CStringA(reinterpret_cast<const char*>(text))) : CStringA();
+    sqlite3_result_text(context, normalised.GetString(), normalised.GetLength(), SQLITE_TRANSIENT);
+}
+} // namespace
 
 NSSQLServer::~NSSQLServer()
 {
@@ -33,6 +47,9 @@ bool NSSQLServer::Open(const CStringA& path, const CStringA& /*imageFolder*/)
             // in order; what a power cut may lose is the last commits, never the database's consistency.
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             SQLStatement::Execute(db, "PRAGMA synchronous=NORMAL");
+            sqlite3_create_function_v2(db, DatabaseSearch::kTimeOfDayFunction, 1,
+                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &TimeOfDay, nullptr,
+                                       nullptr, nullptr);
             DatabaseSchema::AddNamesTable(db);
             DatabaseSchema::AllowPatientsOfOneCleanedIdentity(db);
             DatabaseSchema::DropUnusedIndexes(db);

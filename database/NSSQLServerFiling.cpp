@@ -1081,6 +1081,9 @@ void ListUnlistedObjects()
         CStringA folder, uid;
     };
     std::vector<Series> all;
+    std::set<long long> gone;
+    for (const auto& [key, owner] : notes.gone)
+        gone.insert(key);
     const char* const columns =
         "SELECT SERIES_PRKEY, STUDY_PRKEY, SERIES_PATH, SERIES_INSTANCE_UID FROM SERIES "
         "WHERE COALESCE(PATH_IS_LINK, 0) = 0 AND COALESCE(SERIES_PATH, '') <> ''";
@@ -1092,11 +1095,8 @@ void ListUnlistedObjects()
     }
     else
     {
-        std::set<long long> keys;
-        for (const auto& [key, owner] : notes.gone)
-            keys.insert(key);
         const std::string one = std::string(columns) + " AND SERIES_PRKEY = ?1";
-        for (long long key : keys)
+        for (long long key : gone)
         {
             SQLStatement query(db, one.c_str());
             query.BindInt(1, key);
@@ -1157,7 +1157,8 @@ void ListUnlistedObjects()
                 filed = true;
             }
         }
-        if (filed)
+        // A killed filing never brought the counts of its series and studies up to date.
+        if (filed || gone.count(series.key))
         {
             server.UpdateImagesInSeries(series.key);
             server.UpdateSeriesInStudy(series.studyKey);

@@ -33,6 +33,15 @@ Value Text(const CStringA& text)
     return {text, std::nullopt};
 }
 
+// A stored time as it was sent: the database keeps older writers' colons as blanks, and a time
+// has no blank of its own.
+Value Time(const CStringA& stored)
+{
+    CStringA text(stored);
+    text.Replace(' ', ':');
+    return {text, std::nullopt};
+}
+
 Value Number(int64_t number)
 {
     return {CStringA(), uint16_t(number < 0 ? 0 : number > 0xFFFF ? 0xFFFF : number)};
@@ -171,6 +180,14 @@ std::optional<Value> StudyCount(uint32_t tag, int64_t studyKey, RelatedCounts& c
     return std::nullopt;
 }
 
+// The counts of the series, its study and its patient, for the answers below study level.
+std::optional<Value> UpperCount(uint32_t tag, const _KDBSeries& series, RelatedCounts& counts)
+{
+    if (tag == Tag(0x0020, 0x1209)) return Text(Decimal(counts.InstancesOfSeries(series.nSeriesPrKey)));
+    if (auto count = StudyCount(tag, series.study.nStudyPrKey, counts)) return count;
+    return PatientCount(tag, series.study.nPatientPrKey, counts);
+}
+
 std::optional<Value> PatientValue(uint32_t tag, const _KDBPatient& p)
 {
     switch (tag)
@@ -200,7 +217,7 @@ std::optional<Value> StudyValue(uint32_t tag, const _KDBStudy& s)
     case Tag(0x0008, 0x0020):
         return Text(s.strStudyDate);
     case Tag(0x0008, 0x0030):
-        return Text(s.strStudyTime);
+        return Time(s.strStudyTime);
     case Tag(0x0008, 0x0050):
         return Text(s.strAccessionNumber);
     case Tag(0x0008, 0x0061):
@@ -230,7 +247,7 @@ std::optional<Value> SeriesValue(uint32_t tag, const _KDBSeries& r)
     case Tag(0x0008, 0x0021):
         return Text(r.strSeriesDate);
     case Tag(0x0008, 0x0031):
-        return Text(r.strSeriesTime);
+        return Time(r.strSeriesTime);
     case Tag(0x0008, 0x0060):
         return Text(r.strModality);
     case Tag(0x0008, 0x103E):
@@ -256,9 +273,9 @@ std::optional<Value> ImageValue(uint32_t tag, const _KDBImage& i, const _KDBSeri
     case Tag(0x0008, 0x0023):
         return Text(i.strImageDate);
     case Tag(0x0008, 0x0032):
-        return Text(i.strAcquisitionTime);
+        return Time(i.strAcquisitionTime);
     case Tag(0x0008, 0x0033):
-        return Text(i.strImageTime);
+        return Time(i.strImageTime);
     case Tag(0x0008, 0x0060):
         return Text(r.strModality);
     case Tag(0x0008, 0x103E):
@@ -291,7 +308,8 @@ std::optional<Value> ImageValue(uint32_t tag, const _KDBImage& i, const _KDBSeri
     case Tag(0x0028, 0x0100):
         return Number(uint16_t(i.nBitsAllocated));
     }
-    return std::nullopt;
+    // Every other key of the series, study and patient the image lies in, as those levels answer it.
+    return SeriesValue(tag, r);
 }
 
 bool IsAscii(const CStringA& text)
@@ -452,15 +470,13 @@ void NSSQLServer::SearchDatabase(MCNetFieldArray& query, std::vector<MCNetFieldA
                 if (!images)
                 {
                     if (Closed(socket)) break;
-                    answers.push_back(
-                        Answer(query, level,
-                               [&](uint32_t tag)
-                               {
-                                   if (tag == Tag(0x0020, 0x1209))
-                                       return std::optional<Value>(Text(
-                                           Decimal(counts.InstancesOfSeries(series.record.nSeriesPrKey))));
-                                   return SeriesValue(tag, series.record);
-                               }));
+                    answers.push_back(Answer(query, level,
+                                             [&](uint32_t tag)
+                                             {
+                                                 if (auto count = UpperCount(tag, series.record, counts))
+                                                     return count;
+                                                 return SeriesValue(tag, series.record);
+                                             }));
                     continue;
                 }
                 for (const NSDBImage& image : series.images)
@@ -468,7 +484,11 @@ void NSSQLServer::SearchDatabase(MCNetFieldArray& query, std::vector<MCNetFieldA
                     if (Closed(socket)) break;
                     answers.push_back(Answer(query, level,
                                              [&](uint32_t tag)
-                                             { return ImageValue(tag, image.record, series.record); }));
+                                             {
+                                                 if (auto count = UpperCount(tag, series.record, counts))
+                                                     return count;
+                                                 return ImageValue(tag, image.record, series.record);
+                                             }));
                 }
             }
             // The answers hold what they need; the rows can go.

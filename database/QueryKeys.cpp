@@ -69,7 +69,8 @@ void AddUIDs(DatabaseSearch& search, DatabaseSearch::Column column, const std::v
 QueryKeys::QueryKeys(const MCNetFieldArray& identifier)
 {
     CStringA name, patientID, birthDate, sex, studyDate, institution, physician, seriesUIDs, modality,
-        sopUIDs, studyID, studyDescription, seriesNumber, instanceNumber;
+        sopUIDs, studyID, studyDescription, seriesNumber, instanceNumber, studyTime, seriesTime,
+        acquisitionTime, contentTime;
     struct Key
     {
         unsigned short group, element;
@@ -95,6 +96,10 @@ QueryKeys::QueryKeys(const MCNetFieldArray& identifier)
         {0x0008, 0x1030, &studyDescription},
         {0x0020, 0x0011, &seriesNumber},
         {0x0020, 0x0013, &instanceNumber},
+        {0x0008, 0x0030, &studyTime},
+        {0x0008, 0x0031, &seriesTime},
+        {0x0008, 0x0032, &acquisitionTime},
+        {0x0008, 0x0033, &contentTime},
     };
     for (unsigned long i = 0; i < identifier.GetFieldCount(); ++i)
     {
@@ -130,6 +135,14 @@ QueryKeys::QueryKeys(const MCNetFieldArray& identifier)
     m_seriesUIDs = DatabaseSearch::SplitUIDs(seriesUIDs);
     m_sopUIDs = DatabaseSearch::SplitUIDs(sopUIDs);
     m_modality = Codes(modality);
+    // A universal "*" asks for no condition, as with the other keys.
+    for (auto [text, range] :
+         {std::pair{&studyTime, &m_studyTime}, std::pair{&seriesTime, &m_seriesTime},
+          std::pair{&acquisitionTime, &m_acquisitionTime}, std::pair{&contentTime, &m_contentTime}})
+    {
+        const CStringA value = Trimmed(*text);
+        *range = value == "*" ? TimeRange() : TimeRange::Parse(value);
+    }
 }
 
 CStringA QueryKeys::Decoded(const CStringA& bytes, const char* vr)
@@ -189,6 +202,7 @@ DatabaseSearch QueryKeys::StudySearch() const
     search.Wildcard(C::AccessionNumber, m_accession);
     search.Wildcard(C::StudyID, m_studyID);
     search.Wildcard(C::StudyDescription, m_studyDescription);
+    search.InTimeRange(C::StudyTime, m_studyTime);
     if (m_matchNothing) search.MatchNothing();
     return search;
 }
@@ -202,6 +216,7 @@ DatabaseSearch QueryKeys::SeriesSearch(long long studyKey, bool withModality) co
     // Integer strings take no wildcards: "*" or "1*" is a value that no number has.
     if (withModality && !m_seriesNumber.IsEmpty())
         search.Equals(DatabaseSearch::Column::SeriesNumber, m_seriesNumber);
+    if (withModality) search.InTimeRange(DatabaseSearch::Column::SeriesTime, m_seriesTime);
     if (m_matchNothing) search.MatchNothing();
     return search;
 }
@@ -212,6 +227,11 @@ DatabaseSearch QueryKeys::ImageSearch(bool withNumber) const
     AddUIDs(search, DatabaseSearch::Column::SOPInstanceUID, m_sopUIDs);
     if (withNumber && !m_instanceNumber.IsEmpty())
         search.Equals(DatabaseSearch::Column::ImageNumber, m_instanceNumber);
+    if (withNumber)
+    {
+        search.InTimeRange(DatabaseSearch::Column::AcquisitionTime, m_acquisitionTime);
+        search.InTimeRange(DatabaseSearch::Column::ContentTime, m_contentTime);
+    }
     if (m_matchNothing) search.MatchNothing();
     return search;
 }

@@ -4,6 +4,7 @@
 
 #include "CStringA.h"
 #include "DatabaseSearch.h"
+#include "TimeRange.h"
 
 class MCNetFieldArray;
 
@@ -36,13 +37,14 @@ class QueryKeys
     // Patients by name, ID (taken literally when exactID), birth date range and sex, limited to
     // those with a study in the Study Date range.
     DatabaseSearch PatientSearch(bool exactID) const;
-    // Studies by UID list, date range, Study ID, description, institution, referring physician,
-    // accession number and modality codes.
+    // Studies by UID list, date range, time range, Study ID, description, institution, referring
+    // physician, accession number and modality codes.
     DatabaseSearch StudySearch() const;
     // The series of one study, narrowed by the Series Instance UID list and, when withModality, the
-    // Modality codes and the Series Number.
+    // Modality codes, the Series Number and the Series Time.
     DatabaseSearch SeriesSearch(long long studyKey, bool withModality) const;
-    // Images narrowed by the SOP Instance UID list and, when withNumber, the Instance Number.
+    // Images narrowed by the SOP Instance UID list and, when withNumber, the Instance Number and the
+    // Acquisition and Content Times.
     DatabaseSearch ImageSearch(bool withNumber = false) const;
     bool HasSeriesUIDs() const { return !m_seriesUIDs.empty(); }
     bool HasSOPInstanceUIDs() const { return !m_sopUIDs.empty(); }
@@ -60,6 +62,8 @@ class QueryKeys
     CStringA m_name, m_patientID, m_birthDate, m_sex, m_studyDate, m_institution, m_physician;
     CStringA m_accession, m_studyUIDs, m_modalitiesInStudy;
     CStringA m_studyID, m_studyDescription, m_seriesNumber, m_instanceNumber;
+    // Time keys, matched by value as single times or ranges.
+    TimeRange m_studyTime, m_seriesTime, m_acquisitionTime, m_contentTime;
     std::vector<CStringA> m_seriesUIDs, m_modality, m_sopUIDs;
     CStringA m_charset = "ISO_IR 192";
 };

@@ -93,17 +93,19 @@ void TranslateLevel(ITranslatableMenu& menu)
 {
     const int count = menu.GetMenuItemCount();
     std::vector<int> items;
+    std::vector<std::u16string> keys;
     std::vector<std::u16string> texts;
     for (int i = 0; i < count; ++i)
     {
         if (menu.IsSeparator(i))
             continue;
         items.push_back(i);
-        texts.push_back(CLocale::LoadText(menu.GetItemText(i)));
+        keys.push_back(menu.GetItemText(i));
+        texts.push_back(CLocale::LoadText(keys.back()));
         if (ITranslatableMenu* sub = menu.GetSubMenu(i))
             TranslateLevel(*sub);
     }
-    CMenuMnemonics::Assign(texts);
+    CMenuMnemonics::Assign(texts, keys);
     for (size_t k = 0; k < items.size(); ++k)
         menu.SetItemText(items[k], texts[k]);
 }

@@ -2,16 +2,19 @@
 # Installs the Debian packages a set of work needs, when missing:
 #   ensure-deps.sh run    building the programs and running them (./run.sh)
 #   ensure-deps.sh test   that, and the test peers and tools the tests and benchmarks use (./test.sh)
+#   ensure-deps.sh SET --list   prints the set's packages, one a line, and installs nothing
 # Runs apt-get only if something is absent; uses sudo when not root. It says at its start which set it
 # checks and which packages it installs.
 set -euo pipefail
 
 SET=${1:-test}
+LIST=${2:-}
 
 # Building and running: compilers, the libraries the programs link, Qt, fonts and GL for the windows,
-# and Python for the build's generators.
+# Python for the build's generators, and what the package step (cpack -G DEB) calls: file and
+# dpkg-shlibdeps for the dependencies, strip, readelf and objcopy, dpkg for the architecture.
 RUN_PKGS=(
-  build-essential cmake ninja-build pkg-config ccache python3
+  build-essential cmake ninja-build pkg-config ccache python3 file dpkg dpkg-dev binutils
   zlib1g-dev libminizip-dev libssl-dev libsqlite3-dev libtbb-dev
   libgdcm-dev libcharls-dev libopenjp2-7-dev libjpeg62-turbo-dev
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-image-formats-plugins libgl-dev libfontconfig-dev
@@ -28,12 +31,19 @@ TEST_PKGS=(
   python3-pydicom python3-numpy python3-scipy python3-cryptography python3-pil python3-skimage
   libtiff-tools imagemagick libopenjp2-tools graphviz sqlite3 gettext linux-perf locales
   xvfb unrtf xclip poppler-utils ffmpeg xorriso desktop-file-utils python3-vtk9
+  lintian appstream man-db
 )
 
 case "$SET" in
   run) PKGS=("${RUN_PKGS[@]}") ;;
   test) PKGS=("${RUN_PKGS[@]}" "${TEST_PKGS[@]}") ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|test] [--list]" >&2; exit 2 ;;
+esac
+
+case "$LIST" in
+  "") ;;
+  --list) printf '%s\n' "${PKGS[@]}"; exit 0 ;;
+  *) echo "usage: $0 [run|test] [--list]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -29,6 +29,23 @@ NSString DataFolder()
     return NSFileManager::pathForDirectory(NSDocumentDirectory) + QStringLiteral("/Kelmo Data");
 }
 
+// Copies `source` to `destination`, which must not exist, with what its links lead to: an installed
+// disc viewer reaches its library and data through links, and a disc must carry the files themselves.
+// A link that leads nowhere, or links nested deeper than any bundle goes, fail the copy.
+bool CopyResolvingLinks(const QString& source, const QString& destination, int depth = 0)
+{
+    const QFileInfo info(source);
+    if (!info.exists() || depth > 32) return false;
+    if (!info.isDir()) return QFile::copy(info.canonicalFilePath(), destination);
+    if (!QDir().mkdir(destination)) return false;
+    bool ok = true;
+    const QDir dir(info.canonicalFilePath());
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        ok = CopyResolvingLinks(dir.filePath(name), destination + QLatin1Char('/') + name, depth + 1) && ok;
+    return ok;
+}
+
 bool MakeFolder(const NSString& path)
 {
     NSFileManager& fm = NSFileManager::defaultManager();
@@ -109,9 +126,7 @@ NSString NSUtilities::createTemporaryCDRFolder(int behaviour)
     for (const QString& name : fm.contentsOfDirectoryAtPath(source))
     {
         if (behaviour != 2 && name == autorun) continue;
-        copied =
-            fm.copyItemAtPath_toPath(source + QLatin1Char('/') + name, folder + QLatin1Char('/') + name) &&
-            copied;
+        copied = CopyResolvingLinks(source + QLatin1Char('/') + name, folder + QLatin1Char('/') + name) && copied;
     }
     if (copied && (behaviour == 0 || behaviour == 1))
     {

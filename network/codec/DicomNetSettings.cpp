@@ -50,6 +50,8 @@ std::vector<CStringA> g_vcBackupFolders;
 std::atomic<bool> g_bEnablePrintSCP{false};
 std::atomic<bool> g_bAcceptCompressed{true};
 std::atomic<int> g_nMaxAssociations{32};
+std::atomic<int> g_nMaxAssociationsPerPeer{0};
+std::atomic<int> g_nAssociationRequestTimeOut{10};
 std::atomic<bool> g_bOpenQueryRetrieve{false};
 std::atomic<bool> g_bCreateDICOMDIR{false};
 std::atomic<int> g_nSingleFrameUSCompression{0};
@@ -221,6 +223,23 @@ int DNL_GetMaxAssociations()
 void DNL_SetMaxAssociations(int count)
 {
     g_nMaxAssociations = count < 1 ? 1 : count;
+}
+int DNL_GetMaxAssociationsPerPeer()
+{
+    const int stored = g_nMaxAssociationsPerPeer;
+    return stored > 0 ? stored : (DNL_GetMaxAssociations() + 1) / 2;
+}
+void DNL_SetMaxAssociationsPerPeer(int count)
+{
+    g_nMaxAssociationsPerPeer = count < 0 ? 0 : count;
+}
+int DNL_GetAssociationRequestTimeOut()
+{
+    return g_nAssociationRequestTimeOut;
+}
+void DNL_SetAssociationRequestTimeOut(int seconds)
+{
+    g_nAssociationRequestTimeOut = seconds < 1 ? 1 : seconds;
 }
 bool DNL_GetOpenQueryRetrieve()
 {

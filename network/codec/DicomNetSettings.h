@@ -79,6 +79,15 @@ void DNL_SetAcceptCompressed(bool accept);
 // (transient, local limit exceeded). Values below 1 count as 1.
 int DNL_GetMaxAssociations();
 void DNL_SetMaxAssociations(int count);
+// The most associations served at once for one peer address. 0 (the default) means half of
+// DNL_GetMaxAssociations, rounded up, so that one host never holds every association.
+int DNL_GetMaxAssociationsPerPeer();
+void DNL_SetMaxAssociationsPerPeer(int count);
+// How long, in seconds, a new connection may take to send its whole A-ASSOCIATE-RQ (10); a
+// connection that sends nothing counts toward no limit and is closed after it. Values below 1
+// count as 1.
+int DNL_GetAssociationRequestTimeOut();
+void DNL_SetAssociationRequestTimeOut(int seconds);
 // Whether the provider serves query and retrieve to any peer (off: only to a known node, the
 // calling AE title and the IPv4 address both matching one entry of the node list).
 bool DNL_GetOpenQueryRetrieve();

@@ -19,6 +19,65 @@ const char* const kDecodable[] = {"1.2.840.10008.1.2",      "1.2.840.10008.1.2.1
                                   "1.2.840.10008.1.2.4.57", "1.2.840.10008.1.2.4.70", "1.2.840.10008.1.2.4.80",
                                   "1.2.840.10008.1.2.4.81", "1.2.840.10008.1.2.4.90", "1.2.840.10008.1.2.4.91"};
 
+// The Storage SOP Classes of the standard's storage service class that lie outside the storage
+// root: objects without pixels, filed like the others.
+const char* const kOtherStorage[] = {
+    "1.2.840.10008.5.1.4.34.7",  // RT Beams Delivery Instruction Storage
+    "1.2.840.10008.5.1.4.34.10", // RT Brachy Application Setup Delivery Instruction Storage
+    "1.2.840.10008.5.1.4.38.1",  // Hanging Protocol Storage
+    "1.2.840.10008.5.1.4.39.1",  // Color Palette Storage
+    "1.2.840.10008.5.1.4.43.1",  // Generic Implant Template Storage
+    "1.2.840.10008.5.1.4.44.1",  // Implant Assembly Template Storage
+    "1.2.840.10008.5.1.4.45.1",  // Implant Template Group Storage
+};
+// Storage classes under the storage root that the core's table of presentation contexts lacks but
+// that a node sends back on a retrieve: structured reports and the newer image objects.
+const char* const kMoreStorage[] = {
+    "1.2.840.10008.5.1.4.1.1.88.11",    // Basic Text SR
+    "1.2.840.10008.5.1.4.1.1.88.22",    // Enhanced SR
+    "1.2.840.10008.5.1.4.1.1.88.33",    // Comprehensive SR
+    "1.2.840.10008.5.1.4.1.1.88.34",    // Comprehensive 3D SR
+    "1.2.840.10008.5.1.4.1.1.88.35",    // Extensible SR
+    "1.2.840.10008.5.1.4.1.1.88.40",    // Procedure Log
+    "1.2.840.10008.5.1.4.1.1.88.50",    // Mammography CAD SR
+    "1.2.840.10008.5.1.4.1.1.88.59",    // Key Object Selection Document
+    "1.2.840.10008.5.1.4.1.1.88.65",    // Chest CAD SR
+    "1.2.840.10008.5.1.4.1.1.88.67",    // X-Ray Radiation Dose SR
+    "1.2.840.10008.5.1.4.1.1.88.68",    // Radiopharmaceutical Radiation Dose SR
+    "1.2.840.10008.5.1.4.1.1.88.69",    // Colon CAD SR
+    "1.2.840.10008.5.1.4.1.1.88.70",    // Implantation Plan SR
+    "1.2.840.10008.5.1.4.1.1.88.71",    // Acquisition Context SR
+    "1.2.840.10008.5.1.4.1.1.88.72",    // Simplified Adult Echo SR
+    "1.2.840.10008.5.1.4.1.1.88.73",    // Patient Radiation Dose SR
+    "1.2.840.10008.5.1.4.1.1.88.74",    // Planned Imaging Agent Administration SR
+    "1.2.840.10008.5.1.4.1.1.88.75",    // Performed Imaging Agent Administration SR
+    "1.2.840.10008.5.1.4.1.1.88.76",    // Enhanced X-Ray Radiation Dose SR
+    "1.2.840.10008.5.1.4.1.1.2.2",      // Legacy Converted Enhanced CT Image Storage
+    "1.2.840.10008.5.1.4.1.1.4.3",      // Enhanced MR Color Image Storage
+    "1.2.840.10008.5.1.4.1.1.4.4",      // Legacy Converted Enhanced MR Image Storage
+    "1.2.840.10008.5.1.4.1.1.6.2",      // Enhanced US Volume Storage
+    "1.2.840.10008.5.1.4.1.1.11.5",     // XA/XRF Grayscale Softcopy Presentation State Storage
+    "1.2.840.10008.5.1.4.1.1.13.1.1",   // X-Ray 3D Angiographic Image Storage
+    "1.2.840.10008.5.1.4.1.1.13.1.2",   // X-Ray 3D Craniofacial Image Storage
+    "1.2.840.10008.5.1.4.1.1.13.1.3",   // Breast Tomosynthesis Image Storage
+    "1.2.840.10008.5.1.4.1.1.13.1.4",   // Breast Projection X-Ray Image Storage - For Presentation
+    "1.2.840.10008.5.1.4.1.1.13.1.5",   // Breast Projection X-Ray Image Storage - For Processing
+    "1.2.840.10008.5.1.4.1.1.14.1",     // Intravascular OCT Image Storage - For Presentation
+    "1.2.840.10008.5.1.4.1.1.14.2",     // Intravascular OCT Image Storage - For Processing
+    "1.2.840.10008.5.1.4.1.1.30",       // Parametric Map Storage
+    "1.2.840.10008.5.1.4.1.1.66.5",     // Surface Segmentation Storage
+    "1.2.840.10008.5.1.4.1.1.77.1.5.4", // Ophthalmic Tomography Image Storage
+    "1.2.840.10008.5.1.4.1.1.77.1.6",   // VL Whole Slide Microscopy Image Storage
+    "1.2.840.10008.5.1.4.1.1.9.4.2",    // General Audio Waveform Storage
+    "1.2.840.10008.5.1.4.1.1.9.5.1",    // Arterial Pulse Waveform Storage
+    "1.2.840.10008.5.1.4.1.1.9.6.1",    // Respiratory Waveform Storage
+    "1.2.840.10008.5.1.4.1.1.104.2",    // Encapsulated CDA Storage
+    "1.2.840.10008.5.1.4.1.1.104.3",    // Encapsulated STL Storage
+    "1.2.840.10008.5.1.4.1.1.128.1",    // Legacy Converted Enhanced PET Image Storage
+    "1.2.840.10008.5.1.4.1.1.130",      // Enhanced PET Image Storage
+    "1.2.840.10008.5.1.4.1.1.131",      // Basic Structured Display Storage
+};
+
 template <size_t N> bool In(const CStringA& uid, const char* const (&list)[N])
 {
     for (const char* u : list)
@@ -103,20 +162,31 @@ bool MCNetAAssociate::IsServedAbstractSyntax(const CStringA& uid, bool printEnab
     };
     if (In(uid, kServed)) return true;
     if (printEnabled && (uid == "1.2.840.10008.5.1.1.9" || uid == "1.2.840.10008.5.1.1.18")) return true;
-    // The Storage SOP Classes of the standard's storage service class that lie outside the storage
-    // root: objects without pixels, filed like the others.
-    static const char* const kOtherStorage[] = {
-        "1.2.840.10008.5.1.4.34.7",  // RT Beams Delivery Instruction Storage
-        "1.2.840.10008.5.1.4.34.10", // RT Brachy Application Setup Delivery Instruction Storage
-        "1.2.840.10008.5.1.4.38.1",  // Hanging Protocol Storage
-        "1.2.840.10008.5.1.4.39.1",  // Color Palette Storage
-        "1.2.840.10008.5.1.4.43.1",  // Generic Implant Template Storage
-        "1.2.840.10008.5.1.4.44.1",  // Implant Assembly Template Storage
-        "1.2.840.10008.5.1.4.45.1",  // Implant Template Group Storage
-    };
     if (In(uid, kOtherStorage)) return true;
     // Storage: the core's storage classes, and any other under the storage root.
     return GetContextID(uid) != 0 || uid.Left(24) == "1.2.840.10008.5.1.4.1.1.";
+}
+
+std::vector<CStringA> MCNetAAssociate::StorageClasses()
+{
+    std::vector<CStringA> classes;
+    for (int i = 0; i < GetPresentationContextCount(); ++i)
+        classes.push_back(g_vPresentationContexts[i]);
+    for (const char* uid : kMoreStorage)
+        classes.emplace_back(uid);
+    for (const char* uid : kOtherStorage)
+        classes.emplace_back(uid);
+    return classes;
+}
+
+std::vector<CStringA> MCNetAAssociate::ReadableTransferSyntaxes()
+{
+    // Uncompressed first, then lossless codings, lossy last: a peer that picks the first it can
+    // send keeps the object's quality.
+    return {"1.2.840.10008.1.2.1",    "1.2.840.10008.1.2",      "1.2.840.10008.1.2.2",
+            "1.2.840.10008.1.2.4.70", "1.2.840.10008.1.2.4.57", "1.2.840.10008.1.2.4.80",
+            "1.2.840.10008.1.2.4.90", "1.2.840.10008.1.2.5",    "1.2.840.10008.1.2.4.81",
+            "1.2.840.10008.1.2.4.91", "1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.51"};
 }
 
 bool MCNetAAssociate::IsDecodableTransferSyntax(const CStringA& uid)

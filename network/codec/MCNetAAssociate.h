@@ -89,6 +89,12 @@ class MCNetAAssociate : public MCNetUtilities
                                           bool printEnabled, CStringA& chosen);
     static bool IsServedAbstractSyntax(const CStringA& uid, bool printEnabled);
     static bool IsDecodableTransferSyntax(const CStringA& uid);
+    // Every storage class this node files that a retrieving user proposes for objects to come back
+    // on: the core's table, then structured reports and newer objects, then those outside the
+    // storage root (all served by IsServedAbstractSyntax).
+    static std::vector<CStringA> StorageClasses();
+    // The transfer syntaxes the core reads, uncompressed and lossless before lossy.
+    static std::vector<CStringA> ReadableTransferSyntaxes();
 
     CStringA m_strApplicationContext;
     CStringA m_strImplementationClassUID;

@@ -7,10 +7,10 @@
 MCNetCGetSCU::MCNetCGetSCU(unsigned int maximumLength) : MCNetUtilities(maximumLength) {}
 
 MCNetData* MCNetCGetSCU::CreateCGetRQCommand(CStringA, unsigned short messageID, MCNetFieldArray& command,
-                                             unsigned short priority)
+                                             unsigned short priority, CStringA sopClass)
 {
     command.Clear();
-    MCNetPDataTF::SetText(command, 0x0000, 0x0002, "1.2.840.10008.5.1.4.1.2.2.3");
+    MCNetPDataTF::SetText(command, 0x0000, 0x0002, sopClass);
     MCNetPDataTF::SetUS(command, 0x0000, 0x0100, 0x0010);
     MCNetPDataTF::SetUS(command, 0x0000, 0x0110, messageID);
     MCNetPDataTF::SetUS(command, 0x0000, 0x0700, priority);
@@ -22,14 +22,15 @@ MCNetData* MCNetCGetSCU::CreateCGetRQCommand(CStringA, unsigned short messageID,
 }
 
 MCNetData* MCNetCGetSCU::CreateCGetRQ(unsigned char transferSyntax, CStringA text, MCNetFieldArray keys,
-                                      unsigned short messageID, MCNetFieldArray& command)
+                                      unsigned short messageID, MCNetFieldArray& command,
+                                      unsigned char contextID, CStringA sopClass)
 {
-    delete CreateCGetRQCommand(text, messageID, command, 0x0000);
+    delete CreateCGetRQCommand(text, messageID, command, 0x0000, sopClass);
     MCNetFieldArray identifier;
     MCNetCMoveSCU::BuildRetrieveIdentifier(keys, identifier);
     ByteWriter w;
-    MCNetPDataTF::AppendCommand(w, 1, command, m_nMaximumLength);
-    MCNetPDataTF::AppendDataSet(w, 1, identifier, transferSyntax, m_nMaximumLength);
+    MCNetPDataTF::AppendCommand(w, contextID, command, m_nMaximumLength);
+    MCNetPDataTF::AppendDataSet(w, contextID, identifier, transferSyntax, m_nMaximumLength);
     return MCNetPDataTF::Finish(w);
 }
 

@@ -88,7 +88,8 @@ void* ServerThread(void* argument)
         port = l.port;
     }
     const int fd = OpenBoundSocket(port);
-    if (fd < 0 || listen(fd, 5) != 0)
+    // Peers that connect at once wait in the system's queue rather than being refused or retried.
+    if (fd < 0 || listen(fd, SOMAXCONN) != 0)
     {
         if (fd >= 0) close(fd);
         return nullptr;

@@ -5,13 +5,16 @@
 #include "DicomNetLib.h"
 #include "DicomNetUtilities.h"
 #include "MCNetCGetSCU.h"
+#include "MCNetAAssociate.h"
 #include "MCNetCStoreSCP.h"
 #include "MCNetJob.h"
 #include "MCServicePool.h"
 #include "NSSQLServer.h"
 #include "PlatformShims.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -19,6 +22,10 @@ constexpr unsigned short kSuccess = 0x0000;
 constexpr unsigned short kSOPClassNotSupported = 0x0122;
 constexpr unsigned short kOutOfResources = 0xA700;
 constexpr unsigned short kCannotUnderstand = 0xC000;
+constexpr const char* kStudyRootGet = "1.2.840.10008.5.1.4.1.2.2.3";
+constexpr const char* kPatientRootGet = "1.2.840.10008.5.1.4.1.2.1.3";
+// An association carries at most 128 presentation contexts (odd ids 1 to 255).
+constexpr size_t kMaxContexts = 128;
 } // namespace
 
 MCGetSCU::MCGetSCU(CStringA peerAETitle, bool tls) : MCServiceCU(peerAETitle, tls)
@@ -39,24 +46,41 @@ void MCGetSCU::DeleteFiles()
     m_vcFileData.clear();
 }
 
-std::vector<MCPresentationContext> MCGetSCU::GetContexts()
+bool MCGetSCU::IsGetSyntax(const CStringA& uid)
+{
+    return uid == kStudyRootGet || uid == kPatientRootGet;
+}
+
+std::vector<MCPresentationContext> MCGetSCU::GetContexts(bool patientRoot,
+                                                         const std::vector<CStringA>& sopClasses)
 {
     std::vector<MCPresentationContext> contexts;
     MCPresentationContext get;
     get.m_nID = 1;
-    get.m_strAbstractSyntax = "1.2.840.10008.5.1.4.1.2.2.3";
-    get.m_vTransferSyntaxes = {"1.2.840.10008.1.2", "1.2.840.10008.1.2.1"};
+    get.m_strAbstractSyntax = patientRoot ? kPatientRootGet : kStudyRootGet;
+    get.m_vTransferSyntaxes = {"1.2.840.10008.1.2.1", "1.2.840.10008.1.2"};
     contexts.push_back(get);
     // The objects come back on this association: the node offers to take the SCP role for each
-    // storage class, and accepts them uncompressed or in the codings it can read.
-    for (int i = 0; i < GetPresentationContextCount() && contexts.size() < 128; ++i)
+    // storage class, the classes a query said the study holds first, then every other class it
+    // files while the 128 contexts of an association last.
+    std::vector<CStringA> classes;
+    for (CStringA uid : sopClasses)
     {
+        uid.Trim();
+        if (!uid.IsEmpty() && !IsGetSyntax(uid) && MCNetAAssociate::IsServedAbstractSyntax(uid, false) &&
+            std::find(classes.begin(), classes.end(), uid) == classes.end())
+            classes.push_back(uid);
+    }
+    for (const CStringA& uid : MCNetAAssociate::StorageClasses())
+        if (std::find(classes.begin(), classes.end(), uid) == classes.end()) classes.push_back(uid);
+    const std::vector<CStringA> syntaxes = MCNetAAssociate::ReadableTransferSyntaxes();
+    for (const CStringA& uid : classes)
+    {
+        if (contexts.size() >= kMaxContexts) break;
         MCPresentationContext c;
         c.m_nID = (unsigned char)(2 * contexts.size() + 1);
-        c.m_strAbstractSyntax = g_vPresentationContexts[i];
-        c.m_vTransferSyntaxes = {"1.2.840.10008.1.2.1",    "1.2.840.10008.1.2",      "1.2.840.10008.1.2.4.70",
-                                 "1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.90", "1.2.840.10008.1.2.4.91",
-                                 "1.2.840.10008.1.2.5"};
+        c.m_strAbstractSyntax = uid;
+        c.m_vTransferSyntaxes = syntaxes;
         c.m_bHasRole = true;
         c.m_nSCURole = 0;
         c.m_nSCPRole = 1;
@@ -72,27 +96,43 @@ bool MCGetSCU::RequestCGet(std::vector<MCPresentationContext> contexts, MCNetFie
     SetServiceResult("");
     // Storage contexts are offered for the SCP role, whoever built the list.
     for (MCPresentationContext& c : contexts)
-        if (c.m_strAbstractSyntax != "1.2.840.10008.5.1.4.1.2.2.3" &&
-            c.m_strAbstractSyntax != "1.2.840.10008.5.1.4.1.2.1.3")
+        if (!IsGetSyntax(c.m_strAbstractSyntax))
         {
             c.m_bHasRole = true;
             c.m_nSCURole = 0;
             c.m_nSCPRole = 1;
         }
+    // The accept names contexts by id only: what each carries is known from the proposal.
+    m_vProposedContexts = contexts;
     if (!OpenAssociation("C-GET", std::move(contexts))) return false;
     AddDetailLine("Sending C-GET-RQ");
-    // The request travels on context 1, wherever the peer listed it in its answer.
-    const MCPresentationContext* getContext = nullptr;
+    // The request travels on the accepted GET context, whatever id the proposal gave it.
+    std::optional<MCPresentationContext> getContext;
     for (const MCPresentationContext& c : GetAcceptedContexts())
-        if (c.m_nID == 1) getContext = &c;
-    if (!getContext || !SendCGetRequest(std::move(identifier), *getContext))
+        if (IsGetSyntax(ProposedSyntax(c.m_nID)) && !getContext)
+        {
+            getContext = c;
+            getContext->m_strAbstractSyntax = ProposedSyntax(c.m_nID);
+        }
+    if (!getContext)
+    {
+        AppendLogMessage("# The peer accepted no C-GET context\r\n");
         return FailStep("C-GET-RQ was NOT sent");
+    }
+    if (!SendCGetRequest(std::move(identifier), *getContext)) return FailStep("C-GET-RQ was NOT sent");
     AddDetailLine("C-GET-RQ was sent");
     if (!GetCGetResponse()) return FailStep("C-GET-RSP was NOT received");
 
     const bool ok =
         m_nFinalStatus == kSuccess && m_nFailed == 0 && m_nResponseCount > 0 && m_nWriteFailures == 0;
     return EndRetrieve("C-GET", ok, m_nFailed, m_nWriteFailures, m_nFinalStatus);
+}
+
+CStringA MCGetSCU::ProposedSyntax(unsigned char contextID) const
+{
+    for (const MCPresentationContext& c : m_vProposedContexts)
+        if (c.m_nID == contextID) return c.m_strAbstractSyntax;
+    return {};
 }
 
 bool MCGetSCU::SendCGetRequest(MCNetFieldArray identifier, MCPresentationContext context)
@@ -106,8 +146,10 @@ bool MCGetSCU::SendCGetRequest(MCNetFieldArray identifier, MCPresentationContext
     m_nTransferSyntax = MCNetFieldArray::TransferSyntaxCode(m_strTransferSyntax);
     MCNetCGetSCU builder(GetMaximumPDULength());
     MCNetFieldArray command;
-    std::unique_ptr<MCNetData> rq(
-        builder.CreateCGetRQ(m_nTransferSyntax, DNL_GetAETitle(), identifier, GetMessageID(), command));
+    const CStringA sopClass =
+        context.m_strAbstractSyntax.IsEmpty() ? CStringA(kStudyRootGet) : context.m_strAbstractSyntax;
+    std::unique_ptr<MCNetData> rq(builder.CreateCGetRQ(m_nTransferSyntax, DNL_GetAETitle(), identifier,
+                                                       GetMessageID(), command, context.m_nID, sopClass));
     if (!rq || rq->GetDataSize() == 0) return false;
     const int size = (int)rq->GetDataSize();
     if (Send(rq->GetData(), size, 0) != size)
@@ -173,12 +215,15 @@ bool MCGetSCU::GetCGetResponse()
             line.Format("    - C-STORE-RQ was received from AE Title \"%s\" (message size: %d Bytes)\r\n",
                         (const char*)peer, (int)bytes.size());
             AppendLogMessage(line + command.ToString() + "\r\n");
+            // Any accepted storage context takes an object, whichever class the proposal put there.
             CStringA syntax;
             for (const MCPresentationContext& c : GetAcceptedContexts())
                 if (c.m_nID == contextID && !c.m_vTransferSyntaxes.empty())
                     syntax = c.m_vTransferSyntaxes.front();
+            const CStringA contextSyntax = ProposedSyntax(contextID);
             unsigned short status = kSuccess;
-            if (command.GetText(0x0000, 0x0002).IsEmpty() || contextID == 1 || syntax.IsEmpty())
+            if (command.GetText(0x0000, 0x0002).IsEmpty() || syntax.IsEmpty() || contextSyntax.IsEmpty() ||
+                IsGetSyntax(contextSyntax))
             {
                 AppendLogMessage("# The object came on no storage context of this association\r\n");
                 status = kSOPClassNotSupported;
@@ -209,7 +254,7 @@ bool MCGetSCU::GetCGetResponse()
             // The sender learns whether its object was kept.
             if (status != kSuccess) ++m_nWriteFailures;
             AppendLogMessage("    - Sending C-STORE-RSP...\r\n");
-            if (!SendCStoreRSP(command, contextID == 0 ? 1 : contextID, status))
+            if (!SendCStoreRSP(command, contextID, status))
             {
                 AppendLogMessage("# The C-STORE-RSP was NOT sent\r\n");
                 AddDetailLine("The C-STORE-RSP was NOT sent");

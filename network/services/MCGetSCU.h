@@ -18,9 +18,9 @@ class MCGetSCU : public MCServiceCU
     MCGetSCU(CStringA peerAETitle, bool tls);
     ~MCGetSCU() override;
 
-    // The whole retrieve on a connected service: the C-GET context first, then the storage
-    // contexts (offered with the SCP role). True only when the final response is a success, no
-    // sub-operation failed and every object received was filed.
+    // The whole retrieve on a connected service: the C-GET context and the storage contexts
+    // (offered with the SCP role); the request goes on the accepted C-GET context. True only when the final
+    // response is a success, no sub-operation failed and every object received was filed.
     bool RequestCGet(std::vector<MCPresentationContext> contexts, MCNetFieldArray identifier);
     bool SendCGetRequest(MCNetFieldArray identifier, MCPresentationContext context);
     // Answers and files the C-STORE sub-operations and follows the C-GET responses to the final one.
@@ -42,9 +42,13 @@ class MCGetSCU : public MCServiceCU
     // The job's retrieve on a new connection, published and removed from the pool at the end;
     // the retrieved series are reported (UpdateDatabase) only when report is set.
     static bool RequestCGet(MCNetJob& job, bool report = false);
-    // The Study Root C-GET context (id 1) and a storage context with the SCP role for every
-    // storage class this node knows (ids 3, 5, ...).
-    static std::vector<MCPresentationContext> GetContexts();
+    // The C-GET context (id 1; Patient Root when patientRoot, else Study Root) and a storage context
+    // with the SCP role (ids 3, 5, ...) for each of sopClasses (the classes a query found in the
+    // study) and then every other storage class this node files, within 128 contexts.
+    static std::vector<MCPresentationContext> GetContexts(bool patientRoot = false,
+                                                          const std::vector<CStringA>& sopClasses = {});
+    // A Study or Patient Root C-GET abstract syntax.
+    static bool IsGetSyntax(const CStringA& uid);
 
     unsigned int GetCompleted() const { return m_nCompleted; }
     unsigned int GetFailed() const { return m_nFailed; }
@@ -53,6 +57,10 @@ class MCGetSCU : public MCServiceCU
     unsigned int GetWriteFailures() const { return m_nWriteFailures; }
 
   private:
+    // The abstract syntax the proposal gave a context id (empty for an id never proposed).
+    CStringA ProposedSyntax(unsigned char contextID) const;
+
+    std::vector<MCPresentationContext> m_vProposedContexts;
     unsigned char m_nTransferSyntax = 0;
     CStringA m_strTransferSyntax = "1.2.840.10008.1.2";
     unsigned int m_nRemaining = 0;

@@ -22,7 +22,10 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 
 namespace
 {
@@ -95,20 +98,45 @@ CStringA Now(const char* format)
 
 namespace
 {
-// Associations being served now, this one included while its constructor runs.
+// Associations being served now, from their A-ASSOCIATE-RQ on, in all and per peer address.
 std::atomic<int> g_nServedAssociations{0};
+std::mutex g_servedMutex;
+std::map<std::string, int> g_servedByAddress;
 
-// Counts one association for as long as it is served.
-struct ServedAssociation
+// Counts one association, from the arrival of its request for as long as it is served; a connection
+// that never asks counts toward no limit.
+class ServedAssociation
 {
-    ServedAssociation() { ++g_nServedAssociations; }
-    ~ServedAssociation() { --g_nServedAssociations; }
+  public:
+    explicit ServedAssociation(const CStringA& address) : m_address(address.GetString())
+    {
+        std::lock_guard lock(g_servedMutex);
+        ++g_servedByAddress[m_address];
+        ++g_nServedAssociations;
+    }
+    ~ServedAssociation()
+    {
+        std::lock_guard lock(g_servedMutex);
+        if (--g_servedByAddress[m_address] <= 0) g_servedByAddress.erase(m_address);
+        --g_nServedAssociations;
+    }
+    ServedAssociation(const ServedAssociation&) = delete;
+    ServedAssociation& operator=(const ServedAssociation&) = delete;
+
+    static int FromAddress(const CStringA& address)
+    {
+        std::lock_guard lock(g_servedMutex);
+        const auto it = g_servedByAddress.find(address.GetString());
+        return it == g_servedByAddress.end() ? 0 : it->second;
+    }
+
+  private:
+    std::string m_address;
 };
 } // namespace
 
 MCServiceCP::MCServiceCP(int socket, sockaddr_in& peer, char* tls) : MCService(CStringA())
 {
-    const ServedAssociation served;
     SetRole("SCP");
     SetServiceResult("");
     AdoptSocket(socket);
@@ -174,7 +202,10 @@ bool MCServiceCP::OpensWithTLS()
     if (fd <= 0) return false;
     // A peer that sends nothing is held to the request's time-out, which then reports it.
     m_nWaitStart = m_nConnectedAt;
-    if (!WaitReadable()) return false;
+    m_nWaitSeconds = DNL_GetAssociationRequestTimeOut();
+    const bool readable = WaitReadable();
+    m_nWaitSeconds = 0;
+    if (!readable) return false;
     unsigned char first = 0;
     ssize_t n;
     do
@@ -225,7 +256,7 @@ void MCServiceCP::RunAssociation(char* tls)
     }
     // Over TLS the peer's certificate must verify against our CA file before anything is read; a
     // handshake that trickles or stalls is bounded like the request it comes before.
-    const uint64_t deadline = m_nConnectedAt + (uint64_t)std::max(g_nTimeOut, 1) * 1000;
+    const uint64_t deadline = m_nConnectedAt + (uint64_t)DNL_GetAssociationRequestTimeOut() * 1000;
     if (m_bOverTLS && !StartTLS(true, nullptr, deadline))
     {
         InsertLog("The TLS handshake failed");
@@ -250,6 +281,7 @@ void MCServiceCP::RunAssociation(char* tls)
         if (GetServiceResult() != "Failed (time out)") SetServiceResult("Failed");
         return;
     }
+    const ServedAssociation served(m_strPeerAddress);
     InsertLog("Sending A-ASSOCIATE-AC");
     if (!SendAAssociateAC(associate, request))
     {
@@ -280,7 +312,7 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
         // slowly its bytes trickle in; the socket's own time-out only bounds each receive. A peer
         // that owes an answer may stay silent: the wait ends without closing the socket, so that
         // the retrieve can still give its final response.
-        const bool pastDeadline = GetTickCount() >= m_nWaitStart + (uint64_t)std::max(g_nTimeOut, 1) * 1000;
+        const bool pastDeadline = GetTickCount() >= m_nWaitStart + WaitLimitMilliseconds();
         if (pastDeadline)
         {
             FailedWait(dumpLabel);
@@ -340,7 +372,7 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
             // The bytes are there: the receive needs no wait, nor a look whether they are coming.
             // The first bytes of a record may be all there is: the rest must come by the same
             // deadline.
-            SetTLSDeadline(m_nWaitStart + (uint64_t)std::max(g_nTimeOut, 1) * 1000);
+            SetTLSDeadline(m_nWaitStart + WaitLimitMilliseconds());
             n = Receive(m_vInput.data() + have, room, MSG_DONTWAIT);
             SetTLSDeadline(0);
         }
@@ -358,7 +390,7 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
 
 bool MCServiceCP::WaitReadable()
 {
-    const uint64_t deadline = m_nWaitStart + (uint64_t)std::max(g_nTimeOut, 1) * 1000;
+    const uint64_t deadline = m_nWaitStart + WaitLimitMilliseconds();
     while (!IsInterrupted())
     {
         const int fd = GetSocket();
@@ -378,7 +410,7 @@ void MCServiceCP::FailedWait(const char* dumpLabel)
     const uint64_t waited = GetTickCount() - m_nWaitStart;
     if (IsInterrupted())
         ; // the interrupting thread has set the texts
-    else if (waited < (uint64_t)std::max(g_nTimeOut, 1) * 1000)
+    else if (waited < WaitLimitMilliseconds())
     {
         AppendLogMessage("No data received");
         InsertLog("No data received");
@@ -471,12 +503,21 @@ bool MCServiceCP::SendAAssociateRJ(unsigned char result, unsigned char source, u
     return sent;
 }
 
+uint64_t MCServiceCP::WaitLimitMilliseconds() const
+{
+    return (uint64_t)(m_nWaitSeconds > 0 ? m_nWaitSeconds : std::max(g_nTimeOut, 1)) * 1000;
+}
+
 bool MCServiceCP::GetAAssociateRQ(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& request)
 {
     m_nWaitStart = m_nConnectedAt ? m_nConnectedAt : GetTickCount();
     uint8_t type = 0;
     std::span<const uint8_t> body;
-    if (ReadPDU(type, body, "AAssociateRQ", kRequestLimit) != Wait::Ok) return false;
+    // The request has a short limit of its own: a connection that says nothing is soon let go.
+    m_nWaitSeconds = DNL_GetAssociationRequestTimeOut();
+    const Wait read = ReadPDU(type, body, "AAssociateRQ", kRequestLimit);
+    m_nWaitSeconds = 0;
+    if (read != Wait::Ok) return false;
     CStringA line;
     line.Format("Data was received (size:%d)", (int)body.size() + 6);
     InsertLog(line);
@@ -549,6 +590,13 @@ bool MCServiceCP::SendAAssociateAC(MCNetAAssociate& associate, _A_ASSOCIATE_RQ& 
     if (g_nServedAssociations > DNL_GetMaxAssociations())
     {
         SendAAssociateRJ(2, 3, 2, "too many associations at once");
+        SetServiceResult("Rejected");
+        return false;
+    }
+    // Nor can one host hold the node: its address has a share of the associations only.
+    if (ServedAssociation::FromAddress(m_strPeerAddress) > DNL_GetMaxAssociationsPerPeer())
+    {
+        SendAAssociateRJ(2, 3, 2, "too many associations from this address at once");
         SetServiceResult("Rejected");
         return false;
     }
@@ -782,11 +830,9 @@ bool MCServiceCP::GetServiceRQ(MCNetFieldArray& command, MCNetData*& data)
     const uint64_t startedAt = m_nWaitStart;
     uint8_t type = 0;
     m_bPartialData = true;
-    if (NextMessage(type, largest, "ServiceRQ") != Wait::Ok)
-    {
-        DeleteFiles();
-        return false;
-    }
+    // A peer that went away without a word ends the association as an abort does: what it filed
+    // stays listed, so that the counts of its series and studies are brought up to date.
+    if (NextMessage(type, largest, "ServiceRQ") != Wait::Ok) return false;
     if (type == 0x05 || type == 0x07)
     {
         m_nServiceKind = type == 0x05 ? kServiceARelease : kServiceAAbort;

@@ -130,6 +130,8 @@ class MCServiceCP : public MCService
     bool SendRetrieveRSP(bool move, MCNetFieldArray& request, unsigned char contextID, unsigned short status,
                          const MCRetrieveProgress& progress, bool final);
     void FailedWait(const char* dumpLabel);
+    // The limit of the wait in progress (m_nWaitSeconds, else the service time-out).
+    uint64_t WaitLimitMilliseconds() const;
     // Waits (up to the service time-out from m_nWaitStart) until the socket has bytes to read.
     bool WaitReadable();
     void SendAAbort(unsigned char reason, const char* why);
@@ -197,8 +199,10 @@ class MCServiceCP : public MCService
     size_t m_nInputStart = 0;
     uint64_t m_nWaitStart = 0;
     // When the connection was taken: the TLS handshake and the association request together must
-    // arrive within the service time-out from then.
+    // arrive within the association request time-out from then.
     uint64_t m_nConnectedAt = 0;
+    // The limit of the wait in progress, in seconds: 0 for the service time-out.
+    int m_nWaitSeconds = 0;
     MCNetMessageAssembler m_assembler;
     bool m_bMessageWaiting = false;
     // A release or abort PDU read while looking for a cancel; the request loop takes it next.

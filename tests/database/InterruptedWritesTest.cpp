@@ -161,6 +161,48 @@ TEST(InterruptedWrites, AStartLooksOnlyThroughTheSeriesOfFilingsAKillEnded)
     EXPECT_EQ(dbtest::Counts(db), "1|1|3|6");
 }
 
+// A filing a kill ended never brought the counts of its series and study up to date: the next start
+// recounts them from the rows even when no object of theirs is left without its row, and leaves the
+// counts of a series no gone filing noted as they are.
+TEST(InterruptedWrites, AStartRecountsTheSeriesAndStudiesOfFilingsAKillEnded)
+{
+    dbtest::Archive archive;
+    testsupport::TempDir sent;
+    const std::string db = archive.Database();
+    std::vector<std::vector<std::string>> specs;
+    for (const char* series : {"1", "2"})
+        for (int i = 1; i <= 3; ++i)
+            specs.push_back({sent.Path() + "/" + series + "-" + std::to_string(i) + ".dcm", "name=COUNT^ONE",
+                             "id=C1", std::string("study=1.9.86.1.") + series,
+                             std::string("series=1.9.86.2.") + series,
+                             std::string("sop=1.9.86.3.") + series + "." + std::to_string(i)});
+    dbtest::MakeDatasets(specs);
+    for (const auto& spec : specs)
+    {
+        CStringA report;
+        ASSERT_TRUE(dbtest::FileReceived(spec[0], report)) << report;
+    }
+    NSSQLServer::RemoveInterruptedWrites(archive.Images().c_str());
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    // Both series as a killed association leaves them: rows filed, counts of its first object only.
+    dbtest::Query(db, "UPDATE SERIES SET FILES_IN_SERIES = 1, FRAMES_IN_SERIES = 1");
+    dbtest::Query(db, "UPDATE STUDY SET FILES_IN_STUDY = 0, SERIES_IN_STUDY = 0");
+    dbtest::Query(db, "INSERT INTO SERIES_IN_FILING SELECT SERIES_PRKEY, 'killed', " + std::to_string(gone) +
+                          ", 0 FROM SERIES WHERE SERIES_INSTANCE_UID = '1.9.86.2.1'");
+
+    NSSQLServer::RemoveInterruptedWrites(archive.Images().c_str());
+    EXPECT_EQ(
+        dbtest::Query(db, "SELECT SERIES_INSTANCE_UID || ' ' || FILES_IN_SERIES FROM SERIES ORDER BY 1"),
+        (std::vector<std::string>{"1.9.86.2.1 3", "1.9.86.2.2 1"}));
+    EXPECT_EQ(dbtest::Query(db,
+                            "SELECT STUDY_INSTANCE_UID || ' ' || FILES_IN_STUDY || ' ' || SERIES_IN_STUDY "
+                            "FROM STUDY ORDER BY 1"),
+              (std::vector<std::string>{"1.9.86.1.1 3 1", "1.9.86.1.2 0 0"}));
+}
+
 // Every write into the image folder keeps its temporary file in the image folder's one temporaries
 // folder: writers killed in the middle of writing a new file and of replacing a stored one leave
 // nothing in the series folder, and the stored file as it was. A start sweeps that folder and the

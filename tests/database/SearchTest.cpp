@@ -1,6 +1,7 @@
 // Searches of the study tables: typed conditions, LIKE escaping, date ranges, whole modality codes.
 #include "DatabaseTestSupport.h"
 #include "NSSQLServer.h"
+#include "TimeRange.h"
 
 #include <gtest/gtest.h>
 
@@ -209,4 +210,39 @@ TEST_F(Search, SeriesImagesAndTheStudyOfASeriesByItsKey)
         (std::set<int>{}));
     server.Close();
     EXPECT_EQ(Studies(NSSQLServer::GetStudyQueryString(0, "", "", "", "", "", "")), (std::set<int>{}));
+}
+
+// Time keys read as values: partial and colon-separated times are moments, a fraction needs whole
+// seconds, and what is no time or range matches nothing rather than everything.
+TEST(TimeRangeKeys, ReadAsValuesAndRejectWhatIsNoTime)
+{
+    struct Case
+    {
+        const char* key;
+        const char* from;
+        const char* to;
+    };
+    const Case ranges[] = {
+        {"23", "230000.000000", "230000.000000"},
+        {"0915-", "091500.000000", ""},
+        {"-10:15:30", "", "101530.000000"},
+        {" 101530.25 - 235959.999999 ", "101530.250000", "235959.999999"},
+    };
+    for (const Case& c : ranges)
+    {
+        const TimeRange range = TimeRange::Parse(c.key);
+        EXPECT_FALSE(range.IsAny() || range.IsNothing()) << c.key;
+        EXPECT_EQ(range.From(), c.from) << c.key;
+        EXPECT_EQ(range.To(), c.to) << c.key;
+    }
+    for (const char* bad :
+         {"-", "2", "123", "2400", "2360", "1200.5", "120000.", "120000.1234567", "12-13-14", "ab", "1200x"})
+        EXPECT_TRUE(TimeRange::Parse(bad).IsNothing()) << bad;
+    EXPECT_TRUE(TimeRange::Parse("  ").IsAny());
+    const TimeRange evening = TimeRange::Parse("2300-");
+    EXPECT_TRUE(evening.Contains("23"));
+    EXPECT_TRUE(evening.Contains("23 15"));
+    EXPECT_FALSE(evening.Contains("225959.999999"));
+    EXPECT_FALSE(evening.Contains(""));
+    EXPECT_FALSE(evening.Contains("late"));
 }

@@ -5,7 +5,8 @@ usage: make_dataset.py OUT key=value ... [-- OUT key=value ...]...
 keys: name, id, study, series, sop (UIDs; "none" leaves the element out), modality, rows, columns,
 bits (8 or 16), frames (Number of Frames when given), samples (1 or 3), syntax (implicit, explicit,
 big), number (Instance Number), charset, institution (text, may hold \\xNN escapes), date (Study
-Date, 20240102 when not given), accession, birth, sex, seriesnumber, description (Study Description), seriesdescription, physician (Referring Physician's Name).
+Date, 20240102 when not given), accession, birth, sex, seriesnumber, description (Study Description), seriesdescription, physician (Referring Physician's Name),
+time (Study Time), seriestime, acquisitiontime, contenttime.
 """
 import sys
 
@@ -20,7 +21,7 @@ def make(out, opts):
     syntax = {"implicit": ImplicitVRLittleEndian, "explicit": ExplicitVRLittleEndian,
               "big": ExplicitVRBigEndian}[opts.get("syntax", "explicit")]
     sop_class = {"US": "1.2.840.10008.5.1.4.1.1.3.1", "CT": "1.2.840.10008.5.1.4.1.1.2",
-                 "MR": "1.2.840.10008.5.1.4.1.1.4"}.get(opts.get("modality", "CT"), "1.2.840.10008.5.1.4.1.1.7")
+                 "MR": "1.2.840.10008.5.1.4.1.1.4", "CR": "1.2.840.10008.5.1.4.1.1.1"}.get(opts.get("modality", "CT"), "1.2.840.10008.5.1.4.1.1.7")
 
     ds = Dataset()
     enc = opts.get("charset", "")
@@ -44,7 +45,9 @@ def make(out, opts):
     for key, keyword in (("accession", "AccessionNumber"), ("birth", "PatientBirthDate"), ("sex", "PatientSex"),
                          ("seriesnumber", "SeriesNumber"), ("description", "StudyDescription"),
                          ("seriesdescription", "SeriesDescription"),
-                         ("physician", "ReferringPhysicianName")):
+                         ("physician", "ReferringPhysicianName"), ("time", "StudyTime"),
+                         ("seriestime", "SeriesTime"), ("acquisitiontime", "AcquisitionTime"),
+                         ("contenttime", "ContentTime")):
         if key in opts:
             setattr(ds, keyword, opts[key])
     rows, cols = int(opts.get("rows", "16")), int(opts.get("columns", "16"))

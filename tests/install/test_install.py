@@ -3,9 +3,12 @@
 
 Installs the build into a temporary prefix and runs the installed programs from / with no library path,
 so nothing of the build folder can be found: --version and --help need no display, an unknown option is
-refused, a missing path says "not found", and pellucor opens the sample disc with its resources found in
-the installed tree. A termination request ends it even while an alert is open. The desktop entries
-validate, the icons have their sizes, and the Debian package holds the tree with its dependencies.
+refused without one, a missing path says "not found", and pellucor opens the sample disc with its
+resources found in the installed tree. A termination request ends it even while an alert is open. The
+tree holds one libmendrel and no program under share/; the desktop entries and their AppStream metadata
+validate, the icons have their sizes, and the manual pages render with the options --help lists. The
+package step finds every tool it calls in tools/ensure-deps.sh's run set; the Debian package holds the
+tree with its dependencies and passes lintian with only the warnings the README lists.
 
 Usage: test_install.py BUILD_DIR [--package]
 """
@@ -24,6 +27,7 @@ from pathlib import Path
 
 BUILD = None
 PACKAGE = False
+SOURCE = Path(__file__).resolve().parents[2]
 
 
 def clean_env(**extra):
@@ -54,6 +58,35 @@ def wait_for(path, seconds, process=None):
     return False
 
 
+def private_folder(root):
+    """lib/<triplet>/quillmere below `root`, the one private library folder."""
+    folders = sorted((root / 'lib').glob('*/quillmere'))
+    if len(folders) != 1:
+        raise AssertionError(f'one private library folder expected: {folders}')
+    return folders[0]
+
+
+def elf_files(root):
+    """The ELF files below `root` (links not followed)."""
+    found = []
+    for path in sorted(root.rglob('*')):
+        if path.is_file() and not path.is_symlink():
+            with open(path, 'rb') as f:
+                if f.read(4) == b'\x7fELF':
+                    found.append(path)
+    return found
+
+
+def help_options(text):
+    """The option names of a --help text: ["-h", "-?", "--help", ...]."""
+    names = []
+    for line in text.split('\n'):
+        match = re.match(r'^  (-\S.*?)(?:\s{2,}|$)', line)
+        if match:
+            names += [part.split(' ')[0] for part in match.group(1).split(', ')]
+    return names
+
+
 def runpaths(binary):
     out = run(['readelf', '-d', str(binary)]).stdout
     return re.findall(r'R(?:UN)?PATH\)\s+Library r(?:un)?path: \[(.*)\]', out)
@@ -77,32 +110,51 @@ class InstalledTree(unittest.TestCase):
         return self.prefix / 'bin' / name
 
     def test_layout_and_library_paths_hold_nothing_of_the_build(self):
-        for rel in ('bin/pellucor', 'bin/ostrane', 'bin/tarnwick', 'lib/libmendrel.so',
+        private = private_folder(self.prefix)
+        for rel in ('bin/pellucor', 'bin/ostrane', 'bin/tarnwick', private / 'libmendrel.so',
                     'share/quillmere/pellucor/Contents/Resources/KelmoDBv3.db',
                     'share/quillmere/Ostrane.app/Contents/Resources/NSMainWindow.ui',
-                    'share/quillmere/Ostrane.app/Contents/MacOS/libmendrel.so',
+                    private / 'Ostrane.app/Contents/MacOS/ostrane',
+                    private / 'Ostrane.app/Contents/Resources/NSMainWindow.ui',
                     'share/applications/quillmere-pellucor.desktop',
                     'share/applications/quillmere-tarnwick.desktop'):
             self.assertTrue((self.prefix / rel).exists(), rel)
         # What a run in the build tree leaves beside the bundle's empty database is not installed.
         self.assertEqual(list((self.prefix / 'share/quillmere/pellucor/Contents/Resources').glob('*.db-*')), [])
+        # The library is there once, not executable; every other name of it is a link.
+        libraries = [p for p in self.prefix.rglob('libmendrel.so*') if not p.is_symlink()]
+        self.assertEqual(libraries, [private / 'libmendrel.so'])
+        self.assertEqual(libraries[0].stat().st_mode & 0o111, 0)
+        # Programs and libraries lie under bin/ and lib/ only; share/ holds data.
+        self.assertEqual(elf_files(self.prefix / 'share'), [])
         build = str(BUILD.resolve())
+        expected = '$ORIGIN/../' + str(private.relative_to(self.prefix))
         for binary in ('bin/pellucor', 'bin/tarnwick'):
             paths = runpaths(self.prefix / binary)
-            self.assertTrue(paths, binary)
-            for path in paths:
-                self.assertNotIn(build, path, binary)
-                self.assertIn('$ORIGIN/../lib', path, binary)
+            self.assertEqual(paths, [expected], binary)
+            self.assertNotIn(build, paths[0], binary)
         # The disc viewer is installed as the bundle it is on a disc: it finds the library beside itself
         # only, and bin/ostrane leads to it.
         self.assertTrue((self.prefix / 'bin/ostrane').is_symlink())
-        self.assertEqual(runpaths((self.prefix / 'bin/ostrane').resolve()), ['$ORIGIN'])
+        ostrane = (self.prefix / 'bin/ostrane').resolve()
+        self.assertEqual(ostrane, (private / 'Ostrane.app/Contents/MacOS/ostrane').resolve())
+        self.assertEqual(runpaths(ostrane), ['$ORIGIN'])
         # (ldd takes $ORIGIN from the path it is given; a start through the link takes the program's own.)
-        ostrane_ldd = run(['ldd', str(self.program('ostrane').resolve())], env=clean_env()).stdout
-        self.assertIn(str(self.prefix / 'share/quillmere/Ostrane.app/Contents/MacOS/libmendrel.so'), ostrane_ldd)
+        ostrane_ldd = run(['ldd', str(ostrane)], env=clean_env()).stdout
+        self.assertIn(str(private / 'Ostrane.app/Contents/MacOS/libmendrel.so'), ostrane_ldd)
         ldd = run(['ldd', str(self.program('pellucor'))], env=clean_env()).stdout
-        self.assertIn(str(self.prefix / 'lib' / 'libmendrel.so'), os.path.normpath(
-            re.search(r'libmendrel\.so => (\S+)', ldd).group(1)).replace('/bin/../', '/'))
+        self.assertEqual(Path(re.search(r'libmendrel\.so => (\S+)', ldd).group(1)).resolve(),
+                         (private / 'libmendrel.so').resolve())
+        # Every link stays inside the tree and leads somewhere; none is absolute.
+        for link in (p for p in self.prefix.rglob('*') if p.is_symlink()):
+            self.assertFalse(os.readlink(link).startswith('/'), link)
+            self.assertTrue(link.exists(), link)
+            self.assertTrue(str(link.resolve()).startswith(str(self.prefix.resolve())), link)
+        # The disc files' viewer, which a disc being written gets a copy of, is the installed bundle.
+        cdr_viewer = self.prefix / 'share/quillmere/pellucor/Contents/Resources/CDRFiles/Ostrane.app'
+        self.assertEqual(cdr_viewer.resolve(), (private / 'Ostrane.app').resolve())
+        result = run([str(cdr_viewer / 'Contents/MacOS/ostrane'), '--version'], env=clean_env())
+        self.assertEqual((result.returncode, result.stdout), (0, 'ostrane 3.3.1\n'), result.stderr)
 
     def test_version_and_help_need_no_display(self):
         for name, version in (('pellucor', '3.3.1'), ('ostrane', '3.3.1'), ('tarnwick', '1.1.0.0')):
@@ -115,14 +167,75 @@ class InstalledTree(unittest.TestCase):
                 self.assertIn('Usage:', result.stdout)
                 self.assertIn('--version', result.stdout)
 
-    def test_unknown_options_are_refused(self):
-        for name in ('pellucor', 'tarnwick'):
+    def test_unknown_options_are_refused_without_a_display(self):
+        # No display and no platform: the option is refused before anything would need one.
+        for name in ('pellucor', 'ostrane', 'tarnwick'):
+            for words in (['--bogus'], ['--no-such-option', '/no/such/file.dcm'], ['-platform']):
+                with self.subTest(program=name, words=words):
+                    result = run([str(self.program(name))] + words, env=clean_env())
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    self.assertIn(words[0].lstrip('-'), result.stderr)
+                    self.assertIn('--help', result.stderr)
+                    self.assertNotIn('display', result.stderr)
+
+    def test_help_all_lists_qts_options_and_qts_options_reach_the_toolkit(self):
+        for name in ('pellucor', 'ostrane', 'tarnwick'):
             with self.subTest(program=name):
-                result = run([str(self.program(name)), '--no-such-option'],
-                             env=clean_env(QT_QPA_PLATFORM='offscreen'))
-                self.assertEqual(result.returncode, 2)
-                self.assertIn('no-such-option', result.stderr)
-                self.assertIn('--help', result.stderr)
+                short = run([str(self.program(name)), '--help'], env=clean_env()).stdout
+                full = run([str(self.program(name)), '--help-all'], env=clean_env())
+                self.assertEqual(full.returncode, 0, full.stderr)
+                for option in ('--platform', '--style', '--display'):
+                    self.assertNotIn(option, short)
+                    self.assertIn(option, full.stdout)
+                self.assertTrue(set(help_options(short)) < set(help_options(full.stdout)))
+        # "-platform offscreen" is the toolkit's, not a path: the program starts on that platform with no
+        # display and reaches the path named after it.
+        work = Path(self.tmp.name) / 'platform-run'
+        home = work / 'home'
+        self.home_with_port(home)
+        missing = '/no/such/study/other.dcm'
+        err_file = work / 'tarnwick-platform.err'
+        with open(err_file, 'w') as err_out:
+            tarnwick = subprocess.Popen([str(self.program('tarnwick')), '-platform', 'offscreen', missing],
+                                        cwd='/', env=clean_env(HOME=str(home), XDG_CONFIG_HOME=str(home / '.config')),
+                                        stdout=subprocess.DEVNULL, stderr=err_out)
+            try:
+                deadline = time.time() + 60
+                while (time.time() < deadline and tarnwick.poll() is None
+                       and 'not found' not in err_file.read_text()):
+                    time.sleep(0.2)
+            finally:
+                tarnwick.kill()
+                tarnwick.wait(timeout=60)
+        self.assertIn(f'{missing}: not found', err_file.read_text())
+        self.assertNotIn('offscreen: not found', err_file.read_text())
+
+    def test_manual_pages_render_with_the_options_help_lists(self):
+        for name in ('pellucor', 'ostrane', 'tarnwick'):
+            with self.subTest(program=name):
+                page = self.prefix / f'share/man/man1/{name}.1.gz'
+                self.assertTrue(page.is_file(), page)
+                shown = run(['man', '--warnings', '-l', str(page)], env=clean_env(MANWIDTH='100', LC_ALL='C.UTF-8'))
+                self.assertEqual(shown.returncode, 0, shown.stderr)
+                self.assertEqual(shown.stderr, '')
+                text = shown.stdout
+                for section in ('NAME', 'SYNOPSIS', 'DESCRIPTION', 'OPTIONS', 'FILES', 'ENVIRONMENT'):
+                    self.assertRegex(text, rf'\n{section}\n', section)
+                self.assertRegex(text, rf'\n\s+{name} \[options\]')
+                help_text = run([str(self.program(name)), '--help'], env=clean_env()).stdout
+                for option in help_options(help_text):
+                    self.assertRegex(text, r'(^|[\s,])' + re.escape(option) + r'([\s,]|$)', option)
+                self.assertIn('MENDREL_HOME' if name != 'tarnwick' else 'TARNWICK_HOME', text)
+
+    def test_appstream_metadata_validates_for_each_desktop_entry(self):
+        files = sorted((self.prefix / 'share/metainfo').glob('*.metainfo.xml'))
+        self.assertEqual([f.name for f in files],
+                         ['org.quillmere.pellucor.metainfo.xml', 'org.quillmere.tarnwick.metainfo.xml'])
+        result = run(['appstreamcli', 'validate', '--no-net', '--pedantic'] + [str(f) for f in files])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        for metainfo in files:
+            launchable = re.search(r'<launchable type="desktop-id">([^<]+)<', metainfo.read_text()).group(1)
+            self.assertTrue((self.prefix / 'share/applications' / launchable).is_file(), launchable)
 
     def home_with_port(self, home):
         (home / 'Pellucor').mkdir(parents=True)
@@ -228,14 +341,44 @@ class InstalledTree(unittest.TestCase):
             text = entry.read_text()
             self.assertIn('MimeType=application/dicom;', text)
             self.assertNotIn('inode/directory', text)
+            # Outside /usr the entry names the program by its full path: the prefix's bin/ need not
+            # be on the desktop's PATH.
             self.assertRegex(text, r'\nExec=\S+ %F\n')
             program = re.search(r'\nExec=(\S+)', text).group(1)
-            self.assertTrue(self.program(program).exists(), program)
+            self.assertEqual(Path(program).parent, self.prefix / 'bin', program)
+            self.assertTrue(Path(program).exists(), program)
             icon = re.search(r'\nIcon=(\S+)', text).group(1)
             for size in (48, 128, 256):
                 png = self.prefix / f'share/icons/hicolor/{size}x{size}/apps/{icon}.png'
                 with Image.open(png) as image:
                     self.assertEqual(image.size, (size, size), png)
+
+
+class PackageStepTools(unittest.TestCase):
+    """A fresh machine that ran ./run.sh has only the run set: every tool cpack's Debian generator calls
+    must come from a package of that set, or the package step fails there."""
+
+    def test_every_tool_cpack_calls_is_in_the_run_set(self):
+        cache = (BUILD / 'CMakeCache.txt').read_text()
+        cmake_root = re.search(r'^CMAKE_ROOT:INTERNAL=(.*)$', cache, re.M).group(1)
+        generator = Path(cmake_root) / 'Modules/Internal/CPack/CPackDeb.cmake'
+        tools = set(re.findall(r'find_program\(\s*\w+\s+(?:NAMES\s+)?([\w.-]+)', generator.read_text()))
+        # The "file" utility (shlibdeps' check of each file) must be among them, or the scan is wrong.
+        self.assertIn('file', tools)
+        self.assertIn('dpkg-shlibdeps', tools)
+        # The packaged files are stripped with the build's strip.
+        tools.add(Path(re.search(r'^CMAKE_STRIP:FILEPATH=(.*)$', cache, re.M).group(1)).name)
+        listed = subprocess.run([str(SOURCE / 'tools/ensure-deps.sh'), 'run', '--list'],
+                                capture_output=True, text=True, check=True).stdout.split()
+        for tool in sorted(tools):
+            with self.subTest(tool=tool):
+                path = shutil.which(tool)
+                self.assertIsNotNone(path, tool)
+                owners = set()
+                for candidate in {path, os.path.realpath(path)}:
+                    found = run(['dpkg-query', '-S', candidate])
+                    owners |= {line.split(':')[0] for line in found.stdout.splitlines() if ': ' in line}
+                self.assertTrue(owners & set(listed), f'{tool} ({path}) comes from {owners}, not the run set')
 
 
 @unittest.skipUnless(shutil.which('cpack') and shutil.which('dpkg-deb'), 'cpack or dpkg-deb missing')
@@ -251,20 +394,51 @@ class DebianPackage(unittest.TestCase):
             depends = run(['dpkg-deb', '-f', str(deb), 'Depends']).stdout
             for library in ('libc6', 'libqt6widgets6', 'libsqlite3-0', 'libssl3', 'fonts-dejavu-core'):
                 self.assertIn(library, depends)
+            recommends = run(['dpkg-deb', '-f', str(deb), 'Recommends']).stdout
+            for package in ('fonts-noto-core', 'fonts-noto-cjk', 'xdg-utils'):
+                self.assertIn(package, recommends)
             files = run(['dpkg-deb', '-c', str(deb)]).stdout
-            for rel in ('./usr/bin/pellucor', './usr/bin/tarnwick', './usr/bin/ostrane', './usr/lib/libmendrel.so',
+            for rel in ('./usr/bin/pellucor', './usr/bin/tarnwick', './usr/bin/ostrane',
                         './usr/share/applications/quillmere-pellucor.desktop',
+                        './usr/share/doc/quillmere/copyright', './usr/share/doc/quillmere/changelog.Debian.gz',
+                        './usr/share/man/man1/pellucor.1.gz',
                         './usr/share/quillmere/pellucor/Contents/Resources/KelmoDBv3.db'):
                 self.assertIn(rel, files)
             root = Path(tmp) / 'root'
             self.assertEqual(run(['dpkg-deb', '-x', str(deb), str(root)]).returncode, 0)
+            # In /usr the programs are on every PATH: the entries name them plainly.
             for name in ('pellucor', 'tarnwick'):
+                entry = (root / f'usr/share/applications/quillmere-{name}.desktop').read_text()
+                self.assertIn(f'\nExec={name} %F\n', entry)
+            private = private_folder(root / 'usr')
+            libraries = [p for p in root.rglob('libmendrel.so*') if not p.is_symlink()]
+            self.assertEqual(libraries, [private / 'libmendrel.so'])
+            self.assertEqual(elf_files(root / 'usr/share'), [])
+            # Stripped: no symbol table left in any program or library.
+            for elf in elf_files(root):
+                self.assertNotIn('.symtab', run(['readelf', '-S', '-W', str(elf)]).stdout, elf)
+            for name in ('pellucor', 'ostrane', 'tarnwick'):
                 result = run([str(root / 'usr' / 'bin' / name), '--version'], env=clean_env())
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertTrue(result.stdout.startswith(name + ' '))
+            self.check_lintian(deb)
+
+    def check_lintian(self, deb):
+        if not shutil.which('lintian'):
+            self.skipTest('lintian missing')
+        result = subprocess.run(['lintian', '--no-tag-display-limit', '--display-level', '>=warning', str(deb)],
+                                capture_output=True, text=True, timeout=900)
+        tags = re.findall(r'^([EW]): quillmere[^:]*: (\S+)', result.stdout, re.M)
+        self.assertNotIn('E', [level for level, _ in tags], result.stdout)
+        # The warnings the README lists, each with its reason, in its lintian paragraph.
+        readme = (SOURCE / 'README.md').read_text()
+        allowed = set(re.findall(r'^- lintian `([a-z0-9-]+)`', readme, re.M))
+        unexplained = sorted({tag for level, tag in tags if tag not in allowed})
+        self.assertEqual(unexplained, [], result.stdout)
 
 
 if __name__ == '__main__':
     BUILD = Path(sys.argv[1]).resolve()
     PACKAGE = '--package' in sys.argv[2:]
-    unittest.main(argv=sys.argv[:1], verbosity=2, defaultTest='DebianPackage' if PACKAGE else 'InstalledTree')
+    unittest.main(argv=sys.argv[:1], verbosity=2,
+                  defaultTest=['PackageStepTools', 'DebianPackage'] if PACKAGE else 'InstalledTree')

@@ -123,3 +123,39 @@ TEST(CLocale, TranslateMenuInFrench)
     open.erase(CMenuMnemonics::Find(open) - 1, 1);
     EXPECT_EQ(open, u"Ouvrir le Dossier...");
 }
+
+// Joining and complex scripts and CJK keep their words whole: the mark goes to a "(&X)" suffix with a
+// Latin letter, the English key's where it is free; a suffix that loses its letter goes whole.
+TEST(CMenuMnemonics, WordsOfJoiningAndComplexScriptsStayWhole)
+{
+    struct Case
+    {
+        std::vector<std::u16string> keys, texts, expected;
+    };
+    const Case cases[] = {
+        // Devanagari: no mark inside a cluster; the key's letter after the text, before "..." and tab.
+        {{u"&Screen...", u"V&olume\tCtrl+V"},
+         {u"स्क्रीन...", u"वॉल्यूम\tCtrl+V"},
+         {u"स्क्रीन(&S)...", u"वॉल्यूम(&O)\tCtrl+V"}},
+        // Arabic: a mark the table put inside a word moves out; a taken key letter gives the next free.
+        {{u"&File", u"&Find"}, {u"&ملف", u"بح&ث"}, {u"ملف(&F)", u"بحث(&I)"}},
+        // CJK: of two rows translated with one letter the second loses the whole "(&F)", never "(F)".
+        {{u"&Fit To Window", u"&Full Screen"},
+         {u"画面に合わせる(&F)", u"全画面(&F)"},
+         {u"画面に合わせる(&F)", u"全画面(&U)"}},
+        // A Latin word inside such a text may keep its mark; Hebrew letters take it inline.
+        {{u"&DICOM", u"&Edit"}, {u"&DICOM ملف", u"עריכה"}, {u"&DICOM ملف", u"&עריכה"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::u16string> texts = c.texts;
+        CMenuMnemonics::Assign(texts, c.keys);
+        EXPECT_EQ(texts, c.expected);
+    }
+    // Without keys the letters come from A on.
+    std::vector<std::u16string> plain = {u"画像", u"表示"};
+    CMenuMnemonics::Assign(plain);
+    EXPECT_EQ(plain, (std::vector<std::u16string>{u"画像(&A)", u"表示(&B)"}));
+    EXPECT_EQ(CMenuMnemonics::WithWholeWords(u"وضع ال&عمل", u'm'), u"وضع العمل(&M)");
+    EXPECT_EQ(CMenuMnemonics::WithWholeWords(u"Édi&ter", u'e'), u"Édi&ter");
+}

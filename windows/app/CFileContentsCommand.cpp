@@ -4,14 +4,18 @@
 #include "CDicomFile.h"
 #include "CDicomSeries.h"
 #include "CDlgDicomHeader.h"
+#include "CWinApp.h"
+#include "MCDlgHexEditor.h"
 #include "MCDlgSR.h"
 #include "MCDlgViewDicomFile.h"
+#include "StoredPixelDataHeld.h"
 #include "WinInput.h"
 
 namespace
 {
 constexpr int kReportHelpContext = 0x180A7;
 constexpr UINT kHeaderHelpContext = 98471;
+constexpr int kHexEditorHelpContext = 0;
 } // namespace
 
 void CFileContentsCommand::OnFileContents(CDicomDoc& doc)
@@ -40,6 +44,14 @@ void CFileContentsCommand::OnFileContents(CDicomDoc& doc)
         dlg.DoModal();
         return;
     }
+    // The dialog lists every element, the pixel data of a file whose pixels stayed on disc too.
+    const StoredPixelDataHeld pixels(pFile);
     CDlgDicomHeader dlg(pFile, pFile->GetFileSize());
+    dlg.DoModal();
+}
+
+void CFileContentsCommand::OnFileHexEditor(CDicomDoc&)
+{
+    MCDlgHexEditor dlg(kHexEditorHelpContext, AfxGetApp()->GetMainWnd(), MCDlgHexEditor::EditMode);
     dlg.DoModal();
 }

@@ -178,6 +178,7 @@ CMainFrame::CMainFrame(CDicomDoc* pDoc) : m_pDoc(pDoc)
     };
     MapCommand(ID_IMAGE_SIZE, onDocument(&CDocumentCommands::OnImageSize));
     MapCommand(ID_FILE_CONTENTS, onDocument(&CFileContentsCommand::OnFileContents));
+    MapCommand(ID_FILE_HEX_EDITOR, onDocument(&CFileContentsCommand::OnFileHexEditor));
     MapCommand(ID_MOVIE_OPTIONS, onDocument(&CDocumentCommands::OnMovieOptions));
     MapCommand(ID_SET_ACTIVE_US_REGION, onDocument(&CDocumentCommands::OnSetActiveUSRegion));
     MapCommand(ID_PIXEL_SPACING_SETUP, onDocument(&CDocumentCommands::OnPixelSpacingSliceThickness));
@@ -656,7 +657,9 @@ void CMainFrame::OnFileOpen()
 {
     MCFileDialog dlg(
         TRUE, nullptr, nullptr, 0,
-        u"DICOM Files (*.dcm)|*.dcm|DICOMDIR|DICOMDIR|Zip Files (*.zip)|*.zip|All Files (*.*)|*||", this);
+        // A disc's files have no extension (IM000001); its DICOMDIR opens the whole disc.
+        u"DICOM Files|*.dcm;*.dicom;*.;DICOMDIR|DICOMDIR|DICOMDIR|Zip Files (*.zip)|*.zip|All Files (*.*)|*||",
+        this);
     dlg.m_fnReadFile = &COpenFilePreview::Read;
     dlg.m_strPreviewText = Text(u"Preview");
     dlg.m_strInitialFolder = AfxGetApp()->GetProfileString(u"Settings", u"Open File Path", u"");

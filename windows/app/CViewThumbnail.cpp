@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPixmap>
@@ -44,6 +45,24 @@ class ThumbnailList : public QListWidget
     {
         QListWidget::startDrag(actions);
         if (m_fnDragEnded) m_fnDragEnded();
+    }
+    // The keys that move along the list are the list's while it has the focus, not the frame commands
+    // the main window gives them (End: last image).
+    bool event(QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::ShortcutOverride)
+        {
+            const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+            const int key = pKey->key();
+            if ((pKey->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                (key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+                 key == Qt::Key_Up || key == Qt::Key_Down))
+            {
+                pEvent->accept();
+                return true;
+            }
+        }
+        return QListWidget::event(pEvent);
     }
 };
 
@@ -147,6 +166,7 @@ void CViewThumbnail::Refresh()
     while (m_pList->count() > nCount)
         delete m_pList->takeItem(m_pList->count() - 1);
     m_vShown.resize(static_cast<size_t>(nCount));
+    bool bChanged = false;
     for (int i = 0; i < nCount; ++i)
     {
         CDicomSeries* pSeries = m_pDoc->GetSeries(i);
@@ -159,9 +179,13 @@ void CViewThumbnail::Refresh()
             m_vShown[static_cast<size_t>(i)] = now;
             pItem->setIcon(MakeIcon(*pSeries));
             pItem->setText(QString::number(pSeries->GetFrameCount()));
+            bChanged = true;
         }
         pItem->setSelected(i == m_pDoc->GetActiveSeriesIndex());
     }
+    // A row laid out before its picture came keeps the place of a row of text alone, centred in its
+    // cell: the picture and label then run past the scroll range and the last one is never whole.
+    if (bChanged) m_pList->doItemsLayout();
 }
 
 void CViewThumbnail::SetViews(CDicomSeriesView* pSeriesView, std::vector<CDicomImageView*> vOtherViews)

@@ -27,6 +27,7 @@ constexpr std::pair<UINT, const char16_t*> kCommandStrings[] = {
     {57609, u"Display full pages\nPrint Preview"},
     {33331, u"View information about the files of the series\nFile Information"},
     {32935, u"View the contents of the active file\nFile Contents"},
+    {32936, u"Edit a file on hard disk with the Hexadecimal editor\nFile HEX Editor"},
     {57665, u"Quit the application; prompts to save documents\nExit"},
     // Edit
     {57643, u"Undo the last action\nUndo"},

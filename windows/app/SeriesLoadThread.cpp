@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 std::vector<std::unique_ptr<SeriesLoadThread>> g_vSeriesThreads;
@@ -64,6 +66,31 @@ void SeriesLoadThread::Stop()
     if (!bStarted) bFinished = true;
 }
 
+namespace
+{
+bool IsProtectedFile(const CStringA& path)
+{
+    FILE* stream = std::fopen(path, "rb");
+    if (!stream) return false;
+    unsigned char start[8] = {};
+    const size_t got = std::fread(start, 1, sizeof start, stream);
+    std::fclose(stream);
+    return got == sizeof start && std::memcmp(start, "KDCMENC", sizeof start) == 0;
+}
+
+// A plain file is read up to its pixel data, which stays in the file until a frame is first shown; a
+// protected one can only be read whole, decrypted.
+CDicomFile* ReadRecordFile(const CStringA& path, const CStringA& password)
+{
+    if (path.IsEmpty()) return nullptr;
+    if (IsProtectedFile(path)) return CDicomFile::ReadFile(path, password);
+    auto pFile = std::make_unique<CDicomFile>();
+    if (!pFile->ReadFileDeferringPixels(path) || pFile->GetTagCount() <= 7) return nullptr;
+    pFile->CreatePathStrings(path);
+    return pFile.release();
+}
+} // namespace
+
 unsigned LoadSeriesThreadProc(SeriesLoadThread* pLoad)
 {
     CDicomDirSeries* pRecord = pLoad->pRecord;
@@ -74,14 +101,18 @@ unsigned LoadSeriesThreadProc(SeriesLoadThread* pLoad)
     {
         // Names on a disc are untrusted: the path resolves inside the file set or not at all.
         const CStringA path = CDicomSeries::GetRecordFilePath(pRecord, folder, i);
-        std::unique_ptr<CDicomFile> pFile(path.IsEmpty() ? nullptr : CDicomFile::ReadFile(path, password));
+        std::unique_ptr<CDicomFile> pFile(ReadRecordFile(path, password));
         if (!pFile || pFile->GetTagCount() <= 7) continue;
         pFile->CreatePathStrings(path);
-        // Decoding here keeps the user-interface thread free; the series takes the decoded frames. The
-        // window module goes first, as the series' own adding does, so the images get the file's window.
+        // The window module goes first, as the series' own adding does, so the images get the file's
+        // window.
         pFile->UpdateWindowModule(*pFile);
+        // Frames whose pixels stayed in the file decode when first shown, except the series' first one,
+        // decoded here for its thumbnail and first picture. A file read whole holds its pixels anyway:
+        // decoding it here keeps the user-interface thread free.
         size_t nDecoded = 0;
-        for (int k = 0; k < pFile->m_nFrames && pLoad->bKeepGoing; ++k)
+        const int nDecode = !pFile->IsPixelDataDeferred() ? pFile->m_nFrames : i == 0 ? 1 : 0;
+        for (int k = 0; k < nDecode && pLoad->bKeepGoing; ++k)
             if (MCImage* pImage = pFile->GetImage(static_cast<unsigned>(k)))
                 nDecoded += pImage->GetImageSize();
         HANDLE hMutex = pLoad->pDir ? pLoad->pDir->GetMutex() : nullptr;
@@ -124,7 +155,9 @@ unsigned long SeriesLoadThread::TakeFiles()
             pSeries->SetPatientLabel(label);
         }
         const unsigned long nBefore = pSeries->GetFrameCount();
-        pSeries->AddDicomFile(pFile, true);
+        // A file read whole gives its decoded frames to the series; the others are made when shown, from
+        // the pixels still in the file (or the image decoded ahead in its slot).
+        pSeries->AddDicomFile(pFile, !pFile->IsPixelDataDeferred());
         ReleaseFarImages(*pSeries, nBefore);
     }
     return static_cast<unsigned long>(vFiles.size());

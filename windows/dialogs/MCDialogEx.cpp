@@ -48,7 +48,8 @@ BOOL MCDialogEx::OnInitDialog()
     m_nTitleHeight = GetTitleHeight() + 8;
     CString title;
     GetTitle(title);
-    SetWindowText(g_strAppTitle);
+    // The window names the dialog as its band does, so that a task bar or window list tells dialogs apart.
+    SetWindowText(title.IsEmpty() ? g_strAppTitle : DialogText::Load(title));
     CRect outer;
     GetWindowRect(&outer);
     MoveWindow(outer.left, outer.top, outer.Width(), outer.Height() + m_nTitleHeight + 9, TRUE);
@@ -68,6 +69,7 @@ void MCDialogEx::SetTitle(const CString& text)
     {
         if (m_btnTitle.m_strText == text) return;
         m_btnTitle.m_strText = text;
+        SetWindowText(text);
         m_btnTitle.Invalidate(FALSE);
         PumpMessages();
         return;

@@ -86,6 +86,7 @@ enum : unsigned
     // What the image view posts: the file contents (to itself), the tiles layout and the close (to the
     // main window).
     ID_FILE_CONTENTS = 32935,
+    ID_FILE_HEX_EDITOR = 32936,
     ID_TILES_LAYOUT = 32837,
     ID_CLOSE_ALL = 32854,
     // Copies of the active file, series, study or of all open series into a folder that gets a DICOMDIR.

@@ -12,6 +12,7 @@
 #include "Utility.h"
 #include "WinServices.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTreeWidget>
 #include <algorithm>
@@ -20,6 +21,30 @@
 
 namespace
 {
+constexpr int kFileComboId = 3055;
+// Every file the editor opened, newest last, one path a line.
+constexpr const char16_t* kRecentFilesEntry = u"File HEX Editor Files";
+
+std::vector<CString> RecentFiles()
+{
+    std::vector<CString> files;
+    const QString stored = ToQString(AfxGetApp()->GetProfileString(u"Settings", kRecentFilesEntry, u""));
+    for (const QString& line : stored.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        files.push_back(FromQString(line));
+    return files;
+}
+
+void RememberFile(const CString& path)
+{
+    std::vector<CString> files = RecentFiles();
+    if (std::find(files.begin(), files.end(), path) != files.end()) return;
+    files.push_back(path);
+    QStringList lines;
+    for (const CString& file : files)
+        lines << ToQString(file);
+    AfxGetApp()->WriteProfileString(u"Settings", kRecentFilesEntry, FromQString(lines.join(QLatin1Char('\n'))));
+}
+
 int ShowError(CWnd* owner, const char16_t* text)
 {
     return CWinServices::MessageBoxes().Show(owner, DialogText::Load(text), g_strAppTitle,
@@ -48,6 +73,8 @@ MCDlgHexEditor::MCDlgHexEditor(int helpContext, CWnd* parent, int mode)
     MapCommand(3369, [this]() { OnAddBytes(); });
     MapCommand(3364, [this]() { OnDeleteBytes(); });
     MapCommand(3368, [this]() { OnReload(); });
+    MapCommand(3366, [this]() { OnBrowse(); });
+    MapCommand(3370, [this]() { OnLoadFromFile(); });
     MapCommand(MCWndHexEditor::kUndo, [this]() { OnUndo(); });
     MapCommand(MCWndHexEditor::kCaretMoved, [this]() { UpdateTypeInspector(); });
     MapCommand(MCWndHexEditor::kMouseReleased, []() {});
@@ -79,6 +106,7 @@ void MCDlgHexEditor::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 3043, m_listTypes);
     DDX_Text(pDX, 3097, m_strSize);
     DDX_Text(pDX, 3099, m_strCaption);
+    DDX_Control(pDX, kFileComboId, m_comboFiles);
 }
 
 BOOL MCDlgHexEditor::OnInitDialog()
@@ -108,8 +136,12 @@ BOOL MCDlgHexEditor::OnInitDialog()
     m_wndHex.SetTimer(1, 100);
     m_wndHex.MoveWindow(ItemRect(*this, 3100));
 
-    for (int id : {3098, 3055, 3366, 3370})
+    // The viewer names its element in the caption line; the editor has the file row in its place.
+    const std::vector<int> hidden =
+        m_nMode == EditMode ? std::vector<int>{3099} : std::vector<int>{3098, 3055, 3366, 3370};
+    for (int id : hidden)
         if (CWnd* item = GetDlgItem(id)) item->ShowWindow(SW_HIDE);
+    if (m_nMode == EditMode) FillRecentFiles();
     // Deleting and reloading are edits: the viewer has neither.
     if (m_nMode != EditMode)
         for (int id : {3364, 3368})
@@ -297,4 +329,97 @@ void MCDlgHexEditor::ShowSize()
     text.Replace(u"%d", number);
     m_strSize = text;
     SetDlgItemText(3097, m_strSize);
+}
+
+void MCDlgHexEditor::FillRecentFiles()
+{
+    m_comboFiles.ResetContent();
+    for (const CString& file : RecentFiles())
+        m_comboFiles.AddString(file);
+    for (int i = 0; i < m_comboFiles.GetCount(); ++i)
+    {
+        CString text;
+        m_comboFiles.GetLBText(i, text);
+        if (!m_strFilePath.IsEmpty() && text == m_strFilePath) m_comboFiles.SetCurSel(i);
+    }
+}
+
+BOOL MCDlgHexEditor::LoadFile(const CString& path)
+{
+    if (m_nMode != EditMode || path.IsEmpty()) return FALSE;
+    const std::string name = path.ToUtf8();
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    if (!ReadBinaryFile(name.c_str(), data, size))
+    {
+        ShowError(this, u"The file could not be opened");
+        FillRecentFiles();
+        return FALSE;
+    }
+    m_strFilePath = path;
+    m_vUndo.clear();
+    ReplaceBuffer(data, size);
+    // Reload brings back the bytes as read from the file.
+    m_wndHex.SetData(m_pBuffer, m_nBufferSize, true);
+    m_wndHex.Invalidate();
+    RememberFile(path);
+    FillRecentFiles();
+    return TRUE;
+}
+
+void MCDlgHexEditor::OnBrowse()
+{
+    if (m_nMode != EditMode) return;
+    CFileDialog dialog(TRUE, nullptr, nullptr, 0, u"All Files (*.*)|*||", this);
+    if (!m_strFilePath.IsEmpty())
+        dialog.m_strInitialFolder = FromQString(QFileInfo(ToQString(m_strFilePath)).absolutePath());
+    if (dialog.DoModal() != IDOK) return;
+    LoadFile(dialog.GetPathName());
+    m_wndHex.SetFocus();
+}
+
+void MCDlgHexEditor::OnLoadFromFile()
+{
+    if (m_nMode != EditMode) return;
+    CFileDialog dialog(TRUE, u"bin", nullptr, 0, u"Binary Files (*.bin)|*.bin|All Files (*.*)|*||", this);
+    if (dialog.DoModal() != IDOK) return;
+    const std::string name = dialog.GetPathName().ToUtf8();
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    if (!ReadBinaryFile(name.c_str(), data, size))
+    {
+        ShowError(this, u"The file could not be opened");
+        return;
+    }
+    PushUndo();
+    ReplaceBuffer(data, size);
+}
+
+BOOL MCDlgHexEditor::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == kFileComboId && HIWORD(wParam) == CBN_SELCHANGE)
+    {
+        const int index = m_comboFiles.GetCurSel();
+        CString path;
+        if (index >= 0) m_comboFiles.GetLBText(index, path);
+        if (!path.IsEmpty() && path != m_strFilePath) LoadFile(path);
+        return TRUE;
+    }
+    return MCDialogEx::OnCommand(wParam, lParam);
+}
+
+void MCDlgHexEditor::OnOK()
+{
+    if (m_nMode == EditMode && !m_strFilePath.IsEmpty())
+    {
+        const std::string name = m_strFilePath.ToUtf8();
+        // A file the user may not write stays as it is, even where renaming a new one over it would work.
+        if (IsWriteProtectedFile(name.c_str()) ||
+            !WriteBinaryFile(CStringA(name.c_str()), m_pBuffer, static_cast<unsigned long>(m_nBufferSize)))
+        {
+            ShowError(this, u"The file could not be saved");
+            return;
+        }
+    }
+    MCDialogEx::OnOK();
 }

@@ -1,8 +1,9 @@
-// The hex viewer of one element's value (view mode) or editor of a byte block (edit mode): the hex
+// The hex viewer of one element's value (view mode) or editor of a file's bytes (edit mode): the hex
 // grid, the type inspector of the byte at the caret, copy, export, the calculator and help.
 #pragma once
 
 #include "CButton.h"
+#include "CComboBox.h"
 #include "MCDialogEx.h"
 #include "MCListColor.h"
 #include "MCWndHexEditor.h"
@@ -41,6 +42,20 @@ class MCDlgHexEditor : public MCDialogEx
     void OnUndo();
     bool CanUndo() const { return !m_vUndo.empty(); }
 
+    // Edit mode works on a file: "Browse..." or the list of files opened before (kept in the profile)
+    // reads one, "Save" writes the bytes back over it (a new file renamed over the old one) and closes.
+    // Without a file, "Save" hands the bytes to the caller as the viewer does. False when the file
+    // cannot be read; the bytes shown stay.
+    BOOL LoadFile(const CString& path);
+    void OnBrowse();
+    // Takes a file's bytes in place of those shown, as one step Ctrl+Z takes back; the file edited stays.
+    void OnLoadFromFile();
+    void OnOK() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The file whose bytes are shown; empty when none was read.
+    CString m_strFilePath;
+    CComboBox m_comboFiles;
+
     // The bytes shown: a malloc'ed block the dialog owns and frees; null without value.
     unsigned char* m_pBuffer = nullptr;
     uint64_t m_nBufferSize = 0;
@@ -61,6 +76,7 @@ class MCDlgHexEditor : public MCDialogEx
     // Makes the block the one shown (the dialog owns it); the caret and selection start again.
     void ReplaceBuffer(unsigned char* pBuffer, uint64_t nSize);
     void ShowSize();
+    void FillRecentFiles();
 
     std::vector<std::vector<unsigned char>> m_vUndo;
 };

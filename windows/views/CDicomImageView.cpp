@@ -71,7 +71,10 @@ void CDicomImageView::OnMove(int, int)
 void CDicomImageView::OnSize(int cx, int cy)
 {
     m_rcClient = CRect(0, 0, std::max(cx, 0), std::max(cy, 0));
-    RecalcLayout(true);
+    if (m_bKeepFitted)
+        RecalcLayoutAndFit();
+    else
+        RecalcLayout(true);
 }
 
 void CDicomImageView::OnDestroy()
@@ -199,6 +202,7 @@ void CDicomImageView::FitAllTiles()
     for (int i = 0; i < GetTileCount(); ++i)
         if (CTile* pTile = m_clViewMode.GetTile(static_cast<uint32_t>(i)))
             pTile->SetScale(GetFitScale(i));
+    m_bKeepFitted = true;
     UpdateTileImageSizes(false);
 }
 

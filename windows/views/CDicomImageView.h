@@ -334,6 +334,9 @@ class CDicomImageView : public CView, public CDicomDocView
     CCobbAngle m_clCobbAngle;
     CPolyline m_clPolyline;
     bool m_bScroll = false;
+    // Set while every tile shows the whole of its image as the last fit left it: a new size of the view
+    // (a window manager maximising after the first paint) fits again. The user's zoom or pan clears it.
+    bool m_bKeepFitted = false;
     bool m_bFrameBrowser = false;
     bool m_bZoomWindow = false;
     bool m_bZoomDynamic = false;

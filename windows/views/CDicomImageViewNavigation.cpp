@@ -75,6 +75,7 @@ void CDicomImageView::SetTileScale(int nTile, double dScale)
     CTile* pTile = GetTileRecord(nTile);
     if (!pTile)
         return;
+    m_bKeepFitted = false;
     if (!GetApplyZoomToRange())
     {
         pTile->SetScale(dScale);
@@ -144,6 +145,8 @@ void CDicomImageView::PanTile(int nTile, int dx, int dy)
         rc.bottom -= dy;
     }
     pTile->m_rcSource = rc;
+    if (dx != 0 || dy != 0)
+        m_bKeepFitted = false;
     UpdateTileImageSizes(false);
 }
 
@@ -417,6 +420,7 @@ void CDicomImageView::SetZoomOnTiles(const std::function<double(int nTile, doubl
     }
     else if (CTile* p = GetTileRecord(t))
         p->SetScale(fnScale(t, z));
+    m_bKeepFitted = false;
     UpdateTileImageSizes(false);
 }
 
@@ -438,6 +442,8 @@ void CDicomImageView::OnZoomOut()
 void CDicomImageView::OnFitOnScreen()
 {
     SetZoomOnTiles([this](int i, double) { return GetFitScale(i); });
+    // Fitted as the view opens a series: it stays fitted as the view's size changes, when every tile is.
+    m_bKeepFitted = GetTileCount() == 1 || GetApplyZoomToRange();
 }
 
 void CDicomImageView::OnFitWidth()

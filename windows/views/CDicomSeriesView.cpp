@@ -182,6 +182,7 @@ void CDicomSeriesView::SetTileImageSizeFromSeries(int nTile, CDicomSeries* pSeri
         const double dScale = GetFitScale(nTile);
         pTile->m_dScaleX = pTile->m_dScaleY = dScale;
         pTile->SetScale(dScale, dScale);
+        m_bKeepFitted = true;
     }
 }
 
@@ -289,6 +290,7 @@ void CDicomSeriesView::FitAllTiles()
         if (IsValidTile(i) && m_vcTileContents[static_cast<size_t>(i)].m_bHasSeries)
             if (CTile* pTile = GetTileRecord(i))
                 pTile->SetScale(GetFitScale(i));
+    m_bKeepFitted = true;
     UpdateTileImageSizes(false);
 }
 

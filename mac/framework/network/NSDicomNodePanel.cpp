@@ -7,6 +7,7 @@
 #include "NSTextField.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -96,6 +97,27 @@ bool NSDicomNodePanel::isEntryValid() const
     return MCNetNodeValidator::IsValidNode(Utf8(aeTitle()), Utf8(ipAddress()), PortOf(textPort()));
 }
 
+QLabel* NSDicomNodePanel::labelEntryProblem() const
+{
+    return outlet<QLabel>("labelEntryProblem");
+}
+
+NSString NSDicomNodePanel::entryProblem() const
+{
+    // The node list holds addresses only: the TLS check of a peer and the provider's test of a known
+    // node compare addresses, so a host name is refused here rather than at the first echo.
+    if (!aeTitle().isEmpty() && !MCNetNodeValidator::IsValidAETitle(Utf8(aeTitle())))
+        return QStringLiteral("The AE title must be 1 to 16 printable ASCII characters without a backslash");
+    if (!ipAddress().isEmpty() && !MCNetNodeValidator::IsValidHost(Utf8(ipAddress())))
+        return QStringLiteral("The IP address must be a dotted IPv4 address such as 192.168.1.20; host names "
+                              "such as localhost are not taken");
+    const NSTextField* portField = textPort();
+    if (portField && !portField->stringValue().trimmed().isEmpty() &&
+        !MCNetNodeValidator::IsValidPort(PortOf(portField)))
+        return QStringLiteral("The port must be a whole number from 1 to 65535");
+    return NSString();
+}
+
 void NSDicomNodePanel::windowDidLoad()
 {
     closeCode = 0;
@@ -124,6 +146,7 @@ void NSDicomNodePanel::UpdateButtons()
     const bool valid = isEntryValid();
     if (QPushButton* ok = buttonOKControl()) ok->setEnabled(valid);
     if (QPushButton* echo = buttonEchoControl()) echo->setEnabled(valid);
+    if (QLabel* problem = labelEntryProblem()) problem->setText(entryProblem());
 }
 
 void NSDicomNodePanel::controlTextDidChange(const NSNotification&)

@@ -8,6 +8,7 @@
 
 class NSTextField;
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 class NSDicomNodePanel : public NSWindowController, public NSControlTextEditingDelegate
@@ -36,6 +37,8 @@ class NSDicomNodePanel : public NSWindowController, public NSControlTextEditingD
     // Whether the validator accepts the entry: an AE title, a dotted IPv4 address and a port of
     // 1 to 65535 written as a whole number.
     bool isEntryValid() const;
+    // Why the entry is refused, for the first filled-in field the validator refuses ("" when none is).
+    NSString entryProblem() const;
 
     NSTextField* textAETitle() const;
     NSTextField* textIPAddress() const;
@@ -43,6 +46,7 @@ class NSDicomNodePanel : public NSWindowController, public NSControlTextEditingD
     QPushButton* buttonOKControl() const;
     QPushButton* buttonEchoControl() const;
     QCheckBox* checkTLS() const;
+    QLabel* labelEntryProblem() const;
 
   protected:
     void windowDidLoad() override;

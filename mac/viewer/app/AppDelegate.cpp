@@ -373,7 +373,7 @@ void AppDelegate::updateNetwork()
     g_nTimeOut = timeIndex < 9 ? kTimeOuts[timeIndex] : 60;
 
     // Read by the listener for each new association, so a changed limit holds from the next peer on.
-    DNL_SetMaxAssociations(NSNetworkSetup::maximumAssociations());
+    NSNetworkSetup::applyAssociationSettings();
     // TLS before the listener starts, so that a TLS-only node never serves a connection in the clear.
     NSNetworkSetup::applyTLSSettings();
     const unsigned int port = nClientAEPort == 0 ? kDefaultPort : unsigned(nClientAEPort);

@@ -6,6 +6,7 @@
 #include "NSUtilities.h"
 #include "NSUserDefaults.h"
 #include "NSWindow.h"
+#include "ProgramCommandLine.h"
 #ifndef OSTRANE
 #include "SingleInstance.h"
 #endif
@@ -13,7 +14,6 @@
 #include "NSViewSeries.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -85,63 +85,20 @@ QString ProgramName(const QString& name)
     return name.toLower();
 }
 
-void DescribeOptions(QCommandLineParser& parser, const QString& name)
+ProgramCommandLine DescribeOptions(const QString& name)
 {
-    parser.setApplicationDescription(
+    ProgramCommandLine line(
+        ProgramName(name), QString::fromLatin1(kViewerVersion),
         name == QStringLiteral("Ostrane")
             ? QStringLiteral(
                   "Ostrane, the viewer of patient discs: opens the DICOMDIR beside its bundle, or the "
                   "DICOM files, folders and DICOMDIRs named.")
             : QStringLiteral("Pellucor, the DICOM viewer with a study database and a DICOM node: opens the "
                              "DICOM files, folders and DICOMDIRs named."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("paths"),
-                                 QStringLiteral("DICOM files, folders or DICOMDIRs to open."),
-                                 QStringLiteral("[paths...]"));
-}
-
-// --help and --version are answered before the application object exists, so they need no display.
-// Returns the exit code when the program should end at once.
-std::optional<int> AnswerInformationOptions(int argc, char** argv, const QString& name)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    for (int i = 1; i < arguments.size(); ++i)
-    {
-        const QString& argument = arguments[i];
-        if (argument == QStringLiteral("--")) break;
-        if (argument == QStringLiteral("--version") || argument == QStringLiteral("-v"))
-        {
-            std::printf("%s %s\n", qPrintable(ProgramName(name)), kViewerVersion);
-            return 0;
-        }
-        if (argument == QStringLiteral("--help") || argument == QStringLiteral("--help-all") ||
-            argument == QStringLiteral("-h") || argument == QStringLiteral("-?"))
-        {
-            QCommandLineParser parser;
-            DescribeOptions(parser, name);
-            // Without an application object the parser cannot know the program's name.
-            std::fputs(
-                qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), ProgramName(name))),
-                stdout);
-            return 0;
-        }
-    }
-    return std::nullopt;
-}
-
-// Once Qt has taken its own options (-platform, -style ...) out of the arguments, anything else that
-// looks like an option is refused. Returns the exit code when the program should end.
-std::optional<int> RefuseUnknownOptions(const QString& name)
-{
-    QCommandLineParser parser;
-    DescribeOptions(parser, name);
-    if (parser.parse(QApplication::arguments())) return std::nullopt;
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", qPrintable(ProgramName(name)),
-                 qPrintable(parser.errorText()), qPrintable(ProgramName(name)));
-    return 2;
+    line.addPositionalArgument(QStringLiteral("paths"),
+                               QStringLiteral("DICOM files, folders or DICOMDIRs to open."),
+                               QStringLiteral("[paths...]"));
+    return line;
 }
 
 // Paths that name nothing are reported (on the terminal at once, in the window once it is up) and
@@ -213,16 +170,15 @@ int RunViewerProgram(int argc, char** argv, const QString& name)
 {
     QApplication::setApplicationName(name);
     QApplication::setApplicationVersion(QString::fromLatin1(kViewerVersion));
-    if (const std::optional<int> done = AnswerInformationOptions(argc, argv, name)) return *done;
+    // Read before the application object opens the display: help, version and refusals need none.
+    ProgramCommandLine commandLine = DescribeOptions(name);
+    if (const std::optional<int> done = commandLine.parse(argc, argv)) return *done;
     QApplication app(argc, argv);
     QApplication::setApplicationName(name);
-    if (const std::optional<int> refused = RefuseUnknownOptions(name)) return *refused;
     NSApplication::sharedApplication();
     QuitOnSignals(app);
-    // Qt took its own options out of the arguments.
     QStringList missing;
-    const QStringList paths =
-        ExistingPaths(AppDelegate::commandLinePaths(QApplication::arguments().mid(1)), name, missing);
+    const QStringList paths = ExistingPaths(commandLine.positionalArguments(), name, missing);
 #ifndef OSTRANE
     // A copy already running with the same settings opens the files itself; this start ends there. (The
     // disc viewer keeps to listening on nothing at all, so each of its starts runs on its own.)

@@ -102,6 +102,37 @@ int NSNetworkSetup::maximumAssociations()
     return stored >= 1 && stored <= kLargestMaxAssociations ? int(stored) : kDefaultMaxAssociations;
 }
 
+NSTextField* NSNetworkSetup::textFieldAssociationsPerPeer() const
+{
+    return outlet<NSTextField>("textFieldAssociationsPerPeer");
+}
+
+NSTextField* NSNetworkSetup::textFieldRequestTimeOut() const
+{
+    return outlet<NSTextField>("textFieldRequestTimeOut");
+}
+
+int NSNetworkSetup::associationsPerPeer()
+{
+    const NSInteger stored =
+        NSUserDefaults::standardUserDefaults().integerForKey(QString::fromLatin1(kAssociationsPerPeerKey));
+    return stored >= 0 && stored <= kLargestMaxAssociations ? int(stored) : 0;
+}
+
+int NSNetworkSetup::associationRequestTimeOut()
+{
+    const NSInteger stored =
+        NSUserDefaults::standardUserDefaults().integerForKey(QString::fromLatin1(kRequestTimeOutKey));
+    return stored >= 1 && stored <= kLargestRequestTimeOut ? int(stored) : kDefaultRequestTimeOut;
+}
+
+void NSNetworkSetup::applyAssociationSettings()
+{
+    DNL_SetMaxAssociations(maximumAssociations());
+    DNL_SetMaxAssociationsPerPeer(associationsPerPeer());
+    DNL_SetAssociationRequestTimeOut(associationRequestTimeOut());
+}
+
 QCheckBox* NSNetworkSetup::checkListenerTLS() const
 {
     return outlet<QCheckBox>("checkListenerTLS");
@@ -180,6 +211,20 @@ void NSNetworkSetup::windowDidLoad()
         associations->setFormatter(std::move(whole));
         associations->setIntegerValue(maximumAssociations());
     }
+    // The share of one address shows the value it stands for when none is set.
+    const std::pair<NSTextField*, int> numbers[] = {
+        {textFieldAssociationsPerPeer(),
+         associationsPerPeer() > 0 ? associationsPerPeer() : (maximumAssociations() + 1) / 2},
+        {textFieldRequestTimeOut(), associationRequestTimeOut()}};
+    for (const auto& [field, value] : numbers)
+    {
+        if (!field) continue;
+        auto whole = std::make_shared<NSNumberFormatter>();
+        whole->setNumberStyle(NSNumberFormatterNoStyle);
+        whole->setAllowsFloats(false);
+        field->setFormatter(std::move(whole));
+        field->setIntegerValue(value);
+    }
     if (QCheckBox* tls = checkListenerTLS())
         tls->setChecked(defaults.boolForKey(QString::fromLatin1(kListenerTLSKey)));
     const std::pair<NSTextField*, const char*> files[] = {{textFieldCertificate(), kCertificateKey},
@@ -248,9 +293,32 @@ void NSNetworkSetup::buttonOK()
         alert.beginSheetModalForWindow_completionHandler(window(), nullptr);
         return;
     }
+    // One address may hold at most every association, and a request has up to two minutes.
+    const NSTextField* perPeer = textFieldAssociationsPerPeer();
+    const NSInteger total = associations ? associations->integerValue() : maximumAssociations();
+    const NSTextField* requestTimeOut = textFieldRequestTimeOut();
+    QString text;
+    if (perPeer && (perPeer->integerValue() < 1 || perPeer->integerValue() > total))
+        text = QStringLiteral("The associations per peer address must be between 1 and %1").arg(total);
+    else if (requestTimeOut &&
+             (requestTimeOut->integerValue() < 1 || requestTimeOut->integerValue() > kLargestRequestTimeOut))
+        text = QStringLiteral("The association request timeout must be between 1 and %1 seconds")
+                   .arg(kLargestRequestTimeOut);
+    if (!text.isEmpty())
+    {
+        NSAlert alert;
+        alert.setMessageText(text);
+        alert.setAlertStyle(NSAlertStyleWarning);
+        alert.beginSheetModalForWindow_completionHandler(window(), nullptr);
+        return;
+    }
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     if (associations)
         defaults.setInteger_forKey(associations->integerValue(), QString::fromLatin1(kMaxAssociationsKey));
+    if (perPeer)
+        defaults.setInteger_forKey(perPeer->integerValue(), QString::fromLatin1(kAssociationsPerPeerKey));
+    if (requestTimeOut)
+        defaults.setInteger_forKey(requestTimeOut->integerValue(), QString::fromLatin1(kRequestTimeOutKey));
     if (NSTextField* title = textFieldAETitle())
         defaults.setObject_forKey(title->stringValue(), QStringLiteral("Client AE Title"));
     if (NSTextField* port = textFieldPort()) defaults.setInteger_forKey(port->integerValue(), QStringLiteral("Client Port"));

@@ -1,7 +1,7 @@
 // The modal window that sets this node up (AE title, listening port, running jobs per kind, service
-// time-out, associations served at once, TLS), shows the local IPv4 address and keeps the list of remote
-// nodes. OK stores the settings, writes the node list and hands it to the network services; Cancel and the
-// close box store nothing.
+// time-out, associations served at once and per peer address, association request time-out, TLS), shows the
+// local IPv4 address and keeps the list of remote nodes. OK stores the settings, writes the node list and
+// hands it to the network services; Cancel and the close box store nothing.
 #pragma once
 
 #include "MacTypes.h"
@@ -47,6 +47,17 @@ class NSNetworkSetup : public NSDicomNodeListWindow
     static constexpr int kLargestMaxAssociations = 1000;
     // The stored limit (the default when none or an unusable one is stored).
     static int maximumAssociations();
+    // The user default of how many of those one peer address may hold (0, the default, for half of
+    // them), and of the seconds a new connection has to send its association request (10).
+    static constexpr const char* kAssociationsPerPeerKey = "Associations Per Peer";
+    static constexpr const char* kRequestTimeOutKey = "Association Request Timeout";
+    static constexpr int kDefaultRequestTimeOut = 10;
+    static constexpr int kLargestRequestTimeOut = 120;
+    // The stored values (the defaults when none or an unusable one is stored).
+    static int associationsPerPeer();
+    static int associationRequestTimeOut();
+    // Hands the stored association limits to the network services.
+    static void applyAssociationSettings();
 
     void buttonEcho();
     void buttonOK();
@@ -60,6 +71,8 @@ class NSNetworkSetup : public NSDicomNodeListWindow
     NSComboBox* comboMaximumConnections() const;
     NSComboBox* comboServiceTimeOut() const;
     NSTextField* textFieldMaxAssociations() const;
+    NSTextField* textFieldAssociationsPerPeer() const;
+    NSTextField* textFieldRequestTimeOut() const;
     QCheckBox* checkListenerTLS() const;
     NSTextField* textFieldCertificate() const;
     NSTextField* textFieldPrivateKey() const;

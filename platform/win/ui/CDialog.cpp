@@ -1,9 +1,15 @@
 #include "CDialog.h"
 
 #include "CDialogBuilder.h"
+#include "CWinApp.h"
 #include "RcResource.h"
 
+#include <algorithm>
+
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,6 +19,47 @@ std::function<void(CDialog&)>& ModalHook()
 {
     static std::function<void(CDialog&)> hook;
     return hook;
+}
+
+// The window a dialog opens over: its parent's, else the application's main window when it is shown.
+QWidget* OwnerWindow(CWnd* parent)
+{
+    if (parent && parent->GetWidget()) return parent->GetWidget()->window();
+    CWinApp* app = AfxGetApp();
+    CWnd* main = app ? app->GetMainWnd() : nullptr;
+    QWidget* w = main ? main->GetWidget() : nullptr;
+    return w && w->isVisible() ? w->window() : nullptr;
+}
+
+// Centred on the owner, or on the screen without one, and kept on the screen the owner is on.
+void CentreOnOwner(QWidget* dialog, QWidget* owner)
+{
+    // The size the window shows at: its layout may still grow it to its controls' minimum.
+    if (QLayout* layout = dialog->layout()) layout->activate();
+    QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : area;
+    if (over.isEmpty()) return;
+    QPoint at = over.center() - QPoint(dialog->width() / 2, dialog->height() / 2);
+    if (!area.isEmpty())
+    {
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - dialog->width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - dialog->height())));
+    }
+    dialog->move(at);
+}
+
+// Once shown, its frame too stays on the screen where it fits.
+void KeepOnScreen(QWidget* dialog)
+{
+    QScreen* screen = dialog->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect frame = dialog->frameGeometry();
+    if (area.isEmpty() || area.contains(frame)) return;
+    QPoint at = frame.topLeft();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+    if (at != frame.topLeft()) dialog->move(at);
 }
 } // namespace
 
@@ -58,10 +105,15 @@ INT_PTR CDialog::DoModal()
     w->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     m_pLoop = &loop;
+    const QPoint placed = w->pos();
     const BOOL setFocus = OnInitDialog();
     if (!m_bEnded && GetWidget())
     {
+        // A dialog that placed itself while initialising keeps its place.
+        const bool centre = w->pos() == placed;
+        if (centre) CentreOnOwner(w, OwnerWindow(m_pParentWnd));
         w->show();
+        if (centre) KeepOnScreen(w);
         w->activateWindow();
         if (setFocus) FocusFirstControl();
         if (ModalHook())

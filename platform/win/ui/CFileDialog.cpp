@@ -5,6 +5,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace
 {
@@ -21,10 +22,55 @@ QString QtFileFilter(const CString& filter)
     const QStringList parts = ToQString(filter).split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2)
-        if (!parts[i].isEmpty())
-            out << parts[i].trimmed() + QStringLiteral(" (") +
-                       QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+    {
+        QString name = parts[i].trimmed();
+        if (name.isEmpty()) continue;
+        // A name that lists its patterns already ("Zip Files (*.zip)") gets the patterns once, as they
+        // match here: "*.*" names every file, and "*." (no extension) can only be given as "*".
+        static const QRegularExpression listed(QStringLiteral("\\s*\\([^()]*\\)$"));
+        name.remove(listed);
+        QStringList patterns;
+        for (QString pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        {
+            pattern = pattern.trimmed();
+            if (pattern == QStringLiteral("*.*") || pattern == QStringLiteral("*.")) pattern = QStringLiteral("*");
+            if (!pattern.isEmpty() && !patterns.contains(pattern)) patterns << pattern;
+        }
+        out << name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
     return out.join(QStringLiteral(";;"));
+}
+
+std::vector<QStringList> FileFilterPatterns(const CString& filter)
+{
+    const QStringList parts = ToQString(filter).split(QLatin1Char('|'));
+    std::vector<QStringList> out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        if (!parts[i].trimmed().isEmpty())
+        {
+            QStringList patterns;
+            for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                patterns << pattern.trimmed();
+            out.push_back(patterns);
+        }
+    return out;
+}
+
+bool MatchesFileFilter(const QStringList& patterns, const QString& fileName)
+{
+    for (const QString& pattern : patterns)
+    {
+        if (pattern == QStringLiteral("*.*") || pattern == QStringLiteral("*")) return true;
+        if (pattern == QStringLiteral("*."))
+        {
+            if (!fileName.contains(QLatin1Char('.'))) return true;
+            continue;
+        }
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
+                                    QRegularExpression::CaseInsensitiveOption);
+        if (re.match(fileName).hasMatch()) return true;
+    }
+    return false;
 }
 
 CFileDialog::CFileDialog(BOOL bOpen, LPCTSTR, LPCTSTR fileName, DWORD, LPCTSTR filter, CWnd* pParent)

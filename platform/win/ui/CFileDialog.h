@@ -5,9 +5,11 @@
 #include "WinTypes.h"
 
 #include <functional>
+#include <vector>
+
+#include <QStringList>
 
 class CWnd;
-class QString;
 
 // Flags of the constructor: the platform's save dialog always asks before an existing file is
 // replaced, and shows no read-only box.
@@ -48,5 +50,12 @@ class CFileDialog
     CString m_strPathName;
 };
 
-// "Name|*.a;*.b|Other|*.c||" as the toolkit writes it: "Name (*.a *.b);;Other (*.c)".
+// "Name|*.a;*.b|Other|*.c||" as the toolkit writes it: "Name (*.a *.b);;Other (*.c)". A name that
+// lists its patterns in brackets already keeps them once; "*." (a name without extension, as the Windows
+// code writes it) and "*.*" become "*".
 QString QtFileFilter(const CString& filter);
+// The patterns of each filter of "Name|*.a;*.b|Other|*.c||", as written.
+std::vector<QStringList> FileFilterPatterns(const CString& filter);
+// Whether a file name matches one of the patterns, letters in either case; "*." matches a name without
+// a dot, "*" and "*.*" any name.
+bool MatchesFileFilter(const QStringList& patterns, const QString& fileName);

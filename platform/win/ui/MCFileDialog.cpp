@@ -2,10 +2,14 @@
 
 #include "QtConvert.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QSortFilterProxyModel>
 #include <QToolButton>
 
 namespace
@@ -22,6 +26,31 @@ QBoxLayout* LayoutHolding(QLayout* layout, QWidget* widget)
         if (QBoxLayout* found = LayoutHolding(layout->itemAt(i)->layout(), widget)) return found;
     return nullptr;
 }
+
+// Shows the files of the chosen filter as the Windows patterns match them, "*." (no extension) among
+// them, which the kit's own patterns cannot say: the kit is given "*" for it and this model sorts out.
+class FilterPatternModel : public QSortFilterProxyModel
+{
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void SetPatterns(QStringList patterns)
+    {
+        m_patterns = std::move(patterns);
+        invalidateFilter();
+    }
+
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!files || m_patterns.isEmpty()) return true;
+        const QModelIndex index = files->index(row, 0, parent);
+        return files->isDir(index) || MatchesFileFilter(m_patterns, files->fileName(index));
+    }
+
+  private:
+    QStringList m_patterns;
+};
 } // namespace
 
 MCFileDialog::MCFileDialog(BOOL bOpen, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
@@ -49,6 +78,23 @@ BOOL MCFileDialog::Create()
     dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(m_bOpenFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!m_strTitle.IsEmpty()) dialog.setWindowTitle(ToQString(m_strTitle));
+    const std::vector<QStringList> patterns = FileFilterPatterns(m_strFilter);
+    if (std::any_of(patterns.begin(), patterns.end(),
+                    [](const QStringList& p) { return p.contains(QStringLiteral("*.")); }))
+    {
+        auto* model = new FilterPatternModel(&dialog);
+        model->SetPatterns(patterns.front());
+        dialog.setProxyModel(model);
+        // The names say what each filter shows; the kit's patterns would name "*" for files without
+        // extension.
+        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, model,
+                         [&dialog, model, patterns](const QString& chosen)
+                         {
+                             const qsizetype n = dialog.nameFilters().indexOf(chosen);
+                             if (n >= 0 && size_t(n) < patterns.size()) model->SetPatterns(patterns[size_t(n)]);
+                         });
+    }
     if (!m_strFilter.IsEmpty()) dialog.setNameFilters(QtFileFilter(m_strFilter).split(QStringLiteral(";;")));
     const CString proposed = GetPathName();
     if (!m_strInitialFolder.IsEmpty()) dialog.setDirectory(ToQString(m_strInitialFolder));

@@ -8,6 +8,7 @@
 #include "NSTextField.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -127,6 +128,51 @@ TEST(NodeDialogsTest, OkAndEchoFollowTheValidator)
     EXPECT_EQ(accepted.aeTitle(), QStringLiteral("PACS"));
     EXPECT_EQ(accepted.ipAddress(), QStringLiteral("10.0.0.1"));
     EXPECT_EQ(accepted.port(), 104);
+}
+
+// Both dialogs say where the address is typed that it must be a dotted IPv4 address, and tell why an
+// entry is refused as it is typed: a host name is refused at entry, not at the first echo.
+TEST(NodeDialogsTest, TheAddressFieldSaysItTakesIPv4OnlyAndARefusalSaysWhy)
+{
+    NSInsertDicomSCP insert;
+    NSEditDicomSCP edit;
+    for (NSDicomNodePanel* panel :
+         {static_cast<NSDicomNodePanel*>(&insert), static_cast<NSDicomNodePanel*>(&edit)})
+    {
+        ASSERT_NE(panel->window(), nullptr);
+        EXPECT_TRUE(panel->textIPAddress()->toolTip().contains(QStringLiteral("dotted IPv4 address")));
+        EXPECT_TRUE(panel->textIPAddress()->toolTip().contains(QStringLiteral("localhost")));
+        ASSERT_NE(panel->labelEntryProblem(), nullptr);
+        const struct
+        {
+            const char *title, *address, *port, *problem;
+        } cases[] = {
+            {"", "", "", ""},
+            {"PACS", "localhost", "104", "The IP address must be a dotted IPv4 address"},
+            {"PACS", "10.0.0.01", "104", "The IP address must be a dotted IPv4 address"},
+            {"PA\\CS", "localhost", "104", "The AE title must be"},
+            {"PACS", "10.0.0.1", "70000", "The port must be a whole number from 1 to 65535"},
+            {"PACS", "10.0.0.1", "104", ""},
+        };
+        for (const auto& c : cases)
+        {
+            Type(panel->textAETitle(), QString::fromLatin1(c.title));
+            Type(panel->textIPAddress(), QString::fromLatin1(c.address));
+            Type(panel->textPort(), QString::fromLatin1(c.port));
+            const QString shown = panel->labelEntryProblem()->text();
+            if (*c.problem == 0)
+            {
+                EXPECT_TRUE(shown.isEmpty()) << c.address << ": " << shown.toStdString();
+            }
+            else
+            {
+                EXPECT_TRUE(shown.startsWith(QString::fromLatin1(c.problem)))
+                    << c.address << ": " << shown.toStdString();
+                EXPECT_FALSE(Enabled(*panel));
+            }
+        }
+        panel->close();
+    }
 }
 
 TEST(NodeDialogsTest, EditKeepsTheStoredNodeUnlessConfirmed)

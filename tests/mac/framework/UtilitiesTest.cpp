@@ -192,6 +192,53 @@ TEST(NSUtilitiesFolderTest, StagingFoldersNumberUpAndTakeTheChosenAutorunFile)
     EXPECT_EQ(NSUtilities::createTemporaryZipFolder(), temp + QStringLiteral("/Zip0002"));
 }
 
+// An installed bundle reaches the disc viewer, its library and its data through links (one copy of each
+// in the installed tree); the staged disc holds the files themselves, since the disc has no such tree.
+TEST(NSUtilitiesFolderTest, StagingCopiesWhatLinksLeadTo)
+{
+    MacHomeScope home;
+    BundleScope bundle;
+    NSMacTestDriver driver;
+    QDir().mkpath(home.path() + QStringLiteral("/Documents/Kelmo Data"));
+    const QString installed = home.path() + QStringLiteral("/lib/quillmere");
+    WriteText(installed + QStringLiteral("/libmendrel.so"), "library");
+    WriteText(installed + QStringLiteral("/data/Resources/MainWindow.ui"), "window");
+    QDir().mkpath(installed + QStringLiteral("/Ostrane.app/Contents/MacOS"));
+    WriteText(installed + QStringLiteral("/Ostrane.app/Contents/MacOS/ostrane"), "program");
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../../libmendrel.so"),
+                            installed + QStringLiteral("/Ostrane.app/Contents/MacOS/libmendrel.so")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../data/Resources"),
+                            installed + QStringLiteral("/Ostrane.app/Contents/Resources")));
+    const QString files = NSBundle::mainBundle().resourcePath() + QStringLiteral("/CDRFiles");
+    ASSERT_TRUE(QFile::link(installed + QStringLiteral("/Ostrane.app"), files + QStringLiteral("/Ostrane.app")));
+
+    const QString folder = NSUtilities::createTemporaryCDRFolder(2);
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(driver.alerts.empty());
+    const struct
+    {
+        const char* path;
+        const char* text;
+    } copied[] = {{"Ostrane.app/Contents/MacOS/ostrane", "program"},
+                  {"Ostrane.app/Contents/MacOS/libmendrel.so", "library"},
+                  {"Ostrane.app/Contents/Resources/MainWindow.ui", "window"},
+                  {"Viewer/viewer.bin", "viewer"}};
+    for (const auto& c : copied)
+    {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(c.path);
+        EXPECT_FALSE(QFileInfo(path).isSymLink()) << c.path;
+        for (QString up = QFileInfo(path).path(); up != folder; up = QFileInfo(up).path())
+            EXPECT_FALSE(QFileInfo(up).isSymLink()) << up.toStdString();
+        EXPECT_EQ(ReadText(path), QLatin1String(c.text)) << c.path;
+    }
+
+    // A link that leads nowhere is a disc without its viewer.
+    QFile::remove(installed + QStringLiteral("/libmendrel.so"));
+    EXPECT_EQ(NSUtilities::createTemporaryCDRFolder(2), QString());
+    ASSERT_EQ(driver.alerts.size(), 1u);
+    EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("The CD/DVD files could not be copied!"));
+}
+
 TEST(NSUtilitiesFolderTest, AFailedStagingCopyGivesOneWarningAndNoFolder)
 {
     MacHomeScope home;

@@ -8,6 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
 namespace
 {
 MCNetField Text(unsigned short group, unsigned short element, const char* value)
@@ -99,4 +107,175 @@ TEST(GetUser, ObjectsThatCannotBeFiledAreRefusedAndFailTheRetrieve)
     const std::string log(record.GetLogMessage());
     EXPECT_EQ(std::string(record.GetServiceResult()), "Failed") << log;
     EXPECT_NE(log.find("A700H"), std::string::npos) << log;
+}
+
+namespace
+{
+// Writes the fixtures of the parity test from pydicom's corpus: two CR images of one study (the
+// corpus's CT slice made a CR object), and a study with a Basic Text SR and a three-frame US.
+constexpr const char* kMakeRetrieveFixtures = R"(
+import sys, pydicom, numpy as np
+from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian
+from pydicom.data import get_testdata_file
+out = sys.argv[1]
+for i in (1, 2):
+    ds = pydicom.dcmread(get_testdata_file("CT_small.dcm"))
+    ds.SOPClassUID = "1.2.840.10008.5.1.4.1.1.1"
+    ds.file_meta.MediaStorageSOPClassUID = ds.SOPClassUID
+    ds.Modality = "CR"
+    ds.PatientID = "GETP1"
+    ds.StudyInstanceUID = "1.2.826.0.1.3680043.10.905.1"
+    ds.SeriesInstanceUID = "1.2.826.0.1.3680043.10.905.1.1"
+    ds.SOPInstanceUID = ds.file_meta.MediaStorageSOPInstanceUID = "1.2.826.0.1.3680043.10.905.1.1.%d" % i
+    ds.InstanceNumber = i
+    # DCMTK's storescu leaves trailing padding out of what it sends, so the archive never has it.
+    del ds[0xFFFCFFFC]
+    ds.save_as("%s/cr%d.dcm" % (out, i), write_like_original=False)
+sr = pydicom.dcmread(get_testdata_file("reportsi.dcm"))
+sr.PatientID = "GETP1"
+sr.StudyInstanceUID = "1.2.826.0.1.3680043.10.905.2"
+sr.save_as(out + "/sr.dcm", write_like_original=False)
+us = Dataset()
+us.file_meta = FileMetaDataset()
+us.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian
+us.SOPClassUID = us.file_meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.3.1"
+us.SOPInstanceUID = us.file_meta.MediaStorageSOPInstanceUID = "1.2.826.0.1.3680043.10.905.2.2.1"
+us.PatientName, us.PatientID, us.Modality = "GET^US", "GETP1", "US"
+us.StudyInstanceUID = "1.2.826.0.1.3680043.10.905.2"
+us.SeriesInstanceUID = "1.2.826.0.1.3680043.10.905.2.2"
+us.StudyDate, us.InstanceNumber = "20240105", 1
+us.Rows, us.Columns, us.NumberOfFrames, us.FrameIncrementPointer = 24, 32, 3, 0x00181063
+us.FrameTime = "33.3"
+us.SamplesPerPixel, us.PhotometricInterpretation, us.PlanarConfiguration = 3, "RGB", 0
+us.BitsAllocated = us.BitsStored = 8
+us.HighBit, us.PixelRepresentation = 7, 0
+us.PixelData = (np.arange(3 * 24 * 32 * 3) % 251).astype(np.uint8).tobytes()
+us.save_as(out + "/us.dcm", write_like_original=False)
+)";
+
+// Prints "same" when the two files hold the same data set (the file meta aside), else the first
+// element that differs.
+constexpr const char* kSameDataSet = R"(
+import sys, pydicom
+a, b = pydicom.dcmread(sys.argv[1]), pydicom.dcmread(sys.argv[2])
+diff = [str(e.tag) for e in a if e.tag not in b or b[e.tag].value != e.value]
+diff += [str(e.tag) for e in b if e.tag not in a]
+print("same" if not diff else "differs at " + diff[0])
+)";
+
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> DicomFilesUnder(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files.push_back(entry.path().string());
+    return files;
+}
+} // namespace
+
+// The C-GET against dcmqrscp, beside getscu on the same archive: every object of a CR study, and an
+// SR with a multi-frame US, is filed here as it was stored; the request goes on the GET context.
+TEST(GetUser, RetrievesEveryObjectAsGetscuDoesOnItsGetContext)
+{
+    if (!testsupport::HaveProgram("getscu")) GTEST_SKIP() << "getscu missing";
+    GetScope scope;
+    testsupport::TempDir dir;
+    ASSERT_EQ(dbtest::Python(kMakeRetrieveFixtures, {dir.Path()}), "");
+    const std::vector<std::string> originals = {dir.File("cr1.dcm"), dir.File("cr2.dcm"), dir.File("sr.dcm"),
+                                                dir.File("us.dcm")};
+    usertest::QRArchive qr(104);
+    ASSERT_TRUE(qr.ok);
+    ASSERT_TRUE(qr.Fill(originals));
+
+    // The CR study through a proxy that writes down the association request and the commands sent.
+    const int proxyPort = nettest::FreePort();
+    const std::string ready = dir.File("ready"), capture = dir.File("capture.txt");
+    const pid_t proxy = nettest::Spawn(
+        {"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/tests/network/services/capture_proxy.py",
+         std::to_string(proxyPort), std::to_string(qr.peer.port), ready, capture});
+    for (int i = 0; i < 1000 && !std::filesystem::exists(ready); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(ready));
+    MCNetJob* crJob = GetJob(proxyPort, "1.2.826.0.1.3680043.10.905.1");
+    crJob->m_vContexts = MCGetSCU::GetContexts();
+    MCServiceData record = RunGet(crJob);
+    EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
+    for (int i = 0; i < 1000 && !std::filesystem::exists(capture); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    nettest::Stop(proxy);
+
+    record = RunGet(GetJob(qr.peer.port, "1.2.826.0.1.3680043.10.905.2"));
+    EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
+
+    // getscu takes the same objects from the same archive.
+    const std::string theirs = dir.Path() + "/getscu";
+    std::filesystem::create_directories(theirs);
+    for (const char* study : {"1.2.826.0.1.3680043.10.905.1", "1.2.826.0.1.3680043.10.905.2"})
+        ASSERT_EQ(nettest::Run({"getscu", "-aec", "ARCHIVE", "-S", "-od", theirs, "-k",
+                                "QueryRetrieveLevel=STUDY", "-k", std::string("StudyInstanceUID=") + study,
+                                "127.0.0.1", std::to_string(qr.peer.port)},
+                               nullptr, 60),
+                  0);
+    EXPECT_EQ(DicomFilesUnder(theirs).size(), originals.size());
+    EXPECT_EQ(dbtest::QueryOne(scope.archive.Database(), "SELECT COUNT(*) FROM IMAGE"),
+              std::to_string(originals.size()));
+    for (const std::string& original : originals)
+    {
+        const std::string uid = dbtest::Python(
+            "import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).SOPInstanceUID, end='')\n", {original});
+        const std::string stored =
+            dbtest::QueryOne(scope.archive.Database(),
+                             "SELECT IMAGE_PATH_NAME FROM IMAGE WHERE SOP_INSTANCE_UID = '" + uid + "'");
+        ASSERT_FALSE(stored.empty()) << original;
+        EXPECT_EQ(dbtest::Python(kSameDataSet, {original, stored}), "same\n") << original;
+    }
+
+    // The request named a GET context and a storage context with the SCP role for each class
+    // retrieved; the C-GET-RQ went on the GET context, each C-STORE-RSP on a CR storage context.
+    std::map<int, std::string> contexts;
+    std::set<std::string> scpRoles;
+    std::vector<std::pair<int, std::string>> commands;
+    for (const std::string& line : Lines(capture))
+    {
+        std::istringstream in(line);
+        std::string kind, a, b, c;
+        in >> kind >> a >> b >> c;
+        if (kind == "context") contexts[std::stoi(a)] = b;
+        if (kind == "role" && b == "0" && c == "1") scpRoles.insert(a);
+        if (kind == "command") commands.emplace_back(std::stoi(a), b);
+    }
+    ASSERT_FALSE(contexts.empty()) << "no association request was captured";
+    EXPECT_LE(contexts.size(), 128u);
+    int getContexts = 0;
+    for (const auto& [id, syntax] : contexts)
+        getContexts += syntax == "1.2.840.10008.5.1.4.1.2.2.3";
+    EXPECT_EQ(getContexts, 1);
+    for (const char* storage :
+         {"1.2.840.10008.5.1.4.1.1.1", "1.2.840.10008.5.1.4.1.1.88.11", "1.2.840.10008.5.1.4.1.1.3.1"})
+        EXPECT_EQ(scpRoles.count(storage), 1u) << storage;
+    int requests = 0, responses = 0;
+    for (const auto& [id, field] : commands)
+    {
+        if (field == "0010")
+        {
+            ++requests;
+            EXPECT_EQ(contexts[id], "1.2.840.10008.5.1.4.1.2.2.3");
+        }
+        if (field == "8001")
+        {
+            ++responses;
+            EXPECT_EQ(contexts[id], "1.2.840.10008.5.1.4.1.1.1");
+        }
+    }
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(responses, 2);
 }

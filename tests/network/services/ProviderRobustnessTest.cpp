@@ -251,11 +251,12 @@ TEST(ProviderRobustness, ACancelBeforeTheAnswersEndsTheQueryWithCancel)
 }
 
 // A peer that sends its association request one byte at a time, each within the socket's
-// time-out, is still held to the service time-out for the whole request.
+// time-out, is still held to the association request time-out for the whole request.
 TEST(ProviderRobustness, ATricklingPeerIsHeldToTheTimeOutForTheWholeRequest)
 {
     Node node;
     g_nTimeOut = 2;
+    DNL_SetAssociationRequestTimeOut(2);
     MCNetAAssociate associate;
     CStringA calling = "TRICKLE", called = kAETitle;
     std::unique_ptr<MCNetData> rq(
@@ -289,6 +290,8 @@ TEST(ProviderRobustness, AssociationsBeyondTheLimitAreRejected)
 {
     Node node;
     DNL_SetMaxAssociations(2);
+    // Every association here comes from one address: its own limit is not the one tried.
+    DNL_SetMaxAssociationsPerPeer(2);
     {
         RawPeer first(node.PortNumber()), second(node.PortNumber());
         ASSERT_EQ(first.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
@@ -310,6 +313,71 @@ TEST(ProviderRobustness, AssociationsBeyondTheLimitAreRejected)
     EXPECT_EQ(echo.exitCode, 0) << echo.err;
     DNL_SetMaxAssociations(32);
     EXPECT_EQ(DNL_GetMaxAssociations(), 32);
+}
+
+// Connections that never send a byte hold no association: with more of them open than the node
+// serves associations, echoscu is still answered; each silent one is closed at the association
+// request time-out, long before the service time-out, and is told of as a time-out.
+TEST(ProviderRobustness, SilentConnectionsHoldNoAssociationAndGoAtTheRequestTimeOut)
+{
+    Node node;
+    g_nTimeOut = 120;
+    DNL_SetAssociationRequestTimeOut(2);
+    std::vector<int> silent;
+    for (int i = 0; i < 40; ++i)
+    {
+        silent.push_back(nettest::Connect(node.PortNumber(), 2000));
+        ASSERT_GE(silent.back(), 0);
+    }
+    const auto echo = Tool({"echoscu", "-aec", kAETitle, "127.0.0.1", node.Port()});
+    EXPECT_EQ(echo.exitCode, 0) << echo.out << echo.err;
+    // Closed by the node, each well inside the two minutes of the service time-out.
+    int closed = 0;
+    for (int fd : silent)
+    {
+        pollfd p{fd, POLLIN, 0};
+        char byte = 0;
+        if (poll(&p, 1, 60000) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0) ++closed;
+        nettest::Close(fd);
+    }
+    EXPECT_EQ(closed, 40);
+    int timedOut = 0;
+    for (const MCServiceData& record : node.Retire())
+        timedOut += record.GetServiceResult() == "Failed (time out)";
+    EXPECT_EQ(timedOut, 40);
+}
+
+// An address over its own share of associations is rejected (transient, local limit exceeded) while
+// another address is still served, and the share is each address's own.
+TEST(ProviderRobustness, AnAddressOverItsShareIsRejectedWhileAnotherIsServed)
+{
+    Node node;
+    DNL_SetMaxAssociationsPerPeer(2);
+    {
+        RawPeer first(node.PortNumber()), second(node.PortNumber());
+        ASSERT_EQ(first.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
+        ASSERT_EQ(second.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
+        RawPeer third(node.PortNumber());
+        ASSERT_EQ(third.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x03);
+        ASSERT_GE(third.PDU().size(), 10u);
+        EXPECT_EQ(third.PDU()[7], 2);
+        EXPECT_EQ(third.PDU()[8], 3);
+        EXPECT_EQ(third.PDU()[9], 2);
+        RawPeer other(node.PortNumber(), "127.0.0.2");
+        ASSERT_TRUE(other.Ok());
+        EXPECT_EQ(other.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
+        RawPeer otherSecond(node.PortNumber(), "127.0.0.2");
+        EXPECT_EQ(otherSecond.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
+    }
+    node.Retire();
+    // The default share is half of the associations served at once.
+    DNL_SetMaxAssociationsPerPeer(0);
+    DNL_SetMaxAssociations(7);
+    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 4);
+    DNL_SetMaxAssociations(32);
+    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 16);
+    const auto echo = Tool({"echoscu", "-aec", kAETitle, "127.0.0.1", node.Port()});
+    EXPECT_EQ(echo.exitCode, 0) << echo.err;
 }
 
 namespace

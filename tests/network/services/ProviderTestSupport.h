@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -46,6 +50,8 @@ class Node
         DNL_SetConnectionServer(nullptr);
         DNL_SetServerList({});
         DNL_SetOpenQueryRetrieve(false);
+        DNL_SetAssociationRequestTimeOut(10);
+        DNL_SetMaxAssociationsPerPeer(0);
         MCServicePool::DeleteTransferredFiles();
         g_bEnableDebugMode = false;
         g_nTimeOut = 60;
@@ -115,6 +121,26 @@ class RawPeer
 {
   public:
     explicit RawPeer(int port) : m_fd(nettest::Connect(port, 2000)) {}
+    // From a loopback address of its own (127.0.0.2 and the like), to the node on 127.0.0.1.
+    RawPeer(int port, const char* sourceAddress) : m_fd(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in from{}, to{};
+        from.sin_family = to.sin_family = AF_INET;
+        inet_pton(AF_INET, sourceAddress, &from.sin_addr);
+        to.sin_port = htons((uint16_t)port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval tv{10, 0};
+        if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+            connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+        {
+            nettest::Close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    }
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
     ~RawPeer() { nettest::Close(m_fd); }
     bool Ok() const { return m_fd >= 0; }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <map>
 #include <set>
 #include <sstream>
@@ -390,4 +392,176 @@ TEST(QueryProvider, PatientsWhoseIDsDifferOnlyInBlankedCharactersStayApart)
                     {"(0010,0020)", "(0020,1200)"}),
         (std::multiset<std::string>{"(0010,0020)=12 34 (0020,1200)=1 ", "(0010,0020)=12/34 (0020,1200)=2 ",
                                     "(0010,0020)=12:34 (0020,1200)=1 "}));
+}
+
+// Study Time keys, single values and ranges open at either end, alone and with a Study Date range, match
+// by the time's value as dcmqrscp matches them on the same files (partial and older colon-separated
+// times among them, a study without time found only by a universal key); an image-level query gets
+// the Accession Number and other upper-level values the study holds.
+TEST(QueryProvider, TimeKeysAndUpperLevelValuesAnswerAsDcmqrscpAnswers)
+{
+    Node node;
+    DNL_SetServerList({NodeEntry("FINDER", "127.0.0.1")});
+    // Upper-level keys below study level are answered by dcmqrscp only without its key checks.
+    usertest::QRArchive archive(104, {"--no-check-find"});
+    ASSERT_TRUE(archive.ok);
+    TempDir dir;
+    const std::string root = std::string(kStudy) + ".31";
+    const std::vector<std::string> times = {"",     "23",     "2300",   "230000.5", "225959.999",
+                                            "0915", "120000", "235959", "10:15:30", "101530.25"};
+    std::vector<std::vector<std::string>> specs;
+    std::vector<std::string> files;
+    int n = 0;
+    for (const char* date : {"20240101", "20240102", "20240103"})
+        for (const std::string& time : times)
+        {
+            ++n;
+            files.push_back(dir.File("t" + std::to_string(n) + ".dcm"));
+            const std::string study = root + "." + std::to_string(n);
+            specs.push_back({files.back(), "name=TIME^" + std::to_string(n), "id=TM" + std::to_string(n),
+                             "study=" + study, "series=" + study + ".1", "sop=" + study + ".1.1",
+                             std::string("date=") + date, "accession=ACC" + std::to_string(n), "time=" + time,
+                             "seriestime=" + time});
+        }
+    dbtest::MakeDatasets(specs);
+    std::vector<std::string> store = {"storescu", "-aec", kAETitle, "127.0.0.1", node.Port()};
+    store.insert(store.end(), files.begin(), files.end());
+    const auto stored = Tool(store);
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    ASSERT_TRUE(archive.Fill(files));
+    node.Retire();
+
+    struct Case
+    {
+        std::vector<std::string> keys;
+        size_t expected;
+    };
+    const std::string level = "QueryRetrieveLevel=STUDY";
+    const std::vector<Case> cases = {
+        {{level, "StudyTime=230000-"}, 12},
+        {{level, "StudyTime=2300-"}, 12},
+        {{level, "StudyTime=-2300"}, 21},
+        {{level, "StudyTime=-230000"}, 21},
+        {{level, "StudyTime=23"}, 6},
+        {{level, "StudyTime=230000.5"}, 3},
+        {{level, "StudyTime=101530"}, 3},
+        {{level, "StudyTime=0915-2300"}, 21},
+        {{level, "StudyTime=225959.999-230000.5"}, 12},
+        {{level, "StudyTime"}, 30},
+        {{level, "StudyDate=20240102-", "StudyTime=230000-"}, 8},
+        {{level, "StudyDate=-20240102", "StudyTime=-1200"}, 8},
+        {{level, "StudyDate=20240101-20240102", "StudyTime=0915-230000"}, 14},
+        {{level, "StudyDate=20240103", "StudyTime=23"}, 2},
+    };
+    const std::vector<std::string> tags = {"(0020,000d)", "(0008,0020)", "(0008,0030)"};
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> keys = c.keys;
+        // The values come back for every answer; a key already given is not asked again empty.
+        for (const char* returned : {"StudyInstanceUID", "StudyDate", "StudyTime"})
+            if (std::none_of(keys.begin(), keys.end(),
+                             [&](const std::string& k) { return k.rfind(returned, 0) == 0; }))
+                keys.push_back(returned);
+        std::string label;
+        for (const std::string& k : c.keys)
+            label += k + " ";
+        const auto expected = FindAnswersAt(std::to_string(archive.peer.port), "ARCHIVE", "-S", keys, tags);
+        EXPECT_EQ(expected.size(), c.expected) << label;
+        EXPECT_EQ(FindAnswers(node, "-S", keys, tags), expected) << label;
+    }
+
+    // "*", which a time cannot hold, asks for no condition here as it does of a date key (dcmqrscp
+    // matches it against nothing).
+    EXPECT_EQ(FindAnswers(node, "-S", {level, "StudyTime=*", "StudyInstanceUID"}, {"(0020,000d)"}).size(),
+              30u);
+
+    // Below study level: the study's values come back filled, as dcmqrscp fills them.
+    const std::string study = root + ".4";
+    const std::vector<std::string> upper = {"(0008,0050)", "(0010,0010)", "(0010,0020)",
+                                            "(0008,0020)", "(0020,000d)", "(0008,0018)"};
+    const std::vector<std::string> imageKeys = {"QueryRetrieveLevel=IMAGE",
+                                                "StudyInstanceUID=" + study,
+                                                "SeriesInstanceUID=" + study + ".1",
+                                                "SOPInstanceUID",
+                                                "AccessionNumber",
+                                                "PatientName",
+                                                "PatientID",
+                                                "StudyDate"};
+    const auto images = FindAnswersAt(std::to_string(archive.peer.port), "ARCHIVE", "-S", imageKeys, upper);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_NE(images.begin()->find("(0008,0050)=ACC4 "), std::string::npos) << *images.begin();
+    EXPECT_EQ(FindAnswers(node, "-S", imageKeys, upper), images);
+    const std::vector<std::string> seriesKeys = {"QueryRetrieveLevel=SERIES",
+                                                 "StudyInstanceUID=" + study,
+                                                 "SeriesInstanceUID",
+                                                 "AccessionNumber",
+                                                 "PatientName",
+                                                 "PatientID",
+                                                 "StudyDate"};
+    const auto series = FindAnswersAt(std::to_string(archive.peer.port), "ARCHIVE", "-S", seriesKeys, upper);
+    ASSERT_EQ(series.size(), 1u);
+    EXPECT_EQ(FindAnswers(node, "-S", seriesKeys, upper), series);
+
+    // Series Time matches by value too at series level (dcmqrscp does not take it as a key).
+    auto seriesAt = [&](const std::string& time)
+    {
+        return FindAnswers(node, "-S",
+                           {"QueryRetrieveLevel=SERIES", "StudyInstanceUID=" + root + ".5",
+                            "SeriesInstanceUID", "SeriesTime=" + time},
+                           {"(0020,000e)"})
+            .size();
+    };
+    EXPECT_EQ(seriesAt("225959.999"), 1u);
+    EXPECT_EQ(seriesAt("2300-"), 0u);
+    EXPECT_EQ(seriesAt("-230000"), 1u);
+    EXPECT_EQ(seriesAt("not a time"), 0u);
+}
+
+// A storescu killed in the middle of its store leaves the stored counts of every series and study it
+// filed into equal to the rows, read from the database without restarting the node; and a later C-FIND
+// answers the same counts.
+TEST(QueryProvider, StoredCountsEqualTheRowsAfterTheSenderIsKilledMidStore)
+{
+    Node node;
+    DNL_SetServerList({NodeEntry("FINDER", "127.0.0.1")});
+    TempDir dir;
+    const std::string study = std::string(kStudy) + ".52";
+    std::vector<std::vector<std::string>> specs;
+    std::vector<std::string> argv = {"storescu", "-aet",      "KILLED",   "-aec",
+                                     kAETitle,   "127.0.0.1", node.Port()};
+    for (int i = 0; i < 400; ++i)
+    {
+        argv.push_back(dir.File("k" + std::to_string(i) + ".dcm"));
+        specs.push_back({argv.back(), "name=KILLED^PEER", "id=KP1", "study=" + study,
+                         "series=" + study + "." + std::to_string(i % 2), "number=" + std::to_string(i + 1),
+                         "rows=64", "columns=64"});
+    }
+    dbtest::MakeDatasets(specs);
+    const std::string db = node.Archive().Database();
+    const pid_t sender = nettest::Spawn(argv);
+    // Killed once part of the study is filed, whatever the speed of the machine.
+    for (int i = 0; i < 6000; ++i)
+    {
+        const std::string rows = dbtest::QueryOne(db, "SELECT COUNT(*) FROM IMAGE");
+        if (!rows.empty() && std::stoi(rows) >= 20) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(sender, SIGKILL);
+    nettest::Stop(sender);
+    node.Retire();
+
+    const std::string rows = dbtest::QueryOne(db, "SELECT COUNT(*) FROM IMAGE");
+    ASSERT_GE(std::stoi(rows), 20);
+    ASSERT_LT(std::stoi(rows), 400) << "the sender finished before it was killed";
+    EXPECT_EQ(dbtest::Query(db,
+                            "SELECT S.FILES_IN_SERIES = (SELECT COUNT(*) FROM IMAGE I WHERE I.SERIES_PRKEY = "
+                            "S.SERIES_PRKEY) FROM SERIES S"),
+              (std::vector<std::string>{"1", "1"}));
+    EXPECT_EQ(dbtest::QueryOne(db, "SELECT FILES_IN_STUDY || ' ' || SERIES_IN_STUDY FROM STUDY"),
+              rows + " 2");
+    EXPECT_EQ(FindAnswers(
+                  node, "-S",
+                  {"QueryRetrieveLevel=STUDY", "StudyInstanceUID=" + study, "NumberOfStudyRelatedInstances"},
+                  {"(0020,1208)"}),
+              (std::multiset<std::string>{"(0020,1208)=" + rows + " "}));
 }

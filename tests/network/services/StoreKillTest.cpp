@@ -172,6 +172,10 @@ TEST(StoreKill, AKilledNodeKeepsEveryAcknowledgedObjectAndASoundDatabase)
     EXPECT_TRUE(temps.empty()) << temps.size() << " temporary files after the restart";
     EXPECT_EQ(dbtest::QueryOne(db, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(dbtest::QueryOne(db, "SELECT COUNT(*) FROM SERIES_IN_FILING WHERE OWNER <> ''"), "0");
+    // The counts the killed association never brought up to date are the rows' again.
+    const std::string listed = std::to_string(RowPaths(db).size());
+    EXPECT_EQ(dbtest::QueryOne(db, "SELECT FILES_IN_SERIES FROM SERIES"), listed);
+    EXPECT_EQ(dbtest::QueryOne(db, "SELECT FILES_IN_STUDY FROM STUDY"), listed);
 
     // The sender tries again and ends with one file and one row per object.
     const auto second = testsupport::Run(

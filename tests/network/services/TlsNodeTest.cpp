@@ -312,8 +312,8 @@ size_t Trickle(int fd, const std::string& bytes)
 
 // The time-out that holds a slow association request holds the TLS before it too: a peer that says
 // nothing, one whose ClientHello trickles in, and one whose request record trickles in after the
-// handshake are all dropped at the service time-out, long before they are done.
-TEST(TlsNode, ASlowOrSilentTLSPeerIsDroppedAtTheServiceTimeOut)
+// handshake are all dropped at the association request time-out, long before they are done.
+TEST(TlsNode, ASlowOrSilentTLSPeerIsDroppedAtTheAssociationRequestTimeOut)
 {
     TlsKeys keys;
     ASSERT_TRUE(keys.ok);
@@ -336,6 +336,7 @@ TEST(TlsNode, ASlowOrSilentTLSPeerIsDroppedAtTheServiceTimeOut)
         Node node;
         ListenerTLSOnly only;
         g_nTimeOut = 2;
+        DNL_SetAssociationRequestTimeOut(2);
         const int fd = nettest::Connect(node.PortNumber(), 2000);
         ASSERT_GE(fd, 0);
         BufferedTlsClient client(keys);

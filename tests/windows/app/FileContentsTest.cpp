@@ -13,10 +13,21 @@
 #include "CWinTestDriver.h"
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
+#include "MCDlgHexEditor.h"
+#include "MCFileDialog.h"
 #include "MCImage.h"
 #include "QtConvert.h"
 #include "WinInput.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QAbstractProxyModel>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -106,6 +117,141 @@ TEST(TarnwickFileContents, ReportsOpenTheViewerUnlessShiftIsHeld)
     EXPECT_EQ(RunFileContents(driver, frame), 'H');
     app.ExitInstance();
     EXPECT_EQ(driver.unansweredModals, 0);
+}
+
+// "File HEX Editor..." edits a file another tool wrote: the user browses to it, overwrites a byte of the
+// patient's name, takes it back with Ctrl+Z, types another and saves. dcmdump reads the new name, and
+// pydicom finds every other element as it was; the editor lists the file when it opens again.
+TEST(TarnwickFileHexEditor, OverwritesUndoesAndSavesAFileThatDcmdumpReads)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    Guard guard;
+    QTemporaryDir dir;
+    const QString original =
+        QStringLiteral("/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm");
+    const QString path = dir.filePath(QStringLiteral("ct small.dcm"));
+    ASSERT_TRUE(QFile::copy(original, path));
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+
+    bool saved = false;
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            auto* editor = dynamic_cast<MCDlgHexEditor*>(&d);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->m_nMode, MCDlgHexEditor::EditMode);
+            for (int id : {3055, 3366, 3364, 3368, 3369})
+                EXPECT_TRUE(d.GetDlgItem(id)->IsWindowVisible()) << id;
+            EXPECT_EQ(ToQString(d.GetDlgItem(IDOK)->GetWindowText()), QStringLiteral("Save"));
+            driver.fileAnswers.push_back(FromQString(path));
+            CWinTestDriver::Click(d.GetDlgItem(3366)->GetWidget());
+            ASSERT_EQ(editor->m_strFilePath, FromQString(path));
+            const QByteArray bytes(reinterpret_cast<const char*>(editor->m_pBuffer),
+                                   static_cast<qsizetype>(editor->m_nBufferSize));
+            ASSERT_EQ(bytes.size(), QFileInfo(path).size());
+            const qsizetype at = bytes.indexOf("CompressedSamples^CT1");
+            ASSERT_GT(at, 0);
+            MCWndHexEditor& grid = editor->m_wndHex;
+            QWidget* w = grid.GetWidget();
+            grid.m_nCaret = static_cast<uint64_t>(at), grid.m_nCaretLine = grid.m_nCaret / 16;
+            CWinTestDriver::TypeText(w, QStringLiteral("58"));
+            EXPECT_EQ(editor->m_pBuffer[at], 'X');
+            CWinTestDriver::PressKey(w, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(editor->m_pBuffer[at], 'C');
+            grid.m_nCaret = static_cast<uint64_t>(at);
+            CWinTestDriver::TypeText(w, QStringLiteral("5A"));
+            EXPECT_EQ(editor->m_pBuffer[at], 'Z');
+            CWinTestDriver::Click(d.GetDlgItem(IDOK)->GetWidget());
+            saved = true;
+        });
+    app.GetMainFrame()->RunCommand(ID_FILE_HEX_EDITOR);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(driver.messages.empty());
+
+    QProcess dump;
+    dump.start(QStringLiteral("dcmdump"), {QStringLiteral("-q"), QStringLiteral("+P"),
+                                            QStringLiteral("0010,0010"), path});
+    ASSERT_TRUE(dump.waitForFinished(60000));
+    EXPECT_EQ(dump.exitCode(), 0);
+    EXPECT_TRUE(dump.readAllStandardOutput().contains("[ZompressedSamples^CT1]"));
+    QProcess compare;
+    compare.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import sys, pydicom\n"
+                                  "a, b = pydicom.dcmread(sys.argv[1]), pydicom.dcmread(sys.argv[2])\n"
+                                  "assert str(b.PatientName) == 'ZompressedSamples^CT1', b.PatientName\n"
+                                  "b.PatientName = a.PatientName\n"
+                                  "assert a.file_meta == b.file_meta\n"
+                                  "for e in a:\n"
+                                  "    assert b[e.tag].value == e.value, e.tag\n"
+                                  "assert len(a) == len(b)\n"),
+                   original, path});
+    ASSERT_TRUE(compare.waitForFinished(60000));
+    EXPECT_EQ(compare.exitCode(), 0) << compare.readAllStandardError().toStdString();
+
+    // Opened again, the editor offers the file it saved.
+    int listed = -1;
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            if (auto* box = qobject_cast<QComboBox*>(d.GetDlgItem(3055)->GetWidget()))
+                listed = box->findText(path);
+            d.SendMessage(WM_COMMAND, IDCANCEL);
+        });
+    app.GetMainFrame()->RunCommand(ID_FILE_HEX_EDITOR);
+    EXPECT_GE(listed, 0);
+    app.ExitInstance();
+    EXPECT_EQ(driver.unansweredModals, 0);
+}
+
+// File > Open File first shows what a disc holds: files without extension and the DICOMDIR beside .dcm
+// files and folders, not the other files; each filter names its patterns once.
+TEST(TarnwickFileOpen, TheFirstFilterShowsDiscFilesWithoutExtensionAndTheDicomdir)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    Guard guard;
+    QTemporaryDir dir;
+    for (const char* name : {"IM000001", "DICOMDIR", "a.dcm", "notes.txt", "disc.zip"})
+    {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("DICOM")));
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    QStringList shown, filters;
+    CFileDialog::SetAnswerHook(
+        [&](CFileDialog& f)
+        {
+            auto* dialog = dynamic_cast<MCFileDialog*>(&f);
+            if (!dialog) return INT_PTR(IDCANCEL);
+            dialog->m_strInitialFolder = FromQString(dir.path());
+            dialog->Create();
+            auto* files = qobject_cast<QFileDialog*>(dialog->m_wndDialog.GetWidget());
+            auto* proxy = files ? files->proxyModel() : nullptr;
+            auto* model = proxy ? qobject_cast<QFileSystemModel*>(proxy->sourceModel()) : nullptr;
+            if (!model) return INT_PTR(IDCANCEL);
+            filters = files->nameFilters();
+            const QModelIndex folder = model->index(dir.path());
+            // The kit reads the folder on a thread of its own.
+            for (int i = 0; i < 1000 && model->rowCount(folder) < 6; ++i)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            const QModelIndex shownFolder = proxy->mapFromSource(folder);
+            for (int r = 0; r < proxy->rowCount(shownFolder); ++r)
+                shown << proxy->index(r, 0, shownFolder).data().toString();
+            return INT_PTR(IDCANCEL);
+        });
+    app.GetMainFrame()->RunCommand(ID_FILE_OPEN);
+    CFileDialog::SetAnswerHook(nullptr);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"DICOM", "DICOMDIR", "IM000001", "a.dcm"}));
+    ASSERT_FALSE(filters.isEmpty());
+    for (const QString& filter : filters)
+        EXPECT_EQ(filter.count(QLatin1Char('(')), 1) << filter.toStdString();
+    app.ExitInstance();
 }
 
 TEST(TarnwickFileOpen, Jpeg2000AndTiffPicturesBecomeOneFrameSeries)

@@ -11,6 +11,8 @@
 #include "MCDialogEx.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QTextLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <algorithm>
@@ -177,8 +179,7 @@ TEST(LanguageTables, EachLanguageShowsItsRowsInTheMenusAndDialogsAndEnglishComes
         if (language.keyLetters)
             for (size_t i = 0; i < english.size(); ++i)
                 EXPECT_EQ(Mnemonic(shown[i]), Mnemonic(english[i])) << language.code;
-        else
-            ExpectDistinctMnemonics(menu(), language.code);
+        ExpectDistinctMnemonics(menu(), language.code);
         // The caption goes through the lookup, which may take it from an earlier row's plain variant.
         const std::u16string caption = OptionsCaption(app, driver);
         EXPECT_EQ(caption, CLocale::FindText(language.locale, u"Other Options"));
@@ -190,6 +191,102 @@ TEST(LanguageTables, EachLanguageShowsItsRowsInTheMenusAndDialogsAndEnglishComes
     app.ExitInstance();
     CLocale::SetCurrentLocale(CLocale::English);
     EXPECT_EQ(driver.unansweredModals, 0);
+}
+
+// The glyphs a text is shaped into, in their order on the line, with the character at underlined drawn
+// as a menu draws its mnemonic (-1: no underline). Runs come font by font, so the glyphs are put in the
+// order of their places; the places themselves may differ by the kerning an underline interrupts.
+std::vector<quint32> ShapedGlyphs(const QFont& font, const QString& text, int underlined)
+{
+    QTextLayout layout(text, font);
+    if (underlined >= 0)
+    {
+        QTextLayout::FormatRange range;
+        range.start = underlined;
+        range.length = 1;
+        range.format.setFontUnderline(true);
+        layout.setFormats({range});
+    }
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    std::vector<std::pair<int, quint32>> glyphs;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
+            glyphs.emplace_back(qRound(run.positions()[i].x() * 4), run.glyphIndexes()[i]);
+    std::sort(glyphs.begin(), glyphs.end());
+    std::vector<quint32> order;
+    for (const auto& glyph : glyphs) order.push_back(glyph.second);
+    return order;
+}
+
+// Whether the text shapes a mark without its base (the dotted circle a shaper puts in its place).
+bool ShowsDottedCircle(const QFont& font, const QString& text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(100000);
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns())
+    {
+        const QList<quint32> circle = run.rawFont().glyphIndexesForString(QStringLiteral(u"\u25CC"));
+        if (!circle.isEmpty() && circle[0] != 0 && run.glyphIndexes().contains(circle[0])) return true;
+    }
+    return false;
+}
+
+// Every item of the menu tree as a menu draws it: the underlined mnemonic neither splits a word into
+// separately shaped pieces nor leaves a mark without its base, and no "(X)" is left without its '&'.
+void ExpectWholeWords(QMenu* menu, const QString& where)
+{
+    static const QRegularExpression bare(QStringLiteral("\\([A-Z0-9]\\)"));
+    for (QAction* action : menu->actions())
+    {
+        if (action->isSeparator()) continue;
+        const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+        QString shown;
+        int underlined = -1;
+        for (qsizetype i = 0; i < text.size(); ++i)
+        {
+            if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            {
+                if (text[i + 1] != QLatin1Char('&') && underlined < 0) underlined = int(shown.size());
+                ++i;
+            }
+            shown += text[i];
+        }
+        const std::string label = (where + QStringLiteral(" > ") + text).toStdString();
+        EXPECT_FALSE(bare.match(text).hasMatch()) << label;
+        // Latin ligatures such as "fi" may part at an underline, as in any program; words of the scripts
+        // after Cyrillic (Hebrew on), whose letters may join or stack, must not.
+        if (std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.unicode() >= 0x590; }))
+        {
+            EXPECT_EQ(ShapedGlyphs(menu->font(), shown, underlined), ShapedGlyphs(menu->font(), shown, -1)) << label;
+        }
+        EXPECT_FALSE(ShowsDottedCircle(menu->font(), shown)) << label;
+        if (action->menu()) ExpectWholeWords(action->menu(), where + QStringLiteral(" > ") + shown);
+    }
+}
+
+// Every menu of every language: mnemonics keep the words of joining and complex scripts whole.
+TEST(LanguageTables, MnemonicsKeepWordsWholeInEveryMenu)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    QMainWindow* window = app.GetMainFrame()->GetMainWindow();
+    ASSERT_NE(window, nullptr);
+    for (const Language& language : kLanguages)
+    {
+        ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + language.locale));
+        for (QAction* action : window->menuBar()->actions())
+            if (action->menu()) ExpectWholeWords(action->menu(), QLatin1String(language.code));
+    }
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
+    app.ExitInstance();
+    CLocale::SetCurrentLocale(CLocale::English);
 }
 
 // Every language's menu bar drawn by the real platform: each title shows in glyphs of its script, never
@@ -210,7 +307,8 @@ TEST(LanguageTables, MenuBarsDrawRealGlyphs)
         ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + language.locale));
         QMenuBar* bar = window->menuBar();
         ASSERT_NE(bar, nullptr);
-        bar->resize(bar->sizeHint());
+        // As wide as a desktop's window: the bar's own hint may be that of the last language's titles.
+        bar->resize(std::max(bar->sizeHint().width(), 1600), bar->sizeHint().height());
         const QImage shot = bar->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
         for (QAction* action : bar->actions())
         {

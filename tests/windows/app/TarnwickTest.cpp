@@ -21,6 +21,7 @@
 #include "CWinTestDriver.h"
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
+#include "MCDialogEx.h"
 #include "MCImage.h"
 #include "QtConvert.h"
 
@@ -37,9 +38,11 @@
 #include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -356,6 +359,59 @@ TEST(TarnwickShell, SampleDiscThumbnailsEachHaveTheirOwnPlace)
     app.ExitInstance();
 }
 
+// The list reaches its last thumbnail whole, its label too, by each way a user scrolls: the End key,
+// the arrow keys, the wheel and dragging the scroll bar to its end.
+TEST(TarnwickShell, TheThumbnailListScrollsToItsLastThumbnailAndLabel)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    const auto disc = MakeDisc();
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
+    QListWidget* pList = app.GetMainFrame()->GetThumbnails()->GetList();
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(pList->count(), 8);
+    pList->resize(pList->width(), 300); // shorter than eight pictures
+    QApplication::processEvents();
+    QListWidgetItem* pLast = pList->item(pList->count() - 1);
+    const auto lastWhole = [&]
+    {
+        QApplication::processEvents();
+        const QRect shown = pList->visualItemRect(pLast);
+        // The label is drawn below the picture, inside the item's rectangle.
+        return pList->viewport()->rect().contains(shown) && shown.height() >= 96 + pList->fontMetrics().height();
+    };
+    const auto toTop = [&]
+    {
+        pList->verticalScrollBar()->setValue(0);
+        pList->setCurrentRow(0);
+        QApplication::processEvents();
+        ASSERT_FALSE(lastWhole());
+    };
+    toTop();
+    CWinTestDriver::PressKey(pList, Qt::Key_End);
+    EXPECT_TRUE(lastWhole()) << "End";
+    toTop();
+    for (int i = 0; i < pList->count(); ++i)
+        CWinTestDriver::PressKey(pList, Qt::Key_Down);
+    EXPECT_TRUE(lastWhole()) << "Down";
+    toTop();
+    for (int i = 0; i < 40; ++i)
+    {
+        QWheelEvent wheel(QPointF(20, 20), pList->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pList->viewport(), &wheel);
+    }
+    EXPECT_TRUE(lastWhole()) << "wheel";
+    toTop();
+    pList->verticalScrollBar()->setSliderDown(true);
+    pList->verticalScrollBar()->setSliderPosition(pList->verticalScrollBar()->maximum());
+    pList->verticalScrollBar()->setSliderDown(false);
+    EXPECT_TRUE(lastWhole()) << "drag";
+    app.ExitInstance();
+}
+
 TEST(TarnwickShell, ASingleFileOpensFittedAndCentredAsFitOnScreenShowsIt)
 {
     ProfileScope scope;
@@ -382,6 +438,112 @@ TEST(TarnwickShell, ASingleFileOpensFittedAndCentredAsFitOnScreenShowsIt)
         EXPECT_EQ(pTile->GetDestRect(), opened) << name;
         app.ExitInstance();
     }
+}
+
+// A window manager maximises the window after its first paint: the view takes the new size fitted and
+// centred, as Fit On Screen shows it, until the user zooms; then a new size keeps the user's zoom.
+TEST(TarnwickShell, AResizeAfterTheFirstPaintLeavesACommandLineFileFitted)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    CKelmoDicomApp app;
+    // A file another tool wrote, 128 x 128: fitted well below the largest zoom at every size below.
+    ASSERT_TRUE(app.InitInstance(
+        {u"/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"}));
+    QWidget* pMain = app.GetMainFrame()->GetWidget();
+    CDicomSeriesView* pView = app.GetSeriesView();
+    ASSERT_NE(pView, nullptr);
+    pMain->resize(800, 600);
+    QApplication::processEvents();
+    pMain->grab();
+    const CTile* pTile = pView->GetMode().GetTile(0);
+    ASSERT_NE(pTile, nullptr);
+    ASSERT_GT(pTile->m_nImageWidth, 0u);
+    const double small = pTile->GetScale();
+
+    const auto resized = [&](int w, int h)
+    {
+        pMain->resize(w, h);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        pMain->grab();
+    };
+    const auto expectFittedAndCentred = [&](const char* when)
+    {
+        const CRect shown = pTile->GetDestRect(), inner = pTile->GetInnerRect();
+        const double scale = pTile->GetScale();
+        EXPECT_LE(std::abs((shown.left - inner.left) - (inner.right - shown.right)), 2) << when;
+        EXPECT_LE(std::abs((shown.top - inner.top) - (inner.bottom - shown.bottom)), 2) << when;
+        pView->SendMessage(WM_COMMAND, ID_FIT_ON_SCREEN);
+        EXPECT_DOUBLE_EQ(pTile->GetScale(), scale) << when;
+        EXPECT_EQ(pTile->GetDestRect(), shown) << when;
+    };
+    const QSize before = pView->GetWidget()->size();
+    resized(1600, 1200);
+    ASSERT_NE(pView->GetWidget()->size(), before);
+    EXPECT_GT(pTile->GetScale(), small);
+    expectFittedAndCentred("after growing");
+    resized(700, 500);
+    expectFittedAndCentred("after shrinking");
+
+    // The user's zoom holds over a new size.
+    pView->SendMessage(WM_COMMAND, ID_ZOOM_IN);
+    const double zoomed = pTile->GetScale();
+    resized(1500, 1100);
+    EXPECT_DOUBLE_EQ(pTile->GetScale(), zoomed);
+    // Fit On Screen makes it follow the size again.
+    pView->SendMessage(WM_COMMAND, ID_FIT_ON_SCREEN);
+    resized(900, 700);
+    expectFittedAndCentred("after fitting again");
+    app.ExitInstance();
+}
+
+// Dialogs open centred over the main window, with or without a parent of their own, and their windows
+// carry their template's caption rather than the program's name.
+TEST(TarnwickShell, DialogsOpenCentredOnTheMainWindowUnderTheirOwnCaption)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
+    QWidget* pMain = app.GetMainFrame()->GetWidget();
+    // Off the screen's middle, so that centring on the screen would not pass.
+    const QRect screen = pMain->screen()->availableGeometry();
+    pMain->setGeometry(screen.x() + screen.width() / 3, screen.y() + screen.height() / 3, screen.width() / 2,
+                       screen.height() / 2);
+    QApplication::processEvents();
+    const QPoint centre = pMain->frameGeometry().center();
+    for (UINT id : {UINT(ID_FILE_HEX_EDITOR), UINT(ID_FILE_CONTENTS), UINT(ID_FILE_INFORMATION)})
+    {
+        QRect shown;
+        CString caption, band;
+        bool opened = false;
+        driver.AnswerModal(
+            [&](CDialog& d)
+            {
+                opened = true;
+                shown = d.GetWidget()->frameGeometry();
+                caption = d.GetWindowText();
+                if (auto* ex = dynamic_cast<MCDialogEx*>(&d)) ex->GetTitle(band);
+                d.SendMessage(WM_COMMAND, IDCANCEL);
+            });
+        app.GetMainFrame()->RunCommand(id);
+        ASSERT_TRUE(opened) << id;
+        // Centred on each axis, unless the screen's edge holds it back; always whole on the screen.
+        // A dialog wider than the screen starts at its left edge.
+        EXPECT_TRUE(screen.contains(shown) || (shown.width() > screen.width() && shown.x() == screen.x())) << id;
+        EXPECT_TRUE(std::abs(shown.center().x() - centre.x()) <= 2 || shown.right() == screen.right() ||
+                    (shown.width() > screen.width() && shown.x() == screen.x()))
+            << id << " at " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " screen " << screen.width() << "x" << screen.height();
+        EXPECT_TRUE(std::abs(shown.center().y() - centre.y()) <= 2 || shown.bottom() == screen.bottom())
+            << id << " at " << shown.y();
+        EXPECT_NE(caption, g_strAppTitle) << id;
+        EXPECT_FALSE(caption.IsEmpty()) << id;
+        if (!band.IsEmpty()) EXPECT_EQ(caption, band) << id;
+    }
+    app.ExitInstance();
 }
 
 TEST(TarnwickShell, AZipOfTheSampleDiscOpensItsSeries)

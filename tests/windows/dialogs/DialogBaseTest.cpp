@@ -68,8 +68,8 @@ TEST(MCDialogEx, BandGrowsTheDialogByTextHeightPlus17AndMovesEveryControl)
     EXPECT_EQ(band.m_btnTitle.GetWidget()->geometry(), QRect(11, 9, after.Width() - 22, 23));
     EXPECT_FALSE(band.m_btnTitle.IsWindowEnabled());
     EXPECT_EQ(band.m_btnTitle.GetWindowText(), u"");
-    // Caption: the application title; band: the template's caption.
-    EXPECT_EQ(band.GetWindowText(), g_strAppTitle);
+    // Caption and band: the template's caption, so that window lists tell dialogs apart.
+    EXPECT_EQ(band.GetWindowText(), u"Select Frame");
     CString title;
     band.GetTitle(title);
     EXPECT_EQ(title, u"Select Frame");

@@ -150,7 +150,7 @@ TEST(CDlgCustomWindows, OkWritesTheRowsAndRefusesAnEmptyList)
             QCoreApplication::processEvents();
             EXPECT_EQ(e.m_list.GetItemCount(), 9);
             EXPECT_TRUE(d.IsModal());
-            EXPECT_EQ(d.GetWindowText(), g_strAppTitle);
+            EXPECT_EQ(d.GetWindowText(), u"Window Presets");
 
             // A new row with a title and numbers typed in its cells.
             Press(d, 8024);

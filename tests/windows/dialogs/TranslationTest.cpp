@@ -56,7 +56,7 @@ TEST(TranslateWindow, CaptionBandButtonsAndOnlyTranslatedComboItems)
     FrenchRows french;
     ComboDialog dlg;
     ASSERT_TRUE(dlg.Create(4441));
-    EXPECT_EQ(dlg.GetWindowText(), g_strAppTitle);
+    EXPECT_EQ(dlg.GetWindowText(), u"Choisir l'image");
     CString band;
     dlg.GetTitle(band);
     EXPECT_EQ(band, u"Choisir l'image");

@@ -1,6 +1,7 @@
 #include "CDicomDoc.h"
 #include "CDicomImageView.h"
 #include "CDicomSeries.h"
+#include "CommandIds.h"
 #include "FrameBitmaps.h"
 #include "CDisplaySwitches.h"
 #include "GuiTestSupport.h"
@@ -102,7 +103,7 @@ TEST(FramesView, PaintsTitleBordersAndFramesInOrder)
     EXPECT_EQ(borders[0].rect, rcBorder);
 }
 
-TEST(FramesView, LayoutKeepsScalesOnResizeAndFollowsTheActiveFrame)
+TEST(FramesView, LayoutFitsAgainOnResizeUntilZoomedAndFollowsTheActiveFrame)
 {
     CDicomDoc doc;
     CDicomImageView view(&doc);
@@ -111,8 +112,17 @@ TEST(FramesView, LayoutKeepsScalesOnResizeAndFollowsTheActiveFrame)
     doc.AddSeries(OpenSeries("ct3.dcm"));
     // A 4 x 4 frame in a 1000 x 800 tile fills it: trunc((800 - 4) x 1000 / 4) / 1000.
     EXPECT_DOUBLE_EQ(view.GetMode().GetTile(0)->GetScale(), 199.0);
+    // Fitted, a new size fits again (a window manager maximising after the first paint); zoomed by the
+    // user, the scale stays.
     view.OnSize(500, 400);
-    EXPECT_DOUBLE_EQ(view.GetMode().GetTile(0)->GetScale(), 199.0);
+    const double fitted = view.GetMode().GetTile(0)->GetScale();
+    EXPECT_LT(fitted, 199.0);
+    EXPECT_DOUBLE_EQ(fitted, view.GetFitScale(0));
+    view.SendMessage(WM_COMMAND, ID_ZOOM_IN);
+    const double zoomed = view.GetMode().GetTile(0)->GetScale();
+    EXPECT_NE(zoomed, fitted);
+    view.OnSize(1008, 830);
+    EXPECT_DOUBLE_EQ(view.GetMode().GetTile(0)->GetScale(), zoomed);
 
     doc.NextFrame();
     EXPECT_EQ(view.GetFirstVisible(), 1u);

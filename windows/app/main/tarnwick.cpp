@@ -6,10 +6,10 @@
 #include "CKelmoDicomApp.h"
 #include "CKelmoDicomView.h"
 #include "CMainFrame.h"
+#include "ProgramCommandLine.h"
 #include "QtConvert.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QEvent>
 #include <QFile>
 #include <QStringList>
@@ -25,64 +25,36 @@ namespace
 // The version the program writes under "Product Version".
 const char* const kTarnwickVersion = "1.1.0.0";
 
-void DescribeOptions(QCommandLineParser& parser)
+ProgramCommandLine DescribeOptions()
 {
-    parser.setApplicationDescription(QStringLiteral(
-        "Tarnwick, the viewer of patient discs: opens the DICOM file, folder or DICOMDIR named, else the "
-        "DICOMDIR in the current folder."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    ProgramCommandLine line(QStringLiteral("tarnwick"), QString::fromLatin1(kTarnwickVersion),
+                            QStringLiteral("Tarnwick, the viewer of patient discs: opens the DICOM file, folder "
+                                           "or DICOMDIR named, else the DICOMDIR in the current folder."));
     // Switches of the program's own (their value is not a path); "/l" and "/m" are the same.
-    parser.addOption(QCommandLineOption(
+    line.addOption(QCommandLineOption(
         QStringLiteral("l"), QStringLiteral("Taken from the Windows command line; its value is not opened."),
         QStringLiteral("value")));
-    parser.addOption(QCommandLineOption(
+    line.addOption(QCommandLineOption(
         QStringLiteral("m"), QStringLiteral("Taken from the Windows command line; its value is not opened."),
         QStringLiteral("value")));
-    parser.addPositionalArgument(QStringLiteral("path"),
-                                 QStringLiteral("A DICOM file, folder or DICOMDIR to open."),
-                                 QStringLiteral("[path]"));
+    line.addPositionalArgument(QStringLiteral("path"), QStringLiteral("A DICOM file, folder or DICOMDIR to open."),
+                               QStringLiteral("[path]"));
+    // The Windows form "/l" of a switch is read as "-l".
+    line.setArgumentRewrite(
+        [](const QStringList& arguments)
+        {
+            QStringList out;
+            for (const QString& argument : arguments)
+            {
+                const QString lower = argument.toLower();
+                out << (lower == QStringLiteral("/l") || lower == QStringLiteral("/m") ? QStringLiteral("-") + lower
+                                                                                       : argument);
+            }
+            return out;
+        });
+    return line;
 }
 
-// The words as the option parser reads them: the Windows form "/l" of a switch becomes "-l".
-QStringList WithDashSwitches(const QStringList& arguments)
-{
-    QStringList out;
-    for (const QString& argument : arguments)
-    {
-        const QString lower = argument.toLower();
-        out << (lower == QStringLiteral("/l") || lower == QStringLiteral("/m") ? QStringLiteral("-") + lower
-                                                                               : argument);
-    }
-    return out;
-}
-
-// --help and --version are answered before the application object exists, so they need no display.
-std::optional<int> AnswerInformationOptions(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i)
-    {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument == QStringLiteral("--")) break;
-        if (argument == QStringLiteral("--version") || argument == QStringLiteral("-v"))
-        {
-            std::printf("tarnwick %s\n", kTarnwickVersion);
-            return 0;
-        }
-        if (argument == QStringLiteral("--help") || argument == QStringLiteral("--help-all") ||
-            argument == QStringLiteral("-h") || argument == QStringLiteral("-?"))
-        {
-            QCommandLineParser parser;
-            DescribeOptions(parser);
-            // Without an application object the parser cannot know the program's name.
-            std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                                            QStringLiteral("tarnwick"))),
-                       stdout);
-            return 0;
-        }
-    }
-    return std::nullopt;
-}
 // With TARNWICK_SHOWN_REPORT set to a path, the empty file "<path>.image" marks the first paint of the
 // frames or series view while the active series has a frame: how soon a user sees the first image, for
 // scripts and benchmarks that run the program whole.
@@ -128,18 +100,9 @@ int main(int argc, char** argv)
 {
     QApplication::setApplicationName(QStringLiteral("tarnwick"));
     QApplication::setApplicationVersion(QString::fromLatin1(kTarnwickVersion));
-    if (const std::optional<int> done = AnswerInformationOptions(argc, argv)) return *done;
+    // Read before the application object opens the display: help, version and refusals need none.
+    if (const std::optional<int> done = DescribeOptions().parse(argc, argv)) return *done;
     QApplication qapp(argc, argv);
-    // Qt took its own options (-platform, -style ...) out of the arguments; anything else that looks
-    // like an option and is not the program's is refused.
-    QCommandLineParser parser;
-    DescribeOptions(parser);
-    if (!parser.parse(WithDashSwitches(QCoreApplication::arguments())))
-    {
-        std::fprintf(stderr, "tarnwick: %s\nTry 'tarnwick --help' for the options.\n",
-                     qPrintable(parser.errorText()));
-        return 2;
-    }
     InitWinApplication();
     CKelmoDicomApp app;
     app.m_fnQuit = [] { QCoreApplication::exit(0); };

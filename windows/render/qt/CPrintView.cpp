@@ -12,6 +12,7 @@
 #include "MCBitmap.h"
 #include "MCImage.h"
 #include "RemoveFileExtension.h"
+#include "StoredPixelDataHeld.h"
 #include "ShellFolders.h"
 #include "WinServices.h"
 
@@ -281,6 +282,8 @@ void CPrintView::DrawHeaderPage(const PageDC& dc, int nPage)
     if (!HoldsDicomData() || !m_bPrintHeader || !pDataSet || nPage >= m_nHeaderPages || nPage < 0 ||
         !dc.pCanvas || m_nLinesPerPage <= 0)
         return;
+    // Every element is printed, the pixel data of a file whose pixels stayed on disc too.
+    const StoredPixelDataHeld pixels(pDataSet);
     double s = 1;
     CRect paper, printable;
     if (!GetScale(dc, s, paper, printable)) return;
@@ -461,6 +464,7 @@ void CPrintView::CalculatePages(const PageDC& dc)
     }
     CDicomHeader* pDataSet = GetDataSet();
     if (!pDataSet) return;
+    const StoredPixelDataHeld pixels(m_bPrintHeader ? pDataSet : nullptr);
 
     // Lines of a header page at the printer's own scale: the table leaves one top margin free below it.
     CRect paper, printable;

@@ -3,6 +3,7 @@
 #include "CDicomHeader.h"
 #include "CLocale.h"
 #include "HtmlReportPage.h"
+#include "StoredPixelDataHeld.h"
 #include "ImageEncoders.h"
 #include "Utility.h"
 #include "WinServices.h"
@@ -65,6 +66,8 @@ bool Export(const CString& strFolder, const CString& strBaseName, CDicomHeader* 
         bOk = false;
     }
 
+    // The page lists every element, the pixel data of a file whose pixels stayed on disc too.
+    const StoredPixelDataHeld pixels(pHeader);
     const std::string page = HtmlReportPage::Build(strBaseName, *pHeader, nPictures);
     if (!WriteBinaryFile(CStringA(pagePath.ToUtf8().c_str()), page.data(),
                          static_cast<unsigned long>(page.size())))

@@ -1,6 +1,7 @@
 #include "RetrieveJob.h"
 
 #include "DICOMDefinitions.h"
+#include "MCGetSCU.h"
 #include "MCNetField.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@ namespace
 constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
 constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
 constexpr const char* kExplicitBig = "1.2.840.10008.1.2.2";
-
-bool IsOneOf(const CStringA& uid, std::initializer_list<const char*> uids)
-{
-    return std::any_of(uids.begin(), uids.end(), [&](const char* u) { return uid == u; });
-}
 } // namespace
 
 MCNetFieldArray RetrieveIdentifier(const MCNetFieldArray& answer)
@@ -27,34 +23,16 @@ MCNetFieldArray RetrieveIdentifier(const MCNetFieldArray& answer)
     return identifier;
 }
 
-std::vector<MCPresentationContext> RetrieveContexts(bool get)
+std::vector<MCPresentationContext> RetrieveContexts(bool get, bool patientRoot,
+                                                    const std::vector<CStringA>& sopClasses)
 {
+    if (get) return MCGetSCU::GetContexts(patientRoot, sopClasses);
     std::vector<MCPresentationContext> contexts;
-    if (!get)
-    {
-        MCPresentationContext move;
-        move.m_nID = 1;
-        move.m_strAbstractSyntax = "1.2.840.10008.5.1.4.1.2.2.2";
-        move.m_vTransferSyntaxes = {kExplicitLittle, kImplicitLittle, kExplicitBig};
-        contexts.push_back(move);
-        return contexts;
-    }
-    const int count = GetPresentationContextCount();
-    for (int i = 0; i < count; ++i)
-    {
-        MCPresentationContext context;
-        context.m_nID = (unsigned char)(2 * i + 1);
-        context.m_strAbstractSyntax = g_vPresentationContexts[i];
-        const CStringA& uid = context.m_strAbstractSyntax;
-        if (IsOneOf(uid, {"1.2.840.10008.5.1.4.1.1.3.1", "1.2.840.10008.5.1.4.1.1.3", "1.2.840.10008.5.1.4.1.1.6.2"}))
-            context.m_vTransferSyntaxes = {"1.2.840.10008.1.2.4.50", kExplicitLittle, kImplicitLittle, kExplicitBig};
-        else if (IsOneOf(uid, {"1.2.840.10008.5.1.4.1.1.7.1", "1.2.840.10008.5.1.4.1.1.7.2",
-                               "1.2.840.10008.5.1.4.1.1.7.3", "1.2.840.10008.5.1.4.1.1.7.4"}))
-            context.m_vTransferSyntaxes = {kExplicitLittle, kImplicitLittle, kExplicitBig, "1.2.840.10008.1.2.4.70"};
-        else
-            context.m_vTransferSyntaxes = {kExplicitLittle, kImplicitLittle, kExplicitBig};
-        contexts.push_back(context);
-    }
+    MCPresentationContext move;
+    move.m_nID = 1;
+    move.m_strAbstractSyntax = "1.2.840.10008.5.1.4.1.2.2.2";
+    move.m_vTransferSyntaxes = {kExplicitLittle, kImplicitLittle, kExplicitBig};
+    contexts.push_back(move);
     return contexts;
 }
 
@@ -68,6 +46,20 @@ std::unique_ptr<MCNetJob> MakeRetrieveJob(const _SERVERLIST& node, const MCNetFi
     job->m_bTLS = node.m_bTLS != 0;
     job->m_nKind = get ? MCNetJob::kGet : MCNetJob::kMove;
     job->m_Query = RetrieveIdentifier(answer);
-    job->m_vContexts = RetrieveContexts(get);
+    // A query that listed the study's SOP classes lets a C-GET propose those first.
+    std::vector<CStringA> sopClasses;
+    CStringA listed = answer.GetText(0x0008, 0x0062);
+    for (int start = 0; start <= listed.GetLength();)
+    {
+        int end = listed.Find('\\', start);
+        if (end < 0) end = listed.GetLength();
+        CStringA uid = listed.Mid(start, end - start);
+        uid.Trim();
+        if (!uid.IsEmpty()) sopClasses.push_back(uid);
+        start = end + 1;
+    }
+    CStringA level = answer.GetText(0x0008, 0x0052);
+    level.Trim();
+    job->m_vContexts = RetrieveContexts(get, level == "PATIENT", sopClasses);
     return job;
 }

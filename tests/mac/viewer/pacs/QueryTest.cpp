@@ -271,7 +271,10 @@ TEST(Query, ExportAndRetrieveOfTheSelectedStudies)
     EXPECT_EQ(jobs[0].m_nKind, MCNetJob::kMove);
     EXPECT_EQ(jobs[1].m_vContexts.size(), 1u);
     EXPECT_EQ(jobs[2].m_nKind, MCNetJob::kGet);
-    EXPECT_EQ(jobs[4].m_vContexts.size(), 69u);
+    // A C-GET proposes its GET context first, then the storage contexts the objects come back on.
+    ASSERT_FALSE(jobs[4].m_vContexts.empty());
+    EXPECT_EQ(jobs[4].m_vContexts.front().m_strAbstractSyntax, "1.2.840.10008.5.1.4.1.2.2.3");
+    EXPECT_GT(jobs[4].m_vContexts.size(), 69u);
     EXPECT_EQ(jobs[0].m_strPeerAETitle, "ARCHIVE");
     EXPECT_NE(jobs[0].m_Query.GetField(0x0020, 0x000D), nullptr);
     EXPECT_TRUE(view.outlet<QCheckBox>("checkOpenTransferred")->isChecked());

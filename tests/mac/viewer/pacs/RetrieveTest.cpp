@@ -1,5 +1,6 @@
 // Retrieve of the PACS page from dcmqrscp into this node's provider: a C-MOVE job files the study here
-// and a later tick hands its series to the application to open; a C-GET job files it and has it opened too.
+// and a later tick hands its series to the application to open; a C-GET job files it (a CR object, whose
+// storage class once stood where the GET context belongs) and has it opened too.
 #include "NSViewNetwork.h"
 
 #include "DatabaseTestSupport.h"
@@ -71,7 +72,7 @@ TEST(Retrieve, MoveAndGetFileTheStudyHereAndBothOpen)
     dbtest::MakeDatasets({{dir.File("m1.dcm"), "name=MOVED^ONE", "id=M1",
                            "study=1.2.826.0.1.3680043.10.963.50", "series=1.2.826.0.1.3680043.10.963.50.1"},
                           {dir.File("g1.dcm"), "name=GOT^TWO", "id=G2", "study=1.2.826.0.1.3680043.10.963.51",
-                           "series=1.2.826.0.1.3680043.10.963.51.1"}});
+                           "series=1.2.826.0.1.3680043.10.963.51.1", "modality=CR"}});
     usertest::QRArchive qr(port, {"--no-check-find"});
     ASSERT_TRUE(qr.ok);
     ASSERT_TRUE(qr.Fill({dir.File("m1.dcm"), dir.File("g1.dcm")}));

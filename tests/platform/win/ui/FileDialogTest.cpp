@@ -138,3 +138,27 @@ TEST(MCFileDialog, TestsAnswerItThroughTheDriver)
     EXPECT_EQ(plain.DoModal(), IDCANCEL);
     EXPECT_FALSE(driver.fileRequests[1].preview);
 }
+
+// Names that list their patterns keep them once; Windows patterns the kit cannot say become "*"; each
+// filter's patterns match as the Windows dialog matches them, "*." a name without extension.
+TEST(CFileDialog, FiltersListTheirPatternsOnceAndMatchNamesWithoutExtension)
+{
+    EXPECT_EQ(QtFileFilter(u"DICOM Files (*.dcm)|*.dcm|DICOMDIR|DICOMDIR|All Files (*.*)|*||"),
+              QStringLiteral("DICOM Files (*.dcm);;DICOMDIR (DICOMDIR);;All Files (*)"));
+    EXPECT_EQ(QtFileFilter(u"DICOM Files|*.dcm;*.;DICOMDIR|Pictures|*.png; *.jpg||"),
+              QStringLiteral("DICOM Files (*.dcm * DICOMDIR);;Pictures (*.png *.jpg)"));
+    const std::vector<QStringList> patterns = FileFilterPatterns(u"DICOM Files|*.dcm;*.;DICOMDIR|Zip|*.zip||");
+    ASSERT_EQ(patterns.size(), 2u);
+    struct Case
+    {
+        const char* name;
+        bool dicom, zip;
+    } cases[] = {{"IM000001", true, false}, {"DICOMDIR", true, false}, {"a.dcm", true, false},
+                 {"B.DCM", true, false},    {"notes.txt", false, false}, {"disc.zip", false, true},
+                 {"a.dcm.bak", false, false}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(MatchesFileFilter(patterns[0], QString::fromUtf8(c.name)), c.dicom) << c.name;
+        EXPECT_EQ(MatchesFileFilter(patterns[1], QString::fromUtf8(c.name)), c.zip) << c.name;
+    }
+}

@@ -1,10 +1,13 @@
 // The retrieve jobs of a study answer: the identifier's elements and the contexts of each protocol.
 #include "RetrieveJob.h"
 
+#include "MCGetSCU.h"
 #include "MCNetField.h"
 #include "ServerListFile.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -38,25 +41,45 @@ TEST(RetrieveJob, IdentifierAndContexts)
     EXPECT_EQ(move[0].m_strAbstractSyntax, "1.2.840.10008.5.1.4.1.2.2.2");
     EXPECT_EQ(move[0].m_vTransferSyntaxes.size(), 3u);
 
+    // C-GET: the Study Root GET context, then a storage context with the SCP role for every class
+    // this node files (structured reports among them), all within one association's 128 contexts.
     const auto get = RetrieveContexts(true);
-    ASSERT_EQ(get.size(), 69u);
+    ASSERT_GT(get.size(), 69u);
+    EXPECT_LE(get.size(), 128u);
     EXPECT_EQ(get.front().m_nID, 1);
-    EXPECT_EQ(get.back().m_nID, 137);
-    for (const MCPresentationContext& c : get)
+    EXPECT_EQ(get.front().m_strAbstractSyntax, "1.2.840.10008.5.1.4.1.2.2.3");
+    std::set<CStringA> classes;
+    std::set<int> ids;
+    for (size_t i = 1; i < get.size(); ++i)
     {
-        if (c.m_strAbstractSyntax == "1.2.840.10008.5.1.4.1.1.3.1")
-        {
-            EXPECT_EQ(c.m_vTransferSyntaxes.front(), "1.2.840.10008.1.2.4.50");
-        }
-        else if (c.m_strAbstractSyntax == "1.2.840.10008.5.1.4.1.1.7.2")
-        {
-            EXPECT_EQ(c.m_vTransferSyntaxes.back(), "1.2.840.10008.1.2.4.70");
-        }
-        else if (c.m_strAbstractSyntax == "1.2.840.10008.5.1.4.1.1.2")
-        {
-            EXPECT_EQ(c.m_vTransferSyntaxes.size(), 3u);
-        }
+        const MCPresentationContext& c = get[i];
+        EXPECT_EQ(c.m_nID % 2, 1);
+        EXPECT_TRUE(c.m_bHasRole && c.m_nSCURole == 0 && c.m_nSCPRole == 1) << c.m_strAbstractSyntax;
+        EXPECT_FALSE(MCGetSCU::IsGetSyntax(c.m_strAbstractSyntax));
+        // Uncompressed first: a peer that takes the first syntax it can send keeps the quality.
+        ASSERT_FALSE(c.m_vTransferSyntaxes.empty());
+        EXPECT_EQ(c.m_vTransferSyntaxes.front(), "1.2.840.10008.1.2.1");
+        classes.insert(c.m_strAbstractSyntax);
+        ids.insert(c.m_nID);
     }
+    EXPECT_EQ(classes.size(), get.size() - 1);
+    EXPECT_EQ(ids.size(), get.size() - 1);
+    for (const char* uid : {"1.2.840.10008.5.1.4.1.1.1", "1.2.840.10008.5.1.4.1.1.88.11",
+                            "1.2.840.10008.5.1.4.1.1.88.33", "1.2.840.10008.5.1.4.1.1.3.1"})
+        EXPECT_EQ(classes.count(uid), 1u) << uid;
+
+    // The SOP classes a study answer lists come first, the rest follow; a patient-level answer is
+    // retrieved in the Patient Root model.
+    MCNetFieldArray listed = Answer(true);
+    MCNetField sopClasses;
+    sopClasses.AddText(0x0008, 0x0062, "1.2.840.10008.5.1.4.1.1.88.11\\1.2.840.10008.5.1.4.1.1.1 ");
+    listed.Add(sopClasses);
+    const auto chosen =
+        MakeRetrieveJob(MakeServerRecord("ARCHIVE", "127.0.0.1", 104), listed, true)->m_vContexts;
+    ASSERT_EQ(chosen.size(), get.size());
+    EXPECT_EQ(chosen[1].m_strAbstractSyntax, "1.2.840.10008.5.1.4.1.1.88.11");
+    EXPECT_EQ(chosen[2].m_strAbstractSyntax, "1.2.840.10008.5.1.4.1.1.1");
+    EXPECT_EQ(RetrieveContexts(true, true).front().m_strAbstractSyntax, "1.2.840.10008.5.1.4.1.2.1.3");
     const auto job = MakeRetrieveJob(MakeServerRecord("ARCHIVE", "127.0.0.1", 104), Answer(true), true);
     EXPECT_EQ(job->m_nKind, MCNetJob::kGet);
     EXPECT_EQ(job->m_strPeerAETitle, "ARCHIVE");
