@@ -345,9 +345,9 @@ BOOL CKelmoDicomApp::OpenZipFile(const CString& strPath)
     {
         CString text(CLocale::LoadText(u"The zip file could not be decompressed"));
         text += u"\n" + strPath + u"\n";
-        text += FromQString(QString::fromUtf8(report.entry.c_str())) + u": ";
-        text += CString(CLocale::LoadText(u"unpacks to more than"));
-        text += FromQString(QStringLiteral(" %1 MB").arg(qulonglong(report.limit >> 20)));
+        text += FromQString(QStringLiteral("%1 > %2 MB")
+                                .arg(QString::fromUtf8(report.entry.c_str()))
+                                .arg(qulonglong(report.limit >> 20)));
         AfxMessageBox(text, MB_ICONERROR);
         return FALSE;
     }
@@ -462,8 +462,8 @@ BOOL CKelmoDicomApp::OpenDicomDir(const CString& strPath)
             const bool notAFile = i < pDir->GetFileIDRefusals().size() &&
                                   pDir->GetFileIDRefusals()[i] == CDicomDir::FileIDRefusal::NotAFile;
             text += u"\n" + FromQString(QString::fromUtf8(refused[i].GetString())) + u": ";
-            text += CString(CLocale::LoadText(notAFile ? u"it is no file but a device, pipe or folder"
-                                                       : u"it leads outside the DICOMDIR's folder"));
+            text += CString(notAFile ? CLocale::LoadText(u"it is no file but a device, pipe or folder")
+                                     : CLocale::LoadText(u"it leads outside the DICOMDIR's folder"));
         }
         if (refused.size() > kShown)
             text += FromQString(QStringLiteral("\n... +%1").arg(qulonglong(refused.size() - kShown)));
