@@ -648,8 +648,7 @@ TEST(TarnwickShell, AZipBombStopsWithAMessageNamingItsEntry)
     const QString text = ToQString(driver.messages[0].text);
     EXPECT_TRUE(text.startsWith(QStringLiteral("The zip file could not be decompressed")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("IMAGES/BIG.dcm > 256 MB")))
-        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("IMAGES/BIG.dcm > 256 MB"))) << text.toStdString();
     EXPECT_EQ(
         QDir::temp().entryList({QStringLiteral("tarnwick-zip-*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
         before);
