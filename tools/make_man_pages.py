@@ -52,10 +52,10 @@ def bold_option(names):
     parts = []
     for part in names.split(', '):
         name, _, value = part.partition(' ')
-        piece = '\\fB' + roff(name) + '\\fR'
+        shown = '\\fB' + roff(name) + '\\fR'
         if value:
-            piece += ' \\fI' + roff(value.strip('<>')) + '\\fR'
-        parts.append(piece)
+            shown += ' \\fI' + roff(value.strip('<>')) + '\\fR'
+        parts.append(shown)
     return ', '.join(parts)
 
 

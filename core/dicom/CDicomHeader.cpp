@@ -5,6 +5,7 @@
 #include "CDicomTag7FE0.h"
 #include "DicomCharset.h"
 #include "ElementArena.h"
+#include "MemoryBudget.h"
 #include "LargeBlockCache.h"
 #include "PasswordContainer.h"
 #include "Utility.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -30,8 +32,15 @@ constexpr uint64_t kFirstBlock = 4096;
 constexpr size_t kMaxSpareReadBuffer = size_t(64) << 20;
 // Sequences nest a few levels in real data; a hostile file must not exhaust the stack.
 constexpr int kMaxSequenceDepth = 64;
-// Inflated data sets are bounded so that a small deflate bomb cannot take all memory.
+// Inflated data sets are bounded so that a small deflate bomb cannot take all memory: never past
+// 2 GiB, and within what one task may take here, counting the buffer's growth and the copies of the
+// values that a full read makes from it (three times the inflated size at most), with room to spare.
 constexpr uint64_t kMaxInflatedSize = uint64_t(1) << 31;
+
+uint64_t MaxInflatedSize()
+{
+    return std::min(kMaxInflatedSize, OneTaskMemoryBudget() / 4);
+}
 // Deflate codes a 258-byte match in two bits at best, so no stream inflates to more than 1032
 // times its own size; the margin covers the last partial byte and the stream's block headers.
 constexpr uint64_t kMaxDeflateRatio = 1032;
@@ -39,8 +48,9 @@ constexpr uint64_t kDeflateMargin = 4096;
 
 uint64_t InflatedSizeBound(uint64_t compressed)
 {
-    return compressed > (kMaxInflatedSize - kDeflateMargin) / kMaxDeflateRatio
-               ? kMaxInflatedSize
+    const uint64_t most = MaxInflatedSize();
+    return compressed > (most - kDeflateMargin) / kMaxDeflateRatio
+               ? most
                : compressed * kMaxDeflateRatio + kDeflateMargin;
 }
 
@@ -325,6 +335,7 @@ bool CDicomHeader::InflateDataSet()
     const uint64_t start = Position();
     if (!Ensure(m_nFileSize - start)) return false;
     ReadBuffer out(m_pReadData, m_pReadData + start);
+    const uint64_t most = MaxInflatedSize();
     z_stream zs{};
     if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return false;
     const uint64_t inputSize = m_nFileSize - start;
@@ -345,13 +356,13 @@ bool CDicomHeader::InflateDataSet()
         const size_t produced = chunk.size() - zs.avail_out;
         out.insert(out.end(), chunk.data(), chunk.data() + produced);
         if (rc == Z_STREAM_END) break;
-        if ((rc != Z_OK && rc != Z_BUF_ERROR) || out.size() > kMaxInflatedSize ||
+        if ((rc != Z_OK && rc != Z_BUF_ERROR) || out.size() > most ||
             (rc == Z_BUF_ERROR && zs.avail_in == 0 && inputLeft == 0))
             break;
     }
     inflateEnd(&zs);
     // A stream cut short still yields what it held; the element loop then stops where the data ends.
-    if (out.size() > kMaxInflatedSize || out.size() == start) return false;
+    if (out.size() > most || out.size() == start) return false;
     m_vReadBuffer = std::move(out);
     m_pReadData = m_vReadBuffer.data();
     m_nFileSize = m_nBufferedBytes = m_vReadBuffer.size();
@@ -481,6 +492,20 @@ ElementArena* CDicomHeader::ReadArena()
 }
 
 bool CDicomHeader::ParseFile(FILE* file)
+{
+    // Memory running out anywhere in the parse (a value, the inflated data set, the list) fails the
+    // read, which every caller then clears; nothing is thrown to the program.
+    try
+    {
+        return ParseFileOrThrow(file);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool CDicomHeader::ParseFileOrThrow(FILE* file)
 {
     ElementArena::Scope arena(ReadArena());
     // A header up to its pixel data holds a few dozen elements: the list grows once or twice, not eight

@@ -389,6 +389,7 @@ class CDicomHeader : public CTagArray
 
   protected:
     bool ParseFile(FILE* file);
+    bool ParseFileOrThrow(FILE* file);
     bool ParseFileChecker(FILE* file);
     bool ParsePart10Tags(FILE* file);
     bool CheckTransferSyntax();

@@ -214,7 +214,10 @@ bool CDicomFile::CompleteRead(bool parsed, bool bCreateImages, bool allowSingleI
     m_bCreateSingleImage = allowSingleImage && m_bDisableUndoInUS && m_nFrames > 1 && IsUSModality();
     if (m_nFrames != 0 && bCreateImages && !CreateImages())
     {
+        // The caller is told why no image could be made, as it would be for a frame decoded later.
+        const CStringA problem = m_strDecodeProblem;
         Clear();
+        m_strDecodeProblem = problem;
         return false;
     }
     // Frames still borrowed from the read buffer get buffers of their own; the read buffer goes.

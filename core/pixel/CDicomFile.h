@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class MCImage;
@@ -204,6 +205,12 @@ class CDicomFile : public CDicomHeader
     // The layout of one decoded frame: 8- or 16-bit samples, colour as three samples, the data set's
     // planar configuration.
     FrameLayout DecodedFrameLayout() const;
+    // Why a frame coded as `length` bytes must not be decoded into `frame`, before anything is allocated
+    // for it: the code stream's own header claims another size, samples or depth; the frame is too
+    // large for so few bytes to code it; or decoding it would take more than `budget` bytes
+    // (OneTaskMemoryBudget). Empty when it may be decoded.
+    static CStringA FrameClaimProblem(Codec codec, const unsigned char* data, size_t length,
+                                      const FrameLayout& frame, uint64_t budget);
 
     // Samples of a frame in the layouts the image buffer holds; new malloc'ed buffers, byte size out.
     unsigned char* GetCharImage(unsigned int frame, unsigned int* size);
@@ -481,8 +488,14 @@ class CDicomFile : public CDicomHeader
     void EndWrite();
     // Decoding behind the Decompress members: every frame (false when any failed; a failed frame stays
     // an empty entry of the frame list) or one frame into a new buffer.
+    // Memory running out while decoding fails the call; the OrThrow forms are their bodies.
     bool DecompressAll(Codec codec);
     bool DecompressOne(Codec codec, unsigned int frame, unsigned char** out, unsigned int& size);
+    bool DecompressAllOrThrow(Codec codec);
+    bool DecompressOneOrThrow(Codec codec, unsigned int frame, unsigned char** out, unsigned int& size);
+    bool DecompressIntoOrThrow(Codec codec, const std::vector<unsigned char*>& targets, size_t targetBytes,
+                               const std::function<void(size_t)>& decoded,
+                               const std::function<void(size_t, size_t, size_t)>* rowsDone);
     // Frames may decode on several threads at once: with j2kFormat given, the JPEG 2000 code-stream
     // format goes there instead of into the file object.
     unsigned char* DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
@@ -569,6 +582,17 @@ class CDicomFile : public CDicomHeader
     CStringA m_strDecodeProblem;
     // Sets m_strDecodeProblem from the first of the frames [from, to) without an image.
     void NoteMissingFrames(size_t from, size_t to);
+    // The first frame whose decoding was refused by FrameClaimProblem, and why; frames of one file may
+    // be refused on several threads at once.
+    std::mutex m_refusalMutex;
+    size_t m_nRefusedFrame = SIZE_MAX;
+    CStringA m_strRefusal;
+    // True when the frame may be decoded; else records why not and returns false.
+    bool AdmitFrame(Codec codec, const CDicomTag* element, size_t first, size_t count, const FrameLayout& frame,
+                    size_t index, uint64_t budget);
+    void ForgetRefusals();
+    // AdmitFrame for frames [0, count) of the pixel data element; true when every one may be decoded.
+    bool AdmitFrames(Codec codec, size_t count);
     // Per slot: the fingerprint of the image as decoded from encapsulated data (0: none recorded).
     std::vector<size_t> m_vImageSums;
     // PixelModuleSum when those fingerprints were taken: a header changed since vouches for none.

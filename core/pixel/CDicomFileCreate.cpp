@@ -945,6 +945,9 @@ bool CDicomFile::CreateImagesDecodedInPlace(Codec codec, unsigned int width, uns
     if (!grey16 && !grey8) return false;
     const size_t frameBytes = size_t(grey16 ? 2 * n : n);
     const size_t count = std::min<size_t>(IsPreview() ? 1 : (size_t)std::max(m_nFrames, 0), m_vImages.size());
+    // No image is made for a frame before its claims are known to hold; the frame-by-frame route then
+    // decodes the frames that may be.
+    if (!AdmitFrames(codec, count)) return false;
     std::vector<std::unique_ptr<MCImage>> images(count);
     std::vector<unsigned char*> targets(count);
     for (size_t i = 0; i < count; ++i)
@@ -1184,6 +1187,11 @@ void CDicomFile::NoteMissingFrames(size_t from, size_t to)
         if (m_vImages[i]) continue;
         m_strDecodeProblem = UnsupportedPixelFeature();
         if (m_strDecodeProblem.IsEmpty())
+        {
+            const std::lock_guard<std::mutex> lock(m_refusalMutex);
+            m_strDecodeProblem = m_strRefusal;
+        }
+        if (m_strDecodeProblem.IsEmpty())
             m_strDecodeProblem.Format("frame %u could not be decoded: its data is damaged or missing, or "
                                       "coded in a form the decoder does not support",
                                       (unsigned)i);
@@ -1215,6 +1223,7 @@ bool CDicomFile::CreateImages()
     }
     m_bFrameDecodeFailed = false;
     m_strDecodeProblem.Empty();
+    ForgetRefusals();
     m_vImageSums.clear();
     const char depth = ImageDepth();
     if (m_bFreeImages)
@@ -1325,6 +1334,7 @@ bool CDicomFile::CreateImage(unsigned int frame)
         return false;
     const unsigned int w = (unsigned int)std::max(m_nColumns, 0), h = (unsigned int)std::max(m_nRows, 0);
     const Route route = UnsupportedPixelFeature().IsEmpty() ? RouteOf(PixelCompression()) : Route::None;
+    ForgetRefusals();
     switch (route)
     {
     case Route::Native:

@@ -5,6 +5,7 @@
 #include "Jpeg2000Codec.h"
 #include "JpegCodec.h"
 #include "JpegLsCodec.h"
+#include "MemoryBudget.h"
 #include "RleCodec.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include <tbb/parallel_for.h>
@@ -272,23 +275,76 @@ bool CDicomFile::DecodeFrameInto(Codec codec, const CDicomTag* element, size_t f
         return false;
     const auto& items = element->GetSQSubTag();
     if (first + count > items.size()) return false;
-    Fragment stream = FragmentOf(items[first]);
-    std::vector<unsigned char> joined;
-    if (count > 1)
+    // Memory that runs out for the joined stream or a decoder's staging fails this frame alone; nothing
+    // is thrown across the frame loop.
+    try
     {
-        for (size_t i = first; i < first + count; ++i)
+        Fragment stream = FragmentOf(items[first]);
+        std::vector<unsigned char> joined;
+        if (count > 1)
         {
-            const Fragment f = FragmentOf(items[i]);
-            if (f.data) joined.insert(joined.end(), f.data, f.data + f.size);
+            for (size_t i = first; i < first + count; ++i)
+            {
+                const Fragment f = FragmentOf(items[i]);
+                if (f.data) joined.insert(joined.end(), f.data, f.data + f.size);
+            }
+            stream = {joined.data(), joined.size()};
         }
-        stream = {joined.data(), joined.size()};
+        if (!stream.data || stream.size == 0) return false;
+        if (!DecodeFragments(codec, stream.data, stream.size, frame, output, outputSize, j2kFormat, rowsDone))
+            return false;
     }
-    if (!stream.data || stream.size == 0) return false;
-    if (!DecodeFragments(codec, stream.data, stream.size, frame, output, outputSize, j2kFormat, rowsDone))
+    catch (const std::bad_alloc&)
+    {
         return false;
+    }
     // The JPEG decoder tells its rows itself; the others give the frame whole.
     if (rowsDone && codec != Codec::JPEG) (*rowsDone)(0, frame.rows);
     return true;
+}
+
+bool CDicomFile::AdmitFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
+                            const FrameLayout& frame, size_t index, uint64_t budget)
+{
+    if (!element || count == 0) return true;
+    const auto& items = element->GetSQSubTag();
+    if (first >= items.size()) return true;
+    // The stream's header is in its first fragment; its length is that of all of them.
+    const Fragment head = FragmentOf(items[first]);
+    size_t length = 0;
+    for (size_t i = first; i < first + count && i < items.size(); ++i)
+        length += FragmentOf(items[i]).size;
+    if (!head.data) return true;
+    const CStringA problem = FrameClaimProblem(codec, head.data, length, frame, budget);
+    if (problem.IsEmpty()) return true;
+    const std::lock_guard<std::mutex> lock(m_refusalMutex);
+    if (index < m_nRefusedFrame)
+    {
+        m_nRefusedFrame = index;
+        m_strRefusal.Format("frame %u is not decoded: %s", (unsigned)index, (const char*)problem);
+    }
+    return false;
+}
+
+bool CDicomFile::AdmitFrames(Codec codec, size_t count)
+{
+    auto* element = GetTag(0x7FE0, 0x0010);
+    const FrameLayout frame = DecodedFrameLayout();
+    if (!element || element->GetSQTagCount() == 0 || count == 0) return true;
+    const size_t frames = (size_t)std::max(m_nFrames, 1);
+    const std::vector<Span> map = MapFragments(element, frames, codec);
+    const uint64_t budget = OneTaskMemoryBudget();
+    bool all = true;
+    for (size_t i = 0; i < count && i < frames; ++i)
+        all = AdmitFrame(codec, element, map[i].first, map[i].count, frame, i, budget) && all;
+    return all;
+}
+
+void CDicomFile::ForgetRefusals()
+{
+    const std::lock_guard<std::mutex> lock(m_refusalMutex);
+    m_nRefusedFrame = SIZE_MAX;
+    m_strRefusal.Empty();
 }
 
 unsigned char* CDicomFile::DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
@@ -311,6 +367,23 @@ unsigned char* CDicomFile::DecodeFrame(Codec codec, const CDicomTag* element, si
 
 bool CDicomFile::DecompressAll(Codec codec)
 {
+    try
+    {
+        return DecompressAllOrThrow(codec);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Frames not yet handed to the element are still the list's.
+        for (unsigned char* frame : m_vDecodedFrames)
+            free(frame);
+        m_vDecodedFrames.clear();
+        m_vDecodedSizes.clear();
+        return false;
+    }
+}
+
+bool CDicomFile::DecompressAllOrThrow(Codec codec)
+{
     auto* element = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
     const FrameLayout frame = DecodedFrameLayout();
     if (!element || element->GetSQTagCount() == 0 || frame.FrameBytes() == 0 || m_nFrames < 0) return false;
@@ -322,11 +395,14 @@ bool CDicomFile::DecompressAll(Codec codec)
     // Frames decode independently, so they run in parallel; each keeps its own code-stream format and
     // the last frame that decoded sets the file's, as a frame-by-frame loop would.
     std::vector<int> formats(count, INT_MIN);
+    const uint64_t budget = OneTaskMemoryBudget();
     tbb::parallel_for(size_t(0), count,
                       [&](size_t i)
                       {
                           unsigned int size = 0;
                           int format = INT_MIN;
+                          if (!AdmitFrame(codec, element, map[i].first, map[i].count, frame, i, budget))
+                              return;
                           m_vDecodedFrames[i] =
                               DecodeFrame(codec, element, map[i].first, map[i].count, frame, size, &format);
                           m_vDecodedSizes[i] = size;
@@ -341,7 +417,7 @@ bool CDicomFile::DecompressAll(Codec codec)
     // Frame i lands at index i, a frame that failed as an empty entry, so no later frame moves up.
     element->FreeFrames();
     for (size_t i = 0; i < count; ++i)
-        element->AddFrame(m_vDecodedFrames[i], (unsigned int)m_vDecodedSizes[i]);
+        element->AddFrame(std::exchange(m_vDecodedFrames[i], nullptr), (unsigned int)m_vDecodedSizes[i]);
     m_vDecodedFrames.clear();
     m_vDecodedSizes.clear();
     return all;
@@ -358,6 +434,20 @@ bool CDicomFile::DecompressInto(Codec codec, const std::vector<unsigned char*>& 
                                 const std::function<void(size_t)>& decoded,
                                 const std::function<void(size_t, size_t, size_t)>* rowsDone)
 {
+    try
+    {
+        return DecompressIntoOrThrow(codec, targets, targetBytes, decoded, rowsDone);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool CDicomFile::DecompressIntoOrThrow(Codec codec, const std::vector<unsigned char*>& targets,
+                                       size_t targetBytes, const std::function<void(size_t)>& decoded,
+                                       const std::function<void(size_t, size_t, size_t)>* rowsDone)
+{
     if (!DecodesWholeFrames(codec)) return false;
     auto* element = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
     const FrameLayout frame = DecodedFrameLayout();
@@ -368,9 +458,12 @@ bool CDicomFile::DecompressInto(Codec codec, const std::vector<unsigned char*>& 
     const size_t count = std::min(targets.size(), IsPreview() ? size_t(1) : (size_t)m_nFrames);
     const std::vector<Span> map = MapFragments(element, frames, codec);
     std::vector<char> ok(count, 0);
+    const uint64_t budget = OneTaskMemoryBudget();
     tbb::parallel_for(size_t(0), count,
                       [&](size_t i)
                       {
+                          if (!AdmitFrame(codec, element, map[i].first, map[i].count, frame, i, budget))
+                              return;
                           const std::function<void(size_t, size_t)> rows = [&](size_t first, size_t n)
                           { (*rowsDone)(i, first, n); };
                           ok[i] = targets[i] && DecodeFrameInto(codec, element, map[i].first, map[i].count,
@@ -388,12 +481,31 @@ bool CDicomFile::DecompressOne(Codec codec, unsigned int frameIndex, unsigned ch
     size = 0;
     if (!out) return false;
     *out = nullptr;
+    try
+    {
+        return DecompressOneOrThrow(codec, frameIndex, out, size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        free(*out);
+        *out = nullptr;
+        size = 0;
+        return false;
+    }
+}
+
+bool CDicomFile::DecompressOneOrThrow(Codec codec, unsigned int frameIndex, unsigned char** out,
+                                      unsigned int& size)
+{
     auto* element = GetTag(0x7FE0, 0x0010);
     const FrameLayout frame = DecodedFrameLayout();
     if (!element || element->GetSQTagCount() == 0 || frame.FrameBytes() == 0) return false;
     const size_t frames = (size_t)std::max(m_nFrames, 1);
     if (frameIndex >= frames) return false;
     const std::vector<Span> map = MapFragments(element, frames, codec);
+    if (!AdmitFrame(codec, element, map[frameIndex].first, map[frameIndex].count, frame, frameIndex,
+                    OneTaskMemoryBudget()))
+        return false;
     *out = DecodeFrame(codec, element, map[frameIndex].first, map[frameIndex].count, frame, size);
     return *out != nullptr;
 }

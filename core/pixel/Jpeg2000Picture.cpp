@@ -1,8 +1,10 @@
 #include "Jpeg2000Picture.h"
 
 #include "MCImage.h"
+#include "MemoryBudget.h"
 #include "OpenJpegMemoryStream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -169,6 +171,7 @@ bool HasJpeg2000Extension(std::string_view path)
 MCImage* DecodeJpeg2000Picture(std::span<const uint8_t> file, uint64_t maxDecodedBytes)
 {
     if (file.empty()) return nullptr;
+    maxDecodedBytes = std::min(maxDecodedBytes, OneTaskMemoryBudget());
     for (OPJ_CODEC_FORMAT format : kFormats)
     {
         Attempt a;

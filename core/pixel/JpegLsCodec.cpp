@@ -39,21 +39,22 @@ bool JpegLsDecode(const unsigned char* data, size_t length, const FrameLayout& f
     const size_t frameBytes = frame.FrameBytes();
     if (!data || !length || !output || !frameBytes || outputSize < frameBytes) return false;
     if (frame.bitsAllocated != 8 && frame.bitsAllocated != 16) return false;
-    // CharLS spins for seconds over a scan that stops without a marker, so a
-    // stream that lacks its end-of-image marker gets one (it then fails fast if
-    // it really was cut short).
-    std::vector<unsigned char> terminated;
-    if (!EndsWithEndOfImage(data, length))
-    {
-        terminated.reserve(length + 2);
-        terminated.assign(data, data + length);
-        terminated.push_back(0xFF);
-        terminated.push_back(0xD9);
-        data = terminated.data();
-        length = terminated.size();
-    }
+    // Memory running out, here or inside CharLS, ends the decode like any other error.
     try
     {
+        // CharLS spins for seconds over a scan that stops without a marker, so a
+        // stream that lacks its end-of-image marker gets one (it then fails fast if
+        // it really was cut short).
+        std::vector<unsigned char> terminated;
+        if (!EndsWithEndOfImage(data, length))
+        {
+            terminated.reserve(length + 2);
+            terminated.assign(data, data + length);
+            terminated.push_back(0xFF);
+            terminated.push_back(0xD9);
+            data = terminated.data();
+            length = terminated.size();
+        }
         charls::jpegls_decoder decoder;
         decoder.source(data, length);
         decoder.read_header();

@@ -6,11 +6,19 @@
 #include "NSFileManager.h"
 #include "NSUtilities.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 NSString AppDelegate::applicationFolder()
 {
     const NSString bundle = NSBundle::mainBundle().bundlePath();
+    // An installed bundle reaches its resources through a link into the installed tree (a disc carries
+    // them in the bundle): no disc lies beside it, and the folder the program starts in stands in.
+    if (QFileInfo(bundle + QStringLiteral("/Contents/Resources")).isSymLink())
+    {
+        const NSString current = QDir::currentPath();
+        return current.endsWith(QLatin1Char('/')) ? current : current + QLatin1Char('/');
+    }
     NSString folder = bundle.endsWith(QStringLiteral(".app")) ? QFileInfo(bundle).absolutePath() : bundle;
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     return folder;

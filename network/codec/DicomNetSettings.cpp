@@ -52,6 +52,8 @@ std::atomic<bool> g_bAcceptCompressed{true};
 std::atomic<int> g_nMaxAssociations{32};
 std::atomic<int> g_nMaxAssociationsPerPeer{0};
 std::atomic<int> g_nAssociationRequestTimeOut{10};
+constexpr uint64_t kDefaultLogFolderBytes = 200ull << 20;
+std::atomic<uint64_t> g_nLogFolderByteLimit{kDefaultLogFolderBytes};
 std::atomic<bool> g_bOpenQueryRetrieve{false};
 std::atomic<bool> g_bCreateDICOMDIR{false};
 std::atomic<int> g_nSingleFrameUSCompression{0};
@@ -227,7 +229,7 @@ void DNL_SetMaxAssociations(int count)
 int DNL_GetMaxAssociationsPerPeer()
 {
     const int stored = g_nMaxAssociationsPerPeer;
-    return stored > 0 ? stored : (DNL_GetMaxAssociations() + 1) / 2;
+    return stored > 0 ? stored : (3 * DNL_GetMaxAssociations() + 3) / 4;
 }
 void DNL_SetMaxAssociationsPerPeer(int count)
 {
@@ -240,6 +242,14 @@ int DNL_GetAssociationRequestTimeOut()
 void DNL_SetAssociationRequestTimeOut(int seconds)
 {
     g_nAssociationRequestTimeOut = seconds < 1 ? 1 : seconds;
+}
+uint64_t DNL_GetLogFolderByteLimit()
+{
+    return g_nLogFolderByteLimit;
+}
+void DNL_SetLogFolderByteLimit(uint64_t bytes)
+{
+    g_nLogFolderByteLimit = bytes == 0 ? kDefaultLogFolderBytes : bytes;
 }
 bool DNL_GetOpenQueryRetrieve()
 {

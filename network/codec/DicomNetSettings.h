@@ -79,8 +79,9 @@ void DNL_SetAcceptCompressed(bool accept);
 // (transient, local limit exceeded). Values below 1 count as 1.
 int DNL_GetMaxAssociations();
 void DNL_SetMaxAssociations(int count);
-// The most associations served at once for one peer address. 0 (the default) means half of
-// DNL_GetMaxAssociations, rounded up, so that one host never holds every association.
+// The most associations served at once for one peer address. 0 (the default) means three quarters
+// of DNL_GetMaxAssociations, rounded up: one busy sender is served in parallel, yet one host never
+// holds every association.
 int DNL_GetMaxAssociationsPerPeer();
 void DNL_SetMaxAssociationsPerPeer(int count);
 // How long, in seconds, a new connection may take to send its whole A-ASSOCIATE-RQ (10); a
@@ -88,6 +89,10 @@ void DNL_SetMaxAssociationsPerPeer(int count);
 // count as 1.
 int DNL_GetAssociationRequestTimeOut();
 void DNL_SetAssociationRequestTimeOut(int seconds);
+// The most bytes the finished transcripts of one log folder take (200 MB); beyond it the oldest go,
+// as they do beyond the kept number of files. 0 keeps the default.
+uint64_t DNL_GetLogFolderByteLimit();
+void DNL_SetLogFolderByteLimit(uint64_t bytes);
 // Whether the provider serves query and retrieve to any peer (off: only to a known node, the
 // calling AE title and the IPv4 address both matching one entry of the node list).
 bool DNL_GetOpenQueryRetrieve();

@@ -66,25 +66,39 @@ CStringA WithoutCR(const CStringA& text)
     return out;
 }
 
-// Keeps the newest finished transcripts of a day folder. Their names start with the time and the
-// service ID, so that name order is the order they were made in.
+// Keeps the newest finished transcripts of a day folder, as many files and as many bytes as are
+// kept: one association's transcript can be megabytes, so the count alone does not bound the folder.
+// Their names start with the time and the service ID, so that name order is the order they were made in.
 void PruneLogFolder(const CStringA& folder)
 {
     DIR* dir = opendir(folder);
     if (!dir) return;
-    std::vector<std::string> finished;
+    const std::string prefix = folder.GetString();
+    std::vector<std::pair<std::string, uint64_t>> finished;
+    uint64_t total = 0;
     while (const dirent* entry = readdir(dir))
     {
         const std::string name = entry->d_name;
+        struct stat st;
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0 &&
-            name.find(") - ") != std::string::npos)
-            finished.push_back(name);
+            name.find(") - ") != std::string::npos && lstat((prefix + name).c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+        {
+            finished.emplace_back(name, (uint64_t)st.st_size);
+            total += (uint64_t)st.st_size;
+        }
     }
     closedir(dir);
-    if (finished.size() <= MCService::kLogFilesKept) return;
+    const uint64_t limit = DNL_GetLogFolderByteLimit();
+    if (finished.size() <= MCService::kLogFilesKept && total <= limit) return;
     std::sort(finished.begin(), finished.end());
-    for (size_t i = 0; i + MCService::kLogFilesKept < finished.size(); ++i)
-        unlink((std::string(folder.GetString()) + finished[i]).c_str());
+    for (size_t i = 0; i < finished.size(); ++i)
+    {
+        if (finished.size() - i <= MCService::kLogFilesKept && total <= limit) break;
+        // One that cannot go still counts as gone: the newer ones are not removed in its place.
+        unlink((prefix + finished[i].first).c_str());
+        total -= finished[i].second;
+    }
 }
 
 void Blank(unsigned char* data, size_t size, size_t from, size_t length)

@@ -85,7 +85,12 @@ NSMacTestDriver::NSMacTestDriver()
                                   alert->alertStyle(), alert->buttons(), alert->iconPath(), nullptr, false});
         });
     NSHelpManager::setOpenHook([this](const QUrl& page) { helpPages.push_back(page); });
-    NSWorkspace::setOpenHook([this](const QUrl& url) { openedURLs.push_back(url); });
+    NSWorkspace::setOpenHook(
+        [this](const QUrl& url)
+        {
+            openedURLs.push_back(url);
+            return desktopOpens;
+        });
     NSThread::setSleepHook(
         [this](double seconds)
         {

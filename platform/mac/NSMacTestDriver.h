@@ -82,6 +82,8 @@ class NSMacTestDriver
     std::vector<QUrl> helpPages;
     // Addresses and files handed to the workspace, in order, in place of the desktop.
     std::vector<QUrl> openedURLs;
+    // Whether the desktop opens them; false stands for a desktop without an opener (no xdg-open).
+    bool desktopOpens = true;
 
     // Called with the window of each modal session as it begins (progress windows); empty: nothing.
     std::function<void(QWidget*)> onSession;

@@ -6,7 +6,7 @@
 
 namespace
 {
-std::function<void(const QUrl&)> g_hook;
+std::function<bool(const QUrl&)> g_hook;
 } // namespace
 
 NSWorkspace& NSWorkspace::sharedWorkspace()
@@ -15,7 +15,7 @@ NSWorkspace& NSWorkspace::sharedWorkspace()
     return workspace;
 }
 
-void NSWorkspace::setOpenHook(std::function<void(const QUrl&)> hook)
+void NSWorkspace::setOpenHook(std::function<bool(const QUrl&)> hook)
 {
     g_hook = std::move(hook);
 }
@@ -23,11 +23,7 @@ void NSWorkspace::setOpenHook(std::function<void(const QUrl&)> hook)
 bool NSWorkspace::openURL(const QUrl& url)
 {
     if (url.isEmpty() || !url.isValid()) return false;
-    if (g_hook)
-    {
-        g_hook(url);
-        return true;
-    }
+    if (g_hook) return g_hook(url);
     return QDesktopServices::openUrl(url);
 }
 

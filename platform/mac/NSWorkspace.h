@@ -22,6 +22,7 @@ class NSWorkspace
     // order of the files. False when one of them could not be shown.
     bool activateFileViewerSelectingURLs(const std::vector<QUrl>& urls);
 
-    // Tests take the addresses in place of the desktop; null restores it.
-    static void setOpenHook(std::function<void(const QUrl&)> hook);
+    // Tests take the addresses in place of the desktop, the hook saying whether the desktop opened them;
+    // null restores it.
+    static void setOpenHook(std::function<bool(const QUrl&)> hook);
 };

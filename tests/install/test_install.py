@@ -271,6 +271,31 @@ class InstalledTree(unittest.TestCase):
         self.assertFalse(folder.endswith('//'), folder)
         self.assertTrue((home / 'Documents' / 'Kelmo Data' / 'Database' / 'KelmoDBv3.db').is_file())
 
+    def test_installed_ostrane_opens_the_disc_in_the_folder_it_starts_in(self):
+        # The installed disc viewer has no disc beside its bundle: a DICOMDIR of the current folder is the
+        # disc, as a user who changed into a mounted disc's folder expects.
+        work = Path(self.tmp.name) / 'ostrane-run'
+        disc = work / 'disc'
+        work.mkdir()
+        made = run([str(BUILD / 'tools' / 'make_sample_disc'), str(disc)])
+        self.assertEqual(made.returncode, 0, made.stderr)
+        home = work / 'home'
+        self.home_with_port(home)
+        report = work / 'opened.json'
+        env = clean_env(QT_QPA_PLATFORM='offscreen', MENDREL_HOME=str(home), MENDREL_OPENED_SERIES=str(report))
+        program = subprocess.Popen([str(self.program('ostrane'))], cwd=str(disc), env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            self.assertTrue(wait_for(report, 90, program), 'the disc was not opened')
+            series = json.loads(report.read_text())
+            self.assertGreaterEqual(len(series), 5)
+            self.assertTrue(all(files > 0 and frames > 0 for files, frames in series))
+        finally:
+            program.send_signal(signal.SIGTERM)
+            out, err = program.communicate(timeout=60)
+        self.assertEqual(program.returncode, 0, err)
+        self.assertNotIn('could not be found', err + out)
+
     def test_termination_ends_an_alert_open_while_launching(self):
         # A file that is not DICOM is refused with an alert before the event loop runs.
         work = Path(self.tmp.name) / 'not-dicom-run'
@@ -329,6 +354,56 @@ class InstalledTree(unittest.TestCase):
                 tarnwick.kill()
                 tarnwick.wait(timeout=60)
         self.assertIn(f'{missing}: not found', err_file.read_text())
+
+    @unittest.skipUnless(shutil.which('Xvfb') and shutil.which('xprop') and shutil.which('xwininfo'),
+                         'Xvfb or the X11 utilities missing')
+    def test_windows_carry_their_desktop_entrys_class_and_an_icon(self):
+        # A desktop groups a window with its entry by the window's class (StartupWMClass on X11) and shows
+        # the icon the window carries.
+        work = Path(self.tmp.name) / 'identity-run'
+        home = work / 'home'
+        self.home_with_port(home)
+        read_fd, write_fd = os.pipe()
+        server = subprocess.Popen(['Xvfb', '-displayfd', str(write_fd), '-nolisten', 'tcp', '-screen', '0',
+                                   '1280x1024x24'], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        try:
+            with os.fdopen(read_fd) as f:
+                display = ':' + f.readline().strip()
+            for name in ('pellucor', 'tarnwick'):
+                with self.subTest(program=name):
+                    entry = (self.prefix / f'share/applications/quillmere-{name}.desktop').read_text()
+                    wm_class = re.search(r'\nStartupWMClass=(\S+)', entry).group(1)
+                    env = clean_env(DISPLAY=display, MENDREL_HOME=str(home), HOME=str(home),
+                                    XDG_CONFIG_HOME=str(home / '.config'))
+                    program = subprocess.Popen([str(self.program(name))], cwd=str(work), env=env,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    try:
+                        window = None
+                        deadline = time.time() + 90
+                        while window is None and time.time() < deadline and program.poll() is None:
+                            tree = run(['xwininfo', '-root', '-children', '-int'],
+                                       env=clean_env(DISPLAY=display)).stdout
+                            for line in tree.splitlines():
+                                match = re.match(r'\s+(\d+) .*\("([^"]*)" "([^"]*)"\)', line)
+                                if match and wm_class in match.group(2, 3):
+                                    shown = run(['xwininfo', '-id', match.group(1)],
+                                                env=clean_env(DISPLAY=display)).stdout
+                                    if 'IsViewable' in shown:
+                                        window = match
+                            time.sleep(0.5)
+                        self.assertIsNotNone(window, f'no window of class {wm_class}')
+                        self.assertEqual(window.group(3), wm_class)
+                        icon = run(['xprop', '-id', window.group(1), '_NET_WM_ICON'],
+                                   env=clean_env(DISPLAY=display)).stdout
+                        self.assertIn('Icon (', icon)
+                    finally:
+                        program.kill()
+                        program.wait(timeout=60)
+        finally:
+            server.kill()
+            server.wait(timeout=60)
 
     def test_desktop_entries_validate_and_icons_have_their_sizes(self):
         from PIL import Image

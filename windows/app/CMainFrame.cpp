@@ -452,6 +452,7 @@ void CMainFrame::OnLanguageChanged()
         if (bShown) t.dialog.ShowWindow(SW_SHOW);
     }
     m_dlgLevelWindow.SetDocument(m_pDoc);
+    m_wndDicomDirTree.Retranslate();
     UpdateSeriesStatus(false);
 }
 
@@ -540,6 +541,7 @@ void CMainFrame::UpdateSeriesStatus(bool)
     m_dlgLevelWindow.SetDocument(m_pDoc);
     CDicomSeries* pSeries = m_pDoc ? m_pDoc->GetActiveSeries() : nullptr;
     m_wndDicomDirTree.SetDicomDir(pSeries ? pSeries->GetDicomDir() : nullptr, true, false);
+    m_wndDicomDirTree.SelectSeries(pSeries ? pSeries->GetDicomDirSeries() : nullptr);
     UpdateFrameSelector();
     if (!pSeries)
     {

@@ -103,6 +103,7 @@ void MCTreeDicomDir::SetDicomDir(CDicomDir* pDicomDir, bool bShowSeries, bool bS
     if (pDicomDir == m_pDicomDir) return;
     DeleteAllItems();
     FreeItems();
+    m_pSelectedSeries = nullptr;
     m_pDicomDir = pDicomDir;
     m_bShowSeries = bShowSeries;
     m_bShowImages = bShowImages;
@@ -225,4 +226,46 @@ void MCTreeDicomDir::FillTree()
     HTREEITEM studyItem = patientItem ? GetChildItem(patientItem) : nullptr;
     HTREEITEM selected = m_bShowSeries ? (studyItem ? GetChildItem(studyItem) : nullptr) : studyItem;
     if (selected) SelectItem(selected);
+}
+
+void MCTreeDicomDir::Retranslate()
+{
+    if (!m_pDicomDir) return;
+    const CDicomDirSeries* pShown = m_pSelectedSeries;
+    DeleteAllItems();
+    FreeItems();
+    m_pSelectedSeries = nullptr;
+    FillTree();
+    SelectSeries(pShown);
+}
+
+void MCTreeDicomDir::SelectSeries(const CDicomDirSeries* pRecord)
+{
+    CDicomDir* dir = m_pDicomDir;
+    if (!dir || !GetSafeHwnd()) return;
+    if (pRecord == m_pSelectedSeries && (pRecord == nullptr || GetSelectedItem())) return;
+    m_pSelectedSeries = pRecord;
+    // The record's place in the directory names its item.
+    int nPatient = -1, nStudy = -1, nSeries = -1;
+    for (unsigned long p = 0; pRecord && nSeries < 0 && p < dir->GetPatientCount(); ++p)
+        if (CDicomDirPatient* patient = dir->GetPatient(p))
+            for (unsigned long s = 0; nSeries < 0 && s < patient->GetStudyCount(); ++s)
+                if (CDicomDirStudy* study = patient->GetStudy(s))
+                    for (unsigned long r = 0; r < study->GetSeriesCount(); ++r)
+                        if (study->GetSeries(r) == pRecord)
+                        {
+                            nPatient = int(p), nStudy = int(s), nSeries = int(r);
+                            break;
+                        }
+    HTREEITEM found = nullptr;
+    for (HTREEITEM patient = GetChildItem(GetRootItem()); nSeries >= 0 && patient && !found;
+         patient = GetNextSiblingItem(patient))
+        for (HTREEITEM study = GetChildItem(patient); study && !found; study = GetNextSiblingItem(study))
+            for (HTREEITEM series = GetChildItem(study); series && !found; series = GetNextSiblingItem(series))
+                if (const _MTREEITEM* record = GetItemRecord(series);
+                    record && record->nLevel == 3 && record->nPatient == nPatient && record->nStudy == nStudy &&
+                    record->nSeries == nSeries)
+                    found = series;
+    SelectItem(found);
+    if (found) EnsureVisible(found);
 }

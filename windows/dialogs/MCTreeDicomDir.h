@@ -10,6 +10,7 @@
 #include <vector>
 
 class CDicomDir;
+class CDicomDirSeries;
 class CDicomHeader;
 
 // What one tree item stands for. Indices count from 0 within their parent record.
@@ -36,6 +37,10 @@ class MCTreeDicomDir : public CTreeCtrl
     void SetDicomDir(CDicomDir* pDicomDir, bool bShowSeries, bool bShowImages);
     void FillTree();
     void FreeItems();
+    // Fills the tree again in the interface language of now; the series shown stays highlighted.
+    void Retranslate();
+    // Highlights the item of the directory's series record (none: no highlight) and scrolls to it.
+    void SelectSeries(const CDicomDirSeries* pRecord);
     // The record of an item; null for none.
     _MTREEITEM* GetItemRecord(HTREEITEM item) const;
 
@@ -45,6 +50,7 @@ class MCTreeDicomDir : public CTreeCtrl
     CImageList m_imageList;
     CBitmap m_bitmap;
     std::vector<std::unique_ptr<_MTREEITEM>> m_vItems;
+    const CDicomDirSeries* m_pSelectedSeries = nullptr;
 
   private:
     HTREEITEM AddItem(const CString& text, int level, HTREEITEM parent, const _MTREEITEM& record);

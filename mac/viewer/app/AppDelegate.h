@@ -140,7 +140,8 @@ class AppDelegate : public NSObject,
     // asked for while it opens none of the protected files); a warning when there is none.
     void openDiscDICOMDIR();
     // The folder that holds the application: the bundle's folder when the program runs inside
-    // <name>.app/Contents/MacOS, else the program's own folder; it ends in "/".
+    // <name>.app/Contents/MacOS, else the program's own folder; for an installed bundle (its resources a
+    // link into the installed tree) the current folder. It ends in "/".
     static NSString applicationFolder();
 #endif
     // "Kelmo Data" with "Dictionaries" and "Templates" in the user's Documents folder.

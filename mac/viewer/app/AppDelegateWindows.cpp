@@ -11,6 +11,7 @@
 #include "NSDicomFileEditor.h"
 #include "NSDicomMultiFileEditor.h"
 #include "NSFileManager.h"
+#include "NSHelpManager.h"
 #include "NSMainWindow.h"
 #include "NSOtherOptions.h"
 #include "NSSegmentedControl.h"
@@ -615,7 +616,10 @@ void AppDelegate::onMenuHelpQuickStartGuide(NSObject*)
     const NSString guide =
         NSBundle::mainBundle().bundlePath() + QStringLiteral("/Contents/Resources/Guide/ostrane-qsg.pdf");
 #endif
-    NSWorkspace::sharedWorkspace().openURL(QUrl::fromLocalFile(guide));
+    // Without a desktop opener (no xdg-open) the help book, in the program's own window, stands in
+    // for the guide.
+    if (!NSWorkspace::sharedWorkspace().openURL(QUrl::fromLocalFile(guide)))
+        NSHelpManager::sharedHelpManager().openHelpAnchorInMainBook(QStringLiteral("index"));
 }
 
 void AppDelegate::onMenuHelpAuthorsWebSite(NSObject*)

@@ -7,6 +7,7 @@
 #include "NSUserDefaults.h"
 #include "NSWindow.h"
 #include "ProgramCommandLine.h"
+#include "ProgramIdentity.h"
 #ifndef OSTRANE
 #include "SingleInstance.h"
 #endif
@@ -175,6 +176,9 @@ int RunViewerProgram(int argc, char** argv, const QString& name)
     if (const std::optional<int> done = commandLine.parse(argc, argv)) return *done;
     QApplication app(argc, argv);
     QApplication::setApplicationName(name);
+    // The disc viewer has no desktop entry of its own; it shows the full viewer's icon.
+    SetProgramIdentity(name == QStringLiteral("Pellucor") ? QStringLiteral("quillmere-pellucor") : QString(),
+                       QStringLiteral("quillmere-pellucor"));
     NSApplication::sharedApplication();
     QuitOnSignals(app);
     QStringList missing;

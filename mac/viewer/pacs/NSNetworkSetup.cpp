@@ -126,11 +126,24 @@ int NSNetworkSetup::associationRequestTimeOut()
     return stored >= 1 && stored <= kLargestRequestTimeOut ? int(stored) : kDefaultRequestTimeOut;
 }
 
+NSTextField* NSNetworkSetup::textFieldTranscriptMegabytes() const
+{
+    return outlet<NSTextField>("textFieldTranscriptMegabytes");
+}
+
+int NSNetworkSetup::transcriptMegabytes()
+{
+    const NSInteger stored =
+        NSUserDefaults::standardUserDefaults().integerForKey(QString::fromLatin1(kTranscriptMegabytesKey));
+    return stored >= 1 && stored <= kLargestTranscriptMegabytes ? int(stored) : kDefaultTranscriptMegabytes;
+}
+
 void NSNetworkSetup::applyAssociationSettings()
 {
     DNL_SetMaxAssociations(maximumAssociations());
     DNL_SetMaxAssociationsPerPeer(associationsPerPeer());
     DNL_SetAssociationRequestTimeOut(associationRequestTimeOut());
+    DNL_SetLogFolderByteLimit(uint64_t(transcriptMegabytes()) << 20);
 }
 
 QCheckBox* NSNetworkSetup::checkListenerTLS() const
@@ -214,8 +227,9 @@ void NSNetworkSetup::windowDidLoad()
     // The share of one address shows the value it stands for when none is set.
     const std::pair<NSTextField*, int> numbers[] = {
         {textFieldAssociationsPerPeer(),
-         associationsPerPeer() > 0 ? associationsPerPeer() : (maximumAssociations() + 1) / 2},
-        {textFieldRequestTimeOut(), associationRequestTimeOut()}};
+         associationsPerPeer() > 0 ? associationsPerPeer() : (3 * maximumAssociations() + 3) / 4},
+        {textFieldRequestTimeOut(), associationRequestTimeOut()},
+        {textFieldTranscriptMegabytes(), transcriptMegabytes()}};
     for (const auto& [field, value] : numbers)
     {
         if (!field) continue;
@@ -304,6 +318,11 @@ void NSNetworkSetup::buttonOK()
              (requestTimeOut->integerValue() < 1 || requestTimeOut->integerValue() > kLargestRequestTimeOut))
         text = QStringLiteral("The association request timeout must be between 1 and %1 seconds")
                    .arg(kLargestRequestTimeOut);
+    else if (const NSTextField* megabytes = textFieldTranscriptMegabytes();
+             megabytes &&
+             (megabytes->integerValue() < 1 || megabytes->integerValue() > kLargestTranscriptMegabytes))
+        text = QStringLiteral("The transcript folder size must be between 1 and %1 MB")
+                   .arg(kLargestTranscriptMegabytes);
     if (!text.isEmpty())
     {
         NSAlert alert;
@@ -319,6 +338,8 @@ void NSNetworkSetup::buttonOK()
         defaults.setInteger_forKey(perPeer->integerValue(), QString::fromLatin1(kAssociationsPerPeerKey));
     if (requestTimeOut)
         defaults.setInteger_forKey(requestTimeOut->integerValue(), QString::fromLatin1(kRequestTimeOutKey));
+    if (const NSTextField* megabytes = textFieldTranscriptMegabytes())
+        defaults.setInteger_forKey(megabytes->integerValue(), QString::fromLatin1(kTranscriptMegabytesKey));
     if (NSTextField* title = textFieldAETitle())
         defaults.setObject_forKey(title->stringValue(), QStringLiteral("Client AE Title"));
     if (NSTextField* port = textFieldPort()) defaults.setInteger_forKey(port->integerValue(), QStringLiteral("Client Port"));

@@ -1,7 +1,8 @@
 // The modal window that sets this node up (AE title, listening port, running jobs per kind, service
-// time-out, associations served at once and per peer address, association request time-out, TLS), shows the
-// local IPv4 address and keeps the list of remote nodes. OK stores the settings, writes the node list and
-// hands it to the network services; Cancel and the close box store nothing.
+// time-out, associations served at once and per peer address, association request time-out, the bytes
+// of transcripts kept, TLS), shows the local IPv4 address and keeps the list of remote nodes. OK stores
+// the settings, writes the node list and hands it to the network services; Cancel and the close box
+// store nothing.
 #pragma once
 
 #include "MacTypes.h"
@@ -47,8 +48,8 @@ class NSNetworkSetup : public NSDicomNodeListWindow
     static constexpr int kLargestMaxAssociations = 1000;
     // The stored limit (the default when none or an unusable one is stored).
     static int maximumAssociations();
-    // The user default of how many of those one peer address may hold (0, the default, for half of
-    // them), and of the seconds a new connection has to send its association request (10).
+    // The user default of how many of those one peer address may hold (0, the default, for three
+    // quarters of them), and of the seconds a new connection has to send its association request (10).
     static constexpr const char* kAssociationsPerPeerKey = "Associations Per Peer";
     static constexpr const char* kRequestTimeOutKey = "Association Request Timeout";
     static constexpr int kDefaultRequestTimeOut = 10;
@@ -56,7 +57,12 @@ class NSNetworkSetup : public NSDicomNodeListWindow
     // The stored values (the defaults when none or an unusable one is stored).
     static int associationsPerPeer();
     static int associationRequestTimeOut();
-    // Hands the stored association limits to the network services.
+    // The user default of the megabytes the finished transcripts of one day's log folder may take.
+    static constexpr const char* kTranscriptMegabytesKey = "Transcript Folder Megabytes";
+    static constexpr int kDefaultTranscriptMegabytes = 200;
+    static constexpr int kLargestTranscriptMegabytes = 100000;
+    static int transcriptMegabytes();
+    // Hands the stored association limits and the transcript bound to the network services.
     static void applyAssociationSettings();
 
     void buttonEcho();
@@ -73,6 +79,7 @@ class NSNetworkSetup : public NSDicomNodeListWindow
     NSTextField* textFieldMaxAssociations() const;
     NSTextField* textFieldAssociationsPerPeer() const;
     NSTextField* textFieldRequestTimeOut() const;
+    NSTextField* textFieldTranscriptMegabytes() const;
     QCheckBox* checkListenerTLS() const;
     NSTextField* textFieldCertificate() const;
     NSTextField* textFieldPrivateKey() const;

@@ -5,6 +5,8 @@
 #include "CWinApp.h"
 #include "QtConvert.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -34,6 +36,24 @@ class CFrameWindow : public QMainWindow
         e->ignore();
         if (m_pFrame) m_pFrame->SendMessage(WM_CLOSE);
     }
+};
+
+// Puts the idle message back in the status bar when the pointer leaves a tool bar: its buttons' prompts
+// last only while one is under the pointer.
+class PromptClearer : public QObject
+{
+  public:
+    PromptClearer(QObject* pParent, std::function<void()> clear) : QObject(pParent), m_fnClear(std::move(clear)) {}
+
+  protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Leave && m_fnClear) m_fnClear();
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+  private:
+    std::function<void()> m_fnClear;
 };
 
 } // namespace
@@ -234,6 +254,7 @@ void CFrameWnd::SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& b
         pBar = w->addToolBar(QStringLiteral("ToolBar%1").arg(nBar));
         pBar->setObjectName(pBar->windowTitle());
         pBar->setMovable(false);
+        pBar->installEventFilter(new PromptClearer(pBar, [this]() { SetPaneText(0, GetIdleMessage()); }));
     }
     // The old buttons and their drop-downs go once control returns: a button may be running this.
     for (QAction* pAction : pBar->actions())
@@ -253,7 +274,13 @@ void CFrameWnd::SetToolBarButtons(const std::vector<std::pair<UINT, CString>>& b
         pAction->setToolTip(ToQString(tip));
         pAction->setProperty(kCommandId, id);
         // The command is read when the button is pressed: a drop-down button changes it.
-        QObject::connect(pAction, &QAction::triggered, [this, pAction]() { RunCommand(GetActionCommand(pAction)); });
+        // Once the command ran, the button's prompt has said its part.
+        QObject::connect(pAction, &QAction::triggered,
+                         [this, pAction]()
+                         {
+                             RunCommand(GetActionCommand(pAction));
+                             SetPaneText(0, GetIdleMessage());
+                         });
         QObject::connect(pAction, &QAction::hovered,
                          [this, pAction]() { SetPaneText(0, GetMessageString(GetActionCommand(pAction))); });
     }

@@ -242,7 +242,20 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM item)
     QTreeWidget* tree = Tree(this);
     if (!tree || (item && item->treeWidget() != tree)) return FALSE;
     tree->setCurrentItem(item);
-    if (item) item->setSelected(true);
+    if (item)
+        item->setSelected(true);
+    else
+        tree->clearSelection();
+    return TRUE;
+}
+
+BOOL CTreeCtrl::EnsureVisible(HTREEITEM item)
+{
+    QTreeWidget* tree = Tree(this);
+    if (!tree || !item || item->treeWidget() != tree) return FALSE;
+    for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    tree->scrollToItem(item);
     return TRUE;
 }
 

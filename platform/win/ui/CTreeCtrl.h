@@ -63,7 +63,10 @@ class CTreeCtrl : public CWnd
     BOOL IsExpanded(HTREEITEM item) const;
     // The caret item; selecting notifies the parent as a user's choice would.
     HTREEITEM GetSelectedItem() const;
+    // Null takes the selection away.
     BOOL SelectItem(HTREEITEM item);
+    // Expands the item's parents and scrolls the item into view.
+    BOOL EnsureVisible(HTREEITEM item);
 
     CImageList* SetImageList(CImageList* list, int kind);
     CImageList* GetImageList(int kind) const;

@@ -42,6 +42,8 @@ class CWinApp : public CCmdTarget
     // The application's printer (what the system keeps in its device-mode and device-names blocks);
     // empty until a print asks for the system's default printer or the user picks one.
     std::optional<PrinterSettings> m_printer;
+    // Set once the user was told that no printer is installed: the next prints go to a PDF file unasked.
+    bool m_bToldNoPrinter = false;
     // The application's printer, taking the system's default printer first when it has none; without
     // a usable default printer, the PDF file printer (WinPrinters.h).
     BOOL GetPrinterDeviceDefaults(PrinterSettings& settings);

@@ -19,7 +19,9 @@
 #include <QProcess>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include <algorithm>
@@ -224,10 +226,34 @@ class HtmlHelpViewer : public IHelpViewer
         for (const QString& page : {program.filePath(name), program.filePath(installed + name)})
             if (QFile::exists(page))
             {
-                QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(page)));
+                const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(page));
+                // Without a desktop opener (no xdg-open) the page shows in the program's own window.
+                if (!QDesktopServices::openUrl(url)) ShowInOwnWindow(url);
                 return;
             }
     }
+
+  private:
+    void ShowInOwnWindow(const QUrl& page)
+    {
+        if (!m_window)
+        {
+            m_window = new QTextBrowser;
+            m_window->setAttribute(Qt::WA_DeleteOnClose);
+            m_window->setObjectName(QStringLiteral("HelpWindow"));
+            m_window->setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" Help"));
+            m_window->resize(760, 600);
+            // A window left open goes with the event loop, before the application object.
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_window,
+                             [window = m_window.data()] { delete window; });
+        }
+        m_window->setSource(page);
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+
+    QPointer<QTextBrowser> m_window;
 };
 
 // "Text Files (*.txt)|*.txt||" becomes "Text Files (*.txt)": every name, with its patterns.

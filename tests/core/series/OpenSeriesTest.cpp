@@ -154,3 +154,25 @@ TEST(OpenSeries, AFileOfAnUndecodedLayoutSaysWhatIsMissing)
     EXPECT_TRUE(series.OpenFile(sample));
     EXPECT_TRUE(series.GetOpenProblem().IsEmpty());
 }
+
+// A file whose frame claims more than it can hold or the machine can give opens to the reason, which
+// both viewers show with the file's name.
+TEST(OpenSeries, AFrameClaimingTooMuchSaysWhatItClaims)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(testsupport::Run({testsupport::kPython,
+                                std::string(QM_SOURCE_DIR) + "/tests/core/pixel/hostile_frames.py", dir.Path()})
+                  .exitCode,
+              0);
+    for (const char* name : {"j2k.dcm", "jpeg.dcm", "jpegls.dcm", "rle.dcm"})
+    {
+        SCOPED_TRACE(name);
+        CDicomSeries series;
+        CStringA file(dir.File(name).c_str());
+        EXPECT_FALSE(series.OpenFile(file));
+        EXPECT_NE(std::string(series.GetOpenProblem()).find("frame 0 is not decoded: "), std::string::npos)
+            << series.GetOpenProblem();
+        EXPECT_NE(std::string(series.GetOpenProblem()).find("65535 x 65535 pixels"), std::string::npos)
+            << series.GetOpenProblem();
+    }
+}

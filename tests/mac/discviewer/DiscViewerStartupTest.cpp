@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -133,5 +135,19 @@ TEST(DiscViewerStartup, TheFolderThatHoldsTheApplication)
         NSBundle::setMainBundlePath(QString::fromLatin1(c.bundle));
         EXPECT_EQ(AppDelegate::applicationFolder(), QString::fromLatin1(c.folder)) << c.bundle;
     }
+    // The installed bundle reaches its resources through a link: the folder the program started in
+    // is where a disc may lie. A bundle copied onto a disc has its resources in it.
+    QTemporaryDir tree;
+    const QString data = tree.filePath(QStringLiteral("share/Ostrane.app/Contents/Resources"));
+    const QString installed = tree.filePath(QStringLiteral("lib/Ostrane.app"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QDir().mkpath(installed + QStringLiteral("/Contents")));
+    ASSERT_TRUE(QFile::link(data, installed + QStringLiteral("/Contents/Resources")));
+    NSBundle::setMainBundlePath(installed);
+    EXPECT_EQ(AppDelegate::applicationFolder(), QDir::currentPath() + QLatin1Char('/'));
+    const QString onDisc = tree.filePath(QStringLiteral("disc/Ostrane.app"));
+    ASSERT_TRUE(QDir().mkpath(onDisc + QStringLiteral("/Contents/Resources")));
+    NSBundle::setMainBundlePath(onDisc);
+    EXPECT_EQ(AppDelegate::applicationFolder(), tree.filePath(QStringLiteral("disc/")));
     NSBundle::setMainBundlePath(QString());
 }

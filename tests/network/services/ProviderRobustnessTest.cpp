@@ -370,12 +370,14 @@ TEST(ProviderRobustness, AnAddressOverItsShareIsRejectedWhileAnotherIsServed)
         EXPECT_EQ(otherSecond.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
     }
     node.Retire();
-    // The default share is half of the associations served at once.
+    // The default share is three quarters of the associations served at once, rounded up.
     DNL_SetMaxAssociationsPerPeer(0);
     DNL_SetMaxAssociations(7);
-    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 4);
+    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 6);
+    DNL_SetMaxAssociations(1);
+    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 1);
     DNL_SetMaxAssociations(32);
-    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 16);
+    EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 24);
     const auto echo = Tool({"echoscu", "-aec", kAETitle, "127.0.0.1", node.Port()});
     EXPECT_EQ(echo.exitCode, 0) << echo.err;
 }
@@ -440,6 +442,65 @@ TEST(ProviderRobustness, AThousandEchoesKeepResourcesBounded)
     EXPECT_LT(size, 2 * 256 * 1024);
     EXPECT_GT(std::stoi(dbtest::QueryOne(node.Logs() + "/Service.log", "SELECT COUNT(*) FROM SERVICE")), 10);
     MCServicePool::SetServiceLogLimit(8ull << 20);
+}
+
+// A resource test, not a timed one: thirty associations of a hundred objects each (3,000 stored in
+// all) leave the day folder's finished transcripts within their byte bound, the newest kept and the
+// oldest gone, each transcript larger than the files' count bound would ever notice.
+TEST(ProviderRobustness, TheTranscriptFolderStaysWithinItsByteBound)
+{
+    Node node;
+    constexpr uint64_t kBound = 1u << 20;
+    DNL_SetLogFolderByteLimit(kBound);
+    testsupport::TempDir dir;
+    std::vector<std::vector<std::string>> specs;
+    std::vector<std::string> argv = {"storescu", "-aec", kAETitle, "127.0.0.1", node.Port()};
+    for (int i = 0; i < 100; ++i)
+    {
+        argv.push_back(dir.File("b" + std::to_string(i) + ".dcm"));
+        specs.push_back({argv.back(), "name=BYTES^BOUND", "id=BB1", "study=1.2.826.0.1.3680043.10.907.1",
+                         "series=1.2.826.0.1.3680043.10.907.1.1",
+                         "sop=1.2.826.0.1.3680043.10.907.1.1." + std::to_string(i + 1), "rows=8",
+                         "columns=8"});
+    }
+    dbtest::MakeDatasets(specs);
+    auto transcripts = [&]
+    {
+        std::vector<std::pair<std::string, uint64_t>> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(node.Logs()))
+        {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name.find("(C-STORE-SCP) - ") != std::string::npos)
+                found.emplace_back(name, (uint64_t)entry.file_size());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    std::string first, largest;
+    uint64_t biggest = 0;
+    for (int run = 0; run < 30; ++run)
+    {
+        const auto stored = Tool(argv);
+        ASSERT_EQ(stored.exitCode, 0) << stored.err;
+        node.Retire();
+        const auto now = transcripts();
+        ASSERT_FALSE(now.empty());
+        if (run == 0) first = now.front().first;
+        uint64_t total = 0;
+        for (const auto& [name, size] : now)
+        {
+            total += size;
+            biggest = std::max(biggest, size);
+        }
+        EXPECT_LE(total, kBound) << "after association " << run + 1;
+    }
+    const auto kept = transcripts();
+    EXPECT_GT(kept.size(), 1u);
+    EXPECT_LT(kept.size(), 30u);
+    EXPECT_NE(kept.front().first, first) << "the oldest transcript was kept";
+    EXPECT_GT(biggest * 30, kBound) << "the bound was never reached";
+    EXPECT_EQ(dbtest::QueryOne(node.Archive().Database(), "SELECT COUNT(*) FROM IMAGE"), "100");
+    DNL_SetLogFolderByteLimit(0);
 }
 
 // movescu cancels after the first pending response: the move stops between sub-operations with

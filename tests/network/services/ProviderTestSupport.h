@@ -52,6 +52,7 @@ class Node
         DNL_SetOpenQueryRetrieve(false);
         DNL_SetAssociationRequestTimeOut(10);
         DNL_SetMaxAssociationsPerPeer(0);
+        DNL_SetLogFolderByteLimit(0);
         MCServicePool::DeleteTransferredFiles();
         g_bEnableDebugMode = false;
         g_nTimeOut = 60;

@@ -244,6 +244,13 @@ TEST(TarnwickStatusBar, HighlightedMenuItemsShowTheirTranslatedPrompt)
     QToolBar* pBar = pFrame->GetToolBar(CMainFrame::kToolsBar);
     pBar->actions().at(1)->hover();
     EXPECT_EQ(pFrame->GetPaneText(0).ToUtf8(), CString(CLocale::LoadText(u"Select the Level-Window tool")).ToUtf8());
+    // Clicked, the button's prompt gives way to the idle text; so it does when the pointer leaves the bar.
+    CWinTestDriver::Click(pBar->widgetForAction(pBar->actions().at(1)));
+    EXPECT_EQ(pFrame->GetPaneText(0).ToUtf8(), CString(CLocale::LoadText(u"Ready")).ToUtf8());
+    pBar->actions().at(1)->hover();
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(pBar, &leave);
+    EXPECT_EQ(pFrame->GetPaneText(0).ToUtf8(), CString(CLocale::LoadText(u"Ready")).ToUtf8());
     app.ExitInstance();
 }
 

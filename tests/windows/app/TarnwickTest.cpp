@@ -23,6 +23,10 @@
 #include "GuiTestSupport.h"
 #include "MCDialogEx.h"
 #include "MCImage.h"
+#include "MCTreeDicomDir.h"
+#include "CDicomDirPatient.h"
+#include "CDicomDirSeries.h"
+#include "CDicomDirStudy.h"
 #include "QtConvert.h"
 
 #include <QApplication>
@@ -42,6 +46,8 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -409,6 +415,49 @@ TEST(TarnwickShell, TheThumbnailListScrollsToItsLastThumbnailAndLabel)
     pList->verticalScrollBar()->setSliderPosition(pList->verticalScrollBar()->maximum());
     pList->verticalScrollBar()->setSliderDown(false);
     EXPECT_TRUE(lastWhole()) << "drag";
+    app.ExitInstance();
+}
+
+// The DICOMDIR pane highlights the series shown as it changes, and takes the new language at once.
+TEST(TarnwickShell, TheDicomdirTreeFollowsTheShownSeriesAndTheLanguage)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    const auto disc = MakeDisc();
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
+    CDicomDoc* pDoc = app.GetDocument();
+    MCTreeDicomDir& tree = app.GetMainFrame()->m_wndDicomDirTree;
+    ASSERT_GE(pDoc->GetSeriesCount(), 3);
+    // The highlighted item stands for the record of the shown series.
+    const auto highlighted = [&]() -> const CDicomDirSeries*
+    {
+        const _MTREEITEM* pItem = tree.GetItemRecord(tree.GetSelectedItem());
+        if (!pItem || pItem->nLevel != 3 || !tree.m_pDicomDir) return nullptr;
+        CDicomDirPatient* pPatient = tree.m_pDicomDir->GetPatient(static_cast<unsigned long>(pItem->nPatient));
+        CDicomDirStudy* pStudy = pPatient ? pPatient->GetStudy(static_cast<unsigned long>(pItem->nStudy)) : nullptr;
+        return pStudy ? pStudy->GetSeries(static_cast<unsigned long>(pItem->nSeries)) : nullptr;
+    };
+    for (int i : {2, 0, pDoc->GetSeriesCount() - 1})
+    {
+        pDoc->SetActiveSeries(i, true);
+        ASSERT_NE(pDoc->GetActiveSeries()->GetDicomDirSeries(), nullptr);
+        EXPECT_EQ(highlighted(), pDoc->GetActiveSeries()->GetDicomDirSeries()) << i;
+    }
+    const auto texts = [&]
+    {
+        QStringList all;
+        auto* pWidget = qobject_cast<QTreeWidget*>(tree.GetWidget());
+        for (QTreeWidgetItemIterator it(pWidget); *it; ++it)
+            all << (*it)->text(0);
+        return all.join(QLatin1Char('\n'));
+    };
+    EXPECT_TRUE(texts().contains(QStringLiteral("Study 1")));
+    app.SetInterfaceLanguage(CLocale::German);
+    EXPECT_TRUE(texts().contains(QStringLiteral("Studie 1"))) << texts().toStdString();
+    EXPECT_FALSE(texts().contains(QStringLiteral("Study 1")));
+    EXPECT_EQ(highlighted(), pDoc->GetActiveSeries()->GetDicomDirSeries());
     app.ExitInstance();
 }
 

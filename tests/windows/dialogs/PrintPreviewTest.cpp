@@ -1,5 +1,6 @@
 // The print preview driven like a user, the direct print of a series, and the printer list over fake
 // printers.
+#include "CWinApp.h"
 #include "CDicomDoc.h"
 #include "CDicomSeries.h"
 #include "CDlgPrintPreview.h"
@@ -250,12 +251,15 @@ TEST_F(PrintPreviewFixture, WithoutAPrinterThePagesGoIntoAPdfFile)
         return QString::fromUtf8(p.readAllStandardOutput());
     };
 
-    // Print Series: the file dialog offers a PDF named after the series' file; a name without the
-    // extension gets it.
+    // Print Series: the user is told once that no printer is installed, then the file dialog offers a PDF
+    // named after the series' file; a name without the extension gets it.
+    AfxGetApp()->m_bToldNoPrinter = false;
     CDlgPrintPreview direct(&doc);
     driver.fileAnswers.push_back(FromQString(out.filePath(QStringLiteral("series"))));
     direct.PrintSeriesDirect(nullptr, ct7);
-    EXPECT_TRUE(driver.messages.empty()) << driver.messages[0].text.ToUtf8();
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(driver.messages[0].text, u"Please install a printer first");
+    driver.messages.clear();
     ASSERT_EQ(driver.fileRequests.size(), 1u);
     EXPECT_FALSE(driver.fileRequests[0].open);
     EXPECT_TRUE(ToQString(driver.fileRequests[0].filter).contains(QStringLiteral("*.pdf")));

@@ -7,6 +7,7 @@
 #include "CKelmoDicomView.h"
 #include "CMainFrame.h"
 #include "ProgramCommandLine.h"
+#include "ProgramIdentity.h"
 #include "QtConvert.h"
 
 #include <QApplication>
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
     // Read before the application object opens the display: help, version and refusals need none.
     if (const std::optional<int> done = DescribeOptions().parse(argc, argv)) return *done;
     QApplication qapp(argc, argv);
+    SetProgramIdentity(QStringLiteral("quillmere-tarnwick"), QStringLiteral("quillmere-tarnwick"));
     InitWinApplication();
     CKelmoDicomApp app;
     app.m_fnQuit = [] { QCoreApplication::exit(0); };

@@ -519,7 +519,12 @@ void CPrintView::OnFilePrint(bool bDirect)
     range.nToPage = range.nMaxPage;
     if (IsPdfFilePrinter(settings))
     {
-        // No printer: every page goes into the PDF file the user names.
+        // No printer: the user hears it once, then every page goes into the PDF file the user names.
+        if (!app->m_bToldNoPrinter)
+        {
+            app->m_bToldNoPrinter = true;
+            AfxMessageBox(CString(CLocale::LoadText(u"Please install a printer first")), MB_ICONINFORMATION);
+        }
         if (!ChoosePdfFile(settings.strPort)) return;
     }
     else if (!bDirect)

@@ -91,6 +91,21 @@ TEST(AppMenus, HelpMenuOpensGuideAndMakersPages)
     EXPECT_EQ(shell.driver.openedURLs[3], QUrl(QStringLiteral("https://www.example.org/pellucor/survey/")));
 }
 
+TEST(AppMenus, WithoutADesktopOpenerTheGuideGivesWayToTheHelpBookInTheProgramsWindow)
+{
+    Shell shell;
+    Launch(shell);
+    NSBundle::setMainBundlePath(QStringLiteral(QM_PELLUCOR_BUNDLE));
+    shell.driver.desktopOpens = false;
+    shell.delegate.onMenuHelpQuickStartGuide(nullptr);
+    NSBundle::setMainBundlePath(QString());
+    ASSERT_EQ(shell.driver.openedURLs.size(), 1u);
+    ASSERT_EQ(shell.driver.helpPages.size(), 1u);
+    const QString index = shell.driver.helpPages[0].toLocalFile();
+    EXPECT_EQ(index, QStringLiteral(QM_PELLUCOR_BUNDLE "/Contents/Resources/PellucorHelp/index.html"));
+    EXPECT_TRUE(QFileInfo::exists(index));
+}
+
 TEST(AppMenus, ExternalDictionaryThenDefault)
 {
     Shell shell;

@@ -90,7 +90,12 @@ struct OpenHook
 {
     OpenHook()
     {
-        NSWorkspace::setOpenHook([this](const QUrl& url) { opened.push_back(url.toLocalFile()); });
+        NSWorkspace::setOpenHook(
+            [this](const QUrl& url)
+            {
+                opened.push_back(url.toLocalFile());
+                return true;
+            });
     }
     ~OpenHook() { NSWorkspace::setOpenHook(nullptr); }
     std::vector<QString> opened;

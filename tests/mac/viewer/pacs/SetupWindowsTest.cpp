@@ -88,8 +88,9 @@ TEST(NetworkSetup, FirstStartShowsTheDefaultsAndOkStoresThem)
             EXPECT_EQ(setup.comboMaximumConnections()->indexOfSelectedItem(), 1);
             EXPECT_EQ(setup.comboServiceTimeOut()->indexOfSelectedItem(), 5);
             EXPECT_EQ(setup.textFieldMaxAssociations()->stringValue(), QStringLiteral("32"));
-            EXPECT_EQ(setup.textFieldAssociationsPerPeer()->stringValue(), QStringLiteral("16"));
+            EXPECT_EQ(setup.textFieldAssociationsPerPeer()->stringValue(), QStringLiteral("24"));
             EXPECT_EQ(setup.textFieldRequestTimeOut()->stringValue(), QStringLiteral("10"));
+            EXPECT_EQ(setup.textFieldTranscriptMegabytes()->stringValue(), QStringLiteral("200"));
             setup.textFieldAETitle()->typeStringValue(QString());
             NSMacTestDriver::click(Button(setup, "buttonOK"));
         });
@@ -101,7 +102,7 @@ TEST(NetworkSetup, FirstStartShowsTheDefaultsAndOkStoresThem)
     EXPECT_EQ(d.integerForKey(QStringLiteral("Maximum Connections")), 2);
     EXPECT_EQ(d.integerForKey(QStringLiteral("Service Timeout")), 6);
     EXPECT_EQ(d.integerForKey(QStringLiteral("Maximum Associations")), 32);
-    EXPECT_EQ(d.integerForKey(QStringLiteral("Associations Per Peer")), 16);
+    EXPECT_EQ(d.integerForKey(QStringLiteral("Associations Per Peer")), 24);
     EXPECT_EQ(d.integerForKey(QStringLiteral("Association Request Timeout")), 10);
 
     // Stored choices come back; an empty stored title shows the default title again.
@@ -113,8 +114,9 @@ TEST(NetworkSetup, FirstStartShowsTheDefaultsAndOkStoresThem)
     again.close();
 }
 
-// A share of one address above the whole, or a request timeout outside 1 to 120 seconds, keeps the
-// window open with the reason; values in range are stored and reach the network services.
+// A share of one address above the whole, a request timeout outside 1 to 120 seconds or a transcript
+// bound below 1 MB keeps the window open with the reason; values in range are stored and reach the
+// network services.
 TEST(NetworkSetup, AssociationLimitsAreCheckedStoredAndApplied)
 {
     MacHomeScope home;
@@ -130,20 +132,25 @@ TEST(NetworkSetup, AssociationLimitsAreCheckedStoredAndApplied)
             setup.textFieldRequestTimeOut()->typeStringValue(QStringLiteral("0"));
             NSMacTestDriver::click(Button(setup, "buttonOK"));
             setup.textFieldRequestTimeOut()->typeStringValue(QStringLiteral("4"));
+            setup.textFieldTranscriptMegabytes()->typeStringValue(QStringLiteral("0"));
+            NSMacTestDriver::click(Button(setup, "buttonOK"));
+            setup.textFieldTranscriptMegabytes()->typeStringValue(QStringLiteral("50"));
             NSMacTestDriver::click(Button(setup, "buttonOK"));
         });
     EXPECT_EQ(setup.runModal(), 1);
     std::vector<QString> alerts;
     for (const NSMacTestDriver::ShownAlert& alert : driver.alerts)
         alerts.push_back(alert.messageText);
-    EXPECT_EQ(alerts,
-              (std::vector<QString>{
-                  QStringLiteral("The associations per peer address must be between 1 and 8"),
-                  QStringLiteral("The association request timeout must be between 1 and 120 seconds")}));
+    EXPECT_EQ(alerts, (std::vector<QString>{
+                          QStringLiteral("The associations per peer address must be between 1 and 8"),
+                          QStringLiteral("The association request timeout must be between 1 and 120 seconds"),
+                          QStringLiteral("The transcript folder size must be between 1 and 100000 MB")}));
     NSNetworkSetup::applyAssociationSettings();
     EXPECT_EQ(DNL_GetMaxAssociations(), 8);
     EXPECT_EQ(DNL_GetMaxAssociationsPerPeer(), 3);
     EXPECT_EQ(DNL_GetAssociationRequestTimeOut(), 4);
+    EXPECT_EQ(DNL_GetLogFolderByteLimit(), 50ull << 20);
+    DNL_SetLogFolderByteLimit(0);
     DNL_SetMaxAssociations(32);
     DNL_SetMaxAssociationsPerPeer(0);
     DNL_SetAssociationRequestTimeOut(10);
