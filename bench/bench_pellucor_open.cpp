@@ -19,6 +19,7 @@
 #include "NSMacTestDriver.h"
 #include "NSUserDefaults.h"
 #include "PellucorBenchApp.h"
+#include "PellucorBenchOpen.h"
 #include "TarnwickDisc.h"
 
 #include <QApplication>
@@ -53,50 +54,15 @@ const std::vector<std::string>& DiscFiles()
 
 void BM_OpenDiscToLastSeries(benchmark::State& state)
 {
-    NSMacTestDriver driver;
-    AppDelegate app;
-    NSApp->setDelegate(&app);
-    app.awakeFromNib();
-    // No listener: its port stays unbound, and the warning is answered.
-    NSUserDefaults::standardUserDefaults().setInteger_forKey(1, QStringLiteral("Client Port"));
-    app.applicationDidFinishLaunching();
     const QString dicomdir = QString::fromStdString((PellucorBenchDisc() / "DICOMDIR").string());
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        app.openCommandLineDICOMDIRs({dicomdir});
-        g_seconds["open"] = SecondsSince(start);
-        state.PauseTiming();
-        DICOMDocument& doc = *app.getDocument();
-        if (doc.getSeriesCount() != kPellucorBenchSeries ||
-            doc.getSeries(kPellucorBenchSeries - 1)->getFileCount() !=
-                kPellucorBenchImages / kPellucorBenchSeries)
-        {
-            state.SkipWithError("the disc did not open whole");
-            break;
-        }
-        doc.clear();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
-    app.applicationWillTerminate();
-    NSApp->setDelegate(nullptr);
+    TimeOpenToLastSeries(state, g_seconds, "open", "the disc did not open whole",
+                         [&](AppDelegate& app) { app.openCommandLineDICOMDIRs({dicomdir}); });
 }
 BENCHMARK(BM_OpenDiscToLastSeries)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_DcmdumpFiles(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        if (!RunQuietOverFiles({"dcmdump", "-q"}, DiscFiles()))
-        {
-            state.SkipWithError("dcmdump failed");
-            break;
-        }
-        g_seconds["dcmdump"] = SecondsSince(start);
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
+    TimeDcmdumpOver(state, g_seconds, DiscFiles());
 }
 BENCHMARK(BM_DcmdumpFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -8,6 +8,7 @@
 #include "NSMacTestDriver.h"
 #include "NSUserDefaults.h"
 #include "PellucorBenchApp.h"
+#include "PellucorBenchOpen.h"
 #include "TarnwickDisc.h"
 
 #include <QApplication>
@@ -48,52 +49,15 @@ const fs::path& Archive()
 
 void BM_OpenZipToLastSeries(benchmark::State& state)
 {
-    NSMacTestDriver driver;
-    AppDelegate app;
-    NSApp->setDelegate(&app);
-    app.awakeFromNib();
-    // No listener: its port stays unbound, and the warning is answered.
-    NSUserDefaults::standardUserDefaults().setInteger_forKey(1, QStringLiteral("Client Port"));
-    app.applicationDidFinishLaunching();
     const QString zip = QString::fromStdString(Archive().string());
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        app.openZipFile(zip);
-        g_seconds["zip"] = SecondsSince(start);
-        state.PauseTiming();
-        DICOMDocument& doc = *app.getDocument();
-        if (doc.getSeriesCount() != kPellucorBenchSeries ||
-            doc.getSeries(kPellucorBenchSeries - 1)->getFileCount() !=
-                kPellucorBenchImages / kPellucorBenchSeries)
-        {
-            state.SkipWithError("the archive did not open whole");
-            break;
-        }
-        doc.clear();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
-    // Quitting removes the unpacked folders.
-    app.applicationWillTerminate();
-    NSApp->setDelegate(nullptr);
+    TimeOpenToLastSeries(state, g_seconds, "zip", "the archive did not open whole",
+                         [&](AppDelegate& app) { app.openZipFile(zip); });
 }
 BENCHMARK(BM_OpenZipToLastSeries)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_DcmdumpUnpackedFiles(benchmark::State& state)
 {
-    const std::vector<std::string> files = FilesBelow(PellucorBenchDisc() / "DICOM");
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        if (!RunQuietOverFiles({"dcmdump", "-q"}, files))
-        {
-            state.SkipWithError("dcmdump failed");
-            break;
-        }
-        g_seconds["dcmdump"] = SecondsSince(start);
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPellucorBenchImages);
+    TimeDcmdumpOver(state, g_seconds, FilesBelow(PellucorBenchDisc() / "DICOM"));
 }
 BENCHMARK(BM_DcmdumpUnpackedFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 } // namespace

@@ -7,28 +7,17 @@ import os
 import sys
 
 import numpy as np
-import pydicom
-from pydicom.dataset import Dataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+
+from bench_inputs import grey16, new_dataset, save
 
 out = sys.argv[1]
 rng = np.random.default_rng(5)
 for side in (512, 4096):
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.2"
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds = Dataset()
-    ds.file_meta = meta
-    ds.SOPClassUID, ds.SOPInstanceUID = meta.MediaStorageSOPClassUID, meta.MediaStorageSOPInstanceUID
-    ds.Modality = "CT"
-    ds.Rows = ds.Columns = side
-    ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
-    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 1
+    ds = new_dataset()
+    grey16(ds, side, side, signed=True)
     ds.RescaleIntercept, ds.RescaleSlope = "-1024", "1"
     ds.WindowCenter, ds.WindowWidth = "40", "400"
     yy, xx = np.mgrid[0:side, 0:side]
     pixels = ((xx * 4096 // side + yy) % 3000 - 1000 + rng.integers(-20, 20, (side, side))).astype(np.int16)
     ds.PixelData = pixels.tobytes()
-    ds.is_little_endian, ds.is_implicit_VR = True, False
-    ds.save_as(os.path.join(out, f"ct{side}.dcm"), write_like_original=False)
+    save(ds, os.path.join(out, f"ct{side}.dcm"), in_place=True)

@@ -268,7 +268,25 @@ class CDicomFile : public CDicomHeader
     // For a copy of `source` whose frame images are source's frames in order: the next ReplaceImages
     // writes each frame whose image source still vouches for from source's stored data (its coded
     // bytes in the same syntax, its samples otherwise). Null ends it. Source must outlive the call.
-    void SetStoredFramesSource(CDicomFile* source) { m_pStoredFramesSource = source; }
+    void SetStoredFramesSource(CDicomFile* source)
+    {
+        m_pStoredFramesSource = source;
+        m_vStoredFrames.clear();
+    }
+    // One frame of a file a copy is made of: the file and the frame's number in it.
+    struct StoredFrame
+    {
+        CDicomFile* file = nullptr;
+        unsigned int frame = 0;
+    };
+    // The same for frames taken from anywhere (one frame of a multi-frame file, frames of several
+    // files): image i of the next ReplaceImages is frame frames[i].frame of frames[i].file. An entry
+    // without a file is built from its image. Empty ends it; the files must outlive the call.
+    void SetStoredFramesSource(std::vector<StoredFrame> frames)
+    {
+        m_pStoredFramesSource = nullptr;
+        m_vStoredFrames = std::move(frames);
+    }
     // Encapsulated pixel data from images (null when a frame image cannot be had or coded; the header
     // is changed only on success). quality: JPEG 0 lossless, JPEG 2000 100 lossless, JPEG-LS by the
     // syntax (near-lossless NEAR from the quality).
@@ -601,6 +619,10 @@ class CDicomFile : public CDicomHeader
     size_t m_nReadPixelElementSum = 0;
     // See SetStoredFramesSource.
     CDicomFile* m_pStoredFramesSource = nullptr;
+    std::vector<StoredFrame> m_vStoredFrames;
+    // The file and frame number image i of a build comes from by SetStoredFramesSource; null if none.
+    CDicomFile* StoredFrameOrigin(size_t i, unsigned int& frame) const;
+    bool HasStoredFramesSource() const { return m_pStoredFramesSource || !m_vStoredFrames.empty(); }
     // StoredSamplesOf's answer for coded pixel data: the frame decoded again.
     std::vector<unsigned char> m_vStoredSamples;
     // The transfer syntax the current pixel data element was built for (empty: as read from the file).

@@ -267,20 +267,62 @@ void CDicomFile::ApplyCodingPlan(CDicomFile* file, const CodingPlan& plan, uint6
 
 CDicomTag7FE0* CDicomFile::CompressFrames(CDicomFile* file, std::vector<MCImage*>& images, Codec codec)
 {
-    CodingPlan plan;
-    if (!file || images.empty() || !PlanCoding(file, plan) || plan.codec != codec) return nullptr;
-    // Where the frames' stored data is: this file's own, or the file a copy is made of.
-    CDicomFile* origin = file->m_pStoredFramesSource   ? file->m_pStoredFramesSource
-                         : &images == &file->m_vImages ? file
-                                                       : nullptr;
-    const size_t originModule = origin ? origin->PixelModuleSum() : 0;
+    if (!file || images.empty()) return nullptr;
+    // Where a frame's stored data is: this file's own, or the file (and frame) a copy takes it from.
+    const bool handedOver = file->HasStoredFramesSource();
+    auto originOf = [&](unsigned i, unsigned& number) -> CDicomFile*
+    {
+        number = i;
+        if (handedOver) return file->StoredFrameOrigin(i, number);
+        return &images == &file->m_vImages ? file : nullptr;
+    };
+    const size_t fileModule = file->PixelModuleSum();
     // Unchanged frames keep their coded bytes when they are coded as they were (same syntax, the header
     // describing them as before); a frame of another coding is coded from its stored samples, not from
-    // an image that may have been reshaped for display.
-    bool reuse = origin && origin->m_nPixelModuleSum == originModule &&
-                 origin->m_strPixelSyntax == plan.syntax && plan.syntax == file->GetTransferSyntax() &&
-                 file->PixelModuleSum() == originModule && (int)images.size() == origin->m_nFrames;
-    const int effectiveBits = origin ? EffectiveBits(*origin) : 0;
+    // an image that may have been reshaped for display. Frames in order are those of the whole origin.
+    auto sameCoding = [&](CDicomFile* origin, unsigned number, const CStringA& syntax)
+    {
+        const size_t module = origin->PixelModuleSum();
+        const bool whole = !file->m_vStoredFrames.empty() ? number < (unsigned)std::max(origin->m_nFrames, 1)
+                                                          : (int)images.size() == origin->m_nFrames;
+        return origin->m_nPixelModuleSum == module && origin->m_strPixelSyntax == syntax &&
+               syntax == file->GetTransferSyntax() && fileModule == module && whole;
+    };
+    auto finish = [&](CDicomTag7FE0& element)
+    {
+        const std::vector<unsigned char> table = OffsetTable(element.GetSQSubTag());
+        auto* tableBytes = static_cast<unsigned char*>(malloc(table.size()));
+        if (!tableBytes) return false;
+        memcpy(tableBytes, table.data(), table.size());
+        element.GetSQSubTag()[0]->SetData(0, (unsigned int)table.size(), tableBytes);
+        if ((int)images.size() != file->m_nFrames) file->ChangeFrameCount((int)images.size());
+        return true;
+    };
+    // Every frame kept as it was coded: the header already describes them all, and no coding plan (which
+    // some stored layouts, such as RGB of more than 8 bits, have none of) is needed.
+    {
+        auto element = std::make_unique<CDicomTag7FE0>(0x7FE0, 0x0010);
+        element->SetVR(CStringA("OB"));
+        element->SetLongSize(CDicomTag::UNDEFINED_LENGTH);
+        element->InsertTag(NewItem(nullptr, 0));
+        const CStringA syntax = file->GetTransferSyntax();
+        std::vector<unsigned char> out;
+        bool all = true;
+        for (unsigned i = 0; all && i < images.size(); ++i)
+        {
+            unsigned number = i;
+            CDicomFile* origin = originOf(i, number);
+            CDicomTag* item = nullptr;
+            all = origin && origin->FrameAsStored(number, images[i], origin == file) &&
+                  sameCoding(origin, number, syntax) && origin->StoredFrameCode(number, out) &&
+                  (item = NewItem(out.data(), out.size())) != nullptr;
+            if (item) element->InsertTag(item);
+        }
+        if (all) return finish(*element) ? element.release() : nullptr;
+    }
+    CodingPlan plan;
+    if (!PlanCoding(file, plan) || plan.codec != codec) return nullptr;
+    bool reuse = true;
     for (;;)
     {
         auto element = std::make_unique<CDicomTag7FE0>(0x7FE0, 0x0010);
@@ -288,20 +330,28 @@ CDicomTag7FE0* CDicomFile::CompressFrames(CDicomFile* file, std::vector<MCImage*
         element->SetLongSize(CDicomTag::UNDEFINED_LENGTH);
         element->InsertTag(NewItem(nullptr, 0));
         uint64_t raw = 0, coded = 0;
-        bool reused = false;
+        bool reused = false, codedAnew = false;
         std::vector<unsigned char> out;
         std::unique_ptr<MCImage> paletteSource;
         for (unsigned i = 0; i < images.size(); ++i)
         {
-            const bool unchanged = origin && origin->FrameAsStored(i, images[i], origin == file);
+            unsigned number = i;
+            CDicomFile* origin = originOf(i, number);
+            const bool unchanged = origin && origin->FrameAsStored(number, images[i], origin == file);
             unsigned int storedSize = 0;
             const unsigned char* samples = nullptr;
-            if (unchanged && reuse && origin->StoredFrameCode(i, out))
+            if (unchanged && reuse && sameCoding(origin, number, plan.syntax) && origin->StoredFrameCode(number, out))
+            {
                 reused = true;
-            else if (unchanged && !plan.colour && !plan.palette && (int)plan.bits == effectiveBits &&
-                     images[i] && (samples = origin->StoredSamplesOf(i, images[i], storedSize)) != nullptr &&
+                // The kept frame counts in the ratio as the samples it codes.
+                raw += (uint64_t)std::max(file->m_nRows, 0) * (uint64_t)std::max(file->m_nColumns, 0) *
+                       (uint64_t)std::max<int>(file->m_nSamplesPerPixel, 1) *
+                       (uint64_t)((std::max<int>(file->m_nBitsAllocated, 8) + 7) / 8);
+            }
+            else if (unchanged && !plan.colour && !plan.palette && (int)plan.bits == EffectiveBits(*origin) &&
+                     images[i] && (samples = origin->StoredSamplesOf(number, images[i], storedSize)) != nullptr &&
                      file->CodeSamples(plan, samples, storedSize, out))
-                ;
+                codedAnew = true;
             else
             {
                 // A frame without an image fails the whole build: nothing is coded rather than a gap.
@@ -309,6 +359,7 @@ CDicomTag7FE0* CDicomFile::CompressFrames(CDicomFile* file, std::vector<MCImage*
                 if (!image || !file->CodeImage(plan, image.get(), out)) return nullptr;
                 raw += (uint64_t)image->GetLineWidth() * image->GetHeight();
                 if (i == 0 && plan.palette && !plan.colour) paletteSource = std::move(image);
+                codedAnew = true;
             }
             if (samples) raw += storedSize;
             coded += out.size();
@@ -316,16 +367,11 @@ CDicomTag7FE0* CDicomFile::CompressFrames(CDicomFile* file, std::vector<MCImage*
             if (!item) return nullptr;
             element->InsertTag(item);
         }
-        const std::vector<unsigned char> table = OffsetTable(element->GetSQSubTag());
-        CDicomTag* first = element->GetSQSubTag()[0];
-        auto* tableBytes = static_cast<unsigned char*>(malloc(table.size()));
-        if (!tableBytes) return nullptr;
-        memcpy(tableBytes, table.data(), table.size());
-        first->SetData(0, (unsigned int)table.size(), tableBytes);
-        if ((int)images.size() != file->m_nFrames) file->ChangeFrameCount((int)images.size());
-        ApplyCodingPlan(file, plan, raw, coded);
+        if (!finish(*element)) return nullptr;
+        // Frames all kept as they were coded keep the header's account of their compression.
+        ApplyCodingPlan(file, plan, raw, codedAnew ? coded : 0);
         // A plan that relabelled the samples leaves the kept bytes meaning something else: code them all.
-        if (reused && file->PixelModuleSum() != originModule)
+        if (reused && file->PixelModuleSum() != fileModule)
         {
             reuse = false;
             continue;

@@ -185,16 +185,19 @@ bool CDicomFile::BuildNativeFrames(CDicomFile* file, std::vector<MCImage*>& imag
     // their images, which may have been reshaped for display.
     const bool coded =
         &images == &file->m_vImages && file->IsEncapsulatedPixelData(file->GetTag(0x7FE0, 0x0010));
-    // A copy takes the samples of the file it is made of for the frames that file vouches for, when
-    // both describe the samples alike.
-    CDicomFile* source = file->m_pStoredFramesSource;
-    if (source == file || (source && source->PixelModuleSum() != file->PixelModuleSum())) source = nullptr;
+    // A copy takes the samples of the files it is made of for the frames they vouch for, when both
+    // describe the samples alike.
+    const size_t module = file->HasStoredFramesSource() ? file->PixelModuleSum() : 0;
     for (int i = 0; i < frames; ++i)
     {
         unsigned int codedSize = 0;
+        unsigned int number = (unsigned)i;
+        CDicomFile* source = file->StoredFrameOrigin((size_t)i, number);
+        if (source == file || (source && source->PixelModuleSum() != module)) source = nullptr;
         CDicomFile* from = source ? source : coded ? file : nullptr;
+        if (!source) number = (unsigned)i;
         const unsigned char* decoded = from && images[(size_t)i]
-                                           ? from->StoredSamplesOf((unsigned)i, images[(size_t)i], codedSize)
+                                           ? from->StoredSamplesOf(number, images[(size_t)i], codedSize)
                                            : nullptr;
         if (decoded && codedSize == frameBytes)
         {
@@ -335,7 +338,21 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
     if (!file || images.empty()) return false;
     // Frames nobody changed keep the element they were decoded from, every byte of it.
     if (&images == &file->m_vImages && file->PixelDataAsStored(images)) return true;
-    if (!file->IsCompressed())
+    // Native frames handed over from the files a copy is made of, each still what its image shows, keep
+    // the colour model and VR they were stored with (YBR samples stay YBR, big-endian bytes stay OB).
+    bool allStored = file->HasStoredFramesSource() && !file->IsCompressed();
+    CDicomTag* handedOverElement = nullptr;
+    const size_t module = allStored ? file->PixelModuleSum() : 0;
+    for (size_t i = 0; allStored && i < images.size(); ++i)
+    {
+        unsigned int number = 0;
+        CDicomFile* origin = file->StoredFrameOrigin(i, number);
+        CDicomTag* element = origin && origin != file && origin->ReadPixelData() ? origin->GetTag(0x7FE0, 0x0010) : nullptr;
+        allStored = element && !origin->IsEncapsulatedPixelData(element) && origin->PixelModuleSum() == module &&
+                    origin->FrameAsStored(number, images[i], false);
+        if (allStored && !handedOverElement) handedOverElement = element;
+    }
+    if (!file->IsCompressed() && !allStored)
     {
         const int samples = std::max<int>(file->m_nSamplesPerPixel, 1);
         const char* photometric = "";
@@ -350,11 +367,11 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
         CDicomTag pi((unsigned short)0x0028, (unsigned short)0x0004, photometric);
         file->AddTag(&pi);
     }
-    else
+    else if (file->IsCompressed())
         return ReplaceCompressedImages(file, images);
     auto* element = new CDicomTag7FE0(0x7FE0, 0x0010);
     auto* stored = dynamic_cast<CDicomTag7FE0*>(file->GetTag(0x7FE0, 0x0010));
-    element->SetVR(RebuiltPixelVR(*file, stored && stored->GetSQTagCount() == 0 ? stored : nullptr));
+    element->SetVR(RebuiltPixelVR(*file, stored && stored->GetSQTagCount() == 0 ? stored : handedOverElement));
     ColourModel model;
     file->m_bLendStoredFrames = stored != nullptr;
     const bool built = ColourModelOf(file, model) && BuildImageData(file, images, element, model);
@@ -577,6 +594,18 @@ bool CDicomFile::PixelDataAsStored(const std::vector<MCImage*>& images)
             return false;
     }
     return true;
+}
+
+CDicomFile* CDicomFile::StoredFrameOrigin(size_t i, unsigned int& frame) const
+{
+    if (m_pStoredFramesSource)
+    {
+        frame = (unsigned int)i;
+        return m_pStoredFramesSource;
+    }
+    if (i >= m_vStoredFrames.size()) return nullptr;
+    frame = m_vStoredFrames[i].frame;
+    return m_vStoredFrames[i].file;
 }
 
 bool CDicomFile::FrameAsStored(unsigned int frame, MCImage* image, bool own)

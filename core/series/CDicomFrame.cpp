@@ -1,6 +1,7 @@
 #include "CDicomFrame.h"
 
 #include "CDicomFile.h"
+#include "FrameFingerprint.h"
 #include "FrontEndServices.h"
 #include "MCImage.h"
 
@@ -247,6 +248,46 @@ void CDicomFrame::SetImageSize(unsigned int width, unsigned int height)
     m_Region.Create((int)width, (int)height);
     m_pZoomedRegion.reset();
     m_vSelections.clear();
+}
+
+uint64_t CDicomFrame::ImageFingerprint(MCImage* image)
+{
+    if (!image || !image->GetImage()) return 0;
+    const size_t bytes = (size_t)image->GetLineWidth() * image->GetHeight();
+    uint64_t sum = FrameFingerprint::Of(image->GetImageBits(), bytes);
+    sum ^= ((uint64_t)image->GetWidth() << 40) ^ ((uint64_t)image->GetHeight() << 16) ^ image->GetImageBitCount();
+    return sum ? sum : 1;
+}
+
+void CDicomFrame::NoteProcessing(const char* operation, uint64_t before)
+{
+    // Steps after the one that left the image worked on were undone.
+    size_t keep = 0;
+    for (size_t i = m_vProcessing.size(); i > 0; --i)
+        if (m_vProcessing[i - 1].image == before)
+        {
+            keep = i;
+            break;
+        }
+    m_vProcessing.resize(keep);
+    // A bounded account: the oldest steps go first.
+    if (m_vProcessing.size() >= kMaxUndoSteps) m_vProcessing.erase(m_vProcessing.begin());
+    m_vProcessing.push_back({ImageFingerprint(GetImage()), operation ? operation : "Image processing"});
+}
+
+std::string CDicomFrame::GetProcessing()
+{
+    if (m_vProcessing.empty()) return {};
+    const uint64_t now = ImageFingerprint(GetImage());
+    std::string text;
+    for (size_t i = m_vProcessing.size(); i > 0; --i)
+        if (m_vProcessing[i - 1].image == now)
+        {
+            for (size_t k = 0; k < i; ++k)
+                text += (k ? ", " : "") + m_vProcessing[k].operation;
+            break;
+        }
+    return text;
 }
 
 bool CDicomFrame::SetNewImage(MCImage* image)

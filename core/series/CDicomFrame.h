@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDicomFile;
@@ -78,6 +79,16 @@ class CDicomFrame
     void SetLastUse(uint64_t stamp) { m_nLastUse = stamp; }
     bool SetNewImage(MCImage* image);
     void DiscardImage();
+
+    // ---- processing ----
+    // Notes that `operation` (the name a user knows it by) made the current image out of the image
+    // whose fingerprint is `before`.
+    void NoteProcessing(const char* operation, uint64_t before);
+    // The operations that made the current image, in the order they ran ("Blur, Sharpen"); empty when
+    // none did (none ran, or undo went back past them).
+    std::string GetProcessing();
+    // What NoteProcessing takes of an image: its bytes, size and depth (0 without an image).
+    static uint64_t ImageFingerprint(MCImage* image);
     MCImage* Get24BitImage(unsigned int frame);
     void SetCreateSingleImage(bool on);
     bool GetCreateSingleImage() const { return m_bCreateSingleImage; }
@@ -372,6 +383,15 @@ class CDicomFrame
     size_t GetSingleImageUndoBytes() const;
 
   private:
+    // One processing step: the fingerprint of the image it left and the operation's name. A step
+    // taken on an image no step left starts the list again.
+    struct ProcessingStep
+    {
+        uint64_t image;
+        std::string operation;
+    };
+    std::vector<ProcessingStep> m_vProcessing;
+
     enum class Combine
     {
         New,

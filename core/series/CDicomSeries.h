@@ -705,10 +705,12 @@ class CDicomSeries : public CDicomAnnotation
     // The per-frame body of a range operation: the frame's new image from a processor bound to its
     // image and selection, or null to leave the frame alone.
     using FrameBody = std::function<MCImage*(CDicomFrame&, MCImage&)>;
-    // The range rule, the fan-out and the undo steps shared by the filters and tonal operations.
-    void RunRangeOperation(const FrameBody& body);
+    // The range rule, the fan-out and the undo steps shared by the filters and tonal operations; each
+    // frame changed notes `operation` (the name a user knows it by) as what made its image.
+    void RunRangeOperation(const char* operation, const FrameBody& body);
     // A CImageProc operation on each frame with its own selection, or with the given one.
-    void RunFilter(const std::function<MCImage*(CImageProc&)>& op, MCRegion* region = nullptr);
+    void RunFilter(const char* operation, const std::function<MCImage*(CImageProc&)>& op,
+                   MCRegion* region = nullptr);
     // Runs body(i) for i in [0, count): in parallel, or in order on the calling thread when a
     // frame's file may be touched by more than one body (single-image frames write into it).
     void ForEachIndex(size_t count, const std::function<void(size_t)>& body);

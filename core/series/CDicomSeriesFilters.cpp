@@ -37,54 +37,54 @@ struct BuiltInMask
 
 void CDicomSeries::InvertIntensity()
 {
-    RunFilter([](CImageProc& p) { return p.Invert(); });
+    RunFilter("Invert", [](CImageProc& p) { return p.Invert(); });
 }
 void CDicomSeries::FilterBlur()
 {
-    RunFilter([](CImageProc& p) { return p.Blur(1); });
+    RunFilter("Blur", [](CImageProc& p) { return p.Blur(1); });
 }
 void CDicomSeries::FilterBlurMore()
 {
-    RunFilter([](CImageProc& p) { return p.Blur(2); });
+    RunFilter("Blur More", [](CImageProc& p) { return p.Blur(2); });
 }
 void CDicomSeries::FilterGaussianBlur()
 {
-    RunFilter([](CImageProc& p) { return p.Gaussian(1.0); });
+    RunFilter("Gaussian Blur", [](CImageProc& p) { return p.Gaussian(1.0); });
 }
 void CDicomSeries::FilterSmoothing(int radius)
 {
-    RunFilter([radius](CImageProc& p) { return p.Blur(radius); });
+    RunFilter("Smoothing", [radius](CImageProc& p) { return p.Blur(radius); });
 }
 void CDicomSeries::FilterLocalAveraging(int radius, int threshold)
 {
-    RunFilter([=](CImageProc& p) { return p.LocalAveraging(radius, threshold); });
+    RunFilter("Local Averaging", [=](CImageProc& p) { return p.LocalAveraging(radius, threshold); });
 }
 void CDicomSeries::FilterSharpen()
 {
     const BuiltInMask mask({{0, -1, 0}, {-1, 7, -1}, {0, -1, 0}}, 3);
-    RunFilter([&mask](CImageProc& p) { return p.CustomMask(mask.list); });
+    RunFilter("Sharpen", [&mask](CImageProc& p) { return p.CustomMask(mask.list); });
 }
 void CDicomSeries::FilterSharpenMore()
 {
     const BuiltInMask mask({{0, -1, 0}, {-1, 6, -1}, {0, -1, 0}}, 2);
-    RunFilter([&mask](CImageProc& p) { return p.CustomMask(mask.list); });
+    RunFilter("Sharpen More", [&mask](CImageProc& p) { return p.CustomMask(mask.list); });
 }
 void CDicomSeries::FilterUnsharpMask(int radius, int amount, int threshold)
 {
-    RunFilter([=](CImageProc& p) { return p.Unsharp(radius, amount, threshold); });
+    RunFilter("Unsharp Mask", [=](CImageProc& p) { return p.Unsharp(radius, amount, threshold); });
 }
 void CDicomSeries::FilterEnhanceFocus()
 {
     const BuiltInMask mask({{-1, -1, -1}, {-1, 15, 0}, {-1, -1, -1}}, 8);
-    RunFilter([&mask](CImageProc& p) { return p.CustomMask(mask.list); });
+    RunFilter("Enhance Focus", [&mask](CImageProc& p) { return p.CustomMask(mask.list); });
 }
 void CDicomSeries::FilterLaplacian()
 {
-    RunFilter([](CImageProc& p) { return p.Laplacian(); });
+    RunFilter("Edge Detection Laplacian", [](CImageProc& p) { return p.Laplacian(); });
 }
 void CDicomSeries::FilterLaplacianOfGaussian()
 {
-    RunRangeOperation([](CDicomFrame& frame, MCImage& image) -> MCImage* {
+    RunRangeOperation("Edge Detection Laplacian of Gaussian", [](CDicomFrame& frame, MCImage& image) -> MCImage* {
         CImageProc gauss(&image, frame.GetRegion());
         std::unique_ptr<MCImage> blurred(gauss.Gaussian(1.0));
         if (!blurred) return nullptr;
@@ -94,51 +94,51 @@ void CDicomSeries::FilterLaplacianOfGaussian()
 }
 void CDicomSeries::FilterPrewitt()
 {
-    RunFilter([](CImageProc& p) { return p.Prewitt(); });
+    RunFilter("Edge Detection Prewitt", [](CImageProc& p) { return p.Prewitt(); });
 }
 void CDicomSeries::FilterSobel()
 {
-    RunFilter([](CImageProc& p) { return p.Sobel(); });
+    RunFilter("Edge Detection Sobel", [](CImageProc& p) { return p.Sobel(); });
 }
 void CDicomSeries::FilterKirsch()
 {
-    RunFilter([](CImageProc& p) { return p.Kirsch(); });
+    RunFilter("Edge Detection Kirsch", [](CImageProc& p) { return p.Kirsch(); });
 }
 void CDicomSeries::FilterEdgeEnhancementLaplacian()
 {
-    RunFilter([](CImageProc& p) { return p.EdgeEnhancementLaplacian(); });
+    RunFilter("Edge Enhancement Laplacian", [](CImageProc& p) { return p.EdgeEnhancementLaplacian(); });
 }
 void CDicomSeries::FilterEdgeEnhancementPrewitt()
 {
-    RunFilter([](CImageProc& p) { return p.EdgeEnhancementPrewitt(); });
+    RunFilter("Edge Enhancement Prewitt", [](CImageProc& p) { return p.EdgeEnhancementPrewitt(); });
 }
 void CDicomSeries::FilterEdgeEnhancementSobel()
 {
-    RunFilter([](CImageProc& p) { return p.EdgeEnhancementSobel(); });
+    RunFilter("Edge Enhancement Sobel", [](CImageProc& p) { return p.EdgeEnhancementSobel(); });
 }
 void CDicomSeries::FilterEdgeEnhancementKirsch()
 {
-    RunFilter([](CImageProc& p) { return p.EdgeEnhancementKirsch(); });
+    RunFilter("Edge Enhancement Kirsch", [](CImageProc& p) { return p.EdgeEnhancementKirsch(); });
 }
 void CDicomSeries::FilterAdjustEdgeEnhancement(int amount)
 {
-    RunFilter([amount](CImageProc& p) { return p.EdgeEnhancement(amount); });
+    RunFilter("Edge Enhancement", [amount](CImageProc& p) { return p.EdgeEnhancement(amount); });
 }
 void CDicomSeries::FilterMinMask(int radius)
 {
-    RunFilter([radius](CImageProc& p) { return p.Min(radius); });
+    RunFilter("Min Mask", [radius](CImageProc& p) { return p.Min(radius); });
 }
 void CDicomSeries::FilterMedianMask(int radius)
 {
-    RunFilter([radius](CImageProc& p) { return p.Median(radius); });
+    RunFilter("Median Mask", [radius](CImageProc& p) { return p.Median(radius); });
 }
 void CDicomSeries::FilterMaxMask(int radius)
 {
-    RunFilter([radius](CImageProc& p) { return p.Max(radius); });
+    RunFilter("Max Mask", [radius](CImageProc& p) { return p.Max(radius); });
 }
 void CDicomSeries::FilterDustAndScratches(int radius, int threshold)
 {
-    RunFilter([=](CImageProc& p) { return p.DustAndScratches(radius, threshold); });
+    RunFilter("Dust and Scratches", [=](CImageProc& p) { return p.DustAndScratches(radius, threshold); });
 }
 
 void CDicomSeries::FilterSubtraction(int maskFrame, int x, int y, bool invert)
@@ -149,17 +149,17 @@ void CDicomSeries::FilterSubtraction(int maskFrame, int x, int y, bool invert)
     // A copy: a single-image frame frees its old image as soon as the new one arrives, and the mask
     // frame may itself be in the range.
     const auto mask = std::make_unique<MCImage>(source);
-    RunFilter([&mask, x, y, invert](CImageProc& p) { return p.Subtraction(mask.get(), x, y, invert); });
+    RunFilter("Subtraction", [&mask, x, y, invert](CImageProc& p) { return p.Subtraction(mask.get(), x, y, invert); });
 }
 
 void CDicomSeries::FilterMask(tagMASKLIST& list)
 {
-    RunFilter([&list](CImageProc& p) { return p.CustomMask(list); });
+    RunFilter("Mask", [&list](CImageProc& p) { return p.CustomMask(list); });
 }
 
 void CDicomSeries::ClearImage()
 {
-    RunRangeOperation([](CDicomFrame& frame, MCImage& image) -> MCImage* {
+    RunRangeOperation("Clear", [](CDicomFrame& frame, MCImage& image) -> MCImage* {
         if (!frame.GetRegion()->Exists()) return nullptr;
         CImageProc proc(&image, frame.GetRegion());
         return proc.Clear();
@@ -167,11 +167,11 @@ void CDicomSeries::ClearImage()
 }
 void CDicomSeries::ClearImage(MCRegion* region)
 {
-    RunFilter([](CImageProc& p) { return p.Clear(); }, region);
+    RunFilter("Clear", [](CImageProc& p) { return p.Clear(); }, region);
 }
 void CDicomSeries::FillImage()
 {
-    RunRangeOperation([](CDicomFrame& frame, MCImage& image) -> MCImage* {
+    RunRangeOperation("Fill", [](CDicomFrame& frame, MCImage& image) -> MCImage* {
         if (!frame.GetRegion()->Exists()) return nullptr;
         CImageProc proc(&image, frame.GetRegion());
         return proc.Fill();
@@ -179,46 +179,46 @@ void CDicomSeries::FillImage()
 }
 void CDicomSeries::FillImage(MCRegion* region)
 {
-    RunFilter([](CImageProc& p) { return p.Fill(); }, region);
+    RunFilter("Fill", [](CImageProc& p) { return p.Fill(); }, region);
 }
 void CDicomSeries::BrightnessContrast(short brightness, short contrast, int* table)
 {
-    RunFilter([=](CImageProc& p) { return p.BrightnessContrast(brightness, contrast, table); });
+    RunFilter("Brightness and Contrast", [=](CImageProc& p) { return p.BrightnessContrast(brightness, contrast, table); });
 }
 void CDicomSeries::HueSaturationValue(int hue, int saturation, int value)
 {
-    RunFilter([=](CImageProc& p) { return p.HueSaturationValue(hue, saturation, value); });
+    RunFilter("Hue, Saturation and Value", [=](CImageProc& p) { return p.HueSaturationValue(hue, saturation, value); });
 }
 void CDicomSeries::Equalize()
 {
-    RunFilter([](CImageProc& p) { return p.Equalize(); });
+    RunFilter("Equalize", [](CImageProc& p) { return p.Equalize(); });
 }
 void CDicomSeries::EqualizePerChannel()
 {
-    RunFilter([](CImageProc& p) { return p.EqualizePerChannel(); });
+    RunFilter("Equalize per Channel", [](CImageProc& p) { return p.EqualizePerChannel(); });
 }
 void CDicomSeries::AutoLevels()
 {
-    RunFilter([](CImageProc& p) { return p.AutoLevels(); });
+    RunFilter("Auto Levels", [](CImageProc& p) { return p.AutoLevels(); });
 }
 void CDicomSeries::AutoContrast()
 {
-    RunFilter([](CImageProc& p) { return p.AutoContrast(); });
+    RunFilter("Auto Contrast", [](CImageProc& p) { return p.AutoContrast(); });
 }
 void CDicomSeries::GammaCorrection(double gamma)
 {
-    RunFilter([gamma](CImageProc& p) { return p.GammaCorrection(gamma); });
+    RunFilter("Gamma Correction", [gamma](CImageProc& p) { return p.GammaCorrection(gamma); });
 }
 void CDicomSeries::Curves(double* grey, double* red, double* green, double* blue)
 {
-    RunRangeOperation([=](CDicomFrame& frame, MCImage& image) {
+    RunRangeOperation("Curves", [=](CDicomFrame& frame, MCImage& image) {
         CImageProc proc(&image, frame.GetRegion());
         return image.IsColorImage() ? proc.CurveAdjustment(red, green, blue) : proc.CurveAdjustment(grey);
     });
 }
 void CDicomSeries::Threshold(int low, int high, CImageProc::THRESHOLDTYPE type)
 {
-    RunFilter([=](CImageProc& p) { return p.Threshold(low, high, type); });
+    RunFilter("Threshold", [=](CImageProc& p) { return p.Threshold(low, high, type); });
 }
 
 // ---------------------------------------------------------------- colour models

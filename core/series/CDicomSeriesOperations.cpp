@@ -158,7 +158,7 @@ void CDicomSeries::PushUndoRecords(std::vector<tagFRAMEUNDODATA>& records, bool 
     DeleteDerivedSeries();
 }
 
-void CDicomSeries::RunRangeOperation(const FrameBody& body)
+void CDicomSeries::RunRangeOperation(const char* operation, const FrameBody& body)
 {
     // The frames' images and files change under what the workers read.
     StopDecodeAhead();
@@ -166,13 +166,17 @@ void CDicomSeries::RunRangeOperation(const FrameBody& body)
     const unsigned long n = GetFrameCount();
     std::vector<tagFRAMEUNDODATA> records(n);
     // A frame holding one decoded image loses it to the new one: a copy is kept for undo first.
-    auto run = [&body, &records](CDicomFrame* frame, unsigned long k) {
+    auto run = [&body, &records, operation](CDicomFrame* frame, unsigned long k) {
         MCImage* image = frame ? frame->GetImage() : nullptr;
         if (!image) return;
         MCImage* before = KeepsUndoCopies(frame) ? new MCImage(image) : nullptr;
+        const uint64_t beforeSum = CDicomFrame::ImageFingerprint(image);
         MCImage* result = body(*frame, *image);
         if (result && frame->SetNewImage(result))
+        {
             records[k].pBefore = before;
+            frame->NoteProcessing(operation, beforeSum);
+        }
         else
             delete before;
     };
@@ -217,9 +221,10 @@ void CDicomSeries::RunRangeOperation(const FrameBody& body)
     PushUndoRecords(records, true);
 }
 
-void CDicomSeries::RunFilter(const std::function<MCImage*(CImageProc&)>& op, MCRegion* region)
+void CDicomSeries::RunFilter(const char* operation, const std::function<MCImage*(CImageProc&)>& op,
+                             MCRegion* region)
 {
-    RunRangeOperation([&op, region](CDicomFrame& frame, MCImage& image) {
+    RunRangeOperation(operation, [&op, region](CDicomFrame& frame, MCImage& image) {
         CImageProc proc(&image, region ? region : frame.GetRegion());
         return op(proc);
     });

@@ -5,6 +5,7 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CDicomTag.h"
+#include "DerivedImage.h"
 #include "NSOpenPanel.h"
 #include "NSUtilities.h"
 #include "NSWaitProgressCancel.h"
@@ -28,6 +29,8 @@ FrameSplitting::Report FrameSplitting::splitSeries(CDicomSeries* series, const N
     // Generated UIDs leave room for the ".<position>" suffix within 64 characters.
     char base[128] = {};
     GenerateDICOMUniqueIdentifier(base, CDicom::m_strSOPInstanceUIDRoot);
+    // The processed frames of one split make one new series.
+    const std::string derivedSeries = DerivedImage::newSeriesUID();
     for (unsigned long i = 1; i <= count; ++i)
     {
         if (progress.isCanceled())
@@ -41,7 +44,7 @@ FrameSplitting::Report FrameSplitting::splitSeries(CDicomSeries* series, const N
         if (!source) continue;
         const NSString path = outputPath(folder, source->GetPathFileName(), frame->GetFrameNumber());
         const std::unique_ptr<CDicomFile> copy =
-            oneFrameCopy(series, i - 1, std::string(base) + "." + std::to_string(i), int(i));
+            oneFrameCopy(series, i - 1, std::string(base) + "." + std::to_string(i), int(i), derivedSeries);
         // The core's write replaces an existing file only once the new one is complete.
         if (!copy || !copy->WriteFile(CStringA(path.toUtf8().constData())))
             report.failed << path;
@@ -52,14 +55,18 @@ FrameSplitting::Report FrameSplitting::splitSeries(CDicomSeries* series, const N
 }
 
 std::unique_ptr<CDicomFile> FrameSplitting::oneFrameCopy(CDicomSeries* series, unsigned long index,
-                                                         const std::string& uid, int instanceNumber)
+                                                         const std::string& uid, int instanceNumber,
+                                                         const std::string& derivedSeriesUID)
 {
     CDicomFrame* frame = series ? series->GetFrame(index) : nullptr;
     CDicomFile* source = frame ? frame->GetDicomFile() : nullptr;
     MCImage* image = source ? series->GetImage(index) : nullptr;
     // The frame's values are those of its own number in its file, not of its place in the series.
-    return frame ? oneFrameCopy(source, (unsigned long)frame->GetFrameNumber(), image, uid, instanceNumber)
-                 : nullptr;
+    std::unique_ptr<CDicomFile> copy =
+        frame ? oneFrameCopy(source, (unsigned long)frame->GetFrameNumber(), image, uid, instanceNumber)
+              : nullptr;
+    if (copy) DerivedImage::mark(*copy, DerivedImage::processingOf(series, index), derivedSeriesUID);
+    return copy;
 }
 
 std::unique_ptr<CDicomFile> FrameSplitting::oneFrameCopy(CDicomFile* source, unsigned long frame,
@@ -70,7 +77,9 @@ std::unique_ptr<CDicomFile> FrameSplitting::oneFrameCopy(CDicomFile* source, uns
     auto copy = std::make_unique<CDicomFile>(source, false);
     copy->SetCreateImages(false);
     copy->SetCreateSingleImage(false);
-    copy->ConvertMultiFrameHeaderToSingleFrame(frame);
+    // A one-frame file's header already describes its one frame: its functional groups (which some
+    // objects require) and its lack of a frame count stay.
+    if (source->m_nFrames != 1 || frame != 0) copy->ConvertMultiFrameHeaderToSingleFrame(frame);
     copy->ChangeInstanceNumber(instanceNumber);
     if (copy->GetTag(0x0002, 0x0003))
     {
@@ -80,7 +89,14 @@ std::unique_ptr<CDicomFile> FrameSplitting::oneFrameCopy(CDicomFile* source, uns
     CDicomTag sop(0x0008, 0x0018, uid.c_str());
     copy->AddTag(&sop);
     std::vector<MCImage*> images{image};
-    if (!copy->ReplaceImages(copy.get(), images)) return nullptr;
+    // A one-frame file nobody changed gives its pixel data element as it stands; otherwise the frame
+    // is written from what is stored (its coded bytes under the same syntax, its samples), unless its
+    // image changed: an image reshaped for display or recoded would not give the stored values back.
+    if (source->m_nFrames == 1 && frame == 0 && copy->TakeStoredPixelData(source, images)) return copy;
+    copy->SetStoredFramesSource({CDicomFile::StoredFrame{source, (unsigned int)frame}});
+    const bool built = copy->ReplaceImages(copy.get(), images);
+    copy->SetStoredFramesSource(nullptr);
+    if (!built) return nullptr;
     return copy;
 }
 

@@ -34,9 +34,11 @@ class FrameSplitting
 
     // The one-frame file of series frame `index`: its file's header reduced to that frame, the SOP
     // Instance UID (and the Media Storage one where the file has it) set to `uid`, the instance number,
-    // and the frame's current image as its pixel data. Null without a frame, file or image.
+    // and the frame's current image as its pixel data. A frame a user processed is marked derived, in
+    // the series `derivedSeriesUID` (a new one when empty). Null without a frame, file or image.
     static std::unique_ptr<CDicomFile> oneFrameCopy(CDicomSeries* series, unsigned long index,
-                                                    const std::string& uid, int instanceNumber);
+                                                    const std::string& uid, int instanceNumber,
+                                                    const std::string& derivedSeriesUID = {});
     // The same for frame `frame` (0-based) of a file, with `image` as its pixels. Null without a file or
     // image, or when the image cannot be coded in the file's transfer syntax.
     static std::unique_ptr<CDicomFile> oneFrameCopy(CDicomFile* source, unsigned long frame, MCImage* image,

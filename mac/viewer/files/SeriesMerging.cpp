@@ -7,6 +7,7 @@
 #include "CDicomTag.h"
 #include "CUSRegion.h"
 #include "CUSRegions.h"
+#include "DerivedImage.h"
 #include "MCImage.h"
 #include "NSPopUpHUD.h"
 #include "NSSavePanel.h"
@@ -14,6 +15,8 @@
 #include "NSSortSeries.h"
 #include "NSUtilities.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -134,6 +137,30 @@ void MergeUSRegions(CDicomFile& merged, const std::vector<CDicomSeries*>& order,
     merged.GetUSRegions().Create(&merged);
 }
 
+// The operations of a frame added to those of the frames before it, each name once.
+void AddProcessing(std::string& all, const std::string& frame)
+{
+    auto names = [](const std::string& text)
+    {
+        std::vector<std::string> list;
+        for (size_t start = 0; start < text.size();)
+        {
+            size_t end = text.find(", ", start);
+            if (end == std::string::npos) end = text.size();
+            list.push_back(text.substr(start, end - start));
+            start = end + 2;
+        }
+        return list;
+    };
+    std::vector<std::string> have = names(all);
+    for (const std::string& name : names(frame))
+        if (std::find(have.begin(), have.end(), name) == have.end())
+        {
+            all += (all.empty() ? "" : ", ") + name;
+            have.push_back(name);
+        }
+}
+
 CStringA SecondaryImageType(const CDicomTag& imageType)
 {
     CStringA text = imageType.DataToCString(CStringA("ISO_IR 100"));
@@ -171,6 +198,8 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedFile(CDicomSeries* series, Refu
     const unsigned long n = series->GetFrameCount();
     std::vector<MCImage*> images;
     std::vector<CDicomTag*> positions, orientations;
+    std::vector<CDicomFile::StoredFrame> stored;
+    std::string processing;
     for (unsigned long i = 0; i < n; ++i)
     {
         MCImage* image = series->GetImage(i);
@@ -191,6 +220,8 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedFile(CDicomSeries* series, Refu
         const unsigned long number = frame ? (unsigned long)frame->GetFrameNumber() : 0;
         positions.push_back(file ? file->GetImagePositionTag(number) : nullptr);
         orientations.push_back(file ? file->GetImageOrientationTag(number) : nullptr);
+        stored.push_back({file, (unsigned int)number});
+        AddProcessing(processing, DerivedImage::processingOf(series, i));
     }
     if (images.empty())
     {
@@ -202,8 +233,13 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedFile(CDicomSeries* series, Refu
     merged->SetCreateSingleImage(false);
     const bool groups = merged->IsCTModality() || merged->IsMRModality() || merged->IsUSModality() ||
                         merged->IsMGModality() || merged->IsOTModality();
-    // Other modalities get their frames without per-frame groups, which the conversion reports as false.
-    if (!merged->ConvertToMultiFrame(images, positions, orientations) && groups)
+    // Frames nobody changed go in as their files store them, not rebuilt from images reshaped for display.
+    merged->SetStoredFramesSource(std::move(stored));
+    const bool converted = merged->ConvertToMultiFrame(images, positions, orientations);
+    merged->SetStoredFramesSource(nullptr);
+    // Other modalities get their frames without per-frame groups, which the conversion reports as false;
+    // frames that could not be built (one-bit frames have no builder) leave no pixel data to write.
+    if ((!converted && groups) || !merged->GetTag(0x7FE0, 0x0010))
     {
         refusal = Refusal::NotConverted;
         return nullptr;
@@ -211,6 +247,7 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedFile(CDicomSeries* series, Refu
     merged->SetQuality(96);
     // A new object: it must not claim the instance UID of the file its header came from.
     SetNewSOPInstanceUID(*merged);
+    DerivedImage::mark(*merged, processing);
     return merged;
 }
 
@@ -257,10 +294,23 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
     }
     // Every frame is had and checked before anything is built: one pixel block holds one size.
     std::vector<std::unique_ptr<MCImage>> copies;
+    std::string processing;
+    // Frames that are all still as their files store them, of one stored size and pixel shape, go in as
+    // stored: the header keeps that size rather than the square-pixel one they are shown at.
+    std::vector<CDicomFile::StoredFrame> stored;
+    bool asStored = !naming->IsPaletteColor() && !(naming->IsUSModality() && NonSquare(naming->m_dAspectRatio));
     for (CDicomSeries* series : order)
         for (unsigned long i = 0; series && i < series->GetFrameCount(); ++i)
         {
             MCImage* image = series->GetImage(i);
+            AddProcessing(processing, DerivedImage::processingOf(series, i));
+            CDicomFrame* frame = series->GetFrame(i);
+            CDicomFile* file = frame ? frame->GetDicomFile() : nullptr;
+            const unsigned number = frame ? (unsigned)frame->GetFrameNumber() : 0;
+            asStored = asStored && file && image && file->IsImageAsDecoded(number, image) &&
+                       file->m_nRows == naming->m_nRows && file->m_nColumns == naming->m_nColumns &&
+                       file->m_dAspectRatio == naming->m_dAspectRatio;
+            stored.push_back({file, number});
             if (!image)
             {
                 refusal = Refusal::NoImage;
@@ -283,13 +333,21 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
     merged->SetCreateImages(false);
     merged->SetCreateSingleImage(false);
     int columns = 0, rows = 0;
-    SquareSize(*merged, columns, rows);
+    if (!asStored) SquareSize(*merged, columns, rows);
+    else
+    {
+        columns = merged->m_nColumns;
+        rows = merged->m_nRows;
+    }
     if (merged->IsUSModality()) MergeUSRegions(*merged, order, naming, columns, rows);
-    // The frame images are shown with square pixels; the header says so.
-    if (NonSquare(merged->m_dAspectRatio))
-        merged->ChangeImageSize(0, (unsigned short)columns, (unsigned short)rows, false);
-    merged->RemoveTag(0x0028, 0x0034);
-    merged->m_dAspectRatio = 0;
+    // Frames built from their images are shown with square pixels; the header then says so.
+    if (!asStored)
+    {
+        if (NonSquare(merged->m_dAspectRatio))
+            merged->ChangeImageSize(0, (unsigned short)columns, (unsigned short)rows, false);
+        merged->RemoveTag(0x0028, 0x0034);
+        merged->m_dAspectRatio = 0;
+    }
     if (merged->IsPaletteColor())
     {
         for (auto& image : copies)
@@ -310,7 +368,10 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
     for (auto& image : copies)
         images.push_back(image.get());
     merged->ChangeFrameCount((int)images.size());
-    if (!merged->ReplaceImages(images))
+    if (asStored) merged->SetStoredFramesSource(std::move(stored));
+    const bool built = merged->ReplaceImages(images);
+    merged->SetStoredFramesSource(nullptr);
+    if (!built || !merged->GetTag(0x7FE0, 0x0010))
     {
         refusal = Refusal::NotConverted;
         return nullptr;
@@ -319,6 +380,12 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
     // A new object of a new series: it must not claim the identity of the files it came from.
     SetNewSOPInstanceUID(*merged);
     if (order.size() > 1) SetNewSeriesInstanceUID(*merged);
+    // Processed frames make it derived; the series UID is already new when several series merged.
+    if (!processing.empty())
+    {
+        CDicomTag* series = order.size() > 1 ? merged->GetTag(0x0020, 0x000E) : nullptr;
+        DerivedImage::mark(*merged, processing, series ? series->GetAsciiString().Trim().GetString() : "");
+    }
     return merged;
 }
 

@@ -6,6 +6,8 @@ usage: written_pixels_peer.py [--edited VALUE] MANIFEST
   ".dataset" is a data set without file meta information, and a fourth column gives its transfer syntax.
   --edited VALUE: frame 0 was painted VALUE all over before the write; it must hold VALUE at the stored
   rows and columns, and every other frame is compared as above.
+  A route ending in "@in:N" wrote frame N of the input as the whole output (a one-frame copy); one
+  ending in "@out:N" wrote the whole input as frame N of the output (a merge).
 prints one "route<TAB>input<TAB>status<TAB>detail" line per manifest line; status is
   OK     the stored pixels (and the attributes that describe them) are as in the input
   FAIL   they are not (detail says how)
@@ -21,7 +23,8 @@ import numpy as np
 import pydicom
 import pydicom.filereader
 import pydicom.uid
-from pydicom.encaps import generate_pixel_data_frame
+from pydicom.filebase import DicomBytesIO
+from pydicom.encaps import generate_pixel_data_frame, generate_pixel_data_fragment
 from pydicom.pixel_data_handlers.util import convert_color_space
 
 warnings.simplefilter("ignore")
@@ -84,6 +87,18 @@ def fragments(ds):
     return list(generate_pixel_data_frame(ds.PixelData, frames_of(ds)))
 
 
+def frame_code(ds, frame):
+    """The coded bytes of one frame; one fragment a frame where there are as many as frames (an offset
+    table that points elsewhere, as some files have, does not count then)."""
+    fp = DicomBytesIO(ds.PixelData)
+    fp.is_little_endian = True
+    pieces = list(generate_pixel_data_fragment(fp))
+    # The first item is the offset table.
+    if len(pieces) - 1 == frames_of(ds):
+        return pieces[frame + 1]
+    return fragments(ds)[frame]
+
+
 def attribute_faults(a, b, same_syntax):
     faults = []
     implicit = b.is_implicit_VR
@@ -137,17 +152,59 @@ def load(path, syntax):
     return ds
 
 
-def compare(inp, out, syntax=None):
+def frame_bytes(ds):
+    """Bytes of one native frame, or None where frames do not end on a byte."""
+    samples = int(getattr(ds, "SamplesPerPixel", 1) or 1)
+    # Two colour samples share each pair of pixels' chroma.
+    if str(ds.get("PhotometricInterpretation", "")).strip() in ("YBR_FULL_422", "YBR_PARTIAL_422"):
+        samples = 2
+    bits = int(ds.BitsAllocated) * int(ds.Rows) * int(ds.Columns) * samples
+    return bits // 8 if bits % 8 == 0 else None
+
+
+def pick(arr, ds, frame):
+    """Frame `frame` of a pixel array (the array itself for a one-frame data set)."""
+    if frame is None:
+        return arr
+    return arr[frame] if frames_of(ds) > 1 else arr
+
+
+def compare(inp, out, syntax=None, side=None, frame=None):
     a = pydicom.dcmread(inp)
     b = load(out, syntax)
     sa, sb = syntax_of(a), syntax_of(b)
     same = sa == sb
     faults = attribute_faults(a, b, same)
+    # One frame against a whole file: the frame count differs by design.
+    if side is not None:
+        faults = [f for f in faults if not f.startswith("0028,0008")]
+    fa_frame = frame if side == "in" else None
+    fb_frame = frame if side == "out" else None
     if "PixelData" not in b:
         return "FAIL", "no pixel data"
-    if frames_of(a) != frames_of(b):
+    if side == "in" and (frames_of(b) != 1 or frame >= frames_of(a)):
+        return "FAIL", "frames %d, frame %d of %d" % (frames_of(b), frame, frames_of(a))
+    if side == "out" and (frames_of(a) != 1 or frame >= frames_of(b)):
+        return "FAIL", "frames %d, frame %d of %d" % (frames_of(a), frame, frames_of(b))
+    if side is None and frames_of(a) != frames_of(b):
         return "FAIL", "frames %d->%d" % (frames_of(a), frames_of(b))
-    if same and sa not in NATIVE:
+    if same and sa not in NATIVE and side is not None:
+        # The copied frame keeps its coded bytes.
+        try:
+            x, y = frame_code(a, fa_frame or 0), frame_code(b, fb_frame or 0)
+            if x.rstrip(b"\0") != y.rstrip(b"\0"):
+                faults.append("coded frame changed (%d->%d bytes)" % (len(x), len(y)))
+        except Exception as e:  # noqa: BLE001
+            faults.append("fragments unreadable: %s" % e)
+    if same and sa in NATIVE and side is not None:
+        # The copied frame keeps its stored bytes.
+        n = frame_bytes(a)
+        if n is not None:
+            x = a.PixelData[(fa_frame or 0) * n:((fa_frame or 0) + 1) * n]
+            y = b.PixelData[(fb_frame or 0) * n:((fb_frame or 0) + 1) * n]
+            if x != y:
+                faults.append("stored bytes of the frame differ (%d->%d bytes)" % (len(x), len(y)))
+    if same and sa not in NATIVE and side is None:
         # Unchanged compressed frames keep their coded bytes.
         try:
             fa, fb = fragments(a), fragments(b)
@@ -158,7 +215,7 @@ def compare(inp, out, syntax=None):
                 faults.append("coded frames changed: %s of %d" % (changed[:5], len(fa)))
         except Exception as e:  # noqa: BLE001
             faults.append("fragments unreadable: %s" % e)
-    if same and sa in NATIVE and EDITED is None:
+    if same and sa in NATIVE and EDITED is None and side is None:
         # Native data keeps every stored byte, padding after the frames too.
         pa, pb = a.PixelData, b.PixelData
         if len(pa) + (len(pa) & 1) != len(pb) or pb[: len(pa)] != pa:
@@ -172,6 +229,7 @@ def compare(inp, out, syntax=None):
         got = b.pixel_array
     except Exception as e:  # noqa: BLE001
         return "FAIL", "; ".join(faults + ["pydicom cannot decode the output: %s" % e])
+    want, got = pick(want, a, fa_frame), pick(got, b, fb_frame)
     pia = a.PhotometricInterpretation.strip()
     pib = b.PhotometricInterpretation.strip()
     if want.shape != got.shape:
@@ -208,8 +266,12 @@ for line in open(args[0]):
     if not line:
         continue
     inp, route, out, *syntax = line.split("\t")
+    side = frame = None
+    if "@" in route:
+        side, frame = route.rsplit("@", 1)[1].split(":")
+        frame = int(frame)
     try:
-        status, detail = compare(inp, out, syntax[0] if syntax else None)
+        status, detail = compare(inp, out, syntax[0] if syntax else None, side, frame)
     except Exception as e:  # noqa: BLE001
         status, detail = "FAIL", "unreadable output: %s" % e
     print("%s\t%s\t%s\t%s" % (route, inp, status, detail), flush=True)

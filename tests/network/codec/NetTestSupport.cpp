@@ -1,6 +1,8 @@
 #include "NetTestSupport.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cmath>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -19,6 +21,30 @@
 
 namespace nettest
 {
+int TimeScale()
+{
+    if (const char* set = std::getenv("QM_TEST_TIME_SCALE"); set && std::atoi(set) > 0) return std::atoi(set);
+    double load = 0;
+    int scale = 1;
+    if (getloadavg(&load, 1) == 1)
+        scale = std::max(1, (int)std::ceil(load / std::max(1u, std::thread::hardware_concurrency())));
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    scale *= 3;
+#endif
+    return std::min(scale, 20);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds) * TimeScale();
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() >= deadline) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 std::string MakeTempDir()
 {
     std::string templ = (std::filesystem::temp_directory_path() / "qm-net-XXXXXX").string();
@@ -80,7 +106,7 @@ int Run(const std::vector<std::string>& argv, std::string* output, int timeoutSe
         close(fds[0]);
         return -1;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds) * TimeScale();
     std::string out;
     bool timedOut = false;
     while (true)

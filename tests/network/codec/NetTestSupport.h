@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -14,7 +15,14 @@ void RemoveTree(const std::string& dir);
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
-// Runs a program from an argument list, collecting stdout; kills it after timeoutSeconds.
+// How many times longer than on a quiet machine a wait may last here: the machine's load per core,
+// rounded up, three times over under the sanitizers, or QM_TEST_TIME_SCALE when set; at least 1.
+int TimeScale();
+// Polls done() until it holds or seconds * TimeScale() have passed; its last answer.
+bool WaitUntil(const std::function<bool()>& done, int seconds);
+
+// Runs a program from an argument list, collecting stdout; kills it after timeoutSeconds (scaled by
+// TimeScale()).
 // Returns its exit status, or -1 when it could not run or timed out.
 int Run(const std::vector<std::string>& argv, std::string* output = nullptr, int timeoutSeconds = 30);
 // Starts a program in the background (output discarded); its pid, or -1.

@@ -38,7 +38,9 @@ class Node
         DNL_SetLogFolder(m_logs.Path().c_str());
         DNL_SetApplication("QMTest", "1.0");
         DNL_SetConnectionServer(&MCServiceCP::ServeConnection);
-        g_nTimeOut = 10;
+        // The provider's waits for a peer's next PDU grow with the machine's load, so that a sender
+        // slowed by a busy machine is not taken for a silent one.
+        g_nTimeOut = 10 * nettest::TimeScale();
         EXPECT_TRUE(DNL_InitListener(m_port, kAETitle));
         for (int i = 0; i < 200 && !DNL_IsListening(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

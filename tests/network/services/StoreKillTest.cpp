@@ -30,7 +30,7 @@ pid_t StartNode(const dbtest::Archive& archive, const std::string& logs, int por
 {
     const pid_t pid = nettest::Spawn(
         {QM_STORE_NODE, archive.Database(), archive.Images(), logs + "/", std::to_string(port), "QUILL"});
-    nettest::Close(nettest::Connect(port, 10000));
+    nettest::Close(nettest::Connect(port, 10000 * nettest::TimeScale()));
     return pid;
 }
 
@@ -115,14 +115,15 @@ TEST(StoreKill, AKilledNodeKeepsEveryAcknowledgedObjectAndASoundDatabase)
                 {"storescu", "-v", "-aec", "QUILL", "+sd", "127.0.0.1", std::to_string(port), files.Path()});
         });
     // The kill comes once about a fifth of the objects are in.
-    for (int i = 0; i < 2000; ++i)
-    {
-        std::set<std::string> stored;
-        std::vector<std::string> temps;
-        ListTree(archive.Images(), stored, temps);
-        if (stored.size() >= kFiles / 5) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    nettest::WaitUntil(
+        [&]
+        {
+            std::set<std::string> stored;
+            std::vector<std::string> temps;
+            ListTree(archive.Images(), stored, temps);
+            return stored.size() >= kFiles / 5;
+        },
+        60);
     kill(node, SIGKILL);
     waitpid(node, nullptr, 0);
     sender.join();
@@ -160,14 +161,15 @@ TEST(StoreKill, AKilledNodeKeepsEveryAcknowledgedObjectAndASoundDatabase)
     // place before its row committed gets its row, the temporary files go.
     node = StartNode(archive, logs.Path(), port);
     ASSERT_GT(node, 0);
-    for (int i = 0; i < 1000; ++i)
-    {
-        stored.clear();
-        temps.clear();
-        ListTree(archive.Images(), stored, temps);
-        if (temps.empty() && RowPaths(db) == stored) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    nettest::WaitUntil(
+        [&]
+        {
+            stored.clear();
+            temps.clear();
+            ListTree(archive.Images(), stored, temps);
+            return temps.empty() && RowPaths(db) == stored;
+        },
+        30);
     EXPECT_EQ(RowPaths(db), stored) << "rows and files differ after the restart";
     EXPECT_TRUE(temps.empty()) << temps.size() << " temporary files after the restart";
     EXPECT_EQ(dbtest::QueryOne(db, "PRAGMA integrity_check"), "ok");
@@ -183,8 +185,7 @@ TEST(StoreKill, AKilledNodeKeepsEveryAcknowledgedObjectAndASoundDatabase)
     EXPECT_EQ(second.exitCode, 0) << second.err;
     // The second association ends cleanly, a moment after the sender's release: it takes its note back.
     const std::string notes = "SELECT COUNT(*) FROM SERIES_IN_FILING WHERE OWNER <> ''";
-    for (int i = 0; i < 500 && dbtest::QueryOne(db, notes) != "0"; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    nettest::WaitUntil([&] { return dbtest::QueryOne(db, notes) == "0"; }, 20);
     EXPECT_EQ(dbtest::QueryOne(db, notes), "0");
     nettest::Stop(node);
     EXPECT_EQ(dbtest::QueryOne(db, "PRAGMA integrity_check"), "ok");

@@ -1,48 +1,36 @@
-// Keys for the TLS tests, made by openssl for one run, and the scoped TLS settings of this node.
+// Keys for the TLS tests, made by openssl once per build, and the scoped TLS settings of this node.
 #pragma once
 
 #include "DicomNetLib.h"
 #include "NetTestSupport.h"
 
-#include <fstream>
+#include <filesystem>
 #include <string>
 
 // A CA, certificates for the peer ("peer") and for us ("us") signed by it, both naming this host
 // (127.0.0.1, localhost), one signed by it for another host ("elsewhere"), and a foreign CA with a
-// certificate of its own ("stranger").
+// certificate of its own ("stranger"). The build makes the set once (make_tls_keys.cmake); each test
+// takes a copy of its own, so that one test's extra files never reach another's.
 class TlsKeys
 {
   public:
     TlsKeys() : dir(nettest::MakeTempDir())
     {
-        const char* here = "subjectAltName=IP:127.0.0.1,DNS:localhost";
-        ok = MakeCA("ca") && MakeCA("foreign") && MakeCert("peer", "ca", here) &&
-             MakeCert("us", "ca", here) && MakeCert("stranger", "foreign", here) &&
-             MakeCert("elsewhere", "ca", "subjectAltName=IP:192.0.2.7,DNS:elsewhere.example");
+        namespace fs = std::filesystem;
+        const fs::path made = QM_TLS_KEYS_DIR;
+        std::error_code error;
+        ok = fs::exists(made / "made", error);
+        for (const char* name : {"ca", "foreign", "peer", "us", "stranger", "elsewhere"})
+            for (const char* kind : {".key", ".pem"})
+                ok = ok && fs::copy_file(made / (std::string(name) + kind), Path(std::string(name) + kind), error);
     }
     ~TlsKeys() { nettest::RemoveTree(dir); }
+    TlsKeys(const TlsKeys&) = delete;
+    TlsKeys& operator=(const TlsKeys&) = delete;
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 
     std::string dir;
     bool ok = false;
-
-  private:
-    bool MakeCA(const std::string& name)
-    {
-        return nettest::Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                             Path(name + ".key"), "-out", Path(name + ".pem"), "-days", "2", "-subj",
-                             "/CN=" + name + " test CA"}) == 0;
-    }
-    bool MakeCert(const std::string& name, const std::string& ca, const std::string& names)
-    {
-        std::ofstream(Path(name + ".ext")) << names << "\n";
-        return nettest::Run({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                             Path(name + ".key"), "-out", Path(name + ".csr"), "-subj", "/CN=" + name}) ==
-                   0 &&
-               nettest::Run({"openssl", "x509", "-req", "-in", Path(name + ".csr"), "-CA", Path(ca + ".pem"),
-                             "-CAkey", Path(ca + ".key"), "-CAcreateserial", "-out", Path(name + ".pem"),
-                             "-days", "2", "-extfile", Path(name + ".ext")}) == 0;
-    }
 };
 
 struct TlsSettings

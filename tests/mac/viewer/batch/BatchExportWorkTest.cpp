@@ -2,6 +2,8 @@
 #include "BatchExportWork.h"
 #include "BatchFixtures.h"
 #include "BatchTestSupport.h"
+#include "CDicomFile.h"
+#include "TestSupport.h"
 #include "UIDRootsScope.h"
 
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
+#include <sstream>
 
 using namespace batchtest;
 
@@ -201,4 +204,42 @@ TEST(BatchExportWork, SkippedCanceledAndUnwrittenFrames)
     EXPECT_EQ(result.failed, 3u);
     EXPECT_FALSE(result.done());
     EXPECT_FALSE(BatchExportWork::splitFrames(Narrow(dir.path() + "/none.dcm"), base, nullptr, nullptr).read);
+}
+
+// The batch window's frame files of files other tools wrote (and of the write tests' non-square ones): each
+// frame keeps its stored values, and its coded bytes where the file keeps its syntax, as pydicom reads them.
+TEST(BatchExportWorkTest, FrameFilesOfTheCorpusKeepEachFrameAsStored)
+{
+    testsupport::TempDir own, dir;
+    const auto cases =
+        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/core/series/write_path_cases.py", own.Path()});
+    ASSERT_EQ(cases.exitCode, 0) << cases.err;
+    const std::vector<std::string> files = testsupport::PeerCorpusFiles(own.Path());
+    if (files.empty()) GTEST_SKIP() << "no corpus folder here";
+    std::string manifest;
+    int exported = 0;
+    for (size_t n = 0; n < files.size(); ++n)
+    {
+        CDicomFile header;
+        if (!header.ReadFile(CStringA(files[n].c_str()), false) || !header.GetTag(0x7FE0, 0x0010) ||
+            header.m_nFrames <= 0 || header.IsMPEG())
+            continue;
+        const std::string base = dir.File(std::to_string(n));
+        const auto result = BatchExportWork::splitFrames(CStringA(files[n].c_str()), CStringA(base.c_str()), nullptr,
+                                                         nullptr);
+        // Files whose frames the reader makes no images of are not exported, and say so.
+        if (!result.done()) continue;
+        ++exported;
+        for (unsigned long k : std::set<unsigned long>{0ul, result.frames - 1})
+            manifest += files[n] + "\t" + "batch@in:" + std::to_string(k) + "\t" +
+                        BatchExportWork::framePath(CStringA(base.c_str()), k + 1).GetString() + "\n";
+    }
+    ASSERT_GT(exported, 40);
+    ASSERT_TRUE(testsupport::WriteWholeFile(dir.File("manifest.txt"), manifest));
+    const auto run = testsupport::Run(
+        {testsupport::kPython, QM_SOURCE_DIR "/tests/core/series/written_pixels_peer.py", dir.File("manifest.txt")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line.find("\tFAIL\t"), std::string::npos) << line;
 }

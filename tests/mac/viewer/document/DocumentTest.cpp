@@ -85,6 +85,30 @@ TEST(DICOMSeriesTest, OpenFileChoosesDicomOrPictureByExtensionAndWarnsInTheSerie
     }
 }
 
+// A kilobyte file whose frame claims 65535 x 65535 pixels is not decoded: Open File says why, naming
+// the claim, instead of the program asking for gigabytes.
+TEST(DICOMSeriesTest, AFrameClaimingTooMuchOpensToItsReason)
+{
+    DicomImage::installImageBridge();
+    QTemporaryDir dir;
+    Python3Output({QStringLiteral(QM_SOURCE_DIR "/tests/core/pixel/hostile_frames.py"), dir.path()});
+    for (const char* name : {"j2k.dcm", "jpeg.dcm", "jpegls.dcm", "rle.dcm"})
+    {
+        NSMacTestDriver driver;
+        DICOMSeries series;
+        EXPECT_FALSE(series.openFile(dir.filePath(QString::fromLatin1(name)))) << name;
+        ASSERT_EQ(driver.alerts.size(), 1u) << name;
+        const QString text = driver.alerts[0].messageText;
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("Invalid DICOM file: %1\n").arg(QString::fromLatin1(name))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("frame 0 is not decoded: "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("65535 x 65535 pixels of 1 sample of 8 bits")))
+            << text.toStdString();
+        EXPECT_EQ(series.getDICOMSeries(), nullptr) << name;
+    }
+}
+
 // A password container opened without its password is never parsed as plain data: the password is
 // asked for; the right one opens the series, a wrong one says the file is protected, Cancel says nothing.
 TEST(DICOMSeriesTest, AProtectedFileAsksForItsPasswordAndIsNeverReadAsPlainData)

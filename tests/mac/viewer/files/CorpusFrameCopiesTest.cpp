@@ -1,0 +1,203 @@
+// The commands that make new objects from frames of an open series (Split To Individual DICOM Files,
+// Save As DICOM, Save As Zip File, Merge To Single DICOM File), run on files other tools wrote: a frame
+// nobody edited keeps its stored values, as pydicom reads them, and its coded bytes where the copy keeps
+// its syntax.
+#include "CDicomFile.h"
+#include "CDicomFrame.h"
+#include "CDicomSeries.h"
+#include "FilesTestSupport.h"
+#include "FrameSplitting.h"
+#include "ImageSaving.h"
+#include "NSMacTestDriver.h"
+#include "SeriesMerging.h"
+#include "TestSupport.h"
+#include "ZipArchive.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <sstream>
+
+namespace
+{
+namespace fs = std::filesystem;
+const std::string kPeer = QM_SOURCE_DIR "/tests/core/series/written_pixels_peer.py";
+
+// The write tests' own inputs for what the corpus lacks (non-square pixels, native and RLE, among them),
+// made once per test program.
+const std::string& OwnCases()
+{
+    static testsupport::TempDir dir;
+    static bool made = false;
+    if (!made)
+    {
+        made = true;
+        const auto r = testsupport::Run(
+            {testsupport::kPython, QM_SOURCE_DIR "/tests/core/series/write_path_cases.py", dir.Path()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+    return dir.Path();
+}
+
+// A file whose every frame our reader makes an image of; the others are not what these commands are for.
+bool Opens(const std::string& path)
+{
+    CDicomFile header;
+    if (!header.ReadFile(CStringA(path.c_str()), false) || !header.GetTag(0x7FE0, 0x0010) ||
+        header.m_nFrames <= 0 || header.IsMPEG())
+        return false;
+    CDicomFile file;
+    if (!file.ReadFile(CStringA(path.c_str()), true)) return false;
+    for (int i = 0; i < file.m_nFrames; ++i)
+        if (!file.GetImage((unsigned)i)) return false;
+    return true;
+}
+
+// The series as a user has it after looking at every frame.
+std::unique_ptr<CDicomSeries> Shown(const QStringList& paths)
+{
+    auto series = ReadSeries(paths);
+    for (unsigned long i = 0; i < series->GetFrameCount(); ++i)
+        series->GetImage(i);
+    return series;
+}
+
+// Frames a manifest compares of `count`: the first two and the last.
+std::vector<int> Compared(int count)
+{
+    std::vector<int> frames{0};
+    if (count > 1) frames.push_back(1);
+    if (count > 2) frames.push_back(count - 1);
+    return frames;
+}
+
+// The peer's lines, each "route input status detail"; a failure for each FAIL.
+int CheckWithPeer(const std::string& manifestPath, const std::string& manifest)
+{
+    EXPECT_TRUE(testsupport::WriteWholeFile(manifestPath, manifest));
+    const auto run = testsupport::Run({testsupport::kPython, kPeer, manifestPath});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    int compared = 0;
+    for (std::string line; std::getline(lines, line); ++compared)
+        EXPECT_EQ(line.find("\tFAIL\t"), std::string::npos) << line;
+    return compared;
+}
+
+// dciodvfy finds no error in a written file that it does not find in the file it came from.
+void CheckWithDciodvfy(const std::string& manifestPath)
+{
+    const auto run = testsupport::Run(
+        {testsupport::kPython, QM_SOURCE_DIR "/tests/mac/viewer/files/dciodvfy_new_errors.py", manifestPath});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        ADD_FAILURE() << line;
+}
+} // namespace
+
+TEST(CorpusFrameCopies, SplitSaveAndZipKeepEachUneditedFrameAsStored)
+{
+    MacHomeScope home;
+    QDir().mkpath(home.path() + QStringLiteral("/Documents/Kelmo Data"));
+    const std::vector<std::string> files = testsupport::PeerCorpusFiles(OwnCases());
+    if (files.empty()) GTEST_SKIP() << "no corpus folder here";
+    testsupport::TempDir dir;
+    std::string manifest;
+    int opened = 0;
+    for (size_t n = 0; n < files.size(); ++n)
+    {
+        const std::string& input = files[n];
+        if (!Opens(input)) continue;
+        ++opened;
+        SCOPED_TRACE(input);
+        const QString sub = QString::fromStdString(dir.File(std::to_string(n)));
+        QDir().mkpath(sub + "/split");
+        auto series = Shown({QString::fromStdString(input)});
+        const int count = (int)series->GetFrameCount();
+        EXPECT_GT(count, 0);
+
+        const FrameSplitting::Report report = FrameSplitting::splitSeries(series.get(), sub + "/split");
+        EXPECT_EQ(report.written, (unsigned long)count);
+        EXPECT_TRUE(report.failed.isEmpty());
+        for (int k : Compared(count))
+            manifest += input + "\tsplit@in:" + std::to_string(k) + "\t" +
+                        FrameSplitting::outputPath(sub + "/split", input.c_str(), k).toStdString() + "\n";
+
+        // Save As DICOM and Save As Zip File of the last frame, through their panels.
+        series->SetActiveFrame(count - 1);
+        NSMacTestDriver driver;
+        driver.panelAnswers.push_back(QStringList{sub + "/saved.dcm"});
+        driver.panelAnswers.push_back(QStringList{sub + "/frame.zip"});
+        ImageSaving::saveAsDICOM(series.get());
+        ImageSaving::saveAsZipFile(series.get(), nullptr);
+        const std::string unpacked = (sub + "/unpacked").toStdString();
+        fs::create_directory(unpacked);
+        EXPECT_EQ(UnpackZip((sub + "/frame.zip").toStdString(), unpacked).result, ZipUnpackResult::Unpacked);
+        const std::vector<std::string> zipped = testsupport::ListFiles(unpacked, true);
+        EXPECT_EQ(zipped.size(), 1u);
+        if (zipped.size() != 1) continue;
+        const std::string last = std::to_string(count - 1);
+        manifest += input + "\tsave@in:" + last + "\t" + (sub + "/saved.dcm").toStdString() + "\n";
+        manifest += input + "\tzip@in:" + last + "\t" + zipped[0] + "\n";
+    }
+    ASSERT_GT(opened, 40);
+    const int lines = CheckWithPeer(dir.File("manifest.txt"), manifest);
+    EXPECT_EQ(lines, (int)std::count(manifest.begin(), manifest.end(), '\n'));
+    CheckWithDciodvfy(dir.File("manifest.txt"));
+}
+
+// Two copies of each one-frame file merged into one file: both frames are the file's stored frame.
+TEST(CorpusFrameCopies, MergeKeepsTheStoredFramesOfUneditedFiles)
+{
+    MacHomeScope home;
+    const std::vector<std::string> files = testsupport::PeerCorpusFiles(OwnCases());
+    if (files.empty()) GTEST_SKIP() << "no corpus folder here";
+    testsupport::TempDir dir;
+    std::string manifest;
+    int merged = 0;
+    for (size_t n = 0; n < files.size(); ++n)
+    {
+        const std::string& input = files[n];
+        if (!Opens(input)) continue;
+        CDicomFile header;
+        if (!header.ReadFile(CStringA(input.c_str()), false) || header.m_nFrames != 1) continue;
+        const int bits = header.m_nBitsAllocated;
+        SCOPED_TRACE(input);
+        const QString path = QString::fromStdString(input);
+        auto series = Shown({path, path});
+        SeriesMerging::Refusal refusal = SeriesMerging::Refusal::None;
+        std::unique_ptr<CDicomFile> file = SeriesMerging::mergedFile(series.get(), refusal);
+        // One-bit frames have no builder: the merge is refused rather than written without its pixels.
+        if (bits == 1)
+        {
+            EXPECT_EQ(file, nullptr);
+            EXPECT_EQ(refusal, SeriesMerging::Refusal::NotConverted);
+            continue;
+        }
+        EXPECT_NE(file, nullptr) << (int)refusal;
+        const std::string out = dir.File(std::to_string(n) + "-merged.dcm");
+        EXPECT_TRUE(file && file->WriteFile(CStringA(out.c_str())));
+        if (!file) continue;
+        ++merged;
+        for (int k : {0, 1})
+            manifest += input + "\tmerge@out:" + std::to_string(k) + "\t" + out + "\n";
+
+        // The Merge Selected Series work: two open series of the file, in that order. Palette colour
+        // becomes RGB there, by design.
+        if (header.IsPaletteColor()) continue;
+        auto a = Shown({path}), b = Shown({path});
+        std::unique_ptr<CDicomFile> joined = SeriesMerging::mergedSeriesFile({a.get(), b.get()}, refusal);
+        EXPECT_NE(joined, nullptr) << (int)refusal;
+        const std::string both = dir.File(std::to_string(n) + "-series.dcm");
+        EXPECT_TRUE(joined && joined->WriteFile(CStringA(both.c_str())));
+        if (!joined) continue;
+        for (int k : {0, 1})
+            manifest += input + "\tmerge-series@out:" + std::to_string(k) + "\t" + both + "\n";
+        ++merged;
+    }
+    ASSERT_GT(merged, 40);
+    const int lines = CheckWithPeer(dir.File("manifest.txt"), manifest);
+    EXPECT_EQ(lines, 2 * merged);
+}
