@@ -111,6 +111,19 @@ void TranslateLevel(ITranslatableMenu& menu)
 }
 } // namespace
 
+const char* CLocale::LanguageCode(int lc)
+{
+    static constexpr const char* codes[LocaleCount] = {"en", "fr", "de", "it", "es", "pt", "el", "sr",
+                                                       "bg", "sq", "he", "ar", "zh", "ja", "ko", "nl",
+                                                       "sv", "pl", "ro", "uk", "ru", "tr", "hi"};
+    return lc >= 0 && lc < LocaleCount ? codes[lc] : "en";
+}
+
+const char* CLocale::MendrelLanguageCode(int lc)
+{
+    return lc == MendrelGreek ? "el" : lc == MendrelGerman ? "de" : "en";
+}
+
 void CLocale::LoadMap(int lc, Map& map)
 {
     TranslationMap<char16_t>::LoadRows(GetLocaleTable(lc), map);

@@ -44,6 +44,11 @@ class CLocale
     // and translation without any '&' or "...".
     static void LoadMap(int lc, Map& map);
 
+    // The ISO 639-1 code of an interface language ("en", "fr", ... "hi"); "en" for an id outside the range.
+    static const char* LanguageCode(int lc);
+    // The same for the three-language build ("en", "el", "de").
+    static const char* MendrelLanguageCode(int lc);
+
     // Makes lc (0..22) the current interface language and loads its table.
     // An id outside the range is ignored.
     static void SetCurrentLocale(int lc);

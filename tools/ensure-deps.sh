@@ -18,7 +18,7 @@ RUN_PKGS=(
   zlib1g-dev libminizip-dev libssl-dev libsqlite3-dev libtbb-dev
   libgdcm-dev libcharls-dev libopenjp2-7-dev libjpeg62-turbo-dev
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-image-formats-plugins libgl-dev libfontconfig-dev
-  fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-noto-cjk libgl1-mesa-dri
+  fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-noto-cjk libgl1-mesa-dri qt6-translations-l10n
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libisofs-dev libburn-dev
 )

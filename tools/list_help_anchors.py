@@ -80,6 +80,16 @@ def sources(folders):
                         yield strip_comments(f.read())
 
 
+def anchors_of_text(path):
+    """The anchors one source file opens directly (a Help button's own call)."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = strip_comments(f.read())
+    found = set()
+    for pattern in DIRECT:
+        found.update(m.group(1) for m in pattern.finditer(text))
+    return sorted(found)
+
+
 def anchors(folders):
     texts = list(sources(folders))
     found = set()

@@ -241,6 +241,10 @@ class CDicomHeader : public CTagArray
 
     // ---- meta group, conversions, templates (CDicomHeaderConvert.cpp) ----
     void CreateMetaHeader(const char* transferSyntax, const char* sopClassUID, const char* sopInstanceUID);
+    // The meta group names this system as the writer: (0002,0012) and (0002,0013) become its own,
+    // whoever wrote the file read (an anonymised copy must not name the source's program). Nothing is
+    // added to a data set without a meta group.
+    void StampImplementation();
     void ConvertToPart10();
     void ConvertToPart10(CStringA transferSyntax);
     void ConvertToPart10Uncompressed();

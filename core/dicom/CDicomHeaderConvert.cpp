@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -84,6 +85,26 @@ void CDicomHeader::CreateMetaHeader(const char* transferSyntax, const char* sopC
     add(0x0013, kImplementationVersion);
     add(0x0016, kSourceAETitle);
     UpdateGroupLengthField(0x0002);
+}
+
+void CDicomHeader::StampImplementation()
+{
+    if (!GetHasPreable() || !GetTag(0x0002, 0x0010)) return;
+    bool changed = false;
+    for (const auto& [element, value] : {std::pair{(unsigned short)0x0012, kImplementationClassUID},
+                                         std::pair{(unsigned short)0x0013, kImplementationVersion}})
+    {
+        CDicomTag* held = GetTag(0x0002, element);
+        CStringA now = held ? held->GetAsciiString() : CStringA();
+        now.Trim();
+        if (held && now == value) continue;
+        CDicomTag tag(0x0002, element, (unsigned int)std::strlen(value),
+                      reinterpret_cast<unsigned char*>(const_cast<char*>(value)));
+        ValidateTag(&tag);
+        AddTag(&tag);
+        changed = true;
+    }
+    if (changed && GetTag(0x0002, 0x0000)) UpdateGroupLengthField(0x0002);
 }
 
 void CDicomHeader::ConvertToPart10()
@@ -166,15 +187,13 @@ void CDicomHeader::ConvertToNema2()
     ConvertToImplicitVR();
     if (!GetTag(0x7FE0, 0x0010) || !GetTag(0x0028, 0x0004)) return;
     const unsigned int samples = m_nSamplesPerPixel ? m_nSamplesPerPixel : 1;
-    const char* photometric = nullptr;
-    if (samples <= 2)
-        photometric = IsPaletteColor() ? "PALETTE COLOR " : IsMonochrome1() ? "MONOCHROME1 " : "MONOCHROME2 ";
-    else if (samples == 3)
-        photometric = "RGB ";
-    else if (samples == 4)
-        photometric = "ARGB";
-    // More samples than any ACR-NEMA interpretation knows: the value stays as it is.
-    if (!photometric) return;
+    // The pixel data is not touched here: a colour value names the model its samples are stored in
+    // (YBR_FULL_422 keeps its subsampled layout, CMYK its four planes), so it stays. A caller that
+    // decodes the frames and builds them again sets the model it writes.
+    if (samples > 2) return;
+    const char* photometric = IsPaletteColor()  ? "PALETTE COLOR "
+                              : IsMonochrome1() ? "MONOCHROME1 "
+                                                : "MONOCHROME2 ";
     CDicomTag tag(0x0028, 0x0004, photometric);
     ValidateTag(&tag);
     AddTag(&tag);

@@ -186,6 +186,13 @@ inline Bounds DisplayBounds(const _MIMAGEHEADER* h)
     return {low, high};
 }
 
+// The window colour images get by default spans every 8-bit level (width 256, centred on 127 or 128).
+// Colour samples drawn through it are shown as stored: levelling them would draw 255 as 254.
+inline bool FullLevelWindow(const _MIMAGEHEADER* h)
+{
+    return h->nWindowWidth == 256 && (h->nWindowCenter == 127 || h->nWindowCenter == 128);
+}
+
 // In-place bounds of ApplyWindow: window of the object (0, 0 without one), range of the buffer windowed.
 inline Bounds InPlaceBounds(unsigned char* lpOwn, const _MIMAGEHEADER* h)
 {

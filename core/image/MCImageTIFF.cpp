@@ -181,9 +181,12 @@ bool MCImage::GetTIFFImage(unsigned char*& lpData, unsigned long& nSize) const
         return Level(v, b.low, b.high, bDoubleScale);
     };
     const bool mono1 = h->bMono1 != 0;
-    uint8_t table[256];
+    uint8_t table[256], colour[256];
     for (int i = 0; i < 256; ++i)
         table[i] = uint8_t(level(i, false));
+    // Colour samples and palette entries are shown as stored under the full window; grey levels keep it.
+    for (int i = 0; i < 256; ++i)
+        colour[i] = FullLevelWindow(h) ? uint8_t(i) : table[i];
     tagINVRGBQUAD map[256];
     GetDisplayColours(m_nPalette, map);
     unsigned char* out = tiff + kTiffHeader;
@@ -201,7 +204,7 @@ bool MCImage::GetTIFFImage(unsigned char*& lpData, unsigned long& nSize) const
         for (uint64_t k = 0; k < n; ++k)
         {
             const tagINVRGBQUAD& e = pal[src[k]];
-            putRGB(table[e.rgbRed], table[e.rgbGreen], table[e.rgbBlue]);
+            putRGB(colour[e.rgbRed], colour[e.rgbGreen], colour[e.rgbBlue]);
         }
     }
     else if (h->nBitCount == 8)
@@ -223,7 +226,7 @@ bool MCImage::GetTIFFImage(unsigned char*& lpData, unsigned long& nSize) const
             // Indices past the palette take its last entry instead of reading beyond it.
             const tagINVRGBQUAD e =
                 count ? pal[std::min<uint32_t>(LoadU16(src + 2 * k), count - 1)] : tagINVRGBQUAD{0, 0, 0, 0};
-            putRGB(table[e.rgbRed], table[e.rgbGreen], table[e.rgbBlue]);
+            putRGB(colour[e.rgbRed], colour[e.rgbGreen], colour[e.rgbBlue]);
         }
     }
     else if (h->nBitCount == 16 || (h->nBitCount == 32 && h->nFileMode == kMode32BitGray))
@@ -250,11 +253,11 @@ bool MCImage::GetTIFFImage(unsigned char*& lpData, unsigned long& nSize) const
     }
     else if (h->nBitCount == 24 || h->nBitCount == 32)
     {
-        for (uint8_t& t : table)
+        for (uint8_t& t : colour)
             t = mono1 ? uint8_t(255 - t) : t;
         const uint32_t stride = h->nBitCount / 8;
         for (uint64_t k = 0; k < n; ++k, src += stride)
-            putRGB(table[src[0]], table[src[1]], table[src[2]]);
+            putRGB(colour[src[0]], colour[src[1]], colour[src[2]]);
     }
     return true;
 }

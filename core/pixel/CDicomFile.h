@@ -260,7 +260,14 @@ class CDicomFile : public CDicomHeader
     // a frame never decoded) were made from, none changed since, and the pixel description and transfer
     // syntax are those it was read or built under: written as it stands, it keeps every stored byte
     // (coded fragments, padding after the frames, the colour model it was stored in).
-    bool PixelDataAsStored(const std::vector<MCImage*>& images);
+    // With `anyNativeSyntax`, native frames also count as stored under another uncompressed syntax than
+    // the one they were read in (the writer gives them its byte order); with `anySyntax`, whatever
+    // syntax has been set since.
+    bool PixelDataAsStored(const std::vector<MCImage*>& images, bool anyNativeSyntax = false,
+                           bool anySyntax = false);
+    // True when the pixel data is coded so that a decoded frame holds the samples as stored in every
+    // colour model (run-length coding), not turned into RGB.
+    bool CodedFramesDecodeAsStored();
     // This copy of `source` takes source's pixel data element as it stands when PixelDataAsStored holds
     // for `images` and the copy describes and codes the frames as source does (native frames: under any
     // uncompressed syntax). False, with nothing changed, otherwise.
@@ -416,6 +423,10 @@ class CDicomFile : public CDicomHeader
     // group lengths, or the pixels and their description, which belong to the file's own frames.
     static bool TemplateMayReplace(const CDicomTag* element);
     void AnonymizeTag(CDicomTag* element);
+    // Takes out of the list every identification sequence (Other Patient IDs, Institution Code, the
+    // physician identification sequences...) whose switch is on.
+    static void RemoveIdentificationSequences(std::vector<CDicomTag*>& list);
+    static bool IsRemovedIdentificationSequence(const CDicomTag* element);
     void ModifyDate(char* date);
     void ModifyTime(char* time);
     // Paints the four rectangles over in every frame image; false when a frame could not be had.

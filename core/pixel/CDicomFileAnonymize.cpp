@@ -85,14 +85,6 @@ void BlankValue(CDicomTag* e)
     memset(e->GetData(), e->IsAlphaNumeric() ? ' ' : 0, length);
 }
 
-void BlankAll(CDicomTag* e)
-{
-    if (!e) return;
-    BlankValue(e);
-    for (CDicomTag* child : e->GetSQSubTag())
-        BlankAll(child);
-}
-
 bool HasArea(const CRect& r)
 {
     return !r.IsRectEmpty();
@@ -120,15 +112,39 @@ void CDicomFile::AnonymizeTag(CDicomTag* element)
     for (const Blanked& b : kBlanked)
         if (b.group == element->GetGroup() && b.element == element->GetElement() && SwitchOn(b.option))
         {
+            // An identification sequence loses its items, and then goes (RemoveIdentificationSequences):
+            // blanking the values inside would leave empty Type 1 elements (Type of Patient ID, code
+            // values) that make the item invalid.
             if (element->GetVR() == "SQ")
-                for (CDicomTag* child : element->GetSQSubTag())
-                    BlankAll(child);
+                element->RemoveAllSequences();
             else
                 BlankValue(element);
             break;
         }
     for (CDicomTag* child : element->GetSQSubTag())
         AnonymizeTag(child);
+    RemoveIdentificationSequences(element->GetSQSubTag());
+}
+
+bool CDicomFile::IsRemovedIdentificationSequence(const CDicomTag* element)
+{
+    if (!element || element->GetVR() != "SQ") return false;
+    for (const Blanked& b : kBlanked)
+        if (b.group == element->GetGroup() && b.element == element->GetElement()) return SwitchOn(b.option);
+    return false;
+}
+
+void CDicomFile::RemoveIdentificationSequences(std::vector<CDicomTag*>& list)
+{
+    // The sequence goes as a whole: one without items is itself an error where the module names it.
+    for (size_t i = 0; i < list.size();)
+        if (IsRemovedIdentificationSequence(list[i]))
+        {
+            delete list[i];
+            list.erase(list.begin() + (std::ptrdiff_t)i);
+        }
+        else
+            ++i;
 }
 
 void CDicomFile::ModifyDate(char* date)
@@ -236,6 +252,8 @@ bool CDicomFile::Anonymize(unsigned int index, CDicomFile* templateFile, CRect* 
             }
             AnonymizeTag(e);
         }
+    if (!skipElements) RemoveIdentificationSequences(*this);
+    StampImplementation();
     if (templateFile)
         for (CDicomTag* t : *templateFile)
         {

@@ -336,8 +336,13 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
 {
     if (file) file->ReadPixelData();
     if (!file || images.empty()) return false;
-    // Frames nobody changed keep the element they were decoded from, every byte of it.
-    if (&images == &file->m_vImages && file->PixelDataAsStored(images)) return true;
+    // Frames nobody changed keep the element they were decoded from, every byte of it. Native frames
+    // are held alike under every uncompressed syntax, so a change between those keeps them too.
+    if (&images == &file->m_vImages && file->PixelDataAsStored(images, true))
+    {
+        file->m_strPixelSyntax = file->GetTransferSyntax();
+        return true;
+    }
     // Native frames handed over from the files a copy is made of, each still what its image shows, keep
     // the colour model and VR they were stored with (YBR samples stay YBR, big-endian bytes stay OB).
     bool allStored = file->HasStoredFramesSource() && !file->IsCompressed();
@@ -356,7 +361,12 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
     {
         const int samples = std::max<int>(file->m_nSamplesPerPixel, 1);
         const char* photometric = "";
-        if (samples <= 2)
+        // Run-length frames decode to the samples as stored: unchanged YBR_FULL ones are written as
+        // such, since turning them into RGB would round values of a lossless object.
+        if (samples == 3 && file->IsYBRFullColor() && &images == &file->m_vImages &&
+            file->CodedFramesDecodeAsStored() && file->PixelDataAsStored(images, true, true))
+            photometric = nullptr;
+        else if (samples <= 2)
             photometric = file->IsPaletteColor()  ? "PALETTE COLOR "
                           : file->IsMonochrome1() ? "MONOCHROME1 "
                                                   : "MONOCHROME2 ";
@@ -364,8 +374,11 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
             photometric = "RGB ";
         else if (samples == 4)
             photometric = "ARGB";
-        CDicomTag pi((unsigned short)0x0028, (unsigned short)0x0004, photometric);
-        file->AddTag(&pi);
+        if (photometric)
+        {
+            CDicomTag pi((unsigned short)0x0028, (unsigned short)0x0004, photometric);
+            file->AddTag(&pi);
+        }
     }
     else if (file->IsCompressed())
         return ReplaceCompressedImages(file, images);
@@ -576,12 +589,21 @@ bool CDicomFile::ImagesMatchPixelData()
     return true;
 }
 
-bool CDicomFile::PixelDataAsStored(const std::vector<MCImage*>& images)
+bool CDicomFile::CodedFramesDecodeAsStored()
+{
+    Codec codec;
+    return IsEncapsulatedPixelData(GetTag(0x7FE0, 0x0010)) && StoredCodec(codec) && codec == Codec::RLE;
+}
+
+bool CDicomFile::PixelDataAsStored(const std::vector<MCImage*>& images, bool anyNativeSyntax, bool anySyntax)
 {
     if (!ReadPixelData()) return false;
     CDicomTag* element = GetTag(0x7FE0, 0x0010);
     if (!element || m_nFrames <= 0 || images.size() != (size_t)m_nFrames) return false;
-    if (m_strPixelSyntax.IsEmpty() || m_strPixelSyntax != GetTransferSyntax()) return false;
+    const bool native = anyNativeSyntax && IsNativePixelData(element) &&
+                        UncompressedSyntax(m_strPixelSyntax) && UncompressedSyntax(GetTransferSyntax());
+    if (m_strPixelSyntax.IsEmpty() || (m_strPixelSyntax != GetTransferSyntax() && !native && !anySyntax))
+        return false;
     // The header must still describe the samples as they were when read (or last built).
     if (!m_nPixelModuleSum || m_nPixelModuleSum != PixelModuleSum()) return false;
     if (auto* frames = dynamic_cast<CDicomTag7FE0*>(element);
@@ -664,9 +686,10 @@ const unsigned char* CDicomFile::StoredSamplesOf(unsigned int frame, MCImage* im
         // Decoded frames hold the native layout of one- and three-sample data (RGB as stored); the
         // other colour models are decoded into something else.
         Codec codec;
-        if (!StoredCodec(codec) ||
-            (model != ColourModel::Monochrome && model != ColourModel::Palette && model != ColourModel::RGB))
-            return nullptr;
+        const bool asStored = model == ColourModel::Monochrome || model == ColourModel::Palette ||
+                              model == ColourModel::RGB ||
+                              (model == ColourModel::YBRFull && CodedFramesDecodeAsStored());
+        if (!StoredCodec(codec) || !asStored) return nullptr;
         unsigned char* decoded = nullptr;
         unsigned int decodedSize = 0;
         if (!DecompressOne(codec, frame, &decoded, decodedSize)) return nullptr;

@@ -117,6 +117,8 @@ void CDicomSeries::AnonymizeFile(CDicomFile& file, CStringA name, CStringA id, c
         }
         file.AnonymizeTag(element);
     }
+    CDicomFile::RemoveIdentificationSequences(file);
+    file.StampImplementation();
     // The given values are written after the blanking, so they stand wherever the blanked element was.
     if (studyUID) WriteUID(file, 0x0020, 0x000D, studyUID);
     if (seriesUID) WriteUID(file, 0x0020, 0x000E, seriesUID);

@@ -26,13 +26,18 @@ NSString AppDelegate::applicationFolder()
 
 void AppDelegate::openDiscDICOMDIR()
 {
+    // A disc or files named on the command line are opened once launching is over; the folder of an
+    // installed program holds no disc to look for.
+    if (!commandLinePathsGiven.isEmpty()) return;
     // Named by its absolute path: the process's working folder, which the series loaders share, is
     // never changed.
     const NSString dicomdir = applicationFolder() + QStringLiteral("DICOMDIR");
     bool isFolder = false;
     if (!NSFileManager::defaultManager().fileExistsAtPath(dicomdir, &isFolder) || isFolder)
     {
-        NSUtilities::showWarningMessage(QStringLiteral("The DICOMDIR file could not be found."));
+        // The window stays up for File > Open; the warning does not hold it back.
+        onMenuWindowViewFrames(nullptr);
+        NSUtilities::postWarningMessage(QStringLiteral("The DICOMDIR file could not be found."), getMainWindow());
         return;
     }
     // The window is on screen before the disc is read.

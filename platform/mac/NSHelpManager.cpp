@@ -2,11 +2,13 @@
 
 #include "NSBundle.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 namespace
 {
@@ -71,6 +73,12 @@ void NSHelpManager::openHelpAnchor_inBook(const NSString& anchor, const NSString
     browser->setSource(page);
     browser->scrollToAnchor(anchor);
     QWidget* window = browser->window();
+    // Opened from a modal panel, the page must take input while the panel runs: a window that stands
+    // over the modal one is not blocked by it. Otherwise the window stands on its own.
+    QWidget* modal = QApplication::activeModalWidget();
+    window->winId();
+    if (QWindow* handle = window->windowHandle())
+        handle->setTransientParent(modal && modal != window ? modal->window()->windowHandle() : nullptr);
     window->show();
     window->raise();
     window->activateWindow();

@@ -6,6 +6,7 @@
 #include "NSView.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
 #include <QJsonArray>
@@ -13,8 +14,11 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QObject>
+#include <QPointer>
 #include <algorithm>
+#include <set>
 
 namespace
 {
@@ -80,6 +84,49 @@ NSMenuItem* ItemOfDefinition(const QJsonValue& value)
     if (object.contains(QLatin1String("items"))) item->setSubmenu(NSMenu::menuFromDefinition(object));
     return item;
 }
+
+// Qt fires no shortcut of a disabled action, and an item is only asked again when its menu opens: an
+// item disabled at one moment (Next Image on the last frame) would keep its key dead after the state
+// changed. So each typed key first asks the items that carry it, before Qt looks for its shortcut.
+class KeyEquivalents : public QObject
+{
+  public:
+    static KeyEquivalents& shared()
+    {
+        static auto* keys = new KeyEquivalents;
+        return *keys;
+    }
+    void add(NSMenuItem* item)
+    {
+        m_items.insert(item);
+        // Installed once per application object (tests may make more than one in turn).
+        if (QCoreApplication* app = QCoreApplication::instance(); app && m_app != app)
+        {
+            m_app = app;
+            app->installEventFilter(this);
+        }
+    }
+    void remove(NSMenuItem* item) { m_items.erase(item); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || m_items.empty()) return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const QKeySequence typed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        // Validation may run code that changes menus: the items are taken first and looked up again.
+        const std::vector<NSMenuItem*> items(m_items.begin(), m_items.end());
+        for (NSMenuItem* item : items)
+        {
+            if (!m_items.count(item) || item->qAction()->shortcut() != typed) continue;
+            if (NSMenu* menu = item->menu(); menu && menu->autoenablesItems()) item->validate();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::set<NSMenuItem*> m_items;
+    QPointer<QCoreApplication> m_app;
+};
 } // namespace
 
 bool NSActionTarget::validateMenuItem(NSMenuItem*)
@@ -102,7 +149,10 @@ NSMenuItem::NSMenuItem(const NSString& title, const NSString& action, const NSSt
     Apply();
 }
 
-NSMenuItem::~NSMenuItem() = default;
+NSMenuItem::~NSMenuItem()
+{
+    KeyEquivalents::shared().remove(this);
+}
 
 NSMenuItem* NSMenuItem::separatorItem()
 {
@@ -197,7 +247,10 @@ void NSMenuItem::Apply()
     {
         const int key = QtKey(m_key);
         if (key == 0)
+        {
             action->setShortcut(QKeySequence());
+            KeyEquivalents::shared().remove(this);
+        }
         else
         {
             int modifiers = 0;
@@ -207,6 +260,7 @@ void NSMenuItem::Apply()
             const QChar c = m_key.at(0);
             if ((m_modifiers & NSEventModifierFlagShift) || (c.isLetter() && c.isUpper())) modifiers |= Qt::SHIFT;
             action->setShortcut(QKeySequence(modifiers | key));
+            KeyEquivalents::shared().add(this);
         }
     }
 }

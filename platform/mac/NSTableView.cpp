@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <algorithm>
 
@@ -203,6 +204,21 @@ void NSTableView::ColumnsChanged()
     for (NSInteger i = 0; i < m_columns.count(); ++i)
         if (m_columns.at(i)->width() > 0 && i + 1 < m_columns.count())
             setColumnWidth(int(i), int(m_columns.at(i)->width()));
+}
+
+void NSTableView::sizeColumnsToFitTitles()
+{
+    QHeaderView* header = horizontalHeader();
+    header->headerDataChanged(Qt::Horizontal, 0, int(m_columns.count()) - 1);
+    for (int i = 0; i < int(m_columns.count()); ++i)
+    {
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.section = i;
+        option.text = model()->headerData(i, Qt::Horizontal).toString();
+        const int need = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+        if (header->sectionSize(i) < need) setColumnWidth(i, need);
+    }
 }
 
 void NSTableView::reloadData()

@@ -71,6 +71,8 @@ class NSTableView : public QTableView
 
     // Asks the data source again; the selected rows that still exist stay selected.
     void reloadData();
+    // Widens each column whose header title (translated after the columns were made) does not fit.
+    void sizeColumnsToFitTitles();
     NSInteger numberOfRows() const { return m_rows; }
 
     // The last selected row (the highest when several are), -1 when none.

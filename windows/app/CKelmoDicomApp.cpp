@@ -20,6 +20,7 @@
 #include "CImageDialogCommands.h"
 #include "CKelmoDicomView.h"
 #include "CLocale.h"
+#include "QtTranslations.h"
 #include "CMainFrame.h"
 #include "CWaitCursor.h"
 #include "CommandIds.h"
@@ -676,6 +677,8 @@ void CKelmoDicomApp::ApplyLayoutDirection()
     // texts unmirrored, where the views of every language put them.
     QGuiApplication::setLayoutDirection(CLocale::IsRightToLeft(CLocale::m_currentLC) ? Qt::RightToLeft
                                                                                      : Qt::LeftToRight);
+    // Qt's own dialogs (files, printing, message box buttons) speak the same language.
+    QtTranslations::Use(QLatin1String(CLocale::LanguageCode(CLocale::m_currentLC)));
 }
 
 void CKelmoDicomApp::SetInterfaceLanguage(int lc)

@@ -205,6 +205,11 @@ bool Fill(CDicomHeader* pFile, MCImage* pImage, bool bInvert, bool bApplyVOILUT,
     std::array<uint8_t, 256> channel;
     for (int i = 0; i < 256; ++i)
         channel[i] = Scale(i, lo, hi);
+    // Colour samples and palette entries are shown as stored under the full window; grey levels keep it.
+    std::array<uint8_t, 256> colour = channel;
+    if (mcimage::FullLevelWindow(h))
+        for (int i = 0; i < 256; ++i)
+            colour[i] = uint8_t(i);
 
     // Without the file a grey image is still known by its mode, so 32-bit grey values are never read
     // as colours.
@@ -219,7 +224,7 @@ bool Fill(CDicomHeader* pFile, MCImage* pImage, bool bInvert, bool bApplyVOILUT,
         {
             const tagINVRGBQUAD* pal = pImage->GetImagePalette();
             for (int k = 0; k < 256; ++k)
-                table[k] = Pack(channel[pal[k].rgbBlue], channel[pal[k].rgbGreen], channel[pal[k].rgbRed]);
+                table[k] = Pack(colour[pal[k].rgbBlue], colour[pal[k].rgbGreen], colour[pal[k].rgbRed]);
         }
         else
         {
@@ -254,7 +259,7 @@ bool Fill(CDicomHeader* pFile, MCImage* pImage, bool bInvert, bool bApplyVOILUT,
             for (uint32_t k = 0; entries && k < 65536; ++k)
             {
                 const tagINVRGBQUAD& e = pal[std::min(k, entries - 1)];
-                table[k] = Pack(channel[e.rgbBlue], channel[e.rgbGreen], channel[e.rgbRed]);
+                table[k] = Pack(colour[e.rgbBlue], colour[e.rgbGreen], colour[e.rgbRed]);
             }
         }
         else
@@ -291,7 +296,7 @@ bool Fill(CDicomHeader* pFile, MCImage* pImage, bool bInvert, bool bApplyVOILUT,
         }
         std::array<uint8_t, 256> t;
         for (int i = 0; i < 256; ++i)
-            t[i] = bInvert ? uint8_t(255 - channel[i]) : channel[i];
+            t[i] = bInvert ? uint8_t(255 - colour[i]) : colour[i];
         const int step = h->nBitCount / 8;
         const size_t line = size_t(width) * size_t(step);
         ForEachRow(height,

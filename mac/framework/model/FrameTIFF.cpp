@@ -70,6 +70,12 @@ void RenderPixels(CDicomFile* file, const MCImage& image, bool mono1File, bool u
     std::array<uint8_t, 256> t;
     for (int j = 0; j < 256; ++j)
         t[j] = Transfer(j, b);
+    // Colour channels (RGB samples, palette entries) go through the window too, but are shown as
+    // stored under the full one.
+    std::array<uint8_t, 256> channel = t;
+    if (mcimage::FullLevelWindow(h))
+        for (int j = 0; j < 256; ++j)
+            channel[j] = uint8_t(j);
     Map map;
     GetDisplayColours(image.GetPalette(), map.data());
     const bool mono1Image = image.IsMonochrome1();
@@ -85,7 +91,7 @@ void RenderPixels(CDicomFile* file, const MCImage& image, bool mono1File, bool u
         {
             const tagINVRGBQUAD* pal = image.GetImagePalette();
             for (int j = 0; j < 256; ++j)
-                table[j] = {t[pal[j].rgbRed], t[pal[j].rgbGreen], t[pal[j].rgbBlue], 0};
+                table[j] = {channel[pal[j].rgbRed], channel[pal[j].rgbGreen], channel[pal[j].rgbBlue], 0};
         }
         else
         {
@@ -155,7 +161,7 @@ void RenderPixels(CDicomFile* file, const MCImage& image, bool mono1File, bool u
                 {
                     if (!count) return black;
                     const tagINVRGBQUAD& e = pal[std::min<uint64_t>(uint16_t(v), count - 1)];
-                    return tagINVRGBQUAD{t[e.rgbRed], t[e.rgbGreen], t[e.rgbBlue], 0};
+                    return tagINVRGBQUAD{channel[e.rgbRed], channel[e.rgbGreen], channel[e.rgbBlue], 0};
                 });
             return;
         }
@@ -184,7 +190,7 @@ void RenderPixels(CDicomFile* file, const MCImage& image, bool mono1File, bool u
     }
     if (h->nBitCount == 24 || h->nBitCount == 32)
     {
-        std::array<uint8_t, 256> c = t;
+        std::array<uint8_t, 256> c = channel;
         if (mono1Image)
             for (uint8_t& v : c)
                 v = uint8_t(255 - v);

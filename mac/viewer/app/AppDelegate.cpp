@@ -14,6 +14,7 @@
 
 #include "CDicomDictionary.h"
 #include "CLocale.h"
+#include "QtTranslations.h"
 #include "CDicomDir.h"
 #include "CDicomFile.h"
 #include "DICOMSeries.h"
@@ -213,6 +214,7 @@ void AppDelegate::applicationDidFinishLaunching()
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     // The menus in the user's language, when the tables hold it.
     CLocale::SetMendrelLocale(InterfaceLocale());
+    QtTranslations::Use(QLatin1String(CLocale::MendrelLanguageCode(CLocale::m_mendrelLC)));
     TranslateMenu(mainMenu.get());
     // 1. Series splitting of ultrasound and mammography files.
     CDicomDir::m_bOneSeriesPerUSFile = ReadSplittingOption(QStringLiteral("One Series Per US File"));

@@ -137,12 +137,17 @@ class AppDelegate : public NSObject,
 #else
     void addPathToRemove(const NSString& path) { vcPathToRemove.push_back(path); }
     // The DICOMDIR in the folder that holds the application, every series of it opened (its password
-    // asked for while it opens none of the protected files); a warning when there is none.
+    // asked for while it opens none of the protected files). Without one the window stays up empty for
+    // File > Open, and a warning in front of it says so. Nothing is looked for beside the application
+    // when the command line named what to open (setCommandLinePaths).
     void openDiscDICOMDIR();
+    // What the command line names, told before launching finishes.
+    void setCommandLinePaths(const QStringList& paths) { commandLinePathsGiven = paths; }
     // The folder that holds the application: the bundle's folder when the program runs inside
     // <name>.app/Contents/MacOS, else the program's own folder; for an installed bundle (its resources a
     // link into the installed tree) the current folder. It ends in "/".
     static NSString applicationFolder();
+    QStringList commandLinePathsGiven;
 #endif
     // "Kelmo Data" with "Dictionaries" and "Templates" in the user's Documents folder.
     void createFolders();
@@ -517,6 +522,8 @@ class AppDelegate : public NSObject,
     void onMenuWindowMinimize(NSObject* sender);
     void onMenuWindowFullScreen(NSObject* sender);
     // The bundle's quick start guide with the desktop's viewer.
+    // The help book's contents page.
+    void onMenuHelpContents(NSObject* sender);
     void onMenuHelpQuickStartGuide(NSObject* sender);
     void onMenuHelpAuthorsWebSite(NSObject* sender);
     void onMenuHelpContactAuthor(NSObject* sender);
@@ -577,8 +584,8 @@ class AppDelegate : public NSObject,
     // Drops the series into the series view (the one of that identifier; only when no tile shows it).
     void loadSeriesOfID(unsigned long id) override;
     void loadSeries(DICOMSeries* series) override;
-    // The thumbnail pane's clicks (AppDelegatePane.cpp): the series made active in its tile, loaded into
-    // or removed from the series view, or closed.
+    // The thumbnail pane's clicks (AppDelegatePane.cpp): the series made active in its tile (put into a
+    // tile first when none shows it), loaded into or removed from the series view, or closed.
     void activateSeries(DICOMSeries* series) override;
     void changeSeriesLoadState(DICOMSeries* series) override;
     void closeSeries(DICOMSeries* series) override;
@@ -616,9 +623,11 @@ class AppDelegate : public NSObject,
     // Reads the DICOMDIR (asking for its password) and offers its series in the series chooser; false
     // when it cannot be read, true also when the password question was given up.
     bool openDICOMDIR(const NSString& path);
-    // The program's arguments: paths named DICOMDIR (in any case) are read as openDICOMDIR reads them and
-    // all their series loaded; the others are opened as files. The files go before launching finished,
-    // the DICOMDIRs once the windows are up.
+    // The program's arguments, once the windows are up: paths named DICOMDIR (in any case) are read as
+    // openDICOMDIR reads them and all their series loaded (openCommandLineDICOMDIRs); openCommandLineFiles
+    // opens the others: a folder every series below it, a zip archive as Open Zip File does, protected
+    // files one by one, and the other files grouped into their series. What could not be read is told
+    // once, with its reason.
     void openCommandLineFiles(const QStringList& paths);
     // The paths among the program's arguments: options (starting with "-") are left out up to a "--".
     static QStringList commandLinePaths(const QStringList& arguments);

@@ -23,9 +23,15 @@
 #include "NSViewSeries.h"
 #include "NSWindow.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextEdit>
 
 namespace
 {
@@ -41,6 +47,15 @@ void SetLabelColor(QLabel* label, double red, double green, double blue)
 void SetText(QLabel* label, const QString& text)
 {
     if (label) label->setText(text);
+}
+
+// A field the user types into keeps the keys.
+bool TakesTypedText(const QWidget* widget)
+{
+    if (!widget) return false;
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
 }
 } // namespace
 
@@ -61,6 +76,15 @@ void AppDelegate::onSeriesChanged(bool reset)
     if (viewSeries) viewSeries->onSeriesChanged(reset);
     if (viewFrames) viewFrames->onSeriesChanged(reset);
     redrawPane();
+    // A series shown anew takes the keys of its window, so that the arrow keys step its frames without a
+    // click on it first; a field being typed into and other windows keep theirs.
+    if (reset && theDoc && theDoc->getSeries())
+        if (NSViewFrames* view = visibleView(); view && view->isVisible())
+        {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || (focus->window() == view->window() && !TakesTypedText(focus)))
+                view->setFocus(Qt::OtherFocusReason);
+        }
 
     DICOMSeries* active = theDoc ? theDoc->getSeries() : nullptr;
     CDicomSeries* series = active ? active->getDICOMSeries() : nullptr;

@@ -63,6 +63,16 @@ bool IsDICOMDIRName(const NSString& path)
     return QFileInfo(path).fileName().compare(QStringLiteral("DICOMDIR"), Qt::CaseInsensitive) == 0;
 }
 
+// A zip archive starts with a local file header (or, empty, with its end record); a DICOM file named
+// ".zip" does not, and opens as a file.
+bool IsZipArchive(const NSString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray start = file.read(4);
+    return start == QByteArray("PK\x03\x04", 4) || start == QByteArray("PK\x05\x06", 4);
+}
+
 void Wipe(CStringA& text)
 {
     if (text.GetLength() > 0) OPENSSL_cleanse(text.GetBuffer(), size_t(text.GetLength()));
@@ -236,10 +246,55 @@ QStringList AppDelegate::commandLinePaths(const QStringList& arguments)
 
 void AppDelegate::openCommandLineFiles(const QStringList& paths)
 {
-    QStringList files;
+    OpenProblems::Scope problems; // what did not open is told once, after the rest opened
+    std::vector<CStringA> grouped;
     for (const NSString& path : paths)
-        if (!IsDICOMDIRName(path)) files << path;
-    if (!files.isEmpty()) application_openFiles(files);
+    {
+        const QFileInfo info(path);
+        if (info.isDir())
+        {
+            // A folder opens every series below it, gathered as Open Folder gathers them.
+            CDicomDir* dir = createDICOMDIRFromPath(path);
+            if (dir && dir->GetPatientCount() > 0)
+                openAllSeriesInDICOMDIR(dir);
+            else if (dir)
+                OpenProblems::add(info.fileName().isEmpty() ? path : info.fileName(),
+                                  QStringLiteral("no DICOM file in the folder could be read"));
+            continue;
+        }
+        // DICOMDIR files are read once the windows are up.
+        if (IsDICOMDIRName(path)) continue;
+        if (info.suffix().compare(QStringLiteral("zip"), Qt::CaseInsensitive) == 0 && IsZipArchive(path))
+        {
+            openZipFile(path);
+            continue;
+        }
+        const CStringA full = Bytes(info.absoluteFilePath());
+        // A protected file asks for its password on its own; the others are grouped into their series.
+        if (info.isFile() && !CDicomFile::IsEncryptedFile(full))
+            grouped.push_back(full);
+        else if (!openFile(path))
+            OpenProblems::addFile(path);
+    }
+    if (grouped.empty()) return;
+    CDicomDir* dir = theAppl.CreateDicomDir();
+    if (!dir) return;
+    {
+        SeriesSplitting splitting;
+        dir->CreateFromFileNames(grouped);
+    }
+    // The files no series took were no DICOM images or documents: each is told with its reason.
+    std::set<QByteArray> taken;
+    ForEachSeries(dir,
+                  [&](CDicomDirSeries* record, unsigned long, unsigned long, unsigned long)
+                  {
+                      for (unsigned long i = 0; i < record->GetFileCount(); ++i)
+                          taken.insert(QByteArray(record->GetPathFileName(i).GetString()));
+                  });
+    for (const CStringA& path : grouped)
+        if (!taken.count(QByteArray(path.GetString())))
+            OpenProblems::addFile(QFile::decodeName(QByteArray(path.GetString())));
+    if (dir->GetPatientCount() > 0) openAllSeriesInDICOMDIR(dir);
 }
 
 void AppDelegate::openCommandLineDICOMDIRs(const QStringList& paths)
@@ -408,6 +463,17 @@ void AppDelegate::openAllSeriesInDICOMDIR(CDicomDir* dir)
 {
     if (!dir) return;
     OpenProblems::Scope problems; // series that give nothing are told once the pass is over
+    // The first series of this tree is shown once its files are in, also when others were open before
+    // (a folder handed over by a later start): listing it in the pane alone would show nothing new.
+    const uint64_t before = theDoc->getSeriesCount();
+    bool firstShown = before == 0;
+    const auto showFirstNew = [this, before, &firstShown]
+    {
+        DICOMSeries* first = firstShown ? nullptr : theDoc->getSeries(before);
+        if (!first || LoadingJobOf(first->getDICOMSeries()) || !first->getDICOMSeries()->GetDicomFile(0ul)) return;
+        firstShown = true;
+        showSeriesAgain(first);
+    };
     CDICOMDIRThread::AddSeriesOfDICOMDIR(dir, *theDoc);
     onMenuWindowViewFrames(nullptr);
     bLoadingCanceled = false;
@@ -421,7 +487,7 @@ void AppDelegate::openAllSeriesInDICOMDIR(CDicomDir* dir)
         if (NSApp->terminateRequested() || bLoadingCanceled) clThread.StopAll();
     };
     clThread.LoadAll(
-        [this, stopWhenAsked]
+        [this, stopWhenAsked, &showFirstNew]
         {
             // Sorting may have put another file first: the thumbnail shows the finished series.
             CDicomSeries* finished = CDICOMDIRThread::GetLastLoadedSeries();
@@ -435,6 +501,7 @@ void AppDelegate::openAllSeriesInDICOMDIR(CDicomDir* dir)
             updateLoadingProgress();
             openDICOMDIRTimer();
             onSeriesChanged(true);
+            showFirstNew();
             if (viewPane) viewPane->updateContents(viewThumbnail);
             NSApp->sendPendingEvents();
             stopWhenAsked();
@@ -446,6 +513,7 @@ void AppDelegate::openAllSeriesInDICOMDIR(CDicomDir* dir)
             openDICOMDIRTimer();
             stopWhenAsked();
         });
+    showFirstNew();
     showLoadingProgress(false);
 }
 
@@ -742,6 +810,8 @@ void AppDelegate::openEverySeriesOf(CDicomDir* dir, bool zipVariant)
         viewThumbnail->horizontalScrollBar()->setValue(0);
         if (viewPane) viewPane->scrollToSeries(viewThumbnail, first);
     }
+    // The views show it too, also when other series were open before.
+    if (first && (getSeriesTile(first) < 0 || !isTheActiveSeries(first))) showSeriesAgain(first);
 }
 
 void AppDelegate::onMenuFileOpenAllSeriesInFolder(NSObject*)

@@ -9,7 +9,13 @@
 
 void AppDelegate::activateSeries(DICOMSeries* series)
 {
-    if (!series || !viewSeries || getSeriesTile(series) < 0) return;
+    if (!series || !viewSeries) return;
+    // A click shows the series: one in no tile gets one, as a double click gives it.
+    if (getSeriesTile(series) < 0)
+    {
+        loadSeries(series);
+        return;
+    }
     viewSeries->activateSeries(series);
     onSeriesChanged(true);
 }

@@ -16,6 +16,7 @@
 #include "NSOtherOptions.h"
 #include "NSSegmentedControl.h"
 #include "NSUtilities.h"
+#include "NSHelpManager.h"
 #include "NSWindow.h"
 #include "NSWorkspace.h"
 
@@ -124,6 +125,7 @@ const NSActionRegistration<AppDelegate> s_actions{
     {"onMenuFileQuit:", &AppDelegate::onMenuFileQuit},
     {"onMenuWindowMinimize:", &AppDelegate::onMenuWindowMinimize},
     {"onMenuWindowFullScreen:", &AppDelegate::onMenuWindowFullScreen},
+    {"onMenuHelpContents:", &AppDelegate::onMenuHelpContents},
     {"onMenuHelpQuickStartGuide:", &AppDelegate::onMenuHelpQuickStartGuide},
     {"onMenuHelpAuthorsWebSite:", &AppDelegate::onMenuHelpAuthorsWebSite},
     {"onMenuHelpContactAuthor:", &AppDelegate::onMenuHelpContactAuthor},
@@ -605,6 +607,13 @@ void AppDelegate::onMenuWindowFullScreen(NSObject*)
     else
         window->showFullScreen();
     windowDidChangeFullScreen();
+}
+
+void AppDelegate::onMenuHelpContents(NSObject*)
+{
+    // The book's contents page, which the book keeps as its index (no Help button opens it).
+    const NSString contents = QStringLiteral("index");
+    NSHelpManager::sharedHelpManager().openHelpAnchorInMainBook(contents);
 }
 
 void AppDelegate::onMenuHelpQuickStartGuide(NSObject*)

@@ -193,10 +193,12 @@ int RunViewerProgram(int argc, char** argv, const QString& name)
 
     AppDelegate delegate;
     NSApp->setDelegate(&delegate);
+#ifdef OSTRANE
+    delegate.setCommandLinePaths(paths);
+#endif
     delegate.awakeFromNib();
     // The application ends when its last window closed (the delegate asks for it).
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
-    delegate.openCommandLineFiles(paths);
     const QString report = qEnvironmentVariable("MENDREL_OPENED_SERIES");
     bool launched = false;
     std::unique_ptr<ShownReporter> shown;
@@ -209,8 +211,10 @@ int RunViewerProgram(int argc, char** argv, const QString& name)
                        [&delegate, &launched, paths, report, missing]
                        {
                            delegate.applicationDidFinishLaunching();
-                           // The windows are on screen before a DICOMDIR of the command line is read.
+                           // The windows are on screen before anything of the command line is read,
+                           // so that what could not be read is told in front of them.
                            NSApp->sendPendingEvents();
+                           delegate.openCommandLineFiles(paths);
                            delegate.openCommandLineDICOMDIRs(paths);
                            launched = true;
                            if (!report.isEmpty()) WriteOpenedSeries(delegate, report);

@@ -356,9 +356,10 @@ bool ImportFolderTreeToDatabase(const NSString& folder, bool copy)
         files.push_back(CountFolderFiles(one));
         counters.total += files.back();
     }
-    // Each file is read once and filed once: the bar counts both.
+    // Each file is read once and filed once: the bar shows the count its text names, reading first, then
+    // adding, each out of all the files.
     NSWaitProgressSession progress(QStringLiteral("Reading file %1 from %2").arg(0).arg(counters.total),
-                                   2 * counters.total);
+                                   counters.total);
     std::atomic<size_t> folderIndex{0};
     bool result = true;
     // The files are read, copied and filed on a thread of their own; this thread keeps the window
@@ -408,17 +409,17 @@ bool ImportFolderTreeToDatabase(const NSString& folder, bool copy)
     while (!counters.done)
     {
         const size_t read = counters.read, filed = counters.filed;
-        const NSString text = filed == 0 && read < counters.total
-                                  ? QStringLiteral("Reading file %1 from %2").arg(read).arg(counters.total)
-                                  : QStringLiteral("Adding file %1 from %2").arg(filed).arg(counters.total);
-        progress.step(text, double(read + filed));
+        const bool reading = filed == 0 && read < counters.total;
+        const NSString text = reading ? QStringLiteral("Reading file %1 from %2").arg(read).arg(counters.total)
+                                      : QStringLiteral("Adding file %1 from %2").arg(filed).arg(counters.total);
+        progress.step(text, double(reading ? read : filed));
         progress.runStep();
         if (progress.isCanceled()) counters.stop = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     worker.join();
     progress.step(QStringLiteral("Adding file %1 from %2").arg(counters.filed.load()).arg(counters.total),
-                  double(counters.read + counters.filed));
+                  double(counters.filed));
     progress.runStep();
     if (counters.cannotConnect)
         NSUtilities::showWarningMessage(QStringLiteral("Cannot connect with sql database!"));

@@ -110,6 +110,7 @@ NSViewDatabase::NSViewDatabase(QWidget* parent, NSViewDatabaseDelegate* delegate
     {
         // Column titles in the user's language; cells find their columns by identifier.
         for (NSTableColumn* column : table->tableColumns()) column->setTitle(LoadLocaleText(column->title()));
+        table->sizeColumnsToFitTitles();
         table->setSelectionDidChangeAction([this] { tableDBStudySelectionChanged(); });
         table->setDoubleAction([this] { openSelected(); });
     }

@@ -140,9 +140,19 @@ QString OpenProblems::whyUnreadable(const QString& path)
     const bool marked = start.size() == 132 && start.mid(128, 4) == "DICM";
     CDicomHeader header;
     if (!header.ReadHeader(bytes, true))
-        return marked ? QStringLiteral("its header is cut short or damaged")
+        return marked ? QStringLiteral("its header is cut short or damaged (the file ends at byte %1)")
+                            .arg(info.size())
                       : QStringLiteral("it is not a DICOM file");
     if (!header.GetTag(0x7FE0, 0x0010)) return QStringLiteral("it holds no image");
+    // The decoder's own words: an unsupported transfer syntax or sample layout, or damaged frames.
+    CDicomFile dicom;
+    if (dicom.ReadFile(bytes, true))
+    {
+        CStringA problem = dicom.GetDecodeProblem();
+        if (problem.IsEmpty()) problem = dicom.UnsupportedPixelFeature();
+        if (!problem.IsEmpty())
+            return QStringLiteral("its image could not be made: %1").arg(QString::fromUtf8(problem.GetString()));
+    }
     return QStringLiteral("its image could not be made");
 }
 

@@ -95,6 +95,22 @@ NSString FolderCopying::seriesFolder(const NSString& destination, CDicomSeries* 
     return folderForm(destination) + QString::fromUtf8(safe.GetString()) + u'/';
 }
 
+NSString FolderCopying::anonymisedName(const std::string& newSOPInstanceUID, unsigned long number)
+{
+    if (newSOPInstanceUID.empty()) return QString::asprintf("File%04lu", number);
+    return QString::fromUtf8(NSSQLServer::GetSafeUIDName(CStringA(newSOPInstanceUID.c_str())).GetString());
+}
+
+NSString FolderCopying::anonymisedSeriesFolder(const NSString& destination, const std::string& newSeriesUID,
+                                               unsigned long place)
+{
+    const QString name =
+        newSeriesUID.empty()
+            ? QString::asprintf("Series%04lu", place)
+            : QString::fromUtf8(NSSQLServer::GetSafeUIDName(CStringA(newSeriesUID.c_str())).GetString());
+    return folderForm(destination) + name + u'/';
+}
+
 NSString FolderCopying::targetName(CDicomFile* file, unsigned long number)
 {
     const QString name = file ? QFileInfo(QString::fromUtf8(file->GetPathFileName().GetString())).fileName() : QString();
@@ -154,8 +170,18 @@ void FolderCopying::copyFile(const Source& source, const NSString& destination, 
         return;
     }
     const Rectangles rectangles = anonymize ? AskRectangles(series) : Rectangles();
+    // A copy with a new SOP Instance UID also leaves its study and series: keeping their UIDs would
+    // join it to the source's study under another identity.
+    std::string study, seriesUID, sop;
+    if (anonymize && NewUIDs())
+    {
+        study = NewUID(CDicom::m_strStudyUIDRoot);
+        seriesUID = NewUID(CDicom::m_strSeriesUIDRoot);
+        sop = NewUID(CDicom::m_strSOPInstanceUIDRoot);
+    }
+    const unsigned long number = (unsigned long)std::max(series->GetActiveFrame(), 0) + 1;
     const NSString target =
-        folderForm(destination) + targetName(file, (unsigned long)std::max(series->GetActiveFrame(), 0) + 1);
+        folderForm(destination) + (anonymize ? anonymisedName(sop, number) : targetName(file, number));
     std::unique_ptr<CDicomFile> copy(series->CreateTempFile(file, false));
     if (!copy)
     {
@@ -165,15 +191,6 @@ void FolderCopying::copyFile(const Source& source, const NSString& destination, 
     }
     if (anonymize)
     {
-        // A copy with a new SOP Instance UID also leaves its study and series: keeping their UIDs would
-        // join it to the source's study under another identity.
-        std::string study, seriesUID, sop;
-        if (NewUIDs())
-        {
-            study = NewUID(CDicom::m_strStudyUIDRoot);
-            seriesUID = NewUID(CDicom::m_strSeriesUIDRoot);
-            sop = NewUID(CDicom::m_strSOPInstanceUIDRoot);
-        }
         series->AnonymizeFile(*copy, CStringA(), CStringA(), Or(study, true), Or(seriesUID, true), Or(sop, true));
         BlankRectangles(*copy, rectangles);
     }
@@ -230,12 +247,18 @@ void FolderCopying::copySeries(const std::vector<Source>& group, const std::vect
         }
     }
     bool written = true, everySeries = true;
+    unsigned long place = 0;
     for (const Source& source : group)
     {
         CDicomSeries* series = source.series;
         CDicomFile* current = series ? series->GetDicomFile() : nullptr;
         if (!current) continue;
-        const NSString folder = seriesFolder(destination, series);
+        ++place;
+        // An anonymised series is named by what it becomes, never by the source's Series Instance UID.
+        std::string seriesUID;
+        if (anonymize && NewUIDs()) seriesUID = NewUID(CDicom::m_strSeriesUIDRoot);
+        const NSString folder = anonymize ? anonymisedSeriesFolder(destination, seriesUID, place)
+                                          : seriesFolder(destination, series);
         if (folder == folderForm(source.folder))
         {
             NSUtilities::showWarningMessage(QStringLiteral("The source and the destination folders are the same!"));
@@ -252,7 +275,7 @@ void FolderCopying::copySeries(const std::vector<Source>& group, const std::vect
             continue;
         }
         Rectangles rectangles;
-        std::string seriesUID, seriesStudy = study;
+        std::string seriesStudy = study;
         if (anonymize)
         {
             rectangles = AskRectangles(series);
@@ -261,7 +284,6 @@ void FolderCopying::copySeries(const std::vector<Source>& group, const std::vect
                 if (AutoNames()) DrawAutoName(name, id);
                 if (NewUIDs()) seriesStudy = NewUID(CDicom::m_strStudyUIDRoot);
             }
-            if (NewUIDs()) seriesUID = NewUID(CDicom::m_strSeriesUIDRoot);
             if (!studies.empty())
                 if (CDicomFile* first = series->GetDicomFile(0))
                     seriesStudy = studies[first->GetStudyInstanceUID().GetString()];
@@ -271,7 +293,10 @@ void FolderCopying::copySeries(const std::vector<Source>& group, const std::vect
         {
             CDicomFile* file = series->GetFileAt(p);
             if (!file) continue;
-            const NSString target = folder + targetName(file, p + 1);
+            std::string sop =
+                anonymize && NewUIDs() ? NewUID(CDicom::m_strSOPInstanceUIDRoot) : std::string();
+            const NSString target =
+                folder + (anonymize ? anonymisedName(sop, p + 1) : targetName(file, p + 1));
             std::unique_ptr<CDicomFile> copy(series->CreateTempFile(file, false));
             if (!copy) continue;
             if (anonymize)
@@ -284,7 +309,6 @@ void FolderCopying::copySeries(const std::vector<Source>& group, const std::vect
                     fileName = n != names.end() ? n->second.first : CStringA();
                     fileID = i != ids.end() ? i->second.second : CStringA();
                 }
-                std::string sop = NewUIDs() ? NewUID(CDicom::m_strSOPInstanceUIDRoot) : std::string();
                 series->AnonymizeFile(*copy, fileName, fileID, Or(seriesStudy, NewUIDs()), Or(seriesUID, NewUIDs()),
                                       Or(sop, NewUIDs()));
                 BlankRectangles(*copy, rectangles);

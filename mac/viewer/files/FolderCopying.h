@@ -52,6 +52,13 @@ class FolderCopying
     static NSString seriesFolder(const NSString& destination, CDicomSeries* series);
     // The file's own name, or "File%04d" with the number.
     static NSString targetName(CDicomFile* file, unsigned long number);
+    // The name of an anonymised copy, which must not give away the source: its new SOP Instance UID
+    // (safe form) when one was drawn, else "File%04d" with the number.
+    static NSString anonymisedName(const std::string& newSOPInstanceUID, unsigned long number);
+    // The folder of an anonymised series: its new Series Instance UID (safe form) when one was drawn,
+    // else "Series%04d" with its place in the group; never the source's UID.
+    static NSString anonymisedSeriesFolder(const NSString& destination, const std::string& newSeriesUID,
+                                           unsigned long place);
     // Absolute, with one trailing "/".
     static NSString folderForm(const NSString& folder);
 

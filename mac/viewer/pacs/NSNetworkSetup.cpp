@@ -307,12 +307,17 @@ void NSNetworkSetup::buttonOK()
         alert.beginSheetModalForWindow_completionHandler(window(), nullptr);
         return;
     }
-    // One address may hold at most every association, and a request has up to two minutes.
+    // One address may hold at most every association, and a request has up to two minutes. A share the
+    // user left as the window showed it follows a lowered total down instead of holding the window.
     const NSTextField* perPeer = textFieldAssociationsPerPeer();
     const NSInteger total = associations ? associations->integerValue() : maximumAssociations();
+    const NSInteger shownShare = associationsPerPeer() > 0 ? associationsPerPeer() : (3 * maximumAssociations() + 3) / 4;
+    NSInteger share = perPeer ? perPeer->integerValue() : 0;
+    if (perPeer && share == shownShare && share > total)
+        share = associationsPerPeer() > 0 ? total : (3 * total + 3) / 4;
     const NSTextField* requestTimeOut = textFieldRequestTimeOut();
     QString text;
-    if (perPeer && (perPeer->integerValue() < 1 || perPeer->integerValue() > total))
+    if (perPeer && (share < 1 || share > total))
         text = QStringLiteral("The associations per peer address must be between 1 and %1").arg(total);
     else if (requestTimeOut &&
              (requestTimeOut->integerValue() < 1 || requestTimeOut->integerValue() > kLargestRequestTimeOut))
@@ -335,7 +340,7 @@ void NSNetworkSetup::buttonOK()
     if (associations)
         defaults.setInteger_forKey(associations->integerValue(), QString::fromLatin1(kMaxAssociationsKey));
     if (perPeer)
-        defaults.setInteger_forKey(perPeer->integerValue(), QString::fromLatin1(kAssociationsPerPeerKey));
+        defaults.setInteger_forKey(share, QString::fromLatin1(kAssociationsPerPeerKey));
     if (requestTimeOut)
         defaults.setInteger_forKey(requestTimeOut->integerValue(), QString::fromLatin1(kRequestTimeOutKey));
     if (const NSTextField* megabytes = textFieldTranscriptMegabytes())

@@ -1,6 +1,7 @@
 #include "NSSelectCStoreSCP.h"
 
 #include "DicomNetLib.h"
+#include "NSActionTarget.h"
 #include "NSAlert.h"
 #include "NSApplication.h"
 #include "NSComboBox.h"
@@ -157,8 +158,24 @@ void NSSelectCStoreSCP::windowWillClose()
 
 NSModalResponse NSSelectCStoreSCP::runModal()
 {
+    // With no node there is nothing to pick: the picker's fields would stand empty and read-only. Say so
+    // and offer the node setup (the application's own command, so its views follow), then pick from
+    // what was set up.
+    if (GetCompleteServerList().empty())
+    {
+        NSAlert alert;
+        alert.setMessageText(QStringLiteral("No DICOM node is set up."));
+        alert.setInformativeText(QStringLiteral("Add the node to send to in Network Setup."));
+        alert.addButtonWithTitle(QStringLiteral("Network Setup..."));
+        alert.addButtonWithTitle(QStringLiteral("Cancel"));
+        if (alert.runModal() != NSAlertFirstButtonReturn) return 0;
+        auto* shell = dynamic_cast<NSActionTarget*>(NSApp->delegate());
+        if (!shell || !shell->performAction(QStringLiteral("onMenuNetworkSetup:"), nullptr)) return 0;
+        if (GetCompleteServerList().empty()) return 0;
+    }
     QWidget* w = window();
     if (!w) return 0;
+    refreshAETitles();
     closeCode = 0;
     return NSApp->runModalForWindow(w);
 }

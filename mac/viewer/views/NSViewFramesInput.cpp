@@ -6,6 +6,7 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "DICOMDocument.h"
+#include "DICOMSeries.h"
 #include "MCImage.h"
 #include "NSActionTarget.h"
 #include "NSApplication.h"
@@ -281,7 +282,23 @@ void NSViewFrames::mouseDown(NSEvent& event)
     NSPoint p;
     int tile = -1;
     CDicomSeries* series = nullptr;
-    if (!eventTarget(event, p, tile, series)) return;
+    if (!eventTarget(event, p, tile, series))
+    {
+        // A document without pixels (a structured report, a PDF) opens on a double click, as View > File
+        // Content opens it; its tile becomes the active one first.
+        if (event.clickCount() == 2 && series && !series->GetImage() && series->GetDicomFile())
+        {
+            DICOMDocument* doc = getDocument();
+            DICOMSeries* active = doc ? doc->getSeries() : nullptr;
+            if (doc && (!active || active->getDICOMSeries() != series))
+            {
+                doc->setActiveSeriesFromID((unsigned long)series->GetSeriesID());
+                if (ViewerDelegate* shell = ViewerDelegate::current()) shell->onSeriesChanged(false);
+            }
+            sendToDelegate("onMenuViewFileContent:");
+        }
+        return;
+    }
     int tool = NSTool::getTool();
 
     if (event.clickCount() == 2)

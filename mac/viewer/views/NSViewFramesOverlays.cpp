@@ -57,8 +57,75 @@ void NSViewFrames::drawDefaultAnnotationsOnTile_andFrame_andScale_andFontScale(u
     calculateRulerWidth_andHeight(&rulerW, &rulerH);
     const double L = rc.left + rulerW, T = rc.top + rulerH, W = rc.Width() - rulerW, H = rc.Height() - rulerH;
 
+    // A document without pixels (a report, a PDF) has no window: its frame line would say "WL: 0, WW: 0".
+    const NSString lines[3] = {
+        NSUtilities::patientLine_name_sex(file, getPatientNameOfSeries(series),
+                                          getPatientSexOfSeries(series)),
+        NSUtilities::seriesLine(file),
+        frame == -1 || !file->IsImageFile() ? NSString()
+                                            : QString::asprintf("Fr: %d, WL: %d, WW: %d", frame, centre, width)};
+
+    std::array<NSString, kDefaultAnnotationSlots + 1> slot{};
+    const auto corner = NSUtilities::defaultAnnotationTexts(file, FrameInFile(series, frame));
+    std::copy(corner.begin(), corner.end(), slot.begin());
+    const size_t zoom = kDefaultAnnotationSlots;
+    if (scale > 0)
+        slot[zoom] = QString::asprintf("Zoom: %d%%", int(std::trunc(scale * 100 + 0.5)));
+    else if (scale < -0.01)
+    {
+        std::fill(slot.begin() + 3, slot.begin() + 13, NSString());
+        slot[zoom] = QString::asprintf("Zoom: %d%%", int(std::trunc(-scale * 100 + 0.5)));
+    }
+    CStringA labels[4];
+    const bool oriented = file->GetImageOrientation(FrameInFile(series, frame), labels);
+
+    // The size fitted to the tile's smaller side can still be too large for what the modality lists
+    // (a narrow tile of a two-tile layout): the texts are made smaller until the left and right
+    // columns of each corner pair sit side by side and the top and bottom stacks one over the other.
+    const NSString fontName = GetAnnotationFontName();
+    const auto fits = [&](double points)
+    {
+        NSStringAttributes at;
+        at.font = NSFont::fontWithName_size(fontName, points);
+        const auto widest = [&](std::initializer_list<NSString> texts, int& rows, bool stacked)
+        {
+            double w = 0;
+            int k = 0;
+            for (const NSString& text : texts)
+            {
+                ++k;
+                if (text.isEmpty()) continue;
+                w = std::max(w, NSStringDrawing::sizeWithAttributes(text, at).width());
+                // The top left lines keep their places; the other stacks close up over empty slots.
+                rows = stacked ? rows + 1 : k;
+            }
+            return w;
+        };
+        int topLeft = 0, topRight = 0, bottomLeft = 0, bottomRight = 0;
+        const double tl = widest({lines[0], lines[1], lines[2]}, topLeft, false);
+        const double tr = widest({slot[0], slot[1], slot[2]}, topRight, true);
+        const double bl = widest({slot[3], slot[4], slot[5], slot[6], slot[7]}, bottomLeft, true);
+        const double br = widest({slot[8], slot[9], slot[10], slot[11], slot[12], slot[zoom]}, bottomRight, true);
+        const double line = NSStringDrawing::sizeWithAttributes(QStringLiteral("Ag"), at).height();
+        // The top letter sits above the texts; the bottom one, 10 points up from the bottom edge, shares
+        // the lowest lines' height between the two bottom stacks.
+        const double letters = oriented ? 2 * line + 10 : 0;
+        const double gap = 4;
+        const double middle =
+            oriented ? NSStringDrawing::sizeWithAttributes(QString::fromLatin1(labels[3].GetString()), at).width() + gap
+                     : 0;
+        return (tl == 0 || tr == 0 || tl + tr + gap <= W) && bl + br + gap + middle <= W &&
+               std::max(tl, tr) <= W && std::max(bl, br) <= W &&
+               double(std::max(topLeft, topRight) + std::max(bottomLeft, bottomRight)) * line + letters <= H;
+    };
+    double points = std::trunc(size * fontScale + 0.5);
+    while (points >= 1 && !fits(points))
+        points = std::min(points - 1, std::trunc(points * 0.9));
+    // Nothing legible fits: the picture is better left clear.
+    if (points < 1) return;
+
     NSStringAttributes style;
-    style.font = NSFont::fontWithName_size(GetAnnotationFontName(), std::trunc(size * fontScale + 0.5));
+    style.font = NSFont::fontWithName_size(fontName, points);
     style.foregroundColor = colorAnnotation;
     NSStringAttributes shadow = style;
     shadow.foregroundColor = NSColor::blackColor();
@@ -68,8 +135,7 @@ void NSViewFrames::drawDefaultAnnotationsOnTile_andFrame_andScale_andFontScale(u
     { NSStringDrawing::drawAtPoint_withAttributes(text, NSPoint(x, y), style); };
 
     double top = T, height = H;
-    CStringA labels[4];
-    if (file->GetImageOrientation(FrameInFile(series, frame), labels))
+    if (oriented)
     {
         const auto label = [&](int k, auto place)
         {
@@ -97,25 +163,8 @@ void NSViewFrames::drawDefaultAnnotationsOnTile_andFrame_andScale_andFontScale(u
         label(1, [&](double w, double h) { return NSPoint(L + W - w - 1, T + (H - h) / 2); });
     }
 
-    const NSString lines[3] = {
-        NSUtilities::patientLine_name_sex(file, getPatientNameOfSeries(series),
-                                          getPatientSexOfSeries(series)),
-        NSUtilities::seriesLine(file),
-        frame == -1 ? NSString() : QString::asprintf("Fr: %d, WL: %d, WW: %d", frame, centre, width)};
     for (int k = 0; k < 3; ++k)
         if (!lines[k].isEmpty()) draw(lines[k], L, top + k * measure(lines[k]).height());
-
-    std::array<NSString, kDefaultAnnotationSlots + 1> slot{};
-    const auto corner = NSUtilities::defaultAnnotationTexts(file, FrameInFile(series, frame));
-    std::copy(corner.begin(), corner.end(), slot.begin());
-    const size_t zoom = kDefaultAnnotationSlots;
-    if (scale > 0)
-        slot[zoom] = QString::asprintf("Zoom: %d%%", int(std::trunc(scale * 100 + 0.5)));
-    else if (scale < -0.01)
-    {
-        std::fill(slot.begin() + 3, slot.begin() + 13, NSString());
-        slot[zoom] = QString::asprintf("Zoom: %d%%", int(std::trunc(-scale * 100 + 0.5)));
-    }
 
     const double bottom = top + height;
     const auto upwards = [&](std::initializer_list<size_t> order, bool right)

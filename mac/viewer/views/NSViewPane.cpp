@@ -280,6 +280,17 @@ int NSViewPane::cursorInCloseBox(const NSPoint& point) const
     return -1;
 }
 
+NSRect NSViewPane::pictureRectOfItem(unsigned long index) const
+{
+    // The picture keeps clear of the date line above it and the description line below it, centred
+    // in the width left.
+    const double y = std::trunc(double(index) * itemHeight());
+    const double W = width();
+    const int m = lineHeight();
+    const double side = std::max(0.0, W - 2.0 * m - 8);
+    return NSRect(std::trunc((W - side) / 2), y + 4 + m, side, side);
+}
+
 NSString NSViewPane::frameLineOfItem(unsigned long index) const
 {
     DICOMSeries* wrapper = seriesOfItem(index);
@@ -328,7 +339,7 @@ void NSViewPane::drawRect(const NSRect&)
         outer.setStroke();
         StrokeRect(NSRect(0, y, W, W + 2 * m));
         picture->drawInRect_fromRect_operation_fraction_respectFlipped_hints(
-            NSRect(3, y + 3, W - 6, W - 6), NSRect(), NSCompositingOperationCopy, 1.0, true, nullptr);
+            pictureRectOfItem(i), NSRect(), NSCompositingOperationCopy, 1.0, true, nullptr);
 
         NSStringAttributes texts;
         texts.font = font;

@@ -41,6 +41,8 @@ class NSViewPane : public NSView
     NSRect getCloseBoxRect(unsigned long index) const;
     int cursorInLoadBox(const NSPoint& point) const;
     int cursorInCloseBox(const NSPoint& point) const;
+    // Where an item's picture goes: between its date line and its description line, apart from both.
+    NSRect pictureRectOfItem(unsigned long index) const;
 
     void mouseDown(NSEvent& event) override;
     // The wheel scrolls the strip by three lines a step.

@@ -1,5 +1,7 @@
 #include "QPainterCanvas.h"
 
+#include "BidiText.h"
+
 #include "QtBitmaps.h"
 #include "QtFonts.h"
 
@@ -101,6 +103,17 @@ void QPainterCanvas::DrawLine(GfxPointF from, GfxPointF to, GfxColor color, doub
     m_painter->restore();
 }
 
+QString QPainterCanvas::Shown(std::u16string_view text) const
+{
+    // A right-to-left surface would show "1.25 mm" as "mm 1.25" and "-500" as "500-".
+    if (m_painter->layoutDirection() == Qt::RightToLeft)
+    {
+        const std::u16string marked = BidiText::IsolateNumbers(text);
+        return QString::fromStdU16String(marked);
+    }
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 void QPainterCanvas::DrawTextAt(std::u16string_view text, GfxPointF at, const GfxFont& font, GfxColor color,
                                 double angle)
 {
@@ -111,7 +124,7 @@ void QPainterCanvas::DrawTextAt(std::u16string_view text, GfxPointF at, const Gf
     m_painter->translate(at.x, at.y);
     // Qt turns clockwise for positive angles on its y-down surface, as the callers mean it.
     if (angle != 0) m_painter->rotate(angle);
-    const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    const QString s = Shown(text);
     m_painter->drawText(QPointF(0, QFontMetricsF(qfont).ascent()), s);
     m_painter->restore();
 }
@@ -243,7 +256,7 @@ void QPainterCanvas::DrawText(std::u16string_view text, const CRect& box, unsign
     else
         flags |= Qt::AlignTop;
     if (format & GFX_SINGLELINE) flags |= Qt::TextSingleLine;
-    QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    QString s = Shown(text);
     if ((format & GFX_WORDBREAK) && !(format & GFX_SINGLELINE))
     {
         // Callers size the box by the measurer's wrapping; Qt's own would break by its fractional
@@ -251,7 +264,7 @@ void QPainterCanvas::DrawText(std::u16string_view text, const CRect& box, unsign
         // the lines break here as they were measured, and rounding may overhang the box a little.
         QStringList lines;
         for (std::u16string_view line : WrapTextLines(text, box.Width(), font, m_measurer))
-            lines << QString::fromUtf16(line.data(), static_cast<qsizetype>(line.size()));
+            lines << Shown(line);
         s = lines.join(QLatin1Char('\n'));
         flags |= Qt::TextDontClip;
     }

@@ -51,6 +51,8 @@ class QPainterCanvas : public ICanvas
     void PopClip() override;
 
   private:
+    // The text as the surface shows it: numbers kept in reading order on a right-to-left surface.
+    QString Shown(std::u16string_view text) const;
     // A pen of the colour and width carrying the current dash.
     QPen MakePen(GfxColor color, double width) const;
     // Antialiasing as the last SetSmoothing asked, else as the shape draws by default.

@@ -109,8 +109,10 @@ INT_PTR CDialog::DoModal()
     const BOOL setFocus = OnInitDialog();
     if (!m_bEnded && GetWidget())
     {
-        // A dialog that placed itself while initialising keeps its place.
+        // A dialog that placed itself while initialising keeps its place; it is centred once its
+        // texts are fitted, which may widen it.
         const bool centre = w->pos() == placed;
+        CDialogBuilder::FinishLayout(w);
         if (centre) CentreOnOwner(w, OwnerWindow(m_pParentWnd));
         w->show();
         if (centre) KeepOnScreen(w);
@@ -134,6 +136,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     if (!BuildWindow(templateId, parent)) return FALSE;
     m_bEnded = false;
     const BOOL setFocus = OnInitDialog();
+    CDialogBuilder::FinishLayout(GetWidget());
     if (GetWidget() && (GetWidget()->property("qm_style").toUInt() & WS_VISIBLE))
     {
         GetWidget()->show();

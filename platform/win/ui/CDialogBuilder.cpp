@@ -35,6 +35,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTreeWidget>
 #include <cstring>
 
@@ -508,6 +509,161 @@ QWidget* CDialogBuilder::CreateControl(const char* windowClass, DWORD style, DWO
     w->setVisible(style & WS_VISIBLE);
     if (is("SysTreeView32")) CTreeCtrl::Wire(w);
     return w;
+}
+
+namespace
+{
+QString ShownText(QString text)
+{
+    // A single '&' marks the mnemonic and takes no room; "&&" shows one.
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char('&')) text.remove(i, 1);
+    return text;
+}
+
+// The controls a template placed (or the program added), in the window's own coordinates.
+QList<QWidget*> TemplateControls(QWidget* window)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->property("qm_id").isValid() && !w->isWindow()) out << w;
+    return out;
+}
+
+bool IsBox(const QWidget* w)
+{
+    return qobject_cast<const QGroupBox*>(w) != nullptr ||
+           (qobject_cast<const QFrame*>(w) && !qobject_cast<const QLabel*>(w) &&
+            w->metaObject() == &QFrame::staticMetaObject);
+}
+
+// Whether the label's text, wrapped at the width, stands in its height.
+bool WrapsInto(const QLabel* label, int width)
+{
+    const QString text = ShownText(label->text());
+    const QFontMetrics fm(label->font());
+    const QRect used = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
+    return used.width() <= width && used.height() <= label->height() + 1;
+}
+} // namespace
+
+int CDialogBuilder::TextWidthNeeded(const QWidget* control)
+{
+    const QFontMetrics fm(control->font());
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+    {
+        if (label->text().isEmpty() || label->property("qm_class").toString().compare(QLatin1String("Static"),
+                                                                                          Qt::CaseInsensitive) != 0)
+            return 0;
+        const QString text = ShownText(label->text());
+        int single = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            single = std::max(single, fm.horizontalAdvance(line) + 1);
+        if (single <= label->width() || !label->wordWrap()) return single;
+        // A wrapping label needs the least width at which its lines stand in its height.
+        for (int width = label->width(); width < single; width += 4)
+            if (WrapsInto(label, width)) return width;
+        return single;
+    }
+    if (const auto* box = qobject_cast<const QGroupBox*>(control))
+        return box->title().isEmpty() ? 0 : fm.horizontalAdvance(ShownText(box->title())) + 2 * fm.height();
+    if (const auto* check = qobject_cast<const QCheckBox*>(control))
+        return check->text().isEmpty() ? 0 : check->sizeHint().width();
+    if (const auto* radio = qobject_cast<const QRadioButton*>(control))
+        return radio->text().isEmpty() ? 0 : radio->sizeHint().width();
+    if (const auto* button = qobject_cast<const QPushButton*>(control))
+    {
+        if (button->text().isEmpty() || !button->icon().isNull()) return 0;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QSize text(fm.horizontalAdvance(ShownText(button->text())), fm.height());
+        return button->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, button).width();
+    }
+    return 0;
+}
+
+bool CDialogBuilder::FitTexts(QWidget* window)
+{
+    QList<QWidget*> controls = TemplateControls(window);
+    // Left to right, so that a control moved along by an earlier one is fitted where it ends up.
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    int margin = window->width();
+    for (const QWidget* w : controls)
+        margin = std::min(margin, window->width() - (w->geometry().right() + 1));
+    margin = std::max(margin, 4);
+    bool grew = false;
+    for (QWidget* w : controls)
+    {
+        if (TextWidthNeeded(w) <= w->width()) continue;
+        // A column of like controls (the buttons beside a list) keeps one width.
+        QList<QWidget*> column;
+        int need = 0;
+        for (QWidget* other : controls)
+            if (other->x() == w->x() && other->width() == w->width() && other->metaObject() == w->metaObject())
+            {
+                column << other;
+                need = std::max(need, TextWidthNeeded(other));
+            }
+        const int delta = need - w->width();
+        // What stands to the right of the column in its rows moves along, and the boxes around it
+        // widen; each once, however many of the column's rows it spans.
+        QList<QWidget*> holders, moving;
+        for (QWidget* member : column)
+        {
+            const QRect old = member->geometry();
+            int top = old.top(), bottom = old.bottom();
+            for (QWidget* box : controls)
+                if (!column.contains(box) && IsBox(box) && box->geometry().contains(old))
+                {
+                    if (!holders.contains(box)) holders << box;
+                    top = std::min(top, box->geometry().top());
+                    bottom = std::max(bottom, box->geometry().bottom());
+                }
+            for (QWidget* other : controls)
+            {
+                const QRect g = other->geometry();
+                if (column.contains(other) || holders.contains(other) || moving.contains(other)) continue;
+                if (g.left() >= old.right() - 1 && g.top() <= bottom && g.bottom() >= top) moving << other;
+            }
+        }
+        // What a moving box holds moves with it.
+        for (qsizetype i = 0; i < moving.size(); ++i)
+            if (IsBox(moving[i]))
+                for (QWidget* inner : controls)
+                    if (!moving.contains(inner) && !column.contains(inner) &&
+                        moving[i]->geometry().contains(inner->geometry()))
+                        moving << inner;
+        holders.removeIf([&](QWidget* box) { return moving.contains(box); });
+        for (QWidget* member : column) member->resize(member->width() + delta, member->height());
+        for (QWidget* box : holders) box->resize(box->width() + delta, box->height());
+        for (QWidget* other : moving) other->move(other->x() + delta, other->y());
+        grew = true;
+    }
+    if (!grew) return false;
+    int right = 0;
+    for (const QWidget* w : controls) right = std::max(right, w->geometry().right() + 1);
+    if (right + margin > window->width())
+    {
+        const QSize size(right + margin, window->height());
+        if (window->minimumSize() == window->maximumSize()) window->setFixedSize(size);
+        window->resize(size);
+    }
+    return true;
+}
+
+void CDialogBuilder::Mirror(QWidget* window)
+{
+    const int width = window->width();
+    for (QWidget* w : TemplateControls(window))
+        w->move(width - w->x() - w->width(), w->y());
+}
+
+void CDialogBuilder::FinishLayout(QWidget* window)
+{
+    if (!window) return;
+    FitTexts(window);
+    if (window->layoutDirection() == Qt::RightToLeft) Mirror(window);
 }
 
 QWidget* CDialogBuilder::Build(const RcDialog& dialog, QWidget* parent)

@@ -21,4 +21,18 @@ class CDialogBuilder
     static QWidget* CreateControl(const char* windowClass, DWORD style, DWORD exStyle, const CString& text,
                                   int id, QWidget* parent);
     static GfxFont TemplateFont(const RcDialog& dialog);
+
+    // The width a control needs to show its whole text on the lines its height holds; 0 for a control
+    // whose text is not its own to fit (edits, lists, pictures).
+    static int TextWidthNeeded(const QWidget* control);
+    // Widens each control of the window whose (translated) text does not fit, moving the controls to
+    // its right along and widening the group boxes around it and the window; a label that may wrap
+    // and whose height holds the lines wraps instead. Returns whether anything grew.
+    static bool FitTexts(QWidget* window);
+    // Lays the controls out from the right (x becomes width - x - w), as the right-to-left languages
+    // read a window. Templates are written left to right.
+    static void Mirror(QWidget* window);
+    // What a template window gets once its texts are set, before it shows: the texts fitted, and the
+    // controls mirrored when the window lays out from the right.
+    static void FinishLayout(QWidget* window);
 };

@@ -1,5 +1,7 @@
 #include "CFrameWnd.h"
 
+#include "BidiText.h"
+
 #include "CMenu.h"
 #include "CView.h"
 #include "CWinApp.h"
@@ -350,13 +352,17 @@ void CFrameWnd::SetStatusPanes(int nCount)
 
 void CFrameWnd::SetPaneText(int nIndex, const CString& text)
 {
-    if (nIndex >= 0 && nIndex < static_cast<int>(m_vPanes.size()))
-        m_vPanes[static_cast<size_t>(nIndex)]->setText(ToQString(text));
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_vPanes.size())) return;
+    // Right to left, a pane would show "1.25 mm" as "mm 1.25": its numbers keep their reading order.
+    QLabel* pane = m_vPanes[static_cast<size_t>(nIndex)];
+    pane->setText(pane->layoutDirection() == Qt::RightToLeft
+                      ? QString::fromStdU16String(BidiText::IsolateNumbers(text.str()))
+                      : ToQString(text));
 }
 
 CString CFrameWnd::GetPaneText(int nIndex) const
 {
     if (nIndex >= 0 && nIndex < static_cast<int>(m_vPanes.size()))
-        return FromQString(m_vPanes[static_cast<size_t>(nIndex)]->text());
+        return FromQString(m_vPanes[static_cast<size_t>(nIndex)]->text().remove(QChar(0x200E)));
     return CString();
 }

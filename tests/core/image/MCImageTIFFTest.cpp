@@ -154,10 +154,13 @@ TEST(MCImageTIFF, RenderingThroughWindowMono1AndColourMaps)
     EXPECT_EQ(w.front(), 0);
     EXPECT_EQ(w.back(), 255);
 
-    // Colour images: the window per channel, no display map.
+    // Colour images: the window per channel, no display map; under the full window they open with the
+    // samples show as stored.
     std::unique_ptr<MCImage> rgb(Make24({0, 128, 255}, 1, 1));
     rgb->SetPalette(8);
-    EXPECT_EQ(Render(*rgb).Pixels(), (std::vector<uint8_t>{0, 127, 253}));
+    EXPECT_EQ(Render(*rgb).Pixels(), (std::vector<uint8_t>{0, 128, 255}));
+    rgb->SetWindow(100, 150);
+    EXPECT_EQ(Render(*rgb).Pixels(), (std::vector<uint8_t>{0, 173, 255}));
 
     // A 16-bit palette index past the palette shows the last entry.
     short idx[] = {0, 1, 500};
@@ -165,7 +168,7 @@ TEST(MCImageTIFF, RenderingThroughWindowMono1AndColourMaps)
     MCImage pal(idx, 3, 1, false, 2, r, g, b);
     pal.SetWindow(128, 256);
     pal.SetMaxValue(255);
-    EXPECT_EQ(Render(pal).Pixels(), (std::vector<uint8_t>{253, 0, 0, 9, 19, 29, 9, 19, 29}));
+    EXPECT_EQ(Render(pal).Pixels(), (std::vector<uint8_t>{255, 0, 0, 10, 20, 30, 10, 20, 30}));
 }
 
 // tiffinfo accepts what we write and ImageMagick reads back the same pixels.
@@ -202,6 +205,6 @@ TEST(MCImageTIFF, ExternalToolsReadOurTiff)
     }
     // Spot values the renderer must produce, read back through ImageMagick.
     const auto text = testsupport::Run({"convert", dir.File("image3.tif"), "-depth", "8", "txt:-"});
-    EXPECT_NE(text.out.find("0,0: (198,0,0)"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("2,0: (49,59,69)"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("0,0: (200,0,0)"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("2,0: (50,60,70)"), std::string::npos) << text.out;
 }

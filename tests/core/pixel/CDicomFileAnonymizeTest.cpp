@@ -186,15 +186,16 @@ TEST_F(Anon, EverySwitchBlanksItsElementsAndNothingElse)
     const std::multimap<int, std::string> nested = {
         {29, "0008,1110>FFFE,E000>0008,0090"},
         {22, "0008,1110>FFFE,E000>0010,0010"},
-        {29, "0008,0096>FFFE,E000>0040,1101>FFFE,E000>0008,0104"},
-        {16, "0010,1002>FFFE,E000>0010,0020"},
         {20, "0010,1002>FFFE,E000>0010,0020"},
-        {12, "0008,0082>FFFE,E000>0008,0104"},
         {38, "0040,A730>FFFE,E000>0040,A123"},
         {38, "0008,1110>FFFE,E000>0008,0090"},
         {38, "0008,1110>FFFE,E000>0010,0010"},
         {38, "0009,1001"},
     };
+    // The identification sequences that go with a switch are removed: blanked values inside them would
+    // be empty Type 1 elements, and a sequence without items is itself an error.
+    const std::map<int, std::pair<unsigned short, unsigned short>> emptied = {
+        {29, {0x0008, 0x0096}}, {16, {0x0010, 0x1002}}, {12, {0x0008, 0x0082}}};
     auto original = Fixture();
     const auto before = Values(*original);
     for (int option = -1; option < kAnonOptionCount; ++option)
@@ -204,9 +205,21 @@ TEST_F(Anon, EverySwitchBlanksItsElementsAndNothingElse)
         auto f = Fixture();
         EXPECT_TRUE(f->Anonymize(0, nullptr, nullptr, false));
         const auto after = Values(*f);
-        ASSERT_EQ(after.size(), before.size());
+        std::string gone;
+        if (const auto it = emptied.find(option); it != emptied.end())
+        {
+            EXPECT_EQ(f->GetTag(it->second.first, it->second.second), nullptr);
+            char prefix[16];
+            snprintf(prefix, sizeof prefix, "%04X,%04X>", it->second.first, it->second.second);
+            gone = prefix;
+        }
+        size_t kept = 0;
+        for (const auto& [key, value] : before)
+            kept += gone.empty() || key.rfind(gone, 0) != 0;
+        ASSERT_EQ(after.size(), kept);
         for (const auto& [key, value] : before)
         {
+            if (!gone.empty() && key.rfind(gone, 0) == 0) continue;
             bool expectBlank = false;
             for (const Entry& e : kTopLevel)
             {
@@ -402,4 +415,63 @@ TEST_F(Anon, DatesAndTimes)
                   "20200102");
     for (unsigned short e : {0x0030, 0x0031, 0x0032, 0x0033})
         EXPECT_EQ(std::string((const char*)f.GetTag((unsigned short)0x0008, e)->GetAsciiString()), "030405");
+}
+
+// Anonymised with every switch on, a file pydicom made from its CT with identification sequences
+// (Other Patient IDs with Type of Patient ID, Institution Code, Referring Physician Identification)
+// has no error dciodvfy did not report in the source, and names this system as its writer, not the
+// source's program.
+TEST_F(Anon, IdentificationSequencesLeaveNoNewVerifierError)
+{
+    if (!HaveProgram("dciodvfy") || PydicomTestFiles().empty()) GTEST_SKIP() << "dciodvfy or pydicom missing";
+    TempDir dir;
+    const std::string source = dir.File("source.dcm"), copy = dir.File("anon.dcm");
+    const auto made = testsupport::Run({kPython, "-c", R"(
+import sys, pydicom
+from pydicom.dataset import Dataset
+d = pydicom.dcmread(sys.argv[1])
+def code(value, meaning):
+    c = Dataset(); c.CodeValue = value; c.CodingSchemeDesignator = '99LOCAL'; c.CodeMeaning = meaning
+    return c
+other = Dataset(); other.PatientID = 'OTHER-9'; other.TypeOfPatientID = 'TEXT'
+d.OtherPatientIDsSequence = [other]
+d.InstitutionCodeSequence = [code('H1', 'Elsewhere Hospital')]
+person = Dataset(); person.PersonIdentificationCodeSequence = [code('R1', 'Dr Refer')]
+d.ReferringPhysicianIdentificationSequence = [person]
+d.save_as(sys.argv[2])
+)",
+                                        PydicomTestFiles() + "/CT_small.dcm", source});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    memset(g_uAnonOptions, 1, sizeof g_uAnonOptions);
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(source.c_str()), true));
+    EXPECT_TRUE(file.Anonymize(0, nullptr, nullptr, false));
+    ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str())));
+    auto errors = [](const std::string& path)
+    {
+        std::vector<std::string> out;
+        const auto r = testsupport::Run({"dciodvfy", path});
+        std::string text = r.out + r.err, line;
+        for (size_t at = 0; at <= text.size();)
+        {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            line = text.substr(at, end - at);
+            if (line.rfind("Error", 0) == 0) out.push_back(line);
+            at = end + 1;
+        }
+        return out;
+    };
+    const std::vector<std::string> was = errors(source);
+    for (const std::string& e : errors(copy))
+        EXPECT_NE(std::find(was.begin(), was.end(), e), was.end()) << "new: " << e;
+    // The sequences are gone, and with them what they identified.
+    EXPECT_EQ(testsupport::Run(
+                  {kPython, "-c",
+                   "import sys, pydicom\nd = pydicom.dcmread(sys.argv[1])\n"
+                   "print([k for k in ('OtherPatientIDsSequence', 'InstitutionCodeSequence',"
+                   " 'ReferringPhysicianIdentificationSequence') if k in d])\n"
+                   "print(d.file_meta.ImplementationClassUID, d.file_meta.ImplementationVersionName)\n",
+                   copy})
+                  .out,
+              "[]\n1.2.999.80261734.0.1 Quillmere V3.0\n");
 }

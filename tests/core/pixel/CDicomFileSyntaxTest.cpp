@@ -62,3 +62,50 @@ print('bad', bad)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
 }
+
+// Read with its frames decoded (as the conversions that rebuild pixel data read them) and given
+// another syntax, a file whose frames nobody changed goes out with its samples and its colour model:
+// 1-bit big endian, YBR_FULL_422 in both byte orders, YBR_FULL coded run-length (whose decoded
+// frames are the stored samples, so decoding it is lossless). pydicom reads the copy with the
+// source's values.
+TEST(CDicomFileSyntax, RebuildingUnchangedFramesKeepsTheirSamplesAndColourModel)
+{
+    if (PydicomTestFiles().empty()) GTEST_SKIP() << "pydicom's corpus missing";
+    TempDir dir;
+    const auto made =
+        testsupport::Run({kPython, std::string(QM_SOURCE_DIR) + "/tests/core/fixtures/colour_as_stored.py",
+                          PydicomTestFiles(), dir.Path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::vector<std::string> inputs = {PydicomTestFiles() + "/liver_expb_1frame.dcm",
+                                             PydicomTestFiles() + "/SC_ybr_full_422_uncompressed.dcm",
+                                             dir.File("ybr_full_422_ebe.dcm"), dir.File("ybr_full_rle.dcm")};
+    std::string pairs;
+    int n = 0;
+    for (const std::string& input : inputs)
+        for (const char* syntax : {"1.2.840.10008.1.2.1", "1.2.840.10008.1.2", "1.2.840.10008.1.2.2"})
+        {
+            SCOPED_TRACE(input + " to " + syntax);
+            CDicomFile file;
+            ASSERT_TRUE(file.ReadFileForSerialization(CStringA(input.c_str()), true));
+            file.SetTransferSyntax(syntax);
+            ASSERT_TRUE(file.RefreshImages());
+            const std::string copy = dir.File("rebuilt" + std::to_string(n++) + ".dcm");
+            ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str())));
+            pairs += input + "\t" + copy + "\n";
+        }
+    const char* script = R"(
+import sys, pydicom
+bad = 0
+for line in sys.stdin.read().splitlines():
+    a, b = line.split('\t')
+    x = pydicom.dcmread(a); y = pydicom.dcmread(b)
+    if x.PhotometricInterpretation != y.PhotometricInterpretation:
+        print('photometric', b, a, x.PhotometricInterpretation, y.PhotometricInterpretation); bad += 1
+    elif x.pixel_array.shape != y.pixel_array.shape or not (x.pixel_array == y.pixel_array).all():
+        print('pixels differ', b, a); bad += 1
+print('bad', bad)
+)";
+    const auto result = testsupport::Run({kPython, "-c", script}, pairs);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
+}

@@ -151,3 +151,44 @@ TEST(DiscViewerStartup, TheFolderThatHoldsTheApplication)
     EXPECT_EQ(AppDelegate::applicationFolder(), tree.filePath(QStringLiteral("disc/")));
     NSBundle::setMainBundlePath(QString());
 }
+
+// Installed, the program lies in a folder without a disc: a DICOMDIR named on the command line is
+// opened as it stands, with no word about the folder of the program.
+TEST(DiscViewerStartup, ADICOMDIRNamedOnTheCommandLineOpensWithoutLookingBesideTheBundle)
+{
+    auto disc = MakeSampleDisc();
+    const QString dicomdir = disc->filePath(QStringLiteral("DICOMDIR"));
+    const Counts expected = PydicomCounts(dicomdir);
+    QTemporaryDir installed;
+    disctest::Shell disc_viewer(installed.filePath(QStringLiteral("bin")));
+    apptest::Shell& shell = disc_viewer.shell;
+    CDicomDir::m_bOneSeriesPerMGFile = false;
+    // As the program does: the paths are told before launching, opened once the window is up.
+    shell.delegate.setCommandLinePaths({dicomdir});
+    shell.launch();
+    EXPECT_TRUE(shell.driver.alerts.empty());
+    EXPECT_TRUE(shell.delegate.getMainWindow()->isVisible());
+    shell.delegate.openCommandLineFiles({dicomdir});
+    shell.delegate.openCommandLineDICOMDIRs({dicomdir});
+    EXPECT_TRUE(shell.driver.alerts.empty());
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    EXPECT_EQ(OpenCounts(shell.delegate), expected);
+}
+
+// With nothing named and no disc beside it, the window is up and empty, and the warning waits in front
+// of it without holding the program.
+TEST(DiscViewerStartup, WithNothingToOpenTheWindowIsUpAndTheWarningDoesNotHoldIt)
+{
+    QTemporaryDir installed;
+    disctest::Shell disc_viewer(installed.filePath(QStringLiteral("bin")));
+    apptest::Shell& shell = disc_viewer.shell;
+    shell.launch();
+    ASSERT_EQ(shell.driver.alerts.size(), 1u);
+    EXPECT_FALSE(shell.driver.alerts[0].modal);
+    EXPECT_EQ(shell.driver.alerts[0].messageText, QStringLiteral("The DICOMDIR file could not be found."));
+    EXPECT_TRUE(shell.delegate.getMainWindow()->isVisible());
+    EXPECT_EQ(shell.delegate.getDocument()->getSeriesCount(), 0u);
+    NSMenuItem* open = apptest::MenuItem({QStringLiteral("File")}, 1012);
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(shell.delegate.validateMenuItem(open));
+}

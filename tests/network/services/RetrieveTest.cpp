@@ -622,3 +622,38 @@ TEST(Retrieve, GetPrefersALosslessContextOverJpegBaseline)
     EXPECT_EQ(CompareMoved(UncodedSources(sources), paths),
               "2 True equal 1.2.840.10008.1.2.1 - False - True\n");
 }
+
+// A YBR_FULL object stored run-length and moved to a destination that takes only uncompressed
+// syntaxes arrives decoded with its stored samples and YBR_FULL, under its own UID, not declared lossy.
+TEST(Retrieve, MovedRunLengthYbrFullKeepsItsSamplesAndColourModel)
+{
+    Node node;
+    TempDir made, out;
+    const auto fixture = Tool({testsupport::kPython, QM_SOURCE_DIR "/tests/core/fixtures/colour_as_stored.py",
+                               testsupport::PydicomTestFiles(), made.Path()});
+    ASSERT_EQ(fixture.exitCode, 0) << fixture.err;
+    const std::string source = made.File("ybr_full_rle.dcm");
+    dbtest::Python("import sys, pydicom\nd = pydicom.dcmread(sys.argv[1])\nd.StudyInstanceUID = sys.argv[2]\n"
+                   "d.save_as(sys.argv[1])\n",
+                   {source, kStudy});
+    const auto stored = Tool({"storescu", "-xr", "-aec", kAETitle, "127.0.0.1", node.Port(), source});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    node.Retire();
+    const int port = nettest::FreePort();
+    const pid_t destination =
+        nettest::Spawn({"storescp", "-aet", "DEST", "-od", out.Path(), std::to_string(port)});
+    nettest::Close(nettest::Connect(port, 5000));
+    DNL_SetServerList({NodeAt("MOVESCU", nettest::FreePort()), NodeAt("DEST", port)});
+    const auto moved = MoveStudy(node, "DEST");
+    nettest::Stop(destination);
+    const auto received = testsupport::ListFiles(out.Path(), true);
+    ASSERT_EQ(received.size(), 1u) << moved.out << moved.err;
+    EXPECT_EQ(
+        dbtest::Python(
+            "import sys, pydicom\na = pydicom.dcmread(sys.argv[1]); b = pydicom.dcmread(sys.argv[2])\n"
+            "print(b.PhotometricInterpretation, b.SOPInstanceUID == a.SOPInstanceUID,\n"
+            "      (a.pixel_array == b.pixel_array).all(), b.file_meta.TransferSyntaxUID.is_compressed,\n"
+            "      b.get('LossyImageCompression', '-'))\n",
+            {source, received[0]}),
+        "YBR_FULL True True False -\n");
+}

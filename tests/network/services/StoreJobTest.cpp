@@ -433,3 +433,33 @@ TEST(StoreJobs, CompressedSourcesGoOutDecodedToAnUncompressedOnlyPeer)
         EXPECT_EQ(ComparePixels(source, file), std::string("equal\n") + kExplicit + "\n-\n") << source;
     }
 }
+
+// Run-length frames decode to their stored samples: a YBR_FULL object sent to a peer that takes only
+// uncompressed syntaxes arrives with those samples and YBR_FULL, under its own UID, not declared lossy.
+TEST(StoreJobs, YbrFullRunLengthGoesOutDecodedWithItsSamplesAndColourModel)
+{
+    QueueScope scope;
+    testsupport::TempDir made, received;
+    const auto fixture =
+        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/core/fixtures/colour_as_stored.py",
+                          testsupport::PydicomTestFiles(), made.Path()});
+    ASSERT_EQ(fixture.exitCode, 0) << fixture.err;
+    const std::string source = made.File("ybr_full_rle.dcm");
+    usertest::Peer scp;
+    ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "-od", received.Path()}));
+    auto* job = new MCNetJob;
+    job->m_nKind = MCNetJob::kStore;
+    job->m_strPeerAETitle = "STORE";
+    job->m_strHost = "127.0.0.1";
+    job->m_nPort = (unsigned)scp.port;
+    job->m_vFiles.push_back(Entry("", "", source));
+    const MCServiceData record = RunJob(job);
+    EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
+    const std::string file = ReceivedFile(received.Path(), SopOf(source));
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(ComparePixels(source, file), std::string("equal\n") + kExplicit + "\n-\n");
+    EXPECT_EQ(
+        dbtest::Python("import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).PhotometricInterpretation)\n",
+                       {file}),
+        "YBR_FULL\n");
+}

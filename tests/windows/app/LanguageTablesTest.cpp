@@ -2,6 +2,7 @@
 // caption show that table's rows, every menu level keeps distinct mnemonics, and English comes back.
 #include "CKelmoDicomApp.h"
 #include "CLocale.h"
+#include "CDialogBuilder.h"
 #include "CMainFrame.h"
 #include "CMenu.h"
 #include "CWinTestDriver.h"
@@ -9,8 +10,13 @@
 #include "GlyphCheck.h"
 #include "GuiTestSupport.h"
 #include "MCDialogEx.h"
+#include "QtDialogLabels.h"
+#include "RcResource.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <QMainWindow>
@@ -18,6 +24,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <iostream>
+#include <memory>
 #include <set>
 
 namespace
@@ -325,6 +333,102 @@ TEST(LanguageTables, MenuBarsDrawRealGlyphs)
         }
     }
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
+    app.ExitInstance();
+    CLocale::SetCurrentLocale(CLocale::English);
+}
+
+// A template window with its texts in the language, as the dialogs translate them when they open.
+std::unique_ptr<QWidget> TranslatedTemplate(const RcDialog& rc, int locale, Qt::LayoutDirection direction)
+{
+    std::unique_ptr<QWidget> window(CDialogBuilder::Build(rc, nullptr));
+    window->setLayoutDirection(direction);
+    auto tr = [&](const QString& text)
+    { return QString::fromStdU16String(CLocale::FindText(locale, text.toStdU16String())); };
+    for (QWidget* w : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    {
+        if (auto* label = qobject_cast<QLabel*>(w)) label->setText(tr(label->text()));
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(tr(button->text()));
+        if (auto* box = qobject_cast<QGroupBox*>(w)) box->setTitle(tr(box->title()));
+    }
+    return window;
+}
+
+// Every template window in every language shows each control's whole text: a text that does not fit
+// widens its control (and the window) or wraps where the control may; right-to-left languages get the
+// template mirrored.
+TEST(LanguageTables, EveryTemplateWindowFitsItsTextsAndMirrorsFromTheRight)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    std::vector<Language> languages(std::begin(kLanguages), std::end(kLanguages));
+    languages.push_back({"en", CLocale::English});
+    std::map<std::string, std::set<int>> grown;
+    for (const Language& language : languages)
+        for (const RcDialog& rc : AllDialogResources())
+        {
+            const auto window = TranslatedTemplate(rc, language.locale, Qt::LeftToRight);
+            if (CDialogBuilder::FitTexts(window.get())) grown[language.code].insert(rc.id);
+            for (QWidget* w : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            {
+                const QString text = qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text()
+                                     : qobject_cast<QLabel*>(w)        ? qobject_cast<QLabel*>(w)->text()
+                                                                       : QString();
+                // The text's own advance stands inside the control, whatever decoration it adds.
+                if (!text.isEmpty() && !text.contains(QLatin1Char('\n')) && !qobject_cast<QLabel*>(w))
+                {
+                    EXPECT_LE(QFontMetrics(w->font()).horizontalAdvance(QString(text).remove(QLatin1Char('&'))),
+                              w->width())
+                        << language.code << " " << rc.id << ": " << text.toStdString();
+                }
+                EXPECT_LE(CDialogBuilder::TextWidthNeeded(w), w->width())
+                    << language.code << " " << rc.id << ": " << text.toStdString();
+                EXPECT_LE(w->geometry().right(), window->width()) << language.code << " " << rc.id;
+            }
+        }
+    // The windows that had to grow, for the reader of the log.
+    for (const auto& [code, ids] : grown)
+    {
+        std::string list;
+        for (int id : ids) list += " " + std::to_string(id);
+        std::cout << "grown in " << code << ":" << list << "\n";
+    }
+    EXPECT_TRUE(grown.count("de")); // German's longer words did need room somewhere
+    // Right to left: each control stands where the left-to-right layout puts it, seen in a mirror.
+    for (const int locale : {int(CLocale::Hebrew), int(CLocale::Arabic)})
+        for (const RcDialog& rc : AllDialogResources())
+        {
+            const auto ltr = TranslatedTemplate(rc, locale, Qt::LeftToRight);
+            const auto rtl = TranslatedTemplate(rc, locale, Qt::RightToLeft);
+            CDialogBuilder::FinishLayout(ltr.get());
+            CDialogBuilder::FinishLayout(rtl.get());
+            ASSERT_EQ(ltr->width(), rtl->width());
+            const auto left = ltr->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            const auto right = rtl->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_EQ(left.size(), right.size());
+            for (qsizetype i = 0; i < left.size(); ++i)
+                if (left[i]->property("qm_id").isValid())
+                {
+                    EXPECT_EQ(right[i]->x(), ltr->width() - left[i]->x() - left[i]->width()) << rc.id;
+                }
+        }
+    app.ExitInstance();
+    CLocale::SetCurrentLocale(CLocale::English);
+}
+
+// Qt's own dialogs (files, printing, message box buttons) follow the language chosen in the menu.
+TEST(LanguageTables, QtsOwnFileDialogFollowsTheLanguage)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_TRUE(qtdialogs::FileDialogLabels().contains(QStringLiteral("Look in:")));
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::German)));
+    EXPECT_TRUE(qtdialogs::FileDialogLabels().contains(QStringLiteral("Suchen in:")));
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
+    EXPECT_TRUE(qtdialogs::FileDialogLabels().contains(QStringLiteral("Look in:")));
     app.ExitInstance();
     CLocale::SetCurrentLocale(CLocale::English);
 }

@@ -259,3 +259,33 @@ TEST(FillUIImage, AgreesWithDcm2pnmOnWidthsOf400AndMore)
         EXPECT_LE(worst, c.tolerance) << c.file << " " << c.centre << "/" << c.width;
     }
 }
+
+// Colour frames of files other tools wrote are drawn with the samples pydicom decodes from them, under
+// the window they open with: 255 stays 255 and 192 stays 192.
+TEST(FillUIImage, ColourFramesAreDrawnAsStored)
+{
+    if (PydicomTestFiles().empty()) GTEST_SKIP() << "pydicom's corpus missing";
+    for (const char* name : {"SC_rgb_rle.dcm", "SC_rgb_jpeg_dcmd.dcm", "SC_rgb_small_odd.dcm"})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = PydicomTestFiles() + "/" + name;
+        const auto decoded = testsupport::Run(
+            {kPython, "-c",
+             "import sys, pydicom\nsys.stdout.buffer.write(pydicom.dcmread(sys.argv[1]).pixel_array"
+             "[..., ::-1].astype('uint8').tobytes())\n",
+             path});
+        ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(path.c_str()), true));
+        MCImage* image = file.GetImage(0);
+        ASSERT_NE(image, nullptr);
+        auto bitmap = FillUIImage(&file, image, false, false, 0);
+        ASSERT_TRUE(bitmap);
+        const std::string drawn = Pixels(*bitmap);
+        ASSERT_EQ(drawn.size(), decoded.out.size());
+        size_t wrong = 0;
+        for (size_t k = 0; k < drawn.size(); ++k)
+            wrong += drawn[k] != decoded.out[k];
+        EXPECT_EQ(wrong, 0u);
+    }
+}

@@ -166,7 +166,9 @@ def expected(case):
     if case["empty"]:
         out = np.zeros(px.shape + (3,), np.int64)
     elif ds.PhotometricInterpretation == "PALETTE COLOR":
-        t = transfer(np.arange(256), lo, hi)
+        # Palette entries show as stored under the full window colour images open with.
+        full = case["w"] == 256 and case["c"] in (127, 128)
+        t = np.arange(256) if full else transfer(np.arange(256), lo, hi)
         rgb = [lut_data(ds, c + "PaletteColorLookupTableData") >> 8 for c in ("Red", "Green", "Blue")]
         out = np.stack([t[rgb[0][px]], t[rgb[1][px]], t[rgb[2][px]]], axis=-1)
     elif case["voi"] and "VOILUTSequence" in ds:

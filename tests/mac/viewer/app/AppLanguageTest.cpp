@@ -6,9 +6,11 @@
 #include "NSMenu.h"
 #include "NSTableView.h"
 #include "NSViewDatabase.h"
+#include "QtDialogLabels.h"
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLayout>
 #include <QMenuBar>
@@ -134,12 +136,37 @@ TEST_P(AppLanguage, MenusAndDatabaseColumnsShowTheTableRows)
         EXPECT_EQ(column->title(), table.value(QLatin1String(id)));
         EXPECT_NE(column->title(), QLatin1String(id));
     }
+    // Every column title stands whole in its header section.
+    NSTableView* studies = page->tableDBStudy().getTableView();
+    QHeaderView* header = studies->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    for (int i = 0; i < header->count(); ++i)
+    {
+        const QString title = studies->model()->headerData(i, Qt::Horizontal).toString();
+        EXPECT_LE(metrics.horizontalAdvance(title), header->sectionSize(i)) << title.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, AppLanguage,
                          ::testing::Values(Language{"de-DE", "mendrel-de.txt"},
                                            Language{"el", "mendrel-el.txt"}),
                          [](const auto& info) { return std::string(info.param.table).substr(8, 2); });
+
+// Qt's own dialogs speak the interface language too, from the system's Qt translations.
+TEST(AppLanguageGerman, QtsOwnFileDialogShowsGermanLabels)
+{
+    LocaleReset reset;
+    {
+        Shell shell;
+        shell.defaults().setObject_forKey(QJsonArray{QStringLiteral("de-DE")}, QStringLiteral("AppleLanguages"));
+        shell.launch();
+        EXPECT_TRUE(qtdialogs::FileDialogLabels().contains(QStringLiteral("Suchen in:")));
+    }
+    Shell english;
+    english.defaults().setObject_forKey(QJsonArray{QStringLiteral("en-GB")}, QStringLiteral("AppleLanguages"));
+    english.launch();
+    EXPECT_TRUE(qtdialogs::FileDialogLabels().contains(QStringLiteral("Look in:")));
+}
 
 TEST(AppLanguageEnglish, MenusShowTheirTitles)
 {

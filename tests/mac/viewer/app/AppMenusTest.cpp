@@ -21,6 +21,7 @@
 #include "NSViewNetwork.h"
 #include "NSSecondWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -480,4 +481,51 @@ TEST(AppMenus, PageKeysAndArrowKeysStepThroughTheFrames)
             << QKeySequence(step.key).toString().toStdString();
     }
     EXPECT_EQ(view->focusPolicy() & Qt::ClickFocus, Qt::ClickFocus);
+}
+
+// Keys typed where a user types them: the window's focus widget (the window when nothing has focus).
+namespace
+{
+void TypeInWindow(QWidget* window, int key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    NSMacTestDriver::typeKey(focus && focus->window() == window ? focus : window, key);
+}
+} // namespace
+
+TEST(AppMenus, PagingKeysKeepWorkingAfterTheLastFrameWasReached)
+{
+    // A fresh start on a 64-frame file: the Image menu's keys disabled on the last frame (Next Image)
+    // and on the first (Previous Image) fire again once the frame moved, without a menu opened between.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("cine.dcm"));
+    Fixture({QStringLiteral("image"), path, QStringLiteral("frames=64")});
+    Shell shell;
+    AppDelegate& d = shell.delegate;
+    d.openCommandLineFiles({path});
+    Launch(shell);
+    DICOMDocument* doc = d.getDocument();
+    ASSERT_EQ(doc->getSeriesCount(), 1u);
+    CDicomSeries* series = doc->getSeries(uint64_t(0))->getDICOMSeries();
+    ASSERT_NE(series, nullptr);
+    ASSERT_EQ(series->GetFrameCount(), 64ul);
+    QWidget* window = d.getMainWindow();
+    ASSERT_NE(window, nullptr);
+    struct Step
+    {
+        int key;
+        long frame;
+    };
+    const std::vector<Step> steps = {
+        {Qt::Key_PageDown, 1}, {Qt::Key_PageDown, 2},  {Qt::Key_End, 63},      {Qt::Key_PageDown, 63},
+        {Qt::Key_Home, 0},     {Qt::Key_PageDown, 1},  {Qt::Key_Right, 2},     {Qt::Key_PageDown, 3},
+        {Qt::Key_PageUp, 2},   {Qt::Key_Home, 0},      {Qt::Key_PageUp, 0},    {Qt::Key_End, 63},
+        {Qt::Key_PageUp, 62},  {Qt::Key_PageDown, 63}, {Qt::Key_Left, 62},     {Qt::Key_End, 63},
+        {Qt::Key_Right, 63},   {Qt::Key_Up, 0},        {Qt::Key_PageDown, 1}};
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        TypeInWindow(window, steps[i].key);
+        EXPECT_EQ(long(series->GetActiveFrame()), steps[i].frame)
+            << "key " << i + 1 << ": " << QKeySequence(steps[i].key).toString().toStdString();
+    }
 }

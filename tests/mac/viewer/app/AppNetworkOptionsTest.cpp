@@ -2,6 +2,7 @@
 // listener: a peer beyond it is refused, the limit survives a restart. DCMTK's echoscu is the peer.
 #include "AppTestSupport.h"
 #include "DicomNetLib.h"
+#include "MCNetAAssociate.h"
 #include "NSNetworkSetup.h"
 #include "NSTextField.h"
 #include "NetTestSupport.h"
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 #include <thread>
 
 using apptest::Shell;
@@ -34,6 +37,29 @@ Echo EchoListener(int port)
                                         QStringLiteral("127.0.0.1"), QString::number(port)});
     p.waitForFinished(30000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
+}
+
+// A peer holding an association open: its request accepted, no release sent. A connection that has
+// sent nothing yet takes no place.
+int HeldAssociation(int port)
+{
+    const int fd = nettest::Connect(port, 5000);
+    if (fd < 0) return fd;
+    MCPresentationContext echo;
+    echo.m_nID = 1;
+    echo.m_strAbstractSyntax = "1.2.840.10008.1.1";
+    echo.m_vTransferSyntaxes = {"1.2.840.10008.1.2"};
+    MCNetAAssociate associate;
+    CStringA calling = "HOLDER", called = "KELMOMAC1";
+    std::unique_ptr<MCNetData> rq(associate.CreateAAssociateRQ(calling, called, {echo}));
+    std::vector<uint8_t> answer;
+    if (!rq || !nettest::SendAll(fd, rq->GetData(), rq->GetDataSize()) || !nettest::ReceivePDU(fd, answer) ||
+        answer.empty() || answer[0] != 0x02)
+    {
+        nettest::Close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 struct LimitScope
@@ -86,11 +112,10 @@ TEST(AppNetworkOptions, MaximumAssociationsReachTheListenerAndSurviveARestart)
         EXPECT_EQ(shell.defaults().integerForKey(QStringLiteral("Maximum Associations")), 1);
         EXPECT_EQ(DNL_GetMaxAssociations(), 1);
 
-        // One connection held open takes the only place: the next peer is refused as over the local
+        // One association held open takes the only place: the next peer is refused as over the local
         // limit, and served again once the place is free.
-        const int held = nettest::Connect(port, 5000);
+        const int held = HeldAssociation(port);
         ASSERT_GE(held, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const Echo refused = EchoListener(port);
         EXPECT_NE(refused.exitCode, 0);
         EXPECT_TRUE(refused.output.contains(QStringLiteral("Local Limit Exceeded")))

@@ -19,6 +19,7 @@
 #include "ViewerTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -689,4 +690,124 @@ TEST(AppOpeningTest, AMillionElementsOutOfOrderOpenInBoundedMemory)
     getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
     shell.terminate();
+}
+
+namespace
+{
+// The number of files of each series among the files, as pydicom groups them by Series Instance UID
+// (files it cannot read are left out); sorted.
+std::vector<unsigned long> PydicomSeriesSizes(const QStringList& files)
+{
+    static const char* script = R"(
+import collections, sys, pydicom
+sizes = collections.Counter()
+for path in sys.argv[1:]:
+    try:
+        sizes[pydicom.dcmread(path).SeriesInstanceUID] += 1
+    except Exception:
+        pass
+print(" ".join(str(n) for n in sorted(sizes.values())))
+)";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromLatin1(script)} + files);
+    p.waitForFinished(120000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    std::vector<unsigned long> sizes;
+    for (const QString& n : QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        sizes.push_back(n.trimmed().toULong());
+    return sizes;
+}
+
+std::vector<unsigned long> OpenSeriesSizes(AppDelegate& app, uint64_t from = 0)
+{
+    std::vector<unsigned long> sizes;
+    for (uint64_t i = from; i < app.getDocument()->getSeriesCount(); ++i)
+        sizes.push_back(app.getDocument()->getSeries(i)->getFileCount());
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+QStringList FilesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+    {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName() != QStringLiteral("DICOMDIR")) files << path;
+    }
+    files.sort();
+    return files;
+}
+
+// The series the views show: the active one, in a tile of the series view.
+DICOMSeries* ShownSeries(AppDelegate& app)
+{
+    DICOMSeries* active = app.getDocument()->getSeries();
+    return active && app.getSeriesTile(active) >= 0 ? active : nullptr;
+}
+} // namespace
+
+TEST(AppOpeningTest, FilesOfSeveralSeriesOnTheCommandLineMakeOneSeriesEachAndTheRestIsToldOnce)
+{
+    auto disc = MakeGeneratedDisc(12, 3);
+    QStringList files = FilesBelow(disc->filePath(QStringLiteral("DICOM")));
+    ASSERT_EQ(files.size(), 12);
+    const std::vector<unsigned long> expected = PydicomSeriesSizes(files);
+    ASSERT_EQ(expected, (std::vector<unsigned long>{4, 4, 4}));
+    // Beside them: a text file, and a DICOM file cut short inside its header.
+    QTemporaryDir other;
+    const QString notes = other.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not an image\n");
+    }
+    const QString cut = other.filePath(QStringLiteral("cut.dcm"));
+    ASSERT_TRUE(QFile::copy(files.front(), cut));
+    ASSERT_TRUE(QFile(cut).resize(200));
+
+    Launched shell;
+    AppDelegate& app = shell.delegate;
+    app.openCommandLineFiles(QStringList{notes} + files + QStringList{cut});
+    EXPECT_EQ(OpenSeriesSizes(app), expected);
+    EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+    EXPECT_NE(ShownSeries(app), nullptr);
+    // One message, after the series opened, naming each file with its reason.
+    ASSERT_EQ(shell.driver.alerts.size(), 1u);
+    const QString message = shell.driver.alerts[0].messageText;
+    EXPECT_TRUE(message.contains(QStringLiteral("notes.txt: it is not a DICOM file"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("cut.dcm: its header is cut short"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("the file ends at byte 200"))) << message.toStdString();
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+}
+
+TEST(AppOpeningTest, AFolderOnTheCommandLineOpensEverySeriesBelowItAndOneHandedOverIsShown)
+{
+    auto first = MakeGeneratedDisc(6, 2);
+    auto second = MakeGeneratedDisc(6, 3);
+    Launched shell;
+    AppDelegate& app = shell.delegate;
+    // At start: the disc's folder, its DICOMDIR left aside as a folder open leaves it.
+    app.openCommandLineFiles({first->path()});
+    EXPECT_EQ(OpenSeriesSizes(app), PydicomSeriesSizes(FilesBelow(first->path())));
+    ASSERT_EQ(app.getDocument()->getSeriesCount(), 2u);
+    EXPECT_EQ(ShownSeries(app), app.getDocument()->getSeries(uint64_t(0)));
+    EXPECT_TRUE(shell.driver.alerts.empty());
+
+    // Handed over later: its series come after the open ones, and the first of them is shown.
+    app.openCommandLineFiles({second->filePath(QStringLiteral("DICOM"))});
+    EXPECT_EQ(OpenSeriesSizes(app, 2), PydicomSeriesSizes(FilesBelow(second->path())));
+    ASSERT_EQ(app.getDocument()->getSeriesCount(), 5u);
+    EXPECT_EQ(ShownSeries(app), app.getDocument()->getSeries(uint64_t(2)));
+    EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+    EXPECT_TRUE(shell.driver.alerts.empty());
+
+    // An empty folder opens nothing and says so.
+    QTemporaryDir empty;
+    app.openCommandLineFiles({empty.path()});
+    EXPECT_EQ(app.getDocument()->getSeriesCount(), 5u);
+    ASSERT_EQ(shell.driver.alerts.size(), 1u);
+    EXPECT_TRUE(shell.driver.alerts[0].messageText.contains(QStringLiteral("no DICOM file in the folder")))
+        << shell.driver.alerts[0].messageText.toStdString();
 }

@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "UserTestSupport.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QThread>
 #include <filesystem>
@@ -142,5 +143,54 @@ TEST(AppSend, CancelledOrEmptyScopesQueueNothing)
         EXPECT_TRUE(shell.driver.panels.empty()) << c.what;
         EXPECT_TRUE(Jobs().empty()) << c.what;
     }
+    DNL_SetServerList({});
+}
+
+// With no node set up, a send says so and offers the network setup instead of an empty picker; a node
+// added there is the one the picker then offers.
+TEST(AppSend, WithNoNodeTheSendSaysSoAndOffersTheNetworkSetup)
+{
+    apptest::Shell shell;
+    Launch(shell);
+    AppDelegate& d = shell.delegate;
+    DNL_SetServerList({});
+    testsupport::TempDir dir;
+    dbtest::MakeDatasets({{dir.File("one.dcm"), "modality=CT", "name=ONE^SERIES", "id=O1", "rows=4", "columns=4"}});
+    ASSERT_NE(d.openFile(QString::fromStdString(dir.File("one.dcm"))), nullptr);
+
+    // Cancel: nothing else opens, nothing is queued.
+    shell.driver.alertAnswers.push_back(NSAlertSecondButtonReturn);
+    d.onMenuFileSendTheActiveSeriesToCStoreSCP(nullptr);
+    ASSERT_EQ(shell.driver.alerts.size(), 1u);
+    EXPECT_EQ(shell.driver.alerts[0].messageText, QStringLiteral("No DICOM node is set up."));
+    EXPECT_EQ(shell.driver.alerts[0].buttons, (QStringList{QStringLiteral("Network Setup..."), QStringLiteral("Cancel")}));
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    EXPECT_TRUE(Jobs().empty());
+
+    // Network Setup: its window runs; a node added meanwhile is listed by the picker, cancelled here.
+    shell.driver.alertAnswers.push_back(NSAlertFirstButtonReturn);
+    QString setupWindow;
+    QStringList offered;
+    shell.driver.answerModal(
+        [&](QWidget* window)
+        {
+            setupWindow = window->objectName();
+            DNL_SetServerList({MakeServerRecord("ADDED", "127.0.0.1", 104)});
+            window->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click();
+        });
+    shell.driver.answerModal(
+        [&](QWidget* window)
+        {
+            if (auto* combo = window->findChild<QComboBox*>(QStringLiteral("comboAETitle")))
+                for (int i = 0; i < combo->count(); ++i)
+                    offered << combo->itemText(i);
+            window->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click();
+        });
+    d.onMenuFileSendTheActiveSeriesToCStoreSCP(nullptr);
+    EXPECT_EQ(shell.driver.alerts.size(), 2u);
+    EXPECT_EQ(setupWindow, QStringLiteral("NSNetworkSetup"));
+    EXPECT_EQ(offered, QStringList{QStringLiteral("ADDED")});
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    EXPECT_TRUE(Jobs().empty());
     DNL_SetServerList({});
 }

@@ -7,6 +7,8 @@
 #include "DICOMSeries.h"
 #include "NSBundle.h"
 #include "NSIndexSet.h"
+#include "NSEvent.h"
+#include "NSViewFrames.h"
 #include "NSViewPane.h"
 
 #include <QDir>
@@ -126,4 +128,40 @@ TEST(AppStructuredReports, AReportWithoutPixelsOpensFromAFileAFolderAndADICOMDIR
         for (const auto& alert : shell.driver.alerts)
             ADD_FAILURE() << "alert: " << alert.messageText.toStdString();
     }
+}
+
+// A double click on the report's tile opens the report as View > File Content does, also when an image
+// series is active in another tile.
+TEST(AppStructuredReports, ADoubleClickOnAReportsTileOpensTheReport)
+{
+    if (!QFile::exists(kReport)) GTEST_SKIP() << "pydicom's corpus is not installed";
+    InstalledBundle bundle;
+    apptest::Shell shell;
+    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
+    shell.launch();
+    AppDelegate& app = shell.delegate;
+    ASSERT_NE(app.openFile(kReport), nullptr);
+    const Shown viaMenu = FileContent(shell);
+    ASSERT_FALSE(viaMenu.window.isEmpty());
+
+    NSViewFrames* view = app.getFramesView();
+    ASSERT_NE(view, nullptr);
+    Shown shown;
+    shell.driver.answerModal(
+        [&](QWidget* window)
+        {
+            shown.window = window->objectName();
+            if (auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("textViewSR")))
+                shown.text = text->toPlainText();
+            window->close();
+        });
+    const NSPoint centre(view->width() / 2.0, view->height() / 2.0);
+    NSEvent first = NSEvent::mouseEvent(NSEventTypeLeftMouseDown, view->convertPointToWindow(centre), 0, 1);
+    NSEvent second = NSEvent::mouseEvent(NSEventTypeLeftMouseDown, view->convertPointToWindow(centre), 0, 2);
+    view->dispatchEvent(first);
+    view->dispatchEvent(second);
+    EXPECT_EQ(shown.window, viaMenu.window);
+    EXPECT_EQ(shown.text, viaMenu.text);
+    EXPECT_FALSE(shown.text.isEmpty());
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
 }

@@ -230,6 +230,60 @@ TEST(TransferSyntaxConversion, Nema2ToPart10AndBack)
     EXPECT_EQ(toNema.lastSummary(), QStringLiteral("2 files were converted in 0 min and 0 sec"));
 }
 
+// Files whose samples are not RGB or whole bytes go to ACR-NEMA and back with the header that
+// describes their data: YBR_FULL_422 (kept subsampled, little endian as read and big endian as
+// decoded) and a 1-bit big-endian image. pydicom reads each output, without file meta information too,
+// with the source's photometric interpretation and values.
+TEST(TransferSyntaxConversion, YbrFull422AndOneBitFilesGoToAcrNemaAndBackWithTheirValues)
+{
+    const QString corpus = QStringLiteral("/usr/lib/python3/dist-packages/pydicom/data/test_files");
+    if (!QFile::exists(corpus)) GTEST_SKIP() << "pydicom's corpus missing";
+    NSMacTestDriver driver;
+    QTemporaryDir dir;
+    Python3Output(
+        {QStringLiteral(QM_SOURCE_DIR "/tests/core/fixtures/colour_as_stored.py"), corpus, dir.path()});
+    fs::remove(dir.filePath(QStringLiteral("ybr_full_rle.dcm")).toStdString());
+    const std::string little = dir.filePath(QStringLiteral("ybr422.dcm")).toStdString();
+    fs::copy_file((corpus + QStringLiteral("/SC_ybr_full_422_uncompressed.dcm")).toStdString(), little);
+    const std::string big = dir.filePath(QStringLiteral("ybr_full_422_ebe.dcm")).toStdString();
+    const std::string bits = dir.filePath(QStringLiteral("liver.dcm")).toStdString();
+    fs::copy_file((corpus + QStringLiteral("/liver_expb_1frame.dcm")).toStdString(), bits);
+
+    NSBatchConvertDICOM3ToNEMA2 toNema;
+    toNema.setClock([] { return 0.0; });
+    toNema.setOptions(Options(dir.path()));
+    toNema.onButtonConvert();
+    EXPECT_EQ(toNema.lastSummary(), QStringLiteral("3 files were converted in 0 min and 0 sec"));
+    NSBatchConvertNEMA2ToDICOM3 toPart10;
+    toPart10.setClock([] { return 0.0; });
+    toPart10.setOptions(Options(dir.path()));
+    toPart10.onButtonConvert();
+    EXPECT_EQ(toPart10.lastSummary(), QStringLiteral("3 files were converted in 0 min and 0 sec"));
+
+    QStringList args{QStringLiteral("-c"), QStringLiteral(R"(
+import sys, pydicom
+from pydicom.uid import ImplicitVRLittleEndian
+def read(path):
+    ds = pydicom.dcmread(path, force=True)
+    if 'TransferSyntaxUID' not in getattr(ds, 'file_meta', {}):
+        ds.file_meta = pydicom.dataset.FileMetaDataset()
+        ds.file_meta.TransferSyntaxUID = ImplicitVRLittleEndian
+    return ds
+for source in sys.argv[1:]:
+    a = read(source)
+    for out in (source[:-4] + '_n2.dcm', source[:-4] + '_n2_p10.dcm'):
+        b = read(out)
+        same = a.pixel_array.shape == b.pixel_array.shape and (a.pixel_array == b.pixel_array).all()
+        print(out.split('/')[-1], b.PhotometricInterpretation == a.PhotometricInterpretation, same)
+)")};
+    for (const std::string& source : {little, big, bits})
+        args << QString::fromStdString(source);
+    EXPECT_EQ(Python3Output(args),
+              "ybr422_n2.dcm True True\nybr422_n2_p10.dcm True True\n"
+              "ybr_full_422_ebe_n2.dcm True True\nybr_full_422_ebe_n2_p10.dcm True True\n"
+              "liver_n2.dcm True True\nliver_n2_p10.dcm True True");
+}
+
 TEST(TransferSyntaxConversion, UnreadableFilesSkippedAndFailedWriteInPlaceKeepsTheSource)
 {
     NSMacTestDriver driver;

@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProgressBar>
+#include <cmath>
 #include <QPushButton>
 #include <QTimer>
 
@@ -215,17 +217,27 @@ TEST(DatabaseImportTest, AThousandFileFolderCountsEachFileAndCancelsBetweenTwo)
 
     NSMacTestDriver driver;
     QStringList messages;
+    // The bar's share of its length at each new text, beside the share the text's count gives.
+    std::vector<std::pair<double, double>> shares;
     QTimer watch;
     driver.onSession = [&](QWidget* window)
     {
         auto* label = window->findChild<QLabel*>(QStringLiteral("textFieldMessage"));
         auto* cancel = window->findChild<QPushButton*>(QStringLiteral("buttonCancel"));
-        ASSERT_TRUE(label && cancel);
+        auto* bar = window->findChild<QProgressBar*>();
+        ASSERT_TRUE(label && cancel && bar);
         QObject::connect(&watch, &QTimer::timeout, &watch,
-                         [&messages, label, cancel]
+                         [&messages, &shares, label, cancel, bar]
                          {
                              const QString text = label->text();
-                             if (messages.isEmpty() || messages.back() != text) messages << text;
+                             if (messages.isEmpty() || messages.back() != text)
+                             {
+                                 messages << text;
+                                 const double span = double(bar->maximum() - bar->minimum());
+                                 if (span > 0)
+                                     shares.emplace_back(double(bar->value() - bar->minimum()) / span,
+                                                         text.section(QLatin1Char(' '), 2, 2).toDouble() / kFiles);
+                             }
                              if (text.startsWith(QStringLiteral("Adding file")) &&
                                  text.section(QLatin1Char(' '), 2, 2).toInt() >= kFiles / 2)
                                  cancel->click();
@@ -256,6 +268,16 @@ TEST(DatabaseImportTest, AThousandFileFolderCountsEachFileAndCancelsBetweenTwo)
         }
     }
     EXPECT_GE(lastAdded, kFiles / 2);
+    // The bar is as long as the count it stands beside says; the bar may still show the step before the
+    // new text when the watch looks.
+    ASSERT_FALSE(shares.empty());
+    for (size_t i = 0; i < shares.size(); ++i)
+    {
+        const auto [drawn, counted] = shares[i];
+        const double before = i > 0 ? shares[i - 1].second : 0.0;
+        EXPECT_LE(std::min(std::abs(drawn - counted), std::abs(drawn - before)), 0.02)
+            << drawn << " drawn for " << counted;
+    }
 
     const QJsonObject r =
         QJsonDocument::fromJson(

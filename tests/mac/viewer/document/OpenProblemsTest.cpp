@@ -58,7 +58,7 @@ TEST(OpenProblemsTest, EachKindOfBadFileGetsItsReason)
         {dir.filePath("gone.dcm"), "the file is missing"},
         {dir.filePath("empty.dcm"), "the file is empty"},
         {dir.filePath("notes.txt"), "it is not a DICOM file"},
-        {dir.filePath("cut.dcm"), "its header is cut short or damaged"},
+        {dir.filePath("cut.dcm"), "its header is cut short or damaged (the file ends at byte 200)"},
         {dir.filePath("folder.dcm"), "it is a folder"},
         {dir.filePath("sealed.dcm"), "it is protected by a password that was not given"},
         {Corpus() + QStringLiteral("/test_files/rtplan.dcm"), "it holds no image"},

@@ -46,7 +46,8 @@ for dirpath, _, names in sorted(os.walk(root)):
         d = pydicom.dcmread(os.path.join(dirpath, n))
         out['files'].append([os.path.relpath(os.path.join(dirpath, n), root), str(d.StudyInstanceUID),
             str(d.SeriesInstanceUID), str(d.SOPInstanceUID), str(d.PatientName), str(d.get('InstitutionName', '')),
-            all(pydicom.uid.UID(u).is_valid for u in (d.StudyInstanceUID, d.SeriesInstanceUID, d.SOPInstanceUID))])
+            all(pydicom.uid.UID(u).is_valid for u in (d.StudyInstanceUID, d.SeriesInstanceUID, d.SOPInstanceUID)),
+            str(d.file_meta.ImplementationClassUID) + ' ' + str(d.file_meta.ImplementationVersionName)])
 print(json.dumps(out))
 )";
 } // namespace
@@ -83,8 +84,11 @@ TEST_F(Copies, AnAnonymisedStudyGetsOneNewStudyUIDNewSeriesAndSOPUIDsAndADICOMDI
         sops << f[3].toString();
         EXPECT_EQ(f[4].toString().trimmed(), "") << "the name is blanked";
         EXPECT_TRUE(f[6].toBool());
-        // Each series in the folder its source Series Instance UID names.
-        EXPECT_TRUE(f[0].toString().startsWith("1.2.3.4.5.1/") || f[0].toString().startsWith("1.2.3.4.5.2/"));
+        // Folder and file are named by the copy's new Series and SOP Instance UIDs: neither the source's
+        // UIDs nor its file names appear.
+        EXPECT_EQ(f[0].toString(), f[2].toString() + "/" + f[3].toString());
+        // The writer named is this system, not the program that wrote the source.
+        EXPECT_EQ(f[7].toString(), "1.2.999.80261734.0.1 Quillmere V3.0");
     }
     EXPECT_EQ(studies.size(), 1);
     EXPECT_FALSE(studies.contains("1.2.3.4"));
@@ -133,7 +137,11 @@ TEST_F(Copies, MultiFrameUltrasoundUsesRectangleFiveAndAnUnsafeUIDNamesASafeFold
     const QStringList folders = QDir(dest.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(folders.size(), 1);
     EXPECT_FALSE(folders[0].startsWith('.') || folders[0] == "x") << folders[0].toStdString();
-    const QString copy = dest.filePath(folders[0] + "/US.dcm");
+    QStringList copies = QDir(dest.filePath(folders[0])).entryList(QDir::Files);
+    copies.removeAll(QStringLiteral("DICOMDIR"));
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_FALSE(copies[0].contains(QStringLiteral("US"))) << copies[0].toStdString();
+    const QString copy = dest.filePath(folders[0] + "/" + copies[0]);
     EXPECT_EQ(RunPython("import sys, pydicom, numpy\n"
                         "a = pydicom.dcmread('" + us.toStdString() + "').pixel_array.astype(int)\n"
                         "b = pydicom.dcmread(sys.argv[1]).pixel_array.astype(int)\n"
@@ -156,12 +164,15 @@ TEST_F(Copies, ASingleFileGetsNewStudyAndSeriesUIDsAndNothingIsDoneWithoutAttrib
     FolderCopying::copyFile({series.get(), src.path()}, dest.path(), true);
     ASSERT_EQ(driver.alerts.size(), 1u);
     EXPECT_EQ(driver.alerts[0].messageText, "The file copied successfully");
-    EXPECT_EQ(RunPython("import sys, os, pydicom\n"
-                        "d = pydicom.dcmread(os.path.join(sys.argv[1], 'CT1.dcm'))\n"
-                        "print(str(d.StudyInstanceUID) != '1.2.3.4', str(d.SeriesInstanceUID) != '1.2.3.4.5',"
-                        " os.path.exists(os.path.join(sys.argv[1], 'DICOMDIR')))",
-                        dest.path()),
-              "True True True");
+    // The copy is named by its new SOP Instance UID, not by the source's file name.
+    EXPECT_EQ(
+        RunPython("import sys, os, pydicom\n"
+                  "names = [n for n in os.listdir(sys.argv[1]) if n != 'DICOMDIR']\n"
+                  "d = pydicom.dcmread(os.path.join(sys.argv[1], names[0]))\n"
+                  "print(str(d.StudyInstanceUID) != '1.2.3.4', str(d.SeriesInstanceUID) != '1.2.3.4.5',"
+                  " os.path.exists(os.path.join(sys.argv[1], 'DICOMDIR')), names == [str(d.SOPInstanceUID)])",
+                  dest.path()),
+        "True True True True");
     // Into its own folder: refused.
     FolderCopying::copyFile({series.get(), src.path()}, src.path(), false);
     EXPECT_EQ(driver.alerts.back().messageText, "he source and the destination path are the same");
@@ -198,11 +209,17 @@ TEST_F(Copies, AllSeriesWithAutomaticNamesGiveEachPatientItsOwnNameAndID)
     EXPECT_EQ(driver.alerts.back().messageText, "All series copied successfully");
     const QString out = QString::fromStdString(
         RunPython("import sys, os, pydicom\n"
-                  "rows = []\n"
-                  "for f in ('1.2.3.4.5.1', '1.2.3.4.5.2', '1.2.3.9.5.3'):\n"
-                  "    d = pydicom.dcmread(os.path.join(sys.argv[1], f, sorted(os.listdir(os.path.join(sys.argv[1], f)))[0]))\n"
-                  "    rows.append(str(d.PatientName) + '|' + str(d.PatientID))\n"
-                  "print(' '.join(rows))",
+                  "# The series folders are named by new UIDs; the two series of one source study share\n"
+                  "# their new Study Instance UID and come first.\n"
+                  "found = []\n"
+                  "for f in os.listdir(sys.argv[1]):\n"
+                  "    if f == 'DICOMDIR': continue\n"
+                  "    d = pydicom.dcmread(os.path.join(sys.argv[1], f, "
+                  "sorted(os.listdir(os.path.join(sys.argv[1], f)))[0]))\n"
+                  "    found.append((str(d.StudyInstanceUID), str(d.PatientName) + '|' + str(d.PatientID)))\n"
+                  "studies = [s for s, _ in found]\n"
+                  "found.sort(key=lambda r: -studies.count(r[0]))\n"
+                  "print(' '.join(r for _, r in found))",
                   dest.path()));
     const QStringList rows = out.split(QLatin1Char(' '));
     ASSERT_EQ(rows.size(), 3) << out.toStdString();

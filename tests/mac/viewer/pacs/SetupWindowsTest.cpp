@@ -323,14 +323,17 @@ TEST(SelectCStoreSCP, PositionsCountCompleteNodesAndSurviveARefresh)
     EXPECT_STREQ(node->m_szAETitle, "THIRD");
     EXPECT_STREQ(node->m_szHost, "127.0.0.3");
 
-    // No complete node: nothing selected, OK still answers 1, no node chosen.
+    // No complete node: the picker does not open on empty fields; it says so, and Cancel chooses nothing.
     DNL_SetServerList({MakeServerRecord("X", "", 104)});
     NSSelectCStoreSCP empty;
-    driver.answerModal([&](QWidget*) { NSMacTestDriver::click(empty.outlet<QPushButton>("buttonOK")); });
-    EXPECT_EQ(empty.runModal(), 1);
+    driver.alerts.clear();
+    driver.alertAnswers.push_back(NSAlertSecondButtonReturn);
+    EXPECT_EQ(empty.runModal(), 0);
+    ASSERT_EQ(driver.alerts.size(), 1u);
+    EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("No DICOM node is set up."));
     EXPECT_EQ(empty.getSelectedSCP(), -1);
     EXPECT_FALSE(empty.selectedNode().has_value());
-    EXPECT_EQ(empty.textFieldIPAddress()->stringValue(), QString());
+    EXPECT_EQ(driver.unansweredModals, 0);
     DNL_SetServerList({});
 }
 

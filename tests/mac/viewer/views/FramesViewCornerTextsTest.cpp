@@ -6,10 +6,13 @@
 #include "CDicomDir.h"
 #include "CDicomSeries.h"
 #include "NSDefaultAnnotation.h"
+#include "NSMacTestDriver.h"
 #include "NSUserOptions.h"
+#include "NSViewSeries.h"
 
 #include <gtest/gtest.h>
 #include <map>
+#include <QFile>
 
 namespace
 {
@@ -155,4 +158,80 @@ TEST(FramesViewCornerTexts, ZoomLinesRoundToWholePercentsAndRulersMoveTheTexts)
     EXPECT_EQ(at.at(u"Doe^Jo").y, tile->m_rcTile.top + 9);
     for (const auto& [text, point] : at)
         EXPECT_NE(text.rfind(u"Fr:", 0), 0u);
+}
+
+// The series view at one, two and four tiles over a CT, an MR and a structured report: every corner
+// text lies inside its tile, no two overlap, and the report's tile says nothing of a window.
+TEST(FramesViewCornerTexts, TextsStayInsideTheirTilesAtOneTwoAndFourTilesAndReportsShowNoWindow)
+{
+    const QString report = QStringLiteral("/usr/lib/python3/dist-packages/pydicom/data/test_files/test-SR.dcm");
+    if (!QFile::exists(report)) GTEST_SKIP() << "pydicom's corpus is not installed";
+    NSMacTestDriver driver; // a file that does not open warns without waiting
+    TestShell shell;
+    TextIconBundle bundle;  // the report's picture
+    FixedTexts texts(1.0); // a character is half its point size wide, a line its point size high
+    NSDefaultAnnotation::readAllDefaultModalities();
+    const bool autoLoad = g_bLoadSeriesAutomatically;
+    g_bLoadSeriesAutomatically = true;
+    auto disc = MakeSampleDisc();
+    CDicomDir* dir = ReadSampleDir(disc->path());
+    ASSERT_TRUE(dir);
+    DICOMSeries* ct = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, 0, 0, 1);
+    DICOMSeries* mr = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, 1, 0, 0);
+    DICOMSeries* sr = shell.document.openFile(report);
+    DICOMSeries* other = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, 0, 0, 0);
+    ASSERT_TRUE(ct && mr && sr && other);
+    const GfxColor colour = NSGraphicsContext::toGfx(colorAnnotation);
+    struct Layout
+    {
+        uint32_t rows, columns;
+        std::vector<DICOMSeries*> shown;
+    };
+    for (const Layout& layout : {Layout{1, 1, {ct}}, Layout{1, 2, {ct, mr}}, Layout{1, 2, {mr, sr}},
+                                 Layout{2, 2, {ct, mr, sr, other}}})
+    {
+        NSViewSeries view;
+        LayOut(view, 800, 622, layout.rows, layout.columns);
+        for (DICOMSeries* series : layout.shown)
+            view.dropSeries_RedropInNewTile(series, false);
+        const std::string name = std::to_string(layout.rows) + "x" + std::to_string(layout.columns) + " with " +
+                                 std::to_string(layout.shown.size()) + " series";
+        auto canvas = Record(view);
+        std::vector<std::vector<CRect>> boxes(size_t(view.getTilesCount()));
+        size_t frameLines = 0;
+        for (const auto& op : canvas->OfKind(RecordingCanvas::Op::TextAt))
+        {
+            if (op.color != colour || op.text.empty()) continue;
+            const double size = -op.font.height;
+            const CRect box(int(std::floor(op.at.x)), int(std::floor(op.at.y)),
+                            int(std::ceil(op.at.x + double(op.text.size()) * 0.5 * size)),
+                            int(std::ceil(op.at.y + size)));
+            long tile = -1;
+            for (long t = 0; t < view.getTilesCount() && tile < 0; ++t)
+            {
+                const CRect& r = view.getTile(uint32_t(t))->m_rcTile;
+                if (op.at.x >= r.left && op.at.x < r.right && op.at.y >= r.top && op.at.y < r.bottom) tile = t;
+            }
+            const std::string text = QString::fromStdU16String(op.text).toStdString();
+            ASSERT_GE(tile, 0) << name << ": \"" << text << "\" starts in no tile";
+            const CRect& r = view.getTile(uint32_t(tile))->m_rcTile;
+            EXPECT_LE(box.right, r.right) << name << ": \"" << text << "\" leaves its tile on the right";
+            EXPECT_LE(box.bottom, r.bottom) << name << ": \"" << text << "\" leaves its tile at the bottom";
+            for (const CRect& drawn : boxes[size_t(tile)])
+                EXPECT_FALSE(box.left < drawn.right && drawn.left < box.right && box.top < drawn.bottom &&
+                             drawn.top < box.bottom)
+                    << name << ": \"" << text << "\" overlaps another text of its tile";
+            boxes[size_t(tile)].push_back(box);
+            if (op.text.rfind(u"Fr: ", 0) == 0)
+            {
+                ++frameLines;
+                EXPECT_NE(view.getDicomSeriesOfTile(uint32_t(tile)), sr->getDICOMSeries())
+                    << name << ": the report's tile shows \"" << text << "\"";
+            }
+        }
+        const size_t images = size_t(std::count_if(layout.shown.begin(), layout.shown.end(),
+                                                   [&](DICOMSeries* s) { return s != sr; }));
+        EXPECT_EQ(frameLines, images) << name;
+    }
+    g_bLoadSeriesAutomatically = autoLoad;
 }

@@ -219,3 +219,48 @@ TEST(ThumbnailPaneTest, TheStripScrollsWithTheWheelAndToWhatWasOpened)
     pane->scrollToSeries(&area, shell.document.getSeries(uint64_t(2)));
     EXPECT_EQ(bar->value(), 144) << "already whole in view";
 }
+
+// The captions above and below the picture (date, or "No series date"; description) and the boxes keep
+// clear of it, whatever the pane's width.
+TEST(ThumbnailPaneTest, CaptionsAreDrawnApartFromThePicture)
+{
+    PaneShell shell;
+    FixedTexts texts;
+    TextIconBundle bundle;
+    QTemporaryDir dir;
+    ASSERT_NE(shell.document.openFile(WriteImage(dir, QStringLiteral("dated.dcm"), {QStringLiteral("sdate=20240131")})),
+              nullptr);
+    ASSERT_NE(shell.document.openFile(WriteImage(dir, QStringLiteral("undated.dcm"), {})), nullptr);
+    for (const int width : {80, 120, 200})
+    {
+        NSViewPane pane;
+        pane.resize(width, 2 * width + 100);
+        pane.updateContents(nullptr);
+        auto canvas = std::make_unique<RecordingCanvas>(CanvasMeasurer());
+        pane.displayInCanvas(*canvas);
+        const auto pictures = canvas->OfKind(RecordingCanvas::Op::Bitmap);
+        ASSERT_EQ(pictures.size(), 2u) << width;
+        size_t captions = 0;
+        for (const auto& text : canvas->OfKind(RecordingCanvas::Op::Text))
+        {
+            if (text.text.empty()) continue;
+            ++captions;
+            for (const auto& picture : pictures)
+                EXPECT_FALSE(text.rect.top < picture.rect.bottom && picture.rect.top < text.rect.bottom)
+                    << width << ": \"" << QString::fromStdU16String(text.text).toStdString() << "\" at "
+                    << text.rect.top << "-" << text.rect.bottom << ", picture " << picture.rect.top << "-"
+                    << picture.rect.bottom;
+        }
+        EXPECT_GE(captions, 8u) << width;
+        // The picture stays square and inside its item.
+        for (size_t i = 0; i < pictures.size(); ++i)
+        {
+            EXPECT_EQ(pictures[i].rect.Width(), pictures[i].rect.Height());
+            EXPECT_GE(pictures[i].rect.left, 0);
+            EXPECT_LE(pictures[i].rect.right, width);
+            EXPECT_GE(pictures[i].rect.top, int(double(i) * pane.itemHeight()));
+            EXPECT_LE(pictures[i].rect.bottom, int(double(i + 1) * pane.itemHeight()));
+        }
+    }
+    EXPECT_EQ(shell.document.getSeries(1)->getSeriesDate(), QStringLiteral("No series date"));
+}

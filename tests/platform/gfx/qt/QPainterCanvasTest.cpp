@@ -203,3 +203,34 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// On a right-to-left surface a measurement reads as it does left to right: "1.25 mm", not "mm 1.25".
+TEST(QPainterCanvas, NumbersWithUnitsKeepTheirOrderOnARightToLeftSurface)
+{
+    auto ink = [](Qt::LayoutDirection direction, std::u16string_view text)
+    {
+        QImage image(200, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setLayoutDirection(direction);
+        QtTextMeasurer measurer;
+        QPainterCanvas canvas(painter, measurer);
+        GfxFont font;
+        font.face = u"DejaVu Sans";
+        font.pointSize10 = 120;
+        canvas.DrawTextAt(text, {10, 5}, font, GfxColor{0, 0, 0}, 0);
+        painter.end();
+        // The inked part, wherever the direction put it.
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+        return image.copy(box);
+    };
+    for (std::u16string_view text : {std::u16string_view(u"1.25 mm"), std::u16string_view(u"-500")})
+    {
+        const QImage ltr = ink(Qt::LeftToRight, text);
+        ASSERT_FALSE(ltr.isNull());
+        EXPECT_EQ(ink(Qt::RightToLeft, text), ltr) << std::string(text.begin(), text.end());
+    }
+}
