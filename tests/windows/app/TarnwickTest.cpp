@@ -737,6 +737,37 @@ TEST(TarnwickShell, AMillionElementsOutOfOrderOpenInBoundedMemory)
     app.ExitInstance();
 }
 
+// A deflated file of a megabyte whose private element inflates to a gigabyte is refused with a message
+// saying which element claims how much beyond what may be inflated, within bounded memory.
+TEST(TarnwickShell, ADeflateBombIsRefusedNamingItsElement)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("bomb.dcm"));
+    int rc = -1;
+    RunProgram(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(QM_SOURCE_DIR "/tests/core/pixel/deflate_bomb.py"), path}, &rc);
+    ASSERT_EQ(rc, 0);
+    CKelmoDicomApp app;
+    app.InitInstance({FromQString(path)});
+    ASSERT_EQ(driver.messages.size(), 1u);
+    const QStringList lines = ToQString(driver.messages[0].text).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lines[1], path);
+    EXPECT_TRUE(lines[2].startsWith(
+        QStringLiteral("Element (0009,1010) claims 1024 MB, more than a deflated data set may inflate to here (")))
+        << lines[2].toStdString();
+    EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
+    struct rusage usage
+    {
+    };
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+    app.ExitInstance();
+}
+
 // A DICOMDIR whose records name files outside its folder, a device or a pipe opens its good image and
 // says once which records were refused and why.
 TEST(TarnwickShell, RefusedDICOMDIRRecordsAreToldInOneMessage)

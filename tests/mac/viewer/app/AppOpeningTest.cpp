@@ -692,6 +692,34 @@ TEST(AppOpeningTest, AMillionElementsOutOfOrderOpenInBoundedMemory)
     shell.terminate();
 }
 
+// A deflated file of a megabyte whose private element inflates to a gigabyte opens to the invalid-file
+// warning saying which element claims how much beyond what may be inflated, and stays small in memory.
+TEST(AppOpeningTest, ADeflateBombIsRefusedNamingItsElement)
+{
+    QTemporaryDir work;
+    const QString path = work.filePath(QStringLiteral("bomb.dcm"));
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(QM_SOURCE_DIR "/tests/core/pixel/deflate_bomb.py"), path});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    Launched shell;
+    AppDelegate* app = &shell.delegate;
+    app->application_openFiles({path});
+    ASSERT_EQ(shell.driver.alerts.size(), 1u);
+    const QString text = shell.driver.alerts[0].messageText;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Invalid DICOM file: bomb.dcm\nElement (0009,1010) claims 1024 MB, "
+                                               "more than a deflated data set may inflate to here (")))
+        << text.toStdString();
+    EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
+    struct rusage usage
+    {
+    };
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+    shell.terminate();
+}
+
 namespace
 {
 // The number of files of each series among the files, as pydicom groups them by Series Instance UID
