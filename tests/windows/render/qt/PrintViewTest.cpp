@@ -312,3 +312,64 @@ TEST(PrintView, DatesAreDayMonthYearAndNoPrinterLaysThePagesOnA4ForAPdfFile)
     view.SelectAllImages();
     EXPECT_EQ(view.m_nImageTo, -1);
 }
+
+// On the preview's page, a small image is composed at the size its cell shows it, so that its texts and
+// lines are drawn at the page's resolution instead of stretched from a few pixels; an image larger than
+// its cell is composed at its own size and shrunk into it, as before.
+TEST_F(PrintFixture, SmallImagesAreComposedAtTheSizeOfTheirCellLargeOnesAtTheirOwn)
+{
+    MeasurerScope measurer(10, 20);
+    printers.Add(u"Office", FakePrinters::Metrics254(190, 277));
+    CDicomSeries* ct7 = Open("ct7.dcm");
+    CDicomSeries* wide = Open("wide.dcm");
+    Prepare(ct7, {ct7, wide}, 8, false, false);
+    RecordingCanvas canvas(measurer.Measurer());
+    CPrintView::PageDC dc{&canvas, 96, 96, false, CSize(400, 560)};
+    ASSERT_TRUE(view.DrawPageFrame(dc));
+    view.DrawImagePage(dc, 0);
+    int small = 0, large = 0;
+    for (const auto& op : canvas.Ops())
+    {
+        if (op.kind != RecordingCanvas::Op::Bitmap) continue;
+        if (op.bitmapWidth == 512 && op.bitmapHeight == 256)
+        {
+            ++large;
+            EXPECT_LT(op.rect.Width(), 512);
+            continue;
+        }
+        // One of the 64 x 64 frames, drawn one to one into its cell, several times its size.
+        ++small;
+        EXPECT_GE(op.rect.Width(), 2 * 64);
+        EXPECT_NEAR(op.bitmapWidth, op.rect.Width(), 1);
+        EXPECT_NEAR(op.bitmapHeight, op.rect.Height(), 1);
+    }
+    EXPECT_EQ(small, 7);
+    EXPECT_EQ(large, 1);
+}
+
+// The PDF holds a small image at its printed size, as poppler lists the images it embeds: a 64 x 64
+// frame one to a page on 200 x 287 mm at 254 dpi is about 1900 dots wide, not 64 pixels stretched.
+TEST_F(PrintFixture, ThePdfHoldsASmallImageAtThePagesResolution)
+{
+    printers.Add(u"Office", FakePrinters::Metrics254(200, 287));
+    CDicomSeries* ct5 = Open("ct5.dcm");
+    Prepare(ct5, {ct5}, 1, false, false);
+    ASSERT_TRUE(view.PrintJob(*printers.CreateDC(*AfxGetApp()->m_printer), CPrintRange{}));
+    const QString pdf = printers.Pdf(int(printers.dcDevices.size()) - 1);
+    const auto r = Tool({"pdfimages", "-list", pdf.toStdString()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    int images = 0;
+    while (std::getline(lines, line))
+    {
+        std::istringstream fields(line);
+        int page = 0, number = 0, width = 0, height = 0;
+        std::string type;
+        if (!(fields >> page >> number >> type >> width >> height)) continue;
+        ++images;
+        EXPECT_GT(width, 1500) << line;
+        EXPECT_EQ(width, height) << line;
+    }
+    EXPECT_EQ(images, 5);
+}
