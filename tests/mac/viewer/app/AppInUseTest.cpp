@@ -3,19 +3,28 @@
 // opens are answered with clicks. Remove Frames after Set Frame Range (offered at once, listing the
 // frames left after a removal), and a protected file opened without its password (asked for, and asked
 // again when the typed one does not open it), Print Series' sheet on the main window, and the progress
-// window of a filter run over the frame range.
+// window of a filter run over the frame range; the padlock of a protected series that did not open;
+// Movies To DICOM telling why a movie failed.
 #include "AppTestSupport.h"
 
+#include "CDicomDir.h"
+#include "CDicomDirSeries.h"
 #include "CDicomSeries.h"
+#include "CTile.h"
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
 #include "MCImage.h"
 #include "MacTestSupport.h"
 #include "NSComboBox.h"
 #include "NSMainWindow.h"
+#include "NSBundle.h"
+#include "NSEvent.h"
 #include "NSMenu.h"
 #include "NSSlider.h"
 #include "NSTableView.h"
+#include "NSViewFrames.h"
+#include "NSViewPane.h"
+#include "NSViewSeries.h"
 #include "NSUserOptions.h"
 #include "NSWindow.h"
 #include "PasswordContainer.h"
@@ -23,6 +32,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -323,4 +334,134 @@ TEST(AppInUse, AFilterChosenFromTheMenuOverTheFrameRangeShowsOneProgressWindowAn
     EXPECT_EQ(changed, kFrames) << "the run stopped short of the range";
     shell.driver.onSession = {};
     if (!applied) SetApplyProcessingToRange(false);
+}
+
+TEST(AppInUse, AProtectedSeriesNoneOfWhoseFilesOpensShowsThePadlockInItsThumbnailAndItsTile)
+{
+    // The sample disc with its first two series protected after the DICOMDIR was written, each under a
+    // password of its own: the disc's question is answered with one, so the other series' files stay shut.
+    auto disc = MakeSampleDisc();
+    const CStringA folder((disc->path() + QLatin1Char('/')).toUtf8().constData());
+    {
+        CDicomDir probe;
+        ASSERT_TRUE(probe.CreateFromDICOMDIR(folder, "DICOMDIR"));
+        ASSERT_GE(probe.GetPatient(0)->GetStudy(0)->GetSeriesCount(), 2u);
+        for (unsigned long s = 0; s < 2; ++s)
+        {
+            CDicomDirSeries* record = probe.GetSeries(0, 0, s);
+            for (unsigned long i = 0; i < record->GetFileCount(); ++i)
+            {
+                const CStringA file = CDicomSeries::GetRecordFilePath(record, record->GetPath(), i);
+                ASSERT_TRUE(EncryptFile(file.GetString(), file.GetString(), s == 0 ? "disc key" : "other key"));
+            }
+        }
+    }
+    NSBundle::setMainBundlePath(QStringLiteral(QM_PELLUCOR_BUNDLE)); // the padlock picture
+    struct BundleBack
+    {
+        ~BundleBack() { NSBundle::setMainBundlePath(QString()); }
+    } back;
+    apptest::Shell shell;
+    shell.launch();
+    apptest::AnswerPasswords(shell.driver, {"disc key"});
+    shell.delegate.openCommandLineDICOMDIRs({disc->filePath(QStringLiteral("DICOMDIR"))});
+    EXPECT_EQ(shell.driver.unansweredModals, 0);
+    DICOMDocument* doc = shell.delegate.getDocument();
+    std::vector<uint64_t> locked;
+    for (uint64_t i = 0; i < doc->getSeriesCount(); ++i)
+        if (doc->getSeries(i)->isProtectedWithoutFiles()) locked.push_back(i);
+    ASSERT_EQ(locked.size(), 1u) << "one series under the other password";
+    DICOMSeries* series = doc->getSeries(locked[0]);
+
+    const QImage lockPicture = QImage(QStringLiteral(QM_SOURCE_DIR "/resources/mac/images/lock.png"));
+    ASSERT_FALSE(lockPicture.isNull());
+    const QColor padlock = lockPicture.pixelColor(lockPicture.width() / 2, lockPicture.height() / 2);
+    const auto near = [&](const QColor& c)
+    {
+        return std::max({std::abs(c.red() - padlock.red()), std::abs(c.green() - padlock.green()),
+                         std::abs(c.blue() - padlock.blue())}) <= 8;
+    };
+
+    // Its thumbnail says so and shows the padlock.
+    NSViewPane* pane = shell.delegate.viewPane;
+    ASSERT_NE(pane, nullptr);
+    long item = -1;
+    for (unsigned long i = 0; i < pane->getTileCount() && item < 0; ++i)
+        if (pane->seriesOfItem(i) == series) item = long(i);
+    ASSERT_GE(item, 0);
+    EXPECT_EQ(pane->frameLineOfItem((unsigned long)item), QStringLiteral("Password protected"));
+    const NSRect picture = pane->pictureRectOfItem((unsigned long)item);
+    const QImage paneShot = pane->grab().toImage();
+    EXPECT_TRUE(near(paneShot.pixelColor(int(picture.center().x()), int(picture.center().y()))))
+        << paneShot.pixelColor(int(picture.center().x()), int(picture.center().y())).name().toStdString();
+
+    // A single click on the thumbnail shows the series: its tile holds the padlock.
+    NSEvent down = NSEvent::mouseEvent(NSEventTypeLeftMouseDown, pane->convertPointToWindow(picture.center()), 0, 1);
+    NSEvent up = NSEvent::mouseEvent(NSEventTypeLeftMouseUp, pane->convertPointToWindow(picture.center()), 0, 1);
+    pane->dispatchEvent(down);
+    pane->dispatchEvent(up);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->getSeries(), series);
+    NSViewFrames* view = shell.delegate.getSeriesView();
+    if (!view || !view->isVisible()) view = shell.delegate.getFramesView();
+    ASSERT_NE(view, nullptr);
+    long tile = -1;
+    for (long t = 0; t < view->getTilesCount() && tile < 0; ++t)
+        if (view->getDicomSeriesOfTile(uint32_t(t)) == series->getDICOMSeries()) tile = t;
+    ASSERT_GE(tile, 0) << "the clicked series is in no tile";
+    const CRect& in = view->getTile(uint32_t(tile))->m_rcInner;
+    const QImage viewShot = view->grab().toImage();
+    const QColor centre = viewShot.pixelColor((in.left + in.right) / 2, (in.top + in.bottom) / 2);
+    EXPECT_TRUE(near(centre)) << centre.name().toStdString();
+}
+
+TEST(AppInUse, MoviesToDicomFromTheBatchMenuNamesEachMovieThatFailsAndWhy)
+{
+    // Movies no reader takes: junk under a movie's name, and an empty one.
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+    };
+    const Case cases[] = {{"junk.mov", QByteArray(5000, 'x')}, {"empty.mp4", QByteArray()}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString movie = dir.filePath(QString::fromLatin1(c.name));
+        {
+            QFile f(movie);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        apptest::Shell shell;
+        shell.launch();
+        shell.driver.panelAnswers.push_back(QStringList{dir.path()});
+        bool converted = false;
+        shell.driver.answerModal(
+            [&](QWidget* w)
+            {
+                ClickButton(w, "buttonBrowse");
+                auto* convert = w->findChild<QAbstractButton*>(QStringLiteral("buttonConvert"));
+                ASSERT_NE(convert, nullptr);
+                EXPECT_TRUE(convert->isEnabled()) << "a folder was chosen";
+                NSMacTestDriver::click(convert);
+                converted = true;
+                ClickButton(w, "buttonClose");
+            });
+        ASSERT_TRUE(ClickMenuItem({QStringLiteral("Batch")}, 11070));
+        EXPECT_TRUE(converted);
+        EXPECT_EQ(shell.driver.unansweredModals, 0);
+        // One message for the run: the movie, the error and the reader's own reason after it.
+        ASSERT_EQ(shell.driver.alerts.size(), 1u);
+        const QString told = shell.driver.alerts[0].messageText + QLatin1Char('\n') +
+                             shell.driver.alerts[0].informativeText;
+        EXPECT_NE(told.indexOf(movie), -1) << told.toStdString();
+        const QString said = QStringLiteral("Error 21: The movie could not be read: ");
+        const qsizetype at = told.indexOf(said);
+        ASSERT_NE(at, -1) << told.toStdString();
+        EXPECT_GT(told.mid(at + said.size()).trimmed().size(), 0) << "no reason after the message";
+        EXPECT_EQ(told.indexOf(QStringLiteral("memory")), -1) << told.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(c.name)});
+    }
 }
