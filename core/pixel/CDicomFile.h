@@ -451,6 +451,17 @@ class CDicomFile : public CDicomHeader
     void ConvertMultiFrameHeaderToSingleFrame(unsigned long frame);
     bool ConvertToMultiFrame(std::vector<MCImage*>& images, std::vector<CDicomTag*>& positions,
                              std::vector<CDicomTag*>& orientations);
+    // For an object of several frames made from objects of a single-frame class: the class a multi-frame
+    // object of its samples takes (the source class's multi-frame form where it has one and a frame time
+    // to step by, else Multi-frame Grayscale Byte or Word, or True Color, Secondary Capture) with the
+    // elements that class needs and a single-frame header lacks. The stored samples are not touched:
+    // false, with nothing changed, when none of those classes holds them as they are (MONOCHROME1,
+    // palette colour, more than 16 bits, negative values; `images` are the frames, to look for those).
+    bool ConvertToMultiFrameClass(const std::vector<MCImage*>& images);
+    // The Shared Functional Groups Sequence with the pixel measures every frame has (Pixel Spacing and
+    // Slice Thickness as the header gives them), which per-frame groups need beside them; false, with
+    // nothing added, without a pixel spacing.
+    bool AddSharedPixelMeasures();
     static bool IsEqualTags(CDicomFile* file1, CDicomTag* tag1, CDicomFile* file2, CDicomTag* tag2);
     static bool CompareFiles(FILE* file1, FILE* file2);
     static bool CompareTags(CDicomTag& tag1, CDicomTag& tag2);
