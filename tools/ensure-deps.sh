@@ -24,14 +24,14 @@ RUN_PKGS=(
 )
 
 # Testing and benchmarking: the peers our output is checked against, the fuzzing compiler, the virtual
-# screen and the tools the tests call (lintian, appstreamcli, man and the X11 utilities check the
-# installed tree and the package).
+# screen and a window manager for it, and the tools the tests call (lintian, appstreamcli, man and the
+# X11 utilities check the installed tree and the package).
 TEST_PKGS=(
   clang googletest libgtest-dev libbenchmark-dev
   libdcmtk-dev libgdcm-tools dcmtk dicom3tools
   python3-pydicom python3-numpy python3-scipy python3-cryptography python3-pil python3-skimage
   libtiff-tools imagemagick libopenjp2-tools graphviz sqlite3 gettext linux-perf locales
-  xvfb unrtf xclip poppler-utils ffmpeg xorriso desktop-file-utils python3-vtk9
+  xvfb openbox unrtf xclip poppler-utils ffmpeg xorriso desktop-file-utils python3-vtk9
   lintian appstream man-db x11-utils
 )
 

@@ -35,7 +35,10 @@ void NSAlert::setShowHook(std::function<void(QWidget*)> hook)
 
 void NSAlert::show(QWidget* owner)
 {
-    auto* window = new QDialog(owner, Qt::Window);
+    // A dialog of its owner's: the window manager keeps it transient for the owner, so it stays in
+    // front even when the owner is mapped, maximised or activated after it (as at start-up).
+    QWidget* parent = owner ? owner->window() : nullptr;
+    auto* window = new QDialog(parent, Qt::Dialog);
     window->setAttribute(Qt::WA_DeleteOnClose);
     // The window keeps its own copy: the caller's alert may be gone long before a button is pressed.
     auto* kept = new NSAlert(*this);
@@ -43,6 +46,8 @@ void NSAlert::show(QWidget* owner)
     kept->Build(*window, [window](int) { window->close(); });
     window->setModal(false);
     window->show();
+    window->raise();
+    window->activateWindow();
     if (g_showHook) g_showHook(window);
 }
 

@@ -44,8 +44,8 @@ class NSAlert
                                                     const std::function<void(NSModalResponse)>& handler);
 
     // Shows the alert in a window of its own and returns at once: nothing waits for an answer, the run
-    // loop goes on, and a button closes the window. The window is a top-level window of `owner`'s, so
-    // it goes with it; null leaves it without one.
+    // loop goes on, and a button closes the window. The window is a dialog of `owner`'s window, raised
+    // over it and kept in front of it, and it goes with it; null leaves it without one.
     void show(QWidget* owner);
     // Called with each window show() put up, once it is visible (the test driver records them).
     static void setShowHook(std::function<void(QWidget*)> hook);

@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -221,6 +222,72 @@ void NSTableView::sizeColumnsToFitTitles()
     }
 }
 
+void NSTableView::sizeColumnsToFitContents()
+{
+    const int columns = int(m_columns.count());
+    if (columns == 0) return;
+    QHeaderView* header = horizontalHeader();
+    header->headerDataChanged(Qt::Horizontal, 0, columns - 1);
+    std::vector<int> title(static_cast<size_t>(columns)), need(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i)
+    {
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.section = i;
+        option.text = model()->headerData(i, Qt::Horizontal).toString();
+        title[size_t(i)] = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+        need[size_t(i)] = std::max(title[size_t(i)], sizeHintForColumn(i));
+    }
+    const int room = viewport()->width();
+    const int last = columns - 1;
+    // The widest any column but the last may be: all of its need when there is room, else lowered until
+    // the last column's need fits beside them.
+    const auto othersAt = [&](int cap)
+    {
+        int sum = 0;
+        for (int i = 0; i < last; ++i)
+            sum += std::max(title[size_t(i)], std::min(need[size_t(i)], cap));
+        return sum;
+    };
+    int cap = *std::max_element(need.begin(), need.end());
+    const int spare = room - need[size_t(last)];
+    if (othersAt(cap) > spare)
+    {
+        int low = 0, high = cap;
+        while (low < high)
+        {
+            const int mid = (low + high + 1) / 2;
+            if (othersAt(mid) <= spare)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        cap = low;
+    }
+    for (int i = 0; i < last; ++i)
+        setColumnWidth(i, std::max(title[size_t(i)], std::min(need[size_t(i)], cap)));
+    // The last column stretches over the rest; shown alone it still needs its own width.
+    if (last == 0 || !header->stretchLastSection()) setColumnWidth(last, need[size_t(last)]);
+}
+
+void NSTableView::setSizesColumnsToFitContents(bool sizes)
+{
+    m_sizesToContents = sizes;
+    if (sizes) sizeColumnsToFitContents();
+}
+
+bool NSTableView::viewportEvent(QEvent* event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    // The visible width changes with the window and when the vertical scroll bar comes or goes.
+    if (m_sizesToContents && event->type() == QEvent::Resize)
+    {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width()) sizeColumnsToFitContents();
+    }
+    return handled;
+}
+
 void NSTableView::reloadData()
 {
     const NSIndexSet before = selectedRowIndexes();
@@ -236,6 +303,7 @@ void NSTableView::reloadData()
         if (NSInteger(r) < m_rows) kept.addIndex(r);
     selectRowIndexes_byExtendingSelection(kept, false);
     m_reloading = false;
+    if (m_sizesToContents) sizeColumnsToFitContents();
     if (!(kept == before)) SelectionChanged();
 }
 

@@ -73,6 +73,13 @@ class NSTableView : public QTableView
     void reloadData();
     // Widens each column whose header title (translated after the columns were made) does not fit.
     void sizeColumnsToFitTitles();
+    // Gives each column the width its title and shown values need where the table has room, the last
+    // column the rest; short of room, the widest of the other columns give way first (never below their
+    // titles) so that the last column keeps what it needs as long as it can.
+    void sizeColumnsToFitContents();
+    // Sizes the columns so on every reload and whenever the table's width changes.
+    void setSizesColumnsToFitContents(bool sizes);
+    bool sizesColumnsToFitContents() const { return m_sizesToContents; }
     NSInteger numberOfRows() const { return m_rows; }
 
     // The last selected row (the highest when several are), -1 when none.
@@ -132,6 +139,7 @@ class NSTableView : public QTableView
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
   private:
     class Model;
@@ -147,6 +155,7 @@ class NSTableView : public QTableView
     NSInteger m_clickedRow = -1;
     NSInteger m_clickedColumn = -1;
     bool m_reloading = false;
+    bool m_sizesToContents = false;
     std::function<void()> m_action, m_doubleAction, m_selectionAction;
     std::unique_ptr<QVariantAnimation> m_scrollAnimation;
 };

@@ -12,7 +12,9 @@
 #include "ICanvas.h"
 #include "ImageInformation.h"
 #include "MCRegion.h"
+#include "ScaledCanvas.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -33,11 +35,41 @@ void ReleaseSingleImage(CDicomSeries& series, CDicomFrame& frame)
     frame.DiscardUIImage();
 }
 
-void DrawLayers(GfxBitmap& bitmap, CDicomSeries& series, unsigned long n, CDicomFrame& frame,
-                const Layers& layers)
+// The layers drawn in the frame's own coordinates: on the bitmap itself at scale 1, else on an enlarged
+// copy of it, which is returned.
+std::unique_ptr<GfxBitmap> DrawLayers(GfxBitmap& bitmap, CDicomSeries& series, unsigned long n,
+                                      CDicomFrame& frame, const Layers& layers, const AnnotatedOutput& output)
 {
-    std::unique_ptr<ICanvas> canvas = CreateBitmapCanvas(bitmap);
     const int W = bitmap.GetWidth(), H = bitmap.GetHeight();
+    // Kept selections are pixels of the image: set before an enlargement, they grow with it.
+    bool burnt = false;
+    auto selections = [&]
+    {
+        if (layers.selections && !burnt) BurnKeptSelections(bitmap, &series, n);
+        burnt = true;
+    };
+    std::unique_ptr<GfxBitmap> large;
+    double scale = 1.0;
+    if (output.scale > 1.0)
+    {
+        selections();
+        const int LW = static_cast<int>(std::lround(W * output.scale)),
+                  LH = static_cast<int>(std::lround(H * output.scale));
+        large = GfxBitmap::Create(LW, LH, bitmap.GetFormat());
+        std::unique_ptr<ICanvas> copy = large ? CreateBitmapCanvas(*large) : nullptr;
+        // Without room for the enlargement the picture keeps the frame's size.
+        if (copy)
+        {
+            copy->DrawBitmap(bitmap, CRect(0, 0, LW, LH), CRect(0, 0, W, H));
+            scale = output.scale;
+        }
+        else
+            large.reset();
+    }
+    std::unique_ptr<ICanvas> target = CreateBitmapCanvas(large ? *large : bitmap);
+    std::unique_ptr<ScaledCanvas> scaled =
+        target ? std::make_unique<ScaledCanvas>(*target, scale, output.minTextPixels) : nullptr;
+    ICanvas* canvas = scaled.get();
     if (canvas && layers.annotations && series.IsDicomFile())
     {
         CDicomFile* file = frame.GetDicomFile();
@@ -46,8 +78,8 @@ void DrawLayers(GfxBitmap& bitmap, CDicomSeries& series, unsigned long n, CDicom
                              series.GetCurrentWidth(n), 0, 0, W, H, -0.01, 1.0, true);
         BurnRulers(*canvas, frame.GetFrameNumber(), file, true);
     }
-    if (layers.selections) BurnKeptSelections(bitmap, &series, n);
-    if (!canvas) return;
+    if (!large) selections();
+    if (!canvas) return large;
     if (layers.texts)
     {
         BurnTextAnnotations(*canvas, &series, n, true);
@@ -63,6 +95,7 @@ void DrawLayers(GfxBitmap& bitmap, CDicomSeries& series, unsigned long n, CDicom
     }
     BurnPanoramicCurves(*canvas, &series);
     BurnParaxialLines(*canvas, &series);
+    return large;
 }
 
 void SetPixel(GfxBitmap& bitmap, int x, int y, GfxColor c)
@@ -86,8 +119,14 @@ GfxBitmap* GetFrameBitmap(CDicomSeries* series, unsigned long n, int overlays)
     return static_cast<GfxBitmap*>(frame->GetCachedUIImage());
 }
 
+double ReadableTextPixels(double dpi)
+{
+    return kReadableTextPoints * (dpi > 0 ? dpi : 96) / 72;
+}
+
 std::unique_ptr<GfxBitmap> CreateAnnotatedImage(CDicomSeries* series, unsigned long n, int annotations,
-                                                int texts, int measurements, int selections, int overlays)
+                                                int texts, int measurements, int selections, int overlays,
+                                                const AnnotatedOutput& output)
 {
     CDicomFrame* frame = series ? series->GetFrame(n) : nullptr;
     if (!frame) return nullptr;
@@ -102,15 +141,16 @@ std::unique_ptr<GfxBitmap> CreateAnnotatedImage(CDicomSeries* series, unsigned l
         ReleaseSingleImage(*series, *frame);
         return nullptr;
     }
-    DrawLayers(*bitmap, *series, n, *frame,
-               {annotations != 0, texts != 0, measurements != 0, selections != 0});
+    std::unique_ptr<GfxBitmap> large =
+        DrawLayers(*bitmap, *series, n, *frame,
+                   {annotations != 0, texts != 0, measurements != 0, selections != 0}, output);
     ReleaseSingleImage(*series, *frame);
-    return bitmap;
+    return large ? std::move(large) : std::move(bitmap);
 }
 
 std::unique_ptr<GfxBitmap> CreateAnnotatedMovieFrame(CDicomSeries* series, unsigned long n, int annotations,
                                                      int texts, int measurements, int selections,
-                                                     int overlays)
+                                                     int overlays, double minTextPixels)
 {
     CDicomFrame* frame = series ? series->GetFrame(n) : nullptr;
     if (!frame) return nullptr;
@@ -145,7 +185,8 @@ std::unique_ptr<GfxBitmap> CreateAnnotatedMovieFrame(CDicomSeries* series, unsig
     // The layers read the frame's items and image, which a single-image frame gives up only after them.
     if (clone)
         DrawLayers(*clone, *series, n, *frame,
-                   {annotations != 0, texts != 0, measurements != 0, selections != 0});
+                   {annotations != 0, texts != 0, measurements != 0, selections != 0},
+                   AnnotatedOutput{1.0, minTextPixels});
     ReleaseSingleImage(*series, *frame);
     return clone;
 }

@@ -10,18 +10,35 @@
 class CDicomSeries;
 class ICanvas;
 
+// How a composed picture leaves the screen. A small image printed large is composed at scale times its
+// size (its pixels enlarged as blocks), so that its lines and texts are drawn sharp at that size rather
+// than stretched afterwards; no text of the picture is smaller than minTextPixels of its pixels.
+struct AnnotatedOutput
+{
+    double scale = 1.0;
+    double minTextPixels = 0;
+};
+
+// The smallest readable text of pictures that leave the screen, in points of their output.
+inline constexpr double kReadableTextPoints = 9;
+// That size in pixels of an output of dpi dots per inch (a picture file counts 96).
+double ReadableTextPixels(double dpi = 96);
+
 // Frame n rendered afresh from its image, palette and window into a new 24-bit bitmap (the bitmap on
 // screen is never drawn on), with the layers whose switches are nonzero; overlay planes only when
 // overlays is 1. Corner texts show frame n's own data set and window. Null without series, frame or
-// image. In single-image mode the frame is left without decoded image and cached bitmap.
+// image. In single-image mode the frame is left without decoded image and cached bitmap. An output of
+// scale above 1 gives a bitmap that much larger than the frame.
 std::unique_ptr<GfxBitmap> CreateAnnotatedImage(CDicomSeries* series, unsigned long n, int annotations,
-                                                int texts, int measurements, int selections, int overlays);
+                                                int texts, int measurements, int selections, int overlays,
+                                                const AnnotatedOutput& output = {});
 
 // The movie form: the frame's cached bitmap cut to even width and height, as a 32-bit copy with the same
-// layers. Safe on several threads at once as long as no two compose the same frame.
+// layers, no text below minTextPixels. Safe on several threads at once as long as no two compose the
+// same frame.
 std::unique_ptr<GfxBitmap> CreateAnnotatedMovieFrame(CDicomSeries* series, unsigned long n, int annotations,
                                                      int texts, int measurements, int selections,
-                                                     int overlays);
+                                                     int overlays, double minTextPixels = 0);
 
 // The frame's own cached bitmap, made first when missing (with its overlay planes when overlays is 1);
 // the frame keeps owning it. Null without frame or image.

@@ -80,6 +80,29 @@ std::vector<std::u16string_view> WrapLines(ITextMeasurer& measurer, std::u16stri
     }
     return lines;
 }
+// The texts in layout order, less each one that would cover one kept before it. The fitted size keeps
+// the corners apart; a picture whose texts were raised to a readable size loses the lines that no
+// longer fit beside the others rather than showing them over each other.
+std::vector<PlacedOverlayText> WithoutOverlaps(std::vector<PlacedOverlayText> texts)
+{
+    std::vector<PlacedOverlayText> kept;
+    kept.reserve(texts.size());
+    const auto box = [](const PlacedOverlayText& t)
+    { return CRect(t.at.x, t.at.y, t.at.x + t.size.cx, t.at.y + t.size.cy); };
+    for (PlacedOverlayText& t : texts)
+    {
+        const CRect r = box(t);
+        const bool covers = std::any_of(kept.begin(), kept.end(),
+                                        [&](const PlacedOverlayText& k)
+                                        {
+                                            const CRect o = box(k);
+                                            return r.left < o.right && o.left < r.right && r.top < o.bottom &&
+                                                   o.top < r.bottom;
+                                        });
+        if (!covers) kept.push_back(std::move(t));
+    }
+    return kept;
+}
 } // namespace
 
 std::vector<PlacedOverlayText> LayoutImageInformation(const OverlayTextModel& model, const CRect& area,
@@ -173,9 +196,9 @@ void DrawImageInformation(ICanvas& canvas, int frame, CDicomHeader* header, int 
     if (size < 1) return; // a font of no size draws nothing
     const GfxFont font = InformationFont(size, true);
     const OverlayTextModel model = OverlayTextModel::Build(header, frame, windowCentre, windowWidth, zoom);
-    const auto texts =
+    const auto texts = WithoutOverlaps(
         LayoutImageInformation(model, CRect(left, top, left + width, top + height), OverlayTarget::Bitmap,
-                               [&](std::u16string_view s) { return canvas.MeasureText(s, font); });
+                               [&](std::u16string_view s) { return canvas.MeasureText(s, font); }));
     const GfxColor color = GfxColor::FromColorRef(GetOverlayTextOptions().textColor);
     const GfxColor halved{static_cast<uint8_t>(color.r / 2), static_cast<uint8_t>(color.g / 2),
                           static_cast<uint8_t>(color.b / 2), 255};

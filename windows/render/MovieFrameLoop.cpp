@@ -129,7 +129,7 @@ MovieFileResult CreateMovieFile(const MovieChoices& choices, CDicomSeries* serie
     result.nBitRate = choices.nBitRate;
     const int* L = choices.layers;
     const auto compose = [&](unsigned long i)
-    { return CreateAnnotatedMovieFrame(series, i, L[0], L[1], L[2], L[3], L[4]); };
+    { return CreateAnnotatedMovieFrame(series, i, L[0], L[1], L[2], L[3], L[4], ReadableTextPixels()); };
 
     // Frame 0 fixes the movie's size; it is written as rendered here, not rendered twice.
     std::unique_ptr<GfxBitmap> first = compose(0);

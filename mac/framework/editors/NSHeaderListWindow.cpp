@@ -46,6 +46,8 @@ void NSHeaderListWindow::loadHeaderList(CDicomHeader* header)
     if (NSTableView* table = tableView())
     {
         table->setAllowsMultipleSelection(true);
+        // Long values (a 46-character UID) are shown whole wherever the window leaves room.
+        table->setSizesColumnsToFitContents(true);
         table->setDataSource(m_list);
     }
     if (QCheckBox* box = hideZeroLengthFields())

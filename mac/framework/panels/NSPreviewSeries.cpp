@@ -51,7 +51,11 @@ void NSPreviewSeries::setPassword(const CStringA& password)
 
 void NSPreviewSeries::windowDidLoad()
 {
-    if (auto* table = outlet<NSTableView>("tableView")) table->setDataSource(m_tableHeader.get());
+    if (auto* table = outlet<NSTableView>("tableView"))
+    {
+        table->setSizesColumnsToFitContents(true);
+        table->setDataSource(m_tableHeader.get());
+    }
     if (auto* slider = outlet<NSSlider>("slider")) slider->setAction([this] { sliderChanged(); });
     if (auto* stepper = outlet<NSStepper>("stepperFile")) stepper->setAction([this] { stepperChanged(); });
     if (auto* ok = outlet<QPushButton>("buttonOK"))

@@ -40,11 +40,16 @@ void CentreOnOwner(QWidget* dialog, QWidget* owner)
     const QRect area = screen ? screen->availableGeometry() : QRect();
     const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : area;
     if (over.isEmpty()) return;
-    QPoint at = over.center() - QPoint(dialog->width() / 2, dialog->height() / 2);
+    // The window manager frames the dialog only once it is shown; it gets the owner's frame, so its
+    // framed size is known already and the frame, not the inside, is what is centred.
+    QSize framed = dialog->size();
+    if (owner && owner->isVisible() && !dialog->isVisible())
+        framed += owner->frameGeometry().size() - owner->geometry().size();
+    QPoint at = over.center() - QPoint(framed.width() / 2, framed.height() / 2);
     if (!area.isEmpty())
     {
-        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - dialog->width())));
-        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - dialog->height())));
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - framed.width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - framed.height())));
     }
     dialog->move(at);
 }

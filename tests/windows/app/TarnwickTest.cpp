@@ -8,6 +8,10 @@
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomImageView.h"
+#include "CDlgPrintPreview.h"
+#include "CPrintView.h"
+#include "FakePrinters.h"
+#include "FrameComposition.h"
 #include "CDicomMPRView.h"
 #include "CDicomSeriesView.h"
 #include "CDicomSeries.h"
@@ -30,6 +34,7 @@
 #include "QtConvert.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -46,12 +51,14 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -544,6 +551,220 @@ TEST(TarnwickShell, AResizeAfterTheFirstPaintLeavesACommandLineFileFitted)
     pView->SendMessage(WM_COMMAND, ID_FIT_ON_SCREEN);
     resized(900, 700);
     expectFittedAndCentred("after fitting again");
+    app.ExitInstance();
+}
+
+// The ink height of the first line of the top-left corner texts: the first run of rows, from the top,
+// holding their orange (the screen's and the pictures' shade both, not the caption's yellow) in the left
+// part of where the orange lies. Zero when there is none.
+int FirstCornerLineHeight(const QImage& shot)
+{
+    const QImage image = shot.convertToFormat(QImage::Format_RGB32);
+    const auto orange = [&](int x, int y)
+    {
+        const QRgb c = image.pixel(x, y);
+        return qRed(c) >= 220 && qGreen(c) >= 100 && qGreen(c) <= 170 && qBlue(c) <= 90;
+    };
+    int left = image.width(), right = -1, top = image.height();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (orange(x, y)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y);
+    if (right < 0) return 0;
+    const int end = left + (right - left) * 2 / 5;
+    int height = 0;
+    for (int y = top; y < image.height(); ++y)
+    {
+        bool ink = false;
+        for (int x = left; x <= end && !ink; ++x)
+            ink = orange(x, y);
+        if (ink)
+            ++height;
+        else if (height > 0)
+            break;
+    }
+    return height;
+}
+
+// A 128 x 128 image, whose corner texts were 4 pixels high in its pictures. Its PNG picture keeps the
+// image's size and draws them at the readable size at least (their capitals about 0.7 of it), leaving
+// out lines that no longer fit beside the others; so does the print preview, whose page is drawn small.
+// On screen at fit zoom they are taller still: the screen's texts follow the window, not the image.
+TEST(TarnwickShell, CornerTextsOfASmallImageAreReadableInItsPictureAndPrintPreview)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    FakePrinters printers;
+    printers.Add(u"Office", FakePrinters::Metrics254(190, 277));
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance(
+        {u"/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"}));
+    QWidget* pMain = app.GetMainFrame()->GetWidget();
+    CDicomSeriesView* pView = app.GetSeriesView();
+    ASSERT_NE(pView, nullptr);
+    pMain->resize(1280, 1024);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    const int readable = int(0.7 * ReadableTextPixels());
+    EXPECT_GE(FirstCornerLineHeight(pView->GetWidget()->grab().toImage()), readable);
+
+    QTemporaryDir out;
+    driver.AnswerModal([](CDialog& d) { d.SendMessage(WM_COMMAND, IDOK); }); // every layer
+    driver.fileAnswers.push_back(FromQString(out.filePath(QStringLiteral("small.png"))));
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_SAVE_AS_IMAGE));
+    const QImage picture(out.filePath(QStringLiteral("small.png")));
+    ASSERT_EQ(picture.size(), QSize(128, 128));
+    EXPECT_GE(FirstCornerLineHeight(picture), readable);
+
+    int preview = 0;
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            auto* pDlg = dynamic_cast<CDlgPrintPreview*>(&d);
+            if (pDlg && pDlg->m_pPrintView)
+                preview = FirstCornerLineHeight(pDlg->m_pPrintView->GetWidget()->grab().toImage());
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+    ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_FILE_PRINT_PREVIEW));
+    EXPECT_GE(preview, readable);
+    EXPECT_TRUE(driver.messages.empty());
+    app.ExitInstance();
+}
+
+// On a real desktop: the window manager (openbox on Xvfb, started by tests/with-window-manager.sh)
+// maximises the window after its first paint, and again after the user restored it. Each time the
+// command-line file ends fitted and centred at the zoom F8 gives.
+TEST(TarnwickDesktop, TheWindowManagersMaximiseLeavesACommandLineFileFittedAndCentred)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || qgetenv("QM_WINDOW_MANAGER").isEmpty())
+        GTEST_SKIP() << "needs a window manager: ctest runs it as win_app_window_manager";
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance(
+        {u"/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"}));
+    QWidget* pMain = app.GetMainFrame()->GetWidget();
+    CDicomSeriesView* pView = app.GetSeriesView();
+    ASSERT_NE(pView, nullptr);
+    QWidget* pViewWidget = pView->GetWidget();
+    const CTile* pTile = pView->GetMode().GetTile(0);
+    ASSERT_NE(pTile, nullptr);
+
+    // Events until the view's size has held for a while, or the limit.
+    const auto settle = [&](const std::function<bool()>& reached)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QSize last = pViewWidget->size();
+        qint64 stableSince = 0;
+        while (timer.elapsed() < 20000)
+        {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (pViewWidget->size() != last)
+            {
+                last = pViewWidget->size();
+                stableSince = timer.elapsed();
+            }
+            if (reached() && timer.elapsed() - stableSince > 1000) return true;
+        }
+        return false;
+    };
+    const QRect screen = pMain->screen()->availableGeometry();
+    const auto maximised = [&]
+    { return pMain->isMaximized() && pMain->frameGeometry().width() >= screen.width() - 4; };
+    const auto expectFittedAndCentred = [&](const char* when)
+    {
+        const CRect shown = pTile->GetDestRect(), inner = pTile->GetInnerRect();
+        const double scale = pTile->GetScale();
+        EXPECT_LE(std::abs((shown.left - inner.left) - (inner.right - shown.right)), 2) << when;
+        EXPECT_LE(std::abs((shown.top - inner.top) - (inner.bottom - shown.bottom)), 2) << when;
+        // The image fills the view along one side at least, but for the fit's small margin.
+        const auto fills = [](int a, int b) { return std::abs(a - b) <= 4 + b / 100; };
+        EXPECT_TRUE(fills(shown.Width(), inner.Width()) || fills(shown.Height(), inner.Height()))
+            << when << ": " << shown.Width() << " x " << shown.Height() << " in " << inner.Width() << " x "
+            << inner.Height();
+        pViewWidget->setFocus();
+        QTest::keyClick(pViewWidget, Qt::Key_F8);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(pTile->GetScale(), scale) << when;
+        EXPECT_EQ(pTile->GetDestRect(), shown) << when;
+    };
+
+    ASSERT_TRUE(settle(maximised)) << "the window manager did not maximise the window";
+    expectFittedAndCentred("maximised at start");
+    const QSize large = pViewWidget->size();
+
+    // Restored by the user, then maximised again: the window manager resizes a painted window twice.
+    pMain->showNormal();
+    ASSERT_TRUE(settle([&] { return !pMain->isMaximized() && pViewWidget->size() != large; }));
+    const double restored = pTile->GetScale();
+    pMain->showMaximized();
+    ASSERT_TRUE(settle([&] { return maximised() && pViewWidget->size() == large; }));
+    EXPECT_GT(pTile->GetScale(), restored);
+    expectFittedAndCentred("maximised again");
+    app.ExitInstance();
+}
+
+// Under the window manager, which places new windows itself unless they ask for a place: dialogs end
+// centred on the main window, under their own caption, once the manager has framed them.
+TEST(TarnwickDesktop, DialogsEndCentredOnTheMainWindowUnderTheirCaption)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || qgetenv("QM_WINDOW_MANAGER").isEmpty())
+        GTEST_SKIP() << "needs a window manager: ctest runs it as win_app_window_manager";
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance(
+        {u"/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"}));
+    QWidget* pMain = app.GetMainFrame()->GetWidget();
+    // Events until the widget's framed place has held for a while, or the limit.
+    const auto settled = [](QWidget* w)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QRect last = w->frameGeometry();
+        qint64 since = 0;
+        while (timer.elapsed() < 20000)
+        {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (w->frameGeometry() != last) last = w->frameGeometry(), since = timer.elapsed();
+            if (w->isVisible() && timer.elapsed() - since > 1000) return true;
+        }
+        return false;
+    };
+    // Off the screen's middle, so that the manager's own centring on the screen would not pass.
+    pMain->showNormal();
+    const QRect screen = pMain->screen()->availableGeometry();
+    pMain->setGeometry(screen.x() + screen.width() / 4, screen.y() + screen.height() / 4, screen.width() / 2,
+                       screen.height() / 2);
+    ASSERT_TRUE(settled(pMain));
+    const QPoint centre = pMain->frameGeometry().center();
+    for (UINT id : {UINT(ID_FILE_INFORMATION), UINT(ID_FILE_CONTENTS)})
+    {
+        QRect shown;
+        CString caption, title;
+        bool opened = false;
+        driver.AnswerModal(
+            [&](CDialog& d)
+            {
+                opened = true;
+                EXPECT_TRUE(settled(d.GetWidget())) << id;
+                shown = d.GetWidget()->frameGeometry();
+                caption = d.GetWindowText();
+                title = FromQString(d.GetWidget()->windowTitle());
+                d.SendMessage(WM_COMMAND, IDCANCEL);
+            });
+        app.GetMainFrame()->RunCommand(id);
+        ASSERT_TRUE(opened) << id;
+        EXPECT_TRUE(screen.contains(shown)) << id;
+        EXPECT_LE(std::abs(shown.center().x() - centre.x()), 4) << id << " at " << shown.x() << "," << shown.y();
+        EXPECT_LE(std::abs(shown.center().y() - centre.y()), 4) << id << " at " << shown.x() << "," << shown.y();
+        EXPECT_FALSE(caption.IsEmpty()) << id;
+        EXPECT_NE(caption, g_strAppTitle) << id;
+        EXPECT_EQ(title, caption) << id;
+    }
     app.ExitInstance();
 }
 

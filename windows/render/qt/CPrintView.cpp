@@ -63,6 +63,24 @@ CRect FitIntoCell(int x, int y, int dw, int dh, int w, int h)
     const int left = x + (dw - rw) / 2, top = y + (dh - rh) / 2;
     return CRect(left, top, left + rw, top + rh);
 }
+// A small image is composed at the size its cell shows it (up to a bound on the pixels held), so that
+// its texts and lines are drawn at the output's resolution, none below the readable size there.
+AnnotatedOutput PrintedOutput(CDicomSeries* pSeries, unsigned long nFrame, const CRect& cell, int nLogPixels)
+{
+    constexpr double kLargestSide = 4096;
+    AnnotatedOutput output;
+    CDicomFrame* pFrame = pSeries ? pSeries->GetFrame(nFrame) : nullptr;
+    MCImage* pImage = pFrame ? pFrame->GetImage() : nullptr;
+    const double w = pImage ? pImage->GetWidth() : 0, h = pImage ? pImage->GetHeight() : 0;
+    if (w <= 0 || h <= 0 || cell.Width() <= 0 || cell.Height() <= 0) return output;
+    const CRect dest = FitIntoCell(cell.left, cell.top, cell.Width(), cell.Height(), int(w), int(h));
+    const double shown = dest.Width() / w;
+    output.scale = std::min(shown, kLargestSide / std::max(w, h));
+    if (output.scale <= 1.0) output.scale = 1.0;
+    // The floor in pixels of the composed picture, which the cell then stretches by shown / scale.
+    output.minTextPixels = ReadableTextPixels(nLogPixels) * output.scale / shown;
+    return output;
+}
 } // namespace
 
 CPrintView::CPrintView()
@@ -435,9 +453,11 @@ void CPrintView::DrawImagePage(const PageDC& dc, int nPage)
             CDicomSeries* pSeries = m_vPrintSeries[size_t(item)];
             const int frame = m_vPrintFrames[size_t(item)];
             if (!pSeries || frame < 0) continue;
-            std::unique_ptr<GfxBitmap> picture =
-                CreateAnnotatedImage(pSeries, static_cast<unsigned long>(frame), layers[0], layers[1],
-                                     layers[2], layers[3], layers[4]);
+            const CRect cell(x0 + j * (dw + gx), y0 + r * (dh + gy), x0 + j * (dw + gx) + dw,
+                             y0 + r * (dh + gy) + dh);
+            std::unique_ptr<GfxBitmap> picture = CreateAnnotatedImage(
+                pSeries, static_cast<unsigned long>(frame), layers[0], layers[1], layers[2], layers[3],
+                layers[4], PrintedOutput(pSeries, static_cast<unsigned long>(frame), cell, dc.nLogPixelsY));
             const MCBitmap bitmap(picture.get());
             picture.reset();
             if (!bitmap.IsValid() || bitmap.GetImageSize() == 0) continue;

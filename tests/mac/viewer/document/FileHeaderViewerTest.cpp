@@ -2,18 +2,22 @@
 // first selected row's value, the filters narrow the list together, the export proposes the file's
 // title and writes (BOM, CR LF) the elements dcmdump lists, and every way of closing answers 1.
 #include "CDicomFile.h"
+#include "MacTestSupport.h"
 #include "NSMacTestDriver.h"
 #include "NSPasteboard.h"
 #include "NSSegmentedControl.h"
+#include "NSTableColumn.h"
 #include "NSTableView.h"
 #include "NSViewFileHeader.h"
 #include "Utility.h"
 #include "framework/HeaderDump.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace
@@ -161,4 +165,87 @@ TEST(FileHeaderViewerTest, AFileReadFromMemoryProposesAnonymous)
     EXPECT_EQ(viewer.runModal(), 1);
     ASSERT_EQ(driver.panels.size(), 1u);
     EXPECT_EQ(driver.panels[0].nameField, QStringLiteral("Anonymous.txt"));
+}
+
+TEST(FileHeaderViewerTest, ALongUIDIsShownWholeWhereTheWindowHasRoomAndTheOtherColumnsGiveWayFirst)
+{
+    // A file pydicom writes with a 46-character (0002,0003), the longest a UID of 64 characters leaves
+    // many real ones at.
+    const QString uid = QStringLiteral("1.2.826.0.1.3680043.8.498.10000000000000000001");
+    ASSERT_EQ(uid.size(), 46);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long-uid.dcm"));
+    const std::string code = "import sys\n"
+                             "from pydicom.dataset import Dataset, FileMetaDataset\n"
+                             "from pydicom.uid import ExplicitVRLittleEndian\n"
+                             "m = FileMetaDataset()\n"
+                             "m.MediaStorageSOPClassUID = '1.2.840.10008.5.1.4.1.1.7'\n"
+                             "m.MediaStorageSOPInstanceUID = '" + uid.toStdString() + "'\n"
+                             "m.TransferSyntaxUID = ExplicitVRLittleEndian\n"
+                             "d = Dataset()\n"
+                             "d.file_meta = m\n"
+                             "d.SOPClassUID = m.MediaStorageSOPClassUID\n"
+                             "d.SOPInstanceUID = m.MediaStorageSOPInstanceUID\n"
+                             "d.PatientName = 'Long^Uid'\n"
+                             "d.is_little_endian = True\n"
+                             "d.is_implicit_VR = False\n"
+                             "d.save_as(sys.argv[1], write_like_original=False)\n";
+    RunPython(code, path);
+    CDicomFile file;
+    ASSERT_TRUE(file.ReadFile(CStringA(path.toUtf8().constData()), false));
+    NSViewFileHeader viewer;
+    viewer.setDicomFile(&file);
+    NSMacTestDriver driver;
+    driver.answerModal(
+        [&](QWidget* window)
+        {
+            NSTableView* table = viewer.tableView();
+            NSInteger row = -1;
+            for (NSInteger r = 0; r < table->numberOfRows() && row < 0; ++r)
+                if (table->textAtColumn_row(0, r) == QStringLiteral("0x0002") &&
+                    table->textAtColumn_row(1, r) == QStringLiteral("0x0003"))
+                    row = r;
+            ASSERT_GE(row, 0);
+            const NSInteger value = table->columnWithIdentifier(QStringLiteral("Value"));
+            ASSERT_EQ(value, 5);
+            EXPECT_EQ(table->textAtColumn_row(value, row), uid);
+            const QFontMetrics metrics(table->font());
+            const int uidWidth = metrics.horizontalAdvance(uid);
+            struct Case
+            {
+                int width;
+                bool room; // whether every column can have what it needs
+            };
+            // The window as it opens, narrower (the description gives way) and too narrow for the UID.
+            for (const Case c : {Case{760, true}, Case{560, false}, Case{330, false}})
+            {
+                window->resize(c.width, window->height());
+                QApplication::processEvents();
+                const std::string name = std::to_string(c.width) + " px";
+                const int room = table->viewport()->width();
+                int others = 0;
+                for (int i = 0; i < 5; ++i)
+                {
+                    const int title = metrics.horizontalAdvance(table->tableColumns()[size_t(i)]->title());
+                    EXPECT_GE(table->columnWidth(i), title) << name << " column " << i;
+                    others += table->columnWidth(i);
+                }
+                const QRect cell = table->frameOfCellAtColumn_row(value, row);
+                if (c.room || others + uidWidth + 8 <= room)
+                {
+                    // Whole: the cell is wider than the text and lies inside the visible width.
+                    EXPECT_GT(cell.width(), uidWidth) << name;
+                    EXPECT_LE(cell.right(), room) << name;
+                }
+                else
+                    // Short of room the UID still gets all the width the titles of the others leave.
+                    EXPECT_GE(cell.width(), room - others - 1) << name;
+                if (c.room)
+                    for (int i = 0; i < 5; ++i)
+                        EXPECT_GE(table->columnWidth(i), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(i)) << name << " column " << i;
+            }
+            viewer.window()->close();
+        });
+    EXPECT_EQ(viewer.runModal(), 1);
+    EXPECT_EQ(driver.unansweredModals, 0);
 }

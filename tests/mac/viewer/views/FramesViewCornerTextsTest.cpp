@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 
 namespace
 {
@@ -234,4 +236,124 @@ TEST(FramesViewCornerTexts, TextsStayInsideTheirTilesAtOneTwoAndFourTilesAndRepo
         EXPECT_EQ(frameLines, images) << name;
     }
     g_bLoadSeriesAutomatically = autoLoad;
+}
+
+namespace
+{
+// A pixel of a corner text drawn in pure green: a grey picture, the black shadow and the tile frames
+// are never that green, and the glyphs' smoothed edges keep a clear tint of it.
+bool IsTextPixel(QRgb p)
+{
+    return qGreen(p) >= 90 && qGreen(p) - std::max(qRed(p), qBlue(p)) >= 60;
+}
+
+// The runs of pixel rows that hold text pixels in the rectangle: one per drawn line of a stack.
+int TextLinesIn(const QImage& shot, const QRect& r)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+    {
+        bool any = false;
+        for (int x = r.left(); x <= r.right() && !any; ++x)
+            any = IsTextPixel(shot.pixel(x, y));
+        if (any && !inLine) ++lines;
+        inLine = any;
+    }
+    return lines;
+}
+} // namespace
+
+TEST(FramesViewCornerTexts, ScreenshotsKeepEveryTextPixelInsideItsTileAndDocumentsShowNoWindowLine)
+{
+    const QString report = QStringLiteral("/usr/lib/python3/dist-packages/pydicom/data/test_files/test-SR.dcm");
+    if (!QFile::exists(report)) GTEST_SKIP() << "pydicom's corpus is not installed";
+    QTemporaryDir dir;
+    const QString pdfFile = dir.filePath(QStringLiteral("a.pdf"));
+    {
+        QFile f(pdfFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n%%EOF\n");
+    }
+    const QString pdfDicom = dir.filePath(QStringLiteral("pdf.dcm"));
+    ASSERT_EQ(RunProcess(QStringLiteral("pdf2dcm"), {pdfFile, pdfDicom}).exitCode, 0) << "DCMTK's pdf2dcm";
+    NSMacTestDriver driver;
+    TestShell shell;
+    TextIconBundle bundle;
+    NSDefaultAnnotation::readAllDefaultModalities();
+    struct GreenTexts
+    {
+        NSColor kept = colorAnnotation;
+        bool autoLoad = g_bLoadSeriesAutomatically;
+        GreenTexts() { colorAnnotation = NSColor::colorWithCalibratedRed_green_blue_alpha(0, 1, 0, 1); }
+        ~GreenTexts()
+        {
+            colorAnnotation = kept;
+            g_bLoadSeriesAutomatically = autoLoad;
+        }
+    } green;
+    g_bLoadSeriesAutomatically = true;
+    auto disc = MakeSampleDisc();
+    CDicomDir* dicomdir = ReadSampleDir(disc->path());
+    ASSERT_TRUE(dicomdir);
+    DICOMSeries* ct = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dicomdir, 0, 0, 1);
+    DICOMSeries* mr = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dicomdir, 1, 0, 0);
+    DICOMSeries* sr = shell.document.openFile(report);
+    DICOMSeries* pdf = shell.document.openFile(pdfDicom);
+    ASSERT_TRUE(ct && mr && sr && pdf);
+    struct Layout
+    {
+        uint32_t rows, columns;
+        std::vector<DICOMSeries*> shown;
+    };
+    for (const Layout& layout : {Layout{1, 1, {ct}}, Layout{1, 2, {ct, mr}}, Layout{1, 2, {mr, sr}},
+                                 Layout{1, 2, {pdf, ct}}, Layout{2, 2, {ct, mr, sr, pdf}}})
+    {
+        NSViewSeries view;
+        LayOut(view, 800, 622, layout.rows, layout.columns);
+        for (DICOMSeries* series : layout.shown)
+            view.dropSeries_RedropInNewTile(series, false);
+        std::string name = std::to_string(layout.rows) + "x" + std::to_string(layout.columns) + " of";
+        for (DICOMSeries* series : layout.shown)
+            name += series == ct ? " CT" : series == mr ? " MR" : series == sr ? " SR" : " PDF";
+        const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shot.size(), QSize(800, 622)) << name;
+        std::vector<QRect> tiles;
+        for (long t = 0; t < view.getTilesCount(); ++t)
+        {
+            const CRect& r = view.getTile(uint32_t(t))->m_rcTile;
+            tiles.push_back(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+        }
+        std::vector<int> inTile(tiles.size(), 0);
+        int outside = 0, onEdge = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+            {
+                if (!IsTextPixel(shot.pixel(x, y))) continue;
+                const auto it = std::find_if(tiles.begin(), tiles.end(), [&](const QRect& r) { return r.contains(x, y); });
+                if (it == tiles.end())
+                {
+                    ++outside;
+                    continue;
+                }
+                ++inTile[size_t(it - tiles.begin())];
+                // A text too long or too large for its tile runs into the clip at the tile's right or
+                // bottom edge and leaves glyph pixels on its last column or row. (The left stacks start
+                // at the left edge by design; that none starts before it the recorded pass shows.)
+                if (x >= it->right() - 1 || y >= it->bottom() - 1) ++onEdge;
+            }
+        EXPECT_EQ(outside, 0) << name << ": text pixels outside every tile";
+        EXPECT_EQ(onEdge, 0) << name << ": texts cut at a tile's edge";
+        for (size_t t = 0; t < tiles.size() && t < layout.shown.size(); ++t)
+        {
+            EXPECT_GT(inTile[t], 50) << name << ": tile " << t << " shows no texts";
+            // The top left stack: patient, series and, for pictures only, the window line.
+            const QRect& r = tiles[t];
+            const QRect topLeft(r.left() + 1, r.top() + 1, r.width() * 2 / 5, r.height() / 4);
+            // The lines keep their places, so a window line would add a run below the others: the
+            // report has a patient and a series line, the PDF only its "No patient name".
+            const int lines = layout.shown[t] == sr ? 2 : layout.shown[t] == pdf ? 1 : 3;
+            EXPECT_EQ(TextLinesIn(shot, topLeft), lines) << name << ": tile " << t;
+        }
+    }
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 uint32_t Pixel(const GfxBitmap& b, int x, int y)
@@ -58,4 +60,64 @@ TEST(FrameCompositionQt, LayersArePaintedIntoTheComposedRows)
         EXPECT_GT(green, 50);
     }
     SetBitmapCanvasFactory(&QPainterCanvas::ForBitmap);
+}
+
+namespace
+{
+// Rows holding green ink (smoothed edges included, grey pixels not) inside the box.
+int GreenRows(const GfxBitmap& b, int x0, int y0, int x1, int y1)
+{
+    int rows = 0;
+    for (int y = y0; y < std::min(y1, b.GetHeight()); ++y)
+    {
+        bool ink = false;
+        for (int x = x0; x < std::min(x1, b.GetWidth()) && !ink; ++x)
+        {
+            const uint32_t c = Pixel(b, x, y);
+            const int r = c >> 16, g = (c >> 8) & 0xFF, bl = c & 0xFF;
+            ink = g >= 160 && r <= 110 && bl <= 110;
+        }
+        rows += ink;
+    }
+    return rows;
+}
+} // namespace
+
+// pydicom's 128 x 128 CT with a text of 3 pixels: printed large it is composed at the printed size, its
+// pixels enlarged as blocks, and at any size no text stays below the floor asked for.
+TEST(FrameCompositionQt, ASmallImageComposedLargerKeepsItsPixelsAndItsTextsReachTheFloor)
+{
+    InstallFrameBitmapServices();
+    SetBitmapCanvasFactory(&QPainterCanvas::ForBitmap);
+    SetFontFitOptions({});
+    SetOverlayTextOptions({});
+    SetBurnOptions({});
+    CDicomSeries series;
+    CStringA path("/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm");
+    ASSERT_TRUE(series.OpenFile(path));
+    CAnnotation* text = series.GetFrame(0ul)->CreateTextAnnotation("HHHH");
+    text->SetFontSize(3);
+    text->SetOffsetX(10);
+    text->SetOffsetY(60);
+    text->SetColor(_MRGBQUAD{0, 255, 0, 0});
+    const GfxBitmap& frame = *GetFrameBitmap(&series, 0, 0);
+    ASSERT_EQ(frame.GetWidth(), 128);
+
+    const auto plain = CreateAnnotatedImage(&series, 0, 0, 1, 0, 0, 0);
+    const auto floored = CreateAnnotatedImage(&series, 0, 0, 1, 0, 0, 0, AnnotatedOutput{1.0, 12});
+    const auto large = CreateAnnotatedImage(&series, 0, 0, 1, 0, 0, 0, AnnotatedOutput{3.0, 30});
+    ASSERT_TRUE(plain && floored && large);
+    EXPECT_EQ(floored->GetWidth(), 128);
+    ASSERT_EQ(large->GetWidth(), 384);
+    ASSERT_EQ(large->GetHeight(), 384);
+    // Away from the text every pixel of the frame is a 3 x 3 block of its own value.
+    for (int y = 0; y < 128; y += 7)
+        for (int x = 64; x < 128; x += 5)
+            for (int d : {0, 2})
+                ASSERT_EQ(Pixel(*large, 3 * x + d, 3 * y + d), Pixel(frame, x, y)) << x << ", " << y;
+    // Capitals of a 3-pixel font ink two or three rows; at the floor of 12 pixels (30 when large) they
+    // are about three quarters of that tall.
+    EXPECT_LE(GreenRows(*plain, 10, 60, 60, 80), 3);
+    EXPECT_GE(GreenRows(*floored, 10, 60, 128, 90), 8);
+    EXPECT_GE(GreenRows(*large, 30, 180, 384, 260), 20);
 }

@@ -312,3 +312,37 @@ TEST(PrintView, DatesAreDayMonthYearAndNoPrinterLaysThePagesOnA4ForAPdfFile)
     view.SelectAllImages();
     EXPECT_EQ(view.m_nImageTo, -1);
 }
+
+// On the preview's page, a small image is composed at the size its cell shows it, so that its texts and
+// lines are drawn at the page's resolution instead of stretched from a few pixels; an image larger than
+// its cell is composed at its own size and shrunk into it, as before.
+TEST_F(PrintFixture, SmallImagesAreComposedAtTheSizeOfTheirCellLargeOnesAtTheirOwn)
+{
+    MeasurerScope measurer(10, 20);
+    printers.Add(u"Office", FakePrinters::Metrics254(190, 277));
+    CDicomSeries* ct7 = Open("ct7.dcm");
+    CDicomSeries* wide = Open("wide.dcm");
+    Prepare(ct7, {ct7, wide}, 8, false, false);
+    RecordingCanvas canvas(measurer.Measurer());
+    CPrintView::PageDC dc{&canvas, 96, 96, false, CSize(400, 560)};
+    ASSERT_TRUE(view.DrawPageFrame(dc));
+    view.DrawImagePage(dc, 0);
+    int small = 0, large = 0;
+    for (const auto& op : canvas.Ops())
+    {
+        if (op.kind != RecordingCanvas::Op::Bitmap) continue;
+        if (op.bitmapWidth == 512 && op.bitmapHeight == 256)
+        {
+            ++large;
+            EXPECT_LT(op.rect.Width(), 512);
+            continue;
+        }
+        // One of the 64 x 64 frames, drawn one to one into its cell, several times its size.
+        ++small;
+        EXPECT_GE(op.rect.Width(), 2 * 64);
+        EXPECT_NEAR(op.bitmapWidth, op.rect.Width(), 1);
+        EXPECT_NEAR(op.bitmapHeight, op.rect.Height(), 1);
+    }
+    EXPECT_EQ(small, 7);
+    EXPECT_EQ(large, 1);
+}
