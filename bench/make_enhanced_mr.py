@@ -6,29 +6,19 @@ usage: make_enhanced_mr.py OUTFILE FRAMES
 import sys
 
 import numpy as np
-from pydicom.dataset import Dataset, FileMetaDataset
+from bench_inputs import grey16, new_dataset, save
+from pydicom.dataset import Dataset
 from pydicom.sequence import Sequence
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+from pydicom.uid import generate_uid
 
 out, frames = sys.argv[1], int(sys.argv[2])
-meta = FileMetaDataset()
-meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.4.1"
-meta.MediaStorageSOPInstanceUID = generate_uid()
-meta.TransferSyntaxUID = ExplicitVRLittleEndian
-ds = Dataset()
-ds.file_meta = meta
+ds = new_dataset("1.2.840.10008.5.1.4.1.1.4.1", "MR")
 ds.SpecificCharacterSet = "ISO_IR 100"
-ds.SOPClassUID = meta.MediaStorageSOPClassUID
-ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
 ds.StudyInstanceUID = generate_uid()
 ds.SeriesInstanceUID = generate_uid()
-ds.Modality = "MR"
 ds.PatientName = "Bench^Enhanced"
 ds.PatientID = "B1"
-ds.Rows = ds.Columns = 4
-ds.SamplesPerPixel = 1
-ds.PhotometricInterpretation = "MONOCHROME2"
-ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
+grey16(ds, 4, 4, False)
 ds.NumberOfFrames = frames
 shared = Dataset()
 measures = Dataset()
@@ -57,5 +47,4 @@ for i in range(frames):
     per_frame.append(group)
 ds.PerFrameFunctionalGroupsSequence = Sequence(per_frame)
 ds.PixelData = np.zeros((frames, 4, 4), dtype=np.uint16).tobytes()
-ds.is_little_endian, ds.is_implicit_VR = True, False
-ds.save_as(out, write_like_original=False)
+save(ds, out, in_place=True)

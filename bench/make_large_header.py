@@ -7,24 +7,16 @@ usage: make_large_header.py OUTFILE N
 """
 import sys
 
-from pydicom.dataset import Dataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+from bench_inputs import new_dataset, save
+from pydicom.uid import generate_uid
 
 out, wanted = sys.argv[1], int(sys.argv[2])
-meta = FileMetaDataset()
-meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.2"
-meta.MediaStorageSOPInstanceUID = generate_uid()
-meta.TransferSyntaxUID = ExplicitVRLittleEndian
-ds = Dataset()
-ds.file_meta = meta
+ds = new_dataset()
 ds.SpecificCharacterSet = "ISO_IR 100"
-ds.SOPClassUID = meta.MediaStorageSOPClassUID
-ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
 ds.StudyInstanceUID = generate_uid()
 ds.SeriesInstanceUID = generate_uid()
 ds.StudyDate = "20240131"
 ds.StudyTime = "101530.25"
-ds.Modality = "CT"
 ds.PatientName = "Bench^Header"
 ds.PatientID = "H1"
 ds.ReferringPhysicianName = "Ref^Doc"
@@ -36,7 +28,7 @@ ds.HighBit = 15
 ds.PixelRepresentation = 0
 ds.PixelData = bytes(8)
 
-count = len(ds) + len(meta)
+count = len(ds) + len(ds.file_meta)
 group = 0x0009
 while count < wanted:
     for block in range(0x10, 0x100):
@@ -51,5 +43,4 @@ while count < wanted:
             ds.add_new((group << 16) | (block << 8) | low, "LO", value)
             count += 1
     group += 2
-ds.is_little_endian, ds.is_implicit_VR = True, False
-ds.save_as(out, write_like_original=False)
+save(ds, out, in_place=True)

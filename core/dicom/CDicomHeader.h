@@ -478,6 +478,15 @@ class CDicomHeader : public CTagArray
     bool EmitU16(Sink& sink, unsigned short value);
     bool EmitU32(Sink& sink, unsigned int value);
     bool EmitValue(Sink& sink, CDicomTag* element);
+    bool EmitPreamble(Sink& sink);
+    bool EmitTags(Sink& sink);
+    bool EmitVR(Sink& sink, CDicomTag* element);
+    bool EmitVRAndSizes(Sink& sink, CDicomTag* element);
+    // A sequence or item delimiter (with its zero length), or an item start (0xE000, no length).
+    bool EmitDelimiter(Sink& sink, unsigned short element);
+    // Runs one emitter on a sink over a stream or memory file; false without one.
+    template <class Stream, class... Params, class... Args>
+    bool EmitTo(Stream* stream, bool (CDicomHeader::*emit)(Sink&, Params...), Args... args);
     uint64_t ContentSize(CDicomTag* container);
     CStringA WrittenVR(CDicomTag* element);
     bool IsWrittenAsSequence(CDicomTag* element);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -460,58 +461,40 @@ bool CDicomHeader::WriteFile(FILE* file)
     return true;
 }
 
-#define QM_FILE_SINK(stream_)                                                                                \
-    Sink sink;                                                                                               \
-    sink.file = stream_;                                                                                     \
-    sink.owner = this;                                                                                       \
-    if (!stream_) return false
-#define QM_MEM_SINK(memory_)                                                                                 \
-    Sink sink;                                                                                               \
-    sink.mem = memory_;                                                                                      \
-    sink.owner = this;                                                                                       \
-    if (!memory_) return false
-
-bool CDicomHeader::WriteTagItem(FILE* file, CDicomTag* element)
+// The stream and memory-file entry points below each run one emitter on a sink over their target.
+template <class Stream, class... Params, class... Args>
+bool CDicomHeader::EmitTo(Stream* stream, bool (CDicomHeader::*emit)(Sink&, Params...), Args... args)
 {
-    QM_FILE_SINK(file);
-    return EmitTagItem(sink, element);
+    if (!stream) return false;
+    Sink sink;
+    sink.owner = this;
+    if constexpr (std::is_same_v<Stream, FILE>)
+        sink.file = stream;
+    else
+        sink.mem = stream;
+    return (this->*emit)(sink, args...);
 }
-bool CDicomHeader::WritePreable(FILE* file)
+
+bool CDicomHeader::EmitPreamble(Sink& sink)
 {
-    QM_FILE_SINK(file);
     return !GetHasPreable() || (sink.Put(m_szPreamble, 128) && sink.Put("DICM", 4));
 }
-bool CDicomHeader::WritePart10Tags(FILE* file)
+
+bool CDicomHeader::EmitTags(Sink& sink)
 {
-    QM_FILE_SINK(file);
-    return EmitMeta(sink);
-}
-bool CDicomHeader::WriteTags(FILE* file)
-{
-    QM_FILE_SINK(file);
     for (CDicomTag* e : *this)
         if (e && e->GetGroup() > 0x0002 && (e->GetElement() || HasGroupLength()) && !EmitTagItem(sink, e))
             return false;
     return true;
 }
-bool CDicomHeader::WriteVR(FILE* file, CDicomTag* element)
+
+bool CDicomHeader::EmitVR(Sink& sink, CDicomTag* element)
 {
-    QM_FILE_SINK(file);
     return element && sink.Put(WrittenVR(element).GetString(), 2);
 }
-bool CDicomHeader::WriteShort(FILE* file, unsigned short value)
+
+bool CDicomHeader::EmitVRAndSizes(Sink& sink, CDicomTag* element)
 {
-    QM_FILE_SINK(file);
-    return EmitU16(sink, value);
-}
-bool CDicomHeader::WriteLong(FILE* file, unsigned int value)
-{
-    QM_FILE_SINK(file);
-    return EmitU32(sink, value);
-}
-bool CDicomHeader::WriteVRAndSizes(FILE* file, CDicomTag* element)
-{
-    QM_FILE_SINK(file);
     if (!element) return false;
     const unsigned int length = element->GetDataSize();
     if (!m_bExplicitVRFile) return EmitU32(sink, length);
@@ -520,35 +503,68 @@ bool CDicomHeader::WriteVRAndSizes(FILE* file, CDicomTag* element)
     if (CDicomTag::IsTagWithLongSizeData(vr)) return EmitU16(sink, 0) && EmitU32(sink, length);
     return EmitU16(sink, (unsigned short)length);
 }
+
+bool CDicomHeader::EmitDelimiter(Sink& sink, unsigned short element)
+{
+    // An item start's length follows from its content; the two delimiters carry a zero one.
+    return EmitTagNumbers(sink, 0xFFFE, element) && (element == 0xE000 || EmitU32(sink, 0));
+}
+
+bool CDicomHeader::WriteTagItem(FILE* file, CDicomTag* element)
+{
+    return EmitTo(file, &CDicomHeader::EmitTagItem, element);
+}
+bool CDicomHeader::WritePreable(FILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitPreamble);
+}
+bool CDicomHeader::WritePart10Tags(FILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitMeta);
+}
+bool CDicomHeader::WriteTags(FILE* file)
+{
+    return EmitTo(file, &CDicomHeader::EmitTags);
+}
+bool CDicomHeader::WriteVR(FILE* file, CDicomTag* element)
+{
+    return EmitTo(file, &CDicomHeader::EmitVR, element);
+}
+bool CDicomHeader::WriteShort(FILE* file, unsigned short value)
+{
+    return EmitTo(file, &CDicomHeader::EmitU16, value);
+}
+bool CDicomHeader::WriteLong(FILE* file, unsigned int value)
+{
+    return EmitTo(file, &CDicomHeader::EmitU32, value);
+}
+bool CDicomHeader::WriteVRAndSizes(FILE* file, CDicomTag* element)
+{
+    return EmitTo(file, &CDicomHeader::EmitVRAndSizes, element);
+}
 bool CDicomHeader::WriteTagData(FILE* file, CDicomTag* element)
 {
-    QM_FILE_SINK(file);
-    return element && EmitValue(sink, element);
+    return element && EmitTo(file, &CDicomHeader::EmitValue, element);
 }
 bool CDicomHeader::WriteSequence(FILE* file, CDicomTag* element)
 {
-    QM_FILE_SINK(file);
-    return element && EmitSequence(sink, element);
+    return element && EmitTo(file, &CDicomHeader::EmitSequence, element);
 }
 bool CDicomHeader::WriteImageSequence(FILE* file, CDicomTag* element)
 {
-    QM_FILE_SINK(file);
-    return element && EmitImageSequence(sink, element);
+    return element && EmitTo(file, &CDicomHeader::EmitImageSequence, element);
 }
 bool CDicomHeader::WriteSequenceDelimiter(FILE* file)
 {
-    QM_FILE_SINK(file);
-    return EmitTagNumbers(sink, 0xFFFE, 0xE0DD) && EmitU32(sink, 0);
+    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE0DD);
 }
 bool CDicomHeader::WriteSequenceItemDelimiter(FILE* file)
 {
-    QM_FILE_SINK(file);
-    return EmitTagNumbers(sink, 0xFFFE, 0xE00D) && EmitU32(sink, 0);
+    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE00D);
 }
 bool CDicomHeader::WriteSequenceItemStart(FILE* file)
 {
-    QM_FILE_SINK(file);
-    return EmitTagNumbers(sink, 0xFFFE, 0xE000);
+    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE000);
 }
 
 // ---------------------------------------------------------------- sizes
@@ -717,86 +733,60 @@ bool CDicomHeader::SerializeFileForNetTransfer(unsigned char*& buffer, unsigned 
 
 bool CDicomHeader::SerializePreable(_MEMFILE* file)
 {
-    QM_MEM_SINK(file);
-    return !GetHasPreable() || (sink.Put(m_szPreamble, 128) && sink.Put("DICM", 4));
+    return EmitTo(file, &CDicomHeader::EmitPreamble);
 }
 bool CDicomHeader::SerializePart10Tags(_MEMFILE* file)
 {
-    QM_MEM_SINK(file);
-    return EmitMeta(sink);
+    return EmitTo(file, &CDicomHeader::EmitMeta);
 }
 bool CDicomHeader::SerializeTagItem(_MEMFILE* file, CDicomTag* element)
 {
-    QM_MEM_SINK(file);
-    return EmitTagItem(sink, element);
+    return EmitTo(file, &CDicomHeader::EmitTagItem, element);
 }
 bool CDicomHeader::SerializeTags(_MEMFILE* file)
 {
-    QM_MEM_SINK(file);
-    for (CDicomTag* e : *this)
-        if (e && e->GetGroup() > 0x0002 && (e->GetElement() || HasGroupLength()) && !EmitTagItem(sink, e))
-            return false;
-    return true;
+    return EmitTo(file, &CDicomHeader::EmitTags);
 }
 bool CDicomHeader::SerializeVR(_MEMFILE* file, CDicomTag* element)
 {
-    QM_MEM_SINK(file);
-    return element && sink.Put(WrittenVR(element).GetString(), 2);
+    return EmitTo(file, &CDicomHeader::EmitVR, element);
 }
 bool CDicomHeader::SerializeShort(_MEMFILE* file, unsigned short value)
 {
-    QM_MEM_SINK(file);
-    return EmitU16(sink, value);
+    return EmitTo(file, &CDicomHeader::EmitU16, value);
 }
 bool CDicomHeader::SerializeLong(_MEMFILE* file, unsigned int value)
 {
-    QM_MEM_SINK(file);
-    return EmitU32(sink, value);
+    return EmitTo(file, &CDicomHeader::EmitU32, value);
 }
 bool CDicomHeader::SerializeVRAndSizes(_MEMFILE* file, CDicomTag* element)
 {
-    QM_MEM_SINK(file);
-    if (!element) return false;
-    const unsigned int length = element->GetDataSize();
-    if (!m_bExplicitVRFile) return EmitU32(sink, length);
-    const CStringA vr = WrittenVR(element);
-    if (!sink.Put(vr.GetString(), 2)) return false;
-    if (CDicomTag::IsTagWithLongSizeData(vr)) return EmitU16(sink, 0) && EmitU32(sink, length);
-    return EmitU16(sink, (unsigned short)length);
+    return EmitTo(file, &CDicomHeader::EmitVRAndSizes, element);
 }
 bool CDicomHeader::SerializeTagData(_MEMFILE* file, CDicomTag* element)
 {
-    QM_MEM_SINK(file);
-    return element && EmitValue(sink, element);
+    return element && EmitTo(file, &CDicomHeader::EmitValue, element);
 }
 bool CDicomHeader::SerializeSequence(_MEMFILE* file, CDicomTag* element)
 {
-    QM_MEM_SINK(file);
-    return element && EmitSequence(sink, element);
+    return element && EmitTo(file, &CDicomHeader::EmitSequence, element);
 }
 bool CDicomHeader::SerializeImageSequence(_MEMFILE* file, CDicomTag* element)
 {
-    QM_MEM_SINK(file);
-    return element && EmitImageSequence(sink, element);
+    return element && EmitTo(file, &CDicomHeader::EmitImageSequence, element);
 }
 bool CDicomHeader::SerializeSequenceDelimiter(_MEMFILE* file)
 {
-    QM_MEM_SINK(file);
-    return EmitTagNumbers(sink, 0xFFFE, 0xE0DD) && EmitU32(sink, 0);
+    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE0DD);
 }
 bool CDicomHeader::SerializeSequenceItemDelimiter(_MEMFILE* file)
 {
-    QM_MEM_SINK(file);
-    return EmitTagNumbers(sink, 0xFFFE, 0xE00D) && EmitU32(sink, 0);
+    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE00D);
 }
 bool CDicomHeader::SerializeSequenceItemStart(_MEMFILE* file)
 {
-    QM_MEM_SINK(file);
-    return EmitTagNumbers(sink, 0xFFFE, 0xE000);
+    return EmitTo(file, &CDicomHeader::EmitDelimiter, (unsigned short)0xE000);
 }
-
-#undef QM_FILE_SINK
-#undef QM_MEM_SINK
 
 // ---------------------------------------------------------------- normalisation
 

@@ -86,6 +86,16 @@ void CDicomTag7FE0::TakeOverLentFrames(CDicomTag7FE0& from)
         }
 }
 
+CDicomTag* CDicomTag7FE0::CopyOf(CDicomTag* element)
+{
+    if (!element) return nullptr;
+    auto* frames = dynamic_cast<CDicomTag7FE0*>(element);
+    if (!frames) return new CDicomTag(element, false);
+    auto* copy = new CDicomTag7FE0(element->GetGroup(), element->GetElement());
+    copy->Modify(frames);
+    return copy;
+}
+
 void CDicomTag7FE0::Modify(const CDicomTag* src)
 {
     if (!src || src == this) return;

@@ -19,6 +19,9 @@ class CDicomTag7FE0 : public CDicomTag
     // Copies the base part and, when src holds frames of its own, the frames too.
     void Modify(const CDicomTag* src);
     void Modify(const CDicomTag& src) { Modify(&src); }
+    // A copy of element to keep apart from it: a pixel data element comes with copies of its frames
+    // (empty ones kept in their place), any other element as CDicomTag's deep copy.
+    static CDicomTag* CopyOf(CDicomTag* element);
 
     unsigned long GetFrameCount() const { return (unsigned long)m_vFrames.size(); }
     unsigned char* GetFrame(unsigned long index) const;

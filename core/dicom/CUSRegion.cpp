@@ -154,7 +154,35 @@ struct Block
     {
         if (has[i]) WritePosition(tag[i], value);
     }
+    // Each x (0 and 2) becomes fx of it, each y (1 and 3) fy of it.
+    template <class Fx, class Fy> void Map(Fx fx, Fy fy) const
+    {
+        Write(0, fx(v[0]));
+        Write(2, fx(v[2]));
+        Write(1, fy(v[1]));
+        Write(3, fy(v[3]));
+    }
+    // Mirrored across the width or height: the two corners change places.
+    void MirrorX(int64_t width) const
+    {
+        if (!PairX()) return;
+        Write(0, width - v[2]);
+        Write(2, width - v[0]);
+    }
+    void MirrorY(int64_t height) const
+    {
+        if (!PairY()) return;
+        Write(1, height - v[3]);
+        Write(3, height - v[1]);
+    }
 };
+
+// f of the region's location block and of its time-motion line block.
+template <class F> void EachBlock(CDicomTag* item, F f)
+{
+    for (const unsigned short* elements : {kLocation, kTMLine})
+        f(Block(item, elements));
+}
 
 int64_t Scale(int64_t v, double factor)
 {
@@ -361,15 +389,15 @@ void CUSRegion::GetTMLine(int& x0, int& y0, int& x1, int& y1) const
 void CUSRegion::RotateLeft(int width)
 {
     if (!m_pItem) return;
-    for (const unsigned short* elements : {kLocation, kTMLine})
-    {
-        const Block b(m_pItem, elements);
-        if (!b.Complete()) continue;
-        b.Write(0, b.v[1]);
-        b.Write(2, b.v[3]);
-        b.Write(1, width - b.v[2]);
-        b.Write(3, width - b.v[0]);
-    }
+    EachBlock(m_pItem,
+              [&](const Block& b)
+              {
+                  if (!b.Complete()) return;
+                  b.Write(0, b.v[1]);
+                  b.Write(2, b.v[3]);
+                  b.Write(1, width - b.v[2]);
+                  b.Write(3, width - b.v[0]);
+              });
     ExchangeValues(Child(m_pItem, 0x6024), Child(m_pItem, 0x6026));
     ExchangeValues(Child(m_pItem, 0x602C), Child(m_pItem, 0x602E));
     Create();
@@ -378,15 +406,15 @@ void CUSRegion::RotateLeft(int width)
 void CUSRegion::RotateRight(int height)
 {
     if (!m_pItem) return;
-    for (const unsigned short* elements : {kLocation, kTMLine})
-    {
-        const Block b(m_pItem, elements);
-        if (!b.Complete()) continue;
-        b.Write(0, height - b.v[3]);
-        b.Write(2, height - b.v[1]);
-        b.Write(1, b.v[0]);
-        b.Write(3, b.v[2]);
-    }
+    EachBlock(m_pItem,
+              [&](const Block& b)
+              {
+                  if (!b.Complete()) return;
+                  b.Write(0, height - b.v[3]);
+                  b.Write(2, height - b.v[1]);
+                  b.Write(1, b.v[0]);
+                  b.Write(3, b.v[2]);
+              });
     ExchangeValues(Child(m_pItem, 0x6024), Child(m_pItem, 0x6026));
     ExchangeValues(Child(m_pItem, 0x602C), Child(m_pItem, 0x602E));
     Create();
@@ -395,50 +423,26 @@ void CUSRegion::RotateRight(int height)
 void CUSRegion::RotateSemicircle(int width, int height)
 {
     if (!m_pItem) return;
-    for (const unsigned short* elements : {kLocation, kTMLine})
-    {
-        const Block b(m_pItem, elements);
-        if (b.PairX())
-        {
-            b.Write(0, width - b.v[2]);
-            b.Write(2, width - b.v[0]);
-        }
-        if (b.PairY())
-        {
-            b.Write(1, height - b.v[3]);
-            b.Write(3, height - b.v[1]);
-        }
-    }
+    EachBlock(m_pItem,
+              [&](const Block& b)
+              {
+                  b.MirrorX(width);
+                  b.MirrorY(height);
+              });
     Create();
 }
 
 void CUSRegion::FlipHorizontal(int width)
 {
     if (!m_pItem) return;
-    for (const unsigned short* elements : {kLocation, kTMLine})
-    {
-        const Block b(m_pItem, elements);
-        if (b.PairX())
-        {
-            b.Write(0, width - b.v[2]);
-            b.Write(2, width - b.v[0]);
-        }
-    }
+    EachBlock(m_pItem, [&](const Block& b) { b.MirrorX(width); });
     Create();
 }
 
 void CUSRegion::FlipVertical(int height)
 {
     if (!m_pItem) return;
-    for (const unsigned short* elements : {kLocation, kTMLine})
-    {
-        const Block b(m_pItem, elements);
-        if (b.PairY())
-        {
-            b.Write(1, height - b.v[3]);
-            b.Write(3, height - b.v[1]);
-        }
-    }
+    EachBlock(m_pItem, [&](const Block& b) { b.MirrorY(height); });
     Create();
 }
 
@@ -447,14 +451,8 @@ void CUSRegion::Resize(int width, int height, int newWidth, int newHeight)
     // A zero-sized source gives no scale factor.
     if (!m_pItem || width <= 0 || height <= 0 || newWidth <= 0 || newHeight <= 0) return;
     const double sx = double(newWidth) / width, sy = double(newHeight) / height;
-    for (const unsigned short* elements : {kLocation, kTMLine})
-    {
-        const Block b(m_pItem, elements);
-        b.Write(0, Scale(b.v[0], sx));
-        b.Write(2, Scale(b.v[2], sx));
-        b.Write(1, Scale(b.v[1], sy));
-        b.Write(3, Scale(b.v[3], sy));
-    }
+    EachBlock(m_pItem, [&](const Block& b)
+              { b.Map([&](int64_t x) { return Scale(x, sx); }, [&](int64_t y) { return Scale(y, sy); }); });
     double delta = 0;
     if (ReadDelta(Child(m_pItem, 0x602C), delta)) WriteDelta(Child(m_pItem, 0x602C), delta / sx);
     if (ReadDelta(Child(m_pItem, 0x602E), delta)) WriteDelta(Child(m_pItem, 0x602E), delta / sy);
@@ -469,28 +467,26 @@ void CUSRegion::ResizeCanvas(int width, int height, int newWidth, int newHeight,
     const int64_t ox = dx > 0 ? (column == 1 ? dx / 2 : column == 2 ? dx : 0) : 0;
     const int64_t oy = dy > 0 ? (row == 1 ? dy / 2 : row == 2 ? dy : 0) : 0;
     auto clampTo = [](int64_t v, int64_t high) { return std::max<int64_t>(0, std::min<int64_t>(v, high)); };
-    for (const unsigned short* elements : {kLocation, kTMLine})
-    {
-        const Block b(m_pItem, elements);
-        b.Write(0, clampTo(b.v[0] + ox, newWidth - 1));
-        b.Write(2, clampTo(b.v[2] + ox, newWidth - 1));
-        b.Write(1, clampTo(b.v[1] + oy, newHeight - 1));
-        b.Write(3, clampTo(b.v[3] + oy, newHeight - 1));
-    }
+    EachBlock(m_pItem,
+              [&](const Block& b)
+              {
+                  b.Map([&](int64_t x) { return clampTo(x + ox, newWidth - 1); },
+                        [&](int64_t y) { return clampTo(y + oy, newHeight - 1); });
+              });
     Create();
 }
 
 void CUSRegion::Crop(CRect& rect)
 {
     if (!m_pItem) return;
-    for (const unsigned short* elements : {kLocation, kTMLine})
-    {
-        const Block b(m_pItem, elements);
-        b.Write(0, std::max<int64_t>(b.v[0] - rect.left, 0));
-        b.Write(2, std::min<int64_t>(b.v[2] - rect.left, int64_t(rect.right) - rect.left));
-        b.Write(1, std::max<int64_t>(b.v[1] - rect.top, 0));
-        b.Write(3, std::min<int64_t>(b.v[3] - rect.top, int64_t(rect.bottom) - rect.top));
-    }
+    EachBlock(m_pItem,
+              [&](const Block& b)
+              {
+                  b.Write(0, std::max<int64_t>(b.v[0] - rect.left, 0));
+                  b.Write(2, std::min<int64_t>(b.v[2] - rect.left, int64_t(rect.right) - rect.left));
+                  b.Write(1, std::max<int64_t>(b.v[1] - rect.top, 0));
+                  b.Write(3, std::min<int64_t>(b.v[3] - rect.top, int64_t(rect.bottom) - rect.top));
+              });
     Create();
 }
 

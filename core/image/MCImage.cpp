@@ -5,6 +5,31 @@
 
 using namespace mcimage;
 
+namespace
+{
+// The size, depth and sign of a new buffer's image, and the bytes its pixels take.
+_MIMAGEHEADER* Describe(unsigned char* lp, unsigned int nWidth, unsigned int nHeight, unsigned char nBitCount,
+                        bool bSigned, uint64_t data)
+{
+    _MIMAGEHEADER* h = Hdr(lp);
+    h->nWidth = nWidth;
+    h->nHeight = nHeight;
+    h->nBitCount = nBitCount;
+    h->bSigned = bSigned ? 1 : 0;
+    h->nDataSize = uint32_t(data);
+    return h;
+}
+
+// The value range and the window an image is shown with.
+void SetLevels(_MIMAGEHEADER* h, int nMinValue, int nMaxValue, int nWindowCenter, unsigned int nWindowWidth)
+{
+    h->nMinValue = nMinValue;
+    h->nMaxValue = nMaxValue;
+    h->nWindowCenter = nWindowCenter;
+    h->nWindowWidth = int32_t(nWindowWidth);
+}
+} // namespace
+
 unsigned char MCImage::m_Gray[16777216];
 std::atomic<bool> MCImage::m_bFGray{false};
 
@@ -64,16 +89,8 @@ MCImage::MCImage(unsigned char* lpBits, unsigned int nWidth, unsigned int nHeigh
     unsigned char* lp = AllocImage(kHeaderSize + palette + data, lpBits == nullptr);
     if (!lp) return;
     std::memset(lp, 0, kHeaderSize + palette);
-    _MIMAGEHEADER* h = Hdr(lp);
-    h->nWidth = nWidth;
-    h->nHeight = nHeight;
-    h->nBitCount = nBitCount;
-    h->bSigned = bSigned ? 1 : 0;
-    h->nMinValue = nMinValue;
-    h->nMaxValue = nMaxValue;
-    h->nWindowCenter = nWindowCenter;
-    h->nWindowWidth = int32_t(nWindowWidth);
-    h->nDataSize = uint32_t(data);
+    _MIMAGEHEADER* h = Describe(lp, nWidth, nHeight, nBitCount, bSigned, data);
+    SetLevels(h, nMinValue, nMaxValue, nWindowCenter, nWindowWidth);
     if (nBitCount == 8)
     {
         WriteGrayRamp(GetImagePalette(lp));
@@ -90,12 +107,7 @@ MCImage* MCImage::CreateUnfilled16BitImage(unsigned int nWidth, unsigned int nHe
     unsigned char* lp = AllocImage(kHeaderSize + data, false);
     if (!lp) return nullptr;
     std::memset(lp, 0, kHeaderSize);
-    _MIMAGEHEADER* h = Hdr(lp);
-    h->nWidth = nWidth;
-    h->nHeight = nHeight;
-    h->nBitCount = 16;
-    h->bSigned = bSigned ? 1 : 0;
-    h->nDataSize = uint32_t(data);
+    _MIMAGEHEADER* h = Describe(lp, nWidth, nHeight, 16, bSigned, data);
     auto* image = new MCImage();
     image->Adopt(lp);
     return image;
@@ -107,11 +119,7 @@ MCImage* MCImage::CreateUnfilled8BitImage(unsigned int nWidth, unsigned int nHei
     unsigned char* lp = AllocImage(kHeaderSize + kGrayPaletteBytes + data, false);
     if (!lp) return nullptr;
     std::memset(lp, 0, kHeaderSize + kGrayPaletteBytes);
-    _MIMAGEHEADER* h = Hdr(lp);
-    h->nWidth = nWidth;
-    h->nHeight = nHeight;
-    h->nBitCount = 8;
-    h->nDataSize = uint32_t(data);
+    _MIMAGEHEADER* h = Describe(lp, nWidth, nHeight, 8, false, data);
     WriteGrayRamp(GetImagePalette(lp));
     h->nPaletteSize = kGrayPaletteBytes;
     auto* image = new MCImage();
@@ -126,17 +134,9 @@ MCImage::MCImage(unsigned int* lpValues, unsigned int nWidth, unsigned int nHeig
     const uint64_t data = uint64_t(4) * nWidth * nHeight;
     unsigned char* lp = AllocImage(kHeaderSize + data, true);
     if (!lp) return;
-    _MIMAGEHEADER* h = Hdr(lp);
-    h->nWidth = nWidth;
-    h->nHeight = nHeight;
-    h->nBitCount = 32;
-    h->bSigned = bSigned ? 1 : 0;
+    _MIMAGEHEADER* h = Describe(lp, nWidth, nHeight, 32, bSigned, data);
     h->nFileMode = kMode32BitGray;
-    h->nDataSize = uint32_t(data);
-    h->nMinValue = nMinValue;
-    h->nMaxValue = nMaxValue;
-    h->nWindowCenter = nWindowCenter;
-    h->nWindowWidth = int32_t(nWindowWidth);
+    SetLevels(h, nMinValue, nMaxValue, nWindowCenter, nWindowWidth);
     if (lpValues && data) std::memcpy(lp + kHeaderSize, lpValues, size_t(data));
     Adopt(lp);
 }
@@ -151,12 +151,8 @@ MCImage::MCImage(unsigned char* lpRed, unsigned char* lpGreen, unsigned char* lp
     const uint64_t n = uint64_t(nWidth) * nHeight;
     unsigned char* lp = AllocImage(kHeaderSize + 3 * n, true);
     if (!lp) return;
-    _MIMAGEHEADER* h = Hdr(lp);
-    h->nWidth = nWidth;
-    h->nHeight = nHeight;
-    h->nBitCount = 24;
+    _MIMAGEHEADER* h = Describe(lp, nWidth, nHeight, 24, false, 3 * n);
     h->nFileMode = kMode24BitRGB;
-    h->nDataSize = uint32_t(3 * n);
     h->nWindowCenter = nWindowCenter;
     h->nWindowWidth = int32_t(nWindowWidth);
     unsigned char* out = lp + kHeaderSize;
@@ -184,13 +180,8 @@ MCImage::MCImage(short* lpBuffer, unsigned int nWidth, unsigned int nHeight, boo
     const uint64_t data = uint64_t(2) * nWidth * nHeight;
     unsigned char* lp = AllocImage(kHeaderSize + palette + data, true);
     if (!lp) return;
-    _MIMAGEHEADER* h = Hdr(lp);
-    h->nWidth = nWidth;
-    h->nHeight = nHeight;
-    h->nBitCount = 16;
-    h->bSigned = bSigned ? 1 : 0;
+    _MIMAGEHEADER* h = Describe(lp, nWidth, nHeight, 16, bSigned, data);
     h->nFileMode = nPaletteSize > 0 ? kMode16BitPalette : kMode16BitGray;
-    h->nDataSize = uint32_t(data);
     h->nPaletteSize = nPaletteSize;
     tagINVRGBQUAD* pal = GetImagePalette(lp);
     for (unsigned int i = 0; i < nPaletteSize; ++i)
@@ -207,17 +198,9 @@ MCImage::MCImage(short* lpBuffer, bool bSigned, unsigned int nWidth, unsigned in
     const uint64_t data = uint64_t(2) * nWidth * nHeight;
     unsigned char* lp = AllocImage(kHeaderSize + data, true);
     if (!lp) return;
-    _MIMAGEHEADER* h = Hdr(lp);
-    h->nWidth = nWidth;
-    h->nHeight = nHeight;
-    h->nBitCount = 16;
-    h->bSigned = bSigned ? 1 : 0;
+    _MIMAGEHEADER* h = Describe(lp, nWidth, nHeight, 16, bSigned, data);
     h->nFileMode = kMode16BitGray;
-    h->nDataSize = uint32_t(data);
-    h->nMinValue = nMinValue;
-    h->nMaxValue = nMaxValue;
-    h->nWindowCenter = nWindowCenter;
-    h->nWindowWidth = int32_t(nWindowWidth);
+    SetLevels(h, nMinValue, nMaxValue, nWindowCenter, nWindowWidth);
     if (data) std::memcpy(lp + kHeaderSize, lpBuffer, size_t(data));
     Adopt(lp);
 }

@@ -6,8 +6,12 @@ using namespace mcimage;
 
 namespace
 {
-bool RequireDepth(unsigned char* lpImage, int nBitCount, const char* text)
+bool RequireDepth(unsigned char* lpImage, int nBitCount)
 {
+    const char* text = nBitCount == 8    ? "GetImageBitCount(lpImage) == 8"
+                       : nBitCount == 16 ? "GetImageBitCount(lpImage) == 16"
+                       : nBitCount == 24 ? "GetImageBitCount(lpImage) == 24"
+                                         : "GetImageBitCount(lpImage) == 32";
     return Require(lpImage != nullptr, "lpImage") && Require(Hdr(lpImage)->nBitCount == nBitCount, text);
 }
 
@@ -48,15 +52,31 @@ template <int Stride> void PaletteIndicesToColour(unsigned char* lpImage, unsign
                  });
 }
 
-unsigned char* ColourToGrey16(unsigned char* lpImage, uint32_t stride)
+// The frame of a depth conversion: a source of nBitCount bits, an image of its size from make, its
+// pixels written by fill(sourceHeader, outBits), then its value range taken.
+template <class Fill>
+unsigned char* Converted(unsigned char* lpImage, int nBitCount,
+                         unsigned char* (*make)(unsigned int, unsigned int), Fill fill)
 {
+    if (!RequireDepth(lpImage, nBitCount)) return nullptr;
+    const _MIMAGEHEADER* h = Hdr(lpImage);
+    unsigned char* lp = make(h->nWidth, h->nHeight);
+    if (!lp) return nullptr;
+    fill(h, MCImage::GetImageBits(lp));
+    MCImage::CalculateMinMaxValues(lp);
+    return lp;
+}
+
+// A 16-bit image of 8-bit grey levels, grey(pixel) for each source pixel, windowed to them.
+template <class Grey> unsigned char* Grey16(unsigned char* lpImage, int nBitCount, Grey grey)
+{
+    if (!RequireDepth(lpImage, nBitCount)) return nullptr;
     const _MIMAGEHEADER* h = Hdr(lpImage);
     unsigned char* lp = MCImage::Create16BitEmptyImage(h->nWidth, h->nHeight, 0);
     if (!lp) return nullptr;
     unsigned char* out = MCImage::GetImageBits(lp);
-    ForEachPixel(lpImage, stride,
-                 [&](const unsigned char* p, uint64_t k)
-                 { StoreU16(out + 2 * k, TableGrey(p[0], p[1], p[2])); });
+    ForEachPixel(lpImage, nBitCount / 8,
+                 [&](const unsigned char* p, uint64_t k) { StoreU16(out + 2 * k, grey(p)); });
     Hdr(lp)->nWindowCenter = 127;
     Hdr(lp)->nWindowWidth = 256;
     Hdr(lp)->nMinValue = 0;
@@ -382,187 +402,147 @@ unsigned char* MCImage::ConvertTo32Bit(unsigned char* lpImage) const
 
 unsigned char* MCImage::Convert16To8Bit(unsigned char* lpImage) const
 {
-    if (!RequireDepth(lpImage, 16, "GetImageBitCount(lpImage) == 16")) return nullptr;
-    const _MIMAGEHEADER* h = Hdr(lpImage);
-    unsigned char* lp = Create8BitEmptyImage(h->nWidth, h->nHeight);
-    if (!lp) return nullptr;
-    unsigned char* out = GetImageBits(lp);
-    if (IsPaletteMode(h))
-    {
-        ForEachPixel(lpImage, 2,
-                     [&](const unsigned char* p, uint64_t k)
+    return Converted(lpImage, 16, Create8BitEmptyImage,
+                     [&](const _MIMAGEHEADER* h, unsigned char* out)
                      {
-                         const tagINVRGBQUAD e = Entry16(lpImage, LoadU16(p));
-                         out[k] = TableGrey(e.rgbRed, e.rgbGreen, e.rgbBlue);
+                         if (IsPaletteMode(h))
+                             ForEachPixel(lpImage, 2,
+                                          [&](const unsigned char* p, uint64_t k)
+                                          {
+                                              const tagINVRGBQUAD e = Entry16(lpImage, LoadU16(p));
+                                              out[k] = TableGrey(e.rgbRed, e.rgbGreen, e.rgbBlue);
+                                          });
+                         else
+                             MapLevels16(GetImageBits(lpImage), out, PixelCount(h), h->bSigned != 0,
+                                         ConversionBounds(m_lpImage, h));
                      });
-    }
-    else
-    {
-        MapLevels16(GetImageBits(lpImage), out, PixelCount(h), h->bSigned != 0, ConversionBounds(m_lpImage, h));
-    }
-    CalculateMinMaxValues(lp);
-    return lp;
 }
 
 unsigned char* MCImage::Convert8To16Bit(unsigned char* lpImage)
 {
-    if (!RequireDepth(lpImage, 8, "GetImageBitCount(lpImage) == 8")) return nullptr;
-    const _MIMAGEHEADER* h = Hdr(lpImage);
-    unsigned char* lp = Create16BitEmptyImage(h->nWidth, h->nHeight, 0);
-    if (!lp) return nullptr;
-    const tagINVRGBQUAD* pal = GetImagePalette(lpImage);
-    unsigned char* out = GetImageBits(lp);
-    ForEachPixel(lpImage, 1,
-                 [&](const unsigned char* p, uint64_t k)
-                 { StoreU16(out + 2 * k, TableGrey(pal[*p].rgbRed, pal[*p].rgbGreen, pal[*p].rgbBlue)); });
-    Hdr(lp)->nWindowCenter = 127;
-    Hdr(lp)->nWindowWidth = 256;
-    Hdr(lp)->nMinValue = 0;
-    Hdr(lp)->nMaxValue = 255;
-    return lp;
+    const tagINVRGBQUAD* pal = lpImage ? GetImagePalette(lpImage) : nullptr;
+    return Grey16(lpImage, 8,
+                  [pal](const unsigned char* p)
+                  { return TableGrey(pal[*p].rgbRed, pal[*p].rgbGreen, pal[*p].rgbBlue); });
 }
 
 unsigned char* MCImage::Convert24To16Bit(unsigned char* lpImage)
 {
-    if (!RequireDepth(lpImage, 24, "GetImageBitCount(lpImage) == 24")) return nullptr;
-    return ColourToGrey16(lpImage, 3);
+    return Grey16(lpImage, 24, [](const unsigned char* p) { return TableGrey(p[0], p[1], p[2]); });
 }
 
 unsigned char* MCImage::Convert32To16Bit(unsigned char* lpImage)
 {
-    if (!RequireDepth(lpImage, 32, "GetImageBitCount(lpImage) == 32")) return nullptr;
-    return ColourToGrey16(lpImage, 4);
+    return Grey16(lpImage, 32, [](const unsigned char* p) { return TableGrey(p[0], p[1], p[2]); });
 }
 
 unsigned char* MCImage::Convert8To24Bit(unsigned char* lpImage)
 {
-    if (!RequireDepth(lpImage, 8, "GetImageBitCount(lpImage) == 8")) return nullptr;
-    const _MIMAGEHEADER* h = Hdr(lpImage);
-    unsigned char* lp = Create24BitEmptyImage(h->nWidth, h->nHeight);
-    if (!lp) return nullptr;
-    const tagINVRGBQUAD* pal = GetImagePalette(lpImage);
-    unsigned char* out = GetImageBits(lp);
-    ForEachPixel(lpImage, 1,
-                 [&](const unsigned char* p, uint64_t k)
-                 {
-                     out[3 * k] = pal[*p].rgbRed;
-                     out[3 * k + 1] = pal[*p].rgbGreen;
-                     out[3 * k + 2] = pal[*p].rgbBlue;
-                 });
-    CalculateMinMaxValues(lp);
-    return lp;
+    return Converted(lpImage, 8, Create24BitEmptyImage,
+                     [&](const _MIMAGEHEADER*, unsigned char* out)
+                     {
+                         const tagINVRGBQUAD* pal = GetImagePalette(lpImage);
+                         ForEachPixel(lpImage, 1,
+                                      [&](const unsigned char* p, uint64_t k)
+                                      {
+                                          out[3 * k] = pal[*p].rgbRed;
+                                          out[3 * k + 1] = pal[*p].rgbGreen;
+                                          out[3 * k + 2] = pal[*p].rgbBlue;
+                                      });
+                     });
 }
 
 unsigned char* MCImage::Convert16To24Bit(unsigned char* lpImage)
 {
-    if (!RequireDepth(lpImage, 16, "GetImageBitCount(lpImage) == 16")) return nullptr;
-    const _MIMAGEHEADER* h = Hdr(lpImage);
-    unsigned char* lp = Create24BitEmptyImage(h->nWidth, h->nHeight);
-    if (!lp) return nullptr;
-    unsigned char* out = GetImageBits(lp);
-    if (IsPaletteMode(h))
-        PaletteIndicesToColour<3>(lpImage, out);
-    else
-    {
-        const std::vector<uint8_t>& table = CachedLevelTable16(h->bSigned != 0, StretchBounds(h));
-        MapWords16<3>(GetImageBits(lpImage), out, PixelCount(h), table.data());
-    }
-    CalculateMinMaxValues(lp);
-    return lp;
+    return Converted(lpImage, 16, Create24BitEmptyImage,
+                     [&](const _MIMAGEHEADER* h, unsigned char* out)
+                     {
+                         if (IsPaletteMode(h))
+                             PaletteIndicesToColour<3>(lpImage, out);
+                         else
+                             MapWords16<3>(GetImageBits(lpImage), out, PixelCount(h),
+                                           CachedLevelTable16(h->bSigned != 0, StretchBounds(h)).data());
+                     });
 }
 
 unsigned char* MCImage::Convert32To24Bit(unsigned char* lpImage)
 {
-    if (!RequireDepth(lpImage, 32, "GetImageBitCount(lpImage) == 32")) return nullptr;
-    const _MIMAGEHEADER* h = Hdr(lpImage);
-    unsigned char* lp = Create24BitEmptyImage(h->nWidth, h->nHeight);
-    if (!lp) return nullptr;
-    unsigned char* out = GetImageBits(lp);
-    ForEachPixel(lpImage, 4, [&](const unsigned char* p, uint64_t k) { std::memcpy(out + 3 * k, p, 3); });
-    CalculateMinMaxValues(lp);
-    return lp;
+    return Converted(lpImage, 32, Create24BitEmptyImage,
+                     [&](const _MIMAGEHEADER*, unsigned char* out) {
+                         ForEachPixel(lpImage, 4,
+                                      [&](const unsigned char* p, uint64_t k)
+                                      { std::memcpy(out + 3 * k, p, 3); });
+                     });
 }
 
 unsigned char* MCImage::ConvertMono32To24Bit(unsigned char* lpImage)
 {
-    if (!RequireDepth(lpImage, 32, "GetImageBitCount(lpImage) == 32")) return nullptr;
-    const _MIMAGEHEADER* h = Hdr(lpImage);
-    unsigned char* lp = Create24BitEmptyImage(h->nWidth, h->nHeight);
-    if (!lp) return nullptr;
-    const Bounds b = StretchBounds(h);
-    const bool bSigned = h->bSigned != 0;
-    unsigned char* out = GetImageBits(lp);
-    ForEachPixel(lpImage, 4,
-                 [&](const unsigned char* p, uint64_t k) {
-                     out[3 * k] = out[3 * k + 1] = out[3 * k + 2] =
-                         uint8_t(Level(Load32(p, bSigned), b.low, b.high));
-                 });
-    CalculateMinMaxValues(lp);
-    return lp;
+    return Converted(lpImage, 32, Create24BitEmptyImage,
+                     [&](const _MIMAGEHEADER* h, unsigned char* out)
+                     {
+                         const Bounds b = StretchBounds(h);
+                         const bool bSigned = h->bSigned != 0;
+                         ForEachPixel(lpImage, 4,
+                                      [&](const unsigned char* p, uint64_t k) {
+                                          out[3 * k] = out[3 * k + 1] = out[3 * k + 2] =
+                                              uint8_t(Level(Load32(p, bSigned), b.low, b.high));
+                                      });
+                     });
 }
 
 unsigned char* MCImage::Convert8To32Bit(unsigned char* lpImage)
 {
-    if (!RequireDepth(lpImage, 8, "GetImageBitCount(lpImage) == 8")) return nullptr;
-    const _MIMAGEHEADER* h = Hdr(lpImage);
-    unsigned char* lp = Create32BitEmptyImage(h->nWidth, h->nHeight);
-    if (!lp) return nullptr;
-    const tagINVRGBQUAD* pal = GetImagePalette(lpImage);
-    unsigned char* out = GetImageBits(lp);
-    ForEachPixel(lpImage, 1,
-                 [&](const unsigned char* p, uint64_t k) { std::memcpy(out + 4 * k, &pal[*p], 4); });
-    CalculateMinMaxValues(lp);
-    return lp;
+    return Converted(lpImage, 8, Create32BitEmptyImage,
+                     [&](const _MIMAGEHEADER*, unsigned char* out)
+                     {
+                         const tagINVRGBQUAD* pal = GetImagePalette(lpImage);
+                         ForEachPixel(lpImage, 1,
+                                      [&](const unsigned char* p, uint64_t k)
+                                      { std::memcpy(out + 4 * k, &pal[*p], 4); });
+                     });
 }
 
 unsigned char* MCImage::Convert16To32Bit(unsigned char* lpImage) const
 {
-    if (!RequireDepth(lpImage, 16, "GetImageBitCount(lpImage) == 16")) return nullptr;
-    const _MIMAGEHEADER* h = Hdr(lpImage);
-    unsigned char* lp = Create32BitEmptyImage(h->nWidth, h->nHeight);
-    if (!lp) return nullptr;
-    unsigned char* out = GetImageBits(lp);
-    if (IsPaletteMode(h))
-        PaletteIndicesToColour<4>(lpImage, out);
-    else
-    {
-        const std::vector<uint8_t>& table = CachedLevelTable16(h->bSigned != 0, ConversionBounds(m_lpImage, h));
-        ForEachPixel(lpImage, 2,
-                     [&](const unsigned char* p, uint64_t k)
-                     { out[4 * k] = out[4 * k + 1] = out[4 * k + 2] = table[LoadU16(p)]; });
-    }
-    CalculateMinMaxValues(lp);
-    return lp;
+    return Converted(lpImage, 16, Create32BitEmptyImage,
+                     [&](const _MIMAGEHEADER* h, unsigned char* out)
+                     {
+                         if (IsPaletteMode(h))
+                         {
+                             PaletteIndicesToColour<4>(lpImage, out);
+                             return;
+                         }
+                         const std::vector<uint8_t>& table =
+                             CachedLevelTable16(h->bSigned != 0, ConversionBounds(m_lpImage, h));
+                         ForEachPixel(lpImage, 2,
+                                      [&](const unsigned char* p, uint64_t k)
+                                      { out[4 * k] = out[4 * k + 1] = out[4 * k + 2] = table[LoadU16(p)]; });
+                     });
 }
 
 unsigned char* MCImage::Convert24To32Bit(unsigned char* lpImage)
 {
-    if (!RequireDepth(lpImage, 24, "GetImageBitCount(lpImage) == 24")) return nullptr;
-    const _MIMAGEHEADER* h = Hdr(lpImage);
-    unsigned char* lp = Create32BitEmptyImage(h->nWidth, h->nHeight);
-    if (!lp) return nullptr;
-    unsigned char* out = GetImageBits(lp);
-    ForEachPixel(lpImage, 3, [&](const unsigned char* p, uint64_t k) { std::memcpy(out + 4 * k, p, 3); });
-    CalculateMinMaxValues(lp);
-    return lp;
+    return Converted(lpImage, 24, Create32BitEmptyImage,
+                     [&](const _MIMAGEHEADER*, unsigned char* out) {
+                         ForEachPixel(lpImage, 3,
+                                      [&](const unsigned char* p, uint64_t k)
+                                      { std::memcpy(out + 4 * k, p, 3); });
+                     });
 }
 
 unsigned char* MCImage::ConvertVideo32To24Bit(unsigned char* lpImage)
 {
-    if (!RequireDepth(lpImage, 32, "GetImageBitCount(lpImage) == 32")) return nullptr;
-    const _MIMAGEHEADER* h = Hdr(lpImage);
-    unsigned char* lp = Create24BitEmptyImage(h->nWidth, h->nHeight);
-    if (!lp) return nullptr;
-    unsigned char* out = GetImageBits(lp);
-    ForEachPixel(lpImage, 4,
-                 [&](const unsigned char* p, uint64_t k)
-                 {
-                     out[3 * k] = p[2];
-                     out[3 * k + 1] = p[1];
-                     out[3 * k + 2] = p[0];
-                 });
-    CalculateMinMaxValues(lp);
-    return lp;
+    return Converted(lpImage, 32, Create24BitEmptyImage,
+                     [&](const _MIMAGEHEADER*, unsigned char* out)
+                     {
+                         ForEachPixel(lpImage, 4,
+                                      [&](const unsigned char* p, uint64_t k)
+                                      {
+                                          out[3 * k] = p[2];
+                                          out[3 * k + 1] = p[1];
+                                          out[3 * k + 2] = p[0];
+                                      });
+                     });
 }
 
 unsigned int MCImage::ConvertVideoImage()

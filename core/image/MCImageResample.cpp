@@ -42,6 +42,27 @@ unsigned char* ThroughColour(unsigned char* lpImage, unsigned int nWidth, unsign
     return grey;
 }
 
+// The frame of a resampling: an image like the source at the target size, its pixels written by fill(bits);
+// the per-axis tables fill makes are the only other allocations, so running out of memory there fails
+// the call.
+template <class Fill>
+unsigned char* Resampled(unsigned char* lpImage, unsigned int nWidth, unsigned int nHeight, Fill fill)
+{
+    unsigned char* lp = NewLike(lpImage, nWidth, nHeight);
+    if (!lp) return nullptr;
+    try
+    {
+        fill(MCImage::GetImageBits(lp));
+    }
+    catch (const std::bad_alloc&)
+    {
+        std::free(lp);
+        return nullptr;
+    }
+    FinishLike(lp, lpImage);
+    return lp;
+}
+
 // Per-axis B-spline taps of one target column or row, renormalised over the taps inside the source.
 // Taps outside keep weight 0 and an index clamped into the source, so they are read harmlessly.
 struct Taps
@@ -97,34 +118,24 @@ unsigned char* MCImage::NearestNeighbour(unsigned char* lpImage, unsigned int nW
 {
     if (!Resamplable(lpImage, nWidth, nHeight)) return nullptr;
     const _MIMAGEHEADER* h = Hdr(lpImage);
-    unsigned char* lp = NewLike(lpImage, nWidth, nHeight);
-    if (!lp) return nullptr;
-    // The per-axis tables are the only other allocations; running out of memory there fails the call.
-    try
-    {
-        const Grid g(h, nWidth, nHeight);
-        const uint32_t bytes = h->nBitCount / 8u;
-        const uint64_t line = LineWidth64(h);
-        std::vector<uint64_t> column(nWidth);
-        for (uint32_t j = 0; j < nWidth; ++j)
-            column[j] = std::min<uint64_t>(uint64_t(j * g.sx + 0.5), h->nWidth - 1) * bytes;
-        const unsigned char* src = GetImageBits(lpImage);
-        unsigned char* dst = GetImageBits(lp);
-        for (uint32_t i = 0; i < nHeight; ++i)
-        {
-            const unsigned char* row =
-                src + std::min<uint64_t>(uint64_t(i * g.sy + 0.5), h->nHeight - 1) * line;
-            for (uint32_t j = 0; j < nWidth; ++j, dst += bytes)
-                std::memcpy(dst, row + column[j], bytes);
-        }
-    }
-    catch (const std::bad_alloc&)
-    {
-        std::free(lp);
-        return nullptr;
-    }
-    FinishLike(lp, lpImage);
-    return lp;
+    return Resampled(lpImage, nWidth, nHeight,
+                     [&](unsigned char* dst)
+                     {
+                         const Grid g(h, nWidth, nHeight);
+                         const uint32_t bytes = h->nBitCount / 8u;
+                         const uint64_t line = LineWidth64(h);
+                         std::vector<uint64_t> column(nWidth);
+                         for (uint32_t j = 0; j < nWidth; ++j)
+                             column[j] = std::min<uint64_t>(uint64_t(j * g.sx + 0.5), h->nWidth - 1) * bytes;
+                         const unsigned char* src = GetImageBits(lpImage);
+                         for (uint32_t i = 0; i < nHeight; ++i)
+                         {
+                             const unsigned char* row =
+                                 src + std::min<uint64_t>(uint64_t(i * g.sy + 0.5), h->nHeight - 1) * line;
+                             for (uint32_t j = 0; j < nWidth; ++j, dst += bytes)
+                                 std::memcpy(dst, row + column[j], bytes);
+                         }
+                     });
 }
 
 unsigned char* MCImage::BilinearInterpolation(unsigned char* lpImage, unsigned int nWidth,
@@ -134,51 +145,42 @@ unsigned char* MCImage::BilinearInterpolation(unsigned char* lpImage, unsigned i
     if (!Resamplable(lpImage, nWidth, nHeight)) return nullptr;
     const _MIMAGEHEADER* h = Hdr(lpImage);
     if (h->nBitCount == 8) return ThroughColour(lpImage, nWidth, nHeight, BilinearInterpolation);
-    unsigned char* lp = NewLike(lpImage, nWidth, nHeight);
-    if (!lp) return nullptr;
-    // The per-axis tables are the only other allocations; running out of memory there fails the call.
-    try
-    {
-        const Grid g(h, nWidth, nHeight);
-        const SampleSource s(lpImage);
-        const std::vector<Pair> px = MakePairs(nWidth, g.sx, s.width),
-                                py = MakePairs(nHeight, g.sy, s.height);
-        unsigned char* dst = GetImageBits(lp);
-        DispatchKind(
-            KindOf(h),
-            [&]<PixelKind K>()
-            {
-                constexpr int kBytes = Px<K>::kBytes;
-                for (const Pair& r : py)
+    return Resampled(
+        lpImage, nWidth, nHeight,
+        [&](unsigned char* dst)
+        {
+            const Grid g(h, nWidth, nHeight);
+            const SampleSource s(lpImage);
+            const std::vector<Pair> px = MakePairs(nWidth, g.sx, s.width),
+                                    py = MakePairs(nHeight, g.sy, s.height);
+            DispatchKind(
+                KindOf(h),
+                [&]<PixelKind K>()
                 {
-                    const unsigned char* row0 = s.At(0, r.i0, kBytes);
-                    const unsigned char* row1 = s.At(0, r.i1, kBytes);
-                    const double fy = r.f;
-                    for (const Pair& c : px)
+                    constexpr int kBytes = Px<K>::kBytes;
+                    for (const Pair& r : py)
                     {
-                        const double fx = c.f;
-                        for (int ch = 0; ch < Px<K>::kChannels; ++ch)
+                        const unsigned char* row0 = s.At(0, r.i0, kBytes);
+                        const unsigned char* row1 = s.At(0, r.i1, kBytes);
+                        const double fy = r.f;
+                        for (const Pair& c : px)
                         {
-                            const double v =
-                                double(Px<K>::Get(row0 + c.i0 * kBytes, ch, s.bSigned)) * (1 - fy) *
-                                    (1 - fx) +
-                                double(Px<K>::Get(row0 + c.i1 * kBytes, ch, s.bSigned)) * (1 - fy) * fx +
-                                double(Px<K>::Get(row1 + c.i0 * kBytes, ch, s.bSigned)) * fy * (1 - fx) +
-                                double(Px<K>::Get(row1 + c.i1 * kBytes, ch, s.bSigned)) * fy * fx;
-                            Px<K>::Put(dst, ch, TruncClamp(Settle(v), s.lo, s.hi));
+                            const double fx = c.f;
+                            for (int ch = 0; ch < Px<K>::kChannels; ++ch)
+                            {
+                                const double v =
+                                    double(Px<K>::Get(row0 + c.i0 * kBytes, ch, s.bSigned)) * (1 - fy) *
+                                        (1 - fx) +
+                                    double(Px<K>::Get(row0 + c.i1 * kBytes, ch, s.bSigned)) * (1 - fy) * fx +
+                                    double(Px<K>::Get(row1 + c.i0 * kBytes, ch, s.bSigned)) * fy * (1 - fx) +
+                                    double(Px<K>::Get(row1 + c.i1 * kBytes, ch, s.bSigned)) * fy * fx;
+                                Px<K>::Put(dst, ch, TruncClamp(Settle(v), s.lo, s.hi));
+                            }
+                            dst += kBytes;
                         }
-                        dst += kBytes;
                     }
-                }
-            });
-    }
-    catch (const std::bad_alloc&)
-    {
-        std::free(lp);
-        return nullptr;
-    }
-    FinishLike(lp, lpImage);
-    return lp;
+                });
+        });
 }
 
 unsigned char* MCImage::BicubicInterpolation(unsigned char* lpImage, unsigned int nWidth,
@@ -188,67 +190,60 @@ unsigned char* MCImage::BicubicInterpolation(unsigned char* lpImage, unsigned in
     if (!Resamplable(lpImage, nWidth, nHeight)) return nullptr;
     const _MIMAGEHEADER* h = Hdr(lpImage);
     if (h->nBitCount == 8) return ThroughColour(lpImage, nWidth, nHeight, BicubicInterpolation);
-    unsigned char* lp = NewLike(lpImage, nWidth, nHeight);
-    if (!lp) return nullptr;
-    // The per-axis tables are the only other allocations; running out of memory there fails the call.
-    try
-    {
-        const Grid g(h, nWidth, nHeight);
-        const SampleSource s(lpImage);
-        // The weights depend on the column or the row alone, so they are worked out once per axis.
-        const std::vector<Taps> tx = MakeTaps(nWidth, g.sx, s.width);
-        const std::vector<Taps> ty = MakeTaps(nHeight, g.sy, s.height);
-        unsigned char* dst = GetImageBits(lp);
-        DispatchKind(
-            KindOf(h),
-            [&]<PixelKind K>()
-            {
-                constexpr int kBytes = Px<K>::kBytes, kChannels = Px<K>::kChannels;
-                // Horizontal sums of the source rows in use, four at a time: each target row needs four
-                // consecutive source rows and the rows only move down, so slot (row & 3) never clashes.
-                const size_t rowValues = size_t(nWidth) * kChannels;
-                std::vector<double> cache(4 * rowValues);
-                int64_t cached[4] = {-1, -1, -1, -1};
-                const auto sums = [&](int64_t y) -> const double*
+    return Resampled(
+        lpImage, nWidth, nHeight,
+        [&](unsigned char* dst)
+        {
+            const Grid g(h, nWidth, nHeight);
+            const SampleSource s(lpImage);
+            // The weights depend on the column or the row alone, so they are worked out once per axis.
+            const std::vector<Taps> tx = MakeTaps(nWidth, g.sx, s.width);
+            const std::vector<Taps> ty = MakeTaps(nHeight, g.sy, s.height);
+            DispatchKind(
+                KindOf(h),
+                [&]<PixelKind K>()
                 {
-                    double* out = cache.data() + size_t(y & 3) * rowValues;
-                    if (cached[y & 3] == y) return out;
-                    cached[y & 3] = y;
-                    const unsigned char* row = s.At(0, y, kBytes);
-                    for (const Taps& c : tx)
-                        for (int ch = 0; ch < kChannels; ++ch)
+                    constexpr int kBytes = Px<K>::kBytes, kChannels = Px<K>::kChannels;
+                    // Horizontal sums of the source rows in use, four at a time: each target row needs four
+                    // consecutive source rows and the rows only move down, so slot (row & 3) never clashes.
+                    const size_t rowValues = size_t(nWidth) * kChannels;
+                    std::vector<double> cache(4 * rowValues);
+                    int64_t cached[4] = {-1, -1, -1, -1};
+                    const auto sums = [&](int64_t y) -> const double*
+                    {
+                        double* out = cache.data() + size_t(y & 3) * rowValues;
+                        if (cached[y & 3] == y) return out;
+                        cached[y & 3] = y;
+                        const unsigned char* row = s.At(0, y, kBytes);
+                        for (const Taps& c : tx)
+                            for (int ch = 0; ch < kChannels; ++ch)
+                            {
+                                double v = 0;
+                                for (int n = 0; n < 4; ++n)
+                                    v +=
+                                        double(Px<K>::Get(row + c.index[n] * kBytes, ch, s.bSigned)) * c.w[n];
+                                *out++ = v;
+                            }
+                        return out - rowValues;
+                    };
+                    for (const Taps& r : ty)
+                    {
+                        const double* rows[4];
+                        for (int m = 0; m < 4; ++m)
+                            rows[m] = sums(r.index[m]);
+                        for (size_t k = 0; k < rowValues; ++k)
                         {
                             double v = 0;
-                            for (int n = 0; n < 4; ++n)
-                                v += double(Px<K>::Get(row + c.index[n] * kBytes, ch, s.bSigned)) * c.w[n];
-                            *out++ = v;
+                            for (int m = 0; m < 4; ++m)
+                                v += rows[m][k] * r.w[m];
+                            Px<K>::Put(
+                                dst + (k / kChannels) * kBytes, int(k % kChannels),
+                                TruncClamp(std::clamp(Settle(v), double(s.lo), double(s.hi)), s.lo, s.hi));
                         }
-                    return out - rowValues;
-                };
-                for (const Taps& r : ty)
-                {
-                    const double* rows[4];
-                    for (int m = 0; m < 4; ++m)
-                        rows[m] = sums(r.index[m]);
-                    for (size_t k = 0; k < rowValues; ++k)
-                    {
-                        double v = 0;
-                        for (int m = 0; m < 4; ++m)
-                            v += rows[m][k] * r.w[m];
-                        Px<K>::Put(dst + (k / kChannels) * kBytes, int(k % kChannels),
-                                   TruncClamp(std::clamp(Settle(v), double(s.lo), double(s.hi)), s.lo, s.hi));
+                        dst += size_t(nWidth) * kBytes;
                     }
-                    dst += size_t(nWidth) * kBytes;
-                }
-            });
-    }
-    catch (const std::bad_alloc&)
-    {
-        std::free(lp);
-        return nullptr;
-    }
-    FinishLike(lp, lpImage);
-    return lp;
+                });
+        });
 }
 
 unsigned char* MCImage::Resize(unsigned char* lpImage, unsigned int nWidth, unsigned int nHeight,

@@ -186,6 +186,8 @@ class MCRegion : public _MREGION
     bool WandResult(Shape& shape, const unsigned char* lpMask, int& x, int& y);
     bool PickerResult(Shape& shape, const unsigned char* lpMask);
     void CombineShape(Op op, Shape& shape, bool bKeepOutline);
+    bool CombineRect(Op op, CRect& rc);
+    bool CombineRound(Op op, int cx, int cy, int rx, int ry, bool bDisc);
 
     std::vector<std::unique_ptr<MCRegion>> m_history;
 };

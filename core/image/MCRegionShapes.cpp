@@ -14,6 +14,35 @@ int ClampInt(int64_t v, int lo, int hi)
 {
     return int(std::clamp<int64_t>(v, lo, hi));
 }
+
+// Clears to 0 every unclassified cell (64) of the box that its corners reach through others, four
+// ways: what stays at 64 lies inside an outline (128).
+void FloodFromCorners(unsigned char* mask, int stride, const CRect& box)
+{
+    std::vector<int> stack;
+    auto push = [&](int x, int y)
+    {
+        if (!box.PtInRect(CPoint(x, y))) return;
+        unsigned char& v = mask[size_t(y) * stride + x];
+        if (v != 64) return;
+        v = 0;
+        stack.push_back(y * stride + x);
+    };
+    push(box.left, box.top);
+    push(box.left, box.bottom);
+    push(box.right, box.top);
+    push(box.right, box.bottom);
+    while (!stack.empty())
+    {
+        const int k = stack.back();
+        stack.pop_back();
+        const int x = k % stride, y = k / stride;
+        push(x, y - 1);
+        push(x - 1, y);
+        push(x + 1, y);
+        push(x, y + 1);
+    }
+}
 } // namespace
 
 void MCRegion::NormalizeRect(CRect& rc) const
@@ -157,30 +186,8 @@ bool MCRegion::DrawPolygon(Shape& shape, MCRegion* lpPolygon) const
     std::vector<unsigned char> pad(size_t(pw) * ph, 64);
     for (int k = 0; k < lpPolygon->m_nPointsNum; ++k)
         pad[size_t(pts[k].y + 2) * pw + pts[k].x + 2] = 128;
-    const CRect rp(l, t, r + 4, b + 4); // the outline's box in padded coordinates, widened by 2
-    std::vector<int> stack;
-    auto push = [&](int x, int y)
-    {
-        if (x < rp.left || x > rp.right || y < rp.top || y > rp.bottom) return;
-        unsigned char& v = pad[size_t(y) * pw + x];
-        if (v != 64) return;
-        v = 0;
-        stack.push_back(y * pw + x);
-    };
-    push(rp.left, rp.top);
-    push(rp.left, rp.bottom);
-    push(rp.right, rp.top);
-    push(rp.right, rp.bottom);
-    while (!stack.empty())
-    {
-        const int k = stack.back();
-        stack.pop_back();
-        const int x = k % pw, y = k / pw;
-        push(x, y - 1);
-        push(x - 1, y);
-        push(x + 1, y);
-        push(x, y + 1);
-    }
+    // The outline's box in padded coordinates, widened by 2.
+    FloodFromCorners(pad.data(), pw, CRect(l, t, r + 4, b + 4));
     shape.mask = AllocMask(MaskSize(), 0);
     unsigned char* m = shape.mask.get();
     for (int y = t; y <= b; ++y)
@@ -210,29 +217,7 @@ void MCRegion::FindBorderInv(unsigned char* lpMask) const
     if (rp.left < 0 || rp.top < 0 || rp.right >= m_nXDim || rp.bottom >= m_nYDim || rp.left > rp.right ||
         rp.top > rp.bottom)
         return;
-    std::vector<int> stack;
-    auto push = [&](int x, int y)
-    {
-        if (!rp.PtInRect(CPoint(x, y))) return;
-        unsigned char& v = lpMask[size_t(y) * w + x];
-        if (v != 64) return;
-        v = 0;
-        stack.push_back(y * w + x);
-    };
-    push(rp.left, rp.top);
-    push(rp.left, rp.bottom);
-    push(rp.right, rp.top);
-    push(rp.right, rp.bottom);
-    while (!stack.empty())
-    {
-        const int k = stack.back();
-        stack.pop_back();
-        const int x = k % w, y = k / w;
-        push(x, y - 1);
-        push(x - 1, y);
-        push(x + 1, y);
-        push(x, y + 1);
-    }
+    FloodFromCorners(lpMask, w, rp);
     auto at = [&](int x, int y) -> unsigned char& { return lpMask[size_t(y) * w + x]; };
     for (int y = rp.top; y <= rp.bottom; ++y)
         for (int x = rp.left; x <= rp.right; ++x)
@@ -433,52 +418,38 @@ void MCRegion::NewRegion(CRect& rc)
     AddToUndoBuffer();
 }
 
+// Add, Intersect or Sub of a rectangle; the click goes to the middle of what the region then covers.
+bool MCRegion::CombineRect(Op op, CRect& rc)
+{
+    Shape shape;
+    shape.mask = AllocMask(MaskSize(), 0);
+    NormalizeRect(rc);
+    DrawRect(shape, rc);
+    CombineShape(op, shape, true);
+    FindOuterRect(m_lpImage);
+    m_ptClick = CPoint(m_rcOuter.left + (m_rcOuter.right - m_rcOuter.left) / 2,
+                       m_rcOuter.top + (m_rcOuter.bottom - m_rcOuter.top) / 2);
+    if (op != Op::Add && !m_lpImage) Delete();
+    Finish();
+    return true;
+}
+
 void MCRegion::AddRegion(CRect& rc)
 {
     // A click without a drag gives a rectangle of no width or height: it adds nothing, and must not
     // throw away what the user had selected.
     if (rc.Width() == 0 || rc.Height() == 0 || m_nXDim <= 0 || m_nYDim <= 0) return;
-    Shape shape;
-    shape.mask = AllocMask(MaskSize(), 0);
-    NormalizeRect(rc);
-    DrawRect(shape, rc);
-    CombineShape(Op::Add, shape, true);
-    FindOuterRect(m_lpImage);
-    m_ptClick = CPoint(m_rcOuter.left + (m_rcOuter.right - m_rcOuter.left) / 2,
-                       m_rcOuter.top + (m_rcOuter.bottom - m_rcOuter.top) / 2);
-    Finish();
+    CombineRect(Op::Add, rc);
 }
 
 bool MCRegion::IntersectRegion(CRect& rc)
 {
-    if (m_nPointsNum == 0) return false;
-    Shape shape;
-    shape.mask = AllocMask(MaskSize(), 0);
-    NormalizeRect(rc);
-    DrawRect(shape, rc);
-    CombineShape(Op::Intersect, shape, true);
-    FindOuterRect(m_lpImage);
-    m_ptClick = CPoint(m_rcOuter.left + (m_rcOuter.right - m_rcOuter.left) / 2,
-                       m_rcOuter.top + (m_rcOuter.bottom - m_rcOuter.top) / 2);
-    if (!m_lpImage) Delete();
-    Finish();
-    return true;
+    return m_nPointsNum != 0 && CombineRect(Op::Intersect, rc);
 }
 
 bool MCRegion::SubRegion(CRect& rc)
 {
-    if (m_nPointsNum == 0) return false;
-    Shape shape;
-    shape.mask = AllocMask(MaskSize(), 0);
-    NormalizeRect(rc);
-    DrawRect(shape, rc);
-    CombineShape(Op::Sub, shape, true);
-    FindOuterRect(m_lpImage);
-    m_ptClick = CPoint(m_rcOuter.left + (m_rcOuter.right - m_rcOuter.left) / 2,
-                       m_rcOuter.top + (m_rcOuter.bottom - m_rcOuter.top) / 2);
-    if (!m_lpImage) Delete();
-    Finish();
-    return true;
+    return m_nPointsNum != 0 && CombineRect(Op::Sub, rc);
 }
 
 // --- discs and ellipses -------------------------------------------------------------------------------
@@ -540,78 +511,50 @@ double InnerAxis(int r)
 }
 } // namespace
 
-void MCRegion::AddRegion(int cx, int cy, int radius)
+// Add, Intersect or Sub of a disc (bDisc, of radius rx) or an ellipse, clicked at its centre.
+bool MCRegion::CombineRound(Op op, int cx, int cy, int rx, int ry, bool bDisc)
 {
-    if (m_nXDim <= 0 || m_nYDim <= 0) return;
     Shape shape;
     shape.mask = AllocMask(MaskSize(), 0);
-    DrawRound(shape, cx, cy, radius, radius, true, 0, 0);
-    CombineShape(Op::Add, shape, true);
+    if (bDisc)
+        DrawRound(shape, cx, cy, rx, rx, true, 0, 0);
+    else
+        DrawRound(shape, cx, cy, rx, ry, false, InnerAxis(rx), InnerAxis(ry));
+    CombineShape(op, shape, true);
     m_ptClick = CPoint(cx, cy);
+    if (op != Op::Add && !m_lpImage) Delete();
     Finish();
+    return true;
+}
+
+void MCRegion::AddRegion(int cx, int cy, int radius)
+{
+    if (m_nXDim > 0 && m_nYDim > 0) CombineRound(Op::Add, cx, cy, radius, radius, true);
 }
 
 void MCRegion::AddRegion(int cx, int cy, int rx, int ry)
 {
-    if (m_nXDim <= 0 || m_nYDim <= 0) return;
-    Shape shape;
-    shape.mask = AllocMask(MaskSize(), 0);
-    DrawRound(shape, cx, cy, rx, ry, false, InnerAxis(rx), InnerAxis(ry));
-    CombineShape(Op::Add, shape, true);
-    m_ptClick = CPoint(cx, cy);
-    Finish();
+    if (m_nXDim > 0 && m_nYDim > 0) CombineRound(Op::Add, cx, cy, rx, ry, false);
 }
 
 bool MCRegion::IntersectRegion(int cx, int cy, int radius)
 {
-    if (m_nPointsNum == 0) return false;
-    Shape shape;
-    shape.mask = AllocMask(MaskSize(), 0);
-    DrawRound(shape, cx, cy, radius, radius, true, 0, 0);
-    CombineShape(Op::Intersect, shape, true);
-    m_ptClick = CPoint(cx, cy);
-    if (!m_lpImage) Delete();
-    Finish();
-    return true;
+    return m_nPointsNum != 0 && CombineRound(Op::Intersect, cx, cy, radius, radius, true);
 }
 
 bool MCRegion::IntersectRegion(int cx, int cy, int rx, int ry)
 {
-    if (m_nPointsNum == 0) return false;
-    Shape shape;
-    shape.mask = AllocMask(MaskSize(), 0);
-    DrawRound(shape, cx, cy, rx, ry, false, InnerAxis(rx), InnerAxis(ry));
-    CombineShape(Op::Intersect, shape, true);
-    m_ptClick = CPoint(cx, cy);
-    if (!m_lpImage) Delete();
-    Finish();
-    return true;
+    return m_nPointsNum != 0 && CombineRound(Op::Intersect, cx, cy, rx, ry, false);
 }
 
 bool MCRegion::SubRegion(int cx, int cy, int radius)
 {
-    if (m_nPointsNum == 0) return false;
-    Shape shape;
-    shape.mask = AllocMask(MaskSize(), 0);
-    DrawRound(shape, cx, cy, radius, radius, true, 0, 0);
-    CombineShape(Op::Sub, shape, true);
-    m_ptClick = CPoint(cx, cy);
-    if (!m_lpImage) Delete();
-    Finish();
-    return true;
+    return m_nPointsNum != 0 && CombineRound(Op::Sub, cx, cy, radius, radius, true);
 }
 
 bool MCRegion::SubRegion(int cx, int cy, int rx, int ry)
 {
-    if (m_nPointsNum == 0) return false;
-    Shape shape;
-    shape.mask = AllocMask(MaskSize(), 0);
-    DrawRound(shape, cx, cy, rx, ry, false, InnerAxis(rx), InnerAxis(ry));
-    CombineShape(Op::Sub, shape, true);
-    m_ptClick = CPoint(cx, cy);
-    if (!m_lpImage) Delete();
-    Finish();
-    return true;
+    return m_nPointsNum != 0 && CombineRound(Op::Sub, cx, cy, rx, ry, false);
 }
 
 // --- magic wand and colour picker -----------------------------------------------------------------------

@@ -92,15 +92,7 @@ CDicomFile::CDicomFile(CDicomFile* source, bool bWithPixelData)
     {
         if (!e) continue;
         if (e->GetGroup() == 0x7FE0 && !bWithPixelData && !mpeg) continue;
-        CDicomTag* copy;
-        if (auto* pixels = dynamic_cast<CDicomTag7FE0*>(e))
-        {
-            auto* p = new CDicomTag7FE0(e->GetGroup(), e->GetElement());
-            p->Modify(pixels);
-            copy = p;
-        }
-        else
-            copy = new CDicomTag(e, false);
+        CDicomTag* copy = CDicomTag7FE0::CopyOf(e);
         InsertTag(copy, false);
     }
     SetPixelModule(*this);

@@ -490,6 +490,9 @@ class CDicomFile : public CDicomHeader
     void CreateNativeFrame(unsigned int frame, unsigned int width, unsigned int height, char depth);
     void CreateDecodedFrame(unsigned int frame, unsigned char* decoded, unsigned long decodedSize,
                             unsigned int width, unsigned int height, char depth);
+    // Frees the samples a frame image was made from and puts the image in slot `frame`; an image that
+    // holds no pixels (memory ran out) is deleted instead and the slot left as it was (false).
+    bool KeepFrameImage(unsigned int frame, MCImage* image, void* samples);
     void CreateImagesCompressed(Codec codec, unsigned int width, unsigned int height, char depth);
     // The whole-file route for grey 16-bit frames of a codec that decodes whole frames: false, with
     // nothing done, when the file is not such a case.

@@ -716,13 +716,7 @@ void CDicomFile::Create8BitBody(unsigned int frame, unsigned char* samples, unsi
     }
     auto* image = new MCImage(samples, width, height, (unsigned char)depth, isSigned, min, max, w.center,
                               (unsigned int)w.width);
-    free(samples);
-    if (!image->GetImage())
-    {
-        delete image;
-        return;
-    }
-    image->SetMono1(IsMonochrome1());
+    if (!KeepFrameImage(frame, image, samples)) return;
     if (depth == 8 && IsPaletteColor())
     {
         const std::vector<unsigned char> channels = PaletteChannels(256);
@@ -736,8 +730,6 @@ void CDicomFile::Create8BitBody(unsigned int frame, unsigned char* samples, unsi
         image->SetPalette(palette, 256);
         image->SetPalette(-1);
     }
-    if (m_bFreeImages) delete m_vImages[frame];
-    m_vImages[frame] = image;
 }
 
 void CDicomFile::CreateColourBody(unsigned int frame, unsigned char* samples, unsigned int size,
@@ -750,15 +742,7 @@ void CDicomFile::CreateColourBody(unsigned int frame, unsigned char* samples, un
     const Window w = WindowAfterSetUp(*this, frame, max, min);
     auto* image = new MCImage(samples, width, height, (unsigned char)depth, false, min, max, w.center,
                               (unsigned int)w.width);
-    free(samples);
-    if (!image->GetImage())
-    {
-        delete image;
-        return;
-    }
-    image->SetMono1(IsMonochrome1());
-    if (m_bFreeImages) delete m_vImages[frame];
-    m_vImages[frame] = image;
+    KeepFrameImage(frame, image, samples);
 }
 
 void CDicomFile::Create32BitBody(unsigned int frame, int* samples, unsigned int size, unsigned int width,
@@ -771,15 +755,7 @@ void CDicomFile::Create32BitBody(unsigned int frame, int* samples, unsigned int 
     const Window w = WindowAfterSetUp(*this, frame, max, min);
     auto* image = new MCImage(reinterpret_cast<unsigned int*>(samples), width, height, isSigned, min, max,
                               w.center, (unsigned int)w.width);
-    free(samples);
-    if (!image->GetImage())
-    {
-        delete image;
-        return;
-    }
-    image->SetMono1(IsMonochrome1());
-    if (m_bFreeImages) delete m_vImages[frame];
-    m_vImages[frame] = image;
+    KeepFrameImage(frame, image, samples);
 }
 
 void CDicomFile::Create16BitBody(unsigned int frame, short* samples, unsigned int size, unsigned int width,
@@ -812,16 +788,8 @@ void CDicomFile::Create16BitBody(unsigned int frame, short* samples, unsigned in
         image = new MCImage(reinterpret_cast<unsigned char*>(samples), width, height, 16, isSigned, min, max,
                             w.center, (unsigned int)w.width);
     }
-    free(samples);
     (void)depth;
-    if (!image->GetImage())
-    {
-        delete image;
-        return;
-    }
-    image->SetMono1(IsMonochrome1());
-    if (m_bFreeImages) delete m_vImages[frame];
-    m_vImages[frame] = image;
+    KeepFrameImage(frame, image, samples);
 }
 
 void CDicomFile::Create16BitFrame(unsigned int frame, const unsigned char* data, uint64_t available,
@@ -864,9 +832,21 @@ void CDicomFile::Finish16BitFrame(unsigned int frame, std::unique_ptr<MCImage> i
     image->SetWindow(w.center, (unsigned int)w.width);
     // As an image made from samples: a range of 0..0 is taken from the pixels themselves.
     if (min == 0 && max == 0) image->CalculateMinMaxValues();
+    KeepFrameImage(frame, image.release(), nullptr);
+}
+
+bool CDicomFile::KeepFrameImage(unsigned int frame, MCImage* image, void* samples)
+{
+    free(samples);
+    if (!image->GetImage())
+    {
+        delete image;
+        return false;
+    }
     image->SetMono1(IsMonochrome1());
     if (m_bFreeImages) delete m_vImages[frame];
-    m_vImages[frame] = image.release();
+    m_vImages[frame] = image;
+    return true;
 }
 
 void CDicomFile::CreateNativeFrame(unsigned int frame, unsigned int width, unsigned int height, char depth)

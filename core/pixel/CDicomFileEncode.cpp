@@ -648,16 +648,7 @@ bool CDicomFile::TakeStoredPixelData(CDicomFile* source, const std::vector<MCIma
                         UncompressedSyntax(GetTransferSyntax()));
     if (m_nFrames != source->m_nFrames || !alike || PixelModuleSum() != source->PixelModuleSum())
         return false;
-    CDicomTag* copy;
-    if (auto* frames = dynamic_cast<CDicomTag7FE0*>(element))
-    {
-        auto* p = new CDicomTag7FE0(element->GetGroup(), element->GetElement());
-        p->Modify(frames);
-        copy = p;
-    }
-    else
-        copy = new CDicomTag(element, false);
-    ReplaceTag(copy);
+    ReplaceTag(CDicomTag7FE0::CopyOf(element));
     m_strPixelSyntax = GetTransferSyntax();
     m_bPixelsBigEndian = source->m_bPixelsBigEndian;
     m_vImageSums.clear();

@@ -4,6 +4,7 @@ extraction and the list of untranslated source texts.
 
 Usage: test_table_tools.py REPO_ROOT FIXTURE_DIR
 """
+import re
 import shutil
 import subprocess
 import sys
@@ -133,6 +134,37 @@ class UntranslatedList(unittest.TestCase):
                 shutil.copy(table, tmp)
                 result = run(TOOLS / 'list_untranslated_keys.py', '--tables', tmp, '--fail')
                 self.assertEqual(result.returncode, 0, result.stdout)
+
+
+# The texts a resource template shows: captions, menu items and popup titles, and each control's own
+# text (the first quoted string of its line; a CONTROL's class name and a FONT's face are not shown).
+RC_TEXT_LINE = re.compile(r'^\s*(CAPTION|MENUITEM|POPUP|LTEXT|RTEXT|CTEXT|PUSHBUTTON|DEFPUSHBUTTON|GROUPBOX|'
+                          r'AUTOCHECKBOX|AUTORADIOBUTTON|CHECKBOX|RADIOBUTTON|CONTROL)\s+"((?:[^"]|"")*)"')
+
+
+def rc_texts():
+    for rc in sorted((ROOT / 'resources').glob('*.rc')):
+        for number, line in enumerate(rc.read_text(encoding='utf-8').splitlines(), 1):
+            m = RC_TEXT_LINE.match(line)
+            if not m:
+                continue
+            text = m.group(2).replace('""', '"').replace('\\t', '\t')
+            # A hidden popup's name only groups the menus of the right-click popups.
+            if re.search('[A-Za-z]', text) and text != '_POPUP_':
+                yield '%s:%d' % (rc.name, number), text
+
+
+class TemplateTexts(unittest.TestCase):
+    def test_every_written_language_holds_every_template_text(self):
+        texts = list(rc_texts())
+        self.assertGreater(len(texts), 500)
+        tables = [t for t in sorted((ROOT / 'resources' / 'localisation').glob('*.txt'))
+                  if t.stem != 'en' and not t.stem.startswith('mendrel-')]
+        for table in tables:
+            keys = set(row.key for row in locale_table.read_rows(table))
+            missing = ['%s %r' % (where, text) for where, text in texts if text not in keys]
+            with self.subTest(table=table.name):
+                self.assertEqual(missing, [])
 
 
 if __name__ == '__main__':

@@ -139,47 +139,30 @@ void CDlgCustomWindows::OnDeleteRows()
         m_list.DeleteItem(row);
 }
 
-void CDlgCustomWindows::MoveFirstSelected(int to)
+void CDlgCustomWindows::MoveRow(MCCellEditList::RowMove move)
 {
-    const int r = FirstSelected();
-    CString texts[3];
-    for (int c = 0; c < 3; ++c)
-        texts[c] = m_list.GetItemText(r, c).Left(kCellChars);
-    m_list.DeleteItem(r);
-    const int at = m_list.InsertItem(to < 0 ? m_list.GetItemCount() : to, texts[0]);
-    m_list.SetItemText(at, 1, texts[1]);
-    m_list.SetItemText(at, 2, texts[2]);
-    m_list.SetItemState(at, LVIS_SELECTED, LVIS_SELECTED);
-    m_list.EnsureVisible(at);
-    m_list.SetFocus();
+    m_list.EndEdit();
+    m_list.MoveSelectedRow(move, 3, kCellChars);
 }
 
 void CDlgCustomWindows::OnFirst()
 {
-    m_list.EndEdit();
-    const int r = FirstSelected();
-    if (r > 0) MoveFirstSelected(0);
+    MoveRow(MCCellEditList::RowMove::First);
 }
 
 void CDlgCustomWindows::OnPrevious()
 {
-    m_list.EndEdit();
-    const int r = FirstSelected();
-    if (r > 0) MoveFirstSelected(r - 1);
+    MoveRow(MCCellEditList::RowMove::Previous);
 }
 
 void CDlgCustomWindows::OnNext()
 {
-    m_list.EndEdit();
-    const int r = FirstSelected();
-    if (r >= 0 && r + 1 < m_list.GetItemCount()) MoveFirstSelected(r + 1);
+    MoveRow(MCCellEditList::RowMove::Next);
 }
 
 void CDlgCustomWindows::OnLast()
 {
-    m_list.EndEdit();
-    const int r = FirstSelected();
-    if (r >= 0 && r + 1 < m_list.GetItemCount()) MoveFirstSelected(-1);
+    MoveRow(MCCellEditList::RowMove::Last);
 }
 
 void CDlgCustomWindows::OnApplyWindow()

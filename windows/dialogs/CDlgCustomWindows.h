@@ -48,7 +48,7 @@ class CDlgCustomWindows : public MCDialogEx
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   private:
-    // Moves the first selected row to position `to` of the list without it (-1: the end).
-    void MoveFirstSelected(int to);
+    // Ends an edit and moves the first selected row as a First, Previous, Next or Last button says.
+    void MoveRow(MCCellEditList::RowMove move);
     int FirstSelected() const;
 };

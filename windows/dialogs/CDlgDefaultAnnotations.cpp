@@ -290,46 +290,30 @@ void CDlgDefaultAnnotations::OnClear()
     m_bModified = true;
 }
 
-void CDlgDefaultAnnotations::MoveSelected(int to)
+void CDlgDefaultAnnotations::MoveRow(MCCellEditList::RowMove move)
 {
-    const int r = SelectedRow();
-    CString texts[kColumns];
-    for (int c = 0; c < kColumns; ++c)
-        texts[c] = m_list.GetItemText(r, c).Left(kCellChars);
-    m_list.DeleteItem(r);
-    const int at = m_list.InsertItem(to < 0 ? m_list.GetItemCount() : to, texts[0]);
-    for (int c = 1; c < kColumns; ++c)
-        m_list.SetItemText(at, c, texts[c]);
-    m_list.SetItemState(at, LVIS_SELECTED, LVIS_SELECTED);
-    m_list.EnsureVisible(at);
-    m_list.SetFocus();
+    m_list.EndEdit();
+    m_list.MoveSelectedRow(move, kColumns, kCellChars);
 }
 
 void CDlgDefaultAnnotations::OnFirst()
 {
-    m_list.EndEdit();
-    if (SelectedRow() > 0) MoveSelected(0);
+    MoveRow(MCCellEditList::RowMove::First);
 }
 
 void CDlgDefaultAnnotations::OnPrevious()
 {
-    m_list.EndEdit();
-    const int r = SelectedRow();
-    if (r > 0) MoveSelected(r - 1);
+    MoveRow(MCCellEditList::RowMove::Previous);
 }
 
 void CDlgDefaultAnnotations::OnNext()
 {
-    m_list.EndEdit();
-    const int r = SelectedRow();
-    if (r >= 0 && r + 1 < m_list.GetItemCount()) MoveSelected(r + 1);
+    MoveRow(MCCellEditList::RowMove::Next);
 }
 
 void CDlgDefaultAnnotations::OnLast()
 {
-    m_list.EndEdit();
-    const int r = SelectedRow();
-    if (r >= 0 && r + 1 < m_list.GetItemCount()) MoveSelected(-1);
+    MoveRow(MCCellEditList::RowMove::Last);
 }
 
 void CDlgDefaultAnnotations::OnHelp()

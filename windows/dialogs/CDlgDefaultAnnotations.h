@@ -74,6 +74,6 @@ class CDlgDefaultAnnotations : public MCDialogEx
   private:
     CString SectionOf(int nModality) const;
     int SelectedRow() const;
-    // Moves the selected row to position `to` of the list without it (-1: the end).
-    void MoveSelected(int to);
+    // Ends an edit and moves the selected row as a First, Previous, Next or Last button says.
+    void MoveRow(MCCellEditList::RowMove move);
 };

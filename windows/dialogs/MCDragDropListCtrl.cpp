@@ -1,40 +1,25 @@
 #include "MCDragDropListCtrl.h"
 
-#include "MCListColor.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QScrollBar>
 #include <cstdio>
 
-MCDragDropListCtrl::MCDragDropListCtrl()
-{
-    MapCommand(40005, [this]() { OnEndEdit(); });
-}
-
 MCDragDropListCtrl::~MCDragDropListCtrl()
 {
+    // The box goes while the whole list is there to hear that editing ended.
     m_pEdit.reset();
 }
 
 void MCDragDropListCtrl::PreSubclassWindow()
 {
-    CMFCListCtrl::PreSubclassWindow();
-    MCListColor::PaintGrey(*this);
+    MCCellEditList::PreSubclassWindow();
     if (auto* view = qobject_cast<QAbstractItemView*>(GetWidget()))
     {
         view->setDragEnabled(false);
-        QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, view, [this]() { EndEdit(); });
         QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, view,
                          [this]() { EndEdit(); });
     }
-}
-
-BOOL MCDragDropListCtrl::OnMouseWheel(UINT, short, CPoint)
-{
-    EndEdit();
-    Default();
-    return TRUE;
 }
 
 void MCDragDropListCtrl::BeginEdit()
@@ -50,13 +35,7 @@ void MCDragDropListCtrl::BeginEdit()
         cell.right = second.left;
     }
     cell.InflateRect(0, 2);
-    m_pEdit = std::make_unique<MCEditValue>();
-    const CString text = GetItemText(m_nEditItem, m_nEditSubItem).Left(512);
-    m_pEdit->Create(0x50801004, cell, this, 1001);
-    if (m_font.IsCreated()) m_pEdit->SetFont(&m_font);
-    m_pEdit->SetWindowText(text);
-    m_pEdit->SetSel(0, -1);
-    m_pEdit->SetFocus();
+    OpenEditBox(std::make_unique<MCEditValue>(), cell, 0x50801004, 512);
 }
 
 void MCDragDropListCtrl::OnEndEdit()
@@ -83,18 +62,6 @@ void MCDragDropListCtrl::OnEndEdit()
         SetItemText(item, sub, cell);
     }
     EndEdit();
-}
-
-void MCDragDropListCtrl::EndEdit()
-{
-    if (!m_pEdit || m_bEnding) return;
-    m_bEnding = true;
-    m_pEdit->DestroyWindow();
-    m_pEdit.reset();
-    m_bEnding = false;
-    Invalidate(FALSE);
-    if (CWnd* parent = GetParent()) parent->Invalidate(FALSE);
-    SetFocus();
 }
 
 void MCDragDropListCtrl::OnBeginDrag()

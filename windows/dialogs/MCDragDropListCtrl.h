@@ -1,23 +1,18 @@
 // A report list whose rows the user reorders by dragging and whose cells are edited in place.
 #pragma once
 
-#include "CFont.h"
-#include "CListCtrl.h"
-#include "MCEditValue.h"
+#include "MCCellEditList.h"
 
-#include <memory>
 #include <vector>
 
-class MCDragDropListCtrl : public CMFCListCtrl
+class MCDragDropListCtrl : public MCCellEditList
 {
   public:
-    MCDragDropListCtrl();
+    MCDragDropListCtrl() = default;
     ~MCDragDropListCtrl() override;
 
     void BeginEdit();
-    void EndEdit();
-    void OnEndEdit();
-    CEdit* GetEditBox() const { return m_pEdit.get(); }
+    void OnEndEdit() override;
 
     // Starts dragging the selected rows (the list's begin-drag notification).
     void OnBeginDrag();
@@ -26,9 +21,6 @@ class MCDragDropListCtrl : public CMFCListCtrl
     void DropItems();
     bool IsDragging() const { return m_bDragging; }
 
-    CFont m_font;
-    int m_nEditItem = -1;
-    int m_nEditSubItem = -1;
     std::vector<unsigned int> m_vDragItems;
     int m_nDropItem = -1;
     int m_nPrevDropItem = -1;
@@ -43,13 +35,10 @@ class MCDragDropListCtrl : public CMFCListCtrl
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnTimer(UINT_PTR id) override;
-    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
 
   private:
     void StopScrollTimer();
 
-    std::unique_ptr<MCEditValue> m_pEdit;
-    bool m_bEnding = false;
     bool m_bDragging = false;
     bool m_bPressed = false;
     CPoint m_ptPress;

@@ -25,6 +25,18 @@ void NSSelectFrames::setDicomFile(CDicomFile* file)
     if (file) vSelected.assign(size_t(std::max<int32_t>(0, file->m_nFrames)), 0);
 }
 
+void NSSelectFrames::setFrameNumbers(std::vector<int> numbers)
+{
+    m_table.frames = std::move(numbers);
+}
+
+unsigned long NSSelectFrames::FrameOfRow(unsigned long row) const
+{
+    if (m_table.frames.empty()) return row;
+    return row < m_table.frames.size() && m_table.frames[row] >= 0 ? (unsigned long)m_table.frames[row]
+                                                                   : (unsigned long)vSelected.size();
+}
+
 void NSSelectFrames::windowDidLoad()
 {
     const std::pair<const char*, void (NSSelectFrames::*)()> buttons[] = {
@@ -53,7 +65,8 @@ void NSSelectFrames::onTableSelectionChanged()
     if (!pFile) return;
     const std::vector<unsigned long> rows = selectedRows();
     imageDicom.reset();
-    if (!rows.empty()) imageDicom.reset(DicomImage::getImage_ofFile(unsigned(rows.back()), pFile));
+    if (!rows.empty() && FrameOfRow(rows.back()) < vSelected.size())
+        imageDicom.reset(DicomImage::getImage_ofFile(unsigned(FrameOfRow(rows.back())), pFile));
     ShowPreview();
 }
 
@@ -69,8 +82,9 @@ void NSSelectFrames::Mark(signed char value)
     if (rows.empty()) return;
     for (unsigned long r : rows)
     {
-        if (r < vSelected.size()) vSelected[r] = value;
-        if (r < m_table.vSelected.size()) m_table.vSelected[r] = value;
+        const unsigned long frame = FrameOfRow(r);
+        if (frame < vSelected.size()) vSelected[frame] = value;
+        if (frame < m_table.vSelected.size()) m_table.vSelected[frame] = value;
     }
     if (auto* view = outlet<NSTableView>("tableView")) view->reloadData();
 }

@@ -19,6 +19,9 @@ class NSSelectFrames : public NSWindowController
 
     // Keeps the file (borrowed); the marks become one 0 per frame of the file.
     void setDicomFile(CDicomFile* file);
+    // The file's frames the table lists, by their numbers in the file, one row each in this order
+    // (frames removed from the series earlier are left out); empty lists every frame of the file.
+    void setFrameNumbers(std::vector<int> numbers);
     // Runs the window modally: 1 after OK with marked frames; 0 after Cancel or the close box. The
     // table shows the marks vSelected holds when the run starts.
     NSModalResponse runModal();
@@ -45,6 +48,8 @@ class NSSelectFrames : public NSWindowController
     void windowWillClose() override;
 
   private:
+    // The file's frame number a row of the table shows.
+    unsigned long FrameOfRow(unsigned long row) const;
     void Mark(signed char value);
     void ShowPreview();
     TableSelectFrames m_table;

@@ -2,15 +2,18 @@
 
 NSInteger TableSelectFrames::numberOfRowsInTableView(NSTableView*)
 {
-    return NSInteger(vSelected.size());
+    return NSInteger(frames.empty() ? vSelected.size() : frames.size());
 }
 
 QVariant TableSelectFrames::tableView_objectValueForTableColumn_row(NSTableView*, NSTableColumn* column,
                                                                     NSInteger row)
 {
-    if (!column || row < 0 || row >= NSInteger(vSelected.size())) return QString();
+    if (!column || row < 0 || row >= numberOfRowsInTableView(nullptr)) return QString();
     const NSString& id = column->identifier();
     if (id == QLatin1String("#") || id == QLatin1String("Frame")) return QString::asprintf("%ld", row);
-    if (id == QLatin1String("Status")) return vSelected[size_t(row)] ? QStringLiteral("Selected") : QString();
+    const int frame = frames.empty() ? int(row) : frames[size_t(row)];
+    if (id == QLatin1String("Status"))
+        return frame >= 0 && size_t(frame) < vSelected.size() && vSelected[size_t(frame)] ? QStringLiteral("Selected")
+                                                                                          : QString();
     return QString();
 }

@@ -1,4 +1,5 @@
-// The rows of the frame marking table: one per frame of a file, numbered, with "Selected" on the marked ones.
+// The rows of the frame marking table: one per frame of a file the series still shows, numbered in
+// order, with "Selected" on the marked ones.
 #pragma once
 
 #include "NSTableView.h"
@@ -13,6 +14,8 @@ class TableSelectFrames : public NSTableViewDataSource
     QVariant tableView_objectValueForTableColumn_row(NSTableView* tableView, NSTableColumn* column,
                                                      NSInteger row) override;
 
-    // The table's own copy of the marks, one per row: 1 marked, 0 not.
+    // The table's own copy of the marks, one per frame of the file: 1 marked, 0 not.
     std::vector<signed char> vSelected;
+    // The frame number each row shows the mark of; empty: row r is frame r of the file.
+    std::vector<int> frames;
 };

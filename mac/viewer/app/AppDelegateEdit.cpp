@@ -164,8 +164,16 @@ void AppDelegate::onMenuEditRemoveFrames(NSObject*)
     CDicomSeries* series = wrapper ? wrapper->getDICOMSeries() : nullptr;
     CDicomFile* file = wrapper ? wrapper->getActiveDicomFile() : nullptr;
     if (!series || !file || file->m_nFrames < 2) return;
+    // The panel lists the frames of the file the series still shows: frames removed earlier are gone
+    // from the series though the file keeps them until it is written.
+    std::vector<int> shown;
+    for (unsigned long p = 0; p < series->GetFrameVectorCount(); ++p)
+        if (const CDicomFrame* frame = series->GetFrameAt(p); frame && frame->GetDicomFile() == file)
+            shown.push_back(frame->GetFrameNumber());
+    if (shown.size() < 2) return;
     NSSelectFrames panel;
     panel.setDicomFile(file);
+    panel.setFrameNumbers(shown);
     for (;;)
     {
         panel.vSelected.assign(size_t(file->m_nFrames), 0);

@@ -320,14 +320,26 @@ CDicomDir* AppDelegate::createDICOMDIRFromFile_withPassword(const NSString& path
     {
         if (!password.isEmpty())
         {
+            // The caller's password (typed for an earlier file of the command) serves without a
+            // question; one that does not open this file gives no tree.
             QByteArray utf8 = password.toUtf8();
             dir->SetPassword(CStringA(utf8.constData()));
             OPENSSL_cleanse(utf8.data(), size_t(utf8.size()));
         }
         else
         {
+            // A password typed here that does not open the file is asked for again, as a disc's is,
+            // until it opens the file or the question is given up.
             CStringA entered;
-            if (!NSInsertPassword::askPassword(entered)) return nullptr;
+            do
+            {
+                Wipe(entered);
+                if (!NSInsertPassword::askPassword(entered))
+                {
+                    Wipe(entered);
+                    return nullptr;
+                }
+            } while (!PasswordOpensFile(info.absoluteFilePath(), entered));
             password = QString::fromUtf8(entered.GetString());
             dir->SetPassword(entered);
             Wipe(entered);

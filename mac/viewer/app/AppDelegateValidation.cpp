@@ -99,7 +99,14 @@ ItemValidationState AppDelegate::validationState(std::optional<NSInteger> forTag
         if (const CDicomFile* file = series->GetDicomFile())
         {
             s.activeFileLacksPreamble = !file->GetHasPreable();
-            s.activeFileMultiFrame = file->m_nFrames > 1;
+            // Frames removed from the series stay in the file until it is written: what counts is how
+            // many of its frames the series still shows.
+            unsigned long shown = 0;
+            if (file->m_nFrames > 1 && needed({2190}))
+                for (unsigned long p = 0; p < series->GetFrameVectorCount() && shown < 2; ++p)
+                    if (const CDicomFrame* frame = series->GetFrameAt(p); frame && frame->GetDicomFile() == file)
+                        ++shown;
+            s.activeFileMultiFrame = shown > 1;
         }
         // An annotation or a region of interest answers both questions; a polyline only the second.
         const unsigned long frames = needed({2091, 4080}) ? series->GetFrameCount() : 0;

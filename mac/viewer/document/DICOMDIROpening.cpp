@@ -27,10 +27,10 @@ bool IsSealedFile(const NSString& path)
 }
 } // namespace
 
-bool PasswordOpensDICOMDIRFiles(const CDicomDir& dir, const CStringA& password)
+namespace
 {
-    const CStringA path = FirstProtectedFile(dir);
-    if (path.IsEmpty()) return true;
+bool PasswordOpens(const CStringA& path, const CStringA& password)
+{
     if (password.IsEmpty()) return false;
     unsigned char* data = nullptr;
     unsigned long size = 0;
@@ -42,6 +42,19 @@ bool PasswordOpensDICOMDIRFiles(const CDicomDir& dir, const CStringA& password)
     const bool opened = plain && plainSize;
     FreeDecryptedBuffer(plain, plainSize);
     return opened;
+}
+} // namespace
+
+bool PasswordOpensDICOMDIRFiles(const CDicomDir& dir, const CStringA& password)
+{
+    const CStringA path = FirstProtectedFile(dir);
+    if (path.IsEmpty()) return true;
+    return PasswordOpens(path, password);
+}
+
+bool PasswordOpensFile(const NSString& path, const CStringA& password)
+{
+    return PasswordOpens(CStringA(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData()), password);
 }
 
 DICOMDIROpenResult ReadDICOMDIRAskingPassword(CDicomDir& dir, const NSString& path,

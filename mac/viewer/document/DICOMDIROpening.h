@@ -27,3 +27,7 @@ DICOMDIROpenResult ReadDICOMDIRAskingPassword(CDicomDir& dir, const NSString& pa
 
 // True when the password decrypts the first protected file the tree lists (true when it lists none).
 bool PasswordOpensDICOMDIRFiles(const CDicomDir& dir, const CStringA& password);
+
+// True when the password decrypts the protected file at the path (false for an empty password or a
+// file that does not read).
+bool PasswordOpensFile(const NSString& path, const CStringA& password);

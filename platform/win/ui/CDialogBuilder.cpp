@@ -596,15 +596,22 @@ bool CDialogBuilder::FitTexts(QWidget* window)
     for (QWidget* w : controls)
     {
         if (TextWidthNeeded(w) <= w->width()) continue;
-        // A column of like controls (the buttons beside a list) keeps one width.
-        QList<QWidget*> column;
+        // A column of like controls (the buttons beside a list) keeps one width: the controls of the
+        // same kind, x and width that follow one another down the window with no more than a row's gap
+        // between them. Like controls far apart at the same x belong to other rows and keep theirs.
+        QList<QWidget*> column{w};
+        for (qsizetype i = 0; i < column.size(); ++i)
+        {
+            const QRect near = column[i]->geometry();
+            const int gap = near.height();
+            for (QWidget* other : controls)
+                if (!column.contains(other) && other->x() == w->x() && other->width() == w->width() &&
+                    other->metaObject() == w->metaObject() && other->geometry().top() <= near.bottom() + gap &&
+                    other->geometry().bottom() >= near.top() - gap)
+                    column << other;
+        }
         int need = 0;
-        for (QWidget* other : controls)
-            if (other->x() == w->x() && other->width() == w->width() && other->metaObject() == w->metaObject())
-            {
-                column << other;
-                need = std::max(need, TextWidthNeeded(other));
-            }
+        for (const QWidget* member : column) need = std::max(need, TextWidthNeeded(member));
         const int delta = need - w->width();
         // What stands to the right of the column in its rows moves along, and the boxes around it
         // widen; each once, however many of the column's rows it spans.

@@ -24,8 +24,8 @@ class IShellOpener
 class CShellOpen
 {
   public:
-    // The opener in force: the desktop's (its URL handler, started from an argument list, never a shell
-    // command line) unless a test installed another.
+    // The opener in force: the desktop's (xdg-open, started from an argument list, never a shell command
+    // line, whose failure within a few seconds is its result) unless a test installed another.
     static IShellOpener& Opener();
     // Null puts the desktop's back.
     static void SetOpener(IShellOpener* opener);

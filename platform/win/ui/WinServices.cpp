@@ -318,18 +318,23 @@ IMemoryStatus* g_memory = nullptr;
 IHelpViewer* g_help = nullptr;
 IFileDialogs* g_fileDialogs = nullptr;
 IProcessStarter* g_processStarter = nullptr;
+
+// The service a test has set, or else the real one, made on first use.
+template <class Real, class Service> Service& SetOrReal(Service* set)
+{
+    static Real real;
+    return set ? *set : real;
+}
 } // namespace
 
 IFileDialogs& CWinServices::FileDialogs()
 {
-    static QtFileDialogs fallback;
-    return g_fileDialogs ? *g_fileDialogs : fallback;
+    return SetOrReal<QtFileDialogs>(g_fileDialogs);
 }
 
 IProcessStarter& CWinServices::ProcessStarter()
 {
-    static QtProcessStarter fallback;
-    return g_processStarter ? *g_processStarter : fallback;
+    return SetOrReal<QtProcessStarter>(g_processStarter);
 }
 
 void CWinServices::SetFileDialogs(IFileDialogs* s)
@@ -344,44 +349,37 @@ void CWinServices::SetProcessStarter(IProcessStarter* s)
 
 IMessageBoxes& CWinServices::MessageBoxes()
 {
-    static QtMessageBoxes fallback;
-    return g_messageBoxes ? *g_messageBoxes : fallback;
+    return SetOrReal<QtMessageBoxes>(g_messageBoxes);
 }
 
 IColorChooser& CWinServices::ColorChooser()
 {
-    static QtColorChooser fallback;
-    return g_colorChooser ? *g_colorChooser : fallback;
+    return SetOrReal<QtColorChooser>(g_colorChooser);
 }
 
 IFontChooser& CWinServices::FontChooser()
 {
-    static QtFontChooser fallback;
-    return g_fontChooser ? *g_fontChooser : fallback;
+    return SetOrReal<QtFontChooser>(g_fontChooser);
 }
 
 IClipboard& CWinServices::Clipboard()
 {
-    static QtClipboard fallback;
-    return g_clipboard ? *g_clipboard : fallback;
+    return SetOrReal<QtClipboard>(g_clipboard);
 }
 
 IDesktopMetrics& CWinServices::DesktopMetrics()
 {
-    static QtDesktopMetrics fallback;
-    return g_desktop ? *g_desktop : fallback;
+    return SetOrReal<QtDesktopMetrics>(g_desktop);
 }
 
 IMemoryStatus& CWinServices::MemoryStatus()
 {
-    static ProcMemoryStatus fallback;
-    return g_memory ? *g_memory : fallback;
+    return SetOrReal<ProcMemoryStatus>(g_memory);
 }
 
 IHelpViewer& CWinServices::HelpViewer()
 {
-    static HtmlHelpViewer fallback;
-    return g_help ? *g_help : fallback;
+    return SetOrReal<HtmlHelpViewer>(g_help);
 }
 
 void CWinServices::SetMessageBoxes(IMessageBoxes* s)

@@ -3,6 +3,7 @@
 #include "CDicomTag7FE0.h"
 #include "CodecTestSupport.h"
 #include "MCImage.h"
+#include "ScriptCases.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,41 +29,16 @@ struct Case
     int frames = 0, rows = 0, cols = 0, bpp = 0, lossy = 0;
 };
 
-class CodecCases : public ::testing::Test
+std::istream& operator>>(std::istream& in, Case& c)
 {
-  protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new TempDir();
-        CommandResult r = testsupport::Run(
-            {kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/codec_cases.py", s_dir->Path()});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::istringstream manifest(ReadWholeFile(s_dir->File("manifest.txt")));
-        Case c;
-        while (manifest >> c.name >> c.path >> c.frames >> c.rows >> c.cols >> c.bpp >> c.lossy)
-            s_cases.push_back(c);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-        s_cases.clear();
-    }
-    static const Case& Get(const std::string& name)
-    {
-        for (const Case& c : s_cases)
-            if (c.name == name) return c;
-        static Case none;
-        ADD_FAILURE() << "no case " << name;
-        return none;
-    }
-    static std::string Expected(const Case& c) { return ReadWholeFile(s_dir->File(c.name + ".raw")); }
+    return in >> c.name >> c.path >> c.frames >> c.rows >> c.cols >> c.bpp >> c.lossy;
+}
 
-    static TempDir* s_dir;
-    static std::vector<Case> s_cases;
+class CodecCases : public ScriptCases<CodecCases, Case>
+{
+  public:
+    static constexpr const char* kScript = "codec_cases.py";
 };
-TempDir* CodecCases::s_dir = nullptr;
-std::vector<Case> CodecCases::s_cases;
 
 std::string Bits(MCImage* image)
 {
@@ -370,41 +346,19 @@ struct PeerCase
     int frames = 0, rows = 0, cols = 0, bpp = 0, lossy = 0, display = 0;
 };
 
-// Every file of the peers' corpora that pydicom (or DCMTK for syntaxes pydicom cannot decode here)
-// decodes, and palette and wide RGB files made by pydicom; made once for the tests below.
-class PeerCorpus : public ::testing::Test
+std::istream& operator>>(std::istream& in, PeerCase& c)
 {
-  protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new TempDir();
-        CommandResult r = testsupport::Run(
-            {kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/peer_corpus_cases.py", s_dir->Path()});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        s_leftOut = r.err;
-        std::istringstream manifest(ReadWholeFile(s_dir->File("manifest.txt")));
-        PeerCase c;
-        while (manifest >> c.name >> c.path >> c.frames >> c.rows >> c.cols >> c.bpp >> c.lossy >> c.display)
-            s_cases.push_back(c);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-        s_cases.clear();
-    }
-    static std::string Expected(const PeerCase& c, const char* suffix)
-    {
-        return ReadWholeFile(s_dir->File(c.name + suffix));
-    }
+    return in >> c.name >> c.path >> c.frames >> c.rows >> c.cols >> c.bpp >> c.lossy >> c.display;
+}
 
-    static TempDir* s_dir;
-    static std::vector<PeerCase> s_cases;
-    static std::string s_leftOut;
+// Every file of the peers' corpora that pydicom (or DCMTK for syntaxes pydicom cannot decode here)
+// decodes, and palette and wide RGB files made by pydicom; made once for the tests below. The script
+// names the files it left out on its error stream.
+class PeerCorpus : public ScriptCases<PeerCorpus, PeerCase>
+{
+  public:
+    static constexpr const char* kScript = "peer_corpus_cases.py";
 };
-TempDir* PeerCorpus::s_dir = nullptr;
-std::vector<PeerCase> PeerCorpus::s_cases;
-std::string PeerCorpus::s_leftOut;
 
 // The largest difference of two buffers of samples of `bytes` bytes (little endian); SIZE_MAX when the
 // sizes differ.
@@ -430,8 +384,8 @@ size_t MaxSampleDifference(const std::string& a, const std::string& b, int bytes
 // gives an image for every frame.
 TEST_F(PeerCorpus, EveryFrameEqualsThePeersDecoding)
 {
-    if (s_cases.empty()) GTEST_SKIP() << "no peer corpus found: " << s_leftOut;
-    std::cout << "files no peer decodes, left out:\n" << s_leftOut;
+    if (s_cases.empty()) GTEST_SKIP() << "no peer corpus found: " << s_scriptErr;
+    std::cout << "files no peer decodes, left out:\n" << s_scriptErr;
     for (const PeerCase& c : s_cases)
     {
         SCOPED_TRACE(c.name);

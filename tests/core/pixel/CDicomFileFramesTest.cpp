@@ -2,6 +2,7 @@
 #include "CDicomFile.h"
 #include "CDicomTag7FE0.h"
 #include "MCImage.h"
+#include "ScriptCases.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,42 +24,17 @@ struct Case
     int frames = 0, rows = 0, cols = 0, bpp = 0;
 };
 
-// pydicom writes the generated files and reads every file's frames; made once for all tests here.
-class PydicomCases : public ::testing::Test
+std::istream& operator>>(std::istream& in, Case& c)
 {
-  protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new TempDir();
-        CommandResult r = testsupport::Run(
-            {kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/pixel_cases.py", s_dir->Path()});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::istringstream manifest(ReadWholeFile(s_dir->File("manifest.txt")));
-        Case c;
-        while (manifest >> c.name >> c.path >> c.frames >> c.rows >> c.cols >> c.bpp)
-            s_cases.push_back(c);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-        s_cases.clear();
-    }
-    static const Case& Get(const std::string& name)
-    {
-        for (const Case& c : s_cases)
-            if (c.name == name) return c;
-        static Case none;
-        ADD_FAILURE() << "no case " << name;
-        return none;
-    }
-    static std::string Expected(const Case& c) { return ReadWholeFile(s_dir->File(c.name + ".raw")); }
+    return in >> c.name >> c.path >> c.frames >> c.rows >> c.cols >> c.bpp;
+}
 
-    static TempDir* s_dir;
-    static std::vector<Case> s_cases;
+// pydicom writes the generated files and reads every file's frames; made once for all tests here.
+class PydicomCases : public ScriptCases<PydicomCases, Case>
+{
+  public:
+    static constexpr const char* kScript = "pixel_cases.py";
 };
-TempDir* PydicomCases::s_dir = nullptr;
-std::vector<Case> PydicomCases::s_cases;
 
 std::string Bits(MCImage* image)
 {

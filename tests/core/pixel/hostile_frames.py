@@ -5,10 +5,13 @@ Each file is a few hundred bytes; its header and its code stream agree on the cl
 bound on what one frame may take stops a decoder from asking for gigabytes. With "mismatch" the
 header gives 64 x 64 and the code stream alone makes the claim.
 """
+import os
 import struct
 import sys
 
-from pydicom.dataset import Dataset, FileMetaDataset
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+
+from dicom_fixtures import new_instance
 from pydicom.encaps import encapsulate
 from pydicom.uid import generate_uid
 
@@ -61,14 +64,7 @@ CASES = {
 
 
 def write(path, syntax, stream, rows, columns):
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = syntax
-    ds = Dataset()
-    ds.file_meta = meta
-    ds.SOPClassUID = meta.MediaStorageSOPClassUID
-    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds = new_instance(syntax=syntax)
     ds.Modality = "OT"
     ds.PatientName = "Hostile^Frame"
     ds.PatientID = "H1"

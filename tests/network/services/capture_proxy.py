@@ -14,17 +14,7 @@ import struct
 import sys
 import time
 
-
-def whole_pdus(buffer):
-    """The complete PDUs at the front of the buffer, taken out of it."""
-    pdus = []
-    while len(buffer) >= 6:
-        length = struct.unpack(">I", buffer[2:6])[0]
-        if len(buffer) < 6 + length:
-            break
-        pdus.append(bytes(buffer[:6 + length]))
-        del buffer[:6 + length]
-    return pdus
+from proxy_support import listen, whole_pdus
 
 
 def associate_lines(pdu):
@@ -88,11 +78,7 @@ class Commands:
 
 def main():
     listen_port, server_port, ready, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
-    listener = socket.socket()
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", listen_port))
-    listener.listen(8)
-    open(ready, "w").close()
+    listener = listen(listen_port, 8, ready)
     deadline = time.time() + 120
     lines, commands = [], Commands()
     while time.time() < deadline:

@@ -8,21 +8,10 @@ the user sent an A-ABORT; it ends when the user's side closes or after 60 second
 """
 import select
 import socket
-import struct
 import sys
 import time
 
-
-def whole_pdus(buffer):
-    """The complete PDUs at the front of the buffer, taken out of it."""
-    pdus = []
-    while len(buffer) >= 6:
-        length = struct.unpack(">I", buffer[2:6])[0]
-        if len(buffer) < 6 + length:
-            break
-        pdus.append(bytes(buffer[:6 + length]))
-        del buffer[:6 + length]
-    return pdus
+from proxy_support import listen, whole_pdus
 
 
 def is_action(pdu):
@@ -32,11 +21,7 @@ def is_action(pdu):
 
 def main():
     listen_port, server_port = int(sys.argv[1]), int(sys.argv[2])
-    listener = socket.socket()
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", listen_port))
-    listener.listen(1)
-    open(sys.argv[3], "w").close()
+    listener = listen(listen_port, 1, sys.argv[3])
     listener.settimeout(60)
     user, _ = listener.accept()
     server = socket.create_connection(("127.0.0.1", server_port))

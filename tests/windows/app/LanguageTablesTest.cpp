@@ -16,6 +16,8 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -456,6 +458,85 @@ TEST(LanguageTables, RightToLeftLanguagesLayWindowsOutFromTheRight)
     }
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
     EXPECT_EQ(window->layoutDirection(), Qt::LeftToRight);
+    app.ExitInstance();
+    CLocale::SetCurrentLocale(CLocale::English);
+}
+
+// The preset editor as the program opens it, once per script: every text is drawn in real glyphs and
+// stands whole inside its control (the buttons, the caption, the list's column titles), and in the
+// right-to-left languages the list stands right of its buttons and OK right of Cancel.
+TEST(LanguageTables, PresetEditorShowsWholeTextsInEveryScript)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame& frame = *app.GetMainFrame();
+    const struct
+    {
+        const char* script;
+        int locale;
+    } scripts[] = {{"Latin", CLocale::German},   {"Cyrillic", CLocale::Russian}, {"Greek", CLocale::Greek},
+                   {"Hebrew", CLocale::Hebrew},  {"Arabic", CLocale::Arabic},    {"CJK", CLocale::Japanese},
+                   {"Devanagari", CLocale::Hindi}};
+    for (const auto& s : scripts)
+    {
+        ASSERT_TRUE(frame.RunCommand(ID_LANGUAGE_FIRST + s.locale));
+        const bool rtl = s.locale == CLocale::Hebrew || s.locale == CLocale::Arabic;
+        bool shown = false;
+        driver.AnswerModal(
+            [&](CDialog& d)
+            {
+                shown = true;
+                QWidget* window = d.GetWidget();
+                ASSERT_NE(window, nullptr);
+                const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+                EXPECT_NE(window->windowTitle(), QStringLiteral("Window Presets")) << s.script;
+                EXPECT_EQ(glyphcheck::MissingGlyphs(window->font(), window->windowTitle()), QStringList()) << s.script;
+                for (auto* button : window->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+                {
+                    const QString text = QString(button->text()).remove(QLatin1Char('&'));
+                    if (text.isEmpty() || !button->icon().isNull()) continue;
+                    EXPECT_EQ(glyphcheck::MissingGlyphs(button->font(), text), QStringList()) << s.script;
+                    EXPECT_LE(CDialogBuilder::TextWidthNeeded(button), button->width())
+                        << s.script << ": " << text.toStdString();
+                    // The button's face, inside its frame, holds drawn text (greyed when disabled): pixels
+                    // that stand apart from the face's own colour.
+                    const QImage face = shot.copy(button->geometry().adjusted(4, 4, -4, -4));
+                    const int plain = qGray(face.pixel(1, 1));
+                    int ink = 0;
+                    for (int y = 0; y < face.height(); ++y)
+                        for (int x = 0; x < face.width(); ++x)
+                            ink += std::abs(qGray(face.pixel(x, y)) - plain) > 24;
+                    EXPECT_GT(ink, 12) << s.script << ": " << text.toStdString();
+                }
+                auto* list = window->findChild<QTreeWidget*>(QStringLiteral("4003"));
+                ASSERT_NE(list, nullptr);
+                const QFontMetrics fm(list->header()->font());
+                for (int c = 0; c < list->columnCount(); ++c)
+                {
+                    const QString title = list->headerItem()->text(c);
+                    EXPECT_EQ(glyphcheck::MissingGlyphs(list->header()->font(), title), QStringList()) << s.script;
+                    EXPECT_LE(fm.horizontalAdvance(title), list->header()->sectionSize(c))
+                        << s.script << ": " << title.toStdString();
+                }
+                auto* insert = window->findChild<QWidget*>(QStringLiteral("8024"));
+                auto* ok = window->findChild<QWidget*>(QStringLiteral("1"));
+                auto* cancel = window->findChild<QWidget*>(QStringLiteral("2"));
+                ASSERT_TRUE(insert && ok && cancel);
+                EXPECT_EQ(list->x() > insert->x(), rtl) << s.script;
+                EXPECT_EQ(ok->x() > cancel->x(), rtl) << s.script;
+                for (QWidget* w : std::initializer_list<QWidget*>{list, insert, ok, cancel})
+                {
+                    EXPECT_GE(w->x(), 0) << s.script;
+                    EXPECT_LE(w->geometry().right(), window->width()) << s.script;
+                }
+                d.SendMessage(WM_COMMAND, IDCANCEL);
+            });
+        EXPECT_TRUE(frame.RunCommand(ID_LEVEL_WINDOW_PRESETS));
+        EXPECT_TRUE(shown) << s.script;
+    }
+    ASSERT_TRUE(frame.RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
     app.ExitInstance();
     CLocale::SetCurrentLocale(CLocale::English);
 }

@@ -325,3 +325,29 @@ TEST_F(MovieCommands, APlayerFailureSaysWhereTheMovieIs)
     EXPECT_TRUE(CMovieCommands::OpenFailureReason(7).IsEmpty());
     EXPECT_EQ(ToQString(CMovieCommands::OpenFailureReason(2)), "The specified file was not found.");
 }
+
+// The desktop's own opener, xdg-open, finding no player (its exit 3, as on a desktop without one): the
+// user is told where the movie lies and why it did not play.
+TEST_F(MovieCommands, ThePlayerXdgOpenCouldNotStartIsReportedWithTheMoviesPlace)
+{
+    Open("mpeg");
+    CShellOpen::SetOpener(nullptr);
+    QTemporaryDir bin;
+    QFile script(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 3\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray saved = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ":" + saved);
+    const QString chosen = Choose("m.mpg");
+    EXPECT_TRUE(Frame().RunCommand(ID_EXTERNAL_MOVIE_PLAYER));
+    qputenv("PATH", saved);
+    CShellOpen::SetOpener(&opener);
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(ToQString(driver.messages[0].text),
+              "The file is saved in the folder:\n" + chosen +
+                  "\n\nThere is no application associated with the given \r\nfile name extension.");
+    EXPECT_TRUE(QFileInfo(chosen).isFile());
+    EXPECT_TRUE(opener.opened.empty());
+}

@@ -741,7 +741,7 @@ TEST(TarnwickDesktop, DialogsEndCentredOnTheMainWindowUnderTheirCaption)
                        screen.height() / 2);
     ASSERT_TRUE(settled(pMain));
     const QPoint centre = pMain->frameGeometry().center();
-    for (UINT id : {UINT(ID_FILE_INFORMATION), UINT(ID_FILE_CONTENTS)})
+    for (UINT id : {UINT(ID_FILE_HEX_EDITOR), UINT(ID_FILE_INFORMATION), UINT(ID_FILE_CONTENTS)})
     {
         QRect shown;
         CString caption, title;

@@ -1,11 +1,14 @@
 """Reference side of the filter, histogram and cine tests: pydicom writes the frames, numpy computes the
 histogram bins and threshold masks the panels must reproduce."""
 import json
+import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
+
 import numpy as np
-from pydicom.dataset import Dataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+from dicom_fixtures import new_instance
+from pydicom.uid import generate_uid
 
 
 def frames_of(kind, rows, cols, frames, offset=-1100):
@@ -33,14 +36,7 @@ def write(path, kind, rows, cols, frames, modality="OT", padding=None, frame_tim
     if padding is not None:
         a = a.copy()
         a[..., :2, :] = padding
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds = Dataset()
-    ds.file_meta = meta
-    ds.SOPClassUID = meta.MediaStorageSOPClassUID
-    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds = new_instance()
     ds.PatientName = "Image^Tools"
     ds.PatientID = "59"
     ds.Modality = modality

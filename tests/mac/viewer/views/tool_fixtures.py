@@ -1,12 +1,15 @@
 """Reference side of the selection and region tool tests: pydicom writes the images, numpy and scipy
 compute the masks, statistics and export files the tools must reproduce."""
 import json
+import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
+
 import numpy as np
+from dicom_fixtures import new_instance
 import pydicom
-from pydicom.dataset import Dataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+from pydicom.uid import generate_uid
 from scipy import ndimage
 
 
@@ -32,14 +35,7 @@ def pixels(kind, rows, cols, frames):
 
 def write(path, kind, rows, cols, frames, spacing=None):
     a = pixels(kind, rows, cols, frames)
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds = Dataset()
-    ds.file_meta = meta
-    ds.SOPClassUID = meta.MediaStorageSOPClassUID
-    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds = new_instance()
     ds.PatientName = "Tools^Test"
     ds.PatientID = "57"
     ds.Modality = "OT"

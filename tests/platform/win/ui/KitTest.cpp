@@ -75,6 +75,33 @@ TEST(DialogBuilder, PlacesControlsInDialogUnitsInTemplateOrder)
     EXPECT_EQ(ok->geometry(), QRect(11, 94, 105, 23));
 }
 
+// A text that does not fit widens its control and the like controls stacked with it (one
+// column keeps one width); a like control at the same x further down, in another row of
+// the window, keeps its width, and what stands right of the column moves along.
+TEST(DialogBuilder, FittingWidensTheStackedColumnButNotLikeControlsFarBelow)
+{
+    QWidget window;
+    window.resize(300, 300);
+    auto button = [&](int id, const QString& text, int y)
+    {
+        auto* b = new QPushButton(text, &window);
+        b->setProperty("qm_id", id);
+        b->setGeometry(10, y, 60, 20);
+        return b;
+    };
+    QPushButton* longText = button(1, QStringLiteral("A much longer translated text"), 10);
+    QPushButton* stacked = button(2, QStringLiteral("Add"), 34);
+    QPushButton* farBelow = button(3, QStringLiteral("OK"), 250);
+    QPushButton* beside = button(4, QStringLiteral("X"), 34);
+    beside->move(80, 34);
+    ASSERT_GT(CDialogBuilder::TextWidthNeeded(longText), 60);
+    EXPECT_TRUE(CDialogBuilder::FitTexts(&window));
+    EXPECT_EQ(longText->width(), CDialogBuilder::TextWidthNeeded(longText));
+    EXPECT_EQ(stacked->width(), longText->width());
+    EXPECT_EQ(farBelow->width(), 60);
+    EXPECT_EQ(beside->x(), 80 + longText->width() - 60);
+}
+
 namespace
 {
 class NumberDialog : public CDialog

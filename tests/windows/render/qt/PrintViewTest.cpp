@@ -346,3 +346,30 @@ TEST_F(PrintFixture, SmallImagesAreComposedAtTheSizeOfTheirCellLargeOnesAtTheirO
     EXPECT_EQ(small, 7);
     EXPECT_EQ(large, 1);
 }
+
+// The PDF holds a small image at its printed size, as poppler lists the images it embeds: a 64 x 64
+// frame one to a page on 200 x 287 mm at 254 dpi is about 1900 dots wide, not 64 pixels stretched.
+TEST_F(PrintFixture, ThePdfHoldsASmallImageAtThePagesResolution)
+{
+    printers.Add(u"Office", FakePrinters::Metrics254(200, 287));
+    CDicomSeries* ct5 = Open("ct5.dcm");
+    Prepare(ct5, {ct5}, 1, false, false);
+    ASSERT_TRUE(view.PrintJob(*printers.CreateDC(*AfxGetApp()->m_printer), CPrintRange{}));
+    const QString pdf = printers.Pdf(int(printers.dcDevices.size()) - 1);
+    const auto r = Tool({"pdfimages", "-list", pdf.toStdString()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    int images = 0;
+    while (std::getline(lines, line))
+    {
+        std::istringstream fields(line);
+        int page = 0, number = 0, width = 0, height = 0;
+        std::string type;
+        if (!(fields >> page >> number >> type >> width >> height)) continue;
+        ++images;
+        EXPECT_GT(width, 1500) << line;
+        EXPECT_EQ(width, height) << line;
+    }
+    EXPECT_EQ(images, 5);
+}
