@@ -82,8 +82,9 @@ Scene& Localizers()
     return scene;
 }
 
-// Steps back and forth so the plane stays in the middle of the volume.
-void BM_WheelNotchCoronal(benchmark::State& state)
+// Makes a tile the active one by a click, then turns the wheel a notch back and forth, so the plane
+// stays in the middle of the volume.
+void WheelNotches(benchmark::State& state, int tile)
 {
     Scene& s = Volume();
     if (!s.ok)
@@ -91,9 +92,8 @@ void BM_WheelNotchCoronal(benchmark::State& state)
         state.SkipWithError("no reconstructions");
         return;
     }
-    // Make the coronal tile the active one.
-    s.view.OnLButtonDown(MK_LBUTTON, s.view.GetMode().GetTile(1)->m_rcDest.TopLeft() + CPoint(5, 5));
-    s.view.OnLButtonUp(0, s.view.GetMode().GetTile(1)->m_rcDest.TopLeft() + CPoint(5, 5));
+    s.view.OnLButtonDown(MK_LBUTTON, s.view.GetMode().GetTile(tile)->m_rcDest.TopLeft() + CPoint(5, 5));
+    s.view.OnLButtonUp(0, s.view.GetMode().GetTile(tile)->m_rcDest.TopLeft() + CPoint(5, 5));
     s.Paint();
     short delta = 120;
     for (auto _ : state)
@@ -103,26 +103,18 @@ void BM_WheelNotchCoronal(benchmark::State& state)
         delta = static_cast<short>(-delta);
     }
 }
+
+// The coronal tile.
+void BM_WheelNotchCoronal(benchmark::State& state)
+{
+    WheelNotches(state, 1);
+}
 BENCHMARK(BM_WheelNotchCoronal)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The axial tile.
 void BM_AxialFrameStep(benchmark::State& state)
 {
-    Scene& s = Volume();
-    if (!s.ok)
-    {
-        state.SkipWithError("no reconstructions");
-        return;
-    }
-    s.view.OnLButtonDown(MK_LBUTTON, s.view.GetMode().GetTile(0)->m_rcDest.TopLeft() + CPoint(5, 5));
-    s.view.OnLButtonUp(0, s.view.GetMode().GetTile(0)->m_rcDest.TopLeft() + CPoint(5, 5));
-    s.Paint();
-    short delta = 120;
-    for (auto _ : state)
-    {
-        s.view.OnMouseWheel(0, delta, CPoint());
-        s.Paint();
-        delta = static_cast<short>(-delta);
-    }
+    WheelNotches(state, 0);
 }
 BENCHMARK(BM_AxialFrameStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -7,9 +7,23 @@ when it differs from a key by a character). Only literal arguments are seen:
 LoadText("..."), LoadText(_T("...")), FindText(<locale>, L"...") and the like.
 
 Usage: list_untranslated_keys.py [--tables DIR] [--fail] [SOURCE_DIR_OR_FILE...]
+       list_untranslated_keys.py --mac [--tsv] [--code-only] [--except LIST...] [--fail]
   --tables DIR  the table files (default: resources/localisation)
   --fail        exit 1 when anything is listed
 Without sources it scans the repository's source folders.
+
+--mac judges the macOS viewers (pellucor and ostrane) against Mendrel's German and
+Greek tables, each on its own: the texts of their .ui files as the loader translates
+them, the toolbar and menu definitions, and the literal keys the mac/ sources hand to
+the lookup (LoadLocaleText, LoadLocaleFormat, and the alert, wait-panel and progress
+calls that look their texts up). A text built with .arg() or asprintf() before such a
+call is listed too: it reaches the lookup filled in, so no row can ever match it; and
+so is a worded literal handed straight to a widget's setText() and the like.
+  --tsv         one line per key: quoted key TAB window or class TAB kind (as the
+                translators' lists have them), each key once
+  --code-only   leave the .ui files out
+  --except LIST leave out the keys of such a list (quoted key first on each line)
+  --root DIR    judge another tree laid out as the repository (mac/, resources/mac/)
 """
 import re
 import sys
@@ -115,7 +129,272 @@ def source_files(paths):
                 yield f
 
 
+# The calls of the macOS viewers whose text arguments are looked up where they are shown.
+MAC_CALL = re.compile(
+    r'\b(LoadLocaleText|LoadLocaleFormat|localizedStringForKey|setMessageText|setInformativeText|addButtonWithTitle|'
+    r'showInformationMessage|showWarningMessage|postWarningMessage|showOverwriteMessage|ShowPanelAlert|'
+    r'ShowAttachmentAlert|Confirm|setMessageString|updateMessageString|setPrompt|panel\.setTitle|LocaleKey|'
+    r'showWithDelay_andMessage_andAlpha|withTexts|'
+    r'NSWaitProgressSession(?:\s+\w+|\s*>)?)\s*\(')
+MAC_LITERAL = re.compile(
+    r'\s*((?:QStringLiteral|QLatin1String|QString::fromLatin1|QString::fromUtf8|QString|_T|tr)\s*\(\s*)?'
+    r'(?:u8|u|U|L)?"((?:[^"\\\n]|\\.)*)"')
+BUILT = re.compile(r"\s*\.arg\s*\(")
+PRINTF = re.compile(r'\s*QString::(?:asprintf|number)\s*\(')
+UI_TEXT_CLASSES = {'QPushButton', 'QCheckBox', 'QRadioButton', 'QToolButton', 'QLabel', 'QCommandLinkButton'}
+UI_FIELD_CLASSES = {'QLineEdit', 'NSTextField'}
+UI_WIDGET_PROPERTIES = {'windowTitle', 'toolTip', 'statusTip', 'whatsThis', 'placeholderText'}
+MENU_ITEM = re.compile(r'(?<![\w)])"((?:[^"\\\n]|\\.)+)"\s*,\s*"[A-Za-z]+:"')
+WORD = re.compile(r'[^\W\d_]{2,}')
+MAC_SKIP = {'tests', 'fuzz', 'bench', 'tools', 'build', 'build-asan'}
+
+
+def mac_literal(text, pos):
+    """(key, built) for a literal at pos; built when .arg() fills it before the call sees it."""
+    parts = []
+    end = pos
+    m = MAC_LITERAL.match(text, pos)
+    while m:
+        parts.append(unescape(m.group(2)))
+        end = m.end()
+        if m.group(1):
+            close = re.compile(r'\s*\)').match(text, end)
+            end = close.end() if close else end
+        m = MAC_LITERAL.match(text, end)
+    if not parts:
+        return None, False
+    return ''.join(parts), bool(BUILT.match(text, end))
+
+
+def argument_starts(text, pos):
+    """Where the call's arguments (and the branches of a ?: and the entries of a {...} list) begin."""
+    yield pos
+    depth = 0
+    i = pos
+    while i < len(text):
+        c = text[i]
+        if c == '"':
+            m = re.compile(r'"(?:[^"\\\n]|\\.)*"').match(text, i)
+            i = m.end() if m else i + 1
+            continue
+        if c == '(':
+            depth += 1
+        elif c == ')':
+            if depth == 0:
+                return
+            depth -= 1
+        elif c == ';' and depth == 0:
+            return
+        elif c in '?:,{' and depth == 0 and text[i:i + 2] != '::' and text[i - 1:i + 1] != '::':
+            yield i + 1
+        i += 1
+
+
+# How each call shows its text, for the translators' lists.
+KINDS = {
+    'LoadLocaleText': 'text', 'LoadLocaleFormat': 'format', 'LocaleKey': 'message',
+    'setMessageText': 'alert message', 'setInformativeText': 'alert detail', 'addButtonWithTitle': 'alert button',
+    'showInformationMessage': 'alert message', 'showWarningMessage': 'alert message',
+    'postWarningMessage': 'alert message', 'showOverwriteMessage': 'alert detail', 'ShowPanelAlert': 'alert',
+    'ShowAttachmentAlert': 'alert message', 'Confirm': 'question', 'setMessageString': 'wait message',
+    'updateMessageString': 'wait message', 'NSWaitProgressSession': 'progress', 'setPrompt': 'file panel button',
+    'panel.setTitle': 'file panel title', 'showWithDelay_andMessage_andAlpha': 'passing notice',
+    'withTexts': 'batch progress or summary', 'localizedStringForKey': 'text',
+}
+
+
+# Widget setters that show their argument as it is: a worded literal handed to one skips the lookup.
+SHOWN_AS_IS = re.compile(r'\b(setText|setStringValue|setLabel_forSegment|setSeriesText|setFileText|showMessage|'
+                         r'setToolTip|setPlaceholderText|setStatusTip|setTabText)\s*\(')
+CONVERSION = re.compile(r'%[-+ #0-9.*]*[hlLqjzt]*[a-zA-Z]|%\d')
+
+
+def mac_unlooked(root):
+    """(file, line, call, text) for each worded literal shown without the lookup."""
+    for f in sorted((root / 'mac').rglob('*')):
+        if f.suffix not in SOURCE_SUFFIXES or set(f.relative_to(root).parts) & MAC_SKIP:
+            continue
+        text = f.read_text(encoding='utf-8', errors='replace')
+        for m in SHOWN_AS_IS.finditer(text):
+            for pos in argument_starts(text, m.end()):
+                key, _ = mac_literal(text, pos)
+                if key is None:
+                    printf = re.compile(r'\s*QString::asprintf\s*\(').match(text, pos)
+                    key = mac_literal(text, printf.end())[0] if printf else None
+                if key and re.search(r'[^\W\d_]{3,}', CONVERSION.sub('', key)) and not re.fullmatch(r'[A-Z0-9_]+', key):
+                    yield f, text.count('\n', 0, m.start()) + 1, m.group(1), key
+
+
+def mac_code_keys(root):
+    """(key, where, kind, file, line) for each literal the mac/ sources hand to the lookup."""
+    asprintf = re.compile(r'\s*QString::asprintf\s*\(')
+    for f in sorted([*(root / 'mac').rglob('*'), *(root / 'platform' / 'mac').rglob('*')]):
+        if f.suffix not in SOURCE_SUFFIXES or set(f.relative_to(root).parts) & MAC_SKIP:
+            continue
+        text = f.read_text(encoding='utf-8', errors='replace')
+        if f.is_relative_to(root / 'platform'):
+            text = re.sub(r'"[^"\n]*"\s*,\s*"[A-Za-z]+:"', '', text)  # no menus of its own
+        # Menus built for a click: each item's title next to its action's selector.
+        for m in MENU_ITEM.finditer(text):
+            key = unescape(m.group(1))
+            if WORD.search(key) and not re.fullmatch(r'[a-z]\w*:?', key):  # not a name or a selector
+                yield key, f.stem, 'context menu item', f, text.count('\n', 0, m.start()) + 1
+        for m in MAC_CALL.finditer(text):
+            call = m.group(1).split()[0].rstrip('>').strip()
+            line = text.count('\n', 0, m.start()) + 1
+            if f.is_relative_to(root / 'platform') and call != 'localizedStringForKey':
+                continue  # the kit's own alerts and panels pass their callers' texts on
+            if call in ('LoadLocaleText', 'LoadLocaleFormat', 'LocaleKey', 'localizedStringForKey'):
+                starts = [m.end()]
+            elif call == 'withTexts':  # the verbs and the window's summary title; the rest are names
+                starts = list(argument_starts(text, m.end()))[:3]
+            else:
+                starts = argument_starts(text, m.end())
+            for pos in starts:
+                key, built = mac_literal(text, pos)
+                if key is None:
+                    printf = asprintf.match(text, pos)
+                    if printf:
+                        key, _ = mac_literal(text, printf.end())
+                        built = key is not None
+                if key is None or not re.search(r'[A-Za-z]', key):
+                    continue
+                kind = KINDS.get(call, call)
+                yield key, f.stem, ('built before lookup: ' + call) if built else kind, f, line
+
+
+def ui_keys(root):
+    """(key, window, control class, property) for each text a .ui file of the viewers shows."""
+    import xml.etree.ElementTree as ET
+    for f in sorted((root / 'resources' / 'mac').rglob('*.ui')):
+        tree = ET.parse(f)
+        window = f.stem
+
+        def strings(prop):
+            for s in prop.iter('string'):
+                if s.get('notr') != 'true' and s.text and re.search(r'[A-Za-z]', s.text):
+                    yield s.text
+
+        for widget in tree.iter('widget'):
+            cls = widget.get('class')
+            props = {p.get('name'): p for p in widget.findall('property')}
+            read_only = props.get('readOnly') is not None and props['readOnly'].findtext('bool') == 'true'
+            for name, prop in props.items():
+                if name in UI_WIDGET_PROPERTIES or (name == 'title') or (name == 'columnTitles') or (
+                        name == 'text' and (cls in UI_TEXT_CLASSES or (cls in UI_FIELD_CLASSES and read_only))):
+                    for key in strings(prop):
+                        yield key, window, cls, name
+            for attr in widget.findall('attribute'):
+                if attr.get('name') in ('title', 'toolTip'):
+                    for key in strings(attr):
+                        yield key, window, cls, attr.get('name')
+            for tag in ('item', 'column', 'row'):
+                for item in widget.findall(tag):
+                    for prop in item.findall('property'):
+                        if prop.get('name') in ('text', 'toolTip'):
+                            for key in strings(prop):
+                                yield key, window, tag, prop.get('name')
+
+
+def definition_keys(root):
+    """(key, definition, kind) for the toolbar and menu definitions' texts."""
+    import json
+    for f in sorted((root / 'resources' / 'mac').rglob('Main*.json')):
+        data = json.loads(f.read_text(encoding='utf-8'))
+        where = '%s/%s' % (f.parent.name, f.stem)
+
+        def walk(node):
+            if isinstance(node, dict):
+                for k in ('label', 'toolTip', 'title'):
+                    v = node.get(k)
+                    if isinstance(v, str) and re.search(r'[A-Za-z]', v):
+                        yield v, where, k
+                for k, v in node.items():
+                    if k == 'menu' and isinstance(v, list):
+                        for entry in v:
+                            if isinstance(entry, list) and entry and isinstance(entry[0], str):
+                                yield entry[0], where, 'menu'
+                    elif isinstance(v, (list, dict)):
+                        yield from walk(v)
+            elif isinstance(node, list):
+                for v in node:
+                    yield from walk(v)
+        yield from walk(data)
+
+
+def read_listed(path):
+    listed = set()
+    for line in Path(path).read_text(encoding='utf-8').splitlines():
+        if line.startswith('"'):
+            key, _ = locale_table._read_quoted(line, 0, str(path))
+            listed.add(key)
+    return listed
+
+
+def mac_main(args):
+    tsv = code_only = fail = False
+    excluded = set()
+    root = ROOT
+    tables_dir = None
+    it = iter(args)
+    for a in it:
+        if a == '--tsv':
+            tsv = True
+        elif a == '--code-only':
+            code_only = True
+        elif a == '--fail':
+            fail = True
+        elif a == '--tables':
+            tables_dir = Path(next(it))
+        elif a == '--root':
+            root = Path(next(it)).resolve()
+        elif a == '--except':
+            excluded |= read_listed(next(it))
+        else:
+            sys.exit('unknown argument %s\n%s' % (a, __doc__))
+    tables_dir = tables_dir or root / 'resources' / 'localisation'
+    tables = {}
+    for lang in ('de', 'el'):
+        rows = locale_table.read_rows(tables_dir / ('mendrel-%s.txt' % lang))
+        tables[lang] = {row.key for row in rows}
+
+    problems = 0
+    seen = set()
+    entries = []
+    if not code_only:
+        for key, window, cls, prop in ui_keys(root):
+            entries.append((key, (window, cls, prop), '%s.ui' % window, False))
+    for key, where, kind in definition_keys(root):
+        entries.append((key, (where, kind), where, False))
+    for key, where, kind, f, line in mac_code_keys(root):
+        entries.append((key, (where, kind), '%s:%d' % (f.relative_to(root), line), kind.startswith('built')))
+    for f, line, call, key in mac_unlooked(root):
+        print('%s:%d: shown without lookup: %s: %s' % (f.relative_to(root), line, call, locale_table.quote(key)),
+              file=sys.stderr if tsv else sys.stdout)
+        problems += 1
+    for key, context, place, built in entries:
+        if built:
+            # Whatever the tables hold, this text never matches a row.
+            print('%s: %s: %s' % (place, context[1], locale_table.quote(key)), file=sys.stderr if tsv else sys.stdout)
+            problems += 1
+            continue
+        if not WORD.search(key):
+            continue  # "1 x 2", "5x5", "M": layouts, sizes and codes read the same in every language
+        lacking = [lang for lang, keys in tables.items() if key not in keys]
+        if not lacking or key in excluded or key in seen:
+            continue
+        seen.add(key)
+        problems += 1
+        if tsv:
+            print('\t'.join([locale_table.quote(key)] + list(context)))
+        else:
+            print('%s: %s (no %s row)' % (place, locale_table.quote(key), '/'.join(lacking)))
+    sys.exit(1 if fail and problems else 0)
+
+
 def main(argv):
+    if '--mac' in argv:
+        mac_main([a for a in argv[1:] if a != '--mac'])
     tables = ROOT / 'resources' / 'localisation'
     fail = False
     paths = []

@@ -65,7 +65,8 @@ void NSDefaultAnnotation::initWithCoder(NSCoder& coder)
 
 NSString NSDefaultAnnotation::keyOfModality(int index)
 {
-    return QStringLiteral("Default Annotations For Modality %1").arg(QLatin1String(modality_names[index]));
+    return LoadLocaleText(QStringLiteral("Default Annotations For Modality %1"))
+        .arg(QLatin1String(modality_names[index]));
 }
 
 void NSDefaultAnnotation::loadDefaultsOfModality_withTags(int index,

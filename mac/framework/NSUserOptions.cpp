@@ -7,6 +7,7 @@
 #include "DicomImage.h"
 #include "DicomLib.h"
 #include "FontSizeFit.h"
+#include "NSBundle.h"
 #include "NSDicomString.h"
 #include "NSFont.h"
 #include "NSKeyedArchiver.h"
@@ -17,9 +18,11 @@
 
 #include <QJsonArray>
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 bool bViewAnnotations = true;
@@ -457,8 +460,63 @@ int GetMeasurementFontSize(int imageWidth)
     return FontSize(imageWidth, nMeasurementFontFactor, strMeasurementFontName);
 }
 
-NSString LoadLocaleText(const NSString& text)
+NSString LoadLocaleMenuText(const NSString& text)
 {
     const CStringA translated = CLocale::FindText(CStringA(text.toUtf8().constData()));
     return QString::fromUtf8(NSDicomString::getStringSimple_ofCodepage(translated, 65001).GetString());
+}
+
+NSString LoadLocaleText(const NSString& text)
+{
+    const NSString translated = LoadLocaleMenuText(text);
+    return translated == text ? text : NSBundle::withoutMnemonic(translated);
+}
+
+namespace
+{
+// The conversions of a printf format in order ("ld", "s", "*", ...), "%%" left out.
+std::string FormatConversions(const char* format)
+{
+    std::string out;
+    for (const char* p = format; *p; ++p)
+    {
+        if (*p != '%') continue;
+        if (p[1] == '%')
+        {
+            ++p;
+            continue;
+        }
+        ++p;
+        while (*p && std::strchr("-+ #0123456789.*", *p))
+        {
+            if (*p == '*') out += "*;";
+            ++p;
+        }
+        while (*p && std::strchr("hlLqjzt", *p))
+            out += *p++;
+        if (!*p) break;
+        out += *p;
+        out += ';';
+    }
+    return out;
+}
+
+bool locale_format_matches(const char* key, const char* translation)
+{
+    return FormatConversions(key) == FormatConversions(translation);
+}
+} // namespace
+
+NSString LoadLocaleFormat(const char* format, ...)
+{
+    const QByteArray translated = LoadLocaleText(QString::fromUtf8(format)).toUtf8();
+    // A row whose conversions differ from its key's is refused by the table check; the key's own
+    // conversions are the ones the arguments were written for, so a mismatch falls back to them.
+    const char* used =
+        locale_format_matches(format, translated.constData()) ? translated.constData() : format;
+    va_list args;
+    va_start(args, format);
+    const QString text = QString::vasprintf(used, args);
+    va_end(args);
+    return text;
 }

@@ -120,5 +120,17 @@ int GetMeasurementFontSize(int imageWidth);
 // The stored sensitivity clamped to 1-100 (views divide 100 by it).
 int GetMouseSensitivity();
 
-// The translation of a user-visible text in the current language.
+// The translation of a user-visible text in the current language, without the mnemonic a row shared
+// with a menu item carries; a text without a row comes back as it is.
 NSString LoadLocaleText(const NSString& text);
+// The translation with its mnemonic, for menu items and buttons.
+NSString LoadLocaleMenuText(const NSString& text);
+// A printf-style text: its format is looked up as the key, then filled in (the translation keeps the
+// conversions in their order).
+NSString LoadLocaleFormat(const char* format, ...);
+// Marks a text kept for later that an alert or wait panel looks up where it shows it; the text is
+// returned as it is (the key lists find it by this mark).
+inline NSString LocaleKey(NSString key)
+{
+    return key;
+}

@@ -13,6 +13,18 @@ std::array<float, 3> Normalize(std::array<float, 3> v)
     return v;
 }
 
+// A rotation by angle in the plane of axes a and b (row vectors: a turns towards b).
+GLMatrix PlaneRotation(int a, int b, float angle)
+{
+    const float c = std::cos(angle), s = std::sin(angle);
+    GLMatrix r;
+    r(a, a) = c;
+    r(a, b) = s;
+    r(b, a) = -s;
+    r(b, b) = c;
+    return r;
+}
+
 std::array<float, 3> Cross(const std::array<float, 3>& a, const std::array<float, 3>& b)
 {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
@@ -44,35 +56,17 @@ GLMatrix GLMatrix::Scaling(float x, float y, float z)
 
 GLMatrix GLMatrix::RotationX(float angle)
 {
-    const float c = std::cos(angle), s = std::sin(angle);
-    GLMatrix r;
-    r(1, 1) = c;
-    r(1, 2) = s;
-    r(2, 1) = -s;
-    r(2, 2) = c;
-    return r;
+    return PlaneRotation(1, 2, angle);
 }
 
 GLMatrix GLMatrix::RotationY(float angle)
 {
-    const float c = std::cos(angle), s = std::sin(angle);
-    GLMatrix r;
-    r(0, 0) = c;
-    r(0, 2) = -s;
-    r(2, 0) = s;
-    r(2, 2) = c;
-    return r;
+    return PlaneRotation(2, 0, angle);
 }
 
 GLMatrix GLMatrix::RotationZ(float angle)
 {
-    const float c = std::cos(angle), s = std::sin(angle);
-    GLMatrix r;
-    r(0, 0) = c;
-    r(0, 1) = s;
-    r(1, 0) = -s;
-    r(1, 1) = c;
-    return r;
+    return PlaneRotation(0, 1, angle);
 }
 
 GLMatrix GLMatrix::LookToLH(const std::array<float, 3>& eye, const std::array<float, 3>& direction,

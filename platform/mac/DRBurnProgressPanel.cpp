@@ -1,5 +1,6 @@
 #include "DRBurnProgressPanel.h"
 
+#include "NSBundle.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -26,7 +27,7 @@ void DRBurnProgressPanel::Build()
 {
     m_window = std::make_unique<QWidget>(nullptr, Qt::Window);
     m_window->setObjectName(QStringLiteral("DRBurnProgressPanel"));
-    m_window->setWindowTitle(QStringLiteral("Burn"));
+    m_window->setWindowTitle(NSBundle::localizedStringForKey(QStringLiteral("Burn")));
     auto* column = new QVBoxLayout(m_window.get());
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));
@@ -38,7 +39,7 @@ void DRBurnProgressPanel::Build()
     column->addWidget(m_bar);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    m_button = new QPushButton(QStringLiteral("Stop"));
+    m_button = new QPushButton(NSBundle::localizedStringForKey(QStringLiteral("Stop")));
     m_button->setObjectName(QStringLiteral("stop"));
     row->addWidget(m_button);
     column->addLayout(row);
@@ -78,28 +79,30 @@ void DRBurnProgressPanel::refresh()
     {
     case DiscBurnState::Waiting:
     case DiscBurnState::Preparing:
-        text = QStringLiteral("Preparing the burn...");
+        text = NSBundle::localizedStringForKey(QStringLiteral("Preparing the burn..."));
         break;
     case DiscBurnState::Writing:
-        text = QStringLiteral("Writing the disc...");
+        text = NSBundle::localizedStringForKey(QStringLiteral("Writing the disc..."));
         break;
     case DiscBurnState::Finishing:
-        text = QStringLiteral("Closing the disc...");
+        text = NSBundle::localizedStringForKey(QStringLiteral("Closing the disc..."));
         break;
     case DiscBurnState::Done:
-        text = QStringLiteral("The disc was burnt successfully.");
+        text = NSBundle::localizedStringForKey(QStringLiteral("The disc was burnt successfully."));
         break;
     case DiscBurnState::Canceled:
-        text = QStringLiteral("The burn was stopped.");
+        text = NSBundle::localizedStringForKey(QStringLiteral("The burn was stopped."));
         break;
     case DiscBurnState::Failed:
-        text = QStringLiteral("The disc could not be burnt.\n") + QString::fromStdString(s.error);
+        text = NSBundle::localizedStringForKey(QStringLiteral("The disc could not be burnt.\n")) +
+               QString::fromStdString(s.error);
         break;
     }
     m_status->setText(text);
     m_bar->setValue(int(s.fraction * 1000));
     const bool ended = burn->Ended();
-    m_button->setText(ended ? QStringLiteral("Close") : QStringLiteral("Stop"));
+    m_button->setText(ended ? NSBundle::localizedStringForKey(QStringLiteral("Close"))
+                            : NSBundle::localizedStringForKey(QStringLiteral("Stop")));
     if (ended) m_timer->stop();
 }
 

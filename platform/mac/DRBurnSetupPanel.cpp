@@ -2,6 +2,7 @@
 
 #include "DiscBurners.h"
 #include "NSApplication.h"
+#include "NSBundle.h"
 #include "NSSavePanel.h"
 
 #include <QCheckBox>
@@ -33,31 +34,32 @@ void DRBurnSetupPanel::Build()
 {
     m_window = std::make_unique<QWidget>(nullptr, Qt::Dialog);
     m_window->setObjectName(QStringLiteral("DRBurnSetupPanel"));
-    m_window->setWindowTitle(QStringLiteral("Burn"));
+    m_window->setWindowTitle(NSBundle::localizedStringForKey(QStringLiteral("Burn")));
     auto* column = new QVBoxLayout(m_window.get());
     auto* form = new QFormLayout;
     column->addLayout(form);
     m_burners = new QComboBox;
     m_burners->setObjectName(QStringLiteral("burners"));
-    form->addRow(QStringLiteral("Burner:"), m_burners);
+    form->addRow(NSBundle::localizedStringForKey(QStringLiteral("Burner:")), m_burners);
     m_speeds = new QComboBox;
     m_speeds->setObjectName(QStringLiteral("speeds"));
-    form->addRow(QStringLiteral("Speed:"), m_speeds);
-    m_testWrite = new QCheckBox(QStringLiteral("Test write only (the disc is not written)"));
+    form->addRow(NSBundle::localizedStringForKey(QStringLiteral("Speed:")), m_speeds);
+    m_testWrite = new QCheckBox(
+        NSBundle::localizedStringForKey(QStringLiteral("Test write only (the disc is not written)")));
     m_testWrite->setObjectName(QStringLiteral("testWrite"));
     column->addWidget(m_testWrite);
-    m_eject = new QCheckBox(QStringLiteral("Eject the disc when done"));
+    m_eject = new QCheckBox(NSBundle::localizedStringForKey(QStringLiteral("Eject the disc when done")));
     m_eject->setObjectName(QStringLiteral("eject"));
     m_eject->setChecked(true);
     column->addWidget(m_eject);
-    m_noBurner = new QLabel(QStringLiteral("No CD/DVD burner was found."));
+    m_noBurner = new QLabel(NSBundle::localizedStringForKey(QStringLiteral("No CD/DVD burner was found.")));
     m_noBurner->setObjectName(QStringLiteral("noBurner"));
     column->addWidget(m_noBurner);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    auto* cancel = new QPushButton(NSBundle::localizedStringForKey(QStringLiteral("Cancel")));
     cancel->setObjectName(QStringLiteral("cancel"));
-    m_burnButton = new QPushButton(QStringLiteral("Burn"));
+    m_burnButton = new QPushButton(NSBundle::localizedStringForKey(QStringLiteral("Burn")));
     m_burnButton->setObjectName(QStringLiteral("burn"));
     m_burnButton->setDefault(true);
     row->addWidget(cancel);
@@ -72,7 +74,7 @@ void DRBurnSetupPanel::Build()
 void DRBurnSetupPanel::FillSpeeds()
 {
     m_speeds->clear();
-    m_speeds->addItem(QStringLiteral("Maximum possible"), 0);
+    m_speeds->addItem(NSBundle::localizedStringForKey(QStringLiteral("Maximum possible")), 0);
     const int index = m_burners->currentIndex();
     if (index < 0 || size_t(index) >= m_addresses.size()) return;
     for (int kBs : CDiscBurners::Burners().WriteSpeeds(m_addresses[size_t(index)]))

@@ -1,6 +1,7 @@
 #include "NSAlert.h"
 
 #include "NSApplication.h"
+#include "NSBundle.h"
 #include "NSWindow.h"
 
 #include <QDialog>
@@ -72,7 +73,7 @@ void NSAlert::Build(QDialog& window, const std::function<void(int)>& pressed)
 {
     if (m_buttons.isEmpty()) m_buttons << QStringLiteral("OK");
     window.setObjectName(QStringLiteral("NSAlertWindow"));
-    window.setWindowTitle(m_title);
+    window.setWindowTitle(NSBundle::localizedLabelForKey(m_title));
     window.setProperty(kWindowProperty, QVariant::fromValue(static_cast<void*>(this)));
     auto* outer = new QHBoxLayout(&window);
     const QPixmap icon(m_iconPath);
@@ -85,7 +86,7 @@ void NSAlert::Build(QDialog& window, const std::function<void(int)>& pressed)
     }
     auto* column = new QVBoxLayout;
     outer->addLayout(column);
-    auto* message = new QLabel(m_message);
+    auto* message = new QLabel(NSBundle::localizedLabelForKey(m_message));
     message->setObjectName(QStringLiteral("messageText"));
     QFont bold = message->font();
     bold.setBold(true);
@@ -94,7 +95,7 @@ void NSAlert::Build(QDialog& window, const std::function<void(int)>& pressed)
     column->addWidget(message);
     if (!m_informative.isEmpty())
     {
-        auto* informative = new QLabel(m_informative);
+        auto* informative = new QLabel(NSBundle::localizedLabelForKey(m_informative));
         informative->setObjectName(QStringLiteral("informativeText"));
         informative->setWordWrap(true);
         column->addWidget(informative);
@@ -104,7 +105,7 @@ void NSAlert::Build(QDialog& window, const std::function<void(int)>& pressed)
     column->addLayout(row);
     for (int i = 0; i < m_buttons.size(); ++i)
     {
-        auto* button = new QPushButton(m_buttons[i]);
+        auto* button = new QPushButton(NSBundle::localizedStringForKey(m_buttons[i]));
         button->setObjectName(QStringLiteral("button%1").arg(i));
         if (i == 0) button->setDefault(true);
         QObject::connect(button, &QPushButton::clicked, &window, [pressed, i]() { pressed(i); });

@@ -76,3 +76,59 @@ QJsonValue NSBundle::objectForInfoDictionaryKey(const NSString& key) const
 {
     return infoDictionary().value(key);
 }
+
+namespace
+{
+NSBundle::Localizer& CurrentLocalizer()
+{
+    static NSBundle::Localizer localizer;
+    return localizer;
+}
+} // namespace
+
+void NSBundle::setLocalizer(Localizer localizer)
+{
+    CurrentLocalizer() = std::move(localizer);
+}
+
+NSString NSBundle::localizedStringForKey(const NSString& key)
+{
+    const Localizer& localizer = CurrentLocalizer();
+    if (!localizer || key.isEmpty()) return key;
+    return localizer(key);
+}
+
+NSString NSBundle::withoutMnemonic(const NSString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != QLatin1Char('&'))
+        {
+            out += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
+        {
+            out += QLatin1Char('&');
+            ++i;
+            continue;
+        }
+        // "(&X)" as a whole goes, with the space before it.
+        if (i > 0 && text[i - 1] == QLatin1Char('(') && i + 2 < text.size() &&
+            text[i + 2] == QLatin1Char(')'))
+        {
+            out.chop(1);
+            if (out.endsWith(QLatin1Char(' '))) out.chop(1);
+            i += 2;
+        }
+    }
+    return out;
+}
+
+NSString NSBundle::localizedLabelForKey(const NSString& key)
+{
+    const NSString text = localizedStringForKey(key);
+    return text == key ? key : withoutMnemonic(text);
+}

@@ -1,5 +1,6 @@
 #include "NSColorPanel.h"
 
+#include "NSBundle.h"
 #include "NSColorWell.h"
 
 #include <QColorDialog>
@@ -33,7 +34,7 @@ QWidget* NSColorPanel::window()
         // A floating chooser without OK and Cancel: every change is a pick, as in a colour panel.
         auto* dialog = new QColorDialog;
         dialog->setObjectName(QStringLiteral("NSColorPanel"));
-        dialog->setWindowTitle(QStringLiteral("Colors"));
+        dialog->setWindowTitle(NSBundle::localizedStringForKey(QStringLiteral("Colors")));
         dialog->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog |
                            QColorDialog::ShowAlphaChannel);
         dialog->setModal(false);

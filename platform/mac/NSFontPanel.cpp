@@ -1,5 +1,6 @@
 #include "NSFontPanel.h"
 
+#include "NSBundle.h"
 #include "NSFontManager.h"
 
 #include <QFontDialog>
@@ -32,7 +33,7 @@ QWidget* NSFontPanel::window()
     {
         auto* dialog = new QFontDialog;
         dialog->setObjectName(QStringLiteral("NSFontPanel"));
-        dialog->setWindowTitle(QStringLiteral("Fonts"));
+        dialog->setWindowTitle(NSBundle::localizedStringForKey(QStringLiteral("Fonts")));
         dialog->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
         dialog->setModal(false);
         QObject::connect(dialog, &QFontDialog::currentFontChanged, dialog,

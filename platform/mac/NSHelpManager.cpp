@@ -1,7 +1,6 @@
 #include "NSHelpManager.h"
 
 #include "NSBundle.h"
-
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
@@ -24,7 +23,7 @@ QTextBrowser* HelpWindow()
         g_window = new QWidget(nullptr, Qt::Window);
         g_window->setAttribute(Qt::WA_DeleteOnClose, false);
         g_window->setObjectName(QStringLiteral("NSHelpWindow"));
-        g_window->setWindowTitle(QStringLiteral("Help"));
+        g_window->setWindowTitle(NSBundle::localizedStringForKey(QStringLiteral("Help")));
         g_window->resize(640, 560);
         auto* layout = new QVBoxLayout(g_window);
         layout->setContentsMargins(0, 0, 0, 0);

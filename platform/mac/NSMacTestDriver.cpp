@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 
@@ -32,6 +33,19 @@ QMouseEvent* Mouse(QEvent::Type type, QWidget* w, QPoint at, Qt::KeyboardModifie
     const QPointF global = w->mapToGlobal(local);
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     return new QMouseEvent(type, local, global, Qt::LeftButton, held, modifiers);
+}
+} // namespace
+
+namespace
+{
+QStringList ShownTexts(QWidget* window)
+{
+    QStringList texts{window->windowTitle()};
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (!label->text().isEmpty()) texts << label->text();
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        texts << button->text();
+    return texts;
 }
 } // namespace
 
@@ -82,7 +96,8 @@ NSMacTestDriver::NSMacTestDriver()
             if (auto* alert =
                     static_cast<NSAlert*>(window->property(NSAlert::kWindowProperty).value<void*>()))
                 alerts.push_back({alert->windowTitle(), alert->messageText(), alert->informativeText(),
-                                  alert->alertStyle(), alert->buttons(), alert->iconPath(), nullptr, false});
+                                  alert->alertStyle(), alert->buttons(), alert->iconPath(), nullptr, false,
+                                  ShownTexts(window)});
         });
     NSHelpManager::setOpenHook([this](const QUrl& page) { helpPages.push_back(page); });
     NSWorkspace::setOpenHook(
@@ -134,7 +149,8 @@ void NSMacTestDriver::Answer(QWidget* window)
     if (auto* alert = static_cast<NSAlert*>(window->property(NSAlert::kWindowProperty).value<void*>()))
     {
         alerts.push_back({alert->windowTitle(), alert->messageText(), alert->informativeText(),
-                          alert->alertStyle(), alert->buttons(), alert->iconPath(), NSWindow::sheetParent(window)});
+                          alert->alertStyle(), alert->buttons(), alert->iconPath(),
+                          NSWindow::sheetParent(window), true, ShownTexts(window)});
         NSModalResponse answer = NSAlertFirstButtonReturn;
         if (!alertAnswers.empty())
         {

@@ -46,6 +46,9 @@ class NSMacTestDriver
         QWidget* sheetParent = nullptr;
         // False for an alert shown without waiting for an answer (left up, not answered).
         bool modal = true;
+        // What the window showed: its title, then its labels' and buttons' texts (in the interface
+        // language, where the fields above are the texts the program asked for).
+        QStringList shownTexts;
     };
     std::vector<ShownAlert> alerts;
     std::deque<NSModalResponse> alertAnswers;

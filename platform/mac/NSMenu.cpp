@@ -2,6 +2,7 @@
 
 #include "NSActionTarget.h"
 #include "NSApplication.h"
+#include "NSBundle.h"
 #include "NSToolbar.h"
 #include "NSView.h"
 
@@ -465,9 +466,29 @@ void NSMenu::setContextMenuHook(ContextMenuHook hook)
     ContextHook() = std::move(hook);
 }
 
+namespace
+{
+// A menu the program builds for a click shows its items in the interface language; their titles stay
+// the keys the code knows them by.
+void LocalizeItems(NSMenu* menu)
+{
+    for (NSMenuItem* item : menu->itemArray())
+    {
+        if (item->isSeparatorItem()) continue;
+        if (item->displayTitle().isEmpty())
+        {
+            const NSString text = NSBundle::localizedStringForKey(item->title());
+            if (text != item->title()) item->setDisplayTitle(text);
+        }
+        if (item->submenu()) LocalizeItems(item->submenu());
+    }
+}
+} // namespace
+
 void NSMenu::popUpContextMenu_withEvent_forView(NSMenu* menu, const NSEvent& event, QWidget* view)
 {
     if (!menu) return;
+    LocalizeItems(menu);
     if (ContextHook())
     {
         ContextHook()(menu, event, view);

@@ -13,10 +13,22 @@
 #include "NSTextField.h"
 #include "NSTextView.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QUiLoader>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QToolBox>
+#include <QTreeWidget>
 #include <QWidget>
 
 namespace
@@ -58,7 +70,107 @@ class Loader : public QUiLoader
         return w;
     }
 };
+// Buttons keep a translation's mnemonic; every other text shows without one.
+NSString TrButton(const QString& text)
+{
+    return NSBundle::localizedStringForKey(text);
+}
+
+NSString Tr(const QString& text)
+{
+    return NSBundle::localizedLabelForKey(text);
+}
+
+void LocalizeItem(QTableWidgetItem* item)
+{
+    if (item) item->setText(Tr(item->text()));
+}
+
+void LocalizeItem(QTreeWidgetItem* item)
+{
+    if (!item) return;
+    for (int c = 0; c < item->columnCount(); ++c)
+        item->setText(c, Tr(item->text(c)));
+    for (int i = 0; i < item->childCount(); ++i)
+        LocalizeItem(item->child(i));
+}
+
+void LocalizeWidget(QWidget* w)
+{
+    if (!w->windowTitle().isEmpty()) w->setWindowTitle(Tr(w->windowTitle()));
+    if (!w->toolTip().isEmpty()) w->setToolTip(Tr(w->toolTip()));
+    if (!w->statusTip().isEmpty()) w->setStatusTip(Tr(w->statusTip()));
+    if (!w->whatsThis().isEmpty()) w->setWhatsThis(Tr(w->whatsThis()));
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->setText(TrButton(button->text()));
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(Tr(label->text()));
+    else if (auto* box = qobject_cast<QGroupBox*>(w))
+        box->setTitle(Tr(box->title()));
+    else if (auto* line = qobject_cast<QLineEdit*>(w))
+    {
+        line->setPlaceholderText(Tr(line->placeholderText()));
+        // A read-only field's text from the .ui file is a caption ("Unknown"), not a value.
+        if (line->isReadOnly() && !line->text().isEmpty()) line->setText(Tr(line->text()));
+    }
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        plain->setPlaceholderText(Tr(plain->placeholderText()));
+    else if (auto* rich = qobject_cast<QTextEdit*>(w))
+        rich->setPlaceholderText(Tr(rich->placeholderText()));
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+    {
+        // Items keep their data and index; only the texts shown change. The edit line is data.
+        const QString typed = combo->isEditable() ? combo->currentText() : QString();
+        for (int i = 0; i < combo->count(); ++i)
+            combo->setItemText(i, Tr(combo->itemText(i)));
+        if (combo->isEditable()) combo->setEditText(typed);
+        combo->setPlaceholderText(Tr(combo->placeholderText()));
+    }
+    else if (auto* tabs = qobject_cast<QTabWidget*>(w))
+    {
+        for (int i = 0; i < tabs->count(); ++i)
+        {
+            tabs->setTabText(i, TrButton(tabs->tabText(i)));
+            tabs->setTabToolTip(i, Tr(tabs->tabToolTip(i)));
+        }
+    }
+    else if (auto* toolBox = qobject_cast<QToolBox*>(w))
+    {
+        for (int i = 0; i < toolBox->count(); ++i)
+            toolBox->setItemText(i, Tr(toolBox->itemText(i)));
+    }
+    else if (auto* list = qobject_cast<QListWidget*>(w))
+    {
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setText(Tr(list->item(i)->text()));
+    }
+    else if (auto* table = qobject_cast<QTableWidget*>(w))
+    {
+        for (int c = 0; c < table->columnCount(); ++c)
+            LocalizeItem(table->horizontalHeaderItem(c));
+        for (int r = 0; r < table->rowCount(); ++r)
+        {
+            LocalizeItem(table->verticalHeaderItem(r));
+            for (int c = 0; c < table->columnCount(); ++c)
+                LocalizeItem(table->item(r, c));
+        }
+    }
+    else if (auto* tree = qobject_cast<QTreeWidget*>(w))
+    {
+        LocalizeItem(tree->headerItem());
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            LocalizeItem(tree->topLevelItem(i));
+    }
+}
 } // namespace
+
+void NSNib::localize(QWidget* root)
+{
+    if (!root) return;
+    LocalizeWidget(root);
+    for (QWidget* w : root->findChildren<QWidget*>())
+        LocalizeWidget(w);
+}
 
 void NSNib::registerClass(const NSString& className, Factory factory)
 {
@@ -79,5 +191,7 @@ QWidget* NSNib::instantiate(const NSString& nibName, QWidget* parent)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
     Loader loader;
-    return loader.load(&file, parent);
+    QWidget* w = loader.load(&file, parent);
+    localize(w);
+    return w;
 }

@@ -19,4 +19,10 @@ class NSNib
     // then the main bundle's Resources folder. Null when none exists or it does not load.
     static QWidget* instantiate(const NSString& nibName, QWidget* parent = nullptr);
     static NSString pathForNib(const NSString& nibName);
+
+    // Gives every text a loaded window shows its translation through NSBundle's localizer: titles,
+    // labels, buttons, group and tab titles, tool tips, placeholders, the items of combo boxes, lists,
+    // tables and trees, and header labels. Values stay: an editable field's text and a combo box's
+    // typed text are data. instantiate does it to every window it loads.
+    static void localize(QWidget* root);
 };

@@ -1,6 +1,7 @@
 #include "NSSavePanel.h"
 
 #include "NSApplication.h"
+#include "NSBundle.h"
 
 #include <QFileDialog>
 
@@ -22,8 +23,10 @@ NSModalResponse NSSavePanel::runModal()
         chosen = g_hook(*this);
     else
     {
-        QFileDialog dialog(NSApp->modalWindow(), m_title, m_directory.toLocalFile());
-        dialog.setLabelText(QFileDialog::Accept, m_prompt.isEmpty() ? QStringLiteral("OK") : m_prompt);
+        QFileDialog dialog(NSApp->modalWindow(), NSBundle::localizedLabelForKey(m_title),
+                           m_directory.toLocalFile());
+        dialog.setLabelText(QFileDialog::Accept, NSBundle::localizedStringForKey(
+                                                     m_prompt.isEmpty() ? QStringLiteral("OK") : m_prompt));
         if (isOpenPanel())
         {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);

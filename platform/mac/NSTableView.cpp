@@ -1,5 +1,6 @@
 #include "NSTableView.h"
 
+#include "NSBundle.h"
 #include "NSNib.h"
 
 #include <QAbstractTableModel>
@@ -115,7 +116,9 @@ class NSTableView::Model : public QAbstractTableModel
     {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
         NSTableColumn* column = m_view->m_columns.at(section);
-        return column ? QVariant(column->title()) : QVariant();
+        // The header shows the title in the interface language; data sources keep picking cells by
+        // the title as the .ui file gives it.
+        return column ? QVariant(NSBundle::localizedLabelForKey(column->title())) : QVariant();
     }
 
   private:

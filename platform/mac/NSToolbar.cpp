@@ -2,6 +2,7 @@
 
 #include "NSActionTarget.h"
 #include "NSApplication.h"
+#include "NSBundle.h"
 #include "NSImage.h"
 #include "NSPopUpButton.h"
 
@@ -105,8 +106,10 @@ QAction* NSToolbarItem::qAction() const
 void NSToolbarItem::Apply()
 {
     QAction* action = qAction();
-    action->setText(m_label);
-    action->setToolTip(m_toolTip.isEmpty() ? m_label : m_toolTip);
+    // The label and tip stay the program's keys; the button shows them in the interface language.
+    const NSString label = NSBundle::localizedStringForKey(m_label);
+    action->setText(label);
+    action->setToolTip(NSBundle::localizedLabelForKey(m_toolTip.isEmpty() ? m_label : m_toolTip));
     action->setIcon(m_image && m_image->isValid() ? QIcon(QPixmap::fromImage(m_image->CGImage())) : QIcon());
     action->setEnabled(m_enabled);
     if (m_view) m_view->setEnabled(m_enabled);
@@ -320,7 +323,8 @@ NSToolbar* NSToolbar::toolbarFromDefinition(const QJsonObject& definition)
             {
                 const QJsonArray parts = entry.toArray();
                 const long tag = long(parts.at(1).toInteger());
-                popUp->addItemWithTitle_tag(parts.at(0).toString(), tag);
+                popUp->addItemWithTitle_tag(NSBundle::localizedLabelForKey(parts.at(0).toString()), tag);
+                item->m_menuKeys << parts.at(0).toString();
                 actions.emplace_back(tag, parts.at(2).toString());
             }
             popUp->setAction([item, popUp, actions] {
@@ -378,4 +382,16 @@ void NSToolbar::setToolbarOfWindow(QWidget* window, NSToolbar* toolbar)
 NSToolbar* NSToolbar::toolbarOfWindow(const QWidget* window)
 {
     return WindowToolbars().value(window);
+}
+
+void NSToolbar::localize()
+{
+    for (NSToolbarItem* item : items())
+    {
+        item->Apply();
+        auto* popUp = dynamic_cast<NSPopUpButton*>(item->view());
+        if (!popUp) continue;
+        for (int i = 0; i < int(item->m_menuKeys.size()) && i < popUp->count(); ++i)
+            popUp->setItemText(i, NSBundle::localizedLabelForKey(item->m_menuKeys[i]));
+    }
 }

@@ -69,6 +69,8 @@ class NSToolbarItem : public NSObject
   private:
     friend class NSToolbar;
     void Apply();
+    // The titles of the pop-up's entries as the definition gives them.
+    QStringList m_menuKeys;
     std::unique_ptr<QAction> m_qaction;
     std::unique_ptr<QAction> m_viewAction; // shows the view; deletes it
     QWidget* m_view = nullptr;
@@ -99,6 +101,9 @@ class NSToolbar
     void addItem(NSToolbarItem* item) { insertItem(item, NSInteger(m_items.size())); }
     void removeItemAtIndex(NSInteger index);
     std::vector<NSToolbarItem*> items() const;
+    // Shows every item's label, tip and pop-up entries again through NSBundle's localizer (after the
+    // program chose its language).
+    void localize();
     // The items shown: all of them while the toolbar is visible, none while it is hidden.
     std::vector<NSToolbarItem*> visibleItems() const;
     NSToolbarItem* itemWithIdentifier(const NSString& identifier) const;

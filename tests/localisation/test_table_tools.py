@@ -136,6 +136,64 @@ class UntranslatedList(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stdout)
 
 
+class MacViewersList(unittest.TestCase):
+    """The macOS viewers' keys: .ui texts, toolbar definitions and the literals the sources look up."""
+
+    def mac(self, *args, root=None):
+        return run(TOOLS / 'list_untranslated_keys.py', '--mac', '--root', root or FIXTURES / 'mac-tree', *args)
+
+    def test_lists_each_shown_key_a_table_lacks_and_texts_that_skip_the_lookup(self):
+        result = self.mac('--tsv')
+        self.assertEqual(result.returncode, 0)
+        listed = [line.split('\t') for line in result.stdout.splitlines()]
+        self.assertEqual([row[0] for row in listed], [
+            # .ui: a label, a read-only field's caption, a tip, a row only German has, an item, a column
+            '"Patient name:"', '"Unknown"', '"The port peers call"', '"Half"', '"Top Left"', '"Patient Name"',
+            # the toolbar's labels, tips and pop-up entries
+            '"Open File"', '"Opens a file"', '"Angle"', '"Open Angle"',
+            # code: a context menu item, both branches of a ?:, keys looked up before .arg() fills them,
+            # a printf key, a key kept for later, and the kit's own panel text
+            '"Empty Tile"', '"It went well"', '"It went wrong"', '"Frames: %1"', '"Reading file %d of %d"',
+            '"Shown later"', '"Burn"'])
+        self.assertEqual(listed[0][1:], ['Probe', 'QLabel', 'text'])
+        self.assertEqual(dict((row[0], row[-1]) for row in listed)['"It went well"'], 'alert detail')
+        # Filled in before the lookup sees it, or shown as it is: no row could ever match.
+        self.assertEqual(result.stderr.splitlines(), [
+            'mac/viewer/Probe.cpp:10: shown without lookup: setText: "Never looked up"',
+            'mac/viewer/Probe.cpp:7: built before lookup: showWarningMessage: "%1 files were left out"',
+            'mac/viewer/Probe.cpp:8: built before lookup: showInformationMessage: "%d frames"'])
+        # Not listed: a row both tables hold, an editable field's value, notr texts, "2 x 2", a button name
+        # next to a selector, and a test's text.
+        for kept in ('Known', 'Port value', 'Kept as it is', '2 x 2', 'buttonOpen', "Only a test's text"):
+            self.assertNotIn(kept, result.stdout)
+        self.assertEqual(self.mac('--fail').returncode, 1)
+
+    def test_code_only_and_except_lists(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            known = Path(tmp) / 'sent.txt'
+            known.write_text('# sent before\n"Empty Tile"\tProbe\tcontext menu item\n"Burn"\tPanel\ttext\n',
+                             encoding='utf-8')
+            result = self.mac('--tsv', '--code-only', '--except', known)
+        keys = [line.split('\t')[0] for line in result.stdout.splitlines()]
+        self.assertNotIn('"Patient name:"', keys)  # .ui left out
+        self.assertIn('"Open File"', keys)  # the toolbar is the code's
+        self.assertNotIn('"Empty Tile"', keys)
+        self.assertNotIn('"Burn"', keys)
+
+    def test_repository_mac_viewers_pass_every_text_through_the_lookup(self):
+        # Keys still waiting for their German and Greek rows are listed in PENDING; the list may only
+        # shrink: a key that gained both rows leaves it, and no new key may be missing.
+        pending_file = FIXTURES.parent / 'mac-keys-pending.txt'
+        result = run(TOOLS / 'list_untranslated_keys.py', '--mac', '--fail', '--except', pending_file)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        tables = [{row.key for row in locale_table.read_rows(ROOT / 'resources' / 'localisation' / name)}
+                  for name in ('mendrel-de.txt', 'mendrel-el.txt')]
+        pending = [locale_table._read_quoted(line, 0, 'pending')[0]
+                   for line in pending_file.read_text(encoding='utf-8').splitlines() if line.startswith('"')]
+        covered = [key for key in pending if all(key in table for table in tables)]
+        self.assertEqual(covered, [], 'keys with both rows now: remove them from ' + pending_file.name)
+
+
 # The texts a resource template shows: captions, menu items and popup titles, and each control's own
 # text (the first quoted string of its line; a CONTROL's class name and a FONT's face are not shown).
 RC_TEXT_LINE = re.compile(r'^\s*(CAPTION|MENUITEM|POPUP|LTEXT|RTEXT|CTEXT|PUSHBUTTON|DEFPUSHBUTTON|GROUPBOX|'

@@ -23,9 +23,10 @@ NSModalResponse ShowAttachmentAlert(const NSString& message, const QStringList& 
 bool ChooseAttachmentPDF(NSUInteger selectedStudies, std::vector<uint8_t>& pdf)
 {
     if (selectedStudies > 1 &&
-        ShowAttachmentAlert(QStringLiteral("You have selected multiple studies"),
-                            {QStringLiteral("YES"), QStringLiteral("NO")},
-                            QStringLiteral("Do you wish to attach a PDF file to all of them?")) !=
+        ShowAttachmentAlert(
+            QStringLiteral("You have selected multiple studies"),
+            {QStringLiteral("YES"), QStringLiteral("NO")},
+            LoadLocaleText(QStringLiteral("Do you wish to attach a PDF file to all of them?"))) !=
             NSAlertFirstButtonReturn)
         return false;
     NSOpenPanel panel = NSOpenPanel::openPanel();

@@ -6,6 +6,7 @@
 #include "NSHelpManager.h"
 #include "NSOpenPanel.h"
 #include "NSPopUpHUD.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <QAbstractButton>
@@ -72,8 +73,8 @@ void NSDICOMDIRFileEditor::onButtonSave()
                                                       1.0);
         break;
     case DicomdirSave::Result::BackupFailed:
-        NSUtilities::showWarningMessage(
-            QStringLiteral("The backup copy of the DICOMDIR file could not be made. The file was not saved."));
+        NSUtilities::showWarningMessage(LoadLocaleText(QStringLiteral(
+            "The backup copy of the DICOMDIR file could not be made. The file was not saved.")));
         break;
     case DicomdirSave::Result::WriteFailed:
         NSUtilities::showWarningMessage(QStringLiteral("The DICOMDIR file could not be saved."));

@@ -11,6 +11,7 @@
 #include "NSPopUpHUD.h"
 #include "NSSelectSeriesFromDICOMDIR.h"
 #include "NSTextField.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <QFile>
@@ -38,7 +39,7 @@ NSString PathList(const std::vector<CStringA>& paths)
     QStringList lines;
     for (size_t i = 0; i < paths.size() && i < 20; ++i)
         lines << Text(paths[i]);
-    if (paths.size() > 20) lines << QStringLiteral("... and %1 more").arg(paths.size() - 20);
+    if (paths.size() > 20) lines << LoadLocaleText(QStringLiteral("... and %1 more")).arg(paths.size() - 20);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -160,8 +161,10 @@ void NSDicomMultiFileEditor::OnButtonSelectFile()
     }
     if (!leftOut.empty())
         NSUtilities::showInformationMessage(
-            QStringLiteral("%1 of the %2 files of the series could not be read; they are left out and a save "
-                           "will not change them:\n%3")
+            LoadLocaleText(
+                QStringLiteral(
+                    "%1 of the %2 files of the series could not be read; they are left out and a save "
+                    "will not change them:\n%3"))
                 .arg(leftOut.size())
                 .arg(paths.size())
                 .arg(PathList(leftOut)));
@@ -230,8 +233,9 @@ bool NSDicomMultiFileEditor::saveFiles()
     {
         // The files listed are as they were: a failed write leaves the old file in place.
         NSUtilities::showWarningMessage(
-            QStringLiteral("The series was not saved completely. %1 of its %2 files could not be read or "
-                           "written and were left unchanged:\n%3")
+            LoadLocaleText(
+                QStringLiteral("The series was not saved completely. %1 of its %2 files could not be read or "
+                               "written and were left unchanged:\n%3"))
                 .arg(failed.size())
                 .arg(vPathFile.size())
                 .arg(PathList(failed)));

@@ -6,6 +6,7 @@
 #include "NSBox.h"
 #include "NSHelpManager.h"
 #include "NSTableView.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <QFile>
@@ -40,15 +41,16 @@ void NSEditDictionary::windowDidLoad()
     Reload();
     if (unreadLines > 0)
         NSUtilities::showInformationMessage(
-            unreadLines == 1 ? QStringLiteral("1 line of this dictionary file could not be read "
-                                              "(its group and element are not "
-                                              "hexadecimal numbers). It is left out and will "
-                                              "not be written back.")
-                             : QStringLiteral("%1 lines of this dictionary file could not be "
-                                              "read (their group and element are "
-                                              "not hexadecimal numbers). They are left out and "
-                                              "will not be written back.")
-                                   .arg(unreadLines));
+            unreadLines == 1
+                ? LoadLocaleText(QStringLiteral("1 line of this dictionary file could not be read "
+                                                "(its group and element are not "
+                                                "hexadecimal numbers). It is left out and will "
+                                                "not be written back."))
+                : LoadLocaleText(QStringLiteral("%1 lines of this dictionary file could not be "
+                                                "read (their group and element are "
+                                                "not hexadecimal numbers). They are left out and "
+                                                "will not be written back."))
+                      .arg(unreadLines));
 }
 
 void NSEditDictionary::readDictionary()
@@ -100,8 +102,9 @@ void NSEditDictionary::onButtonOK()
     if (!WriteDictionaryFile(LocalPath(strPathName), clHeader, error))
     {
         // The old file is still there; the user may cancel or try again.
-        NSUtilities::showWarningMessage(QString::fromStdString(error) +
-                                        QStringLiteral("\nThe dictionary file was not changed."));
+        NSUtilities::showWarningMessage(
+            QString::fromStdString(error) +
+            LoadLocaleText(QStringLiteral("\nThe dictionary file was not changed.")));
         return;
     }
     closeCode = 1;

@@ -11,6 +11,7 @@
 #include "NSTableView.h"
 #include "NSTagChoices.h"
 #include "NSUIDGenerator.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <QAbstractButton>
@@ -182,7 +183,7 @@ void NSHeaderEditorWindow::onButtonInsertTag()
     if (element != 0x0000 && !m_editTable.isEditableGroup_element(group, element))
     {
         NSUtilities::showInformationMessage(
-            QString::asprintf("The element (%04X,%04X) cannot be changed in this editor.", group, element));
+            LoadLocaleFormat("The element (%04X,%04X) cannot be changed in this editor.", group, element));
         return;
     }
     if (CDicomTag* existing = pFile->GetTag(group, element))
@@ -252,9 +253,11 @@ bool NSHeaderEditorWindow::AddElements(const std::vector<CDicomTag*>& elements)
     }
     if (refused > 0)
         NSUtilities::showInformationMessage(
-            QStringLiteral("%1 element(s) were left out: the transfer syntax, the DICOMDIR offsets, the number "
-                           "of frames and, in a file, the pixel description and pixel data cannot be changed "
-                           "in this editor.")
+            LoadLocaleText(
+                QStringLiteral(
+                    "%1 element(s) were left out: the transfer syntax, the DICOMDIR offsets, the number "
+                    "of frames and, in a file, the pixel description and pixel data cannot be changed "
+                    "in this editor."))
                 .arg(refused));
     return added;
 }

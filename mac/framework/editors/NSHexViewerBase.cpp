@@ -4,6 +4,7 @@
 #include "NSScrollView.h"
 #include "NSTableView.h"
 #include "NSTextField.h"
+#include "NSUserOptions.h"
 
 #include <QPushButton>
 
@@ -78,7 +79,7 @@ void NSHexViewerBase::setData_ofSize(unsigned char* data, uint64_t size)
 void NSHexViewerBase::showSize()
 {
     if (NSTextField* field = textFieldSize())
-        field->setStringValue(QStringLiteral("%1 (Bytes)").arg(qulonglong(nDataSize)));
+        field->setStringValue(LoadLocaleText(QStringLiteral("%1 (Bytes)")).arg(qulonglong(nDataSize)));
 }
 
 void NSHexViewerBase::connectButton(const char* name, std::function<void()> action)

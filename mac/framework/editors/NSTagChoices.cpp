@@ -7,6 +7,7 @@
 #include "NSHelpDisclosure.h"
 #include "NSHelpManager.h"
 #include "NSTextField.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "TagNumberList.h"
 
@@ -24,9 +25,10 @@ NSTagAT::NSTagAT(NSString nibName) : NSWindowController(std::move(nibName)) {}
 
 NSString NSTagAT::helpText()
 {
-    return QStringLiteral("AT Attribute Tag\n\nThe tag of a data element: an ordered pair of 16-bit unsigned numbers, "
-                          "the group number first, then the element number, each typed here in hexadecimal.\n\n"
-                          "Length: 4 bytes fixed");
+    return LoadLocaleText(QStringLiteral(
+        "AT Attribute Tag\n\nThe tag of a data element: an ordered pair of 16-bit unsigned numbers, "
+        "the group number first, then the element number, each typed here in hexadecimal.\n\n"
+        "Length: 4 bytes fixed"));
 }
 
 void NSTagAT::windowDidLoad()

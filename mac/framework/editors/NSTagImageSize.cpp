@@ -8,6 +8,7 @@
 #include "NSStepper.h"
 #include "NSTextField.h"
 #include "NSUserDefaults.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <QCheckBox>
@@ -149,7 +150,8 @@ void NSTagImageSize::onButtonOK()
     if (maxSide && (size.nNewWidth > maxSide || size.nNewHeight > maxSide))
     {
         NSUtilities::showInformationMessage(
-            QStringLiteral("The width and the height cannot be larger than %1.").arg(qulonglong(maxSide)));
+            LoadLocaleText(QStringLiteral("The width and the height cannot be larger than %1."))
+                .arg(qulonglong(maxSide)));
         if (QWidget* w = window()) w->activateWindow();
         return;
     }

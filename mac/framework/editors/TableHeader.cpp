@@ -4,6 +4,7 @@
 #include "CTagArray.h"
 #include "NSDicomString.h"
 #include "NSTableColumn.h"
+#include "NSUserOptions.h"
 #include "Utility.h"
 
 #include <algorithm>
@@ -107,7 +108,8 @@ QString TableHeader::binaryValueText(const CDicomTag* tag, const CStringA& vr)
     constexpr unsigned kShownValues = 64;
     const bool words = vr == "OW";
     if (vr != "OB" && vr != "UN" && !words) return {};
-    if (tag->GetGroup() == 0x7FE0 && tag->GetElement() == 0x0010) return QStringLiteral("(Frame Data)");
+    if (tag->GetGroup() == 0x7FE0 && tag->GetElement() == 0x0010)
+        return LoadLocaleText(QStringLiteral("(Frame Data)"));
     const unsigned size = tag->GetDataSize();
     const unsigned char* data = tag->GetData();
     if (!data || size == 0 || size == 0xFFFFFFFFu) return {};

@@ -5,6 +5,7 @@
 #include "NSAlert.h"
 #include "NSApplication.h"
 #include "NSTextField.h"
+#include "NSUserOptions.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -107,14 +108,16 @@ NSString NSDicomNodePanel::entryProblem() const
     // The node list holds addresses only: the TLS check of a peer and the provider's test of a known
     // node compare addresses, so a host name is refused here rather than at the first echo.
     if (!aeTitle().isEmpty() && !MCNetNodeValidator::IsValidAETitle(Utf8(aeTitle())))
-        return QStringLiteral("The AE title must be 1 to 16 printable ASCII characters without a backslash");
+        return LoadLocaleText(
+            QStringLiteral("The AE title must be 1 to 16 printable ASCII characters without a backslash"));
     if (!ipAddress().isEmpty() && !MCNetNodeValidator::IsValidHost(Utf8(ipAddress())))
-        return QStringLiteral("The IP address must be a dotted IPv4 address such as 192.168.1.20; host names "
-                              "such as localhost are not taken");
+        return LoadLocaleText(
+            QStringLiteral("The IP address must be a dotted IPv4 address such as 192.168.1.20; host names "
+                           "such as localhost are not taken"));
     const NSTextField* portField = textPort();
     if (portField && !portField->stringValue().trimmed().isEmpty() &&
         !MCNetNodeValidator::IsValidPort(PortOf(portField)))
-        return QStringLiteral("The port must be a whole number from 1 to 65535");
+        return LoadLocaleText(QStringLiteral("The port must be a whole number from 1 to 65535"));
     return NSString();
 }
 
@@ -164,9 +167,9 @@ void NSDicomNodePanel::buttonEcho()
     const bool verified = DNL_RequestCEcho(Utf8(title), Utf8(address), (unsigned int)number, useTLS());
     NSAlert alert;
     alert.setMessageText(verified ? QStringLiteral("Successful C-ECHO request")
-                                  : QStringLiteral("Failed C-ECHO request"));
+                                  : LoadLocaleText(QStringLiteral("Failed C-ECHO request")));
     alert.setInformativeText(
-        QStringLiteral("AE Title: %1\nIP: %2\nPort: %3").arg(title, address).arg(number));
+        LoadLocaleText(QStringLiteral("AE Title: %1\nIP: %2\nPort: %3")).arg(title, address).arg(number));
     alert.setAlertStyle(verified ? NSAlertStyleInformational : NSAlertStyleWarning);
     alert.beginSheetModalForWindow_completionHandler(window(), nullptr);
 }

@@ -31,7 +31,7 @@ void AskCopyQuestions(CopyToFolderJob& job)
     {
         const NSModalResponse answer =
             ShowPanelAlert(QStringLiteral("Replace the existing file?"),
-                           QStringLiteral("The file %1 already exists.")
+                           LoadLocaleText(QStringLiteral("The file %1 already exists."))
                                .arg(QFile::decodeName(QByteArray::fromStdString(name))),
                            NSAlertStyleInformational,
                            {QStringLiteral("YES"), QStringLiteral("NO"), QStringLiteral("CANCEL")});

@@ -4,6 +4,7 @@
 #include "NSOperationQueue.h"
 #include "NSPopUpView.h"
 #include "NSThread.h"
+#include "NSUserOptions.h"
 
 #include <memory>
 
@@ -20,7 +21,7 @@ void NSPopUpHUD::showWithDelay_andMessage_andAlpha(NSInteger seconds, const NSSt
     NSOperationQueue::mainQueue()->addOperationWithBlock(
         [seconds, message, alpha]
         {
-            NSPopUpView::setMessage(message);
+            NSPopUpView::setMessage(LoadLocaleText(message));
             auto hud = std::make_unique<NSPopUpHUD>();
             QWidget* window = hud->window();
             if (!window) return;

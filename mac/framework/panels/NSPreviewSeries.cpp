@@ -10,6 +10,7 @@
 #include "NSSlider.h"
 #include "NSStepper.h"
 #include "NSTableView.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSWindow.h"
 #include "PanelPreview.h"
@@ -183,7 +184,7 @@ void NSPreviewSeries::ShowPicture()
 
 NSString NSPreviewSeries::getPatientName() const
 {
-    const NSString none = QStringLiteral("No patient name");
+    const NSString none = LoadLocaleText(QStringLiteral("No patient name"));
     if (!pSeries || pdSeries || !pDicomFile) return none;
     const CStringA charset = pDicomFile->GetCodePageString();
     const NSString name =

@@ -228,7 +228,7 @@ void NSSelectSeriesFromDICOMDIR::onButtonCopyToFolder()
     {
     case CopyToFolderResult::SameFolder:
         ShowPanelAlert(QStringLiteral("The selected folder could not be used"),
-                       QStringLiteral("The source and the destination folders are the same."),
+                       LoadLocaleText(QStringLiteral("The source and the destination folders are the same.")),
                        NSAlertStyleWarning, {QStringLiteral("OK")});
         break;
     case CopyToFolderResult::Canceled:

@@ -1,5 +1,6 @@
 #include "NSWaitCancel.h"
 
+#include "NSUserOptions.h"
 #include <QLabel>
 #include <QPushButton>
 
@@ -8,7 +9,7 @@ NSWaitCancel::NSWaitCancel(NSString nibName) : NSWindowController(std::move(nibN
 void NSWaitCancel::setMessageString(const NSString& message)
 {
     strMessage = message;
-    if (auto* label = outlet<QLabel>("textFieldMessage")) label->setText(strMessage);
+    if (auto* label = outlet<QLabel>("textFieldMessage")) label->setText(LoadLocaleText(strMessage));
 }
 
 void NSWaitCancel::onButtonCancel()
@@ -20,7 +21,7 @@ void NSWaitCancel::onButtonCancel()
 void NSWaitCancel::windowDidLoad()
 {
     m_canceled = false;
-    if (auto* label = outlet<QLabel>("textFieldMessage")) label->setText(strMessage);
+    if (auto* label = outlet<QLabel>("textFieldMessage")) label->setText(LoadLocaleText(strMessage));
     if (auto* button = outlet<QPushButton>("buttonCancel"))
         QObject::connect(button, &QPushButton::clicked, this, [this] { onButtonCancel(); });
 }

@@ -1,6 +1,7 @@
 #include "NSWaitMessage.h"
 
 #include "NSApplication.h"
+#include "NSUserOptions.h"
 
 #include <QLabel>
 
@@ -9,11 +10,11 @@ NSWaitMessage::NSWaitMessage(NSString nibName) : NSWindowController(std::move(ni
 void NSWaitMessage::updateMessageString(const NSString& message)
 {
     strMessage = message;
-    if (auto* label = outlet<QLabel>("textFieldMessage")) label->setText(strMessage);
+    if (auto* label = outlet<QLabel>("textFieldMessage")) label->setText(LoadLocaleText(strMessage));
     NSApp->sendPendingEvents();
 }
 
 void NSWaitMessage::windowDidLoad()
 {
-    if (auto* label = outlet<QLabel>("textFieldMessage")) label->setText(strMessage);
+    if (auto* label = outlet<QLabel>("textFieldMessage")) label->setText(LoadLocaleText(strMessage));
 }

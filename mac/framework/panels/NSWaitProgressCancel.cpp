@@ -1,6 +1,7 @@
 #include "NSWaitProgressCancel.h"
 
 #include "NSApplication.h"
+#include "NSUserOptions.h"
 #include "PeekEvent.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ void NSWaitProgressCancel::setMessageString(const NSString& message)
 {
     strMessage = message;
     if (!isWindowLoaded()) return;
-    if (auto* label = outlet<QLabel>("textFieldMessage")) label->setText(strMessage);
+    if (auto* label = outlet<QLabel>("textFieldMessage")) label->setText(LoadLocaleText(strMessage));
     PeekEvent();
 }
 
@@ -47,7 +48,7 @@ void NSWaitProgressCancel::windowDidLoad()
 {
     m_canceled = false;
     if (auto* label = outlet<QLabel>("textFieldMessage"); label && !strMessage.isEmpty())
-        label->setText(strMessage);
+        label->setText(LoadLocaleText(strMessage));
     if (auto* bar = outlet<QProgressBar>("progressBar"))
     {
         bar->setRange(0, int(std::min<NSUInteger>(nMaxValue, INT_MAX)));

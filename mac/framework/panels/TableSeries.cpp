@@ -1,6 +1,7 @@
 #include "TableSeries.h"
 
 #include "CDicomDir.h"
+#include "NSUserOptions.h"
 #include "TreeDICOMDIR.h"
 
 void TableSeries::setStudyNode_ofDICOMDIR(std::shared_ptr<NSStudyNode> node, CDicomDir* dir)
@@ -41,12 +42,14 @@ QVariant TableSeries::tableView_objectValueForTableColumn_row(NSTableView*, NSTa
     const CDicomDirSeries* series = SeriesAt(row);
     if (!series) return QString();
     NSString description = TreeDICOMDIR::recordText(series->GetStudyDescription(), series->GetParent(), "LO");
-    if (description.isEmpty()) description = QStringLiteral("No description");
+    if (description.isEmpty()) description = LoadLocaleText(QStringLiteral("No description"));
     const NSString modality = TreeDICOMDIR::recordText(series->GetModality(), series, "CS");
     const NSString folder = TreeDICOMDIR::seriesFolderText(series);
     if (folder.isEmpty())
-        return QStringLiteral("%1, (%2, Files: %3)").arg(description, modality).arg(series->GetFileCount());
-    return QStringLiteral("%1, (%2, Files: %3, Path: %4)")
+        return LoadLocaleText(QStringLiteral("%1, (%2, Files: %3)"))
+            .arg(description, modality)
+            .arg(series->GetFileCount());
+    return LoadLocaleText(QStringLiteral("%1, (%2, Files: %3, Path: %4)"))
         .arg(description, modality)
         .arg(series->GetFileCount())
         .arg(folder);

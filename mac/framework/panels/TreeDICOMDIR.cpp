@@ -5,6 +5,7 @@
 #include "CDicomHeader.h"
 #include "NSDicomString.h"
 #include "NSTableColumn.h"
+#include "NSUserOptions.h"
 
 namespace
 {
@@ -118,7 +119,7 @@ void TreeDICOMDIR::setDICOMDIR(CDicomDir* dir)
         if (!patient) continue;
         auto patientNode = std::make_shared<NSPatientNode>();
         patients->push_back(patientNode);
-        patientNode->name = QStringLiteral("Patient %1: %2")
+        patientNode->name = LoadLocaleText(QStringLiteral("Patient %1: %2"))
                                 .arg(++patientNumber)
                                 .arg(recordText(patient->GetPatientName(), patient, "PN"));
         auto content = std::make_shared<NSTreeContent>();
@@ -136,7 +137,7 @@ void TreeDICOMDIR::setDICOMDIR(CDicomDir* dir)
             auto studyNode = std::make_shared<NSStudyNode>();
             studies->push_back(studyNode);
             studyNode->name =
-                QStringLiteral("Study %1: %2 (%3, %4)")
+                LoadLocaleText(QStringLiteral("Study %1: %2 (%3, %4)"))
                     .arg(++studyNumber)
                     .arg(recordText(study->GetStudyDescription(), study, "LO"),
                          recordText(study->GetStudyDate(), study, "DA"), pathText(study->GetPath()));
@@ -159,15 +160,16 @@ void TreeDICOMDIR::setDICOMDIR(CDicomDir* dir)
                 const NSString folder = seriesFolderText(series);
                 const NSString description = recordText(series->GetStudyDescription(), study, "LO");
                 const NSString modality = recordText(series->GetModality(), series, "CS");
-                seriesNode->name = folder.isEmpty() ? QStringLiteral("Series %1: %2 (%3, %4)")
-                                                          .arg(seriesNumber)
-                                                          .arg(description, modality)
-                                                          .arg(series->GetFileCount())
-                                                    : QStringLiteral("Series %1: %2 (%3, %4, %5)")
-                                                          .arg(seriesNumber)
-                                                          .arg(description, modality)
-                                                          .arg(series->GetFileCount())
-                                                          .arg(folder);
+                seriesNode->name = folder.isEmpty()
+                                       ? LoadLocaleText(QStringLiteral("Series %1: %2 (%3, %4)"))
+                                             .arg(seriesNumber)
+                                             .arg(description, modality)
+                                             .arg(series->GetFileCount())
+                                       : LoadLocaleText(QStringLiteral("Series %1: %2 (%3, %4, %5)"))
+                                             .arg(seriesNumber)
+                                             .arg(description, modality)
+                                             .arg(series->GetFileCount())
+                                             .arg(folder);
                 auto seriesContent = std::make_shared<NSTreeContent>();
                 seriesContent->nType = 3;
                 seriesContent->nPatient = unsigned(p);
@@ -185,7 +187,8 @@ void TreeDICOMDIR::setDICOMDIR(CDicomDir* dir)
                     auto imageNode = std::make_shared<NSImageNode>();
                     images->push_back(imageNode);
                     const NSString fileName = pathText(image->GetFileName());
-                    imageNode->name = QStringLiteral("Image %1: %2").arg(++imageNumber).arg(fileName);
+                    imageNode->name =
+                        LoadLocaleText(QStringLiteral("Image %1: %2")).arg(++imageNumber).arg(fileName);
                     imageNode->path = pathText(study->GetPath()) + fileName;
                     auto imageContent = std::make_shared<NSTreeContent>();
                     imageContent->nType = 4;
@@ -271,7 +274,8 @@ QVariant TreeDICOMDIR::outlineView_objectValueForTableColumn_byItem(NSOutlineVie
             return QString();
         return int(content && content->bSelected);
     }
-    if (!item || isRoot) return hasPatients ? QStringLiteral("DICOMDIR") : QStringLiteral("DICOMDIR (empty)");
+    if (!item || isRoot)
+        return hasPatients ? QStringLiteral("DICOMDIR") : LoadLocaleText(QStringLiteral("DICOMDIR (empty)"));
     if (auto* p = dynamic_cast<NSPatientNode*>(item)) return p->name;
     if (auto* s = dynamic_cast<NSStudyNode*>(item)) return s->name;
     if (auto* r = dynamic_cast<NSSeriesNode*>(item)) return r->name;

@@ -20,6 +20,8 @@
 #include "DICOMSeries.h"
 #include "FrontEndServices.h"
 #include "NSApplication.h"
+#include "NSBundle.h"
+#include "NSNib.h"
 #include "NSAnnotationFontSetup.h"
 #include "NSColorPanel.h"
 #include "NSFileManager.h"
@@ -41,6 +43,7 @@
 #include "NSViewPane.h"
 #include "NSViewSeries.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
@@ -88,7 +91,7 @@ void TranslateMenu(NSMenu* menu)
     for (NSMenuItem* item : menu->itemArray())
     {
         if (item->isSeparatorItem()) continue;
-        const NSString text = LoadLocaleText(item->title());
+        const NSString text = LoadLocaleMenuText(item->title());
         item->setDisplayTitle(text != item->title() ? text : NSString());
         TranslateMenu(item->submenu());
     }
@@ -200,9 +203,9 @@ void AppDelegate::awakeFromNib()
     if (segmentedControl)
     {
         segmentedControl->setSegmentCount(3);
-        segmentedControl->setLabel_forSegment(QStringLiteral("Series"), 0);
-        segmentedControl->setLabel_forSegment(QStringLiteral("Frames"), 1);
-        segmentedControl->setLabel_forSegment(QStringLiteral("MPR"), 2);
+        segmentedControl->setLabel_forSegment(LoadLocaleText(QStringLiteral("Series")), 0);
+        segmentedControl->setLabel_forSegment(LoadLocaleText(QStringLiteral("Frames")), 1);
+        segmentedControl->setLabel_forSegment(LoadLocaleText(QStringLiteral("MPR")), 2);
         segmentedControl->setSelectedSegment(0);
         segmentedControl->setAction([this] { onTabClick(segmentedControl); });
     }
@@ -215,7 +218,13 @@ void AppDelegate::applicationDidFinishLaunching()
     // The menus in the user's language, when the tables hold it.
     CLocale::SetMendrelLocale(InterfaceLocale());
     QtTranslations::Use(QLatin1String(CLocale::MendrelLanguageCode(CLocale::m_mendrelLC)));
+    // Every window loaded from now on, alerts and the toolbar show their texts through the same
+    // lookup; the windows the main nib already made are translated here, before they hold any data.
+    NSBundle::setLocalizer(&LoadLocaleMenuText);
     TranslateMenu(mainMenu.get());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        NSNib::localize(window);
+    if (toolbar) toolbar->localize();
     // 1. Series splitting of ultrasound and mammography files.
     CDicomDir::m_bOneSeriesPerUSFile = ReadSplittingOption(QStringLiteral("One Series Per US File"));
     CDicomDir::m_bOneSeriesPerMGFile = ReadSplittingOption(QStringLiteral("One Series Per MG File"));

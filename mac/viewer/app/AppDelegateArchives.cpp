@@ -8,6 +8,7 @@
 #include "NSAlert.h"
 #include "NSNewDICOMDIR.h"
 #include "NSSelectSeries.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "StagedSeriesWriting.h"
 
@@ -72,8 +73,8 @@ void AppDelegate::onMenuFileNewDICOMDIR(NSObject*)
     dir.CreateFromPath(CStringA(Bytes(folder).c_str()), subfolders, CStringA(), destination == 1);
     if (dir.GetPatientCount() == 0)
     {
-        Tell(NSAlertStyleWarning, QStringLiteral("Nothing to do"),
-             QStringLiteral("There are no DICOM files in this folder."));
+        Tell(NSAlertStyleWarning, LoadLocaleText(QStringLiteral("Nothing to do")),
+             LoadLocaleText(QStringLiteral("There are no DICOM files in this folder.")));
         return;
     }
     const NSString place = destination == 1 ? QFileInfo(folder.chopped(1)).absolutePath() + QLatin1Char('/') : folder;
@@ -83,10 +84,12 @@ void AppDelegate::onMenuFileNewDICOMDIR(NSObject*)
     if (QFileInfo(dicomdir).isFile())
         backup = CopyFileReplacing(Bytes(dicomdir), Bytes(place + QStringLiteral("DICOMDIR.old")));
     if (CDicomDir::CreateDICOMDIRFile(dir, true))
-        Tell(NSAlertStyleInformational, QStringLiteral("The DICOMDIR was created successfully"),
-             backup ? QStringLiteral("The old DICOMDIR has been renamed to DICOMDIR.old.") : QString());
+        Tell(NSAlertStyleInformational,
+             LoadLocaleText(QStringLiteral("The DICOMDIR was created successfully")),
+             backup ? LoadLocaleText(QStringLiteral("The old DICOMDIR has been renamed to DICOMDIR.old."))
+                    : QString());
     else
-        Tell(NSAlertStyleWarning, QStringLiteral("The DICOMDIR file could not be created"));
+        Tell(NSAlertStyleWarning, LoadLocaleText(QStringLiteral("The DICOMDIR file could not be created")));
 }
 
 void AppDelegate::onMenuFileCreateZipFile(NSObject*)

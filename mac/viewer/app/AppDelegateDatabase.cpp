@@ -15,6 +15,7 @@
 #include "NSSQLServer.h"
 #include "NSSelectDBFolder.h"
 #include "NSUserDefaults.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSWaitMessage.h"
 #include "ZipArchive.h"
@@ -28,7 +29,7 @@
 
 namespace
 {
-const NSString kSomeNotImported = QStringLiteral("Some series were not imported");
+const NSString kSomeNotImported = LocaleKey(QStringLiteral("Some series were not imported"));
 
 NSString WithSlash(const NSString& path)
 {
@@ -107,24 +108,28 @@ std::optional<NSString> AppDelegate::chooseImportItem(bool folder, const NSStrin
 
 void AppDelegate::onMenuDatabaseImportFolderToDatabase(NSObject*)
 {
-    const std::optional<NSString> folder = chooseImportItem(true, QStringLiteral("Select Folder"));
+    const std::optional<NSString> folder =
+        chooseImportItem(true, LoadLocaleText(QStringLiteral("Select Folder")));
     if (!folder) return;
-    ImportWait wait(QStringLiteral("Importing Folder..."));
+    ImportWait wait(LoadLocaleText(QStringLiteral("Importing Folder...")));
     const bool imported = ImportFolderTreeToDatabase(WithSlash(*folder), true);
     wait.end();
-    Notice(imported ? QStringLiteral("The folder has been imported successfully") : kSomeNotImported);
+    Notice(imported ? LoadLocaleText(QStringLiteral("The folder has been imported successfully"))
+                    : kSomeNotImported);
 }
 
 void AppDelegate::onMenuDatabaseImportDICOMDIRToDatabase(NSObject*)
 {
     // Files without an extension: the empty type.
-    const std::optional<NSString> file = chooseImportItem(false, QStringLiteral("Select DICOMDIR File"),
-                                                          {QString()}, QStringLiteral("DICOMDIR"));
+    const std::optional<NSString> file =
+        chooseImportItem(false, LoadLocaleText(QStringLiteral("Select DICOMDIR File")), {QString()},
+                         QStringLiteral("DICOMDIR"));
     if (!file) return;
-    ImportWait wait(QStringLiteral("Importing DICOMDIR..."));
+    ImportWait wait(LoadLocaleText(QStringLiteral("Importing DICOMDIR...")));
     const bool imported = ImportDICOMDIRFileToDatabase(*file, true);
     wait.end();
-    Notice(imported ? QStringLiteral("The DICOMDIR has been imported successfully") : kSomeNotImported);
+    Notice(imported ? LoadLocaleText(QStringLiteral("The DICOMDIR has been imported successfully"))
+                    : kSomeNotImported);
 }
 
 void AppDelegate::onMenuDatabaseImportCDToDatabase(NSObject*)
@@ -135,7 +140,7 @@ void AppDelegate::onMenuDatabaseImportCDToDatabase(NSObject*)
         NSUtilities::showWarningMessage(QStringLiteral("There is no CD/DVD drive\nor the drive is empty"));
         return;
     }
-    ImportWait wait(QStringLiteral("Importing Folder..."));
+    ImportWait wait(LoadLocaleText(QStringLiteral("Importing Folder...")));
     int failed = 0, imported = 0;
     for (const QUrl& medium : media)
     {
@@ -147,26 +152,26 @@ void AppDelegate::onMenuDatabaseImportCDToDatabase(NSObject*)
     if (failed > 0)
         Notice(kSomeNotImported);
     else if (imported > 0)
-        Notice(QStringLiteral("The CD/DVD has been imported successfully"));
+        Notice(LoadLocaleText(QStringLiteral("The CD/DVD has been imported successfully")));
     else
-        Notice(QStringLiteral("The CD/DVD does not contain DICOMDIR"));
+        Notice(LoadLocaleText(QStringLiteral("The CD/DVD does not contain DICOMDIR")));
 }
 
 void AppDelegate::onMenuDatabaseImportZipFileToDatabase(NSObject*)
 {
-    const std::optional<NSString> archive =
-        chooseImportItem(false, QStringLiteral("Select Compressed (Zip) File"), {QStringLiteral("zip")});
+    const std::optional<NSString> archive = chooseImportItem(
+        false, LoadLocaleText(QStringLiteral("Select Compressed (Zip) File")), {QStringLiteral("zip")});
     if (!archive) return;
     const NSString folder = NSUtilities::getTemporaryUnzipFolder();
     if (folder.isEmpty())
     {
-        NSUtilities::showWarningMessage(
-            QStringLiteral("The temporary folder for file decompression could not be created!"));
+        NSUtilities::showWarningMessage(LoadLocaleText(
+            QStringLiteral("The temporary folder for file decompression could not be created!")));
         return;
     }
     // The unpacked files are read by us alone until they are filed.
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ImportWait wait(QStringLiteral("Importing Zip File..."));
+    ImportWait wait(LoadLocaleText(QStringLiteral("Importing Zip File...")));
     // Entries that would leave the folder, links and special files refuse the whole archive.
     const ZipUnpackReport report =
         UnpackZip(QFile::encodeName(*archive).toStdString(), QFile::encodeName(folder).toStdString());
@@ -180,17 +185,20 @@ void AppDelegate::onMenuDatabaseImportZipFileToDatabase(NSObject*)
     const bool imported = ImportFolderTreeToDatabase(WithSlash(folder), true);
     QDir(folder).removeRecursively();
     wait.end();
-    Notice(imported ? QStringLiteral("The zip file has been imported successfully") : kSomeNotImported);
+    Notice(imported ? LoadLocaleText(QStringLiteral("The zip file has been imported successfully"))
+                    : kSomeNotImported);
 }
 
 void AppDelegate::onMenuDatabaseAddFolderToDatabase(NSObject*)
 {
-    const std::optional<NSString> folder = chooseImportItem(true, QStringLiteral("Select Folder"));
+    const std::optional<NSString> folder =
+        chooseImportItem(true, LoadLocaleText(QStringLiteral("Select Folder")));
     if (!folder) return;
-    ImportWait wait(QStringLiteral("Adding Folder..."));
+    ImportWait wait(LoadLocaleText(QStringLiteral("Adding Folder...")));
     const bool added = LinkFolderTreeToDatabase(WithSlash(*folder));
     wait.end();
-    Notice(added ? QStringLiteral("The folder has been imported successfully") : kSomeNotImported);
+    Notice(added ? LoadLocaleText(QStringLiteral("The folder has been imported successfully"))
+                 : kSomeNotImported);
 }
 
 // ---------------------------------------------------------------- repair
@@ -236,7 +244,8 @@ void AppDelegate::onMenuDatabaseRepairDatabase(NSObject*)
     }
     server.Close();
     const bool repaired = ImportFolderTreeToDatabase(WithSlash(folder), false);
-    Notice(repaired ? QStringLiteral("The database repaired successfully") : kSomeNotImported);
+    Notice(repaired ? LoadLocaleText(QStringLiteral("The database repaired successfully"))
+                    : kSomeNotImported);
 }
 
 // ---------------------------------------------------------------- results, forwarded

@@ -9,6 +9,7 @@
 #include "NSPopUpHUD.h"
 #include "NSSQLServer.h"
 #include "NSSelectSeries.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <algorithm>
@@ -45,17 +46,17 @@ NSString StepWarning(SeriesFiling filing)
     switch (filing)
     {
     case SeriesFiling::PatientFolder:
-        return QStringLiteral("The patient folder could not be created!");
+        return LoadLocaleText(QStringLiteral("The patient folder could not be created!"));
     case SeriesFiling::StudyFolder:
-        return QStringLiteral("The study folder could not be created!");
+        return LoadLocaleText(QStringLiteral("The study folder could not be created!"));
     case SeriesFiling::SeriesFolder:
-        return QStringLiteral("The series folder could not be created!");
+        return LoadLocaleText(QStringLiteral("The series folder could not be created!"));
     case SeriesFiling::PatientRecord:
-        return QStringLiteral("The patient db record could not be created!");
+        return LoadLocaleText(QStringLiteral("The patient db record could not be created!"));
     case SeriesFiling::StudyRecord:
-        return QStringLiteral("The study db record could not be created!");
+        return LoadLocaleText(QStringLiteral("The study db record could not be created!"));
     case SeriesFiling::SeriesRecord:
-        return QStringLiteral("The series db record could not be created!");
+        return LoadLocaleText(QStringLiteral("The series db record could not be created!"));
     case SeriesFiling::Filed:
     case SeriesFiling::NotFiled:
         break;
@@ -100,7 +101,7 @@ void SendScope(AppDelegate& delegate, Scope scope, const NSString& success)
     if (!OpenConnection(sql)) return;
     const bool result = FileScope(*doc, scope, sql);
     sql.Close();
-    ShowResult(result ? success : QStringLiteral("Some series were not imported"));
+    ShowResult(result ? success : LoadLocaleText(QStringLiteral("Some series were not imported")));
 }
 } // namespace
 
@@ -119,23 +120,26 @@ void AppDelegate::onMenuFileSendTheActiveSeriesToDatabase(NSObject*)
         NSUtilities::showWarningMessage(warning);
         return;
     }
-    ShowResult(filing == SeriesFiling::Filed ? QStringLiteral("The series has been imported successfully")
-                                             : QStringLiteral("The series was not imported"));
+    ShowResult(filing == SeriesFiling::Filed
+                   ? LoadLocaleText(QStringLiteral("The series has been imported successfully"))
+                   : LoadLocaleText(QStringLiteral("The series was not imported")));
 }
 
 void AppDelegate::onMenuFileSendTheActiveStudyToDatabase(NSObject*)
 {
-    SendScope(*this, Scope::Study, QStringLiteral("The study has been imported successfully"));
+    SendScope(*this, Scope::Study,
+              LoadLocaleText(QStringLiteral("The study has been imported successfully")));
 }
 
 void AppDelegate::onMenuFileSendTheActivePatientToDatabase(NSObject*)
 {
-    SendScope(*this, Scope::Patient, QStringLiteral("The patient has been imported successfully"));
+    SendScope(*this, Scope::Patient,
+              LoadLocaleText(QStringLiteral("The patient has been imported successfully")));
 }
 
 void AppDelegate::onMenuFileSendAllSeriesToDatabase(NSObject*)
 {
-    SendScope(*this, Scope::All, QStringLiteral("Series have been imported successfully"));
+    SendScope(*this, Scope::All, LoadLocaleText(QStringLiteral("Series have been imported successfully")));
 }
 
 void AppDelegate::onMenuFileSendSelectedSeriesToDatabase(NSObject*)
@@ -161,6 +165,6 @@ void AppDelegate::onMenuFileSendSelectedSeriesToDatabase(NSObject*)
             FileOpenSeriesToDatabase(list[size_t(row)], sql) != SeriesFiling::Filed)
             result = false;
     sql.Close();
-    ShowResult(result ? QStringLiteral("Series have been imported successfully")
-                      : QStringLiteral("Some series were not imported"));
+    ShowResult(result ? LoadLocaleText(QStringLiteral("Series have been imported successfully"))
+                      : LoadLocaleText(QStringLiteral("Some series were not imported")));
 }

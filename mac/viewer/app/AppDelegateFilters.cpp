@@ -63,7 +63,7 @@ class FilterProgress
   private:
     static NSString Message(unsigned long done, unsigned long total)
     {
-        return QStringLiteral("Filtering frames: %1 of %2 done").arg(done).arg(total);
+        return LoadLocaleText(QStringLiteral("Filtering frames: %1 of %2 done")).arg(done).arg(total);
     }
     CDicomSeries* m_series;
     std::unique_ptr<NSWaitProgressSession> m_session;

@@ -15,6 +15,7 @@
 #include "NSInsertImageToFile.h"
 #include "NSSavePanel.h"
 #include "NSSelectFileType.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSViewPane.h"
 #include "NSViewSeries.h"
@@ -66,17 +67,17 @@ NSString FolderOf(const NSString& path)
 
 void ShowSaved(const std::vector<NSString>& written)
 {
-    NSUtilities::showInformationMessage((written.size() == 1
-                                             ? QStringLiteral("The file is saved in the folder:\n%1")
-                                             : QStringLiteral("The files are saved in the folder:\n%1"))
-                                            .arg(FolderOf(written.front())));
+    NSUtilities::showInformationMessage(
+        (written.size() == 1 ? LoadLocaleText(QStringLiteral("The file is saved in the folder:\n%1"))
+                             : LoadLocaleText(QStringLiteral("The files are saved in the folder:\n%1")))
+            .arg(FolderOf(written.front())));
 }
 
 // Nothing was written: the command says so rather than reporting files that do not exist.
 void ShowNoneWritten(const NSString& folder)
 {
     NSUtilities::showWarningMessage(
-        QStringLiteral("The file(s) could not be written in the folder:\n%1").arg(folder));
+        LoadLocaleText(QStringLiteral("The file(s) could not be written in the folder:\n%1")).arg(folder));
 }
 
 // Encodes the new file's pixel data and writes it; false leaves nothing behind to show.

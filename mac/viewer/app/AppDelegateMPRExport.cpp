@@ -11,6 +11,7 @@
 #include "DicomNetUtilities.h"
 #include "ModalWaitSession.h"
 #include "FolderCopying.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSWaitMessage.h"
 
@@ -118,5 +119,6 @@ void AppDelegate::onMenuMPRExportMPRPlanesAsDICOMFiles(NSObject*)
         NSUtilities::showWarningMessage(failure);
         return;
     }
-    NSUtilities::showInformationMessage(QStringLiteral("The XZ and YZ volumes are copied to folder %1").arg(P));
+    NSUtilities::showInformationMessage(
+        LoadLocaleText(QStringLiteral("The XZ and YZ volumes are copied to folder %1")).arg(P));
 }

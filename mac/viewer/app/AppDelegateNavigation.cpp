@@ -100,14 +100,16 @@ void AppDelegate::onSeriesChanged(bool reset)
         const bool hasFrames = active->getFrameCount() != 0;
         if (hasFrames)
         {
-            SetText(textFieldStudyFrames, QStringLiteral("Study Frames: %1").arg(theDoc->getStudyFrames()));
-            SetText(textFieldSeriesFrames, QStringLiteral("Series Frames: %1").arg(series->GetFrameCount()));
+            SetText(textFieldStudyFrames,
+                    LoadLocaleText(QStringLiteral("Study Frames: %1")).arg(theDoc->getStudyFrames()));
+            SetText(textFieldSeriesFrames,
+                    LoadLocaleText(QStringLiteral("Series Frames: %1")).arg(series->GetFrameCount()));
             SetLabelColor(textFieldSlider, 0.125, 0.125, 0.8);
         }
         else
         {
-            SetText(textFieldStudyFrames, QStringLiteral("Study Frames:"));
-            SetText(textFieldSeriesFrames, QStringLiteral("Series Frames:"));
+            SetText(textFieldStudyFrames, LoadLocaleText(QStringLiteral("Study Frames:")));
+            SetText(textFieldSeriesFrames, LoadLocaleText(QStringLiteral("Series Frames:")));
             SetLabelColor(textFieldSlider, 0.66, 0.66, 0.66);
         }
         if (sliderFrame)
@@ -128,7 +130,8 @@ void AppDelegate::onSeriesChanged(bool reset)
         if (buttonActiveFrame)
         {
             buttonActiveFrame->setEnabled(hasFrames);
-            buttonActiveFrame->setText(QStringLiteral("Active Frame: %1").arg(active->getActiveFrame()));
+            buttonActiveFrame->setText(
+                LoadLocaleText(QStringLiteral("Active Frame: %1")).arg(active->getActiveFrame()));
         }
         if (menuPalettes) menuPalettes->setEnabled(true);
         if (panelDICOMDIRContents) panelDICOMDIRContents->setDICOMDIR(series ? series->GetDicomDir() : nullptr);
@@ -144,10 +147,10 @@ void AppDelegate::onSeriesChanged(bool reset)
         if (buttonActiveFrame)
         {
             buttonActiveFrame->setEnabled(false);
-            buttonActiveFrame->setText(QStringLiteral("Active Frame:"));
+            buttonActiveFrame->setText(LoadLocaleText(QStringLiteral("Active Frame:")));
         }
-        SetText(textFieldStudyFrames, QStringLiteral("Study Frames:"));
-        SetText(textFieldSeriesFrames, QStringLiteral("Series Frames:"));
+        SetText(textFieldStudyFrames, LoadLocaleText(QStringLiteral("Study Frames:")));
+        SetText(textFieldSeriesFrames, LoadLocaleText(QStringLiteral("Series Frames:")));
         if (menuPalettes)
         {
             menuPalettes->setEnabled(false);
@@ -199,16 +202,20 @@ void AppDelegate::updateFrameSlider()
     if (!active || !series) return;
     if (active->getFrameCount() != 0)
     {
-        SetText(textFieldStudyFrames, QStringLiteral("Study Frames: %1").arg(theDoc->getStudyFrames()));
-        SetText(textFieldSeriesFrames, QStringLiteral("Series Frames: %1").arg(series->GetFrameCount()));
+        SetText(textFieldStudyFrames,
+                LoadLocaleText(QStringLiteral("Study Frames: %1")).arg(theDoc->getStudyFrames()));
+        SetText(textFieldSeriesFrames,
+                LoadLocaleText(QStringLiteral("Series Frames: %1")).arg(series->GetFrameCount()));
     }
     else
     {
-        SetText(textFieldStudyFrames, QStringLiteral("Study Frames:"));
-        SetText(textFieldSeriesFrames, QStringLiteral("Series Frames:"));
+        SetText(textFieldStudyFrames, LoadLocaleText(QStringLiteral("Study Frames:")));
+        SetText(textFieldSeriesFrames, LoadLocaleText(QStringLiteral("Series Frames:")));
     }
     if (sliderFrame) sliderFrame->setIntValue(active->getActiveFrame());
-    if (buttonActiveFrame) buttonActiveFrame->setText(QStringLiteral("Active Frame: %1").arg(active->getActiveFrame()));
+    if (buttonActiveFrame)
+        buttonActiveFrame->setText(
+            LoadLocaleText(QStringLiteral("Active Frame: %1")).arg(active->getActiveFrame()));
 }
 
 void AppDelegate::redrawPane()
@@ -254,7 +261,8 @@ void AppDelegate::onSliderChanged(QObject*)
 void AppDelegate::showActiveFrame(int frame)
 {
     if (sliderFrame) sliderFrame->setIntValue(frame);
-    if (buttonActiveFrame) buttonActiveFrame->setText(QStringLiteral("Active Frame: %1").arg(frame));
+    if (buttonActiveFrame)
+        buttonActiveFrame->setText(LoadLocaleText(QStringLiteral("Active Frame: %1")).arg(frame));
 }
 
 void AppDelegate::moveToFrame(CDicomSeries* target, int frame)

@@ -23,6 +23,7 @@
 #include "NSSQLServer.h"
 #include "NSThread.h"
 #include "NSToolbar.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSViewPane.h"
 #include "NSViewSeries.h"
@@ -402,10 +403,12 @@ void AppDelegate::openStudyFromDICOMDIR_ofPatient_andStudy(CDicomDir* dir, unsig
     CDicomDirStudy* studyRecord = patientRecord ? patientRecord->GetStudy(study) : nullptr;
     if (!studyRecord) return;
     const unsigned long count = studyRecord->GetSeriesCount();
-    NSWaitProgressSession progress(QStringLiteral("Loading series %1 from %2").arg(1).arg(count), count);
+    NSWaitProgressSession progress(
+        LoadLocaleText(QStringLiteral("Loading series %1 from %2")).arg(1).arg(count), count);
     for (unsigned long i = 0; i < count && !progress.isCanceled(); ++i)
     {
-        progress.step(QStringLiteral("Loading series %1 from %2...").arg(i + 1).arg(count), double(i + 1));
+        progress.step(LoadLocaleText(QStringLiteral("Loading series %1 from %2...")).arg(i + 1).arg(count),
+                      double(i + 1));
         NSApp->sendPendingEvents();
         if (progress.isCanceled()) break;
         showOpenedSeries(theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, patient, study, i));
@@ -419,13 +422,15 @@ void AppDelegate::openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(CDico
 {
     if (!dir) return;
     const NSUInteger count = indexes.count();
-    NSWaitProgressSession progress(QStringLiteral("Loading series %1 from %2").arg(1).arg(count), count);
+    NSWaitProgressSession progress(
+        LoadLocaleText(QStringLiteral("Loading series %1 from %2")).arg(1).arg(count), count);
     NSUInteger n = 0;
     for (const NSUInteger index : indexes)
     {
         if (!progress.runStep() || progress.isCanceled()) break;
         ++n;
-        progress.step(QStringLiteral("Loading series file %1 from %2...").arg(n).arg(count), double(n));
+        progress.step(LoadLocaleText(QStringLiteral("Loading series file %1 from %2...")).arg(n).arg(count),
+                      double(n));
         showOpenedSeries(theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, patient, study,
                                                                                      (unsigned long)index));
     }
@@ -538,7 +543,8 @@ void AppDelegate::updateLoadingProgress()
     const unsigned long total = CDICOMDIRThread::GetFilesToLoad();
     const unsigned long loaded = std::min(CDICOMDIRThread::GetFilesLoaded(), total);
     if (textFieldLoading)
-        textFieldLoading->setText(QStringLiteral("Loading image %1 of %2").arg(loaded).arg(total));
+        textFieldLoading->setText(
+            LoadLocaleText(QStringLiteral("Loading image %1 of %2")).arg(loaded).arg(total));
     if (progressLoading)
     {
         // The bar counts in thousandths: a count beyond the range of int still fits.
@@ -731,8 +737,8 @@ void AppDelegate::openZipFile(const NSString& archive)
     const NSString folder = NSUtilities::getTemporaryUnzipFolder();
     if (folder.isEmpty())
     {
-        NSUtilities::showWarningMessage(
-            QStringLiteral("The temporary folder for file decompression could not be created!"));
+        NSUtilities::showWarningMessage(LoadLocaleText(
+            QStringLiteral("The temporary folder for file decompression could not be created!")));
         return;
     }
     NSWaitMessage wait;
@@ -853,11 +859,13 @@ void AppDelegate::onMenuFileOpenFile(NSObject*)
     bool stopped = false;
     OpenProblems::Scope problems; // told once the command is through
     {
-        NSWaitProgressSession progress(QStringLiteral("Opening file %1 from %2").arg(1).arg(count), count);
+        NSWaitProgressSession progress(
+            LoadLocaleText(QStringLiteral("Opening file %1 from %2")).arg(1).arg(count), count);
         if (QWidget* window = progress.progressWindow().window()) window->activateWindow();
         for (unsigned long i = 0; i < count && !progress.isCanceled(); ++i)
         {
-            progress.step(QStringLiteral("Opening file %1 from %2").arg(i + 1).arg(count), double(i + 1));
+            progress.step(LoadLocaleText(QStringLiteral("Opening file %1 from %2")).arg(i + 1).arg(count),
+                          double(i + 1));
             const NSString path = chosen[i].toLocalFile();
             // A DICOMDIR is read once every other file is in.
             if (QFileInfo(path).fileName() == QStringLiteral("DICOMDIR"))

@@ -9,6 +9,7 @@
 #include "NSSelectCStoreSCP.h"
 #include "NSSelectSeries.h"
 #include "NSTransferSeries.h"
+#include "NSUserOptions.h"
 #include "SeriesSender.h"
 
 #include <QWidget>
@@ -110,7 +111,7 @@ void SendOpenSeries(AppDelegate& delegate, Scope scope)
     const bool single = scope == Scope::Active;
     const unsigned long count = single ? 1 : (unsigned long)doc->getSeriesCount();
     SendSeriesToCStore(*node, series, count, window,
-                       single ? QStringLiteral("Sending series 1 from 1...") : QString());
+                       single ? LoadLocaleText(QStringLiteral("Sending series 1 from 1...")) : QString());
     window.close();
 }
 } // namespace

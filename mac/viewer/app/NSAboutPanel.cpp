@@ -17,7 +17,7 @@ const char* const kPellucorSurvey = "https://www.example.org/pellucor/survey/";
 NSString NSAboutPanel::creditsText()
 {
     const QStringList lines{
-        QStringLiteral("Portions of this software are based on:"),
+        LoadLocaleText(QStringLiteral("Portions of this software are based on:")),
         QString(),
         QStringLiteral("The Independent JPEG Group's JPEG software"),
         QStringLiteral("This software is based in part on the work of the Independent JPEG Group."),
@@ -26,15 +26,17 @@ NSString NSAboutPanel::creditsText()
         QStringLiteral("Copyright (c) Team CharLS. Distributed under the BSD 3-clause licence."),
         QString(),
         QStringLiteral("OpenJpeg Library"),
-        QStringLiteral("Copyright (c) the OpenJPEG authors and contributors. Distributed under the BSD 2-clause "
-                       "licence."),
+        QStringLiteral(
+            "Copyright (c) the OpenJPEG authors and contributors. Distributed under the BSD 2-clause "
+            "licence."),
         QString(),
-        QStringLiteral("Disclaimer. This program has no CE mark or FDA approval, and is not to be used for clinical "
-                       "purposes,or in any way to affect patient management."),
+        LoadLocaleText(QStringLiteral(
+            "Disclaimer. This program has no CE mark or FDA approval, and is not to be used for clinical "
+            "purposes,or in any way to affect patient management.")),
         QString(),
         QString(),
         QString(),
-        QStringLiteral("Pellucor is made by the Pellucor developers."),
+        LoadLocaleText(QStringLiteral("Pellucor is made by the Pellucor developers.")),
         QString::fromLatin1(kPellucorWebSite),
     };
     return lines.join(QStringLiteral("\r\n"));

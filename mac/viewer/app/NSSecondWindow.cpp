@@ -4,6 +4,7 @@
 #include "NSActionTarget.h"
 #include "NSApplication.h"
 #include "NSSegmentedControl.h"
+#include "NSUserOptions.h"
 #include "NSViewDatabase.h"
 #include "NSViewNetwork.h"
 #include "NSWindow.h"
@@ -31,8 +32,8 @@ void NSSecondWindow::windowDidLoad()
     if (m_pSegmentedControl)
     {
         m_pSegmentedControl->setSegmentCount(2);
-        m_pSegmentedControl->setLabel_forSegment(QStringLiteral("Database"), 0);
-        m_pSegmentedControl->setLabel_forSegment(QStringLiteral("Network"), 1);
+        m_pSegmentedControl->setLabel_forSegment(LoadLocaleText(QStringLiteral("Database")), 0);
+        m_pSegmentedControl->setLabel_forSegment(LoadLocaleText(QStringLiteral("Network")), 1);
         m_pSegmentedControl->setAction([this] { onTabClick(m_pSegmentedControl); });
         m_pSegmentedControl->setSelectedSegment(0);
     }

@@ -53,10 +53,13 @@ BatchWindowSpec BatchWindowSpec::withTexts(const char* doing, const char* done, 
                                            NSString helpAnchor, NSString actionButton, NSString suffix)
 {
     BatchWindowSpec spec;
-    spec.progressText = QStringLiteral("%1 file %d from %lu").arg(QLatin1String(doing));
-    spec.progressTextEach = QStringLiteral("%1 file %ld from %lu").arg(QLatin1String(doing));
+    // The verbs are keys of their own, put into the translated formats before the counts fill them.
+    const NSString doingText = LoadLocaleText(QLatin1String(doing));
+    spec.progressText = LoadLocaleText(QStringLiteral("%1 file %d from %lu")).arg(doingText);
+    spec.progressTextEach = LoadLocaleText(QStringLiteral("%1 file %ld from %lu")).arg(doingText);
     spec.summaryTitle = std::move(summaryTitle);
-    spec.summaryText = QStringLiteral("%zu files were %1 in %d min and %d sec").arg(QLatin1String(done));
+    spec.summaryText = LoadLocaleText(QStringLiteral("%zu files were %1 in %d min and %d sec"))
+                           .arg(LoadLocaleText(QLatin1String(done)));
     spec.helpAnchor = std::move(helpAnchor);
     spec.actionButton = std::move(actionButton);
     spec.suffix = std::move(suffix);
@@ -209,7 +212,8 @@ bool BatchFrame::mayWrite(const std::string& output)
     if (m_skipAll) return false;
     if (!options().overwritePrompt || m_overwriteAll) return true;
     const NSString name = FromPath(fs::path(output).filename().string());
-    switch (NSUtilities::showOverwriteMessage(QStringLiteral("The file %1 already exists!").arg(name)))
+    switch (NSUtilities::showOverwriteMessage(
+        LoadLocaleText(QStringLiteral("The file %1 already exists!")).arg(name)))
     {
     case 1000:
         return true;

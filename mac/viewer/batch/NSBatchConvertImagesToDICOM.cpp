@@ -4,6 +4,7 @@
 #include "HeaderTemplate.h"
 #include "ImagesToDicom.h"
 #include "NSComboBox.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <QCheckBox>
@@ -170,8 +171,10 @@ void NSBatchConvertImagesToDICOM::convert()
                 NSUtilities::showWarningMessage(QStringLiteral("The file could not be read."));
             if (!step.refused.empty())
                 NSUtilities::showWarningMessage(
-                    QStringLiteral("The file %1 already exists and was not made by this conversion: it is "
-                                   "left as it is.")
+                    LoadLocaleText(
+                        QStringLiteral(
+                            "The file %1 already exists and was not made by this conversion: it is "
+                            "left as it is."))
                         .arg(QFileInfo(QString::fromStdString(step.refused)).fileName()));
             // A folder's file holds the pictures before this one too: they are done only now.
             bool self = false;

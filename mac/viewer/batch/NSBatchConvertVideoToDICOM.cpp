@@ -5,6 +5,7 @@
 #include "NSSlider.h"
 #include "NSStepper.h"
 #include "NSTextField.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <QCheckBox>
@@ -223,10 +224,12 @@ void NSBatchConvertVideoToDICOM::onButtonConvert()
         for (const std::string& path : m_skipped)
             names << QString::fromStdString(path);
         NSUtilities::showWarningMessage(
-            QStringLiteral("These files exist already and were left as they are:\n%1").arg(names.join(u'\n')));
+            LoadLocaleText(QStringLiteral("These files exist already and were left as they are:\n%1"))
+                .arg(names.join(u'\n')));
     }
     // One message for the run, each movie with the cause its conversion stopped at.
     if (!failures.isEmpty())
         NSUtilities::showWarningMessage(
-            QStringLiteral("These movies could not be converted:\n%1").arg(failures.join(u'\n')));
+            LoadLocaleText(QStringLiteral("These movies could not be converted:\n%1"))
+                .arg(failures.join(u'\n')));
 }

@@ -2,6 +2,7 @@
 
 #include "NSTagDictionary.h"
 #include "NSTextField.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <QAbstractButton>
@@ -142,8 +143,8 @@ void NSBatchModifyTagValue::onButtonModify()
     const auto element = BatchModifyWork::hexNumber(Narrow(c.element));
     if (!group || !element)
     {
-        NSUtilities::showWarningMessage(
-            QStringLiteral("The group and the element must be hexadecimal numbers (0 to 9 and A to F)!"));
+        NSUtilities::showWarningMessage(LoadLocaleText(
+            QStringLiteral("The group and the element must be hexadecimal numbers (0 to 9 and A to F)!")));
         return;
     }
     const CStringA newValue = Narrow(c.newValue), oldValue = Narrow(c.oldValue);

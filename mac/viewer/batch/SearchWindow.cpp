@@ -9,6 +9,7 @@
 #include "NSPreviewSeries.h"
 #include "NSTableView.h"
 #include "NSTextField.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSWaitCancel.h"
 #include "NSWaitProgressCancel.h"
@@ -147,7 +148,7 @@ void SearchWindow::onButtonCopyToFolder()
     SearchCopyReport report;
     {
         NSWaitProgressSession progress(
-            QString::asprintf("Copying file %d from %lu", 1, (unsigned long)paths.size()),
+            LoadLocaleFormat("Copying file %d from %lu", 1, (unsigned long)paths.size()),
             NSUInteger(paths.size()));
         SearchCopyHooks hooks;
         hooks.step = [&progress](int n, int count)
@@ -156,8 +157,10 @@ void SearchWindow::onButtonCopyToFolder()
             progress.step(QString::asprintf("Copying file %ld from %ld...", long(n), long(count)), n);
             return true;
         };
-        hooks.askOverwrite = [](const NSString& name) {
-            return NSUtilities::showOverwriteMessage(QStringLiteral("The file %1 already exists!").arg(name));
+        hooks.askOverwrite = [](const NSString& name)
+        {
+            return NSUtilities::showOverwriteMessage(
+                LoadLocaleText(QStringLiteral("The file %1 already exists!")).arg(name));
         };
         report = CopySearchResults(paths, destination, hooks);
     }
@@ -167,7 +170,7 @@ void SearchWindow::onButtonCopyToFolder()
         break;
     case SearchCopyOutcome::SameFolder:
         NSUtilities::showWarningMessage(
-            QStringLiteral("Files with the same source and destination were not copied!"));
+            LoadLocaleText(QStringLiteral("Files with the same source and destination were not copied!")));
         break;
     case SearchCopyOutcome::NotCopied:
         NSUtilities::showWarningMessage(QStringLiteral("Some files were not copied!"));

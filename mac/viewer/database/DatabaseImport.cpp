@@ -12,6 +12,7 @@
 #include "NSDicomString.h"
 #include "NSSQLServer.h"
 #include "NSUserDefaults.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSWaitProgressCancel.h"
 #include "Utility.h"
@@ -66,10 +67,14 @@ class FolderProgress : public NSWaitProgressSession
 {
   public:
     explicit FolderProgress(size_t folders)
-        : NSWaitProgressSession(QStringLiteral("Adding folder %1 from %2").arg(1).arg(folders), folders)
+        : NSWaitProgressSession(
+              LoadLocaleText(QStringLiteral("Adding folder %1 from %2")).arg(1).arg(folders), folders)
     {
     }
-    void Step(size_t i, size_t n) { step(QStringLiteral("Adding folder %1 from %2").arg(i).arg(n), double(i)); }
+    void Step(size_t i, size_t n)
+    {
+        step(LoadLocaleText(QStringLiteral("Adding folder %1 from %2")).arg(i).arg(n), double(i));
+    }
     bool IsCanceled() const { return isCanceled(); }
 };
 
@@ -358,8 +363,8 @@ bool ImportFolderTreeToDatabase(const NSString& folder, bool copy)
     }
     // Each file is read once and filed once: the bar shows the count its text names, reading first, then
     // adding, each out of all the files.
-    NSWaitProgressSession progress(QStringLiteral("Reading file %1 from %2").arg(0).arg(counters.total),
-                                   counters.total);
+    NSWaitProgressSession progress(
+        LoadLocaleText(QStringLiteral("Reading file %1 from %2")).arg(0).arg(counters.total), counters.total);
     std::atomic<size_t> folderIndex{0};
     bool result = true;
     // The files are read, copied and filed on a thread of their own; this thread keeps the window
@@ -410,15 +415,18 @@ bool ImportFolderTreeToDatabase(const NSString& folder, bool copy)
     {
         const size_t read = counters.read, filed = counters.filed;
         const bool reading = filed == 0 && read < counters.total;
-        const NSString text = reading ? QStringLiteral("Reading file %1 from %2").arg(read).arg(counters.total)
-                                      : QStringLiteral("Adding file %1 from %2").arg(filed).arg(counters.total);
+        const NSString text =
+            reading ? LoadLocaleText(QStringLiteral("Reading file %1 from %2")).arg(read).arg(counters.total)
+                    : LoadLocaleText(QStringLiteral("Adding file %1 from %2")).arg(filed).arg(counters.total);
         progress.step(text, double(reading ? read : filed));
         progress.runStep();
         if (progress.isCanceled()) counters.stop = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     worker.join();
-    progress.step(QStringLiteral("Adding file %1 from %2").arg(counters.filed.load()).arg(counters.total),
+    progress.step(LoadLocaleText(QStringLiteral("Adding file %1 from %2"))
+                      .arg(counters.filed.load())
+                      .arg(counters.total),
                   double(counters.filed));
     progress.runStep();
     if (counters.cannotConnect)

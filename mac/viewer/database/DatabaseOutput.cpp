@@ -13,6 +13,7 @@
 #include "NSSQLServer.h"
 #include "NSSelectCStoreSCP.h"
 #include "NSTransferSeries.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "StagedSeriesWriting.h"
 
@@ -100,13 +101,15 @@ void CreateZipOfDatabaseSeries(const std::vector<NSDBSeries>& series,
         const NSString patient = WithSlash(staging) + name + QLatin1Char('/');
         if (!MakeOneFolder(patient))
         {
-            NSUtilities::showWarningMessage(QStringLiteral("The folder for patient %1 could not be created").arg(name));
+            NSUtilities::showWarningMessage(
+                LoadLocaleText(QStringLiteral("The folder for patient %1 could not be created")).arg(name));
             return NSString();
         }
         const NSString folder = FirstFreeSeriesFolder(patient);
         if (!MakeOneFolder(folder))
         {
-            NSUtilities::showWarningMessage(QStringLiteral("The folder %1 could not be created").arg(folder));
+            NSUtilities::showWarningMessage(
+                LoadLocaleText(QStringLiteral("The folder %1 could not be created")).arg(folder));
             return NSString();
         }
         return folder;
@@ -150,7 +153,8 @@ void CopyDatabaseSeriesToFolder(const std::vector<NSDBSeries>& series, bool seri
         const NSString patient = destination + name + QLatin1Char('/');
         if (!MakeOneFolder(patient))
         {
-            NSUtilities::showWarningMessage(QStringLiteral("The folder for patient %1 could not be created").arg(name));
+            NSUtilities::showWarningMessage(
+                LoadLocaleText(QStringLiteral("The folder for patient %1 could not be created")).arg(name));
             return;
         }
         // The target is a new folder: nothing that lay there before is replaced.
@@ -173,13 +177,15 @@ void CopyDatabaseSeriesToFolder(const std::vector<NSDBSeries>& series, bool seri
     }
     if (failedFiles > 0)
     {
-        NSUtilities::showWarningMessage(
-            QStringLiteral("%1 of %2 files could not be copied!").arg(failedFiles).arg(allFiles));
+        NSUtilities::showWarningMessage(LoadLocaleText(QStringLiteral("%1 of %2 files could not be copied!"))
+                                            .arg(failedFiles)
+                                            .arg(allFiles));
         return;
     }
-    NSUtilities::showInformationMessage(seriesWindowMessages && copiedSeries != 1
-                                            ? QStringLiteral("Series were copied successfully!")
-                                            : QStringLiteral("The series was copied successfully!"));
+    NSUtilities::showInformationMessage(
+        seriesWindowMessages && copiedSeries != 1
+            ? LoadLocaleText(QStringLiteral("Series were copied successfully!"))
+            : LoadLocaleText(QStringLiteral("The series was copied successfully!")));
 }
 
 // ---------------------------------------------------------------- send to a node
@@ -239,7 +245,8 @@ void SendDatabaseSeriesToCStore(const std::vector<NSDBSeries>& series)
     for (size_t k = 1; k <= series.size(); ++k)
     {
         window.setSeriesPosition(k);
-        window.setSeriesText(QStringLiteral("Sending series %1 from %2...").arg(k).arg(series.size()));
+        window.setSeriesText(
+            LoadLocaleText(QStringLiteral("Sending series %1 from %2...")).arg(k).arg(series.size()));
         NSApp->sendPendingEvents();
         std::vector<CStringA> names;
         GetSeriesFileNames(names, series[k - 1].record.nSeriesPrKey);
@@ -249,7 +256,9 @@ void SendDatabaseSeriesToCStore(const std::vector<NSDBSeries>& series)
         for (size_t j = 1; j <= names.size(); ++j)
         {
             window.setFilePosition(j);
-            window.setFileText(QStringLiteral("Writing temporary file %1 from %2...").arg(j).arg(names.size()));
+            window.setFileText(LoadLocaleText(QStringLiteral("Writing temporary file %1 from %2..."))
+                                   .arg(j)
+                                   .arg(names.size()));
             NSApp->sendPendingEvents();
             auto file = std::make_unique<CDicomFile>();
             if (!file->ReadFileForSerialization(names[j - 1], true)) continue;

@@ -8,6 +8,7 @@
 #include "NSDicomString.h"
 #include "NSSQLServer.h"
 #include "NSSavePanel.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "PDFAttachment.h"
 #include "NSWorkspace.h"
@@ -261,5 +262,5 @@ void AttachPDFToStudies(std::vector<NSDBStudy>& studies, const NSIndexSet& selec
     std::vector<uint8_t>().swap(pdf);
     if (refill) refill();
     ShowAttachmentAlert(errors ? QStringLiteral("The procedure finished with errors")
-                               : QStringLiteral("The file added successfully"));
+                               : LoadLocaleText(QStringLiteral("The file added successfully")));
 }

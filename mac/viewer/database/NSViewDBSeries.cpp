@@ -6,6 +6,7 @@
 #include "NSApplication.h"
 #include "NSImage.h"
 #include "NSSQLServer.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSViewDatabase.h"
 #include "PanelPreview.h"
@@ -15,7 +16,7 @@
 
 namespace
 {
-const NSString kCannotConnect = QStringLiteral("Cannot connect with sql database!");
+const NSString kCannotConnect = LocaleKey(QStringLiteral("Cannot connect with sql database!"));
 }
 
 NSViewDBSeries::NSViewDBSeries(NSViewDatabase* owner, NSString nibName)

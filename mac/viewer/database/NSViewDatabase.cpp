@@ -32,7 +32,7 @@
 namespace
 {
 const NSString kDatabaseFolderKey = QStringLiteral("Kelmo Database Folder");
-const NSString kCannotConnect = QStringLiteral("Cannot connect with sql database!");
+const NSString kCannotConnect = LocaleKey(QStringLiteral("Cannot connect with sql database!"));
 
 std::function<CivilDate()> g_today;
 

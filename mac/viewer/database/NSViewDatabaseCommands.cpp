@@ -8,6 +8,7 @@
 #include "NSAlert.h"
 #include "NSSQLServer.h"
 #include "NSSetStudyStatus.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <QFileInfo>
@@ -16,7 +17,7 @@
 
 namespace
 {
-const NSString kCannotConnect = QStringLiteral("Cannot connect with sql database!");
+const NSString kCannotConnect = LocaleKey(QStringLiteral("Cannot connect with sql database!"));
 
 namespace fs = std::filesystem;
 

@@ -10,6 +10,7 @@
 #include "NSAlert.h"
 #include "NSImage.h"
 #include "NSSQLServer.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "PanelPreview.h"
 
@@ -19,7 +20,7 @@
 
 namespace
 {
-const NSString kCannotConnect = QStringLiteral("Cannot connect with sql database!");
+const NSString kCannotConnect = LocaleKey(QStringLiteral("Cannot connect with sql database!"));
 }
 
 void NSViewDatabase::ShowImage(const NSImage* image)

@@ -11,6 +11,7 @@
 #include "MCImage.h"
 #include "MCRegion.h"
 #include "NSApplication.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSWaitProgressCancel.h"
 
@@ -48,7 +49,7 @@ void DICOMDocument::applySelection(CDicomSeries* series, const char* firstText, 
     }
     const unsigned long count = (unsigned long)(to - from + 1);
     NSWaitProgressCancel progress;
-    progress.setMessageString(QString::asprintf(firstText, 1, count));
+    progress.setMessageString(LoadLocaleFormat(firstText, 1, count));
     progress.setProgressMaxValue(count);
     progress.hideCancelButton();
     NSModalSession session = nullptr;
@@ -62,7 +63,7 @@ void DICOMDocument::applySelection(CDicomSeries* series, const char* firstText, 
     for (long i = from; i <= to; ++i)
     {
         const unsigned long position = (unsigned long)(i - from + 1);
-        progress.setMessageString(QString::asprintf(frameText, position, count));
+        progress.setMessageString(LoadLocaleFormat(frameText, position, count));
         progress.setProgressPosition(double(position));
         op((unsigned long)i);
     }

@@ -12,6 +12,7 @@
 #include "NSDicomString.h"
 #include "NSImage.h"
 #include "NSInsertPassword.h"
+#include "NSUserOptions.h"
 #include "OpenProblems.h"
 #include "NSUtilities.h"
 #include "Utility.h"
@@ -91,7 +92,8 @@ bool DICOMSeries::openFile(const NSString& path)
         {
             delete file;
             OpenProblems::tell(
-                QStringLiteral("%1 is protected by a password, and the password given does not open it.")
+                LoadLocaleText(
+                    QStringLiteral("%1 is protected by a password, and the password given does not open it."))
                     .arg(info.fileName()));
             return false;
         }
@@ -100,7 +102,7 @@ bool DICOMSeries::openFile(const NSString& path)
     {
         if (!series->OpenFile(filePath))
         {
-            QString text = QStringLiteral("Invalid DICOM file: %1").arg(info.fileName());
+            QString text = LoadLocaleText(QStringLiteral("Invalid DICOM file: %1")).arg(info.fileName());
             // A DICOM file whose frames the decoders cannot make says which feature is missing.
             if (!series->GetOpenProblem().IsEmpty())
                 text += QLatin1Char('\n') + QString::fromUtf8(series->GetOpenProblem().GetString());
@@ -109,7 +111,7 @@ bool DICOMSeries::openFile(const NSString& path)
         }
         if (!series->GetOpenProblem().IsEmpty())
             OpenProblems::tell(
-                QStringLiteral("Some frames of %1 cannot be shown:\n%2")
+                LoadLocaleText(QStringLiteral("Some frames of %1 cannot be shown:\n%2"))
                     .arg(info.fileName(), QString::fromUtf8(series->GetOpenProblem().GetString())));
     }
     else
@@ -117,7 +119,7 @@ bool DICOMSeries::openFile(const NSString& path)
         std::unique_ptr<NSImage> picture(ImageFromFile(path));
         if (!picture || !picture->isValid())
         {
-            OpenProblems::tell(QStringLiteral("The file could not be read."));
+            OpenProblems::tell(LoadLocaleText(QStringLiteral("The file could not be read.")));
             return false;
         }
         // The picture goes in as a bitmap file, the form the core builds one-frame series from.
@@ -125,7 +127,7 @@ bool DICOMSeries::openFile(const NSString& path)
         if (bitmap.isEmpty() || !series->CreateFromBitmap(reinterpret_cast<unsigned char*>(bitmap.data()),
                                                           size_t(bitmap.size()), filePath))
         {
-            OpenProblems::tell(QStringLiteral("The file could not be read."));
+            OpenProblems::tell(LoadLocaleText(QStringLiteral("The file could not be read.")));
             return false;
         }
     }

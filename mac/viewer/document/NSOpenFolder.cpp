@@ -10,6 +10,7 @@
 #include "NSHelpManager.h"
 #include "NSOpenPanel.h"
 #include "NSPreviewSeries.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "OpeningDelegate.h"
 #include "TreeDICOMDIR.h"
@@ -306,19 +307,20 @@ void NSOpenFolder::onButtonCopyToFolder()
     {
     case CopyToFolderResult::SameFolder:
         NSUtilities::showWarningMessage(
-            QStringLiteral("The source and the destination folders are the same"));
+            LoadLocaleText(QStringLiteral("The source and the destination folders are the same")));
         break;
     case CopyToFolderResult::Canceled:
         break;
     case CopyToFolderResult::Copied:
-        NSUtilities::showInformationMessage(studyMode
-                                                ? QStringLiteral("The study was copied successfully!")
-                                                : QStringLiteral("The series was copied successfully!"));
+        NSUtilities::showInformationMessage(
+            studyMode ? LoadLocaleText(QStringLiteral("The study was copied successfully!"))
+                      : LoadLocaleText(QStringLiteral("The series was copied successfully!")));
         break;
     case CopyToFolderResult::NoDestination:
     case CopyToFolderResult::Failed:
-        NSUtilities::showWarningMessage(studyMode ? QStringLiteral("Some series were not copied!")
-                                                  : QStringLiteral("The series was not copied!"));
+        NSUtilities::showWarningMessage(studyMode
+                                            ? QStringLiteral("Some series were not copied!")
+                                            : LoadLocaleText(QStringLiteral("The series was not copied!")));
         break;
     }
 }
@@ -330,19 +332,20 @@ void NSOpenFolder::onButtonCreateDICOMDIR()
     pDicomDir->SetPath(folder);
     const std::string dicomdir = QFile::encodeName(folderName + QStringLiteral("DICOMDIR")).toStdString();
     const std::string old = QFile::encodeName(folderName + QStringLiteral("DICOMDIR.old")).toStdString();
-    QString success = QStringLiteral("The DICOMDIR was created successfully.");
+    QString success = LoadLocaleText(QStringLiteral("The DICOMDIR was created successfully."));
     if (pDicomDir->GetPatientCount() == 0)
     {
         NSUtilities::showWarningMessage(
-            QStringLiteral("Nothing to do.\r\nThere are no DICOM files in this folder."));
+            LoadLocaleText(QStringLiteral("Nothing to do.\r\nThere are no DICOM files in this folder.")));
         return;
     }
     if (QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(dicomdir))))
     {
         // The old one is kept beside the new one; a copy over the previous keeper never loses it half way.
         if (CopyFileReplacing(dicomdir, old))
-            success = QStringLiteral("The DICOMDIR was created successfully.\r\nThe old DICOMDIR has been "
-                                     "renamed to DICOMDIR.old.");
+            success = LoadLocaleText(
+                QStringLiteral("The DICOMDIR was created successfully.\r\nThe old DICOMDIR has been "
+                               "renamed to DICOMDIR.old."));
     }
     if (CDicomDir::CreateDICOMDIRFile(*pDicomDir, true))
         NSUtilities::showInformationMessage(success);

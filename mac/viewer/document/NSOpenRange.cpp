@@ -11,6 +11,7 @@
 #include "NSHelpManager.h"
 #include "NSImage.h"
 #include "NSOutlineView.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "OpeningDelegate.h"
 #include "PanelPreview.h"
@@ -36,7 +37,7 @@ const char* const kSubSeriesFields[] = {"textFieldSubSeries1", "textFieldSubSeri
 const char* const kSubsetCaptions[] = {"staticSubSet1", "staticSubSet2"};
 const char* const kSubsetFields[] = {"textFieldSubSet"};
 
-const QString kNumberOfFiles = QStringLiteral("Please select the number of files");
+const QString kNumberOfFiles = LocaleKey(QStringLiteral("Please select the number of files"));
 
 QString Megabytes(double value)
 {

@@ -4,6 +4,7 @@
 #include "CDicomFile.h"
 #include "CDicomHeader.h"
 #include "CDicomSeries.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <QFile>
@@ -40,14 +41,16 @@ QString MessageOf(const std::vector<Problem>& problems)
     if (problems.size() == 1)
     {
         const Problem& p = problems.front();
-        return p.why.isEmpty() ? p.what : QStringLiteral("%1 could not be read: %2.").arg(p.what, p.why);
+        return p.why.isEmpty()
+                   ? p.what
+                   : LoadLocaleText(QStringLiteral("%1 could not be read: %2.")).arg(p.what, p.why);
     }
     QStringList lines;
     for (size_t i = 0; i < problems.size() && i < kShownProblems; ++i)
         lines << LineOf(problems[i]);
     if (problems.size() > kShownProblems)
-        lines << QStringLiteral("... and %1 more").arg(problems.size() - kShownProblems);
-    return QStringLiteral("Some of what was opened could not be read:\n%1")
+        lines << LoadLocaleText(QStringLiteral("... and %1 more")).arg(problems.size() - kShownProblems);
+    return LoadLocaleText(QStringLiteral("Some of what was opened could not be read:\n%1"))
         .arg(lines.join(QLatin1Char('\n')));
 }
 
@@ -78,7 +81,7 @@ OpenProblems::Scope::~Scope()
 
 void OpenProblems::add(const QString& what, const QString& why)
 {
-    Keep({what, why.isEmpty() ? QStringLiteral("it could not be read") : why});
+    Keep({what, why.isEmpty() ? LoadLocaleText(QStringLiteral("it could not be read")) : why});
 }
 
 void OpenProblems::addFile(const QString& path)
@@ -99,24 +102,25 @@ void OpenProblems::tell(const QString& message)
 QString OpenProblems::whyUnreadable(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.exists()) return QStringLiteral("the file is missing");
-    if (info.isDir()) return QStringLiteral("it is a folder");
+    if (!info.exists()) return LoadLocaleText(QStringLiteral("the file is missing"));
+    if (info.isDir()) return LoadLocaleText(QStringLiteral("it is a folder"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("the file cannot be opened (%1)").arg(file.errorString());
+        return LoadLocaleText(QStringLiteral("the file cannot be opened (%1)")).arg(file.errorString());
     const QByteArray start = file.read(132);
     file.close();
-    if (start.isEmpty()) return QStringLiteral("the file is empty");
+    if (start.isEmpty()) return LoadLocaleText(QStringLiteral("the file is empty"));
     const CStringA bytes(QFile::encodeName(info.absoluteFilePath()).constData());
     if (CDicomFile::IsEncryptedFile(bytes))
-        return QStringLiteral("it is protected by a password that was not given");
+        return LoadLocaleText(QStringLiteral("it is protected by a password that was not given"));
     const bool marked = start.size() == 132 && start.mid(128, 4) == "DICM";
     CDicomHeader header;
     if (!header.ReadHeader(bytes, true))
-        return marked ? QStringLiteral("its header is cut short or damaged (the file ends at byte %1)")
+        return marked ? LoadLocaleText(
+                            QStringLiteral("its header is cut short or damaged (the file ends at byte %1)"))
                             .arg(info.size())
-                      : QStringLiteral("it is not a DICOM file");
-    if (!header.GetTag(0x7FE0, 0x0010)) return QStringLiteral("it holds no image");
+                      : LoadLocaleText(QStringLiteral("it is not a DICOM file"));
+    if (!header.GetTag(0x7FE0, 0x0010)) return LoadLocaleText(QStringLiteral("it holds no image"));
     // The decoder's own words: an unsupported transfer syntax or sample layout, or damaged frames.
     CDicomFile dicom;
     if (dicom.ReadFile(bytes, true))
@@ -124,16 +128,17 @@ QString OpenProblems::whyUnreadable(const QString& path)
         CStringA problem = dicom.GetDecodeProblem();
         if (problem.IsEmpty()) problem = dicom.UnsupportedPixelFeature();
         if (!problem.IsEmpty())
-            return QStringLiteral("its image could not be made: %1").arg(QString::fromUtf8(problem.GetString()));
+            return LoadLocaleText(QStringLiteral("its image could not be made: %1"))
+                .arg(QString::fromUtf8(problem.GetString()));
     }
-    return QStringLiteral("its image could not be made");
+    return LoadLocaleText(QStringLiteral("its image could not be made"));
 }
 
 QString OpenProblems::whySeriesUnreadable(CDicomDirSeries* record)
 {
     if (!record) return QString();
     const unsigned long files = record->GetFileCount();
-    if (files == 0) return QStringLiteral("it lists no files");
+    if (files == 0) return LoadLocaleText(QStringLiteral("it lists no files"));
     unsigned long missing = 0;
     QString firstPresent;
     const CStringA folder = record->GetPath();
@@ -148,11 +153,11 @@ QString OpenProblems::whySeriesUnreadable(CDicomDirSeries* record)
             firstPresent = path;
     }
     if (missing == files)
-        return files == 1 ? QStringLiteral("its file is missing")
-                          : QStringLiteral("its %1 files are missing").arg(files);
+        return files == 1 ? LoadLocaleText(QStringLiteral("its file is missing"))
+                          : LoadLocaleText(QStringLiteral("its %1 files are missing")).arg(files);
     const QString reason = whyUnreadable(firstPresent);
     if (missing == 0) return QStringLiteral("%1 (%2)").arg(reason, QFileInfo(firstPresent).fileName());
-    return QStringLiteral("%1 of its %2 files are missing, and %3 (%4)")
+    return LoadLocaleText(QStringLiteral("%1 of its %2 files are missing, and %3 (%4)"))
         .arg(missing)
         .arg(files)
         .arg(reason, QFileInfo(firstPresent).fileName());
@@ -163,7 +168,8 @@ QString OpenProblems::seriesName(CDicomDirSeries* record)
     if (!record) return QString();
     const QString number = QString::fromUtf8(record->GetSeriesNumber().GetString()).trimmed();
     const QString description = QString::fromUtf8(record->GetSeriesDescription().GetString()).trimmed();
-    QString name = number.isEmpty() ? QStringLiteral("A series") : QStringLiteral("Series %1").arg(number);
+    QString name = number.isEmpty() ? LoadLocaleText(QStringLiteral("A series"))
+                                    : LoadLocaleText(QStringLiteral("Series %1")).arg(number);
     if (!description.isEmpty()) name += QStringLiteral(" (%1)").arg(description);
     return name;
 }

@@ -12,6 +12,7 @@
 #include "MCImage.h"
 #include "NSImage.h"
 #include "NSPasteboard.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "PixelShape.h"
 
@@ -179,9 +180,9 @@ void AnnotatedImages::annotateFrames(DICOMSeries* wrapper, bool overlay)
             wrapper->discardUIImages();
             // One group 6000 per file: its frames overwrite each other's plane.
             if (std::any_of(planesPerFile.begin(), planesPerFile.end(), [](const auto& e) { return e.second > 1; }))
-                NSUtilities::showInformationMessage(
-                    QStringLiteral("Several frames of the range belong to one multi-frame file: the file keeps only "
-                                   "the overlay of the last of them."));
+                NSUtilities::showInformationMessage(LoadLocaleText(QStringLiteral(
+                    "Several frames of the range belong to one multi-frame file: the file keeps only "
+                    "the overlay of the last of them.")));
         }
         return;
     }

@@ -15,6 +15,7 @@
 #include "NSSelectCDBehavior.h"
 #include "NSSelectCDContents.h"
 #include "NSSelectSeries.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSWriteSeries.h"
 #include "NSApplication.h"
@@ -83,14 +84,14 @@ LoopResult WriteSeriesLoop(NSWriteSeries& progress, const NSString& disc,
     for (unsigned long k = 1; k <= count && !progress.getCancel(); ++k)
     {
         progress.setSeriesPosition(k);
-        progress.setSeriesText(QString::asprintf("Writing series %ld of %ld...", long(k), long(count)));
+        progress.setSeriesText(LoadLocaleFormat("Writing series %ld of %ld...", long(k), long(count)));
         const NSString folder = SeriesFolder(disc, k);
         QDir().mkdir(folder);
         const DiscCreation::Series& s = series[k - 1];
         for (unsigned long j = 1; j <= s.fileCount && !progress.getCancel(); ++j)
         {
             progress.setFilePosition(j);
-            progress.setFileText(QString::asprintf("Writing file %lu of %ld...", j, long(s.fileCount)));
+            progress.setFileText(LoadLocaleFormat("Writing file %lu of %ld...", j, long(s.fileCount)));
             if (session) NSApp->runModalSession(session);
             const NSString name = s.write ? s.write(folder, j) : NSString();
             if (name.isEmpty())
@@ -221,14 +222,14 @@ void DiscCreation::stageAndBurn(long autorun, const std::vector<Series>& series,
     NSUtilities::createDICOMDIRAtPath_inUpperLevel_useSubfolders(disc, false, true);
     if (result.failed > 0)
         NSUtilities::showWarningMessage(
-            QString::asprintf("%lu of %lu files could not be written to the CD/DVD folder.\n"
-                              "They will be missing from the disc.",
-                              result.failed, total));
+            LoadLocaleFormat("%lu of %lu files could not be written to the CD/DVD folder.\n"
+                             "They will be missing from the disc.",
+                             result.failed, total));
     else if (kept > 0)
         NSUtilities::showWarningMessage(
-            QString::asprintf("%lu files or folders of the CD/DVD could not be renamed.\n"
-                              "The disc may not open in every DICOM viewer.",
-                              kept));
+            LoadLocaleFormat("%lu files or folders of the CD/DVD could not be renamed.\n"
+                             "The disc may not open in every DICOM viewer.",
+                             kept));
     DRBurnSetupPanel& setup = DRBurnSetupPanel::setupPanel();
     if (setup.runSetupPanel() != NSModalResponseOK)
     {

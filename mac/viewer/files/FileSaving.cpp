@@ -101,8 +101,10 @@ bool FileSaving::saveSeries(const std::vector<CDicomSeries*>& scope)
             const CStringA path = series->GetDicomFileName(p);
             NSAlert failure;
             failure.setWindowTitle(g_nsApplication);
-            failure.setMessageText(path.IsEmpty() ? QStringLiteral("The file could not be written")
-                                                  : QStringLiteral("The file %1 could not be written").arg(Utf8(path)));
+            failure.setMessageText(
+                path.IsEmpty()
+                    ? QStringLiteral("The file could not be written")
+                    : LoadLocaleText(QStringLiteral("The file %1 could not be written")).arg(Utf8(path)));
             failure.setAlertStyle(NSAlertStyleInformational);
             failure.addButtonWithTitle(QStringLiteral("OK"));
             failure.addButtonWithTitle(QStringLiteral("CANCEL"));

@@ -8,6 +8,7 @@
 #include "NSAutoNames.h"
 #include "NSOpenPanel.h"
 #include "NSSQLServer.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <QDir>
@@ -165,8 +166,9 @@ void FolderCopying::copyFile(const Source& source, const NSString& destination, 
     if (anonymize && !mayAnonymize()) return;
     if (folderForm(destination) == folderForm(source.folder))
     {
-        NSUtilities::showWarningMessage(anonymize ? QStringLiteral("The source and the destination folders are the same")
-                                                  : QStringLiteral("he source and the destination path are the same"));
+        NSUtilities::showWarningMessage(
+            anonymize ? QStringLiteral("The source and the destination folders are the same")
+                      : LoadLocaleText(QStringLiteral("he source and the destination path are the same")));
         return;
     }
     const Rectangles rectangles = anonymize ? AskRectangles(series) : Rectangles();
@@ -185,8 +187,9 @@ void FolderCopying::copyFile(const Source& source, const NSString& destination, 
     std::unique_ptr<CDicomFile> copy(series->CreateTempFile(file, false));
     if (!copy)
     {
-        NSUtilities::showWarningMessage(anonymize ? QStringLiteral("The file could not be created!")
-                                                  : QStringLiteral("The file could not be created"));
+        NSUtilities::showWarningMessage(
+            anonymize ? QStringLiteral("The file could not be created!")
+                      : LoadLocaleText(QStringLiteral("The file could not be created")));
         return;
     }
     if (anonymize)

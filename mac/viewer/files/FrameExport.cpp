@@ -8,6 +8,7 @@
 #include "NSOpenPanel.h"
 #include "NSPopUpHUD.h"
 #include "NSSelectAnnotations.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "Tiff16File.h"
 #include "Utility.h"
@@ -104,9 +105,10 @@ void FrameExport::showCompletion(const Report& report)
 {
     if (!report.failed.isEmpty())
     {
-        NSUtilities::showWarningMessage(QStringLiteral("%1 of the exported files could not be written:\n%2")
-                                            .arg(report.failed.size())
-                                            .arg(report.failed.mid(0, 10).join(QStringLiteral("\n"))));
+        NSUtilities::showWarningMessage(
+            LoadLocaleText(QStringLiteral("%1 of the exported files could not be written:\n%2"))
+                .arg(report.failed.size())
+                .arg(report.failed.mid(0, 10).join(QStringLiteral("\n"))));
         return;
     }
     if (report.written == 0)

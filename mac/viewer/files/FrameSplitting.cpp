@@ -7,6 +7,7 @@
 #include "CDicomTag.h"
 #include "DerivedImage.h"
 #include "NSOpenPanel.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSWaitProgressCancel.h"
 
@@ -25,7 +26,8 @@ FrameSplitting::Report FrameSplitting::splitSeries(CDicomSeries* series, const N
     Report report;
     if (!series) return report;
     const unsigned long count = series->GetFrameCount();
-    NSWaitProgressSession progress(QStringLiteral("Exporting frame %1 from %2").arg(1).arg(count), count);
+    NSWaitProgressSession progress(
+        LoadLocaleText(QStringLiteral("Exporting frame %1 from %2")).arg(1).arg(count), count);
     // Generated UIDs leave room for the ".<position>" suffix within 64 characters.
     char base[128] = {};
     GenerateDICOMUniqueIdentifier(base, CDicom::m_strSOPInstanceUIDRoot);
@@ -38,7 +40,8 @@ FrameSplitting::Report FrameSplitting::splitSeries(CDicomSeries* series, const N
             report.canceled = true;
             break;
         }
-        progress.step(QStringLiteral("Exporting frame %1 from %2").arg(i).arg(count), double(i));
+        progress.step(LoadLocaleText(QStringLiteral("Exporting frame %1 from %2")).arg(i).arg(count),
+                      double(i));
         CDicomFrame* frame = series->GetFrame(i - 1);
         CDicomFile* source = frame ? frame->GetDicomFile() : nullptr;
         if (!source) continue;
@@ -120,7 +123,8 @@ void FrameSplitting::splitToIndividualFiles(CDicomSeries* series, QUrl& lastFold
     if (folder.isEmpty()) return;
     const Report report = splitSeries(series, folder);
     if (report.failed.isEmpty()) return;
-    NSUtilities::showWarningMessage(QStringLiteral("%1 of the frame files could not be written:\n%2")
-                                        .arg(report.failed.size())
-                                        .arg(report.failed.mid(0, 10).join(QStringLiteral("\n"))));
+    NSUtilities::showWarningMessage(
+        LoadLocaleText(QStringLiteral("%1 of the frame files could not be written:\n%2"))
+            .arg(report.failed.size())
+            .arg(report.failed.mid(0, 10).join(QStringLiteral("\n"))));
 }

@@ -9,6 +9,7 @@
 #include "MCVideoWriter.h"
 #include "NSImage.h"
 #include "NSSavePanel.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSWaitProgressCancel.h"
 
@@ -94,7 +95,9 @@ MovieExport::Result MovieExport::writeMovie(DICOMSeries* series, const NSString&
 
     const unsigned long count = s->GetFrameCount();
     std::optional<NSWaitProgressSession> progress;
-    if (options.showProgress) progress.emplace(QStringLiteral("Importing frame %1 from %2").arg(1).arg(count), count);
+    if (options.showProgress)
+        progress.emplace(LoadLocaleText(QStringLiteral("Importing frame %1 from %2")).arg(1).arg(count),
+                         count);
     for (unsigned long f = 0; f < count; ++f)
     {
         if (progress && progress->isCanceled())
@@ -103,7 +106,9 @@ MovieExport::Result MovieExport::writeMovie(DICOMSeries* series, const NSString&
             break;
         }
         if (progress)
-            progress->step(QStringLiteral("Importing frame file %1 from %2...").arg(f + 1).arg(count), double(f + 1));
+            progress->step(
+                LoadLocaleText(QStringLiteral("Importing frame file %1 from %2...")).arg(f + 1).arg(count),
+                double(f + 1));
         std::unique_ptr<NSImage> image(f == 0 ? nullptr : picture(f));
         const NSImage* picture = f == 0 ? first.get() : image.get();
         if (!picture) continue; // no time is spent on a frame without an image

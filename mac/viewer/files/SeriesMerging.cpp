@@ -13,6 +13,7 @@
 #include "NSSavePanel.h"
 #include "NSSelectSeries.h"
 #include "NSSortSeries.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <algorithm>
@@ -174,12 +175,17 @@ NSString SeriesMerging::refusalMessage(Refusal refusal)
     switch (refusal)
     {
     case Refusal::None: return {};
-    case Refusal::OneFile: return QStringLiteral("The series contains only one file.");
-    case Refusal::NoImage: return QStringLiteral("The image of a frame could not be read.");
+    case Refusal::OneFile:
+        return LoadLocaleText(QStringLiteral("The series contains only one file."));
+    case Refusal::NoImage:
+        return LoadLocaleText(QStringLiteral("The image of a frame could not be read."));
     case Refusal::DifferentSize:
-        return QStringLiteral("The frames have different sizes and cannot be merged into one file.");
-    case Refusal::NotConverted: return QStringLiteral("The file could not be saved.");
-    case Refusal::NoDicomFiles: return QStringLiteral("The files/series do not contain DICOM files");
+        return LoadLocaleText(
+            QStringLiteral("The frames have different sizes and cannot be merged into one file."));
+    case Refusal::NotConverted:
+        return LoadLocaleText(QStringLiteral("The file could not be saved."));
+    case Refusal::NoDicomFiles:
+        return LoadLocaleText(QStringLiteral("The files/series do not contain DICOM files"));
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "NSApplication.h"
 #include "NSFileManager.h"
 #include "NSSavePanel.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSWriteSeries.h"
 #include "ZipArchive.h"
@@ -44,7 +45,8 @@ StagedSeriesResult WriteStagedSeries(const StagedSeriesJob& job)
     {
         if (progress.getCancel()) break;
         progress.setSeriesPosition(k);
-        progress.setSeriesText(QStringLiteral("Writing series %1 of %2...").arg(k).arg(job.seriesCount));
+        progress.setSeriesText(
+            LoadLocaleText(QStringLiteral("Writing series %1 of %2...")).arg(k).arg(job.seriesCount));
         const NSString folder = job.seriesFolder ? job.seriesFolder(k) : NSString();
         if (folder.isEmpty())
         {
@@ -61,7 +63,8 @@ StagedSeriesResult WriteStagedSeries(const StagedSeriesJob& job)
         {
             if (progress.getCancel()) break;
             progress.setFilePosition(j);
-            progress.setFileText(QStringLiteral("Writing file %1 of %2...").arg(j).arg(files));
+            progress.setFileText(
+                LoadLocaleText(QStringLiteral("Writing file %1 of %2...")).arg(j).arg(files));
             if (session) NSApp->runModalSession(session);
             if (job.writeFile && job.writeFile(k, j, folder))
                 ++result.written;
@@ -86,9 +89,11 @@ void FinishZipOfStagedSeries(const NSString& staging, const StagedSeriesResult& 
     NSUtilities::createDICOMDIRAtPath_inUpperLevel_useSubfolders(staging, false, true);
     // A zip that lacks files must not pass as complete.
     if (result.failed > 0)
-        NSUtilities::showWarningMessage(QStringLiteral("%1 of %2 files could not be written; the zip file will not hold them.")
-                                            .arg(result.failed)
-                                            .arg(result.failed + result.written));
+        NSUtilities::showWarningMessage(
+            LoadLocaleText(
+                QStringLiteral("%1 of %2 files could not be written; the zip file will not hold them."))
+                .arg(result.failed)
+                .arg(result.failed + result.written));
     NSSavePanel panel = NSSavePanel::savePanel();
     panel.setNameFieldStringValue(QStringLiteral("Compressed.zip"));
     panel.setDirectoryURL(QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)));

@@ -9,6 +9,7 @@
 #include "NSAlert.h"
 #include "NSApplication.h"
 #include "NSOpenPanel.h"
+#include "NSUserOptions.h"
 #include "NSWaitCancel.h"
 
 #include <QFileInfo>
@@ -58,7 +59,8 @@ void SendFolderToCStore(const _SERVERLIST& node, const std::string& folder, NSWa
         return;
     }
     ++count;
-    report.setMessageString(QStringLiteral("Scanning Folder (%1) /%2").arg(count).arg(LastComponent(folder)));
+    report.setMessageString(
+        LoadLocaleText(QStringLiteral("Scanning Folder (%1) /%2")).arg(count).arg(LastComponent(folder)));
     std::vector<CStringA> files;
     if (std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir); dir)
         while (const dirent* entry = readdir(dir.get()))
@@ -72,7 +74,8 @@ void SendFolderToCStore(const _SERVERLIST& node, const std::string& folder, NSWa
             else
                 files.push_back(CStringA(path.c_str()));
         }
-    report.setMessageString(QStringLiteral("Sending Folder (%1) /%2").arg(count).arg(LastComponent(folder)));
+    report.setMessageString(
+        LoadLocaleText(QStringLiteral("Sending Folder (%1) /%2")).arg(count).arg(LastComponent(folder)));
     CDicomDir tree;
     tree.CreateFromFileNames(files);
     for (unsigned long p = 0; p < tree.GetPatientCount() && !report.isCanceled(); ++p)
@@ -116,8 +119,8 @@ void RunSendFolderCommand(const _SERVERLIST& node, QUrl& pathURL, QWidget* sheet
     {
         NSAlert alert;
         alert.setMessageText(QStringLiteral("Failed C-ECHO request"));
-        alert.setInformativeText(
-            QStringLiteral("The server %1 is not accessible").arg(QString::fromLocal8Bit(node.m_szAETitle)));
+        alert.setInformativeText(LoadLocaleText(QStringLiteral("The server %1 is not accessible"))
+                                     .arg(QString::fromLocal8Bit(node.m_szAETitle)));
         alert.beginSheetModalForWindow_completionHandler(sheetWindow, nullptr);
         return;
     }

@@ -12,6 +12,7 @@
 #include "NSStepper.h"
 #include "NSTextField.h"
 #include "NSUserDefaults.h"
+#include "NSUserOptions.h"
 #include "NSUtilities.h"
 
 #include <QCheckBox>
@@ -411,7 +412,7 @@ void NSDicomPrint::buttonPrint()
         alert.setWindowTitle(QStringLiteral("Kelmo DICOM Application"));
         alert.addButtonWithTitle(QStringLiteral("YES"));
         alert.addButtonWithTitle(QStringLiteral("NO"));
-        alert.setMessageText(QString::asprintf("Are you sure you want to print %ld pages?", long(pages)));
+        alert.setMessageText(LoadLocaleFormat("Are you sure you want to print %ld pages?", long(pages)));
         alert.setAlertStyle(NSAlertStyleInformational);
         if (alert.runModal() != 1000) return;
     }

@@ -1,6 +1,7 @@
 #include "NSDicomPrinterSetup.h"
 
 #include "NSAlert.h"
+#include "NSUserOptions.h"
 
 #include <QPushButton>
 
@@ -34,7 +35,8 @@ void NSDicomPrinterSetup::showEchoResult(bool verified, const NSString& title, c
 {
     NSAlert alert;
     alert.setMessageText(verified ? QStringLiteral("Successful operation") : QStringLiteral("Failed operation"));
-    alert.setInformativeText(QStringLiteral("C-ECHO AE:%1 IP:%2 Port:%3").arg(title, address).arg(port));
+    alert.setInformativeText(
+        LoadLocaleText(QStringLiteral("C-ECHO AE:%1 IP:%2 Port:%3")).arg(title, address).arg(port));
     alert.setAlertStyle(verified ? NSAlertStyleInformational : NSAlertStyleWarning);
     alert.runModal();
 }

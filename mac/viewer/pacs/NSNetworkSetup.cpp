@@ -8,6 +8,7 @@
 #include "NSOpenPanel.h"
 #include "NSTextField.h"
 #include "NSUserDefaults.h"
+#include "NSUserOptions.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -247,9 +248,11 @@ void NSNetworkSetup::windowDidLoad()
     for (const auto& [field, key] : files)
         if (field) field->setStringValue(defaults.stringForKey(QString::fromLatin1(key)));
     const std::tuple<const char*, NSTextField*, NSString> choosers[] = {
-        {"buttonChooseCertificate", textFieldCertificate(), QStringLiteral("Certificate of This Node")},
-        {"buttonChoosePrivateKey", textFieldPrivateKey(), QStringLiteral("Private Key of This Node")},
-        {"buttonChooseCAFile", textFieldCAFile(), QStringLiteral("Trusted CA Certificates")}};
+        {"buttonChooseCertificate", textFieldCertificate(),
+         LoadLocaleText(QStringLiteral("Certificate of This Node"))},
+        {"buttonChoosePrivateKey", textFieldPrivateKey(),
+         LoadLocaleText(QStringLiteral("Private Key of This Node"))},
+        {"buttonChooseCAFile", textFieldCAFile(), LoadLocaleText(QStringLiteral("Trusted CA Certificates"))}};
     for (const auto& [name, field, title] : choosers)
         if (auto* button = outlet<QPushButton>(name))
             QObject::connect(button, &QPushButton::clicked, this,
@@ -275,8 +278,9 @@ void NSNetworkSetup::buttonEcho()
     if (!verified) return;
     NSAlert alert;
     alert.setMessageText(*verified ? QStringLiteral("Successful C-ECHO request")
-                                   : QStringLiteral("Failed C-ECHO request"));
-    alert.setInformativeText(QStringLiteral("AE Title: %1\nIP: %2\nPort: %3").arg(title, address).arg(port));
+                                   : LoadLocaleText(QStringLiteral("Failed C-ECHO request")));
+    alert.setInformativeText(
+        LoadLocaleText(QStringLiteral("AE Title: %1\nIP: %2\nPort: %3")).arg(title, address).arg(port));
     alert.setAlertStyle(*verified ? NSAlertStyleInformational : NSAlertStyleWarning);
     alert.beginSheetModalForWindow_completionHandler(window(), nullptr);
 }
@@ -302,7 +306,8 @@ void NSNetworkSetup::buttonOK()
     {
         NSAlert alert;
         alert.setMessageText(
-            QStringLiteral("The maximum associations must be between 1 and %1").arg(kLargestMaxAssociations));
+            LoadLocaleText(QStringLiteral("The maximum associations must be between 1 and %1"))
+                .arg(kLargestMaxAssociations));
         alert.setAlertStyle(NSAlertStyleWarning);
         alert.beginSheetModalForWindow_completionHandler(window(), nullptr);
         return;
@@ -318,15 +323,17 @@ void NSNetworkSetup::buttonOK()
     const NSTextField* requestTimeOut = textFieldRequestTimeOut();
     QString text;
     if (perPeer && (share < 1 || share > total))
-        text = QStringLiteral("The associations per peer address must be between 1 and %1").arg(total);
+        text = LoadLocaleText(QStringLiteral("The associations per peer address must be between 1 and %1"))
+                   .arg(total);
     else if (requestTimeOut &&
              (requestTimeOut->integerValue() < 1 || requestTimeOut->integerValue() > kLargestRequestTimeOut))
-        text = QStringLiteral("The association request timeout must be between 1 and %1 seconds")
-                   .arg(kLargestRequestTimeOut);
+        text =
+            LoadLocaleText(QStringLiteral("The association request timeout must be between 1 and %1 seconds"))
+                .arg(kLargestRequestTimeOut);
     else if (const NSTextField* megabytes = textFieldTranscriptMegabytes();
              megabytes &&
              (megabytes->integerValue() < 1 || megabytes->integerValue() > kLargestTranscriptMegabytes))
-        text = QStringLiteral("The transcript folder size must be between 1 and %1 MB")
+        text = LoadLocaleText(QStringLiteral("The transcript folder size must be between 1 and %1 MB"))
                    .arg(kLargestTranscriptMegabytes);
     if (!text.isEmpty())
     {

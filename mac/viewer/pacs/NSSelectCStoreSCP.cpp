@@ -7,6 +7,7 @@
 #include "NSComboBox.h"
 #include "NSNumberFormatter.h"
 #include "NSTextField.h"
+#include "NSUserOptions.h"
 #include "ServerListFile.h"
 
 #include <QPushButton>
@@ -120,8 +121,9 @@ void NSSelectCStoreSCP::onButtonEcho()
     isWorking = false;
     NSAlert alert;
     alert.setMessageText(verified ? QStringLiteral("Successful operation") : QStringLiteral("Failed operation"));
-    alert.setInformativeText(
-        QStringLiteral("C-ECHO AE:%1 IP:%2 Port:%3").arg(info.strAETitle, info.strIPAddress).arg(info.nPort));
+    alert.setInformativeText(LoadLocaleText(QStringLiteral("C-ECHO AE:%1 IP:%2 Port:%3"))
+                                 .arg(info.strAETitle, info.strIPAddress)
+                                 .arg(info.nPort));
     alert.runModal();
 }
 

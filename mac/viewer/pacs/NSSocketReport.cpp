@@ -4,6 +4,7 @@
 #include "NSApplication.h"
 #include "NSPasteboard.h"
 #include "NSTextView.h"
+#include "NSUserOptions.h"
 
 #include <QPushButton>
 
@@ -40,7 +41,8 @@ void NSSocketReport::windowDidLoad()
     const NSString utf8 = QString::fromUtf8(bytes);
     const bool valid = utf8.toUtf8() == bytes && !utf8.contains(QChar::ReplacementCharacter);
     if (NSTextView* view = textView()) view->setString(valid ? utf8 : Plain(log));
-    if (QWidget* w = window()) w->setWindowTitle(QStringLiteral("Network Log (Service ID:%1)").arg(serviceID));
+    if (QWidget* w = window())
+        w->setWindowTitle(LoadLocaleText(QStringLiteral("Network Log (Service ID:%1)")).arg(serviceID));
     const std::pair<const char*, void (NSSocketReport::*)()> buttons[] = {
         {"buttonRefresh", &NSSocketReport::buttonRefresh},
         {"buttonCopyToClipBoard", &NSSocketReport::buttonCopyToClipBoard},

@@ -48,9 +48,9 @@ void NotifyRetrieveEnded(const MCServiceData& data)
     const CStringA service = data.GetService();
     if (data.GetRole() != "SCU" || (service != "C-MOVE" && service != "C-GET")) return;
     NSUserNotification notification;
-    notification.title = QStringLiteral("Retrieve finished");
+    notification.title = LoadLocaleText(QStringLiteral("Retrieve finished"));
     const CStringA result = data.GetServiceResult();
-    notification.informativeText = QStringLiteral("%1 from %2")
+    notification.informativeText = LoadLocaleText(QStringLiteral("%1 from %2"))
                                        .arg(QString::fromLatin1(service.GetString()),
                                             QString::fromLatin1(data.GetAETitle().GetString()));
     if (!result.IsEmpty())
@@ -65,9 +65,10 @@ void NotifyReceivedSeries(const std::vector<std::vector<MCTransferredSeries>>& g
         count += group.size();
     if (count == 0) return;
     NSUserNotification notification;
-    notification.title = QStringLiteral("Series received");
-    notification.informativeText = count == 1 ? QStringLiteral("1 series was received")
-                                              : QStringLiteral("%1 series were received").arg(count);
+    notification.title = LoadLocaleText(QStringLiteral("Series received"));
+    notification.informativeText = count == 1
+                                       ? LoadLocaleText(QStringLiteral("1 series was received"))
+                                       : LoadLocaleText(QStringLiteral("%1 series were received")).arg(count);
     NSUserNotificationCenter::defaultUserNotificationCenter().deliverNotification(notification);
 }
 
@@ -219,7 +220,7 @@ void NSViewNetwork::Alert(const NSString& message, const NSString& informative) 
 bool NSViewNetwork::setupConfigurationFolder()
 {
     if (EnsureConfigurationFolder()) return true;
-    Alert(QStringLiteral("The configuration folder could not be created!"), QString());
+    Alert(LoadLocaleText(QStringLiteral("The configuration folder could not be created!")), QString());
     return false;
 }
 
@@ -227,7 +228,7 @@ bool NSViewNetwork::setupLogFilesFolder()
 {
     if (!EnsureNetworkFolder(kLogFolderKey, QStringLiteral("Log Files")))
     {
-        Alert(QStringLiteral("The log files folder could not be created!"), QString());
+        Alert(LoadLocaleText(QStringLiteral("The log files folder could not be created!")), QString());
         return false;
     }
     DNL_SetLogFolder(CStringA(NetworkFolderPath(kLogFolderKey).toUtf8().constData()));
@@ -262,7 +263,7 @@ void NSViewNetwork::buttonRefreshAETitles()
         for (const _SERVERLIST& node : list)
             combo->addItemWithObjectValue(QStringLiteral("%1@%2").arg(QString::fromLocal8Bit(node.m_szAETitle),
                                                                       QString::fromLocal8Bit(node.m_szHost)));
-        combo->addItemWithObjectValue(QStringLiteral("All Above"));
+        combo->addItemWithObjectValue(LoadLocaleText(QStringLiteral("All Above")));
     }
     currentAETitle = defaults.integerForKey(kSelectedAETitle);
     if (currentAETitle > n || currentAETitle < 0)
@@ -337,12 +338,13 @@ void NSViewNetwork::buttonEcho()
         ModalWaitSession session(wait);
         for (const _SERVERLIST& node : list)
         {
-            wait.updateMessageString(QStringLiteral("Sending C-ECHO to %1").arg(QString::fromLocal8Bit(node.m_szAETitle)));
+            wait.updateMessageString(LoadLocaleText(QStringLiteral("Sending C-ECHO to %1"))
+                                         .arg(QString::fromLocal8Bit(node.m_szAETitle)));
             results += echo(node);
         }
     }
     isWorking = false;
-    Alert(QStringLiteral("C-ECHO Results"), results);
+    Alert(LoadLocaleText(QStringLiteral("C-ECHO Results")), results);
 }
 
 void NSViewNetwork::buttonSettings()
@@ -544,8 +546,9 @@ void NSViewNetwork::buttonAttach()
         ShowAttachmentAlert(QStringLiteral("The file could not be sent"));
         return;
     }
-    ShowAttachmentAlert(errors ? QStringLiteral("The procedure finished with errors")
-                               : QStringLiteral("The file is inserted in the queue for sending"));
+    ShowAttachmentAlert(
+        errors ? QStringLiteral("The procedure finished with errors")
+               : LoadLocaleText(QStringLiteral("The file is inserted in the queue for sending")));
 }
 
 void NSViewNetwork::buttonSendFolderToCStoreSCP()
@@ -714,7 +717,9 @@ void NSViewNetwork::findSeries(const MCNetFieldArray* study)
     if (ok) AddStudyElementsToSeries(answer, vcFindResSeries);
     isWorking = false;
     m_series.setResults(&vcFindResSeries);
-    if (!ok) NSUtilities::showWarningMessage(QStringLiteral("Failed operation: %1").arg(QString()));
+    if (!ok)
+        NSUtilities::showWarningMessage(
+            LoadLocaleText(QStringLiteral("Failed operation: %1")).arg(QString()));
 }
 
 void NSViewNetwork::tableStudySelectionChanged()

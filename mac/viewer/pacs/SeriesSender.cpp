@@ -6,6 +6,7 @@
 #include "DicomNetLib.h"
 #include "NSApplication.h"
 #include "NSTransferSeries.h"
+#include "NSUserOptions.h"
 
 #include <memory>
 
@@ -31,7 +32,8 @@ void PrepareSeriesFiles(CDicomSeries& series, NSTransferSeries& window, std::vec
     for (unsigned long n = 1; n <= count; ++n)
     {
         window.setFilePosition(n);
-        window.setFileText(QStringLiteral("Writing temporary file %1 from %2...").arg(n).arg(count));
+        window.setFileText(
+            LoadLocaleText(QStringLiteral("Writing temporary file %1 from %2...")).arg(n).arg(count));
         Repaint();
         CDicomFile* file = series.GetDicomFile(n - 1);
         if (!file) continue;
@@ -79,7 +81,9 @@ bool SendSeriesToCStore(const _SERVERLIST& node, const std::vector<SeriesToSend>
         if (fixedText.isEmpty())
         {
             window.setSeriesPosition(s.position);
-            window.setSeriesText(QStringLiteral("Sending series%1 from %2...").arg(s.position).arg(seriesCount));
+            window.setSeriesText(LoadLocaleText(QStringLiteral("Sending series%1 from %2..."))
+                                     .arg(s.position)
+                                     .arg(seriesCount));
             Repaint();
         }
         PrepareSeriesFiles(*s.series, window, entries);

@@ -1,6 +1,7 @@
 #include "NSDefineUIDRoots.h"
 
 #include "ControllerButtons.h"
+#include "NSUserOptions.h"
 
 #include "CDicom.h"
 #include "NSApplication.h"
@@ -70,8 +71,10 @@ void NSDefineUIDRoots::buttonOK()
         {
             // Nothing is applied or stored; the window stays open for a correction or Cancel.
             NSUtilities::showWarningMessage(
-                QStringLiteral("The %1 UID root \"%2\" is not valid. A root is made of numbers separated by "
-                               "dots, without leading zeros, and has at most %3 characters.")
+                LoadLocaleText(
+                    QStringLiteral(
+                        "The %1 UID root \"%2\" is not valid. A root is made of numbers separated by "
+                        "dots, without leading zeros, and has at most %3 characters."))
                     .arg(QString::fromLatin1(kRoots[i].title),
                          field ? field->stringValue().trimmed() : QString(),
                          QString::number(CDicom::kMaxUIDRootLength)));

@@ -34,10 +34,13 @@ void NSMouseOptions::windowDidLoad()
 {
     closeCode = 0;
     LoadMouseOptions();
-    const QStringList tools{QStringLiteral("Pan"), QStringLiteral("Level/Window"), QStringLiteral("Zoom")};
-    const QStringList buttons{QStringLiteral("Scroll"),       QStringLiteral("Level/Window"),
-                              QStringLiteral("Zoom In/Out"),  QStringLiteral("Zoom Window"),
-                              QStringLiteral("Dynamic Zoom"), QStringLiteral("Frame Browser")};
+    const QStringList tools{LoadLocaleText(QStringLiteral("Pan")),
+                            LoadLocaleText(QStringLiteral("Level/Window")),
+                            LoadLocaleText(QStringLiteral("Zoom"))};
+    const QStringList buttons{
+        LoadLocaleText(QStringLiteral("Scroll")),       LoadLocaleText(QStringLiteral("Level/Window")),
+        LoadLocaleText(QStringLiteral("Zoom In/Out")),  LoadLocaleText(QStringLiteral("Zoom Window")),
+        LoadLocaleText(QStringLiteral("Dynamic Zoom")), LoadLocaleText(QStringLiteral("Frame Browser"))};
     if (auto* combo = outlet<NSComboBox>("comboTool"))
     {
         combo->addItemsWithObjectValues(tools);

@@ -1,12 +1,13 @@
 #include "NSSelectRadiusThreshold.h"
 
 #include "CImageProc.h"
+#include "NSUserOptions.h"
 
 void NSSelectRadiusThreshold::windowDidLoad()
 {
     NSFilterDialog::windowDidLoad();
-    if (filterType == 0) window()->setWindowTitle(QStringLiteral("Local Averaging"));
-    if (filterType == 1) window()->setWindowTitle(QStringLiteral("Dust And Scratches"));
+    if (filterType == 0) window()->setWindowTitle(LoadLocaleText(QStringLiteral("Local Averaging")));
+    if (filterType == 1) window()->setWindowTitle(LoadLocaleText(QStringLiteral("Dust And Scratches")));
     bindTriple("Radius");
     bindTriple("Threshold");
     setUpThreshold(filterType == 0);

@@ -202,7 +202,7 @@ NSString NSViewFrames::getPatientNameOfSeries(CDicomSeries* series)
 {
     CDicomFile* file = series ? series->GetDicomFile(0) : nullptr;
     const CStringA name = file ? file->GetPatientName() : CStringA();
-    if (name.IsEmpty()) return QStringLiteral("No patient name");
+    if (name.IsEmpty()) return LoadLocaleText(QStringLiteral("No patient name"));
     return Decoded(file, name, "PN").trimmed();
 }
 

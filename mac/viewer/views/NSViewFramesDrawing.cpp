@@ -175,8 +175,10 @@ void NSViewFrames::onDrawPaneN1xN2()
 {
     const int active = getActiveTile();
     CDicomSeries* activeSeries = active >= 0 ? getDicomSeriesOfTile(uint32_t(active)) : nullptr;
-    drawHeaderWithTitle(activeSeries ? QStringLiteral("Image Window - %1").arg(getPatientNameOfSeries(activeSeries))
-                                     : QStringLiteral("Image Window"));
+    drawHeaderWithTitle(
+        activeSeries
+            ? LoadLocaleText(QStringLiteral("Image Window - %1")).arg(getPatientNameOfSeries(activeSeries))
+            : LoadLocaleText(QStringLiteral("Image Window")));
 
     kHeaderBlue.set();
     const long count = getTilesCount();

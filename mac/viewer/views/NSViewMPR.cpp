@@ -16,6 +16,7 @@
 #include "NSImage.h"
 #include "NSTool.h"
 #include "NSUserDefaults.h"
+#include "NSUserOptions.h"
 #include "ViewerDelegate.h"
 
 #include <algorithm>
@@ -231,8 +232,10 @@ void NSViewMPR::onDrawPaneN1xN2()
     // The layout button shows the mode; its press state is not used here.
     const bool pressed = m_bImgTilesChecked;
     m_bImgTilesChecked = m_bImgMPRChecked;
-    drawHeaderWithTitle(activeSeries ? QStringLiteral("MPR Window - %1").arg(getPatientNameOfSeries(activeSeries))
-                                     : QStringLiteral("Multiplanar Reconstruction Window"));
+    drawHeaderWithTitle(
+        activeSeries
+            ? LoadLocaleText(QStringLiteral("MPR Window - %1")).arg(getPatientNameOfSeries(activeSeries))
+            : LoadLocaleText(QStringLiteral("Multiplanar Reconstruction Window")));
     m_bImgTilesChecked = pressed;
 
     const long count = getTilesCount();

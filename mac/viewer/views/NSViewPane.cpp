@@ -69,29 +69,29 @@ NSString DocumentKind(CDicomSeries& series, CDicomFile& file)
     CStringA modality = file.GetModality();
     modality.Trim();
     const std::string_view u(uid.GetString());
-    if (u == "1.2.840.10008.5.1.4.1.1.8") return QStringLiteral("Overlay Storage File");
-    if (u == "1.2.840.10008.5.1.4.1.1.88.40") return QStringLiteral("Procedure Log Storage");
+    if (u == "1.2.840.10008.5.1.4.1.1.8") return LoadLocaleText(QStringLiteral("Overlay Storage File"));
+    if (u == "1.2.840.10008.5.1.4.1.1.88.40") return LoadLocaleText(QStringLiteral("Procedure Log Storage"));
     if (OneOf(uid, {"1.2.840.10008.5.1.4.1.1.88.11", "1.2.840.10008.5.1.4.1.1.88.22", "1.2.840.10008.5.1.4.1.1.88.33",
                     "1.2.840.10008.5.1.4.1.1.88.50", "1.2.840.10008.5.1.4.1.1.88.59", "1.2.840.10008.5.1.4.1.1.88.65",
                     "1.2.840.10008.5.1.4.1.1.88.67"}) ||
         modality == "SR")
     {
         const unsigned long files = series.GetDicomFileCount();
-        return files == 1 ? QStringLiteral("Structured Report")
+        return files == 1 ? LoadLocaleText(QStringLiteral("Structured Report"))
                           : QString::asprintf("Structured Reports (%d)", int(files));
     }
     if (OneOf(uid, {"1.2.840.10008.5.1.4.1.1.9", "1.2.840.10008.5.1.4.1.1.9.1.1", "1.2.840.10008.5.1.4.1.1.9.1.2",
                     "1.2.840.10008.5.1.4.1.1.9.1.3", "1.2.840.10008.5.1.4.1.1.9.2.1", "1.2.840.10008.5.1.4.1.1.9.3.1",
                     "1.2.840.10008.5.1.4.1.1.9.4.1"}))
-        return QStringLiteral("Waveform");
+        return LoadLocaleText(QStringLiteral("Waveform"));
     if (OneOf(uid, {"1.2.840.10008.5.1.4.1.1.11.1", "1.2.840.10008.5.1.4.1.1.11.2", "1.2.840.10008.5.1.4.1.1.11.3",
                     "1.2.840.10008.5.1.4.1.1.11.4"}))
-        return QStringLiteral("Presentation State");
+        return LoadLocaleText(QStringLiteral("Presentation State"));
     if (OneOf(uid, {"1.2.840.10008.5.1.4.1.1.66", "1.2.840.10008.5.1.4.1.1.66.1", "1.2.840.10008.5.1.4.1.1.66.2",
                     "1.2.840.10008.5.1.4.1.1.66.3", "1.2.840.10008.5.1.4.1.1.66.4"}))
-        return QStringLiteral("Raw Data");
-    if (u == "1.2.840.10008.5.1.4.1.1.104.1") return QStringLiteral("Encapsulated PDF");
-    if (u == "1.2.840.10008.5.1.4.1.1.481.3") return QStringLiteral("RT Structure Set");
+        return LoadLocaleText(QStringLiteral("Raw Data"));
+    if (u == "1.2.840.10008.5.1.4.1.1.104.1") return LoadLocaleText(QStringLiteral("Encapsulated PDF"));
+    if (u == "1.2.840.10008.5.1.4.1.1.481.3") return LoadLocaleText(QStringLiteral("RT Structure Set"));
     return QString();
 }
 
@@ -303,7 +303,8 @@ NSString NSViewPane::frameLineOfItem(unsigned long index) const
         return count == 1 ? QString::asprintf("(%zu Frame)", count) : QString::asprintf("(%zu Frames)", count);
     }
     CDicomFile* file = series->GetDicomFile();
-    if (!file && wrapper->isProtectedWithoutFiles()) return QStringLiteral("Password protected");
+    if (!file && wrapper->isProtectedWithoutFiles())
+        return LoadLocaleText(QStringLiteral("Password protected"));
     return file ? DocumentKind(*series, *file) : QString();
 }
 

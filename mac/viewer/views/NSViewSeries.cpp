@@ -512,9 +512,10 @@ bool NSViewSeries::validateMenuItem(NSMenuItem* item)
 void NSViewSeries::onDrawPaneN1xN2()
 {
     CDicomSeries* activeSeries = getDicomSeriesOfTile(m_nActiveTile);
-    drawHeaderWithTitle(activeSeries
-                            ? QStringLiteral("Series Window - %1").arg(getPatientNameOfSeries(activeSeries))
-                            : QStringLiteral("Series Window"));
+    drawHeaderWithTitle(
+        activeSeries
+            ? LoadLocaleText(QStringLiteral("Series Window - %1")).arg(getPatientNameOfSeries(activeSeries))
+            : LoadLocaleText(QStringLiteral("Series Window")));
     const NSPoint pointer = m_bDragIsOn ? convertPoint_fromView(mouseLocationOutsideOfEventStream(), nullptr) : NSPoint();
     const NSPoint mouse(std::trunc(pointer.x() + 0.5), std::trunc(pointer.y() + 0.5));
     for (long i = 0; i < getTilesCount(); ++i)
