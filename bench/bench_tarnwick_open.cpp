@@ -3,7 +3,8 @@
 // frames to the painted tile (beside decoding that frame's file and rendering it with FillUIImage). Then
 // the peak resident memory with a 1,000-image 512 x 512 disc open, beside the disc's pixel bytes and
 // the full viewer's peak on the same disc: each program runs in a process of its own (ours is this
-// program started again with --peak-child), so no other benchmark's memory counts.
+// program started again with --peak-child), so no other benchmark's memory counts. Last, both viewers'
+// peaks with a DICOMDIR of 50,000 records of small frames open, side by side.
 #include "BenchProcess.h"
 #include "CDicomDoc.h"
 #include "CDicomFile.h"
@@ -165,8 +166,8 @@ double MemoryDiscPixelMiB()
 std::map<std::string, double> g_peakMiB;
 
 // The child run: the disc opened as the command line opens it, its first frame painted, then every
-// frame shown in turn. Writes the peak after opening and after stepping to `out`.
-int RunPeakChild(int argc, char** argv, const char* disc, const char* out)
+// frame shown in turn (unless `openOnly`). Writes the peak after opening and after stepping to `out`.
+int RunPeakChild(int argc, char** argv, const char* disc, const char* out, bool openOnly = false)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
@@ -180,7 +181,7 @@ int RunPeakChild(int argc, char** argv, const char* disc, const char* out)
     const double opened = StatusMiB("self", "VmHWM:");
     CDicomSeries* pSeries = pDoc->GetActiveSeries();
     const unsigned long frames = pSeries ? pSeries->GetFrameCount() : 0;
-    for (unsigned long i = 1; i < frames; ++i)
+    for (unsigned long i = 1; i < frames && !openOnly; ++i)
     {
         pDoc->NextFrame();
         pView->repaint();
@@ -276,37 +277,80 @@ for path, name in ((sys.argv[1], "A" * (16 << 20)), (sys.argv[2], "Short^Name"))
 }
 BENCHMARK(BM_PeakMemory_16MiBPatientName)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A DICOMDIR of 50,000 records: 50 series of 1,000 images of 64 x 64, as a large archive disc holds.
+constexpr int kRecordBenchImages = 50000;
+constexpr int kRecordBenchSeries = 50;
+constexpr int kRecordBenchSize = 64;
+const fs::path& RecordBenchDisc()
+{
+    static const fs::path disc =
+        MakeBenchDisc("qm-bench-50000-records", kRecordBenchImages, kRecordBenchSeries, kRecordBenchSize);
+    return disc;
+}
+
+// Ours on the 50,000-record DICOMDIR: the peak once every series of it is open and the first frame
+// painted (its frames are not stepped through: the point is what the open holds).
+void BM_PeakMemory_50000RecordDicomdir(benchmark::State& state)
+{
+    const std::string disc = RecordBenchDisc().string();
+    const std::string out = (fs::temp_directory_path() / "qm-bench-tarnwick-peak.txt").string();
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    for (auto _ : state)
+    {
+        fs::remove(out);
+        unsigned long frames = 0;
+        double opened = -1, stepped = -1;
+        if (RunQuiet({self, "--peak-child-open", disc, out}) == 0)
+            std::ifstream(out) >> frames >> opened >> stepped;
+        if (frames == 0 || opened <= 0)
+        {
+            state.SkipWithError("the DICOMDIR did not open");
+            break;
+        }
+        state.counters["open_MiB"] = opened;
+        g_peakMiB["tarnwick records"] = opened;
+    }
+}
+BENCHMARK(BM_PeakMemory_50000RecordDicomdir)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 #ifdef QM_PELLUCOR
-// The full viewer started on the same DICOMDIR over a fresh home; its peak once it reports the open
-// series (then it is asked to quit).
+// The full viewer started on a DICOMDIR over a fresh home; its peak once it reports the open series
+// (then it is asked to quit), or -1.
+double PellucorPeakMiB(const std::string& dicomdir)
+{
+    QTemporaryDir home;
+    const QString report = home.filePath(QStringLiteral("opened.json"));
+    QDir().mkpath(home.filePath(QStringLiteral("Pellucor")));
+    QFile defaults(home.filePath(QStringLiteral("Pellucor/Defaults.json")));
+    if (defaults.open(QIODevice::WriteOnly))
+        defaults.write(QStringLiteral("{\"Client Port\": %1}").arg(nettest::FreePort()).toUtf8());
+    defaults.close();
+    qputenv("MENDREL_HOME", home.path().toLocal8Bit());
+    qputenv("MENDREL_OPENED_SERIES", report.toLocal8Bit());
+    const pid_t pid = SpawnQuiet({QM_PELLUCOR, dicomdir});
+    qunsetenv("MENDREL_OPENED_SERIES");
+    qunsetenv("MENDREL_HOME");
+    double peak = -1;
+    while (pid > 0 && peak < 0)
+    {
+        if (QFile::exists(report))
+            peak = StatusMiB(std::to_string(pid), "VmHWM:");
+        else if (waitpid(pid, nullptr, WNOHANG) == pid)
+            break;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (peak > 0) StopPeer(pid);
+    return peak;
+}
+
+// The full viewer on the memory benchmarks' disc.
 void BM_Peer_PellucorPeakMemory(benchmark::State& state)
 {
     const std::string dicomdir = (MemoryBenchDisc() / "DICOMDIR").string();
     for (auto _ : state)
     {
-        QTemporaryDir home;
-        const QString report = home.filePath(QStringLiteral("opened.json"));
-        QDir().mkpath(home.filePath(QStringLiteral("Pellucor")));
-        QFile defaults(home.filePath(QStringLiteral("Pellucor/Defaults.json")));
-        if (defaults.open(QIODevice::WriteOnly))
-            defaults.write(QStringLiteral("{\"Client Port\": %1}").arg(nettest::FreePort()).toUtf8());
-        defaults.close();
-        qputenv("MENDREL_HOME", home.path().toLocal8Bit());
-        qputenv("MENDREL_OPENED_SERIES", report.toLocal8Bit());
-        const pid_t pid = SpawnQuiet({QM_PELLUCOR, dicomdir});
-        qunsetenv("MENDREL_OPENED_SERIES");
-        qunsetenv("MENDREL_HOME");
-        double peak = -1;
-        while (pid > 0 && peak < 0)
-        {
-            if (QFile::exists(report))
-                peak = StatusMiB(std::to_string(pid), "VmHWM:");
-            else if (waitpid(pid, nullptr, WNOHANG) == pid)
-                break;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (peak > 0) StopPeer(pid);
+        const double peak = PellucorPeakMiB(dicomdir);
         if (peak <= 0)
         {
             state.SkipWithError("the full viewer did not open the disc");
@@ -317,10 +361,40 @@ void BM_Peer_PellucorPeakMemory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Peer_PellucorPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The full viewer on the 50,000-record DICOMDIR.
+void BM_Peer_PellucorPeakMemory_50000RecordDicomdir(benchmark::State& state)
+{
+    const std::string dicomdir = (RecordBenchDisc() / "DICOMDIR").string();
+    for (auto _ : state)
+    {
+        const double peak = PellucorPeakMiB(dicomdir);
+        if (peak <= 0)
+        {
+            state.SkipWithError("the full viewer did not open the DICOMDIR");
+            break;
+        }
+        state.counters["peak_MiB"] = peak;
+        g_peakMiB["pellucor records"] = peak;
+    }
+}
+BENCHMARK(BM_Peer_PellucorPeakMemory_50000RecordDicomdir)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
 void PrintPeaks()
 {
+    if (g_peakMiB.count("tarnwick records"))
+    {
+        std::printf("\nA DICOMDIR of %d records (%d series, %d x %d frames, %.0f MiB of pixels): ours %.0f MiB "
+                    "open",
+                    kRecordBenchImages, kRecordBenchSeries, kRecordBenchSize, kRecordBenchSize,
+                    double(kRecordBenchImages) * kRecordBenchSize * kRecordBenchSize * 2 / (1024.0 * 1024.0),
+                    g_peakMiB["tarnwick records"]);
+        if (g_peakMiB.count("pellucor records"))
+            std::printf(", pellucor %.0f MiB open: ratio %.2f (goal: about pellucor's)", g_peakMiB["pellucor records"],
+                        g_peakMiB["tarnwick records"] / g_peakMiB["pellucor records"]);
+        std::printf("\n");
+    }
     if (g_peakMiB.count("name cost"))
         std::printf("\nA 16 MiB Patient's Name costs %.0f MiB of peak memory (%.1f times its size)\n",
                     g_peakMiB["name cost"], g_peakMiB["name cost"] / 16);
@@ -346,6 +420,8 @@ void PrintPeaks()
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--peak-child") return RunPeakChild(1, argv, argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--peak-child-open")
+        return RunPeakChild(1, argv, argv[2], argv[3], true);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     InitWinApplication();

@@ -455,16 +455,12 @@ bool LinkIntoPlace(int unnamed, const CStringA& target, CStringA& temp, bool& pl
     placed = ok;
     if (!ok && errno == EEXIST)
     {
-        // The file replaces another: it keeps the older one's permissions, as a named temporary
-        // file would (CreateSiblingTemp), and never passes group rights to another group.
+        // The file replaces another: it keeps the older one's owner and permissions, as a named
+        // temporary file would, and never passes group rights to another group.
         struct stat old;
         if (lstat(target, &old) == 0 && S_ISREG(old.st_mode))
         {
-            mode_t mode = old.st_mode & 0777;
-            struct stat made;
-            if (fstat(unnamed, &made) == 0 && made.st_gid != old.st_gid &&
-                fchown(unnamed, (uid_t)-1, old.st_gid) != 0)
-                mode &= ~mode_t(S_IRWXG);
+            const mode_t mode = TakeOwnerOf(unnamed, old);
             if (fchmod(unnamed, mode) != 0)
             {
                 ::close(unnamed);

@@ -338,6 +338,22 @@ void RemoveStaleTempsBelow(const std::string& root, const std::function<long(con
         if (it->is_directory(ec) && !it->is_symlink(ec)) sweep(it->path());
 }
 
+mode_t TakeOwnerOf(int fd, const struct stat& old)
+{
+    mode_t mode = old.st_mode & 0777;
+    struct stat made
+    {
+    };
+    if (::fstat(fd, &made) != 0) return mode & ~mode_t(S_IRWXG);
+    if (made.st_uid == old.st_uid && made.st_gid == old.st_gid) return mode;
+    // Root may give the file back to its owner; anyone else keeps it (a change of owner is refused
+    // them) and may still give it the old group when a member of it.
+    if (made.st_uid != old.st_uid && ::fchown(fd, old.st_uid, old.st_gid) == 0) return mode;
+    // Group bits granted to the old file's group must not pass to another group.
+    if (made.st_gid != old.st_gid && ::fchown(fd, (uid_t)-1, old.st_gid) != 0) mode &= ~mode_t(S_IRWXG);
+    return mode;
+}
+
 int CreateSiblingTemp(const std::string& target, std::string& tempPath)
 {
     static std::atomic<unsigned> counter{0};
@@ -364,14 +380,7 @@ int CreateSiblingTemp(const std::string& target, std::string& tempPath)
         if (fd < 0 && errno == EEXIST) continue;
         if (fd >= 0 && replacing)
         {
-            mode_t mode = old.st_mode & 0777;
-            struct stat made
-            {
-            };
-            // Group bits granted to the old file's group must not pass to another group.
-            if (::fstat(fd, &made) == 0 && made.st_gid != old.st_gid &&
-                ::fchown(fd, (uid_t)-1, old.st_gid) != 0)
-                mode &= ~mode_t(S_IRWXG);
+            const mode_t mode = TakeOwnerOf(fd, old);
             if (::fchmod(fd, mode) != 0)
             {
                 ::close(fd);

@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <functional>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ bool CopyFileReplacing(const std::string& source, const std::string& target);
 // umask decides them. Temporary files of writers that were interrupted are removed from the folder
 // first. Returns the open descriptor or -1.
 int CreateSiblingTemp(const std::string& target, std::string& tempPath);
+
+// Gives the new file open at `fd` the owner and group of the file `old` it is to replace, as far as
+// this process may (root both; another user the group when a member of it), and returns the permission
+// bits of `old` the new file may take: without its group's bits when the group could not be kept.
+mode_t TakeOwnerOf(int fd, const struct stat& old);
 
 // Makes the writes to targets below `root` (CreateSiblingTemp and TemporaryFolderFor) keep their
 // temporary files in `folder`, made when first needed, instead of beside each target: what a kill

@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <cctype>
 #include <cstdlib>
@@ -215,6 +216,8 @@ CDicomHeader::ReadBuffer& CDicomHeader::SpareReadBuffer()
 bool CDicomHeader::StartRead(FILE* file, bool whole, uint64_t firstBytes)
 {
     EndRead();
+    // The read problem outlives the clearing that follows a failed read, until the next read starts.
+    m_strReadProblem.Empty();
     m_nFileSize = FileSizeOf(file);
     const uint64_t want = whole ? m_nFileSize : std::min(firstBytes, m_nFileSize);
     if (m_nFileSize > SIZE_MAX) return false;
@@ -239,6 +242,7 @@ bool CDicomHeader::StartRead(FILE* file, bool whole, uint64_t firstBytes)
 bool CDicomHeader::StartRead(const unsigned char* data, uint64_t size)
 {
     EndRead();
+    m_strReadProblem.Empty();
     m_pReadData = data;
     m_nFileSize = m_nBufferedBytes = size;
     m_clReader = ByteReader(data, size_t(size));
@@ -270,6 +274,7 @@ void CDicomHeader::EndRead()
     m_bReadError = false;
     m_bDeflated = false;
     m_pInflater.reset();
+    m_bInflateBoundIsOurs = false;
     m_nDepth = 0;
 }
 
@@ -360,6 +365,10 @@ bool CDicomHeader::InflateDataSet()
             break;
     }
     inflateEnd(&zs);
+    if (out.size() > most)
+        m_strReadProblem.Format("The deflated data set inflates to more than %llu MB, the most a read may "
+                                "hold here.",
+                                (unsigned long long)(most >> 20));
     // A stream cut short still yields what it held; the element loop then stops where the data ends.
     if (out.size() > most || out.size() == start) return false;
     m_vReadBuffer = std::move(out);
@@ -386,6 +395,7 @@ bool CDicomHeader::StartLazyInflation()
     // Until the stream ends its inflated size is known only to stay within what its compressed
     // bytes can make: a length claimed beyond that fails at once instead of being inflated for.
     m_nFileSize = start + InflatedSizeBound(compressed);
+    m_bInflateBoundIsOurs = InflatedSizeBound(compressed) == MaxInflatedSize();
     m_clReader.Rebind(std::span<const uint8_t>(m_pReadData, size_t(m_nBufferedBytes)));
     if (!m_clReader.Seek(size_t(start))) return false;
     // A stream that yields nothing fails the read as a whole inflation would.
@@ -422,11 +432,21 @@ bool CDicomHeader::DeclaresOneFrameAtMost()
     return m_nFrames <= 1 && (!frames || frames->AsciiToInteger() <= 1);
 }
 
-bool CDicomHeader::DataHolds(uint64_t from, uint64_t count)
+bool CDicomHeader::DataHolds(uint64_t from, uint64_t count, const CDicomTag* claimant)
 {
     if (m_pInflater && from <= m_nFileSize && count <= m_nFileSize - from && from + count > m_nBufferedBytes)
         InflateUpTo(from + count);
-    return from <= m_nFileSize && count <= m_nFileSize - from;
+    if (from <= m_nFileSize && count <= m_nFileSize - from) return true;
+    // While the stream goes on and the bound is this machine's, the claim passes what may be inflated
+    // here, which says nothing about the file being damaged; past the most the stream could make, it is
+    // damage.
+    if (m_pInflater && m_bInflateBoundIsOurs && claimant && m_strReadProblem.IsEmpty())
+        m_strReadProblem.Format("Element (%04X,%04X) claims %llu MB, more than a deflated data set may inflate "
+                                "to here (%llu MB).",
+                                claimant->GetGroup(), claimant->GetElement(),
+                                (unsigned long long)((count + (1u << 20) - 1) >> 20),
+                                (unsigned long long)(m_nFileSize >> 20));
+    return false;
 }
 
 // ---------------------------------------------------------------- flags
@@ -564,7 +584,9 @@ bool CDicomHeader::ParseFileOrThrow(FILE* file)
         SettleImplicitVRs();
         return true;
     }
-    if (m_bReadError) return false;
+    // A read stopped at a bound of this machine is not tried again in the other VR mode: that would
+    // only read the rest of the inflated data as elements (a run of zeros as millions of them).
+    if (m_bReadError || !m_strReadProblem.IsEmpty()) return false;
     // One retry in the other VR mode: files often declare the wrong one.
     RemoveElementsNotIn(before);
     m_vUnparsedValues.clear();
@@ -630,8 +652,19 @@ void CDicomHeader::RemoveElementsNotIn(const std::vector<CDicomTag*>& keep)
     erase(it, end());
 }
 
+namespace
+{
+// Sorts what a read listed out of order when the read ends, whichever way it ends.
+struct TopLevelFinisher
+{
+    std::function<void()> finish;
+    ~TopLevelFinisher() { finish(); }
+};
+} // namespace
+
 bool CDicomHeader::ParsePart10Tags(FILE* file)
 {
+    const TopLevelFinisher finisher{[this] { FinishTopLevel(); }};
     m_bExplicitVRFile = true;
     m_clReader.SetByteOrder(ByteOrder::Little);
     while (true)
@@ -652,7 +685,7 @@ bool CDicomHeader::ParsePart10Tags(FILE* file)
             return false;
         }
         const uint64_t length = tag->GetDataSize();
-        if (!InsertTag(tag, !m_bTolerantMode)) return false;
+        if (!StoreTopLevel(tag)) return false;
         m_clReader.Skip(size_t(length));
         m_nParseEnd = Position();
     }
@@ -697,16 +730,71 @@ bool CDicomHeader::IsSequenceLike(CDicomTag* e) const
 
 bool CDicomHeader::LastIsPixelData() const
 {
-    return !empty() && IsTag(back(), 0x7FE0, 0x0010);
+    const CDicomTag* last = m_bTopLevelUnsorted ? m_pTopLevelLast : (empty() ? nullptr : back());
+    return last && IsTag(last, 0x7FE0, 0x0010);
 }
+
+namespace
+{
+uint32_t TagKey(const CDicomTag* e)
+{
+    return (uint32_t(e->GetGroup()) << 16) | e->GetElement();
+}
+} // namespace
 
 bool CDicomHeader::StoreTopLevel(CDicomTag*& element)
 {
-    return InsertTag(element, !m_bTolerantMode);
+    // The tolerant read keeps every element where it stood, repeats included.
+    if (m_bTolerantMode || !element) return InsertTag(element, false);
+    if (!element->GetVRText()[0]) element->SetVR(element->GetPossibleVR());
+    const uint32_t key = TagKey(element);
+    CDicomTag* last = m_bTopLevelUnsorted ? m_pTopLevelLast : (empty() ? nullptr : back());
+    if (!last || TagKey(last) < key)
+    {
+        push_back(element);
+        if (m_bTopLevelUnsorted)
+        {
+            m_TopLevelIndex.emplace(key, element);
+            m_pTopLevelLast = element;
+        }
+        return true;
+    }
+    if (!m_bTopLevelUnsorted)
+    {
+        m_TopLevelIndex.reserve(size() * 2);
+        for (CDicomTag* e : *this)
+            if (e) m_TopLevelIndex.emplace(TagKey(e), e);
+        m_pTopLevelLast = last;
+        m_bTopLevelUnsorted = true;
+    }
+    // A tag a data set already holds keeps its first value: a second element of the same tag
+    // would be written twice, and a late repeat of a pixel description would no longer match
+    // the frames cut from the pixel data before it.
+    const auto [listed, added] = m_TopLevelIndex.emplace(key, element);
+    if (!added)
+    {
+        delete element;
+        element = listed->second;
+        return true;
+    }
+    push_back(element);
+    return true;
+}
+
+void CDicomHeader::FinishTopLevel()
+{
+    if (!m_bTopLevelUnsorted) return;
+    std::stable_sort(begin(), end(),
+                     [](const CDicomTag* a, const CDicomTag* b)
+                     { return a && b ? TagKey(a) < TagKey(b) : (a == nullptr && b != nullptr); });
+    std::unordered_map<uint32_t, CDicomTag*>().swap(m_TopLevelIndex);
+    m_pTopLevelLast = nullptr;
+    m_bTopLevelUnsorted = false;
 }
 
 bool CDicomHeader::ParseDicomFile(FILE* file)
 {
+    const TopLevelFinisher finisher{[this] { FinishTopLevel(); }};
     SetGroupLengthFlag(false);
     ApplyByteOrder();
     bool pixelDataRead = false;
@@ -784,7 +872,7 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
         }
         const bool undefined = tag->IsUndefinedLength();
         const uint64_t length = undefined ? 0 : tag->GetDataSize();
-        if (!undefined && !DataHolds(Position(), length))
+        if (!undefined && !DataHolds(Position(), length, tag))
         {
             if (LastIsPixelData())
             {
@@ -866,8 +954,14 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
             if (!m_bExplicitVRFile && m_nBitsAllocated > 8 && !IsBigEndian()) tag->SetVR("OW");
         }
         const bool isTransferSyntax = group == 0x0002 && element == 0x0010;
+        const CDicomTag* read = tag;
         if (!StoreTopLevel(tag)) return false;
-        if (isTransferSyntax && !GetHasPreable()) CheckTransferSyntax();
+        // A repeat changes nothing (the first one holds); the first one is looked for in tag order.
+        if (isTransferSyntax && tag == read && !GetHasPreable())
+        {
+            FinishTopLevel();
+            CheckTransferSyntax();
+        }
         m_clReader.Skip(size_t(length));
         m_nParseEnd = Position();
         if (AtEndOfFile()) return true;
@@ -1145,7 +1239,7 @@ bool CDicomHeader::ParseSequence(FILE* file, CDicomTag* sequence)
 
     const uint64_t length = sequence->GetDataSize();
     const uint64_t start = Position();
-    if (!DataHolds(start, length)) return false;
+    if (!DataHolds(start, length, sequence)) return false;
     while (Position() - start < length)
     {
         unsigned short group = 0, element = 0;
@@ -1179,7 +1273,7 @@ bool CDicomHeader::ParseSequenceItem(FILE* file, CDicomTag* item)
     if (itemLength == 0) return true;
     const bool undefined = itemLength == kUndefinedLength;
     const uint64_t start = Position();
-    if (!undefined && !DataHolds(start, itemLength)) return false;
+    if (!undefined && !DataHolds(start, itemLength, item)) return false;
     const uint64_t end = start + itemLength;
 
     while (undefined || Position() < end)
@@ -1752,6 +1846,8 @@ bool CDicomHeader::ParseFileChecker(FILE* file)
     const std::vector<CDicomTag*> before(begin(), end());
     const bool explicitFirst = m_bExplicitVRFile, littleFirst = !IsBigEndian();
     if (ParseDicomFile(file)) return true;
+    // Stopped at a bound of this machine: what the first mode read stays, nothing more is tried.
+    if (!m_strReadProblem.IsEmpty()) return false;
     const bool rewrite = DeclaredSyntaxIsUncompressed();
     RemoveElementsNotIn(before);
     m_vUnparsedValues.clear();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -107,6 +108,10 @@ class CDicomHeader : public CTagArray
     // when the file is gone, changed since it was read or no longer parses there.
     bool ReadDeferredPixelData();
     const CStringA& GetPixelDataProblem() const { return m_strPixelDataProblem; }
+    // Why the last read was refused, when it was for a bound of this machine rather than for damage
+    // (a deflated data set that inflates, or whose element claims, more than a read may hold); empty
+    // otherwise.
+    const CStringA& GetReadProblem() const { return m_strReadProblem; }
     // Removes the pixel data element read by ReadDeferredPixelData again, when it is the last element,
     // so that the next use reads it anew. False, with nothing changed, otherwise.
     bool DropDeferredPixelData();
@@ -428,7 +433,9 @@ class CDicomHeader : public CTagArray
     bool AtEndOfFile() { return !DataHolds(Position(), 1); }
     // Whether count bytes of the data set follow offset from; a lazily inflated data set is
     // inflated as far as that takes.
-    bool DataHolds(uint64_t from, uint64_t count);
+    // claimant: the element whose value is at from, named in the read problem when the claim passes
+    // what a deflated data set may inflate to.
+    bool DataHolds(uint64_t from, uint64_t count, const CDicomTag* claimant = nullptr);
     void ApplyByteOrder();
     bool InflateDataSet();
     // A header-only read inflates a deflated data set as it goes rather than whole.
@@ -439,7 +446,11 @@ class CDicomHeader : public CTagArray
     // Element-loop helpers.
     bool IsSequenceLike(CDicomTag* element) const;
     bool LastIsPixelData() const;
+    // Lists an element the read made at the top level. An element of a tag already listed is dropped
+    // (the first one holds, and `element` then names it); one out of tag order is appended and the
+    // list is sorted once, when the read ends, so that no file costs a search or move per element.
     bool StoreTopLevel(CDicomTag*& element);
+    void FinishTopLevel();
     void RemoveElementsNotIn(const std::vector<CDicomTag*>& keep);
     void StoreTransferSyntax(const char* uid);
     bool DeclaredSyntaxIsUncompressed();
@@ -564,13 +575,21 @@ class CDicomHeader : public CTagArray
     bool m_bDeflated = false;                  // the data set after the meta group is deflated
     bool m_bLazyInflation = false;             // inflate it only as far as the read goes
     std::unique_ptr<LazyInflater> m_pInflater; // while a lazily inflated data set goes on
+    // The lazily inflated data set's bound is this machine's, not the most its stream could make.
+    bool m_bInflateBoundIsOurs = false;
     int m_nDepth = 0;                          // nesting of sequences, bounded against hostile files
     std::vector<UnparsedValue> m_vUnparsedValues;
+    // While a read has met elements out of tag order: the top-level elements by tag, and the one of
+    // the highest tag (what the list's last element is once sorted).
+    std::unordered_map<uint32_t, CDicomTag*> m_TopLevelIndex;
+    CDicomTag* m_pTopLevelLast = nullptr;
+    bool m_bTopLevelUnsorted = false;
     int64_t m_nFileFrameBound = -1; // frames the file can hold after its header; -1 unknown
     // Set while a read ends at the pixel data element.
     bool m_bStopAtPixelData = false;
     PixelDataLocation m_PixelDataLocation;
     CStringA m_strPixelDataProblem;
+    CStringA m_strReadProblem;
     // Notes the encapsulated items of the element whose value starts at `from` in a plain file.
     void ListFragments(FILE* file, uint64_t from);
     // Where this header's reads put their elements; held until Clear, and by each element drawn from it.

@@ -295,7 +295,7 @@ bool CDicomHeader::ReadTemplate(FILE* file)
         m_clReader.Seek(0);
         m_bExplicitVRFile = explicitVR;
         parsed = ParseDicomFile(file) && !empty();
-        if (parsed || m_bReadError) break;
+        if (parsed || m_bReadError || !GetReadProblem().IsEmpty()) break;
     }
     if (!parsed)
     {

@@ -77,6 +77,7 @@ void CDicomDir::ClearMemory()
     m_pLastPatient = nullptr;
     m_vFailedFileNames.clear();
     m_vRefusedFileIDs.clear();
+    m_vFileIDRefusals.clear();
 }
 
 unsigned long CDicomDir::GetPatientCount() const

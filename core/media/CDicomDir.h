@@ -95,8 +95,16 @@ class CDicomDir
     // Names of the last build's files that did not decrypt with the tree's password.
     const std::vector<CStringA>& GetFailedFileNames() const { return m_vFailedFileNames; }
     // Referenced File IDs of the last DICOMDIR read that were refused because they could leave
-    // the file-set folder (absolute, drive letter, "..").
+    // the file-set folder (absolute, drive letter, "..", a link out of it), or name something there
+    // that is no file (a device, a pipe, a folder), whose reading could block or never end.
     const std::vector<CStringA>& GetRefusedFileIDs() const { return m_vRefusedFileIDs; }
+    enum class FileIDRefusal
+    {
+        LeavesFolder,
+        NotAFile,
+    };
+    // Why each of GetRefusedFileIDs was refused, in the same order.
+    const std::vector<FileIDRefusal>& GetFileIDRefusals() const { return m_vFileIDRefusals; }
 
     // ---- writing (CDicomDirWrite.cpp) ----
     // Writes dir's folder + "DICOMDIR" (encrypted when the tree has a password); true when the
@@ -133,4 +141,5 @@ class CDicomDir
     CDicomDirPatient* m_pLastPatient = nullptr;
     std::vector<CStringA> m_vFailedFileNames;
     std::vector<CStringA> m_vRefusedFileIDs;
+    std::vector<FileIDRefusal> m_vFileIDRefusals;
 };

@@ -1,6 +1,8 @@
 // Filling a media directory tree from a DICOMDIR or from files.
 #include "CDicomDir.h"
 
+#include <sys/stat.h>
+
 #include "CDicomDirImage.h"
 #include "CDicomFile.h"
 #include "CDicomHeader.h"
@@ -9,6 +11,7 @@
 
 #include <cassert>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -156,9 +159,14 @@ void CDicomDir::FillStudies()
             if (fileID.IsEmpty()) continue;
             // The disc is not trusted: a name that could leave the file-set folder is refused.
             const CStringA resolved = FileSetPath::Resolve(m_strPath, fileID);
-            if (resolved.IsEmpty())
+            struct stat st
+            {
+            };
+            const bool notAFile = !resolved.IsEmpty() && ::stat(resolved, &st) == 0 && !S_ISREG(st.st_mode);
+            if (resolved.IsEmpty() || notAFile)
             {
                 m_vRefusedFileIDs.push_back(fileID);
+                m_vFileIDRefusals.push_back(notAFile ? FileIDRefusal::NotAFile : FileIDRefusal::LeavesFolder);
                 continue;
             }
             // The first file that opens settles whether the series is password-protected.

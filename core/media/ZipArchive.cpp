@@ -5,6 +5,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -167,7 +168,7 @@ std::vector<std::string> Split(const std::string& name)
 }
 
 ZipUnpackResult WriteEntry(unzFile zip, int rootfd, const Entry& entry, const ZipUnpackLimits& limits,
-                           std::uint64_t& bytes)
+                           std::uint64_t total, std::uint64_t& bytes, std::uint64_t& limit)
 {
     const std::vector<std::string> parts = Split(entry.name);
     if (entry.directory)
@@ -192,6 +193,7 @@ ZipUnpackResult WriteEntry(unzFile zip, int rootfd, const Entry& entry, const Zi
         return ZipUnpackResult::WriteFailed;
     }
     static thread_local std::vector<char> buffer(1 << 16);
+    std::uint64_t written = 0;
     while (true)
     {
         const int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
@@ -201,8 +203,11 @@ ZipUnpackResult WriteEntry(unzFile zip, int rootfd, const Entry& entry, const Zi
             unzCloseCurrentFile(zip);
             return ZipUnpackResult::NotAnArchive;
         }
-        if (static_cast<std::uint64_t>(n) > limits.maxTotalBytes - bytes)
+        // The sizes an entry declares may lie: what it really unpacks to is counted as it comes.
+        const bool entryTooLarge = static_cast<std::uint64_t>(n) > limits.maxEntryBytes - written;
+        if (entryTooLarge || static_cast<std::uint64_t>(n) > total - bytes)
         {
+            limit = entryTooLarge ? limits.maxEntryBytes : total;
             unzCloseCurrentFile(zip);
             return ZipUnpackResult::TooLarge;
         }
@@ -218,16 +223,19 @@ ZipUnpackResult WriteEntry(unzFile zip, int rootfd, const Entry& entry, const Zi
             done += static_cast<int>(w);
         }
         bytes += static_cast<std::uint64_t>(n);
+        written += static_cast<std::uint64_t>(n);
     }
     // A wrong checksum shows a damaged entry.
     if (unzCloseCurrentFile(zip) != UNZ_OK) return ZipUnpackResult::NotAnArchive;
     return ::close(std::exchange(out.fd, -1)) == 0 ? ZipUnpackResult::Unpacked : ZipUnpackResult::WriteFailed;
 }
 
-ZipUnpackReport Unpack(unzFile zip, const std::string& destination, const ZipUnpackLimits& limits)
+ZipUnpackReport Unpack(unzFile zip, std::uint64_t archiveBytes, const std::string& destination,
+                       const ZipUnpackLimits& limits)
 {
     ZipUnpackReport report;
     if (!zip) return report;
+    const std::uint64_t total = limits.TotalFor(archiveBytes);
     struct Closer
     {
         unzFile z;
@@ -249,10 +257,18 @@ ZipUnpackReport Unpack(unzFile zip, const std::string& destination, const ZipUnp
         if (!ReadEntry(zip, entry, report.entry, report.result)) return report;
         unz_file_info64 info{};
         unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
-        declared += std::min<std::uint64_t>(info.uncompressed_size, limits.maxTotalBytes + 1);
-        if (declared > limits.maxTotalBytes)
+        // An archive that owns up to its size is refused before anything is written.
+        if (info.uncompressed_size > limits.maxEntryBytes)
         {
             report.result = ZipUnpackResult::TooLarge;
+            report.limit = limits.maxEntryBytes;
+            return report;
+        }
+        declared += std::min<std::uint64_t>(info.uncompressed_size, total + 1);
+        if (declared > total)
+        {
+            report.result = ZipUnpackResult::TooLarge;
+            report.limit = total;
             return report;
         }
         entries.push_back(std::move(entry));
@@ -268,7 +284,7 @@ ZipUnpackReport Unpack(unzFile zip, const std::string& destination, const ZipUnp
     for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK && k < entries.size(); rc = unzGoToNextFile(zip), ++k)
     {
         report.entry = entries[k].name;
-        report.result = WriteEntry(zip, root.fd, entries[k], limits, report.bytes);
+        report.result = WriteEntry(zip, root.fd, entries[k], limits, total, report.bytes, report.limit);
         if (report.result != ZipUnpackResult::Unpacked) return report;
         if (!entries[k].directory) report.files.push_back(entries[k].name);
     }
@@ -283,11 +299,33 @@ ZipUnpackReport Unpack(unzFile zip, const std::string& destination, const ZipUnp
 }
 } // namespace
 
+ZipUnpackLimits ZipUnpackLimits::WithMegabytes(long long totalMegabytes)
+{
+    ZipUnpackLimits limits;
+    if (totalMegabytes <= 0) return limits;
+    // Past 2^44 bytes the shift would overflow; no disc takes that much anyway.
+    limits.maxTotalBytes = std::uint64_t(std::min<long long>(totalMegabytes, 1LL << 24)) << 20;
+    limits.maxEntryBytes = std::min(limits.maxEntryBytes, limits.maxTotalBytes);
+    return limits;
+}
+
+std::uint64_t ZipUnpackLimits::TotalFor(std::uint64_t archiveBytes) const
+{
+    // A ratio of 0 bounds nothing.
+    std::uint64_t byRatio = UINT64_MAX;
+    if (maxRatio != 0 && archiveBytes <= UINT64_MAX / maxRatio) byRatio = archiveBytes * maxRatio;
+    return std::min(maxTotalBytes, std::max(byRatio, ratioFloor));
+}
+
 ZipUnpackReport UnpackZip(const std::string& archive, const std::string& destination, const ZipUnpackLimits& limits)
 {
+    struct stat st
+    {
+    };
+    const std::uint64_t size = ::stat(archive.c_str(), &st) == 0 ? std::uint64_t(st.st_size) : 0;
     zlib_filefunc64_def io;
     fill_fopen64_filefunc(&io);
-    return Unpack(unzOpen2_64(archive.c_str(), &io), destination, limits);
+    return Unpack(unzOpen2_64(archive.c_str(), &io), size, destination, limits);
 }
 
 ZipUnpackReport UnpackZipBytes(const std::uint8_t* data, std::size_t size, const std::string& destination,
@@ -296,5 +334,5 @@ ZipUnpackReport UnpackZipBytes(const std::uint8_t* data, std::size_t size, const
     MemoryArchive memory{data, size, 0};
     zlib_filefunc64_def io{MemOpen, MemRead, MemWrite, MemTell, MemSeek, MemClose, MemError, &memory};
     // minizip wants a non-null name even when the functions ignore it.
-    return Unpack(unzOpen2_64("memory", &io), destination, limits);
+    return Unpack(unzOpen2_64("memory", &io), size, destination, limits);
 }

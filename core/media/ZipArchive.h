@@ -2,7 +2,8 @@
 // whole before anything is written: an entry that would leave the destination ("..", an absolute
 // name, a drive letter), a link or device entry, or an encrypted entry refuses the whole archive.
 // What is written stays inside the destination, never gains set-id or world-write bits, and the
-// bytes unpacked are bounded, whatever sizes the archive declares.
+// bytes unpacked are bounded, whatever sizes the archive declares: in all, for each entry, and by
+// their ratio to the archive's own size. Entries are streamed to disc, never held whole in memory.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,17 @@ struct ZipUnpackLimits
 {
     std::uint64_t maxTotalBytes = std::uint64_t(16) << 30; // bytes written over all entries
     std::uint64_t maxEntries = 1000000;
+    std::uint64_t maxEntryBytes = std::uint64_t(4) << 30; // bytes written for any one entry
+    // Deflate packs zeros a thousand to one, DICOM files seldom better than ten to one: an archive
+    // may unpack to this many times its own size, or to `ratioFloor` bytes when that is more.
+    std::uint64_t maxRatio = 100;
+    std::uint64_t ratioFloor = std::uint64_t(256) << 20;
+
+    // The limits with the total and per-entry caps taken from a setting in megabytes (0 or less
+    // keeps the defaults).
+    static ZipUnpackLimits WithMegabytes(long long totalMegabytes);
+    // Bytes an archive of `archiveBytes` bytes may unpack to over all its entries.
+    std::uint64_t TotalFor(std::uint64_t archiveBytes) const;
 };
 
 enum class ZipUnpackResult
@@ -21,7 +33,7 @@ enum class ZipUnpackResult
     Unpacked,
     NotAnArchive, // not a zip file, or its directory or an entry's data is broken
     Refused,      // an entry that may not be unpacked (see above); nothing was written
-    TooLarge,     // more entries or more bytes than the limits allow
+    TooLarge,     // more entries or more bytes than the limits allow (`entry` names the entry)
     WriteFailed,  // the destination could not take a folder or file
 };
 
@@ -31,6 +43,7 @@ struct ZipUnpackReport
     std::vector<std::string> files; // '/'-separated names of the files written, in archive order
     std::string entry;              // the entry that ended the unpacking, when one did
     std::uint64_t bytes = 0;        // bytes written
+    std::uint64_t limit = 0;        // for TooLarge: the bound the entry would have passed, in bytes
 };
 
 // Unpacks the archive at `archive` into the existing folder `destination`; an entry whose name

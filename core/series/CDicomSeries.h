@@ -181,7 +181,8 @@ class CDicomSeries : public CDicomAnnotation
     bool OpenFile(CStringA& path);
     // Why frames of the file the last OpenFile read have no image, or why it failed although the file is
     // DICOM: the pixel feature its frames need that the decoders lack, or the frame that could not be
-    // decoded. Empty when every frame decoded.
+    // decoded; or why the read stopped at a bound of this machine (a deflate bomb). Empty when every
+    // frame decoded.
     const CStringA& GetOpenProblem() const { return m_strOpenProblem; }
     bool CreateFromFile(CDicomFile* file, CStringA const& path);
     bool CreateFromFiles(std::vector<CDicomFile*>& files);

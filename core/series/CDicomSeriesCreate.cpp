@@ -213,7 +213,8 @@ bool CDicomSeries::OpenFile(CStringA& path)
     if (!file->ReadHeader(path, true, CDicomHeader::HeaderFrames::Declared) || !file->ReadFile(path, true) ||
         !CreateFromFile(file, path))
     {
-        m_strOpenProblem = file->GetDecodeProblem();
+        // A file refused for a bound of this machine says which, where damage says nothing more.
+        m_strOpenProblem = file->GetDecodeProblem().IsEmpty() ? file->GetReadProblem() : file->GetDecodeProblem();
         // CreateFromFile fails only before it adopts the file.
         delete file;
         CloseAllFiles();

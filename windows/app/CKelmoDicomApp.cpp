@@ -335,9 +335,22 @@ BOOL CKelmoDicomApp::OpenZipFile(const CString& strPath)
     {
         CWaitCursor wait;
         // The core's reader refuses the whole archive when an entry would leave the folder, is a link or
-        // a device, or is encrypted, and bounds what it writes.
+        // a device, or is encrypted, and bounds what it writes in all and for each entry by the archive's
+        // size and the "Zip Unpack Limit MB" setting.
+        const ZipUnpackLimits limits =
+            ZipUnpackLimits::WithMegabytes(GetProfileInt(kSettings, u"Zip Unpack Limit MB", 0));
         report = UnpackZip(QFile::encodeName(ToQString(strPath)).toStdString(),
-                           QFile::encodeName(pFolder->path()).toStdString());
+                           QFile::encodeName(pFolder->path()).toStdString(), limits);
+    }
+    if (report.result == ZipUnpackResult::TooLarge && !report.entry.empty())
+    {
+        CString text(CLocale::LoadText(u"The zip file could not be decompressed"));
+        text += u"\n" + strPath + u"\n";
+        text += FromQString(QStringLiteral("%1 > %2 MB")
+                                .arg(QString::fromUtf8(report.entry.c_str()))
+                                .arg(qulonglong(report.limit >> 20)));
+        AfxMessageBox(text, MB_ICONERROR);
+        return FALSE;
     }
     if (report.result != ZipUnpackResult::Unpacked)
     {
@@ -437,6 +450,25 @@ BOOL CKelmoDicomApp::OpenDicomDir(const CString& strPath)
         if (!IsEncryptedFile(info.absoluteFilePath()))
             AfxMessageBox(CString(CLocale::LoadText(u"Invalid DICOMDIR File")), MB_ICONERROR);
         return FALSE;
+    }
+    // Records the disc was not trusted with are told once for the whole DICOMDIR, never passed over
+    // without a word.
+    const std::vector<CStringA>& refused = pDir->GetRefusedFileIDs();
+    if (!refused.empty())
+    {
+        constexpr size_t kShown = 20;
+        CString text(CLocale::LoadText(u"These files of the DICOMDIR were refused and not opened:"));
+        for (size_t i = 0; i < refused.size() && i < kShown; ++i)
+        {
+            const bool notAFile = i < pDir->GetFileIDRefusals().size() &&
+                                  pDir->GetFileIDRefusals()[i] == CDicomDir::FileIDRefusal::NotAFile;
+            text += u"\n" + FromQString(QString::fromUtf8(refused[i].GetString())) + u": ";
+            text += CString(notAFile ? CLocale::LoadText(u"it is no file but a device, pipe or folder")
+                                     : CLocale::LoadText(u"it leads outside the DICOMDIR's folder"));
+        }
+        if (refused.size() > kShown)
+            text += FromQString(QStringLiteral("\n... +%1").arg(qulonglong(refused.size() - kShown)));
+        AfxMessageBox(text, MB_ICONWARNING);
     }
     return StartDirectoryLoad(pDir.release());
 }

@@ -676,6 +676,10 @@ class AppDelegate : public NSObject,
     // Unpacks the archive into a temporary folder of its own, kept until quitting, and opens every series
     // found there; an archive that cannot be unpacked safely opens nothing.
     void openZipFile(const NSString& archive);
+    // Unpacks the archive into the folder within the bounds the user's "Zip Unpack Limit MB" setting
+    // and the archive's size give. Empty when it was unpacked whole, else the warning to show: the
+    // entry that passed a bound, or that the archive was refused.
+    static NSString unpackZipFile(const NSString& archive, const NSString& folder);
     // The DICOMDIR of the first removable or ejectable volume; empty when none is mounted.
     static NSString discDICOMDIRPath();
     void cropToRectangle_Rect(CDicomSeries* series, const CRect& rect) override;

@@ -173,13 +173,11 @@ void AppDelegate::onMenuDatabaseImportZipFileToDatabase(NSObject*)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ImportWait wait(LoadLocaleText(QStringLiteral("Importing Zip File...")));
     // Entries that would leave the folder, links and special files refuse the whole archive.
-    const ZipUnpackReport report =
-        UnpackZip(QFile::encodeName(*archive).toStdString(), QFile::encodeName(folder).toStdString());
-    if (report.result != ZipUnpackResult::Unpacked)
+    if (const NSString warning = unpackZipFile(*archive, folder); !warning.isEmpty())
     {
         QDir(folder).removeRecursively();
         wait.end();
-        NSUtilities::showWarningMessage(QStringLiteral("The zip file could not be decompressed!"));
+        NSUtilities::showWarningMessage(warning);
         return;
     }
     const bool imported = ImportFolderTreeToDatabase(WithSlash(folder), true);

@@ -23,6 +23,7 @@
 #include "NSSQLServer.h"
 #include "NSThread.h"
 #include "NSToolbar.h"
+#include "NSUserDefaults.h"
 #include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "NSViewPane.h"
@@ -213,6 +214,9 @@ CDicomDir* AppDelegate::readDICOMDIR(const NSString& path, bool* canceled, bool 
         if (canceled) *canceled = true;
         return nullptr;
     }
+    // Records the disc was not trusted with are told once for the whole DICOMDIR, never passed over
+    // without a word.
+    OpenProblems::addRefusedFileIDs(*dir);
     return dir;
 }
 
@@ -732,6 +736,23 @@ void AppDelegate::onMenuFileOpenZipFile(NSObject*)
     openZipFile(chosen.front().toLocalFile());
 }
 
+NSString AppDelegate::unpackZipFile(const NSString& archive, const NSString& folder)
+{
+    // Entries that would leave the folder, links and special files refuse the whole archive; one that
+    // unpacks to far more than the archive holds (a zip bomb) stops the unpacking.
+    const ZipUnpackLimits limits = ZipUnpackLimits::WithMegabytes(
+        NSUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("Zip Unpack Limit MB")));
+    const ZipUnpackReport report =
+        UnpackZip(QFile::encodeName(archive).toStdString(), QFile::encodeName(folder).toStdString(), limits);
+    if (report.result == ZipUnpackResult::Unpacked) return NSString();
+    if (report.result == ZipUnpackResult::TooLarge && !report.entry.empty())
+        return QStringLiteral(
+                   "The zip file could not be decompressed: its entry \"%1\" unpacks to more than %2 MB!")
+            .arg(QString::fromUtf8(report.entry.c_str()))
+            .arg(qulonglong(report.limit >> 20));
+    return LoadLocaleText(QStringLiteral("The zip file could not be decompressed!"));
+}
+
 void AppDelegate::openZipFile(const NSString& archive)
 {
     const NSString folder = NSUtilities::getTemporaryUnzipFolder();
@@ -746,14 +767,11 @@ void AppDelegate::openZipFile(const NSString& archive)
     std::optional<ModalWaitSession> session(std::in_place, wait);
     if (QWidget* window = wait.window()) window->raise();
     const auto endWait = [&] { session.reset(); };
-    // Entries that would leave the folder, links and special files refuse the whole archive.
-    const ZipUnpackReport report =
-        UnpackZip(QFile::encodeName(archive).toStdString(), QFile::encodeName(folder).toStdString());
-    if (report.result != ZipUnpackResult::Unpacked)
+    if (const NSString warning = unpackZipFile(archive, folder); !warning.isEmpty())
     {
         QDir(folder).removeRecursively();
         endWait();
-        NSUtilities::showWarningMessage(QStringLiteral("The zip file could not be decompressed!"));
+        NSUtilities::showWarningMessage(warning);
         return;
     }
     CDicomDir* dir = createDICOMDIRFromPath(folder);

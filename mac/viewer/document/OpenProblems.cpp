@@ -1,5 +1,6 @@
 #include "OpenProblems.h"
 
+#include "CDicomDir.h"
 #include "CDicomDirSeries.h"
 #include "CDicomFile.h"
 #include "CDicomHeader.h"
@@ -97,6 +98,32 @@ void OpenProblems::addSeries(CDicomDirSeries* record)
 void OpenProblems::tell(const QString& message)
 {
     if (!message.isEmpty()) Keep({message, QString()});
+}
+
+QString OpenProblems::refusedFileIDsMessage(const CDicomDir& dir)
+{
+    const std::vector<CStringA>& ids = dir.GetRefusedFileIDs();
+    const std::vector<CDicomDir::FileIDRefusal>& why = dir.GetFileIDRefusals();
+    if (ids.empty()) return QString();
+    QStringList lines;
+    for (size_t i = 0; i < ids.size() && i < kShownProblems; ++i)
+    {
+        const bool notAFile = i < why.size() && why[i] == CDicomDir::FileIDRefusal::NotAFile;
+        lines << QStringLiteral("\"%1\": %2")
+                     .arg(QString::fromUtf8(ids[i].GetString()),
+                          notAFile ? QStringLiteral("it is no file but a device, pipe or folder")
+                                   : QStringLiteral("it leads outside the DICOMDIR's folder"));
+    }
+    if (ids.size() > kShownProblems)
+        lines << QStringLiteral("... and %1 more").arg(ids.size() - kShownProblems);
+    return QStringLiteral("The DICOMDIR lists %1 file(s) that were refused and not opened:\n%2")
+        .arg(ids.size())
+        .arg(lines.join(QLatin1Char('\n')));
+}
+
+void OpenProblems::addRefusedFileIDs(const CDicomDir& dir)
+{
+    tell(refusedFileIDsMessage(dir));
 }
 
 QString OpenProblems::whyUnreadable(const QString& path)

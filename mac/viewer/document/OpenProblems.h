@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class CDicomDir;
 class CDicomDirSeries;
 
 class OpenProblems
@@ -29,6 +30,10 @@ class OpenProblems
     static void addSeries(CDicomDirSeries* record);
     // A message of its own (one that names its file), kept or shown like the others.
     static void tell(const QString& message);
+    // The records of a DICOMDIR just read that were refused (a file ID leading out of its folder, or
+    // naming a device, pipe or folder), in one message; nothing when none was.
+    static void addRefusedFileIDs(const CDicomDir& dir);
+    static QString refusedFileIDsMessage(const CDicomDir& dir);
 
     // Why a file does not open: missing, unreadable, empty, protected, its header cut short or damaged,
     // not DICOM at all, or without an image.

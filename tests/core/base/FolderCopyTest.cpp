@@ -306,6 +306,37 @@ TEST(FolderCopy, ReplacedFilesKeepTheirModeNewOnesHonourTheUmask)
     umask(old);
 }
 
+// A replaced file keeps its owner and group where the process may give them (root here), and its
+// group's bits only with its group.
+TEST(FolderCopy, ReplacedFilesKeepTheirOwnerAndGroup)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    TempDir dir;
+    WriteWholeFile(dir.File("source"), "new bytes");
+    struct Case
+    {
+        uid_t uid;
+        gid_t gid;
+    } cases[] = {{4321, 4322}, {0, 4322}, {4321, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.uid) + ":" + std::to_string(c.gid));
+        const std::string target = dir.File("owned");
+        WriteWholeFile(target, "old bytes");
+        ASSERT_EQ(::chown(target.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        EXPECT_TRUE(CopyFileReplacing(dir.File("source"), target));
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.uid);
+        EXPECT_EQ(st.st_gid, c.gid);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        EXPECT_EQ(ReadWholeFile(target), "new bytes");
+    }
+}
+
 // Temporary files of an interrupted write are removed the next time the folder is written; a
 // live writer's file, and names that only look alike, stay.
 TEST(FolderCopy, TemporaryFilesOfGoneWritersAreRemovedOnTheNextWrite)

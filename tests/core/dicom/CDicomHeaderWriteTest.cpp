@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using fixtures::Bytes;
 using fixtures::DataSet;
@@ -321,6 +322,27 @@ TEST(CDicomHeaderWrite, WrittenFilesHonourTheUmask)
         ASSERT_EQ(stat(text.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, mode);
     }
+}
+
+// A file written again as root stays its owner's, in its group, with its mode.
+TEST(CDicomHeaderWrite, RewrittenFilesKeepTheirOwner)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    CDicomHeader h;
+    ASSERT_TRUE(ReadBytes(h, Part10("1.2.840.10008.1.2.1", fixtures::SmallImage(true).Get())));
+    testsupport::TempDir dir;
+    const std::string path = dir.File("owned.dcm");
+    ASSERT_TRUE(h.WriteFile(CStringA(path.c_str())));
+    ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(h.WriteFile(CStringA(path.c_str())));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 // Changing (0002,0010) changes the encoding at once, so a network send that follows (which

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,8 @@ TEST(CDicomDirRead, HostileFileIdsNeverLeaveTheFolder)
     ASSERT_TRUE(MakeFiles(outside.Path(), {"SECRET|PatientID=X"}));
     // A link on the disc that leads out of the file set.
     std::filesystem::create_symlink(outside.File("SECRET"), set + "/A/LINK");
+    // A pipe would block the first read of it for ever.
+    ASSERT_EQ(::mkfifo((set + "/A/PIPE").c_str(), 0600), 0);
     const std::string records = R"([
         ("PATIENT", {"PatientID": "P1", "PatientName": "Doe"}),
         ("STUDY", {"StudyInstanceUID": "1.2.3.4", "StudyDate": "20240101", "StudyTime": "1", "StudyID": "1"}),
@@ -245,6 +248,9 @@ TEST(CDicomDirRead, HostileFileIdsNeverLeaveTheFolder)
         ("IMAGE", {"ReferencedFileID": "C:\\WINDOWS", "InstanceNumber": "4"}),
         ("IMAGE", {"ReferencedFileID": ["A", "LINK"], "InstanceNumber": "5"}),
         ("IMAGE", {"ReferencedFileID": ["A", "GOOD"], "InstanceNumber": "6"}),
+        ("IMAGE", {"ReferencedFileID": ["A", "PIPE"], "InstanceNumber": "7"}),
+        ("IMAGE", {"ReferencedFileID": ["", "dev", "zero"], "InstanceNumber": "8"}),
+        ("IMAGE", {"ReferencedFileID": "A", "InstanceNumber": "9"}),
     ])";
     ASSERT_TRUE(WriteDicomdir(set + "/DICOMDIR", records));
     CDicomDir dir;
@@ -254,7 +260,15 @@ TEST(CDicomDirRead, HostileFileIdsNeverLeaveTheFolder)
     ASSERT_EQ(series->GetFileCount(), 1UL);
     EXPECT_EQ(series->GetFileName(0), "A/GOOD");
     EXPECT_EQ(series->GetPathName(0), CStringA((set + "/A/GOOD").c_str()));
-    EXPECT_EQ(dir.GetRefusedFileIDs().size(), 5u);
+    using Why = CDicomDir::FileIDRefusal;
+    ASSERT_EQ(dir.GetRefusedFileIDs().size(), 8u);
+    ASSERT_EQ(dir.GetFileIDRefusals().size(), 8u);
+    const std::vector<Why> why(dir.GetFileIDRefusals().begin(), dir.GetFileIDRefusals().end());
+    EXPECT_EQ(why,
+              (std::vector<Why>{Why::LeavesFolder, Why::LeavesFolder, Why::LeavesFolder, Why::LeavesFolder,
+                                Why::LeavesFolder, Why::NotAFile, Why::LeavesFolder, Why::NotAFile}));
+    EXPECT_EQ(dir.GetRefusedFileIDs()[5], "A\\PIPE");
+    EXPECT_EQ(dir.GetRefusedFileIDs()[6], "\\dev\\zero");
     // The memory estimate reads only files inside the set.
     series->CalcMemRequired();
     EXPECT_GT(series->GetMemRequired(), 0u);

@@ -181,6 +181,74 @@ TEST(ZipArchive, BoundsEntriesAndBytesAndRejectsWhatIsNoArchive)
     EXPECT_EQ(UnpackZip(zip, tmp.File("no-such-folder")).result, ZipUnpackResult::WriteFailed);
 }
 
+// An archive that unpacks to far more than it is: a gigabyte of zeros in one entry of a one-megabyte
+// zip is refused by its declared size before a byte is written, as it is by a per-entry cap; an entry
+// whose header claims less than its data holds stops at what it claims.
+TEST(ZipArchive, BoundsWhatAnEntryAndTheArchiveUnpackToAgainstItsSize)
+{
+    TempDir tmp;
+    const std::string bomb = tmp.File("bomb.zip");
+    const CommandResult made = testsupport::Run(
+        {kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py", "zipbomb", bomb, "1024"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_LT(fs::file_size(bomb), std::uintmax_t(2) << 20);
+    ZipUnpackLimits perEntry;
+    perEntry.maxEntryBytes = std::uint64_t(512) << 20;
+    perEntry.maxRatio = 0;
+    struct Case
+    {
+        const char* what;
+        ZipUnpackLimits limits;
+        std::uint64_t limit;
+    };
+    const Case cases[] = {
+        {"ratio", ZipUnpackLimits(), std::uint64_t(256) << 20},
+        {"entry", perEntry, std::uint64_t(512) << 20},
+        {"setting", ZipUnpackLimits::WithMegabytes(100), std::uint64_t(100) << 20},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string out = tmp.File(std::string("out-") + c.what);
+        fs::create_directory(out);
+        const ZipUnpackReport r = UnpackZip(bomb, out, c.limits);
+        EXPECT_EQ(r.result, ZipUnpackResult::TooLarge) << c.what;
+        EXPECT_EQ(r.entry, "IMAGES/BIG.dcm") << c.what;
+        EXPECT_EQ(r.limit, c.limit) << c.what;
+        EXPECT_EQ(r.bytes, 0u) << c.what;
+        EXPECT_TRUE(Tree(out).empty()) << c.what;
+    }
+
+    // Eight megabytes of zeros pass the default ratio (the floor holds them) but not a ratio with a
+    // smaller floor; the same entry whose sizes claim 64 KiB unpacks no more than that.
+    const std::string zip = MakeZip(tmp, "zeros.zip", {"z|100644|*8388608"});
+    ZipUnpackLimits strict;
+    strict.ratioFloor = 1 << 20;
+    const std::string ok = tmp.File("ok"), refused = tmp.File("refused");
+    fs::create_directory(ok);
+    fs::create_directory(refused);
+    EXPECT_EQ(UnpackZip(zip, ok).result, ZipUnpackResult::Unpacked);
+    EXPECT_EQ(fs::file_size(ok + "/z"), 8388608u);
+    const ZipUnpackReport r = UnpackZip(zip, refused, strict);
+    EXPECT_EQ(r.result, ZipUnpackResult::TooLarge);
+    EXPECT_EQ(r.limit, std::uint64_t(1) << 20);
+
+    std::string bytes = ReadWholeFile(zip);
+    const std::uint32_t claimed = 65536;
+    const auto patch = [&](std::size_t at)
+    {
+        for (int k = 0; k < 4; ++k)
+            bytes[at + std::size_t(k)] = char((claimed >> (8 * k)) & 0xff);
+    };
+    patch(22);                                             // the local header's uncompressed size
+    patch(bytes.rfind(std::string("PK\x01\x02", 4)) + 24); // the central directory's
+    ASSERT_TRUE(WriteWholeFile(tmp.File("liar.zip"), bytes));
+    const std::string liar = tmp.File("liar");
+    fs::create_directory(liar);
+    const ZipUnpackReport l = UnpackZip(tmp.File("liar.zip"), liar);
+    EXPECT_EQ(l.result, ZipUnpackResult::NotAnArchive); // its checksum no longer matches
+    EXPECT_LE(l.bytes, claimed);
+}
+
 // A packed folder read back by Python's zipfile: its files under their relative names with their bytes
 // and CRCs, links left out, and an archive that replaces an older one only by a rename.
 TEST(PackZipFolder, PacksTheFolderContentsForZipfile)

@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -111,6 +112,7 @@ TEST(HostileFrameChild, Opens)
         CDicomFile whole;
         EXPECT_FALSE(whole.ReadFile(CStringA(file), true));
         std::cout << "whole: " << (const char*)whole.GetDecodeProblem() << "\n";
+        std::cout << "whole read problem: " << (const char*)whole.GetReadProblem() << "\n";
     }
     {
         CDicomFile single;
@@ -129,6 +131,7 @@ TEST(HostileFrameChild, Opens)
     {
         CDicomHeader header;
         std::cout << "header read: " << (header.ReadHeader(CStringA(file), true) ? "yes" : "no") << "\n";
+        std::cout << "header read problem: " << (const char*)header.GetReadProblem() << "\n";
     }
     {
         // The frame decoders themselves, as the encoders and the frame-by-frame opening call them.
@@ -214,4 +217,37 @@ TEST(HostileFrames, ADeflateBombIsNotInflated)
     const std::string out = OpenInChild(bomb);
     EXPECT_EQ(Line(out, "lazy read"), "no") << out;
     EXPECT_EQ(Line(out, "header read"), "no") << out;
+    // Each read says it stopped at a bound, not at damage: the header read names the element it did not
+    // inflate for, the whole read the size it stopped inflating at.
+    EXPECT_TRUE(Line(out, "header read problem")
+                    .starts_with("Element (0009,1010) claims 1024 MB, more than a deflated data set may "
+                                 "inflate to here ("))
+        << out;
+    EXPECT_TRUE(Line(out, "whole read problem").starts_with("The deflated data set inflates to more than ") ||
+                Line(out, "whole read problem").starts_with("Element (0009,1010) claims 1024 MB"))
+        << out;
+}
+
+// A deflated data set cut short names no bound, whatever the reads make of it: its element claims more
+// than its few compressed bytes could ever make, which is damage, not this machine's limit.
+TEST(HostileFrames, ACutDeflatedDataSetNamesNoBound)
+{
+    TempDir dir;
+    const std::string bomb = dir.File("bomb.dcm");
+    const CommandResult made =
+        testsupport::Run({kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/deflate_bomb.py", bomb});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    // The first 4 KiB hold the meta group and the start of the private element's value: its claim is
+    // within what those bytes could inflate to, so the read ends where the stream does.
+    const std::string cut = dir.File("cut.dcm");
+    {
+        const std::string bytes = ReadWholeFile(bomb);
+        std::ofstream(cut, std::ios::binary).write(bytes.data(), 4096);
+    }
+    CDicomHeader header;
+    header.ReadHeader(CStringA(cut.c_str()), true);
+    EXPECT_TRUE(header.GetReadProblem().IsEmpty()) << (const char*)header.GetReadProblem();
+    CDicomFile whole;
+    whole.ReadFile(CStringA(cut.c_str()), true);
+    EXPECT_TRUE(whole.GetReadProblem().IsEmpty()) << (const char*)whole.GetReadProblem();
 }

@@ -56,6 +56,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <functional>
@@ -890,6 +891,131 @@ TEST(TarnwickShell, AZipOfTheSampleDiscOpensItsSeries)
     EXPECT_TRUE(ToQString(driver.messages[0].text)
                     .startsWith(QStringLiteral("The zip file could not be decompressed")));
     EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(QStringLiteral("escaped.dcm"))));
+    app.ExitInstance();
+}
+
+// A one-megabyte zip holding a gigabyte of zeros in one entry stops before it is unpacked, with a
+// message naming the entry; nothing of it is left in the temporary folder and memory stays small.
+TEST(TarnwickShell, AZipBombStopsWithAMessageNamingItsEntry)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    QTemporaryDir out;
+    const QString bomb = out.filePath(QStringLiteral("bomb.zip"));
+    int rc = -1;
+    RunProgram(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"), QStringLiteral("zipbomb"),
+                bomb, QStringLiteral("1024")},
+               &rc);
+    ASSERT_EQ(rc, 0);
+    const QStringList before =
+        QDir::temp().entryList({QStringLiteral("tarnwick-zip-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(bomb)}));
+    EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
+    ASSERT_EQ(driver.messages.size(), 1u);
+    const QString text = ToQString(driver.messages[0].text);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The zip file could not be decompressed")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("IMAGES/BIG.dcm > 256 MB"))) << text.toStdString();
+    EXPECT_EQ(
+        QDir::temp().entryList({QStringLiteral("tarnwick-zip-*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
+        before);
+    struct rusage usage
+    {
+    };
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+    app.ExitInstance();
+}
+
+// A file of a million private elements out of tag order opens to its image from the command line, within
+// bounded memory.
+TEST(TarnwickShell, AMillionElementsOutOfOrderOpenInBoundedMemory)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("falling.dcm"));
+    int rc = -1;
+    RunProgram(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"),
+                QStringLiteral("outoforder"), path, QStringLiteral("1000000")},
+               &rc);
+    ASSERT_EQ(rc, 0);
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(path)}));
+    EXPECT_TRUE(driver.messages.empty());
+    ASSERT_EQ(app.GetDocument()->GetSeriesCount(), 1);
+    EXPECT_EQ(app.GetDocument()->GetSeries(0)->GetFrameCount(), 1u);
+    struct rusage usage
+    {
+    };
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+    app.ExitInstance();
+}
+
+// A deflated file of a megabyte whose private element inflates to a gigabyte is refused with a message
+// saying which element claims how much beyond what may be inflated, within bounded memory.
+TEST(TarnwickShell, ADeflateBombIsRefusedNamingItsElement)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("bomb.dcm"));
+    int rc = -1;
+    RunProgram(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(QM_SOURCE_DIR "/tests/core/pixel/deflate_bomb.py"), path}, &rc);
+    ASSERT_EQ(rc, 0);
+    CKelmoDicomApp app;
+    app.InitInstance({FromQString(path)});
+    ASSERT_EQ(driver.messages.size(), 1u);
+    const QStringList lines = ToQString(driver.messages[0].text).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lines[1], path);
+    EXPECT_TRUE(lines[2].startsWith(
+        QStringLiteral("Element (0009,1010) claims 1024 MB, more than a deflated data set may inflate to here (")))
+        << lines[2].toStdString();
+    EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
+    struct rusage usage
+    {
+    };
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+    app.ExitInstance();
+}
+
+// A DICOMDIR whose records name files outside its folder, a device or a pipe opens its good image and
+// says once which records were refused and why.
+TEST(TarnwickShell, RefusedDICOMDIRRecordsAreToldInOneMessage)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    GlobalsGuard guard;
+    QTemporaryDir disc;
+    int rc = -1;
+    RunProgram(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"),
+                QStringLiteral("unsafedicomdir"), disc.path()},
+               &rc);
+    ASSERT_EQ(rc, 0);
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(disc.filePath(QStringLiteral("DICOMDIR")))}));
+    ASSERT_EQ(driver.messages.size(), 1u);
+    const QString text = ToQString(driver.messages[0].text);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("These files of the DICOMDIR were refused and not opened:"),
+                           QStringLiteral("..\\..\\etc\\passwd: it leads outside the DICOMDIR's folder"),
+                           QStringLiteral("/etc/passwd: it leads outside the DICOMDIR's folder"),
+                           QStringLiteral("\\dev\\zero: it leads outside the DICOMDIR's folder"),
+                           QStringLiteral("IMAGES\\PIPE: it is no file but a device, pipe or folder"),
+                           QStringLiteral("IMAGES\\SUB: it is no file but a device, pipe or folder")}));
+    EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 1);
     app.ExitInstance();
 }
 

@@ -14,6 +14,7 @@
 #include "NSFileManager.h"
 #include "NSMacTestDriver.h"
 #include "NSMenu.h"
+#include "NSUserDefaults.h"
 #include "PasswordContainer.h"
 #include "ViewerTestSupport.h"
 
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <sys/resource.h>
 
 namespace
 {
@@ -175,7 +177,14 @@ TEST(AppOpeningTest, AFileIdLeavingTheFileSetIsNotRead)
     Launched shell;
     shell.delegate.openCommandLineDICOMDIRs({dicomdir});
     EXPECT_EQ(OpenCounts(shell.delegate), Expected(counts, 1, 1));
-    EXPECT_TRUE(shell.driver.alerts.empty());
+    // The refused record is told, once.
+    ASSERT_EQ(shell.driver.alerts.size(), 1u);
+    const QString text = shell.driver.alerts[0].messageText;
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("The DICOMDIR lists 1 file(s) that were refused and not opened:")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(name + QStringLiteral("\": it leads outside the DICOMDIR's folder")))
+        << text.toStdString();
 }
 
 TEST(AppOpeningTest, TheCommandLineWarnsOfABrokenDicomdirAndOpensOtherPathsAsFiles)
@@ -584,6 +593,131 @@ TEST(AppOpeningTest, AZipThatLeavesItsFolderOrIsNoArchiveOpensNothingAndLeavesNo
         EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("abs"))));
         shell.terminate();
     }
+}
+
+// A one-megabyte zip holding a gigabyte of zeros in one entry: Open Zip File stops before unpacking it,
+// with a warning naming the entry and the bound, leaves nothing in the cache, and stays small in memory;
+// the user's setting lowers the bound.
+TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
+{
+    QTemporaryDir work;
+    const QString bomb = work.filePath(QStringLiteral("bomb.zip"));
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"), QStringLiteral("zipbomb"),
+             bomb, QStringLiteral("1024")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (const int setting : {0, 100})
+    {
+        Launched shell;
+        AppDelegate* app = &shell.delegate;
+        if (setting)
+            NSUserDefaults::standardUserDefaults().setInteger_forKey(setting,
+                                                                     QStringLiteral("Zip Unpack Limit MB"));
+        const QStringList before = CacheEntries();
+        shell.driver.panelAnswers.push_back(QStringList{bomb});
+        app->onMenuFileOpenZipFile(nullptr);
+        ASSERT_EQ(shell.driver.alerts.size(), 1u);
+        EXPECT_EQ(
+            shell.driver.alerts[0].messageText,
+            QStringLiteral("The zip file could not be decompressed: its entry \"IMAGES/BIG.dcm\" unpacks to "
+                           "more than %1 MB!")
+                .arg(setting ? setting : 256));
+        EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
+        EXPECT_EQ(CacheEntries(), before);
+        struct rusage usage
+        {
+        };
+        getrusage(RUSAGE_SELF, &usage);
+        EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+        shell.terminate();
+    }
+}
+
+// A DICOMDIR whose records name files outside its folder, a device or a pipe opens its good image and
+// says once which records were refused and why.
+TEST(AppOpeningTest, RefusedDICOMDIRRecordsAreToldInOneWarning)
+{
+    QTemporaryDir disc;
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"),
+             QStringLiteral("unsafedicomdir"), disc.path()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    Launched shell;
+    AppDelegate* app = &shell.delegate;
+    app->openCommandLineDICOMDIRs({disc.filePath(QStringLiteral("DICOMDIR"))});
+    ASSERT_EQ(shell.driver.alerts.size(), 1u);
+    const QString text = shell.driver.alerts[0].messageText;
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("The DICOMDIR lists 5 file(s) that were refused and not opened:")))
+        << text.toStdString();
+    for (const char* line : {"\"..\\..\\etc\\passwd\": it leads outside the DICOMDIR's folder",
+                             "\"/etc/passwd\": it leads outside the DICOMDIR's folder",
+                             "\"\\dev\\zero\": it leads outside the DICOMDIR's folder",
+                             "\"IMAGES\\PIPE\": it is no file but a device, pipe or folder",
+                             "\"IMAGES\\SUB\": it is no file but a device, pipe or folder"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+    EXPECT_EQ(app->getDocument()->getSeriesCount(), 1u);
+    shell.terminate();
+}
+
+// A file of a million private elements out of tag order opens to its image through the File menu's
+// open, within bounded memory.
+TEST(AppOpeningTest, AMillionElementsOutOfOrderOpenInBoundedMemory)
+{
+    QTemporaryDir work;
+    const QString path = work.filePath(QStringLiteral("falling.dcm"));
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"), QStringLiteral("outoforder"),
+             path, QStringLiteral("1000000")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    Launched shell;
+    AppDelegate* app = &shell.delegate;
+    app->application_openFiles({path});
+    EXPECT_TRUE(shell.driver.alerts.empty());
+    ASSERT_EQ(app->getDocument()->getSeriesCount(), 1u);
+    MCImage* image = app->getDocument()->getSeries(0)->getDICOMSeries()->GetImage(0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 4);
+    struct rusage usage
+    {
+    };
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+    shell.terminate();
+}
+
+// A deflated file of a megabyte whose private element inflates to a gigabyte opens to the invalid-file
+// warning saying which element claims how much beyond what may be inflated, and stays small in memory.
+TEST(AppOpeningTest, ADeflateBombIsRefusedNamingItsElement)
+{
+    QTemporaryDir work;
+    const QString path = work.filePath(QStringLiteral("bomb.dcm"));
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(QM_SOURCE_DIR "/tests/core/pixel/deflate_bomb.py"), path});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    Launched shell;
+    AppDelegate* app = &shell.delegate;
+    app->application_openFiles({path});
+    ASSERT_EQ(shell.driver.alerts.size(), 1u);
+    const QString text = shell.driver.alerts[0].messageText;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Invalid DICOM file: bomb.dcm\nElement (0009,1010) claims 1024 MB, "
+                                               "more than a deflated data set may inflate to here (")))
+        << text.toStdString();
+    EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
+    struct rusage usage
+    {
+    };
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+    shell.terminate();
 }
 
 namespace

@@ -1,0 +1,200 @@
+// Data sets whose elements come out of tag order: the reader lists them in tag order with the first of
+// a repeated tag, as pydicom reads the same file, and a million of them load in bounded memory.
+#include "CDicomHeader.h"
+#include "CDicomTag.h"
+#include "DicomFixtures.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using fixtures::Bytes;
+using fixtures::DataSet;
+using fixtures::Part10;
+using fixtures::Text;
+using fixtures::Uid;
+
+namespace
+{
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::vector<std::string> TagsOf(CDicomHeader& h)
+{
+    std::vector<std::string> tags;
+    char text[16];
+    for (unsigned long i = 0; i < h.GetTagCount(); ++i)
+    {
+        std::snprintf(text, sizeof text, "%04X%04X", h.GetTag(i)->GetGroup(), h.GetTag(i)->GetElement());
+        tags.push_back(text);
+    }
+    return tags;
+}
+
+// pydicom's tags of the file, meta group first, in its (tag) order.
+std::vector<std::string> PydicomTags(const std::string& path)
+{
+    const testsupport::CommandResult r =
+        testsupport::Run({testsupport::kPython, "-c",
+                          "import sys, pydicom\n"
+                          "ds = pydicom.dcmread(sys.argv[1])\n"
+                          "for e in list(ds.file_meta) + list(ds): print('%08X' % e.tag)\n",
+                          path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> tags;
+    size_t start = 0;
+    for (size_t nl; (nl = r.out.find('\n', start)) != std::string::npos; start = nl + 1)
+        tags.push_back(r.out.substr(start, nl - start));
+    return tags;
+}
+
+std::string Ascii(CDicomHeader& h, unsigned short g, unsigned short e)
+{
+    CDicomTag* t = h.GetTag(g, e);
+    if (!t) return "<absent>";
+    CStringA s = t->GetAsciiString();
+    s.Trim();
+    return s.GetString();
+}
+} // namespace
+
+// Scrambled elements, a repeat out of order, and elements after the pixel data that sort before it:
+// the list comes out in pydicom's order, the first value of the repeat holds, and a cut element at the
+// end still leaves a file whose pixel data was read.
+TEST(OutOfOrderElements, AreListedInTagOrderWithTheFirstOfARepeat)
+{
+    DataSet d(true);
+    d.Element(0x0010, 0x0020, "LO", Text("ID1"))
+        .Element(0x0008, 0x0060, "CS", Text("OT"))
+        .Element(0x0020, 0x000D, "UI", Uid("1.2.3"))
+        .Element(0x0010, 0x0010, "PN", Text("First^Name"))
+        .Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
+        .Element(0x0028, 0x0002, "US", d.Raw16(1))
+        .Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"))
+        .Element(0x0028, 0x0010, "US", d.Raw16(2))
+        .Element(0x0028, 0x0011, "US", d.Raw16(2))
+        .Element(0x0028, 0x0100, "US", d.Raw16(8))
+        .Element(0x0028, 0x0101, "US", d.Raw16(8))
+        .Element(0x0010, 0x0010, "PN", Text("Second^Name"))
+        .Element(0x7FE0, 0x0010, "OB", Bytes{1, 2, 3, 4})
+        .Element(0x0009, 0x1010, "LO", Text("after the pixels"))
+        .Element(0x0008, 0x0060, "CS", Text("MR"));
+    const Bytes whole = Part10("1.2.840.10008.1.2.1", d.Get());
+    testsupport::TempDir dir;
+    const std::string path = dir.File("scrambled.dcm");
+    ASSERT_TRUE(testsupport::WriteWholeFile(path, std::string(whole.begin(), whole.end())));
+
+    CDicomHeader h;
+    ASSERT_TRUE(h.ReadFile(CStringA(path.c_str()), true));
+    EXPECT_EQ(TagsOf(h), PydicomTags(path));
+    EXPECT_EQ(Ascii(h, 0x0010, 0x0010), "First^Name");
+    EXPECT_EQ(Ascii(h, 0x0008, 0x0060), "OT");
+    EXPECT_EQ(Ascii(h, 0x0009, 0x1010), "after the pixels");
+    EXPECT_EQ(h.m_nRows, 2);
+
+    // The same with an element cut short at the end: what came before it, pixel data included, holds.
+    Bytes cut = whole;
+    const Bytes tail = {0x09, 0x00, 0x20, 0x10, 'L', 'O', 0x40, 0x00, 'x'};
+    cut.insert(cut.end(), tail.begin(), tail.end());
+    CDicomHeader c;
+    ASSERT_TRUE(c.ReadFile(cut.data(), (unsigned long)cut.size()));
+    EXPECT_EQ(TagsOf(c), TagsOf(h));
+}
+
+namespace
+{
+// Peak RSS in KiB of a child that reads the file with `check` (its exit code: 0 when the read was right).
+long PeakOfRead(const std::string& path, int (*check)(CDicomHeader&), int& exitCode)
+{
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0)
+    {
+        CDicomHeader h;
+        if (!h.ReadFile(CStringA(path.c_str()), true)) _exit(2);
+        _exit(check(h));
+    }
+    int status = 0;
+    struct rusage usage
+    {
+    };
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return -1;
+    exitCode = WEXITSTATUS(status);
+    return usage.ru_maxrss;
+}
+} // namespace
+
+// A million private elements in falling tag order after an image (a 12 MB file): the read lists them
+// all in order, in a child process whose peak memory stays under 500 MB. How long it takes is the
+// benchmark's business (bench_out_of_order_load).
+TEST(OutOfOrderElements, AMillionLoadInBoundedMemory)
+{
+    constexpr int kCount = 1000000;
+    testsupport::TempDir dir;
+    const std::string path = dir.File("falling.dcm");
+    const testsupport::CommandResult made =
+        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py",
+                          "outoforder", path, std::to_string(kCount)});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+
+    int exitCode = -1;
+    const long peak = PeakOfRead(
+        path,
+        [](CDicomHeader& h)
+        {
+            if (h.GetTagCount() < static_cast<unsigned long>(kCount)) return 3;
+            for (unsigned long i = 1; i < h.GetTagCount(); ++i)
+            {
+                const CDicomTag* a = h.GetTag(i - 1);
+                const CDicomTag* b = h.GetTag(i);
+                if ((uint32_t(a->GetGroup()) << 16 | a->GetElement()) >=
+                    (uint32_t(b->GetGroup()) << 16 | b->GetElement()))
+                    return 4;
+            }
+            return h.GetTag(0x7FE0, 0x0010) && h.m_nRows == 4 ? 0 : 5;
+        },
+        exitCode);
+    EXPECT_EQ(exitCode, 0);
+    if (!kSanitized) EXPECT_LT(peak, 500L * 1024) << "peak RSS in KiB";
+}
+
+// A million items of one element each in one sequence (a 20 MB file) read in bounded memory too.
+TEST(OutOfOrderElements, AMillionItemsInOneSequenceLoadInBoundedMemory)
+{
+    constexpr int kCount = 1000000;
+    testsupport::TempDir dir;
+    const std::string path = dir.File("items.dcm");
+    const testsupport::CommandResult made =
+        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py",
+                          "manyitems", path, std::to_string(kCount)});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    int exitCode = -1;
+    const long peak = PeakOfRead(
+        path,
+        [](CDicomHeader& h)
+        {
+            const CDicomTag* sequence = h.GetTag(0x7FE1, 0x1001);
+            if (!sequence || sequence->GetSQTagCount() != static_cast<unsigned long>(kCount)) return 3;
+            const CDicomTag* last = sequence->GetSQTag(sequence->GetSQTagCount() - 1);
+            return last && last->GetSQTagCount() == 1 && h.m_nRows == 4 ? 0 : 4;
+        },
+        exitCode);
+    EXPECT_EQ(exitCode, 0);
+    if (!kSanitized) EXPECT_LT(peak, 500L * 1024) << "peak RSS in KiB";
+}
