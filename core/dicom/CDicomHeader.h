@@ -247,8 +247,11 @@ class CDicomHeader : public CTagArray
     void CreateMetaHeader(const char* transferSyntax, const char* sopClassUID, const char* sopInstanceUID);
     // The meta group names this system as the writer: (0002,0012) and (0002,0013) become its own,
     // whoever wrote the file read (an anonymised copy must not name the source's program). Nothing is
-    // added to a data set without a meta group.
+    // added to a data set without a meta group. Every write of a file does this first.
     void StampImplementation();
+    // This system's name as the writer of files: Implementation Class UID and Version Name.
+    static const char* ImplementationClassUID();
+    static const char* ImplementationVersionName();
     void ConvertToPart10();
     void ConvertToPart10(CStringA transferSyntax);
     void ConvertToPart10Uncompressed();

@@ -87,9 +87,20 @@ void CDicomHeader::CreateMetaHeader(const char* transferSyntax, const char* sopC
     UpdateGroupLengthField(0x0002);
 }
 
+const char* CDicomHeader::ImplementationClassUID() { return kImplementationClassUID; }
+const char* CDicomHeader::ImplementationVersionName() { return kImplementationVersion; }
+
 void CDicomHeader::StampImplementation()
 {
-    if (!GetHasPreable() || !GetTag(0x0002, 0x0010)) return;
+    if (!GetHasPreable()) return;
+    bool meta = false;
+    for (CDicomTag* e : *this)
+        if (e && e->GetGroup() == 0x0002 && e->GetElement() != 0x0000)
+        {
+            meta = true;
+            break;
+        }
+    if (!meta) return;
     bool changed = false;
     for (const auto& [element, value] : {std::pair{(unsigned short)0x0012, kImplementationClassUID},
                                          std::pair{(unsigned short)0x0013, kImplementationVersion}})

@@ -430,6 +430,8 @@ void CDicomHeader::PrepareWrite()
 
 void CDicomHeader::PrepareFileWrite()
 {
+    // Whatever else of the meta group stays as read, it names the implementation that wrote the file.
+    StampImplementation();
     // Offsets read from a file are stale as soon as anything before a record changes size (another
     // VR mode, an edited value): they are measured again for every file written.
     if (GetTag(0x0004, 0x1220))

@@ -360,8 +360,7 @@ void AddFileSetElements(CDicomHeader& dicomdir)
     char instanceUID[65] = {};
     CDicom::GenerateUniqueIdentifier(instanceUID, CStringA());
     dicomdir.CreateMetaHeader(kExplicitLittle, kMediaStorageDirectory, instanceUID);
-    // The directory names its implementation class only; version and sender describe image files.
-    dicomdir.RemoveTag(0x0002, 0x0013);
+    // The sender's title describes image files only.
     dicomdir.RemoveTag(0x0002, 0x0016);
 
     CDicomTag fileSetID(0x0004, 0x1130, "QUILLMERE ");

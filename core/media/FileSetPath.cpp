@@ -1,9 +1,11 @@
 #include "FileSetPath.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -105,4 +107,46 @@ bool FileSetPath::IsConformingFileID(const CStringA& name)
         ++length;
     }
     return components >= 1 && components <= 8;
+}
+
+CStringA FileSetPath::NumberedFileID(unsigned long n)
+{
+    char name[32];
+    if (n <= 9999)
+        std::snprintf(name, sizeof name, "FILE%04lu", n);
+    else
+        std::snprintf(name, sizeof name, "F%07lu", n % 10000000ul);
+    return CStringA(name);
+}
+
+unsigned long FileSetPath::RenameAll(const CStringA& folder, const std::vector<std::pair<CStringA, CStringA>>& moves)
+{
+    const CStringA root = WithSlash(folder);
+    auto exists = [](const CStringA& path)
+    {
+        struct stat st
+        {
+        };
+        return ::lstat(path.GetString(), &st) == 0;
+    };
+    unsigned long kept = 0;
+    std::vector<std::pair<CStringA, CStringA>> second;
+    for (size_t i = 0; i < moves.size(); ++i)
+    {
+        if (moves[i].first == moves[i].second) continue;
+        char between[48];
+        std::snprintf(between, sizeof between, ".rename-%zu", i);
+        if (!exists(root + between) && std::rename((root + moves[i].first).GetString(), (root + between).GetString()) == 0)
+            second.emplace_back(CStringA(between), moves[i].second);
+        else
+            ++kept;
+    }
+    for (const auto& [from, to] : second)
+        if (exists(root + to) || std::rename((root + from).GetString(), (root + to).GetString()) != 0)
+        {
+            ++kept;
+            // Back to a name of its own rather than the hidden one.
+            std::rename((root + from).GetString(), (root + from.Mid(1)).GetString());
+        }
+    return kept;
 }

@@ -4,6 +4,9 @@
 
 #include "CStringA.h"
 
+#include <utility>
+#include <vector>
+
 class FileSetPath
 {
   public:
@@ -29,4 +32,13 @@ class FileSetPath
 
     // The folder text with one "/" at its end (an empty folder stays empty).
     static CStringA WithSlash(const CStringA& folder);
+
+    // The conforming name of the n-th (from 1) file of a folder of a file set: FILE0001 to FILE9999,
+    // then F0010000 on, never more than 8 characters.
+    static CStringA NumberedFileID(unsigned long n);
+    // Renames files or folders inside `folder` (each pair: name now, name wanted) in two steps, so that a
+    // name that is already another's wanted name is not written over on the way; an existing file of a
+    // wanted name is never replaced. Returns how many kept a name other than the wanted one.
+    static unsigned long RenameAll(const CStringA& folder,
+                                   const std::vector<std::pair<CStringA, CStringA>>& moves);
 };

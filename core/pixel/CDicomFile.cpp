@@ -474,8 +474,33 @@ MCImage* CDicomFile::PeekImage(unsigned int frame)
 bool CDicomFile::IsImageAsDecoded(unsigned int frame, MCImage* image)
 {
     CMutexLock lock(FileMutex());
+    return IsImageAsDecodedLocked(frame, image);
+}
+
+bool CDicomFile::IsImageAsDecodedLocked(unsigned int frame, MCImage* image)
+{
     if (!image || frame >= m_vImageSums.size() || m_vImageSums[frame] == 0) return false;
     return m_nPixelModuleSum == PixelModuleSum() && m_vImageSums[frame] == ImageSum(image);
+}
+
+std::unique_ptr<MCImage> CDicomFile::StoredSizeImage(unsigned int frame, MCImage* shown)
+{
+    CMutexLock lock(FileMutex());
+    if (!shown || !PrepareSlots() || frame >= (unsigned int)m_nFrames || frame >= m_vImages.size())
+        return nullptr;
+    if (IsMPEG() || !ReadPixelDataLocked() || !GetTag(0x7FE0, 0x0010) || !IsImageAsDecodedLocked(frame, shown))
+        return nullptr;
+    // The slot is borrowed for the decode, under the lock every decode of this file takes; what the
+    // decode notes of the frame (its range and window) it notes again as it did the first time.
+    MCImage* slot = m_vImages[frame];
+    m_vImages[frame] = nullptr;
+    const int minValue = m_nMinValue, maxValue = m_nMaxValue;
+    DecodeImage(frame);
+    std::unique_ptr<MCImage> image(m_vImages[frame]);
+    m_vImages[frame] = slot;
+    m_nMinValue = minValue;
+    m_nMaxValue = maxValue;
+    return image;
 }
 
 bool CDicomFile::IsImageNull(unsigned int frame) const

@@ -79,6 +79,10 @@ class CDicomFile : public CDicomHeader
     // True when the image holds what decoding the frame's stored pixels gave, so decoding them again
     // makes it anew: no edit since, and the description of the pixels unchanged.
     bool IsImageAsDecoded(unsigned int frame, MCImage* image);
+    // Frame `frame` decoded again into an image of the caller's at the size it is stored at, when `shown`
+    // (the frame's image) is still what was decoded from the stored pixels: images of non-square pixels
+    // are stretched for display, so values read off them are blends of neighbours. Null otherwise.
+    std::unique_ptr<MCImage> StoredSizeImage(unsigned int frame, MCImage* shown);
     // A new object for a plain or password-protected file; null on any failure. The caller deletes it.
     static CDicomFile* ReadFile(const CStringA& path, const CStringA& password);
     static bool IsEncryptedFile(const CStringA& path);
@@ -166,6 +170,8 @@ class CDicomFile : public CDicomHeader
     // Frame image creation.
     bool CreateImages();
     bool CreateImage(unsigned int frame);
+    // CreateImage without the pixel shape's correction: the frame's samples at their stored size.
+    void DecodeImage(unsigned int frame);
     // The pixel data is a video stream and the front end installed a decoder for it.
     bool IsDecodableVideo() const;
     void CreateImagesUncompressed(unsigned int width, unsigned int height, char depth);
@@ -445,6 +451,17 @@ class CDicomFile : public CDicomHeader
     void ConvertMultiFrameHeaderToSingleFrame(unsigned long frame);
     bool ConvertToMultiFrame(std::vector<MCImage*>& images, std::vector<CDicomTag*>& positions,
                              std::vector<CDicomTag*>& orientations);
+    // For an object of several frames made from objects of a single-frame class: the class a multi-frame
+    // object of its samples takes (the source class's multi-frame form where it has one and a frame time
+    // to step by, else Multi-frame Grayscale Byte or Word, or True Color, Secondary Capture) with the
+    // elements that class needs and a single-frame header lacks. The stored samples are not touched:
+    // false, with nothing changed, when none of those classes holds them as they are (MONOCHROME1,
+    // palette colour, more than 16 bits, negative values; `images` are the frames, to look for those).
+    bool ConvertToMultiFrameClass(const std::vector<MCImage*>& images);
+    // The Shared Functional Groups Sequence with the pixel measures every frame has (Pixel Spacing and
+    // Slice Thickness as the header gives them), which per-frame groups need beside them; false, with
+    // nothing added, without a pixel spacing.
+    bool AddSharedPixelMeasures();
     static bool IsEqualTags(CDicomFile* file1, CDicomTag* tag1, CDicomFile* file2, CDicomTag* tag2);
     static bool CompareFiles(FILE* file1, FILE* file2);
     static bool CompareTags(CDicomTag& tag1, CDicomTag& tag2);
@@ -576,6 +593,8 @@ class CDicomFile : public CDicomHeader
     // Whether `image` is still what stored frame `frame` was decoded into (an empty entry counts when
     // the frame was never decoded here, `own`), with the header describing the samples as read.
     bool FrameAsStored(unsigned int frame, MCImage* image, bool own);
+    // IsImageAsDecoded with the file's lock already held.
+    bool IsImageAsDecodedLocked(unsigned int frame, MCImage* image);
     static void ApplyCodingPlan(CDicomFile* file, const CodingPlan& plan, uint64_t raw, uint64_t coded);
     static CDicomTag7FE0* CompressFrames(CDicomFile* file, std::vector<MCImage*>& images, Codec codec);
     static bool ReplaceCompressedImages(CDicomFile* file, std::vector<MCImage*>& images);

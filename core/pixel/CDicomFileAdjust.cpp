@@ -222,6 +222,35 @@ bool CDicomFile::ConvertToMultiFrame(std::vector<MCImage*>& images, std::vector<
     return true;
 }
 
+bool CDicomFile::AddSharedPixelMeasures()
+{
+    CDicomTag* spacing = GetTag(0x0028, 0x0030);
+    if (!spacing || spacing->GetDataSize() == 0) return false;
+    CDicomTag* shared = NewContainer(0x5200, 0x9229, "SQ");
+    CDicomTag* item = NewContainer(0xFFFE, 0xE000, nullptr);
+    CDicomTag* measures = NewContainer(0x0028, 0x9110, "SQ");
+    CDicomTag* values = NewContainer(0xFFFE, 0xE000, nullptr);
+    std::vector<CDicomTag*> leaves;
+    // In tag order inside the item: Slice Thickness (0018,0050), then Pixel Spacing (0028,0030).
+    if (CDicomTag* thickness = GetTag(0x0018, 0x0050); thickness && thickness->GetDataSize() != 0)
+    {
+        auto* copy = new CDicomTag(*thickness);
+        values->InsertTag(copy);
+        leaves.push_back(copy);
+    }
+    auto* copy = new CDicomTag(*spacing);
+    values->InsertTag(copy);
+    leaves.push_back(copy);
+    measures->InsertTag(values);
+    item->InsertTag(measures);
+    shared->InsertTag(item);
+    if (!ReplaceTag(shared)) return false;
+    for (CDicomTag* leaf : leaves)
+        UpdateSQSize(leaf);
+    UpdateSQSize(shared);
+    return true;
+}
+
 // ---------------------------------------------------------------- comparisons
 
 bool CDicomFile::IsEqualTags(CDicomFile* file1, CDicomTag* tag1, CDicomFile* file2, CDicomTag* tag2)

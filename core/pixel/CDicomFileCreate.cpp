@@ -1309,9 +1309,21 @@ bool CDicomFile::CreateImages()
 bool CDicomFile::CreateImage(unsigned int frame)
 {
     if (!ReadPixelDataLocked()) return false;
-    const char depth = ImageDepth();
     if (m_vImages.empty() || frame >= (unsigned int)std::max(m_nFrames, 0) || frame >= m_vImages.size())
         return false;
+    DecodeImage(frame);
+    if (!IsMPEG())
+    {
+        CorrectPixelShape(m_vImages[frame], m_dAspectRatio);
+        CorrectPixelShape(m_vImages[frame], m_dSpacingRatio);
+    }
+    if (!m_vImages[frame]) NoteMissingFrames(frame, frame + 1);
+    return m_vImages[frame] != nullptr;
+}
+
+void CDicomFile::DecodeImage(unsigned int frame)
+{
+    const char depth = ImageDepth();
     const unsigned int w = (unsigned int)std::max(m_nColumns, 0), h = (unsigned int)std::max(m_nRows, 0);
     const Route route = UnsupportedPixelFeature().IsEmpty() ? RouteOf(PixelCompression()) : Route::None;
     ForgetRefusals();
@@ -1345,13 +1357,6 @@ bool CDicomFile::CreateImage(unsigned int frame)
         if (IsDecodableVideo() && UnsupportedPixelFeature().IsEmpty()) CreateVideoImage(frame, w, h);
         break;
     }
-    if (!IsMPEG())
-    {
-        CorrectPixelShape(m_vImages[frame], m_dAspectRatio);
-        CorrectPixelShape(m_vImages[frame], m_dSpacingRatio);
-    }
-    if (!m_vImages[frame]) NoteMissingFrames(frame, frame + 1);
-    return m_vImages[frame] != nullptr;
 }
 
 // ---------------------------------------------------------------- helpers around frame images

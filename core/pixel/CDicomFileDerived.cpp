@@ -185,6 +185,36 @@ struct NewObjectArgs
 };
 } // namespace
 
+// A multi-frame object says what its frames step by: time when it has one (Frame Time is there),
+// else the page. Grey secondary captures state their value mapping and presentation; the values the
+// header has already stay.
+static void WriteFrameSteps(CDicomFile& f, unsigned int frames, bool byTime, bool greySecondaryCapture)
+{
+    const uint16_t pointer[2] = {0x0018, (uint16_t)(byTime ? 0x1063 : 0x2001)};
+    CDicomTag tag(0x0028, 0x0009, 4u, (unsigned char*)pointer);
+    f.AddTag(&tag);
+    if (!byTime)
+    {
+        CStringA pages;
+        for (unsigned int i = 1; i <= frames; ++i)
+        {
+            if (i > 1) pages += "\\";
+            char n[16];
+            snprintf(n, sizeof n, "%u", i);
+            pages += n;
+        }
+        SetText(f, 0x0018, 0x2001, pages);
+    }
+    if (greySecondaryCapture)
+    {
+        if (!f.GetTag(0x0028, 0x1052)) SetText(f, 0x0028, 0x1052, "0");
+        if (!f.GetTag(0x0028, 0x1053)) SetText(f, 0x0028, 0x1053, "1");
+        if (!f.GetTag(0x0028, 0x1054)) SetText(f, 0x0028, 0x1054, f.IsCTModality() ? "HU" : "US");
+        if (!f.GetTag(0x2050, 0x0020)) SetText(f, 0x2050, 0x0020, "IDENTITY");
+    }
+    if (!f.GetTag(0x0028, 0x0301)) SetText(f, 0x0028, 0x0301, "NO");
+}
+
 static void WriteNewObjectHeader(CDicomFile& f, const NewObjectArgs& a, CStringA& sopClass)
 {
     CStringA path(a.path ? a.path : "");
@@ -235,34 +265,7 @@ static void WriteNewObjectHeader(CDicomFile& f, const NewObjectArgs& a, CStringA
     SetText(f, 0x0020, 0x000E, a.seriesInstanceUID);
     SetEmpty(f, 0x0020, 0x0013);
     SetEmpty(f, 0x0020, 0x0060);
-    if (a.frames > 1)
-    {
-        // A multi-frame object says what its frames step by: time when it has one, else the page.
-        const uint16_t pointer[2] = {0x0018, (uint16_t)(a.frameTime > 0 ? 0x1063 : 0x2001)};
-        CDicomTag tag(0x0028, 0x0009, 4u, (unsigned char*)pointer);
-        f.AddTag(&tag);
-        if (a.frameTime <= 0)
-        {
-            CStringA pages;
-            for (unsigned int i = 1; i <= a.frames; ++i)
-            {
-                if (i > 1) pages += "\\";
-                char n[16];
-                snprintf(n, sizeof n, "%u", i);
-                pages += n;
-            }
-            SetText(f, 0x0018, 0x2001, pages);
-        }
-        if (layout.samples == 1)
-        {
-            // The multi-frame grey classes state their value mapping and presentation.
-            SetText(f, 0x0028, 0x1052, "0");
-            SetText(f, 0x0028, 0x1053, "1");
-            SetText(f, 0x0028, 0x1054, "US");
-            SetText(f, 0x2050, 0x0020, "IDENTITY");
-        }
-        SetText(f, 0x0028, 0x0301, "NO");
-    }
+    if (a.frames > 1) WriteFrameSteps(f, a.frames, a.frameTime > 0, layout.samples == 1);
 }
 
 CDicomFile::CDicomFile(const char* path, const char* transferSyntaxUID, const char* sopInstanceUID,
@@ -576,4 +579,115 @@ void CDicomFile::ConvertToEncaptulatedFile(unsigned char* document, unsigned int
         AddTag(&conceptName);
     }
     SetFileName(sopInstance);
+}
+
+namespace
+{
+CStringA Trimmed(const CDicomTag* e)
+{
+    if (!e) return CStringA();
+    CStringA text = e->GetAsciiString();
+    text.Trim();
+    return text;
+}
+
+// Whether the element holds (at any depth of its items) an element of that tag with a value.
+bool Holds(const CDicomTag* e, unsigned short group, unsigned short element)
+{
+    if (!e) return false;
+    for (unsigned long i = 0; i < e->GetSQTagCount(); ++i)
+    {
+        const CDicomTag* child = e->GetSQTag(i);
+        if (child && child->GetGroup() == group && child->GetElement() == element && child->GetDataSize() != 0)
+            return true;
+        if (Holds(child, group, element)) return true;
+    }
+    return false;
+}
+
+// Whether any grey value of 16-bit frames is below 0.
+bool AnyNegative(const std::vector<MCImage*>& images)
+{
+    for (MCImage* image : images)
+    {
+        if (!image || image->GetImageBitCount() != 16 || !image->IsSigned()) continue;
+        const unsigned char* bits = image->GetImageBits();
+        const unsigned line = image->GetLineWidth();
+        for (unsigned y = 0; bits && y < image->GetHeight(); ++y)
+            for (unsigned x = 0; x < image->GetWidth(); ++x)
+            {
+                const unsigned char* p = bits + size_t(y) * line + size_t(x) * 2;
+                if (int16_t(uint16_t(p[0] | (p[1] << 8))) < 0) return true;
+            }
+    }
+    return false;
+}
+} // namespace
+
+bool CDicomFile::ConvertToMultiFrameClass(const std::vector<MCImage*>& images)
+{
+    if (m_nFrames <= 1) return false;
+    const CStringA sopClass = Trimmed(GetTag(0x0008, 0x0016));
+    const CStringA photometric = Trimmed(GetTag(0x0028, 0x0004));
+    const bool frameTime = GetTag(0x0018, 0x1063) && !Trimmed(GetTag(0x0018, 0x1063)).IsEmpty();
+    CStringA target;
+    bool byTime = false, grey = false;
+    if (frameTime && (sopClass == "1.2.840.10008.5.1.4.1.1.6.1" || sopClass == "1.2.840.10008.5.1.4.1.1.3.1"))
+        target = "1.2.840.10008.5.1.4.1.1.3.1", byTime = true; // ultrasound: its multi-frame form
+    else if (frameTime && (sopClass == "1.2.840.10008.5.1.4.1.1.12.1" || sopClass == "1.2.840.10008.5.1.4.1.1.12.2"))
+        target = sopClass, byTime = true; // X-ray angiography and fluoroscopy hold frames already
+    else if (m_nSamplesPerPixel == 1 && photometric == "MONOCHROME2" &&
+             (m_nBitsAllocated == 8 || m_nBitsAllocated == 16) && m_nBitsStored <= m_nBitsAllocated)
+    {
+        // The grey classes hold unsigned samples: signed ones are taken as they are only when none is
+        // below 0, so that no stored value changes.
+        // Codes that carry the samples' sign themselves (JPEG 2000, JPEG) would then disagree with the
+        // header: only native and run-length samples are taken so.
+        if (m_nPixelRepresentation != 0)
+        {
+            CStringA syntax = GetTransferSyntax();
+            syntax.Trim();
+            const bool bare = syntax == "1.2.840.10008.1.2" || syntax == "1.2.840.10008.1.2.1" ||
+                              syntax == "1.2.840.10008.1.2.2" || syntax == "1.2.840.10008.1.2.5";
+            if (!bare || m_nBitsAllocated != 16 || AnyNegative(images)) return false;
+        }
+        target = m_nBitsAllocated == 8 ? kMultiFrameGreyByte : kMultiFrameGreyWord;
+        grey = true;
+    }
+    else if (m_nSamplesPerPixel == 3 && m_nBitsAllocated == 8 && m_nPlanarConfiguration == 0 &&
+             (photometric == "RGB" || photometric.Find("YBR_") == 0))
+        target = kMultiFrameTrueColour;
+    else
+        return false;
+
+    SetText(*this, 0x0008, 0x0016, target);
+    if (GetTag(0x0002, 0x0002)) SetText(*this, 0x0002, 0x0002, target);
+    if (grey && m_nPixelRepresentation != 0)
+    {
+        SetUS(*this, 0x0028, 0x0103, 0);
+        UpdatePixelModule(GetTag(0x0028, 0x0103));
+    }
+    // Secondary captures say how they were made.
+    if (target.Find("1.2.840.10008.5.1.4.1.1.7.") == 0 && !GetTag(0x0008, 0x0064))
+        SetText(*this, 0x0008, 0x0064, kConversionType);
+    // The object is the first instance of what it makes; every image has an orientation element, empty
+    // when nothing is known.
+    if (Trimmed(GetTag(0x0020, 0x0013)).IsEmpty()) SetText(*this, 0x0020, 0x0013, "1");
+    SetEmpty(*this, 0x0020, 0x0020);
+    // Per-frame groups that place no frame say nothing and go; those that do (each frame's plane) need
+    // the measures the frames share and the content's date and time beside them.
+    if (CDicomTag* perFrame = GetTag(0x5200, 0x9230); perFrame && target.Find("1.2.840.10008.5.1.4.1.1.7.") == 0)
+    {
+        if (!Holds(perFrame, 0x0020, 0x0032))
+            RemoveTag(0x5200, 0x9230);
+        else if (AddSharedPixelMeasures())
+        {
+            char date[40], time[40];
+            Now(date, time);
+            if (Trimmed(GetTag(0x0008, 0x0023)).IsEmpty()) SetText(*this, 0x0008, 0x0023, date);
+            if (Trimmed(GetTag(0x0008, 0x0033)).IsEmpty()) SetText(*this, 0x0008, 0x0033, time);
+        }
+    }
+    WriteFrameSteps(*this, (unsigned int)m_nFrames, byTime, grey);
+    return true;
 }

@@ -409,6 +409,9 @@ class CDicomFrame
     bool GuidedWand(Combine mode, MCRegion* guide, unsigned char* mask);
     // Measures the pixels of the selection into the region of interest; false without an image.
     bool MeasureRoi(CRoi& roi, MCRegion& selection);
+    // Non-square pixels: the ROI's values measured again on the stored pixels of `rect` (stored pixel
+    // coordinates), when the frame's image is still as decoded from them.
+    void MeasureStoredPixels(CRoi& roi, MCImage* image, const CRect& rect, bool rectangle);
     void SetImageSize(unsigned int width, unsigned int height);
     void TakeWindowFrom(MCImage* image);
     // True while a step or the displayed image still refers to the image.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 bool CDicomFrame::GetRescale(double& slope, double& intercept) const
 {
@@ -68,6 +69,29 @@ bool CDicomFrame::MeasureRoi(CRoi& roi, MCRegion& selection)
 
 namespace
 {
+// The values of the stored pixels an ROI holds, in display units, from the frame decoded at its stored
+// size: the pixel count and area stay those of the shown selection.
+void MeasureStoredValues(const CDicomFrame& frame, CRoi& roi, MCImage& stored, const CRect& rect, bool rectangle)
+{
+    MCRegion selection(stored.GetWidth(), stored.GetHeight());
+    CRect box = rect;
+    if (rectangle)
+        selection.NewRegion(box);
+    else
+        selection.NewRegion(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2, rect.Width() / 2,
+                            rect.Height() / 2);
+    if (selection.GetPixelNumber() <= 0) return;
+    double slope, intercept;
+    const bool rescaled = frame.GetRescale(slope, intercept);
+    auto shown = [&](double v) { return rescaled ? v * slope + intercept : v; };
+    roi.SetROIMinValue(rescaled ? CDicomFile::DisplayValue(shown(stored.GetMinValue(&selection)))
+                                : stored.GetMinValue(&selection));
+    roi.SetROIMaxValue(rescaled ? CDicomFile::DisplayValue(shown(stored.GetMaxValue(&selection)))
+                                : stored.GetMaxValue(&selection));
+    roi.SetROIMeanValue(shown(stored.GetMeanValue(&selection)));
+    roi.SetROIStdDeviation(stored.GetStdDeviation(&selection) * (rescaled ? slope : 1));
+}
+
 int Shown(double v)
 {
     return static_cast<int>(std::trunc(v + (v < 0 ? -0.5 : 0.5)));
@@ -81,7 +105,9 @@ PixelShape ShapeOf(const CDicomFrame& frame)
 
 // ROIs keep stored pixels of the file, but the frame's image is the shown one, each stored pixel
 // stretched to a block of shown pixels: the selection covers the whole blocks of the stored pixels the
-// ROI holds, so that its pixel count is the stored one times the stretch.
+// ROI holds, so that its pixel count is the stored one times the stretch. The values are then measured
+// on the stored pixels themselves where the frame is still as decoded (MeasureStoredValues): the
+// stretch blends neighbours, which moves the mean and narrows the spread.
 void SelectRoi(const CDicomFrame& frame, MCRegion& selection, const CRect& rect, bool rectangle)
 {
     const PixelShape shape = ShapeOf(frame);
@@ -120,6 +146,13 @@ void SetRoiArea(const CDicomFrame& frame, CRoi& roi, CUSRegion* region)
 }
 } // namespace
 
+void CDicomFrame::MeasureStoredPixels(CRoi& roi, MCImage* image, const CRect& rect, bool rectangle)
+{
+    if (!m_pDicomFile || ShapeOf(*this).IsSquare()) return;
+    if (std::unique_ptr<MCImage> stored = m_pDicomFile->StoredSizeImage((unsigned)m_nFrameNumber, image))
+        MeasureStoredValues(*this, roi, *stored, rect, rectangle);
+}
+
 void CDicomFrame::CreateRoi(CRect rect, CPoint offsets, bool rectangle)
 {
     MCImage* image = GetImage();
@@ -130,6 +163,7 @@ void CDicomFrame::CreateRoi(CRect rect, CPoint offsets, bool rectangle)
     MCRegion selection(image->GetWidth(), image->GetHeight());
     SelectRoi(*this, selection, rect, rectangle);
     MeasureRoi(roi, selection);
+    MeasureStoredPixels(roi, image, rect, rectangle);
     SetRoiArea(*this, roi, nullptr);
     // The offset pair is the label's place; the label is drawn from it.
     roi.SetOffsets(offsets.x, offsets.y);
@@ -151,6 +185,7 @@ void CDicomFrame::CreateRoi(int x, int y, int w, int h, CPoint offsets, CUSRegio
     // The ellipse's rectangle halves back to exactly (x, y, w, h).
     SelectRoi(*this, selection, roi.GetROIRect(), rectangle);
     MeasureRoi(roi, selection);
+    MeasureStoredPixels(roi, image, roi.GetROIRect(), rectangle);
     SetRoiArea(*this, roi, region);
     // The offset pair is the label's place; the label is drawn from it.
     roi.SetOffsets(offsets.x, offsets.y);

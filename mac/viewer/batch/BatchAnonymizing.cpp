@@ -5,6 +5,7 @@
 #include "CDicomDirWriteReport.h"
 #include "CDicomFile.h"
 #include "CFileNames.h"
+#include "FileSetPath.h"
 #include "FolderCopy.h"
 #include "NSAutoNames.h"
 #include "UIDRemapper.h"
@@ -184,7 +185,7 @@ BatchAnonymizing::StudyResult BatchAnonymizing::anonymizeStudies(const StudyRun&
     for (const std::unique_ptr<CDicomDir>& tree : m_trees->folders)
     {
         if (canceled()) break;
-        std::vector<CStringA> outputs;
+        std::vector<CStringA> outputs, sources;
         for (unsigned long p = 0; p < tree->GetPatientCount() && !canceled(); ++p)
         {
             CDicomDirPatient* patient = tree->GetPatient(p);
@@ -230,6 +231,7 @@ BatchAnonymizing::StudyResult BatchAnonymizing::anonymizeStudies(const StudyRun&
                                            autoNames ? &id : nullptr))
                             continue;
                         outputs.push_back(output);
+                        sources.push_back(source);
                         patientDone = true;
                         ++result.done;
                         if (run.done) run.done(source);
@@ -248,10 +250,59 @@ BatchAnonymizing::StudyResult BatchAnonymizing::anonymizeStudies(const StudyRun&
             }
         }
         if (outputs.empty()) continue;
+        outputs = renameToFileIDs(tree->GetPath(), sources, outputs);
         if (!writeDicomdir(tree->GetPath(), outputs, &result.nonConformingNames))
             result.failedDicomdirs.push_back(tree->GetPath());
     }
     return result;
+}
+
+std::vector<CStringA> BatchAnonymizing::renameToFileIDs(const CStringA& folder, const std::vector<CStringA>& sources,
+                                                       const std::vector<CStringA>& outputs)
+{
+    const CStringA root = WithSlash(folder);
+    std::vector<CStringA> renamed = outputs;
+    // Per folder the outputs lie in: the renames, and the names given so far.
+    std::map<std::string, std::vector<std::pair<CStringA, CStringA>>> moves;
+    std::map<std::string, std::vector<size_t>> which;
+    std::map<std::string, unsigned long> next;
+    for (size_t i = 0; i < outputs.size(); ++i)
+    {
+        // Only files of the folder's own file set are named by its DICOMDIR.
+        if (outputs[i].Find(root.GetString()) != 0) continue;
+        // A file anonymised in place keeps the name the user gave it.
+        if (i < sources.size() && sources[i] == outputs[i]) continue;
+        const fs::path path(outputs[i].GetString());
+        const std::string name = path.filename().string();
+        if (FileSetPath::IsConformingFileID(CStringA(name.c_str()))) continue;
+        const std::string dir = path.parent_path().string();
+        // The first number whose name no file of the folder has, nor another output of this run.
+        unsigned long& n = next[dir];
+        CStringA id;
+        std::error_code ec;
+        do
+            id = FileSetPath::NumberedFileID(++n);
+        while (fs::exists(fs::symlink_status(fs::path(dir) / id.GetString(), ec)));
+        moves[dir].emplace_back(CStringA(name.c_str()), id);
+        which[dir].push_back(i);
+    }
+    for (auto& [dir, list] : moves)
+    {
+        FileSetPath::RenameAll(CStringA(dir.c_str()), list);
+        for (size_t k = 0; k < list.size(); ++k)
+        {
+            const fs::path before = fs::path(dir) / list[k].first.GetString();
+            const fs::path after = fs::path(dir) / list[k].second.GetString();
+            std::error_code ec;
+            // A file that kept its name is listed by it (and reported as not conforming).
+            if (fs::exists(fs::symlink_status(before, ec)) || !fs::exists(fs::symlink_status(after, ec))) continue;
+            const CStringA old = renamed[which[dir][k]];
+            renamed[which[dir][k]] = CStringA(after.string().c_str());
+            for (tagANONYMIZE_LOG_DATA& entry : logData)
+                if (entry.strOutputPath == old) entry.strOutputPath = renamed[which[dir][k]];
+        }
+    }
+    return renamed;
 }
 
 bool BatchAnonymizing::writeDicomdir(const CStringA& folder, const std::vector<CStringA>& outputs,

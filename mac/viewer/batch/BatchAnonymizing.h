@@ -89,7 +89,7 @@ class BatchAnonymizing
         // The automatic name and ID of the last patient in hand (empty with switch 36 off).
         CStringA patientName, patientID;
         // Per folder whose DICOMDIR was written: the names its writer reported as breaking the media
-        // file-name rules (the "_anon.dcm" copies do).
+        // file-name rules (outputs that could not be renamed to file IDs, files in folders of such names).
         std::vector<CStringA> nonConformingNames;
         // Folders whose DICOMDIR could not be written (the old one, if any, stays).
         std::vector<CStringA> failedDicomdirs;
@@ -104,6 +104,12 @@ class BatchAnonymizing
     // is written.
     static bool writeDicomdir(const CStringA& folder, const std::vector<CStringA>& outputs,
                               std::vector<CStringA>* nonConformingNames = nullptr);
+    // Renames the new outputs of a folder whose names are no media file IDs ("CT_small_anon.dcm") to
+    // numbered ones not taken in their folder (FILE0001 ...), as the disc writer names its files, so the
+    // folder's DICOMDIR names them by conforming IDs; files anonymised in place (output = source) keep
+    // their names. Returns the outputs' paths after it; the log follows the renamed ones.
+    std::vector<CStringA> renameToFileIDs(const CStringA& folder, const std::vector<CStringA>& sources,
+                                          const std::vector<CStringA>& outputs);
 
     // ---- the log file ----
     // The bytes of the log file for the entries.

@@ -53,29 +53,12 @@ NSString SeriesFolder(const NSString& disc, unsigned long k)
     return disc + QString::asprintf("/Data/Series%04lu/", k);
 }
 
-// Two steps, so a name that is already another file's final name cannot be overwritten on the way.
 unsigned long RenameAll(const QString& folder, const std::vector<std::pair<QString, QString>>& moves)
 {
-    unsigned long kept = 0;
-    QDir dir(folder);
-    std::vector<std::pair<QString, QString>> second;
-    for (size_t i = 0; i < moves.size(); ++i)
-    {
-        if (moves[i].first == moves[i].second) continue;
-        const QString between = QStringLiteral(".rename-%1").arg(i);
-        if (dir.rename(moves[i].first, between))
-            second.emplace_back(between, moves[i].second);
-        else
-            ++kept;
-    }
-    for (const auto& [from, to] : second)
-        if (Exists(dir.filePath(to)) || !dir.rename(from, to))
-        {
-            ++kept;
-            // Back to a name of its own rather than the hidden one.
-            dir.rename(from, from.mid(1));
-        }
-    return kept;
+    std::vector<std::pair<CStringA, CStringA>> names;
+    for (const auto& [from, to] : moves)
+        names.emplace_back(Bytes(from), Bytes(to));
+    return FileSetPath::RenameAll(Bytes(folder), names);
 }
 
 // The writing loop behind the progress window. The window is pumped once before the loop and once
@@ -208,7 +191,7 @@ unsigned long DiscCreation::renameToFileIDs(const NSString& disc,
     {
         std::vector<std::pair<QString, QString>> moves;
         for (size_t j = 0; j < written[k].size(); ++j)
-            moves.emplace_back(written[k][j], QString::asprintf("FILE%04zu", j + 1));
+            moves.emplace_back(written[k][j], Text(FileSetPath::NumberedFileID(j + 1)));
         kept += RenameAll(SeriesFolder(disc, k + 1), moves);
     }
     std::vector<std::pair<QString, QString>> folders;

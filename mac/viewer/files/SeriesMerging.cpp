@@ -250,6 +250,8 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedFile(CDicomSeries* series, Refu
         refusal = Refusal::NotConverted;
         return nullptr;
     }
+    // Several frames in one object: a class whose objects hold frames, where one holds the samples.
+    merged->ConvertToMultiFrameClass(images);
     merged->SetQuality(96);
     // A new object: it must not claim the instance UID of the file its header came from.
     SetNewSOPInstanceUID(*merged);
@@ -382,6 +384,7 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
         refusal = Refusal::NotConverted;
         return nullptr;
     }
+    merged->ConvertToMultiFrameClass(images);
     merged->SetQuality(96);
     // A new object of a new series: it must not claim the identity of the files it came from.
     SetNewSOPInstanceUID(*merged);

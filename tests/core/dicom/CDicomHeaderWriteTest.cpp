@@ -146,7 +146,8 @@ Bytes EveryKind(bool explicitVR, ByteOrder order)
 } // namespace
 
 // Reading and writing again gives the same bytes in every encoding: numbers and tags swapped back
-// for big endian (AT, OL, OD, SV and UV included), sequences and items with their length forms.
+// for big endian (AT, OL, OD, SV and UV included), sequences and items with their length forms. Only the
+// implementation that wrote the file changes: another program's class UID and version become ours.
 TEST(CDicomHeaderWrite, RoundTripIsByteExactInEveryEncoding)
 {
     struct Case
@@ -161,9 +162,11 @@ TEST(CDicomHeaderWrite, RoundTripIsByteExactInEveryEncoding)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const Bytes file = Part10(c.syntax, EveryKind(c.explicitVR, c.order));
+        const Bytes read = Part10(c.syntax, EveryKind(c.explicitVR, c.order), "1.2.3.4", "OTHER 1.0");
+        const Bytes file = Part10(c.syntax, EveryKind(c.explicitVR, c.order), CDicomHeader::ImplementationClassUID(),
+                                  CDicomHeader::ImplementationVersionName());
         CDicomHeader h;
-        ASSERT_TRUE(ReadBytes(h, file));
+        ASSERT_TRUE(ReadBytes(h, read));
         const unsigned long size = h.CalculateFileSize();
         EXPECT_EQ(size, file.size());
         EXPECT_EQ(Difference(Serialized(h), file), "");
@@ -191,7 +194,9 @@ TEST(CDicomHeaderWrite, EncapsulatedPixelDataGoesOutAsObWithItsFragments)
     };
     CDicomHeader h;
     ASSERT_TRUE(ReadBytes(h, Part10("1.2.840.10008.1.2.5", pixels("OW"))));
-    EXPECT_EQ(Difference(Serialized(h), Part10("1.2.840.10008.1.2.5", pixels("OB"))), "");
+    EXPECT_EQ(Difference(Serialized(h), Part10("1.2.840.10008.1.2.5", pixels("OB"), CDicomHeader::ImplementationClassUID(),
+                                               CDicomHeader::ImplementationVersionName())),
+              "");
 }
 
 TEST(CDicomHeaderWrite, EmptyListWritesPreambleOnlyAndNetFormKeepsTheDataSetsEncoding)

@@ -112,13 +112,17 @@ class DataSet
 };
 
 // A Part 10 file: preamble, "DICM", the meta group (explicit VR little endian) and the data set.
-inline Bytes Part10(const std::string& transferSyntax, const Bytes& dataSet)
+// With a class UID, the meta group also names the implementation that wrote the file (and its version).
+inline Bytes Part10(const std::string& transferSyntax, const Bytes& dataSet, const std::string& classUID = "",
+                    const std::string& version = "")
 {
     DataSet meta(true);
     meta.Element(0x0002, 0x0001, "OB", Bytes{0, 1})
         .Element(0x0002, 0x0002, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
         .Element(0x0002, 0x0003, "UI", Uid("1.2.3.4.5.6"))
         .Element(0x0002, 0x0010, "UI", Uid(transferSyntax));
+    if (!classUID.empty())
+        meta.Element(0x0002, 0x0012, "UI", Uid(classUID)).Element(0x0002, 0x0013, "SH", Text(version));
     DataSet head(true);
     ByteWriter length;
     length.WriteU32(uint32_t(meta.Size()));

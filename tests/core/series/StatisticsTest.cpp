@@ -164,6 +164,92 @@ ds.save_as(sys.argv[1], write_like_original=False)
     EXPECT_NEAR(ellipse->GetROIArea(), M_PI * 1.0 * 1.0, 0.04 * M_PI);
 }
 
+// Non-square pixels are shown stretched, which blends neighbouring values; an ROI measures the stored
+// values of the pixels it holds, as numpy does on pydicom's rescaled array: rows twice as far apart as
+// columns (native and run-length coded), and columns 1.5 times as wide as rows by aspect ratio with slope 2.
+TEST(SeriesStatistics, RoiOnNonSquarePixelsMeasuresTheStoredValuesAsNumpyDoes)
+{
+    const char* make = R"(
+import sys, numpy as np
+sys.path.insert(0, sys.argv[3])
+from dicom_fixtures import new_instance
+from pydicom.uid import RLELossless
+ds = new_instance("1.2.840.10008.5.1.4.1.1.2")
+ds.Modality = "CT"
+ds.Rows, ds.Columns = 48, 64
+ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
+ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
+rng = np.random.default_rng(7)
+# A smooth ramp under sharp noise, so that blending shows in both the mean and the spread.
+y, x = np.mgrid[0:48, 0:64]
+values = (x * 30 + y * 11 + rng.integers(0, 900, (48, 64))).astype("<u2")
+if sys.argv[2] == "aspect":
+    ds.PixelAspectRatio = ["2", "3"]
+    ds.RescaleSlope, ds.RescaleIntercept = "2", "-1000"
+else:
+    ds.PixelSpacing = ["1", "0.5"]
+    ds.RescaleSlope, ds.RescaleIntercept = "1", "-1024"
+ds.PixelData = values.tobytes()
+ds.is_little_endian, ds.is_implicit_VR = True, False
+if sys.argv[2] == "rle":
+    ds.compress(RLELossless)
+ds.save_as(sys.argv[1], write_like_original=False)
+)";
+    const char* measure = R"(
+import sys, numpy as np, pydicom
+from pydicom.pixel_data_handlers.util import apply_modality_lut
+ds = pydicom.dcmread(sys.argv[1])
+values = apply_modality_lut(ds.pixel_array, ds).astype(np.float64)
+mask = np.fromfile(sys.argv[2], dtype=np.uint8).reshape(values.shape) != 0
+box = values[7:28, 5:36]  # rows 7 to 27, columns 5 to 35: the far edges are the ROI's
+for v in (box, values[mask]):
+    print(v.min(), v.max(), v.mean(), v.std())
+)";
+    testsupport::TempDir dir;
+    for (const char* kind : {"native", "rle", "aspect"})
+    {
+        SCOPED_TRACE(kind);
+        const std::string path = dir.File(std::string(kind) + ".dcm");
+        const auto made = testsupport::Run(
+            {testsupport::kPython, "-c", make, path, kind, std::string(QM_SOURCE_DIR) + "/tests"});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        CDicomSeries series(seriesfixtures::ReadDicomFile(path), nullptr);
+        ASSERT_EQ(series.GetFrameCount(), 1u);
+        MCImage* shown = series.GetFrame(0ul)->GetImage();
+        ASSERT_NE(shown, nullptr);
+        // The frame is shown stretched, so the values to measure are not those of the shown image.
+        ASSERT_NE(size_t(shown->GetWidth()) * shown->GetHeight(), size_t(64 * 48));
+
+        series.CreateRoi(5, 7, 30, 20, CPoint(), true);
+        series.CreateRoi(30, 22, 14, 9, CPoint(), false);
+        ASSERT_EQ(series.GetRoiCount(), 2u);
+        MCRegion ellipse(64, 48);
+        ellipse.NewRegion(30, 22, 14, 9);
+        const std::string maskPath = dir.File(std::string(kind) + ".mask");
+        ASSERT_TRUE(testsupport::WriteWholeFile(maskPath, std::string((const char*)ellipse.GetImage(), 64 * 48)));
+        const auto r = testsupport::Run({testsupport::kPython, "-c", measure, path, maskPath});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::istringstream in(r.out);
+        for (unsigned long k = 0; k < 2; ++k)
+        {
+            double mn = 0, mx = 0, mean = 0, sd = 0;
+            in >> mn >> mx >> mean >> sd;
+            const CRoi* roi = series.GetRoi(k);
+            SCOPED_TRACE(k == 0 ? "rectangle" : "ellipse");
+            EXPECT_EQ(roi->GetROIMinValue(), mn);
+            EXPECT_EQ(roi->GetROIMaxValue(), mx);
+            EXPECT_NEAR(roi->GetROIMeanValue(), mean, 1e-6);
+            EXPECT_NEAR(roi->GetROIStdDeviation(), sd, 1e-6);
+        }
+        // An edited frame has no stored values to go back to: its ROI measures what it shows.
+        MCImage* edited = series.GetFrame(0ul)->GetImage();
+        edited->InvertColors();
+        series.CreateRoi(5, 7, 30, 20, CPoint(), true);
+        ASSERT_EQ(series.GetRoiCount(), 3u);
+        EXPECT_NE(series.GetRoi(2)->GetROIMeanValue(), series.GetRoi(0)->GetROIMeanValue());
+    }
+}
+
 TEST(SeriesStatistics, PolylineLengthInEachUnit)
 {
     CDicomSeries series(seriesfixtures::ReadDicomFile(seriesfixtures::File("scaled.dcm")), nullptr);

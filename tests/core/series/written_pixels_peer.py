@@ -99,6 +99,9 @@ def frame_code(ds, frame):
     return fragments(ds)[frame]
 
 
+GREY_FRAMES = ("1.2.840.10008.5.1.4.1.1.7.2", "1.2.840.10008.5.1.4.1.1.7.3")
+
+
 def attribute_faults(a, b, same_syntax):
     faults = []
     implicit = b.is_implicit_VR
@@ -117,6 +120,10 @@ def attribute_faults(a, b, same_syntax):
         (va, vra), (vb, vrb) = ea, eb
         # A value read as raw bytes (implicit VR of an unknown element) compares by its bytes.
         if isinstance(va, bytes) != isinstance(vb, bytes):
+            continue
+        # The multi-frame grey secondary captures hold unsigned samples: signed ones none of which is
+        # below 0 are the same values either way (the values themselves are compared apart).
+        if tag == (0x0028, 0x0103) and (va, vb) == (1, 0) and str(b.get("SOPClassUID", "")) in GREY_FRAMES:
             continue
         if va != vb:
             faults.append("%04X,%04X %r->%r" % (tag[0], tag[1], va, vb))

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -146,12 +147,22 @@ TEST(BatchAnonymizing, StudyModeGroupsNewUIDsAndNamesPerPatientAndWritesEachFold
     EXPECT_EQ(work.logData.size(), 7u);
     EXPECT_TRUE(result.failedDicomdirs.empty());
 
-    // Every source has its copy; the sources are untouched.
+    // Every source has its copy, under a media file ID beside it in place of its "_anon.dcm" name (the
+    // log names it); the sources are untouched.
+    QMap<QString, QString> outputOf;
+    for (const tagANONYMIZE_LOG_DATA& entry : work.logData)
+        outputOf[QString::fromUtf8(entry.strInputPath.GetString())] = QString::fromUtf8(entry.strOutputPath.GetString());
     QStringList outputs;
     for (const QString& source : sources.keys())
     {
-        outputs << QString::fromUtf8(Suffixed(A(source)).GetString());
-        EXPECT_TRUE(QFile::exists(outputs.back())) << outputs.back().toStdString();
+        ASSERT_TRUE(outputOf.contains(source)) << source.toStdString();
+        outputs << outputOf[source];
+        const QFileInfo output(outputs.back());
+        EXPECT_TRUE(output.exists()) << outputs.back().toStdString();
+        EXPECT_EQ(output.absolutePath(), QFileInfo(source).absolutePath());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^FILE\\d{4}$")).match(output.fileName()).hasMatch())
+            << output.fileName().toStdString();
+        EXPECT_FALSE(QFile::exists(QString::fromUtf8(Suffixed(A(source)).GetString())));
     }
     const QJsonObject anonymised = Python(QStringList{QStringLiteral("read")} + outputs).object();
     ASSERT_EQ(anonymised.size(), 7);
@@ -160,7 +171,7 @@ TEST(BatchAnonymizing, StudyModeGroupsNewUIDsAndNamesPerPatientAndWritesEachFold
     for (const QString& source : sources.keys())
     {
         const QJsonObject in = sources[source].toObject();
-        const QJsonObject out = anonymised[QString::fromUtf8(Suffixed(A(source)).GetString())].toObject();
+        const QJsonObject out = anonymised[outputOf[source]].toObject();
         namesOfSourcePatient[in["name"].toString()] << out["name"].toString() + "|" + out["id"].toString();
         studiesOfSourceStudy[in["study"].toString()] << out["study"].toString();
         seriesOfSourceSeries[in["series"].toString()] << out["series"].toString();
@@ -197,7 +208,7 @@ TEST(BatchAnonymizing, StudyModeGroupsNewUIDsAndNamesPerPatientAndWritesEachFold
     EXPECT_EQ(NSAutoNames::readStore(), (NSAutoNames::Store{"ANONYMOUS", "3", "OPERATOR1", "3"}));
 
     // dcmdump shows the new name and the blanked elements.
-    const QString dump = QString::fromUtf8(RunTool(QStringLiteral("dcmdump"), {root + "/r1_anon.dcm"}));
+    const QString dump = QString::fromUtf8(RunTool(QStringLiteral("dcmdump"), {outputOf[root + "/r1"]}));
     EXPECT_TRUE(dump.contains("[" + janeName + "]")) << dump.toStdString();
     EXPECT_TRUE(dump.contains(
         QRegularExpression(QStringLiteral(R"(\(0008,0080\) LO (\[ *\]|\(no value available\)))"))))
@@ -205,16 +216,17 @@ TEST(BatchAnonymizing, StudyModeGroupsNewUIDsAndNamesPerPatientAndWritesEachFold
 
     // Each folder's DICOMDIR lists its copies only; the older one of the chosen folder is kept.
     EXPECT_EQ(Bytes(root + QStringLiteral("/DICOMDIR.old")), QByteArray("an older directory"));
+    auto name = [&](const char* source) { return QFileInfo(outputOf[root + "/" + source]).fileName(); };
     const struct
     {
         QString folder;
         QStringList rows;
     } sets[] = {
         {root,
-         {Row(johnName, "IM.003_anon.dcm"), Row(johnName, "j1_anon.dcm"), Row(johnName, "j2_anon.dcm"),
-          Row(janeName, "r1_anon.dcm"), Row(janeName, "r2_anon.dcm")}},
-        {root + "/sub", {Row(johnName, "j3_anon.dcm")}},
-        {root + "/sub/deeper", {Row(janeName, "r3_anon.dcm")}},
+         {Row(johnName, name("IM.003")), Row(johnName, name("j1.dcm")), Row(johnName, name("j2.dcm")),
+          Row(janeName, name("r1")), Row(janeName, name("r2.dcm"))}},
+        {root + "/sub", {Row(johnName, name("sub/j3.dcm"))}},
+        {root + "/sub/deeper", {Row(janeName, name("sub/deeper/r3.dcm"))}},
     };
     for (const auto& set : sets)
     {
@@ -222,6 +234,12 @@ TEST(BatchAnonymizing, StudyModeGroupsNewUIDsAndNamesPerPatientAndWritesEachFold
         int code = -1;
         RunTool(QStringLiteral("dcmdump"), {dicomdir}, &code);
         EXPECT_EQ(code, 0) << dicomdir.toStdString();
+        // The verifier finds no fault in the directory: its file IDs keep the media rules.
+        QProcess verifier;
+        verifier.start(QStringLiteral("dciodvfy"), {dicomdir});
+        verifier.waitForFinished(120000);
+        const QString verdict = QString::fromUtf8(verifier.readAllStandardError() + verifier.readAllStandardOutput());
+        EXPECT_FALSE(verdict.contains(QStringLiteral("Error"))) << verdict.toStdString();
         QStringList rows;
         for (const QJsonValue& row : Python({QStringLiteral("fileset"), dicomdir}).array())
             rows << Row(row[0].toString(), row[1].toString());
@@ -231,8 +249,7 @@ TEST(BatchAnonymizing, StudyModeGroupsNewUIDsAndNamesPerPatientAndWritesEachFold
         EXPECT_EQ(rows, expected) << dicomdir.toStdString();
     }
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("/sub/DICOMDIR.old")));
-    EXPECT_TRUE(std::any_of(result.nonConformingNames.begin(), result.nonConformingNames.end(),
-                            [](const CStringA& n) { return std::strcmp(n, "j1_anon.dcm") == 0; }));
+    EXPECT_TRUE(result.nonConformingNames.empty());
 }
 
 TEST(BatchAnonymizing, StoredNamesAdvanceOncePerPatientWithAFileWritten)
@@ -257,9 +274,12 @@ TEST(BatchAnonymizing, StoredNamesAdvanceOncePerPatientWithAFileWritten)
     const auto result = work.anonymizeStudies(run);
     EXPECT_EQ(result.done, 2u);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("j1_anon.dcm"))));
-    const QJsonObject out = Python({QStringLiteral("read"), dir.filePath(QStringLiteral("r1_anon.dcm")),
-                                    dir.filePath(QStringLiteral("r2_anon.dcm"))})
-                                .object();
+    QStringList written;
+    for (const tagANONYMIZE_LOG_DATA& entry : work.logData)
+        written << QString::fromUtf8(entry.strOutputPath.GetString());
+    ASSERT_EQ(written.size(), 2);
+    const QJsonObject out = Python(QStringList{QStringLiteral("read")} + written).object();
+    ASSERT_EQ(out.size(), 2);
     for (const QJsonValue& v : out)
     {
         EXPECT_EQ(v["name"].toString(), QStringLiteral("ANON^000007"));

@@ -246,6 +246,16 @@ TEST(NSBatchAnonymize, TemplatesNumberTheirInstanceUIDByTheFilesPlace)
         QStringList outputs;
         for (const QString& p : paths)
             outputs << QString::fromUtf8(window.outputPathFor(p.toStdString()).c_str());
+        // The study mode's folder is a file set: its new files go by media file IDs. It also takes the
+        // file mode's five copies, so ten files are numbered.
+        const int count = study ? 10 : 5;
+        if (study)
+        {
+            outputs.clear();
+            for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("FILE????")}, QDir::Files))
+                outputs << dir.filePath(name);
+            EXPECT_EQ(outputs.size(), count);
+        }
         std::set<QString> uids;
         for (const QJsonValue& file : Read(outputs))
         {
@@ -257,7 +267,7 @@ TEST(NSBatchAnonymize, TemplatesNumberTheirInstanceUIDByTheFilesPlace)
         // number + 1.
         const int first = study ? 2 : 1;
         std::set<QString> expected;
-        for (int k = first; k < first + 5; ++k)
+        for (int k = first; k < first + count; ++k)
             expected.insert(QStringLiteral("1.2.826.0.1.42.%1").arg(k));
         EXPECT_EQ(uids, expected) << (study ? "study mode" : "file mode");
     }

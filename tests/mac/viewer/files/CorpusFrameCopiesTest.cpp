@@ -201,3 +201,77 @@ TEST(CorpusFrameCopies, MergeKeepsTheStoredFramesOfUneditedFiles)
     const int lines = CheckWithPeer(dir.File("manifest.txt"), manifest);
     EXPECT_EQ(lines, 2 * merged);
 }
+
+// Several single-frame objects merged into one: the merged object takes a class that holds frames (here
+// the multi-frame secondary captures: grey byte or word, true colour) with the elements it needs, so
+// dciodvfy finds no error its sources do not have, and the frames are still the stored ones.
+TEST(CorpusFrameCopies, MergedCtMrUltrasoundAndColourFilesTakeAMultiFrameClass)
+{
+    MacHomeScope home;
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty()) GTEST_SKIP() << "no corpus folder here";
+    testsupport::TempDir dir;
+    // pydicom's ultrasound image with its samples pixel by pixel and the frame time a cine loop has: the
+    // ultrasound class's own multi-frame form.
+    const std::string us = dir.File("us.dcm");
+    const auto made = testsupport::Run(
+        {testsupport::kPython, "-c",
+         "import sys, pydicom\n"
+         "from pydicom.uid import ExplicitVRLittleEndian\n"
+         "d = pydicom.dcmread(sys.argv[1])\n"
+         "rgb = d.pixel_array\n"
+         "d.PlanarConfiguration = 0\n"
+         "d.PixelData = rgb.tobytes()\n"
+         "d.FrameTime = '40'\n"
+         "d.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian\n"
+         "d.is_little_endian, d.is_implicit_VR = True, False\n"
+         "d.save_as(sys.argv[2], write_like_original=False)\n",
+         corpus + "/ExplVR_BigEnd.dcm", us});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::string manifest, dciodvfy;
+    const struct
+    {
+        std::string file;
+        const char* sopClass;
+    } cases[] = {{corpus + "/CT_small.dcm", "1.2.840.10008.5.1.4.1.1.7.3"},
+                 {corpus + "/MR_small.dcm", "1.2.840.10008.5.1.4.1.1.7.3"},
+                 {us, "1.2.840.10008.5.1.4.1.1.3.1"},
+                 {corpus + "/SC_rgb_rle.dcm", "1.2.840.10008.5.1.4.1.1.7.4"},
+                 {corpus + "/SC_rgb_jpeg_dcmd.dcm", "1.2.840.10008.5.1.4.1.1.7.4"}};
+    for (const auto& c : cases)
+    {
+        const std::string& input = c.file;
+        const std::string name = QFileInfo(QString::fromStdString(input)).fileName().toStdString();
+        SCOPED_TRACE(input);
+        const QString path = QString::fromStdString(input);
+        SeriesMerging::Refusal refusal = SeriesMerging::Refusal::None;
+        auto series = Shown({path, path, path});
+        std::unique_ptr<CDicomFile> file = SeriesMerging::mergedFile(series.get(), refusal);
+        auto a = Shown({path}), b = Shown({path, path});
+        std::unique_ptr<CDicomFile> joined = SeriesMerging::mergedSeriesFile({a.get(), b.get()}, refusal);
+        ASSERT_NE(file, nullptr);
+        ASSERT_NE(joined, nullptr);
+        const std::string out = dir.File(name + "-merged.dcm");
+        const std::string both = dir.File(name + "-series.dcm");
+        ASSERT_TRUE(file->WriteFile(CStringA(out.c_str())));
+        ASSERT_TRUE(joined->WriteFile(CStringA(both.c_str())));
+        for (const std::string& written : {out, both})
+        {
+            const auto read = testsupport::Run(
+                {testsupport::kPython, "-c",
+                 "import sys, pydicom; d = pydicom.dcmread(sys.argv[1]); "
+                 "print(d.SOPClassUID, d.file_meta.MediaStorageSOPClassUID, d.NumberOfFrames)",
+                 written});
+            EXPECT_EQ(read.out, std::string(c.sopClass) + " " + c.sopClass + " 3\n") << read.err;
+            dciodvfy += input + "\tmerge\t" + written + "\n";
+        }
+        for (int k : {0, 1, 2})
+        {
+            manifest += input + "\tmerge@out:" + std::to_string(k) + "\t" + out + "\n";
+            manifest += input + "\tmerge-series@out:" + std::to_string(k) + "\t" + both + "\n";
+        }
+    }
+    EXPECT_EQ(CheckWithPeer(dir.File("manifest.txt"), manifest), 30);
+    ASSERT_TRUE(testsupport::WriteWholeFile(dir.File("dciodvfy.txt"), dciodvfy));
+    CheckWithDciodvfy(dir.File("dciodvfy.txt"));
+}

@@ -233,10 +233,11 @@ TEST(SeriesMergingTest, SelectedSeriesMergeInTheirOrderWithJoinedRegionsAndIdent
         "      d.SOPInstanceUID not in [s.SOPInstanceUID for s in src],\n"
         "      d.SeriesInstanceUID not in [s.SeriesInstanceUID for s in src],\n"
         "      d.StudyInstanceUID == src[2].StudyInstanceUID,\n"
-        "      [k for k in ('InstanceNumber', 'ImagePositionPatient', 'PixelAspectRatio') if k in d])",
+        "      [k for k in ('ImagePositionPatient', 'PixelAspectRatio') if k in d], d.InstanceNumber)",
         target);
+    // The sources' instance numbers go; the merged object is the first of its new series.
     EXPECT_EQ(merged, "[30, 31, 10, 11, 20] 5 [(1, 2, 10, 8), (2, 3, 12, 9)] DERIVED\\SECONDARY\\AXIAL "
-                      "True True True True True []");
+                      "True True True True True [] 1");
     // The open series are not changed.
     EXPECT_EQ(series[0]->GetFileAt(0)->m_nFrames, 1);
     EXPECT_NE(series[2]->GetFileAt(0)->GetTag(0x0020, 0x0013), nullptr);
