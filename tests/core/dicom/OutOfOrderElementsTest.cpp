@@ -148,9 +148,8 @@ TEST(OutOfOrderElements, AMillionLoadInBoundedMemory)
     constexpr int kCount = 1000000;
     testsupport::TempDir dir;
     const std::string path = dir.File("falling.dcm");
-    const testsupport::CommandResult made =
-        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py",
-                          "outoforder", path, std::to_string(kCount)});
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"outoforder", path, std::to_string(kCount)});
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
     int exitCode = -1;
@@ -180,9 +179,8 @@ TEST(OutOfOrderElements, AMillionItemsInOneSequenceLoadInBoundedMemory)
     constexpr int kCount = 1000000;
     testsupport::TempDir dir;
     const std::string path = dir.File("items.dcm");
-    const testsupport::CommandResult made =
-        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py",
-                          "manyitems", path, std::to_string(kCount)});
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"manyitems", path, std::to_string(kCount)});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     int exitCode = -1;
     const long peak = PeakOfRead(
