@@ -998,6 +998,113 @@ TEST_F(TarnwickShell, DiscFramesFarFromTheActiveOneAreReleasedAndDecodeAgainAsSt
     app.ExitInstance();
 }
 
+// A disc of thousands of records in several series holds few decoded frames once open, and stepping
+// through a whole series keeps the decoded images within the series' budget while every frame shown
+// carries the samples pydicom reads from its file.
+TEST_F(TarnwickShell, ADiscOfThousandsOfRecordsHoldsFewDecodedFramesAndShowsEachAsStored)
+{
+    constexpr int kSeries = 4, kPerSeries = 500, kSize = 16;
+    QTemporaryDir disc;
+    {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(QM_SOURCE_DIR "/bench/make_tarnwick_disc.py"), disc.path(),
+                 QString::number(kSeries * kPerSeries), QString::number(kSeries), QString::number(kSize)});
+        ASSERT_TRUE(p.waitForFinished(600000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        CDicomDir dir;
+        dir.CreateFromPath(CStringA(QFile::encodeName(disc.path() + QLatin1Char('/')).constData()), true,
+                           CStringA(), false);
+        ASSERT_TRUE(CDicomDir::CreateDICOMDIRFile(dir, false));
+    }
+    // Decoded images a frame holds, or that wait in its file's slot having been decoded ahead.
+    const auto decodedFrames = [](CDicomSeries& s)
+    {
+        unsigned long n = 0;
+        for (unsigned long i = 0; i < s.GetFrameCount(); ++i)
+            if (CDicomFrame* f = s.GetFrame(i))
+                n += f->HasImage() ||
+                     (f->GetDicomFile() && f->GetFrameNumber() >= 0 &&
+                      f->GetDicomFile()->PeekImage(static_cast<unsigned>(f->GetFrameNumber())));
+        return n;
+    };
+    // A budget of a few frames, so that stepping through a series has to give images back.
+    constexpr size_t kBudgetFrames = 24;
+    const size_t budget = CDicomSeries::GetDecodedImageBudget();
+    CDicomSeries::SetDecodedImageBudget(kBudgetFrames * kSize * kSize * 2);
+    struct BudgetBack
+    {
+        size_t bytes;
+        ~BudgetBack() { CDicomSeries::SetDecodedImageBudget(bytes); }
+    } budgetBack{budget};
+
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(disc.path())}));
+    CDicomDoc* pDoc = app.GetDocument();
+    ASSERT_EQ(pDoc->GetSeriesCount(), kSeries);
+    for (int s = 0; s < kSeries; ++s)
+    {
+        ASSERT_EQ(pDoc->GetSeries(s)->GetFrameCount(), static_cast<unsigned long>(kPerSeries)) << s;
+        EXPECT_LE(decodedFrames(*pDoc->GetSeries(s)), 20u) << "series " << s << " holds frames nobody shows";
+    }
+
+    // The series stepped through: the first one the document shows, its files in the order shown.
+    CDicomSeries* pSeries = pDoc->GetActiveSeries();
+    ASSERT_NE(pSeries, nullptr);
+    pDoc->FirstFrame();
+    QTemporaryDir out;
+    QFile list(out.filePath(QStringLiteral("files.txt")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    for (unsigned long i = 0; i < pSeries->GetFrameCount(); ++i)
+        list.write(QByteArray(pSeries->GetFrame(i)->GetDicomFile()->GetPathFileName().GetString()) + '\n');
+    list.close();
+    const QString raw = out.filePath(QStringLiteral("frames.raw"));
+    {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import pydicom,sys\n"
+                                "with open(sys.argv[2],'wb') as o:\n"
+                                "  for n in open(sys.argv[1]).read().split('\\n')[:-1]:\n"
+                                "    a=pydicom.dcmread(n).pixel_array\n"
+                                "    o.write(a.astype(a.dtype.newbyteorder('<')).tobytes())\n"),
+                 list.fileName(), raw});
+        ASSERT_TRUE(p.waitForFinished(600000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    QFile peerFile(raw);
+    ASSERT_TRUE(peerFile.open(QIODevice::ReadOnly));
+    const QByteArray peer = peerFile.readAll();
+    constexpr size_t kFrameBytes = size_t(kSize) * kSize * 2;
+    ASSERT_EQ(static_cast<size_t>(peer.size()), kFrameBytes * kPerSeries);
+
+    QWidget* pView = app.GetMainFrame()->GetTabView()->GetImageView()->GetWidget();
+    unsigned long mostHeld = 0;
+    for (unsigned long n = 0; n < pSeries->GetFrameCount(); ++n)
+    {
+        if (n > 0) pDoc->NextFrame();
+        pView->repaint();
+        ASSERT_EQ(static_cast<unsigned long>(pSeries->GetActiveFrame()), n);
+        MCImage* pImage = pSeries->GetFrame(n)->GetImage();
+        ASSERT_NE(pImage, nullptr) << n;
+        ASSERT_EQ(pImage->GetWidth(), static_cast<unsigned>(kSize));
+        ASSERT_EQ(pImage->GetHeight(), static_cast<unsigned>(kSize));
+        const size_t row = size_t(kSize) * 2;
+        for (unsigned y = 0; y < pImage->GetHeight(); ++y)
+            ASSERT_EQ(std::memcmp(pImage->GetImageBits() + size_t(y) * pImage->GetLineWidth(),
+                                  peer.constData() + n * kFrameBytes + y * row, row),
+                      0)
+                << "frame " << n << " row " << y;
+        mostHeld = std::max(mostHeld, decodedFrames(*pSeries));
+    }
+    // The budget, the frames decoded ahead of the active one and the active one itself.
+    EXPECT_LE(mostHeld, kBudgetFrames + CDicomSeries::GetDecodeAheadFrames() + 1);
+    EXPECT_GT(mostHeld, 0u);
+    for (int s = 0; s < kSeries; ++s)
+        if (pDoc->GetSeries(s) != pSeries) EXPECT_LE(decodedFrames(*pDoc->GetSeries(s)), 20u) << s;
+    app.ExitInstance();
+}
+
 TEST_F(TarnwickShell, FrameChoiceFileInformationAndVolumeCommands)
 {
     CKelmoDicomApp app;
