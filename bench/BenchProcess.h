@@ -1,6 +1,6 @@
 // Runs a peer program for the benchmarks with its output discarded (its error output kept in a file
 // when asked), so only its time is measured, also over many files; starts and ends peers that listen
-// on a port, and makes the CT corpus the network benchmarks send.
+// on a port, makes the inputs bench/'s scripts write, and the CT corpus the network benchmarks send.
 #pragma once
 
 #include <algorithm>
@@ -78,6 +78,19 @@ inline std::vector<std::string> FilesBelow(const std::filesystem::path& folder)
     std::sort(files.begin(), files.end());
     return files;
 }
+
+#ifdef QM_SOURCE_DIR
+// The folder `folder` of the temporary directory (made when missing) holding a benchmark's inputs,
+// which bench/'s `script` writes into it, given the folder, when the file `made` is not there yet.
+inline std::string BenchInputs(const std::string& folder, const std::string& made, const std::string& script)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / folder;
+    std::filesystem::create_directories(dir);
+    if (!std::filesystem::exists(dir / made))
+        RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/" + script, dir.string()});
+    return dir.string();
+}
+#endif
 
 // Seconds on the steady clock since `start`.
 inline double SecondsSince(std::chrono::steady_clock::time_point start)

@@ -35,16 +35,8 @@ namespace
 {
 std::string Input()
 {
-    static const std::string path = []
-    {
-        const auto dir = std::filesystem::temp_directory_path() / "qm-bench-annotation";
-        std::filesystem::create_directories(dir);
-        const std::string file = (dir / "anno1000.dcm").string();
-        if (!std::filesystem::exists(file))
-            RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_annotation_inputs.py",
-                        dir.string()});
-        return file;
-    }();
+    static const std::string path =
+        BenchInputs("qm-bench-annotation", "anno1000.dcm", "make_annotation_inputs.py") + "/anno1000.dcm";
     return path;
 }
 

@@ -34,14 +34,8 @@ namespace
 {
 std::string Input()
 {
-    static const std::string path = [] {
-        const auto dir = std::filesystem::temp_directory_path() / "qm-bench-cine";
-        std::filesystem::create_directories(dir);
-        const std::string file = (dir / "cine1000.dcm").string();
-        if (!std::filesystem::exists(file))
-            RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_cine_inputs.py", dir.string()});
-        return file;
-    }();
+    static const std::string path =
+        BenchInputs("qm-bench-cine", "cine1000.dcm", "make_cine_inputs.py") + "/cine1000.dcm";
     return path;
 }
 

@@ -17,15 +17,8 @@ namespace
 {
 const std::string& Folder()
 {
-    static const std::string dir = []
-    {
-        const std::string d = (std::filesystem::temp_directory_path() / "qm-bench-dicomdir-tree").string();
-        std::filesystem::create_directories(d);
-        if (!std::filesystem::exists(d + "/DICOMDIR"))
-            RunQuiet(
-                {"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_dicomdir_tree_inputs.py", d});
-        return d;
-    }();
+    static const std::string dir =
+        BenchInputs("qm-bench-dicomdir-tree", "DICOMDIR", "make_dicomdir_tree_inputs.py");
     return dir;
 }
 

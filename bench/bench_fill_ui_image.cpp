@@ -20,17 +20,7 @@ namespace
 {
 std::string InputDir()
 {
-    static const std::string dir = []
-    {
-        const std::string d = (std::filesystem::temp_directory_path() / "qm-bench-fill").string();
-        std::filesystem::create_directories(d);
-        if (!std::filesystem::exists(d + "/ct4096.dcm"))
-        {
-            const std::string script = std::string(QM_SOURCE_DIR) + "/bench/make_fill_inputs.py";
-            RunQuiet({"/usr/bin/python3", script, d});
-        }
-        return d;
-    }();
+    static const std::string dir = BenchInputs("qm-bench-fill", "ct4096.dcm", "make_fill_inputs.py");
     return dir;
 }
 

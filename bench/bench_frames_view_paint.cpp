@@ -40,14 +40,8 @@ class Shell : public NSObject, public ViewerDelegate
 
 std::string Input()
 {
-    static const std::string path = []
-    {
-        const std::string d = (std::filesystem::temp_directory_path() / "qm-bench-frames-paint").string();
-        if (!std::filesystem::exists(d + "/ct16.dcm"))
-            RunQuiet(
-                {"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_frames_paint_inputs.py", d});
-        return d + "/ct16.dcm";
-    }();
+    static const std::string path =
+        BenchInputs("qm-bench-frames-paint", "ct16.dcm", "make_frames_paint_inputs.py") + "/ct16.dcm";
     return path;
 }
 

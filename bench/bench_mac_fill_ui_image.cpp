@@ -20,15 +20,7 @@ namespace
 {
 std::string Input(int side)
 {
-    static const std::string dir = []
-    {
-        const std::string d = (std::filesystem::temp_directory_path() / "qm-bench-mac-fill").string();
-        std::filesystem::create_directories(d);
-        if (!std::filesystem::exists(d + "/ov4096.dcm"))
-            RunQuiet(
-                {"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_mac_fill_inputs.py", d});
-        return d;
-    }();
+    static const std::string dir = BenchInputs("qm-bench-mac-fill", "ov4096.dcm", "make_mac_fill_inputs.py");
     return dir + "/ov" + std::to_string(side) + ".dcm";
 }
 

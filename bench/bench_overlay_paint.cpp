@@ -29,16 +29,8 @@ namespace
 {
 std::string Input()
 {
-    static const std::string path = []
-    {
-        const auto dir = std::filesystem::temp_directory_path() / "qm-bench-overlays";
-        std::filesystem::create_directories(dir);
-        const std::string file = (dir / "ct16.dcm").string();
-        if (!std::filesystem::exists(file))
-            RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_overlay_inputs.py",
-                        dir.string()});
-        return file;
-    }();
+    static const std::string path =
+        BenchInputs("qm-bench-overlays", "ct16.dcm", "make_overlay_inputs.py") + "/ct16.dcm";
     return path;
 }
 

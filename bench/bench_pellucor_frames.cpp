@@ -32,14 +32,9 @@ constexpr unsigned long kFrames = 1000;
 
 std::string Input()
 {
-    static const std::string path = []
-    {
-        const std::string d = (std::filesystem::temp_directory_path() / "qm-bench-pellucor-frames").string();
-        std::filesystem::create_directories(d);
-        if (!std::filesystem::exists(d + "/frames1000.dcm"))
-            RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_frames_view_inputs.py", d});
-        return d + "/frames1000.dcm";
-    }();
+    static const std::string path =
+        BenchInputs("qm-bench-pellucor-frames", "frames1000.dcm", "make_frames_view_inputs.py") +
+        "/frames1000.dcm";
     return path;
 }
 

@@ -20,12 +20,8 @@ CDicomSeries* Series()
 {
     static std::unique_ptr<CDicomSeries> series = []
     {
-        const auto dir = std::filesystem::temp_directory_path() / "qm-bench-selection";
-        std::filesystem::create_directories(dir);
-        const std::string path = (dir / "anno1000.dcm").string();
-        if (!std::filesystem::exists(path))
-            RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_annotation_inputs.py",
-                      dir.string()});
+        const std::string path =
+            BenchInputs("qm-bench-selection", "anno1000.dcm", "make_annotation_inputs.py") + "/anno1000.dcm";
         auto* file = new CDicomFile;
         if (!file->ReadFile(CStringA(path.c_str()), false))
         {

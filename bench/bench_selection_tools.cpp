@@ -39,13 +39,8 @@ class Shell : public NSObject, public ViewerDelegate
 
 std::string Folder()
 {
-    static const std::string d = []
-    {
-        const std::string folder = (std::filesystem::temp_directory_path() / "qm-bench-selection-tools").string();
-        if (!std::filesystem::exists(folder + "/wand2048.mask"))
-            RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_selection_tools_inputs.py", folder});
-        return folder;
-    }();
+    static const std::string d =
+        BenchInputs("qm-bench-selection-tools", "wand2048.mask", "make_selection_tools_inputs.py");
     return d;
 }
 

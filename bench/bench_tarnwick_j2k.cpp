@@ -30,14 +30,7 @@ constexpr size_t kSide = 2048;
 
 std::string InputDir()
 {
-    static const std::string dir = []
-    {
-        const std::string d = (std::filesystem::temp_directory_path() / "qm-bench-j2k").string();
-        std::filesystem::create_directories(d);
-        if (!std::filesystem::exists(d + "/grey12-2048.j2k"))
-            RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/make_j2k_inputs.py", d});
-        return d;
-    }();
+    static const std::string dir = BenchInputs("qm-bench-j2k", "grey12-2048.j2k", "make_j2k_inputs.py");
     return dir;
 }
 
