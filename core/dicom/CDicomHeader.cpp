@@ -1467,7 +1467,8 @@ bool CDicomHeader::ReadFile(unsigned char* data, unsigned long size)
 
 bool CDicomHeader::ReadHeader(CStringA path, bool buffered, HeaderFrames frames, HeaderEnd end)
 {
-    const bool ok = ReadOpened(path, true, [&](FILE* file) { return ReadHeader(file, buffered, frames, end); });
+    const bool ok =
+        ReadOpened(path, true, [&](FILE* file) { return ReadHeader(file, buffered, frames, end); });
     if (ok)
     {
         if (CDicomTag* frames = GetTag(0x0028, 0x0008))
