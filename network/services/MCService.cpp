@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -370,22 +371,31 @@ void MCService::SetSocket(int socket)
     m_bOwnsSocket = false;
 }
 
-CStringA MCService::GetService() const
+CStringA MCService::Locked(const CStringA& text) const
 {
     std::lock_guard lock(m_mutex);
-    return m_strService;
+    return text;
+}
+
+void MCService::SetLocked(CStringA& text, CStringA value)
+{
+    std::lock_guard lock(m_mutex);
+    text = std::move(value);
+}
+
+CStringA MCService::GetService() const
+{
+    return Locked(m_strService);
 }
 
 CStringA MCService::GetRole() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_strRole;
+    return Locked(m_strRole);
 }
 
 CStringA MCService::GetPeerAETitle() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_strPeerAETitle;
+    return Locked(m_strPeerAETitle);
 }
 
 CStringA MCService::GetLogMessage() const
@@ -396,55 +406,43 @@ CStringA MCService::GetLogMessage() const
 
 CStringA MCService::GetAction() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_strAction;
+    return Locked(m_strAction);
 }
 
 CStringA MCService::GetServiceResult() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_strServiceResult;
+    return Locked(m_strServiceResult);
 }
 
 CStringA MCService::GetConnectionStatus() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_strConnectionStatus;
+    return Locked(m_strConnectionStatus);
 }
 
 void MCService::SetServiceName(CStringA name)
 {
-    std::lock_guard lock(m_mutex);
-    m_strService = name;
+    SetLocked(m_strService, name);
 }
 
 void MCService::SetPeerAETitle(CStringA title)
 {
-    std::lock_guard lock(m_mutex);
-    m_strPeerAETitle = title;
+    SetLocked(m_strPeerAETitle, title);
 }
 
 void MCService::SetRole(CStringA role)
 {
-    std::lock_guard lock(m_mutex);
-    m_strRole = role;
+    SetLocked(m_strRole, role);
 }
 
 void MCService::SetConnectionStatus(CStringA status)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_strConnectionStatus = status;
-    }
+    SetLocked(m_strConnectionStatus, status);
     UpdateSnapshot();
 }
 
 void MCService::SetServiceResult(CStringA result)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_strServiceResult = result;
-    }
+    SetLocked(m_strServiceResult, result);
     // Every stored object sets a result: the snapshot, which copies the whole transcript, follows
     // at the pace of the other refreshes; the last one is published when the service ends.
     RefreshSnapshot();
@@ -452,10 +450,7 @@ void MCService::SetServiceResult(CStringA result)
 
 void MCService::SetAction(CStringA action)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_strAction = action;
-    }
+    SetLocked(m_strAction, action);
     RefreshSnapshot();
 }
 

@@ -155,6 +155,9 @@ class MCService : public MCNetUtilities, public MCServiceLog
     void CloseSocket(bool onlyWhenOwned);
     int RawSend(const unsigned char* data, size_t size, int flags);
     int RawReceive(void* buffer, int size, int flags);
+    // A text of the service read, and one set, under m_mutex.
+    CStringA Locked(const CStringA& text) const;
+    void SetLocked(CStringA& text, CStringA value);
 
     // Closing by the service's thread and shutting down by another never meet, so a shutdown
     // never reaches a descriptor that was closed and handed out again.
