@@ -7,7 +7,8 @@ usage: written_values_peer.py MANIFEST
   "-" for none). Every other element of the data set and of the file meta information must be as the
   input held it, in value (sequences item by item); this system's own Implementation Class UID and
   Version Name are always allowed. "PixelData" in the list means the pixel coding changed: the decoded
-  samples must still be equal (a lossless conversion, photometric interpretation kept) and the elements
+  samples must still be equal (a lossless conversion, photometric interpretation kept but for 4:2:2
+  samples widened to YBR_FULL) and the elements
   that describe the coding (syntax, planar configuration, lossy compression notes) may follow it.
 prints one "route<TAB>input<TAB>difference" line per element that differs.
 """
@@ -92,7 +93,8 @@ def samples(path, ds):
     except Exception:  # noqa: BLE001 - fall back on DCMTK's decoders
         with tempfile.TemporaryDirectory() as tmp:
             plain = os.path.join(tmp, "plain.dcm")
-            for tool in (["dcmconv", "+te"],) if big else (["dcmdjpeg"], ["dcmdjpls"], ["dcmdrle"]):
+            # The samples as coded: no colour conversion on the way.
+            for tool in (["dcmconv", "+te"],) if big else (["dcmdjpeg", "+cn"], ["dcmdjpls", "+cn"], ["dcmdrle"]):
                 if subprocess.run(tool + [path, plain], capture_output=True).returncode == 0:
                     return pydicom.dcmread(plain).pixel_array
         raise
@@ -110,6 +112,9 @@ for line in open(sys.argv[1]):
     if recoded:
         allowed |= CODING
     a, b = pydicom.dcmread(inp), pydicom.dcmread(out)
+    # 4:2:2 samples widened to one chroma pair a pixel change no value: the samples are compared below.
+    if recoded and a.get("PhotometricInterpretation") == "YBR_FULL_422" and b.get("PhotometricInterpretation") == "YBR_FULL":
+        allowed.add(Tag(0x0028, 0x0004))
     faults = differences(a.file_meta, b.file_meta, allowed) + differences(a, b, allowed)
     if recoded and "PixelData" in a:
         try:
