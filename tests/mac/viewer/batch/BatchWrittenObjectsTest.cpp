@@ -1,13 +1,15 @@
-// The batch windows' writers on files other tools wrote: the transfer-syntax conversions and the
-// template modification, each output through dciodvfy (no error its source lacks) and pydicom (every
+// The batch windows' writers on files other tools wrote: the transfer-syntax conversions, the template
+// modification and the UID and tag-value windows' work, each output through dciodvfy (no error its source lacks) and pydicom (every
 // stored value kept but what the work was asked to change; lossless recodings decode to the same
 // samples).
+#include "BatchModifyWork.h"
 #include "CDicomFile.h"
 #include "MCImage.h"
 #include "MacTestSupport.h"
 #include "TemplateModification.h"
 #include "TemplateTestSupport.h"
 #include "TransferSyntaxConversion.h"
+#include "UIDRemapper.h"
 #include "WrittenObjectsCheck.h"
 
 #include <QDir>
@@ -50,6 +52,7 @@ TEST(BatchWrittenObjects, ConversionsAndTemplatesAddNoVerifierErrorAndKeepTheSto
     TemplateModification recoding;
     recoding.modify = {Template(syntax, {"0002,0010=UI:1.2.840.10008.1.2.4.70"}), true, false};
 
+    UIDRemapper remapper;
     using Route = std::function<bool(const std::string&, const std::string&)>;
     const struct
     {
@@ -84,6 +87,21 @@ TEST(BatchWrittenObjects, ConversionsAndTemplatesAddNoVerifierErrorAndKeepTheSto
         {"template syntax", "PixelData",
          [&recoding](const std::string& in, const std::string& out)
          { return recoding.modifyPath(in, out, 0, recoding.imagesMustBeReplaced()) == TemplateModification::Outcome::Written; }},
+        {"new uids", "StudyInstanceUID,SeriesInstanceUID,SOPInstanceUID,MediaStorageSOPInstanceUID",
+         [&remapper](const std::string& in, const std::string& out)
+         {
+             BatchModifyWork::UIDChoice choice;
+             choice.changeStudy = choice.changeSeries = choice.changeInstance = true;
+             return BatchModifyWork::modifyUIDs(CStringA(in.c_str()), CStringA(out.c_str()),
+                                                remapper.next(CStringA(in.c_str()), CStringA(in.c_str())), choice);
+         }},
+        {"tag value", "PatientName",
+         [](const std::string& in, const std::string& out)
+         {
+             return BatchModifyWork::modifyTagValue(CStringA(in.c_str()), CStringA(out.c_str()), 0x0010, 0x0010,
+                                                    CStringA("NEW^VALUE"), CStringA(), BatchModifyWork::Condition::AnyValue)
+                 .written;
+         }},
     };
     std::string verify, values;
     int written = 0;
@@ -106,10 +124,10 @@ TEST(BatchWrittenObjects, ConversionsAndTemplatesAddNoVerifierErrorAndKeepTheSto
             if (*r.changed) values += writtenobjects::Line(input, r.route, out, r.changed);
         }
     }
-    // Seven sources through eight routes, less what is refused: the three uncompressed syntaxes for the
+    // Seven sources through ten routes, less what is refused: the three uncompressed syntaxes for the
     // four uncompressed sources (the window takes compressed files only), and the three JPEG codings for
     // the 32-bit dose, which no JPEG process holds.
-    EXPECT_EQ(written, 7 * 8 - 4 * 3 - 3);
+    EXPECT_EQ(written, 7 * 10 - 4 * 3 - 3);
     // Widened 4:2:2 samples coded as YBR_FULL are shown as the source is.
     for (const char* route : {"to jpeg lossless", "template syntax"})
     {
