@@ -592,4 +592,8 @@ class CDicomImageView : public CView, public CDicomDocView
     bool DrawLocalizerLine(ICanvas& canvas, int nTile, const LocalizerPlane& target,
                            const LocalizerPlane& reference, const CRect& rcBound, GfxColor color,
                            double dWidth);
+    // The lines of every frame of the series' current volume in green, up to the first frame without
+    // its place in space; returns the lines drawn.
+    int DrawVolumeLocalizerLines(ICanvas& canvas, int nTile, const LocalizerPlane& target,
+                                 CDicomSeries& series, const CRect& rcBound, double dWidth);
 };
