@@ -162,6 +162,16 @@ void AddProcessing(std::string& all, const std::string& frame)
         }
 }
 
+// Every image has an instance number element: an empty one where the merge took the sources' away and
+// the object's class gave it none.
+void KeepInstanceNumberElement(CDicomFile& file)
+{
+    if (file.GetTag(0x0020, 0x0013)) return;
+    CDicomTag number(0x0020, 0x0013);
+    file.ValidateTag(&number);
+    file.AddTag(&number);
+}
+
 CStringA SecondaryImageType(const CDicomTag& imageType)
 {
     CStringA text = imageType.DataToCString(CStringA("ISO_IR 100"));
@@ -252,6 +262,7 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedFile(CDicomSeries* series, Refu
     }
     // Several frames in one object: a class whose objects hold frames, where one holds the samples.
     merged->ConvertToMultiFrameClass(images, stored);
+    KeepInstanceNumberElement(*merged);
     merged->SetQuality(96);
     // A new object: it must not claim the instance UID of the file its header came from.
     SetNewSOPInstanceUID(*merged);
@@ -385,6 +396,7 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
         return nullptr;
     }
     merged->ConvertToMultiFrameClass(images, stored);
+    KeepInstanceNumberElement(*merged);
     merged->SetQuality(96);
     // A new object of a new series: it must not claim the identity of the files it came from.
     SetNewSOPInstanceUID(*merged);
