@@ -469,7 +469,7 @@ class CDicomFile : public CDicomHeader
     void ConvertToLegacyEnhanced(const CStringA& sopClass, const std::vector<StoredFrame>& sources);
     bool InterleaveColourPlanes();
     bool LegacyDepthFits(const CStringA& sopClass);
-    void WriteNuclearFrameVectors(const std::vector<StoredFrame>& sources);
+    void WriteNuclearFrameVectors(const std::vector<StoredFrame>& sources, bool pointTo = true);
     static bool IsEqualTags(CDicomFile* file1, CDicomTag* tag1, CDicomFile* file2, CDicomTag* tag2);
     static bool CompareFiles(FILE* file1, FILE* file2);
     static bool CompareTags(CDicomTag& tag1, CDicomTag& tag2);

@@ -879,10 +879,18 @@ unsigned ValueOf(const CDicomTag* e, unsigned long index)
 
 // Nuclear medicine images hold frames already; they need the vectors that say what each frame is: each
 // frame's own value where its file has one, else 1 (slices count up), and the counts those values reach.
-void CDicomFile::WriteNuclearFrameVectors(const std::vector<StoredFrame>& sources)
+void CDicomFile::WriteNuclearFrameVectors(const std::vector<StoredFrame>& sources, bool pointTo)
 {
-    const CStringA kind = Values(GetTag(0x0008, 0x0008), 2);
-    const std::vector<NuclearVector> vectors = NuclearVectors(kind);
+    std::vector<NuclearVector> vectors = NuclearVectors(Values(GetTag(0x0008, 0x0008), 2));
+    // Another class with nuclear medicine vectors of its single frame: each vector it has, for every frame.
+    if (!pointTo)
+    {
+        vectors.clear();
+        for (const NuclearVector& v : {NuclearVector{0x0010, 0x0011}, {0x0020, 0x0021}, {0x0030, 0x0031},
+                                       {0x0050, 0x0051}, {0x0060, 0x0061}, {0x0070, 0x0071}, {0x0080, 0x0081},
+                                       {0x0090, 0x0000}, {0x0100, 0x0101}})
+            if (GetTag(0x0054, v.vector)) vectors.push_back(v);
+    }
     std::vector<uint16_t> pointer;
     for (const NuclearVector& v : vectors)
     {
@@ -905,6 +913,7 @@ void CDicomFile::WriteNuclearFrameVectors(const std::vector<StoredFrame>& source
         pointer.push_back(0x0054);
         pointer.push_back(v.vector);
     }
+    if (!pointTo) return;
     CDicomTag tag(0x0028, 0x0009, (unsigned int)(2 * pointer.size()), (unsigned char*)pointer.data());
     AddTag(&tag);
 }
@@ -1107,5 +1116,6 @@ bool CDicomFile::ConvertToMultiFrameClass(const std::vector<MCImage*>& images, c
         }
     }
     WriteFrameSteps(*this, (unsigned int)m_nFrames, byTime, grey);
+    WriteNuclearFrameVectors(sources, false);
     return true;
 }

@@ -208,7 +208,8 @@ TEST(CorpusFrameCopies, MergeKeepsTheStoredFramesOfUneditedFiles)
 // from each frame's file, signed samples below 0 and signed JPEG 2000 streams as they are; a secondary
 // image (the selected-series merge makes its frames SECONDARY; MR_small is one) whose samples fit goes
 // the multi-frame secondary capture way, as does colour (stored plane by plane: put pixel by pixel); NM
-// and ultrasound with a frame time keep or take their own multi-frame forms.
+// and ultrasound with a frame time keep or take their own multi-frame forms; frame vectors a single
+// frame had get a value for each frame.
 TEST(CorpusFrameCopies, MergedCtMrUltrasoundAndColourFilesTakeAMultiFrameClass)
 {
     MacHomeScope home;
@@ -233,6 +234,8 @@ TEST(CorpusFrameCopies, MergedCtMrUltrasoundAndColourFilesTakeAMultiFrameClass)
                  {corpus + "/MR_small_jp2klossless.dcm", legacyMR, legacyMR},
                  {dir.File("pet.dcm"), legacyPET, legacyPET},
                  {dir.File("nm.dcm"), "1.2.840.10008.5.1.4.1.1.20", word},
+                 // A secondary capture of NM frames with the NM vectors of its one frame: one value a frame.
+                 {corpus + "/JPEG-lossy.dcm", word, word},
                  {dir.File("us.dcm"), "1.2.840.10008.5.1.4.1.1.3.1", "1.2.840.10008.5.1.4.1.1.3.1"},
                  {dir.File("planar.dcm"), colour, colour},
                  {corpus + "/SC_rgb_rle.dcm", colour, colour},
