@@ -125,34 +125,33 @@ CRect CRect::operator&(const _RECT& r) const
     return t;
 }
 
-CRect CPoint::operator+(const _RECT* r) const
+namespace
+{
+CRect Moved(const _RECT* r, int dx, int dy)
 {
     assert(r);
     CRect t(r);
-    t.OffsetRect(x, y);
+    t.OffsetRect(dx, dy);
     return t;
+}
+} // namespace
+
+CRect CPoint::operator+(const _RECT* r) const
+{
+    return Moved(r, x, y);
 }
 
 CRect CPoint::operator-(const _RECT* r) const
 {
-    assert(r);
-    CRect t(r);
-    t.OffsetRect(-x, -y);
-    return t;
+    return Moved(r, -x, -y);
 }
 
 CRect CSize::operator+(const _RECT* r) const
 {
-    assert(r);
-    CRect t(r);
-    t.OffsetRect(cx, cy);
-    return t;
+    return Moved(r, cx, cy);
 }
 
 CRect CSize::operator-(const _RECT* r) const
 {
-    assert(r);
-    CRect t(r);
-    t.OffsetRect(-cx, -cy);
-    return t;
+    return Moved(r, -cx, -cy);
 }

@@ -98,15 +98,7 @@ CDicomFile::CDicomFile(CDicomFile* source, bool bWithPixelData)
     SetPixelModule(*this);
     if (IsPaletteColor()) FillPalettes(*this);
     SetHasPreable(source->GetHasPreable());
-    SetLittleEndianFlag(!source->IsBigEndian());
-    SetGroupLengthFlag(source->HasGroupLength());
-    CheckTransferSyntax();
-    m_vWindowData = source->m_vWindowData;
-    m_vRescaleData = source->m_vRescaleData;
-    m_bCreateImages = source->m_bCreateImages;
-    m_nMinValue = source->m_nMinValue;
-    m_nMaxValue = source->m_nMaxValue;
-    m_nJPEG2000Codec = source->m_nJPEG2000Codec;
+    TakeCodingSettings(source);
     m_nQuality = source->m_nQuality;
     // An MPEG stream comes along either way, and with it what it was read as: a copy must write it.
     if (bWithPixelData || mpeg)

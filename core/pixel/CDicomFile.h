@@ -605,6 +605,14 @@ class CDicomFile : public CDicomHeader
     bool IsImageAsDecodedLocked(unsigned int frame, MCImage* image);
     static void ApplyCodingPlan(CDicomFile* file, const CodingPlan& plan, uint64_t raw, uint64_t coded);
     static CDicomTag7FE0* CompressFrames(CDicomFile* file, std::vector<MCImage*>& images, Codec codec);
+    // What a copy of `source` takes besides its elements: byte order, group lengths and the transfer
+    // syntax checked, then its windows, rescales, image creation, value range and JPEG 2000 codec.
+    void TakeCodingSettings(const CDicomFile* source);
+    // The pixel module of 8-bit frames of `samples` samples in `photometric`, palette elements dropped.
+    void ConvertHeaderTo8Bit(unsigned short samples, const char* photometric);
+    // The same at `quality`; the file keeps its own quality afterwards.
+    static CDicomTag7FE0* CompressFrames(CDicomFile* file, std::vector<MCImage*>& images, Codec codec,
+                                         unsigned char quality);
     static bool ReplaceCompressedImages(CDicomFile* file, std::vector<MCImage*>& images);
     // A copy of frame i's image for encoding: the list's entry, else the file's decoded frame.
     static std::unique_ptr<MCImage> EncodingCopy(CDicomFile* file, std::vector<MCImage*>& images, unsigned i);

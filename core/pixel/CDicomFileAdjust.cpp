@@ -119,12 +119,12 @@ void CDicomFile::RemoveAspectRatio()
 
 // ---------------------------------------------------------------- colour model
 
-void CDicomFile::ConvertHeaderToRGB()
+void CDicomFile::ConvertHeaderTo8Bit(unsigned short samples, const char* photometric)
 {
-    WriteUS(*this, 0x0028, 0x0002, 3);
-    WriteText(*this, 0x0028, 0x0004, "RGB ");
+    WriteUS(*this, 0x0028, 0x0002, samples);
+    WriteText(*this, 0x0028, 0x0004, photometric);
     // Three samples need their planar configuration; the frames are coded pixel by pixel.
-    WriteUS(*this, 0x0028, 0x0006, 0);
+    if (samples == 3) WriteUS(*this, 0x0028, 0x0006, 0);
     WriteUS(*this, 0x0028, 0x0100, 8);
     WriteUS(*this, 0x0028, 0x0101, 8);
     WriteUS(*this, 0x0028, 0x0102, 7);
@@ -133,16 +133,14 @@ void CDicomFile::ConvertHeaderToRGB()
     SetPixelModule(*this);
 }
 
+void CDicomFile::ConvertHeaderToRGB()
+{
+    ConvertHeaderTo8Bit(3, "RGB ");
+}
+
 void CDicomFile::ConvertHeaderToMono2()
 {
-    WriteUS(*this, 0x0028, 0x0002, 1);
-    WriteText(*this, 0x0028, 0x0004, "MONOCHROME2 ");
-    WriteUS(*this, 0x0028, 0x0100, 8);
-    WriteUS(*this, 0x0028, 0x0101, 8);
-    WriteUS(*this, 0x0028, 0x0102, 7);
-    for (unsigned short e : kPaletteElements)
-        RemoveTag((unsigned short)0x0028, e);
-    SetPixelModule(*this);
+    ConvertHeaderTo8Bit(1, "MONOCHROME2 ");
 }
 
 // ---------------------------------------------------------------- splitting and joining

@@ -439,35 +439,30 @@ CDicomTag7FE0* CDicomFile::CompressRLE(CDicomFile* file, std::vector<MCImage*>& 
 {
     return CompressFrames(file, images, Codec::RLE);
 }
-CDicomTag7FE0* CDicomFile::CompressJPEG(CDicomFile* file, std::vector<MCImage*>& images,
-                                        unsigned char quality)
+CDicomTag7FE0* CDicomFile::CompressFrames(CDicomFile* file, std::vector<MCImage*>& images, Codec codec,
+                                          unsigned char quality)
 {
     if (!file) return nullptr;
     const unsigned short kept = file->GetQuality();
     file->SetQuality(quality);
-    CDicomTag7FE0* element = CompressFrames(file, images, Codec::JPEG);
+    CDicomTag7FE0* element = CompressFrames(file, images, codec);
     file->SetQuality(kept);
     return element;
+}
+CDicomTag7FE0* CDicomFile::CompressJPEG(CDicomFile* file, std::vector<MCImage*>& images,
+                                        unsigned char quality)
+{
+    return CompressFrames(file, images, Codec::JPEG, quality);
 }
 CDicomTag7FE0* CDicomFile::CompressJPEG_LS(CDicomFile* file, std::vector<MCImage*>& images,
                                            unsigned char quality)
 {
-    if (!file) return nullptr;
-    const unsigned short kept = file->GetQuality();
-    file->SetQuality(quality);
-    CDicomTag7FE0* element = CompressFrames(file, images, Codec::JPEG_LS);
-    file->SetQuality(kept);
-    return element;
+    return CompressFrames(file, images, Codec::JPEG_LS, quality);
 }
 CDicomTag7FE0* CDicomFile::CompressJPEG2000(CDicomFile* file, std::vector<MCImage*>& images,
                                             unsigned char quality)
 {
-    if (!file) return nullptr;
-    const unsigned short kept = file->GetQuality();
-    file->SetQuality(quality);
-    CDicomTag7FE0* element = CompressFrames(file, images, Codec::JPEG2000);
-    file->SetQuality(kept);
-    return element;
+    return CompressFrames(file, images, Codec::JPEG2000, quality);
 }
 
 bool CDicomFile::ReplaceCompressedImages(CDicomFile* file, std::vector<MCImage*>& images)

@@ -445,6 +445,11 @@ void CDicomFile::CreateDerivedFromFile(CDicomFile* source)
     SetHasPreable(source->GetHasPreable());
     m_bExplicitVRFile = !source->IsImplicitVR();
     m_bImplicitVR = source->m_bImplicitVR;
+    TakeCodingSettings(source);
+}
+
+void CDicomFile::TakeCodingSettings(const CDicomFile* source)
+{
     SetLittleEndianFlag(!source->IsBigEndian());
     SetGroupLengthFlag(source->HasGroupLength());
     CheckTransferSyntax();
