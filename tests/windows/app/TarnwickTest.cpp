@@ -961,35 +961,46 @@ TEST(TarnwickShell, AMillionElementsOutOfOrderOpenInBoundedMemory)
     app.ExitInstance();
 }
 
-// A deflated file of a megabyte whose private element inflates to a gigabyte is refused with a message
-// saying which element claims how much beyond what may be inflated, within bounded memory.
-TEST(TarnwickShell, ADeflateBombIsRefusedNamingItsElement)
+// A deflated file of a megabyte whose private element inflates to a gigabyte, and files whose private
+// element holds 200 MB (plain, sparse on disc, or deflated), open to their image without a message, the
+// element left in the file: memory stays far below the element's size.
+TEST(TarnwickShell, ADeflateBombAndLargePrivateValuesOpenLeftInTheirFiles)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
+    const QString largeValue = QStringLiteral(QM_SOURCE_DIR "/tests/core/dicom/large_value.py");
+    const struct
+    {
+        QString name;
+        QString script;
+    } files[] = {
+        {QStringLiteral("bomb.dcm"), QStringLiteral(QM_SOURCE_DIR "/tests/core/pixel/deflate_bomb.py")},
+        {QStringLiteral("plain.dcm"), largeValue},
+        {QStringLiteral("deflated.dcm"), largeValue},
+    };
     QTemporaryDir out;
-    const QString path = out.filePath(QStringLiteral("bomb.dcm"));
-    int rc = -1;
-    RunProgram(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(QM_SOURCE_DIR "/tests/core/pixel/deflate_bomb.py"), path}, &rc);
-    ASSERT_EQ(rc, 0);
-    CKelmoDicomApp app;
-    app.InitInstance({FromQString(path)});
-    ASSERT_EQ(driver.messages.size(), 1u);
-    const QStringList lines = ToQString(driver.messages[0].text).split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(lines[1], path);
-    EXPECT_TRUE(lines[2].startsWith(
-        QStringLiteral("Element (0009,1010) claims 1024 MB, more than a deflated data set may inflate to here (")))
-        << lines[2].toStdString();
-    EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
+    for (const auto& f : files)
+    {
+        ProfileScope scope;
+        CWinTestDriver driver;
+        GlobalsGuard guard;
+        SCOPED_TRACE(f.name.toStdString());
+        const QString path = out.filePath(f.name);
+        QStringList args{f.script, path};
+        if (f.script == largeValue) args << QStringLiteral("209715200") << f.name.section(QLatin1Char('.'), 0, 0);
+        int rc = -1;
+        RunProgram(QStringLiteral("/usr/bin/python3"), args, &rc);
+        ASSERT_EQ(rc, 0);
+        CKelmoDicomApp app;
+        EXPECT_TRUE(app.InitInstance({FromQString(path)}));
+        EXPECT_EQ(driver.messages.size(), 0u)
+            << (driver.messages.empty() ? std::string() : ToQString(driver.messages[0].text).toStdString());
+        EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 1);
+        app.ExitInstance();
+    }
     struct rusage usage
     {
     };
     getrusage(RUSAGE_SELF, &usage);
-    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
-    app.ExitInstance();
+    EXPECT_LT(usage.ru_maxrss, 200L * 1024) << "peak RSS in KiB";
 }
 
 // A DICOMDIR whose records name files outside its folder, a device or a pipe opens its good image and

@@ -692,31 +692,49 @@ TEST(AppOpeningTest, AMillionElementsOutOfOrderOpenInBoundedMemory)
     shell.terminate();
 }
 
-// A deflated file of a megabyte whose private element inflates to a gigabyte opens to the invalid-file
-// warning saying which element claims how much beyond what may be inflated, and stays small in memory.
-TEST(AppOpeningTest, ADeflateBombIsRefusedNamingItsElement)
+// A deflated file of a megabyte whose private element inflates to a gigabyte, and files whose private
+// element holds 200 MB (plain, sparse on disc, or deflated), open to their image without a word, the
+// element left in the file: memory stays far below the element's size.
+TEST(AppOpeningTest, ADeflateBombAndLargePrivateValuesOpenLeftInTheirFiles)
 {
     QTemporaryDir work;
-    const QString path = work.filePath(QStringLiteral("bomb.dcm"));
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QM_SOURCE_DIR "/tests/core/pixel/deflate_bomb.py"), path});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    struct Made
+    {
+        QString name;
+        QStringList args;
+    };
+    const QString largeValue = QStringLiteral(QM_SOURCE_DIR "/tests/core/dicom/large_value.py");
+    const Made files[] = {
+        {QStringLiteral("bomb.dcm"), {QStringLiteral(QM_SOURCE_DIR "/tests/core/pixel/deflate_bomb.py")}},
+        {QStringLiteral("plain.dcm"), {largeValue}},
+        {QStringLiteral("deflated.dcm"), {largeValue}},
+    };
+    for (const Made& m : files)
+    {
+        QProcess p;
+        QStringList args = m.args;
+        args << work.filePath(m.name);
+        if (m.args[0] == largeValue) args << QStringLiteral("209715200") << m.name.section(QLatin1Char('.'), 0, 0);
+        p.start(QStringLiteral("/usr/bin/python3"), args);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
     Launched shell;
     AppDelegate* app = &shell.delegate;
-    app->application_openFiles({path});
-    ASSERT_EQ(shell.driver.alerts.size(), 1u);
-    const QString text = shell.driver.alerts[0].messageText;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Invalid DICOM file: bomb.dcm\nElement (0009,1010) claims 1024 MB, "
-                                               "more than a deflated data set may inflate to here (")))
-        << text.toStdString();
-    EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
+    for (const Made& m : files)
+    {
+        SCOPED_TRACE(m.name.toStdString());
+        const size_t before = app->getDocument()->getSeriesCount();
+        app->application_openFiles({work.filePath(m.name)});
+        EXPECT_EQ(shell.driver.alerts.size(), 0u)
+            << (shell.driver.alerts.empty() ? std::string() : shell.driver.alerts[0].messageText.toStdString());
+        EXPECT_EQ(app->getDocument()->getSeriesCount(), before + 1);
+    }
     struct rusage usage
     {
     };
     getrusage(RUSAGE_SELF, &usage);
-    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+    EXPECT_LT(usage.ru_maxrss, 200L * 1024) << "peak RSS in KiB";
     shell.terminate();
 }
 
