@@ -8,6 +8,7 @@
 #include <sstream>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,6 +107,22 @@ CommandResult Run(const std::vector<std::string>& argv, const std::string& input
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+CommandResult MakeHostileFixture(const std::string& script, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{kPython, script};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Run(argv);
+}
+
+long PeakRssKiB()
+{
+    struct rusage usage
+    {
+    };
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 bool HaveProgram(const std::string& name)

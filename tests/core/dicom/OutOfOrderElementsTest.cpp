@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+using fixtures::Ascii;
 using fixtures::Bytes;
 using fixtures::DataSet;
 using fixtures::Part10;
@@ -63,15 +64,6 @@ std::vector<std::string> PydicomTags(const std::string& path)
         tags.push_back(r.out.substr(start, nl - start));
     return tags;
 }
-
-std::string Ascii(CDicomHeader& h, unsigned short g, unsigned short e)
-{
-    CDicomTag* t = h.GetTag(g, e);
-    if (!t) return "<absent>";
-    CStringA s = t->GetAsciiString();
-    s.Trim();
-    return s.GetString();
-}
 } // namespace
 
 // Scrambled elements, a repeat out of order, and elements after the pixel data that sort before it:
@@ -85,12 +77,7 @@ TEST(OutOfOrderElements, AreListedInTagOrderWithTheFirstOfARepeat)
         .Element(0x0020, 0x000D, "UI", Uid("1.2.3"))
         .Element(0x0010, 0x0010, "PN", Text("First^Name"))
         .Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
-        .Element(0x0028, 0x0002, "US", d.Raw16(1))
-        .Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"))
-        .Element(0x0028, 0x0010, "US", d.Raw16(2))
-        .Element(0x0028, 0x0011, "US", d.Raw16(2))
-        .Element(0x0028, 0x0100, "US", d.Raw16(8))
-        .Element(0x0028, 0x0101, "US", d.Raw16(8))
+        .GreyImage(2, 2, 8, 0, false)
         .Element(0x0010, 0x0010, "PN", Text("Second^Name"))
         .Element(0x7FE0, 0x0010, "OB", Bytes{1, 2, 3, 4})
         .Element(0x0009, 0x1010, "LO", Text("after the pixels"))
@@ -148,9 +135,8 @@ TEST(OutOfOrderElements, AMillionLoadInBoundedMemory)
     constexpr int kCount = 1000000;
     testsupport::TempDir dir;
     const std::string path = dir.File("falling.dcm");
-    const testsupport::CommandResult made =
-        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py",
-                          "outoforder", path, std::to_string(kCount)});
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"outoforder", path, std::to_string(kCount)});
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
     int exitCode = -1;
@@ -180,9 +166,8 @@ TEST(OutOfOrderElements, AMillionItemsInOneSequenceLoadInBoundedMemory)
     constexpr int kCount = 1000000;
     testsupport::TempDir dir;
     const std::string path = dir.File("items.dcm");
-    const testsupport::CommandResult made =
-        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py",
-                          "manyitems", path, std::to_string(kCount)});
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"manyitems", path, std::to_string(kCount)});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     int exitCode = -1;
     const long peak = PeakOfRead(

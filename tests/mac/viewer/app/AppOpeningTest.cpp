@@ -16,6 +16,7 @@
 #include "NSMenu.h"
 #include "NSUserDefaults.h"
 #include "PasswordContainer.h"
+#include "TestSupport.h"
 #include "ViewerTestSupport.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
-#include <sys/resource.h>
 
 namespace
 {
@@ -602,12 +602,9 @@ TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
 {
     QTemporaryDir work;
     const QString bomb = work.filePath(QStringLiteral("bomb.zip"));
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"), QStringLiteral("zipbomb"),
-             bomb, QStringLiteral("1024")});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"zipbomb", bomb.toStdString(), "1024"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
     for (const int setting : {0, 100})
     {
         Launched shell;
@@ -626,11 +623,7 @@ TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
                 .arg(setting ? setting : 256));
         EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
         EXPECT_EQ(CacheEntries(), before);
-        struct rusage usage
-        {
-        };
-        getrusage(RUSAGE_SELF, &usage);
-        EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+        EXPECT_LT(testsupport::PeakRssKiB(), 500L * 1024) << "peak RSS in KiB";
         shell.terminate();
     }
 }
@@ -640,12 +633,9 @@ TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
 TEST(AppOpeningTest, RefusedDICOMDIRRecordsAreToldInOneWarning)
 {
     QTemporaryDir disc;
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"),
-             QStringLiteral("unsafedicomdir"), disc.path()});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"unsafedicomdir", disc.path().toStdString()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
     Launched shell;
     AppDelegate* app = &shell.delegate;
     app->openCommandLineDICOMDIRs({disc.filePath(QStringLiteral("DICOMDIR"))});
@@ -670,12 +660,9 @@ TEST(AppOpeningTest, AMillionElementsOutOfOrderOpenInBoundedMemory)
 {
     QTemporaryDir work;
     const QString path = work.filePath(QStringLiteral("falling.dcm"));
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"), QStringLiteral("outoforder"),
-             path, QStringLiteral("1000000")});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"outoforder", path.toStdString(), "1000000"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
     Launched shell;
     AppDelegate* app = &shell.delegate;
     app->application_openFiles({path});
@@ -684,11 +671,7 @@ TEST(AppOpeningTest, AMillionElementsOutOfOrderOpenInBoundedMemory)
     MCImage* image = app->getDocument()->getSeries(0)->getDICOMSeries()->GetImage(0);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetWidth(), 4);
-    struct rusage usage
-    {
-    };
-    getrusage(RUSAGE_SELF, &usage);
-    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+    EXPECT_LT(testsupport::PeakRssKiB(), 500L * 1024) << "peak RSS in KiB";
     shell.terminate();
 }
 
@@ -698,43 +681,30 @@ TEST(AppOpeningTest, AMillionElementsOutOfOrderOpenInBoundedMemory)
 TEST(AppOpeningTest, ADeflateBombAndLargePrivateValuesOpenLeftInTheirFiles)
 {
     QTemporaryDir work;
-    struct Made
+    const std::string largeValue = QM_SOURCE_DIR "/tests/core/dicom/large_value.py";
+    const QString names[] = {QStringLiteral("bomb.dcm"), QStringLiteral("plain.dcm"), QStringLiteral("deflated.dcm")};
+    for (const QString& name : names)
     {
-        QString name;
-        QStringList args;
-    };
-    const QString largeValue = QStringLiteral(QM_SOURCE_DIR "/tests/core/dicom/large_value.py");
-    const Made files[] = {
-        {QStringLiteral("bomb.dcm"), {QStringLiteral(QM_SOURCE_DIR "/tests/core/pixel/deflate_bomb.py")}},
-        {QStringLiteral("plain.dcm"), {largeValue}},
-        {QStringLiteral("deflated.dcm"), {largeValue}},
-    };
-    for (const Made& m : files)
-    {
-        QProcess p;
-        QStringList args = m.args;
-        args << work.filePath(m.name);
-        if (m.args[0] == largeValue) args << QStringLiteral("209715200") << m.name.section(QLatin1Char('.'), 0, 0);
-        p.start(QStringLiteral("/usr/bin/python3"), args);
-        ASSERT_TRUE(p.waitForFinished(120000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const std::string path = work.filePath(name).toStdString();
+        const testsupport::CommandResult made =
+            name == QStringLiteral("bomb.dcm")
+                ? testsupport::MakeHostileFixture(testsupport::kDeflateBomb, {path})
+                : testsupport::MakeHostileFixture(largeValue,
+                                                  {path, "209715200", name.section(QLatin1Char('.'), 0, 0).toStdString()});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
     }
     Launched shell;
     AppDelegate* app = &shell.delegate;
-    for (const Made& m : files)
+    for (const QString& name : names)
     {
-        SCOPED_TRACE(m.name.toStdString());
+        SCOPED_TRACE(name.toStdString());
         const size_t before = app->getDocument()->getSeriesCount();
-        app->application_openFiles({work.filePath(m.name)});
+        app->application_openFiles({work.filePath(name)});
         EXPECT_EQ(shell.driver.alerts.size(), 0u)
             << (shell.driver.alerts.empty() ? std::string() : shell.driver.alerts[0].messageText.toStdString());
         EXPECT_EQ(app->getDocument()->getSeriesCount(), before + 1);
     }
-    struct rusage usage
-    {
-    };
-    getrusage(RUSAGE_SELF, &usage);
-    EXPECT_LT(usage.ru_maxrss, 200L * 1024) << "peak RSS in KiB";
+    EXPECT_LT(testsupport::PeakRssKiB(), 200L * 1024) << "peak RSS in KiB";
     shell.terminate();
 }
 
