@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
 
 namespace
 {
@@ -705,6 +706,52 @@ TEST(AppOpeningTest, ADeflateBombAndLargePrivateValuesOpenLeftInTheirFiles)
         EXPECT_EQ(app->getDocument()->getSeriesCount(), before + 1);
     }
     EXPECT_LT(testsupport::PeakRssKiB(), 200L * 1024) << "peak RSS in KiB";
+    shell.terminate();
+}
+
+// Image > Save As of a file whose private element holds 200 MB writes that element byte for byte, as
+// pydicom reads both files, within memory far below its size. With the file changed on disc since it was
+// opened the save is refused naming the element, and the file chosen keeps its bytes.
+TEST(AppOpeningTest, SaveAsCopiesALargePrivateValueThroughOrSaysWhyNot)
+{
+    QTemporaryDir work;
+    const QString source = work.filePath(QStringLiteral("plain.dcm"));
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        QM_SOURCE_DIR "/tests/core/dicom/large_value.py", {source.toStdString(), "209715200", "plain"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    Launched shell;
+    AppDelegate* app = &shell.delegate;
+    app->application_openFiles({source});
+    ASSERT_EQ(app->getDocument()->getSeriesCount(), 1u);
+    NSMenuItem* saveAs = apptest::MenuItem({QStringLiteral("Image"), QStringLiteral("Save As")}, 5280);
+    ASSERT_NE(saveAs, nullptr);
+    const QString out = work.filePath(QStringLiteral("out.dcm"));
+    shell.driver.panelAnswers.push_back(QStringList{out});
+    EXPECT_TRUE(saveAs->sendAction());
+    NSApp->sendPendingEvents();
+    EXPECT_EQ(shell.driver.alerts.size(), 0u);
+    EXPECT_LT(testsupport::PeakRssKiB(), 200L * 1024) << "peak RSS in KiB";
+    const testsupport::CommandResult same = testsupport::Run(
+        {testsupport::kPython, "-c",
+         "import sys, pydicom\n"
+         "a, b = (pydicom.dcmread(p)[0x00091010].value for p in sys.argv[1:])\n"
+         "print(len(b), a == b)\n",
+         source.toStdString(), out.toStdString()});
+    EXPECT_EQ(same.out, "209715200 True\n") << same.err;
+
+    std::ofstream(source.toStdString(), std::ios::app | std::ios::binary) << "changed";
+    const QString kept = work.filePath(QStringLiteral("kept.dcm"));
+    std::ofstream(kept.toStdString(), std::ios::binary) << "the file before";
+    shell.driver.panelAnswers.push_back(QStringList{kept});
+    EXPECT_TRUE(saveAs->sendAction());
+    NSApp->sendPendingEvents();
+    ASSERT_EQ(shell.driver.alerts.size(), 1u);
+    const QString text = shell.driver.alerts[0].messageText;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The file could not be saved.\nThe value of element (0009,1010) is "
+                                               "still in ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("changed on disc"))) << text.toStdString();
+    EXPECT_EQ(testsupport::ReadWholeFile(kept.toStdString()), "the file before");
     shell.terminate();
 }
 
