@@ -45,6 +45,11 @@ inline constexpr const char* kDeflateBomb = QM_SOURCE_DIR "/tests/core/pixel/def
 // The largest resident memory this process has held so far, in KiB.
 long PeakRssKiB();
 
+// The folder a fixture script (its full path) has written its files into, run as `python3 script args...
+// folder` once per test program, script and arguments; the folder lasts until the program ends. A script
+// that fails is a test failure that shows its error stream.
+const TempDir& ScriptFolder(const std::string& script, const std::vector<std::string>& args = {});
+
 // True when the program is on PATH.
 bool HaveProgram(const std::string& name);
 
