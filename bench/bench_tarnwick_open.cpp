@@ -192,29 +192,53 @@ int RunPeakChild(int argc, char** argv, const char* disc, const char* out, bool 
     return 0;
 }
 
-void BM_PeakMemory_DiscOpenAndEveryFrameShown(benchmark::State& state)
+// What one child run of this program reports: the frames of the series it showed, the peak once the
+// path was open and the peak after every frame was shown (-1 when the run failed).
+struct ChildPeaks
 {
-    const std::string disc = MemoryBenchDisc().string();
+    unsigned long frames = 0;
+    double opened = -1, stepped = -1;
+};
+
+ChildPeaks RunPeakChildOn(const std::string& path, bool openOnly = false)
+{
     const std::string out = (fs::temp_directory_path() / "qm-bench-tarnwick-peak.txt").string();
     const std::string self = fs::read_symlink("/proc/self/exe").string();
+    fs::remove(out);
+    ChildPeaks peaks;
+    if (RunQuiet({self, openOnly ? "--peak-child-open" : "--peak-child", path, out}) == 0)
+        std::ifstream(out) >> peaks.frames >> peaks.opened >> peaks.stepped;
+    return peaks;
+}
+
+// The body of a row of our peak on a disc: one child run, whose shown series must have `frames` frames
+// (any number when 0). Counts the peak open and, unless `openOnly`, after every frame shown, under
+// `key` + " open" and `key` for the summary.
+void PeakMemoryRow(benchmark::State& state, const std::string& disc, unsigned long frames, double pixelMiB,
+                   bool openOnly, const std::string& key)
+{
     for (auto _ : state)
     {
-        fs::remove(out);
-        unsigned long frames = 0;
-        double opened = -1, stepped = -1;
-        if (RunQuiet({self, "--peak-child", disc, out}) == 0)
-            std::ifstream(out) >> frames >> opened >> stepped;
-        if (frames != kMemoryBenchImages || stepped <= 0)
+        const ChildPeaks peaks = RunPeakChildOn(disc, openOnly);
+        if ((frames ? peaks.frames != frames : peaks.frames == 0) || peaks.opened <= 0 ||
+            (!openOnly && peaks.stepped <= 0))
         {
             state.SkipWithError("the disc did not open whole");
             break;
         }
-        state.counters["open_MiB"] = opened;
-        state.counters["peak_MiB"] = stepped;
-        state.counters["pixel_MiB"] = MemoryDiscPixelMiB();
-        g_peakMiB["tarnwick open"] = opened;
-        g_peakMiB["tarnwick"] = stepped;
+        state.counters["open_MiB"] = peaks.opened;
+        state.counters["pixel_MiB"] = pixelMiB;
+        g_peakMiB[key + " open"] = peaks.opened;
+        if (openOnly) continue;
+        state.counters["peak_MiB"] = peaks.stepped;
+        g_peakMiB[key] = peaks.stepped;
     }
+}
+
+void BM_PeakMemory_DiscOpenAndEveryFrameShown(benchmark::State& state)
+{
+    PeakMemoryRow(state, MemoryBenchDisc().string(), kMemoryBenchImages, MemoryDiscPixelMiB(), false,
+                  "tarnwick");
 }
 BENCHMARK(BM_PeakMemory_DiscOpenAndEveryFrameShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -251,16 +275,10 @@ for path, name in ((sys.argv[1], "A" * (16 << 20)), (sys.argv[2], "Short^Name"))
         state.SkipWithError("the files could not be made");
         return;
     }
-    const std::string out = (fs::temp_directory_path() / "qm-bench-tarnwick-peak.txt").string();
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const auto peak = [&](const std::string& file)
+    const auto peak = [](const std::string& file)
     {
-        fs::remove(out);
-        unsigned long frames = 0;
-        double opened = -1, stepped = -1;
-        if (RunQuiet({self, "--peak-child", file, out}) == 0)
-            std::ifstream(out) >> frames >> opened >> stepped;
-        return frames == 1 ? stepped : -1.0;
+        const ChildPeaks peaks = RunPeakChildOn(file);
+        return peaks.frames == 1 ? peaks.stepped : -1.0;
     };
     for (auto _ : state)
     {
@@ -288,28 +306,16 @@ const fs::path& RecordBenchDisc()
     return disc;
 }
 
+double RecordDiscPixelMiB()
+{
+    return double(kRecordBenchImages) * kRecordBenchSize * kRecordBenchSize * 2 / (1024.0 * 1024.0);
+}
+
 // Ours on the 50,000-record DICOMDIR: the peak once every series of it is open and the first frame
 // painted (its frames are not stepped through: the point is what the open holds).
 void BM_PeakMemory_50000RecordDicomdir(benchmark::State& state)
 {
-    const std::string disc = RecordBenchDisc().string();
-    const std::string out = (fs::temp_directory_path() / "qm-bench-tarnwick-peak.txt").string();
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    for (auto _ : state)
-    {
-        fs::remove(out);
-        unsigned long frames = 0;
-        double opened = -1, stepped = -1;
-        if (RunQuiet({self, "--peak-child-open", disc, out}) == 0)
-            std::ifstream(out) >> frames >> opened >> stepped;
-        if (frames == 0 || opened <= 0)
-        {
-            state.SkipWithError("the DICOMDIR did not open");
-            break;
-        }
-        state.counters["open_MiB"] = opened;
-        g_peakMiB["tarnwick records"] = opened;
-    }
+    PeakMemoryRow(state, RecordBenchDisc().string(), 0, RecordDiscPixelMiB(), true, "tarnwick records");
 }
 BENCHMARK(BM_PeakMemory_50000RecordDicomdir)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -344,10 +350,10 @@ double PellucorPeakMiB(const std::string& dicomdir)
     return peak;
 }
 
-// The full viewer on the memory benchmarks' disc.
-void BM_Peer_PellucorPeakMemory(benchmark::State& state)
+// The body of a row of the full viewer's peak on a disc's DICOMDIR, counted under `key` for the summary.
+void PellucorPeakRow(benchmark::State& state, const fs::path& disc, const std::string& key)
 {
-    const std::string dicomdir = (MemoryBenchDisc() / "DICOMDIR").string();
+    const std::string dicomdir = (disc / "DICOMDIR").string();
     for (auto _ : state)
     {
         const double peak = PellucorPeakMiB(dicomdir);
@@ -357,42 +363,38 @@ void BM_Peer_PellucorPeakMemory(benchmark::State& state)
             break;
         }
         state.counters["peak_MiB"] = peak;
-        g_peakMiB["pellucor"] = peak;
+        g_peakMiB[key] = peak;
     }
+}
+
+// The full viewer on the memory benchmarks' disc.
+void BM_Peer_PellucorPeakMemory(benchmark::State& state)
+{
+    PellucorPeakRow(state, MemoryBenchDisc(), "pellucor");
 }
 BENCHMARK(BM_Peer_PellucorPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The full viewer on the 50,000-record DICOMDIR.
 void BM_Peer_PellucorPeakMemory_50000RecordDicomdir(benchmark::State& state)
 {
-    const std::string dicomdir = (RecordBenchDisc() / "DICOMDIR").string();
-    for (auto _ : state)
-    {
-        const double peak = PellucorPeakMiB(dicomdir);
-        if (peak <= 0)
-        {
-            state.SkipWithError("the full viewer did not open the DICOMDIR");
-            break;
-        }
-        state.counters["peak_MiB"] = peak;
-        g_peakMiB["pellucor records"] = peak;
-    }
+    PellucorPeakRow(state, RecordBenchDisc(), "pellucor records");
 }
 BENCHMARK(BM_Peer_PellucorPeakMemory_50000RecordDicomdir)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
 void PrintPeaks()
 {
-    if (g_peakMiB.count("tarnwick records"))
+    if (g_peakMiB.count("tarnwick records open"))
     {
-        std::printf("\nA DICOMDIR of %d records (%d series, %d x %d frames, %.0f MiB of pixels): ours %.0f MiB "
-                    "open",
-                    kRecordBenchImages, kRecordBenchSeries, kRecordBenchSize, kRecordBenchSize,
-                    double(kRecordBenchImages) * kRecordBenchSize * kRecordBenchSize * 2 / (1024.0 * 1024.0),
-                    g_peakMiB["tarnwick records"]);
+        std::printf(
+            "\nA DICOMDIR of %d records (%d series, %d x %d frames, %.0f MiB of pixels): ours %.0f MiB "
+            "open",
+            kRecordBenchImages, kRecordBenchSeries, kRecordBenchSize, kRecordBenchSize, RecordDiscPixelMiB(),
+            g_peakMiB["tarnwick records open"]);
         if (g_peakMiB.count("pellucor records"))
-            std::printf(", pellucor %.0f MiB open: ratio %.2f (goal: about pellucor's)", g_peakMiB["pellucor records"],
-                        g_peakMiB["tarnwick records"] / g_peakMiB["pellucor records"]);
+            std::printf(", pellucor %.0f MiB open: ratio %.2f (goal: about pellucor's)",
+                        g_peakMiB["pellucor records"],
+                        g_peakMiB["tarnwick records open"] / g_peakMiB["pellucor records"]);
         std::printf("\n");
     }
     if (g_peakMiB.count("name cost"))

@@ -7,130 +7,145 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace
 {
-// The columns of each table in their schema order, which the row readers rely on.
-constexpr const char* kPatientColumns =
-    "PATIENT_PRKEY, PATIENT_ID, PATIENT_NAME, PATIENT_BIRTHDATE, PATIENT_SEX, CHARACTER_SET, PATIENT_PATH, "
-    "IFNULL((SELECT N.PATIENT_NAME FROM PATIENT_NAME_AS_SENT N WHERE N.PATIENT_PRKEY = "
-    "PATIENT.PATIENT_PRKEY), "
-    "PATIENT.PATIENT_NAME), "
-    "IFNULL((SELECT N.PATIENT_ID FROM PATIENT_ID_AS_SENT N WHERE N.PATIENT_PRKEY = PATIENT.PATIENT_PRKEY), "
-    "PATIENT.PATIENT_ID)";
-constexpr const char* kStudyColumns =
-    "STUDY_PRKEY, STUDY_STATUS, STUDY_INSTANCE_UID, STUDY_ID, STUDY_DATE, STUDY_TIME, STUDY_DESCRIPTION, "
-    "ACCESSION_NUMBER, REFER_PHYSICIAN, MODALITIES_IN_STUDY, SERIES_IN_STUDY, FILES_IN_STUDY, "
-    "FRAMES_IN_STUDY, STATION_NAME, INSTITUTIONAL_DEPARTMENT_NAME, INSTITUTION_NAME, PATIENT_AGE, "
-    "PATIENT_WEIGHT, CHARACTER_SET, STUDY_PATH, PATIENT_PRKEY, "
-    "IFNULL((SELECT N.REFER_PHYSICIAN FROM REFER_PHYSICIAN_AS_SENT N WHERE N.STUDY_PRKEY = "
-    "STUDY.STUDY_PRKEY), "
-    "STUDY.REFER_PHYSICIAN)";
-constexpr const char* kSeriesColumns =
-    "SERIES_PRKEY, SERIES_INSTANCE_UID, SERIES_NUMBER, SERIES_DATE, SERIES_TIME, SERIES_DESCRIPTION, "
-    "MODALITY, PATIENT_POSITION, CONTRAST_BOLUS_AGENT, MANUFACTURER, MODEL_NAME, BODY_PART_EXAMINED, "
-    "PROTOCOL_NAME, FILES_IN_SERIES, FRAMES_IN_SERIES, FRAME_OF_REFERENCE_UID, LOCALIZER_INSTANCE_UID, "
-    "USER_COMMENTS, SERIES_PRIORITY, SERIES_RATE, SERIES_REVIEW_DATE, SERIES_REVIEW_TIME, "
-    "SERIES_INSERTION_DATE, CHARACTER_SET, SERIES_PATH, PATH_IS_LINK, STUDY_INSTANCE_UID, STUDY_PRKEY";
-constexpr const char* kImageColumns =
-    "IMAGE_PRKEY, SOP_INSTANCE_UID, SOP_CLASS_UID, IMAGE_TYPE, IMAGE_NUMBER, IMAGE_DATE, IMAGE_TIME, "
-    "ACQUISITION_DATE, ACQUISITION_TIME, ACQUISITION_NUMBER, NUMBER_OF_FRAMES, SAMPLES_PER_PIXEL, "
-    "PHOTOMETRIC_INTERPRETATION, BITS_ALLOCATED, ROWS, COLUMNS, IMAGE_PATH_NAME, PATIENT_ID, SERIES_PRKEY";
-
-void ReadPatient(const SQLStatement& row, _KDBPatient& p)
+// One selected column and the record member its value goes to. A table's columns and its row reader
+// come from one list, so the reader can never read a column of another place.
+template <class Record> struct Field
 {
-    p.nPatientPrKey = int32_t(row.Integer(0));
-    p.strPatientID = row.Text(1);
-    p.strPatientName = row.Text(2);
-    p.strPatientBirthDate = row.Text(3);
-    p.strPatientSex = row.Text(4);
-    p.strCharacterSet = row.Text(5);
-    p.strPatientPath = row.Text(6);
-    p.strPatientNameAsSent = row.Text(7);
-    p.strPatientIDAsSent = row.Text(8);
+    const char* column; // a column of the table, or an expression over it
+    std::variant<CStringA Record::*, int32_t Record::*, int16_t Record::*> member;
+};
+
+template <class Record, size_t N> std::string ColumnList(const Field<Record> (&fields)[N])
+{
+    std::string list;
+    for (const Field<Record>& field : fields)
+        list += (list.empty() ? "" : ", ") + std::string(field.column);
+    return list;
 }
 
-void ReadStudy(const SQLStatement& row, _KDBStudy& s)
+template <class Record, size_t N>
+void ReadRow(const SQLStatement& row, const Field<Record> (&fields)[N], Record& out)
 {
-    s.nStudyPrKey = int32_t(row.Integer(0));
-    s.nStudyStatus = int32_t(row.Integer(1));
-    s.strStudyInstanceUID = row.Text(2);
-    s.strStudyID = row.Text(3);
-    s.strStudyDate = row.Text(4);
-    s.strStudyTime = row.Text(5);
-    s.strStudyDescription = row.Text(6);
-    s.strAccessionNumber = row.Text(7);
-    s.strReferPhysician = row.Text(8);
-    s.strModalitiesInStudy = row.Text(9);
-    s.strSeriesInStudy = row.Text(10);
-    s.strFilesInStudy = row.Text(11);
-    s.strFramesInStudy = row.Text(12);
-    s.strStationName = row.Text(13);
-    s.strInstitutionalDepartmentName = row.Text(14);
-    s.strInstitutionName = row.Text(15);
-    s.strPatientAge = row.Text(16);
-    s.strPatientWeight = row.Text(17);
-    s.strCharacterSet = row.Text(18);
-    s.strStudyPath = row.Text(19);
-    s.nPatientPrKey = int32_t(row.Integer(20));
-    s.strReferPhysicianAsSent = row.Text(21);
+    for (size_t i = 0; i < N; ++i)
+        std::visit(
+            [&](auto member)
+            {
+                using Member = std::remove_reference_t<decltype(out.*member)>;
+                if constexpr (std::is_same_v<Member, CStringA>)
+                    out.*member = row.Text(int(i));
+                else
+                    out.*member = Member(row.Integer(int(i)));
+            },
+            fields[i].member);
 }
 
-void ReadSeries(const SQLStatement& row, _KDBSeries& s)
-{
-    s.nSeriesPrKey = int32_t(row.Integer(0));
-    s.strSeriesInstanceUID = row.Text(1);
-    s.strSeriesNumber = row.Text(2);
-    s.strSeriesDate = row.Text(3);
-    s.strSeriesTime = row.Text(4);
-    s.strSeriesDescription = row.Text(5);
-    s.strModality = row.Text(6);
-    s.strPatientPosition = row.Text(7);
-    s.strContrastBolusAgent = row.Text(8);
-    s.strManufacturer = row.Text(9);
-    s.strModelName = row.Text(10);
-    s.strBodyPartExamined = row.Text(11);
-    s.strProtocolName = row.Text(12);
-    s.strFilesInSeries = row.Text(13);
-    s.strFramesInSeries = row.Text(14);
-    s.strFrameOfReferenceUID = row.Text(15);
-    s.strLocalizerInstanceUID = row.Text(16);
-    s.strUserComments = row.Text(17);
-    s.nSeriesPriority = int32_t(row.Integer(18));
-    s.nSeriesRate = int32_t(row.Integer(19));
-    s.strSeriesReviewDate = row.Text(20);
-    s.strSeriesReviewTime = row.Text(21);
-    s.strSeriesInsertionDate = row.Text(22);
-    s.strCharacterSet = row.Text(23);
-    s.strSeriesPath = row.Text(24);
-    s.nPathIsLink = int32_t(row.Integer(25));
-    s.strStudyInstanceUID = row.Text(26);
-    s.nStudyPrKey = int32_t(row.Integer(27));
-}
+using P = _KDBPatient;
+const Field<P> kPatientFields[] = {
+    {"PATIENT_PRKEY", &P::nPatientPrKey},
+    {"PATIENT_ID", &P::strPatientID},
+    {"PATIENT_NAME", &P::strPatientName},
+    {"PATIENT_BIRTHDATE", &P::strPatientBirthDate},
+    {"PATIENT_SEX", &P::strPatientSex},
+    {"CHARACTER_SET", &P::strCharacterSet},
+    {"PATIENT_PATH", &P::strPatientPath},
+    {"IFNULL((SELECT N.PATIENT_NAME FROM PATIENT_NAME_AS_SENT N WHERE N.PATIENT_PRKEY = "
+     "PATIENT.PATIENT_PRKEY), "
+     "PATIENT.PATIENT_NAME)",
+     &P::strPatientNameAsSent},
+    {"IFNULL((SELECT N.PATIENT_ID FROM PATIENT_ID_AS_SENT N WHERE N.PATIENT_PRKEY = PATIENT.PATIENT_PRKEY), "
+     "PATIENT.PATIENT_ID)",
+     &P::strPatientIDAsSent},
+};
 
-void ReadImage(const SQLStatement& row, _KDBImage& i)
-{
-    i.nImagePrKey = int32_t(row.Integer(0));
-    i.strSOPInstanceUID = row.Text(1);
-    i.strSOPClassUID = row.Text(2);
-    i.strImageType = row.Text(3);
-    i.strImageNumber = row.Text(4);
-    i.strImageDate = row.Text(5);
-    i.strImageTime = row.Text(6);
-    i.strAcquisitionDate = row.Text(7);
-    i.strAcquisitionTime = row.Text(8);
-    i.strAcquisitionNumber = row.Text(9);
-    i.strNumberOfFrames = row.Text(10);
-    i.strSamplesPerPixel = row.Text(11);
-    i.strPhotometricInterpretation = row.Text(12);
-    i.nBitsAllocated = int16_t(row.Integer(13));
-    i.nRows = int32_t(row.Integer(14));
-    i.nColumns = int32_t(row.Integer(15));
-    i.strImagePathName = row.Text(16);
-    i.strPatientID = row.Text(17);
-    i.nSeriesPrKey = int32_t(row.Integer(18));
-}
+using St = _KDBStudy;
+const Field<St> kStudyFields[] = {
+    {"STUDY_PRKEY", &St::nStudyPrKey},
+    {"STUDY_STATUS", &St::nStudyStatus},
+    {"STUDY_INSTANCE_UID", &St::strStudyInstanceUID},
+    {"STUDY_ID", &St::strStudyID},
+    {"STUDY_DATE", &St::strStudyDate},
+    {"STUDY_TIME", &St::strStudyTime},
+    {"STUDY_DESCRIPTION", &St::strStudyDescription},
+    {"ACCESSION_NUMBER", &St::strAccessionNumber},
+    {"REFER_PHYSICIAN", &St::strReferPhysician},
+    {"MODALITIES_IN_STUDY", &St::strModalitiesInStudy},
+    {"SERIES_IN_STUDY", &St::strSeriesInStudy},
+    {"FILES_IN_STUDY", &St::strFilesInStudy},
+    {"FRAMES_IN_STUDY", &St::strFramesInStudy},
+    {"STATION_NAME", &St::strStationName},
+    {"INSTITUTIONAL_DEPARTMENT_NAME", &St::strInstitutionalDepartmentName},
+    {"INSTITUTION_NAME", &St::strInstitutionName},
+    {"PATIENT_AGE", &St::strPatientAge},
+    {"PATIENT_WEIGHT", &St::strPatientWeight},
+    {"CHARACTER_SET", &St::strCharacterSet},
+    {"STUDY_PATH", &St::strStudyPath},
+    {"PATIENT_PRKEY", &St::nPatientPrKey},
+    {"IFNULL((SELECT N.REFER_PHYSICIAN FROM REFER_PHYSICIAN_AS_SENT N WHERE N.STUDY_PRKEY = "
+     "STUDY.STUDY_PRKEY), "
+     "STUDY.REFER_PHYSICIAN)",
+     &St::strReferPhysicianAsSent},
+};
+
+using Se = _KDBSeries;
+const Field<Se> kSeriesFields[] = {
+    {"SERIES_PRKEY", &Se::nSeriesPrKey},
+    {"SERIES_INSTANCE_UID", &Se::strSeriesInstanceUID},
+    {"SERIES_NUMBER", &Se::strSeriesNumber},
+    {"SERIES_DATE", &Se::strSeriesDate},
+    {"SERIES_TIME", &Se::strSeriesTime},
+    {"SERIES_DESCRIPTION", &Se::strSeriesDescription},
+    {"MODALITY", &Se::strModality},
+    {"PATIENT_POSITION", &Se::strPatientPosition},
+    {"CONTRAST_BOLUS_AGENT", &Se::strContrastBolusAgent},
+    {"MANUFACTURER", &Se::strManufacturer},
+    {"MODEL_NAME", &Se::strModelName},
+    {"BODY_PART_EXAMINED", &Se::strBodyPartExamined},
+    {"PROTOCOL_NAME", &Se::strProtocolName},
+    {"FILES_IN_SERIES", &Se::strFilesInSeries},
+    {"FRAMES_IN_SERIES", &Se::strFramesInSeries},
+    {"FRAME_OF_REFERENCE_UID", &Se::strFrameOfReferenceUID},
+    {"LOCALIZER_INSTANCE_UID", &Se::strLocalizerInstanceUID},
+    {"USER_COMMENTS", &Se::strUserComments},
+    {"SERIES_PRIORITY", &Se::nSeriesPriority},
+    {"SERIES_RATE", &Se::nSeriesRate},
+    {"SERIES_REVIEW_DATE", &Se::strSeriesReviewDate},
+    {"SERIES_REVIEW_TIME", &Se::strSeriesReviewTime},
+    {"SERIES_INSERTION_DATE", &Se::strSeriesInsertionDate},
+    {"CHARACTER_SET", &Se::strCharacterSet},
+    {"SERIES_PATH", &Se::strSeriesPath},
+    {"PATH_IS_LINK", &Se::nPathIsLink},
+    {"STUDY_INSTANCE_UID", &Se::strStudyInstanceUID},
+    {"STUDY_PRKEY", &Se::nStudyPrKey},
+};
+
+using I = _KDBImage;
+const Field<I> kImageFields[] = {
+    {"IMAGE_PRKEY", &I::nImagePrKey},
+    {"SOP_INSTANCE_UID", &I::strSOPInstanceUID},
+    {"SOP_CLASS_UID", &I::strSOPClassUID},
+    {"IMAGE_TYPE", &I::strImageType},
+    {"IMAGE_NUMBER", &I::strImageNumber},
+    {"IMAGE_DATE", &I::strImageDate},
+    {"IMAGE_TIME", &I::strImageTime},
+    {"ACQUISITION_DATE", &I::strAcquisitionDate},
+    {"ACQUISITION_TIME", &I::strAcquisitionTime},
+    {"ACQUISITION_NUMBER", &I::strAcquisitionNumber},
+    {"NUMBER_OF_FRAMES", &I::strNumberOfFrames},
+    {"SAMPLES_PER_PIXEL", &I::strSamplesPerPixel},
+    {"PHOTOMETRIC_INTERPRETATION", &I::strPhotometricInterpretation},
+    {"BITS_ALLOCATED", &I::nBitsAllocated},
+    {"ROWS", &I::nRows},
+    {"COLUMNS", &I::nColumns},
+    {"IMAGE_PATH_NAME", &I::strImagePathName},
+    {"PATIENT_ID", &I::strPatientID},
+    {"SERIES_PRKEY", &I::nSeriesPrKey},
+};
 
 void BindValues(SQLStatement& statement, const std::vector<DatabaseSearch::Value>& values)
 {
@@ -149,13 +164,15 @@ template <class Reader>
 bool RunSearch(sqlite3* db, const DatabaseSearch& search, DatabaseSearch::Table table, Reader reader)
 {
     if (search.GetTable() != table) return true;
-    const char* columns = table == DatabaseSearch::Table::Patient  ? kPatientColumns
-                          : table == DatabaseSearch::Table::Study  ? kStudyColumns
-                          : table == DatabaseSearch::Table::Series ? kSeriesColumns
-                                                                   : kImageColumns;
+    static const std::string patient = ColumnList(kPatientFields), study = ColumnList(kStudyFields),
+                             series = ColumnList(kSeriesFields), image = ColumnList(kImageFields);
+    const std::string& columns = table == DatabaseSearch::Table::Patient  ? patient
+                                 : table == DatabaseSearch::Table::Study  ? study
+                                 : table == DatabaseSearch::Table::Series ? series
+                                                                          : image;
     std::string sql;
     std::vector<DatabaseSearch::Value> values;
-    if (!search.Compose(columns, sql, values)) return true;
+    if (!search.Compose(columns.c_str(), sql, values)) return true;
     SQLStatement statement(db, sql.c_str());
     if (!statement.IsPrepared()) return false;
     BindValues(statement, values);
@@ -265,7 +282,7 @@ void NSSQLServer::FindPatient(const DatabaseSearch& search, std::vector<NSDBPati
               [&](const SQLStatement& row)
               {
                   NSDBPatient patient;
-                  ReadPatient(row, patient.record);
+                  ReadRow(row, kPatientFields, patient.record);
                   patients.push_back(std::move(patient));
               });
 }
@@ -278,7 +295,7 @@ void NSSQLServer::FindStudy(const DatabaseSearch& search, signed char filterOn, 
               [&](const SQLStatement& row)
               {
                   NSDBStudy study;
-                  ReadStudy(row, study.record);
+                  ReadRow(row, kStudyFields, study.record);
                   if (!PassesFlags(study.record.strModalitiesInStudy, filterOn, flags)) return;
                   study.record.patient = patient.record;
                   patient.studies.push_back(std::move(study));
@@ -293,7 +310,7 @@ void NSSQLServer::FindStudy(const DatabaseSearch& search, signed char filterOn, 
               [&](const SQLStatement& row)
               {
                   NSDBStudy study;
-                  ReadStudy(row, study.record);
+                  ReadRow(row, kStudyFields, study.record);
                   if (PassesFlags(study.record.strModalitiesInStudy, filterOn, flags))
                       studies.push_back(std::move(study));
               });
@@ -339,7 +356,7 @@ bool NSSQLServer::LoadSeries(const DatabaseSearch& search, const DatabaseSearch*
                    [&](const SQLStatement& row)
                    {
                        NSDBSeries series;
-                       ReadSeries(row, series.record);
+                       ReadRow(row, kSeriesFields, series.record);
                        series.record.study = study.record;
                        study.series.push_back(std::move(series));
                    }))
@@ -355,7 +372,7 @@ bool NSSQLServer::LoadSeries(const DatabaseSearch& search, const DatabaseSearch*
                        [&](const SQLStatement& row)
                        {
                            NSDBImage image;
-                           ReadImage(row, image.record);
+                           ReadRow(row, kImageFields, image.record);
                            if (copyIntoImages) image.record.series = series.record;
                            series.images.push_back(std::move(image));
                        }))

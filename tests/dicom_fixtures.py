@@ -1,5 +1,6 @@
 """What the tests' pydicom scripts write at the head of every file: a new instance with its meta
-group, or the meta group of a data set that already names its SOP class and instance.
+group, or the meta group of a data set that already names its SOP class and instance; and the plain
+grey pixels of an image.
 
 A script in a folder below tests/ imports it after putting tests/ on its path:
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
@@ -34,3 +35,15 @@ def attach_meta(ds, syntax):
     meta.MediaStorageSOPInstanceUID = ds.SOPInstanceUID
     meta.TransferSyntaxUID = syntax
     ds.file_meta = meta
+
+
+def grey_pixels(ds, rows, columns, bits, pixels):
+    """Gives the data set one plane of unsigned MONOCHROME2 samples, `bits` allocated and stored, whose
+    pixel data is the bytes given."""
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.Rows, ds.Columns = rows, columns
+    ds.BitsAllocated = ds.BitsStored = bits
+    ds.HighBit = bits - 1
+    ds.PixelRepresentation = 0
+    ds.PixelData = pixels

@@ -51,20 +51,13 @@ def zipbomb(out, megabytes, name="IMAGES/BIG.dcm"):
 
 def image():
     import dicom_fixtures
-    from pydicom.dataset import Dataset
     ds = dicom_fixtures.new_instance()
     ds.PatientName = "Hostile^Load"
     ds.PatientID = "HOSTILE"
     ds.Modality = "OT"
     ds.StudyInstanceUID = "1.2.826.0.1.3680043.2.1125.99.1"
     ds.SeriesInstanceUID = "1.2.826.0.1.3680043.2.1125.99.2"
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.Rows = ds.Columns = 4
-    ds.BitsAllocated = ds.BitsStored = 8
-    ds.HighBit = 7
-    ds.PixelRepresentation = 0
-    ds.PixelData = bytes(range(16))
+    dicom_fixtures.grey_pixels(ds, 4, 4, 8, bytes(range(16)))
     return ds
 
 

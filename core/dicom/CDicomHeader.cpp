@@ -524,27 +524,13 @@ bool CDicomHeader::ParseFile(FILE* file)
     }
 }
 
-bool CDicomHeader::ParseFileOrThrow(FILE* file)
+bool CDicomHeader::ReadDataSetStart(FILE* file)
 {
-    ElementArena::Scope arena(ReadArena());
-    // A header up to its pixel data holds a few dozen elements: the list grows once or twice, not eight
-    // times.
-    if (empty()) reserve(64);
-    // A password container holds ciphertext: read as plain data it would give made-up elements.
-    if (Position() == 0 &&
-        IsPasswordContainer(m_pReadData, (unsigned long)std::min(m_nBufferedBytes, m_nFileSize)))
-        return false;
     if (m_nFileSize < 132)
     {
         SetHasPreable(false);
         m_bExplicitVRFile = false;
         if (IsPapyrusFile(file)) return false;
-        if (IsLittleEndianFile(file))
-            SetLittleEndianFlag(true);
-        else if (IsBigEndianFile(file))
-            SetLittleEndianFlag(false);
-        else
-            return false;
     }
     else
     {
@@ -556,24 +542,47 @@ bool CDicomHeader::ParseFileOrThrow(FILE* file)
         {
             SetHasPreable(true);
             if (!IsDicomFile(file) || !ParsePart10Tags(file) || !CheckTransferSyntax()) return false;
-            if (m_bDeflated && !InflateDataSet()) return false;
+            return !m_bDeflated || InflateDataSet();
         }
-        else
-        {
-            SetHasPreable(false);
-            std::memset(m_szPreamble, 0, sizeof m_szPreamble);
-            std::memset(m_szMagic, 0, sizeof m_szMagic);
-            m_clReader.Seek(0);
-            char vr[3] = {char(m_pReadData[4]), char(m_pReadData[5]), 0};
-            m_bExplicitVRFile = IsValidVR(vr);
-            if (IsLittleEndianFile(file))
-                SetLittleEndianFlag(true);
-            else if (IsBigEndianFile(file))
-                SetLittleEndianFlag(false);
-            else
-                return false;
-        }
+        // Without the marker the 132 bytes were data: the file starts with its first element.
+        SetHasPreable(false);
+        std::memset(m_szPreamble, 0, sizeof m_szPreamble);
+        std::memset(m_szMagic, 0, sizeof m_szMagic);
+        m_clReader.Seek(0);
+        char vr[3] = {char(m_pReadData[4]), char(m_pReadData[5]), 0};
+        m_bExplicitVRFile = IsValidVR(vr);
     }
+    if (IsLittleEndianFile(file))
+        SetLittleEndianFlag(true);
+    else if (IsBigEndianFile(file))
+        SetLittleEndianFlag(false);
+    else
+        return false;
+    return true;
+}
+
+void CDicomHeader::RewindDataSet(uint64_t start, const std::vector<CDicomTag*>& before, bool explicitVR,
+                                 bool little)
+{
+    RemoveElementsNotIn(before);
+    m_vUnparsedValues.clear();
+    m_clReader.Seek(size_t(start));
+    m_nParseEnd = start;
+    m_bExplicitVRFile = explicitVR;
+    SetLittleEndianFlag(little);
+}
+
+bool CDicomHeader::ParseFileOrThrow(FILE* file)
+{
+    ElementArena::Scope arena(ReadArena());
+    // A header up to its pixel data holds a few dozen elements: the list grows once or twice, not eight
+    // times.
+    if (empty()) reserve(64);
+    // A password container holds ciphertext: read as plain data it would give made-up elements.
+    if (Position() == 0 &&
+        IsPasswordContainer(m_pReadData, (unsigned long)std::min(m_nBufferedBytes, m_nFileSize)))
+        return false;
+    if (!ReadDataSetStart(file)) return false;
 
     const uint64_t start = Position();
     const std::vector<CDicomTag*> before(begin(), end());
@@ -588,11 +597,7 @@ bool CDicomHeader::ParseFileOrThrow(FILE* file)
     // only read the rest of the inflated data as elements (a run of zeros as millions of them).
     if (m_bReadError || !m_strReadProblem.IsEmpty()) return false;
     // One retry in the other VR mode: files often declare the wrong one.
-    RemoveElementsNotIn(before);
-    m_vUnparsedValues.clear();
-    m_clReader.Seek(size_t(start));
-    m_bExplicitVRFile = !explicitFirst;
-    SetLittleEndianFlag(littleFirst);
+    RewindDataSet(start, before, !explicitFirst, littleFirst);
     const bool rewrite = DeclaredSyntaxIsUncompressed();
     if (!ParseDicomFile(file)) return false;
     // Encapsulated pixel data keeps its declared syntax: only the VR mode was wrong.
@@ -1339,20 +1344,28 @@ bool CDicomHeader::ParseImageSequence(FILE* file, CDicomTag* pixelData)
     return ParseImageHeaderItem(file, pixelData) && ParseImageBodyItem(file, pixelData);
 }
 
+CDicomTag* CDicomHeader::ReadFragment(FILE* file, unsigned short group, unsigned short element,
+                                      unsigned int length)
+{
+    auto* item = new CDicomTag(group, element);
+    item->SetShortSize(0);
+    item->SetLongSize(length);
+    if (length && !SetTagData(file, item, false))
+    {
+        delete item;
+        return nullptr;
+    }
+    return item;
+}
+
 bool CDicomHeader::ParseImageHeaderItem(FILE* file, CDicomTag* pixelData)
 {
     unsigned short group = 0, element = 0;
     unsigned int length = 0;
     if (!ReadSequenceItemStart(file, group, element) || !ReadInt(file, length) || !Ensure(length))
         return false;
-    CDicomTag* item = new CDicomTag(group, element);
-    item->SetShortSize(0);
-    item->SetLongSize(length);
-    if (length && !SetTagData(file, item, false))
-    {
-        delete item;
-        return false;
-    }
+    CDicomTag* item = ReadFragment(file, group, element, length);
+    if (!item) return false;
     item->SetOffset(Position());
     pixelData->InsertTag(item);
     return m_clReader.Skip(length);
@@ -1373,14 +1386,8 @@ bool CDicomHeader::ParseImageBodyItem(FILE* file, CDicomTag* pixelData)
         if (!ReadTagNumbers(group, element)) return false;
         if (undefined && group == 0xFFFE && element == 0xE0DD) return ReadInt(file, length) && length == 0;
         if (group != 0xFFFE || element != 0xE000 || !ReadInt(file, length) || !Ensure(length)) return false;
-        CDicomTag* fragment = new CDicomTag(group, element);
-        fragment->SetShortSize(0);
-        fragment->SetLongSize(length);
-        if (length && !SetTagData(file, fragment, false))
-        {
-            delete fragment;
-            return false;
-        }
+        CDicomTag* fragment = ReadFragment(file, group, element, length);
+        if (!fragment) return false;
         pixelData->InsertTag(fragment);
         m_clReader.Skip(length);
         total += 8 + uint64_t(length);
@@ -1390,6 +1397,20 @@ bool CDicomHeader::ParseImageBodyItem(FILE* file, CDicomTag* pixelData)
 }
 
 // ---------------------------------------------------------------- read operations
+
+template <class Read> bool CDicomHeader::ReadOpened(CStringA path, bool namePath, Read read)
+{
+    FILE* file = OpenToRead(path);
+    if (!file)
+    {
+        Clear();
+        return false;
+    }
+    const bool ok = read(file);
+    std::fclose(file);
+    if (namePath) CreatePathStrings(path);
+    return ok;
+}
 
 bool CDicomHeader::FinishFullRead()
 {
@@ -1407,16 +1428,7 @@ bool CDicomHeader::FinishFullRead()
 
 bool CDicomHeader::ReadFile(CStringA path, bool inMemory)
 {
-    FILE* file = OpenToRead(path);
-    if (!file)
-    {
-        Clear();
-        return false;
-    }
-    const bool ok = ReadFile(file, inMemory);
-    std::fclose(file);
-    CreatePathStrings(path);
-    return ok;
+    return ReadOpened(path, true, [&](FILE* file) { return ReadFile(file, inMemory); });
 }
 
 bool CDicomHeader::ReadFile(FILE* file, bool inMemory)
@@ -1455,15 +1467,8 @@ bool CDicomHeader::ReadFile(unsigned char* data, unsigned long size)
 
 bool CDicomHeader::ReadHeader(CStringA path, bool buffered, HeaderFrames frames, HeaderEnd end)
 {
-    FILE* file = OpenToRead(path);
-    if (!file)
-    {
-        Clear();
-        return false;
-    }
-    bool ok = ReadHeader(file, buffered, frames, end);
-    std::fclose(file);
-    CreatePathStrings(path);
+    const bool ok =
+        ReadOpened(path, true, [&](FILE* file) { return ReadHeader(file, buffered, frames, end); });
     if (ok)
     {
         if (CDicomTag* frames = GetTag(0x0028, 0x0008))
@@ -1623,16 +1628,7 @@ bool CDicomHeader::DropDeferredPixelData()
 
 bool CDicomHeader::PreviewFile(CStringA path, bool buffered)
 {
-    FILE* file = OpenToRead(path);
-    if (!file)
-    {
-        Clear();
-        return false;
-    }
-    const bool ok = PreviewFile(file, buffered);
-    std::fclose(file);
-    CreatePathStrings(path);
-    return ok;
+    return ReadOpened(path, true, [&](FILE* file) { return PreviewFile(file, buffered); });
 }
 
 bool CDicomHeader::PreviewFile(FILE* file, bool buffered)
@@ -1654,15 +1650,7 @@ bool CDicomHeader::IsDicomImage(CStringA path)
     CStringA upper = path;
     upper.MakeUpper();
     if (upper.Compare("DICOMDIR") == 0 || upper.Find("DICOMDIR.") >= 0) return false;
-    FILE* file = OpenToRead(path);
-    if (!file)
-    {
-        Clear();
-        return false;
-    }
-    const bool ok = IsDicomImage(file);
-    std::fclose(file);
-    return ok;
+    return ReadOpened(path, false, [&](FILE* file) { return IsDicomImage(file); });
 }
 
 bool CDicomHeader::IsDicomImage(FILE* file)
@@ -1690,16 +1678,7 @@ bool CDicomHeader::IsDicomImage(FILE* file)
 
 bool CDicomHeader::ReadDICOMDIR(CStringA path, CStringA const& password)
 {
-    FILE* file = OpenToRead(path);
-    if (!file)
-    {
-        Clear();
-        return false;
-    }
-    const bool ok = ReadDICOMDIR(file, password);
-    std::fclose(file);
-    CreatePathStrings(path);
-    return ok;
+    return ReadOpened(path, true, [&](FILE* file) { return ReadDICOMDIR(file, password); });
 }
 
 bool CDicomHeader::ReadDICOMDIR(FILE* file, CStringA const& password)
@@ -1746,16 +1725,7 @@ bool CDicomHeader::ReadDICOMDIR(FILE* file, CStringA const& password)
 
 bool CDicomHeader::ReadFileChecker(CStringA path)
 {
-    FILE* file = OpenToRead(path);
-    if (!file)
-    {
-        Clear();
-        return false;
-    }
-    const bool ok = ReadFileChecker(file);
-    std::fclose(file);
-    CreatePathStrings(path);
-    return ok;
+    return ReadOpened(path, true, [&](FILE* file) { return ReadFileChecker(file); });
 }
 
 bool CDicomHeader::ReadFileChecker(FILE* file)
@@ -1804,43 +1774,7 @@ void CDicomHeader::AppendUnparsedRemainder()
 bool CDicomHeader::ParseFileChecker(FILE* file)
 {
     ElementArena::Scope arena(ReadArena());
-    // Mode detection as for the normal reader.
-    if (m_nFileSize < 132)
-    {
-        SetHasPreable(false);
-        m_bExplicitVRFile = false;
-        if (IsLittleEndianFile(file))
-            SetLittleEndianFlag(true);
-        else if (IsBigEndianFile(file))
-            SetLittleEndianFlag(false);
-        else
-            return false;
-    }
-    else
-    {
-        if (!Ensure(132) || !m_clReader.ReadBytes(m_szPreamble, 128) || !m_clReader.ReadBytes(m_szMagic, 4))
-            return false;
-        if (IsPapyrusFile(file)) return false;
-        if (std::memcmp(m_szMagic, "DICM", 4) == 0)
-        {
-            SetHasPreable(true);
-            if (!IsDicomFile(file) || !ParsePart10Tags(file) || !CheckTransferSyntax()) return false;
-            if (m_bDeflated && !InflateDataSet()) return false;
-        }
-        else
-        {
-            SetHasPreable(false);
-            m_clReader.Seek(0);
-            char vr[3] = {char(m_pReadData[4]), char(m_pReadData[5]), 0};
-            m_bExplicitVRFile = IsValidVR(vr);
-            if (IsLittleEndianFile(file))
-                SetLittleEndianFlag(true);
-            else if (IsBigEndianFile(file))
-                SetLittleEndianFlag(false);
-            else
-                return false;
-        }
-    }
+    if (!ReadDataSetStart(file)) return false;
     m_nParseEnd = Position();
     const uint64_t start = Position();
     const std::vector<CDicomTag*> before(begin(), end());
@@ -1849,24 +1783,14 @@ bool CDicomHeader::ParseFileChecker(FILE* file)
     // Stopped at a bound of this machine: what the first mode read stays, nothing more is tried.
     if (!m_strReadProblem.IsEmpty()) return false;
     const bool rewrite = DeclaredSyntaxIsUncompressed();
-    RemoveElementsNotIn(before);
-    m_vUnparsedValues.clear();
-    m_clReader.Seek(size_t(start));
-    m_nParseEnd = start;
-    m_bExplicitVRFile = !explicitFirst;
-    SetLittleEndianFlag(littleFirst);
+    RewindDataSet(start, before, !explicitFirst, littleFirst);
     if (ParseDicomFile(file))
     {
         if (rewrite) StoreTransferSyntax(explicitFirst ? kImplicitLittle : kExplicitLittle);
         return true;
     }
     // Neither mode read the whole data set: keep what the first mode reads.
-    RemoveElementsNotIn(before);
-    m_vUnparsedValues.clear();
-    m_clReader.Seek(size_t(start));
-    m_nParseEnd = start;
-    m_bExplicitVRFile = explicitFirst;
-    SetLittleEndianFlag(littleFirst);
+    RewindDataSet(start, before, explicitFirst, littleFirst);
     return ParseDicomFile(file);
 }
 

@@ -402,6 +402,17 @@ class CDicomHeader : public CTagArray
     bool ParseFile(FILE* file);
     bool ParseFileOrThrow(FILE* file);
     bool ParseFileChecker(FILE* file);
+    // Opens the file at path for read(FILE*), closes it after; a file that does not open clears the
+    // header. namePath: the header takes the path's strings (a probe that clears itself does not).
+    template <class Read> bool ReadOpened(CStringA path, bool namePath, Read read);
+    // Where the data set starts: past the preamble and file meta group, or at the start of a file
+    // without them, whose byte order and VR mode its first element shows.
+    bool ReadDataSetStart(FILE* file);
+    // Back to where the data set started, for another read of it in the given modes.
+    void RewindDataSet(uint64_t start, const std::vector<CDicomTag*>& before, bool explicitVR, bool little);
+    // An item of encapsulated pixel data whose group, element and length are read: its value taken,
+    // the reader left at its start (null when the value cannot be read).
+    CDicomTag* ReadFragment(FILE* file, unsigned short group, unsigned short element, unsigned int length);
     bool ParsePart10Tags(FILE* file);
     bool CheckTransferSyntax();
     bool ParseDicomFile(FILE* file);

@@ -215,12 +215,15 @@ void CDicomTag::operator delete(CDicomTag* element, std::destroying_delete_t)
     if (!element) return;
     ElementArena* arena = element->m_pArena;
     void* whole = dynamic_cast<void*>(element);
+    // A value lent by the arena was drawn after its element: it goes back first.
+    unsigned char* lent = element->m_clData.IsLent() ? element->m_clData.GetData() : nullptr;
     element->~CDicomTag();
     if (!arena)
     {
         ::operator delete(whole);
         return;
     }
+    if (lent) arena->Forget(lent, 0);
     arena->Forget(element, sizeof(CDicomTag));
     arena->Release();
 }

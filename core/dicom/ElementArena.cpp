@@ -78,6 +78,8 @@ bool ElementArena::Grow(size_t atLeast)
     m_pBlocks = block;
     m_pNext = reinterpret_cast<char*>(block + 1);
     m_pEnd = m_pNext + size;
+    // What lies in an older block never goes back.
+    m_pLast = m_pBeforeLast = nullptr;
     m_nReserved += sizeof(Block) + size;
     // A header's blocks grow with it, so a large DICOMDIR takes a few hundred blocks, not thousands.
     if (m_nNextBlock < kMaxBlock) m_nNextBlock *= 2;
@@ -91,6 +93,7 @@ void* ElementArena::Allocate(size_t size)
     if (size_t(m_pEnd - m_pNext) < step && !Grow(step)) return nullptr;
     char* p = m_pNext;
     m_pNext += step;
+    m_pBeforeLast = std::exchange(m_pLast, p);
     ASAN_UNPOISON_MEMORY_REGION(p, size ? size : 1);
     return p;
 }
@@ -98,8 +101,13 @@ void* ElementArena::Allocate(size_t size)
 void ElementArena::Forget(void* element, size_t size)
 {
     ASAN_POISON_MEMORY_REGION(element, size);
-    (void)element;
     (void)size;
+    // Only the reading thread moves the arena's end; memory past the last allocation's start is that
+    // allocation's alone.
+    if (!element || t_current != this || element != m_pLast) return;
+    ASAN_POISON_MEMORY_REGION(m_pLast, size_t(m_pNext - m_pLast));
+    m_pNext = m_pLast;
+    m_pLast = std::exchange(m_pBeforeLast, nullptr);
 }
 
 ElementArena* ElementArena::Current()

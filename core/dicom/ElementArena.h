@@ -52,7 +52,9 @@ class ElementArena
     static ElementArena* Claim(const void* element);
     // Memory of an element whose construction failed: true when it came from an arena, which lets go.
     static bool AbandonElement(void* element);
-    // After an element of the arena is destroyed: its memory is not touched again.
+    // After an element of the arena (or a value lent from it) is destroyed: its memory is not touched
+    // again. On the thread reading into the arena, the last two allocations, freed newest first, go back
+    // to it, so that the repeats a read drops (an element and its value each) take no memory each.
     void Forget(void* element, size_t size);
 
   private:
@@ -70,6 +72,9 @@ class ElementArena
     Block* m_pBlocks = nullptr;
     char* m_pNext = nullptr;
     char* m_pEnd = nullptr;
+    // Where the last and the one but last allocation of the newest block start (null when unknown).
+    char* m_pLast = nullptr;
+    char* m_pBeforeLast = nullptr;
     size_t m_nNextBlock = 2048;
     size_t m_nReserved = 0;
 };

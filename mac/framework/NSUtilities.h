@@ -22,6 +22,7 @@ class QWidget;
 class CVPixelBuffer;
 class MCImage;
 class NSImage;
+class NSOpenPanel;
 
 class NSUtilities
 {
@@ -34,6 +35,11 @@ class NSUtilities
     static void postWarningMessage(const NSString& message, QWidget* owner);
     // 1000 "Yes", 1001 "Yes To All", 1002 "No", 1003 "No To All".
     static NSModalResponse showOverwriteMessage(const NSString& informative);
+
+    // An open panel that chooses one folder, with its title and button prompt; with canCreate the user
+    // may make a new folder in it.
+    static NSOpenPanel folderPanel(const NSString& title, bool canCreate = false,
+                                   const NSString& prompt = QStringLiteral("Select"));
 
     // The folder last used in open and save panels; a null string when never set.
     static NSString getWorkingDirectory();

@@ -7,6 +7,7 @@
 #include "DADisk.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
+#include "NSOpenPanel.h"
 #include "NSUserOptions.h"
 #include "NSWaitMessage.h"
 
@@ -290,4 +291,16 @@ bool NSUtilities::createDICOMDIRAtPath_inUpperLevel_useSubfolders_showDialog(con
     const bool written = dir.GetPatientCount() > 0 && CDicomDir::CreateDICOMDIRFile(dir, true);
     if (wait) wait->close();
     return written;
+}
+
+NSOpenPanel NSUtilities::folderPanel(const NSString& title, bool canCreate, const NSString& prompt)
+{
+    NSOpenPanel panel = NSOpenPanel::openPanel();
+    panel.setAllowsMultipleSelection(false);
+    panel.setCanChooseFiles(false);
+    panel.setCanChooseDirectories(true);
+    panel.setCanCreateDirectories(canCreate);
+    panel.setPrompt(prompt);
+    panel.setTitle(title);
+    return panel;
 }

@@ -1,13 +1,18 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,6 +111,38 @@ CommandResult Run(const std::vector<std::string>& argv, const std::string& input
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+CommandResult MakeHostileFixture(const std::string& script, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{kPython, script};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Run(argv);
+}
+
+long PeakRssKiB()
+{
+    struct rusage usage
+    {
+    };
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+const TempDir& ScriptFolder(const std::string& script, const std::vector<std::string>& args)
+{
+    static std::map<std::vector<std::string>, std::unique_ptr<TempDir>> folders;
+    std::vector<std::string> argv{kPython, script};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::unique_ptr<TempDir>& dir = folders[argv];
+    if (!dir)
+    {
+        dir = std::make_unique<TempDir>();
+        argv.push_back(dir->Path());
+        const CommandResult r = Run(argv);
+        EXPECT_EQ(r.exitCode, 0) << script << ": " << r.err;
+    }
+    return *dir;
 }
 
 bool HaveProgram(const std::string& name)

@@ -31,6 +31,25 @@ struct CommandResult
 // Runs a program from an argument list (no shell); optional bytes go to its stdin.
 CommandResult Run(const std::vector<std::string>& argv, const std::string& input = {});
 
+// Writes a hostile input (a zip bomb, a deflate bomb, a million elements out of order...) with a fixture
+// script (its full path) and the script's arguments, through Debian's python3.
+CommandResult MakeHostileFixture(const std::string& script, const std::vector<std::string>& args);
+
+#ifdef QM_SOURCE_DIR
+// The two scripts of hostile inputs: the loading one takes a kind (zipbomb, outoforder, manyitems,
+// unsafedicomdir, ...) and a path; the other writes a deflated data set that inflates to a gigabyte.
+inline constexpr const char* kHostileLoading = QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py";
+inline constexpr const char* kDeflateBomb = QM_SOURCE_DIR "/tests/core/pixel/deflate_bomb.py";
+#endif
+
+// The largest resident memory this process has held so far, in KiB.
+long PeakRssKiB();
+
+// The folder a fixture script (its full path) has written its files into, run as `python3 script args...
+// folder` once per test program, script and arguments; the folder lasts until the program ends. A script
+// that fails is a test failure that shows its error stream.
+const TempDir& ScriptFolder(const std::string& script, const std::vector<std::string>& args = {});
+
 // True when the program is on PATH.
 bool HaveProgram(const std::string& name);
 

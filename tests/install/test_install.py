@@ -194,21 +194,10 @@ class InstalledTree(unittest.TestCase):
         home = work / 'home'
         self.home_with_port(home)
         missing = '/no/such/study/other.dcm'
-        err_file = work / 'tarnwick-platform.err'
-        with open(err_file, 'w') as err_out:
-            tarnwick = subprocess.Popen([str(self.program('tarnwick')), '-platform', 'offscreen', missing],
-                                        cwd='/', env=clean_env(HOME=str(home), XDG_CONFIG_HOME=str(home / '.config')),
-                                        stdout=subprocess.DEVNULL, stderr=err_out)
-            try:
-                deadline = time.time() + 60
-                while (time.time() < deadline and tarnwick.poll() is None
-                       and 'not found' not in err_file.read_text()):
-                    time.sleep(0.2)
-            finally:
-                tarnwick.kill()
-                tarnwick.wait(timeout=60)
-        self.assertIn(f'{missing}: not found', err_file.read_text())
-        self.assertNotIn('offscreen: not found', err_file.read_text())
+        err = self.tarnwick_until_not_found(['-platform', 'offscreen', missing], home,
+                                            work / 'tarnwick-platform.err')
+        self.assertIn(f'{missing}: not found', err)
+        self.assertNotIn('offscreen: not found', err)
 
     def test_manual_pages_render_with_the_options_help_lists(self):
         for name in ('pellucor', 'ostrane', 'tarnwick'):
@@ -236,6 +225,24 @@ class InstalledTree(unittest.TestCase):
         for metainfo in files:
             launchable = re.search(r'<launchable type="desktop-id">([^<]+)<', metainfo.read_text()).group(1)
             self.assertTrue((self.prefix / 'share/applications' / launchable).is_file(), launchable)
+
+    def tarnwick_until_not_found(self, args, home, err_file, **env):
+        """Starts the installed tarnwick from / with `args` and its settings under `home`, waits until its
+        standard error (kept in `err_file`) says "not found", it ends, or a minute has passed, ends it,
+        and returns what it wrote there."""
+        with open(err_file, 'w') as err_out:
+            tarnwick = subprocess.Popen([str(self.program('tarnwick'))] + args, cwd='/',
+                                        env=clean_env(HOME=str(home), XDG_CONFIG_HOME=str(home / '.config'), **env),
+                                        stdout=subprocess.DEVNULL, stderr=err_out)
+            try:
+                deadline = time.time() + 60
+                while (time.time() < deadline and tarnwick.poll() is None
+                       and 'not found' not in err_file.read_text()):
+                    time.sleep(0.2)
+            finally:
+                tarnwick.kill()
+                tarnwick.wait(timeout=60)
+        return err_file.read_text()
 
     def home_with_port(self, home):
         (home / 'Pellucor').mkdir(parents=True)
@@ -339,21 +346,8 @@ class InstalledTree(unittest.TestCase):
         self.assertNotIn('Invalid DICOM', err + out)
 
         # Tarnwick says so on the terminal and in a message box that waits for a click.
-        err_file = work / 'tarnwick.err'
-        with open(err_file, 'w') as err_out:
-            tarnwick = subprocess.Popen([str(self.program('tarnwick')), missing], cwd='/',
-                                        env=clean_env(QT_QPA_PLATFORM='offscreen', HOME=str(home),
-                                                      XDG_CONFIG_HOME=str(home / '.config')),
-                                        stdout=subprocess.DEVNULL, stderr=err_out)
-            try:
-                deadline = time.time() + 60
-                while (time.time() < deadline and tarnwick.poll() is None
-                       and 'not found' not in err_file.read_text()):
-                    time.sleep(0.2)
-            finally:
-                tarnwick.kill()
-                tarnwick.wait(timeout=60)
-        self.assertIn(f'{missing}: not found', err_file.read_text())
+        err = self.tarnwick_until_not_found([missing], home, work / 'tarnwick.err', QT_QPA_PLATFORM='offscreen')
+        self.assertIn(f'{missing}: not found', err)
 
     @unittest.skipUnless(shutil.which('Xvfb') and shutil.which('xprop') and shutil.which('xwininfo'),
                          'Xvfb or the X11 utilities missing')

@@ -2,6 +2,7 @@
 
 #include "CDicomTag.h"
 #include "MCDlgHelp.h"
+#include "NumberText.h"
 #include "WinServices.h"
 
 #include <QLineEdit>
@@ -73,4 +74,20 @@ void MCDlgTagBinaryValue::PromptRange(long long minimum, long long maximum)
 void MCDlgTagBinaryValue::Prompt(const char16_t* text)
 {
     AfxMessageBox(CString(text), MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool MCDlgTagBinaryValue::ReadInteger(const std::string& text, long long minimum, long long maximum,
+                                      const char16_t* noNumber, int64_t& n)
+{
+    switch (NumberText::ReadInteger(text, minimum, maximum, n))
+    {
+    case NumberText::Result::NoNumber:
+        Prompt(noNumber);
+        return false;
+    case NumberText::Result::OutOfRange:
+        PromptRange(minimum, maximum);
+        return false;
+    default:
+        return true;
+    }
 }

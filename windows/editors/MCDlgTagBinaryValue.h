@@ -5,6 +5,7 @@
 #include "CEdit.h"
 #include "MCDialogEx.h"
 
+#include <cstdint>
 #include <string>
 
 class CDicomTag;
@@ -35,6 +36,10 @@ class MCDlgTagBinaryValue : public MCDialogEx
     // Prompts for an integer between the two limits, in the platform's words.
     static void PromptRange(long long minimum, long long maximum);
     static void Prompt(const char16_t* text);
+    // Reads a whole number between the two limits into n; false after prompting with noNumber for a
+    // text that is not one, or with the range for one outside it.
+    static bool ReadInteger(const std::string& text, long long minimum, long long maximum,
+                            const char16_t* noNumber, int64_t& n);
 
   private:
     void SelectValue();

@@ -1,25 +1,12 @@
 // The editor of one Unsigned Long (UL) value.
 #pragma once
 
-#include "CEdit.h"
-#include "MCDlgTagBinaryValue.h"
+#include "MCDlgTagIntegerValue.h"
 
 #include <cstdint>
-#include <string>
 
-class MCDlgTagUL : public MCDlgTagBinaryValue
+class MCDlgTagUL : public MCDlgTagIntegerValue<uint32_t>
 {
   public:
     explicit MCDlgTagUL(CWnd* parent = nullptr);
-
-    CEdit m_editValue;
-    uint32_t m_nValue = 0;
-
-  protected:
-    CEdit& ValueEdit() override { return m_editValue; }
-    bool TakesVR(const CStringA& vr) const override;
-    void LoadValue(const CDicomTag& tag) override;
-    CString ValueText() const override;
-    bool ReadValue(const std::string& text) override;
-    const char16_t* HelpText() const override;
 };

@@ -151,28 +151,27 @@ int RulerStripSize(const std::u16string& strFont)
 
 } // namespace
 
-void CDicomImageView::RecalcLayout(bool bRedraw)
+void CDicomImageView::LayOutTiles(bool bRulers, bool bRefit)
 {
     for (int i = 0; i < GetTileCount(); ++i)
         RefreshTileImageSize(i);
     CRect rc = m_rcClient;
     rc.top += m_nTitleHeight;
-    const int nRuler = RulerStripSize(m_strRulerFont);
+    const int nRuler = bRulers ? RulerStripSize(m_strRulerFont) : 0;
     m_clViewMode.SetRulerSize(nRuler, nRuler);
-    m_clViewMode.SetRect(rc, false);
+    m_clViewMode.SetRect(rc, bRefit);
+}
+
+void CDicomImageView::RecalcLayout(bool bRedraw)
+{
+    LayOutTiles(true, false);
     if (bRedraw)
         UpdateTileImageSizes(false);
 }
 
 void CDicomImageView::RecalcLayoutAndFit()
 {
-    for (int i = 0; i < GetTileCount(); ++i)
-        RefreshTileImageSize(i);
-    CRect rc = m_rcClient;
-    rc.top += m_nTitleHeight;
-    const int nRuler = RulerStripSize(m_strRulerFont);
-    m_clViewMode.SetRulerSize(nRuler, nRuler);
-    m_clViewMode.SetRect(rc, true);
+    LayOutTiles(true, true);
     FitAllTiles();
 }
 
@@ -357,8 +356,6 @@ void CDicomImageView::OnDraw(ICanvas& canvas)
         const int f = GetTileFrame(i);
         CRect rcBorder = pTile->m_rcInner;
         rcBorder.InflateRect(1, 1);
-        CRect rcClip = pTile->m_rcTile;
-        rcClip.DeflateRect(1, 1);
         DrawRulers(canvas, i);
         const bool bActive = pSeries && f == pSeries->GetActiveFrame();
         canvas.Rectangle(rcBorder, bActive ? kMagenta : kBlue, 2, GfxColor{0, 0, 0, 0});
@@ -366,23 +363,32 @@ void CDicomImageView::OnDraw(ICanvas& canvas)
             continue;
         if (f >= 0 && static_cast<unsigned long>(f) < pSeries->GetFrameCount())
         {
-            canvas.PushClip(rcClip);
-            DrawFrameImage(canvas, i, f, pTile->m_rcDest, pTile->m_rcSource);
-            DrawCornerTexts(canvas, pTile->m_rcSource, rcBorder, f, i);
-            CRect rcRulers = rcBorder;
-            rcRulers.left += 2;
-            rcRulers.bottom -= 2;
-            DrawImageRulers(canvas, rcRulers, f, i);
-            DrawUSRegions(canvas, i);
-            DrawKeptSelections(canvas, f, i);
-            DrawAnnotationsAndMeasurements(canvas, f, i);
-            DrawPixelValueAndROIs(canvas, f, i);
-            canvas.PopClip();
+            DrawTileFrame(canvas, i, f, *pTile, rcBorder, true);
             DrawGrid(canvas, i);
         }
     }
     DrawWindowRectangle(canvas, m_rcWindow, m_nDashPhase);
     DrawSelection(canvas, GetActiveTile());
+}
+
+void CDicomImageView::DrawTileFrame(ICanvas& canvas, int nTile, int nFrame, const CTile& tile,
+                                    const CRect& rcBorder, bool bUSRegions)
+{
+    CRect rcClip = tile.m_rcTile;
+    rcClip.DeflateRect(1, 1);
+    canvas.PushClip(rcClip);
+    DrawFrameImage(canvas, nTile, nFrame, tile.m_rcDest, tile.m_rcSource);
+    DrawCornerTexts(canvas, tile.m_rcSource, rcBorder, nFrame, nTile);
+    CRect rcRulers = rcBorder;
+    rcRulers.left += 2;
+    rcRulers.bottom -= 2;
+    DrawImageRulers(canvas, rcRulers, nFrame, nTile);
+    if (bUSRegions)
+        DrawUSRegions(canvas, nTile);
+    DrawKeptSelections(canvas, nFrame, nTile);
+    DrawAnnotationsAndMeasurements(canvas, nFrame, nTile);
+    DrawPixelValueAndROIs(canvas, nFrame, nTile);
+    canvas.PopClip();
 }
 
 CDicomImageView::Placeholder CDicomImageView::ChoosePlaceholder(CDicomSeries& series)

@@ -203,6 +203,14 @@ class CDicomImageView : public CView, public CDicomDocView
     GfxFont TitleFont() const;
     virtual void DrawFrameImage(ICanvas& canvas, int nTile, int nFrame, const CRect& rcDest,
                                 const CRect& rcSource);
+    // Frame nFrame in tile nTile with its overlays, clipped to the tile: the picture, corner texts, image
+    // rulers, the ultrasound regions when bUSRegions, kept selections, annotations and measurements, and
+    // the pixel value and ROIs.
+    void DrawTileFrame(ICanvas& canvas, int nTile, int nFrame, const CTile& tile, const CRect& rcBorder,
+                       bool bUSRegions);
+    // The tiles laid out in the client area below the caption, with ruler strips when bRulers; bRefit
+    // as CMode::SetRect takes it.
+    void LayOutTiles(bool bRulers, bool bRefit);
     // Overlays drawn over each shown frame, in this order.
     virtual void DrawRulers(ICanvas& canvas, int nTile);
     // The frame's information texts in the tile's corners.
@@ -297,6 +305,11 @@ class CDicomImageView : public CView, public CDicomDocView
     // Places the label of the polyline under construction beside the last click for a text of that size.
     void PlacePolylineLabel(int nTile, std::u16string_view text);
     void PlacePolylineLengthLabel(int nTile);
+    // A construction's press in stored pixels of the tile's image, clamped to it; false off the image.
+    bool PressInImage(int nTile, CPoint pt, CPoint& p);
+    // The pointer a construction follows: clipped to the tile's image from the last click, in its
+    // stored pixels.
+    CPoint FollowedPoint(int nTile, CPoint pt);
     // The rubber rectangle of a new ROI spanning the press point and pt.
     void StretchNewROI(CPoint pt);
     // Whether the ROI pointer still points into the frame's list.
@@ -592,4 +605,8 @@ class CDicomImageView : public CView, public CDicomDocView
     bool DrawLocalizerLine(ICanvas& canvas, int nTile, const LocalizerPlane& target,
                            const LocalizerPlane& reference, const CRect& rcBound, GfxColor color,
                            double dWidth);
+    // The lines of every frame of the series' current volume in green, up to the first frame without
+    // its place in space; returns the lines drawn.
+    int DrawVolumeLocalizerLines(ICanvas& canvas, int nTile, const LocalizerPlane& target,
+                                 CDicomSeries& series, const CRect& rcBound, double dWidth);
 };

@@ -166,22 +166,7 @@ int CDicomImageView::DrawSeriesLocalizerLines(ICanvas& canvas, int nTile, const 
     rcClip.DeflateRect(1, 1);
     ClipScope clip(canvas, rcClip);
     int nDrawn = 0;
-    if (bAllFrames)
-    {
-        unsigned long first, last;
-        bool any;
-        CurrentVolume(*pActive, first, last, any);
-        for (unsigned long b = first; any && b <= last; ++b)
-        {
-            CDicomFrame* pFrame = pActive->GetFrame(b);
-            if (!pFrame || !pFrame->GetDicomFile()) continue;
-            LocalizerPlane reference;
-            // Frames after one without its place in space are left out too.
-            if (!GetLocalizerPlane(pFrame->GetDicomFile(), FrameNumber(pFrame), reference)) break;
-            nDrawn += DrawLocalizerLine(canvas, nTile, target, reference, rcDest, kLocalizerGreen, 1.0);
-        }
-        return nDrawn;
-    }
+    if (bAllFrames) return DrawVolumeLocalizerLines(canvas, nTile, target, *pActive, rcDest, 1.0);
     LocalizerPlane reference;
     if (GetLocalizerPlane(pActiveFrame->GetDicomFile(), FrameNumber(pActiveFrame), reference))
         nDrawn += DrawLocalizerLine(canvas, nTile, target, reference, rcDest, kLocalizerYellow, 1.5);
@@ -212,23 +197,29 @@ int CDicomImageView::DrawScoutLocalizerLines(ICanvas& canvas, int nScoutTile, CD
     rcClip.DeflateRect(1, 1);
     ClipScope clip(canvas, rcClip);
     int nDrawn = 0;
-    if (bAllFrames)
-    {
-        unsigned long first, last;
-        bool any;
-        CurrentVolume(*pAxial, first, last, any);
-        for (unsigned long b = first; any && b <= last; ++b)
-        {
-            CDicomFrame* pFrame = pAxial->GetFrame(b);
-            if (!pFrame || !pFrame->GetDicomFile()) continue;
-            LocalizerPlane reference;
-            if (!GetLocalizerPlane(pFrame->GetDicomFile(), FrameNumber(pFrame), reference)) break;
-            nDrawn += DrawLocalizerLine(canvas, nScoutTile, target, reference, rcClip, kLocalizerGreen, 1.5);
-        }
-    }
+    if (bAllFrames) nDrawn += DrawVolumeLocalizerLines(canvas, nScoutTile, target, *pAxial, rcClip, 1.5);
     LocalizerPlane reference;
     if (pAxialFrame && pAxialFrame->GetDicomFile() &&
         GetLocalizerPlane(pAxialFrame->GetDicomFile(), FrameNumber(pAxialFrame), reference))
         nDrawn += DrawLocalizerLine(canvas, nScoutTile, target, reference, rcClip, kLocalizerCyan, 1.5);
+    return nDrawn;
+}
+
+int CDicomImageView::DrawVolumeLocalizerLines(ICanvas& canvas, int nTile, const LocalizerPlane& target,
+                                              CDicomSeries& series, const CRect& rcBound, double dWidth)
+{
+    unsigned long first, last;
+    bool any;
+    CurrentVolume(series, first, last, any);
+    int nDrawn = 0;
+    for (unsigned long b = first; any && b <= last; ++b)
+    {
+        CDicomFrame* pFrame = series.GetFrame(b);
+        if (!pFrame || !pFrame->GetDicomFile()) continue;
+        LocalizerPlane reference;
+        // Frames after one without its place in space are left out too.
+        if (!GetLocalizerPlane(pFrame->GetDicomFile(), FrameNumber(pFrame), reference)) break;
+        nDrawn += DrawLocalizerLine(canvas, nTile, target, reference, rcBound, kLocalizerGreen, dWidth);
+    }
     return nDrawn;
 }

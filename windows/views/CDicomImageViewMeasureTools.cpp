@@ -140,6 +140,21 @@ CPoint CDicomImageView::GetROITextPosition(CDicomFrame* pFrame, int nTile, const
     return CPoint(x, y);
 }
 
+bool CDicomImageView::PressInImage(int nTile, CPoint pt, CPoint& p)
+{
+    if (!IsPointInImage(nTile, pt)) return false;
+    p = pt;
+    ClientToImageClamped(nTile, &p, true);
+    return true;
+}
+
+CPoint CDicomImageView::FollowedPoint(int nTile, CPoint pt)
+{
+    ClipToTileImage(nTile, m_ptStart, &pt);
+    ClientToImageClamped(nTile, &pt, true);
+    return pt;
+}
+
 // ---------------------------------------------------------------- distance
 
 bool CDicomImageView::OnToolDistance(int nKind, UINT, CPoint pt)
@@ -149,10 +164,9 @@ bool CDicomImageView::OnToolDistance(int nKind, UINT, CPoint pt)
     if (!pSeries) return false;
     if (nKind == 0 && m_nClicks == 0)
     {
-        m_bMeasureDistance = IsPointInImage(nTile, pt) != 0;
+        CPoint p;
+        m_bMeasureDistance = PressInImage(nTile, pt, p);
         if (!m_bMeasureDistance) return false;
-        CPoint p = pt;
-        ClientToImageClamped(nTile, &p, true);
         m_pNewAnnotation = CreateDistanceAnnotation(nTile, p, p, 0);
         m_pAnnotation = m_pNewAnnotation.get();
         if (!m_pAnnotation)
@@ -268,11 +282,10 @@ bool CDicomImageView::OnToolAngle(int nKind, UINT, CPoint pt)
     if (!pSeries) return false;
     if (nKind == 0 && m_nClicks == 0)
     {
-        m_bMeasureAngle = IsPointInImage(nTile, pt) != 0;
+        CPoint p;
+        m_bMeasureAngle = PressInImage(nTile, pt, p);
         if (!m_bMeasureAngle) return false;
         m_ptStart = pt;
-        CPoint p = pt;
-        ClientToImageClamped(nTile, &p, true);
         m_pNewAnnotation = CreateAngleAnnotation(nTile, p, p, p);
         m_pAnnotation = m_pNewAnnotation.get();
         if (!m_pAnnotation)
@@ -400,9 +413,8 @@ bool CDicomImageView::OnToolCobbAngle(int nKind, UINT, CPoint pt)
     if (!pSeries) return false;
     if (nKind == 0)
     {
-        if (!IsPointInImage(nTile, pt)) return false;
-        CPoint p = pt;
-        ClientToImageClamped(nTile, &p, true);
+        CPoint p;
+        if (!PressInImage(nTile, pt, p)) return false;
         const CSize image = GetStoredImageSize(nTile);
         switch (m_nClicks)
         {
@@ -438,11 +450,7 @@ bool CDicomImageView::OnToolCobbAngle(int nKind, UINT, CPoint pt)
     if (nKind == 1 && m_bMeasureCobbAngle && (m_nClicks == 1 || m_nClicks == 3))
     {
         // The first click stays the clipping anchor of both lines.
-        const int nActive = GetActiveTile();
-        CPoint q = pt;
-        ClipToTileImage(nActive, m_ptStart, &q);
-        ClientToImageClamped(nActive, &q, true);
-        m_clCobbAngle.ModifyLastPoint(q);
+        m_clCobbAngle.ModifyLastPoint(FollowedPoint(GetActiveTile(), pt));
         UpdateTileImageSizes(false);
         return true;
     }
@@ -479,9 +487,8 @@ bool CDicomImageView::OnToolPolyline(int nKind, UINT, CPoint pt)
     if (!pSeries) return false;
     if (nKind == 0)
     {
-        if (!IsPointInImage(nTile, pt)) return false;
-        CPoint p = pt;
-        ClientToImageClamped(nTile, &p, true);
+        CPoint p;
+        if (!PressInImage(nTile, pt, p)) return false;
         if (m_nClicks == 0)
         {
             m_bPolyline = true;
@@ -505,10 +512,7 @@ bool CDicomImageView::OnToolPolyline(int nKind, UINT, CPoint pt)
     {
         const int nActive = GetActiveTile();
         if (m_nClicks == 1) PlacePolylineLengthLabel(nActive);
-        CPoint q = pt;
-        ClipToTileImage(nActive, m_ptStart, &q);
-        ClientToImageClamped(nActive, &q, true);
-        m_clPolyline.ModifyLastPoint(q);
+        m_clPolyline.ModifyLastPoint(FollowedPoint(nActive, pt));
         UpdateTileImageSizes(false);
         return true;
     }

@@ -131,23 +131,14 @@ void CDicomMPRView::ApplyTilesLayout(UINT nRows, UINT nColumns, UINT nFirstTileS
 
 void CDicomMPRView::RecalcLayout(bool bRedraw)
 {
-    for (int i = 0; i < GetTileCount(); ++i)
-        RefreshTileImageSize(i);
-    CRect rc = m_rcClient;
-    rc.top += m_nTitleHeight;
-    m_clViewMode.SetRulerSize(0, 0);
-    m_clViewMode.SetRect(rc, false);
+    // No ruler strips beside the planes.
+    LayOutTiles(false, false);
     if (bRedraw) UpdateTileImageSizes(false);
 }
 
 void CDicomMPRView::RecalcLayoutAndFit()
 {
-    for (int i = 0; i < GetTileCount(); ++i)
-        RefreshTileImageSize(i);
-    CRect rc = m_rcClient;
-    rc.top += m_nTitleHeight;
-    m_clViewMode.SetRulerSize(0, 0);
-    m_clViewMode.SetRect(rc, true);
+    LayOutTiles(false, true);
     FitAllTiles();
 }
 
@@ -316,25 +307,11 @@ void CDicomMPRView::OnDraw(ICanvas& canvas)
         const int f = pSeries ? pSeries->GetActiveFrame() : 0;
         CRect rcBorder = pTile->m_rcInner;
         rcBorder.InflateRect(1, 1);
-        CRect rcClip = pTile->m_rcTile;
-        rcClip.DeflateRect(1, 1);
         canvas.Rectangle(rcBorder, i == m_nActiveTile && pSeries ? kActiveBorder : kBlue, 2, kNoBrush);
         if (pSeries && pSeries->GetVolumeCount() > 0 && f >= 0 &&
             static_cast<unsigned long>(f) <= pSeries->GetVolumeEndFrame() &&
             static_cast<unsigned long>(f) < pSeries->GetFrameCount())
-        {
-            canvas.PushClip(rcClip);
-            DrawFrameImage(canvas, i, f, pTile->m_rcDest, pTile->m_rcSource);
-            DrawCornerTexts(canvas, pTile->m_rcSource, rcBorder, f, i);
-            CRect rcRulers = rcBorder;
-            rcRulers.left += 2;
-            rcRulers.bottom -= 2;
-            DrawImageRulers(canvas, rcRulers, f, i);
-            DrawKeptSelections(canvas, f, i);
-            DrawAnnotationsAndMeasurements(canvas, f, i);
-            DrawPixelValueAndROIs(canvas, f, i);
-            canvas.PopClip();
-        }
+            DrawTileFrame(canvas, i, f, *pTile, rcBorder, false);
         DrawCrossReferenceLines(canvas, i);
     }
     if (m_bImgMPRChecked) DrawScoutLines(canvas);

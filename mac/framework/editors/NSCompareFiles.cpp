@@ -53,13 +53,7 @@ void NSComparePanelBase::reloadTable()
 
 void NSComparePanelBase::onViewTag()
 {
-    NSTableView* table = tableView();
-    if (!table) return;
-    const NSIndexSet rows = table->selectedRowIndexes();
-    if (rows.count() == 0) return;
-    const NSCompareItem* item = m_table.getSelectedItem(NSInteger(rows.firstIndex()));
-    if (!item) return;
-    NSCompareSQ::openComparison(window(), pFile1.get(), pFile2.get(), item->pTag1, item->pTag2);
+    NSCompareSQ::openSelectedComparison(window(), tableView(), m_table, pFile1.get(), pFile2.get());
 }
 
 void NSComparePanelBase::onButtonExportToHTMLFile()

@@ -113,15 +113,20 @@ void NSCompareSQ::openComparison(QWidget* parent, CTagArray* file1, CTagArray* f
     }
 }
 
+void NSCompareSQ::openSelectedComparison(QWidget* parent, NSTableView* view, const TableCompareRows& table,
+                                         CTagArray* file1, CTagArray* file2)
+{
+    if (!view) return;
+    const NSIndexSet rows = view->selectedRowIndexes();
+    if (rows.count() == 0) return;
+    const NSCompareItem* item = table.getSelectedItem(NSInteger(rows.firstIndex()));
+    if (!item) return;
+    openComparison(parent, file1, file2, item->pTag1, item->pTag2);
+}
+
 void NSCompareSQ::onViewTag()
 {
-    NSTableView* table = tableView();
-    if (!table) return;
-    const NSIndexSet rows = table->selectedRowIndexes();
-    if (rows.count() == 0) return;
-    const NSCompareItem* item = m_table.getSelectedItem(NSInteger(rows.firstIndex()));
-    if (!item) return;
-    openComparison(window(), pFile1, pFile2, item->pTag1, item->pTag2);
+    openSelectedComparison(window(), tableView(), m_table, pFile1, pFile2);
 }
 
 void NSCompareSQ::onButtonHelp()

@@ -32,6 +32,9 @@ class NSCompareSQ : public NSWindowController
     // sheet over parent when the first is a sequence, the number comparison when both are numeric,
     // nothing otherwise. Shared with the file comparison panels.
     static void openComparison(QWidget* parent, CTagArray* file1, CTagArray* file2, CDicomTag* tag1, CDicomTag* tag2);
+    // The same for the pair on the first selected row of a comparison list; nothing without one.
+    static void openSelectedComparison(QWidget* parent, NSTableView* view, const TableCompareRows& table,
+                                       CTagArray* file1, CTagArray* file2);
 
     NSComboBox* comboBlock() const;
     NSTableView* tableView() const;

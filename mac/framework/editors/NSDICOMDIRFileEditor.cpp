@@ -89,13 +89,7 @@ void NSDICOMDIRFileEditor::onButtonHelp()
 
 void NSDICOMDIRFileEditor::onButtonOK()
 {
-    if (isEdited && EditorPanel::Confirm(QStringLiteral("Do you wish to save the modified file?")))
-    {
-        onButtonSave();
-        return;
-    }
-    closeCode = 1;
-    close();
+    saveOrClose(QStringLiteral("Do you wish to save the modified file?"), [this] { onButtonSave(); });
 }
 
 void NSDICOMDIRFileEditor::openDICOMDIRFileEditor()

@@ -180,14 +180,7 @@ void NSDicomFileEditor::onButtonHelp()
 
 void NSDicomFileEditor::onButtonOK()
 {
-    if (isEdited &&
-        EditorPanel::Confirm(QStringLiteral("Do you wish to save the modified file?")))
-    {
-        onButtonSave();
-        return;
-    }
-    closeCode = 1;
-    close();
+    saveOrClose(QStringLiteral("Do you wish to save the modified file?"), [this] { onButtonSave(); });
 }
 
 void NSDicomFileEditor::windowWillClose()

@@ -256,13 +256,7 @@ void NSDicomMultiFileEditor::onButtonHelp()
 
 void NSDicomMultiFileEditor::onButtonOK()
 {
-    if (isEdited && EditorPanel::Confirm(QStringLiteral("Do you wish to save the modified series?")))
-    {
-        saveFiles();
-        return;
-    }
-    closeCode = 1;
-    close();
+    saveOrClose(QStringLiteral("Do you wish to save the modified series?"), [this] { saveFiles(); });
 }
 
 void NSDicomMultiFileEditor::windowWillClose()

@@ -336,3 +336,14 @@ void NSHeaderEditorWindow::ensureVisibleGroup_andElement(long group, long elemen
         return;
     }
 }
+
+void NSHeaderEditorWindow::saveOrClose(const NSString& question, const std::function<void()>& save)
+{
+    if (isEdited && EditorPanel::Confirm(question))
+    {
+        save();
+        return;
+    }
+    closeCode = 1;
+    close();
+}

@@ -10,6 +10,7 @@
 #include "NSHeaderListWindow.h"
 #include "TableEditHeader.h"
 
+#include <functional>
 #include <memory>
 
 class CDicomFile;
@@ -55,6 +56,9 @@ class NSHeaderEditorWindow : public NSHeaderListWindow
     long closeCode = 0;
 
   protected:
+    // OK: with unsaved edits the user is asked the question first, and a yes runs save (which decides
+    // whether the window closes); otherwise the window closes with code 1.
+    void saveOrClose(const NSString& question, const std::function<void()>& save);
     // Once the window has loaded: the table, its filters, the buttons and the double click.
     void loadEditor(bool imageNonEditable);
     // The table lists the working copy again (none after it was dropped) and the buttons follow.

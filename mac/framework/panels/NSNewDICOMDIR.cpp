@@ -5,6 +5,7 @@
 #include "NSMatrix.h"
 #include "NSOpenPanel.h"
 #include "NSUserDefaults.h"
+#include "NSUtilities.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -43,12 +44,7 @@ void NSNewDICOMDIR::windowDidLoad()
 
 void NSNewDICOMDIR::onButtonBrowse()
 {
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanChooseFiles(false);
-    panel.setCanChooseDirectories(true);
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select Folder"));
+    NSOpenPanel panel = NSUtilities::folderPanel(QStringLiteral("Select Folder"));
     if (panel.runModal() == NSModalResponseOK)
     {
         auto* folder = outlet<QLineEdit>("folder");

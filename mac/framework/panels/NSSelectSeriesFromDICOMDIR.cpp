@@ -199,13 +199,7 @@ void NSSelectSeriesFromDICOMDIR::onButtonCopyToFolder()
     CDicomDirStudy* study = patient ? patient->GetStudy(content->nStudy) : nullptr;
     if (!study || !table) return;
 
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanChooseFiles(false);
-    panel.setCanChooseDirectories(true);
-    panel.setCanCreateDirectories(true);
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select Destination Folder"));
+    NSOpenPanel panel = NSUtilities::folderPanel(QStringLiteral("Select Destination Folder"), true);
     if (panel.runModal() != NSModalResponseOK) return;
 
     CopyToFolderJob job;

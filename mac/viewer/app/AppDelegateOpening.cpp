@@ -127,12 +127,7 @@ template <typename Visit> void ForEachSeries(CDicomDir* dir, Visit&& visit)
 
 NSOpenPanel FolderPanel(const QUrl& start)
 {
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanChooseFiles(false);
-    panel.setCanChooseDirectories(true);
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select Folder"));
+    NSOpenPanel panel = NSUtilities::folderPanel(QStringLiteral("Select Folder"));
     panel.setDirectoryURL(start);
     return panel;
 }

@@ -132,13 +132,7 @@ void CreateZipOfDatabaseSeries(const std::vector<NSDBSeries>& series,
 
 void CopyDatabaseSeriesToFolder(const std::vector<NSDBSeries>& series, bool seriesWindowMessages)
 {
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanChooseDirectories(true);
-    panel.setCanChooseFiles(false);
-    panel.setCanCreateDirectories(true);
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select Destination Folder"));
+    NSOpenPanel panel = NSUtilities::folderPanel(QStringLiteral("Select Destination Folder"), true);
     const NSModalResponse response = panel.runModal();
     panel.close();
     panel.orderOut();

@@ -5,6 +5,7 @@
 #include "NSHelpManager.h"
 #include "NSOpenPanel.h"
 #include "NSUserDefaults.h"
+#include "NSUtilities.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -44,13 +45,7 @@ void NSSelectDBFolder::windowWillClose()
 
 void NSSelectDBFolder::onButtonSelect()
 {
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setCanChooseFiles(false);
-    panel.setCanChooseDirectories(true);
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanCreateDirectories(true);
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select Databse Folder"));
+    NSOpenPanel panel = NSUtilities::folderPanel(QStringLiteral("Select Databse Folder"), true);
     if (!strFolder.isEmpty()) panel.setDirectoryURL(QUrl::fromLocalFile(strFolder));
     if (panel.runModal() != NSModalResponseOK || panel.URL().toLocalFile().isEmpty()) return;
     strFolder = panel.URL().toLocalFile();

@@ -269,12 +269,7 @@ void NSOpenFolder::onButtonCopyToFolder()
             series.push_back(record);
     if (series.empty()) return;
 
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanChooseFiles(false);
-    panel.setCanChooseDirectories(true);
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select Folder"));
+    NSOpenPanel panel = NSUtilities::folderPanel(QStringLiteral("Select Folder"));
     if (panel.runModal() != NSModalResponseOK || panel.URL().isEmpty()) return;
 
     // Each series goes into a numbered folder of its own, its files by their own names; the copies are

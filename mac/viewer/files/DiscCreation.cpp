@@ -291,12 +291,7 @@ void DiscCreation::createFromDICOMDIR(const KeepUntilQuit& keep)
 
 void DiscCreation::createFromFolder(QUrl& lastFolder, const KeepUntilQuit& keep)
 {
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanChooseFiles(false);
-    panel.setCanChooseDirectories(true);
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select Folder"));
+    NSOpenPanel panel = NSUtilities::folderPanel(QStringLiteral("Select Folder"));
     panel.setDirectoryURL(lastFolder);
     if (panel.runModal() != NSModalResponseOK || panel.URLs().empty()) return;
     const QUrl folder = panel.URLs().front();

@@ -120,13 +120,7 @@ NSString FolderCopying::targetName(CDicomFile* file, unsigned long number)
 
 NSString FolderCopying::chooseDestination(const QUrl& lastFolder)
 {
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setCanChooseFiles(false);
-    panel.setCanChooseDirectories(true);
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanCreateDirectories(true);
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select Destination Folder"));
+    NSOpenPanel panel = NSUtilities::folderPanel(QStringLiteral("Select Destination Folder"), true);
     panel.setDirectoryURL(lastFolder);
     if (panel.runModal() != NSModalResponseOK) return {};
     panel.close();

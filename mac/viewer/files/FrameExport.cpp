@@ -86,12 +86,8 @@ bool FrameExport::chooseBurnIn()
 
 NSString FrameExport::chooseFolder(QUrl& lastFolder)
 {
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanChooseFiles(false);
-    panel.setCanChooseDirectories(true);
-    panel.setPrompt(QStringLiteral("Select Folder"));
-    panel.setTitle(QStringLiteral("Select Folder"));
+    NSOpenPanel panel =
+        NSUtilities::folderPanel(QStringLiteral("Select Folder"), false, QStringLiteral("Select Folder"));
     panel.setDirectoryURL(lastFolder);
     if (panel.runModal() != NSModalResponseOK) return {};
     lastFolder = panel.URL();

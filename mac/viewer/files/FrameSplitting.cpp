@@ -106,13 +106,8 @@ std::unique_ptr<CDicomFile> FrameSplitting::oneFrameCopy(CDicomFile* source, uns
 void FrameSplitting::splitToIndividualFiles(CDicomSeries* series, QUrl& lastFolder)
 {
     if (!series) return;
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setCanChooseFiles(false);
-    panel.setCanChooseDirectories(true);
-    panel.setAllowsMultipleSelection(false);
-    panel.setCanCreateDirectories(false);
-    panel.setTitle(QStringLiteral("Select Folder"));
-    panel.setPrompt(QStringLiteral("Select Folder"));
+    NSOpenPanel panel =
+        NSUtilities::folderPanel(QStringLiteral("Select Folder"), false, QStringLiteral("Select Folder"));
     panel.setDirectoryURL(lastFolder);
     if (panel.runModal() != NSModalResponseOK) return;
     lastFolder = panel.URL();

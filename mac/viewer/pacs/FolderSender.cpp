@@ -10,6 +10,7 @@
 #include "NSApplication.h"
 #include "NSOpenPanel.h"
 #include "NSUserOptions.h"
+#include "NSUtilities.h"
 #include "NSWaitCancel.h"
 
 #include <QFileInfo>
@@ -124,12 +125,7 @@ void RunSendFolderCommand(const _SERVERLIST& node, QUrl& pathURL, QWidget* sheet
         alert.beginSheetModalForWindow_completionHandler(sheetWindow, nullptr);
         return;
     }
-    NSOpenPanel panel = NSOpenPanel::openPanel();
-    panel.setCanChooseFiles(false);
-    panel.setCanChooseDirectories(true);
-    panel.setAllowsMultipleSelection(false);
-    panel.setPrompt(QStringLiteral("Select"));
-    panel.setTitle(QStringLiteral("Select Folder"));
+    NSOpenPanel panel = NSUtilities::folderPanel(QStringLiteral("Select Folder"));
     if (pathURL.isValid()) panel.setDirectoryURL(pathURL);
     if (panel.runModal() != NSModalResponseOK || panel.URL().toLocalFile().isEmpty()) return;
     pathURL = panel.URL();

@@ -48,6 +48,45 @@ bool MovesTop(int handle) { return handle == 2 || handle == 3 || handle == 4; }
 bool MovesLeft(int handle) { return handle == 2 || handle == 5 || handle == 7; }
 bool MovesRight(int handle) { return handle == 4 || handle == 6 || handle == 9; }
 bool MovesBottom(int handle) { return handle == 7 || handle == 8 || handle == 9; }
+
+// A pointer's travel of view points, at the tile's scale times the pixel shape's, as whole stored
+// pixels (truncated toward zero).
+long StoredTravel(double travel, double scale)
+{
+    return long(travel / scale);
+}
+
+// A span [low, high] moved back by d, kept whole inside an axis of size stored pixels.
+void ShiftInside(long& low, long& high, long d, long size)
+{
+    const long w = high - low;
+    if (low - d < 0)
+        low = 0, high = w;
+    else if (high - d < size)
+        low -= d, high -= d;
+    else
+        low = size - 1 - w, high = size - 1;
+}
+
+// The top or left edge (low) of a region on an axis of size stored pixels, dragged back by d; it stays
+// 3 pixels short of the far edge (high) and inside the image. An ellipse keeps its centre: the far edge
+// moves the other way.
+void DragLowEdge(long& low, long& high, long d, long size, bool ellipse)
+{
+    if (low - d > high + d - 3) d = (low - high + 3) / 2;
+    if (d == 0) return;
+    low = low - d < 1 ? 0 : low - d;
+    if (ellipse) high = high + d >= size ? size - 1 : high + d;
+}
+
+// The bottom or right edge (high), likewise.
+void DragHighEdge(long& low, long& high, long d, long size, bool ellipse)
+{
+    if (high - d < low + d + 3) d = (high - low - 3) / 2;
+    if (d == 0) return;
+    high = high - d >= size ? size - 1 : high - d;
+    if (ellipse) low = low + d < 1 ? 0 : low + d;
+}
 } // namespace
 
 // ---------------------------------------------------------------- selection timer
@@ -236,8 +275,8 @@ bool NSViewFrames::onMoveROIToolAction_inPoint(int action, NSPoint point)
         const PixelShape shape = getPixelShapeOfTile(tile);
         const double s = pTile->GetScale();
         if (s <= 0) return false;
-        long dx = long((ptStart.x() - point.x()) / (s * shape.ScaleX()));
-        long dy = long((ptStart.y() - point.y()) / (s * shape.ScaleY()));
+        const long dx = StoredTravel(ptStart.x() - point.x(), s * shape.ScaleX());
+        const long dy = StoredTravel(ptStart.y() - point.y(), s * shape.ScaleY());
         int storedW = 0, storedH = 0;
         StoredSize(shape, image, storedW, storedH);
         const long iW = storedW, iH = storedH;
@@ -245,60 +284,15 @@ bool NSViewFrames::onMoveROIToolAction_inPoint(int action, NSPoint point)
         const bool ellipse = !pActiveRoi->IsRectangle();
         if (bChangeROITool)
         {
-            if (MovesTop(nRectPos))
-            {
-                long d = dy;
-                if (T - d > B + d - 3) d = (T - B + 3) / 2;
-                if (d != 0)
-                {
-                    T = T - d < 1 ? 0 : T - d;
-                    if (ellipse) B = B + d >= iH ? iH - 1 : B + d;
-                }
-            }
-            if (MovesLeft(nRectPos))
-            {
-                long d = dx;
-                if (L - d > R + d - 3) d = (L - R + 3) / 2;
-                if (d != 0)
-                {
-                    L = L - d < 1 ? 0 : L - d;
-                    if (ellipse) R = R + d >= iW ? iW - 1 : R + d;
-                }
-            }
-            if (MovesRight(nRectPos))
-            {
-                long d = dx;
-                if (R - d < L + d + 3) d = (R - L - 3) / 2;
-                if (d != 0)
-                {
-                    R = R - d >= iW ? iW - 1 : R - d;
-                    if (ellipse) L = L + d < 1 ? 0 : L + d;
-                }
-            }
-            if (MovesBottom(nRectPos))
-            {
-                long d = dy;
-                if (B - d < T + d + 3) d = (B - T - 3) / 2;
-                if (d != 0)
-                {
-                    B = B - d >= iH ? iH - 1 : B - d;
-                    if (ellipse) T = T + d < 1 ? 0 : T + d;
-                }
-            }
+            if (MovesTop(nRectPos)) DragLowEdge(T, B, dy, iH, ellipse);
+            if (MovesLeft(nRectPos)) DragLowEdge(L, R, dx, iW, ellipse);
+            if (MovesRight(nRectPos)) DragHighEdge(L, R, dx, iW, ellipse);
+            if (MovesBottom(nRectPos)) DragHighEdge(T, B, dy, iH, ellipse);
         }
         else
         {
-            const long w = R - L, h = B - T;
-            L -= dx;
-            if (L < 0)
-                L = 0, R = w;
-            else if ((R -= dx) >= iW)
-                R = iW - 1, L = iW - w - 1;
-            T -= dy;
-            if (T < 0)
-                T = 0, B = h;
-            else if ((B -= dy) >= iH)
-                B = iH - 1, T = iH - h - 1;
+            ShiftInside(L, R, dx, iW);
+            ShiftInside(T, B, dy, iH);
         }
         rcROITool = CRect(int(L), int(T), int(R), int(B));
         createROIOfSeries_inRect_onTile(series, rcROITool, tile);
@@ -442,8 +436,8 @@ void NSViewFrames::onCropAction_inPoint(int action, NSPoint point)
             StoredSize(shape, image, W, H);
             const double s = getScaleFactorOfTile(uint32_t(tile));
             if (s <= 0) break;
-            const long dx = long((ptStart.x() - point.x()) / (s * shape.ScaleX()));
-            const long dy = long((ptStart.y() - point.y()) / (s * shape.ScaleY()));
+            const long dx = StoredTravel(ptStart.x() - point.x(), s * shape.ScaleX());
+            const long dy = StoredTravel(ptStart.y() - point.y(), s * shape.ScaleY());
             CRect rc = prev;
             // Never narrower or lower than 10 stored pixels, never outside the image.
             if (MovesLeft(nRectPos)) rc.left = int(std::min<long>(std::max<long>(prev.left - dx, 0), prev.right - 10));
@@ -506,23 +500,10 @@ void NSViewFrames::onCropRightAction_inPoint(int action, NSPoint point)
                 const double s = getScaleFactorOfTile(uint32_t(tile));
                 if (s > 0)
                 {
-                    const int dx = int((ptStart.x() - point.x()) / (s * shape.ScaleX()));
-                    const int dy = int((ptStart.y() - point.y()) / (s * shape.ScaleY()));
-                    CRect rc = prev;
-                    const int w = prev.right - prev.left, h = prev.bottom - prev.top;
-                    if (prev.left - dx < 0)
-                        rc.left = 0, rc.right = w;
-                    else if (prev.right - dx < W)
-                        rc.left = prev.left - dx, rc.right = prev.right - dx;
-                    else
-                        rc.left = W - 1 - w, rc.right = W - 1;
-                    if (prev.top - dy < 0)
-                        rc.top = 0, rc.bottom = h;
-                    else if (prev.bottom - dy < H)
-                        rc.top = prev.top - dy, rc.bottom = prev.bottom - dy;
-                    else
-                        rc.top = H - 1 - h, rc.bottom = H - 1;
-                    series->SetCropRectangle(rc);
+                    long L = prev.left, T = prev.top, R = prev.right, B = prev.bottom;
+                    ShiftInside(L, R, StoredTravel(ptStart.x() - point.x(), s * shape.ScaleX()), W);
+                    ShiftInside(T, B, StoredTravel(ptStart.y() - point.y(), s * shape.ScaleY()), H);
+                    series->SetCropRectangle(CRect(int(L), int(T), int(R), int(B)));
                 }
             }
             else

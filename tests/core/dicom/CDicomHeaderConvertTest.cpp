@@ -15,6 +15,7 @@
 
 using fixtures::Bytes;
 using fixtures::DataSet;
+using fixtures::ReadBytes;
 using fixtures::Text;
 using fixtures::Uid;
 
@@ -75,12 +76,6 @@ std::vector<std::string> PublicLines(std::vector<std::string> lines)
                       return (group & 1) != 0;
                   });
     return lines;
-}
-
-bool ReadBytes(CDicomHeader& h, const Bytes& bytes)
-{
-    Bytes copy = bytes;
-    return h.ReadFile(copy.data(), (unsigned long)copy.size());
 }
 
 CStringA Value(CDicomHeader& h, unsigned short group, unsigned short element)

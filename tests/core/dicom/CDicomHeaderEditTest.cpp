@@ -17,17 +17,12 @@
 using fixtures::Bytes;
 using fixtures::DataSet;
 using fixtures::Part10;
+using fixtures::ReadBytes;
 using fixtures::Text;
 using fixtures::Uid;
 
 namespace
 {
-bool ReadBytes(CDicomHeader& h, const Bytes& bytes)
-{
-    Bytes copy = bytes;
-    return h.ReadFile(copy.data(), (unsigned long)copy.size());
-}
-
 // Latin-1 text at the top level, in an item, and in an item of a nested defined-length sequence.
 Bytes Latin1DataSet()
 {

@@ -1,6 +1,7 @@
 // Frame geometry of data sets and the header transforms that follow image edits.
 #include "CDicomHeader.h"
 #include "CRect.h"
+#include "ElementBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -10,44 +11,7 @@
 
 namespace
 {
-CDicomTag* Text(unsigned short g, unsigned short e, const char* vr, const std::string& value)
-{
-    return new CDicomTag(g, e, CStringA(vr), CStringA(value.c_str()), CStringA(""));
-}
-
-CDicomTag* Raw(unsigned short g, unsigned short e, const char* vr, const std::vector<unsigned char>& bytes)
-{
-    auto* t = new CDicomTag();
-    const unsigned n = (unsigned)bytes.size();
-    t->Create(g, e, CStringA(vr), 0, n < 65536 ? (unsigned short)n : 0, n < 65536 ? 0 : n, bytes.data());
-    return t;
-}
-
-CDicomTag* Words(unsigned short g, unsigned short e, const char* vr, const std::vector<uint16_t>& words)
-{
-    std::vector<unsigned char> bytes(words.size() * 2);
-    memcpy(bytes.data(), words.data(), bytes.size());
-    return Raw(g, e, vr, bytes);
-}
-
-CDicomTag* Item(std::vector<CDicomTag*> children)
-{
-    auto* item = new CDicomTag();
-    item->Create(0xFFFE, 0xE000, CStringA(""), 0, 0, 0xFFFFFFFF, nullptr);
-    for (CDicomTag* c : children)
-        item->InsertTag(c);
-    return item;
-}
-
-CDicomTag* Sequence(unsigned short g, unsigned short e, std::vector<CDicomTag*> items)
-{
-    auto* sq = new CDicomTag(g, e);
-    sq->SetVR(CStringA("SQ"));
-    sq->SetLongSize(0xFFFFFFFF);
-    for (CDicomTag* i : items)
-        sq->InsertTag(i);
-    return sq;
-}
+using namespace elements;
 
 void Add(CDicomHeader& h, CDicomTag* e)
 {

@@ -13,29 +13,17 @@
 #include <cstring>
 #include <string>
 
+using fixtures::Ascii;
 using fixtures::Bytes;
 using fixtures::DataSet;
 using fixtures::Part10;
+using fixtures::ReadBytes;
 using fixtures::SmallImage;
 using fixtures::Text;
 using fixtures::Uid;
 
 namespace
 {
-bool ReadBytes(CDicomHeader& h, Bytes bytes)
-{
-    return h.ReadFile(bytes.data(), (unsigned long)bytes.size());
-}
-
-std::string Ascii(CDicomHeader& h, unsigned short g, unsigned short e)
-{
-    CDicomTag* t = h.GetTag(g, e);
-    if (!t) return "<absent>";
-    CStringA s = t->GetAsciiString();
-    s.Trim();
-    return s.GetString();
-}
-
 std::string WriteTemp(testsupport::TempDir& dir, const std::string& name, const Bytes& bytes)
 {
     const std::string path = dir.File(name);
@@ -64,9 +52,7 @@ TEST(CDicomHeader, ReadsBareDataSetsInEitherVRMode)
     // Below 132 bytes the first attempt is implicit; an explicit data set is read on the
     // retry and gains the transfer syntax that says how it was read.
     DataSet tiny(true);
-    tiny.Element(0x0008, 0x0016, "UI", Uid("1.2.3"))
-        .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4"))
-        .Element(0x0008, 0x0060, "CS", Text("OT"))
+    tiny.Identity()
         .Element(0x0010, 0x0010, "PN", Text("A^B"))
         .Element(0x0010, 0x0020, "LO", Text("ID1"))
         .Element(0x0020, 0x0010, "SH", Text("S1"));
@@ -88,17 +74,11 @@ TEST(CDicomHeader, WrongDeclaredVRModeIsRetriedAndOnlyUncompressedSyntaxesAreRew
     // Declared JPEG (explicit), written implicit with encapsulated pixel data: read on the retry,
     // and the syntax stays JPEG, since the pixel data is still JPEG.
     DataSet d(false);
-    d.Element(0x0008, 0x0016, "UI", Uid("1.2.3"))
-        .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4"))
-        .Element(0x0008, 0x0060, "CS", Text("OT"))
+    d.Identity()
         .Element(0x0028, 0x0010, "US", d.Raw16(2))
         .Element(0x0028, 0x0011, "US", d.Raw16(2))
         .Element(0x0028, 0x0100, "US", d.Raw16(8))
-        .Header(0x7FE0, 0x0010, "OB", 0xFFFFFFFF)
-        .Item(0)
-        .Item(4)
-        .Raw({0xFF, 0xD8, 0xFF, 0xD9})
-        .SequenceEnd();
+        .Encapsulated({{0xFF, 0xD8, 0xFF, 0xD9}});
     ASSERT_TRUE(ReadBytes(h, Part10("1.2.840.10008.1.2.4.50", d.Get())));
     EXPECT_TRUE(h.IsImplicitVR());
     EXPECT_EQ(Ascii(h, 0x0002, 0x0010), "1.2.840.10008.1.2.4.50");
@@ -123,11 +103,7 @@ TEST(CDicomHeader, PapyrusSignatureAndTooFewElementsAreRefused)
     EXPECT_EQ(h.GetTagCount(), 0u);
 
     DataSet five(false);
-    five.Element(0x0008, 0x0016, "UI", Uid("1.2.3"))
-        .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4"))
-        .Element(0x0008, 0x0060, "CS", Text("OT"))
-        .Element(0x0010, 0x0010, "PN", Text("A^B"))
-        .Element(0x0010, 0x0020, "LO", Text("ID1"));
+    five.Identity().Element(0x0010, 0x0010, "PN", Text("A^B")).Element(0x0010, 0x0020, "LO", Text("ID1"));
     EXPECT_FALSE(ReadBytes(h, five.Get()));
     EXPECT_EQ(h.GetTagCount(), 0u);
 }
@@ -152,9 +128,7 @@ TEST(CDicomHeader, StrayBytesAfterTheLastElement)
 TEST(CDicomHeader, BigEndianValuesAreSwappedByTheirElementSize)
 {
     DataSet d(true, ByteOrder::Big);
-    d.Element(0x0008, 0x0016, "UI", Uid("1.2.3"))
-        .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4"))
-        .Element(0x0008, 0x0060, "CS", Text("OT"))
+    d.Identity()
         .Element(0x0009, 0x0010, "LO", Text("TEST"))
         .Element(0x0009, 0x1001, "AT", {0x00, 0x18, 0x10, 0x63})
         .Element(0x0009, 0x1002, "OL", {1, 2, 3, 4, 5, 6, 7, 8})
@@ -188,9 +162,7 @@ TEST(CDicomHeader, BigEndianValuesAreSwappedByTheirElementSize)
 TEST(CDicomHeader, SequencesItemsAndUNSequences)
 {
     DataSet d(true);
-    d.Element(0x0008, 0x0016, "UI", Uid("1.2.3"))
-        .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4"))
-        .Element(0x0008, 0x0060, "CS", Text("OT"))
+    d.Identity()
         // Undefined-length sequence with two undefined-length items.
         .Header(0x0008, 0x1115, "SQ", 0xFFFFFFFF)
         .Item()
@@ -229,9 +201,7 @@ TEST(CDicomHeader, SequencesItemsAndUNSequences)
 
     // A sequence delimiter with a non-zero length fails the read.
     DataSet bad(true);
-    bad.Element(0x0008, 0x0016, "UI", Uid("1.2.3"))
-        .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4"))
-        .Element(0x0008, 0x0060, "CS", Text("OT"))
+    bad.Identity()
         .Header(0x0008, 0x1115, "SQ", 0xFFFFFFFF)
         .Item()
         .Element(0x0020, 0x000E, "UI", Uid("1.2.5"))
@@ -258,19 +228,11 @@ TEST(CDicomHeader, NativeFramesAndEncapsulatedPreview)
 
     // Encapsulated data: offset table and one item per fragment; the preview keeps the first only.
     DataSet e(true);
-    e.Element(0x0008, 0x0016, "UI", Uid("1.2.3"))
-        .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4"))
-        .Element(0x0008, 0x0060, "CS", Text("OT"))
+    e.Identity()
         .Element(0x0028, 0x0010, "US", e.Raw16(2))
         .Element(0x0028, 0x0011, "US", e.Raw16(2))
         .Element(0x0028, 0x0100, "US", e.Raw16(8))
-        .Header(0x7FE0, 0x0010, "OB", 0xFFFFFFFF)
-        .Item(0)
-        .Item(4)
-        .Raw({1, 2, 3, 4})
-        .Item(2)
-        .Raw({5, 6})
-        .SequenceEnd();
+        .Encapsulated({{1, 2, 3, 4}, {5, 6}});
     const std::string path = WriteTemp(dir, "jpeg.dcm", Part10("1.2.840.10008.1.2.4.50", e.Get()));
     ASSERT_TRUE(h.ReadFile(CStringA(path.c_str()), true));
     EXPECT_EQ(h.GetTag(0x7FE0, 0x0010)->GetSQTagCount(), 3u);
@@ -283,9 +245,7 @@ TEST(CDicomHeader, HeaderOnlyReadFramesProbeAndPaths)
 {
     testsupport::TempDir dir;
     DataSet d(true);
-    d.Element(0x0008, 0x0016, "UI", Uid("1.2.3"))
-        .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4"))
-        .Element(0x0008, 0x0060, "CS", Text("US"))
+    d.Identity("1.2.3", "1.2.3.4", "US")
         .Element(0x0028, 0x0004, "CS", Text("RGB"))
         .Element(0x0028, 0x0008, "IS", Text("12"))
         .Element(0x0028, 0x0010, "US", d.Raw16(2))
@@ -443,9 +403,7 @@ TEST(CDicomHeader, MalformedLengthsAndNestingFailCleanly)
     }
     // Deeply nested sequences are refused instead of exhausting the stack.
     DataSet deep(true);
-    deep.Element(0x0008, 0x0016, "UI", Uid("1.2.3"))
-        .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4"))
-        .Element(0x0008, 0x0060, "CS", Text("OT"));
+    deep.Identity();
     for (int i = 0; i < 5000; ++i)
         deep.Header(0x0008, 0x1115, "SQ", 0xFFFFFFFF).Item();
     EXPECT_FALSE(ReadBytes(h, Part10("1.2.840.10008.1.2.1", deep.Get())));
@@ -506,17 +464,8 @@ TEST(CDicomHeader, ShortNativePixelDataMakesFramesOnlyFromHalfFramesOrMore)
     {
         SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.columns) + " " + std::to_string(c.bytes));
         DataSet d(true);
-        d.Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
-            .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4.5.6"))
-            .Element(0x0008, 0x0060, "CS", Text("OT"))
-            .Element(0x0028, 0x0002, "US", d.Raw16(1))
-            .Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"))
-            .Element(0x0028, 0x0008, "IS", Text(std::to_string(c.frames)))
-            .Element(0x0028, 0x0010, "US", d.Raw16(c.rows))
-            .Element(0x0028, 0x0011, "US", d.Raw16(c.columns))
-            .Element(0x0028, 0x0100, "US", d.Raw16(8))
-            .Element(0x0028, 0x0101, "US", d.Raw16(8))
-            .Element(0x0028, 0x0102, "US", d.Raw16(7))
+        d.Identity("1.2.840.10008.5.1.4.1.1.7", "1.2.3.4.5.6")
+            .GreyImage(c.rows, c.columns, 8, c.frames)
             .Element(0x7FE0, 0x0010, "OB", Bytes(c.bytes, 7));
         const Bytes file = Part10("1.2.840.10008.1.2.1", d.Get());
         CDicomHeader h;
@@ -555,18 +504,9 @@ Bytes RawDeflate(const Bytes& in)
 DataSet FramedImage(int declared, int held)
 {
     DataSet d(true);
-    d.Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
-        .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4.5.6"))
-        .Element(0x0008, 0x0060, "CS", Text("OT"))
+    d.Identity("1.2.840.10008.5.1.4.1.1.7", "1.2.3.4.5.6")
         .Element(0x0010, 0x0010, "PN", Text("Doe^Jane"))
-        .Element(0x0028, 0x0002, "US", d.Raw16(1))
-        .Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"))
-        .Element(0x0028, 0x0008, "IS", Text(std::to_string(declared)))
-        .Element(0x0028, 0x0010, "US", d.Raw16(256))
-        .Element(0x0028, 0x0011, "US", d.Raw16(256))
-        .Element(0x0028, 0x0100, "US", d.Raw16(8))
-        .Element(0x0028, 0x0101, "US", d.Raw16(8))
-        .Element(0x0028, 0x0102, "US", d.Raw16(7));
+        .GreyImage(256, 256, 8, declared);
     Bytes pixels(size_t(held) * 256 * 256);
     uint32_t s = 1;
     for (uint8_t& b : pixels)
@@ -652,9 +592,7 @@ TEST(CDicomHeader, DeflatedHeaderReadOfALengthPastTheStreamEndsAsThePlainRead)
     {
         SCOPED_TRACE("claim " + std::to_string(claim));
         DataSet d(true);
-        d.Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
-            .Element(0x0008, 0x0018, "UI", Uid("1.2.3.4.5.6"))
-            .Element(0x0008, 0x0060, "CS", Text("OT"))
+        d.Identity("1.2.840.10008.5.1.4.1.1.7", "1.2.3.4.5.6")
             .Element(0x0010, 0x0010, "PN", Text("Doe^Jane"))
             .Element(0x0010, 0x0020, "LO", Text("ID1"))
             .Element(0x0010, 0x0030, "DA", Text("19700101"))

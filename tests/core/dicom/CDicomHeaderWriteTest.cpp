@@ -19,17 +19,12 @@
 using fixtures::Bytes;
 using fixtures::DataSet;
 using fixtures::Part10;
+using fixtures::ReadBytes;
 using fixtures::Text;
 using fixtures::Uid;
 
 namespace
 {
-bool ReadBytes(CDicomHeader& h, const Bytes& bytes)
-{
-    Bytes copy = bytes;
-    return h.ReadFile(copy.data(), (unsigned long)copy.size());
-}
-
 Bytes Serialized(CDicomHeader& h)
 {
     unsigned char* buffer = nullptr;
@@ -228,12 +223,7 @@ TEST(CDicomHeaderWrite, OddPixelDataIsPaddedAndGroupLengthsFollowTheFlag)
     DataSet d(true);
     d.Element(0x0008, 0x0000, "UL", Le(10, 4))
         .Element(0x0008, 0x0060, "CS", Text("OT"))
-        .Element(0x0028, 0x0002, "US", d.Raw16(1))
-        .Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"))
-        .Element(0x0028, 0x0010, "US", d.Raw16(1))
-        .Element(0x0028, 0x0011, "US", d.Raw16(3))
-        .Element(0x0028, 0x0100, "US", d.Raw16(8))
-        .Element(0x0028, 0x0101, "US", d.Raw16(8))
+        .GreyImage(1, 3, 8, 0, false)
         .Element(0x7FE0, 0x0010, "OB", Bytes{5, 6, 7, 0});
     CDicomHeader h;
     ASSERT_TRUE(ReadBytes(h, Part10("1.2.840.10008.1.2.1", d.Get())));
@@ -390,12 +380,7 @@ TEST(CDicomHeaderWrite, GroupLengthsMeasureWhatIsWritten)
         .ItemEnd()
         .SequenceEnd()
         .Element(0x0010, 0x0010, "PN", Text("Doe^Jo"))
-        .Element(0x0028, 0x0002, "US", d.Raw16(1))
-        .Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"))
-        .Element(0x0028, 0x0010, "US", d.Raw16(1))
-        .Element(0x0028, 0x0011, "US", d.Raw16(3))
-        .Element(0x0028, 0x0100, "US", d.Raw16(8))
-        .Element(0x0028, 0x0101, "US", d.Raw16(8))
+        .GreyImage(1, 3, 8, 0, false)
         .Element(0x7FE0, 0x0010, "OB", Bytes{5, 6, 7, 0});
     CDicomHeader h;
     ASSERT_TRUE(ReadBytes(h, Part10("1.2.840.10008.1.2.1", d.Get())));
@@ -429,12 +414,7 @@ TEST(CDicomHeaderWrite, RepeatedTagsKeepTheirFirstValueAndReadBack)
     DataSet d(true);
     d.Element(0x0008, 0x0060, "CS", Text("OT"))
         .Element(0x0008, 0x0060, "CS", Text("MR"))
-        .Element(0x0028, 0x0002, "US", d.Raw16(1))
-        .Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"))
-        .Element(0x0028, 0x0010, "US", d.Raw16(2))
-        .Element(0x0028, 0x0011, "US", d.Raw16(2))
-        .Element(0x0028, 0x0100, "US", d.Raw16(8))
-        .Element(0x0028, 0x0101, "US", d.Raw16(8))
+        .GreyImage(2, 2, 8, 0, false)
         .Element(0x7FE0, 0x0010, "OB", Bytes{1, 2, 3, 4})
         .Element(0x0028, 0x0100, "US", d.Raw16(16))
         .Element(0x0028, 0x0101, "US", d.Raw16(16));

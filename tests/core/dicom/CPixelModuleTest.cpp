@@ -1,5 +1,6 @@
 #include "CPixelModule.h"
 #include "CTagArray.h"
+#include "ElementBuilders.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,34 +13,15 @@
 
 namespace
 {
-CDicomTag* Text(unsigned short g, unsigned short e, const char* vr, const std::string& value)
-{
-    return new CDicomTag(g, e, CStringA(vr), CStringA(value.c_str()), CStringA(""));
-}
-
-CDicomTag* Words(unsigned short g, unsigned short e, const char* vr, const std::vector<uint16_t>& words)
-{
-    auto* t = new CDicomTag();
-    unsigned int n = (unsigned int)(words.size() * 2);
-    t->Create(g, e, CStringA(vr), 0, n < 65536 ? (unsigned short)n : 0, n < 65536 ? 0 : n,
-              reinterpret_cast<const unsigned char*>(words.data()));
-    return t;
-}
+using elements::Item;
+using elements::Text;
+using elements::Words;
 
 CDicomTag* Bytes(unsigned short g, unsigned short e, const std::vector<unsigned char>& bytes)
 {
     auto* t = new CDicomTag();
     t->Create(g, e, CStringA("OW"), 0, 0, (unsigned int)bytes.size(), bytes.data());
     return t;
-}
-
-CDicomTag* Item(std::vector<CDicomTag*> children)
-{
-    auto* item = new CDicomTag();
-    item->Create(0xFFFE, 0xE000, CStringA(""), 0, 0, 0xFFFFFFFF, nullptr);
-    for (CDicomTag* c : children)
-        item->InsertTag(c);
-    return item;
 }
 
 CDicomTag* Sequence(unsigned short g, unsigned short e, std::vector<CDicomTag*> items)

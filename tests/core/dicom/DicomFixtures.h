@@ -1,11 +1,14 @@
 // Builds small DICOM byte streams for reader tests: elements in explicit or
-// implicit VR, either byte order, sequences and Part 10 wrappers.
+// implicit VR, either byte order, sequences and Part 10 wrappers; and reads them back.
 #pragma once
 
 #include "ByteWriter.h"
+#include "CDicomHeader.h"
+#include "CDicomTag.h"
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,37 @@ class DataSet
         return Element(group, element, "US", Raw16(v));
     }
 
+    // SOP Class UID, SOP Instance UID and Modality: what a hand-made data set opens with.
+    DataSet& Identity(const std::string& sopClass = "1.2.3", const std::string& instance = "1.2.3.4",
+                      const std::string& modality = "OT")
+    {
+        return Element(0x0008, 0x0016, "UI", Uid(sopClass))
+            .Element(0x0008, 0x0018, "UI", Uid(instance))
+            .Element(0x0008, 0x0060, "CS", Text(modality));
+    }
+
+    // A grey image's description: one sample of MONOCHROME2, the number of frames when one is given,
+    // rows and columns, bits allocated and stored, and the high bit unless it is left out.
+    DataSet& GreyImage(uint16_t rows, uint16_t columns, uint16_t bits, int frames = 0, bool highBit = true)
+    {
+        Element(0x0028, 0x0002, "US", Raw16(1)).Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"));
+        if (frames > 0) Element(0x0028, 0x0008, "IS", Text(std::to_string(frames)));
+        Element(0x0028, 0x0010, "US", Raw16(rows))
+            .Element(0x0028, 0x0011, "US", Raw16(columns))
+            .Element(0x0028, 0x0100, "US", Raw16(bits))
+            .Element(0x0028, 0x0101, "US", Raw16(bits));
+        return highBit ? Element(0x0028, 0x0102, "US", Raw16(uint16_t(bits - 1))) : *this;
+    }
+
+    // Encapsulated pixel data: an empty offset table, then one item a fragment.
+    DataSet& Encapsulated(std::initializer_list<Bytes> fragments)
+    {
+        Header(0x7FE0, 0x0010, "OB", 0xFFFFFFFF).Item(0);
+        for (const Bytes& fragment : fragments)
+            Item(uint32_t(fragment.size())).Raw(fragment);
+        return SequenceEnd();
+    }
+
     // Item, item delimiter and sequence delimiter headers.
     DataSet& Item(uint32_t length = 0xFFFFFFFF) { return Tag(0xFFFE, 0xE000, length); }
     DataSet& ItemEnd() { return Tag(0xFFFE, 0xE00D, 0); }
@@ -148,17 +182,28 @@ inline DataSet SmallImage(bool explicitVR, ByteOrder order = ByteOrder::Little, 
         .Element(0x0008, 0x0030, "TM", Text("120000"))
         .Element(0x0008, 0x0060, "CS", Text(modality))
         .Element(0x0010, 0x0010, "PN", Text("Doe^John"))
-        .Element(0x0028, 0x0002, "US", d.Raw16(1))
-        .Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"))
-        .Element(0x0028, 0x0010, "US", d.Raw16(2))
-        .Element(0x0028, 0x0011, "US", d.Raw16(4))
-        .Element(0x0028, 0x0100, "US", d.Raw16(bits))
-        .Element(0x0028, 0x0101, "US", d.Raw16(bits))
-        .Element(0x0028, 0x0102, "US", d.Raw16(uint16_t(bits - 1)));
+        .GreyImage(2, 4, bits);
     Bytes pixels(8 * (bits / 8));
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = uint8_t(i + 1);
     d.Element(0x7FE0, 0x0010, bits > 8 ? "OW" : "OB", pixels);
     return d;
+}
+
+// Reads the bytes as a file's whole content (from a copy: the reader may change what it is given).
+inline bool ReadBytes(CDicomHeader& h, const Bytes& bytes)
+{
+    Bytes copy = bytes;
+    return h.ReadFile(copy.data(), (unsigned long)copy.size());
+}
+
+// An element's value as trimmed text, or "<absent>".
+inline std::string Ascii(CDicomHeader& h, unsigned short g, unsigned short e)
+{
+    CDicomTag* t = h.GetTag(g, e);
+    if (!t) return "<absent>";
+    CStringA s = t->GetAsciiString();
+    s.Trim();
+    return s.GetString();
 }
 } // namespace fixtures

@@ -11,10 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+using fixtures::Ascii;
 using fixtures::Bytes;
 using fixtures::DataSet;
 using fixtures::Part10;
@@ -63,15 +65,6 @@ std::vector<std::string> PydicomTags(const std::string& path)
         tags.push_back(r.out.substr(start, nl - start));
     return tags;
 }
-
-std::string Ascii(CDicomHeader& h, unsigned short g, unsigned short e)
-{
-    CDicomTag* t = h.GetTag(g, e);
-    if (!t) return "<absent>";
-    CStringA s = t->GetAsciiString();
-    s.Trim();
-    return s.GetString();
-}
 } // namespace
 
 // Scrambled elements, a repeat out of order, and elements after the pixel data that sort before it:
@@ -85,12 +78,7 @@ TEST(OutOfOrderElements, AreListedInTagOrderWithTheFirstOfARepeat)
         .Element(0x0020, 0x000D, "UI", Uid("1.2.3"))
         .Element(0x0010, 0x0010, "PN", Text("First^Name"))
         .Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
-        .Element(0x0028, 0x0002, "US", d.Raw16(1))
-        .Element(0x0028, 0x0004, "CS", Text("MONOCHROME2"))
-        .Element(0x0028, 0x0010, "US", d.Raw16(2))
-        .Element(0x0028, 0x0011, "US", d.Raw16(2))
-        .Element(0x0028, 0x0100, "US", d.Raw16(8))
-        .Element(0x0028, 0x0101, "US", d.Raw16(8))
+        .GreyImage(2, 2, 8, 0, false)
         .Element(0x0010, 0x0010, "PN", Text("Second^Name"))
         .Element(0x7FE0, 0x0010, "OB", Bytes{1, 2, 3, 4})
         .Element(0x0009, 0x1010, "LO", Text("after the pixels"))
@@ -148,9 +136,8 @@ TEST(OutOfOrderElements, AMillionLoadInBoundedMemory)
     constexpr int kCount = 1000000;
     testsupport::TempDir dir;
     const std::string path = dir.File("falling.dcm");
-    const testsupport::CommandResult made =
-        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py",
-                          "outoforder", path, std::to_string(kCount)});
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"outoforder", path, std::to_string(kCount)});
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
     int exitCode = -1;
@@ -180,9 +167,8 @@ TEST(OutOfOrderElements, AMillionItemsInOneSequenceLoadInBoundedMemory)
     constexpr int kCount = 1000000;
     testsupport::TempDir dir;
     const std::string path = dir.File("items.dcm");
-    const testsupport::CommandResult made =
-        testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py",
-                          "manyitems", path, std::to_string(kCount)});
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"manyitems", path, std::to_string(kCount)});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     int exitCode = -1;
     const long peak = PeakOfRead(
@@ -197,4 +183,86 @@ TEST(OutOfOrderElements, AMillionItemsInOneSequenceLoadInBoundedMemory)
         exitCode);
     EXPECT_EQ(exitCode, 0);
     if (!kSanitized) EXPECT_LT(peak, 500L * 1024) << "peak RSS in KiB";
+}
+
+// Long runs of one repeated top-level tag: a file of zeros in implicit VR (millions of empty (0000,0000)
+// elements) and millions of repeats of a patient's name with a value each. Every repeat is dropped and
+// its memory goes back to the read: each file reads in a child, under an address limit of 512 MiB, to
+// the tags pydicom lists for a short file of the same kind, with the first value, and at a peak of
+// little more than the file (each repeat once kept some 150 bytes: 6 to 10 times the file).
+TEST(OutOfOrderElements, MillionsOfRepeatsOfOneTagReadInLittleMoreThanTheFile)
+{
+    const struct
+    {
+        const char* name;
+        size_t small, large;
+        Bytes (*make)(size_t);
+    } cases[] = {{"zeros", 64, size_t(48) << 20,
+                  [](size_t bytes)
+                  {
+                      Bytes b = Part10("1.2.840.10008.1.2", {});
+                      b.resize(b.size() + bytes, 0);
+                      return b;
+                  }},
+                 {"names", 3, size_t(4) << 20,
+                  [](size_t repeats)
+                  {
+                      DataSet first(true), repeat(true);
+                      first.Element(0x0008, 0x0016, "UI", Uid("1.2.840.10008.5.1.4.1.1.7"))
+                          .Element(0x0010, 0x0010, "PN", Text("First^Name"));
+                      repeat.Element(0x0010, 0x0010, "PN", Text("Doe^Jo"));
+                      Bytes d = first.Get();
+                      const Bytes one = repeat.Get();
+                      d.reserve(d.size() + one.size() * repeats);
+                      for (size_t i = 0; i < repeats; ++i)
+                          d.insert(d.end(), one.begin(), one.end());
+                      return Part10("1.2.840.10008.1.2.1", d);
+                  }}};
+    testsupport::TempDir dir;
+    for (const auto& c : cases)
+    {
+        const std::string small = dir.File(std::string(c.name) + "-small.dcm");
+        const std::string large = dir.File(std::string(c.name) + ".dcm");
+        size_t largeBytes = 0;
+        {
+            // Made and freed before the child starts, which would count them as its own.
+            const Bytes a = c.make(c.small), b = c.make(c.large);
+            largeBytes = b.size();
+            ASSERT_TRUE(testsupport::WriteWholeFile(small, std::string(a.begin(), a.end())));
+            ASSERT_TRUE(testsupport::WriteWholeFile(large, std::string(b.begin(), b.end())));
+        }
+        CDicomHeader s;
+        ASSERT_TRUE(s.ReadFile(CStringA(small.c_str()), true)) << c.name;
+        // pydicom lists the meta group apart, ahead of a (0000,0000) of the data set; ours is one list in
+        // tag order.
+        std::vector<std::string> tags = PydicomTags(small);
+        ASSERT_FALSE(tags.empty()) << c.name;
+        std::sort(tags.begin(), tags.end());
+        EXPECT_EQ(TagsOf(s), tags) << c.name;
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            // The sanitizers reserve terabytes of shadow: there the read runs without the limit.
+            const rlimit limit{rlim_t(512) << 20, rlim_t(512) << 20};
+            if (!kSanitized && setrlimit(RLIMIT_AS, &limit) != 0) _exit(9);
+            CDicomHeader h;
+            if (!h.ReadFile(CStringA(large.c_str()), true)) _exit(2);
+            if (TagsOf(h) != tags) _exit(3);
+            const CDicomTag* name = h.GetTag(0x0010, 0x0010);
+            _exit(!name || Ascii(h, 0x0010, 0x0010) == "First^Name" ? 0 : 4);
+        }
+        int status = 0;
+        struct rusage usage
+        {
+        };
+        ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << c.name << " (2: the read failed, 3: other tags, 4: not the first value)";
+        // The file's bytes, read whole, and this program's own.
+        if (!kSanitized)
+            EXPECT_LT(size_t(usage.ru_maxrss) * 1024, largeBytes * 2 + (size_t(48) << 20)) << c.name;
+    }
 }

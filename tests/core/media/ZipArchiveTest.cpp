@@ -188,8 +188,8 @@ TEST(ZipArchive, BoundsWhatAnEntryAndTheArchiveUnpackToAgainstItsSize)
 {
     TempDir tmp;
     const std::string bomb = tmp.File("bomb.zip");
-    const CommandResult made = testsupport::Run(
-        {kPython, QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py", "zipbomb", bomb, "1024"});
+    const CommandResult made =
+        testsupport::MakeHostileFixture(testsupport::kHostileLoading, {"zipbomb", bomb, "1024"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     ASSERT_LT(fs::file_size(bomb), std::uintmax_t(2) << 20);
     ZipUnpackLimits perEntry;

@@ -3,6 +3,7 @@
 #include "CDicomFile.h"
 #include "CDicomTag7FE0.h"
 #include "CRect.h"
+#include "ElementBuilders.h"
 #include "MCImage.h"
 #include "TestSupport.h"
 
@@ -100,15 +101,7 @@ CDicomTag* Item(std::vector<CDicomTag*> children)
     return item;
 }
 
-CDicomTag* Sequence(unsigned short g, unsigned short e, std::vector<CDicomTag*> items)
-{
-    auto* sq = new CDicomTag(g, e);
-    sq->SetVR(CStringA("SQ"));
-    sq->SetLongSize(CDicomTag::UNDEFINED_LENGTH);
-    for (CDicomTag* i : items)
-        sq->InsertTag(i);
-    return sq;
-}
+using elements::Sequence;
 
 // The fixture file: every table element, some of them again inside a sequence, the identification
 // sequences that go with a switch, a private block and a person name deep in a content sequence.

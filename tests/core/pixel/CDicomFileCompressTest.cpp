@@ -1,6 +1,7 @@
 // Encapsulated pixel data written by the file object, checked by DCMTK's decoders, pydicom and dciodvfy.
 #include "CDicomFile.h"
 #include "CDicomTag7FE0.h"
+#include "FrameCases.h"
 #include "MCImage.h"
 #include "TestSupport.h"
 
@@ -59,12 +60,6 @@ class Encoding : public ::testing::Test
     static TempDir* s_dir;
 };
 TempDir* Encoding::s_dir = nullptr;
-
-std::string Bits(MCImage* image)
-{
-    return std::string(reinterpret_cast<const char*>(image->GetImageBits()),
-                       (size_t)image->GetLineWidth() * image->GetHeight());
-}
 
 // dciodvfy's errors about the pixel description or pixel data.
 std::string PixelErrors(const std::string& path)

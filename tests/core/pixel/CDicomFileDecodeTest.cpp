@@ -2,6 +2,7 @@
 #include "CDicomFile.h"
 #include "CDicomTag7FE0.h"
 #include "CodecTestSupport.h"
+#include "FrameCases.h"
 #include "MCImage.h"
 #include "ScriptCases.h"
 #include "TestSupport.h"
@@ -23,15 +24,14 @@ using namespace testsupport;
 
 namespace
 {
-struct Case
+struct Case : FrameCase
 {
-    std::string name, path;
-    int frames = 0, rows = 0, cols = 0, bpp = 0, lossy = 0;
+    int lossy = 0;
 };
 
 std::istream& operator>>(std::istream& in, Case& c)
 {
-    return in >> c.name >> c.path >> c.frames >> c.rows >> c.cols >> c.bpp >> c.lossy;
+    return in >> static_cast<FrameCase&>(c) >> c.lossy;
 }
 
 class CodecCases : public ScriptCases<CodecCases, Case>
@@ -39,12 +39,6 @@ class CodecCases : public ScriptCases<CodecCases, Case>
   public:
     static constexpr const char* kScript = "codec_cases.py";
 };
-
-std::string Bits(MCImage* image)
-{
-    return std::string(reinterpret_cast<const char*>(image->GetImageBits()),
-                       (size_t)image->GetLineWidth() * image->GetHeight());
-}
 
 // Gives an element a malloc'ed copy of the bytes (the element takes its value over).
 void SetValue(CDicomTag* e, const unsigned char* bytes, unsigned length)
@@ -80,39 +74,31 @@ TEST_F(CodecCases, EveryFrameMatchesTheReferenceDecoder)
         // JPEG-lossy's scan header has parameters a sequential stream should not set; the library warns
         // but decodes the whole image, as DCMTK does.
         ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
-        ASSERT_EQ(file.m_nFrames, c.frames);
-        const std::string expected = Expected(c);
-        const size_t frameBytes = (size_t)c.rows * c.cols * c.bpp;
-        ASSERT_EQ(expected.size(), frameBytes * c.frames);
-        for (int f = 0; f < c.frames; ++f)
-        {
-            MCImage* image = file.GetImage((unsigned)f);
-            ASSERT_NE(image, nullptr) << "frame " << f;
-            ASSERT_EQ((int)image->GetWidth(), c.cols);
-            ASSERT_EQ((int)image->GetHeight(), c.rows);
-            ASSERT_EQ(image->GetImageBitCount(), c.bpp * 8);
-            const std::string want = expected.substr(f * frameBytes, frameBytes);
-            if (!c.lossy)
-                EXPECT_TRUE(Bits(image) == want) << "frame " << f;
-            else
+        ASSERT_NO_FATAL_FAILURE(ExpectFrames(
+            file, c, Expected(c),
+            [&c](MCImage* image, const std::string& want, int f)
             {
-                const size_t sample = c.bpp == 2 ? 2 : 1;
-                const double peak = sample == 2 ? 4095 : 255;
-                EXPECT_GE(codectest::Psnr(AsBytes(Bits(image)), AsBytes(want), sample, peak), 40.0)
-                    << "frame " << f;
-                // 8-bit samples come from another decoder than DCMTK's; their IDCTs differ by
-                // rounding alone.
-                if (sample == 1)
+                if (!c.lossy)
+                    EXPECT_TRUE(Bits(image) == want) << "frame " << f;
+                else
                 {
-                    const std::string got = Bits(image);
-                    int worst = 0;
-                    for (size_t k = 0; k < got.size(); ++k)
-                        worst = std::max(worst,
-                                         std::abs(int((unsigned char)got[k]) - int((unsigned char)want[k])));
-                    EXPECT_LE(worst, 1) << "frame " << f;
+                    const size_t sample = c.bpp == 2 ? 2 : 1;
+                    const double peak = sample == 2 ? 4095 : 255;
+                    EXPECT_GE(codectest::Psnr(AsBytes(Bits(image)), AsBytes(want), sample, peak), 40.0)
+                        << "frame " << f;
+                    // 8-bit samples come from another decoder than DCMTK's; their IDCTs differ by
+                    // rounding alone.
+                    if (sample == 1)
+                    {
+                        const std::string got = Bits(image);
+                        int worst = 0;
+                        for (size_t k = 0; k < got.size(); ++k)
+                            worst = std::max(
+                                worst, std::abs(int((unsigned char)got[k]) - int((unsigned char)want[k])));
+                        EXPECT_LE(worst, 1) << "frame " << f;
+                    }
                 }
-            }
-        }
+            }));
         // The single-frame route gives the same frames as the whole-file route.
         CDicomFile lazy;
         ASSERT_TRUE(lazy.ReadFile(CStringA(c.path.c_str()), false));
@@ -340,15 +326,14 @@ TEST_F(CodecCases, FramesSplitOverFragmentsFollowTheOffsetTable)
 
 namespace
 {
-struct PeerCase
+struct PeerCase : FrameCase
 {
-    std::string name, path;
-    int frames = 0, rows = 0, cols = 0, bpp = 0, lossy = 0, display = 0;
+    int lossy = 0, display = 0;
 };
 
 std::istream& operator>>(std::istream& in, PeerCase& c)
 {
-    return in >> c.name >> c.path >> c.frames >> c.rows >> c.cols >> c.bpp >> c.lossy >> c.display;
+    return in >> static_cast<FrameCase&>(c) >> c.lossy >> c.display;
 }
 
 // Every file of the peers' corpora that pydicom (or DCMTK for syntaxes pydicom cannot decode here)
@@ -394,22 +379,13 @@ TEST_F(PeerCorpus, EveryFrameEqualsThePeersDecoding)
         ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), false));
         file.m_dSpacingRatio = file.m_dAspectRatio = 1;
         ASSERT_TRUE(file.CreateImages());
-        ASSERT_EQ(file.m_nFrames, c.frames);
-        const std::string expected = Expected(c, ".raw");
-        const size_t frameBytes = (size_t)c.rows * c.cols * c.bpp;
-        ASSERT_EQ(expected.size(), frameBytes * c.frames);
-        for (int f = 0; f < c.frames; ++f)
-        {
-            SCOPED_TRACE("frame " + std::to_string(f));
-            MCImage* image = file.GetImage((unsigned)f);
-            ASSERT_NE(image, nullptr);
-            ASSERT_EQ((int)image->GetWidth(), c.cols);
-            ASSERT_EQ((int)image->GetHeight(), c.rows);
-            ASSERT_EQ(image->GetImageBitCount(), c.bpp * 8);
-            const std::string want = expected.substr(f * frameBytes, frameBytes);
-            const size_t difference = MaxSampleDifference(Bits(image), want, c.bpp == 3 ? 1 : c.bpp);
-            EXPECT_LE(difference, c.lossy ? 1u : 0u);
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectFrames(file, c, Expected(c, ".raw"),
+                                             [&c](MCImage* image, const std::string& want, int)
+                                             {
+                                                 const size_t difference = MaxSampleDifference(
+                                                     Bits(image), want, c.bpp == 3 ? 1 : c.bpp);
+                                                 EXPECT_LE(difference, c.lossy ? 1u : 0u);
+                                             }));
         // A read that makes its images at once makes them too; the frame-by-frame route gives the same.
         CDicomFile whole, lazy;
         ASSERT_TRUE(whole.ReadFile(CStringA(c.path.c_str()), true));

@@ -1,6 +1,7 @@
 // Frame images against pydicom's pixel_array for every native photometric kind.
 #include "CDicomFile.h"
 #include "CDicomTag7FE0.h"
+#include "FrameCases.h"
 #include "MCImage.h"
 #include "ScriptCases.h"
 #include "TestSupport.h"
@@ -18,16 +19,7 @@ using namespace testsupport;
 
 namespace
 {
-struct Case
-{
-    std::string name, path;
-    int frames = 0, rows = 0, cols = 0, bpp = 0;
-};
-
-std::istream& operator>>(std::istream& in, Case& c)
-{
-    return in >> c.name >> c.path >> c.frames >> c.rows >> c.cols >> c.bpp;
-}
+using Case = FrameCase;
 
 // pydicom writes the generated files and reads every file's frames; made once for all tests here.
 class PydicomCases : public ScriptCases<PydicomCases, Case>
@@ -35,12 +27,6 @@ class PydicomCases : public ScriptCases<PydicomCases, Case>
   public:
     static constexpr const char* kScript = "pixel_cases.py";
 };
-
-std::string Bits(MCImage* image)
-{
-    return std::string(reinterpret_cast<const char*>(image->GetImageBits()),
-                       (size_t)image->GetLineWidth() * image->GetHeight());
-}
 } // namespace
 
 TEST_F(PydicomCases, EveryFrameEqualsPydicom)
@@ -52,19 +38,9 @@ TEST_F(PydicomCases, EveryFrameEqualsPydicom)
         SCOPED_TRACE(c.name);
         CDicomFile file;
         ASSERT_TRUE(file.ReadFile(CStringA(c.path.c_str()), true));
-        ASSERT_EQ(file.m_nFrames, c.frames);
-        const std::string expected = Expected(c);
-        const size_t frameBytes = (size_t)c.rows * c.cols * c.bpp;
-        ASSERT_EQ(expected.size(), frameBytes * c.frames);
-        for (int f = 0; f < c.frames; ++f)
-        {
-            MCImage* image = file.GetImage((unsigned int)f);
-            ASSERT_NE(image, nullptr) << "frame " << f;
-            ASSERT_EQ((int)image->GetWidth(), c.cols);
-            ASSERT_EQ((int)image->GetHeight(), c.rows);
-            ASSERT_EQ(image->GetImageBitCount(), c.bpp * 8);
-            EXPECT_TRUE(Bits(image) == expected.substr(f * frameBytes, frameBytes)) << "frame " << f;
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectFrames(file, c, Expected(c),
+                                             [](MCImage* image, const std::string& want, int f)
+                                             { EXPECT_TRUE(Bits(image) == want) << "frame " << f; }));
         // Every frame became an image that gives its stored samples back: the file no longer holds its
         // pixels twice. YBR samples and one-bit values held as bytes do not come back from the images
         // byte for byte, nor do padding bytes after the frames (128 in MR_small_padded), so those files

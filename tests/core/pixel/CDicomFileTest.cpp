@@ -2,6 +2,7 @@
 #include "CDicomFile.h"
 #include "CDicomTag7FE0.h"
 #include "DisplayColourMaps.h"
+#include "ElementBuilders.h"
 #include "MCImage.h"
 #include "PasswordContainer.h"
 #include "TestSupport.h"
@@ -17,42 +18,7 @@ using namespace testsupport;
 
 namespace
 {
-CDicomTag* Text(unsigned short g, unsigned short e, const char* vr, const std::string& value)
-{
-    return new CDicomTag(g, e, CStringA(vr), CStringA(value.c_str()), CStringA(""));
-}
-
-CDicomTag* Raw(unsigned short g, unsigned short e, const char* vr, const void* bytes, unsigned n)
-{
-    auto* t = new CDicomTag();
-    t->Create(g, e, CStringA(vr), 0, n < 65536 ? (unsigned short)n : 0, n < 65536 ? 0 : n,
-              static_cast<const unsigned char*>(bytes));
-    return t;
-}
-
-CDicomTag* Words(unsigned short g, unsigned short e, const char* vr, std::vector<uint16_t> words)
-{
-    return Raw(g, e, vr, words.data(), (unsigned)(words.size() * 2));
-}
-
-CDicomTag* Item(std::vector<CDicomTag*> children)
-{
-    auto* item = new CDicomTag();
-    item->Create(0xFFFE, 0xE000, CStringA(""), 0, 0, 0xFFFFFFFF, nullptr);
-    for (CDicomTag* c : children)
-        item->InsertTag(c);
-    return item;
-}
-
-CDicomTag* Sequence(unsigned short g, unsigned short e, std::vector<CDicomTag*> items)
-{
-    auto* sq = new CDicomTag(g, e);
-    sq->SetVR(CStringA("SQ"));
-    sq->SetLongSize(0xFFFFFFFF);
-    for (CDicomTag* i : items)
-        sq->InsertTag(i);
-    return sq;
-}
+using namespace elements;
 
 void Add(CDicomFile& f, CDicomTag* e)
 {

@@ -211,8 +211,7 @@ TEST(HostileFrames, ADeflateBombIsNotInflated)
     if (kAddressSanitizer) GTEST_SKIP() << "needs the address limit, which the sanitizer's shadow rules out";
     TempDir dir;
     const std::string bomb = dir.File("bomb.dcm");
-    const CommandResult made =
-        testsupport::Run({kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/deflate_bomb.py", bomb});
+    const CommandResult made = testsupport::MakeHostileFixture(testsupport::kDeflateBomb, {bomb});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const std::string out = OpenInChild(bomb);
     EXPECT_EQ(Line(out, "lazy read"), "no") << out;
@@ -234,8 +233,7 @@ TEST(HostileFrames, ACutDeflatedDataSetNamesNoBound)
 {
     TempDir dir;
     const std::string bomb = dir.File("bomb.dcm");
-    const CommandResult made =
-        testsupport::Run({kPython, std::string(QM_SOURCE_DIR) + "/tests/core/pixel/deflate_bomb.py", bomb});
+    const CommandResult made = testsupport::MakeHostileFixture(testsupport::kDeflateBomb, {bomb});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     // The first 4 KiB hold the meta group and the start of the private element's value: its claim is
     // within what those bytes could inflate to, so the read ends where the stream does.

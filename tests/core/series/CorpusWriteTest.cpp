@@ -31,15 +31,7 @@ constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
 // Our own inputs for what the corpus lacks (write_path_cases.py), made once per test program.
 const std::string& OwnCases()
 {
-    static TempDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        made = true;
-        const auto r = testsupport::Run({testsupport::kPython, kCases, dir.Path()});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-    }
-    return dir.Path();
+    return testsupport::ScriptFolder(kCases).Path();
 }
 
 // A file our reader opens with pixels it can make frame images of; the rest is left out.

@@ -40,15 +40,7 @@ std::unique_ptr<CDicomSeries> Open(const std::string& path)
 // The folder of the older-form files, made once.
 const std::string& OlderForms()
 {
-    static TempDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        made = true;
-        const auto r = testsupport::Run({kPython, kHelper, "make", dir.Path()});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-    }
-    return dir.Path();
+    return testsupport::ScriptFolder(kHelper, {"make"}).Path();
 }
 
 std::string Dump(const std::string& path)

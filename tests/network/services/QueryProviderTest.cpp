@@ -87,6 +87,32 @@ std::multiset<std::string> FindAnswers(const Node& node, const char* model,
 {
     return FindAnswersAt(node.Port(), kAETitle, model, keys, tags);
 }
+
+// A find of the keys in the model (-P, -S), with the number of matches dcmqrscp answers on the same files.
+struct FindCase
+{
+    const char* model;
+    std::vector<std::string> keys;
+    size_t expected;
+};
+
+// Each find made of the archive and of the node: the archive answers the matches the case expects,
+// and the node answers exactly what the archive does, for the tags given.
+void ExpectTheNodeAnswersAsTheArchive(const Node& node, const usertest::QRArchive& archive,
+                                      const std::vector<FindCase>& cases,
+                                      const std::vector<std::string>& tags)
+{
+    for (const FindCase& c : cases)
+    {
+        std::string label;
+        for (const std::string& k : c.keys)
+            label += k + " ";
+        const auto expected =
+            FindAnswersAt(std::to_string(archive.peer.port), "ARCHIVE", c.model, c.keys, tags);
+        EXPECT_EQ(expected.size(), c.expected) << label;
+        EXPECT_EQ(FindAnswers(node, c.model, c.keys, tags), expected) << label;
+    }
+}
 } // namespace
 
 TEST(QueryProvider, RelatedCountsFollowTheRowsAfterAPeerDiedMidAssociation)
@@ -203,13 +229,7 @@ TEST(QueryProvider, IDsAccessionNumbersAndDescriptionsComeBackAsSentAndMatchAsDc
     ASSERT_TRUE(archive.Fill(files));
     node.Retire();
 
-    struct Case
-    {
-        const char* model;
-        std::vector<std::string> keys;
-        size_t expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<FindCase> cases = {
         {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=AB/12:3^X", "PatientName"}, 1},
         {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=AB/12", "PatientName"}, 1},
         {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=AB 12", "PatientName"}, 1},
@@ -226,16 +246,7 @@ TEST(QueryProvider, IDsAccessionNumbersAndDescriptionsComeBackAsSentAndMatchAsDc
         {"-S", {"QueryRetrieveLevel=STUDY", "StudyDescription", "AccessionNumber", "PatientID"}, 3},
     };
     const std::vector<std::string> tags = {"(0010,0010)", "(0010,0020)", "(0008,0050)", "(0008,1030)"};
-    for (const Case& c : cases)
-    {
-        std::string label;
-        for (const std::string& k : c.keys)
-            label += k + " ";
-        const auto expected =
-            FindAnswersAt(std::to_string(archive.peer.port), "ARCHIVE", c.model, c.keys, tags);
-        EXPECT_EQ(expected.size(), c.expected) << label;
-        EXPECT_EQ(FindAnswers(node, c.model, c.keys, tags), expected) << label;
-    }
+    ExpectTheNodeAnswersAsTheArchive(node, archive, cases, tags);
 
     // The series description as the file has it, read by pydicom.
     const std::string description = dbtest::Python(
@@ -332,13 +343,7 @@ TEST(QueryProvider, PatientsWhoseIDsDifferOnlyInBlankedCharactersStayApart)
                   FullDataSetDump(dir.File(std::string("twin ") + id + ".dcm")))
             << id;
 
-    struct Case
-    {
-        const char* model;
-        std::vector<std::string> keys;
-        size_t expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<FindCase> cases = {
         {"-P", {"QueryRetrieveLevel=PATIENT", "PatientName=DOE^JOHN", "PatientID"}, 3},
         {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=12/34", "PatientName"}, 1},
         {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=12 34", "PatientName"}, 1},
@@ -350,16 +355,7 @@ TEST(QueryProvider, PatientsWhoseIDsDifferOnlyInBlankedCharactersStayApart)
         {"-S", {"QueryRetrieveLevel=STUDY", "PatientName=ROE^JANE", "PatientID", "StudyInstanceUID"}, 2},
     };
     const std::vector<std::string> tags = {"(0010,0010)", "(0010,0020)", "(0020,000d)"};
-    for (const Case& c : cases)
-    {
-        std::string label;
-        for (const std::string& k : c.keys)
-            label += k + " ";
-        const auto expected =
-            FindAnswersAt(std::to_string(archive.peer.port), "ARCHIVE", c.model, c.keys, tags);
-        EXPECT_EQ(expected.size(), c.expected) << label;
-        EXPECT_EQ(FindAnswers(node, c.model, c.keys, tags), expected) << label;
-    }
+    ExpectTheNodeAnswersAsTheArchive(node, archive, cases, tags);
     // A retrieve of one of them brings that patient's objects only.
     for (const auto& [id, sops] : std::vector<std::pair<std::string, std::set<std::string>>>{
              {"12/34", {root + ".1.1.1", root + ".5.1.1"}},

@@ -339,16 +339,27 @@ TEST(StoreJobs, QueuedSendToATLSNodeGoesOverTLS)
     EXPECT_EQ(std::string(RunJob(plain).GetServiceResult()), "Failed");
 }
 
-TEST(StoreJobs, APeerAnsweringOutOfResourcesFailsTheFile)
+namespace
 {
-    QueueScope scope;
+// The first `files` sources sent as a queued job to the scripted peer, which answers as `mode` says;
+// the job's record. Call it in ASSERT_NO_FATAL_FAILURE.
+void RunAgainstScriptedPeer(const char* mode, const char* aet, size_t files, MCServiceData& record)
+{
     Sources sources;
     usertest::Peer peer;
     const std::string script = std::string(QM_SOURCE_DIR) + "/tests/network/services/scripted_peer.py";
-    ASSERT_TRUE(peer.Start({"/usr/bin/python3", script, std::to_string(peer.port), "A700"}, false));
-    MCNetJob* job = sources.Job("REFUSER", peer.port, false);
-    job->m_vFiles.resize(2);
-    const MCServiceData record = RunJob(job);
+    ASSERT_TRUE(peer.Start({"/usr/bin/python3", script, std::to_string(peer.port), mode}, false));
+    MCNetJob* job = sources.Job(aet, peer.port, false);
+    job->m_vFiles.resize(files);
+    record = RunJob(job);
+}
+} // namespace
+
+TEST(StoreJobs, APeerAnsweringOutOfResourcesFailsTheFile)
+{
+    QueueScope scope;
+    MCServiceData record;
+    ASSERT_NO_FATAL_FAILURE(RunAgainstScriptedPeer("A700", "REFUSER", 2, record));
     const std::string log(record.GetLogMessage());
     EXPECT_EQ(std::string(record.GetServiceResult()), "Failed") << log;
     EXPECT_NE(log.find("was NOT sent successfully"), std::string::npos) << log;
@@ -358,13 +369,8 @@ TEST(StoreJobs, APeerAnsweringOutOfResourcesFailsTheFile)
 TEST(StoreJobs, FilesLeftAfterAMissingResponseCountAsFailed)
 {
     QueueScope scope;
-    Sources sources;
-    usertest::Peer peer;
-    const std::string script = std::string(QM_SOURCE_DIR) + "/tests/network/services/scripted_peer.py";
-    ASSERT_TRUE(peer.Start({"/usr/bin/python3", script, std::to_string(peer.port), "close"}, false));
-    MCNetJob* job = sources.Job("CLOSER", peer.port, false);
-    job->m_vFiles.resize(3);
-    const MCServiceData record = RunJob(job);
+    MCServiceData record;
+    ASSERT_NO_FATAL_FAILURE(RunAgainstScriptedPeer("close", "CLOSER", 3, record));
     const std::string log(record.GetLogMessage());
     EXPECT_EQ(std::string(record.GetServiceResult()), "Failed") << log;
     // The unanswered file and the two never tried.

@@ -9,6 +9,7 @@
 #include "CommandIds.h"
 #include "GlyphCheck.h"
 #include "GuiTestSupport.h"
+#include "ShellTestSupport.h"
 #include "MCDialogEx.h"
 #include "QtDialogLabels.h"
 #include "RcResource.h"
@@ -156,12 +157,13 @@ std::u16string OptionsCaption(CKelmoDicomApp& app, CWinTestDriver& driver)
 }
 } // namespace
 
-TEST(LanguageTables, EachLanguageShowsItsRowsInTheMenusAndDialogsAndEnglishComesBack)
+// Each test starts the shell with no file and ends it.
+class LanguageTables : public StartedShell
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({}));
+};
+
+TEST_F(LanguageTables, EachLanguageShowsItsRowsInTheMenusAndDialogsAndEnglishComesBack)
+{
     // The language command builds the menu again: it is fetched anew after each choice.
     auto menu = [&] { return app.GetMainFrame()->GetMenu(); };
     const std::vector<std::u16string> english = TopLevel(menu());
@@ -198,8 +200,7 @@ TEST(LanguageTables, EachLanguageShowsItsRowsInTheMenusAndDialogsAndEnglishComes
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
     EXPECT_EQ(TopLevel(menu()), english);
     EXPECT_EQ(OptionsCaption(app, driver), englishCaption);
-    app.ExitInstance();
-    CLocale::SetCurrentLocale(CLocale::English);
+    Exit();
     EXPECT_EQ(driver.unansweredModals, 0);
 }
 
@@ -280,12 +281,8 @@ void ExpectWholeWords(QMenu* menu, const QString& where)
 }
 
 // Every menu of every language: mnemonics keep the words of joining and complex scripts whole.
-TEST(LanguageTables, MnemonicsKeepWordsWholeInEveryMenu)
+TEST_F(LanguageTables, MnemonicsKeepWordsWholeInEveryMenu)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({}));
     QMainWindow* window = app.GetMainFrame()->GetMainWindow();
     ASSERT_NE(window, nullptr);
     for (const Language& language : kLanguages)
@@ -295,18 +292,12 @@ TEST(LanguageTables, MnemonicsKeepWordsWholeInEveryMenu)
             if (action->menu()) ExpectWholeWords(action->menu(), QLatin1String(language.code));
     }
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
-    app.ExitInstance();
-    CLocale::SetCurrentLocale(CLocale::English);
 }
 
 // Every language's menu bar drawn by the real platform: each title shows in glyphs of its script, never
 // in the boxes of a missing font.
-TEST(LanguageTables, MenuBarsDrawRealGlyphs)
+TEST_F(LanguageTables, MenuBarsDrawRealGlyphs)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({}));
     QMainWindow* window = app.GetMainFrame()->GetMainWindow();
     ASSERT_NE(window, nullptr);
     // The check sees a character no installed font holds (one of the last private-use plane).
@@ -335,8 +326,6 @@ TEST(LanguageTables, MenuBarsDrawRealGlyphs)
         }
     }
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
-    app.ExitInstance();
-    CLocale::SetCurrentLocale(CLocale::English);
 }
 
 // A template window with its texts in the language, as the dialogs translate them when they open.
@@ -358,12 +347,8 @@ std::unique_ptr<QWidget> TranslatedTemplate(const RcDialog& rc, int locale, Qt::
 // Every template window in every language shows each control's whole text: a text that does not fit
 // widens its control (and the window) or wraps where the control may; right-to-left languages get the
 // template mirrored.
-TEST(LanguageTables, EveryTemplateWindowFitsItsTextsAndMirrorsFromTheRight)
+TEST_F(LanguageTables, EveryTemplateWindowFitsItsTextsAndMirrorsFromTheRight)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({}));
     std::vector<Language> languages(std::begin(kLanguages), std::end(kLanguages));
     languages.push_back({"en", CLocale::English});
     std::map<std::string, std::set<int>> grown;
@@ -415,34 +400,22 @@ TEST(LanguageTables, EveryTemplateWindowFitsItsTextsAndMirrorsFromTheRight)
                     EXPECT_EQ(right[i]->x(), ltr->width() - left[i]->x() - left[i]->width()) << rc.id;
                 }
         }
-    app.ExitInstance();
-    CLocale::SetCurrentLocale(CLocale::English);
 }
 
 // Qt's own dialogs (files, printing, message box buttons) follow the language chosen in the menu.
-TEST(LanguageTables, QtsOwnFileDialogFollowsTheLanguage)
+TEST_F(LanguageTables, QtsOwnFileDialogFollowsTheLanguage)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({}));
     EXPECT_TRUE(qtdialogs::FileDialogLabels().contains(QStringLiteral("Look in:")));
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::German)));
     EXPECT_TRUE(qtdialogs::FileDialogLabels().contains(QStringLiteral("Suchen in:")));
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
     EXPECT_TRUE(qtdialogs::FileDialogLabels().contains(QStringLiteral("Look in:")));
-    app.ExitInstance();
-    CLocale::SetCurrentLocale(CLocale::English);
 }
 
 // Hebrew and Arabic lay the windows out from the right and show a menu text's "..." first; English
 // puts both back.
-TEST(LanguageTables, RightToLeftLanguagesLayWindowsOutFromTheRight)
+TEST_F(LanguageTables, RightToLeftLanguagesLayWindowsOutFromTheRight)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({}));
     QMainWindow* window = app.GetMainFrame()->GetMainWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->layoutDirection(), Qt::LeftToRight);
@@ -458,19 +431,13 @@ TEST(LanguageTables, RightToLeftLanguagesLayWindowsOutFromTheRight)
     }
     ASSERT_TRUE(app.GetMainFrame()->RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
     EXPECT_EQ(window->layoutDirection(), Qt::LeftToRight);
-    app.ExitInstance();
-    CLocale::SetCurrentLocale(CLocale::English);
 }
 
 // The preset editor as the program opens it, once per script: every text is drawn in real glyphs and
 // stands whole inside its control (the buttons, the caption, the list's column titles), and in the
 // right-to-left languages the list stands right of its buttons and OK right of Cancel.
-TEST(LanguageTables, PresetEditorShowsWholeTextsInEveryScript)
+TEST_F(LanguageTables, PresetEditorShowsWholeTextsInEveryScript)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({}));
     CMainFrame& frame = *app.GetMainFrame();
     const struct
     {
@@ -537,6 +504,4 @@ TEST(LanguageTables, PresetEditorShowsWholeTextsInEveryScript)
         EXPECT_TRUE(shown) << s.script;
     }
     ASSERT_TRUE(frame.RunCommand(ID_LANGUAGE_FIRST + int(CLocale::English)));
-    app.ExitInstance();
-    CLocale::SetCurrentLocale(CLocale::English);
 }

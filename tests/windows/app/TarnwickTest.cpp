@@ -25,6 +25,7 @@
 #include "CWinTestDriver.h"
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
+#include "ShellTestSupport.h"
 #include "MCDialogEx.h"
 #include "MCImage.h"
 #include "MCTreeDicomDir.h"
@@ -33,6 +34,7 @@
 #include "CDicomDirStudy.h"
 #include "QtConvert.h"
 #include "SeriesLoadThread.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,7 +62,6 @@
 #include <QTreeWidgetItemIterator>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -90,18 +91,6 @@ QString RunProgram(const QString& program, const QStringList& args, int* exitCod
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Puts back what a started application changes process-wide.
-struct GlobalsGuard
-{
-    ~GlobalsGuard()
-    {
-        CLocale::SetCurrentLocale(CLocale::English);
-        CDicomDir::m_bOneSeriesPerMGFile = true;
-        CDicomDir::m_bOneSeriesPerUSFile = false;
-        g_DisplaySwitches = CDisplaySwitches();
-    }
-};
-
 // A fresh sample disc, protected by a password when one is given.
 std::unique_ptr<QTemporaryDir> MakeDisc(const QString& password = QString())
 {
@@ -125,11 +114,19 @@ std::function<void(CDialog&)> TypePassword(const char* text, int button)
 
 } // namespace
 
-TEST(TarnwickOptions, DefaultsReachTheProfileAndReadBack)
+// The shell's options in the profile, the shell itself, and the shell under a window manager.
+class TarnwickOptions : public ShellScope
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
+};
+class TarnwickShell : public ShellScope
+{
+};
+class TarnwickDesktop : public ShellScope
+{
+};
+
+TEST_F(TarnwickOptions, DefaultsReachTheProfileAndReadBack)
+{
     {
         // A first start and exit writes the defaults.
         CKelmoDicomApp viewer;
@@ -189,11 +186,8 @@ TEST(TarnwickOptions, DefaultsReachTheProfileAndReadBack)
     }
 }
 
-TEST(TarnwickOptions, UIDRootsComeFromTheProfileAtStart)
+TEST_F(TarnwickOptions, UIDRootsComeFromTheProfileAtStart)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     const CStringA instance = CDicom::m_strSOPInstanceUIDRoot, series = CDicom::m_strSeriesUIDRoot,
                    study = CDicom::m_strStudyUIDRoot;
     {
@@ -215,11 +209,8 @@ TEST(TarnwickOptions, UIDRootsComeFromTheProfileAtStart)
     CDicom::m_strStudyUIDRoot = study;
 }
 
-TEST(TarnwickShell, LanguageAndSeriesSplittingSurviveARestart)
+TEST_F(TarnwickShell, LanguageAndSeriesSplittingSurviveARestart)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     {
         CKelmoDicomApp app;
         ASSERT_TRUE(app.InitInstance({}));
@@ -255,7 +246,7 @@ TEST(TarnwickShell, LanguageAndSeriesSplittingSurviveARestart)
     EXPECT_EQ(driver.unansweredModals, 0);
 }
 
-TEST(TarnwickShell, CommandLineTakesTheFirstPlainArgument)
+TEST_F(TarnwickShell, CommandLineTakesTheFirstPlainArgument)
 {
     const CString existing = File("ct3.dcm");
     EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"-l", u"fr", u"-m", u"x", existing, u"other"}), existing);
@@ -267,11 +258,8 @@ TEST(TarnwickShell, CommandLineTakesTheFirstPlainArgument)
               CString(u"/no/such/file.dcm"));
 }
 
-TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
+TEST_F(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     const auto disc = MakeDisc();
     int rc = -1;
     CKelmoDicomApp app;
@@ -345,13 +333,10 @@ TEST(TarnwickShell, OpensTheSampleDiscAndDrawsItsFirstFrameLikeDcm2pnm)
     app.ExitInstance();
 }
 
-TEST(TarnwickShell, SampleDiscThumbnailsEachHaveTheirOwnPlace)
+TEST_F(TarnwickShell, SampleDiscThumbnailsEachHaveTheirOwnPlace)
 {
     // Series whose pictures arrive after their row was added (their frames still loading) were laid out
     // at the size of an empty row and stacked on one spot, with no scroll range to reach the last.
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     const auto disc = MakeDisc();
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
@@ -381,11 +366,8 @@ TEST(TarnwickShell, SampleDiscThumbnailsEachHaveTheirOwnPlace)
 
 // The list reaches its last thumbnail whole, its label too, by each way a user scrolls: the End key,
 // the arrow keys, the wheel and dragging the scroll bar to its end.
-TEST(TarnwickShell, TheThumbnailListScrollsToItsLastThumbnailAndLabel)
+TEST_F(TarnwickShell, TheThumbnailListScrollsToItsLastThumbnailAndLabel)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     const auto disc = MakeDisc();
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
@@ -433,11 +415,8 @@ TEST(TarnwickShell, TheThumbnailListScrollsToItsLastThumbnailAndLabel)
 }
 
 // The DICOMDIR pane highlights the series shown as it changes, and takes the new language at once.
-TEST(TarnwickShell, TheDicomdirTreeFollowsTheShownSeriesAndTheLanguage)
+TEST_F(TarnwickShell, TheDicomdirTreeFollowsTheShownSeriesAndTheLanguage)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     const auto disc = MakeDisc();
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
@@ -475,11 +454,8 @@ TEST(TarnwickShell, TheDicomdirTreeFollowsTheShownSeriesAndTheLanguage)
     app.ExitInstance();
 }
 
-TEST(TarnwickShell, ASingleFileOpensFittedAndCentredAsFitOnScreenShowsIt)
+TEST_F(TarnwickShell, ASingleFileOpensFittedAndCentredAsFitOnScreenShowsIt)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     for (const char* name : {"ct3.dcm", "us2.dcm"})
     {
         CKelmoDicomApp app;
@@ -505,11 +481,8 @@ TEST(TarnwickShell, ASingleFileOpensFittedAndCentredAsFitOnScreenShowsIt)
 
 // A window manager maximises the window after its first paint: the view takes the new size fitted and
 // centred, as Fit On Screen shows it, until the user zooms; then a new size keeps the user's zoom.
-TEST(TarnwickShell, AResizeAfterTheFirstPaintLeavesACommandLineFileFitted)
+TEST_F(TarnwickShell, AResizeAfterTheFirstPaintLeavesACommandLineFileFitted)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     CKelmoDicomApp app;
     // A file another tool wrote, 128 x 128: fitted well below the largest zoom at every size below.
     ASSERT_TRUE(app.InitInstance(
@@ -597,11 +570,8 @@ int FirstCornerLineHeight(const QImage& shot)
 // image's size and draws them at the readable size at least (their capitals about 0.7 of it), leaving
 // out lines that no longer fit beside the others; so does the print preview, whose page is drawn small.
 // Neither is smaller than the screen's texts at fit zoom in a large window.
-TEST(TarnwickShell, CornerTextsOfASmallImageAreReadableInItsPictureAndPrintPreview)
+TEST_F(TarnwickShell, CornerTextsOfASmallImageAreReadableInItsPictureAndPrintPreview)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     FakePrinters printers;
     printers.Add(u"Office", FakePrinters::Metrics254(190, 277));
     CKelmoDicomApp app;
@@ -645,13 +615,10 @@ TEST(TarnwickShell, CornerTextsOfASmallImageAreReadableInItsPictureAndPrintPrevi
 // On a real desktop: the window manager (openbox on Xvfb, started by tests/with-window-manager.sh)
 // maximises the window after its first paint, and again after the user restored it. Each time the
 // command-line file ends fitted and centred at the zoom F8 gives.
-TEST(TarnwickDesktop, TheWindowManagersMaximiseLeavesACommandLineFileFittedAndCentred)
+TEST_F(TarnwickDesktop, TheWindowManagersMaximiseLeavesACommandLineFileFittedAndCentred)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || qgetenv("QM_WINDOW_MANAGER").isEmpty())
         GTEST_SKIP() << "needs a window manager: ctest runs it as win_app_window_manager";
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance(
         {u"/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"}));
@@ -719,13 +686,10 @@ TEST(TarnwickDesktop, TheWindowManagersMaximiseLeavesACommandLineFileFittedAndCe
 
 // Under the window manager, which places new windows itself unless they ask for a place: dialogs end
 // centred on the main window, under their own caption, once the manager has framed them.
-TEST(TarnwickDesktop, DialogsEndCentredOnTheMainWindowUnderTheirCaption)
+TEST_F(TarnwickDesktop, DialogsEndCentredOnTheMainWindowUnderTheirCaption)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || qgetenv("QM_WINDOW_MANAGER").isEmpty())
         GTEST_SKIP() << "needs a window manager: ctest runs it as win_app_window_manager";
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance(
         {u"/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"}));
@@ -781,11 +745,8 @@ TEST(TarnwickDesktop, DialogsEndCentredOnTheMainWindowUnderTheirCaption)
 
 // Dialogs open centred over the main window, with or without a parent of their own, and their windows
 // carry their template's caption rather than the program's name.
-TEST(TarnwickShell, DialogsOpenCentredOnTheMainWindowUnderTheirOwnCaption)
+TEST_F(TarnwickShell, DialogsOpenCentredOnTheMainWindowUnderTheirOwnCaption)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
     QWidget* pMain = app.GetMainFrame()->GetWidget();
@@ -826,11 +787,8 @@ TEST(TarnwickShell, DialogsOpenCentredOnTheMainWindowUnderTheirOwnCaption)
     app.ExitInstance();
 }
 
-TEST(TarnwickShell, AZipOfTheSampleDiscOpensItsSeries)
+TEST_F(TarnwickShell, AZipOfTheSampleDiscOpensItsSeries)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     const auto disc = MakeDisc();
     QTemporaryDir out;
     // Python's zipfile packs the disc three ways: at the top, inside one folder (as a zipped disc
@@ -906,19 +864,13 @@ TEST(TarnwickShell, AZipOfTheSampleDiscOpensItsSeries)
 
 // A one-megabyte zip holding a gigabyte of zeros in one entry stops before it is unpacked, with a
 // message naming the entry; nothing of it is left in the temporary folder and memory stays small.
-TEST(TarnwickShell, AZipBombStopsWithAMessageNamingItsEntry)
+TEST_F(TarnwickShell, AZipBombStopsWithAMessageNamingItsEntry)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     QTemporaryDir out;
     const QString bomb = out.filePath(QStringLiteral("bomb.zip"));
-    int rc = -1;
-    RunProgram(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"), QStringLiteral("zipbomb"),
-                bomb, QStringLiteral("1024")},
-               &rc);
-    ASSERT_EQ(rc, 0);
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"zipbomb", bomb.toStdString(), "1024"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
     const QStringList before =
         QDir::temp().entryList({QStringLiteral("tarnwick-zip-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
     CKelmoDicomApp app;
@@ -932,55 +884,37 @@ TEST(TarnwickShell, AZipBombStopsWithAMessageNamingItsEntry)
     EXPECT_EQ(
         QDir::temp().entryList({QStringLiteral("tarnwick-zip-*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
         before);
-    struct rusage usage
-    {
-    };
-    getrusage(RUSAGE_SELF, &usage);
-    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+    EXPECT_LT(testsupport::PeakRssKiB(), 500L * 1024) << "peak RSS in KiB";
     app.ExitInstance();
 }
 
 // A file of a million private elements out of tag order opens to its image from the command line, within
 // bounded memory.
-TEST(TarnwickShell, AMillionElementsOutOfOrderOpenInBoundedMemory)
+TEST_F(TarnwickShell, AMillionElementsOutOfOrderOpenInBoundedMemory)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("falling.dcm"));
-    int rc = -1;
-    RunProgram(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"),
-                QStringLiteral("outoforder"), path, QStringLiteral("1000000")},
-               &rc);
-    ASSERT_EQ(rc, 0);
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"outoforder", path.toStdString(), "1000000"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({FromQString(path)}));
     EXPECT_TRUE(driver.messages.empty());
     ASSERT_EQ(app.GetDocument()->GetSeriesCount(), 1);
     EXPECT_EQ(app.GetDocument()->GetSeries(0)->GetFrameCount(), 1u);
-    struct rusage usage
-    {
-    };
-    getrusage(RUSAGE_SELF, &usage);
-    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+    EXPECT_LT(testsupport::PeakRssKiB(), 500L * 1024) << "peak RSS in KiB";
     app.ExitInstance();
 }
 
 // A deflated file of a megabyte whose private element inflates to a gigabyte is refused with a message
 // saying which element claims how much beyond what may be inflated, within bounded memory.
-TEST(TarnwickShell, ADeflateBombIsRefusedNamingItsElement)
+TEST_F(TarnwickShell, ADeflateBombIsRefusedNamingItsElement)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("bomb.dcm"));
-    int rc = -1;
-    RunProgram(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(QM_SOURCE_DIR "/tests/core/pixel/deflate_bomb.py"), path}, &rc);
-    ASSERT_EQ(rc, 0);
+    const testsupport::CommandResult made =
+        testsupport::MakeHostileFixture(testsupport::kDeflateBomb, {path.toStdString()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
     CKelmoDicomApp app;
     app.InitInstance({FromQString(path)});
     ASSERT_EQ(driver.messages.size(), 1u);
@@ -991,28 +925,18 @@ TEST(TarnwickShell, ADeflateBombIsRefusedNamingItsElement)
         QStringLiteral("Element (0009,1010) claims 1024 MB, more than a deflated data set may inflate to here (")))
         << lines[2].toStdString();
     EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
-    struct rusage usage
-    {
-    };
-    getrusage(RUSAGE_SELF, &usage);
-    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+    EXPECT_LT(testsupport::PeakRssKiB(), 500L * 1024) << "peak RSS in KiB";
     app.ExitInstance();
 }
 
 // A DICOMDIR whose records name files outside its folder, a device or a pipe opens its good image and
 // says once which records were refused and why.
-TEST(TarnwickShell, RefusedDICOMDIRRecordsAreToldInOneMessage)
+TEST_F(TarnwickShell, RefusedDICOMDIRRecordsAreToldInOneMessage)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     QTemporaryDir disc;
-    int rc = -1;
-    RunProgram(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"),
-                QStringLiteral("unsafedicomdir"), disc.path()},
-               &rc);
-    ASSERT_EQ(rc, 0);
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"unsafedicomdir", disc.path().toStdString()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({FromQString(disc.filePath(QStringLiteral("DICOMDIR")))}));
     ASSERT_EQ(driver.messages.size(), 1u);
@@ -1031,11 +955,8 @@ TEST(TarnwickShell, RefusedDICOMDIRRecordsAreToldInOneMessage)
 
 // A disc's frames keep their decoded images only near the active frame; a frame far from it decodes again
 // when shown, to the samples pydicom reads from its file, and stepping to it leaves the others released.
-TEST(TarnwickShell, DiscFramesFarFromTheActiveOneAreReleasedAndDecodeAgainAsStored)
+TEST_F(TarnwickShell, DiscFramesFarFromTheActiveOneAreReleasedAndDecodeAgainAsStored)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     const auto disc = MakeDisc();
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
@@ -1084,11 +1005,115 @@ TEST(TarnwickShell, DiscFramesFarFromTheActiveOneAreReleasedAndDecodeAgainAsStor
     app.ExitInstance();
 }
 
-TEST(TarnwickShell, FrameChoiceFileInformationAndVolumeCommands)
+// A disc of thousands of records in several series holds few decoded frames once open, and stepping
+// through a whole series keeps the decoded images within the series' budget while every frame shown
+// carries the samples pydicom reads from its file.
+TEST_F(TarnwickShell, ADiscOfThousandsOfRecordsHoldsFewDecodedFramesAndShowsEachAsStored)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
+    constexpr int kSeries = 4, kPerSeries = 500, kSize = 16;
+    QTemporaryDir disc;
+    {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(QM_SOURCE_DIR "/bench/make_tarnwick_disc.py"), disc.path(),
+                 QString::number(kSeries * kPerSeries), QString::number(kSeries), QString::number(kSize)});
+        ASSERT_TRUE(p.waitForFinished(600000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        CDicomDir dir;
+        dir.CreateFromPath(CStringA(QFile::encodeName(disc.path() + QLatin1Char('/')).constData()), true,
+                           CStringA(), false);
+        ASSERT_TRUE(CDicomDir::CreateDICOMDIRFile(dir, false));
+    }
+    // Decoded images a frame holds, or that wait in its file's slot having been decoded ahead.
+    const auto decodedFrames = [](CDicomSeries& s)
+    {
+        unsigned long n = 0;
+        for (unsigned long i = 0; i < s.GetFrameCount(); ++i)
+            if (CDicomFrame* f = s.GetFrame(i))
+                n += f->HasImage() ||
+                     (f->GetDicomFile() && f->GetFrameNumber() >= 0 &&
+                      f->GetDicomFile()->PeekImage(static_cast<unsigned>(f->GetFrameNumber())));
+        return n;
+    };
+    // A budget of a few frames, so that stepping through a series has to give images back.
+    constexpr size_t kBudgetFrames = 24;
+    const size_t budget = CDicomSeries::GetDecodedImageBudget();
+    CDicomSeries::SetDecodedImageBudget(kBudgetFrames * kSize * kSize * 2);
+    struct BudgetBack
+    {
+        size_t bytes;
+        ~BudgetBack() { CDicomSeries::SetDecodedImageBudget(bytes); }
+    } budgetBack{budget};
+
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({FromQString(disc.path())}));
+    CDicomDoc* pDoc = app.GetDocument();
+    ASSERT_EQ(pDoc->GetSeriesCount(), kSeries);
+    for (int s = 0; s < kSeries; ++s)
+    {
+        ASSERT_EQ(pDoc->GetSeries(s)->GetFrameCount(), static_cast<unsigned long>(kPerSeries)) << s;
+        EXPECT_LE(decodedFrames(*pDoc->GetSeries(s)), 20u) << "series " << s << " holds frames nobody shows";
+    }
+
+    // The series stepped through: the first one the document shows, its files in the order shown.
+    CDicomSeries* pSeries = pDoc->GetActiveSeries();
+    ASSERT_NE(pSeries, nullptr);
+    pDoc->FirstFrame();
+    QTemporaryDir out;
+    QFile list(out.filePath(QStringLiteral("files.txt")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    for (unsigned long i = 0; i < pSeries->GetFrameCount(); ++i)
+        list.write(QByteArray(pSeries->GetFrame(i)->GetDicomFile()->GetPathFileName().GetString()) + '\n');
+    list.close();
+    const QString raw = out.filePath(QStringLiteral("frames.raw"));
+    {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import pydicom,sys\n"
+                                "with open(sys.argv[2],'wb') as o:\n"
+                                "  for n in open(sys.argv[1]).read().split('\\n')[:-1]:\n"
+                                "    a=pydicom.dcmread(n).pixel_array\n"
+                                "    o.write(a.astype(a.dtype.newbyteorder('<')).tobytes())\n"),
+                 list.fileName(), raw});
+        ASSERT_TRUE(p.waitForFinished(600000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    QFile peerFile(raw);
+    ASSERT_TRUE(peerFile.open(QIODevice::ReadOnly));
+    const QByteArray peer = peerFile.readAll();
+    constexpr size_t kFrameBytes = size_t(kSize) * kSize * 2;
+    ASSERT_EQ(static_cast<size_t>(peer.size()), kFrameBytes * kPerSeries);
+
+    QWidget* pView = app.GetMainFrame()->GetTabView()->GetImageView()->GetWidget();
+    unsigned long mostHeld = 0;
+    for (unsigned long n = 0; n < pSeries->GetFrameCount(); ++n)
+    {
+        if (n > 0) pDoc->NextFrame();
+        pView->repaint();
+        ASSERT_EQ(static_cast<unsigned long>(pSeries->GetActiveFrame()), n);
+        MCImage* pImage = pSeries->GetFrame(n)->GetImage();
+        ASSERT_NE(pImage, nullptr) << n;
+        ASSERT_EQ(pImage->GetWidth(), static_cast<unsigned>(kSize));
+        ASSERT_EQ(pImage->GetHeight(), static_cast<unsigned>(kSize));
+        const size_t row = size_t(kSize) * 2;
+        for (unsigned y = 0; y < pImage->GetHeight(); ++y)
+            ASSERT_EQ(std::memcmp(pImage->GetImageBits() + size_t(y) * pImage->GetLineWidth(),
+                                  peer.constData() + n * kFrameBytes + y * row, row),
+                      0)
+                << "frame " << n << " row " << y;
+        mostHeld = std::max(mostHeld, decodedFrames(*pSeries));
+    }
+    // The budget, the frames decoded ahead of the active one and the active one itself.
+    EXPECT_LE(mostHeld, kBudgetFrames + CDicomSeries::GetDecodeAheadFrames() + 1);
+    EXPECT_GT(mostHeld, 0u);
+    for (int s = 0; s < kSeries; ++s)
+        if (pDoc->GetSeries(s) != pSeries) EXPECT_LE(decodedFrames(*pDoc->GetSeries(s)), 20u) << s;
+    app.ExitInstance();
+}
+
+TEST_F(TarnwickShell, FrameChoiceFileInformationAndVolumeCommands)
+{
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
     CMainFrame* pFrame = app.GetMainFrame();
@@ -1167,11 +1192,8 @@ TEST(TarnwickShell, FrameChoiceFileInformationAndVolumeCommands)
     EXPECT_EQ(driver.unansweredModals, 0);
 }
 
-TEST(TarnwickShell, ProtectedDiscAsksForThePasswordUntilItReads)
+TEST_F(TarnwickShell, ProtectedDiscAsksForThePasswordUntilItReads)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     const auto disc = MakeDisc(QStringLiteral("s3cret"));
     {
         driver.AnswerModal(TypePassword("wrong", IDOK));
@@ -1195,11 +1217,8 @@ TEST(TarnwickShell, ProtectedDiscAsksForThePasswordUntilItReads)
         << (driver.messages.empty() ? std::string() : driver.messages[0].text.ToUtf8());
 }
 
-TEST(TarnwickShell, ToolCommandsChooseTheToolAndShowWhatItDraws)
+TEST_F(TarnwickShell, ToolCommandsChooseTheToolAndShowWhatItDraws)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({}));
     CMainFrame* pFrame = app.GetMainFrame();
@@ -1228,11 +1247,8 @@ TEST(TarnwickShell, ToolCommandsChooseTheToolAndShowWhatItDraws)
     app.ExitInstance();
 }
 
-TEST(TarnwickShell, FramesViewTakesItsGridFromTheProfile)
+TEST_F(TarnwickShell, FramesViewTakesItsGridFromTheProfile)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     struct Case
     {
         int userDefined, userRows, userColumns, rows, columns, tiles;
@@ -1253,11 +1269,8 @@ TEST(TarnwickShell, FramesViewTakesItsGridFromTheProfile)
     }
 }
 
-TEST(TarnwickShell, ViewMenuLineSwitchesBelongToTheShownSeriesOrMPRView)
+TEST_F(TarnwickShell, ViewMenuLineSwitchesBelongToTheShownSeriesOrMPRView)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({}));
     CMainFrame* pFrame = app.GetMainFrame();
@@ -1286,11 +1299,8 @@ TEST(TarnwickShell, ViewMenuLineSwitchesBelongToTheShownSeriesOrMPRView)
     app.ExitInstance();
 }
 
-TEST(TarnwickShell, DocumentProgressShowsOverTheMainWindowUntilItEnds)
+TEST_F(TarnwickShell, DocumentProgressShowsOverTheMainWindowUntilItEnds)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({}));
     const auto shownProgress = []() -> QWidget*
@@ -1313,11 +1323,8 @@ TEST(TarnwickShell, DocumentProgressShowsOverTheMainWindowUntilItEnds)
     app.ExitInstance();
 }
 
-TEST(TarnwickShell, AFileWhoseFramesNoDecoderMakesSaysWhichFeatureIsMissing)
+TEST_F(TarnwickShell, AFileWhoseFramesNoDecoderMakesSaysWhichFeatureIsMissing)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bits24.dcm"));
     int rc = -1;

@@ -16,15 +16,7 @@ const std::string kScript = std::string(QM_SOURCE_DIR) + "/tests/mac/framework/m
 
 const TempDir& FrameFiles()
 {
-    static TempDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        const CommandResult r = testsupport::Run({kPython, kScript, "make", dir.Path()});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        made = true;
-    }
-    return dir;
+    return testsupport::ScriptFolder(kScript, {"make"});
 }
 
 struct Case

@@ -22,15 +22,7 @@ const std::string kScript = std::string(QM_SOURCE_DIR) + "/tests/mac/framework/m
 
 const TempDir& HexFiles()
 {
-    static TempDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        const CommandResult r = testsupport::Run({kPython, kScript, "make", dir.Path()});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        made = true;
-    }
-    return dir;
+    return testsupport::ScriptFolder(kScript, {"make"});
 }
 
 // What the header viewer shows of a file: the network bytes and the data set parsed back from them.

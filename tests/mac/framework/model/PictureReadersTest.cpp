@@ -22,17 +22,8 @@ constexpr int32_t kAbsent = 65535;
 // The image-loader files made by the imaging tools, once per test program.
 const TempDir& ToolFiles()
 {
-    static TempDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        const CommandResult r =
-            Run({kPython, std::string(QM_SOURCE_DIR) + "/tests/windows/adapters/make_loader_files.py",
-                 dir.Path()});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        made = true;
-    }
-    return dir;
+    return testsupport::ScriptFolder(std::string(QM_SOURCE_DIR) +
+                                     "/tests/windows/adapters/make_loader_files.py");
 }
 
 std::string Samples(const MCImage& image, unsigned bytesPerPixel)

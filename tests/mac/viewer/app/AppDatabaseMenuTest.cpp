@@ -363,33 +363,12 @@ TEST(AppDatabaseMenu, DiscImportFilesTheDICOMDIRsOfTheMountedRemovableMedia)
 {
     if (!testsupport::HaveProgram("sqlite3")) GTEST_SKIP();
     auto disc = MakeGeneratedDisc(4, 2);
-    QTemporaryDir root, blank;
-    const QString sys = root.filePath(QStringLiteral("sys"));
+    QTemporaryDir blank;
+    const apptest::MediaScope media;
     for (const char* device : {"sr0", "sr1"})
-    {
-        QDir().mkpath(sys + QStringLiteral("/block/") + QLatin1String(device));
-        QFile f(sys + QStringLiteral("/block/") + QLatin1String(device) + QStringLiteral("/removable"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("1\n");
-    }
-    const QString mounts = root.filePath(QStringLiteral("mounts"));
-    const auto mount = [&](const QByteArray& table)
-    {
-        QFile f(mounts);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(table);
-    };
+        ASSERT_NO_FATAL_FAILURE(media.Device(device, "removable", "1\n"));
+    const auto mount = [&](const QByteArray& table) { ASSERT_NO_FATAL_FAILURE(media.Mount(table)); };
     mount("/dev/sda1 / ext4 rw 0 0\n");
-    NSFileManager::setMountTablePath(mounts);
-    DADisk::setSysfsRoot(sys);
-    struct Reset
-    {
-        ~Reset()
-        {
-            NSFileManager::setMountTablePath(QString());
-            DADisk::setSysfsRoot(QString());
-        }
-    } reset;
     apptest::Shell shell;
     shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
     shell.launch();

@@ -1,6 +1,7 @@
 // File > Export and Export All Series write frames as pictures through the shared steps (annotation
 // panel, folder, closing message); the Edit menu's annotated-image items reach their commands.
 #include "AppTestSupport.h"
+#include "ExportTestSupport.h"
 
 #include "CDicomFrame.h"
 #include "DICOMDocument.h"
@@ -51,24 +52,8 @@ TEST(AppExport, ExportItemsWriteTheFramesOfTheirScope)
     for (const auto& c : cases)
     {
         const std::string what = QString::number(c.tag).toStdString();
-        NSMenuItem* item = MenuItem(c.menu, c.tag);
-        ASSERT_NE(item, nullptr) << what;
         QTemporaryDir dest;
-        shell.driver.panels.clear();
-        shell.driver.alerts.clear();
-        thePopUpMessage.clear();
-        bool panelShown = false;
-        if (c.panel)
-            shell.driver.answerModal(
-                [&panelShown](QWidget* w)
-                {
-                    panelShown = true;
-                    w->findChild<QPushButton*>("buttonOK")->click();
-                });
-        shell.driver.panelAnswers.push_back(QStringList{dest.path()});
-        EXPECT_TRUE(item->sendAction()) << what;
-        NSApp->sendPendingEvents();
-        EXPECT_EQ(panelShown, c.panel) << what;
+        ASSERT_NO_FATAL_FAILURE(apptest::PressExportItem(shell, c.menu, c.tag, c.panel, dest.path()));
         ASSERT_EQ(shell.driver.panels.size(), 1u) << what;
         EXPECT_EQ(shell.driver.panels[0].title, "Select Folder") << what;
         EXPECT_EQ(QDir(dest.path()).entryList(QDir::Files, QDir::Name), c.written) << what;

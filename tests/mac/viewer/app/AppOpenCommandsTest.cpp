@@ -293,34 +293,12 @@ TEST(AppOpenCommandsTest, ASeriesWhoseFilesAreMissingIsToldOnceAtTheEndOfTheOpen
 TEST(AppOpenCommandsTest, TheDiscCommandsReadTheDICOMDIRAtTheRootOfTheFirstEjectableMedium)
 {
     auto disc = MakeGeneratedDisc(6, 2);
-    QTemporaryDir root;
-    const QString sys = root.filePath(QStringLiteral("sys"));
-    QDir().mkpath(sys + QStringLiteral("/block/sr0"));
+    const apptest::MediaScope media;
     for (const auto& [file, text] :
          {std::pair{"removable", "1\n"}, std::pair{"events", "media_change eject_request\n"}})
-    {
-        QFile f(sys + QStringLiteral("/block/sr0/") + QLatin1String(file));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    const QString mounts = root.filePath(QStringLiteral("mounts"));
-    const auto mount = [&](const QByteArray& table)
-    {
-        QFile f(mounts);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(table);
-    };
+        ASSERT_NO_FATAL_FAILURE(media.Device("sr0", file, text));
+    const auto mount = [&](const QByteArray& table) { ASSERT_NO_FATAL_FAILURE(media.Mount(table)); };
     mount("/dev/sda1 / ext4 rw 0 0\n");
-    NSFileManager::setMountTablePath(mounts);
-    DADisk::setSysfsRoot(sys);
-    struct Reset
-    {
-        ~Reset()
-        {
-            NSFileManager::setMountTablePath(QString());
-            DADisk::setSysfsRoot(QString());
-        }
-    } reset;
     const ChoosersKept kept;
     std::vector<unsigned long> studies;
     AppDelegate::showStudyChooser = [&](AppDelegate&, CDicomDir* dir)

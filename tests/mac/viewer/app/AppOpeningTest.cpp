@@ -16,6 +16,7 @@
 #include "NSMenu.h"
 #include "NSUserDefaults.h"
 #include "PasswordContainer.h"
+#include "TestSupport.h"
 #include "ViewerTestSupport.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,6 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
-#include <sys/resource.h>
 
 namespace
 {
@@ -742,12 +742,9 @@ TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
 {
     QTemporaryDir work;
     const QString bomb = work.filePath(QStringLiteral("bomb.zip"));
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"), QStringLiteral("zipbomb"),
-             bomb, QStringLiteral("1024")});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"zipbomb", bomb.toStdString(), "1024"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
     for (const int setting : {0, 100})
     {
         Launched shell;
@@ -766,11 +763,7 @@ TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
                 .arg(setting ? setting : 256));
         EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
         EXPECT_EQ(CacheEntries(), before);
-        struct rusage usage
-        {
-        };
-        getrusage(RUSAGE_SELF, &usage);
-        EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+        EXPECT_LT(testsupport::PeakRssKiB(), 500L * 1024) << "peak RSS in KiB";
         shell.terminate();
     }
 }
@@ -780,12 +773,9 @@ TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
 TEST(AppOpeningTest, RefusedDICOMDIRRecordsAreToldInOneWarning)
 {
     QTemporaryDir disc;
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"),
-             QStringLiteral("unsafedicomdir"), disc.path()});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"unsafedicomdir", disc.path().toStdString()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
     Launched shell;
     AppDelegate* app = &shell.delegate;
     app->openCommandLineDICOMDIRs({disc.filePath(QStringLiteral("DICOMDIR"))});
@@ -810,12 +800,9 @@ TEST(AppOpeningTest, AMillionElementsOutOfOrderOpenInBoundedMemory)
 {
     QTemporaryDir work;
     const QString path = work.filePath(QStringLiteral("falling.dcm"));
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QM_SOURCE_DIR "/tests/hostile_loading_fixtures.py"), QStringLiteral("outoforder"),
-             path, QStringLiteral("1000000")});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"outoforder", path.toStdString(), "1000000"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
     Launched shell;
     AppDelegate* app = &shell.delegate;
     app->application_openFiles({path});
@@ -824,11 +811,7 @@ TEST(AppOpeningTest, AMillionElementsOutOfOrderOpenInBoundedMemory)
     MCImage* image = app->getDocument()->getSeries(0)->getDICOMSeries()->GetImage(0);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetWidth(), 4);
-    struct rusage usage
-    {
-    };
-    getrusage(RUSAGE_SELF, &usage);
-    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+    EXPECT_LT(testsupport::PeakRssKiB(), 500L * 1024) << "peak RSS in KiB";
     shell.terminate();
 }
 
@@ -838,11 +821,9 @@ TEST(AppOpeningTest, ADeflateBombIsRefusedNamingItsElement)
 {
     QTemporaryDir work;
     const QString path = work.filePath(QStringLiteral("bomb.dcm"));
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QM_SOURCE_DIR "/tests/core/pixel/deflate_bomb.py"), path});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const testsupport::CommandResult made =
+        testsupport::MakeHostileFixture(testsupport::kDeflateBomb, {path.toStdString()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
     Launched shell;
     AppDelegate* app = &shell.delegate;
     app->application_openFiles({path});
@@ -852,11 +833,7 @@ TEST(AppOpeningTest, ADeflateBombIsRefusedNamingItsElement)
                                                "more than a deflated data set may inflate to here (")))
         << text.toStdString();
     EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
-    struct rusage usage
-    {
-    };
-    getrusage(RUSAGE_SELF, &usage);
-    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak RSS in KiB";
+    EXPECT_LT(testsupport::PeakRssKiB(), 500L * 1024) << "peak RSS in KiB";
     shell.terminate();
 }
 

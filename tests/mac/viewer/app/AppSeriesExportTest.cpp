@@ -1,6 +1,7 @@
 // File > Export and Export All Series write HTML reports, header texts and movies of their scope, and
 // Image > Save As writes the active frame, each item through its own questions and closing message.
 #include "AppTestSupport.h"
+#include "ExportTestSupport.h"
 
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
@@ -62,25 +63,10 @@ TEST(AppSeriesExport, ExportAndSaveAsItemsWriteTheirDocuments)
     for (const auto& c : cases)
     {
         const std::string what = QString::number(c.tag).toStdString();
-        NSMenuItem* item = MenuItem(c.menu, c.tag);
-        ASSERT_NE(item, nullptr) << what;
         QTemporaryDir dest;
-        shell.driver.panels.clear();
-        shell.driver.alerts.clear();
-        thePopUpMessage.clear();
-        bool panelShown = false;
-        if (c.annotationPanel)
-            shell.driver.answerModal(
-                [&panelShown](QWidget* w)
-                {
-                    panelShown = true;
-                    w->findChild<QPushButton*>("buttonOK")->click();
-                });
-        shell.driver.panelAnswers.push_back(
-            QStringList{c.asks == Folder ? dest.path() : dest.filePath(QStringLiteral("out.") + c.extension)});
-        EXPECT_TRUE(item->sendAction()) << what;
-        NSApp->sendPendingEvents();
-        EXPECT_EQ(panelShown, c.annotationPanel) << what;
+        ASSERT_NO_FATAL_FAILURE(apptest::PressExportItem(
+            shell, c.menu, c.tag, c.annotationPanel,
+            c.asks == Folder ? dest.path() : dest.filePath(QStringLiteral("out.") + c.extension)));
         ASSERT_EQ(shell.driver.panels.size(), 1u) << what;
         EXPECT_EQ(shell.driver.panels[0].open, c.asks == Folder) << what;
         EXPECT_EQ(QDir(dest.path()).entryList(QDir::Files, QDir::Name), c.written) << what;

@@ -3,16 +3,21 @@
 #pragma once
 
 #include "AppDelegate.h"
+#include "DADisk.h"
 #include "MacTestSupport.h"
 #include "NSApplication.h"
 #include "NSMacTestDriver.h"
+#include "NSFileManager.h"
 #include "NSMenu.h"
 #include "NSUserDefaults.h"
 
 #include <arpa/inet.h>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -21,6 +26,46 @@
 
 namespace apptest
 {
+// The machine's drives and mounts as a test sets them: files under a private sysfs root
+// (block/DEVICE/FILE) and a mount table read in place of the machine's, both given up at the end.
+class MediaScope
+{
+  public:
+    MediaScope()
+    {
+        NSFileManager::setMountTablePath(m_root.filePath(QStringLiteral("mounts")));
+        DADisk::setSysfsRoot(m_root.filePath(QStringLiteral("sys")));
+    }
+    ~MediaScope()
+    {
+        NSFileManager::setMountTablePath(QString());
+        DADisk::setSysfsRoot(QString());
+    }
+    MediaScope(const MediaScope&) = delete;
+    MediaScope& operator=(const MediaScope&) = delete;
+
+    // Call these two in ASSERT_NO_FATAL_FAILURE.
+    void Device(const char* device, const char* file, const QByteArray& text) const
+    {
+        const QString folder = m_root.filePath(QStringLiteral("sys/block/") + QLatin1String(device));
+        QDir().mkpath(folder);
+        Write(folder + QLatin1Char('/') + QLatin1String(file), text);
+    }
+    void Mount(const QByteArray& table) const { Write(m_root.filePath(QStringLiteral("mounts")), table); }
+
+    QString Path(const QString& name) const { return m_root.filePath(name); }
+
+  private:
+    static void Write(const QString& path, const QByteArray& text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        f.write(text);
+    }
+
+    QTemporaryDir m_root;
+};
+
 // The item with the tag in the menu the titles lead to from the menu bar; null when there is none.
 inline NSMenuItem* MenuItem(const QStringList& path, NSInteger tag)
 {

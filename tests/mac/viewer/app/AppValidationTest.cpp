@@ -214,24 +214,12 @@ TEST(AppValidationTest, TheDelegateReadsTheOpenSeriesTheToolAndTheOptions)
 
 TEST(AppValidationTest, DiscOpenCommandsNeedADicomdirFileOnTheFirstEjectableMedium)
 {
-    QTemporaryDir root;
-    const QString sys = root.filePath(QStringLiteral("sys"));
-    const QString medium = root.filePath(QStringLiteral("media/DISC"));
+    const apptest::MediaScope media;
+    const QString medium = media.Path(QStringLiteral("media/DISC"));
     QDir().mkpath(medium);
-    WriteText(sys + QStringLiteral("/block/sr0/removable"), "1\n");
-    WriteText(sys + QStringLiteral("/block/sr0/events"), "media_change eject_request\n");
-    WriteText(root.filePath(QStringLiteral("mounts")),
-              "/dev/sda1 / ext4 rw 0 0\n/dev/sr0 " + medium.toUtf8() + " iso9660 ro 0 0\n");
-    NSFileManager::setMountTablePath(root.filePath(QStringLiteral("mounts")));
-    DADisk::setSysfsRoot(sys);
-    struct Reset
-    {
-        ~Reset()
-        {
-            NSFileManager::setMountTablePath(QString());
-            DADisk::setSysfsRoot(QString());
-        }
-    } reset;
+    media.Device("sr0", "removable", "1\n");
+    media.Device("sr0", "events", "media_change eject_request\n");
+    media.Mount("/dev/sda1 / ext4 rw 0 0\n/dev/sr0 " + medium.toUtf8() + " iso9660 ro 0 0\n");
 
     Launched shell;
     EXPECT_FALSE(Validate(shell.delegate, 1018).first) << "no DICOMDIR";

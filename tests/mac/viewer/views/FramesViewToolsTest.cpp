@@ -172,6 +172,44 @@ TEST(FramesViewTools, RegionsOfInterestMeasureTheirPixelsAsNumpyAndStayOnTheirFr
     EXPECT_EQ(series->GetRoiCount(0), 1u);
 }
 
+TEST(FramesViewTools, AnEllipseResizedByAHandleKeepsItsCentreAndThreePixelsBetweenItsEdges)
+{
+    ToolShell shell;
+    Fixture57 f(shell);
+    ASSERT_TRUE(f.series);
+    CDicomSeries* series = f.series;
+    series->SetActiveFrame(1);
+    ZoomedView z(1);
+    z.view.onROIToolAction_inPoint(0, z.at(6, 5));
+    z.view.onROIToolAction_inPoint(1, z.at(18, 15));
+    z.view.onROIToolAction_inPoint(2, z.at(18, 15));
+    ASSERT_EQ(series->GetRoiCount(1), 1u);
+
+    // The bottom-right handle two pixels right and one down: the opposite edges follow the other way.
+    ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, z.at(18, 15)));
+    EXPECT_TRUE(z.view.bChangeROITool);
+    z.view.onMoveROIToolAction_inPoint(1, z.at(20, 16));
+    z.view.onMoveROIToolAction_inPoint(2, z.at(20, 16));
+    ASSERT_EQ(series->GetRoiCount(1), 1u);
+    EXPECT_FALSE(series->GetRoi(1, 0)->IsRectangle());
+    EXPECT_EQ(R(series->GetRoi(1, 0)->GetROIRect()), "(4, 4, 20, 16)");
+
+    // The top handle dragged far below the bottom edge stops short of it, the bottom edge coming up.
+    ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, z.at(12, 4)));
+    EXPECT_TRUE(z.view.bChangeROITool);
+    z.view.onMoveROIToolAction_inPoint(1, z.at(12, 30));
+    z.view.onMoveROIToolAction_inPoint(2, z.at(12, 30));
+    ASSERT_EQ(series->GetRoiCount(1), 1u);
+    EXPECT_EQ(R(series->GetRoi(1, 0)->GetROIRect()), "(4, 8, 20, 12)");
+
+    // Its left handle dragged to the image's edge: the right edge moves out as far.
+    ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, z.at(4, 10)));
+    z.view.onMoveROIToolAction_inPoint(1, z.at(0, 10));
+    z.view.onMoveROIToolAction_inPoint(2, z.at(0, 10));
+    ASSERT_EQ(series->GetRoiCount(1), 1u);
+    EXPECT_EQ(R(series->GetRoi(1, 0)->GetROIRect()), "(0, 8, 24, 12)");
+}
+
 TEST(FramesViewTools, CropsBelowTenPixelsAreRefusedAndAShownCropIsAppliedByAClickInside)
 {
     ToolShell shell;
@@ -225,6 +263,26 @@ TEST(FramesViewTools, CropsBelowTenPixelsAreRefusedAndAShownCropIsAppliedByAClic
     EXPECT_EQ(shell.crops[0].first, series);
     EXPECT_EQ(R(shell.crops[0].second), "(5, 0, 30, 20)");
     EXPECT_FALSE(series->GetCropEnabled());
+}
+
+TEST(FramesViewTools, ACropMovedPastTheFarEdgesStopsThereWholeAndTheOtherAxisStillMoves)
+{
+    ToolShell shell;
+    Fixture57 f(shell, 1);
+    ASSERT_TRUE(f.series);
+    CDicomSeries* series = f.series;
+    ZoomedView z(0);
+    z.view.onCropAction_inPoint(0, z.at(5, 4));
+    z.view.onCropAction_inPoint(1, z.at(30, 24));
+    z.view.onCropAction_inPoint(2, z.at(30, 24));
+    ASSERT_EQ(R(series->GetCropRectangle()), "(5, 4, 30, 24)");
+
+    // 14 pixels right would pass the right edge (the image is 40 wide): the crop stops against it at
+    // its width; 4 pixels down stay inside the 32 rows. (The pointer stays off the crop's handles.)
+    z.view.onCropRightAction_inPoint(0, z.at(11, 14));
+    z.view.onCropRightAction_inPoint(1, z.at(25, 18));
+    z.view.onCropRightAction_inPoint(2, z.at(25, 18));
+    EXPECT_EQ(R(series->GetCropRectangle()), "(14, 8, 39, 28)");
 }
 
 TEST(FramesViewTools, OnlyAPlainDecimalIdentifierOfAnOpenSeriesIsDropped)

@@ -22,16 +22,8 @@ using testsupport::TempDir;
 
 const std::string& Fixtures()
 {
-    static TempDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        made = true;
-        const auto r = testsupport::Run(
-            {kPython, QM_SOURCE_DIR "/tests/windows/volume3d/model/make_volume_series.py", dir.Path()});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-    }
-    return dir.Path();
+    return testsupport::ScriptFolder(QM_SOURCE_DIR "/tests/windows/volume3d/model/make_volume_series.py")
+        .Path();
 }
 
 std::unique_ptr<CDicomSeries> OpenSeries(const std::string& name)
