@@ -1340,11 +1340,8 @@ TEST_F(TarnwickShell, AFileWhoseFramesNoDecoderMakesSaysWhichFeatureIsMissing)
     app.ExitInstance();
 }
 
-TEST(TarnwickShell, AFileIsReadOnAWorkerWhileTheWindowAnswersAndAQuitOpensNothing)
+TEST_F(TarnwickShell, AFileIsReadOnAWorkerWhileTheWindowAnswersAndAQuitOpensNothing)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    GlobalsGuard guard;
     const CString path = File("ct3.dcm");
     // The file as pydicom reads it: rows, columns and frames.
     const QStringList told =
