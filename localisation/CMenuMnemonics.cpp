@@ -180,17 +180,6 @@ char16_t CMenuMnemonics::Fold(char16_t c)
     return c;
 }
 
-std::u16string CMenuMnemonics::WithWholeWords(std::u16string text, char16_t letter)
-{
-    const int at = Find(text);
-    if (at < 0 || InSuffix(text, at) || !NeedsSuffix(text) || IsAsciiLetterOrDigit(text[size_t(at)]))
-        return text;
-    text.erase(size_t(at) - 1, 1);
-    if (IsAsciiLetterOrDigit(letter))
-        text.insert(SuffixPlace(text), std::u16string(u"(&") + AsciiUpper(letter) + u")");
-    return text;
-}
-
 void CMenuMnemonics::Assign(std::vector<std::u16string>& siblings)
 {
     AssignAll(siblings, nullptr);

@@ -32,7 +32,4 @@ class CMenuMnemonics
     // Characters a mnemonic must not mark or stand beside: letters and signs of joining and
     // complex scripts, and CJK.
     static bool KeepsWordsWhole(char16_t c);
-    // Moves a mark that stands inside a word of such a script to a "(&X)" suffix with the given
-    // Latin letter (0: the mark is removed). Other texts are returned as they are.
-    static std::u16string WithWholeWords(std::u16string text, char16_t letter);
 };

@@ -3,6 +3,7 @@
 #include "CDicomDictionary.h"
 #include "CDicomTag.h"
 #include "CDicomTag7FE0.h"
+#include "DeferredValue.h"
 #include "DicomCharset.h"
 #include "ElementArena.h"
 #include "MemoryBudget.h"
@@ -46,9 +47,9 @@ uint64_t MaxInflatedSize()
 constexpr uint64_t kMaxDeflateRatio = 1032;
 constexpr uint64_t kDeflateMargin = 4096;
 
-uint64_t InflatedSizeBound(uint64_t compressed)
+// most: the bound of the read, MaxInflatedSize() where everything inflated is held.
+uint64_t InflatedSizeBound(uint64_t compressed, uint64_t most = MaxInflatedSize())
 {
-    const uint64_t most = MaxInflatedSize();
     return compressed > (most - kDeflateMargin) / kMaxDeflateRatio
                ? most
                : compressed * kMaxDeflateRatio + kDeflateMargin;
@@ -234,6 +235,7 @@ bool CDicomHeader::StartRead(FILE* file, bool whole, uint64_t firstBytes)
     }
     m_pReadFile = file;
     m_pReadData = m_vReadBuffer.data();
+    m_nWindowBase = 0;
     m_nBufferedBytes = want;
     m_clReader = ByteReader(m_pReadData, size_t(want));
     return true;
@@ -244,6 +246,7 @@ bool CDicomHeader::StartRead(const unsigned char* data, uint64_t size)
     EndRead();
     m_strReadProblem.Empty();
     m_pReadData = data;
+    m_nWindowBase = 0;
     m_nFileSize = m_nBufferedBytes = size;
     m_clReader = ByteReader(data, size_t(size));
     return true;
@@ -269,8 +272,10 @@ void CDicomHeader::EndRead()
     ReturnReadBuffer(m_vReadBuffer);
     m_pReadData = nullptr;
     m_pReadFile = nullptr;
+    m_nWindowBase = 0;
     m_nBufferedBytes = 0;
     m_clReader = ByteReader();
+    m_pDeferSource.reset();
     m_bReadError = false;
     m_bDeflated = false;
     m_pInflater.reset();
@@ -293,28 +298,67 @@ bool CDicomHeader::Ensure(uint64_t count)
     // Probes never read beyond their first block.
     if (!m_pReadFile || m_bProbeMode || m_bReadError) return false;
     const uint64_t missing = pos + count - m_nBufferedBytes;
+    const uint64_t held = m_nBufferedBytes - m_nWindowBase;
     // Doubling what is held keeps a long header to a few reads.
-    const uint64_t grow =
-        std::min(std::max({kFirstBlock, missing, m_nBufferedBytes}), m_nFileSize - m_nBufferedBytes);
-    const uint64_t newSize = m_nBufferedBytes + grow;
-    m_vReadBuffer.resize(size_t(newSize));
+    const uint64_t grow = std::min(std::max({kFirstBlock, missing, held}), m_nFileSize - m_nBufferedBytes);
+    m_vReadBuffer.resize(size_t(held + grow));
     if (fseeko(m_pReadFile, off_t(m_nBufferedBytes), SEEK_SET) != 0 ||
-        std::fread(m_vReadBuffer.data() + m_nBufferedBytes, 1, size_t(grow), m_pReadFile) != grow)
+        std::fread(m_vReadBuffer.data() + held, 1, size_t(grow), m_pReadFile) != grow)
     {
         m_bReadError = true;
         return false;
     }
-    m_nBufferedBytes = newSize;
-    m_pReadData = m_vReadBuffer.data();
-    m_clReader.Rebind(std::span<const uint8_t>(m_pReadData, size_t(m_nBufferedBytes)));
+    m_nBufferedBytes += grow;
+    RebindWindow();
     return true;
+}
+
+void CDicomHeader::RebindWindow()
+{
+    m_pReadData = m_vReadBuffer.data();
+    m_clReader.Rebind(std::span<const uint8_t>(m_pReadData, size_t(m_nBufferedBytes - m_nWindowBase)));
+}
+
+bool CDicomHeader::Rewind(uint64_t offset)
+{
+    if (offset >= m_nWindowBase) return m_clReader.Seek(size_t(offset - m_nWindowBase));
+    // Only a plain file read in part can be read again from before the window.
+    if (m_pInflater || !m_pReadFile || m_pReadData != m_vReadBuffer.data() || offset > m_nFileSize) return false;
+    m_nWindowBase = m_nBufferedBytes = offset;
+    m_vReadBuffer.clear();
+    RebindWindow();
+    return m_clReader.Seek(0);
 }
 
 bool CDicomHeader::SeekTo(uint64_t offset)
 {
-    if (offset < Position()) return m_clReader.Seek(size_t(offset));
+    if (offset < Position()) return Rewind(offset);
     if (!Ensure(offset - Position())) return false;
-    return m_clReader.Seek(size_t(offset));
+    return Rewind(offset);
+}
+
+bool CDicomHeader::SkipTo(uint64_t offset)
+{
+    if (offset < m_nWindowBase) return false;
+    if (offset <= m_nBufferedBytes) return Rewind(offset);
+    if (m_pInflater)
+    {
+        // What lies between is inflated and let go, never held.
+        const uint64_t need = offset - m_nBufferedBytes;
+        const uint64_t made = m_pInflater->Skip(need);
+        if (made != need)
+        {
+            m_nFileSize = m_nBufferedBytes + made;
+            m_pInflater.reset();
+            return false;
+        }
+    }
+    else if (!m_pReadFile || m_pReadData != m_vReadBuffer.data() || offset > m_nFileSize)
+        return false;
+    m_nWindowBase = m_nBufferedBytes = offset;
+    m_vReadBuffer.clear();
+    RebindWindow();
+    return m_clReader.Seek(0);
 }
 
 bool CDicomHeader::ReadTagNumbers(unsigned short& group, unsigned short& element)
@@ -336,6 +380,7 @@ void CDicomHeader::ApplyByteOrder()
 bool CDicomHeader::InflateDataSet()
 {
     if (m_bLazyInflation) return StartLazyInflation();
+    if (m_nWindowBase) return false;
     const uint64_t start = Position();
     if (!Ensure(m_nFileSize - start)) return false;
     ReadBuffer out(m_pReadData, m_pReadData + start);
@@ -371,6 +416,11 @@ bool CDicomHeader::InflateDataSet()
                                 (unsigned long long)(most >> 20));
     // A stream cut short still yields what it held; the element loop then stops where the data ends.
     if (out.size() > most || out.size() == start) return false;
+    if (m_pDeferSource)
+    {
+        m_pDeferSource->deflated = true;
+        m_pDeferSource->inflatedStart = start;
+    }
     m_vReadBuffer = std::move(out);
     m_pReadData = m_vReadBuffer.data();
     m_nFileSize = m_nBufferedBytes = m_vReadBuffer.size();
@@ -383,6 +433,7 @@ bool CDicomHeader::StartLazyInflation()
 {
     // The compressed bytes held so far go to the inflater; the buffer keeps the meta group and
     // takes the inflated data set after it, block by block.
+    if (m_nWindowBase) return false;
     const uint64_t start = Position();
     const uint64_t compressed = m_nFileSize - start;
     m_pInflater = std::make_unique<LazyInflater>(
@@ -394,8 +445,16 @@ bool CDicomHeader::StartLazyInflation()
     m_pReadFile = nullptr;
     // Until the stream ends its inflated size is known only to stay within what its compressed
     // bytes can make: a length claimed beyond that fails at once instead of being inflated for.
-    m_nFileSize = start + InflatedSizeBound(compressed);
-    m_bInflateBoundIsOurs = InflatedSizeBound(compressed) == MaxInflatedSize();
+    // A read that leaves large values in the file lets them by without holding them: its bound is a
+    // fixed one on what may be inflated at all, and MaxInflatedSize bounds only what it holds.
+    const uint64_t most = m_pDeferSource ? kMaxInflatedSize : MaxInflatedSize();
+    m_nFileSize = start + InflatedSizeBound(compressed, most);
+    m_bInflateBoundIsOurs = InflatedSizeBound(compressed, most) == most;
+    if (m_pDeferSource)
+    {
+        m_pDeferSource->deflated = true;
+        m_pDeferSource->inflatedStart = start;
+    }
     m_clReader.Rebind(std::span<const uint8_t>(m_pReadData, size_t(m_nBufferedBytes)));
     if (!m_clReader.Seek(size_t(start))) return false;
     // A stream that yields nothing fails the read as a whole inflation would.
@@ -406,23 +465,30 @@ void CDicomHeader::InflateUpTo(uint64_t target)
 {
     if (!m_pInflater) return;
     target = std::min(target, m_nFileSize);
+    // What is held stays within what one read may hold, wherever the window is.
+    const uint64_t cap = m_pDeferSource ? m_nWindowBase + MaxInflatedSize() : m_nFileSize;
+    const bool capped = target > cap;
+    if (capped) target = cap;
     while (m_pInflater && m_nBufferedBytes < target)
     {
         // Doubling what is held keeps a long run to a few steps, and the buffer within twice what
         // the stream has made: a length the data set only claims allocates nothing ahead of it.
-        const uint64_t grow =
-            std::min(std::max(kFirstBlock, m_nBufferedBytes), m_nFileSize - m_nBufferedBytes);
-        m_vReadBuffer.resize(size_t(m_nBufferedBytes + grow));
-        m_nBufferedBytes += m_pInflater->Inflate(m_vReadBuffer.data() + m_nBufferedBytes, size_t(grow));
-        m_vReadBuffer.resize(size_t(m_nBufferedBytes));
+        const uint64_t held = m_nBufferedBytes - m_nWindowBase;
+        const uint64_t grow = std::min(std::max(kFirstBlock, held), target - m_nBufferedBytes);
+        m_vReadBuffer.resize(size_t(held + grow));
+        m_nBufferedBytes += m_pInflater->Inflate(m_vReadBuffer.data() + held, size_t(grow));
+        m_vReadBuffer.resize(size_t(m_nBufferedBytes - m_nWindowBase));
         if (m_pInflater->Ended())
         {
             m_pInflater.reset();
             m_nFileSize = m_nBufferedBytes;
         }
     }
-    m_pReadData = m_vReadBuffer.data();
-    m_clReader.Rebind(std::span<const uint8_t>(m_pReadData, size_t(m_nBufferedBytes)));
+    if (capped && m_pInflater && m_nBufferedBytes >= cap && m_strReadProblem.IsEmpty())
+        m_strReadProblem.Format("The deflated data set inflates to more than %llu MB, the most a read may "
+                                "hold here.",
+                                (unsigned long long)(MaxInflatedSize() >> 20));
+    RebindWindow();
 }
 
 bool CDicomHeader::DeclaresOneFrameAtMost()
@@ -434,19 +500,82 @@ bool CDicomHeader::DeclaresOneFrameAtMost()
 
 bool CDicomHeader::DataHolds(uint64_t from, uint64_t count, const CDicomTag* claimant)
 {
+    // A read that lets large values by holds the rest within MaxInflatedSize from the window on.
+    bool held = false;
     if (m_pInflater && from <= m_nFileSize && count <= m_nFileSize - from && from + count > m_nBufferedBytes)
-        InflateUpTo(from + count);
-    if (from <= m_nFileSize && count <= m_nFileSize - from) return true;
+    {
+        if (m_pDeferSource && from + count - m_nWindowBase > MaxInflatedSize())
+            held = true;
+        else
+            InflateUpTo(from + count);
+    }
+    if (!held && from <= m_nFileSize && count <= m_nFileSize - from) return true;
     // While the stream goes on and the bound is this machine's, the claim passes what may be inflated
     // here, which says nothing about the file being damaged; past the most the stream could make, it is
     // damage.
-    if (m_pInflater && m_bInflateBoundIsOurs && claimant && m_strReadProblem.IsEmpty())
+    if (m_pInflater && (held || m_bInflateBoundIsOurs) && claimant && m_strReadProblem.IsEmpty())
         m_strReadProblem.Format("Element (%04X,%04X) claims %llu MB, more than a deflated data set may inflate "
                                 "to here (%llu MB).",
                                 claimant->GetGroup(), claimant->GetElement(),
                                 (unsigned long long)((count + (1u << 20) - 1) >> 20),
-                                (unsigned long long)(m_nFileSize >> 20));
+                                (unsigned long long)((held ? MaxInflatedSize() : m_nFileSize) >> 20));
     return false;
+}
+
+void CDicomHeader::StartDeferring(FILE* file, const CStringA& path)
+{
+    m_pDeferSource.reset();
+    struct stat st
+    {
+    };
+    if (path.IsEmpty() || !file || fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    auto source = std::make_shared<DeferredValueSource>();
+    source->path = path;
+    source->fileSize = uint64_t(st.st_size);
+    source->modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    source->inode = uint64_t(st.st_ino);
+    source->device = uint64_t(st.st_dev);
+    m_pDeferSource = std::move(source);
+}
+
+bool CDicomHeader::DefersValue(const CDicomTag* e, uint64_t length) const
+{
+    if (!m_pDeferSource || m_bTolerantMode || m_bProbeMode || IsBigEndian() || length <= DeferredValue::Limit() ||
+        length >= kUndefinedLength)
+        return false;
+    const unsigned short group = e->GetGroup(), element = e->GetElement();
+    if (group == 0x0002 || (group == 0x7FE0 && element == 0x0010) || group == 0xFFFE) return false;
+    // Bytes, not text a header read looks into, and not items to parse.
+    CStringA vr = e->GetVR();
+    if (vr.IsEmpty()) vr = g_clDicomDictionary.GetVR(group, element);
+    return vr.IsEmpty() || vr[0] == 'O' || vr == "UN" || vr == "UT" || vr == "UC";
+}
+
+bool CDicomHeader::DeferValue(CDicomTag* e, uint64_t length)
+{
+    const uint64_t at = Position();
+    if (at > m_nFileSize || length > m_nFileSize - at || !SkipTo(at + length)) return false;
+    if (e->GetVR().IsEmpty())
+    {
+        // Implicit VR: the dictionary's when it names one, else unknown bytes.
+        const CStringA vr = g_clDicomDictionary.GetVR(e->GetGroup(), e->GetElement());
+        e->SetVR(vr.GetLength() == 2 ? vr : CStringA("UN"));
+    }
+    e->SetOffset(at);
+    e->DeferValue(new DeferredValue(m_pDeferSource, at, uint32_t(length), e->GetGroup(), e->GetElement()));
+    return true;
+}
+
+unsigned long CDicomHeader::CountDeferredValues() const
+{
+    auto count = [](auto& self, const std::vector<CDicomTag*>& list) -> unsigned long
+    {
+        unsigned long n = 0;
+        for (const CDicomTag* e : list)
+            if (e) n += (e->IsValueDeferred() ? 1 : 0) + self(self, e->GetSQSubTag());
+        return n;
+    };
+    return count(count, *this);
 }
 
 // ---------------------------------------------------------------- flags
@@ -478,16 +607,16 @@ bool CDicomHeader::IsLittleEndianFile(FILE*)
 {
     uint16_t group = 0, element = 0;
     if (!Ensure(4)) return false;
-    group = ByteReader::Load16(m_pReadData + Position(), ByteOrder::Little);
-    element = ByteReader::Load16(m_pReadData + Position() + 2, ByteOrder::Little);
+    group = ByteReader::Load16(Here(), ByteOrder::Little);
+    element = ByteReader::Load16(Here() + 2, ByteOrder::Little);
     return MayOpenDataSet(group, element);
 }
 
 bool CDicomHeader::IsBigEndianFile(FILE*)
 {
     if (!Ensure(4)) return false;
-    const uint16_t group = ByteReader::Load16(m_pReadData + Position(), ByteOrder::Big);
-    const uint16_t element = ByteReader::Load16(m_pReadData + Position() + 2, ByteOrder::Big);
+    const uint16_t group = ByteReader::Load16(Here(), ByteOrder::Big);
+    const uint16_t element = ByteReader::Load16(Here() + 2, ByteOrder::Big);
     return MayOpenDataSet(group, element);
 }
 
@@ -561,15 +690,16 @@ bool CDicomHeader::ReadDataSetStart(FILE* file)
     return true;
 }
 
-void CDicomHeader::RewindDataSet(uint64_t start, const std::vector<CDicomTag*>& before, bool explicitVR,
+bool CDicomHeader::RewindDataSet(uint64_t start, const std::vector<CDicomTag*>& before, bool explicitVR,
                                  bool little)
 {
     RemoveElementsNotIn(before);
     m_vUnparsedValues.clear();
-    m_clReader.Seek(size_t(start));
     m_nParseEnd = start;
     m_bExplicitVRFile = explicitVR;
     SetLittleEndianFlag(little);
+    // A read that moved its window past a value goes back by reading the file again, where it can.
+    return Rewind(start);
 }
 
 bool CDicomHeader::ParseFileOrThrow(FILE* file)
@@ -597,7 +727,7 @@ bool CDicomHeader::ParseFileOrThrow(FILE* file)
     // only read the rest of the inflated data as elements (a run of zeros as millions of them).
     if (m_bReadError || !m_strReadProblem.IsEmpty()) return false;
     // One retry in the other VR mode: files often declare the wrong one.
-    RewindDataSet(start, before, !explicitFirst, littleFirst);
+    if (!RewindDataSet(start, before, !explicitFirst, littleFirst)) return false;
     const bool rewrite = DeclaredSyntaxIsUncompressed();
     if (!ParseDicomFile(file)) return false;
     // Encapsulated pixel data keeps its declared syntax: only the VR mode was wrong.
@@ -678,7 +808,7 @@ bool CDicomHeader::ParsePart10Tags(FILE* file)
         if (!ReadTagNumbers(group, element)) return false;
         if (group != 0x0002)
         {
-            m_clReader.Seek(Position() - 4);
+            Rewind(Position() - 4);
             m_bExplicitVRFile = false;
             return true;
         }
@@ -835,24 +965,24 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
                 at.explicitVR = m_bExplicitVRFile;
                 at.littleEndian = !IsBigEndian();
             }
-            m_clReader.Seek(size_t(tagStart));
+            Rewind(tagStart);
             return !empty();
         }
         if (m_bHeaderOnlyMode && !m_bStopAtPixelData && group > 0x0028)
         {
-            m_clReader.Seek(size_t(tagStart));
+            Rewind(tagStart);
             if (m_bProbeMode) return size() >= 9;
             if (!pixelDataRead) m_nFrames = 0;
             return !empty();
         }
         if (m_bProbeMode && group > 0x0008)
         {
-            m_clReader.Seek(size_t(tagStart));
+            Rewind(tagStart);
             return size() >= 9;
         }
         if (group == 0x8000 || (group == 0 && size() > 50))
         {
-            m_clReader.Seek(size_t(tagStart));
+            Rewind(tagStart);
             return pixelDataRead;
         }
 
@@ -877,7 +1007,8 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
         }
         const bool undefined = tag->IsUndefinedLength();
         const uint64_t length = undefined ? 0 : tag->GetDataSize();
-        if (!undefined && !DataHolds(Position(), length, tag))
+        const bool deferred = !undefined && !isPixelData && !IsSequenceLike(tag) && DefersValue(tag, length);
+        if (!undefined && !(deferred ? DeferValue(tag, length) : DataHolds(Position(), length, tag)))
         {
             if (LastIsPixelData())
             {
@@ -893,6 +1024,14 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
             else
                 delete tag;
             return false;
+        }
+
+        if (deferred)
+        {
+            if (!StoreTopLevel(tag)) return false;
+            m_nParseEnd = Position();
+            if (AtEndOfFile()) return true;
+            continue;
         }
 
         if (isPixelData && (undefined || !IsUncompressed()))
@@ -934,7 +1073,7 @@ bool CDicomHeader::ParseDicomFile(FILE* file)
             if (!m_bTolerantMode || !SeekTo(valueStart) || !Ensure(length)) return false;
             auto* bytes = static_cast<unsigned char*>(std::malloc(length ? size_t(length) : 1));
             if (!bytes) return false;
-            std::memcpy(bytes, m_pReadData + valueStart, size_t(length));
+            std::memcpy(bytes, At(valueStart), size_t(length));
             CDicomTag* raw = new CDicomTag(group, element);
             raw->SetVR(CStringA("UN"));
             raw->SetData(0, (unsigned int)length, bytes);
@@ -985,7 +1124,7 @@ bool CDicomHeader::ReadVRAndSizes(FILE*, CDicomTag* element)
         return true;
     }
     if (!Ensure(4)) return false;
-    char vr[3] = {char(m_pReadData[Position()]), char(m_pReadData[Position() + 1]), 0};
+    char vr[3] = {char(Here()[0]), char(Here()[1]), 0};
     // The meta group's VRs are all known ones: a strange code there is damage, read as before.
     const bool unknownCode =
         CDicomVR::IsVRCode(vr) && !CDicomVR::IsValidVR(vr) && element->GetGroup() != 0x0002;
@@ -1034,8 +1173,10 @@ uint64_t CDicomHeader::ReadFrameSize()
 
 int64_t CDicomHeader::FramesTheFileCanHold(uint64_t from)
 {
+    // A full read goes on to read the pixel data: the rest is inflated (within what it may hold).
+    if (m_pInflater && !m_bHeaderOnlyMode) InflateUpTo(m_nFileSize);
     // Only the size of the rest of a lazily inflated data set is needed, not its bytes.
-    if (m_pInflater)
+    if (m_pInflater && m_bHeaderOnlyMode)
     {
         const uint64_t limit = m_nFileSize - m_nBufferedBytes;
         m_nFileSize = m_nBufferedBytes + std::min(m_pInflater->CountRest(limit), limit);
@@ -1076,7 +1217,7 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     if (!pixel)
     {
         if (!Ensure(length)) return false;
-        if (!element->CopyData(m_pReadData + Position(), (unsigned int)length))
+        if (!element->CopyData(Here(), (unsigned int)length))
         {
             for (CDicomTag* e : *this)
                 delete e;
@@ -1104,9 +1245,9 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     const uint64_t span = swapWords ? std::min(padded, available) : needed;
     if (!Ensure(span)) return false;
     std::vector<unsigned char> swapped;
-    const unsigned char* source = m_pReadData + Position();
+    const unsigned char* source = Here();
     // Whole frames of a whole-file buffer may be lent: that buffer never moves while the read goes on.
-    const bool lend = m_bLendNativeFrames && !swapWords && !m_vReadBuffer.empty() &&
+    const bool lend = m_bLendNativeFrames && !swapWords && !m_vReadBuffer.empty() && m_nWindowBase == 0 &&
                       m_pReadData == m_vReadBuffer.data() && m_nBufferedBytes == m_vReadBuffer.size() &&
                       m_nBufferedBytes == m_nFileSize;
     if (swapWords)
@@ -1139,7 +1280,7 @@ bool CDicomHeader::SetTagData(FILE*, CDicomTag* element, bool topLevel)
     // Bytes after the frames stay with them, so that the value is written back as it was read; the
     // pad byte of odd frame data alone is the writer's to add again.
     if (!m_bPreviewMode && !swapWords && available > total && !(available - total == 1 && (total & 1)))
-        pixel->SetTrailingBytes(m_pReadData + Position() + total, size_t(available - total));
+        pixel->SetTrailingBytes(Here() + total, size_t(available - total));
     return true;
 }
 
@@ -1325,6 +1466,16 @@ bool CDicomHeader::ParseSequenceItem(FILE* file, CDicomTag* item)
             continue;
         }
         const uint64_t length = tag->GetDataSize();
+        if (!tag->IsUndefinedLength() && DefersValue(tag, length))
+        {
+            if (!DeferValue(tag, length))
+            {
+                delete tag;
+                return false;
+            }
+            item->InsertTag(tag);
+            continue;
+        }
         if (tag->IsUndefinedLength() || !Ensure(length) || (length && !SetTagData(file, tag, false)))
         {
             delete tag;
@@ -1398,6 +1549,17 @@ bool CDicomHeader::ParseImageBodyItem(FILE* file, CDicomTag* pixelData)
 
 // ---------------------------------------------------------------- read operations
 
+namespace
+{
+// The path a read of a named file may leave values in, for the one read.
+struct SourcePathScope
+{
+    CStringA& held;
+    SourcePathScope(CStringA& member, const CStringA& path) : held(member) { held = path; }
+    ~SourcePathScope() { held.Empty(); }
+};
+} // namespace
+
 template <class Read> bool CDicomHeader::ReadOpened(CStringA path, bool namePath, Read read)
 {
     FILE* file = OpenToRead(path);
@@ -1406,7 +1568,12 @@ template <class Read> bool CDicomHeader::ReadOpened(CStringA path, bool namePath
         Clear();
         return false;
     }
-    const bool ok = read(file);
+    bool ok = false;
+    {
+        // The reads that may leave values in the file take them from this path.
+        const SourcePathScope scope(m_strSourcePath, path);
+        ok = read(file);
+    }
     std::fclose(file);
     if (namePath) CreatePathStrings(path);
     return ok;
@@ -1426,6 +1593,7 @@ bool CDicomHeader::FinishFullRead()
     return true;
 }
 
+
 bool CDicomHeader::ReadFile(CStringA path, bool inMemory)
 {
     return ReadOpened(path, true, [&](FILE* file) { return ReadFile(file, inMemory); });
@@ -1434,12 +1602,25 @@ bool CDicomHeader::ReadFile(CStringA path, bool inMemory)
 bool CDicomHeader::ReadFile(FILE* file, bool inMemory)
 {
     Clear();
-    if (!file || !StartRead(file, true, 0))
+    // A file that may hold a value to leave where it is is read as far as the parse goes, not whole; a
+    // deflated one is inflated as it goes, so that such a value is let by rather than held.
+    struct stat st
+    {
+    };
+    const bool deferring = !m_strSourcePath.IsEmpty();
+    const bool large = file && fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) &&
+                       uint64_t(st.st_size) > DeferredValue::Limit();
+    if (!file || !StartRead(file, !(deferring && large), kFirstBlock))
     {
         Clear();
         return false;
     }
-    (void)inMemory; // the file is always parsed from memory: one read, then bounded parsing
+    if (deferring)
+    {
+        StartDeferring(file, m_strSourcePath);
+        m_bLazyInflation = m_pDeferSource != nullptr;
+    }
+    (void)inMemory; // the file is parsed from memory: one read (or a window), then bounded parsing
     if (!ParseFile(file) || size() < 6 || !FinishFullRead())
     {
         Clear();
@@ -1486,8 +1667,8 @@ bool CDicomHeader::ReadHeader(FILE* file, bool buffered, HeaderFrames frames, He
     Clear();
     m_bHeaderOnlyMode = m_bLazyInflation = true;
     m_bStopAtPixelData = end == HeaderEnd::PixelData;
-    const bool parsed =
-        file && buffered && StartRead(file, false, kFirstBlock) && ParseFile(file) && size() >= 6;
+    const bool parsed = file && buffered && StartRead(file, false, kFirstBlock) &&
+                        (StartDeferring(file, m_strSourcePath), true) && ParseFile(file) && size() >= 6;
     m_bStopAtPixelData = false;
     if (!parsed)
     {
@@ -1600,7 +1781,10 @@ bool CDicomHeader::ReadDeferredPixelData()
     m_bExplicitVRFile = at.explicitVR;
     SetLittleEndianFlag(at.littleEndian);
     m_bHeaderOnlyMode = false;
-    bool ok = StartRead(file, true, 0) && m_clReader.Seek(size_t(at.elementOffset)) && ParseDicomFile(file);
+    // Only what follows the header is read: a window from the pixel data on.
+    bool ok = StartRead(file, false, 0) && SkipTo(at.elementOffset);
+    if (ok) StartDeferring(file, path);
+    ok = ok && ParseDicomFile(file);
     EndRead();
     m_bHeaderOnlyMode = headerOnly;
     std::fclose(file);
@@ -1635,8 +1819,8 @@ bool CDicomHeader::PreviewFile(FILE* file, bool buffered)
 {
     Clear();
     m_bPreviewMode = true;
-    if (!file || !StartRead(file, !buffered, kFirstBlock) || !ParseFile(file) || size() < 6 ||
-        !FinishFullRead())
+    if (!file || !StartRead(file, !buffered, kFirstBlock) || (StartDeferring(file, m_strSourcePath), false) ||
+        !ParseFile(file) || size() < 6 || !FinishFullRead())
     {
         Clear();
         return false;
@@ -1760,11 +1944,11 @@ void CDicomHeader::AppendUnparsedRemainder()
 {
     if (m_nParseEnd >= m_nFileSize || !m_pReadData) return;
     // The remainder starts where the last complete element or item ended.
-    const uint64_t from = std::min(m_nParseEnd, m_nBufferedBytes);
+    const uint64_t from = std::max(std::min(m_nParseEnd, m_nBufferedBytes), m_nWindowBase);
     const uint64_t count = m_nBufferedBytes - from;
     auto* bytes = static_cast<unsigned char*>(std::malloc(count ? size_t(count) : 1));
     if (!bytes) return;
-    std::memcpy(bytes, m_pReadData + from, size_t(count));
+    std::memcpy(bytes, At(from), size_t(count));
     CDicomTag* rest = new CDicomTag(0xFFFF, 0xFFFF);
     rest->SetData(0, (unsigned int)std::min<uint64_t>(count, 0xFFFFFFFEull), bytes);
     rest->SetOffset(from);

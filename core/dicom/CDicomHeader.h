@@ -21,6 +21,7 @@
 class CDicomTag;
 class CRect;
 class ElementArena;
+struct DeferredValueSource;
 
 class CDicomHeader : public CTagArray
 {
@@ -112,6 +113,12 @@ class CDicomHeader : public CTagArray
     // (a deflated data set that inflates, or whose element claims, more than a read may hold); empty
     // otherwise.
     const CStringA& GetReadProblem() const { return m_strReadProblem; }
+    // Why the last write or serialisation failed when it was not the target's fault: a value left in the
+    // file the data set was read from could not be copied from there (the file is gone or changed).
+    const CStringA& GetWriteProblem() const { return m_strWriteProblem; }
+    // Top-level and item values from DeferredValue::Limit() bytes on are left in the file by reads from a
+    // path (little-endian data sets, deflated ones too) and read when asked for; this counts them.
+    unsigned long CountDeferredValues() const;
     // Removes the pixel data element read by ReadDeferredPixelData again, when it is the last element,
     // so that the next use reads it anew. False, with nothing changed, otherwise.
     bool DropDeferredPixelData();
@@ -409,7 +416,7 @@ class CDicomHeader : public CTagArray
     // without them, whose byte order and VR mode its first element shows.
     bool ReadDataSetStart(FILE* file);
     // Back to where the data set started, for another read of it in the given modes.
-    void RewindDataSet(uint64_t start, const std::vector<CDicomTag*>& before, bool explicitVR, bool little);
+    bool RewindDataSet(uint64_t start, const std::vector<CDicomTag*>& before, bool explicitVR, bool little);
     // An item of encapsulated pixel data whose group, element and length are read: its value taken,
     // the reader left at its start (null when the value cannot be read).
     CDicomTag* ReadFragment(FILE* file, unsigned short group, unsigned short element, unsigned int length);
@@ -440,7 +447,22 @@ class CDicomHeader : public CTagArray
     bool Ensure(uint64_t count);
     bool SeekTo(uint64_t offset);
     bool ReadTagNumbers(unsigned short& group, unsigned short& element);
-    uint64_t Position() const { return m_clReader.Position(); }
+    // The read buffer holds bytes m_nWindowBase to m_nBufferedBytes of the data: a value left in the file
+    // moves the window past it, so nothing before it need be held again.
+    uint64_t Position() const { return m_nWindowBase + m_clReader.Position(); }
+    const uint8_t* Here() const { return m_pReadData + m_clReader.Position(); }
+    const uint8_t* At(uint64_t offset) const { return m_pReadData + (offset - m_nWindowBase); }
+    // Moves the read position to offset at or before the end of the buffer; before the window only a
+    // plain file can go, by reading from there again.
+    bool Rewind(uint64_t offset);
+    void RebindWindow();
+    // Whether the element's value of length bytes is left in the file, and leaving it there: the read
+    // goes on after it. False when the value runs past the data.
+    bool DefersValue(const CDicomTag* element, uint64_t length) const;
+    bool DeferValue(CDicomTag* element, uint64_t length);
+    bool SkipTo(uint64_t offset);
+    // The file a read of path may leave values in; none for memory reads and streams without a path.
+    void StartDeferring(FILE* file, const CStringA& path);
     bool AtEndOfFile() { return !DataHolds(Position(), 1); }
     // Whether count bytes of the data set follow offset from; a lazily inflated data set is
     // inflated as far as that takes.
@@ -589,6 +611,9 @@ class CDicomHeader : public CTagArray
     // The lazily inflated data set's bound is this machine's, not the most its stream could make.
     bool m_bInflateBoundIsOurs = false;
     int m_nDepth = 0;                          // nesting of sequences, bounded against hostile files
+    uint64_t m_nWindowBase = 0;                // data offset of m_pReadData[0]
+    CStringA m_strSourcePath;                  // set by the path reads for the read they make
+    std::shared_ptr<DeferredValueSource> m_pDeferSource; // while a read may leave values in its file
     std::vector<UnparsedValue> m_vUnparsedValues;
     // While a read has met elements out of tag order: the top-level elements by tag, and the one of
     // the highest tag (what the list's last element is once sorted).
@@ -601,6 +626,9 @@ class CDicomHeader : public CTagArray
     PixelDataLocation m_PixelDataLocation;
     CStringA m_strPixelDataProblem;
     CStringA m_strReadProblem;
+    CStringA m_strWriteProblem;
+    // While WriteFile(path) writes: the deferred values it wrote and their offsets in the file.
+    std::vector<std::pair<CDicomTag*, uint64_t>>* m_pWrittenDeferred = nullptr;
     // Notes the encapsulated items of the element whose value starts at `from` in a plain file.
     void ListFragments(FILE* file, uint64_t from);
     // Where this header's reads put their elements; held until Clear, and by each element drawn from it.

@@ -4,12 +4,15 @@
 #include "CDicomHeader.h"
 #include "CDicomTag.h"
 #include "CDicomTag7FE0.h"
+#include "DeferredValue.h"
 #include "Utility.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <sys/stat.h>
 #include <type_traits>
 #include <vector>
 
@@ -118,9 +121,27 @@ bool CDicomHeader::EmitValue(Sink& sink, CDicomTag* e)
     const uint64_t length = e->IsUndefinedLength() ? 0 : e->GetDataSize();
     if (length == 0) return true;
     if (sink.Counting()) return sink.Put(nullptr, length);
+    const unsigned int unit = IsBigEndian() ? ByteOrderUnit(e) : 0;
+    if (const DeferredValue* deferred = e->GetDeferredValue())
+    {
+        // Copied through from the file it is in, a block at a time; never held whole, never cut short.
+        if (sink.file && m_pWrittenDeferred) m_pWrittenDeferred->emplace_back(e, sink.count);
+        std::vector<unsigned char> swapped;
+        CStringA problem;
+        const bool copied = deferred->CopyTo(
+            [&](const uint8_t* data, size_t n)
+            {
+                if (!unit || n % unit) return sink.Put(data, n);
+                swapped.assign(data, data + n);
+                SwapEndianUnits(swapped.data(), n, unit);
+                return sink.Put(swapped.data(), n);
+            },
+            problem);
+        if (!copied && m_strWriteProblem.IsEmpty()) m_strWriteProblem = problem;
+        return copied;
+    }
     // A length without bytes behind it would corrupt everything after it.
     if (!e->GetData()) return false;
-    const unsigned int unit = IsBigEndian() ? ByteOrderUnit(e) : 0;
     if (!unit) return sink.Put(e->GetData(), length);
     std::vector<unsigned char> copy;
     try
@@ -445,12 +466,37 @@ void CDicomHeader::PrepareFileWrite()
 bool CDicomHeader::WriteFile(CStringA path)
 {
     // Written straight into a temporary file that replaces the old one only when complete.
-    return WriteFileReplacing(path, [this](FILE* file) { return WriteFile(file); });
+    std::vector<std::pair<CDicomTag*, uint64_t>> written;
+    m_pWrittenDeferred = &written;
+    const bool ok = WriteFileReplacing(path, [this](FILE* file) { return WriteFile(file); });
+    m_pWrittenDeferred = nullptr;
+    // Values left in a file are now in this one too, which may be the file they were in: they are taken
+    // from here from now on, so that the next write still finds them.
+    struct stat st
+    {
+    };
+    if (!ok || written.empty() || stat(path, &st) != 0) return ok;
+    auto source = std::make_shared<DeferredValueSource>();
+    source->path = path;
+    source->fileSize = uint64_t(st.st_size);
+    source->modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    source->inode = uint64_t(st.st_ino);
+    source->device = uint64_t(st.st_dev);
+    for (auto [element, offset] : written)
+        if (const DeferredValue* old = element->GetDeferredValue())
+            if (offset + old->Length() <= source->fileSize)
+            {
+                auto* moved = new DeferredValue(source, offset, old->Length(), element->GetGroup(),
+                                                element->GetElement());
+                element->DeferValue(moved);
+            }
+    return ok;
 }
 
 bool CDicomHeader::WriteFile(FILE* file)
 {
     if (!file) return false;
+    m_strWriteProblem.Empty();
     PrepareFileWrite();
     Sink sink;
     sink.file = file;
@@ -707,6 +753,7 @@ void CDicomHeader::MemClose(_MEMFILE*& file)
 
 bool CDicomHeader::SerializeFile(unsigned char*& buffer, unsigned long& capacity)
 {
+    m_strWriteProblem.Empty();
     _MEMFILE* mem = MemOpen(buffer, capacity);
     if (!mem) return false;
     PrepareFileWrite();
@@ -721,6 +768,7 @@ bool CDicomHeader::SerializeFile(unsigned char*& buffer, unsigned long& capacity
 
 bool CDicomHeader::SerializeFileForNetTransfer(unsigned char*& buffer, unsigned long& capacity)
 {
+    m_strWriteProblem.Empty();
     _MEMFILE* mem = MemOpen(buffer, capacity);
     if (!mem) return false;
     Sink sink;

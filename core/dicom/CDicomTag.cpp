@@ -1,4 +1,5 @@
 #include "CDicomTag.h"
+#include "DeferredValue.h"
 
 #include "CDicomDictionary.h"
 #include "DICOMDefinitions.h"
@@ -352,9 +353,8 @@ CDicomTag* CDicomTag::Modify(const CDicomTag* src, bool bCleanCopy)
     m_nUIDDescription = uidDescription;
     m_clVR = vr;
     m_nOffset = offset;
-    // Hand the bytes over without a second copy.
-    m_clData.Set(data.GetShortSize(), data.GetLongSize(), data.GetData());
-    data.InitValues();
+    // Hand the bytes over without a second copy (a value left in its file stays there).
+    m_clData.TakeFrom(data);
     m_vSQTags = std::move(children);
     if (hadChildren)
     {
@@ -387,6 +387,8 @@ bool CDicomTag::CompareVR(CStringA vr) const
 CStringA CDicomTag::GetPossibleVR()
 {
     if (!m_vSQTags.empty()) return "SQ";
+    // A value left in its file is not read for a guess: it is too large to be anything but bytes.
+    if (m_clData.IsDeferred() && m_clVR.GetVR().IsEmpty()) return CStringA("UN");
     return m_clVR.GetPossibleVR(m_clData.GetData(), m_clData.GetDataSize(), m_clData.GetLongSize() != 0);
 }
 
@@ -904,6 +906,10 @@ bool CDicomTag::IsEqualTags(const CDicomTag* a, const CDicomTag* b)
 bool CDicomTag::IsEqualDataTags(const CDicomTag* a, const CDicomTag* b)
 {
     if (!a || !b || a->GetDataSize() != b->GetDataSize()) return false;
+    // The same bytes of the same file, unread.
+    if (a->m_clData.GetDeferred() && b->m_clData.GetDeferred() &&
+        a->m_clData.GetDeferred()->IsSameValue(*b->m_clData.GetDeferred()))
+        return true;
     unsigned int length = a->GetDataSize();
     if (!length || length == UNDEFINED_LENGTH || !a->GetData() || !b->GetData()) return true;
     return memcmp(a->GetData(), b->GetData(), length) == 0;
@@ -1164,7 +1170,8 @@ CStringA CDicomTag::DataToCStringFullSize(const CStringA& charset) const
 CStringA CDicomTag::DisplayText(const CStringA& charset, bool fullSize) const
 {
     unsigned int length = m_clData.GetDataSize();
-    const unsigned char* data = m_clData.GetData();
+    // A value left in its file is read only for the full text; the short one never shows its bytes.
+    const unsigned char* data = fullSize || !m_clData.IsDeferred() ? m_clData.GetData() : nullptr;
     if (length == 0) return CStringA();
     auto valueText = [&]()
     {

@@ -128,7 +128,14 @@ class CDicomTag
     void ValidateTag(const char* pad);
     void ValidateTag(CDicomTag* vrSource, const char* pad);
 
-    // Value access and conversion.
+    // A value too large to hold that a read left in its file: GetData reads it (once), the writers copy it
+    // through from there, and an edit makes it an ordinary value.
+    bool IsValueDeferred() const { return m_clData.IsDeferred(); }
+    const DeferredValue* GetDeferredValue() const { return m_clData.GetDeferred(); }
+    // Takes over value (owned from now on) as this element's value.
+    void DeferValue(DeferredValue* value) { m_clData.Defer(value); }
+
+    // Value access and conversion. A deferred value is read here; null when it cannot be.
     unsigned char* GetData() const { return m_clData.GetData(); }
     char* DataToChar(bool personName) const;
     static char* DataToChar(unsigned int length, const unsigned char* value, bool personName);

@@ -1,5 +1,7 @@
 #include "CTagData.h"
 
+#include "DeferredValue.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -17,9 +19,49 @@ CTagData::~CTagData()
 
 void CTagData::Drop()
 {
-    if (!m_bLent) free(m_pData);
+    if (m_bDeferred)
+        delete m_pDeferred;
+    else if (!m_bLent)
+        free(m_pData);
     m_pData = nullptr;
     m_bLent = false;
+    m_bDeferred = false;
+}
+
+void CTagData::Defer(DeferredValue* value)
+{
+    Drop();
+    if (!value) return;
+    m_pDeferred = value;
+    m_bDeferred = true;
+    m_nShortSize = 0;
+    m_nLongSize = value->Length();
+}
+
+void CTagData::TakeFrom(CTagData& other)
+{
+    if (this == &other) return;
+    Drop();
+    m_nShortSize = other.m_nShortSize;
+    m_nLongSize = other.m_nLongSize;
+    m_bLent = other.m_bLent;
+    m_bDeferred = other.m_bDeferred;
+    m_pData = other.m_pData;
+    other.InitValues();
+}
+
+unsigned char* CTagData::Materialise()
+{
+    if (!m_bDeferred) return m_pData;
+    CStringA& problem = DeferredValue::LastProblem();
+    unsigned char* bytes = m_pDeferred->Load(problem);
+    if (!bytes) return nullptr;
+    const unsigned int length = m_pDeferred->Length();
+    Drop();
+    m_pData = bytes;
+    m_nShortSize = 0;
+    m_nLongSize = length;
+    return m_pData;
 }
 
 // Bytes that may be grown: lent ones are copied to the heap first.
@@ -37,6 +79,13 @@ CTagData& CTagData::operator=(const CTagData& other)
     Clear();
     m_nShortSize = other.m_nShortSize;
     m_nLongSize = other.m_nLongSize;
+    if (other.m_bDeferred)
+    {
+        // A copy leaves the value where it is too.
+        m_pDeferred = new DeferredValue(*other.m_pDeferred);
+        m_bDeferred = true;
+        return *this;
+    }
     unsigned int length = other.GetDataSize();
     if (other.m_pData && length && other.m_nLongSize != UNDEFINED_LENGTH)
     {
@@ -58,6 +107,7 @@ void CTagData::InitValues()
     m_nLongSize = 0;
     m_pData = nullptr;
     m_bLent = false;
+    m_bDeferred = false;
 }
 
 void CTagData::Clear()
@@ -85,6 +135,17 @@ void CTagData::Lend(unsigned short shortSize, unsigned int longSize, unsigned ch
 
 void CTagData::Update(void* value, unsigned int length)
 {
+    if (m_bDeferred)
+    {
+        // An edit of the whole value: it is held from now on.
+        if (!value || length != GetDataSize()) return;
+        auto* bytes = static_cast<unsigned char*>(malloc(length ? length : 1));
+        if (!bytes) return;
+        memcpy(bytes, value, length);
+        Drop();
+        m_pData = bytes;
+        return;
+    }
     if (value && m_pData && length == GetDataSize() && length != UNDEFINED_LENGTH)
         memmove(m_pData, value, length);
 }
@@ -92,6 +153,11 @@ void CTagData::Update(void* value, unsigned int length)
 bool CTagData::InsertAdditionalData(unsigned char* value, unsigned int length)
 {
     if (!value || length == 0) return false;
+    if (m_bDeferred && !Materialise())
+    {
+        Clear();
+        return false;
+    }
     // An undefined length holds no bytes of its own; appending starts a defined value.
     unsigned int existing = m_pData && m_nLongSize != UNDEFINED_LENGTH ? GetDataSize() : 0;
     if (length >= UNDEFINED_LENGTH - existing)
@@ -115,6 +181,11 @@ bool CTagData::InsertAdditionalData(unsigned char* value, unsigned int length)
 
 bool CTagData::Grow(unsigned int newLength, char fill)
 {
+    if (m_bDeferred && !Materialise())
+    {
+        Clear();
+        return false;
+    }
     unsigned int length = GetDataSize();
     auto* grown = Resizable(m_pData, m_bLent, length, newLength);
     if (!grown)
@@ -139,13 +210,24 @@ bool CTagData::Grow(unsigned int newLength, char fill)
 void CTagData::Pad(char pad)
 {
     unsigned int length = GetDataSize();
+    if (m_bDeferred)
+    {
+        // The pad byte goes after the bytes in the file, which stay there.
+        if (length % 2 == 1 && length != UNDEFINED_LENGTH)
+        {
+            m_pDeferred->Pad(pad);
+            m_nLongSize = m_pDeferred->Length();
+            m_nShortSize = 0;
+        }
+        return;
+    }
     if (m_pData && length % 2 == 1 && length != UNDEFINED_LENGTH) Grow(length + 1, pad);
 }
 
 void CTagData::ValidateDATag()
 {
     unsigned int length = GetDataSize();
-    if (!m_pData || length % 2 == 0 || length == UNDEFINED_LENGTH) return;
+    if ((!m_pData && !m_bDeferred) || length % 2 == 0 || length == UNDEFINED_LENGTH) return;
     // 7 bytes or fewer become the 8 of YYYYMMDD, 9 become the 10 of the old YYYY.MM.DD form; a longer
     // odd value (several dates) is padded by one, never cut.
     unsigned int newLength = length <= 7 ? 8 : length < 10 ? 10 : length + 1;

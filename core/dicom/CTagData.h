@@ -1,6 +1,9 @@
 // An element's value bytes with the 16-bit and 32-bit length fields it had on disk. The bytes are
-// malloc'ed and owned, or lent by the element arena of the read that made them, which frees them.
+// malloc'ed and owned, lent by the element arena of the read that made them, which frees them, or still in
+// the file a read left them in (deferred), read from there when first asked for.
 #pragma once
+
+class DeferredValue;
 
 class CTagData
 {
@@ -21,12 +24,20 @@ class CTagData
     // The same for bytes that stay owned elsewhere (an element arena): never freed or grown in place.
     void Lend(unsigned short shortSize, unsigned int longSize, unsigned char* data);
     bool IsLent() const { return m_bLent; }
+    // Takes over a value left in its file (ownership passes); its length is the long size.
+    void Defer(DeferredValue* value);
+    bool IsDeferred() const { return m_bDeferred; }
+    const DeferredValue* GetDeferred() const { return m_bDeferred ? m_pDeferred : nullptr; }
+    // Takes the value of other as it is (bytes, loan or deferral), leaving other empty.
+    void TakeFrom(CTagData& other);
     // Overwrites the value when length equals the current value length; otherwise does nothing.
     void Update(void* value, unsigned int length);
 
     // The long size when it is non-zero, else the short size.
     unsigned int GetDataSize() const { return m_nLongSize ? m_nLongSize : m_nShortSize; }
-    unsigned char* GetData() const { return m_pData; }
+    // A deferred value is read here and held from then on as an ordinary one; null, with
+    // DeferredValue::LastProblem saying why, when it cannot be.
+    unsigned char* GetData() const { return m_bDeferred ? const_cast<CTagData*>(this)->Materialise() : m_pData; }
     unsigned short GetShortSize() const { return m_nShortSize; }
     void SetShortSize(unsigned short size) { m_nShortSize = size; }
     unsigned int GetLongSize() const { return m_nLongSize; }
@@ -68,9 +79,16 @@ class CTagData
     void MoveToLongSize();
     // Frees the bytes when they are ours; forgets them either way.
     void Drop();
+    // Reads a deferred value into memory; null when it cannot be (the value stays deferred).
+    unsigned char* Materialise();
 
     unsigned short m_nShortSize; // value length when the element has a 16-bit length field
     bool m_bLent = false;        // m_pData belongs to an element arena
+    bool m_bDeferred = false;    // m_pDeferred says where the value is
     unsigned int m_nLongSize;    // value length with a 32-bit length field; UNDEFINED_LENGTH for undefined
-    unsigned char* m_pData;      // value bytes, or null
+    union
+    {
+        unsigned char* m_pData; // value bytes, or null
+        DeferredValue* m_pDeferred;
+    };
 };

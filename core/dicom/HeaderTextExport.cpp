@@ -97,7 +97,10 @@ bool WriteHeaderExportLines(FILE* file, CDicomTag* element, int level, const CSt
         line += element->IsUndefinedLength() ? std::string("Length: FFFFFFFF\t")
                                              : Format("Length: %d\t", int(element->GetDataSize()));
         line += " ";
-        if (element->GetData() && element->GetDataSize() && !element->IsUndefinedLength())
+        // A value left in its file is told by its short text, never read for the export.
+        if (element->IsValueDeferred())
+            line += "Value: " + std::string(element->DataToCString(charset).GetString());
+        else if (element->GetData() && element->GetDataSize() && !element->IsUndefinedLength())
             line += ValuePart(element, charset, form);
         line += "\r\n";
         ok = PutLine(file, line, form);

@@ -72,6 +72,15 @@ size_t LazyInflater::Inflate(uint8_t* out, size_t room)
     return made;
 }
 
+uint64_t LazyInflater::Skip(uint64_t count)
+{
+    std::vector<uint8_t> scratch(size_t(std::min<uint64_t>(count, uint64_t(1) << 16)));
+    uint64_t made = 0;
+    while (!m_bEnded && made < count)
+        made += Inflate(scratch.data(), size_t(std::min<uint64_t>(count - made, scratch.size())));
+    return made;
+}
+
 uint64_t LazyInflater::CountRest(uint64_t limit)
 {
     std::vector<uint8_t> scratch(size_t(1) << 16);

@@ -20,6 +20,8 @@ class LazyInflater
 
     // Fills up to room bytes at out and returns how many it made; fewer only once Ended().
     size_t Inflate(uint8_t* out, size_t room);
+    // Inflates count bytes without keeping them and says how many it made; fewer only once Ended().
+    uint64_t Skip(uint64_t count);
     // Inflates the rest without keeping it and says how many bytes it made, stopping past limit.
     uint64_t CountRest(uint64_t limit);
     // The stream is over: its end was reached, its data broke off, or the file could not be read.

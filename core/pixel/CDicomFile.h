@@ -457,11 +457,19 @@ class CDicomFile : public CDicomHeader
     // elements that class needs and a single-frame header lacks. The stored samples are not touched:
     // false, with nothing changed, when none of those classes holds them as they are (MONOCHROME1,
     // palette colour, more than 16 bits, negative values; `images` are the frames, to look for those).
-    bool ConvertToMultiFrameClass(const std::vector<MCImage*>& images);
+    // CT, MR and PET images take their legacy converted enhanced classes instead (a secondary image whose
+    // samples fit a secondary capture goes there), with functional groups built from each frame's own
+    // file: `sources` names it per frame as SetStoredFramesSource does (empty: this header for all).
+    bool ConvertToMultiFrameClass(const std::vector<MCImage*>& images, const std::vector<StoredFrame>& sources = {});
     // The Shared Functional Groups Sequence with the pixel measures every frame has (Pixel Spacing and
     // Slice Thickness as the header gives them), which per-frame groups need beside them; false, with
     // nothing added, without a pixel spacing.
     bool AddSharedPixelMeasures();
+    // See ConvertToMultiFrameClass.
+    void ConvertToLegacyEnhanced(const CStringA& sopClass, const std::vector<StoredFrame>& sources);
+    bool InterleaveColourPlanes();
+    bool LegacyDepthFits(const CStringA& sopClass);
+    void WriteNuclearFrameVectors(const std::vector<StoredFrame>& sources, bool pointTo = true);
     static bool IsEqualTags(CDicomFile* file1, CDicomTag* tag1, CDicomFile* file2, CDicomTag* tag2);
     static bool CompareFiles(FILE* file1, FILE* file2);
     static bool CompareTags(CDicomTag& tag1, CDicomTag& tag2);

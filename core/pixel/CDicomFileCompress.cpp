@@ -23,6 +23,36 @@ int EffectiveBits(const CPixelModule& m)
     return m.m_nBitsAllocated == 16 && m.m_nBitsStored == 8 ? 8 : m.m_nBitsAllocated;
 }
 
+// The stored 8-bit samples of a YBR_FULL (either planar configuration) or YBR_FULL_422 frame as
+// interleaved YBR_FULL triples: each chroma pair of 4:2:2 data goes to both pixels that share it, so no
+// value changes. False when the bytes are too few for the frame.
+bool WidenedYbr(const CDicomFile& origin, const unsigned char* samples, size_t size, std::vector<unsigned char>& out)
+{
+    const size_t n = (size_t)std::max(origin.m_nRows, 0) * (size_t)std::max(origin.m_nColumns, 0);
+    out.assign(3 * n, 0);
+    if (origin.IsYBRFull422Color())
+    {
+        // Y1 Y2 Cb Cr for each two pixels, as the reader pairs them.
+        if (size < 2 * n || n % 2) return false;
+        for (size_t p = 0; p < n; ++p)
+        {
+            const size_t g = p / 2;
+            out[3 * p] = samples[4 * g + (p & 1)];
+            out[3 * p + 1] = samples[4 * g + 2];
+            out[3 * p + 2] = samples[4 * g + 3];
+        }
+        return true;
+    }
+    if (size < 3 * n) return false;
+    if (origin.m_nPlanarConfiguration == 1)
+        for (size_t k = 0; k < n; ++k)
+            for (size_t c = 0; c < 3; ++c)
+                out[3 * k + c] = samples[c * n + k];
+    else
+        std::memcpy(out.data(), samples, 3 * n);
+    return true;
+}
+
 void SetUS(CDicomFile* file, unsigned short element, unsigned value)
 {
     const uint16_t v = (uint16_t)value;
@@ -322,6 +352,20 @@ CDicomTag7FE0* CDicomFile::CompressFrames(CDicomFile* file, std::vector<MCImage*
     }
     CodingPlan plan;
     if (!PlanCoding(file, plan) || plan.codec != codec) return nullptr;
+    // Unchanged 8-bit YBR_FULL and YBR_FULL_422 frames under a lossless coding that carries any three
+    // samples (run-length, JPEG lossless) are coded from their stored samples as YBR_FULL: the RGB of
+    // their images would round every value of a lossless object.
+    bool storedYbr = plan.colour && !plan.palette && !plan.lossy && plan.bits == 8 &&
+                     (codec == Codec::RLE || (codec == Codec::JPEG && plan.syntax == kJpegLossless));
+    for (unsigned i = 0; storedYbr && i < images.size(); ++i)
+    {
+        unsigned number = i;
+        CDicomFile* origin = originOf(i, number);
+        storedYbr = origin && origin->m_nSamplesPerPixel == 3 && EffectiveBits(*origin) == 8 &&
+                    (origin->IsYBRFullColor() || origin->IsYBRFull422Color()) &&
+                    origin->FrameAsStored(number, images[i], origin == file);
+    }
+    if (storedYbr) plan.photometric = "YBR_FULL";
     bool reuse = true;
     for (;;)
     {
@@ -352,6 +396,16 @@ CDicomTag7FE0* CDicomFile::CompressFrames(CDicomFile* file, std::vector<MCImage*
                      images[i] && (samples = origin->StoredSamplesOf(number, images[i], storedSize)) != nullptr &&
                      file->CodeSamples(plan, samples, storedSize, out))
                 codedAnew = true;
+            else if (storedYbr)
+            {
+                // One frame coded otherwise would stand under a label that does not describe it.
+                std::vector<unsigned char> widened;
+                if (!unchanged || !images[i] || !(samples = origin->StoredSamplesOf(number, images[i], storedSize)) ||
+                    !WidenedYbr(*origin, samples, storedSize, widened) ||
+                    !file->CodeSamples(plan, widened.data(), widened.size(), out))
+                    return nullptr;
+                codedAnew = true;
+            }
             else
             {
                 // A frame without an image fails the whole build: nothing is coded rather than a gap.

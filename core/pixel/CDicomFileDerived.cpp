@@ -624,7 +624,412 @@ bool AnyNegative(const std::vector<MCImage*>& images)
 }
 } // namespace
 
-bool CDicomFile::ConvertToMultiFrameClass(const std::vector<MCImage*>& images)
+namespace
+{
+const char* const kLegacyCT = "1.2.840.10008.5.1.4.1.1.2.2";
+const char* const kLegacyMR = "1.2.840.10008.5.1.4.1.1.4.4";
+const char* const kLegacyPET = "1.2.840.10008.5.1.4.1.1.128.1";
+
+CDicomTag* NewNode(unsigned short group, unsigned short element, const char* vr)
+{
+    auto* e = new CDicomTag(group, element);
+    if (vr) e->SetVR(CStringA(vr));
+    e->SetShortSize(0);
+    e->SetLongSize(0);
+    return e;
+}
+
+// A sequence of one item, appended to `parent` (callers add them in tag order); the item is returned.
+CDicomTag* AppendMacro(CDicomTag* parent, unsigned short group, unsigned short element)
+{
+    CDicomTag* sequence = NewNode(group, element, "SQ");
+    CDicomTag* item = NewNode(0xFFFE, 0xE000, nullptr);
+    sequence->InsertTag(item);
+    parent->InsertTag(sequence);
+    return item;
+}
+
+void PutText(CDicomTag* item, unsigned short group, unsigned short element, const char* text)
+{
+    CDicomTag tag(group, element, text ? text : "");
+    tag.SetVR(tag.GetPossibleVR());
+    tag.ValidateTag(nullptr);
+    item->AddTag(&tag);
+}
+
+// A copy of a text element with a value (a DS, CS or date: no byte order to follow), in tag order.
+bool PutCopy(CDicomTag* item, const CDicomTag* e)
+{
+    if (!e || e->GetDataSize() == 0 || e->GetSQTagCount()) return false;
+    item->AddTag(e);
+    return true;
+}
+
+bool SameTree(const CDicomTag* a, const CDicomTag* b)
+{
+    if (a->GetGroup() != b->GetGroup() || a->GetElement() != b->GetElement() ||
+        a->GetDataSize() != b->GetDataSize() || a->GetSQTagCount() != b->GetSQTagCount())
+        return false;
+    if (a->GetDataSize() && a->GetData() && b->GetData() && memcmp(a->GetData(), b->GetData(), a->GetDataSize()))
+        return false;
+    for (unsigned long i = 0; i < a->GetSQTagCount(); ++i)
+        if (!SameTree(a->GetSQTag(i), b->GetSQTag(i))) return false;
+    return true;
+}
+
+// Lengths of a tree just placed in the header, from each innermost element outwards.
+void UpdateSizes(CDicomHeader& h, CDicomTag* e)
+{
+    if (e->GetSQTagCount() == 0)
+    {
+        h.UpdateSQSize(e);
+        return;
+    }
+    for (CDicomTag* child : e->GetSQSubTag())
+        if (child) UpdateSizes(h, child);
+}
+
+CStringA Values(const CDicomTag* e, int index)
+{
+    CStringA text = Trimmed(e);
+    for (int i = 0; i < index; ++i)
+    {
+        const int cut = text.Find('\\');
+        if (cut < 0) return CStringA();
+        text = text.Mid(cut + 1);
+    }
+    const int cut = text.Find('\\');
+    if (cut >= 0) text = text.Left(cut);
+    text.Trim();
+    return text;
+}
+
+// The four values the enhanced image types have: the merged object's own first and third, PRIMARY second
+// (the only value those classes allow there), and NONE for a derived contrast nobody stated.
+CStringA EnhancedImageType(const CDicomTag* imageType)
+{
+    CStringA first = imageType ? Values(imageType, 0) : CStringA();
+    CStringA third = imageType ? Values(imageType, 2) : CStringA();
+    CStringA fourth = imageType ? Values(imageType, 3) : CStringA();
+    if (first != "DERIVED") first = "ORIGINAL";
+    if (third.IsEmpty()) third = "NONE";
+    if (fourth.IsEmpty()) fourth = "NONE";
+    return first + "\\PRIMARY\\" + third + "\\" + fourth;
+}
+
+struct FrameSource
+{
+    const CDicomFile* file;
+    unsigned long frame;
+};
+
+// One frame's functional groups, from its own file's values, in tag order.
+CDicomTag* FrameGroups(const FrameSource& s, const CStringA& sopClass, const CStringA& imageType)
+{
+    const CDicomFile& f = *s.file;
+    CDicomTag* groups = NewNode(0xFFFE, 0xE000, nullptr);
+    const unsigned short frameType = sopClass == kLegacyCT ? 0x9329 : sopClass == kLegacyMR ? 0x9226 : 0x9751;
+    CDicomTag* type = AppendMacro(groups, 0x0018, frameType);
+    PutText(type, 0x0008, 0x9007, imageType);
+    PutText(type, 0x0008, 0x9205, "MONOCHROME");
+    PutText(type, 0x0008, 0x9206, "VOLUME");
+    PutText(type, 0x0008, 0x9207, "NONE");
+    // When and in which acquisition the frame was made.
+    CDicomTag* content = AppendMacro(groups, 0x0020, 0x9111);
+    CStringA when = Trimmed(f.GetTag(0x0008, 0x002A));
+    if (when.IsEmpty() && !Trimmed(f.GetTag(0x0008, 0x0022)).IsEmpty())
+        when = Trimmed(f.GetTag(0x0008, 0x0022)) + Trimmed(f.GetTag(0x0008, 0x0032));
+    if (!when.IsEmpty()) PutText(content, 0x0018, 0x9074, when);
+    const CStringA acquisition = Trimmed(f.GetTag(0x0020, 0x0012));
+    if (!acquisition.IsEmpty() && atol(acquisition) >= 0 && atol(acquisition) <= 0xFFFF)
+    {
+        unsigned short number = (unsigned short)atol(acquisition);
+        CDicomTag tag(0x0020, 0x9156, 2u, reinterpret_cast<unsigned char*>(&number));
+        tag.SetVR("US");
+        content->AddTag(&tag);
+    }
+    PutCopy(AppendMacro(groups, 0x0020, 0x9113), f.GetImagePositionTag(s.frame));
+    PutCopy(AppendMacro(groups, 0x0020, 0x9116), f.GetImageOrientationTag(s.frame));
+    // What the frame's own image said of itself and has no group of its own.
+    CDicomTag* unassigned = AppendMacro(groups, 0x0020, 0x9171);
+    PutCopy(unassigned, f.GetTag(0x0020, 0x0013));
+    PutCopy(unassigned, f.GetTag(0x0020, 0x1041));
+    CDicomTag* measures = AppendMacro(groups, 0x0028, 0x9110);
+    PutCopy(measures, f.GetSliceThicknessTag(s.frame) && f.GetSliceThicknessTag(s.frame)->GetElement() == 0x0050
+                          ? f.GetSliceThicknessTag(s.frame)
+                          : nullptr);
+    PutCopy(measures, f.GetPixelSpacingTag(s.frame));
+    if (f.GetWindowCenterTag(s.frame) && f.GetWindowWidthTag(s.frame))
+    {
+        CDicomTag* voi = AppendMacro(groups, 0x0028, 0x9132);
+        PutCopy(voi, f.GetWindowCenterTag(s.frame));
+        PutCopy(voi, f.GetWindowWidthTag(s.frame));
+        PutCopy(voi, f.GetTag(0x0028, 0x1055));
+    }
+    CDicomTag* values = AppendMacro(groups, 0x0028, 0x9145);
+    if (!PutCopy(values, f.GetRescaleInterceptTag(s.frame))) PutText(values, 0x0028, 0x1052, "0");
+    if (!PutCopy(values, f.GetRescaleSlopeTag(s.frame))) PutText(values, 0x0028, 0x1053, "1");
+    if (!PutCopy(values, f.GetRescaleTypeTag(s.frame)))
+    {
+        CStringA units = Trimmed(f.GetTag(0x0054, 0x1001));
+        PutText(values, 0x0028, 0x1054, sopClass == kLegacyCT ? "HU" : !units.IsEmpty() ? units.GetString() : "US");
+    }
+    return groups;
+}
+
+// Macros every frame has alike go to the shared groups; what says which frame it is stays with each.
+void ShareEqualMacros(std::vector<CDicomTag*>& frames, CDicomTag* shared)
+{
+    if (frames.empty()) return;
+    std::vector<CDicomTag*> first = frames.front()->GetSQSubTag();
+    for (CDicomTag* macro : first)
+    {
+        const unsigned short element = macro->GetElement();
+        if (macro->GetGroup() == 0x0020 && (element == 0x9111 || element == 0x9171)) continue;
+        bool equal = true;
+        for (size_t i = 1; i < frames.size() && equal; ++i)
+        {
+            const CDicomTag* other = frames[i]->GetSQTag(macro->GetGroup(), macro->GetElement());
+            equal = other && SameTree(macro, other);
+        }
+        if (!equal) continue;
+        shared->AddTag(macro);
+        const unsigned short group = macro->GetGroup();
+        for (CDicomTag* frame : frames)
+        {
+            std::vector<CDicomTag*>& list = frame->GetSQSubTag();
+            for (size_t k = 0; k < list.size(); ++k)
+                if (list[k]->GetGroup() == group && list[k]->GetElement() == element)
+                {
+                    frame->RemoveSequence((unsigned long)k);
+                    break;
+                }
+        }
+    }
+}
+} // namespace
+
+// Native colour frames stored plane by plane (all red, then green, then blue) put pixel by pixel: the same
+// values in the order the true colour captures hold them. False, with nothing changed, for coded frames.
+bool CDicomFile::InterleaveColourPlanes()
+{
+    CStringA syntax = GetTransferSyntax();
+    syntax.Trim();
+    if (syntax != "1.2.840.10008.1.2" && syntax != "1.2.840.10008.1.2.1" && syntax != "1.2.840.10008.1.2.2")
+        return false;
+    auto* pixels = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
+    const size_t plane = size_t(m_nRows) * size_t(m_nColumns);
+    if (!pixels || plane == 0 || m_nFrames <= 0) return false;
+    std::vector<std::pair<unsigned char*, size_t>> frames;
+    if (pixels->GetFrameCount() == (unsigned long)m_nFrames)
+    {
+        if (!pixels->OwnFrames()) return false;
+        for (unsigned long i = 0; i < pixels->GetFrameCount(); ++i)
+            frames.emplace_back(pixels->GetFrame(i), pixels->GetFrameSize(i));
+    }
+    else if (pixels->GetFrameCount() == 0 && pixels->GetData() &&
+             pixels->GetDataSize() >= 3 * plane * size_t(m_nFrames))
+        for (int i = 0; i < m_nFrames; ++i)
+            frames.emplace_back(pixels->GetData() + size_t(i) * 3 * plane, 3 * plane);
+    if (frames.empty()) return false;
+    for (const auto& [bits, size] : frames)
+        if (!bits || size < 3 * plane) return false;
+    std::vector<unsigned char> planes(3 * plane);
+    for (const auto& [bits, size] : frames)
+    {
+        memcpy(planes.data(), bits, 3 * plane);
+        for (size_t p = 0; p < plane; ++p)
+            for (size_t k = 0; k < 3; ++k)
+                bits[3 * p + k] = planes[k * plane + p];
+    }
+    SetPlanarConfiguration(0);
+    return true;
+}
+
+namespace
+{
+// The vectors a nuclear medicine object's frames step by, for the kind of image its type names, each with
+// the element that counts its values.
+struct NuclearVector
+{
+    unsigned short vector, count;
+};
+std::vector<NuclearVector> NuclearVectors(const CStringA& kind)
+{
+    const NuclearVector energy{0x0010, 0x0011}, detector{0x0020, 0x0021}, phase{0x0030, 0x0031},
+        rotation{0x0050, 0x0051}, interval{0x0060, 0x0061}, slot{0x0070, 0x0071}, slice{0x0080, 0x0081},
+        view{0x0090, 0x0000}, timeSlice{0x0100, 0x0101};
+    if (kind == "DYNAMIC") return {energy, detector, phase, timeSlice};
+    if (kind == "GATED") return {energy, detector, interval, slot};
+    if (kind == "TOMO") return {energy, detector, rotation, view};
+    if (kind == "GATED TOMO") return {energy, detector, rotation, interval, slot, view};
+    if (kind == "RECON TOMO") return {slice};
+    if (kind == "RECON GATED TOMO") return {interval, slot, slice};
+    return {energy, detector}; // STATIC, WHOLE BODY and what does not say
+}
+
+// Value `index` of a US element, or 0.
+unsigned ValueOf(const CDicomTag* e, unsigned long index)
+{
+    if (!e || !e->GetData() || e->GetDataSize() < 2 * (index + 1)) return 0;
+    const unsigned char* p = e->GetData() + 2 * index;
+    return unsigned(p[0] | (p[1] << 8));
+}
+} // namespace
+
+// Nuclear medicine images hold frames already; they need the vectors that say what each frame is: each
+// frame's own value where its file has one, else 1 (slices count up), and the counts those values reach.
+void CDicomFile::WriteNuclearFrameVectors(const std::vector<StoredFrame>& sources, bool pointTo)
+{
+    std::vector<NuclearVector> vectors = NuclearVectors(Values(GetTag(0x0008, 0x0008), 2));
+    // Another class with nuclear medicine vectors of its single frame: each vector it has, for every frame.
+    if (!pointTo)
+    {
+        vectors.clear();
+        for (const NuclearVector& v : {NuclearVector{0x0010, 0x0011}, {0x0020, 0x0021}, {0x0030, 0x0031},
+                                       {0x0050, 0x0051}, {0x0060, 0x0061}, {0x0070, 0x0071}, {0x0080, 0x0081},
+                                       {0x0090, 0x0000}, {0x0100, 0x0101}})
+            if (GetTag(0x0054, v.vector)) vectors.push_back(v);
+    }
+    std::vector<uint16_t> pointer;
+    for (const NuclearVector& v : vectors)
+    {
+        std::vector<uint16_t> values;
+        unsigned most = 0;
+        for (int i = 0; i < m_nFrames; ++i)
+        {
+            const StoredFrame* s = size_t(i) < sources.size() && sources[size_t(i)].file ? &sources[size_t(i)] : nullptr;
+            const CDicomFile* file = s ? s->file : this;
+            const unsigned long number = s ? s->frame : 0;
+            unsigned value = file == this ? 0 : ValueOf(file->GetTag(0x0054, v.vector), number);
+            if (value == 0) value = v.vector == 0x0080 ? unsigned(i + 1) : 1;
+            values.push_back((uint16_t)value);
+            most = std::max(most, value);
+        }
+        CDicomTag tag(0x0054, v.vector, (unsigned int)(2 * values.size()), (unsigned char*)values.data());
+        ValidateTag(&tag);
+        AddTag(&tag);
+        if (v.count && ValueOf(GetTag(0x0054, v.count), 0) < most) SetUS(*this, 0x0054, v.count, (unsigned short)most);
+        pointer.push_back(0x0054);
+        pointer.push_back(v.vector);
+    }
+    if (!pointTo) return;
+    CDicomTag tag(0x0028, 0x0009, (unsigned int)(2 * pointer.size()), (unsigned char*)pointer.data());
+    AddTag(&tag);
+}
+
+// The enhanced classes hold 12 or 16 stored bits (PET 16). Other depths are said as 16 only where no value
+// read changes by that: JPEG 2000 streams carry their own depth and sign, other JPEG streams their depth
+// (unsigned samples only: a sign is taken from the header's depth), and native little endian samples whose
+// bits above the stored ones already extend them.
+bool CDicomFile::LegacyDepthFits(const CStringA& sopClass)
+{
+    if (m_nBitsStored == 16 || (m_nBitsStored == 12 && sopClass != kLegacyPET)) return true;
+    if (m_nBitsStored < 1 || m_nBitsStored > 16) return false;
+    CStringA syntax = GetTransferSyntax();
+    syntax.Trim();
+    if (syntax == "1.2.840.10008.1.2.4.90" || syntax == "1.2.840.10008.1.2.4.91") return true;
+    if (syntax.Find("1.2.840.10008.1.2.4.") == 0) return m_nPixelRepresentation == 0;
+    if (syntax != "1.2.840.10008.1.2" && syntax != "1.2.840.10008.1.2.1") return false;
+    auto* pixels = dynamic_cast<CDicomTag7FE0*>(GetTag(0x7FE0, 0x0010));
+    if (!pixels) return false;
+    std::vector<std::pair<const unsigned char*, size_t>> blocks;
+    if (pixels->GetFrameCount())
+        for (unsigned long i = 0; i < pixels->GetFrameCount(); ++i)
+            blocks.emplace_back(pixels->GetFrame(i), pixels->GetFrameSize(i));
+    else
+        blocks.emplace_back(pixels->GetData(), pixels->GetDataSize());
+    const int bits = m_nBitsStored;
+    for (const auto& [p, size] : blocks)
+    {
+        if (!p) return false;
+        for (size_t k = 0; k + 1 < size; k += 2)
+        {
+            const unsigned v = unsigned(p[k] | (p[k + 1] << 8));
+            const unsigned low = v & ((1u << bits) - 1);
+            unsigned extended = low;
+            if (m_nPixelRepresentation != 0 && (low >> (bits - 1)) != 0) extended = (low | ~((1u << bits) - 1)) & 0xFFFF;
+            if (extended != v) return false;
+        }
+    }
+    return true;
+}
+
+// The legacy converted enhanced form of CT, MR and PET frames: each frame's plane, measures, values and
+// window from its own source, the image-level elements those classes need, the stored samples as they are.
+void CDicomFile::ConvertToLegacyEnhanced(const CStringA& sopClass, const std::vector<StoredFrame>& sources)
+{
+    std::vector<FrameSource> frames;
+    for (int i = 0; i < m_nFrames; ++i)
+    {
+        const StoredFrame* s = size_t(i) < sources.size() && sources[size_t(i)].file ? &sources[size_t(i)] : nullptr;
+        frames.push_back(s ? FrameSource{s->file, s->frame} : FrameSource{this, 0});
+    }
+    // A source described by per-frame groups of this header (none: they were built from the sources)
+    // would be read from what is about to go; the values a frame takes are read first.
+    const CStringA imageType = EnhancedImageType(GetTag(0x0008, 0x0008));
+    std::vector<CDicomTag*> items;
+    for (const FrameSource& s : frames)
+        items.push_back(FrameGroups(s, sopClass, imageType));
+    CDicomTag* sharedItem = NewNode(0xFFFE, 0xE000, nullptr);
+    ShareEqualMacros(items, sharedItem);
+
+    for (auto [g, e] : {std::pair{0x0020, 0x0013}, {0x0020, 0x0032}, {0x0020, 0x0037}, {0x0020, 0x1041},
+                        {0x0028, 0x0030}, {0x0018, 0x0050}, {0x0028, 0x1050}, {0x0028, 0x1051},
+                        {0x0028, 0x1055}, {0x0028, 0x1052}, {0x0028, 0x1053}, {0x0028, 0x1054},
+                        {0x0028, 0x0009}, {0x5200, 0x9229}, {0x5200, 0x9230}})
+        RemoveTag((unsigned short)g, (unsigned short)e);
+    SetText(*this, 0x0008, 0x0016, sopClass);
+    if (GetTag(0x0002, 0x0002)) SetText(*this, 0x0002, 0x0002, sopClass);
+    SetText(*this, 0x0008, 0x0008, imageType);
+    SetText(*this, 0x0008, 0x9205, "MONOCHROME");
+    SetText(*this, 0x0008, 0x9206, "VOLUME");
+    SetText(*this, 0x0008, 0x9207, "NONE");
+    if (sopClass == kLegacyPET && Trimmed(GetTag(0x0018, 0x9004)).IsEmpty()) SetText(*this, 0x0018, 0x9004, "PRODUCT");
+    SetText(*this, 0x0020, 0x0013, "1");
+    if (!GetTag(0x0040, 0x0555))
+    {
+        CDicomTag context(0x0040, 0x0555);
+        context.SetVR(CStringA("SQ"));
+        AddTag(&context);
+    }
+    SetText(*this, 0x2050, 0x0020, "IDENTITY");
+    if (m_nBitsStored != 16 && (m_nBitsStored != 12 || sopClass == kLegacyPET))
+    {
+        SetUS(*this, 0x0028, 0x0101, 16);
+        UpdatePixelModule(GetTag(0x0028, 0x0101));
+        SetUS(*this, 0x0028, 0x0102, 15);
+        UpdatePixelModule(GetTag(0x0028, 0x0102));
+    }
+    // Lossy frames say how they were coded; they are still coded so.
+    CStringA syntax = GetTransferSyntax();
+    syntax.Trim();
+    const char* method = syntax == "1.2.840.10008.1.2.4.91"                                ? "ISO_15444_1"
+                         : syntax == "1.2.840.10008.1.2.4.50" || syntax == "1.2.840.10008.1.2.4.51" ? "ISO_10918_1"
+                         : syntax == "1.2.840.10008.1.2.4.81"                              ? "ISO_14495_1"
+                                                                                           : nullptr;
+    if (Trimmed(GetTag(0x0028, 0x2110)) == "01" && Trimmed(GetTag(0x0028, 0x2114)).IsEmpty() && method)
+        SetText(*this, 0x0028, 0x2114, method);
+    // The enhanced equipment names a maker: where the sources name none, the one that made this object.
+    if (Trimmed(GetTag(0x0008, 0x0070)).IsEmpty()) SetText(*this, 0x0008, 0x0070, kManufacturer);
+    char date[40], time[40];
+    Now(date, time);
+    if (Trimmed(GetTag(0x0008, 0x0023)).IsEmpty()) SetText(*this, 0x0008, 0x0023, date);
+    if (Trimmed(GetTag(0x0008, 0x0033)).IsEmpty()) SetText(*this, 0x0008, 0x0033, time);
+
+    CDicomTag* shared = NewNode(0x5200, 0x9229, "SQ");
+    shared->InsertTag(sharedItem);
+    CDicomTag* perFrame = NewNode(0x5200, 0x9230, "SQ");
+    for (CDicomTag* item : items)
+        perFrame->InsertTag(item);
+    ReplaceTag(shared);
+    ReplaceTag(perFrame);
+    UpdateSizes(*this, shared);
+    UpdateSizes(*this, perFrame);
+}
+
+bool CDicomFile::ConvertToMultiFrameClass(const std::vector<MCImage*>& images, const std::vector<StoredFrame>& sources)
+
 {
     if (m_nFrames <= 1) return false;
     const CStringA sopClass = Trimmed(GetTag(0x0008, 0x0016));
@@ -636,6 +1041,12 @@ bool CDicomFile::ConvertToMultiFrameClass(const std::vector<MCImage*>& images)
         target = "1.2.840.10008.5.1.4.1.1.3.1", byTime = true; // ultrasound: its multi-frame form
     else if (frameTime && (sopClass == "1.2.840.10008.5.1.4.1.1.12.1" || sopClass == "1.2.840.10008.5.1.4.1.1.12.2"))
         target = sopClass, byTime = true; // X-ray angiography and fluoroscopy hold frames already
+    else if (sopClass == "1.2.840.10008.5.1.4.1.1.20" && Values(GetTag(0x0008, 0x0008), 1) != "SECONDARY")
+    {
+        WriteNuclearFrameVectors(sources);
+        if (Trimmed(GetTag(0x0020, 0x0013)).IsEmpty()) SetText(*this, 0x0020, 0x0013, "1");
+        return true;
+    }
     else if (m_nSamplesPerPixel == 1 && photometric == "MONOCHROME2" &&
              (m_nBitsAllocated == 8 || m_nBitsAllocated == 16) && m_nBitsStored <= m_nBitsAllocated)
     {
@@ -643,19 +1054,35 @@ bool CDicomFile::ConvertToMultiFrameClass(const std::vector<MCImage*>& images)
         // below 0, so that no stored value changes.
         // Codes that carry the samples' sign themselves (JPEG 2000, JPEG) would then disagree with the
         // header: only native and run-length samples are taken so.
+        bool fitsGrey = true;
         if (m_nPixelRepresentation != 0)
         {
             CStringA syntax = GetTransferSyntax();
             syntax.Trim();
             const bool bare = syntax == "1.2.840.10008.1.2" || syntax == "1.2.840.10008.1.2.1" ||
                               syntax == "1.2.840.10008.1.2.2" || syntax == "1.2.840.10008.1.2.5";
-            if (!bare || m_nBitsAllocated != 16 || AnyNegative(images)) return false;
+            fitsGrey = bare && m_nBitsAllocated == 16 && !AnyNegative(images);
         }
+        // CT, MR and PET images have enhanced forms that hold their frames with each one's plane and
+        // values, signed or not. A secondary image (as the selected-series merge marks its frames) is
+        // what the secondary captures are for, so it goes there while its samples fit.
+        const CStringA legacy = sopClass == "1.2.840.10008.5.1.4.1.1.2"     ? kLegacyCT
+                                : sopClass == "1.2.840.10008.5.1.4.1.1.4"   ? kLegacyMR
+                                : sopClass == "1.2.840.10008.5.1.4.1.1.128" ? kLegacyPET
+                                                                            : "";
+        const bool secondary = Values(GetTag(0x0008, 0x0008), 1) == "SECONDARY";
+        if (!legacy.IsEmpty() && m_nBitsAllocated == 16 && (!secondary || !fitsGrey) && LegacyDepthFits(legacy))
+        {
+            ConvertToLegacyEnhanced(legacy, sources);
+            return true;
+        }
+        if (!fitsGrey) return false;
         target = m_nBitsAllocated == 8 ? kMultiFrameGreyByte : kMultiFrameGreyWord;
         grey = true;
     }
-    else if (m_nSamplesPerPixel == 3 && m_nBitsAllocated == 8 && m_nPlanarConfiguration == 0 &&
-             (photometric == "RGB" || photometric.Find("YBR_") == 0))
+    else if (m_nSamplesPerPixel == 3 && m_nBitsAllocated == 8 &&
+             (photometric == "RGB" || photometric.Find("YBR_") == 0) &&
+             (m_nPlanarConfiguration == 0 || InterleaveColourPlanes()))
         target = kMultiFrameTrueColour;
     else
         return false;
@@ -689,5 +1116,6 @@ bool CDicomFile::ConvertToMultiFrameClass(const std::vector<MCImage*>& images)
         }
     }
     WriteFrameSteps(*this, (unsigned int)m_nFrames, byTime, grey);
+    WriteNuclearFrameVectors(sources, false);
     return true;
 }

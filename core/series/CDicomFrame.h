@@ -230,6 +230,10 @@ class CDicomFrame
     int GetMaxValue(MCRegion* region);
     double GetMeanValue(MCRegion* region);
     double GetStdDeviation(MCRegion* region);
+    // Non-square pixels: the minimum, maximum, mean and deviation of the stored pixels a selection of
+    // the shown image holds (a stored pixel is in when the shown pixel at its block's centre is), into
+    // `values`; false, and nothing measured, for square pixels, an edited image or an empty selection.
+    bool MeasureStoredSelection(MCRegion* shown, CRoi& values);
 
     // ---- regions of interest, measured when they are made ----
     void CreateRoi(CRect rect, CPoint offsets, bool rectangle);

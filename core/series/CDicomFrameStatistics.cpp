@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
 bool CDicomFrame::GetRescale(double& slope, double& intercept) const
@@ -69,17 +70,10 @@ bool CDicomFrame::MeasureRoi(CRoi& roi, MCRegion& selection)
 
 namespace
 {
-// The values of the stored pixels an ROI holds, in display units, from the frame decoded at its stored
-// size: the pixel count and area stay those of the shown selection.
-void MeasureStoredValues(const CDicomFrame& frame, CRoi& roi, MCImage& stored, const CRect& rect, bool rectangle)
+// The values of the stored pixels a selection of the stored image holds, in display units, from the
+// frame decoded at its stored size: the pixel count and area stay those of the shown selection.
+void MeasureStoredValues(const CDicomFrame& frame, CRoi& roi, MCImage& stored, MCRegion& selection)
 {
-    MCRegion selection(stored.GetWidth(), stored.GetHeight());
-    CRect box = rect;
-    if (rectangle)
-        selection.NewRegion(box);
-    else
-        selection.NewRegion(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2, rect.Width() / 2,
-                            rect.Height() / 2);
     if (selection.GetPixelNumber() <= 0) return;
     double slope, intercept;
     const bool rescaled = frame.GetRescale(slope, intercept);
@@ -90,6 +84,18 @@ void MeasureStoredValues(const CDicomFrame& frame, CRoi& roi, MCImage& stored, c
                                 : stored.GetMaxValue(&selection));
     roi.SetROIMeanValue(shown(stored.GetMeanValue(&selection)));
     roi.SetROIStdDeviation(stored.GetStdDeviation(&selection) * (rescaled ? slope : 1));
+}
+
+void MeasureStoredValues(const CDicomFrame& frame, CRoi& roi, MCImage& stored, const CRect& rect, bool rectangle)
+{
+    MCRegion selection(stored.GetWidth(), stored.GetHeight());
+    CRect box = rect;
+    if (rectangle)
+        selection.NewRegion(box);
+    else
+        selection.NewRegion(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2, rect.Width() / 2,
+                            rect.Height() / 2);
+    MeasureStoredValues(frame, roi, stored, selection);
 }
 
 int Shown(double v)
@@ -151,6 +157,35 @@ void CDicomFrame::MeasureStoredPixels(CRoi& roi, MCImage* image, const CRect& re
     if (!m_pDicomFile || ShapeOf(*this).IsSquare()) return;
     if (std::unique_ptr<MCImage> stored = m_pDicomFile->StoredSizeImage((unsigned)m_nFrameNumber, image))
         MeasureStoredValues(*this, roi, *stored, rect, rectangle);
+}
+
+bool CDicomFrame::MeasureStoredSelection(MCRegion* shown, CRoi& values)
+{
+    const PixelShape shape = ShapeOf(*this);
+    MCImage* image = m_pDicomFile && shown && !shape.IsSquare() ? GetImage() : nullptr;
+    std::unique_ptr<MCImage> stored =
+        image ? m_pDicomFile->StoredSizeImage((unsigned)m_nFrameNumber, image) : nullptr;
+    if (!stored) return false;
+    const int width = int(stored->GetWidth()), height = int(stored->GetHeight());
+    if (width < 2 || height < 2) return false;
+    // The whole stored image selected, then each stored pixel whose block's centre the shown
+    // selection leaves out taken away again.
+    MCRegion sampled(width, height);
+    CRect whole(0, 0, width - 1, height - 1);
+    sampled.NewRegion(whole);
+    unsigned char* mask = sampled.GetImage();
+    if (!mask) return false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            double cx = x + 0.5, cy = y + 0.5;
+            shape.ToDisplayed(cx, cy);
+            if (!shown->IsInsideRegion(int(std::floor(cx)), int(std::floor(cy))))
+                mask[std::size_t(y) * std::size_t(width) + std::size_t(x)] = 0;
+        }
+    if (!sampled.SetPixelNumber()) return false;
+    MeasureStoredValues(*this, values, *stored, sampled);
+    return true;
 }
 
 void CDicomFrame::CreateRoi(CRect rect, CPoint offsets, bool rectangle)

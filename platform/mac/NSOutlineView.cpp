@@ -1,15 +1,11 @@
 #include "NSOutlineView.h"
 
-#include "NSBundle.h"
 #include "NSNib.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QEvent>
-#include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -90,21 +86,18 @@ class NSOutlineView::Model : public QAbstractItemModel
         NSTableColumn* column = m_view->m_columns.at(index.column());
         if (!column || !m_view->m_dataSource || !index.isValid()) return {};
         NSObject* item = node(index).item;
-        if (role == Qt::DisplayRole || role == Qt::CheckStateRole)
-        {
-            if ((role == Qt::CheckStateRole) != column->hasCheckBoxCell()) return {};
-            const QVariant value =
-                m_view->m_dataSource->outlineView_objectValueForTableColumn_byItem(m_view, column, item);
-            if (role == Qt::DisplayRole) return value.toString();
-            return value.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
-        }
-        if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && m_view->m_delegate)
+        if (NSItemCells::IsValueRole(role))
+            return NSItemCells::ShownValue(
+                *column, role,
+                [&] {
+                    return m_view->m_dataSource->outlineView_objectValueForTableColumn_byItem(m_view, column,
+                                                                                              item);
+                });
+        if (NSItemCells::IsColourRole(role) && m_view->m_delegate)
         {
             NSCellAppearance cell;
             m_view->m_delegate->outlineView_willDisplayCell_forTableColumn_item(m_view, cell, column, item);
-            if (role == Qt::BackgroundRole && cell.drawsBackground && cell.backgroundColor.isValid())
-                return cell.backgroundColor;
-            if (role == Qt::ForegroundRole && cell.textColor.isValid()) return cell.textColor;
+            return NSItemCells::Colour(cell, role);
         }
         return {};
     }
@@ -114,10 +107,9 @@ class NSOutlineView::Model : public QAbstractItemModel
         NSTableColumn* column = m_view->m_columns.at(index.column());
         if (role != Qt::CheckStateRole || !column || !column->hasCheckBoxCell() || !index.isValid())
             return false;
-        const int on = value.toInt() == Qt::Checked ? 1 : 0;
         if (m_view->m_dataSource)
-            m_view->m_dataSource->outlineView_setObjectValue_forTableColumn_byItem(m_view, on, column,
-                                                                                   node(index).item);
+            m_view->m_dataSource->outlineView_setObjectValue_forTableColumn_byItem(
+                m_view, NSItemCells::CheckedNumber(value), column, node(index).item);
         // The action may reload the view, so the index is not used after it.
         column->sendAction();
         m_view->viewport()->update();
@@ -126,19 +118,12 @@ class NSOutlineView::Model : public QAbstractItemModel
 
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (NSTableColumn* column = m_view->m_columns.at(index.column()); column && column->hasCheckBoxCell())
-            f |= Qt::ItemIsUserCheckable;
-        return f;
+        return NSItemCells::Flags(m_view->m_columns.at(index.column()));
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        NSTableColumn* column = m_view->m_columns.at(section);
-        // The header shows the title in the interface language; data sources keep picking cells by
-        // the title as the .ui file gives it.
-        return column ? QVariant(NSBundle::localizedLabelForKey(column->title())) : QVariant();
+        return NSItemCells::HeaderTitle(m_view->m_columns.at(section), orientation, role);
     }
 
   private:
@@ -166,7 +151,7 @@ class NSOutlineView::Model : public QAbstractItemModel
     std::vector<Node> m_nodes;
 };
 
-NSOutlineView::NSOutlineView(QWidget* parent) : QTreeView(parent), m_model(std::make_unique<Model>(this))
+NSOutlineView::NSOutlineView(QWidget* parent) : NSItemViewBase(parent), m_model(std::make_unique<Model>(this))
 {
     setModel(m_model.get());
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -180,45 +165,6 @@ NSOutlineView::NSOutlineView(QWidget* parent) : QTreeView(parent), m_model(std::
 NSOutlineView::~NSOutlineView()
 {
     setModel(nullptr);
-}
-
-void NSOutlineView::setDataSource(NSOutlineViewDataSource* dataSource)
-{
-    m_dataSource = dataSource;
-    reloadData();
-}
-
-NSTableColumn* NSOutlineView::tableColumnWithIdentifier(const NSString& identifier) const
-{
-    return m_columns.at(m_columns.indexWithIdentifier(identifier));
-}
-
-NSInteger NSOutlineView::columnWithIdentifier(const NSString& identifier) const
-{
-    return m_columns.indexWithIdentifier(identifier);
-}
-
-NSTableColumn* NSOutlineView::tableColumnWithTitle(const NSString& title) const
-{
-    return m_columns.at(m_columns.indexWithTitle(title));
-}
-
-NSInteger NSOutlineView::columnWithTitle(const NSString& title) const
-{
-    return m_columns.indexWithTitle(title);
-}
-
-void NSOutlineView::addTableColumn(NSTableColumn* column)
-{
-    if (!column) return;
-    m_model->reset([&] { m_columns.add(std::unique_ptr<NSTableColumn>(column)); });
-    ColumnsChanged();
-}
-
-void NSOutlineView::removeTableColumn(NSTableColumn* column)
-{
-    m_model->reset([&] { m_columns.remove(column); });
-    ColumnsChanged();
 }
 
 NSTableColumn* NSOutlineView::outlineTableColumn() const
@@ -238,22 +184,9 @@ void NSOutlineView::setOutlineColumn(const QString& identifier)
     ColumnsChanged();
 }
 
-void NSOutlineView::setColumnIdentifiers(const QStringList& v)
+void NSOutlineView::ResetModel(const std::function<void()>& change)
 {
-    m_model->reset([&] { m_columns.setIdentifiers(v); });
-    ColumnsChanged();
-}
-
-void NSOutlineView::setColumnTitles(const QStringList& v)
-{
-    m_model->reset([&] { m_columns.setTitles(v); });
-    ColumnsChanged();
-}
-
-void NSOutlineView::setCheckBoxColumns(const QStringList& v)
-{
-    m_model->reset([&] { m_columns.setCheckBoxIdentifiers(v); });
-    ColumnsChanged();
+    m_model->reset(change);
 }
 
 void NSOutlineView::ColumnsChanged()
@@ -426,12 +359,6 @@ void NSOutlineView::collapseItem(const NSObject* item, bool collapseChildren)
         }
 }
 
-NSInteger NSOutlineView::selectedRow() const
-{
-    const NSIndexSet rows = selectedRowIndexes();
-    return rows.count() ? NSInteger(rows.lastIndex()) : -1;
-}
-
 NSIndexSet NSOutlineView::selectedRowIndexes() const
 {
     NSIndexSet out;
@@ -450,64 +377,16 @@ bool NSOutlineView::isRowSelected(NSInteger row) const
 void NSOutlineView::selectRowIndexes_byExtendingSelection(const NSIndexSet& indexes, bool extend)
 {
     const auto rows = Rows();
-    NSIndexSet wanted;
+    std::vector<QModelIndex> wanted;
     for (NSUInteger r : indexes)
-        if (r < rows.size()) wanted.addIndex(r);
-    if (!allowsMultipleSelection() && wanted.count() > 1) wanted = NSIndexSet{wanted.lastIndex()};
-    const int last = std::max(0, int(m_columns.count()) - 1);
-    QItemSelection selection;
-    for (NSUInteger r : wanted)
-    {
-        const QModelIndex index = rows[r];
-        selection.select(index, index.siblingAtColumn(last));
-    }
-    auto flags = QItemSelectionModel::Select | QItemSelectionModel::Rows;
-    if (!extend || !allowsMultipleSelection()) flags |= QItemSelectionModel::Clear;
-    if (wanted.count() && !extend) setCurrentIndex(rows[wanted.lastIndex()]);
-    selectionModel()->select(selection, flags);
+        if (r < rows.size()) wanted.push_back(rows[r]);
+    SelectRowCells(std::move(wanted), extend);
 }
 
-void NSOutlineView::deselectRow(NSInteger row)
+QModelIndex NSOutlineView::RowIndex(NSInteger row) const
 {
     const auto rows = Rows();
-    if (row < 0 || size_t(row) >= rows.size()) return;
-    selectionModel()->select(rows[size_t(row)], QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-}
-
-void NSOutlineView::deselectAll()
-{
-    selectionModel()->clearSelection();
-}
-
-bool NSOutlineView::allowsMultipleSelection() const
-{
-    return selectionMode() == QAbstractItemView::ExtendedSelection;
-}
-
-void NSOutlineView::setAllowsMultipleSelection(bool allow)
-{
-    setSelectionMode(allow ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-}
-
-void NSOutlineView::scrollRowToVisible(NSInteger row)
-{
-    const auto rows = Rows();
-    if (row >= 0 && size_t(row) < rows.size()) scrollTo(rows[size_t(row)]);
-}
-
-QRect NSOutlineView::rectOfRow(NSInteger row) const
-{
-    const auto rows = Rows();
-    if (row < 0 || size_t(row) >= rows.size() || m_columns.count() == 0) return {};
-    const QModelIndex index = rows[size_t(row)];
-    return visualRect(index).united(visualRect(index.siblingAtColumn(int(m_columns.count()) - 1)));
-}
-
-QRect NSOutlineView::frameOfCellAtColumn_row(NSInteger column, NSInteger row) const
-{
-    const auto rows = Rows();
-    if (row < 0 || size_t(row) >= rows.size() || column < 0 || column >= m_columns.count()) return {};
-    return visualRect(rows[size_t(row)].siblingAtColumn(int(column)));
+    return row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : QModelIndex();
 }
 
 NSInteger NSOutlineView::rowAtPoint(QPoint point) const
@@ -521,84 +400,21 @@ NSInteger NSOutlineView::rowAtPoint(QPoint point) const
     return -1;
 }
 
-NSInteger NSOutlineView::columnAtPoint(QPoint point) const
-{
-    const QModelIndex index = indexAt(point);
-    return index.isValid() ? index.column() : -1;
-}
-
-NSString NSOutlineView::textAtColumn_row(NSInteger column, NSInteger row) const
-{
-    const auto rows = Rows();
-    if (row < 0 || size_t(row) >= rows.size() || column < 0 || column >= m_columns.count()) return {};
-    return m_model->data(rows[size_t(row)].siblingAtColumn(int(column)), Qt::DisplayRole).toString();
-}
-
-QRect NSOutlineView::checkBoxFrameAtColumn_row(NSInteger column, NSInteger row) const
-{
-    const auto rows = Rows();
-    if (row < 0 || size_t(row) >= rows.size() || column < 0 || column >= m_columns.count()) return {};
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    option.rect = visualRect(rows[size_t(row)].siblingAtColumn(int(column)));
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
-}
-
 int NSOutlineView::checkStateAtColumn_row(NSInteger column, NSInteger row) const
 {
-    const auto rows = Rows();
-    if (row < 0 || size_t(row) >= rows.size() || column < 0 || column >= m_columns.count()) return -1;
-    const QVariant v = m_model->data(rows[size_t(row)].siblingAtColumn(int(column)), Qt::CheckStateRole);
+    const QModelIndex cell = CellIndex(column, row);
+    if (!cell.isValid()) return -1;
+    const QVariant v = m_model->data(cell, Qt::CheckStateRole);
     if (!v.isValid()) return -1;
     return v.toInt() == Qt::Checked ? 1 : 0;
 }
 
-bool NSOutlineView::event(QEvent* event)
+void NSOutlineView::PropertyChanged(const QByteArray& name, const QVariant& value)
 {
-    if (event->type() == QEvent::DynamicPropertyChange)
-    {
-        const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
-        const QVariant value = property(name.constData());
-        if (name == "columnIdentifiers")
-            setColumnIdentifiers(value.toStringList());
-        else if (name == "columnTitles")
-            setColumnTitles(value.toStringList());
-        else if (name == "checkBoxColumns")
-            setCheckBoxColumns(value.toStringList());
-        else if (name == "allowsMultipleSelection")
-            setAllowsMultipleSelection(value.toBool());
-        else if (name == "outlineColumn")
-            setOutlineColumn(value.toString());
-    }
-    return QTreeView::event(event);
-}
-
-void NSOutlineView::mousePressEvent(QMouseEvent* event)
-{
-    m_clickedRow = rowAtPoint(event->position().toPoint());
-    m_clickedColumn = columnAtPoint(event->position().toPoint());
-    // A click on a check box selects its row first, so the column's action reads that row; Qt's
-    // own handling would give the press to the check box alone.
-    if (NSTableColumn* column = m_columns.at(m_clickedColumn); column && column->hasCheckBoxCell())
-        selectRowIndexes_byExtendingSelection(NSIndexSet{NSUInteger(m_clickedRow)}, false);
-    QTreeView::mousePressEvent(event);
-}
-
-void NSOutlineView::mouseReleaseEvent(QMouseEvent* event)
-{
-    QTreeView::mouseReleaseEvent(event);
-    if (m_action && event->button() == Qt::LeftButton) m_action();
-    m_clickedRow = m_clickedColumn = -1;
-}
-
-void NSOutlineView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    m_clickedRow = rowAtPoint(event->position().toPoint());
-    m_clickedColumn = columnAtPoint(event->position().toPoint());
-    QTreeView::mouseDoubleClickEvent(event);
-    if (m_doubleAction && event->button() == Qt::LeftButton) m_doubleAction();
-    m_clickedRow = m_clickedColumn = -1;
+    if (name == "outlineColumn")
+        setOutlineColumn(value.toString());
+    else
+        NSItemViewBase::PropertyChanged(name, value);
 }
 
 void NSOutlineView::SelectionChanged()

@@ -5,6 +5,7 @@
 
 #include "MacTypes.h"
 #include "NSIndexSet.h"
+#include "NSItemViewBase.h"
 #include "NSObject.h"
 #include "NSTableColumn.h"
 
@@ -44,36 +45,24 @@ class NSOutlineViewDelegate
     }
 };
 
-class NSOutlineView : public QTreeView
+extern template class NSItemViewBase<QTreeView, NSOutlineViewDataSource, NSOutlineViewDelegate>;
+
+class NSOutlineView : public NSItemViewBase<QTreeView, NSOutlineViewDataSource, NSOutlineViewDelegate>
 {
 
   public:
-    // A .ui file gives the columns as string-list properties (see NSTableColumnList):
-    // "columnIdentifiers", "columnTitles", "checkBoxColumns"; also "allowsMultipleSelection" and, for
-    // outlines, "outlineColumn" (the identifier of the column that shows the hierarchy).
+    // Besides the column properties of NSItemViewBase, a .ui file may give "outlineColumn": the
+    // identifier of the column that shows the hierarchy.
     explicit NSOutlineView(QWidget* parent = nullptr);
     ~NSOutlineView() override;
 
-    // Neither is owned.
-    void setDataSource(NSOutlineViewDataSource* dataSource);
-    NSOutlineViewDataSource* dataSource() const { return m_dataSource; }
-    void setDelegate(NSOutlineViewDelegate* delegate) { m_delegate = delegate; }
-    NSOutlineViewDelegate* delegate() const { return m_delegate; }
-
-    std::vector<NSTableColumn*> tableColumns() const { return m_columns.all(); }
-    NSInteger numberOfColumns() const { return m_columns.count(); }
-    NSTableColumn* tableColumnWithIdentifier(const NSString& identifier) const;
-    NSInteger columnWithIdentifier(const NSString& identifier) const;
-    NSTableColumn* tableColumnWithTitle(const NSString& title) const;
-    NSInteger columnWithTitle(const NSString& title) const;
-    void addTableColumn(NSTableColumn* column);
-    void removeTableColumn(NSTableColumn* column);
+    // The data source, delegate, columns, selection, cell places, clicks and actions: see NSItemViewBase.
     NSTableColumn* outlineTableColumn() const;
     void setOutlineTableColumn(NSTableColumn* column);
 
     // Asks the data source for the whole tree again. Items still present keep their expanded state;
     // the selected rows that still exist stay selected.
-    void reloadData();
+    void reloadData() override;
 
     // Rows are the items shown, top to bottom (children of collapsed items are not rows).
     NSInteger numberOfRows() const;
@@ -92,66 +81,31 @@ class NSOutlineView : public QTreeView
     void expandItem(const NSObject* item, bool expandChildren = false);
     void collapseItem(const NSObject* item, bool collapseChildren = false);
 
-    NSInteger selectedRow() const;
-    NSIndexSet selectedRowIndexes() const;
-    NSInteger numberOfSelectedRows() const { return NSInteger(selectedRowIndexes().count()); }
+    NSIndexSet selectedRowIndexes() const override;
     bool isRowSelected(NSInteger row) const;
-    void selectRowIndexes_byExtendingSelection(const NSIndexSet& rows, bool extend);
-    void deselectRow(NSInteger row);
-    void deselectAll();
-    bool allowsMultipleSelection() const;
-    void setAllowsMultipleSelection(bool allow);
+    void selectRowIndexes_byExtendingSelection(const NSIndexSet& rows, bool extend) override;
+    NSInteger rowAtPoint(QPoint point) const override;
 
-    void scrollRowToVisible(NSInteger row);
-    QRect rectOfRow(NSInteger row) const;
-    QRect frameOfCellAtColumn_row(NSInteger column, NSInteger row) const;
-    NSInteger rowAtPoint(QPoint point) const;
-    NSInteger columnAtPoint(QPoint point) const;
-    NSInteger clickedRow() const { return m_clickedRow; }
-    NSInteger clickedColumn() const { return m_clickedColumn; }
-
-    void setAction(std::function<void()> action) { m_action = std::move(action); }
-    void setDoubleAction(std::function<void()> action) { m_doubleAction = std::move(action); }
-    void setSelectionDidChangeAction(std::function<void()> action) { m_selectionAction = std::move(action); }
-
-    // The cell's text as shown (empty for check boxes); the check box's state (-1 for other cells).
-    NSString textAtColumn_row(NSInteger column, NSInteger row) const;
+    // The check box's state (-1 for other cells).
     int checkStateAtColumn_row(NSInteger column, NSInteger row) const;
 
-    QStringList columnIdentifiers() const { return m_columns.identifiers(); }
-    void setColumnIdentifiers(const QStringList& v);
-    QStringList columnTitles() const { return m_columns.titles(); }
-    void setColumnTitles(const QStringList& v);
-    QStringList checkBoxColumns() const { return m_columns.checkBoxIdentifiers(); }
-    void setCheckBoxColumns(const QStringList& v);
     QString outlineColumn() const { return m_outlineIdentifier; }
     void setOutlineColumn(const QString& identifier);
 
-    // Where a check-box cell's box is drawn, in the viewport's coordinates (for synthetic clicks).
-    QRect checkBoxFrameAtColumn_row(NSInteger column, NSInteger row) const;
-
   protected:
-    bool event(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void PropertyChanged(const QByteArray& name, const QVariant& value) override;
+    QModelIndex RowIndex(NSInteger row) const override;
+    void ResetModel(const std::function<void()>& change) override;
+    void ColumnsChanged() override;
 
   private:
     class Model;
     friend class Model;
-    void ColumnsChanged();
     void SelectionChanged();
     // The shown rows' model indexes, top to bottom.
     std::vector<QModelIndex> Rows() const;
     QModelIndex IndexOfItem(const NSObject* item) const;
 
-    NSTableColumnList m_columns;
     QString m_outlineIdentifier;
     std::unique_ptr<Model> m_model;
-    NSOutlineViewDataSource* m_dataSource = nullptr;
-    NSOutlineViewDelegate* m_delegate = nullptr;
-    NSInteger m_clickedRow = -1;
-    NSInteger m_clickedColumn = -1;
-    bool m_reloading = false;
-    std::function<void()> m_action, m_doubleAction, m_selectionAction;
 };

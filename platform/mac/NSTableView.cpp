@@ -1,18 +1,15 @@
 #include "NSTableView.h"
 
-#include "NSBundle.h"
 #include "NSNib.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QEvent>
-#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
-#include <QStyleOptionViewItem>
 #include <algorithm>
 
 namespace
@@ -59,22 +56,19 @@ class NSTableView::Model : public QAbstractTableModel
         if (!column || !m_view->m_dataSource || index.row() >= m_view->m_rows) return {};
         if (role == Qt::EditRole && IsEditable(column))
             return m_view->m_dataSource->tableView_objectValueForTableColumn_row(m_view, column, index.row()).toString();
-        if (role == Qt::DisplayRole || role == Qt::CheckStateRole)
-        {
-            if ((role == Qt::CheckStateRole) != column->hasCheckBoxCell()) return {};
-            const QVariant value =
-                m_view->m_dataSource->tableView_objectValueForTableColumn_row(m_view, column, index.row());
-            if (role == Qt::DisplayRole) return value.toString();
-            return value.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
-        }
-        if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && m_view->m_delegate)
+        if (NSItemCells::IsValueRole(role))
+            return NSItemCells::ShownValue(
+                *column, role,
+                [&] {
+                    return m_view->m_dataSource->tableView_objectValueForTableColumn_row(m_view, column,
+                                                                                         index.row());
+                });
+        if (NSItemCells::IsColourRole(role) && m_view->m_delegate)
         {
             NSCellAppearance cell;
             m_view->m_delegate->tableView_willDisplayCell_forTableColumn_row(m_view, cell, column,
                                                                              index.row());
-            if (role == Qt::BackgroundRole && cell.drawsBackground && cell.backgroundColor.isValid())
-                return cell.backgroundColor;
-            if (role == Qt::ForegroundRole && cell.textColor.isValid()) return cell.textColor;
+            return NSItemCells::Colour(cell, role);
         }
         return {};
     }
@@ -92,10 +86,9 @@ class NSTableView::Model : public QAbstractTableModel
             return true;
         }
         if (role != Qt::CheckStateRole || !column || !column->hasCheckBoxCell()) return false;
-        const int on = value.toInt() == Qt::Checked ? 1 : 0;
         if (m_view->m_dataSource)
-            m_view->m_dataSource->tableView_setObjectValue_forTableColumn_row(m_view, on, column,
-                                                                              index.row());
+            m_view->m_dataSource->tableView_setObjectValue_forTableColumn_row(
+                m_view, NSItemCells::CheckedNumber(value), column, index.row());
         // The action may reload the view, so the index is not used after it.
         column->sendAction();
         m_view->viewport()->update();
@@ -104,28 +97,22 @@ class NSTableView::Model : public QAbstractTableModel
 
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (NSTableColumn* column = m_view->m_columns.at(index.column()); column && column->hasCheckBoxCell())
-            f |= Qt::ItemIsUserCheckable;
-        else if (IsEditable(column))
-            f |= Qt::ItemIsEditable;
+        NSTableColumn* column = m_view->m_columns.at(index.column());
+        Qt::ItemFlags f = NSItemCells::Flags(column);
+        if (IsEditable(column)) f |= Qt::ItemIsEditable;
         return f;
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        NSTableColumn* column = m_view->m_columns.at(section);
-        // The header shows the title in the interface language; data sources keep picking cells by
-        // the title as the .ui file gives it.
-        return column ? QVariant(NSBundle::localizedLabelForKey(column->title())) : QVariant();
+        return NSItemCells::HeaderTitle(m_view->m_columns.at(section), orientation, role);
     }
 
   private:
     NSTableView* m_view;
 };
 
-NSTableView::NSTableView(QWidget* parent) : QTableView(parent), m_model(std::make_unique<Model>(this))
+NSTableView::NSTableView(QWidget* parent) : NSItemViewBase(parent), m_model(std::make_unique<Model>(this))
 {
     setModel(m_model.get());
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -146,61 +133,9 @@ NSTableView::~NSTableView()
     setModel(nullptr);
 }
 
-void NSTableView::setDataSource(NSTableViewDataSource* dataSource)
+void NSTableView::ResetModel(const std::function<void()>& change)
 {
-    m_dataSource = dataSource;
-    reloadData();
-}
-
-NSTableColumn* NSTableView::tableColumnWithIdentifier(const NSString& identifier) const
-{
-    return m_columns.at(m_columns.indexWithIdentifier(identifier));
-}
-
-NSInteger NSTableView::columnWithIdentifier(const NSString& identifier) const
-{
-    return m_columns.indexWithIdentifier(identifier);
-}
-
-NSTableColumn* NSTableView::tableColumnWithTitle(const NSString& title) const
-{
-    return m_columns.at(m_columns.indexWithTitle(title));
-}
-
-NSInteger NSTableView::columnWithTitle(const NSString& title) const
-{
-    return m_columns.indexWithTitle(title);
-}
-
-void NSTableView::addTableColumn(NSTableColumn* column)
-{
-    if (!column) return;
-    m_model->reset([&] { m_columns.add(std::unique_ptr<NSTableColumn>(column)); });
-    ColumnsChanged();
-}
-
-void NSTableView::removeTableColumn(NSTableColumn* column)
-{
-    m_model->reset([&] { m_columns.remove(column); });
-    ColumnsChanged();
-}
-
-void NSTableView::setColumnIdentifiers(const QStringList& v)
-{
-    m_model->reset([&] { m_columns.setIdentifiers(v); });
-    ColumnsChanged();
-}
-
-void NSTableView::setColumnTitles(const QStringList& v)
-{
-    m_model->reset([&] { m_columns.setTitles(v); });
-    ColumnsChanged();
-}
-
-void NSTableView::setCheckBoxColumns(const QStringList& v)
-{
-    m_model->reset([&] { m_columns.setCheckBoxIdentifiers(v); });
-    ColumnsChanged();
+    m_model->reset(change);
 }
 
 void NSTableView::ColumnsChanged()
@@ -310,12 +245,6 @@ void NSTableView::reloadData()
     if (!(kept == before)) SelectionChanged();
 }
 
-NSInteger NSTableView::selectedRow() const
-{
-    const NSIndexSet rows = selectedRowIndexes();
-    return rows.count() ? NSInteger(rows.lastIndex()) : -1;
-}
-
 NSIndexSet NSTableView::selectedRowIndexes() const
 {
     NSIndexSet out;
@@ -331,45 +260,15 @@ bool NSTableView::isRowSelected(NSInteger row) const
 
 void NSTableView::selectRowIndexes_byExtendingSelection(const NSIndexSet& rows, bool extend)
 {
-    QItemSelection selection;
-    NSIndexSet wanted;
+    std::vector<QModelIndex> wanted;
     for (NSUInteger r : rows)
-        if (NSInteger(r) < m_rows) wanted.addIndex(r);
-    if (!allowsMultipleSelection() && wanted.count() > 1) wanted = NSIndexSet{wanted.lastIndex()};
-    for (NSUInteger r : wanted)
-        selection.select(m_model->index(int(r), 0),
-                         m_model->index(int(r), std::max(0, int(m_columns.count()) - 1)));
-    auto flags = QItemSelectionModel::Select | QItemSelectionModel::Rows;
-    if (!extend || !allowsMultipleSelection()) flags |= QItemSelectionModel::Clear;
-    if (wanted.count() && !extend) setCurrentIndex(m_model->index(int(wanted.lastIndex()), 0));
-    selectionModel()->select(selection, flags);
+        if (NSInteger(r) < m_rows) wanted.push_back(m_model->index(int(r), 0));
+    SelectRowCells(std::move(wanted), extend);
 }
 
-void NSTableView::deselectRow(NSInteger row)
+QModelIndex NSTableView::RowIndex(NSInteger row) const
 {
-    if (row < 0 || row >= m_rows) return;
-    selectionModel()->select(m_model->index(int(row), 0),
-                             QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-}
-
-void NSTableView::deselectAll()
-{
-    selectionModel()->clearSelection();
-}
-
-bool NSTableView::allowsMultipleSelection() const
-{
-    return selectionMode() == QAbstractItemView::ExtendedSelection;
-}
-
-void NSTableView::setAllowsMultipleSelection(bool allow)
-{
-    setSelectionMode(allow ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-}
-
-void NSTableView::scrollRowToVisible(NSInteger row)
-{
-    if (row >= 0 && row < m_rows) scrollTo(m_model->index(int(row), 0));
+    return row >= 0 && row < m_rows ? m_model->index(int(row), 0) : QModelIndex();
 }
 
 QItemSelectionModel::SelectionFlags NSTableView::selectionCommand(const QModelIndex& index,
@@ -421,90 +320,10 @@ void NSTableView::scrollRowToMiddle(NSInteger row)
     animateBoundsOrigin(QPoint(rect.x() + origin.x(), std::max(0, y)));
 }
 
-QRect NSTableView::rectOfRow(NSInteger row) const
-{
-    if (row < 0 || row >= m_rows || m_columns.count() == 0) return {};
-    return visualRect(m_model->index(int(row), 0))
-        .united(visualRect(m_model->index(int(row), int(m_columns.count()) - 1)));
-}
-
-QRect NSTableView::frameOfCellAtColumn_row(NSInteger column, NSInteger row) const
-{
-    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.count()) return {};
-    return visualRect(m_model->index(int(row), int(column)));
-}
-
 NSInteger NSTableView::rowAtPoint(QPoint point) const
 {
     const QModelIndex index = indexAt(point);
     return index.isValid() ? index.row() : -1;
-}
-
-NSInteger NSTableView::columnAtPoint(QPoint point) const
-{
-    const QModelIndex index = indexAt(point);
-    return index.isValid() ? index.column() : -1;
-}
-
-NSString NSTableView::textAtColumn_row(NSInteger column, NSInteger row) const
-{
-    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.count()) return {};
-    return m_model->data(m_model->index(int(row), int(column)), Qt::DisplayRole).toString();
-}
-
-QRect NSTableView::checkBoxFrameAtColumn_row(NSInteger column, NSInteger row) const
-{
-    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns.count()) return {};
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    option.rect = visualRect(m_model->index(int(row), int(column)));
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
-}
-
-bool NSTableView::event(QEvent* event)
-{
-    if (event->type() == QEvent::DynamicPropertyChange)
-    {
-        const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
-        const QVariant value = property(name.constData());
-        if (name == "columnIdentifiers")
-            setColumnIdentifiers(value.toStringList());
-        else if (name == "columnTitles")
-            setColumnTitles(value.toStringList());
-        else if (name == "checkBoxColumns")
-            setCheckBoxColumns(value.toStringList());
-        else if (name == "allowsMultipleSelection")
-            setAllowsMultipleSelection(value.toBool());
-    }
-    return QTableView::event(event);
-}
-
-void NSTableView::mousePressEvent(QMouseEvent* event)
-{
-    m_clickedRow = rowAtPoint(event->position().toPoint());
-    m_clickedColumn = columnAtPoint(event->position().toPoint());
-    // A click on a check box selects its row first, so the column's action reads that row; Qt's
-    // own handling would give the press to the check box alone.
-    if (NSTableColumn* column = m_columns.at(m_clickedColumn); column && column->hasCheckBoxCell())
-        selectRowIndexes_byExtendingSelection(NSIndexSet{NSUInteger(m_clickedRow)}, false);
-    QTableView::mousePressEvent(event);
-}
-
-void NSTableView::mouseReleaseEvent(QMouseEvent* event)
-{
-    QTableView::mouseReleaseEvent(event);
-    if (m_action && event->button() == Qt::LeftButton) m_action();
-    m_clickedRow = m_clickedColumn = -1;
-}
-
-void NSTableView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    m_clickedRow = rowAtPoint(event->position().toPoint());
-    m_clickedColumn = columnAtPoint(event->position().toPoint());
-    QTableView::mouseDoubleClickEvent(event);
-    if (m_doubleAction && event->button() == Qt::LeftButton) m_doubleAction();
-    m_clickedRow = m_clickedColumn = -1;
 }
 
 void NSTableView::SelectionChanged()

@@ -145,6 +145,9 @@ TEST(CMenuMnemonics, WordsOfJoiningAndComplexScriptsStayWhole)
          {u"画面に合わせる(&F)", u"全画面(&U)"}},
         // A Latin word inside such a text may keep its mark; Hebrew letters take it inline.
         {{u"&DICOM", u"&Edit"}, {u"&DICOM ملف", u"עריכה"}, {u"&DICOM ملف", u"&עריכה"}},
+        // A mark inside a word of several moves out with the key's letter in upper case; a mark in
+        // a Latin word with accents stays where it is.
+        {{u"&mode", u"&Edit"}, {u"وضع ال&عمل", u"Édi&ter"}, {u"وضع العمل(&M)", u"Édi&ter"}},
     };
     for (const Case& c : cases)
     {
@@ -156,6 +159,4 @@ TEST(CMenuMnemonics, WordsOfJoiningAndComplexScriptsStayWhole)
     std::vector<std::u16string> plain = {u"画像", u"表示"};
     CMenuMnemonics::Assign(plain);
     EXPECT_EQ(plain, (std::vector<std::u16string>{u"画像(&A)", u"表示(&B)"}));
-    EXPECT_EQ(CMenuMnemonics::WithWholeWords(u"وضع ال&عمل", u'm'), u"وضع العمل(&M)");
-    EXPECT_EQ(CMenuMnemonics::WithWholeWords(u"Édi&ter", u'e'), u"Édi&ter");
 }

@@ -293,7 +293,8 @@ void CDlgDefaultAnnotations::OnClear()
 void CDlgDefaultAnnotations::MoveRow(MCCellEditList::RowMove move)
 {
     m_list.EndEdit();
-    m_list.MoveSelectedRow(move, kColumns, kCellChars);
+    // The lines are stored in their order, so a move is an edit a change of modality asks about.
+    if (m_list.MoveSelectedRow(move, kColumns, kCellChars)) m_bModified = true;
 }
 
 void CDlgDefaultAnnotations::OnFirst()

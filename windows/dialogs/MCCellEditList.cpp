@@ -55,11 +55,11 @@ void MCCellEditList::EndEdit()
     SetFocus();
 }
 
-void MCCellEditList::MoveSelectedRow(RowMove move, int columns, int cellChars)
+bool MCCellEditList::MoveSelectedRow(RowMove move, int columns, int cellChars)
 {
     const int r = GetNextItem(-1, LVNI_SELECTED);
     const bool up = move == RowMove::First || move == RowMove::Previous;
-    if (up ? r <= 0 : r < 0 || r + 1 >= GetItemCount()) return;
+    if (up ? r <= 0 : r < 0 || r + 1 >= GetItemCount()) return false;
     // The row's place in the list without it; -1 is the end.
     const int to = move == RowMove::First      ? 0
                    : move == RowMove::Previous ? r - 1
@@ -75,4 +75,5 @@ void MCCellEditList::MoveSelectedRow(RowMove move, int columns, int cellChars)
     SetItemState(at, LVIS_SELECTED, LVIS_SELECTED);
     EnsureVisible(at);
     SetFocus();
+    return true;
 }

@@ -29,7 +29,8 @@ class MCCellEditList : public CMFCListCtrl
     };
     // Moves the first selected row, its first `columns` texts of at most cellChars characters each, as
     // the button says, and selects it there; nothing when no row is selected or it is there already.
-    void MoveSelectedRow(RowMove move, int columns, int cellChars);
+    // Whether a row moved.
+    bool MoveSelectedRow(RowMove move, int columns, int cellChars);
 
     CFont m_font;
     int m_nEditItem = -1;

@@ -231,54 +231,21 @@ void BurnDistanceMeasurements(ICanvas& canvas, CDicomSeries* series, unsigned lo
                           const CPoint p0 = a.GetPoint(0), p1 = a.GetPoint(1);
                           const CPoint A = items.Shown(CPoint(p0.x + offset.x, p0.y + offset.y));
                           const CPoint B = items.Shown(CPoint(p1.x + offset.x, p1.y + offset.y));
-                          // The label reads left to right: a line drawn leftwards is taken from its other
-                          // end.
-                          double theta = CAnnotation::CalculateAngle(A, B);
-                          CPoint S = A, E = B;
-                          if (theta < -90 || theta > 90)
-                          {
-                              theta = CAnnotation::CalculateAngle(B, A);
-                              S = B, E = A;
-                          }
                           const GfxFont font = AnnotationFont(canvas, a, m);
-                          const double L = CAnnotation::CalculateDistance(A, B);
                           std::u16string label1, label2;
                           GetDistanceLabels(*series, static_cast<int>(n), a, p0, p1, false, label1, label2);
                           const CSize z1 = canvas.MeasureText(label1, font),
                                       z2 = canvas.MeasureText(label2, font);
-                          const int M = std::max(z1.cx, z2.cx);
-                          const int R = std::max(z1.cy, z2.cy);
-                          const double cs = std::cos(theta * kRadian), sn = std::sin(theta * kRadian);
+                          const DistanceLabelPlaces at =
+                              PlaceDistanceLabels(A, B, z1, z2, !label2.empty(), 0, z1.cy + 2);
+                          const CPoint S = at.start, E = at.end;
                           const GfxColor color = AnnotationColor(a), dark = BurnStyle::Shadow(color);
-                          auto line = [&](CPoint from, CPoint to)
-                          {
-                              if (shadow) canvas.Line(Moved(from), Moved(to), dark, 1);
-                          };
-                          CPoint P1, P2;
-                          const bool gap = label2.empty() && L > M + 4;
-                          if (label2.empty())
-                          {
-                              if (L > M)
-                              {
-                                  const int k = Trunc((L - M) * 0.5);
-                                  P1 = CPoint(Trunc(S.x + k * cs + 0.5), Trunc(S.y - k * sn + 0.5));
-                                  P2 = CPoint(Trunc(E.x - k * cs + 0.5), Trunc(E.y + k * sn + 0.5));
-                              }
-                              else
-                                  P1 = P2 = CPoint(Trunc(S.x + L * cs + 0.5), Trunc(S.y - L * sn + 0.5));
-                          }
-                          if (gap)
-                          {
-                              line(S, P1);
-                              line(P2, E);
-                              canvas.Line(S, P1, color, 1);
-                              canvas.Line(P2, E, color, 1);
-                          }
-                          else
-                          {
-                              line(S, E);
-                              canvas.Line(S, E, color, 1);
-                          }
+                          if (shadow)
+                              for (int i = 0; i < at.pieces; ++i)
+                                  canvas.Line(Moved(at.segments[i].first), Moved(at.segments[i].second), dark,
+                                              1);
+                          for (int i = 0; i < at.pieces; ++i)
+                              canvas.Line(at.segments[i].first, at.segments[i].second, color, 1);
                           if (shadow)
                           {
                               FillBox(canvas, S.x - 2, S.y - 2, 5, 5, dark);
@@ -289,29 +256,11 @@ void BurnDistanceMeasurements(ICanvas& canvas, CDicomSeries* series, unsigned lo
 
                           auto label = [&](const std::u16string& text, CPoint O)
                           {
-                              if (shadow) TurnedText(canvas, text, O, 1, 1, -theta, font, dark);
-                              TurnedText(canvas, text, O, 0, 0, -theta, font, color);
+                              if (shadow) TurnedText(canvas, text, O, 1, 1, -at.theta, font, dark);
+                              TurnedText(canvas, text, O, 0, 0, -at.theta, font, color);
                           };
-                          if (label2.empty())
-                          {
-                              CPoint O;
-                              if (gap)
-                                  O = CPoint(P1.x - Trunc(sn * R / 2 + 0.5), P1.y - Trunc(cs * R / 2 + 0.5));
-                              else
-                              {
-                                  const double q = (L - M) * 0.5;
-                                  O = CPoint(Trunc(cs * q + S.x + 0.5) + Trunc(sn * R / 2 + 0.5),
-                                             Trunc(S.y - sn * q + 0.5) + Trunc(cs * R / 2 + 0.5));
-                              }
-                              label(label1, O);
-                              return;
-                          }
-                          // Two labels: the first two pixels below the line, the second above it.
-                          const double q1 = (L - z1.cx) * 0.5, q2 = (L - z2.cx) * 0.5, t = z1.cy + 2;
-                          label(label1, CPoint(Trunc(cs * q1 + S.x + 0.5) + Trunc(2 * sn + 0.5),
-                                               Trunc(2 * cs + 0.5) + Trunc(S.y - sn * q1 + 0.5)));
-                          label(label2, CPoint(Trunc(cs * q2 + S.x + 0.5) - Trunc(sn * t + 0.5),
-                                               Trunc(S.y - sn * q2 + 0.5) - Trunc(cs * t + 0.5)));
+                          label(label1, at.first);
+                          if (!label2.empty()) label(label2, at.second);
                       });
 }
 

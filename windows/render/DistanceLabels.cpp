@@ -13,6 +13,13 @@
 
 namespace
 {
+constexpr double kRadian = 0.017453277777777776;
+
+int Trunc(double v)
+{
+    return static_cast<int>(std::trunc(v));
+}
+
 std::u16string Format(const char* format, double value, const char* unit = nullptr)
 {
     char buffer[128];
@@ -79,4 +86,46 @@ void GetDistanceLabels(CDicomSeries& series, int nFrame, const CAnnotation& anno
     else
         label1 =
             Format(bUnitApart ? " %.0f px " : " %.0fpx ", std::trunc(std::sqrt(dx * dx + dy * dy) + 0.5));
+}
+
+DistanceLabelPlaces PlaceDistanceLabels(CPoint a, CPoint b, CSize first, CSize second, bool twoLabels,
+                                        int margin, int rise)
+{
+    DistanceLabelPlaces at;
+    at.start = a;
+    at.end = b;
+    at.theta = CAnnotation::CalculateAngle(a, b);
+    if (at.theta < -90 || at.theta > 90)
+    {
+        at.theta = CAnnotation::CalculateAngle(b, a);
+        std::swap(at.start, at.end);
+    }
+    const CPoint S = at.start, E = at.end;
+    const double L = CAnnotation::CalculateDistance(S, E);
+    const double cs = std::cos(at.theta * kRadian), sn = std::sin(at.theta * kRadian);
+    const int room = std::max(first.cx, second.cx) + margin, height = std::max(first.cy, second.cy);
+    at.segments[0] = {S, E};
+    if (twoLabels)
+    {
+        const double q1 = (L - first.cx) * 0.5, q2 = (L - second.cx) * 0.5;
+        at.first = CPoint(Trunc(cs * q1 + S.x + 0.5) + Trunc(2 * sn + 0.5),
+                          Trunc(2 * cs + 0.5) + Trunc(S.y - sn * q1 + 0.5));
+        at.second = CPoint(Trunc(cs * q2 + S.x + 0.5) - Trunc(sn * rise + 0.5),
+                           Trunc(S.y - sn * q2 + 0.5) - Trunc(cs * rise + 0.5));
+        return at;
+    }
+    if (L > room + 4)
+    {
+        const int k = Trunc((L - room) * 0.5);
+        const CPoint P1(Trunc(S.x + k * cs + 0.5), Trunc(S.y - k * sn + 0.5));
+        const CPoint P2(Trunc(E.x - k * cs + 0.5), Trunc(E.y + k * sn + 0.5));
+        at.segments = {std::pair{S, P1}, std::pair{P2, E}};
+        at.pieces = 2;
+        at.first = CPoint(P1.x - Trunc(sn * height / 2 + 0.5), P1.y - Trunc(cs * height / 2 + 0.5));
+        return at;
+    }
+    const double q = (L - room) * 0.5;
+    at.first = CPoint(Trunc(cs * q + S.x + 0.5) + Trunc(sn * height / 2 + 0.5),
+                      Trunc(S.y - sn * q + 0.5) + Trunc(cs * height / 2 + 0.5));
+    return at;
 }

@@ -307,6 +307,9 @@ class CDicomImageView : public CView, public CDicomDocView
     void PlacePolylineLengthLabel(int nTile);
     // A construction's press in stored pixels of the tile's image, clamped to it; false off the image.
     bool PressInImage(int nTile, CPoint pt, CPoint& p);
+    // Starts a distance or angle with its new element as the one shown; false, with bTool dropped, when
+    // none could be made.
+    bool BeginMeasurement(std::unique_ptr<CAnnotation> pNew, bool& bTool);
     // The pointer a construction follows: clipped to the tile's image from the last click, in its
     // stored pixels.
     CPoint FollowedPoint(int nTile, CPoint pt);

@@ -140,6 +140,19 @@ CPoint CDicomImageView::GetROITextPosition(CDicomFrame* pFrame, int nTile, const
     return CPoint(x, y);
 }
 
+bool CDicomImageView::BeginMeasurement(std::unique_ptr<CAnnotation> pNew, bool& bTool)
+{
+    m_pNewAnnotation = std::move(pNew);
+    m_pAnnotation = m_pNewAnnotation.get();
+    if (!m_pAnnotation)
+    {
+        bTool = false;
+        return false;
+    }
+    m_nClicks = 1;
+    return true;
+}
+
 bool CDicomImageView::PressInImage(int nTile, CPoint pt, CPoint& p)
 {
     if (!IsPointInImage(nTile, pt)) return false;
@@ -167,14 +180,7 @@ bool CDicomImageView::OnToolDistance(int nKind, UINT, CPoint pt)
         CPoint p;
         m_bMeasureDistance = PressInImage(nTile, pt, p);
         if (!m_bMeasureDistance) return false;
-        m_pNewAnnotation = CreateDistanceAnnotation(nTile, p, p, 0);
-        m_pAnnotation = m_pNewAnnotation.get();
-        if (!m_pAnnotation)
-        {
-            m_bMeasureDistance = false;
-            return true;
-        }
-        m_nClicks = 1;
+        if (!BeginMeasurement(CreateDistanceAnnotation(nTile, p, p, 0), m_bMeasureDistance)) return true;
         m_ptFirst = p;
         UpdateTileImageSizes(false);
         return true;
@@ -222,15 +228,10 @@ bool CDicomImageView::OnToolDistanceUS(int nKind, UINT nFlags, CPoint pt)
         if (!m_bMeasureDistance || !pFile) return m_bMeasureDistance;
         CPoint p = pt;
         ClientToImageClamped(nTile, &p, true);
-        m_pNewAnnotation =
-            CreateDistanceAnnotation(nTile, p, p, static_cast<int>(pFile->GetCurrentUSRegion()) + 1);
-        m_pAnnotation = m_pNewAnnotation.get();
-        if (!m_pAnnotation)
-        {
-            m_bMeasureDistance = false;
+        if (!BeginMeasurement(
+                CreateDistanceAnnotation(nTile, p, p, static_cast<int>(pFile->GetCurrentUSRegion()) + 1),
+                m_bMeasureDistance))
             return true;
-        }
-        m_nClicks = 1;
         m_ptStart = pt;
         UpdateTileImageSizes(false);
         return true;
@@ -286,15 +287,7 @@ bool CDicomImageView::OnToolAngle(int nKind, UINT, CPoint pt)
         m_bMeasureAngle = PressInImage(nTile, pt, p);
         if (!m_bMeasureAngle) return false;
         m_ptStart = pt;
-        m_pNewAnnotation = CreateAngleAnnotation(nTile, p, p, p);
-        m_pAnnotation = m_pNewAnnotation.get();
-        if (!m_pAnnotation)
-        {
-            m_bMeasureAngle = false;
-            return true;
-        }
-        m_nClicks = 1;
-        UpdateTileImageSizes(false);
+        if (BeginMeasurement(CreateAngleAnnotation(nTile, p, p, p), m_bMeasureAngle)) UpdateTileImageSizes(false);
         return true;
     }
     if (!m_bMeasureAngle || !m_pNewAnnotation || m_pAnnotation != m_pNewAnnotation.get()) return false;

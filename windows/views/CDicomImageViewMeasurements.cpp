@@ -184,48 +184,19 @@ void CDicomImageView::DrawDistances(ICanvas& canvas, int nFrame, int nTile)
         const CPoint offset(pAnno->GetOffsetX(), pAnno->GetOffsetY());
         const CPoint a = pAnno->GetPoint(0), b = pAnno->GetPoint(1);
         const CPoint p0(a.x + offset.x, a.y + offset.y), p1(b.x + offset.x, b.y + offset.y);
-        CPoint S = ToClient(nTile, p0), E = ToClient(nTile, p1);
-        // The label reads left to right: a line drawn leftwards is taken from its other end.
-        double theta = CAnnotation::CalculateAngle(S, E);
-        if (theta < -90 || theta > 90)
-        {
-            std::swap(S, E);
-            theta = CAnnotation::CalculateAngle(S, E);
-        }
-        const double G = CAnnotation::CalculateDistance(S, E);
         std::u16string label1, label2;
         GetDistanceLabels(nFrame, nTile, *pAnno, p0, p1, label1, label2);
         const CSize s1 = MeasureText(label1, rcMeasure, font), s2 = MeasureText(label2, rcMeasure, font);
-        const int W = std::max(s1.cx + 2, s2.cx + 2), H = std::max(s1.cy, s2.cy);
-        const double c = std::cos(theta * kDegree), n = std::sin(theta * kDegree);
-
-        auto line = [&](CPoint from, CPoint to)
-        { canvas.Line(CPoint(from.x + 1, from.y + 1), CPoint(to.x + 1, to.y + 1), shadow, 1); };
-        CPoint A, B;
-        const bool bGap = label2.empty() && G > W + 4;
-        if (label2.empty())
+        const DistanceLabelPlaces at = PlaceDistanceLabels(ToClient(nTile, p0), ToClient(nTile, p1), s1, s2,
+                                                           !label2.empty(), 2, s2.cy + 2);
+        const CPoint S = at.start, E = at.end;
+        for (int i = 0; i < at.pieces; ++i)
         {
-            if (G > W)
-            {
-                const int k = Trunc((G - W) * 0.5);
-                A = CPoint(Trunc(S.x + k * c + 0.5), Trunc(S.y - k * n + 0.5));
-                B = CPoint(Trunc(E.x - k * c + 0.5), Trunc(E.y + k * n + 0.5));
-            }
-            else
-                A = B = CPoint(Trunc(S.x + G * c + 0.5), Trunc(S.y - G * n + 0.5));
+            const auto& [from, to] = at.segments[i];
+            canvas.Line(CPoint(from.x + 1, from.y + 1), CPoint(to.x + 1, to.y + 1), shadow, 1);
         }
-        if (bGap)
-        {
-            line(S, A);
-            line(B, E);
-            canvas.Line(S, A, color, 1);
-            canvas.Line(B, E, color, 1);
-        }
-        else
-        {
-            line(S, E);
-            canvas.Line(S, E, color, 1);
-        }
+        for (int i = 0; i < at.pieces; ++i)
+            canvas.Line(at.segments[i].first, at.segments[i].second, color, 1);
         canvas.FillEllipse(GfxPointF{S.x + 1.0, S.y + 1.0}, 2.5, 2.5, shadow);
         canvas.FillEllipse(GfxPointF{E.x + 1.0, E.y + 1.0}, 2.5, 2.5, shadow);
         canvas.FillEllipse(GfxPointF{double(S.x), double(S.y)}, 2.5, 2.5, color);
@@ -235,29 +206,12 @@ void CDicomImageView::DrawDistances(ICanvas& canvas, int nFrame, int nTile)
         auto label = [&](const std::u16string& text, CPoint O)
         {
             const GfxPointF pivot{O.x + 1.0, O.y + 1.0};
-            TurnedText(canvas, text, pivot, pivot, -theta, font, shadow);
-            TurnedText(canvas, text, GfxPointF{double(O.x), double(O.y)}, pivot, -theta, font, color);
+            TurnedText(canvas, text, pivot, pivot, -at.theta, font, shadow);
+            TurnedText(canvas, text, GfxPointF{double(O.x), double(O.y)}, pivot, -at.theta, font, color);
         };
-        if (label2.empty())
-        {
-            if (label1.empty()) continue;
-            CPoint O;
-            if (bGap)
-                O = CPoint(A.x - Trunc(n * H / 2 + 0.5), A.y - Trunc(c * H / 2 + 0.5));
-            else
-                O = CPoint(Trunc(S.x + c * (G - W) / 2 + 0.5) + Trunc(n * H / 2 + 0.5),
-                           Trunc(S.y - n * (G - W) / 2 + 0.5) + Trunc(c * H / 2 + 0.5));
-            label(label1, O);
-        }
-        else
-        {
-            const CPoint O1(Trunc(S.x + c * (G - s1.cx) / 2 + 0.5) + Trunc(2 * n + 0.5),
-                            Trunc(S.y - n * (G - s1.cx) / 2 + 0.5) + Trunc(2 * c + 0.5));
-            const CPoint O2(Trunc(S.x + c * (G - s2.cx) / 2 + 0.5) - Trunc((s2.cy + 2) * n + 0.5),
-                            Trunc(S.y - n * (G - s2.cx) / 2 + 0.5) - Trunc((s2.cy + 2) * c + 0.5));
-            label(label1, O1);
-            label(label2, O2);
-        }
+        if (label1.empty() && label2.empty()) continue;
+        label(label1, at.first);
+        if (!label2.empty()) label(label2, at.second);
     }
 }
 

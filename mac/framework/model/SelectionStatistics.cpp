@@ -99,6 +99,18 @@ void SelectionStatistics::Reload()
     auto measure = [this](SelectionRow& row, long frame)
     {
         const unsigned long n = (unsigned long)frame;
+        // Non-square pixels are shown stretched, which blends neighbours: the values are those of the
+        // stored pixels the selection holds, while the count and area stay the shown selection's.
+        CRoi stored;
+        if (CDicomFrame* f = frame >= 0 ? m_series->GetFrame(n) : nullptr)
+            if (f->MeasureStoredSelection(row.mask, stored))
+            {
+                row.minimum = int(stored.GetROIMinValue());
+                row.maximum = int(stored.GetROIMaxValue());
+                row.mean = stored.GetROIMeanValue();
+                row.deviation = stored.GetROIStdDeviation();
+                return;
+            }
         row.minimum = m_series->GetMinValue(n, row.mask);
         row.maximum = m_series->GetMaxValue(n, row.mask);
         row.mean = m_series->GetMeanValue(n, row.mask);

@@ -59,7 +59,7 @@ NSString ImageSaving::proposedDICOMName(CDicomSeries* series)
     return QStringLiteral("%1_frame_%2.dcm").arg(stem).arg(series->GetActiveFrame() + 1);
 }
 
-bool ImageSaving::writeActiveFrame(CDicomSeries* series, const NSString& path)
+bool ImageSaving::writeActiveFrame(CDicomSeries* series, const NSString& path, NSString* problem)
 {
     if (!series || path.isEmpty()) return false;
     const int active = series->GetActiveFrame();
@@ -67,7 +67,10 @@ bool ImageSaving::writeActiveFrame(CDicomSeries* series, const NSString& path)
     char uid[128] = {};
     GenerateDICOMUniqueIdentifier(uid, CDicom::m_strSOPInstanceUIDRoot);
     const std::unique_ptr<CDicomFile> copy = FrameSplitting::oneFrameCopy(series, (unsigned long)active, uid, active + 1);
-    return copy && copy->WriteFile(Native(path));
+    if (!copy) return false;
+    if (copy->WriteFile(Native(path))) return true;
+    if (problem) *problem = QString::fromUtf8(copy->GetWriteProblem().GetString());
+    return false;
 }
 
 void ImageSaving::saveAsDICOM(CDicomSeries* series)
@@ -78,7 +81,11 @@ void ImageSaving::saveAsDICOM(CDicomSeries* series)
     const NSString folder = source.isEmpty() ? NSString() : QFileInfo(source).absolutePath();
     const NSString path = RunSavePanel(proposedDICOMName(series), {QStringLiteral("dcm")}, folder);
     if (path.isEmpty()) return;
-    if (!writeActiveFrame(series, path)) NSUtilities::showWarningMessage(QStringLiteral("The file could not be saved."));
+    NSString problem;
+    if (!writeActiveFrame(series, path, &problem))
+        NSUtilities::showWarningMessage(problem.isEmpty() ? QStringLiteral("The file could not be saved.")
+                                                          : QStringLiteral("The file could not be saved.") +
+                                                                QLatin1Char('\n') + problem);
 }
 
 QByteArray ImageSaving::pictureBytes(const NSImage& picture, const NSString& path, double quality)

@@ -23,8 +23,9 @@ class ImageSaving
 
     // The active frame as a one-frame file at the path: the header of its file, Number of Frames 1,
     // Instance Number active frame + 1, a new SOP Instance UID and the frame's current image. An
-    // existing file is replaced only by a complete new one. False when nothing was written.
-    static bool writeActiveFrame(CDicomSeries* series, const NSString& path);
+    // existing file is replaced only by a complete new one. False when nothing was written; problem then
+    // gets the writer's reason when it has one (a large value whose file changed since it was opened).
+    static bool writeActiveFrame(CDicomSeries* series, const NSString& path, NSString* problem = nullptr);
 
     // Save As DICOM: the save panel in the file's folder, then the write; a failed write is told.
     static void saveAsDICOM(CDicomSeries* series);

@@ -162,6 +162,16 @@ void AddProcessing(std::string& all, const std::string& frame)
         }
 }
 
+// Every image has an instance number element: an empty one where the merge took the sources' away and
+// the object's class gave it none.
+void KeepInstanceNumberElement(CDicomFile& file)
+{
+    if (file.GetTag(0x0020, 0x0013)) return;
+    CDicomTag number(0x0020, 0x0013);
+    file.ValidateTag(&number);
+    file.AddTag(&number);
+}
+
 CStringA SecondaryImageType(const CDicomTag& imageType)
 {
     CStringA text = imageType.DataToCString(CStringA("ISO_IR 100"));
@@ -240,7 +250,7 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedFile(CDicomSeries* series, Refu
     const bool groups = merged->IsCTModality() || merged->IsMRModality() || merged->IsUSModality() ||
                         merged->IsMGModality() || merged->IsOTModality();
     // Frames nobody changed go in as their files store them, not rebuilt from images reshaped for display.
-    merged->SetStoredFramesSource(std::move(stored));
+    merged->SetStoredFramesSource(stored);
     const bool converted = merged->ConvertToMultiFrame(images, positions, orientations);
     merged->SetStoredFramesSource(nullptr);
     // Other modalities get their frames without per-frame groups, which the conversion reports as false;
@@ -251,7 +261,8 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedFile(CDicomSeries* series, Refu
         return nullptr;
     }
     // Several frames in one object: a class whose objects hold frames, where one holds the samples.
-    merged->ConvertToMultiFrameClass(images);
+    merged->ConvertToMultiFrameClass(images, stored);
+    KeepInstanceNumberElement(*merged);
     merged->SetQuality(96);
     // A new object: it must not claim the instance UID of the file its header came from.
     SetNewSOPInstanceUID(*merged);
@@ -376,7 +387,7 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
     for (auto& image : copies)
         images.push_back(image.get());
     merged->ChangeFrameCount((int)images.size());
-    if (asStored) merged->SetStoredFramesSource(std::move(stored));
+    if (asStored) merged->SetStoredFramesSource(stored);
     const bool built = merged->ReplaceImages(images);
     merged->SetStoredFramesSource(nullptr);
     if (!built || !merged->GetTag(0x7FE0, 0x0010))
@@ -384,7 +395,8 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
         refusal = Refusal::NotConverted;
         return nullptr;
     }
-    merged->ConvertToMultiFrameClass(images);
+    merged->ConvertToMultiFrameClass(images, stored);
+    KeepInstanceNumberElement(*merged);
     merged->SetQuality(96);
     // A new object of a new series: it must not claim the identity of the files it came from.
     SetNewSOPInstanceUID(*merged);

@@ -510,6 +510,9 @@ class NSViewFrames : public NSView, public NSRegisteredActionTarget<NSViewFrames
     // The tile the tools work on: the active one (presses elsewhere only activate a tile).
     int toolTile(const NSPoint& point);
     void insertMeasurement(bool angle);
+    // Starts a distance or angle with its new element in place of the last one; false, with flag
+    // dropped, when none could be made.
+    bool beginMeasurement(CAnnotation* annotation, bool& flag);
     void refreshAngleText(int tile, CAnnotation& angle);
     bool polylineLabelHolds(int tile, CPolyline& polyline, const NSPoint& view);
     // The annotation of the frame whose point or whole is being dragged: borrowed from the frame's list,

@@ -186,6 +186,20 @@ int NSViewFrames::toolTile(const NSPoint& point)
     return active >= 0 ? active : getTileOfPoint(point);
 }
 
+bool NSViewFrames::beginMeasurement(CAnnotation* annotation, bool& flag)
+{
+    delete pAnnotation;
+    pAnnotation = annotation;
+    if (!pAnnotation)
+    {
+        flag = false;
+        return false;
+    }
+    installTrackingArea();
+    nStep = 1;
+    return true;
+}
+
 void NSViewFrames::insertMeasurement(bool angle)
 {
     removeTrackingArea();
@@ -212,15 +226,9 @@ bool NSViewFrames::onMeasureDistanceAction_inPoint(int action, NSPoint point)
         if (!bMeasureDistance) return false;
         NSPoint p = point;
         screenToImageOfTile_Point_ChangeAspect(tile, &p, true);
-        delete pAnnotation;
-        pAnnotation = createDistanceAnnotationOnTile_startPoint_endPoint_usRegion(tile, p, p, 0);
-        if (!pAnnotation)
-        {
-            bMeasureDistance = false;
+        if (!beginMeasurement(createDistanceAnnotationOnTile_startPoint_endPoint_usRegion(tile, p, p, 0),
+                              bMeasureDistance))
             return true;
-        }
-        installTrackingArea();
-        nStep = 1;
         ptFirst = p;
         return bMeasureDistance;
     }
@@ -259,17 +267,10 @@ bool NSViewFrames::onUSMeasurementAction_inPoint(int action, NSPoint point)
         ptStart = point;
         NSPoint p = point;
         screenToImageOfTile_Point_ChangeAspect(tile, &p, true);
-        delete pAnnotation;
-        pAnnotation =
-            createDistanceAnnotationOnTile_startPoint_endPoint_usRegion(tile, p, p, file->GetCurrentUSRegion() + 1);
-        if (!pAnnotation)
-        {
-            bMeasureDistance = false;
-            return true;
-        }
-        installTrackingArea();
-        nStep = 1;
-        ptFirst = p;
+        if (beginMeasurement(
+                createDistanceAnnotationOnTile_startPoint_endPoint_usRegion(tile, p, p, file->GetCurrentUSRegion() + 1),
+                bMeasureDistance))
+            ptFirst = p;
         return true;
     }
     const CTile* pTile = tile < 0 ? nullptr : getTile(uint32_t(tile));
@@ -386,15 +387,7 @@ bool NSViewFrames::onMeasureAngleAction_inPoint(int action, NSPoint point)
         ptStart = point;
         NSPoint p = point;
         screenToImageOfTile_Point_ChangeAspect(tile, &p, true);
-        delete pAnnotation;
-        pAnnotation = createAngleAnnotationOnTile_startPoint_endPoint1_endPoint2(tile, p, p, p);
-        if (!pAnnotation)
-        {
-            bMeasureAngle = false;
-            return true;
-        }
-        installTrackingArea();
-        nStep = 1;
+        beginMeasurement(createAngleAnnotationOnTile_startPoint_endPoint1_endPoint2(tile, p, p, p), bMeasureAngle);
         return true;
     }
     if (!pAnnotation) return bMeasureAngle;

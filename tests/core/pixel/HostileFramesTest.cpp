@@ -4,6 +4,8 @@
 // the child also reports the largest single request it made.
 #include "AllocationWatch.h"
 #include "CDicomFile.h"
+#include "CDicomTag.h"
+#include "DeferredValue.h"
 #include "Jpeg2000Picture.h"
 #include "MCImage.h"
 #include "TestSupport.h"
@@ -99,6 +101,22 @@ TEST(HostileFrameChild, Opens)
             if (allocationwatch::Available()) std::cout << "largest: " << allocationwatch::Largest() << "\n";
         }
     } report;
+    // A file whose private element holds a gigabyte: read, with the element left in the file, and its
+    // bytes refused when asked for, since they would take more than half of the child's address space.
+    if (std::string(file).ends_with("bomb.dcm"))
+    {
+        CDicomFile whole;
+        std::cout << "whole read: " << (whole.ReadFile(CStringA(file), true) ? "yes" : "no") << "\n";
+        std::cout << "whole image: " << (whole.GetImage(0) ? "yes" : "no") << "\n";
+        CDicomTag* value = whole.GetTag(0x0009, 0x1010);
+        std::cout << "deferred: " << (value && value->IsValueDeferred() ? "yes" : "no") << "\n";
+        std::cout << "value: " << (value && value->GetData() ? "read" : "refused") << "\n";
+        std::cout << "value problem: " << (const char*)DeferredValue::LastProblem() << "\n";
+        CDicomHeader header;
+        std::cout << "header read: " << (header.ReadHeader(CStringA(file), true) ? "yes" : "no") << "\n";
+        std::cout << "header read problem: " << (const char*)header.GetReadProblem() << "\n";
+        return;
+    }
     if (std::string(file).ends_with(".j2k"))
     {
         const std::string bytes = ReadWholeFile(file);
@@ -213,18 +231,20 @@ TEST(HostileFrames, ADeflateBombIsNotInflated)
     const std::string bomb = dir.File("bomb.dcm");
     const CommandResult made = testsupport::MakeHostileFixture(testsupport::kDeflateBomb, {bomb});
     ASSERT_EQ(made.exitCode, 0) << made.err;
+    // The gigabyte is inflated past, never held, on any machine: both reads take the file with its image,
+    // the element left in it, and asking for its bytes is refused by name (the child's address limit
+    // makes that so wherever it runs).
     const std::string out = OpenInChild(bomb);
-    EXPECT_EQ(Line(out, "lazy read"), "no") << out;
-    EXPECT_EQ(Line(out, "header read"), "no") << out;
-    // Each read says it stopped at a bound, not at damage: the header read names the element it did not
-    // inflate for, the whole read the size it stopped inflating at.
-    EXPECT_TRUE(Line(out, "header read problem")
-                    .starts_with("Element (0009,1010) claims 1024 MB, more than a deflated data set may "
-                                 "inflate to here ("))
+    EXPECT_EQ(Line(out, "whole read"), "yes") << out;
+    EXPECT_EQ(Line(out, "whole image"), "yes") << out;
+    EXPECT_EQ(Line(out, "deferred"), "yes") << out;
+    EXPECT_EQ(Line(out, "value"), "refused") << out;
+    EXPECT_TRUE(Line(out, "value problem")
+                    .starts_with("The value of element (0009,1010) holds 1024 MB, more than may be read into "
+                                 "memory here ("))
         << out;
-    EXPECT_TRUE(Line(out, "whole read problem").starts_with("The deflated data set inflates to more than ") ||
-                Line(out, "whole read problem").starts_with("Element (0009,1010) claims 1024 MB"))
-        << out;
+    EXPECT_EQ(Line(out, "header read"), "yes") << out;
+    EXPECT_EQ(Line(out, "header read problem"), "") << out;
 }
 
 // A deflated data set cut short names no bound, whatever the reads make of it: its element claims more

@@ -100,6 +100,13 @@ def frame_code(ds, frame):
 
 
 GREY_FRAMES = ("1.2.840.10008.5.1.4.1.1.7.2", "1.2.840.10008.5.1.4.1.1.7.3")
+# The legacy converted enhanced CT, MR and PET classes: 12 or 16 stored bits (PET 16).
+LEGACY_ENHANCED = ("1.2.840.10008.5.1.4.1.1.2.2", "1.2.840.10008.5.1.4.1.1.4.4", "1.2.840.10008.5.1.4.1.1.128.1")
+
+
+def replanned(a, b):
+    """Colour samples stored plane by plane in `a`, pixel by pixel in `b`: the same values in another order."""
+    return a.get("PlanarConfiguration") == 1 and b.get("PlanarConfiguration") == 0
 
 
 def attribute_faults(a, b, same_syntax):
@@ -114,6 +121,10 @@ def attribute_faults(a, b, same_syntax):
         ea, eb = element(a, tag), element(b, tag)
         if ea is None and eb is None:
             continue
+        # Those classes name the method of frames coded lossily: the one the frames are still coded in.
+        if tag == (0x0028, 0x2114) and ea is None and same_syntax and str(b.get("SOPClassUID", "")) in LEGACY_ENHANCED \
+                and str(b.get("LossyImageCompression", "")) == "01":
+            continue
         if ea is None or eb is None:
             faults.append("%04X,%04X %s" % (tag[0], tag[1], "added" if ea is None else "dropped"))
             continue
@@ -124,6 +135,13 @@ def attribute_faults(a, b, same_syntax):
         # The multi-frame grey secondary captures hold unsigned samples: signed ones none of which is
         # below 0 are the same values either way (the values themselves are compared apart).
         if tag == (0x0028, 0x0103) and (va, vb) == (1, 0) and str(b.get("SOPClassUID", "")) in GREY_FRAMES:
+            continue
+        # The legacy enhanced classes say 16 bits for samples of other depths that read the same then (the
+        # values themselves are compared apart).
+        if tag in ((0x0028, 0x0101), (0x0028, 0x0102)) and str(b.get("SOPClassUID", "")) in LEGACY_ENHANCED \
+                and vb == (16 if tag[1] == 0x0101 else 15) and va < vb:
+            continue
+        if tag == (0x0028, 0x0006) and replanned(a, b):
             continue
         if va != vb:
             faults.append("%04X,%04X %r->%r" % (tag[0], tag[1], va, vb))
@@ -203,7 +221,7 @@ def compare(inp, out, syntax=None, side=None, frame=None):
                 faults.append("coded frame changed (%d->%d bytes)" % (len(x), len(y)))
         except Exception as e:  # noqa: BLE001
             faults.append("fragments unreadable: %s" % e)
-    if same and sa in NATIVE and side is not None:
+    if same and sa in NATIVE and side is not None and not replanned(a, b):
         # The copied frame keeps its stored bytes.
         n = frame_bytes(a)
         if n is not None:
@@ -222,7 +240,7 @@ def compare(inp, out, syntax=None, side=None, frame=None):
                 faults.append("coded frames changed: %s of %d" % (changed[:5], len(fa)))
         except Exception as e:  # noqa: BLE001
             faults.append("fragments unreadable: %s" % e)
-    if same and sa in NATIVE and EDITED is None and side is None:
+    if same and sa in NATIVE and EDITED is None and side is None and not replanned(a, b):
         # Native data keeps every stored byte, padding after the frames too.
         pa, pb = a.PixelData, b.PixelData
         if len(pa) + (len(pa) & 1) != len(pb) or pb[: len(pa)] != pa:

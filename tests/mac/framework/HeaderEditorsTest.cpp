@@ -16,6 +16,7 @@
 #include "NSTableView.h"
 #include "NSTextField.h"
 #include "NSUtilities.h"
+#include "WrittenObjectsCheck.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -578,6 +579,86 @@ TEST(NSDicomMultiFileEditorTest, SavesTheCommonHeaderIntoEveryFileAndListsTheOne
         EXPECT_FALSE(DcmdumpTopLevel(set.files[int(i)]).empty());
     }
     EXPECT_EQ(Bytes(set.files[3]), lockedBefore);
+}
+
+// One element edited and saved in files other tools wrote, through the file editor (a copy beside) and
+// the series editor (the files of a DICOMDIR in place): dciodvfy finds no error in an output its source
+// lacks, and pydicom reads every other element and the pixel data as the source held them.
+TEST(NSDicomMultiFileEditorTest, EditedCorpusFilesKeepEverythingElseAndAddNoVerifierError)
+{
+    const QString corpus = QString::fromStdString(
+        RunPython("import os, pydicom.data\nprint(os.path.dirname(pydicom.data.get_testdata_file('CT_small.dcm')))\n",
+                  QString()));
+    if (corpus.isEmpty() || !QFile::exists(corpus + QStringLiteral("/CT_small.dcm")) ||
+        !writtenobjects::HaveVerifier() || QStandardPaths::findExecutable(QStringLiteral("dcmmkdir")).isEmpty())
+        GTEST_SKIP() << "no corpus, dciodvfy or dcmmkdir here";
+    MacHomeScope home;
+    ClipboardScope clip;
+    QTemporaryDir out;
+    std::string manifest;
+    for (const char* name : {"CT_small.dcm", "MR_small.dcm", "SC_rgb_rle.dcm", "JPEG-lossy.dcm", "ExplVR_BigEnd.dcm"})
+    {
+        SCOPED_TRACE(name);
+        const QString source = corpus + QLatin1Char('/') + QLatin1String(name);
+        {
+            NSMacTestDriver driver;
+            NSDicomFileEditor editor;
+            const QString copy = out.filePath(QStringLiteral("copy of ") + QLatin1String(name));
+            driver.panelAnswers = {QStringList{source}, QStringList{copy}};
+            driver.answerModal(
+                [&](QWidget*)
+                {
+                    CDicomTag::g_vpTagCopy.push_back(Text(0x0010, 0x0010, "PN", "Roe^Rick"));
+                    Click(editor, "buttonSelectFile");
+                    Click(editor, "buttonPasteTag");
+                    Click(editor, "buttonSave");
+                    NSApp->sendPendingEvents();
+                    Click(editor, "buttonOK");
+                });
+            EXPECT_EQ(editor.runModal(), 1);
+            EXPECT_EQ(driver.unansweredModals, 0);
+            ASSERT_TRUE(QFile::exists(copy));
+            manifest += writtenobjects::Line(source.toStdString(), "file editor", copy.toStdString(), "PatientName");
+            ClearClipboard();
+        }
+        {
+            // The series editor writes the files of a DICOMDIR in place: a copy of the source in a folder
+            // of its own, indexed by dcmmkdir whatever its syntax.
+            const QString folder = out.filePath(QString::fromLatin1(name).section(QLatin1Char('.'), 0, 0));
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/SUB")));
+            const QString file = folder + QStringLiteral("/SUB/IM1");
+            ASSERT_TRUE(QFile::copy(source, file));
+            QProcess mkdir;
+            mkdir.setWorkingDirectory(folder);
+            mkdir.start(QStringLiteral("dcmmkdir"), {QStringLiteral("-q"), QStringLiteral("-Nxc"), QStringLiteral("+I"),
+                                                     QStringLiteral("+D"), QStringLiteral("DICOMDIR"),
+                                                     QStringLiteral("SUB/IM1")});
+            mkdir.waitForFinished(60000);
+            ASSERT_EQ(mkdir.exitCode(), 0) << mkdir.readAllStandardError().toStdString();
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            NSMacTestDriver driver;
+            NSDicomMultiFileEditor editor;
+            driver.panelAnswers = {QStringList{folder + QStringLiteral("/DICOMDIR")}};
+            driver.answerModal(
+                [&](QWidget*)
+                {
+                    CDicomTag::g_vpTagCopy.push_back(Text(0x0010, 0x0010, "PN", "Roe^Rick"));
+                    Click(editor, "buttonSelectFile");
+                    Click(editor, "buttonPasteTag");
+                    Click(editor, "buttonSave");
+                    NSApp->sendPendingEvents();
+                    Click(editor, "buttonOK");
+                });
+            driver.answerModal(ChooseFirstSeries);
+            EXPECT_EQ(editor.runModal(), 1);
+            EXPECT_EQ(driver.unansweredModals, 0);
+            EXPECT_EQ(Py(file, "PatientName"), "Roe^Rick");
+            manifest += writtenobjects::Line(source.toStdString(), "series editor", file.toStdString(), "PatientName");
+            ClearClipboard();
+        }
+    }
+    writtenobjects::ExpectNoNewVerifierErrors(out.filePath(QStringLiteral("verify.txt")), manifest);
+    writtenobjects::ExpectStoredValuesKept(out.filePath(QStringLiteral("values.txt")), manifest);
 }
 
 TEST(NSDicomMultiFileEditorTest, RefusesWhatIsNoDicomdirAndASeriesWithoutFiles)

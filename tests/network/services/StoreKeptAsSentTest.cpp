@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -167,5 +168,60 @@ TEST(StoreKeptAsSent, EveryProposalStoresThePart10FileOfTheDataSetAsItArrived)
                 << stored.dataSet.size() << " bytes stored, " << sent.dataSet.size() << " received";
             EXPECT_EQ(DataSetDump(path), DataSetDump(it->second));
         }
+    }
+}
+
+// Filed objects from files other tools wrote: dciodvfy reports no error in a filed file that its
+// source lacks, and pydicom reads every stored value as the source held it (an object that arrived in
+// another uncompressed syntax than its file's decodes to the same samples).
+TEST(StoreKeptAsSent, FiledObjectsAddNoVerifierErrorAndKeepTheSourcesValues)
+{
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty() || !testsupport::HaveProgram("dciodvfy")) GTEST_SKIP() << "no corpus or dciodvfy here";
+    TempDir sources;
+    std::map<std::string, std::string> sourceOf; // SOP Instance UID -> source file
+    // Each file sent in its own syntax (storescu proposes the uncompressed ones by default).
+    const std::pair<const char*, const char*> files[] = {
+        {"CT_small.dcm", "-xe"},   {"MR_small_bigendian.dcm", "-xb"}, {"SC_rgb_rle.dcm", "-xr"},
+        {"JPEG-lossy.dcm", "-xx"}, {"rtplan.dcm", "-xi"},             {"SC_rgb_jpeg_dcmtk.dcm", "-xy"},
+        {"ExplVR_BigEnd.dcm", "-xb"}};
+    Node node;
+    for (const auto& [name, proposal] : files)
+    {
+        const std::string copy = sources.Path() + "/" + name;
+        fs::copy_file(corpus + "/" + name, copy);
+        const auto uid = testsupport::Run(
+            {testsupport::kPython, "-c", "import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).SOPInstanceUID)", copy});
+        ASSERT_EQ(uid.exitCode, 0) << uid.err;
+        sourceOf[uid.out.substr(0, uid.out.find_last_not_of("\r\n") + 1)] = copy;
+        const auto sent =
+            Tool({"storescu", "-aet", "SENDER", "-aec", kAETitle, proposal, "127.0.0.1", node.Port(), copy});
+        EXPECT_EQ(sent.exitCode, 0) << name << ": " << sent.err;
+    }
+    node.Retire();
+    const auto rows =
+        dbtest::Query(node.Archive().Database(), "SELECT SOP_INSTANCE_UID || '|' || IMAGE_PATH_NAME FROM IMAGE");
+    EXPECT_EQ(rows.size(), sourceOf.size());
+    std::string manifest;
+    for (const std::string& row : rows)
+    {
+        const std::string uid = row.substr(0, row.find('|')), path = row.substr(row.find('|') + 1);
+        const auto it = sourceOf.find(uid);
+        ASSERT_NE(it, sourceOf.end()) << uid;
+        // The meta group is the node's: the syntax the object came in, the sender, the data set's UIDs;
+        // storescu sends no trailing padding.
+        manifest += it->second + "\tfiled\t" + path +
+                    "\tPixelData,MediaStorageSOPInstanceUID,SourceApplicationEntityTitle,fffcfffc\n";
+    }
+    const std::string listing = sources.Path() + "/manifest.txt";
+    ASSERT_TRUE(testsupport::WriteWholeFile(listing, manifest));
+    for (const char* script : {"dciodvfy_new_errors.py", "written_values_peer.py"})
+    {
+        const auto r = testsupport::Run(
+            {testsupport::kPython, std::string(QM_SOURCE_DIR "/tests/mac/viewer/files/") + script, listing});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            ADD_FAILURE() << script << ": " << line;
     }
 }

@@ -112,6 +112,42 @@ TEST(StoreSend, AJobWithADeflatedFileArrivesWholeWithDistinctMessageIDs)
     g_nTimeOut = 60;
 }
 
+// Files whose private element holds 48 MiB, which the reader leaves in the file, arrive at storescp with
+// that element byte for byte, plain and deflated.
+TEST(StoreSend, LargePrivateValuesArriveAsStored)
+{
+    ScopedLogFolder logs;
+    g_nTimeOut = 30;
+    testsupport::TempDir sourceDir, received, peerLog;
+    std::vector<std::string> sources;
+    for (const char* kind : {"plain", "deflated"})
+    {
+        sources.push_back(sourceDir.File(std::string(kind) + ".dcm"));
+        const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+            std::string(QM_SOURCE_DIR) + "/tests/core/dicom/large_value.py",
+            {sources.back(), std::to_string((48 << 20) + 8192), kind});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+    }
+    usertest::Peer scp;
+    ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "-od", received.Path()}, true,
+                          peerLog.Path() + "/storescp.log"));
+    auto* job = new MCNetJob;
+    job->m_nKind = MCNetJob::kStore;
+    job->m_strPeerAETitle = "STORE";
+    job->m_strHost = "127.0.0.1";
+    job->m_nPort = (unsigned)scp.port;
+    for (const std::string& p : sources)
+        job->m_vFiles.push_back(PathEntry(p));
+    DNL_AddNetJob(job);
+    DNL_NextNetJob();
+    ASSERT_TRUE(usertest::WaitJobsIdle(120));
+    MCServiceData record;
+    ASSERT_TRUE(usertest::LastRecord("C-STORE", "SCU", record));
+    EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
+    EXPECT_EQ(CompareReceived(sources, received.Path()), "same\nsame\n");
+    g_nTimeOut = 60;
+}
+
 // A peer that drops the association over one file: that file fails, the files after it go on a
 // new association.
 TEST(StoreSend, AFileThatLosesTheAssociationFailsAlone)

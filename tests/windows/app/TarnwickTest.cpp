@@ -906,27 +906,32 @@ TEST_F(TarnwickShell, AMillionElementsOutOfOrderOpenInBoundedMemory)
     app.ExitInstance();
 }
 
-// A deflated file of a megabyte whose private element inflates to a gigabyte is refused with a message
-// saying which element claims how much beyond what may be inflated, within bounded memory.
-TEST_F(TarnwickShell, ADeflateBombIsRefusedNamingItsElement)
+// A deflated file of a megabyte whose private element inflates to a gigabyte, and files whose private
+// element holds 200 MB (plain, sparse on disc, or deflated), open to their image without a message, the
+// element left in the file: memory stays far below the element's size.
+TEST_F(TarnwickShell, ADeflateBombAndLargePrivateValuesOpenLeftInTheirFiles)
 {
+    const std::string largeValue = QM_SOURCE_DIR "/tests/core/dicom/large_value.py";
     QTemporaryDir out;
-    const QString path = out.filePath(QStringLiteral("bomb.dcm"));
-    const testsupport::CommandResult made =
-        testsupport::MakeHostileFixture(testsupport::kDeflateBomb, {path.toStdString()});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-    CKelmoDicomApp app;
-    app.InitInstance({FromQString(path)});
-    ASSERT_EQ(driver.messages.size(), 1u);
-    const QStringList lines = ToQString(driver.messages[0].text).split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(lines[1], path);
-    EXPECT_TRUE(lines[2].startsWith(
-        QStringLiteral("Element (0009,1010) claims 1024 MB, more than a deflated data set may inflate to here (")))
-        << lines[2].toStdString();
-    EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
-    EXPECT_LT(testsupport::PeakRssKiB(), 500L * 1024) << "peak RSS in KiB";
-    app.ExitInstance();
+    for (const QString name : {QStringLiteral("bomb.dcm"), QStringLiteral("plain.dcm"), QStringLiteral("deflated.dcm")})
+    {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = out.filePath(name);
+        const testsupport::CommandResult made =
+            name == QStringLiteral("bomb.dcm")
+                ? testsupport::MakeHostileFixture(testsupport::kDeflateBomb, {path.toStdString()})
+                : testsupport::MakeHostileFixture(largeValue, {path.toStdString(), "209715200",
+                                                               name.section(QLatin1Char('.'), 0, 0).toStdString()});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        driver.messages.clear();
+        CKelmoDicomApp app;
+        EXPECT_TRUE(app.InitInstance({FromQString(path)}));
+        EXPECT_EQ(driver.messages.size(), 0u)
+            << (driver.messages.empty() ? std::string() : ToQString(driver.messages[0].text).toStdString());
+        EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 1);
+        app.ExitInstance();
+    }
+    EXPECT_LT(testsupport::PeakRssKiB(), 200L * 1024) << "peak RSS in KiB";
 }
 
 // A DICOMDIR whose records name files outside its folder, a device or a pipe opens its good image and

@@ -259,3 +259,85 @@ TEST(CDlgDefaultAnnotations, ToolTipNamesTheRowsElementFromTheDictionary)
         });
     dlg.DoModal();
 }
+
+// Each button moves a line whole (number, prefix, element, suffix) and OK stores the lines in their new
+// order; a move is an edit, so a change of modality asks before dropping it.
+TEST(CDlgDefaultAnnotations, MovedLinesKeepTheirDetailsAndAreStoredInTheirNewOrder)
+{
+    ProfileScope scope;
+    CWinTestDriver driver;
+    // The built-in CT lines as OK stores them unmoved.
+    CDlgDefaultAnnotations unmoved;
+    driver.AnswerModal([&](CDialog& d) { Press(d, IDOK); });
+    ASSERT_EQ(unmoved.DoModal(), IDOK);
+    const QJsonObject before = Ini(scope).value("CTDetails").toObject();
+    ASSERT_EQ(before.size(), 13);
+
+    struct Move
+    {
+        int row, button, to;
+    };
+    const Move moves[] = {{9, 8032, 0}, {0, 8034, 12}, {4, 8033, 5}, {6, 8035, 5}, {12, 8035, 11}};
+    std::vector<int> order(13); // the first dialog's row each row now shows
+    for (int r = 0; r < 13; ++r)
+        order[size_t(r)] = r;
+    CDlgDefaultAnnotations dlg;
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            auto& e = static_cast<CDlgDefaultAnnotations&>(d);
+            std::vector<Cells> shown;
+            for (int r = 0; r < 13; ++r)
+                shown.push_back(Row(e, r));
+            // Nothing moves past the ends, and a move that moves nothing is no edit.
+            SelectRow(e, 0);
+            Press(d, 8032);
+            SelectRow(e, 12);
+            Press(d, 8033);
+            EXPECT_FALSE(e.m_bModified);
+            for (const Move& m : moves)
+            {
+                SelectRow(e, m.row);
+                const Cells moving = Row(e, m.row);
+                Press(d, m.button);
+                EXPECT_EQ(Row(e, m.to), moving) << m.button;
+                EXPECT_EQ(e.m_list.GetNextItem(-1, LVNI_SELECTED), m.to) << m.button;
+                const int from = order[size_t(m.row)];
+                order.erase(order.begin() + m.row);
+                order.insert(order.begin() + m.to, from);
+            }
+            EXPECT_TRUE(e.m_bModified);
+            for (int r = 0; r < 13; ++r)
+                EXPECT_EQ(Row(e, r), shown[size_t(order[size_t(r)])]) << r;
+            Press(d, IDOK);
+        });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    const QJsonObject after = Ini(scope).value("CTDetails").toObject();
+    ASSERT_EQ(after.size(), 13);
+    for (int r = 0; r < 13; ++r)
+    {
+        const QString stored = after.value(QString::number(r + 1)).toString();
+        EXPECT_EQ(stored, before.value(QString::number(order[size_t(r)] + 1)).toString()) << r;
+        EXPECT_EQ(FormatAnnotationDetail(dlg.m_arDetails[size_t(r)]).ToUtf8(), stored.toStdString()) << r;
+    }
+
+    // One move, then another modality: the question comes, and Yes stores the moved line.
+    CDlgDefaultAnnotations again;
+    driver.AnswerModal(
+        [&](CDialog& d)
+        {
+            auto& e = static_cast<CDlgDefaultAnnotations&>(d);
+            SelectRow(e, 0);
+            Press(d, 8034);
+            driver.messageAnswers.push_back(IDYES);
+            ChooseModality(e, 2);
+            EXPECT_EQ(driver.messages.size(), 1u);
+            if (!driver.messages.empty())
+                EXPECT_EQ(driver.messages[0].text, u"Do you wish to save the changes?");
+            Press(d, IDCANCEL);
+        });
+    EXPECT_EQ(again.DoModal(), IDCANCEL);
+    const QJsonObject last = Ini(scope).value("CTDetails").toObject();
+    EXPECT_EQ(last.value("13").toString(), after.value("1").toString());
+    EXPECT_EQ(last.value("1").toString(), after.value("2").toString());
+}

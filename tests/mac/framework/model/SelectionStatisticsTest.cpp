@@ -2,7 +2,9 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CUSRegion.h"
+#include "MCImage.h"
 #include "MCRegion.h"
+#include "PixelShape.h"
 #include "SelectionStatistics.h"
 #include "TestSupport.h"
 
@@ -10,9 +12,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,6 +168,127 @@ TEST(SelectionStatistics, CellsAndFilesEqualNumpy)
             testsupport::Run({kPython, kScript, "check", fixtures + "/" + c.folder, out.File("spec.json"),
                               out.File("cells.txt"), out.File("a.txt"), out.File("b.txt"), out.File("c.txt")});
         EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+    }
+}
+
+// Non-square pixels are shown stretched, which blends neighbouring values: the table measures the stored
+// values of the pixels a selection holds (each stored pixel whose block's centre is selected), as numpy
+// does on pydicom's rescaled array, while the count and area stay those of the shown selection. Rows
+// twice as far apart as columns (native and run-length coded) and columns 1.5 times as wide by aspect
+// ratio with slope 2; a rectangle off the blocks' edges and an ellipse, current and kept.
+TEST(SelectionStatistics, NonSquarePixelsAreMeasuredOnTheStoredValuesAsNumpyDoes)
+{
+    const char* make = R"(
+import sys, numpy as np
+sys.path.insert(0, sys.argv[3])
+from dicom_fixtures import new_instance
+from pydicom.uid import RLELossless
+ds = new_instance("1.2.840.10008.5.1.4.1.1.2")
+ds.Modality = "CT"
+ds.Rows, ds.Columns = 48, 64
+ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
+ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
+rng = np.random.default_rng(11)
+# A ramp under sharp noise, so that blending shows in both the mean and the spread.
+y, x = np.mgrid[0:48, 0:64]
+values = (x * 30 + y * 11 + rng.integers(0, 900, (48, 64))).astype("<u2")
+if sys.argv[2] == "aspect":
+    ds.PixelAspectRatio = ["2", "3"]
+    ds.RescaleSlope, ds.RescaleIntercept = "2", "-1000"
+else:
+    ds.PixelSpacing = ["1", "0.5"]
+    ds.RescaleSlope, ds.RescaleIntercept = "1", "-1024"
+ds.PixelData = values.tobytes()
+ds.is_little_endian, ds.is_implicit_VR = True, False
+if sys.argv[2] == "rle":
+    ds.compress(RLELossless)
+ds.save_as(sys.argv[1], write_like_original=False)
+)";
+    // The shown mask, sampled at the centre of each stored pixel's block, picks the stored values.
+    const char* measure = R"(
+import sys, numpy as np, pydicom
+from pydicom.pixel_data_handlers.util import apply_modality_lut
+ds = pydicom.dcmread(sys.argv[1])
+values = apply_modality_lut(ds.pixel_array, ds).astype(np.float64)
+width, height, sx, sy = int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5]), float(sys.argv[6])
+ys = np.floor((np.arange(values.shape[0]) + 0.5) * sy).astype(int)
+xs = np.floor((np.arange(values.shape[1]) + 0.5) * sx).astype(int)
+assert ys.max() < height and xs.max() < width
+for path in sys.argv[2].split(","):
+    shown = np.fromfile(path, dtype=np.uint8).reshape(height, width)
+    shown = (shown == 255) | (shown == 128)
+    v = values[shown[ys][:, xs]]
+    print(int(shown.sum()), v.min(), v.max(), v.mean(), v.std())
+)";
+    testsupport::TempDir dir;
+    for (const char* kind : {"native", "rle", "aspect"})
+    {
+        SCOPED_TRACE(kind);
+        const std::string path = dir.File(std::string(kind) + ".dcm");
+        const CommandResult made =
+            testsupport::Run({kPython, "-c", make, path, kind, std::string(QM_SOURCE_DIR) + "/tests"});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        auto series = OpenFiles({path});
+        ASSERT_EQ(series->GetFrameCount(), 1u);
+        MCImage* shown = series->GetFrame(0ul)->GetImage();
+        ASSERT_NE(shown, nullptr);
+        const int width = int(shown->GetWidth()), height = int(shown->GetHeight());
+        ASSERT_NE(width * height, 64 * 48) << "the frame is shown stretched";
+        const PixelShape shape = PixelShape::Of(*series->GetDicomFile());
+
+        // Kept: a rectangle that cuts through blocks; current: an ellipse.
+        Select(*series, 0, {5, 7, 40, 30});
+        ASSERT_TRUE(series->GetFrame(0ul)->KeepSelection(nullptr));
+        series->NewRegion(0ul, 44, 38, 17, 13);
+        MCRegion* kept = nullptr;
+        ASSERT_TRUE(series->GetSelection(0, &kept));
+        MCRegion* current = series->GetRegion(0);
+        std::string masks;
+        for (MCRegion* mask : {current, kept})
+        {
+            ASSERT_EQ(mask->GetXDim(), width);
+            const std::string file = dir.File(std::string(kind) + (mask == kept ? ".kept" : ".current"));
+            ASSERT_TRUE(testsupport::WriteWholeFile(file, std::string((const char*)mask->GetImage(), size_t(width) * height)));
+            masks += (masks.empty() ? "" : ",") + file;
+        }
+        const CommandResult r = testsupport::Run({kPython, "-c", measure, path, masks, std::to_string(width),
+                                                  std::to_string(height), std::to_string(shape.ScaleX()),
+                                                  std::to_string(shape.ScaleY())});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+
+        SelectionStatistics currentTable(SelectionSource::Current), keptTable(SelectionSource::Kept);
+        currentTable.SetSeries(series.get());
+        keptTable.SetSeries(series.get());
+        currentTable.Reload();
+        keptTable.Reload();
+        ASSERT_EQ(currentTable.Count(), 1u);
+        ASSERT_EQ(keptTable.Count(), 1u);
+        const SelectionBasis basis = SelectionBasis::Of(series.get());
+        std::istringstream in(r.out);
+        for (const SelectionStatistics* table : {&currentTable, &keptTable})
+        {
+            SCOPED_TRACE(table == &keptTable ? "kept rectangle" : "current ellipse");
+            unsigned long count = 0;
+            double mn = 0, mx = 0, mean = 0, sd = 0;
+            ASSERT_TRUE(in >> count >> mn >> mx >> mean >> sd) << r.out;
+            const SelectionRow* row = table->Row(0);
+            EXPECT_EQ(row->voxels, count);
+            EXPECT_EQ(row->minimum, mn);
+            EXPECT_EQ(row->maximum, mx);
+            EXPECT_NEAR(row->mean, mean, 1e-6);
+            EXPECT_NEAR(row->deviation, sd, 1e-6);
+            // The area stays that of the shown pixels, each measuring the smaller spacing both ways.
+            char area[64];
+            std::snprintf(area, sizeof area, "%.4f", basis.Area(count));
+            EXPECT_EQ(table->Cell(0, "Area", basis), area);
+            // The shown image's blended values would have given another spread.
+            EXPECT_GT(std::fabs(series->GetStdDeviation(0ul, row->mask) - sd), 1.0);
+        }
+        // An edited frame has no stored values to go back to: the table measures what it shows.
+        series->GetFrame(0ul)->GetImage()->InvertColors();
+        currentTable.Reload();
+        ASSERT_EQ(currentTable.Count(), 1u);
+        EXPECT_EQ(currentTable.Row(0)->mean, series->GetMeanValue(0ul, current));
     }
 }
 

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace
@@ -815,25 +816,82 @@ TEST(AppOpeningTest, AMillionElementsOutOfOrderOpenInBoundedMemory)
     shell.terminate();
 }
 
-// A deflated file of a megabyte whose private element inflates to a gigabyte opens to the invalid-file
-// warning saying which element claims how much beyond what may be inflated, and stays small in memory.
-TEST(AppOpeningTest, ADeflateBombIsRefusedNamingItsElement)
+// A deflated file of a megabyte whose private element inflates to a gigabyte, and files whose private
+// element holds 200 MB (plain, sparse on disc, or deflated), open to their image without a word, the
+// element left in the file: memory stays far below the element's size.
+TEST(AppOpeningTest, ADeflateBombAndLargePrivateValuesOpenLeftInTheirFiles)
 {
     QTemporaryDir work;
-    const QString path = work.filePath(QStringLiteral("bomb.dcm"));
-    const testsupport::CommandResult made =
-        testsupport::MakeHostileFixture(testsupport::kDeflateBomb, {path.toStdString()});
+    const std::string largeValue = QM_SOURCE_DIR "/tests/core/dicom/large_value.py";
+    const QString names[] = {QStringLiteral("bomb.dcm"), QStringLiteral("plain.dcm"), QStringLiteral("deflated.dcm")};
+    for (const QString& name : names)
+    {
+        const std::string path = work.filePath(name).toStdString();
+        const testsupport::CommandResult made =
+            name == QStringLiteral("bomb.dcm")
+                ? testsupport::MakeHostileFixture(testsupport::kDeflateBomb, {path})
+                : testsupport::MakeHostileFixture(largeValue,
+                                                  {path, "209715200", name.section(QLatin1Char('.'), 0, 0).toStdString()});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+    }
+    Launched shell;
+    AppDelegate* app = &shell.delegate;
+    for (const QString& name : names)
+    {
+        SCOPED_TRACE(name.toStdString());
+        const size_t before = app->getDocument()->getSeriesCount();
+        app->application_openFiles({work.filePath(name)});
+        EXPECT_EQ(shell.driver.alerts.size(), 0u)
+            << (shell.driver.alerts.empty() ? std::string() : shell.driver.alerts[0].messageText.toStdString());
+        EXPECT_EQ(app->getDocument()->getSeriesCount(), before + 1);
+    }
+    EXPECT_LT(testsupport::PeakRssKiB(), 200L * 1024) << "peak RSS in KiB";
+    shell.terminate();
+}
+
+// Image > Save As of a file whose private element holds 200 MB writes that element byte for byte, as
+// pydicom reads both files, within memory far below its size. With the file changed on disc since it was
+// opened the save is refused naming the element, and the file chosen keeps its bytes.
+TEST(AppOpeningTest, SaveAsCopiesALargePrivateValueThroughOrSaysWhyNot)
+{
+    QTemporaryDir work;
+    const QString source = work.filePath(QStringLiteral("plain.dcm"));
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        QM_SOURCE_DIR "/tests/core/dicom/large_value.py", {source.toStdString(), "209715200", "plain"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     Launched shell;
     AppDelegate* app = &shell.delegate;
-    app->application_openFiles({path});
+    app->application_openFiles({source});
+    ASSERT_EQ(app->getDocument()->getSeriesCount(), 1u);
+    NSMenuItem* saveAs = apptest::MenuItem({QStringLiteral("Image"), QStringLiteral("Save As")}, 5280);
+    ASSERT_NE(saveAs, nullptr);
+    const QString out = work.filePath(QStringLiteral("out.dcm"));
+    shell.driver.panelAnswers.push_back(QStringList{out});
+    EXPECT_TRUE(saveAs->sendAction());
+    NSApp->sendPendingEvents();
+    EXPECT_EQ(shell.driver.alerts.size(), 0u);
+    EXPECT_LT(testsupport::PeakRssKiB(), 200L * 1024) << "peak RSS in KiB";
+    const testsupport::CommandResult same = testsupport::Run(
+        {testsupport::kPython, "-c",
+         "import sys, pydicom\n"
+         "a, b = (pydicom.dcmread(p)[0x00091010].value for p in sys.argv[1:])\n"
+         "print(len(b), a == b)\n",
+         source.toStdString(), out.toStdString()});
+    EXPECT_EQ(same.out, "209715200 True\n") << same.err;
+
+    std::ofstream(source.toStdString(), std::ios::app | std::ios::binary) << "changed";
+    const QString kept = work.filePath(QStringLiteral("kept.dcm"));
+    std::ofstream(kept.toStdString(), std::ios::binary) << "the file before";
+    shell.driver.panelAnswers.push_back(QStringList{kept});
+    EXPECT_TRUE(saveAs->sendAction());
+    NSApp->sendPendingEvents();
     ASSERT_EQ(shell.driver.alerts.size(), 1u);
     const QString text = shell.driver.alerts[0].messageText;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Invalid DICOM file: bomb.dcm\nElement (0009,1010) claims 1024 MB, "
-                                               "more than a deflated data set may inflate to here (")))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The file could not be saved.\nThe value of element (0009,1010) is "
+                                               "still in ")))
         << text.toStdString();
-    EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
-    EXPECT_LT(testsupport::PeakRssKiB(), 500L * 1024) << "peak RSS in KiB";
+    EXPECT_TRUE(text.contains(QStringLiteral("changed on disc"))) << text.toStdString();
+    EXPECT_EQ(testsupport::ReadWholeFile(kept.toStdString()), "the file before");
     shell.terminate();
 }
 

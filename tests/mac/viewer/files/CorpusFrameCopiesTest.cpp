@@ -202,42 +202,44 @@ TEST(CorpusFrameCopies, MergeKeepsTheStoredFramesOfUneditedFiles)
     EXPECT_EQ(lines, 2 * merged);
 }
 
-// Several single-frame objects merged into one: the merged object takes a class that holds frames (here
-// the multi-frame secondary captures: grey byte or word, true colour) with the elements it needs, so
-// dciodvfy finds no error its sources do not have, and the frames are still the stored ones.
+// Several single-frame objects merged into one: the merged object takes a class that holds frames with
+// the elements it needs, so dciodvfy finds no error its sources do not have, and the frames are still the
+// stored ones. CT, MR and PET images take their legacy converted enhanced classes, with functional groups
+// from each frame's file, signed samples below 0 and signed JPEG 2000 streams as they are; a secondary
+// image (the selected-series merge makes its frames SECONDARY; MR_small is one) whose samples fit goes
+// the multi-frame secondary capture way, as does colour (stored plane by plane: put pixel by pixel); NM
+// and ultrasound with a frame time keep or take their own multi-frame forms; frame vectors a single
+// frame had get a value for each frame.
 TEST(CorpusFrameCopies, MergedCtMrUltrasoundAndColourFilesTakeAMultiFrameClass)
 {
     MacHomeScope home;
     const std::string corpus = testsupport::PydicomTestFiles();
     if (corpus.empty()) GTEST_SKIP() << "no corpus folder here";
     testsupport::TempDir dir;
-    // pydicom's ultrasound image with its samples pixel by pixel and the frame time a cine loop has: the
-    // ultrasound class's own multi-frame form.
-    const std::string us = dir.File("us.dcm");
     const auto made = testsupport::Run(
-        {testsupport::kPython, "-c",
-         "import sys, pydicom\n"
-         "from pydicom.uid import ExplicitVRLittleEndian\n"
-         "d = pydicom.dcmread(sys.argv[1])\n"
-         "rgb = d.pixel_array\n"
-         "d.PlanarConfiguration = 0\n"
-         "d.PixelData = rgb.tobytes()\n"
-         "d.FrameTime = '40'\n"
-         "d.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian\n"
-         "d.is_little_endian, d.is_implicit_VR = True, False\n"
-         "d.save_as(sys.argv[2], write_like_original=False)\n",
-         corpus + "/ExplVR_BigEnd.dcm", us});
+        {testsupport::kPython, QM_SOURCE_DIR "/tests/mac/viewer/files/merge_class_cases.py", corpus, dir.Path()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string legacyCT = "1.2.840.10008.5.1.4.1.1.2.2", legacyMR = "1.2.840.10008.5.1.4.1.1.4.4",
+                      legacyPET = "1.2.840.10008.5.1.4.1.1.128.1", word = "1.2.840.10008.5.1.4.1.1.7.3",
+                      colour = "1.2.840.10008.5.1.4.1.1.7.4";
     std::string manifest, dciodvfy;
+    // The class of the active series' merge, then of the selected series' merge.
     const struct
     {
-        std::string file;
-        const char* sopClass;
-    } cases[] = {{corpus + "/CT_small.dcm", "1.2.840.10008.5.1.4.1.1.7.3"},
-                 {corpus + "/MR_small.dcm", "1.2.840.10008.5.1.4.1.1.7.3"},
-                 {us, "1.2.840.10008.5.1.4.1.1.3.1"},
-                 {corpus + "/SC_rgb_rle.dcm", "1.2.840.10008.5.1.4.1.1.7.4"},
-                 {corpus + "/SC_rgb_jpeg_dcmd.dcm", "1.2.840.10008.5.1.4.1.1.7.4"}};
+        std::string file, merged, series;
+    } cases[] = {{corpus + "/CT_small.dcm", legacyCT, word},
+                 {corpus + "/693_J2KI.dcm", legacyCT, legacyCT},
+                 {corpus + "/J2K_pixelrep_mismatch.dcm", legacyCT, legacyCT},
+                 {corpus + "/MR_small.dcm", word, word},
+                 {corpus + "/MR_small_jp2klossless.dcm", legacyMR, legacyMR},
+                 {dir.File("pet.dcm"), legacyPET, legacyPET},
+                 {dir.File("nm.dcm"), "1.2.840.10008.5.1.4.1.1.20", word},
+                 // A secondary capture of NM frames with the NM vectors of its one frame: one value a frame.
+                 {corpus + "/JPEG-lossy.dcm", word, word},
+                 {dir.File("us.dcm"), "1.2.840.10008.5.1.4.1.1.3.1", "1.2.840.10008.5.1.4.1.1.3.1"},
+                 {dir.File("planar.dcm"), colour, colour},
+                 {corpus + "/SC_rgb_rle.dcm", colour, colour},
+                 {corpus + "/SC_rgb_jpeg_dcmd.dcm", colour, colour}};
     for (const auto& c : cases)
     {
         const std::string& input = c.file;
@@ -255,14 +257,14 @@ TEST(CorpusFrameCopies, MergedCtMrUltrasoundAndColourFilesTakeAMultiFrameClass)
         const std::string both = dir.File(name + "-series.dcm");
         ASSERT_TRUE(file->WriteFile(CStringA(out.c_str())));
         ASSERT_TRUE(joined->WriteFile(CStringA(both.c_str())));
-        for (const std::string& written : {out, both})
+        for (const auto& [written, sopClass] : {std::pair{out, c.merged}, std::pair{both, c.series}})
         {
             const auto read = testsupport::Run(
                 {testsupport::kPython, "-c",
                  "import sys, pydicom; d = pydicom.dcmread(sys.argv[1]); "
                  "print(d.SOPClassUID, d.file_meta.MediaStorageSOPClassUID, d.NumberOfFrames)",
                  written});
-            EXPECT_EQ(read.out, std::string(c.sopClass) + " " + c.sopClass + " 3\n") << read.err;
+            EXPECT_EQ(read.out, sopClass + " " + sopClass + " 3\n") << written << read.err;
             dciodvfy += input + "\tmerge\t" + written + "\n";
         }
         for (int k : {0, 1, 2})
@@ -271,7 +273,7 @@ TEST(CorpusFrameCopies, MergedCtMrUltrasoundAndColourFilesTakeAMultiFrameClass)
             manifest += input + "\tmerge-series@out:" + std::to_string(k) + "\t" + both + "\n";
         }
     }
-    EXPECT_EQ(CheckWithPeer(dir.File("manifest.txt"), manifest), 30);
+    EXPECT_EQ(CheckWithPeer(dir.File("manifest.txt"), manifest), 6 * (int)std::size(cases));
     ASSERT_TRUE(testsupport::WriteWholeFile(dir.File("dciodvfy.txt"), dciodvfy));
     CheckWithDciodvfy(dir.File("dciodvfy.txt"));
 }

@@ -3,6 +3,9 @@
 // zip) and the merges have their own corpus tests beside this one.
 #include "CDicomFile.h"
 #include "CDicomSeries.h"
+#include "DICOMSeries.h"
+#include "DicomImage.h"
+#include "DicomPrintPages.h"
 #include "FilesTestSupport.h"
 #include "TestSupport.h"
 
@@ -31,6 +34,15 @@ bool WriteOwned(CDicomFile* copy, const std::string& path)
 {
     std::unique_ptr<CDicomFile> owned(copy);
     return owned && owned->WriteFile(CStringA(path.c_str()));
+}
+
+// The DICOM print page of the file's first frame as the print command makes it, written out.
+bool WritePrintPage(CDicomFile& f, bool colour, const std::string& out)
+{
+    DicomImage::installImageBridge();
+    DICOMSeries wrapper(ReadSeries({QString::fromUtf8(f.GetPathFileName().GetString())}).release());
+    const auto pages = DicomPrintPages::makePages(wrapper, 0, 0, 1, colour);
+    return pages.size() == 1 && pages[0]->WriteFile(CStringA(out.c_str()));
 }
 } // namespace
 
@@ -78,6 +90,8 @@ TEST(WrittenObjects, EveryWriterAddsNoVerifierErrorToItsSource)
              s.AnonymizeFile(f, CStringA("ANON^YMOUS"), CStringA("ANON1"), nullptr, nullptr, nullptr);
              return f.WriteFile(CStringA(out.c_str()));
          }},
+        {"grey print page", [](CDicomSeries&, CDicomFile& f, const std::string& out) { return WritePrintPage(f, false, out); }},
+        {"colour print page", [](CDicomSeries&, CDicomFile& f, const std::string& out) { return WritePrintPage(f, true, out); }},
     };
     std::string manifest;
     for (const char* name : {"CT_small.dcm", "MR_small.dcm", "SC_rgb_rle.dcm", "ExplVR_BigEnd.dcm", "JPEG-lossy.dcm"})
@@ -98,7 +112,37 @@ TEST(WrittenObjects, EveryWriterAddsNoVerifierErrorToItsSource)
                 manifest += input + "\t" + r.route + "\t" + out + "\n";
         }
     }
-    // Five sources through ten routes, the folder copy's one file each.
-    EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 50);
+    // Five sources through twelve routes, the folder copy's one file each.
+    EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 60);
+
+    // The MPR export: the coronal and sagittal volumes of a CT stack written as the MPR menu writes
+    // them (explicit little endian into a folder each), against the stack's first file.
+    const std::string stack = dir.File("stack");
+    QDir().mkpath(QString::fromStdString(stack));
+    const auto made = testsupport::Run({testsupport::kPython, QM_SOURCE_DIR "/tests/mac/viewer/views/series_fixtures.py",
+                                        "ct", stack, "8", "32", "0", "DOE^JOHN"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    QStringList slices;
+    for (const std::string& file : testsupport::ListFiles(stack, false))
+        slices << QString::fromStdString(file);
+    ASSERT_EQ(slices.size(), 8);
+    auto volume = ReadSeries(slices);
+    volume->CreateCoronalAndSagittalSeries(false);
+    ASSERT_TRUE(volume->GetXZSeries() && volume->GetYZSeries());
+    const struct
+    {
+        const char* name;
+        CDicomSeries* series;
+    } planes[] = {{"mpr xz", volume->GetXZSeries()}, {"mpr yz", volume->GetYZSeries()}};
+    for (const auto& plane : planes)
+    {
+        const std::string folder = dir.File(plane.name);
+        QDir().mkpath(QString::fromStdString(folder));
+        ASSERT_TRUE(plane.series->CopySeriesToFolder(CStringA(folder.c_str()), CStringA("1.2.840.10008.1.2.1")));
+        const auto written = testsupport::ListFiles(folder, false);
+        EXPECT_EQ(written.size(), plane.series->GetDicomFileCount());
+        for (const std::string& file : written)
+            manifest += slices.front().toStdString() + "\t" + plane.name + "\t" + file + "\n";
+    }
     CheckWithDciodvfy(dir.File("manifest.txt"), manifest);
 }
