@@ -119,6 +119,7 @@ struct CDicomFile::CodingPlan
     const char* photometric = nullptr;
     bool lossy = false;
     const char* method = "";
+    bool componentTransform = true; // JPEG 2000: three samples through the reversible/irreversible transform
 };
 
 bool CDicomFile::PlanCoding(CDicomFile* file, CodingPlan& plan)
@@ -252,7 +253,7 @@ bool CDicomFile::CodeSamples(const CodingPlan& plan, const unsigned char* pixels
     case Codec::JPEG_LS:
         return JpegLsEncode(pixels, size, frame, plan.quality, out);
     case Codec::JPEG2000:
-        return Jpeg2000Encode(pixels, size, frame, plan.quality, out);
+        return Jpeg2000Encode(pixels, size, frame, plan.quality, out, nullptr, plan.componentTransform);
     }
     return false;
 }
@@ -353,10 +354,12 @@ CDicomTag7FE0* CDicomFile::CompressFrames(CDicomFile* file, std::vector<MCImage*
     CodingPlan plan;
     if (!PlanCoding(file, plan) || plan.codec != codec) return nullptr;
     // Unchanged 8-bit YBR_FULL and YBR_FULL_422 frames under a lossless coding that carries any three
-    // samples (run-length, JPEG lossless) are coded from their stored samples as YBR_FULL: the RGB of
-    // their images would round every value of a lossless object.
+    // samples (run-length, JPEG lossless, JPEG-LS lossless, JPEG 2000 lossless with no component
+    // transform) are coded from their stored samples as YBR_FULL: the RGB of their images would round
+    // every value of a lossless object.
     bool storedYbr = plan.colour && !plan.palette && !plan.lossy && plan.bits == 8 &&
-                     (codec == Codec::RLE || (codec == Codec::JPEG && plan.syntax == kJpegLossless));
+                     (codec == Codec::RLE || (codec == Codec::JPEG && plan.syntax == kJpegLossless) ||
+                      codec == Codec::JPEG_LS || codec == Codec::JPEG2000);
     for (unsigned i = 0; storedYbr && i < images.size(); ++i)
     {
         unsigned number = i;
@@ -365,7 +368,12 @@ CDicomTag7FE0* CDicomFile::CompressFrames(CDicomFile* file, std::vector<MCImage*
                     (origin->IsYBRFullColor() || origin->IsYBRFull422Color()) &&
                     origin->FrameAsStored(number, images[i], origin == file);
     }
-    if (storedYbr) plan.photometric = "YBR_FULL";
+    if (storedYbr)
+    {
+        plan.photometric = "YBR_FULL";
+        // The reversible transform is for RGB input: YBR samples are coded each on its own.
+        plan.componentTransform = false;
+    }
     bool reuse = true;
     for (;;)
     {

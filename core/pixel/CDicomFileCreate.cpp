@@ -344,6 +344,10 @@ unsigned char* CDicomFile::CharSamples(const unsigned char* data, uint64_t avail
             outSize = n;
             out = CopyBytes(data, available, n);
         }
+        else if (IsYBRFullColor())
+            // YBR_FULL under JPEG 2000 is coded with no component transform: the decoder gives the
+            // YBR samples themselves.
+            ybrTriples(planar);
         else
             interleavedOrCopy();
         return finish();

@@ -169,7 +169,7 @@ bool Jpeg2000Decode(const unsigned char* data, size_t length, const FrameLayout&
 }
 
 bool Jpeg2000Encode(const unsigned char* pixels, size_t pixelsSize, const FrameLayout& frame, int quality,
-                    std::vector<unsigned char>& out, Jpeg2000Details* details)
+                    std::vector<unsigned char>& out, Jpeg2000Details* details, bool componentTransform)
 {
     out.clear();
     const size_t frameBytes = frame.FrameBytes();
@@ -220,7 +220,7 @@ bool Jpeg2000Encode(const unsigned char* pixels, size_t pixelsSize, const FrameL
     parameters.tcp_numlayers = 1;
     parameters.tcp_rates[0] = lossless ? 0.0f : float(100 - quality);
     parameters.cp_disto_alloc = 1;
-    parameters.tcp_mct = samples == 3 ? 1 : 0;
+    parameters.tcp_mct = samples == 3 && componentTransform ? 1 : 0;
     parameters.irreversible = lossless ? 0 : 1;
     parameters.cod_format = 0;
     // Each resolution level halves the frame; small frames get fewer.

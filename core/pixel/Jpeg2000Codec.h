@@ -26,7 +26,10 @@ bool Jpeg2000Decode(const unsigned char* data, size_t length, const FrameLayout&
 // Encodes one frame (8- or 16-bit samples, 1 to 4 samples a pixel) as a J2K
 // codestream. quality 100 codes lossless (reversible wavelet, RCT for three
 // samples); 0 to 99 codes lossy with the irreversible wavelet (ICT for three
-// samples) at a compression ratio of 100 - quality. The output grows as needed
-// and is not padded. False (and `out` empty) on any failure.
+// samples) at a compression ratio of 100 - quality. Without componentTransform
+// three samples are coded as they are, each on its own (for samples that are not
+// RGB, such as YBR_FULL). The output grows as needed and is not padded. False
+// (and `out` empty) on any failure.
 bool Jpeg2000Encode(const unsigned char* pixels, size_t pixelsSize, const FrameLayout& frame, int quality,
-                    std::vector<unsigned char>& out, Jpeg2000Details* details = nullptr);
+                    std::vector<unsigned char>& out, Jpeg2000Details* details = nullptr,
+                    bool componentTransform = true);

@@ -1,9 +1,12 @@
 // Changing a file object between the uncompressed transfer syntaxes writes its stored samples.
 #include "CDicomFile.h"
+#include "MCImage.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -108,4 +111,89 @@ print('bad', bad)
     const auto result = testsupport::Run({kPython, "-c", script}, pairs);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
+}
+
+// Unchanged YBR_FULL (planes, run-length) and YBR_FULL_422 frames coded by each lossless process keep
+// their stored samples, labelled YBR_FULL (4:2:2 pairs widened to both pixels): the independent
+// decoder (DCMTK for JPEG and JPEG-LS with no colour conversion, pydicom for run-length and JPEG 2000)
+// gives the source's values as pydicom reads them; the JPEG 2000 stream has no component transform;
+// dciodvfy reports no error the source lacks; and this system shows the copy as it shows the source.
+TEST(CDicomFileSyntax, LosslessCodingsOfUnchangedYbrFramesKeepTheStoredSamples)
+{
+    if (PydicomTestFiles().empty() || !HaveProgram("dciodvfy")) GTEST_SKIP() << "pydicom's corpus or dciodvfy missing";
+    TempDir dir;
+    const auto made =
+        testsupport::Run({kPython, std::string(QM_SOURCE_DIR) + "/tests/core/fixtures/colour_as_stored.py",
+                          PydicomTestFiles(), dir.Path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::vector<std::string> inputs = {PydicomTestFiles() + "/SC_ybr_full_422_uncompressed.dcm",
+                                             dir.File("ybr_full_rle.dcm")};
+    std::string pairs;
+    int n = 0;
+    for (const std::string& input : inputs)
+        for (const char* syntax : {"1.2.840.10008.1.2.5", "1.2.840.10008.1.2.4.70", "1.2.840.10008.1.2.4.80",
+                                   "1.2.840.10008.1.2.4.90"})
+        {
+            SCOPED_TRACE(input + " to " + syntax);
+            // Run-length to run-length is no new coding.
+            if (input.ends_with("_rle.dcm") && std::string(syntax) == "1.2.840.10008.1.2.5") continue;
+            CDicomFile file;
+            ASSERT_TRUE(file.ReadFileForSerialization(CStringA(input.c_str()), true));
+            file.SetTransferSyntax(syntax);
+            ASSERT_TRUE(file.RefreshImages());
+            const std::string copy = dir.File("coded" + std::to_string(n++) + ".dcm");
+            ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str())));
+            pairs += input + "\t" + syntax + "\t" + copy + "\n";
+
+            CDicomFile source, coded;
+            ASSERT_TRUE(source.ReadFile(CStringA(input.c_str()), true));
+            ASSERT_TRUE(coded.ReadFile(CStringA(copy.c_str()), true));
+            ASSERT_EQ(source.m_nFrames, coded.m_nFrames);
+            for (unsigned f = 0; f < (unsigned)source.m_nFrames; ++f)
+            {
+                MCImage* a = source.GetImage(f);
+                MCImage* b = coded.GetImage(f);
+                ASSERT_TRUE(a && b);
+                const size_t bytes = size_t(a->GetLineWidth()) * a->GetHeight();
+                ASSERT_EQ(bytes, size_t(b->GetLineWidth()) * b->GetHeight());
+                EXPECT_EQ(std::memcmp(a->GetImageBits(), b->GetImageBits(), bytes), 0) << "frame " << f;
+            }
+        }
+    const char* script = R"(
+import os, subprocess, sys, tempfile, pydicom
+from pydicom.encaps import generate_pixel_data_frame
+bad = 0
+def samples(path, syntax):
+    tool = {'1.2.840.10008.1.2.4.70': ['dcmdjpeg', '+cn'], '1.2.840.10008.1.2.4.80': ['dcmdjpls']}.get(syntax)
+    if not tool:
+        return pydicom.dcmread(path).pixel_array
+    with tempfile.TemporaryDirectory() as tmp:
+        plain = os.path.join(tmp, 'plain.dcm')
+        subprocess.run(tool + [path, plain], check=True, capture_output=True)
+        return pydicom.dcmread(plain).pixel_array
+for line in sys.stdin.read().splitlines():
+    a, syntax, b = line.split('\t')
+    x = pydicom.dcmread(a); y = pydicom.dcmread(b)
+    if y.file_meta.TransferSyntaxUID != syntax or y.PhotometricInterpretation != 'YBR_FULL':
+        print('label', syntax, a, y.file_meta.TransferSyntaxUID, y.PhotometricInterpretation); bad += 1
+        continue
+    if syntax == '1.2.840.10008.1.2.4.90':
+        for frame in generate_pixel_data_frame(y.PixelData, int(y.get('NumberOfFrames', 1))):
+            cod = frame.find(b'\xff\x52')
+            if cod < 0 or frame[cod + 8] != 0:
+                print('component transform', a); bad += 1
+    p, q = x.pixel_array, samples(b, syntax)
+    if p.shape != q.shape or not (p == q).all():
+        print('samples differ', syntax, a); bad += 1
+print('bad', bad)
+)";
+    const auto result = testsupport::Run({kPython, "-c", script}, pairs);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
+    const std::string list = dir.File("verify.txt");
+    std::ofstream(list) << pairs;
+    const auto verified = testsupport::Run(
+        {kPython, std::string(QM_SOURCE_DIR) + "/tests/mac/viewer/files/dciodvfy_new_errors.py", list});
+    ASSERT_EQ(verified.exitCode, 0) << verified.err;
+    EXPECT_EQ(verified.out, "");
 }

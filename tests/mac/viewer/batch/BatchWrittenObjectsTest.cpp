@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -128,15 +131,52 @@ TEST(BatchWrittenObjects, ConversionsAndTemplatesAddNoVerifierErrorAndKeepTheSto
     // four uncompressed sources (the window takes compressed files only), and the three JPEG codings for
     // the 32-bit dose, which no JPEG process holds.
     EXPECT_EQ(written, 7 * 10 - 4 * 3 - 3);
-    // Widened 4:2:2 samples coded as YBR_FULL are shown as the source is.
-    for (const char* route : {"to jpeg lossless", "template syntax"})
+    // YBR sources through a syntax template of each lossless coding: the 4:2:2 file and a native
+    // YBR_FULL one pydicom makes from the RGB run-length file. The stored samples are coded as YBR_FULL
+    // (no colour transform, none in JPEG 2000 either), so pydicom (DCMTK for JPEG-LS) decodes the
+    // source's values.
+    const QString ybrFull = dir.filePath(QStringLiteral("ybr_full.dcm"));
+    Python3Output({QStringLiteral("-c"), QStringLiteral("import sys, pydicom\n"
+                                                 "from pydicom.pixel_data_handlers.util import convert_color_space\n"
+                                                 "from pydicom.uid import ExplicitVRLittleEndian, generate_uid\n"
+                                                 "ds = pydicom.dcmread(sys.argv[1] + '/SC_rgb_rle.dcm')\n"
+                                                 "ds.PixelData = convert_color_space(ds.pixel_array, 'RGB', 'YBR_FULL').tobytes()\n"
+                                                 "ds.PhotometricInterpretation, ds.PlanarConfiguration = 'YBR_FULL', 0\n"
+                                                 "ds.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian\n"
+                                                 "ds.SOPInstanceUID = ds.file_meta.MediaStorageSOPInstanceUID = generate_uid()\n"
+                                                 "ds.save_as(sys.argv[2], write_like_original=False)\n"),
+                   corpus, ybrFull});
+    ASSERT_TRUE(QFile::exists(ybrFull));
+    std::vector<std::pair<QString, QString>> shown = {
+        {corpus + QStringLiteral("/SC_ybr_full_422_uncompressed.dcm"),
+         dir.filePath(QStringLiteral("SC_ybr_full_422_uncompressed.dcm-to jpeg lossless"))},
+        {corpus + QStringLiteral("/SC_ybr_full_422_uncompressed.dcm"),
+         dir.filePath(QStringLiteral("SC_ybr_full_422_uncompressed.dcm-template syntax"))}};
+    for (const QString& input : {corpus + QStringLiteral("/SC_ybr_full_422_uncompressed.dcm"), ybrFull})
+        for (const char* uid : {"1.2.840.10008.1.2.5", "1.2.840.10008.1.2.4.70", "1.2.840.10008.1.2.4.80",
+                                "1.2.840.10008.1.2.4.90"})
+        {
+            SCOPED_TRACE(input.toStdString() + " to " + uid);
+            const QString route = QStringLiteral("template ") + QLatin1String(uid);
+            TemplateModification coding;
+            coding.modify = {Template(dir.filePath(route + QStringLiteral(".kdt")),
+                                      {QStringLiteral("0002,0010=UI:") + QLatin1String(uid)}),
+                             true, false};
+            const QString output = dir.filePath(QFileInfo(input).fileName() + QLatin1Char('-') + route);
+            ASSERT_EQ(coding.modifyPath(input.toStdString(), output.toStdString(), 0, coding.imagesMustBeReplaced()),
+                      TemplateModification::Outcome::Written);
+            verify += writtenobjects::Line(input.toStdString(), route.toStdString(), output.toStdString());
+            values += writtenobjects::Line(input.toStdString(), route.toStdString(), output.toStdString(), "PixelData");
+            shown.emplace_back(input, output);
+        }
+    // Stored YBR samples coded as YBR_FULL are shown as the source is.
+    for (const auto& [input, output] : shown)
     {
-        SCOPED_TRACE(route);
+        SCOPED_TRACE(output.toStdString());
         CDicomFile source, coded;
-        const QString input = corpus + QStringLiteral("/SC_ybr_full_422_uncompressed.dcm");
         ASSERT_TRUE(source.ReadFile(CStringA(input.toUtf8().constData()), true));
-        const QString output = dir.filePath(QStringLiteral("SC_ybr_full_422_uncompressed.dcm-") + QLatin1String(route));
         ASSERT_TRUE(coded.ReadFile(CStringA(output.toUtf8().constData()), true));
+        EXPECT_STREQ(coded.GetPhotometricInterpretation(), "YBR_FULL");
         MCImage* a = source.GetImage(0);
         MCImage* b = coded.GetImage(0);
         ASSERT_TRUE(a && b);

@@ -93,8 +93,9 @@ def samples(path, ds):
     except Exception:  # noqa: BLE001 - fall back on DCMTK's decoders
         with tempfile.TemporaryDirectory() as tmp:
             plain = os.path.join(tmp, "plain.dcm")
-            # The samples as coded: no colour conversion on the way.
-            for tool in (["dcmconv", "+te"],) if big else (["dcmdjpeg", "+cn"], ["dcmdjpls", "+cn"], ["dcmdrle"]):
+            # The samples as coded: no colour conversion on the way (DCMTK's JPEG-LS decoder makes none
+            # and has no option for it).
+            for tool in (["dcmconv", "+te"],) if big else (["dcmdjpeg", "+cn"], ["dcmdjpls"], ["dcmdrle"]):
                 if subprocess.run(tool + [path, plain], capture_output=True).returncode == 0:
                     return pydicom.dcmread(plain).pixel_array
         raise
