@@ -179,6 +179,11 @@ class CDicomSeries : public CDicomAnnotation
     bool SelectScoutLocalizer(unsigned long patient, unsigned long study, unsigned long series);
     bool SelectScoutLocalizer(CDicomSeries* candidate);
     bool OpenFile(CStringA& path);
+    // OpenFile in two halves, so that a viewer can read on a worker thread and build on its own: the
+    // read touches nothing but the new file (null when it does not read, with why in `problem` when
+    // there is a reason to give); OpenReadFile takes that file (null included) and does the rest.
+    static CDicomFile* ReadFileToOpen(const CStringA& path, CStringA& problem);
+    bool OpenReadFile(CDicomFile* file, const CStringA& path, const CStringA& problem);
     // Why frames of the file the last OpenFile read have no image, or why it failed although the file is
     // DICOM: the pixel feature its frames need that the decoders lack, or the frame that could not be
     // decoded; or why the read stopped at a bound of this machine (a deflate bomb). Empty when every

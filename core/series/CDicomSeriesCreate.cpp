@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 
 namespace
@@ -205,22 +206,43 @@ bool CDicomSeries::CreateFromFile(CDicomFile* file, CStringA const& path)
 
 bool CDicomSeries::OpenFile(CStringA& path)
 {
+    CStringA problem;
+    CDicomFile* file = ReadFileToOpen(path, problem);
+    return OpenReadFile(file, path, problem);
+}
+
+CDicomFile* CDicomSeries::ReadFileToOpen(const CStringA& path, CStringA& problem)
+{
+    problem.Empty();
+    auto file = std::make_unique<CDicomFile>();
+    if (!file->ReadHeader(path, true, CDicomHeader::HeaderFrames::Declared) || !file->ReadFile(path, true))
+    {
+        // A file refused for a bound of this machine says which, where damage says nothing more.
+        problem = file->GetDecodeProblem().IsEmpty() ? file->GetReadProblem() : file->GetDecodeProblem();
+        return nullptr;
+    }
+    return file.release();
+}
+
+bool CDicomSeries::OpenReadFile(CDicomFile* read, const CStringA& path, const CStringA& problem)
+{
+    std::unique_ptr<CDicomFile> file(read);
     CloseAllFiles();
     m_pDicomDir = nullptr;
     m_pDicomDirSeries = nullptr;
-    m_strOpenProblem.Empty();
-    auto* file = new CDicomFile();
-    if (!file->ReadHeader(path, true, CDicomHeader::HeaderFrames::Declared) || !file->ReadFile(path, true) ||
-        !CreateFromFile(file, path))
+    m_strOpenProblem = problem;
+    if (!file) return false;
+    if (!CreateFromFile(file.get(), path))
     {
-        // A file refused for a bound of this machine says which, where damage says nothing more.
         m_strOpenProblem = file->GetDecodeProblem().IsEmpty() ? file->GetReadProblem() : file->GetDecodeProblem();
         // CreateFromFile fails only before it adopts the file.
-        delete file;
+        file.reset();
         CloseAllFiles();
         return false;
     }
+    // The series owns the file now.
     m_strOpenProblem = file->GetDecodeProblem();
+    file.release();
     return true;
 }
 

@@ -58,6 +58,7 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QThread>
+#include <QTimer>
 
 #include <openssl/crypto.h>
 
@@ -378,11 +379,27 @@ BOOL CKelmoDicomApp::OpenZipFile(const CString& strPath)
 
 BOOL CKelmoDicomApp::OpenFile(const CString& strPath)
 {
+    // The file is read on a worker while the window paints and answers; a close of the main window
+    // meanwhile stops the load and opens nothing.
+    SeriesLoadThread load(strPath);
+    {
+        CWaitCursor wait;
+        if (m_pFrame) m_pFrame->SetPaneText(0, CString(CLocale::LoadText(u"Please wait...")));
+        load.Start();
+        // Wakes the wait below, which otherwise sleeps until the window has an event.
+        QTimer tick;
+        tick.start(10);
+        while (!load.bFinished && !m_bQuitRequested)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (m_pFrame) m_pFrame->SetPaneText(0, m_pFrame->GetIdleMessage());
+    }
+    load.Stop();
+    if (m_bQuitRequested) return FALSE;
     auto pSeries = std::make_unique<CDicomSeries>();
     CStringA path = Narrow(strPath);
-    // JPEG 2000 and 16-bit TIFF pictures become one-frame series; anything they refuse is tried as DICOM.
-    const std::unique_ptr<MCImage> pImage(LoadImageFile(strPath));
-    if (!(pImage && pSeries->CreateFromImage(pImage.get(), path)) && !pSeries->OpenFile(path))
+    // A picture the series refuses is tried as DICOM, here.
+    if (!(load.pImage && pSeries->CreateFromImage(load.pImage.get(), path)) &&
+        !(load.pImage ? pSeries->OpenFile(path) : pSeries->OpenReadFile(load.pFile.release(), path, load.strProblem)))
     {
         CString text = CString(CLocale::LoadText(u"The file could not be read")) + u"\n" + strPath;
         // A DICOM file whose frames the decoders cannot make says which feature is missing.

@@ -5,6 +5,7 @@
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
+#include "LoadImageFile.h"
 #include "MCImage.h"
 #include "PlatformShims.h"
 
@@ -44,6 +45,13 @@ SeriesLoadThread::SeriesLoadThread(CDicomDir* dir, CDicomDirSeries* record, CDic
     : pDir(dir), pRecord(record), pSeries(series), nPosition(position)
 {
 }
+
+SeriesLoadThread::SeriesLoadThread(const CString& filePath)
+    : pDir(nullptr), pRecord(nullptr), pSeries(nullptr), nPosition(-1), bSingleFile(true), strFilePath(filePath)
+{
+}
+
+std::function<void(const std::atomic<bool>& keepGoing)> SeriesLoadThread::s_fnBeforeFileRead;
 
 SeriesLoadThread::~SeriesLoadThread()
 {
@@ -93,6 +101,22 @@ CDicomFile* ReadRecordFile(const CStringA& path, const CStringA& password)
 
 unsigned LoadSeriesThreadProc(SeriesLoadThread* pLoad)
 {
+    if (pLoad->bSingleFile)
+    {
+        if (pLoad->bKeepGoing && SeriesLoadThread::s_fnBeforeFileRead)
+            SeriesLoadThread::s_fnBeforeFileRead(pLoad->bKeepGoing);
+        if (pLoad->bKeepGoing)
+        {
+            // JPEG 2000 and 16-bit TIFF pictures become one-frame series; anything they refuse is
+            // tried as DICOM.
+            pLoad->pImage.reset(LoadImageFile(pLoad->strFilePath));
+            if (!pLoad->pImage)
+                pLoad->pFile.reset(CDicomSeries::ReadFileToOpen(CStringA(pLoad->strFilePath.ToUtf8().c_str()),
+                                                                pLoad->strProblem));
+        }
+        pLoad->bFinished = true;
+        return 0;
+    }
     CDicomDirSeries* pRecord = pLoad->pRecord;
     const CStringA folder = pRecord ? pRecord->GetPath() : CStringA();
     CStringA password = pLoad->pDir ? pLoad->pDir->GetPassword() : CStringA();

@@ -1,10 +1,14 @@
 // The loading of one series of a directory on a worker thread: the worker reads and decodes the files of
-// its series record, and the user-interface thread adds them to the open series.
+// its series record, and the user-interface thread adds them to the open series. A single file opened on
+// its own is read the same way, by a load without a record, and its series made on the user-interface
+// thread once the worker finished.
 #pragma once
 
+#include "CString.h"
 #include "CStringA.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -13,10 +17,14 @@ class CDicomDir;
 class CDicomDirSeries;
 class CDicomFile;
 class CDicomSeries;
+class MCImage;
 
 struct SeriesLoadThread
 {
     SeriesLoadThread(CDicomDir* dir, CDicomDirSeries* record, CDicomSeries* series, int position);
+    // The load of a single file: a JPEG 2000 or TIFF picture becomes pImage, anything else is parsed
+    // whole into pFile (null when it does not read, with the core's reason in strProblem).
+    explicit SeriesLoadThread(const CString& filePath);
     ~SeriesLoadThread();
     SeriesLoadThread(const SeriesLoadThread&) = delete;
     SeriesLoadThread& operator=(const SeriesLoadThread&) = delete;
@@ -43,6 +51,17 @@ struct SeriesLoadThread
     // Set when the procedure runs on the user-interface thread itself: each file goes into the series
     // as soon as it is read, so that no more than one file's decoded frames wait at a time.
     bool bOnUserThread = false;
+
+    // A single file's load (bSingleFile): what the worker read, the user-interface thread's once
+    // bFinished is set.
+    bool bSingleFile = false;
+    CString strFilePath;
+    std::unique_ptr<MCImage> pImage;
+    std::unique_ptr<CDicomFile> pFile;
+    CStringA strProblem;
+    // Called on the worker before a single file is read, with its keep-going flag (tests hold the read
+    // there until they let it go or the load is stopped); empty in the program.
+    static std::function<void(const std::atomic<bool>& keepGoing)> s_fnBeforeFileRead;
 
   private:
     // Files read but not yet in the series; guarded by the directory's mutex.

@@ -618,7 +618,9 @@ class AppDelegate : public NSObject,
     // What the system asks the application to open: each path as a series of its own.
     bool application_openFile(const NSString& path);
     void application_openFiles(const QStringList& paths);
-    // One file as a new series, shown in the series view; null when it does not open.
+    // One file as a new series, shown in the series view; null when it does not open. The file is read
+    // by a job on a thread of its own while the window paints and answers and the status area counts
+    // it; a quit or the status area's Cancel meanwhile opens nothing (and says nothing).
     DICOMSeries* openFile(const NSString& path);
     // Reads the DICOMDIR (asking for its password) and offers its series in the series chooser; false
     // when it cannot be read, true also when the password question was given up.
@@ -699,6 +701,9 @@ class AppDelegate : public NSObject,
     // The frame to the series (and its frame-synchronised peers); the slider and button show a frame.
     void moveToFrame(CDicomSeries* target, int frame);
     void showActiveFrame(int frame);
+    // Runs the read of a single file as a job and turns the run loop until it is done; false when a quit
+    // or the status area's Cancel came first (a quit stops the job before this returns).
+    bool waitForFileRead(const std::shared_ptr<CSingleFileRead>& file);
     // The DICOMDIR read with its password; null (after the warning, or when the question was given up).
     CDicomDir* readDICOMDIR(const NSString& path, bool* canceled = nullptr, bool warnInvalid = true);
     // Every series of the tree opened through the document, the first one shown; the zip variant

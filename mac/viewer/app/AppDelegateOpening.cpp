@@ -34,7 +34,9 @@
 #include "NSWaitProgressCancel.h"
 #include "ZipArchive.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -173,12 +175,64 @@ void AppDelegate::application_openFiles(const QStringList& paths)
 
 DICOMSeries* AppDelegate::openFile(const NSString& path)
 {
-    DICOMSeries* series = theDoc->openFile(path);
+    auto file = std::make_shared<CSingleFileRead>();
+    if (!DICOMSeries::prepareFileRead(path, file->read)) return nullptr;
+    // A picture is read with the series made from it; a DICOM file is parsed off this thread.
+    if (!file->read.picture && !waitForFileRead(file)) return nullptr;
+    DICOMSeries* series = theDoc->openReadFile(file->read);
     if (!series) return nullptr;
     if (viewSeries) viewSeries->dropSeries_RedropInNewTile(series, false);
     onSeriesChanged(true);
     if (viewPane) viewPane->updateContents(viewThumbnail);
     return series;
+}
+
+bool AppDelegate::waitForFileRead(const std::shared_ptr<CSingleFileRead>& file)
+{
+    // A DICOMDIR load under way keeps its progress and its Cancel; else they are this read's.
+    const bool ownProgress = !(progressLoading && progressLoading->isVisible());
+    if (ownProgress) bLoadingCanceled = false;
+    CDICOMDIRThread::StartFileRead(file);
+    // Wakes the wait below, which otherwise sleeps until the window has an event.
+    QTimer tick;
+    tick.start(10);
+    QElapsedTimer waited;
+    waited.start();
+    bool shown = false;
+    bool stopped = false;
+    while (!file->bDone)
+    {
+        if (NSApp->terminateRequested())
+        {
+            // The job (and any DICOMDIR load) ends before the shell goes on to quit.
+            clThread.StopAll();
+            stopped = true;
+            break;
+        }
+        if (bLoadingCanceled)
+        {
+            // The job finishes on its own; what it read goes with it.
+            stopped = true;
+            break;
+        }
+        // A read that takes a moment says so; a quick one does not flash the status area.
+        if (ownProgress && !shown && waited.elapsed() >= 100)
+        {
+            showLoadingProgress(true);
+            shown = true;
+        }
+        if (shown) updateLoadingProgress();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    if (shown)
+    {
+        showLoadingProgress(false);
+        // The views take their size back before the series is fitted into them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    // Finished jobs go now (unless a DICOMDIR load still runs); a cancelled one once it is done.
+    clThread.IsRunning();
+    return !stopped && !NSApp->terminateRequested();
 }
 
 // ---- DICOMDIR files ----

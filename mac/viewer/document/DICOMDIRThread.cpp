@@ -262,9 +262,22 @@ CStringA PatientLabelOfFile(CDicomFile* file, const std::tm& today)
     return label;
 }
 
+std::function<void(const std::atomic<unsigned char>& run)> CDICOMDIRThread::beforeFileRead;
+
 unsigned LoadSeriesThreadProc(CSeriesLoadJob* job, const std::function<void()>& afterEachBatch)
 {
     if (!job) return 0;
+    if (const std::shared_ptr<CSingleFileRead> single = job->m_pFileRead)
+    {
+        if (job->m_bRun && CDICOMDIRThread::beforeFileRead) CDICOMDIRThread::beforeFileRead(job->m_bRun);
+        if (job->m_bRun) DICOMSeries::readFile(single->read);
+        // A file never read keeps no password either.
+        if (single->read.password.GetLength() > 0) Wipe(single->read.password);
+        ++g_nFilesLoaded;
+        single->bDone = true;
+        job->m_bDone = 1;
+        return 0;
+    }
     CDicomDirSeries* record = job->m_pDirSeries;
     CDicomSeries* series = job->m_pLoadSeries;
     if (!record || !series)
@@ -378,6 +391,17 @@ bool CDICOMDIRThread::StartJob(CSeriesLoadJob* job)
     job->m_bHasThread = true;
     job->m_nThreadID = (unsigned long)job->m_hThread;
     return true;
+}
+
+void CDICOMDIRThread::StartFileRead(const std::shared_ptr<CSingleFileRead>& file)
+{
+    if (!file) return;
+    auto job = std::make_unique<CSeriesLoadJob>(nullptr, nullptr, CStringA());
+    job->m_pFileRead = file;
+    CSeriesLoadJob* started = job.get();
+    g_vcSeriesLoadJobs.push_back(std::move(job));
+    ++g_nFilesToLoad;
+    if (!StartJob(started)) LoadSeriesThreadProc(started);
 }
 
 bool CDICOMDIRThread::IsRunning()

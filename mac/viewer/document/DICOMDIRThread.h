@@ -2,10 +2,12 @@
 // first an empty entry of the document, then its files join it, the run loop turning between batches of
 // files and between series so that the window paints and answers all along. Worker threads read the
 // files ahead of the thread that adds them. A single series may instead load on a thread of its own
-// (StartJob), watched by the shell's refresh timer.
+// (StartJob), watched by the shell's refresh timer. A single file opened on its own is read the same
+// way, as a job on a thread of its own (StartFileRead), while the shell waits with its run loop turning.
 #pragma once
 
 #include "CStringA.h"
+#include "DICOMSeries.h"
 #include "PlatformShims.h"
 
 #include <pthread.h>
@@ -22,7 +24,14 @@ class CDicomFile;
 class CDicomSeries;
 class DICOMDocument;
 
-// One series to load.
+// A single file being read by a job; the shell makes its series once `bDone` is set.
+struct CSingleFileRead
+{
+    DICOMSeries::FileRead read;
+    std::atomic<bool> bDone{false};
+};
+
+// One series to load, or one file to read (m_pFileRead set, record and series null).
 struct CSeriesLoadJob
 {
     CSeriesLoadJob(CDicomDirSeries* record, CDicomSeries* series, const CStringA& password);
@@ -43,6 +52,8 @@ struct CSeriesLoadJob
     pthread_t m_hThread{}; // valid only while m_bHasThread
     bool m_bHasThread = false;
     unsigned long m_nThreadID = 0; // 0 for a job loaded on the main thread
+    // Shared with the shell waiting for it, which may outlive the job (a finished list is emptied).
+    std::shared_ptr<CSingleFileRead> m_pFileRead;
 };
 
 // The jobs in the order they were appended, and the mutex held while a file joins its series and while
@@ -74,6 +85,12 @@ class CDICOMDIRThread
     void StopAll();
     // Loads the job on a new thread; false (the job untouched) when no thread could be started.
     static bool StartJob(CSeriesLoadJob* job);
+    // Appends a job that reads the file (DICOMSeries::readFile) on a thread of its own, or here and now
+    // when none could start; it counts as one file to load. A stop before the read leaves it unread.
+    static void StartFileRead(const std::shared_ptr<CSingleFileRead>& file);
+    // Called on the job's thread before a single file is read, with the job's run flag (tests hold the
+    // read there until they let it go or the job is asked to stop); empty in the program.
+    static std::function<void(const std::atomic<unsigned char>& run)> beforeFileRead;
 
     // For every series record of the DICOMDIR in order: a core series made from the record, wrapped
     // and appended to the document without thumbnail, and its job appended. Returns how many.

@@ -64,8 +64,16 @@ void DICOMDocument::PrepareSeries(CDicomSeries* series)
 
 DICOMSeries* DICOMDocument::openFile(const NSString& path)
 {
+    DICOMSeries::FileRead read;
+    if (!DICOMSeries::prepareFileRead(path, read)) return nullptr;
+    DICOMSeries::readFile(read);
+    return openReadFile(read);
+}
+
+DICOMSeries* DICOMDocument::openReadFile(DICOMSeries::FileRead& read)
+{
     auto series = std::make_unique<DICOMSeries>();
-    if (!series->openFile(path) || !series->getDICOMSeries() ||
+    if (!series->openReadFile(read) || !series->getDICOMSeries() ||
         series->getDICOMSeries()->GetFrameCount() == 0)
     {
         series->clear();

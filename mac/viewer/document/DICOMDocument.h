@@ -3,6 +3,7 @@
 // the active series.
 #pragma once
 
+#include "DICOMSeries.h"
 #include "MacTypes.h"
 #include "NSIndexSet.h"
 #include "NSObject.h"
@@ -16,7 +17,6 @@ class CDicomDir;
 class CRect;
 class MCRegion;
 class CDicomSeries;
-class DICOMSeries;
 
 // What the document asks of the application while it makes a series active (the shell supplies it).
 class DICOMDocumentDelegate
@@ -53,6 +53,8 @@ class DICOMDocument : public NSObject
 
     // ---- opening; the new series is appended and returned, or null (the wrapper warned) ----
     DICOMSeries* openFile(const NSString& path);
+    // The last step of openFile on a file read already (DICOMSeries::FileRead).
+    DICOMSeries* openReadFile(DICOMSeries::FileRead& read);
     DICOMSeries* openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir* dir, unsigned long patient,
                                                                      unsigned long study,
                                                                      unsigned long series);

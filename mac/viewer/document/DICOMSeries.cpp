@@ -72,22 +72,56 @@ bool DICOMSeries::Adopt(std::unique_ptr<CDicomSeries> series)
     return false;
 }
 
-bool DICOMSeries::openFile(const NSString& path)
+DICOMSeries::FileRead::FileRead() = default;
+
+DICOMSeries::FileRead::~FileRead()
+{
+    if (password.GetLength() > 0) OPENSSL_cleanse(password.GetBuffer(), size_t(password.GetLength()));
+}
+
+bool DICOMSeries::prepareFileRead(const NSString& path, FileRead& read)
 {
     static const QStringList pictures = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
                                          QStringLiteral("png"), QStringLiteral("bmp"),  QStringLiteral("tif"),
                                          QStringLiteral("tiff")};
-    const QFileInfo info(path);
-    CStringA filePath(QFile::encodeName(path).constData());
-    auto series = std::make_unique<CDicomSeries>();
-    if (!pictures.contains(info.suffix().toLower()) && CDicomFile::IsEncryptedFile(filePath))
+    read.path = path;
+    read.filePath = CStringA(QFile::encodeName(path).constData());
+    read.picture = pictures.contains(QFileInfo(path).suffix().toLower());
+    read.isProtected = !read.picture && CDicomFile::IsEncryptedFile(read.filePath);
+    // A protected file opens with the password it is asked for; it is never read as plain data.
+    return !read.isProtected || NSInsertPassword::askPassword(read.password);
+}
+
+void DICOMSeries::readFile(FileRead& read)
+{
+    if (read.picture) return;
+    if (read.isProtected)
     {
-        // A protected file opens with the password it is asked for; it is never read as plain data.
-        CStringA password;
-        if (!NSInsertPassword::askPassword(password)) return false;
-        CDicomFile* file = CDicomFile::ReadFile(filePath, password);
-        if (password.GetLength() > 0) OPENSSL_cleanse(password.GetBuffer(), size_t(password.GetLength()));
-        password.Empty();
+        read.file.reset(CDicomFile::ReadFile(read.filePath, read.password));
+        if (read.password.GetLength() > 0)
+            OPENSSL_cleanse(read.password.GetBuffer(), size_t(read.password.GetLength()));
+        read.password.Empty();
+    }
+    else
+        read.file.reset(CDicomSeries::ReadFileToOpen(read.filePath, read.problem));
+}
+
+bool DICOMSeries::openFile(const NSString& path)
+{
+    FileRead read;
+    if (!prepareFileRead(path, read)) return false;
+    readFile(read);
+    return openReadFile(read);
+}
+
+bool DICOMSeries::openReadFile(FileRead& read)
+{
+    const QFileInfo info(read.path);
+    CStringA filePath = read.filePath;
+    auto series = std::make_unique<CDicomSeries>();
+    if (read.isProtected)
+    {
+        CDicomFile* file = read.file.release();
         if (!file || !series->CreateFromFile(file, filePath))
         {
             delete file;
@@ -98,9 +132,9 @@ bool DICOMSeries::openFile(const NSString& path)
             return false;
         }
     }
-    else if (!pictures.contains(info.suffix().toLower()))
+    else if (!read.picture)
     {
-        if (!series->OpenFile(filePath))
+        if (!series->OpenReadFile(read.file.release(), filePath, read.problem))
         {
             QString text = LoadLocaleText(QStringLiteral("Invalid DICOM file: %1")).arg(info.fileName());
             // A DICOM file whose frames the decoders cannot make says which feature is missing.
@@ -116,7 +150,7 @@ bool DICOMSeries::openFile(const NSString& path)
     }
     else
     {
-        std::unique_ptr<NSImage> picture(ImageFromFile(path));
+        std::unique_ptr<NSImage> picture(ImageFromFile(read.path));
         if (!picture || !picture->isValid())
         {
             OpenProblems::tell(LoadLocaleText(QStringLiteral("The file could not be read.")));

@@ -2,6 +2,7 @@
 // frames and the patient and series texts that lists and titles show.
 #pragma once
 
+#include "CStringA.h"
 #include "MacTypes.h"
 #include "NSObject.h"
 
@@ -27,6 +28,28 @@ class DICOMSeries : public NSObject
     // ---- opening; each shows its own warning and answers NO on failure ----
     // A DICOM file, or a JPEG, PNG, BMP or TIFF picture (by extension) as a one-frame series.
     bool openFile(const NSString& path);
+    // openFile in three steps, so that the read can leave the main thread: prepareFileRead on the main
+    // thread (a protected file asks for its password there; false when the question was given up),
+    // readFile on any thread (it touches nothing but the record), and openReadFile on the main thread
+    // again (the warnings, the series and its thumbnail). A picture is read by the last step.
+    struct FileRead
+    {
+        FileRead();
+        ~FileRead(); // wipes the password
+        FileRead(const FileRead&) = delete;
+        FileRead& operator=(const FileRead&) = delete;
+
+        NSString path;
+        CStringA filePath;
+        bool picture = false;
+        bool isProtected = false;
+        CStringA password;                // wiped by the read
+        std::unique_ptr<CDicomFile> file; // what was read; null when it did not read
+        CStringA problem;                 // the core's reason when it did not read
+    };
+    static bool prepareFileRead(const NSString& path, FileRead& read);
+    static void readFile(FileRead& read);
+    bool openReadFile(FileRead& read);
     bool openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir* dir, unsigned long patient,
                                                              unsigned long study, unsigned long series);
     // Reads the series again from the DICOMDIR it came from, keeping its identifier; the old series

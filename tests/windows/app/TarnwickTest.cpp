@@ -33,6 +33,7 @@
 #include "CDicomDirSeries.h"
 #include "CDicomDirStudy.h"
 #include "QtConvert.h"
+#include "SeriesLoadThread.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -42,6 +43,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -59,7 +63,10 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <functional>
 
 namespace
@@ -1336,4 +1343,103 @@ TEST_F(TarnwickShell, AFileWhoseFramesNoDecoderMakesSaysWhichFeatureIsMissing)
     EXPECT_NE(driver.messages[0].text.ToUtf8().find("24 bits allocated"), std::string::npos)
         << driver.messages[0].text.ToUtf8();
     app.ExitInstance();
+}
+
+TEST_F(TarnwickShell, AFileIsReadOnAWorkerWhileTheWindowAnswersAndAQuitOpensNothing)
+{
+    const CString path = File("ct3.dcm");
+    // The file as pydicom reads it: rows, columns and frames.
+    const QStringList told =
+        RunProgram(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("import pydicom, sys\n"
+                                   "d = pydicom.dcmread(sys.argv[1])\n"
+                                   "print(d.Rows, d.Columns, int(getattr(d, 'NumberOfFrames', 1)))"),
+                    ToQString(path)})
+            .split(QLatin1Char(' '));
+    ASSERT_EQ(told.size(), 3);
+    // The read waits on the worker until the test lets it go or the load is stopped.
+    std::atomic<bool> held{false}, release{false};
+    std::atomic<std::thread::id> reader{};
+    SeriesLoadThread::s_fnBeforeFileRead = [&](const std::atomic<bool>& keepGoing)
+    {
+        reader = std::this_thread::get_id();
+        held = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!release && keepGoing && waited.elapsed() < 120000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    struct Unhook
+    {
+        ~Unhook() { SeriesLoadThread::s_fnBeforeFileRead = nullptr; }
+    } unhook;
+    for (const bool quit : {false, true})
+    {
+        SCOPED_TRACE(quit);
+        held = false;
+        release = false;
+        CKelmoDicomApp app;
+        ASSERT_TRUE(app.InitInstance({}));
+        CMainFrame* pFrame = app.GetMainFrame();
+        QMainWindow* pWindow = pFrame->GetMainWindow();
+        struct KeyCounter : QObject
+        {
+            int presses = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::KeyPress) ++presses;
+                return false;
+            }
+        } keys;
+        pWindow->installEventFilter(&keys);
+        // While the read is held a timer fires, the status bar says to wait and a key posted to the window
+        // arrives; then the read is let go, or the main window closed.
+        CString shownWhileHeld;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout,
+                         [&]
+                         {
+                             if (!held) return;
+                             shownWhileHeld = pFrame->GetPaneText(0);
+                             if (keys.presses == 0)
+                             {
+                                 QCoreApplication::postEvent(
+                                     pWindow, new QKeyEvent(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier));
+                                 return;
+                             }
+                             poll.stop();
+                             if (quit)
+                                 pFrame->OnClose();
+                             else
+                                 release = true;
+                         });
+        poll.start();
+        const BOOL opened = app.OpenFile(path);
+        EXPECT_EQ(keys.presses, 1);
+        EXPECT_EQ(shownWhileHeld.ToUtf8(), "Please wait...");
+        EXPECT_EQ(pFrame->GetPaneText(0).ToUtf8(), "Ready");
+        EXPECT_NE(reader.load(), std::this_thread::get_id());
+        EXPECT_TRUE(driver.messages.empty());
+        CDicomDoc* pDoc = app.GetDocument();
+        if (quit)
+        {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(pDoc->GetSeriesCount(), 0);
+            EXPECT_EQ(pDoc->GetActiveSeries(), nullptr);
+        }
+        else
+        {
+            EXPECT_TRUE(opened);
+            ASSERT_EQ(pDoc->GetSeriesCount(), 1);
+            CDicomSeries* pSeries = pDoc->GetActiveSeries();
+            ASSERT_NE(pSeries, nullptr);
+            EXPECT_EQ(pSeries->GetFrameCount(), told[2].trimmed().toULong());
+            ASSERT_NE(pSeries->GetImage(0), nullptr);
+            EXPECT_EQ(pSeries->GetImage(0)->GetHeight(), told[0].toInt());
+            EXPECT_EQ(pSeries->GetImage(0)->GetWidth(), told[1].toInt());
+        }
+        app.ExitInstance();
+    }
 }

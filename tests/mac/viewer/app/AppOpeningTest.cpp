@@ -24,14 +24,19 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace
 {
@@ -488,6 +493,141 @@ TEST(AppOpeningTest, AQuitMidLoadLeavesNoJobRunning)
         EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
         EXPECT_EQ(app->timerDICOMDIR, nullptr);
         EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
+        EXPECT_TRUE(driver.alerts.empty());
+    }
+}
+
+namespace
+{
+// Counts the key presses that reach a widget.
+struct KeyCounter : QObject
+{
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) ++presses;
+        return false;
+    }
+};
+
+// Holds the read of a single file on the job's thread until the test lets it go or the job is stopped,
+// and says on which thread it ran.
+struct HeldFileRead
+{
+    std::atomic<bool> held{false}, release{false};
+    std::atomic<std::thread::id> reader{};
+    HeldFileRead()
+    {
+        CDICOMDIRThread::beforeFileRead = [this](const std::atomic<unsigned char>& run)
+        {
+            reader = std::this_thread::get_id();
+            held = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (!release && run && waited.elapsed() < 120000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+    }
+    ~HeldFileRead()
+    {
+        CDICOMDIRThread::beforeFileRead = nullptr;
+    }
+};
+} // namespace
+
+TEST(AppOpeningTest, AFileIsReadOnAJobWhileTheWindowAnswersAndAQuitOrCancelOpensNothing)
+{
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("one.dcm"));
+    Fixture({QStringLiteral("image"), image, QStringLiteral("rows=32"), QStringLiteral("cols=40"),
+             QStringLiteral("frames=2")});
+    HeldFileRead hold;
+    enum class During
+    {
+        Nothing,
+        Cancel,
+        Quit
+    };
+    // The quit goes last: it ends the shell.
+    for (const During during : {During::Nothing, During::Cancel, During::Quit})
+    {
+        SCOPED_TRACE(int(during));
+        Launched shell;
+        NSMacTestDriver& driver = shell.driver;
+        AppDelegate* app = &shell.delegate;
+        QWidget* window = app->getMainWindow();
+        ASSERT_NE(window, nullptr);
+        KeyCounter keys;
+        window->installEventFilter(&keys);
+        hold.held = false;
+        hold.release = false;
+        // While the read is held: a timer of the window fires, the status area says the file is loading,
+        // and a key posted to the window arrives; then the read is let go, cancelled or the program quit.
+        bool fired = false;
+        QString loading;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout,
+                         [&]
+                         {
+                             if (!hold.held) return;
+                             fired = true;
+                             if (!app->textFieldLoading->isVisible()) return;
+                             loading = app->textFieldLoading->text();
+                             if (keys.presses == 0)
+                             {
+                                 QCoreApplication::postEvent(
+                                     window, new QKeyEvent(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier));
+                                 return;
+                             }
+                             poll.stop();
+                             if (during == During::Nothing)
+                                 hold.release = true;
+                             else if (during == During::Cancel)
+                                 app->buttonStopLoading->click();
+                             else
+                                 NSApp->terminate();
+                         });
+        poll.start();
+        DICOMSeries* series = app->openFile(image);
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(keys.presses, 1);
+        EXPECT_EQ(loading, QStringLiteral("Loading image 0 of 1"));
+        EXPECT_NE(hold.reader.load(), std::this_thread::get_id());
+        EXPECT_FALSE(app->textFieldLoading->isVisible());
+        EXPECT_TRUE(driver.alerts.empty());
+        if (during == During::Nothing)
+        {
+            ASSERT_NE(series, nullptr);
+            EXPECT_EQ(series->getFrameCount(), 2u);
+            EXPECT_EQ(series->getDICOMSeries()->GetImage(0)->GetWidth(), 40);
+            EXPECT_EQ(app->getDocument()->getSeriesCount(), 1u);
+            EXPECT_EQ(app->getDocument()->getActiveSeries(), 0);
+            EXPECT_NE(series->getThumbnail(), nullptr);
+            EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+            continue;
+        }
+        EXPECT_EQ(series, nullptr);
+        EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
+        if (during == During::Quit)
+        {
+            // The job ended before the open returned.
+            EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+            EXPECT_FALSE(app->clThread.IsRunning());
+            continue;
+        }
+        // A cancelled read ends on its own and is cleared; the next open of the file opens it.
+        hold.release = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (app->clThread.IsRunning() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+        EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
+        series = app->openFile(image);
+        ASSERT_NE(series, nullptr);
+        EXPECT_EQ(series->getFrameCount(), 2u);
+        EXPECT_EQ(app->getDocument()->getSeriesCount(), 1u);
         EXPECT_TRUE(driver.alerts.empty());
     }
 }
