@@ -160,19 +160,38 @@ void Stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
-int FreePort()
+namespace
+{
+// A socket bound to the loopback address at a port the system chose, given in port (-1 on failure).
+int BindLoopback(int& port)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    int port = -1;
+    port = -1;
     if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
         getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
         port = ntohs(a.sin_port);
-    close(fd);
+    return fd;
+}
+} // namespace
+
+int FreePort()
+{
+    int port = -1;
+    close(BindLoopback(port));
     return port;
+}
+
+int Listen(int backlog, int& port)
+{
+    const int fd = BindLoopback(port);
+    if (port >= 0 && listen(fd, backlog) == 0) return fd;
+    if (fd >= 0) close(fd);
+    port = -1;
+    return -1;
 }
 
 int Connect(int port, int waitMs)

@@ -33,6 +33,9 @@ void Stop(pid_t pid);
 
 // A TCP port nothing listens on at the moment.
 int FreePort();
+// A socket listening on the loopback address at a port the system chose (given in port), with the
+// backlog; -1 on failure.
+int Listen(int backlog, int& port);
 // Connects to 127.0.0.1:port, retrying for up to waitMs; -1 on failure. Reads time out after 10 s.
 int Connect(int port, int waitMs);
 bool SendAll(int fd, const uint8_t* data, size_t size);

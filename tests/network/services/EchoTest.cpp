@@ -24,15 +24,7 @@ class ScriptedPeer
   public:
     explicit ScriptedPeer(std::function<void(int fd)> script)
     {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        listen(m_listen, 1);
+        m_listen = nettest::Listen(1, m_port);
         m_thread = std::thread(
             [this, script]
             {

@@ -17,12 +17,7 @@
 
 namespace
 {
-MCNetField Text(unsigned short group, unsigned short element, const char* value)
-{
-    MCNetField f;
-    f.AddText(group, element, value);
-    return f;
-}
+using usertest::Text;
 
 std::set<std::string> Values(const std::vector<MCNetFieldArray>& results, unsigned short group, unsigned short element)
 {
@@ -81,14 +76,9 @@ TEST(FindUser, PatientAndStudyLevelQueriesAgainstDcmqrscp)
 TEST(FindUser, CancellingStopsTheQuerysOwnService)
 {
     ScopedLogFolder logs;
-    const int port = nettest::FreePort();
-    const int silent = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons((uint16_t)port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(silent, 4), 0);
+    int port = -1;
+    const int silent = nettest::Listen(4, port);
+    ASSERT_GE(silent, 0);
     bool cancel = true;
     std::vector<MCNetFieldArray> results;
     const auto start = std::chrono::steady_clock::now();

@@ -18,12 +18,7 @@
 
 namespace
 {
-MCNetField Text(unsigned short group, unsigned short element, const char* value)
-{
-    MCNetField f;
-    f.AddText(group, element, value);
-    return f;
-}
+using usertest::Text;
 
 struct GetScope
 {
@@ -39,22 +34,15 @@ struct GetScope
 
 MCNetJob* GetJob(int port, const char* study)
 {
-    auto* job = new MCNetJob;
-    job->m_nKind = MCNetJob::kGet;
-    job->m_strPeerAETitle = "ARCHIVE";
-    job->m_strHost = "127.0.0.1";
-    job->m_nPort = (unsigned)port;
+    MCNetJob* job = usertest::NewJob(MCNetJob::kGet, "ARCHIVE", port);
     job->m_Query.Insert(Text(0x0020, 0x000D, study));
     return job;
 }
 
 MCServiceData RunGet(MCNetJob* job)
 {
-    DNL_AddNetJob(job);
-    DNL_NextNetJob();
-    EXPECT_TRUE(usertest::WaitJobsIdle(60));
     MCServiceData record;
-    EXPECT_TRUE(usertest::LastRecord("C-GET", "SCU", record));
+    usertest::RunQueuedJob(job, "C-GET", record);
     return record;
 }
 } // namespace

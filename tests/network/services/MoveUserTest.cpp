@@ -11,12 +11,7 @@
 
 namespace
 {
-MCNetField Text(unsigned short group, unsigned short element, const char* value)
-{
-    MCNetField f;
-    f.AddText(group, element, value);
-    return f;
-}
+using usertest::Text;
 
 // This node: a fresh study database and its listener as "QMTEST".
 struct Listener
@@ -43,11 +38,7 @@ struct Listener
 
 MCNetJob* MoveJob(int port, const char* patient, const char* study)
 {
-    auto* job = new MCNetJob;
-    job->m_nKind = MCNetJob::kMove;
-    job->m_strPeerAETitle = "ARCHIVE";
-    job->m_strHost = "127.0.0.1";
-    job->m_nPort = (unsigned)port;
+    MCNetJob* job = usertest::NewJob(MCNetJob::kMove, "ARCHIVE", port);
     job->m_vContexts = {MCMoveSCU::MoveContext()};
     job->m_Query.Insert(Text(0x0010, 0x0010, "SOMEONE^ELSE"));
     job->m_Query.Insert(Text(0x0010, 0x0020, patient));
@@ -57,11 +48,8 @@ MCNetJob* MoveJob(int port, const char* patient, const char* study)
 
 MCServiceData RunMove(MCNetJob* job)
 {
-    DNL_AddNetJob(job);
-    DNL_NextNetJob();
-    EXPECT_TRUE(usertest::WaitJobsIdle(60));
     MCServiceData record;
-    EXPECT_TRUE(usertest::LastRecord("C-MOVE", "SCU", record));
+    usertest::RunQueuedJob(job, "C-MOVE", record);
     return record;
 }
 

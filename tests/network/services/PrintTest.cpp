@@ -141,15 +141,8 @@ class FakePrinter
   public:
     FakePrinter()
     {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        EXPECT_EQ(bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        EXPECT_EQ(listen(m_listener, 1), 0);
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &size);
-        m_port = ntohs(a.sin_port);
+        m_listener = nettest::Listen(1, m_port);
+        EXPECT_GE(m_listener, 0);
         m_thread = std::thread([this] { Serve(); });
     }
     ~FakePrinter()

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,28 @@ TEST(ProviderRobustness, ATricklingPeerIsHeldToTheTimeOutForTheWholeRequest)
     EXPECT_EQ(records[0].GetServiceResult(), "Failed (time out)") << records[0].GetLogMessage().GetString();
 }
 
+namespace
+{
+// Two verification associations from 127.0.0.1 are accepted and held (in `peers`, the refused one after
+// them); a third is rejected as transient, local limit exceeded. Call it in ASSERT_NO_FATAL_FAILURE.
+void HoldTwoAndRejectAThird(int port, std::vector<std::unique_ptr<RawPeer>>& peers)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        peers.push_back(std::make_unique<RawPeer>(port));
+        ASSERT_EQ(peers.back()->Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
+    }
+    peers.push_back(std::make_unique<RawPeer>(port));
+    RawPeer& third = *peers.back();
+    ASSERT_EQ(third.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x03);
+    // Result 2 (transient), source 3 (provider, presentation), reason 2 (local limit exceeded).
+    ASSERT_GE(third.PDU().size(), 10u);
+    EXPECT_EQ(third.PDU()[7], 2);
+    EXPECT_EQ(third.PDU()[8], 3);
+    EXPECT_EQ(third.PDU()[9], 2);
+}
+} // namespace
+
 // Beyond the set number of associations at once a peer is rejected (transient, local limit
 // exceeded); once one ends, the next is served again.
 TEST(ProviderRobustness, AssociationsBeyondTheLimitAreRejected)
@@ -293,16 +316,8 @@ TEST(ProviderRobustness, AssociationsBeyondTheLimitAreRejected)
     // Every association here comes from one address: its own limit is not the one tried.
     DNL_SetMaxAssociationsPerPeer(2);
     {
-        RawPeer first(node.PortNumber()), second(node.PortNumber());
-        ASSERT_EQ(first.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
-        ASSERT_EQ(second.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
-        RawPeer third(node.PortNumber());
-        ASSERT_EQ(third.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x03);
-        // Result 2 (transient), source 3 (provider, presentation), reason 2 (local limit exceeded).
-        ASSERT_GE(third.PDU().size(), 10u);
-        EXPECT_EQ(third.PDU()[7], 2);
-        EXPECT_EQ(third.PDU()[8], 3);
-        EXPECT_EQ(third.PDU()[9], 2);
+        std::vector<std::unique_ptr<RawPeer>> peers;
+        ASSERT_NO_FATAL_FAILURE(HoldTwoAndRejectAThird(node.PortNumber(), peers));
         const auto refused = Tool({"echoscu", "-aec", kAETitle, "127.0.0.1", node.Port()});
         EXPECT_NE(refused.exitCode, 0);
         EXPECT_NE((refused.out + refused.err).find("Local Limit Exceeded"), std::string::npos)
@@ -354,15 +369,8 @@ TEST(ProviderRobustness, AnAddressOverItsShareIsRejectedWhileAnotherIsServed)
     Node node;
     DNL_SetMaxAssociationsPerPeer(2);
     {
-        RawPeer first(node.PortNumber()), second(node.PortNumber());
-        ASSERT_EQ(first.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
-        ASSERT_EQ(second.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);
-        RawPeer third(node.PortNumber());
-        ASSERT_EQ(third.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x03);
-        ASSERT_GE(third.PDU().size(), 10u);
-        EXPECT_EQ(third.PDU()[7], 2);
-        EXPECT_EQ(third.PDU()[8], 3);
-        EXPECT_EQ(third.PDU()[9], 2);
+        std::vector<std::unique_ptr<RawPeer>> peers;
+        ASSERT_NO_FATAL_FAILURE(HoldTwoAndRejectAThird(node.PortNumber(), peers));
         RawPeer other(node.PortNumber(), "127.0.0.2");
         ASSERT_TRUE(other.Ok());
         EXPECT_EQ(other.Associate({Context(1, kVerification, "1.2.840.10008.1.2")}), 0x02);

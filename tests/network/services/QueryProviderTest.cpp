@@ -88,6 +88,20 @@ std::multiset<std::string> FindAnswers(const Node& node, const char* model,
     return FindAnswersAt(node.Port(), kAETitle, model, keys, tags);
 }
 
+// The files sent to the node with storescu, with `nodeOnly` after them, and the files alone to the
+// archive; the node's finished services retired. Call it in ASSERT_NO_FATAL_FAILURE.
+void StoreInNodeAndArchive(Node& node, usertest::QRArchive& archive, const std::vector<std::string>& files,
+                           const std::vector<std::string>& nodeOnly = {})
+{
+    std::vector<std::string> store = {"storescu", "-aec", kAETitle, "127.0.0.1", node.Port()};
+    store.insert(store.end(), files.begin(), files.end());
+    store.insert(store.end(), nodeOnly.begin(), nodeOnly.end());
+    const auto stored = Tool(store);
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    ASSERT_TRUE(archive.Fill(files));
+    node.Retire();
+}
+
 // A find of the keys in the model (-P, -S), with the number of matches dcmqrscp answers on the same files.
 struct FindCase
 {
@@ -222,12 +236,7 @@ TEST(QueryProvider, IDsAccessionNumbersAndDescriptionsComeBackAsSentAndMatchAsDc
                           {dir.File("c.dcm"), "name=POE^EDGAR", "id=AB 12", "accession=ACC 1",
                            "description=CHEST ABD", "seriesdescription=SAG"}});
     const std::vector<std::string> files = {dir.File("a.dcm"), dir.File("b.dcm"), dir.File("c.dcm")};
-    std::vector<std::string> store = {"storescu", "-aec", kAETitle, "127.0.0.1", node.Port()};
-    store.insert(store.end(), files.begin(), files.end());
-    const auto stored = Tool(store);
-    ASSERT_EQ(stored.exitCode, 0) << stored.err;
-    ASSERT_TRUE(archive.Fill(files));
-    node.Retire();
+    ASSERT_NO_FATAL_FAILURE(StoreInNodeAndArchive(node, archive, files));
 
     const std::vector<FindCase> cases = {
         {"-P", {"QueryRetrieveLevel=PATIENT", "PatientID=AB/12:3^X", "PatientName"}, 1},
@@ -309,13 +318,8 @@ TEST(QueryProvider, PatientsWhoseIDsDifferOnlyInBlankedCharactersStayApart)
                          std::string("id=") + id, "study=" + root + ".9", "series=" + root + ".9.1",
                          "sop=" + root + ".9.1.1"});
     dbtest::MakeDatasets(specs);
-    std::vector<std::string> store = {"storescu", "-aec", kAETitle, "127.0.0.1", node.Port()};
-    store.insert(store.end(), files.begin(), files.end());
-    store.insert(store.end(), {dir.File("twin X:1.dcm"), dir.File("twin X 1.dcm")});
-    const auto stored = Tool(store);
-    ASSERT_EQ(stored.exitCode, 0) << stored.err;
-    ASSERT_TRUE(archive.Fill(files));
-    node.Retire();
+    ASSERT_NO_FATAL_FAILURE(
+        StoreInNodeAndArchive(node, archive, files, {dir.File("twin X:1.dcm"), dir.File("twin X 1.dcm")}));
 
     const std::string db = node.Archive().Database();
     EXPECT_EQ(dbtest::Query(db,
@@ -420,12 +424,7 @@ TEST(QueryProvider, TimeKeysAndUpperLevelValuesAnswerAsDcmqrscpAnswers)
                              "seriestime=" + time});
         }
     dbtest::MakeDatasets(specs);
-    std::vector<std::string> store = {"storescu", "-aec", kAETitle, "127.0.0.1", node.Port()};
-    store.insert(store.end(), files.begin(), files.end());
-    const auto stored = Tool(store);
-    ASSERT_EQ(stored.exitCode, 0) << stored.err;
-    ASSERT_TRUE(archive.Fill(files));
-    node.Retire();
+    ASSERT_NO_FATAL_FAILURE(StoreInNodeAndArchive(node, archive, files));
 
     struct Case
     {

@@ -163,25 +163,12 @@ TEST(StoreJobs, SlotsPerKindAndTheHeadBlocksUnlessItsKindIsUnknown)
 {
     QueueScope scope;
     // A node that takes connections and never answers: each job waits out its time-out.
-    const int port = nettest::FreePort();
-    const int silent = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons((uint16_t)port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(silent, 16), 0);
+    int port = -1;
+    const int silent = nettest::Listen(16, port);
+    ASSERT_GE(silent, 0);
     g_nTimeOut = 2;
 
-    auto job = [&](unsigned int kind)
-    {
-        auto* j = new MCNetJob;
-        j->m_nKind = kind;
-        j->m_strPeerAETitle = "SILENT";
-        j->m_strHost = "127.0.0.1";
-        j->m_nPort = (unsigned int)port;
-        return j;
-    };
+    auto job = [&](unsigned int kind) { return usertest::NewJob(kind, "SILENT", port); };
     auto queued = []
     {
         std::vector<MCNetJob> jobs;
@@ -238,15 +225,7 @@ struct Sources
     // A queued job for the node with every source, its files read by the job thread.
     MCNetJob* Job(const char* title, int port, bool tls) const
     {
-        auto* job = new MCNetJob;
-        job->m_nKind = MCNetJob::kStore;
-        job->m_strPeerAETitle = title;
-        job->m_strHost = "127.0.0.1";
-        job->m_nPort = (unsigned int)port;
-        job->m_bTLS = tls;
-        for (const std::string& p : paths)
-            job->m_vFiles.push_back(Entry("", "", p));
-        return job;
+        return usertest::StoreJob(title, port, paths, tls);
     }
     testsupport::TempDir dir;
     std::vector<std::string> paths;
@@ -255,11 +234,8 @@ struct Sources
 // Runs one queued job to its end; its service record.
 MCServiceData RunJob(MCNetJob* job)
 {
-    DNL_AddNetJob(job);
-    DNL_NextNetJob();
-    EXPECT_TRUE(usertest::WaitJobsIdle(60));
     MCServiceData record;
-    EXPECT_TRUE(usertest::LastRecord("C-STORE", "SCU", record));
+    usertest::RunQueuedJob(job, "C-STORE", record);
     return record;
 }
 } // namespace
@@ -423,14 +399,7 @@ TEST(StoreJobs, CompressedSourcesGoOutDecodedToAnUncompressedOnlyPeer)
     testsupport::TempDir received;
     usertest::Peer scp;
     ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "-od", received.Path()}));
-    auto* job = new MCNetJob;
-    job->m_nKind = MCNetJob::kStore;
-    job->m_strPeerAETitle = "STORE";
-    job->m_strHost = "127.0.0.1";
-    job->m_nPort = (unsigned)scp.port;
-    for (const std::string& p : sources)
-        job->m_vFiles.push_back(Entry("", "", p));
-    const MCServiceData record = RunJob(job);
+    const MCServiceData record = RunJob(usertest::StoreJob("STORE", scp.port, sources));
     EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
     for (const std::string& source : sources)
     {
@@ -453,13 +422,7 @@ TEST(StoreJobs, YbrFullRunLengthGoesOutDecodedWithItsSamplesAndColourModel)
     const std::string source = made.File("ybr_full_rle.dcm");
     usertest::Peer scp;
     ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "-od", received.Path()}));
-    auto* job = new MCNetJob;
-    job->m_nKind = MCNetJob::kStore;
-    job->m_strPeerAETitle = "STORE";
-    job->m_strHost = "127.0.0.1";
-    job->m_nPort = (unsigned)scp.port;
-    job->m_vFiles.push_back(Entry("", "", source));
-    const MCServiceData record = RunJob(job);
+    const MCServiceData record = RunJob(usertest::StoreJob("STORE", scp.port, {source}));
     EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
     const std::string file = ReceivedFile(received.Path(), SopOf(source));
     ASSERT_FALSE(file.empty());

@@ -14,13 +14,6 @@
 
 namespace
 {
-MCNetFile PathEntry(const std::string& path)
-{
-    MCNetFile f;
-    f.m_strFilePath = path.c_str();
-    return f;
-}
-
 // For each source, "same" when storescp's file holds the source's data set element for element
 // (values as pydicom reads them, so a deflated source compares by its inflated content), else
 // what differs; "missing" when nothing arrived under its SOP Instance UID. Trailing padding is
@@ -68,18 +61,9 @@ TEST(StoreSend, AJobWithADeflatedFileArrivesWholeWithDistinctMessageIDs)
         std::vector<std::string> argv = {"storescp", "-v", "-aet", "STORE", "-od", received.Path()};
         if (peerTakesDeflate) argv.insert(argv.begin() + 1, "+xd");
         ASSERT_TRUE(scp.Start(argv, true, peerLog.Path() + "/storescp.log"));
-        auto* job = new MCNetJob;
-        job->m_nKind = MCNetJob::kStore;
-        job->m_strPeerAETitle = "STORE";
-        job->m_strHost = "127.0.0.1";
-        job->m_nPort = (unsigned)scp.port;
-        for (const std::string& p : sources)
-            job->m_vFiles.push_back(PathEntry(p));
-        DNL_AddNetJob(job);
-        DNL_NextNetJob();
-        ASSERT_TRUE(usertest::WaitJobsIdle(60));
         MCServiceData record;
-        ASSERT_TRUE(usertest::LastRecord("C-STORE", "SCU", record));
+        ASSERT_NO_FATAL_FAILURE(
+            usertest::RunQueuedJob(usertest::StoreJob("STORE", scp.port, sources), "C-STORE", record));
         EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
         EXPECT_EQ(CompareReceived(sources, received.Path()), "same\nsame\nsame\nsame\nsame\n")
             << "deflate accepted: " << peerTakesDeflate;
@@ -131,18 +115,9 @@ TEST(StoreSend, LargePrivateValuesArriveAsStored)
     usertest::Peer scp;
     ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "-od", received.Path()}, true,
                           peerLog.Path() + "/storescp.log"));
-    auto* job = new MCNetJob;
-    job->m_nKind = MCNetJob::kStore;
-    job->m_strPeerAETitle = "STORE";
-    job->m_strHost = "127.0.0.1";
-    job->m_nPort = (unsigned)scp.port;
-    for (const std::string& p : sources)
-        job->m_vFiles.push_back(PathEntry(p));
-    DNL_AddNetJob(job);
-    DNL_NextNetJob();
-    ASSERT_TRUE(usertest::WaitJobsIdle(120));
     MCServiceData record;
-    ASSERT_TRUE(usertest::LastRecord("C-STORE", "SCU", record));
+    ASSERT_NO_FATAL_FAILURE(
+        usertest::RunQueuedJob(usertest::StoreJob("STORE", scp.port, sources), "C-STORE", record, 120));
     EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << record.GetLogMessage();
     EXPECT_EQ(CompareReceived(sources, received.Path()), "same\nsame\n");
     g_nTimeOut = 60;
@@ -163,18 +138,9 @@ TEST(StoreSend, AFileThatLosesTheAssociationFailsAlone)
                            peerLog.Path() + "/peer.log"));
     const std::vector<std::string> sources = {corpus + "/CT_small.dcm", corpus + "/MR_small.dcm",
                                               corpus + "/rtplan.dcm"};
-    auto* job = new MCNetJob;
-    job->m_nKind = MCNetJob::kStore;
-    job->m_strPeerAETitle = "DROPPER";
-    job->m_strHost = "127.0.0.1";
-    job->m_nPort = (unsigned)peer.port;
-    for (const std::string& p : sources)
-        job->m_vFiles.push_back(PathEntry(p));
-    DNL_AddNetJob(job);
-    DNL_NextNetJob();
-    ASSERT_TRUE(usertest::WaitJobsIdle(60));
     MCServiceData record;
-    ASSERT_TRUE(usertest::LastRecord("C-STORE", "SCU", record));
+    ASSERT_NO_FATAL_FAILURE(
+        usertest::RunQueuedJob(usertest::StoreJob("DROPPER", peer.port, sources), "C-STORE", record));
     const std::string log(record.GetLogMessage());
     EXPECT_EQ(std::string(record.GetServiceResult()), "Failed") << log;
     EXPECT_NE(log.find("Failed operations: 1"), std::string::npos) << log;

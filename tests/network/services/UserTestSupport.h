@@ -6,6 +6,8 @@
 #include "MCServicePool.h"
 #include "NetTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -86,6 +88,50 @@ inline bool LastRecord(const char* service, const char* role, MCServiceData& out
         if (d.GetConnectionStatus() == "Disconnected") MCServicePool::RemoveServiceData(d);
     }
     return found;
+}
+
+// A query key: the element with its text value.
+inline MCNetField Text(unsigned short group, unsigned short element, const char* value)
+{
+    MCNetField f;
+    f.AddText(group, element, value);
+    return f;
+}
+
+// A job of the kind (MCNetJob::kStore, kMove, ...) for the node at 127.0.0.1:port; RunQueuedJob takes it
+// over.
+inline MCNetJob* NewJob(unsigned int kind, const char* title, int port)
+{
+    auto* job = new MCNetJob;
+    job->m_nKind = kind;
+    job->m_strPeerAETitle = title;
+    job->m_strHost = "127.0.0.1";
+    job->m_nPort = (unsigned int)port;
+    return job;
+}
+
+// A store job of the files for the node, each file read by the job thread.
+inline MCNetJob* StoreJob(const char* title, int port, const std::vector<std::string>& paths, bool tls = false)
+{
+    MCNetJob* job = NewJob(MCNetJob::kStore, title, port);
+    job->m_bTLS = tls;
+    for (const std::string& p : paths)
+    {
+        MCNetFile f;
+        f.m_strFilePath = p.c_str();
+        job->m_vFiles.push_back(f);
+    }
+    return job;
+}
+
+// Queues the job, runs it to its end (at most `seconds`) and gives the record of its service ("C-STORE",
+// "C-MOVE", ...). Call it in ASSERT_NO_FATAL_FAILURE.
+inline void RunQueuedJob(MCNetJob* job, const char* service, MCServiceData& record, int seconds = 60)
+{
+    DNL_AddNetJob(job);
+    DNL_NextNetJob();
+    ASSERT_TRUE(WaitJobsIdle(seconds));
+    ASSERT_TRUE(LastRecord(service, "SCU", record));
 }
 
 // dcmqrscp serving one archive AE title ("ARCHIVE") from a fresh store, with this node
