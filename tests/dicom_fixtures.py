@@ -37,13 +37,14 @@ def attach_meta(ds, syntax):
     ds.file_meta = meta
 
 
-def grey_pixels(ds, rows, columns, bits, pixels):
-    """Gives the data set one plane of unsigned MONOCHROME2 samples, `bits` allocated and stored, whose
-    pixel data is the bytes given."""
+def grey_pixels(ds, rows, columns, bits, pixels, stored=None):
+    """Gives the data set one plane of unsigned MONOCHROME2 samples, `bits` allocated and `stored` (all
+    of them unless said) stored, whose pixel data is the bytes given."""
     ds.SamplesPerPixel = 1
     ds.PhotometricInterpretation = "MONOCHROME2"
     ds.Rows, ds.Columns = rows, columns
-    ds.BitsAllocated = ds.BitsStored = bits
-    ds.HighBit = bits - 1
+    ds.BitsAllocated = bits
+    ds.BitsStored = bits if stored is None else stored
+    ds.HighBit = ds.BitsStored - 1
     ds.PixelRepresentation = 0
     ds.PixelData = pixels

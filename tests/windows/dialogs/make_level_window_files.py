@@ -8,22 +8,17 @@ import struct
 import sys
 
 import numpy as np
-from pydicom.dataset import Dataset, FileDataset, FileMetaDataset
+from pydicom.dataset import Dataset
 from pydicom.sequence import Sequence
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import SECONDARY_CAPTURE, grey_pixels, new_instance  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
-SC = "1.2.840.10008.5.1.4.1.1.7"
 
 
 def base(path, sop_class, modality, number):
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = sop_class
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
-    ds.SOPClassUID = sop_class
-    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds = new_instance(sop_class, path=path)
     ds.StudyInstanceUID = "1.2.826.0.1.3680043.8.498.10"
     ds.SeriesInstanceUID = "1.2.826.0.1.3680043.8.498.11"
     ds.PatientName = "Window^Test"
@@ -39,9 +34,6 @@ def ct(path, number, luts):
     """An 8 x 8 slice of stored values 0 to 4032 in steps of 64 (HU -1024 to 3008); VOI LUT k maps the
     values to levels of its own, so each LUT shows a different picture."""
     ds = base(path, CT, "CT", number)
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
     ds.ImagePositionPatient = [0, 0, 2.5 * number]
     ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
     ds.PixelSpacing = [0.5, 0.5]
@@ -55,12 +47,12 @@ def ct(path, number, luts):
             item.LUTData = struct.pack("<2H", 500 * k, 4095 - 1500 * k)
             items.append(item)
         ds.VOILUTSequence = Sequence(items)
-    ds.PixelData = (64 * np.arange(64, dtype=np.uint16)).tobytes()
+    grey_pixels(ds, 8, 8, 16, (64 * np.arange(64, dtype=np.uint16)).tobytes(), stored=12)
     ds.save_as(path, write_like_original=False)
 
 
 def rgb(path):
-    ds = base(path, SC, "OT", 1)
+    ds = base(path, SECONDARY_CAPTURE, "OT", 1)
     ds.SamplesPerPixel = 3
     ds.PhotometricInterpretation = "RGB"
     ds.PlanarConfiguration = 0

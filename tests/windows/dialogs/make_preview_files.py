@@ -13,7 +13,7 @@ from pydicom.sequence import Sequence
 from pydicom.uid import RLELossless
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import new_instance  # noqa: E402
+from dicom_fixtures import grey_pixels, new_instance  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 
@@ -26,15 +26,11 @@ def image(path, rows, cols, frames=None):
     ds.SeriesDescription = "CHEST"
     ds.StudyInstanceUID = "1.2.826.0.1.3680043.8.498.11"
     ds.SeriesInstanceUID = "1.2.826.0.1.3680043.8.498.12"
-    ds.Rows, ds.Columns = rows, cols
     if frames:
         ds.NumberOfFrames = frames
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
     ds.is_little_endian, ds.is_implicit_VR = True, False
     pixels = np.arange((frames or 1) * rows * cols, dtype=np.uint32) % 4096
-    ds.PixelData = pixels.astype(np.uint16).tobytes()
+    grey_pixels(ds, rows, cols, 16, pixels.astype(np.uint16).tobytes(), stored=12)
     return ds
 
 

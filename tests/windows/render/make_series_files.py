@@ -11,7 +11,7 @@ import numpy as np
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import new_instance  # noqa: E402
+from dicom_fixtures import grey_pixels, new_instance  # noqa: E402
 
 out, prefix, count, patient = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 study, series = generate_uid(), generate_uid()
@@ -33,13 +33,7 @@ for k in range(1, count + 1):
     ds.Modality = "CT"
     ds.SeriesNumber = 3
     ds.InstanceNumber = k
-    ds.Rows = ds.Columns = 8
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated = ds.BitsStored = 16
-    ds.HighBit = 15
-    ds.PixelRepresentation = 0
-    ds.PixelData = (np.arange(64, dtype=np.uint16) * k).tobytes()
+    grey_pixels(ds, 8, 8, 16, (np.arange(64, dtype=np.uint16) * k).tobytes())
     ds.is_little_endian, ds.is_implicit_VR = True, False
     ds.save_as(os.path.join(out, "%s%04d.dcm" % (prefix, k)), write_like_original=False)
 print(study)

@@ -7,7 +7,7 @@ import numpy as np
 from pydicom.uid import ExplicitVRLittleEndian, generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import new_instance  # noqa: E402
+from dicom_fixtures import grey_pixels, new_instance  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 
@@ -21,16 +21,11 @@ def write(path, frames, charset, name):
     ds.Modality = "CT"
     ds.StudyInstanceUID = generate_uid()
     ds.SeriesInstanceUID = generate_uid()
-    ds.Rows = ds.Columns = 64
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated = ds.BitsStored = 16
-    ds.HighBit = 15
-    ds.PixelRepresentation = 0
     ds.WindowCenter, ds.WindowWidth = 500, 1000
     if frames > 1:
         ds.NumberOfFrames = frames
-    ds.PixelData = np.stack([np.full((64, 64), 50 * (k + 1), np.uint16) for k in range(frames)]).tobytes()
+    grey_pixels(ds, 64, 64, 16,
+                np.stack([np.full((64, 64), 50 * (k + 1), np.uint16) for k in range(frames)]).tobytes())
     ds.is_little_endian = True
     ds.is_implicit_VR = False
     ds.save_as(path, write_like_original=False)
