@@ -129,6 +129,36 @@ long PeakRssKiB()
     return usage.ru_maxrss;
 }
 
+namespace
+{
+// A "Vm...:" line of /proc/self/status in KiB, or -1.
+long StatusKiB(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() && line[key.size()] == ':')
+            return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+    return -1;
+}
+} // namespace
+
+PeakRssGrowth::PeakRssGrowth()
+{
+    // Writing 5 sets the high-water mark (VmHWM) back to the memory resident now. ru_maxrss cannot serve:
+    // it also keeps the peak of every thread that has ended.
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.close();
+    m_startKiB = StatusKiB("VmRSS");
+    m_reset = clear.good() && m_startKiB >= 0 && StatusKiB("VmHWM") >= 0;
+}
+
+long PeakRssGrowth::KiB() const
+{
+    return m_reset ? StatusKiB("VmHWM") - m_startKiB : PeakRssKiB();
+}
+
 const TempDir& ScriptFolder(const std::string& script, const std::vector<std::string>& args)
 {
     static std::map<std::vector<std::string>, std::unique_ptr<TempDir>> folders;

@@ -45,6 +45,20 @@ inline constexpr const char* kDeflateBomb = QM_SOURCE_DIR "/tests/core/pixel/def
 // The largest resident memory this process has held so far, in KiB.
 long PeakRssKiB();
 
+// How far this process's resident memory rose above what it held when this was made, at its highest
+// since, in KiB: the peak of the work in between, whatever earlier tests of the same program left as
+// their own peak. Where the kernel does not let the high-water mark be reset it is PeakRssKiB().
+class PeakRssGrowth
+{
+public:
+    PeakRssGrowth();
+    long KiB() const;
+
+private:
+    long m_startKiB = 0;
+    bool m_reset = false;
+};
+
 // The folder a fixture script (its full path) has written its files into, run as `python3 script args...
 // folder` once per test program, script and arguments; the folder lasts until the program ends. A script
 // that fails is a test failure that shows its error stream.

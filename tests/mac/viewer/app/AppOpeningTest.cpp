@@ -9,6 +9,7 @@
 #include "CDicomSeries.h"
 #include "DICOMDIRThread.h"
 #include "DICOMSeries.h"
+#include "HeldFileRead.h"
 #include "MCImage.h"
 #include "NSApplication.h"
 #include "NSFileManager.h"
@@ -497,51 +498,13 @@ TEST(AppOpeningTest, AQuitMidLoadLeavesNoJobRunning)
     }
 }
 
-namespace
-{
-// Counts the key presses that reach a widget.
-struct KeyCounter : QObject
-{
-    int presses = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) ++presses;
-        return false;
-    }
-};
-
-// Holds the read of a single file on the job's thread until the test lets it go or the job is stopped,
-// and says on which thread it ran.
-struct HeldFileRead
-{
-    std::atomic<bool> held{false}, release{false};
-    std::atomic<std::thread::id> reader{};
-    HeldFileRead()
-    {
-        CDICOMDIRThread::beforeFileRead = [this](const std::atomic<unsigned char>& run)
-        {
-            reader = std::this_thread::get_id();
-            held = true;
-            QElapsedTimer waited;
-            waited.start();
-            while (!release && run && waited.elapsed() < 120000)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        };
-    }
-    ~HeldFileRead()
-    {
-        CDICOMDIRThread::beforeFileRead = nullptr;
-    }
-};
-} // namespace
-
 TEST(AppOpeningTest, AFileIsReadOnAJobWhileTheWindowAnswersAndAQuitOrCancelOpensNothing)
 {
     QTemporaryDir folder;
     const QString image = folder.filePath(QStringLiteral("one.dcm"));
     Fixture({QStringLiteral("image"), image, QStringLiteral("rows=32"), QStringLiteral("cols=40"),
              QStringLiteral("frames=2")});
-    HeldFileRead hold;
+    heldread::HeldFileRead hold(CDICOMDIRThread::beforeFileRead);
     enum class During
     {
         Nothing,
@@ -557,38 +520,31 @@ TEST(AppOpeningTest, AFileIsReadOnAJobWhileTheWindowAnswersAndAQuitOrCancelOpens
         AppDelegate* app = &shell.delegate;
         QWidget* window = app->getMainWindow();
         ASSERT_NE(window, nullptr);
-        KeyCounter keys;
+        heldread::KeyCounter keys;
         window->installEventFilter(&keys);
-        hold.held = false;
-        hold.release = false;
+        hold.Reset();
         // While the read is held: a timer of the window fires, the status area says the file is loading,
         // and a key posted to the window arrives; then the read is let go, cancelled or the program quit.
         bool fired = false;
         QString loading;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout,
-                         [&]
-                         {
-                             if (!hold.held) return;
-                             fired = true;
-                             if (!app->textFieldLoading->isVisible()) return;
-                             loading = app->textFieldLoading->text();
-                             if (keys.presses == 0)
-                             {
-                                 QCoreApplication::postEvent(
-                                     window, new QKeyEvent(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier));
-                                 return;
-                             }
-                             poll.stop();
-                             if (during == During::Nothing)
-                                 hold.release = true;
-                             else if (during == During::Cancel)
-                                 app->buttonStopLoading->click();
-                             else
-                                 NSApp->terminate();
-                         });
-        poll.start();
+        heldread::WhileHeld poll(
+            hold, window, keys,
+            [&]
+            {
+                fired = true;
+                if (!app->textFieldLoading->isVisible()) return false;
+                loading = app->textFieldLoading->text();
+                return true;
+            },
+            [&]
+            {
+                if (during == During::Nothing)
+                    hold.release = true;
+                else if (during == During::Cancel)
+                    app->buttonStopLoading->click();
+                else
+                    NSApp->terminate();
+            });
         DICOMSeries* series = app->openFile(image);
         EXPECT_TRUE(fired);
         EXPECT_EQ(keys.presses, 1);
@@ -746,6 +702,7 @@ TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
     const testsupport::CommandResult made = testsupport::MakeHostileFixture(
         testsupport::kHostileLoading, {"zipbomb", bomb.toStdString(), "1024"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
+    const testsupport::PeakRssGrowth peak;
     for (const int setting : {0, 100})
     {
         Launched shell;
@@ -764,7 +721,7 @@ TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
                 .arg(setting ? setting : 256));
         EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
         EXPECT_EQ(CacheEntries(), before);
-        EXPECT_LT(testsupport::PeakRssKiB(), 500L * 1024) << "peak RSS in KiB";
+        EXPECT_LT(peak.KiB(), 500L * 1024) << "peak RSS growth in KiB";
         shell.terminate();
     }
 }
@@ -804,6 +761,7 @@ TEST(AppOpeningTest, AMillionElementsOutOfOrderOpenInBoundedMemory)
     const testsupport::CommandResult made = testsupport::MakeHostileFixture(
         testsupport::kHostileLoading, {"outoforder", path.toStdString(), "1000000"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
+    const testsupport::PeakRssGrowth peak;
     Launched shell;
     AppDelegate* app = &shell.delegate;
     app->application_openFiles({path});
@@ -812,7 +770,7 @@ TEST(AppOpeningTest, AMillionElementsOutOfOrderOpenInBoundedMemory)
     MCImage* image = app->getDocument()->getSeries(0)->getDICOMSeries()->GetImage(0);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetWidth(), 4);
-    EXPECT_LT(testsupport::PeakRssKiB(), 500L * 1024) << "peak RSS in KiB";
+    EXPECT_LT(peak.KiB(), 500L * 1024) << "peak RSS growth in KiB";
     shell.terminate();
 }
 
@@ -834,6 +792,7 @@ TEST(AppOpeningTest, ADeflateBombAndLargePrivateValuesOpenLeftInTheirFiles)
                                                   {path, "209715200", name.section(QLatin1Char('.'), 0, 0).toStdString()});
         ASSERT_EQ(made.exitCode, 0) << made.err;
     }
+    const testsupport::PeakRssGrowth peak;
     Launched shell;
     AppDelegate* app = &shell.delegate;
     for (const QString& name : names)
@@ -845,7 +804,7 @@ TEST(AppOpeningTest, ADeflateBombAndLargePrivateValuesOpenLeftInTheirFiles)
             << (shell.driver.alerts.empty() ? std::string() : shell.driver.alerts[0].messageText.toStdString());
         EXPECT_EQ(app->getDocument()->getSeriesCount(), before + 1);
     }
-    EXPECT_LT(testsupport::PeakRssKiB(), 200L * 1024) << "peak RSS in KiB";
+    EXPECT_LT(peak.KiB(), 200L * 1024) << "peak RSS growth in KiB";
     shell.terminate();
 }
 
@@ -859,6 +818,7 @@ TEST(AppOpeningTest, SaveAsCopiesALargePrivateValueThroughOrSaysWhyNot)
     const testsupport::CommandResult made = testsupport::MakeHostileFixture(
         QM_SOURCE_DIR "/tests/core/dicom/large_value.py", {source.toStdString(), "209715200", "plain"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
+    const testsupport::PeakRssGrowth peak;
     Launched shell;
     AppDelegate* app = &shell.delegate;
     app->application_openFiles({source});
@@ -870,7 +830,7 @@ TEST(AppOpeningTest, SaveAsCopiesALargePrivateValueThroughOrSaysWhyNot)
     EXPECT_TRUE(saveAs->sendAction());
     NSApp->sendPendingEvents();
     EXPECT_EQ(shell.driver.alerts.size(), 0u);
-    EXPECT_LT(testsupport::PeakRssKiB(), 200L * 1024) << "peak RSS in KiB";
+    EXPECT_LT(peak.KiB(), 200L * 1024) << "peak RSS growth in KiB";
     const testsupport::CommandResult same = testsupport::Run(
         {testsupport::kPython, "-c",
          "import sys, pydicom\n"
