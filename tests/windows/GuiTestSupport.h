@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -51,18 +52,19 @@ inline std::string ReadIniWithPython(const QString& path)
     return p.readAllStandardOutput().trimmed().toStdString();
 }
 
-// The folder that a fixture script (a path under the source tree) has written its files into: run once
-// per test program and script, into a temporary folder that lasts until the program ends.
-inline QString ScriptFiles(const char* script)
+// The folder that a fixture script (a path under the source tree) has written its files into, run as
+// `python3 script args... folder`: once per test program, script and arguments, into a temporary folder
+// that lasts until the program ends.
+inline QString ScriptFiles(const char* script, const QStringList& args = {})
 {
-    static std::map<std::string, std::unique_ptr<QTemporaryDir>> folders;
-    std::unique_ptr<QTemporaryDir>& dir = folders[script];
+    static std::map<QStringList, std::unique_ptr<QTemporaryDir>> folders;
+    const QStringList argv = QStringList{QStringLiteral(QM_SOURCE_DIR "/") + QString::fromUtf8(script)} + args;
+    std::unique_ptr<QTemporaryDir>& dir = folders[argv];
     if (!dir)
     {
         dir = std::make_unique<QTemporaryDir>();
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(QM_SOURCE_DIR "/") + QString::fromUtf8(script), dir->path()});
+        p.start(QStringLiteral("/usr/bin/python3"), argv + QStringList{dir->path()});
         p.waitForFinished(60000);
         EXPECT_EQ(p.exitCode(), 0) << script << ": " << p.readAllStandardError().toStdString();
     }

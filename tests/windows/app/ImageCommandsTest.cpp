@@ -21,6 +21,7 @@
 #include "MCImage.h"
 #include "MCPaletteMenuItem.h"
 #include "QtConvert.h"
+#include "ShellTestSupport.h"
 #include "RecordingCanvas.h"
 
 #include <QAction>
@@ -38,25 +39,6 @@
 
 namespace
 {
-QString Files()
-{
-    return ScriptFiles("tests/windows/app/make_app_files.py");
-}
-
-CString File(const char* name)
-{
-    return FromQString(Files() + QLatin1Char('/') + QLatin1String(name));
-}
-
-struct LocaleGuard
-{
-    ~LocaleGuard()
-    {
-        CLocale::SetCurrentLocale(CLocale::English);
-        g_DisplaySwitches = CDisplaySwitches();
-    }
-};
-
 QMenu* FindPopup(QWidget* parent, const QString& title)
 {
     for (QMenu* m : parent->findChildren<QMenu*>())
@@ -74,13 +56,20 @@ CPoint ButtonCentre(QToolBar* bar, UINT nID)
         }
     return CPoint(-1, -1);
 }
+
+class TarnwickToolBar : public ShellScope
+{
+};
+class TarnwickPalettes : public ShellScope
+{
+};
+class TarnwickFilters : public ShellScope
+{
+};
 } // namespace
 
-TEST(TarnwickToolBar, TooltipIsTheTranslatedTipWithShortcutAndDescription)
+TEST_F(TarnwickToolBar, TooltipIsTheTranslatedTipWithShortcutAndDescription)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    LocaleGuard guard;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({}));
     CMainFrame* pFrame = app.GetMainFrame();
@@ -128,13 +117,10 @@ TEST(TarnwickToolBar, TooltipIsTheTranslatedTipWithShortcutAndDescription)
     app.ExitInstance();
 }
 
-TEST(TarnwickPalettes, MenuShowsDrawnEntriesAndHotironRepaintsTheSeries)
+TEST_F(TarnwickPalettes, MenuShowsDrawnEntriesAndHotironRepaintsTheSeries)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    LocaleGuard guard;
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
+    ASSERT_TRUE(app.InitInstance({AppFile("ct3.dcm")}));
     CMainFrame* pFrame = app.GetMainFrame();
     CDicomDoc* pDoc = app.GetDocument();
     CDicomSeries* pSeries = pDoc->GetActiveSeries();
@@ -230,11 +216,8 @@ std::vector<uint8_t> PixelsOf(MCImage* p)
 }
 } // namespace
 
-TEST(TarnwickFilters, OkFiltersTheRangeLikeTheCoreAndAFrameOutsideIsRefused)
+TEST_F(TarnwickFilters, OkFiltersTheRangeLikeTheCoreAndAFrameOutsideIsRefused)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    LocaleGuard guard;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({ImageFile("three.dcm")}));
     CMainFrame* pFrame = app.GetMainFrame();
@@ -288,11 +271,8 @@ TEST(TarnwickFilters, OkFiltersTheRangeLikeTheCoreAndAFrameOutsideIsRefused)
 }
 
 // A filter on an RGB frame changes what is drawn: the frame shows its filtered image, not the stored one.
-TEST(TarnwickFilters, AFilteredColourFrameIsDrawnFiltered)
+TEST_F(TarnwickFilters, AFilteredColourFrameIsDrawnFiltered)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    LocaleGuard guard;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("rgb.dcm"));
     QProcess maker;
@@ -366,11 +346,8 @@ ds.save_as(sys.argv[1], write_like_original=False)
     app.ExitInstance();
 }
 
-TEST(TarnwickFilters, DisabledForPaletteColourImages)
+TEST_F(TarnwickFilters, DisabledForPaletteColourImages)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    LocaleGuard guard;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({ImageFile("palette16.dcm")}));
     CMainFrame* pFrame = app.GetMainFrame();
@@ -380,11 +357,8 @@ TEST(TarnwickFilters, DisabledForPaletteColourImages)
     app.ExitInstance();
 }
 
-TEST(TarnwickFilters, SimpleMaskRunsTheTypedKernelOnTheActiveFrame)
+TEST_F(TarnwickFilters, SimpleMaskRunsTheTypedKernelOnTheActiveFrame)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    LocaleGuard guard;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({ImageFile("three.dcm")}));
     CMainFrame* pFrame = app.GetMainFrame();
@@ -430,11 +404,8 @@ TEST(TarnwickFilters, SimpleMaskRunsTheTypedKernelOnTheActiveFrame)
     app.ExitInstance();
 }
 
-TEST(TarnwickPalettes, ViewPaletteShowsThePaletteOfTheActiveImage)
+TEST_F(TarnwickPalettes, ViewPaletteShowsThePaletteOfTheActiveImage)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    LocaleGuard guard;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({ImageFile("three.dcm")}));
     CMainFrame* pFrame = app.GetMainFrame();

@@ -20,6 +20,7 @@
 #include "MCMFCToolBar.h"
 #include "MouseTools.h"
 #include "QtConvert.h"
+#include "ShellTestSupport.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -41,24 +42,26 @@
 
 namespace
 {
-QString Files()
+// The shell tests' scope, and the mouse tool put back.
+class BarsScope : public ShellScope
 {
-    return ScriptFiles("tests/windows/app/make_app_files.py");
-}
-
-CString File(const char* name)
+  protected:
+    ~BarsScope() override { g_nMouseTool = 1; }
+};
+class TarnwickToolsBar : public BarsScope
 {
-    return FromQString(Files() + QLatin1Char('/') + QLatin1String(name));
-}
-
-struct ShellGuard
+};
+class TarnwickStatusBar : public BarsScope
 {
-    ~ShellGuard()
-    {
-        CLocale::SetCurrentLocale(CLocale::English);
-        g_DisplaySwitches = CDisplaySwitches();
-        g_nMouseTool = 1;
-    }
+};
+class TarnwickLanguage : public BarsScope
+{
+};
+class TarnwickStart : public BarsScope
+{
+};
+class TarnwickKeys : public BarsScope
+{
 };
 
 // A key as the window system delivers it, so that the window's shortcuts see it.
@@ -78,13 +81,10 @@ UINT ButtonId(const QAction* pAction)
     return v.isValid() ? v.toUInt() : CFrameWnd::GetActionCommand(pAction);
 }
 
-TEST(TarnwickToolsBar, ButtonsInOrderEachChoosesItsToolAndTheAngleDropDownShowsTheChoice)
+TEST_F(TarnwickToolsBar, ButtonsInOrderEachChoosesItsToolAndTheAngleDropDownShowsTheChoice)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    ShellGuard guard;
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
+    ASSERT_TRUE(app.InitInstance({AppFile("ct3.dcm")}));
     CMainFrame* pFrame = app.GetMainFrame();
     pFrame->GetMainWindow()->show();
     QCoreApplication::processEvents();
@@ -182,13 +182,10 @@ QAction* MenuAction(QMenu* pMenu, UINT nID, QMenu** ppOwner)
     return nullptr;
 }
 
-TEST(TarnwickStatusBar, HighlightedMenuItemsShowTheirTranslatedPrompt)
+TEST_F(TarnwickStatusBar, HighlightedMenuItemsShowTheirTranslatedPrompt)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    ShellGuard guard;
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
+    ASSERT_TRUE(app.InitInstance({AppFile("ct3.dcm")}));
     CMainFrame* pFrame = app.GetMainFrame();
     QMainWindow* w = pFrame->GetMainWindow();
     w->show();
@@ -254,13 +251,10 @@ TEST(TarnwickStatusBar, HighlightedMenuItemsShowTheirTranslatedPrompt)
     app.ExitInstance();
 }
 
-TEST(TarnwickStatusBar, FrameSelectorShowsAndSetsTheActiveFrameAndTheFrameRange)
+TEST_F(TarnwickStatusBar, FrameSelectorShowsAndSetsTheActiveFrameAndTheFrameRange)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    ShellGuard guard;
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
+    ASSERT_TRUE(app.InitInstance({AppFile("ct3.dcm")}));
     CMainFrame* pFrame = app.GetMainFrame();
     CDicomSeries* pSeries = app.GetDocument()->GetActiveSeries();
     ASSERT_NE(pSeries, nullptr);
@@ -313,13 +307,10 @@ TEST(TarnwickStatusBar, FrameSelectorShowsAndSetsTheActiveFrameAndTheFrameRange)
 
 // A new language shows at once: tabs, panes and the shown level/window window, which stays shown where it
 // was and still follows the active series.
-TEST(TarnwickLanguage, AChosenLanguageReachesTabsPanesAndToolWindowsAtOnce)
+TEST_F(TarnwickLanguage, AChosenLanguageReachesTabsPanesAndToolWindowsAtOnce)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    ShellGuard guard;
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
+    ASSERT_TRUE(app.InitInstance({AppFile("ct3.dcm")}));
     CMainFrame* pFrame = app.GetMainFrame();
     QMainWindow* w = pFrame->GetMainWindow();
     w->show();
@@ -349,11 +340,8 @@ TEST(TarnwickLanguage, AChosenLanguageReachesTabsPanesAndToolWindowsAtOnce)
     app.ExitInstance();
 }
 
-TEST(TarnwickStart, ReadsTheConfiguredExternalDictionary)
+TEST_F(TarnwickStart, ReadsTheConfiguredExternalDictionary)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    ShellGuard guard;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.dic"));
     {
@@ -390,15 +378,12 @@ TEST(TarnwickStart, ReadsTheConfiguredExternalDictionary)
     g_strExtDictionaryFile = "";
 }
 
-TEST(TarnwickKeys, CtrlPOpensThePrintDialogOfTheSeries)
+TEST_F(TarnwickKeys, CtrlPOpensThePrintDialogOfTheSeries)
 {
-    ProfileScope scope;
-    CWinTestDriver driver;
-    ShellGuard guard;
     FakePrinters printers;
     printers.Add(u"Office", FakePrinters::Metrics254(190, 277));
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
+    ASSERT_TRUE(app.InitInstance({AppFile("ct3.dcm")}));
     CMainFrame* pFrame = app.GetMainFrame();
     ASSERT_NE(app.GetDocument()->GetActiveSeries(), nullptr);
     QMainWindow* w = pFrame->GetMainWindow();

@@ -8,8 +8,20 @@
 #include "CLocale.h"
 #include "CWinTestDriver.h"
 #include "GuiTestSupport.h"
+#include "QtConvert.h"
 
 #include <gtest/gtest.h>
+
+// The folder of make_app_files.py's files (written once per test program), and one of them by name.
+inline QString AppFiles()
+{
+    return ScriptFiles("tests/windows/app/make_app_files.py");
+}
+
+inline CString AppFile(const char* name)
+{
+    return FromQString(AppFiles() + QLatin1Char('/') + QLatin1String(name));
+}
 
 // Puts back what a started application changes process-wide.
 struct GlobalsGuard

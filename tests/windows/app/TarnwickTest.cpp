@@ -25,6 +25,7 @@
 #include "CWinTestDriver.h"
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
+#include "HeldFileRead.h"
 #include "ShellTestSupport.h"
 #include "MCDialogEx.h"
 #include "MCImage.h"
@@ -72,16 +73,6 @@
 namespace
 {
 
-QString Files()
-{
-    return ScriptFiles("tests/windows/app/make_app_files.py");
-}
-
-CString File(const char* name)
-{
-    return FromQString(Files() + QLatin1Char('/') + QLatin1String(name));
-}
-
 QString RunProgram(const QString& program, const QStringList& args, int* exitCode = nullptr)
 {
     QProcess p;
@@ -101,6 +92,47 @@ std::unique_ptr<QTemporaryDir> MakeDisc(const QString& password = QString())
     RunProgram(QStringLiteral(QM_SAMPLE_DISC_TOOL), args, &rc);
     EXPECT_EQ(rc, 0);
     return disc;
+}
+
+// Starts the shell on a sample disc (MakeDisc) and gives its thumbnail list of the disc's eight series,
+// made shorter than their pictures. Call it in ASSERT_NO_FATAL_FAILURE.
+void StartWithShortThumbnailList(CKelmoDicomApp& app, const QTemporaryDir& disc, QListWidget*& pList)
+{
+    ASSERT_TRUE(app.InitInstance({FromQString(disc.path())}));
+    pList = app.GetMainFrame()->GetThumbnails()->GetList();
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(pList->count(), 8);
+    pList->resize(pList->width(), 300); // shorter than eight pictures
+    QApplication::processEvents();
+}
+
+// Starts the shell on pydicom's CT_small.dcm, a 128 x 128 CT another tool wrote, and gives its series
+// view. Call it in ASSERT_NO_FATAL_FAILURE.
+void StartOnCTSmall(CKelmoDicomApp& app, CDicomSeriesView*& pView)
+{
+    ASSERT_TRUE(app.InitInstance({u"/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"}));
+    pView = app.GetSeriesView();
+    ASSERT_NE(pView, nullptr);
+}
+
+// Events until `place` has held for a second with `reached` true (true), or for 20 seconds (false).
+bool Settle(const std::function<QRect()>& place, const std::function<bool()>& reached)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QRect last = place();
+    qint64 since = 0;
+    while (timer.elapsed() < 20000)
+    {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (place() != last)
+        {
+            last = place();
+            since = timer.elapsed();
+        }
+        if (reached() && timer.elapsed() - since > 1000) return true;
+    }
+    return false;
 }
 
 std::function<void(CDialog&)> TypePassword(const char* text, int button)
@@ -123,6 +155,12 @@ class TarnwickShell : public ShellScope
 };
 class TarnwickDesktop : public ShellScope
 {
+  protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || qgetenv("QM_WINDOW_MANAGER").isEmpty())
+            GTEST_SKIP() << "needs a window manager: ctest runs it as win_app_window_manager";
+    }
 };
 
 TEST_F(TarnwickOptions, DefaultsReachTheProfileAndReadBack)
@@ -248,7 +286,7 @@ TEST_F(TarnwickShell, LanguageAndSeriesSplittingSurviveARestart)
 
 TEST_F(TarnwickShell, CommandLineTakesTheFirstPlainArgument)
 {
-    const CString existing = File("ct3.dcm");
+    const CString existing = AppFile("ct3.dcm");
     EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"-l", u"fr", u"-m", u"x", existing, u"other"}), existing);
     EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"/L", u"fr", u"/m", u"x", existing}), existing);
     EXPECT_EQ(CKelmoDicomApp::ParseCommandLine({u"-q"}), CString());
@@ -339,12 +377,8 @@ TEST_F(TarnwickShell, SampleDiscThumbnailsEachHaveTheirOwnPlace)
     // at the size of an empty row and stacked on one spot, with no scroll range to reach the last.
     const auto disc = MakeDisc();
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
-    QListWidget* pList = app.GetMainFrame()->GetThumbnails()->GetList();
-    ASSERT_NE(pList, nullptr);
-    ASSERT_EQ(pList->count(), 8);
-    pList->resize(pList->width(), 300); // shorter than eight pictures
-    QApplication::processEvents();
+    QListWidget* pList = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithShortThumbnailList(app, *disc, pList));
     std::vector<QRect> rects;
     for (int i = 0; i < pList->count(); ++i)
     {
@@ -370,12 +404,8 @@ TEST_F(TarnwickShell, TheThumbnailListScrollsToItsLastThumbnailAndLabel)
 {
     const auto disc = MakeDisc();
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({FromQString(disc->path())}));
-    QListWidget* pList = app.GetMainFrame()->GetThumbnails()->GetList();
-    ASSERT_NE(pList, nullptr);
-    ASSERT_EQ(pList->count(), 8);
-    pList->resize(pList->width(), 300); // shorter than eight pictures
-    QApplication::processEvents();
+    QListWidget* pList = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithShortThumbnailList(app, *disc, pList));
     QListWidgetItem* pLast = pList->item(pList->count() - 1);
     const auto lastWhole = [&]
     {
@@ -459,7 +489,7 @@ TEST_F(TarnwickShell, ASingleFileOpensFittedAndCentredAsFitOnScreenShowsIt)
     for (const char* name : {"ct3.dcm", "us2.dcm"})
     {
         CKelmoDicomApp app;
-        ASSERT_TRUE(app.InitInstance({File(name)}));
+        ASSERT_TRUE(app.InitInstance({AppFile(name)}));
         QApplication::processEvents();
         CDicomSeriesView* pView = app.GetSeriesView();
         ASSERT_NE(pView, nullptr);
@@ -485,11 +515,9 @@ TEST_F(TarnwickShell, AResizeAfterTheFirstPaintLeavesACommandLineFileFitted)
 {
     CKelmoDicomApp app;
     // A file another tool wrote, 128 x 128: fitted well below the largest zoom at every size below.
-    ASSERT_TRUE(app.InitInstance(
-        {u"/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"}));
+    CDicomSeriesView* pView = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartOnCTSmall(app, pView));
     QWidget* pMain = app.GetMainFrame()->GetWidget();
-    CDicomSeriesView* pView = app.GetSeriesView();
-    ASSERT_NE(pView, nullptr);
     pMain->resize(800, 600);
     QApplication::processEvents();
     pMain->grab();
@@ -575,11 +603,9 @@ TEST_F(TarnwickShell, CornerTextsOfASmallImageAreReadableInItsPictureAndPrintPre
     FakePrinters printers;
     printers.Add(u"Office", FakePrinters::Metrics254(190, 277));
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance(
-        {u"/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"}));
+    CDicomSeriesView* pView = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartOnCTSmall(app, pView));
     QWidget* pMain = app.GetMainFrame()->GetWidget();
-    CDicomSeriesView* pView = app.GetSeriesView();
-    ASSERT_NE(pView, nullptr);
     pMain->resize(1280, 1024);
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
@@ -617,37 +643,17 @@ TEST_F(TarnwickShell, CornerTextsOfASmallImageAreReadableInItsPictureAndPrintPre
 // command-line file ends fitted and centred at the zoom F8 gives.
 TEST_F(TarnwickDesktop, TheWindowManagersMaximiseLeavesACommandLineFileFittedAndCentred)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || qgetenv("QM_WINDOW_MANAGER").isEmpty())
-        GTEST_SKIP() << "needs a window manager: ctest runs it as win_app_window_manager";
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance(
-        {u"/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"}));
+    CDicomSeriesView* pView = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartOnCTSmall(app, pView));
     QWidget* pMain = app.GetMainFrame()->GetWidget();
-    CDicomSeriesView* pView = app.GetSeriesView();
-    ASSERT_NE(pView, nullptr);
     QWidget* pViewWidget = pView->GetWidget();
     const CTile* pTile = pView->GetMode().GetTile(0);
     ASSERT_NE(pTile, nullptr);
 
     // Events until the view's size has held for a while, or the limit.
     const auto settle = [&](const std::function<bool()>& reached)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        QSize last = pViewWidget->size();
-        qint64 stableSince = 0;
-        while (timer.elapsed() < 20000)
-        {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (pViewWidget->size() != last)
-            {
-                last = pViewWidget->size();
-                stableSince = timer.elapsed();
-            }
-            if (reached() && timer.elapsed() - stableSince > 1000) return true;
-        }
-        return false;
-    };
+    { return Settle([&] { return QRect(QPoint(), pViewWidget->size()); }, reached); };
     const QRect screen = pMain->screen()->availableGeometry();
     const auto maximised = [&]
     { return pMain->isMaximized() && pMain->frameGeometry().width() >= screen.width() - 4; };
@@ -688,27 +694,13 @@ TEST_F(TarnwickDesktop, TheWindowManagersMaximiseLeavesACommandLineFileFittedAnd
 // centred on the main window, under their own caption, once the manager has framed them.
 TEST_F(TarnwickDesktop, DialogsEndCentredOnTheMainWindowUnderTheirCaption)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || qgetenv("QM_WINDOW_MANAGER").isEmpty())
-        GTEST_SKIP() << "needs a window manager: ctest runs it as win_app_window_manager";
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance(
         {u"/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"}));
     QWidget* pMain = app.GetMainFrame()->GetWidget();
     // Events until the widget's framed place has held for a while, or the limit.
     const auto settled = [](QWidget* w)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        QRect last = w->frameGeometry();
-        qint64 since = 0;
-        while (timer.elapsed() < 20000)
-        {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (w->frameGeometry() != last) last = w->frameGeometry(), since = timer.elapsed();
-            if (w->isVisible() && timer.elapsed() - since > 1000) return true;
-        }
-        return false;
-    };
+    { return Settle([w] { return w->frameGeometry(); }, [w] { return w->isVisible(); }); };
     // Off the screen's middle, so that the manager's own centring on the screen would not pass.
     pMain->showNormal();
     const QRect screen = pMain->screen()->availableGeometry();
@@ -748,7 +740,7 @@ TEST_F(TarnwickDesktop, DialogsEndCentredOnTheMainWindowUnderTheirCaption)
 TEST_F(TarnwickShell, DialogsOpenCentredOnTheMainWindowUnderTheirOwnCaption)
 {
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
+    ASSERT_TRUE(app.InitInstance({AppFile("ct3.dcm")}));
     QWidget* pMain = app.GetMainFrame()->GetWidget();
     // Off the screen's middle, so that centring on the screen would not pass.
     const QRect screen = pMain->screen()->availableGeometry();
@@ -873,6 +865,7 @@ TEST_F(TarnwickShell, AZipBombStopsWithAMessageNamingItsEntry)
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const QStringList before =
         QDir::temp().entryList({QStringLiteral("tarnwick-zip-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    const testsupport::PeakRssGrowth peak;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({FromQString(bomb)}));
     EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
@@ -884,7 +877,7 @@ TEST_F(TarnwickShell, AZipBombStopsWithAMessageNamingItsEntry)
     EXPECT_EQ(
         QDir::temp().entryList({QStringLiteral("tarnwick-zip-*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
         before);
-    EXPECT_LT(testsupport::PeakRssKiB(), 500L * 1024) << "peak RSS in KiB";
+    EXPECT_LT(peak.KiB(), 500L * 1024) << "peak RSS growth in KiB";
     app.ExitInstance();
 }
 
@@ -897,12 +890,13 @@ TEST_F(TarnwickShell, AMillionElementsOutOfOrderOpenInBoundedMemory)
     const testsupport::CommandResult made = testsupport::MakeHostileFixture(
         testsupport::kHostileLoading, {"outoforder", path.toStdString(), "1000000"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
+    const testsupport::PeakRssGrowth peak;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({FromQString(path)}));
     EXPECT_TRUE(driver.messages.empty());
     ASSERT_EQ(app.GetDocument()->GetSeriesCount(), 1);
     EXPECT_EQ(app.GetDocument()->GetSeries(0)->GetFrameCount(), 1u);
-    EXPECT_LT(testsupport::PeakRssKiB(), 500L * 1024) << "peak RSS in KiB";
+    EXPECT_LT(peak.KiB(), 500L * 1024) << "peak RSS growth in KiB";
     app.ExitInstance();
 }
 
@@ -913,6 +907,7 @@ TEST_F(TarnwickShell, ADeflateBombAndLargePrivateValuesOpenLeftInTheirFiles)
 {
     const std::string largeValue = QM_SOURCE_DIR "/tests/core/dicom/large_value.py";
     QTemporaryDir out;
+    const testsupport::PeakRssGrowth peak;
     for (const QString name : {QStringLiteral("bomb.dcm"), QStringLiteral("plain.dcm"), QStringLiteral("deflated.dcm")})
     {
         SCOPED_TRACE(name.toStdString());
@@ -931,7 +926,7 @@ TEST_F(TarnwickShell, ADeflateBombAndLargePrivateValuesOpenLeftInTheirFiles)
         EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 1);
         app.ExitInstance();
     }
-    EXPECT_LT(testsupport::PeakRssKiB(), 200L * 1024) << "peak RSS in KiB";
+    EXPECT_LT(peak.KiB(), 200L * 1024) << "peak RSS growth in KiB";
 }
 
 // A DICOMDIR whose records name files outside its folder, a device or a pipe opens its good image and
@@ -1120,7 +1115,7 @@ TEST_F(TarnwickShell, ADiscOfThousandsOfRecordsHoldsFewDecodedFramesAndShowsEach
 TEST_F(TarnwickShell, FrameChoiceFileInformationAndVolumeCommands)
 {
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({File("ct3.dcm")}));
+    ASSERT_TRUE(app.InitInstance({AppFile("ct3.dcm")}));
     CMainFrame* pFrame = app.GetMainFrame();
     CDicomDoc* pDoc = app.GetDocument();
     ASSERT_NE(pDoc->GetActiveSeries(), nullptr);
@@ -1139,7 +1134,7 @@ TEST_F(TarnwickShell, FrameChoiceFileInformationAndVolumeCommands)
     EXPECT_EQ(pFrame->GetPaneText(1).ToUtf8(), "Frame 3 / 3");
 
     // 33331: one block per frame, the values as pydicom reads them.
-    const QString ct3 = ToQString(File("ct3.dcm"));
+    const QString ct3 = ToQString(AppFile("ct3.dcm"));
     const QStringList peer =
         RunProgram(
             QStringLiteral("/usr/bin/python3"),
@@ -1172,7 +1167,7 @@ TEST_F(TarnwickShell, FrameChoiceFileInformationAndVolumeCommands)
 
     // Volume commands on a two-volume series: the active frame moves to the volume's first frame and
     // the frames view shows it.
-    ASSERT_TRUE(app.OpenPath(File("us2.dcm")));
+    ASSERT_TRUE(app.OpenPath(AppFile("us2.dcm")));
     CDicomSeries* pUS = pDoc->GetActiveSeries();
     ASSERT_NE(pUS, nullptr);
     ASSERT_EQ(pUS->GetVolumeCount(), 2u);
@@ -1347,7 +1342,7 @@ TEST_F(TarnwickShell, AFileWhoseFramesNoDecoderMakesSaysWhichFeatureIsMissing)
 
 TEST_F(TarnwickShell, AFileIsReadOnAWorkerWhileTheWindowAnswersAndAQuitOpensNothing)
 {
-    const CString path = File("ct3.dcm");
+    const CString path = AppFile("ct3.dcm");
     // The file as pydicom reads it: rows, columns and frames.
     const QStringList told =
         RunProgram(QStringLiteral("/usr/bin/python3"),
@@ -1359,68 +1354,39 @@ TEST_F(TarnwickShell, AFileIsReadOnAWorkerWhileTheWindowAnswersAndAQuitOpensNoth
             .split(QLatin1Char(' '));
     ASSERT_EQ(told.size(), 3);
     // The read waits on the worker until the test lets it go or the load is stopped.
-    std::atomic<bool> held{false}, release{false};
-    std::atomic<std::thread::id> reader{};
-    SeriesLoadThread::s_fnBeforeFileRead = [&](const std::atomic<bool>& keepGoing)
-    {
-        reader = std::this_thread::get_id();
-        held = true;
-        QElapsedTimer waited;
-        waited.start();
-        while (!release && keepGoing && waited.elapsed() < 120000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    };
-    struct Unhook
-    {
-        ~Unhook() { SeriesLoadThread::s_fnBeforeFileRead = nullptr; }
-    } unhook;
+    heldread::HeldFileRead hold(SeriesLoadThread::s_fnBeforeFileRead);
     for (const bool quit : {false, true})
     {
         SCOPED_TRACE(quit);
-        held = false;
-        release = false;
+        hold.Reset();
         CKelmoDicomApp app;
         ASSERT_TRUE(app.InitInstance({}));
         CMainFrame* pFrame = app.GetMainFrame();
         QMainWindow* pWindow = pFrame->GetMainWindow();
-        struct KeyCounter : QObject
-        {
-            int presses = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                if (event->type() == QEvent::KeyPress) ++presses;
-                return false;
-            }
-        } keys;
+        heldread::KeyCounter keys;
         pWindow->installEventFilter(&keys);
         // While the read is held a timer fires, the status bar says to wait and a key posted to the window
         // arrives; then the read is let go, or the main window closed.
         CString shownWhileHeld;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout,
-                         [&]
-                         {
-                             if (!held) return;
-                             shownWhileHeld = pFrame->GetPaneText(0);
-                             if (keys.presses == 0)
-                             {
-                                 QCoreApplication::postEvent(
-                                     pWindow, new QKeyEvent(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier));
-                                 return;
-                             }
-                             poll.stop();
-                             if (quit)
-                                 pFrame->OnClose();
-                             else
-                                 release = true;
-                         });
-        poll.start();
+        heldread::WhileHeld poll(
+            hold, pWindow, keys,
+            [&]
+            {
+                shownWhileHeld = pFrame->GetPaneText(0);
+                return true;
+            },
+            [&]
+            {
+                if (quit)
+                    pFrame->OnClose();
+                else
+                    hold.release = true;
+            });
         const BOOL opened = app.OpenFile(path);
         EXPECT_EQ(keys.presses, 1);
         EXPECT_EQ(shownWhileHeld.ToUtf8(), "Please wait...");
         EXPECT_EQ(pFrame->GetPaneText(0).ToUtf8(), "Ready");
-        EXPECT_NE(reader.load(), std::this_thread::get_id());
+        EXPECT_NE(hold.reader.load(), std::this_thread::get_id());
         EXPECT_TRUE(driver.messages.empty());
         CDicomDoc* pDoc = app.GetDocument();
         if (quit)

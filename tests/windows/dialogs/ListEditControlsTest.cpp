@@ -49,20 +49,6 @@ TEST(MCEditTag, FilterTakesOnlyTheThreeNumberForms)
 
 namespace
 {
-// A dialog holding one report list made in code, for the list controls.
-class ListHost : public MCDialogEx
-{
-  public:
-    ListHost() : MCDialogEx(4466, nullptr, false) {}
-    QWidget* AddList(int columns, int rows)
-    {
-        QWidget* w = CDialogBuilder::CreateControl("SysListView32", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0,
-                                                   CString(), 600, GetWidget());
-        w->setGeometry(0, 0, 400, 300);
-        return w;
-    }
-};
-
 template <class List> void Fill(List& list, int columns, int rows)
 {
     for (int c = 0; c < columns; ++c)
@@ -79,6 +65,42 @@ template <class List> void Fill(List& list, int columns, int rows)
             list.SetItemText(r, c, cell);
         }
     }
+}
+
+// A dialog holding one report list made in code, for the list controls.
+class ListHost : public MCDialogEx
+{
+  public:
+    ListHost() : MCDialogEx(4466, nullptr, false) {}
+    QWidget* AddList(int columns, int rows)
+    {
+        QWidget* w = CDialogBuilder::CreateControl("SysListView32", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0,
+                                                   CString(), 600, GetWidget());
+        w->setGeometry(0, 0, 400, 300);
+        return w;
+    }
+    // Makes the dialog with a list of the columns and rows, filled (Fill), that `list` takes over.
+    template <class List> bool MakeList(List& list, int columns, int rows)
+    {
+        if (!Create(4466) || !list.SubclassWindow(AddList(columns, rows))) return false;
+        Fill(list, columns, rows);
+        return true;
+    }
+    // Shows the dialog as the active window, as a user's in-place edit finds it.
+    void ShowActive()
+    {
+        GetWidget()->show();
+        QApplication::setActiveWindow(GetWidget());
+    }
+};
+
+// Starts the in-place edit of a cell, as a click on it does; the edit box, or none.
+template <class List> CEdit* BeginEditAt(List& list, int row, int col)
+{
+    list.m_nEditItem = row;
+    list.m_nEditSubItem = col;
+    list.BeginEdit();
+    return list.GetEditBox();
 }
 
 std::vector<CString> Column(CListCtrl& list, int c)
@@ -112,10 +134,8 @@ TEST(MCDragDropListCtrl, DroppedRowsKeepTheirOrderBehindTheDropRow)
     for (const Case& c : cases)
     {
         ListHost host;
-        ASSERT_TRUE(host.Create(4466));
         MCDragDropListCtrl list;
-        ASSERT_TRUE(list.SubclassWindow(host.AddList(2, 8)));
-        Fill(list, 2, 8);
+        ASSERT_TRUE(host.MakeList(list, 2, 8));
         list.SetItemData(c.dragged[0], 99);
         for (unsigned r : c.dragged)
             list.SetItemState(static_cast<int>(r), LVIS_SELECTED, LVIS_SELECTED);
@@ -139,11 +159,9 @@ TEST(MCDragDropListCtrl, AutoScrollMovesTheDropRowOnEachTick)
 {
     CWinTestDriver driver;
     ListHost host;
-    ASSERT_TRUE(host.Create(4466));
-    host.GetWidget()->show();
     MCDragDropListCtrl list;
-    ASSERT_TRUE(list.SubclassWindow(host.AddList(1, 8)));
-    Fill(list, 1, 8);
+    ASSERT_TRUE(host.MakeList(list, 1, 8));
+    host.GetWidget()->show();
     list.SetItemState(6, LVIS_SELECTED, LVIS_SELECTED);
     list.OnBeginDrag();
     list.SelectDropTarget(4);
@@ -165,19 +183,14 @@ TEST(MCDragDropListCtrl, InPlaceEditStoresNumbersAndEmptyTitlesDeleteTheRow)
 {
     CWinTestDriver driver;
     ListHost host;
-    ASSERT_TRUE(host.Create(4466));
-    host.GetWidget()->show();
-    QApplication::setActiveWindow(host.GetWidget());
     MCDragDropListCtrl list;
-    ASSERT_TRUE(list.SubclassWindow(host.AddList(3, 3)));
-    Fill(list, 3, 3);
+    ASSERT_TRUE(host.MakeList(list, 3, 3));
+    host.ShowActive();
     auto edit = [&](int row, int col, const QString& text)
     {
-        list.m_nEditItem = row;
-        list.m_nEditSubItem = col;
-        list.BeginEdit();
-        ASSERT_NE(list.GetEditBox(), nullptr);
-        auto* box = qobject_cast<QLineEdit*>(list.GetEditBox()->GetWidget());
+        CEdit* pEdit = BeginEditAt(list, row, col);
+        ASSERT_NE(pEdit, nullptr);
+        auto* box = qobject_cast<QLineEdit*>(pEdit->GetWidget());
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->hasFocus()) << QApplication::focusWidget() << " active "
                                      << QApplication::activeWindow();
@@ -201,19 +214,14 @@ TEST(MCListDetails, GroupCellsTakeTypedHexNumbers)
 {
     CWinTestDriver driver;
     ListHost host;
-    ASSERT_TRUE(host.Create(4466));
-    host.GetWidget()->show();
-    QApplication::setActiveWindow(host.GetWidget());
     MCListDetails list;
-    ASSERT_TRUE(list.SubclassWindow(host.AddList(5, 2)));
-    Fill(list, 5, 2);
+    ASSERT_TRUE(host.MakeList(list, 5, 2));
+    host.ShowActive();
     auto type = [&](int row, int col, const QString& keys)
     {
-        list.m_nEditItem = row;
-        list.m_nEditSubItem = col;
-        list.BeginEdit();
-        ASSERT_NE(list.GetEditBox(), nullptr);
-        QWidget* box = list.GetEditBox()->GetWidget();
+        CEdit* pEdit = BeginEditAt(list, row, col);
+        ASSERT_NE(pEdit, nullptr);
+        QWidget* box = pEdit->GetWidget();
         CWinTestDriver::TypeText(box, keys);
         CWinTestDriver::PressKey(box, Qt::Key_Return);
         QCoreApplication::processEvents();
@@ -229,10 +237,7 @@ TEST(MCListDetails, GroupCellsTakeTypedHexNumbers)
     type(1, 1, "Name: ");
     EXPECT_EQ(list.GetItemText(1, 1), u"Name: ");
     // The first column is never edited.
-    list.m_nEditItem = 0;
-    list.m_nEditSubItem = 0;
-    list.BeginEdit();
-    EXPECT_EQ(list.GetEditBox(), nullptr);
+    EXPECT_EQ(BeginEditAt(list, 0, 0), nullptr);
     // Typing replaces a selection without touching the clipboard.
     driver.clipboard = u"kept";
     type(0, 2, "1");

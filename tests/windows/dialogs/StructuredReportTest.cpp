@@ -17,18 +17,7 @@ namespace
 {
 QString ReportFiles()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        made = true;
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(QM_SOURCE_DIR "/tests/windows/adapters/make_sr_files.py"), dir.path()});
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-    return dir.path();
+    return ScriptFiles("tests/windows/adapters/make_sr_files.py");
 }
 
 std::unique_ptr<CDicomSeries> OpenSeries(const char* name)

@@ -32,17 +32,7 @@ using testsupport::Run;
 // The files of make_document_files.py, written once for the whole program.
 std::string Files()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        made = true;
-        const testsupport::CommandResult r =
-            Run({testsupport::kPython, QM_SOURCE_DIR "/tests/windows/document/make_document_files.py",
-                 dir.path().toStdString()});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-    }
-    return dir.path().toStdString() + "/";
+    return testsupport::ScriptFolder(QM_SOURCE_DIR "/tests/windows/document/make_document_files.py").Path() + "/";
 }
 
 CDicomSeries* OpenSeries(const std::vector<std::string>& names)

@@ -15,6 +15,7 @@
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
 #include "MouseTools.h"
+#include "PointerGestures.h"
 #include "ViewTestFiles.h"
 #include "WinInput.h"
 
@@ -45,7 +46,7 @@ class AnnoView : public CDicomImageView
 
 // A one-tile frames view of a fixture file shown at scale 4 from (10, 10), with the keys and the pointer
 // answered by the test and the dialogs, messages and menus by the driver.
-struct AnnoViewer
+struct AnnoViewer : PointerGestures<AnnoViewer>
 {
     explicit AnnoViewer(const char* file, const char* script = kScript) : view(&doc)
     {
@@ -99,17 +100,6 @@ struct AnnoViewer
     {
         cursor = pt;
         view.OnLButtonUp(0, pt);
-    }
-    void Click(CPoint pt)
-    {
-        Press(pt);
-        Release(pt);
-    }
-    void Drag(CPoint from, CPoint to)
-    {
-        Press(from);
-        Move(to);
-        Release(to);
     }
     void Command(UINT nID) { view.OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr); }
     bool Enabled(UINT nID)

@@ -8,6 +8,7 @@
 #include "GuiTestSupport.h"
 #include "MCImage.h"
 #include "MCRegion.h"
+#include "PointerGestures.h"
 #include "RecordingCanvas.h"
 #include "ViewerFixture.h"
 
@@ -27,21 +28,9 @@ using Step = bool (CDicomImageView::*)(int, UINT, CPoint);
 // The measurement files, made once for the test program beside the view files.
 QString MeasureFiles()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made)
-    {
-        made = true;
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(QM_SOURCE_DIR "/tests/windows/views/make_measure_files.py"),
-                 QStringLiteral("make"), dir.path()});
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        // The view files' generator also sets up the frame bitmaps.
-        ViewTestFiles();
-    }
-    return dir.path();
+    // The view files' generator also sets up the frame bitmaps.
+    ViewTestFiles();
+    return ScriptFiles("tests/windows/views/make_measure_files.py", {QStringLiteral("make")});
 }
 
 // Lays every tile of the view at scale s, side by side 420 pixels apart, each showing its image from
@@ -57,8 +46,9 @@ void Lay(Viewer& v, double s)
 }
 
 // The left button as the dispatcher hands it to a tool's step.
-struct Mouse
+struct Mouse : PointerGestures<Mouse>
 {
+    Mouse(Viewer& viewer, Step toolStep) : v(viewer), step(toolStep) {}
     Viewer& v;
     Step step;
 
@@ -70,17 +60,6 @@ struct Mouse
     }
     void Move(CPoint pt) { (v.view.*step)(1, 0, pt); }
     void Release(CPoint pt) { (v.view.*step)(2, 0, pt); }
-    void Click(CPoint pt)
-    {
-        Press(pt);
-        Release(pt);
-    }
-    void Drag(CPoint from, CPoint to)
-    {
-        Press(from);
-        Move(to);
-        Release(to);
-    }
 };
 
 std::string Narrow(const std::u16string& s)

@@ -72,6 +72,23 @@ std::vector<int> LandmarkRuns(Viewer& v, bool bRows)
     }
     return runs;
 }
+// The tile shows stored pixels 0 to `last` of each axis at `scale`, in a square of `size` pixels from its
+// inner corner.
+void ShowSquare(CTile& t, double scale, int size, int last)
+{
+    t.m_dScaleX = t.m_dScaleY = scale;
+    t.m_rcDest = CRect(t.m_rcInner.left, t.m_rcInner.top, t.m_rcInner.left + size, t.m_rcInner.top + size);
+    t.m_rcSource = CRect(0, 0, last, last);
+}
+
+// Turns the rulers on, lays the view out and shows the square (ShowSquare) in its tile; the tile.
+CTile& ShowWithRulers(Viewer& v, double scale, int size, int last)
+{
+    g_DisplaySwitches.bShowRulers = true;
+    v.view.RecalcLayout(false);
+    ShowSquare(v.Tile(), scale, size, last);
+    return v.Tile();
+}
 } // namespace
 
 TEST(RulerStrips, UncalibratedAtZoomFourCountsImagePixels)
@@ -79,12 +96,7 @@ TEST(RulerStrips, UncalibratedAtZoomFourCountsImagePixels)
     MeasurerScope measurer(7, 14);
     Viewer v("ct3.dcm");
     ASSERT_EQ(v.Series().GetUnit(), 0);
-    g_DisplaySwitches.bShowRulers = true;
-    v.view.RecalcLayout(false);
-    CTile& t = v.Tile();
-    t.m_dScaleX = t.m_dScaleY = 4.0;
-    t.m_rcDest = CRect(t.m_rcInner.left, t.m_rcInner.top, t.m_rcInner.left + 16, t.m_rcInner.top + 16);
-    t.m_rcSource = CRect(0, 0, 3, 3);
+    CTile& t = ShowWithRulers(v, 4.0, 16, 3);
     RecordingCanvas canvas(measurer.Measurer());
     v.view.DrawRulers(canvas, 0);
 
@@ -114,12 +126,7 @@ TEST(RulerStrips, CalibratedCountsMillimetresOrCentimetres)
     MeasurerScope measurer(7, 14);
     Viewer v("ct5.dcm");
     ASSERT_EQ(v.Series().GetUnit(), 1);
-    g_DisplaySwitches.bShowRulers = true;
-    v.view.RecalcLayout(false);
-    CTile& t = v.Tile();
-    t.m_dScaleX = t.m_dScaleY = 1.0;
-    t.m_rcDest = CRect(t.m_rcInner.left, t.m_rcInner.top, t.m_rcInner.left + 64, t.m_rcInner.top + 64);
-    t.m_rcSource = CRect(0, 0, 63, 63);
+    CTile& t = ShowWithRulers(v, 1.0, 64, 63);
     for (int nUnit : {1, 2})
     {
         v.Series().SetUnit(nUnit);
@@ -145,12 +152,7 @@ TEST(RulerStrips, TicksMeetCentimetreLandmarksOnUnequalSpacing)
     for (const char* file : {"tall.dcm", "wide.dcm"})
     {
         Viewer v(file);
-        g_DisplaySwitches.bShowRulers = true;
-        v.view.RecalcLayout(false);
-        CTile& t = v.Tile();
-        t.m_dScaleX = t.m_dScaleY = 1.0;
-        t.m_rcDest = CRect(t.m_rcInner.left, t.m_rcInner.top, t.m_rcInner.left + 120, t.m_rcInner.top + 120);
-        t.m_rcSource = CRect(0, 0, 119, 119);
+        ShowWithRulers(v, 1.0, 120, 119);
         RecordingCanvas canvas(measurer.Measurer());
         v.view.DrawRulers(canvas, 0);
         for (bool bTop : {true, false})
@@ -173,9 +175,7 @@ TEST(RulerStrips, GridFollowsLongAndMediumPositions)
     Viewer v("ct5.dcm");
     g_DisplaySwitches.bShowHorizontalGrid = true;
     CTile& t = v.Tile();
-    t.m_dScaleX = t.m_dScaleY = 1.0;
-    t.m_rcDest = CRect(t.m_rcInner.left, t.m_rcInner.top, t.m_rcInner.left + 64, t.m_rcInner.top + 64);
-    t.m_rcSource = CRect(0, 0, 63, 63);
+    ShowSquare(t, 1.0, 64, 63);
     FixedTextMeasurer measurer(7, 14);
     RecordingCanvas canvas(measurer);
     v.view.DrawGrid(canvas, 0);

@@ -3,27 +3,21 @@
 
 #include "CDicomSeries.h"
 #include "FrameBitmaps.h"
+#include "GuiTestSupport.h"
 
-#include <QProcess>
 #include <QString>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 inline QString ViewTestFiles()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made)
+    const QString dir = ScriptFiles("tests/windows/views/make_view_files.py");
+    static bool installed = false;
+    if (!installed)
     {
-        made = true;
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(QM_SOURCE_DIR "/tests/windows/views/make_view_files.py"), dir.path()});
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        installed = true;
         InstallFrameBitmapServices();
     }
-    return dir.path();
+    return dir;
 }
 
 // A new series of the file; the caller hands it to a document, which owns it.

@@ -83,8 +83,10 @@ bool VolumeOracle::CastRay(const OracleCamera& camera, int px, int py, int width
     return true;
 }
 
-std::vector<std::array<float, 3>> VolumeOracle::RenderMip(const OracleCamera& camera, const OracleEffect& effect,
-                                                          int width, int height) const
+template <class State, class Step, class Colour>
+std::vector<std::array<float, 3>> VolumeOracle::March(const OracleCamera& camera, const OracleEffect& effect,
+                                                      int width, int height, const State& start, Step step,
+                                                      Colour colour) const
 {
     std::vector<std::array<float, 3>> out(size_t(width * height), {0, 0, 0});
     const int n = int(std::floor(float(effect.iterations) * std::sqrt(2.0f) + 0.5f));
@@ -97,26 +99,37 @@ std::vector<std::array<float, 3>> VolumeOracle::RenderMip(const OracleCamera& ca
             const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
             if (l == 0) continue;
             V3 p = ray.front;
-            float best = 0;
+            State state = start;
             for (int i = 0; i < n; ++i)
             {
-                const float v = std::min(Sample(p[0], p[1], p[2]) * effect.brightness, 1.0f);
-                if (v >= effect.threshold) best = std::max(best, v);
+                if (!step(state, p)) break;
                 for (int a = 0; a < 3; ++a)
                     p[size_t(a)] += d[size_t(a)] / l / float(effect.iterations);
                 if (p[0] > 1 || p[1] > 1 || p[2] > 1) break;
             }
-            out[size_t(py * width + px)] = {best, best, best};
+            out[size_t(py * width + px)] = colour(state);
         }
     return out;
+}
+
+std::vector<std::array<float, 3>> VolumeOracle::RenderMip(const OracleCamera& camera, const OracleEffect& effect,
+                                                          int width, int height) const
+{
+    return March(
+        camera, effect, width, height, 0.0f,
+        [&](float& best, const V3& p)
+        {
+            const float v = std::min(Sample(p[0], p[1], p[2]) * effect.brightness, 1.0f);
+            if (v >= effect.threshold) best = std::max(best, v);
+            return true;
+        },
+        [](float best) { return std::array<float, 3>{best, best, best}; });
 }
 
 std::vector<std::array<float, 3>> VolumeOracle::RenderTransfer(const OracleCamera& camera,
                                                                const OracleEffect& effect, int width,
                                                                int height) const
 {
-    std::vector<std::array<float, 3>> out(size_t(width * height), {0, 0, 0});
-    const int n = int(std::floor(float(effect.iterations) * std::sqrt(2.0f) + 0.5f));
     const float r = float(6 - effect.smoothness), e = 1.0f + effect.opacityStrength;
     const float diffusion = 0.7f;
     const float f = ((1.0f + diffusion / 1.5f) * (effect.brightness + 0.5f)) / (2.0f + diffusion);
@@ -127,50 +140,39 @@ std::vector<std::array<float, 3>> VolumeOracle::RenderTransfer(const OracleCamer
     const V3 light{ex[0] + ex[1] + ex[2], ey[0] + ey[1] + ey[2], ez[0] + ez[1] + ez[2]};
     const V3 step{1.0f / float(m_w), 1.0f / float(m_h), 1.0f / float(m_d)};
     const auto& table = *effect.table;
-    for (int py = 0; py < height; ++py)
-        for (int px = 0; px < width; ++px)
+    using Rgba = std::array<float, 4>;
+    return March(
+        camera, effect, width, height, Rgba{0, 0, 0, 0},
+        [&](Rgba& dst, const V3& p)
         {
-            Ray ray;
-            if (!CastRay(camera, px, py, width, height, ray)) continue;
-            V3 d{ray.back[0] - ray.front[0], ray.back[1] - ray.front[1], ray.back[2] - ray.front[2]};
-            const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-            if (l == 0) continue;
-            V3 p = ray.front;
-            float dst[4] = {0, 0, 0, 0};
-            for (int i = 0; i < n; ++i)
+            const float s = Sample(p[0], p[1], p[2]);
+            const int index = std::clamp(int(std::floor(effect.shades ? s * 511.0f : s * 511.0f + 0.5f)), 0, 511);
+            std::array<float, 4> src = table[size_t(index)];
+            if (effect.shades)
             {
-                const float s = Sample(p[0], p[1], p[2]);
-                const int index = std::clamp(int(std::floor(effect.shades ? s * 511.0f : s * 511.0f + 0.5f)), 0, 511);
-                std::array<float, 4> src = table[size_t(index)];
-                if (effect.shades)
+                V3 g;
+                for (int a = 0; a < 3; ++a)
                 {
-                    V3 g;
-                    for (int a = 0; a < 3; ++a)
-                    {
-                        V3 q = p;
-                        q[size_t(a)] = std::min(q[size_t(a)] + step[size_t(a)], 1.0f);
-                        const float hi = Sample(q[0], q[1], q[2]);
-                        q[size_t(a)] = std::max(q[size_t(a)] - 2 * step[size_t(a)], 0.0f);
-                        g[size_t(a)] = (hi - Sample(q[0], q[1], q[2])) * r;
-                    }
-                    const float dot = g[0] * light[0] + g[1] * light[1] + g[2] * light[2];
-                    for (int c = 0; c < 3; ++c)
-                        src[size_t(c)] = std::clamp((dot * src[size_t(c)] + src[size_t(c)]) * f, 0.0f, 1.0f);
+                    V3 q = p;
+                    q[size_t(a)] = std::min(q[size_t(a)] + step[size_t(a)], 1.0f);
+                    const float hi = Sample(q[0], q[1], q[2]);
+                    q[size_t(a)] = std::max(q[size_t(a)] - 2 * step[size_t(a)], 0.0f);
+                    g[size_t(a)] = (hi - Sample(q[0], q[1], q[2])) * r;
                 }
-                else
-                    for (int c = 0; c < 3; ++c)
-                        src[size_t(c)] = std::clamp(src[size_t(c)] * (effect.brightness + 0.5f), 0.0f, 1.0f);
-                src[3] = std::pow(std::fabs(src[3]), e);
-                const float a = (1 - dst[3]) * src[3];
+                const float dot = g[0] * light[0] + g[1] * light[1] + g[2] * light[2];
                 for (int c = 0; c < 3; ++c)
-                    dst[c] += a * src[size_t(c)];
-                dst[3] += a;
-                if (effect.shades && dst[3] >= 0.95f) break;
-                for (int c = 0; c < 3; ++c)
-                    p[size_t(c)] += d[size_t(c)] / l / float(effect.iterations);
-                if (p[0] > 1 || p[1] > 1 || p[2] > 1) break;
+                    src[size_t(c)] = std::clamp((dot * src[size_t(c)] + src[size_t(c)]) * f, 0.0f, 1.0f);
             }
-            out[size_t(py * width + px)] = {std::min(dst[0], 1.0f), std::min(dst[1], 1.0f), std::min(dst[2], 1.0f)};
-        }
-    return out;
+            else
+                for (int c = 0; c < 3; ++c)
+                    src[size_t(c)] = std::clamp(src[size_t(c)] * (effect.brightness + 0.5f), 0.0f, 1.0f);
+            src[3] = std::pow(std::fabs(src[3]), e);
+            const float a = (1 - dst[3]) * src[3];
+            for (int c = 0; c < 3; ++c)
+                dst[size_t(c)] += a * src[size_t(c)];
+            dst[3] += a;
+            return !(effect.shades && dst[3] >= 0.95f);
+        },
+        [](const Rgba& dst)
+        { return std::array<float, 3>{std::min(dst[0], 1.0f), std::min(dst[1], 1.0f), std::min(dst[2], 1.0f)}; });
 }

@@ -42,6 +42,13 @@ class VolumeOracle
         std::array<float, 3> front, back;
     };
     bool CastRay(const OracleCamera& camera, int px, int py, int width, int height, Ray& ray) const;
+    // Each pixel's ray through the box, walked from its front in steps of 1/iterations of its direction
+    // for at most iterations * sqrt(2) samples or until it leaves the box: step(state, point) takes each
+    // sample into the pixel's state (made from `start`) and says whether to go on; colour(state) is the
+    // pixel's colour after. A pixel whose ray misses the box, or has no length, stays black.
+    template <class State, class Step, class Colour>
+    std::vector<std::array<float, 3>> March(const OracleCamera& camera, const OracleEffect& effect, int width,
+                                            int height, const State& start, Step step, Colour colour) const;
     float Voxel(long i, long j, long k) const;
 
     const std::vector<float>& m_v;

@@ -1,0 +1,21 @@
+// A click and a drag of the left button, made of a test pointer's own Press, Move and Release.
+#pragma once
+
+#include "CRect.h"
+
+template <class Self> struct PointerGestures
+{
+    void Click(CPoint pt)
+    {
+        Self& self = static_cast<Self&>(*this);
+        self.Press(pt);
+        self.Release(pt);
+    }
+    void Drag(CPoint from, CPoint to)
+    {
+        Self& self = static_cast<Self&>(*this);
+        self.Press(from);
+        self.Move(to);
+        self.Release(to);
+    }
+};
