@@ -1,5 +1,6 @@
 // Colour wells from a .ui file with the shared colour panel the driver picks in, and the font families
 // against fc-list.
+#include "BundleUi.h"
 #include "NSBundle.h"
 #include "NSColorPanel.h"
 #include "NSColorWell.h"
@@ -19,10 +20,7 @@
 TEST(NSColorWellTest, OnlyTheActiveWellTakesThePanelsPicks)
 {
     QTemporaryDir bundle;
-    QDir().mkpath(bundle.filePath(QStringLiteral("Contents/Resources")));
-    QFile ui(bundle.filePath(QStringLiteral("Contents/Resources/WellProbe.ui")));
-    ASSERT_TRUE(ui.open(QIODevice::WriteOnly));
-    ui.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+    ASSERT_TRUE(InstallBundleUi(bundle, QStringLiteral("WellProbe"), R"(<?xml version="1.0" encoding="UTF-8"?>
 <ui version="4.0"><class>WellProbe</class>
 <widget class="QWidget" name="WellProbe">
  <layout class="QVBoxLayout" name="layout">
@@ -31,9 +29,7 @@ TEST(NSColorWellTest, OnlyTheActiveWellTakesThePanelsPicks)
  </layout>
 </widget>
 <customwidgets><customwidget><class>NSColorWell</class><extends>QAbstractButton</extends></customwidget></customwidgets>
-</ui>)");
-    ui.close();
-    NSBundle::setMainBundlePath(bundle.path());
+</ui>)"));
     std::unique_ptr<QWidget> window(NSNib::instantiate(QStringLiteral("WellProbe")));
     NSBundle::setMainBundlePath(QString());
     ASSERT_NE(window, nullptr);

@@ -1,5 +1,6 @@
 // The kit's controls (ticked sliders, steppers, indicators, segments, radio matrices), open and save
 // panels and sheets as the driver answers them, and help anchors.
+#include "BundleUi.h"
 #include "MacTestSupport.h"
 #include "NSApplication.h"
 #include "NSBundle.h"
@@ -153,10 +154,7 @@ TEST(NSHelpManagerTest, AnchorsOpenTheirPageInTheMainBundlesBook)
 TEST(NSMatrixTest, CellsNamedInTheUiFileBecomeRadioRows)
 {
     QTemporaryDir bundle;
-    QDir().mkpath(bundle.filePath(QStringLiteral("Contents/Resources")));
-    QFile ui(bundle.filePath(QStringLiteral("Contents/Resources/MatrixProbe.ui")));
-    ASSERT_TRUE(ui.open(QIODevice::WriteOnly));
-    ui.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+    ASSERT_TRUE(InstallBundleUi(bundle, QStringLiteral("MatrixProbe"), R"(<?xml version="1.0" encoding="UTF-8"?>
 <ui version="4.0"><class>MatrixProbe</class>
 <widget class="QWidget" name="MatrixProbe">
  <layout class="QVBoxLayout" name="layout">
@@ -166,9 +164,7 @@ TEST(NSMatrixTest, CellsNamedInTheUiFileBecomeRadioRows)
 </widget>
 <customwidgets><customwidget><class>NSMatrix</class><extends>QWidget</extends></customwidget>
 <customwidget><class>NSSlider</class><extends>QSlider</extends></customwidget></customwidgets>
-</ui>)");
-    ui.close();
-    NSBundle::setMainBundlePath(bundle.path());
+</ui>)"));
     std::unique_ptr<QWidget> w(NSNib::instantiate(QStringLiteral("MatrixProbe")));
     NSBundle::setMainBundlePath(QString());
     ASSERT_NE(w, nullptr);

@@ -1,5 +1,6 @@
 // The mac kit: the typed defaults store, keyed archives, text measuring, window controllers from .ui
 // files, and modal runs and sessions as nested loops.
+#include "BundleUi.h"
 #include "MacTestSupport.h"
 #include "NSAlert.h"
 #include "NSApplication.h"
@@ -232,10 +233,7 @@ class ProbeWidget : public QLabel
 TEST(NSWindowControllerTest, LoadsTheNamedUiFromTheBundleOnceAndReportsEachClose)
 {
     QTemporaryDir bundle;
-    QDir().mkpath(bundle.filePath(QStringLiteral("Contents/Resources")));
-    QFile ui(bundle.filePath(QStringLiteral("Contents/Resources/KitProbe.ui")));
-    ASSERT_TRUE(ui.open(QIODevice::WriteOnly));
-    ui.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+    ASSERT_TRUE(InstallBundleUi(bundle, QStringLiteral("KitProbe"), R"(<?xml version="1.0" encoding="UTF-8"?>
 <ui version="4.0"><class>KitProbe</class>
 <widget class="QWidget" name="KitProbe">
  <layout class="QVBoxLayout" name="layout">
@@ -244,9 +242,7 @@ TEST(NSWindowControllerTest, LoadsTheNamedUiFromTheBundleOnceAndReportsEachClose
  </layout>
 </widget>
 <customwidgets><customwidget><class>ProbeWidget</class><extends>QLabel</extends></customwidget></customwidgets>
-</ui>)");
-    ui.close();
-    NSBundle::setMainBundlePath(bundle.path());
+</ui>)"));
     NSNib::registerClass(QStringLiteral("ProbeWidget"),
                          [](QWidget* parent) { return new ProbeWidget(parent); });
 
@@ -289,13 +285,8 @@ class FullScreenController : public NSWindowController
 TEST(NSWindowControllerTest, FullScreenChangesAreToldAsTheyBeginAndOnceTheyAreDone)
 {
     QTemporaryDir bundle;
-    QDir().mkpath(bundle.filePath(QStringLiteral("Contents/Resources")));
-    QFile ui(bundle.filePath(QStringLiteral("Contents/Resources/KitFullScreen.ui")));
-    ASSERT_TRUE(ui.open(QIODevice::WriteOnly));
-    ui.write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<ui version="4.0"><class>KitFullScreen</class><widget class="QWidget" name="KitFullScreen"/></ui>)");
-    ui.close();
-    NSBundle::setMainBundlePath(bundle.path());
+    ASSERT_TRUE(InstallBundleUi(bundle, QStringLiteral("KitFullScreen"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0"><class>KitFullScreen</class><widget class="QWidget" name="KitFullScreen"/></ui>)"));
     FullScreenController controller;
     ASSERT_NE(controller.window(), nullptr);
     NSBundle::setMainBundlePath(QString());

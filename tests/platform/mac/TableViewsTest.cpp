@@ -1,6 +1,7 @@
 // Table and outline views over data sources: cells by column identifier or title, multiple selection
 // across reloads, check-box clicks that select their row before the column's action runs, and the
 // outline's rows as the shown items.
+#include "BundleUi.h"
 #include "NSBundle.h"
 #include "NSMacTestDriver.h"
 #include "NSNib.h"
@@ -233,12 +234,7 @@ TEST(NSOutlineViewTest, ColumnsComeFromTheUiFile)
 <customwidgets><customwidget><class>NSOutlineView</class><extends>QTreeView</extends></customwidget>
 <customwidget><class>NSTableView</class><extends>QTableView</extends></customwidget></customwidgets></ui>)";
     QTemporaryDir bundle;
-    QDir(bundle.path()).mkpath(QStringLiteral("Contents/Resources"));
-    QFile file(bundle.path() + QStringLiteral("/Contents/Resources/ViewsProbe.ui"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(ui);
-    file.close();
-    NSBundle::setMainBundlePath(bundle.path());
+    ASSERT_TRUE(InstallBundleUi(bundle, QStringLiteral("ViewsProbe"), ui));
     std::unique_ptr<QWidget> w(NSNib::instantiate(QStringLiteral("ViewsProbe")));
     NSBundle::setMainBundlePath(QString());
     ASSERT_TRUE(w);

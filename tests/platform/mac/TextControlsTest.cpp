@@ -1,5 +1,6 @@
 // Text fields with their delegates and number formatters, titled boxes and combo boxes, from code
 // and from .ui files.
+#include "BundleUi.h"
 #include "NSBox.h"
 #include "NSBundle.h"
 #include "NSComboBox.h"
@@ -203,10 +204,7 @@ TEST(NSComboBoxTest, ItemsSelectionTextAndWhoHearsOfWhichChange)
 TEST(NSNibTest, TextFieldsBoxesAndCombosComeFromUiFiles)
 {
     QTemporaryDir bundle;
-    QDir().mkpath(bundle.filePath(QStringLiteral("Contents/Resources")));
-    QFile ui(bundle.filePath(QStringLiteral("Contents/Resources/TextProbe.ui")));
-    ASSERT_TRUE(ui.open(QIODevice::WriteOnly));
-    ui.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+    ASSERT_TRUE(InstallBundleUi(bundle, QStringLiteral("TextProbe"), R"(<?xml version="1.0" encoding="UTF-8"?>
 <ui version="4.0"><class>TextProbe</class>
 <widget class="QWidget" name="TextProbe">
  <layout class="QVBoxLayout" name="layout">
@@ -221,9 +219,7 @@ TEST(NSNibTest, TextFieldsBoxesAndCombosComeFromUiFiles)
 <customwidgets><customwidget><class>NSBox</class><extends>QGroupBox</extends><container>1</container></customwidget>
 <customwidget><class>NSTextField</class><extends>QLineEdit</extends></customwidget>
 <customwidget><class>NSComboBox</class><extends>QComboBox</extends></customwidget></customwidgets>
-</ui>)");
-    ui.close();
-    NSBundle::setMainBundlePath(bundle.path());
+</ui>)"));
     std::unique_ptr<QWidget> w(NSNib::instantiate(QStringLiteral("TextProbe")));
     NSBundle::setMainBundlePath(QString());
     ASSERT_NE(w, nullptr);

@@ -42,6 +42,15 @@ std::vector<double> FrameMeans(const std::string& path, int width, int height)
     return means;
 }
 
+// The writer's default movie (WMV2 in ASF) of the size and frame rate at the path.
+void Wmv(MCVideoWriter& writer, const std::string& path, uint32_t width, uint32_t height, uint32_t rate)
+{
+    writer.m_strFileName = path;
+    writer.m_nWidth = width;
+    writer.m_nHeight = height;
+    writer.m_nFrameRate = rate;
+}
+
 void H264(MCVideoWriter& writer, const std::string& path, uint32_t width, uint32_t height)
 {
     writer.m_eFormat = MovieFormat::H264InMp4;
@@ -82,10 +91,7 @@ class MovieWriter : public ::testing::Test
 TEST_F(MovieWriter, WritesWmv2InAsfThatDecodesFrameByFrame)
 {
     MCVideoWriter writer;
-    writer.m_strFileName = dir.File("movie.wmv");
-    writer.m_nWidth = 64;
-    writer.m_nHeight = 48;
-    writer.m_nFrameRate = 15;
+    Wmv(writer, dir.File("movie.wmv"), 64, 48, 15);
     writer.m_nBitRate = 16000000;
     ASSERT_EQ(writer.Open(), 0) << writer.GetLastError();
     EXPECT_EQ(writer.GetRequestedBitRate(), 16000000);
@@ -123,10 +129,7 @@ TEST_F(MovieWriter, WritesWmv2InAsfThatDecodesFrameByFrame)
 TEST_F(MovieWriter, ScalesFramesOfAnotherSize)
 {
     MCVideoWriter writer;
-    writer.m_strFileName = dir.File("mixed.wmv");
-    writer.m_nWidth = 32;
-    writer.m_nHeight = 32;
-    writer.m_nFrameRate = 10;
+    Wmv(writer, dir.File("mixed.wmv"), 32, 32, 10);
     ASSERT_EQ(writer.Open(), 0) << writer.GetLastError();
     const auto small = Flat(32, 32, 40), big = Flat(96, 80, 200), narrow = Flat(10, 30, 120);
     ASSERT_TRUE(writer.AddFrame(small.data()));
