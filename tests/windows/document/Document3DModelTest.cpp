@@ -1,7 +1,7 @@
 // The document and the 3D view: "Create 3D Model" hands the active series with its box to the view,
 // switching to its tab; closing the modelled series or moving it to another volume clears the model, and
 // a volume move rebuilds it while the 3D tab is shown.
-#include "C3DViewBase.h"
+#include "Recording3DView.h"
 #include "CDicomDoc.h"
 #include "CDicomSeries.h"
 #include "CommandIds.h"
@@ -11,26 +11,14 @@
 
 namespace
 {
-// A 3D view that records what the document asks of it.
-struct Recording3DView : C3DViewBase
+// A 3D view that records what the document asks of it and holds the series it models, as the real one.
+struct Holding3DView : Recording3DView
 {
     void CreateModel(CDicomSeries* p, float x, float y, float z) override
     {
         m_pSeries = p;
-        built.push_back(p);
-        box = {x, y, z};
+        Recording3DView::CreateModel(p, x, y, z);
     }
-    void OnClear() override { ++clears; }
-    MCWnd3D* GetModelWindow(int) const override { return nullptr; }
-    void SetModelEffectFloat(int, const char*, float) override {}
-    void SetModelCamera(int, CameraValue, float) override {}
-    void ApplyCameras(bool, bool, bool) override {}
-    void SetOpacityStrength(float) override {}
-    void SetSmoothness(int) override {}
-
-    std::vector<CDicomSeries*> built;
-    std::vector<float> box;
-    int clears = 0;
 };
 
 CDicomSeries* OpenAppFile(const char* name)
@@ -46,7 +34,7 @@ CDicomSeries* OpenAppFile(const char* name)
 TEST(Document3DModel, CreateSwitchesToTheTabAndMovingTheModelledVolumeRebuildsItThere)
 {
     CDicomDoc doc;
-    Recording3DView view;
+    Holding3DView view;
     doc.AddView(&view);
     int nTabSwitches = 0;
     doc.m_fnShow3DModelTab = [&] { ++nTabSwitches; };
@@ -80,7 +68,7 @@ TEST(Document3DModel, CreateSwitchesToTheTabAndMovingTheModelledVolumeRebuildsIt
 TEST(Document3DModel, ClosingAnotherSeriesKeepsTheModelClosingItsOwnClearsIt)
 {
     CDicomDoc doc;
-    Recording3DView view;
+    Holding3DView view;
     doc.AddView(&view);
     doc.AddSeries(OpenAppFile("us2.dcm"));
     doc.AddSeries(OpenAppFile("us2.dcm"));

@@ -4,7 +4,7 @@
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
-#include "C3DViewBase.h"
+#include "Recording3DView.h"
 #include "CDicomSeriesView.h"
 #include "CDlgImportSeries.h"
 #include "CDlgSelectTile.h"
@@ -13,6 +13,7 @@
 #include "CSpinButtonCtrl.h"
 #include "CWinApp.h"
 #include "CWinTestDriver.h"
+#include "FolderSeries.h"
 #include "GuiTestSupport.h"
 #include "ITextMeasurer.h"
 #include "MCImage.h"
@@ -297,25 +298,9 @@ TEST(SeriesView, ActiveSeriesTo3DPassesThePhysicalBox)
     v.view.DropSeries(v.doc.GetSeries(0), false);
     CDicomSeries* pSeries = v.doc.GetSeries(0);
     // A 3D view that only records what it is asked to model.
-    struct Recording3DView : C3DViewBase
-    {
-        void CreateModel(CDicomSeries* p, float x, float y, float z) override
-        {
-            pModel = p;
-            passed = {x, y, z};
-        }
-        void OnClear() override {}
-        MCWnd3D* GetModelWindow(int) const override { return nullptr; }
-        void SetModelEffectFloat(int, const char*, float) override {}
-        void SetModelCamera(int, CameraValue, float) override {}
-        void ApplyCameras(bool, bool, bool) override {}
-        void SetOpacityStrength(float) override {}
-        void SetSmoothness(int) override {}
-        std::vector<float> passed;
-        CDicomSeries* pModel = nullptr;
-    } view3D;
+    Recording3DView view3D;
     v.doc.AddView(&view3D);
-    std::vector<float>& passed = view3D.passed;
+    std::vector<float>& passed = view3D.box;
     CDicomSeries*& pModel = view3D.pModel;
     ASSERT_TRUE(v.view.IsCommandEnabled(CDicomSeriesView::ID_ACTIVE_SERIES_TO_3D));
     // No ROI on the current frame: the ROIs command waits for one.
@@ -423,20 +408,6 @@ TEST(TilesLayoutDialog, CancelPutsBackTheGridOfTheOpeningMoment)
 
 namespace
 {
-CDicomSeries* OpenSlices(const QString& folder)
-{
-    std::vector<CDicomFile*> files;
-    for (const QString& name : QDir(folder).entryList({"*.dcm"}, QDir::Files, QDir::Name))
-    {
-        const std::string path = (folder + "/" + name).toStdString();
-        auto* pFile = new CDicomFile;
-        EXPECT_TRUE(pFile->ReadFile(CStringA(path.c_str()), false)) << path;
-        pFile->CreatePathStrings(CStringA(path.c_str()));
-        files.push_back(pFile);
-    }
-    return new CDicomSeries(files);
-}
-
 std::vector<RecordingCanvas::Op> LinesOn(const RecordingCanvas& canvas, const CRect& rcTile, GfxColor color)
 {
     std::vector<RecordingCanvas::Op> lines;
@@ -451,8 +422,8 @@ TEST(SeriesView, TilesOfOtherSeriesOfTheStudyShowTheActiveSeriesLines)
 {
     const QString dir = ScriptFiles("tests/windows/views/make_localizer_files.py");
     SeriesViewer v(1, 3, 0);
-    CDicomSeries* ct = OpenSlices(dir + "/ct");
-    CDicomSeries* sag = OpenSlices(dir + "/sag");
+    CDicomSeries* ct = OpenFolderSeries(dir + "/ct", {"*.dcm"});
+    CDicomSeries* sag = OpenFolderSeries(dir + "/sag", {"*.dcm"});
     v.doc.AddSeries(ct);
     v.doc.AddSeries(sag);
     v.view.DropOnPoint(v.Centre(1), sag);

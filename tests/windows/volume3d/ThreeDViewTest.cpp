@@ -8,6 +8,7 @@
 #include "CDlg3DCamera.h"
 #include "CFileDialog.h"
 #include "CommandIds.h"
+#include "FolderSeries.h"
 #include "GuiTestSupport.h"
 #include "MCVolume.h"
 #include "MCWnd3D.h"
@@ -34,21 +35,6 @@ void WriteShown(int nIsosurface, int nTransferFunction, int nMIP)
     AfxGetApp()->WriteProfileInt(u"Settings", u"Show Isosurface", nIsosurface);
     AfxGetApp()->WriteProfileInt(u"Settings", u"Show Transfer Function", nTransferFunction);
     AfxGetApp()->WriteProfileInt(u"Settings", u"Show Maximum Intensity Projection", nMIP);
-}
-
-// Every file of a folder as one series.
-CDicomSeries* OpenFolder(const QString& folder)
-{
-    std::vector<CDicomFile*> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
-    {
-        const std::string path = (folder + "/" + name).toStdString();
-        auto* pFile = new CDicomFile;
-        EXPECT_TRUE(pFile->ReadFile(CStringA(path.c_str()), false)) << path;
-        pFile->CreatePathStrings(CStringA(path.c_str()));
-        files.push_back(pFile);
-    }
-    return new CDicomSeries(files);
 }
 
 QString SphereFolder()
@@ -99,7 +85,7 @@ struct Viewer
     }
     CDicomSeries* Open(const QString& folder)
     {
-        doc.AddSeries(OpenFolder(folder));
+        doc.AddSeries(OpenFolderSeries(folder));
         return doc.GetSeries(doc.GetSeriesCount() - 1);
     }
     CRect Tile(int i) const { return view.GetMode().GetTile(static_cast<uint32_t>(i))->m_rcTile; }
