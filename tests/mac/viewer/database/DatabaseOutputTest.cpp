@@ -185,15 +185,10 @@ TEST_F(Output, CopiesTakeTheNextFreeSeriesFolderAndReportFilesNotCopied)
     const QString second = m_dir.filePath(QStringLiteral("second"));
     QDir().mkpath(second);
     driver.panelAnswers.push_back(QStringList{second});
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &small);
-    page->onButtonCopyToFolder();
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        FileSizeLimit limit(16);
+        page->onButtonCopyToFolder();
+    }
     ASSERT_EQ(driver.alerts.size(), 2u);
     EXPECT_EQ(driver.alerts[1].messageText, QStringLiteral("5 of 5 files could not be copied!"));
     EXPECT_EQ(driver.alerts[1].style, NSAlertStyleWarning);
