@@ -6,6 +6,7 @@
 #include "CDicomSeries.h"
 #include "DicomImage.h"
 #include "MacTestSupport.h"
+#include "NSMacTestDriver.h"
 
 #include <QFile>
 #include <QProcess>
@@ -121,3 +122,20 @@ struct OpenedSeries
     std::vector<std::unique_ptr<CDicomSeries>> owned;
     std::vector<CDicomSeries*> open;
 };
+
+// A test of commands on open series of written files, with the windows the commands show answered by
+// the test driver.
+class OpenedSeriesTest : public ::testing::Test
+{
+  protected:
+    // One open series of `files` images written with the options.
+    CDicomSeries* Open(int files, const QStringList& options) { return opened.Open(files, options); }
+
+    MacHomeScope home;
+    NSMacTestDriver driver;
+    OpenedSeries opened;
+    std::vector<CDicomSeries*>& open = opened.open;
+};
+
+// The patient and study of the commands' files.
+inline const QStringList kJane = {"name=Doe^Jane", "id=7", "stdate=20200101", "study=1.2.3.100"};
