@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace
@@ -191,6 +192,51 @@ TEST(CorpusFrameCopies, MergeKeepsTheStoredFramesOfUneditedFiles)
     ASSERT_GT(merged, 40);
     const int lines = CheckWithPeer(dir.File("manifest.txt"), manifest);
     EXPECT_EQ(lines, 2 * merged);
+
+    // Nor does dciodvfy find an error the source lacks, but in the merges no multi-frame class holds
+    // unchanged (the README's limits): these keep their single-frame class, or take the true colour
+    // class, which does not allow their colour coding.
+    const std::string
+        singleClass = "Unrecognized enumerated value <0x2> for value 1 of attribute <Number of Frames>",
+        jpegColour = "JPEG transfer syntax is required to have PhotometricInterpretation of YBR_FULL422",
+        j2kColour = "JPEG 2000 transfer syntax is required to have PhotometricInterpretation of YBR_RCT";
+    const std::map<std::string, std::string> remaining = {
+        // MONOCHROME1 (the grey secondary captures take MONOCHROME2 with an IDENTITY shape only).
+        {"6154", singleClass},
+        {"6247", singleClass},
+        {"6278", singleClass},
+        // Palette colour in Merge To Single DICOM File; colour of 16 and 32 bits; signed samples below 0.
+        {"palette_first20_native.dcm", singleClass},
+        {"palette_first20_rle.dcm", singleClass},
+        {"SC_rgb_rle_16bit.dcm", singleClass},
+        {"SC_rgb_rle_32bit.dcm", singleClass},
+        {"JPEG2000.dcm", singleClass},
+        // Colour JPEG frames in RGB or YBR_FULL, JPEG 2000 colour in RGB: their coded bytes are kept.
+        {"SC_jpeg_no_color_transform.dcm", jpegColour},
+        {"SC_jpeg_no_color_transform_2.dcm", jpegColour},
+        {"SC_rgb_dcmtk_+eb+cr.dcm", jpegColour},
+        {"SC_rgb_dcmtk_+eb+cy+n1.dcm", jpegColour},
+        {"SC_rgb_dcmtk_+eb+cy+n2.dcm", jpegColour},
+        {"SC_rgb_dcmtk_+eb+cy+s4.dcm", jpegColour},
+        {"SC_rgb_jpeg.dcm", jpegColour},
+        {"SC_rgb_jpeg_app14_dcmd.dcm", jpegColour},
+        {"SC_rgb_jpeg_dcmtk.dcm", jpegColour},
+        {"SC_rgb_jpeg_lossy_gdcm.dcm", jpegColour},
+        {"SC_rgb_small_odd_jpeg.dcm", jpegColour},
+        {"SC_rgb_gdcm_KY.dcm", j2kColour}};
+    const auto verified = testsupport::Run({testsupport::kPython,
+                                            QM_SOURCE_DIR "/tests/mac/viewer/files/dciodvfy_new_errors.py",
+                                            dir.File("manifest.txt")});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err;
+    std::istringstream errors(verified.out);
+    for (std::string line; std::getline(errors, line);)
+    {
+        const size_t tab = line.find('\t'), next = line.find('\t', tab + 1);
+        const std::string input = line.substr(tab + 1, next - tab - 1);
+        const auto known = remaining.find(fs::path(input).filename().string());
+        if (known == remaining.end() || line.find(known->second, next) == std::string::npos)
+            ADD_FAILURE() << line;
+    }
 }
 
 // Several single-frame objects merged into one: the merged object takes a class that holds frames with
@@ -250,12 +296,18 @@ TEST(CorpusFrameCopies, MergedCtMrUltrasoundAndColourFilesTakeAMultiFrameClass)
          {},
          "d.PhotometricInterpretation == 'YBR_FULL_422'"},
         {OwnCases() + "/packed12_odd.dcm", word, word, {}, "d.BitsAllocated == 16 and d.BitsStored == 12"},
-        // Native 32-bit samples in implicit VR, and run-length ones: three frames of one plane.
+        // Native 32-bit samples in implicit VR, big endian and run-length ones: three frames of one plane.
         {corpus + "/rtdose_1frame.dcm",
          dose,
          dose,
          {},
          "d.GridFrameOffsetVector == [0, 0, 0] and d.ImagePositionPatient[2] == -761.87"},
+        // Big endian: the pointer written in that byte order.
+        {corpus + "/rtdose_expb_1frame.dcm",
+         dose,
+         dose,
+         {},
+         "d.GridFrameOffsetVector == [0, 0, 0] and d.FrameIncrementPointer == 0x3004000C"},
         {corpus + "/rtdose_rle_1frame.dcm",
          dose,
          dose,
