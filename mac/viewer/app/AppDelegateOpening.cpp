@@ -221,7 +221,9 @@ bool AppDelegate::waitForFileRead(const std::shared_ptr<CSingleFileRead>& file, 
         }
         if (bLoadingCanceled || (canceled && canceled()))
         {
-            // The job finishes on its own; what it read goes with it.
+            // The job stops at its next file and finishes on its own; what it read goes with it.
+            for (const auto& job : g_vcSeriesLoadJobs)
+                if (job->m_pFileRead == file) job->m_bRun = 0;
             stopped = true;
             break;
         }
@@ -339,13 +341,20 @@ void AppDelegate::openCommandLineFiles(const QStringList& paths)
     if (grouped.empty()) return;
     CDicomDir* dir = theAppl.CreateDicomDir();
     if (!dir) return;
-    // The headers are read by a job while the window answers; a quit or Cancel meanwhile opens none.
+    // The headers are read by a job while the window answers; a quit or Cancel meanwhile opens none (a
+    // quit stops the reading at the next file).
     auto hold = std::make_shared<DICOMDocument::TreeHold>(dir);
     auto names = std::make_shared<std::vector<CStringA>>(std::move(grouped));
     {
         SeriesSplitting splitting;
-        if (!runReadJob([dir, hold, names](const std::atomic<unsigned char>&) { dir->CreateFromFileNames(*names); }))
-            return;
+        const bool read = runReadJob(
+            [dir, hold, names](const std::atomic<unsigned char>& run)
+            {
+                dir->SetFileProgress([&run](unsigned long, unsigned long) { return run != 0; });
+                dir->CreateFromFileNames(*names);
+                dir->SetFileProgress({});
+            });
+        if (!read) return;
     }
     const std::vector<CStringA>& gathered = *names;
     // The files no series took were no DICOM images or documents: each is told with its reason.

@@ -1168,3 +1168,70 @@ TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancel
             EXPECT_TRUE(shell.driver.alerts.empty());
         }
 }
+
+// A series closed while a job gathers a tree (closing deletes the trees no open series uses) leaves the
+// job's tree alone: the files then open grouped as pydicom groups them.
+TEST(AppOpeningTest, ClosingASeriesWhileATreeIsGatheredKeepsTheJobsTree)
+{
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("one.dcm"));
+    Fixture({QStringLiteral("image"), image, QStringLiteral("rows=8"), QStringLiteral("cols=8")});
+    auto disc = MakeGeneratedDisc(6, 2);
+    const QStringList files = FilesBelow(disc->filePath(QStringLiteral("DICOM")));
+    const std::vector<unsigned long> expected = PydicomSeriesSizes(files);
+    ASSERT_EQ(expected, (std::vector<unsigned long>{3, 3}));
+
+    HeldFileRead hold;
+    hold.release = true;
+    Launched shell;
+    AppDelegate& app = shell.delegate;
+    ASSERT_NE(app.openFile(image), nullptr);
+    hold.held = false;
+    hold.release = false;
+    unsigned long treesAfterClose = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout,
+                     [&]
+                     {
+                         if (!hold.held) return;
+                         poll.stop();
+                         // The file's series and its tree go; the tree being gathered stays.
+                         NSMenuItem close(QStringLiteral("Close"), QStringLiteral("onMenuFileClose:"));
+                         EXPECT_TRUE(close.sendAction());
+                         EXPECT_EQ(app.getDocument()->getSeriesCount(), 0u);
+                         treesAfterClose = theAppl.GetDicomDirCount();
+                         hold.release = true;
+                     });
+    poll.start();
+    app.openCommandLineFiles(files);
+    EXPECT_EQ(treesAfterClose, 1UL);
+    EXPECT_EQ(OpenSeriesSizes(app), expected);
+    EXPECT_TRUE(shell.driver.alerts.empty());
+}
+
+// 3,000 files of 10 series named on the command line open as the 10 series pydicom groups them into,
+// their headers read by the grouping job.
+TEST(AppOpeningTest, ThreeThousandFilesOfTenSeriesOnTheCommandLineOpenAsTenSeries)
+{
+    QTemporaryDir disc;
+    // Small frames: the count of files is what matters here.
+    Python3Output({QStringLiteral(QM_SOURCE_DIR "/bench/make_tarnwick_disc.py"), disc.path(), QStringLiteral("3000"),
+                   QStringLiteral("10"), QStringLiteral("8")});
+    const QStringList files = FilesBelow(disc.path());
+    ASSERT_EQ(files.size(), 3000);
+    const std::vector<unsigned long> expected = PydicomSeriesSizes(files);
+    ASSERT_EQ(expected, std::vector<unsigned long>(10, 300));
+
+    Launched shell;
+    AppDelegate& app = shell.delegate;
+    app.openCommandLineFiles(files);
+    EXPECT_EQ(OpenSeriesSizes(app), expected);
+    unsigned long frames = 0;
+    for (uint64_t i = 0; i < app.getDocument()->getSeriesCount(); ++i)
+        frames += app.getDocument()->getSeries(i)->getFrameCount();
+    EXPECT_EQ(frames, 3000UL);
+    EXPECT_NE(ShownSeries(app), nullptr);
+    EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+    EXPECT_TRUE(shell.driver.alerts.empty());
+}
