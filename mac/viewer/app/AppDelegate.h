@@ -709,7 +709,8 @@ class AppDelegate : public NSObject,
     // Runs the read of a single file as a job and turns the run loop until it is done; false when a quit,
     // the status area's Cancel or `canceled` answering true came first (a quit stops the job before this
     // returns).
-    bool waitForFileRead(const std::shared_ptr<CSingleFileRead>& file, const std::function<bool()>& canceled = {});
+    bool waitForFileRead(const std::shared_ptr<CSingleFileRead>& file,
+                         const std::function<bool()>& canceled = {});
     // The same for other reads: the work runs as the job (CSingleFileRead::work). After a false answer it
     // may still be running, so it holds (by value or shared) everything it touches.
     bool runReadJob(std::function<void(const std::atomic<unsigned char>& run)> work,
@@ -717,8 +718,9 @@ class AppDelegate : public NSObject,
     // One series of the tree read by a job (the tree held meanwhile) and appended through the document;
     // null when it did not read (after the document's warning) or, with `stopped` set and nothing said,
     // when the wait was stopped.
-    DICOMSeries* openSeriesOfTree(CDicomDir* dir, unsigned long patient, unsigned long study, unsigned long series,
-                                  bool* stopped, const std::function<bool()>& canceled = {});
+    DICOMSeries* openSeriesOfTree(CDicomDir* dir, unsigned long patient, unsigned long study,
+                                  unsigned long series, bool* stopped,
+                                  const std::function<bool()>& canceled = {});
     // The DICOMDIR read with its password; null (after the warning, or when the question was given up).
     CDicomDir* readDICOMDIR(const NSString& path, bool* canceled = nullptr, bool warnInvalid = true);
     // Every series of the tree opened through the document, the first one shown; the zip variant

@@ -197,7 +197,8 @@ bool AppDelegate::runReadJob(std::function<void(const std::atomic<unsigned char>
     return waitForFileRead(job, canceled);
 }
 
-bool AppDelegate::waitForFileRead(const std::shared_ptr<CSingleFileRead>& file, const std::function<bool()>& canceled)
+bool AppDelegate::waitForFileRead(const std::shared_ptr<CSingleFileRead>& file,
+                                  const std::function<bool()>& canceled)
 {
     // A DICOMDIR load under way keeps its progress and its Cancel; else they are this read's.
     const bool ownProgress = !(progressLoading && progressLoading->isVisible());
@@ -382,7 +383,8 @@ void AppDelegate::openCommandLineDICOMDIRs(const QStringList& paths)
 
 // ---- gathering files and folders into a tree ----
 
-CDicomDir* AppDelegate::createDICOMDIRFromFile_withPassword(const NSString& path, NSString& password, bool* stopped,
+CDicomDir* AppDelegate::createDICOMDIRFromFile_withPassword(const NSString& path, NSString& password,
+                                                            bool* stopped,
                                                             const std::function<bool()>& canceled)
 {
     if (stopped) *stopped = false;
@@ -915,7 +917,8 @@ std::vector<QUrl> AppDelegate::runOpenPanel(NSOpenPanel& panel)
 }
 
 DICOMSeries* AppDelegate::openSeriesOfTree(CDicomDir* dir, unsigned long patient, unsigned long study,
-                                           unsigned long series, bool* stopped, const std::function<bool()>& canceled)
+                                           unsigned long series, bool* stopped,
+                                           const std::function<bool()>& canceled)
 {
     if (stopped) *stopped = false;
     struct Read
@@ -1028,7 +1031,8 @@ void AppDelegate::onMenuFileOpenFile(NSObject*)
             // The progress window's Cancel also ends a read under way; what it read is dropped.
             const auto progressCanceled = [&progress] { return progress.isCanceled(); };
             bool waitStopped = false;
-            CDicomDir* dir = createDICOMDIRFromFile_withPassword(path, password, &waitStopped, progressCanceled);
+            CDicomDir* dir =
+                createDICOMDIRFromFile_withPassword(path, password, &waitStopped, progressCanceled);
             if (waitStopped)
             {
                 stopped = true;

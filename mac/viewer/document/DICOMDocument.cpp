@@ -213,7 +213,10 @@ std::multiset<CDicomDir*>& HeldTrees()
 class SeriesAndHeldTrees : public COpenSeriesRegistry
 {
   public:
-    SeriesAndHeldTrees() : m_series(CDicomSeries::GetOpenSeries()), m_held(HeldTrees().begin(), HeldTrees().end()) {}
+    SeriesAndHeldTrees()
+        : m_series(CDicomSeries::GetOpenSeries()), m_held(HeldTrees().begin(), HeldTrees().end())
+    {
+    }
     unsigned long GetOpenSeriesCount() const override
     {
         return m_series.GetOpenSeriesCount() + (unsigned long)m_held.size();

@@ -180,8 +180,8 @@ bool DICOMSeries::openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir*
     return openReadSeries(readSeries(dir, patient, study, series));
 }
 
-std::unique_ptr<CDicomSeries> DICOMSeries::readSeries(CDicomDir* dir, unsigned long patient, unsigned long study,
-                                                      unsigned long series)
+std::unique_ptr<CDicomSeries> DICOMSeries::readSeries(CDicomDir* dir, unsigned long patient,
+                                                      unsigned long study, unsigned long series)
 {
     auto opened = std::make_unique<CDicomSeries>();
     if (!opened->OpenSeries(dir, patient, study, series, true)) return nullptr;

@@ -216,7 +216,8 @@ TEST_F(DicomDirFiles, BuildersFromNamesReportEachFileAndStopWhenAsked)
         unsigned long stopAfter; // 0: never
         unsigned long calls, files;
     };
-    for (const Case c : {Case{false, 0, 12, 12}, Case{false, 5, 5, 5}, Case{true, 0, 12, 12}, Case{true, 5, 5, 5}})
+    for (const Case c :
+         {Case{false, 0, 12, 12}, Case{false, 5, 5, 5}, Case{true, 0, 12, 12}, Case{true, 5, 5, 5}})
     {
         SCOPED_TRACE(::testing::Message() << "from paths " << c.fromPaths << ", stop after " << c.stopAfter);
         CDicomDir dir;

@@ -1092,7 +1092,8 @@ TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancel
     };
 
     HeldFileRead hold;
-    for (const Command command : {Command::OpenFileMenu, Command::CommandLineFiles, Command::CommandLineFolder})
+    for (const Command command :
+         {Command::OpenFileMenu, Command::CommandLineFiles, Command::CommandLineFolder})
         // The quit goes last: it ends the shell.
         for (const During during : {During::Nothing, During::Cancel, During::Quit})
         {
@@ -1119,7 +1120,8 @@ TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancel
                                  if (keys.presses == 0)
                                  {
                                      QCoreApplication::postEvent(
-                                         window, new QKeyEvent(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier));
+                                         window,
+                                         new QKeyEvent(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier));
                                      return;
                                  }
                                  poll.stop();
@@ -1216,8 +1218,8 @@ TEST(AppOpeningTest, ThreeThousandFilesOfTenSeriesOnTheCommandLineOpenAsTenSerie
 {
     QTemporaryDir disc;
     // Small frames: the count of files is what matters here.
-    Python3Output({QStringLiteral(QM_SOURCE_DIR "/bench/make_tarnwick_disc.py"), disc.path(), QStringLiteral("3000"),
-                   QStringLiteral("10"), QStringLiteral("8")});
+    Python3Output({QStringLiteral(QM_SOURCE_DIR "/bench/make_tarnwick_disc.py"), disc.path(),
+                   QStringLiteral("3000"), QStringLiteral("10"), QStringLiteral("8")});
     const QStringList files = FilesBelow(disc.path());
     ASSERT_EQ(files.size(), 3000);
     const std::vector<unsigned long> expected = PydicomSeriesSizes(files);
