@@ -1044,7 +1044,7 @@ TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancel
         EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
     };
 
-    HeldFileRead hold;
+    heldread::HeldFileRead hold(CDICOMDIRThread::beforeFileRead);
     for (const Command command :
          {Command::OpenFileMenu, Command::CommandLineFiles, Command::CommandLineFolder})
         // The quit goes last: it ends the shell.
@@ -1055,42 +1055,34 @@ TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancel
             AppDelegate* app = &shell.delegate;
             QWidget* window = app->getMainWindow();
             ASSERT_NE(window, nullptr);
-            KeyCounter keys;
+            heldread::KeyCounter keys;
             window->installEventFilter(&keys);
-            hold.held = false;
-            hold.release = false;
+            hold.Reset();
             bool fired = false;
             QString loading;
-            QTimer poll;
-            poll.setInterval(5);
-            QObject::connect(&poll, &QTimer::timeout,
-                             [&]
-                             {
-                                 if (!hold.held) return;
-                                 fired = true;
-                                 if (!app->textFieldLoading->isVisible()) return;
-                                 loading = app->textFieldLoading->text();
-                                 if (keys.presses == 0)
-                                 {
-                                     QCoreApplication::postEvent(
-                                         window,
-                                         new QKeyEvent(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier));
-                                     return;
-                                 }
-                                 poll.stop();
-                                 if (during == During::Nothing)
-                                     hold.release = true;
-                                 else if (during == During::Quit)
-                                     NSApp->terminate();
-                                 // Open File's Cancel is its progress window's, in front of the main window.
-                                 else if (command != Command::OpenFileMenu)
-                                     app->buttonStopLoading->click();
-                                 else if (QPushButton* cancel = ShownProgressCancel(window))
-                                     cancel->click();
-                                 else
-                                     ADD_FAILURE() << "no progress window with a Cancel";
-                             });
-            poll.start();
+            heldread::WhileHeld poll(
+                hold, window, keys,
+                [&]
+                {
+                    fired = true;
+                    if (!app->textFieldLoading->isVisible()) return false;
+                    loading = app->textFieldLoading->text();
+                    return true;
+                },
+                [&]
+                {
+                    if (during == During::Nothing)
+                        hold.release = true;
+                    else if (during == During::Quit)
+                        NSApp->terminate();
+                    // Open File's Cancel is its progress window's, in front of the main window.
+                    else if (command != Command::OpenFileMenu)
+                        app->buttonStopLoading->click();
+                    else if (QPushButton* cancel = ShownProgressCancel(window))
+                        cancel->click();
+                    else
+                        ADD_FAILURE() << "no progress window with a Cancel";
+                });
             run(shell, command);
             EXPECT_TRUE(fired);
             EXPECT_EQ(keys.presses, 1);
@@ -1136,13 +1128,12 @@ TEST(AppOpeningTest, ClosingASeriesWhileATreeIsGatheredKeepsTheJobsTree)
     const std::vector<unsigned long> expected = PydicomSeriesSizes(files);
     ASSERT_EQ(expected, (std::vector<unsigned long>{3, 3}));
 
-    HeldFileRead hold;
+    heldread::HeldFileRead hold(CDICOMDIRThread::beforeFileRead);
     hold.release = true;
     Launched shell;
     AppDelegate& app = shell.delegate;
     ASSERT_NE(app.openFile(image), nullptr);
-    hold.held = false;
-    hold.release = false;
+    hold.Reset();
     unsigned long treesAfterClose = 0;
     QTimer poll;
     poll.setInterval(5);
