@@ -85,7 +85,6 @@ class CDicomFile : public CDicomHeader
     std::unique_ptr<MCImage> StoredSizeImage(unsigned int frame, MCImage* shown);
     // A new object for a plain or password-protected file; null on any failure. The caller deletes it.
     static CDicomFile* ReadFile(const CStringA& path, const CStringA& password);
-    // Whether the file starts with the protected container's whole 8-byte mark.
     static bool IsEncryptedFile(const CStringA& path);
     bool PreviewFile(CStringA path);
     bool PreviewFile(FILE* stream);
