@@ -40,15 +40,21 @@ def attach_meta(ds, syntax):
     ds.file_meta = meta
 
 
-def grey_pixels(ds, rows, columns, bits, pixels):
-    """Gives the data set one plane of unsigned MONOCHROME2 samples, `bits` allocated and stored, whose
-    pixel data is the bytes given."""
+def grey_image(ds, rows, columns, allocated, stored=None, signed=False):
+    """Describes one plane of MONOCHROME2 samples of `allocated` bits, `stored` of them used (all when
+    not given), the high bit the top stored one; signed or unsigned."""
+    stored = stored or allocated
     ds.SamplesPerPixel = 1
     ds.PhotometricInterpretation = "MONOCHROME2"
     ds.Rows, ds.Columns = rows, columns
-    ds.BitsAllocated = ds.BitsStored = bits
-    ds.HighBit = bits - 1
-    ds.PixelRepresentation = 0
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit = allocated, stored, stored - 1
+    ds.PixelRepresentation = 1 if signed else 0
+
+
+def grey_pixels(ds, rows, columns, bits, pixels):
+    """Gives the data set one plane of unsigned MONOCHROME2 samples, `bits` allocated and stored, whose
+    pixel data is the bytes given."""
+    grey_image(ds, rows, columns, bits)
     ds.PixelData = pixels
 
 
