@@ -13,7 +13,7 @@ import pydicom
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance  # noqa: E402
 
 out = sys.argv[1]
 
@@ -23,13 +23,7 @@ def write(name, modality="CT", columns=512, **values):
     ds.StudyInstanceUID = generate_uid()
     ds.SeriesInstanceUID = generate_uid()
     ds.Modality = modality
-    ds.Rows, ds.Columns = 4, columns
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated = 16
-    ds.BitsStored = 12
-    ds.HighBit = 11
-    ds.PixelRepresentation = 0
+    grey_image(ds, 4, columns, 16, 12)
     for key, value in values.items():
         setattr(ds, key, value)
     ds.PixelData = np.zeros((4, columns), dtype=np.uint16).tobytes()
