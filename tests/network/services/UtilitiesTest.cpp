@@ -12,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
@@ -319,6 +323,67 @@ TEST(FileConversion, CompressAndUncompressInPlace)
     paths = {dir.File("junk.dcm").c_str(), dir.File("missing.dcm").c_str()};
     DNL_CompressFilesToJpeg(paths, 2);
     EXPECT_EQ(testsupport::ReadWholeFile(dir.File("junk.dcm")), "not dicom");
+}
+
+// Files other tools wrote, converted in place by every kind the node offers: no output has a dciodvfy
+// error its source lacks, and a lossless conversion keeps every stored value (the samples decoded
+// alike, the coding elements following the syntax); a lossy one declares itself.
+TEST(FileConversion, CorpusFilesConvertedInPlaceAddNoVerifierErrorAndKeepTheirValues)
+{
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty() || !testsupport::HaveProgram("dciodvfy")) GTEST_SKIP() << "no corpus or dciodvfy here";
+    TempDir dir;
+    // Kind -1 is the uncompression; 1 JPEG lossless, 2 baseline, 3 JPEG 2000 lossless, 4 JPEG 2000.
+    const struct
+    {
+        int kind;
+        const char* route;
+        bool lossless;
+    } kinds[] = {{-1, "uncompress", true}, {1, "jpeg lossless", true}, {2, "jpeg baseline", false},
+                 {3, "jpeg 2000 lossless", true}, {4, "jpeg 2000", false}};
+    std::string manifest, lossyManifest;
+    int n = 0;
+    for (const char* name : {"CT_small.dcm", "MR_small.dcm", "ExplVR_BigEnd.dcm", "SC_rgb_rle.dcm",
+                             "MR_small_jp2klossless.dcm", "SC_ybr_full_422_uncompressed.dcm", "rtdose_1frame.dcm"})
+        for (const auto& k : kinds)
+        {
+            SCOPED_TRACE(std::string(name) + ": " + k.route);
+            const std::string source = corpus + "/" + name;
+            const std::string out = dir.File("c" + std::to_string(n++) + ".dcm");
+            fs::copy_file(source, out);
+            std::vector<CStringA> paths = {out.c_str()};
+            if (k.kind < 0)
+                DNL_UncompressFiles(paths);
+            else
+                DNL_CompressFilesToJpeg(paths, k.kind);
+            // A file already in the kind's family stays as it was; it is no new object.
+            if (testsupport::ReadWholeFile(out) == testsupport::ReadWholeFile(source)) continue;
+            // JPEG 2000's reversible colour transform labels RGB samples YBR_RCT.
+            const std::string line = source + "\t" + k.route + "\t" + out + "\tPixelData" +
+                                     (k.kind == 3 ? ",PhotometricInterpretation\n" : "\n");
+            (k.lossless ? manifest : lossyManifest) += line;
+            if (!k.lossless)
+                EXPECT_EQ(dbtest::Python("import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).LossyImageCompression)\n",
+                                         {out}),
+                          "01\n");
+        }
+    EXPECT_GE(std::count(manifest.begin(), manifest.end(), '\n'), 15);
+    for (const auto& [list, scripts] :
+         {std::pair<std::string, std::vector<const char*>>{manifest, {"dciodvfy_new_errors.py", "written_values_peer.py"}},
+          {lossyManifest, {"dciodvfy_new_errors.py"}}})
+    {
+        const std::string listing = dir.File("manifest" + std::to_string(n++) + ".txt");
+        ASSERT_TRUE(testsupport::WriteWholeFile(listing, list));
+        for (const char* script : scripts)
+        {
+            const auto r = testsupport::Run(
+                {testsupport::kPython, std::string(QM_SOURCE_DIR "/tests/mac/viewer/files/") + script, listing});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            std::istringstream lines(r.out);
+            for (std::string line; std::getline(lines, line);)
+                ADD_FAILURE() << script << ": " << line;
+        }
+    }
 }
 
 TEST(FileConversion, DicomdirForAFolder)
