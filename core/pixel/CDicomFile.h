@@ -235,7 +235,7 @@ class CDicomFile : public CDicomHeader
     void CreateWindowValues(unsigned int frame, int max, int min);
     void InsertOverlay(unsigned char* bits, unsigned int size);
     // The file takes the images as its frames; the ones it held and owned are freed unless handed back
-    // in the list. Nothing for an empty list.
+    // in the list. Nothing for an empty list. Number of Frames follows a count that changed.
     void SetImages(std::vector<MCImage*>& images) { SetImages(this, images); }
     void SetImages(CDicomFile* file, std::vector<MCImage*>& images);
     unsigned char* Convert12To16Bits(unsigned char* data, unsigned int length);

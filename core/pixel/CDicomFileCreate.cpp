@@ -1454,5 +1454,10 @@ void CDicomFile::SetImages(CDicomFile* file, std::vector<MCImage*>& images)
             if (old && std::find(images.begin(), images.end(), old) == images.end()) delete old;
     file->m_vImages.clear();
     file->m_vImages.insert(file->m_vImages.end(), images.begin(), images.end());
-    file->m_nFrames = (int32_t)images.size();
+    // The header says how many frames the pixel data holds: a file given frames more (pictures
+    // inserted) would otherwise claim one frame over the data of several.
+    const int32_t count = (int32_t)images.size();
+    if (count != file->m_nFrames && (count > 1 || file->GetTag(0x0028, 0x0008)))
+        file->ChangeFrameCount(count);
+    file->m_nFrames = count;
 }
