@@ -55,10 +55,7 @@ struct AnonScope
     }
 };
 
-struct Launched : apptest::Shell
-{
-    Launched() { launch(); }
-};
+using Launched = apptest::LaunchedShell;
 
 std::string Text(CDicomFile* file, unsigned short group, unsigned short element)
 {

@@ -46,15 +46,9 @@
 
 namespace
 {
-const QString kFixtures = QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/app/image_tool_fixtures.py");
-
 QByteArray Python(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{kFixtures} + args);
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
+    return apptest::ImageToolFixtures(args);
 }
 
 QString Write(QTemporaryDir& dir, const QString& name, const QString& kind, int frames,
@@ -66,22 +60,7 @@ QString Write(QTemporaryDir& dir, const QString& name, const QString& kind, int 
     return path;
 }
 
-struct Launched : apptest::Shell
-{
-    Launched() { launch(); }
-    CDicomSeries* open(const QString& path)
-    {
-        DICOMSeries* series = delegate.openFile(path);
-        if (!series) return nullptr;
-        delegate.getDocument()->setActiveSeries(int32_t(delegate.getDocument()->getSeriesCount() - 1));
-        return series->getDICOMSeries();
-    }
-    bool perform(const char* action)
-    {
-        NSMenuItem item(QString::fromLatin1(action), QString::fromLatin1(action));
-        return NSActionRegistry<AppDelegate>::shared().perform(delegate, item.action(), &item);
-    }
-};
+using Launched = apptest::LaunchedShell;
 
 QByteArray Pixels(MCImage* image)
 {

@@ -138,13 +138,7 @@ TEST(AppNetworkOptions, MaximumAssociationsReachTheListenerAndSurviveARestart)
     DNL_SetMaxAssociations(NSNetworkSetup::kDefaultMaxAssociations);
     {
         Shell next(home.path());
-        const QString path = NSUserDefaults::standardPath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(stored);
-        f.close();
-        NSUserDefaults::resetStandardUserDefaults();
+        ASSERT_NO_FATAL_FAILURE(apptest::WriteStoredDefaults(stored));
         next.launch();
         EXPECT_EQ(DNL_GetMaxAssociations(), 1);
         next.terminate();

@@ -143,13 +143,7 @@ TEST(AppTls, NetworkOptionsMakeTheListenerTLSOnlyAndNodesKeepTheirFlagAfterARest
     ForgetNetworkState();
     {
         Shell next(home.path());
-        const QString path = NSUserDefaults::standardPath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(stored);
-        f.close();
-        NSUserDefaults::resetStandardUserDefaults();
+        ASSERT_NO_FATAL_FAILURE(apptest::WriteStoredDefaults(stored));
         next.launch();
 
         EXPECT_TRUE(DNL_GetListenerTLS());

@@ -36,10 +36,7 @@ void Choose(NSPopUpButton& popUp, long tag)
     emit popUp.activated(index);
 }
 
-struct Launched : apptest::Shell
-{
-    Launched() { launch(); }
-};
+using Launched = apptest::LaunchedShell;
 } // namespace
 
 TEST(AppToolbarTest, EveryItemHasItsPictureAndAnActionTheDelegateCarries)
