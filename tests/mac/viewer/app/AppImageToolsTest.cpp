@@ -62,6 +62,13 @@ QString Write(QTemporaryDir& dir, const QString& name, const QString& kind, int 
 
 using Launched = apptest::LaunchedShell;
 
+// A signed frame of stored values -920 to 1840 beside padding -2000.
+QString WritePadded(QTemporaryDir& dir)
+{
+    return Write(dir, QStringLiteral("pad.dcm"), QStringLiteral("s16"), 1,
+                 QStringLiteral("{\"padding\": -2000, \"offset\": -920}"));
+}
+
 QByteArray Pixels(MCImage* image)
 {
     if (!image) return {};
@@ -387,8 +394,7 @@ TEST(AppImageTools, HistogramOfSignedFrameWithPaddingEqualsNumpyAndSelectsItsThr
     QTemporaryDir dir;
     Launched shell;
     // Stored values -920 to 1840 besides padding -2000: the lower start handle's value is -1.
-    const QString path = Write(dir, QStringLiteral("pad.dcm"), QStringLiteral("s16"), 1,
-                               QStringLiteral("{\"padding\": -2000, \"offset\": -920}"));
+    const QString path = WritePadded(dir);
     CDicomSeries* series = shell.open(path);
     ASSERT_NE(series, nullptr);
     const QJsonObject oracle = Oracle(path);
@@ -435,8 +441,7 @@ TEST(AppImageTools, SelectByHistogramAppliesOnOkEvenAtMinusOneAndCancelKeepsTheE
 {
     QTemporaryDir dir;
     Launched shell;
-    const QString path = Write(dir, QStringLiteral("pad.dcm"), QStringLiteral("s16"), 1,
-                               QStringLiteral("{\"padding\": -2000, \"offset\": -920}"));
+    const QString path = WritePadded(dir);
     CDicomSeries* series = shell.open(path);
     ASSERT_NE(series, nullptr);
     CRect corner(0, 0, 3, 3);

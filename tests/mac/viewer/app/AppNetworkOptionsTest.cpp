@@ -78,10 +78,7 @@ TEST(AppNetworkOptions, MaximumAssociationsReachTheListenerAndSurviveARestart)
     QByteArray stored;
     {
         Shell shell(home.path());
-        shell.defaults().setInteger_forKey(port, QStringLiteral("Client Port"));
-        shell.defaults().setURL_forKey(QUrl::fromLocalFile(configuration.path()),
-                                       QStringLiteral("Kelmo Configuration Folder"));
-        shell.launch();
+        apptest::LaunchWithConfiguration(shell, port, configuration.path());
         EXPECT_EQ(DNL_GetMaxAssociations(), 32);
 
         shell.driver.answerModal(

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -209,6 +210,15 @@ class Shell
   private:
     bool m_terminated = false;
 };
+
+// Launches the shell listening on the port, its node lists kept in the configuration folder.
+inline void LaunchWithConfiguration(Shell& shell, int port, const QString& configuration)
+{
+    shell.defaults().setInteger_forKey(port, QStringLiteral("Client Port"));
+    shell.defaults().setURL_forKey(QUrl::fromLocalFile(configuration),
+                                   QStringLiteral("Kelmo Configuration Folder"));
+    shell.launch();
+}
 
 // A shell launched for its whole scope, with what most tests do through it: a file opened as the active
 // series, and a menu action performed by its selector's name.

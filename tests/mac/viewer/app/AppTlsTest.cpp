@@ -79,10 +79,7 @@ TEST(AppTls, NetworkOptionsMakeTheListenerTLSOnlyAndNodesKeepTheirFlagAfterARest
     QByteArray stored;
     {
         Shell shell(home.path());
-        shell.defaults().setInteger_forKey(port, QStringLiteral("Client Port"));
-        shell.defaults().setURL_forKey(QUrl::fromLocalFile(configuration.path()),
-                                       QStringLiteral("Kelmo Configuration Folder"));
-        shell.launch();
+        apptest::LaunchWithConfiguration(shell, port, configuration.path());
         EXPECT_FALSE(DNL_GetListenerTLS());
         EXPECT_EQ(Echo(port, nullptr), 0);
 
