@@ -9,7 +9,9 @@
         MASKS a comma-separated list of mask files of WIDTH x HEIGHT bytes (0 outside); a stored pixel
         counts when the mask holds it at the centre of its block of SX x SY shown pixels. One line a mask:
         the shown pixels it selects, then the minimum, maximum, mean and standard deviation of the
-        rescaled stored values it picks
+        rescaled stored values it picks; and MASK.listing beside each mask, the picked stored pixels as
+        the selection pixel listing writes them (a header line, then x, y and the stored value, tab-
+        separated, CR LF ended)
 """
 import os
 import sys
@@ -54,8 +56,13 @@ def measure(path, masks, width, height, sx, sy):
     assert ys.max() < height and xs.max() < width
     for mask in masks.split(","):
         shown = np.fromfile(mask, dtype=np.uint8).reshape(height, width) != 0
-        v = values[shown[ys][:, xs]]
+        picked = shown[ys][:, xs]
+        v = values[picked]
         print(int(shown.sum()), v.min(), v.max(), v.mean(), v.std())
+        listing = "XPos\tYPos\tLuminance\r\n"
+        for y, x in zip(*np.nonzero(picked)):
+            listing += "%d\t%d\t%d\r\n" % (x, y, ds.pixel_array[y, x])
+        open(mask + ".listing", "w", newline="").write(listing)
 
 
 if __name__ == "__main__":

@@ -175,10 +175,13 @@ TEST(SelectionStatistics, CellsAndFilesEqualNumpy)
 // values of the pixels a selection holds (each stored pixel whose block's centre is selected), as numpy
 // does on pydicom's rescaled array, while the count and area stay those of the shown selection. Rows
 // twice as far apart as columns (native and run-length coded) and columns 1.5 times as wide by aspect
-// ratio with slope 2; a rectangle off the blocks' edges and an ellipse, current and kept.
+// ratio with slope 2; a rectangle off the blocks' edges and an ellipse, current and kept. The pixel
+// listing (its text file) lists those same stored pixels with their stored values, at their positions
+// in stored pixels, as numpy picks them from pydicom's array.
 TEST(SelectionStatistics, NonSquarePixelsAreMeasuredOnTheStoredValuesAsNumpyDoes)
 {
     // The shown mask, sampled at the centre of each stored pixel's block, picks the stored values.
+    // The script also writes, beside each mask, the listing of the stored pixels it picks.
     const std::string script = std::string(QM_SOURCE_DIR) + "/tests/nonsquare_ct.py";
     testsupport::TempDir dir;
     for (const char* kind : {"native", "rle", "aspect"})
@@ -243,11 +246,23 @@ TEST(SelectionStatistics, NonSquarePixelsAreMeasuredOnTheStoredValuesAsNumpyDoes
             // The shown image's blended values would have given another spread.
             EXPECT_GT(std::fabs(series->GetStdDeviation(0ul, row->mask) - sd), 1.0);
         }
+        for (MCRegion* mask : {current, kept})
+        {
+            SCOPED_TRACE(mask == kept ? "listing of the kept rectangle" : "listing of the current ellipse");
+            const std::string want =
+                testsupport::ReadWholeFile(dir.File(std::string(kind) + (mask == kept ? ".kept" : ".current")) +
+                                           ".listing");
+            ASSERT_GT(want.size(), 40u);
+            EXPECT_EQ(SelectionStatistics::PixelListing(series.get(), mask), want);
+        }
         // An edited frame has no stored values to go back to: the table measures what it shows.
         series->GetFrame(0ul)->GetImage()->InvertColors();
         currentTable.Reload();
         ASSERT_EQ(currentTable.Count(), 1u);
         EXPECT_EQ(currentTable.Row(0)->mean, series->GetMeanValue(0ul, current));
+        // ... and the listing lists the shown pixels, one line each.
+        const std::string listed = SelectionStatistics::PixelListing(series.get(), current);
+        EXPECT_EQ(size_t(std::count(listed.begin(), listed.end(), '\n')), size_t(current->GetPixelNumber()) + 1);
     }
 }
 
