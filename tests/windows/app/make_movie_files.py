@@ -20,7 +20,7 @@ from pydicom.filebase import DicomBytesIO
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import grey_pixels, new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance  # noqa: E402
 
 out = sys.argv[1]
 
@@ -34,6 +34,7 @@ def grey_file(path, frames, rows, columns):
     ds.Modality = "OT"
     ds.SeriesNumber = 1
     ds.InstanceNumber = 1
+    grey_image(ds, rows, columns, 8)
     # Stored values shown as they are.
     ds.WindowCenter = "127.5"
     ds.WindowWidth = "256"
@@ -44,7 +45,7 @@ def grey_file(path, frames, rows, columns):
         ds.NumberOfFrames = frames
         ds.FrameTime = "66.7"
         ds.FrameIncrementPointer = 0x00181063
-    grey_pixels(ds, rows, columns, 8, pixels.tobytes())
+    ds.PixelData = pixels.tobytes()
     ds.is_little_endian, ds.is_implicit_VR = True, False
     ds.save_as(path, write_like_original=False)
 

@@ -12,9 +12,10 @@ from pydicom.dataset import Dataset
 from pydicom.sequence import Sequence
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import SECONDARY_CAPTURE, grey_pixels, new_instance  # noqa: E402
+from dicom_fixtures import new_instance  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
+SC = "1.2.840.10008.5.1.4.1.1.7"
 
 
 def base(path, sop_class, modality, number):
@@ -34,6 +35,9 @@ def ct(path, number, luts):
     """An 8 x 8 slice of stored values 0 to 4032 in steps of 64 (HU -1024 to 3008); VOI LUT k maps the
     values to levels of its own, so each LUT shows a different picture."""
     ds = base(path, CT, "CT", number)
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
     ds.ImagePositionPatient = [0, 0, 2.5 * number]
     ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
     ds.PixelSpacing = [0.5, 0.5]
@@ -47,12 +51,12 @@ def ct(path, number, luts):
             item.LUTData = struct.pack("<2H", 500 * k, 4095 - 1500 * k)
             items.append(item)
         ds.VOILUTSequence = Sequence(items)
-    grey_pixels(ds, 8, 8, 16, (64 * np.arange(64, dtype=np.uint16)).tobytes(), stored=12)
+    ds.PixelData = (64 * np.arange(64, dtype=np.uint16)).tobytes()
     ds.save_as(path, write_like_original=False)
 
 
 def rgb(path):
-    ds = base(path, SECONDARY_CAPTURE, "OT", 1)
+    ds = base(path, SC, "OT", 1)
     ds.SamplesPerPixel = 3
     ds.PhotometricInterpretation = "RGB"
     ds.PlanarConfiguration = 0

@@ -13,7 +13,7 @@ from pydicom.sequence import Sequence
 from pydicom.uid import RLELossless
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import grey_pixels, new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 
@@ -30,7 +30,8 @@ def image(path, rows, cols, frames=None):
         ds.NumberOfFrames = frames
     ds.is_little_endian, ds.is_implicit_VR = True, False
     pixels = np.arange((frames or 1) * rows * cols, dtype=np.uint32) % 4096
-    grey_pixels(ds, rows, cols, 16, pixels.astype(np.uint16).tobytes(), stored=12)
+    grey_image(ds, rows, cols, 16, 12)
+    ds.PixelData = pixels.astype(np.uint16).tobytes()
     return ds
 
 

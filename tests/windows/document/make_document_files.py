@@ -9,7 +9,7 @@ from pydicom.sequence import Sequence
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import grey_pixels, new_instance  # noqa: E402
+from dicom_fixtures import new_instance  # noqa: E402
 
 
 def write(path, sop_class, modality, pixels, series_uid=None, **elements):
@@ -20,11 +20,21 @@ def write(path, sop_class, modality, pixels, series_uid=None, **elements):
     ds.StudyInstanceUID = "1.2.3.4.5"
     ds.SeriesInstanceUID = series_uid or generate_uid()
     frames = pixels if pixels.ndim == 3 else pixels[np.newaxis]
-    grey_pixels(ds, frames.shape[1], frames.shape[2], 8 if pixels.dtype == np.uint8 else 16, frames.tobytes())
+    ds.Rows, ds.Columns = frames.shape[1], frames.shape[2]
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    if pixels.dtype == np.uint8:
+        ds.BitsAllocated = ds.BitsStored = 8
+        ds.HighBit = 7
+    else:
+        ds.BitsAllocated = ds.BitsStored = 16
+        ds.HighBit = 15
+    ds.PixelRepresentation = 0
     if pixels.ndim == 3:
         ds.NumberOfFrames = frames.shape[0]
     for key, value in elements.items():
         setattr(ds, key, value)
+    ds.PixelData = frames.tobytes()
     ds.is_little_endian = True
     ds.is_implicit_VR = False
     ds.save_as(path, write_like_original=False)

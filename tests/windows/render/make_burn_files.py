@@ -12,7 +12,7 @@ import numpy as np
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import SECONDARY_CAPTURE, grey_pixels, new_instance  # noqa: E402
+from dicom_fixtures import SECONDARY_CAPTURE, grey_image, new_instance  # noqa: E402
 
 out = sys.argv[1]
 
@@ -23,6 +23,7 @@ def write(name, rows, columns, spacing=None, frames=1, modality="CT", windows=No
     ds.SeriesInstanceUID = generate_uid()
     ds.Modality = modality
     ds.PatientName = "Burn^Test"
+    grey_image(ds, rows, columns, 16, 12)
     if spacing:
         ds.PixelSpacing = spacing
     yy, xx = np.mgrid[0:rows, 0:columns]
@@ -45,7 +46,7 @@ def write(name, rows, columns, spacing=None, frames=1, modality="CT", windows=No
         ds.add_new(0x60000102, "US", 0)
         packed = np.packbits(overlay.astype(np.uint8).ravel(), bitorder="little").tobytes()
         ds.add_new(0x60003000, "OW", packed + b"\0" * (len(packed) % 2))
-    grey_pixels(ds, rows, columns, 16, pixels.astype(np.uint16).tobytes(), stored=12)
+    ds.PixelData = pixels.astype(np.uint16).tobytes()
     ds.is_little_endian, ds.is_implicit_VR = True, False
     ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=False)
 

@@ -9,10 +9,11 @@ import os
 import sys
 
 import numpy as np
+import pydicom
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import grey_pixels, new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance  # noqa: E402
 
 out = sys.argv[1]
 
@@ -22,9 +23,10 @@ def write(name, modality="CT", columns=512, **values):
     ds.StudyInstanceUID = generate_uid()
     ds.SeriesInstanceUID = generate_uid()
     ds.Modality = modality
-    grey_pixels(ds, 4, columns, 16, np.zeros((4, columns), dtype=np.uint16).tobytes(), stored=12)
+    grey_image(ds, 4, columns, 16, 12)
     for key, value in values.items():
         setattr(ds, key, value)
+    ds.PixelData = np.zeros((4, columns), dtype=np.uint16).tobytes()
     ds.save_as(os.path.join(out, name), write_like_original=False)
 
 

@@ -8,10 +8,11 @@ import os
 import sys
 
 import numpy as np
+import pydicom
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import grey_pixels, new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 
@@ -31,11 +32,12 @@ def write_slice(path, pixels, k, study, series, frame_of_reference, spacing):
     ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
     ds.SliceThickness = 1
     ds.PixelSpacing = spacing
+    grey_image(ds, *pixels.shape, 16)
     ds.RescaleIntercept = 0
     ds.RescaleSlope = 1
     ds.WindowCenter = 500
     ds.WindowWidth = 1000
-    grey_pixels(ds, *pixels.shape, 16, pixels.astype("<u2").tobytes())
+    ds.PixelData = pixels.astype("<u2").tobytes()
     ds.is_little_endian = True
     ds.is_implicit_VR = False
     ds.save_as(path, write_like_original=False)

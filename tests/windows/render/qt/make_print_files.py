@@ -9,7 +9,7 @@ import pydicom
 from pydicom.uid import ExplicitVRLittleEndian, generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
-from dicom_fixtures import grey_pixels, new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 STUDY = generate_uid()
@@ -27,6 +27,7 @@ def write(path, frames, rows, columns, fill=None, pad_to=None, pad=0):
     ds.Modality = "CT"
     ds.StudyInstanceUID = STUDY
     ds.SeriesInstanceUID = generate_uid()
+    grey_image(ds, rows, columns, 16)
     ds.WindowCenter, ds.WindowWidth = 1000, 2000
     if frames > 1:
         ds.NumberOfFrames = frames
@@ -38,7 +39,7 @@ def write(path, frames, rows, columns, fill=None, pad_to=None, pad=0):
         block = ds.private_block(0x0009, "PRINT TEST", create=True)
         for i in range(pad):
             block.add_new(i, "LO", "VALUE %d" % i)
-    grey_pixels(ds, rows, columns, 16, pixels.tobytes())
+    ds.PixelData = pixels.tobytes()
     ds.save_as(path, write_like_original=False)
     if pad_to is not None:
         # Private text elements fill the data set up to the count, as read back (meta group included).
