@@ -8,6 +8,7 @@
 #include "CDicomHeader.h"
 #include "CFileNames.h"
 #include "FileSetPath.h"
+#include "ReadCancel.h"
 
 #include <cassert>
 #include <memory>
@@ -111,6 +112,8 @@ void CDicomDir::FillStudies()
     };
     for (CDicomHeader* record : m_vHeaders)
     {
+        // A build the reading thread was asked to stop ends here; its caller throws the tree away.
+        if (ReadCancelScope::Requested()) break;
         const CDicomTag* typeTag = record ? record->GetTag(0x0004, 0x1430) : nullptr;
         if (!typeTag) continue;
         const CStringA type = typeTag->GetData()
@@ -222,6 +225,12 @@ bool CDicomDir::BuildFromNames(CFileNames& names, CStringA templatePath, bool de
             stopped = true;
             break;
         }
+        // So does a build the reading thread was asked to stop (its caller throws the tree away).
+        if (ReadCancelScope::Requested())
+        {
+            stopped = true;
+            break;
+        }
         const CStringA name = names.GetFileName(i);
         const CStringA path = ResolveFileName(m_strPath, name);
         if (path.IsEmpty()) continue;
@@ -270,6 +279,7 @@ void CDicomDir::CreateFromFileNames(std::vector<CStringA>& paths)
     ClearMemory();
     for (const CStringA& path : paths)
     {
+        if (ReadCancelScope::Requested()) break;
         CDicomFile file;
         if (!file.ReadHeader(path, true) || file.GetFileType() == CDicomHeader::FILETYPE_DICOMDIR) continue;
         file.CalculateMemRequired();

@@ -211,7 +211,8 @@ bool AppDelegate::waitForFileRead(const std::shared_ptr<CSingleFileRead>& file)
         }
         if (bLoadingCanceled)
         {
-            // The job finishes on its own; what it read goes with it.
+            // The job finishes on its own, its parse cut short; what it read goes with it.
+            file->bAbandoned = true;
             stopped = true;
             break;
         }

@@ -29,6 +29,9 @@ struct CSingleFileRead
 {
     DICOMSeries::FileRead read;
     std::atomic<bool> bDone{false};
+    // Set by a shell that no longer waits for the read (the user cancelled): a parse in progress ends
+    // at its next look, as it does when the job is asked to stop.
+    std::atomic<bool> bAbandoned{false};
 };
 
 // One series to load, or one file to read (m_pFileRead set, record and series null).
