@@ -9,41 +9,18 @@
 #include "NSDICOMDIRFileEditor.h"
 #include "NSIndexSet.h"
 #include "NSMacTestDriver.h"
+#include "PanelTestSupport.h"
 #include "NSTableView.h"
 #include "NSTextField.h"
 
 #include <QAbstractButton>
 #include <QTemporaryDir>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 namespace
 {
-template <class T> T* Child(QWidget* w, const char* name)
-{
-    return w->findChild<T*>(QString::fromLatin1(name));
-}
-
-void Press(QWidget* w, const char* name)
-{
-    auto* button = Child<QAbstractButton>(w, name);
-    ASSERT_NE(button, nullptr) << name;
-    NSMacTestDriver::click(button);
-}
-
-void SelectElement(QWidget* w, unsigned short group, unsigned short element)
-{
-    auto* table = Child<NSTableView>(w, "tableView");
-    for (NSInteger row = 0; row < table->numberOfRows(); ++row)
-        if (table->textAtColumn_row(0, row) == QString::asprintf("0x%04X", group) &&
-            table->textAtColumn_row(1, row) == QString::asprintf("0x%04X", element))
-        {
-            table->selectRowIndexes_byExtendingSelection(NSIndexSet({NSUInteger(row)}), false);
-            return;
-        }
-    ADD_FAILURE() << std::hex << group << "," << element << " not listed";
-}
-
 QByteArray Bytes(const QString& path)
 {
     QFile f(path);
@@ -86,33 +63,38 @@ void RenameFirstRecord(NSMacTestDriver& driver, const char* name)
             Press(pn, "buttonOK");
         });
 }
-
-int DciodvfyErrors(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("dciodvfy"), {path});
-    p.waitForFinished(60000);
-    const QString out = QString::fromLocal8Bit(p.readAllStandardError() + p.readAllStandardOutput());
-    return int(out.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Error"))).size());
-}
 } // namespace
 
-TEST(DICOMDIRFileEditorTest, EditedPatientRecordIsSavedWithABackup)
+// The editor on a new file set's DICOMDIR, as read before the edit.
+class DICOMDIRFileEditorTest : public ::testing::Test
 {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MakeFileSet(dir.path()));
+        path = dir.filePath(QStringLiteral("DICOMDIR"));
+        original = Bytes(path);
+        ASSERT_TRUE(file.ReadDICOMDIR(CStringA(path.toUtf8().constData()), CStringA()));
+        editorScope = std::make_unique<NSDICOMDIRFileEditor>();
+        editorScope->setDicomDirFile_withPathFile(&file, path);
+        w = editorScope->window();
+        ASSERT_NE(w, nullptr);
+    }
+
     MacHomeScope home;
     NSMacTestDriver driver;
     QTemporaryDir dir;
-    ASSERT_TRUE(MakeFileSet(dir.path()));
-    const QString path = dir.filePath(QStringLiteral("DICOMDIR"));
-    const QByteArray original = Bytes(path);
-    const int errorsBefore = DciodvfyErrors(path);
-
+    QString path;
+    QByteArray original;
     CDicomFile file;
-    ASSERT_TRUE(file.ReadDICOMDIR(CStringA(path.toUtf8().constData()), CStringA()));
-    NSDICOMDIRFileEditor editor;
-    editor.setDicomDirFile_withPathFile(&file, path);
-    QWidget* w = editor.window();
-    ASSERT_NE(w, nullptr);
+    std::unique_ptr<NSDICOMDIRFileEditor> editorScope;
+    QWidget* w = nullptr;
+};
+
+TEST_F(DICOMDIRFileEditorTest, EditedPatientRecordIsSavedWithABackup)
+{
+    NSDICOMDIRFileEditor& editor = *editorScope;
+    const int errorsBefore = DciodvfyErrorCount(path);
     EXPECT_FALSE(Child<QAbstractButton>(w, "buttonSave")->isEnabled());
 
     RenameFirstRecord(driver, "Edited");
@@ -134,7 +116,7 @@ TEST(DICOMDIRFileEditorTest, EditedPatientRecordIsSavedWithABackup)
     ASSERT_EQ(driver.alerts.size(), 1u);
     EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("Do you wish to save the modified file?"));
     EXPECT_EQ(Bytes(path + QStringLiteral(".old")), original);
-    EXPECT_LE(DciodvfyErrors(path), errorsBefore);
+    EXPECT_LE(DciodvfyErrorCount(path), errorsBefore);
     EXPECT_EQ(RunPython("import sys\n"
                         "from pydicom.fileset import FileSet\n"
                         "fs = FileSet(sys.argv[1])\n"
@@ -144,32 +126,18 @@ TEST(DICOMDIRFileEditorTest, EditedPatientRecordIsSavedWithABackup)
     EXPECT_EQ(driver.unansweredModals, 0);
 }
 
-TEST(DICOMDIRFileEditorTest, AFailedWriteKeepsTheFileAndTheChange)
+TEST_F(DICOMDIRFileEditorTest, AFailedWriteKeepsTheFileAndTheChange)
 {
-    MacHomeScope home;
-    NSMacTestDriver driver;
-    QTemporaryDir dir;
-    ASSERT_TRUE(MakeFileSet(dir.path()));
-    const QString path = dir.filePath(QStringLiteral("DICOMDIR"));
-    const QByteArray original = Bytes(path);
-    CDicomFile file;
-    ASSERT_TRUE(file.ReadDICOMDIR(CStringA(path.toUtf8().constData()), CStringA()));
-    NSDICOMDIRFileEditor editor;
-    editor.setDicomDirFile_withPathFile(&file, path);
-    QWidget* w = editor.window();
+    NSDICOMDIRFileEditor& editor = *editorScope;
     RenameFirstRecord(driver, "A^Much^Longer^Name^Than^The^One^Before");
     SelectElement(w, 0x0004, 0x1220);
     Press(w, "buttonEditTag");
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit cap = saved;
-    cap.rlim_cur = rlim_t(original.size());
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cap), 0);
-    Press(w, "buttonSave");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        FileSizeLimit limit(rlim_t(original.size()));
+        ASSERT_TRUE(limit.applied());
+        Press(w, "buttonSave");
+    }
 
     ASSERT_EQ(driver.alerts.size(), 1u);
     EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("The DICOMDIR file could not be saved."));

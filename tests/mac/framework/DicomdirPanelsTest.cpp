@@ -23,16 +23,6 @@
 
 namespace
 {
-std::string Tool(const QString& program, const QStringList& args, int* exitCode = nullptr)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    p.waitForFinished(120000);
-    if (exitCode) *exitCode = p.exitCode();
-    return p.readAll().toStdString();
-}
-
 // The check-box column's states of every row, top to bottom.
 std::vector<int> Ticks(NSOutlineView* outline)
 {
@@ -208,37 +198,20 @@ TEST(NSSelectSeriesFromDICOMDIRTest, ChoosesASeriesAndCopiesSeriesWithTheirSubfo
     for (const QString& name : copied)
     {
         int code = -1;
-        Tool(QStringLiteral("cmp"), {disc.path + QLatin1Char('/') + name, dest + QLatin1Char('/') + name},
+        RunMerged(QStringLiteral("cmp"), {disc.path + QLatin1Char('/') + name, dest + QLatin1Char('/') + name},
              &code);
         EXPECT_EQ(code, 0) << name.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/SUB/SER2")));
     const QString dicomdir = dest + QStringLiteral("/DICOMDIR");
-    int code = -1;
-    const std::string dump = Tool(QStringLiteral("dcmdump"), {QStringLiteral("-q"), dicomdir}, &code);
-    EXPECT_EQ(code, 0);
-    QStringList dcmtk;
-    for (const QString& line : QString::fromStdString(dump).split(QLatin1Char('\n')))
-        if (line.contains(QStringLiteral("(0004,1500)")))
-            dcmtk << line.section(QLatin1Char('['), 1)
-                         .section(QLatin1Char(']'), 0, 0)
-                         .replace(QLatin1Char('\\'), QLatin1Char('/'));
-    dcmtk.sort();
-    EXPECT_EQ(dcmtk, copied);
+    EXPECT_EQ(DcmtkFileIDs(dicomdir), copied);
     EXPECT_EQ(RunPython(R"(import sys, pydicom
 ds = pydicom.dcmread(sys.argv[1])
 print(' '.join(sorted('/'.join(r.ReferencedFileID) for r in ds.DirectoryRecordSequence if r.DirectoryRecordType == 'IMAGE')))
 )",
                         dicomdir),
               "SUB/SER1/IM1 SUB/SER1/IM2 SUB/SER3/IM1");
-    const std::string verify = Tool(QStringLiteral("dciodvfy"), {dicomdir});
-    EXPECT_NE(verify.find("BasicDirectory"), std::string::npos) << verify;
-    for (const QString& line : QString::fromStdString(verify).split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("Error")) &&
-            !line.contains(QStringLiteral("contains invalid data values for Value Representations")))
-        {
-            EXPECT_TRUE(line.contains(QStringLiteral("Referenced File ID"))) << line.toStdString();
-        }
+    ExpectDicomdirErrorsOnlyInFileIDs(dicomdir);
 }
 
 TEST(NSSelectSeriesFromDICOMDIRTest, CopyAnswersFailuresLinksAndNamesOutsideTheFolder)
@@ -286,17 +259,10 @@ TEST(NSSelectSeriesFromDICOMDIRTest, CopyAnswersFailuresLinksAndNamesOutsideTheF
             write(dest + QStringLiteral("/SUB/SER1/IM1"), "old one");
             driver.panelAnswers.push_back(QStringList{dest});
             driver.alertAnswers = {NSAlertFirstButtonReturn, NSAlertFirstButtonReturn};
-            struct rlimit before
             {
-            };
-            getrlimit(RLIMIT_FSIZE, &before);
-            auto* handler = signal(SIGXFSZ, SIG_IGN);
-            struct rlimit small = before;
-            small.rlim_cur = 4;
-            setrlimit(RLIMIT_FSIZE, &small);
-            copyFirstSeries();
-            setrlimit(RLIMIT_FSIZE, &before);
-            signal(SIGXFSZ, handler);
+                FileSizeLimit limit(4);
+                copyFirstSeries();
+            }
             panel.outlet<QPushButton>("buttonCancel")->click();
             panel.close();
         });
@@ -323,7 +289,7 @@ TEST(NSSelectSeriesFromDICOMDIRTest, CopyAnswersFailuresLinksAndNamesOutsideTheF
     EXPECT_EQ(kept.readAll(), QByteArray("old one"));
     EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/DICOMDIR")));
     int code = -1;
-    Tool(QStringLiteral("cmp"),
+    RunMerged(QStringLiteral("cmp"),
          {disc.path + QStringLiteral("/SUB/SER1/IM2"), dest + QStringLiteral("/SUB/SER1/IM2")}, &code);
     EXPECT_EQ(code, 0);
     // Nothing was left beside the targets.

@@ -8,6 +8,7 @@
 #include "MacTestSupport.h"
 #include "NSComboBox.h"
 #include "NSMacTestDriver.h"
+#include "PanelTestSupport.h"
 #include "NSTextField.h"
 #include "TagNumberList.h"
 
@@ -19,18 +20,6 @@ namespace
 QString TestFile(const char* name)
 {
     return Corpus() + QStringLiteral("/test_files/") + QString::fromLatin1(name);
-}
-
-template <class T> T* Child(QWidget* w, const char* name)
-{
-    return w->findChild<T*>(QString::fromLatin1(name));
-}
-
-void Press(QWidget* w, const char* name)
-{
-    auto* button = Child<QAbstractButton>(w, name);
-    ASSERT_NE(button, nullptr) << name;
-    NSMacTestDriver::click(button);
 }
 
 // Answers the next panel: checks which one it is, then types into its value field or picks an entry of
@@ -65,14 +54,6 @@ std::string Text(const CDicomFile& file, unsigned short g, unsigned short e)
                                  : std::string();
 }
 
-int DciodvfyErrors(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("dciodvfy"), {path});
-    p.waitForFinished(60000);
-    const QString out = QString::fromLocal8Bit(p.readAllStandardError() + p.readAllStandardOutput());
-    return int(out.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Error"))).size());
-}
 } // namespace
 
 TEST(EditTagTest, ScriptedEditsOfACTFileReadBackInTheIndependentTools)
@@ -82,7 +63,7 @@ TEST(EditTagTest, ScriptedEditsOfACTFileReadBackInTheIndependentTools)
     QTemporaryDir dir;
     CDicomFile file;
     ASSERT_TRUE(file.ReadFile(CStringA(TestFile("CT_small.dcm").toUtf8().constData()), false));
-    const int errorsBefore = DciodvfyErrors(TestFile("CT_small.dcm"));
+    const int errorsBefore = DciodvfyErrorCount(TestFile("CT_small.dcm"));
 
     // OD has no panel: nothing opens, nothing changes.
     CDicomTag od(0x0070, 0x1A0A);
@@ -158,7 +139,7 @@ TEST(EditTagTest, ScriptedEditsOfACTFileReadBackInTheIndependentTools)
     const QString out = dir.filePath(QStringLiteral("edited.dcm"));
     ASSERT_TRUE(file.WriteFile(CStringA(out.toUtf8().constData())));
     EXPECT_FALSE(DcmdumpTopLevel(out).empty());
-    EXPECT_LE(DciodvfyErrors(out), errorsBefore);
+    EXPECT_LE(DciodvfyErrorCount(out), errorsBefore);
     EXPECT_EQ(RunPython("import pydicom, sys\n"
                         "d = pydicom.dcmread(sys.argv[1])\n"
                         "print(d.PatientSex, d.PatientName, list(d[0x00186020].value), d.SOPClassUID)",

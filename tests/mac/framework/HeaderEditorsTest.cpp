@@ -137,6 +137,18 @@ CDicomTag* Text(unsigned short g, unsigned short e, const char* vr, const char* 
     return new CDicomTag(g, e, CStringA(vr), CStringA(value), CStringA());
 }
 
+// What a user does in an editor to give the file it opens a new patient name: the name pasted from the
+// tag clipboard, saved, and OK.
+void PasteNameSaveAndClose(NSWindowController& editor)
+{
+    CDicomTag::g_vpTagCopy.push_back(Text(0x0010, 0x0010, "PN", "Roe^Rick"));
+    Click(editor, "buttonSelectFile");
+    Click(editor, "buttonPasteTag");
+    Click(editor, "buttonSave");
+    NSApp->sendPendingEvents();
+    Click(editor, "buttonOK");
+}
+
 // A small header as an application hands it to the editor (no pixel data).
 void Fill(CDicomFile& h)
 {
@@ -605,16 +617,7 @@ TEST(NSDicomMultiFileEditorTest, EditedCorpusFilesKeepEverythingElseAndAddNoVeri
             NSDicomFileEditor editor;
             const QString copy = out.filePath(QStringLiteral("copy of ") + QLatin1String(name));
             driver.panelAnswers = {QStringList{source}, QStringList{copy}};
-            driver.answerModal(
-                [&](QWidget*)
-                {
-                    CDicomTag::g_vpTagCopy.push_back(Text(0x0010, 0x0010, "PN", "Roe^Rick"));
-                    Click(editor, "buttonSelectFile");
-                    Click(editor, "buttonPasteTag");
-                    Click(editor, "buttonSave");
-                    NSApp->sendPendingEvents();
-                    Click(editor, "buttonOK");
-                });
+            driver.answerModal([&](QWidget*) { PasteNameSaveAndClose(editor); });
             EXPECT_EQ(editor.runModal(), 1);
             EXPECT_EQ(driver.unansweredModals, 0);
             ASSERT_TRUE(QFile::exists(copy));
@@ -639,16 +642,7 @@ TEST(NSDicomMultiFileEditorTest, EditedCorpusFilesKeepEverythingElseAndAddNoVeri
             NSMacTestDriver driver;
             NSDicomMultiFileEditor editor;
             driver.panelAnswers = {QStringList{folder + QStringLiteral("/DICOMDIR")}};
-            driver.answerModal(
-                [&](QWidget*)
-                {
-                    CDicomTag::g_vpTagCopy.push_back(Text(0x0010, 0x0010, "PN", "Roe^Rick"));
-                    Click(editor, "buttonSelectFile");
-                    Click(editor, "buttonPasteTag");
-                    Click(editor, "buttonSave");
-                    NSApp->sendPendingEvents();
-                    Click(editor, "buttonOK");
-                });
+            driver.answerModal([&](QWidget*) { PasteNameSaveAndClose(editor); });
             driver.answerModal(ChooseFirstSeries);
             EXPECT_EQ(editor.runModal(), 1);
             EXPECT_EQ(driver.unansweredModals, 0);

@@ -6,6 +6,7 @@
 #include "NSMacTestDriver.h"
 #include "NSSetStudyStatus.h"
 #include "NSTextField.h"
+#include "NetTestSupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -23,22 +24,6 @@
 
 namespace
 {
-// A port nothing listens on at the moment.
-int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = -1;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
-
 bool Listening(int port)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -216,7 +201,7 @@ TEST(NodeDialogsTest, EchoReportsStorescpAndAClosedPortInASheet)
     QTemporaryDir logs;
     DNL_SetLogFolder(CStringA(logs.path().toUtf8().constData()));
     DNL_SetAETitle("QMNODES");
-    const int port = FreePort();
+    const int port = nettest::FreePort();
     QProcess scp;
     scp.start(QStringLiteral("storescp"), {QStringLiteral("-aet"), QStringLiteral("STORESCP"),
                                            QStringLiteral("-od"), logs.path(), QString::number(port)});
@@ -224,7 +209,7 @@ TEST(NodeDialogsTest, EchoReportsStorescpAndAClosedPortInASheet)
     for (int i = 0; i < 250 && !Listening(port); ++i)
         QThread::msleep(20);
     ASSERT_TRUE(Listening(port));
-    const int closed = FreePort();
+    const int closed = nettest::FreePort();
 
     NSMacTestDriver driver;
     NSInsertDicomSCP panel;

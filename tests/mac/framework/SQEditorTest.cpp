@@ -10,6 +10,7 @@
 #include "NSIndexSet.h"
 #include "NSInsertTag.h"
 #include "NSMacTestDriver.h"
+#include "PanelTestSupport.h"
 #include "NSTableView.h"
 #include "NSTagSQEditor.h"
 #include "NSTextField.h"
@@ -19,18 +20,6 @@
 
 namespace
 {
-template <class T> T* Child(QWidget* w, const char* name)
-{
-    return w->findChild<T*>(QString::fromLatin1(name));
-}
-
-void Press(QWidget* w, const char* name)
-{
-    auto* button = Child<QAbstractButton>(w, name);
-    ASSERT_NE(button, nullptr) << name;
-    NSMacTestDriver::click(button);
-}
-
 CDicomTag* Text(unsigned short g, unsigned short e, const char* vr, const char* value)
 {
     return new CDicomTag(g, e, CStringA(vr), CStringA(value), CStringA());
@@ -55,19 +44,6 @@ CDicomTag Sequence(unsigned short g, unsigned short e, std::initializer_list<CDi
     return sq;
 }
 
-// Selects the row that lists the element in the window's table.
-void SelectElement(QWidget* w, unsigned short group, unsigned short element)
-{
-    auto* table = Child<NSTableView>(w, "tableView");
-    for (NSInteger row = 0; row < table->numberOfRows(); ++row)
-        if (table->textAtColumn_row(0, row) == QString::asprintf("0x%04X", group) &&
-            table->textAtColumn_row(1, row) == QString::asprintf("0x%04X", element))
-        {
-            table->selectRowIndexes_byExtendingSelection(NSIndexSet({NSUInteger(row)}), false);
-            return;
-        }
-    ADD_FAILURE() << std::hex << group << "," << element << " not listed";
-}
 } // namespace
 
 TEST(SQEditorTest, AppendedItemsSetTheDefinedLengthInEitherVRMode)

@@ -78,16 +78,6 @@ QString MakeFixtureFiles(const QString& folder, const QStringList& specs)
     p.waitForFinished(120000);
     return p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAllStandardError());
 }
-
-std::string RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    p.waitForFinished(120000);
-    if (exitCode) *exitCode = p.exitCode();
-    return p.readAll().toStdString();
-}
 } // namespace
 
 TEST(NSUtilitiesMessageTest, BoxesAreTitledWithTheApplicationAndOverwriteAnswersInButtonOrder)
@@ -296,7 +286,7 @@ TEST(NSUtilitiesFolderTest, TemporaryDicomFilesStayInTheirPrivateFolder)
     EXPECT_TRUE(first.endsWith(QStringLiteral("-1.2.840.10008.5.1.4.1.1.4-7.tmp")));
     EXPECT_EQ(QFileInfo(first).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
     int code = 0;
-    RunTool(QStringLiteral("dcmdump"), {QStringLiteral("-q"), first}, &code);
+    RunMerged(QStringLiteral("dcmdump"), {QStringLiteral("-q"), first}, &code);
     EXPECT_EQ(code, 0);
 
     // A received SOP Class UID that names a path keeps only its UID characters.
@@ -360,20 +350,12 @@ TEST(NSUtilitiesDicomdirTest, WritesADicomdirThatThePeersAcceptWithTheSameRecord
     ASSERT_TRUE(QFileInfo::exists(dicomdir));
 
     int code = 0;
-    const std::string verify = RunTool(QStringLiteral("dciodvfy"), {dicomdir}, &code);
+    const std::string verify = RunMerged(QStringLiteral("dciodvfy"), {dicomdir}, &code);
     EXPECT_NE(verify.find("BasicDirectory"), std::string::npos) << verify;
     EXPECT_EQ(verify.find("Error"), std::string::npos) << verify;
 
     // The same image records in DCMTK's and pydicom's reading.
-    const std::string dump = RunTool(QStringLiteral("dcmdump"), {QStringLiteral("-q"), dicomdir}, &code);
-    EXPECT_EQ(code, 0);
-    QStringList dcmtkFiles;
-    for (const QString& line : QString::fromStdString(dump).split(QLatin1Char('\n')))
-        if (line.contains(QStringLiteral("(0004,1500)")))
-            dcmtkFiles << line.section(QLatin1Char('['), 1)
-                              .section(QLatin1Char(']'), 0, 0)
-                              .replace(QLatin1Char('\\'), QLatin1Char('/'));
-    dcmtkFiles.sort();
+    const QStringList dcmtkFiles = DcmtkFileIDs(dicomdir);
     const std::string pydicomFiles = RunPython(R"(import sys, pydicom
 ds = pydicom.dcmread(sys.argv[1])
 names = []
@@ -393,7 +375,7 @@ print(' '.join(sorted(names)), sum(1 for r in ds.DirectoryRecordSequence if r.Di
         disc + QStringLiteral("/DICOM"), true, true, true));
     EXPECT_TRUE(QFileInfo::exists(dicomdir));
     EXPECT_NE(
-        RunTool(QStringLiteral("dcmdump"), {QStringLiteral("-q"), dicomdir}).find("DICOM\\P2\\IM000001"),
+        RunMerged(QStringLiteral("dcmdump"), {QStringLiteral("-q"), dicomdir}).find("DICOM\\P2\\IM000001"),
         std::string::npos);
 
     // A folder without DICOM files gives no file.

@@ -41,8 +41,7 @@ const BatchItem kBatchItems[] = {
 
 TEST(AppBatchMenu, EachItemOpensItsWindowUntilItCloses)
 {
-    Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     // The table covers the whole menu.
     NSMenuItem* batch = NSApp->mainMenu()->itemWithTitle(QStringLiteral("Batch"));
     ASSERT_TRUE(batch && batch->submenu());

@@ -137,8 +137,7 @@ TEST(ControlWidths, MouseOptionsAndSmoothingStepThroughTheirArrowsAndKeys)
                           QStringLiteral("32"), QStringLiteral("2"), QStringLiteral("{}")})
                   .exitCode,
               0);
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     ASSERT_NE(shell.delegate.openFile(path), nullptr);
 
     struct Case

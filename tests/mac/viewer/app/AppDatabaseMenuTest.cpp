@@ -20,6 +20,7 @@
 #include "NSViewDatabase.h"
 #include "NetTestSupport.h"
 #include "ServerListFile.h"
+#include "StudyDatabaseScope.h"
 #include "TestSupport.h"
 #include "ViewerTestSupport.h"
 
@@ -38,34 +39,20 @@
 namespace
 {
 // A study database of its own that the network library and the "Kelmo Database Folder" default name.
-class Database
+class Database : public StudyDatabaseScope
 {
   public:
-    Database()
+    // The image folder is the database's own, which the database page finds through its default.
+    Database() : StudyDatabaseScope(QString())
     {
-        EXPECT_TRUE(DatabaseSchema::CreateMainDatabase(file().toUtf8().constData()));
-        DNL_InitDBase(file().toUtf8().constData(), folder().toUtf8().constData());
-        DNL_SetCreateDICOMDIR(false);
         NSUserDefaults::standardUserDefaults().setURL_forKey(QUrl::fromLocalFile(folder()),
                                                              QStringLiteral("Kelmo Database Folder"));
-    }
-    QString folder() const { return m_dir.path(); }
-    QString file() const { return m_dir.filePath(QStringLiteral("KelmoDBv3.db")); }
-    QString Query(const QString& sql) const
-    {
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-separator"), QStringLiteral("|"), file(), sql});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput().trimmed());
     }
     QString Counts() const
     {
         return Query(QStringLiteral("SELECT (SELECT COUNT(*) FROM PATIENT), (SELECT COUNT(*) FROM STUDY),"
                                     " (SELECT COUNT(*) FROM SERIES), (SELECT COUNT(*) FROM IMAGE)"));
     }
-
-  private:
-    QTemporaryDir m_dir;
 };
 
 // Writes a zip with Python's zipfile: the folder's files under their relative names, or the entries of a
@@ -90,9 +77,7 @@ std::vector<QString> FilesUnder(const QString& root)
 TEST(AppDatabaseMenu, ZippedSampleDiscImportsAndHostileArchivesAreRefused)
 {
     if (!testsupport::HaveProgram("sqlite3")) GTEST_SKIP();
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     AppDelegate& d = shell.delegate;
     Database db;
     auto disc = MakeSampleDisc();
@@ -170,9 +155,7 @@ TEST(AppDatabaseMenu, ZippedSampleDiscImportsAndHostileArchivesAreRefused)
 TEST(AppDatabaseMenu, RepairKeepsTheDatabaseWithoutTheEmptyOneAndRebuildsItWithIt)
 {
     if (!testsupport::HaveProgram("sqlite3")) GTEST_SKIP();
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     AppDelegate& d = shell.delegate;
     Database db;
     QTemporaryDir source;
@@ -297,9 +280,7 @@ TEST(AppDatabaseMenu, UTF8TextFilesStartWithTheMarkAndAppendLines)
 TEST(AppDatabaseMenu, DatabaseSendProposesOneContextPerClass)
 {
     if (!testsupport::HaveProgram("storescp")) GTEST_SKIP() << "storescp missing";
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     AppDelegate& d = shell.delegate;
     Database db;
     QTemporaryDir source, out;
@@ -369,9 +350,7 @@ TEST(AppDatabaseMenu, DiscImportFilesTheDICOMDIRsOfTheMountedRemovableMedia)
         ASSERT_NO_FATAL_FAILURE(media.Device(device, "removable", "1\n"));
     const auto mount = [&](const QByteArray& table) { ASSERT_NO_FATAL_FAILURE(media.Mount(table)); };
     mount("/dev/sda1 / ext4 rw 0 0\n");
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     AppDelegate& d = shell.delegate;
     Database db;
 
@@ -394,9 +373,7 @@ TEST(AppDatabaseMenu, DiscImportFilesTheDICOMDIRsOfTheMountedRemovableMedia)
 
 TEST(AppDatabaseMenu, ZipOfOpenSeriesHoldsNumberedSeriesFoldersAndADICOMDIR)
 {
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     AppDelegate& d = shell.delegate;
     auto disc = MakeGeneratedDisc(5, 2);
     d.openCommandLineDICOMDIRs({disc->filePath(QStringLiteral("DICOMDIR"))});
@@ -438,9 +415,7 @@ TEST(AppDatabaseMenu, ZipOfOpenSeriesHoldsNumberedSeriesFoldersAndADICOMDIR)
 TEST(AppDatabaseMenu, FolderAndDICOMDIRImportsAndTheDatabaseSetUp)
 {
     if (!testsupport::HaveProgram("sqlite3")) GTEST_SKIP();
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     AppDelegate& d = shell.delegate;
     Database db;
     auto disc = MakeGeneratedDisc(4, 2);

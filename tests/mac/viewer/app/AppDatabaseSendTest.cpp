@@ -15,6 +15,7 @@
 #include "NSMenu.h"
 #include "NSPopUpView.h"
 #include "PixelShape.h"
+#include "StudyDatabaseScope.h"
 #include "TestSupport.h"
 #include "ViewerTestSupport.h"
 #include "files/FilesTestSupport.h"
@@ -31,25 +32,9 @@ namespace
 {
 const QString kLongUid = QStringLiteral("12345678901234567890123456789012345678901234567890123456789012345");
 
-class Database
+class Database : public StudyDatabaseScope
 {
   public:
-    Database()
-    {
-        QDir().mkpath(images());
-        EXPECT_TRUE(DatabaseSchema::CreateMainDatabase(file().toUtf8().constData()));
-        DNL_InitDBase(file().toUtf8().constData(), images().toUtf8().constData());
-        DNL_SetCreateDICOMDIR(false);
-    }
-    QString file() const { return m_dir.filePath(QStringLiteral("KelmoDBv3.db")); }
-    QString images() const { return m_dir.filePath(QStringLiteral("images")); }
-    QString Query(const QString& sql) const
-    {
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-separator"), QStringLiteral("|"), file(), sql});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput().trimmed());
-    }
     // SOP Instance UID -> stored path of every IMAGE row.
     std::map<QString, QString> Images() const
     {
@@ -67,9 +52,6 @@ class Database
                                     " (SELECT COUNT(*) FROM SERIES), (SELECT COUNT(*) FROM IMAGE),"
                                     " (SELECT SUM(FILES_IN_SERIES) FROM SERIES)"));
     }
-
-  private:
-    QTemporaryDir m_dir;
 };
 
 // Native pixel data as the bytes dcmdump lists, whether it lists them as words (OW) or bytes (OB): the
@@ -129,9 +111,7 @@ void Send(AppDelegate&, NSInteger tag)
 TEST(AppDatabaseSend, OpenSeriesAreFiledAsShownWithSafeNamesAndNoRowWithoutItsFile)
 {
     if (!testsupport::HaveProgram("dcmdump") || !testsupport::HaveProgram("sqlite3")) GTEST_SKIP();
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     AppDelegate& d = shell.delegate;
     Database db;
     auto disc = MakeSampleDisc();
@@ -239,9 +219,7 @@ TEST(AppDatabaseSend, OpenSeriesAreFiledAsShownWithSafeNamesAndNoRowWithoutItsFi
 
 TEST(AppDatabaseSend, AnUnreachableDatabaseIsToldAndTheChooserCanCancel)
 {
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     AppDelegate& d = shell.delegate;
     QTemporaryDir src;
     WriteImage(src.filePath(QStringLiteral("a.dcm")), {"name=A^B", "id=1"});

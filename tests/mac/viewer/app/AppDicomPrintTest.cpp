@@ -19,6 +19,7 @@
 #include "NSTableView.h"
 #include "NSTextField.h"
 #include "NetworkFolders.h"
+#include "PanelTestSupport.h"
 #include "PrintTestSupport.h"
 #include "PrinterListFile.h"
 #include "TestSupport.h"
@@ -75,11 +76,6 @@ void Launch(apptest::Shell& shell, const std::vector<_SERVERLIST>& printers)
 NSMenuItem* FileItem(NSInteger tag)
 {
     return NSApp->mainMenu()->itemWithTitle(QStringLiteral("File"))->submenu()->itemWithTag(tag);
-}
-
-template <class T> T* Child(QWidget* w, const char* name)
-{
-    return w->findChild<T*>(QString::fromLatin1(name));
 }
 
 void ChooseRange(QWidget* w, int from, int to, int step)

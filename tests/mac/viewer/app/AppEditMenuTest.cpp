@@ -43,19 +43,6 @@ void Send(NSInteger tag)
     EXPECT_TRUE(item->sendAction()) << tag;
 }
 
-// Sets top-level elements of a file with pydicom (keyword=value; an empty value stores an empty element).
-void SetElements(const QString& path, const QStringList& assignments)
-{
-    RunPython("import sys, pydicom\n"
-              "path, *pairs = sys.argv[1].split('|')\n"
-              "ds = pydicom.dcmread(path)\n"
-              "for a in pairs:\n"
-              "    k, v = a.split('=', 1)\n"
-              "    setattr(ds, k, v)\n"
-              "ds.save_as(path)\n",
-              (QStringList{path} + assignments).join(u'|'));
-}
-
 // The stored bytes of a frame's current image.
 QByteArray PixelsOf(CDicomFrame* frame)
 {
@@ -92,8 +79,7 @@ std::vector<int> FrameNumbersOf(CDicomSeries* series, const CDicomFile* file)
 
 TEST(AppEditMenu, ProcessingAndSelectionSwitchesEndEqualTheOthersToggleAlone)
 {
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     const struct
     {
         bool processing, selection;
@@ -141,8 +127,7 @@ TEST(AppEditMenu, ProcessingAndSelectionSwitchesEndEqualTheOthersToggleAlone)
 
 TEST(AppEditMenu, CopyPatientDataWritesTheTextByteForByte)
 {
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     const struct
     {
         QStringList elements;
@@ -186,8 +171,7 @@ TEST(AppEditMenu, CopyPatientDataWritesTheTextByteForByte)
 
 TEST(AppEditMenu, UndoAndRedoStepEveryFrameOfTheSeries)
 {
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     OpenSeries s;
     WriteImage(s.dir.filePath("U.dcm"), {"frames=3"});
     Open(shell, s, {"U.dcm"});
@@ -229,8 +213,7 @@ TEST(AppEditMenu, UndoAndRedoStepEveryFrameOfTheSeries)
 
 TEST(AppEditMenu, RemoveFramesKeepsTheUnmarkedFramesOfTheCurrentFile)
 {
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     OpenSeries s;
     // A three-frame file before the five-frame one the active frame lies in: the marks count within the
     // current file, not the series.
@@ -304,8 +287,7 @@ TEST(AppEditMenu, RemoveFramesKeepsTheUnmarkedFramesOfTheCurrentFile)
 // no window.
 TEST(AppEditMenu, AFilterOverALongRangeShowsItsProgressAndStopsAtCancel)
 {
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     OpenSeries s;
     // More frames than any machine has cores, so that Cancel at the first report leaves frames alone.
     constexpr unsigned long kFrames = 300;
@@ -364,8 +346,7 @@ TEST(AppEditMenu, AFilterOverALongRangeShowsItsProgressAndStopsAtCancel)
 // the range do not both fit, the older one goes and only the newer undoes.
 TEST(AppEditMenu, UndoRestoresAFilteredFrameOfASeriesOpenedFromADICOMDIR)
 {
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     auto disc = MakeGeneratedDisc(4, 1);
     CDicomDir* dir = theAppl.CreateDicomDir();
     ASSERT_TRUE(dir->CreateFromDICOMDIR(CStringA((disc->path() + QLatin1Char('/')).toUtf8().constData()),
@@ -430,8 +411,7 @@ TEST(AppEditMenu, UndoRestoresAFilteredFrameOfASeriesOpenedFromADICOMDIR)
 // slider and the thumbnail's frame line.
 TEST(AppEditMenu, RemoveFramesLeavesEveryShownFrameCountCurrent)
 {
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     OpenSeries s;
     WriteImage(s.dir.filePath("F.dcm"), {"frames=6", "sop=1.2.3.9.6"});
     Open(shell, s, {"F.dcm"});

@@ -55,10 +55,7 @@ struct AnonScope
     }
 };
 
-struct Launched : apptest::Shell
-{
-    Launched() { launch(); }
-};
+using Launched = apptest::LaunchedShell;
 
 std::string Text(CDicomFile* file, unsigned short group, unsigned short element)
 {
@@ -83,6 +80,13 @@ CDicomSeries* ActivateScoutedCT(AppDelegate& d)
     return nullptr;
 }
 
+// The disc opened as the command line opens it, and its CT series with a scout made active.
+CDicomSeries* OpenScoutedCT(AppDelegate& d, const QTemporaryDir& disc)
+{
+    d.openCommandLineDICOMDIRs({disc.filePath(QStringLiteral("DICOMDIR"))});
+    return ActivateScoutedCT(d);
+}
+
 // dcmdump's value of one element of a file ("" when absent).
 std::string Dump(const QString& path, const char* tag)
 {
@@ -103,8 +107,7 @@ TEST(AppEditing, AnonymisingTheSampleCTGivesItsScoutTheNewStudyAndASeriesUIDOfIt
     AnonScope::AllOn();
     g_uAnonOptions[36] = 0;
     AppDelegate& d = shell.delegate;
-    d.openCommandLineDICOMDIRs({disc->filePath(QStringLiteral("DICOMDIR"))});
-    CDicomSeries* ct = ActivateScoutedCT(d);
+    CDicomSeries* ct = OpenScoutedCT(d, *disc);
     ASSERT_TRUE(ct);
     CDicomSeries* scout = ct->GetScoutSeries();
     const std::string study = Text(ct->GetDicomFile(0), 0x0020, 0x000D);
@@ -201,8 +204,7 @@ TEST(AppEditing, TheSeriesEditorAddsAnElementToEveryFileAndTheScoutAndTheReviewL
     auto disc = MakeSampleDisc();
     Launched shell;
     AppDelegate& d = shell.delegate;
-    d.openCommandLineDICOMDIRs({disc->filePath(QStringLiteral("DICOMDIR"))});
-    CDicomSeries* ct = ActivateScoutedCT(d);
+    CDicomSeries* ct = OpenScoutedCT(d, *disc);
     ASSERT_TRUE(ct);
     shell.driver.answerModal(
         [](QWidget* w)
@@ -278,8 +280,7 @@ TEST(AppEditing, AnImageOfADirectoryInvertedUndoneAndSavedAsIsItsSourceFile)
     auto disc = MakeSampleDisc();
     Launched shell;
     AppDelegate& d = shell.delegate;
-    d.openCommandLineDICOMDIRs({disc->filePath(QStringLiteral("DICOMDIR"))});
-    CDicomSeries* ct = ActivateScoutedCT(d);
+    CDicomSeries* ct = OpenScoutedCT(d, *disc);
     ASSERT_TRUE(ct);
     CDicomFile* file = ct->GetDicomFile();
     ASSERT_TRUE(file);
@@ -314,8 +315,7 @@ TEST(AppEditing, EachEditItemOpensItsFirstWindow)
     AnonScope::AllOn();
     std::fill(std::begin(g_uAnonOptions), std::begin(g_uAnonOptions) + 36, 0);
     AppDelegate& d = shell.delegate;
-    d.openCommandLineDICOMDIRs({disc->filePath(QStringLiteral("DICOMDIR"))});
-    ASSERT_TRUE(ActivateScoutedCT(d));
+    ASSERT_TRUE(OpenScoutedCT(d, *disc));
     enum Shows
     {
         Warning, // the anonymizing check: no attribute switch on

@@ -19,9 +19,7 @@ using apptest::MenuItem;
 
 TEST(AppExport, ExportItemsWriteTheFramesOfTheirScope)
 {
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     DICOMDocument* doc = shell.delegate.getDocument();
     QTemporaryDir src;
     WriteImage(src.filePath("A.dcm"), {"rows=6", "cols=8", "frames=2"});

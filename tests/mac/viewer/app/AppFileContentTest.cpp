@@ -20,14 +20,7 @@
 
 namespace
 {
-struct Launched : apptest::Shell
-{
-    Launched()
-    {
-        defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-        launch();
-    }
-};
+using Launched = apptest::LaunchedShell;
 
 // The name of the window the command runs modally; empty when none ran.
 QString WindowOfFileContent(Launched& shell)

@@ -33,9 +33,7 @@ TEST(AppFiles, FileMenuItemsReachTheirCommandsWithTheirScope)
 {
     std::array<unsigned char, kAnonOptionCount> saved{};
     std::copy(std::begin(g_uAnonOptions), std::end(g_uAnonOptions), saved.begin());
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     std::fill(std::begin(g_uAnonOptions), std::begin(g_uAnonOptions) + 36, 0);
     DICOMDocument* doc = shell.delegate.getDocument();
 

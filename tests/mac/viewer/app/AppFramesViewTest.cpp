@@ -21,14 +21,7 @@
 
 namespace
 {
-struct Launched : apptest::Shell
-{
-    Launched()
-    {
-        defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-        launch();
-    }
-};
+using Launched = apptest::LaunchedShell;
 
 // Makes the first CT series of the document the active one; null when there is none.
 CDicomSeries* ActivateCT(AppDelegate& d)

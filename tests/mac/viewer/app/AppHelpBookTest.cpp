@@ -89,9 +89,7 @@ TEST(AppHelpBook, EveryControlAPageNamesExistsInItsWindow)
 
 TEST(AppHelpBook, TheHelpMenuOpensTheContentsWithF1AndAHelpWindowOverAModalPanelTakesClicks)
 {
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     NSBundle::setMainBundlePath(QStringLiteral(QM_PELLUCOR_BUNDLE));
     const QString book = HelpBookFolder(QStringLiteral(QM_PELLUCOR_BUNDLE));
     NSMenuItem* help = nullptr;

@@ -16,10 +16,7 @@ namespace
 using imagetest::MakeImage;
 using imagetest::OpenActive;
 
-struct Launched : apptest::Shell
-{
-    Launched() { launch(); }
-};
+using Launched = apptest::LaunchedShell;
 } // namespace
 
 TEST(AppImageCommandsTest, ImageSizeHandsTheDialogTheImagesBytesPerPixelAndCancelChangesNothing)

@@ -46,15 +46,9 @@
 
 namespace
 {
-const QString kFixtures = QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/app/image_tool_fixtures.py");
-
 QByteArray Python(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{kFixtures} + args);
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
+    return apptest::ImageToolFixtures(args);
 }
 
 QString Write(QTemporaryDir& dir, const QString& name, const QString& kind, int frames,
@@ -66,22 +60,14 @@ QString Write(QTemporaryDir& dir, const QString& name, const QString& kind, int 
     return path;
 }
 
-struct Launched : apptest::Shell
+using Launched = apptest::LaunchedShell;
+
+// A signed frame of stored values -920 to 1840 beside padding -2000.
+QString WritePadded(QTemporaryDir& dir)
 {
-    Launched() { launch(); }
-    CDicomSeries* open(const QString& path)
-    {
-        DICOMSeries* series = delegate.openFile(path);
-        if (!series) return nullptr;
-        delegate.getDocument()->setActiveSeries(int32_t(delegate.getDocument()->getSeriesCount() - 1));
-        return series->getDICOMSeries();
-    }
-    bool perform(const char* action)
-    {
-        NSMenuItem item(QString::fromLatin1(action), QString::fromLatin1(action));
-        return NSActionRegistry<AppDelegate>::shared().perform(delegate, item.action(), &item);
-    }
-};
+    return Write(dir, QStringLiteral("pad.dcm"), QStringLiteral("s16"), 1,
+                 QStringLiteral("{\"padding\": -2000, \"offset\": -920}"));
+}
 
 QByteArray Pixels(MCImage* image)
 {
@@ -408,8 +394,7 @@ TEST(AppImageTools, HistogramOfSignedFrameWithPaddingEqualsNumpyAndSelectsItsThr
     QTemporaryDir dir;
     Launched shell;
     // Stored values -920 to 1840 besides padding -2000: the lower start handle's value is -1.
-    const QString path = Write(dir, QStringLiteral("pad.dcm"), QStringLiteral("s16"), 1,
-                               QStringLiteral("{\"padding\": -2000, \"offset\": -920}"));
+    const QString path = WritePadded(dir);
     CDicomSeries* series = shell.open(path);
     ASSERT_NE(series, nullptr);
     const QJsonObject oracle = Oracle(path);
@@ -456,8 +441,7 @@ TEST(AppImageTools, SelectByHistogramAppliesOnOkEvenAtMinusOneAndCancelKeepsTheE
 {
     QTemporaryDir dir;
     Launched shell;
-    const QString path = Write(dir, QStringLiteral("pad.dcm"), QStringLiteral("s16"), 1,
-                               QStringLiteral("{\"padding\": -2000, \"offset\": -920}"));
+    const QString path = WritePadded(dir);
     CDicomSeries* series = shell.open(path);
     ASSERT_NE(series, nullptr);
     CRect corner(0, 0, 3, 3);

@@ -113,8 +113,7 @@ TEST(AppInUse, RemoveFramesIsOfferedAfterSetFrameRangeAndTheFrameCountFollowsThe
 {
     QTemporaryDir dir;
     const QString path = WriteFrames(dir, QStringLiteral("six.dcm"), 6);
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     ASSERT_NE(shell.delegate.openFile(path), nullptr);
     DICOMDocument* doc = shell.delegate.getDocument();
     doc->setActiveSeries(0);
@@ -186,8 +185,7 @@ TEST(AppInUse, AProtectedFileOpenedFromTheFileMenuAsksForItsPassword)
     // Cancel opens nothing; a wrong password is asked again; the right one opens the frames.
     for (const Case& c : {Case{{nullptr}, 0}, Case{{"wrong", "file key"}, 1}, Case{{"file key"}, 1}})
     {
-        apptest::Shell shell;
-        shell.launch();
+        apptest::LaunchedShell shell;
         shell.driver.panelAnswers.push_back(QStringList{path});
         int asked = 0;
         for (const char* answer : c.answers)
@@ -224,8 +222,7 @@ TEST(AppInUse, PrintSeriesAsksInASheetOfTheMainWindowThatHoldsItUntilAnswered)
 {
     QTemporaryDir dir;
     const QString path = WriteFrames(dir, QStringLiteral("two.dcm"), 2);
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     ASSERT_NE(shell.delegate.openFile(path), nullptr);
     shell.delegate.getDocument()->setActiveSeries(0);
     QWidget* main = shell.delegate.getMainWindow();
@@ -281,8 +278,7 @@ TEST(AppInUse, AFilterChosenFromTheMenuOverTheFrameRangeShowsOneProgressWindowAn
     const QString path = dir.filePath(QStringLiteral("long.dcm"));
     Fixture({QStringLiteral("image"), path, QStringLiteral("frames=%1").arg(kFrames), QStringLiteral("rows=16"),
              QStringLiteral("cols=16")});
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     ASSERT_NE(shell.delegate.openFile(path), nullptr);
     DICOMDocument* doc = shell.delegate.getDocument();
     doc->setActiveSeries(0);
@@ -361,8 +357,7 @@ TEST(AppInUse, AProtectedSeriesNoneOfWhoseFilesOpensShowsThePadlockInItsThumbnai
     {
         ~BundleBack() { NSBundle::setMainBundlePath(QString()); }
     } back;
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     apptest::AnswerPasswords(shell.driver, {"disc key"});
     shell.delegate.openCommandLineDICOMDIRs({disc->filePath(QStringLiteral("DICOMDIR"))});
     EXPECT_EQ(shell.driver.unansweredModals, 0);
@@ -434,8 +429,7 @@ TEST(AppInUse, MoviesToDicomFromTheBatchMenuNamesEachMovieThatFailsAndWhy)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.content);
         }
-        apptest::Shell shell;
-        shell.launch();
+        apptest::LaunchedShell shell;
         shell.driver.panelAnswers.push_back(QStringList{dir.path()});
         bool converted = false;
         shell.driver.answerModal(

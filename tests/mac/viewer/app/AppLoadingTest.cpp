@@ -101,8 +101,7 @@ TEST(AppLoading, TheWindowAnswersWhileAThousandImageDiscLoadsAndClosingItMidLoad
     ASSERT_TRUE(MakeDisc(disc.path()));
     const QString dicomdir = disc.filePath(QStringLiteral("DICOMDIR"));
 
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     DICOMDocument& document = *shell.delegate.getDocument();
     QWidget* window = shell.delegate.getMainWindow();
     ASSERT_NE(window, nullptr);

@@ -60,9 +60,7 @@ NSString LastAlert(apptest::Shell& shell)
 
 TEST(AppMPRExport, VolumesGoUnderThePatientWithADICOMDIREach)
 {
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     QTemporaryDir src, out;
     OpenCT(shell, src, QStringLiteral("DOE^JOHN"));
     CDicomSeries* series = shell.delegate.getDocument()->getSeries()->getDICOMSeries();
@@ -127,9 +125,7 @@ TEST(AppMPRExport, VolumesGoUnderThePatientWithADICOMDIREach)
 
 TEST(AppMPRExport, ANameThatCleansToNothingAndFailedWritesAreReported)
 {
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     QTemporaryDir src, out;
     OpenCT(shell, src, QStringLiteral(".."));
 
@@ -170,9 +166,7 @@ TEST(AppMPRExport, ANameThatCleansToNothingAndFailedWritesAreReported)
 
 TEST(AppMPRExport, ASeriesWithoutReconstructionWarns)
 {
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     QTemporaryDir src;
     OpenCT(shell, src, QStringLiteral("DOE^JOHN"), 3);
     shell.delegate.onMenuMPRExportMPRPlanesAsDICOMFiles(nullptr);

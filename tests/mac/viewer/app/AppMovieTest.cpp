@@ -30,31 +30,13 @@ namespace
 QString Write(QTemporaryDir& dir, const QString& name, int frames, const QString& options)
 {
     const QString path = dir.filePath(name);
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/app/image_tool_fixtures.py"),
-             QStringLiteral("write"), path, QStringLiteral("u8"), QStringLiteral("8"), QStringLiteral("8"),
-             QString::number(frames), options});
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    apptest::ImageToolFixtures({QStringLiteral("write"), path, QStringLiteral("u8"), QStringLiteral("8"),
+                                QStringLiteral("8"), QString::number(frames), options});
     return path;
 }
 
-struct Launched : apptest::Shell
+struct Launched : apptest::LaunchedShell
 {
-    Launched() { launch(); }
-    CDicomSeries* open(const QString& path)
-    {
-        DICOMSeries* series = delegate.openFile(path);
-        if (!series) return nullptr;
-        delegate.getDocument()->setActiveSeries(int32_t(delegate.getDocument()->getSeriesCount() - 1));
-        return series->getDICOMSeries();
-    }
-    bool perform(const char* action)
-    {
-        NSMenuItem item(QString::fromLatin1(action), QString::fromLatin1(action));
-        return NSActionRegistry<AppDelegate>::shared().perform(delegate, item.action(), &item);
-    }
     // Fires the cine timer n times and gives the active frame after each step (-1
     // once it stopped).
     std::vector<long> steps(CDicomSeries* series, int n)

@@ -78,10 +78,7 @@ TEST(AppNetworkOptions, MaximumAssociationsReachTheListenerAndSurviveARestart)
     QByteArray stored;
     {
         Shell shell(home.path());
-        shell.defaults().setInteger_forKey(port, QStringLiteral("Client Port"));
-        shell.defaults().setURL_forKey(QUrl::fromLocalFile(configuration.path()),
-                                       QStringLiteral("Kelmo Configuration Folder"));
-        shell.launch();
+        apptest::LaunchWithConfiguration(shell, port, configuration.path());
         EXPECT_EQ(DNL_GetMaxAssociations(), 32);
 
         shell.driver.answerModal(
@@ -138,13 +135,7 @@ TEST(AppNetworkOptions, MaximumAssociationsReachTheListenerAndSurviveARestart)
     DNL_SetMaxAssociations(NSNetworkSetup::kDefaultMaxAssociations);
     {
         Shell next(home.path());
-        const QString path = NSUserDefaults::standardPath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(stored);
-        f.close();
-        NSUserDefaults::resetStandardUserDefaults();
+        ASSERT_NO_FATAL_FAILURE(apptest::WriteStoredDefaults(stored));
         next.launch();
         EXPECT_EQ(DNL_GetMaxAssociations(), 1);
         next.terminate();

@@ -25,13 +25,8 @@
 
 namespace
 {
-struct Launched : apptest::Shell
+struct Launched : apptest::LaunchedShell
 {
-    Launched()
-    {
-        defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-        launch();
-    }
     // The open-panel answers in turn, then the action of the menu item.
     bool send(const char* action, std::vector<QStringList> answers = {})
     {

@@ -41,14 +41,7 @@
 namespace
 {
 // The shell launched with its listener on a free port, so that no test waits on another's.
-struct Launched : apptest::Shell
-{
-    Launched()
-    {
-        defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-        launch();
-    }
-};
+using Launched = apptest::LaunchedShell;
 
 using apptest::AnswerPasswords;
 

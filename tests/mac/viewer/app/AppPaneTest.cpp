@@ -20,14 +20,7 @@
 
 namespace
 {
-struct Launched : apptest::Shell
-{
-    Launched()
-    {
-        defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-        launch();
-    }
-};
+using Launched = apptest::LaunchedShell;
 
 NSPoint CentreOfTile(NSViewSeries& view, uint32_t tile)
 {

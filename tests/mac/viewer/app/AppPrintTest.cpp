@@ -21,26 +21,18 @@
 
 namespace
 {
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 int Pages(const QString& pdf)
 {
     if (!QFile::exists(pdf)) return 0;
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                                          .match(RunTool(QStringLiteral("pdfinfo"), {pdf}));
+                                          .match(ToolOutput(QStringLiteral("pdfinfo"), {pdf}));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 int Images(const QString& pdf)
 {
     if (!QFile::exists(pdf)) return 0;
-    return int(RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+    return int(ToolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
                    .count(QRegularExpression(QStringLiteral("\\bimage\\b"))));
 }
 
@@ -164,7 +156,7 @@ TEST(AppPrint, ScopesAndImageChoicesDecideWhatIsPrinted)
     const int pages = Pages(p.pdf());
     EXPECT_GE(pages, 3);
     EXPECT_EQ(Images(p.pdf()), 8);
-    const QString text = RunTool(QStringLiteral("pdftotext"), {p.pdf(), QStringLiteral("-")});
+    const QString text = ToolOutput(QStringLiteral("pdftotext"), {p.pdf(), QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("0010,0010")));
 
     // Cancel prints nothing and keeps the stored choices.
@@ -193,7 +185,7 @@ TEST(AppPrint, SeriesHeaderPrintsTheTitleBlockEvenWhenSwitchedOff)
     EXPECT_EQ(p.shell.driver.unansweredModals, 0);
     EXPECT_GE(Pages(p.pdf()), 1);
     EXPECT_EQ(Images(p.pdf()), 0);
-    const QString text = RunTool(QStringLiteral("pdftotext"), {p.pdf(), QStringLiteral("-")});
+    const QString text = ToolOutput(QStringLiteral("pdftotext"), {p.pdf(), QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Patient Name:")));
     EXPECT_TRUE(text.contains(QStringLiteral("Doe Jane")));
 }
@@ -246,6 +238,6 @@ TEST(AppPrint, PageSetupAndThePrintPanel)
     NSPrintOperation::setPrintPanelHook(nullptr);
     EXPECT_EQ(Pages(pdf), 2);
     EXPECT_EQ(Images(pdf), 2);
-    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595")));
+    EXPECT_TRUE(ToolOutput(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595")));
     EXPECT_EQ(p.shell.driver.unansweredModals, 0);
 }

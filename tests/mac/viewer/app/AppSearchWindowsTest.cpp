@@ -17,8 +17,7 @@ TEST(AppSearchWindowsTest, BothActionsRunTheirWindowAndFoundFilesOpenAsSeries)
     for (const char* name : {"a.dcm", "b.dcm"})
         Fixture({QStringLiteral("image"), folder.filePath(QString::fromLatin1(name)),
                  QStringLiteral("frames=2")});
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     AppDelegate& app = shell.delegate;
     ASSERT_EQ(app.getDocument()->getSeriesCount(), 0u);
 

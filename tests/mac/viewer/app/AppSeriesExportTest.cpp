@@ -18,9 +18,7 @@ using apptest::MenuItem;
 
 TEST(AppSeriesExport, ExportAndSaveAsItemsWriteTheirDocuments)
 {
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     QDir().mkpath(shell.home.path() + QStringLiteral("/Documents/Kelmo Data"));
     DICOMDocument* doc = shell.delegate.getDocument();
     QTemporaryDir src;

@@ -113,8 +113,7 @@ TEST(AppStartup, NotificationsAreShownWhileActiveAndInTheStatusLineWithoutADeskt
     note.title = QStringLiteral("Retrieve finished");
     note.informativeText = QStringLiteral("C-MOVE from ARCHIVE: Success");
     {
-        Shell shell;
-        shell.launch();
+        apptest::LaunchedShell shell;
         ASSERT_EQ(centre.delegate(), &shell.delegate);
         // The shell presents notifications while it is the active program too.
         std::vector<NSUserNotification> shown;
@@ -191,9 +190,7 @@ TEST(AppStartup, StaleLastPathFallsBackToDocuments)
 
 TEST(AppShutdown, RemovesExactlyTheAddedPaths)
 {
-    Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     const QString base = shell.home.path();
     QDir().mkpath(base + QStringLiteral("/Zip0001/inner"));
     QDir().mkpath(base + QStringLiteral("/Zip00010"));
@@ -216,9 +213,7 @@ TEST(AppWindows, ClosingEitherWindowClosesTheOtherAndQuits)
 {
     for (int which = 0; which < 2; ++which)
     {
-        Shell shell;
-        shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-        shell.launch();
+        apptest::LaunchedShell shell;
         const QString temporary = shell.home.path() + QStringLiteral("/view.pdf");
         QFile(temporary).open(QIODevice::WriteOnly);
         shell.delegate.vcFilesToDelete.push_back(temporary);
@@ -239,9 +234,7 @@ TEST(AppWindows, ClosingEitherWindowClosesTheOtherAndQuits)
 
 TEST(AppWindows, WindowMenuSwitchesViewsAndTabs)
 {
-    Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     AppDelegate& d = shell.delegate;
     d.onMenuWindowViewFrames(nullptr);
     EXPECT_EQ(d.selectedTab, 1);

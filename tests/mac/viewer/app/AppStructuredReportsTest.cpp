@@ -40,17 +40,23 @@ struct Shown
     QString text;
 };
 
-Shown FileContent(apptest::Shell& shell)
+// Reads what the next content window shows and closes it.
+void ReadNextContentWindow(apptest::Shell& shell, Shown& shown)
 {
-    Shown shown;
     shell.driver.answerModal(
-        [&](QWidget* window)
+        [&shown](QWidget* window)
         {
             shown.window = window->objectName();
             if (auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("textViewSR")))
                 shown.text = text->toPlainText();
             window->close();
         });
+}
+
+Shown FileContent(apptest::Shell& shell)
+{
+    Shown shown;
+    ReadNextContentWindow(shell, shown);
     NSMenuItem item(QStringLiteral("File Content..."), QStringLiteral("onMenuViewFileContent:"));
     EXPECT_TRUE(item.sendAction());
     return shown;
@@ -108,8 +114,7 @@ TEST(AppStructuredReports, AReportWithoutPixelsOpensFromAFileAFolderAndADICOMDIR
         QTemporaryDir folder;
         ASSERT_TRUE(QFile::copy(kReport, folder.filePath(QStringLiteral("REPORT"))));
         InstalledBundle bundle;
-        apptest::Shell shell;
-        shell.launch();
+        apptest::LaunchedShell shell;
         road.open(shell.delegate, folder.path());
         DICOMDocument* doc = shell.delegate.getDocument();
         ASSERT_EQ(doc->getSeriesCount(), 1u);
@@ -136,9 +141,7 @@ TEST(AppStructuredReports, ADoubleClickOnAReportsTileOpensTheReport)
 {
     if (!QFile::exists(kReport)) GTEST_SKIP() << "pydicom's corpus is not installed";
     InstalledBundle bundle;
-    apptest::Shell shell;
-    shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-    shell.launch();
+    apptest::LaunchedShell shell;
     AppDelegate& app = shell.delegate;
     ASSERT_NE(app.openFile(kReport), nullptr);
     const Shown viaMenu = FileContent(shell);
@@ -147,14 +150,7 @@ TEST(AppStructuredReports, ADoubleClickOnAReportsTileOpensTheReport)
     NSViewFrames* view = app.getFramesView();
     ASSERT_NE(view, nullptr);
     Shown shown;
-    shell.driver.answerModal(
-        [&](QWidget* window)
-        {
-            shown.window = window->objectName();
-            if (auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("textViewSR")))
-                shown.text = text->toPlainText();
-            window->close();
-        });
+    ReadNextContentWindow(shell, shown);
     const NSPoint centre(view->width() / 2.0, view->height() / 2.0);
     NSEvent first = NSEvent::mouseEvent(NSEventTypeLeftMouseDown, view->convertPointToWindow(centre), 0, 1);
     NSEvent second = NSEvent::mouseEvent(NSEventTypeLeftMouseDown, view->convertPointToWindow(centre), 0, 2);

@@ -54,14 +54,6 @@ void Press(QWidget* w, const char* button)
     NSMacTestDriver::click(b);
 }
 
-QString RunTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 CStringA Local(const QString& path)
 {
     return CStringA(QFile::encodeName(path).constData());
@@ -80,47 +72,11 @@ void WriteTemplate(const QString& path, std::initializer_list<std::tuple<int, in
     ASSERT_TRUE(set.WriteTemplate(Local(path), true));
 }
 
-// Sets top-level elements of a file with pydicom (keyword=value).
-void SetElements(const QString& path, const QStringList& assignments)
-{
-    RunPython("import sys, pydicom\n"
-              "path, *pairs = sys.argv[1].split('|')\n"
-              "ds = pydicom.dcmread(path)\n"
-              "for a in pairs:\n"
-              "    k, v = a.split('=', 1)\n"
-              "    setattr(ds, k, v)\n"
-              "ds.save_as(path)\n",
-              (QStringList{path} + assignments).join(u'|'));
-}
-
-// Lowers the file size limit for the scope, so that writing a file of more bytes fails.
-class FileSizeLimit
-{
-  public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = m_old;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-  private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-};
 } // namespace
 
 TEST(AppTemplates, DefaultAnonymizingTemplateHoldsTheThirtySixEmptyElements)
 {
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     const QString folder = NSUtilities::getTemplateFolder();
     const QString path = folder + QStringLiteral("/Default.kat");
     long rows = -1;
@@ -141,7 +97,7 @@ TEST(AppTemplates, DefaultAnonymizingTemplateHoldsTheThirtySixEmptyElements)
     EXPECT_EQ(thePopUpMessage, QStringLiteral("The template file was saved successfully"));
 
     // dcmdump reads the bare data set: the 36 elements in tag order, each without a value.
-    const QStringList lines = RunTool(QStringLiteral("dcmdump"), {QStringLiteral("-f"), QStringLiteral("-te"), path})
+    const QStringList lines = ToolOutput(QStringLiteral("dcmdump"), {QStringLiteral("-f"), QStringLiteral("-te"), path})
                                   .split(u'\n', Qt::SkipEmptyParts)
                                   .filter(QRegularExpression(QStringLiteral("^\\(")));
     const QStringList expected = {
@@ -161,8 +117,7 @@ TEST(AppTemplates, DefaultAnonymizingTemplateHoldsTheThirtySixEmptyElements)
 
 TEST(AppTemplates, TemplateFromOneFileAppliedToAnotherChangesExactlyItsElements)
 {
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     QTemporaryDir dir;
     const QString a = dir.filePath("A.dcm"), b = dir.filePath("B.dcm");
     WriteImage(a, {"name=Doe^Jane", "id=A1", "sop=1.2.3.7.1", "study=1.2.3.7", "series=1.2.3.7.5"});
@@ -183,7 +138,7 @@ TEST(AppTemplates, TemplateFromOneFileAppliedToAnotherChangesExactlyItsElements)
     ASSERT_EQ(shell.driver.panels.size(), 1u);
     EXPECT_EQ(shell.driver.panels[0].nameField, QStringLiteral("CT 9000.kdt"));
     ASSERT_TRUE(QFileInfo::exists(kdt));
-    const QString dump = RunTool(QStringLiteral("dcmdump"), {QStringLiteral("-f"), QStringLiteral("-te"), kdt});
+    const QString dump = ToolOutput(QStringLiteral("dcmdump"), {QStringLiteral("-f"), QStringLiteral("-te"), kdt});
     EXPECT_TRUE(dump.contains(QStringLiteral("[CT 9000]"))) << dump.toStdString();
     EXPECT_FALSE(dump.contains(QStringLiteral("(7fe0,0010)")));
     EXPECT_FALSE(QRegularExpression(QStringLiteral("\\(....,0000\\)")).match(dump).hasMatch());
@@ -232,8 +187,7 @@ TEST(AppTemplates, TemplateFromOneFileAppliedToAnotherChangesExactlyItsElements)
 
 TEST(AppTemplates, EditKeepsTheFormerTemplateUnlessANewOneIsWritten)
 {
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     const QString folder = NSUtilities::getTemplateFolder();
     const QString path = folder + QStringLiteral("/Site.kdt");
     WriteTemplate(path, {{0x0008, 0x0080, "LO", "Clinic"}, {0x0008, 0x1010, "SH", "ST1"}});
@@ -309,8 +263,7 @@ TEST(AppTemplates, EditKeepsTheFormerTemplateUnlessANewOneIsWritten)
 
 TEST(AppUtilities, ToolItemsRunTheirWindows)
 {
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     const std::pair<NSInteger, const char*> tools[] = {{13080, "NSCompareFiles"},
                                                        {13090, "NSDicomFileHEXViewer"},
                                                        {13100, "NSFileHexEditor"},
@@ -341,8 +294,7 @@ TEST(AppUtilities, ToolItemsRunTheirWindows)
 
 TEST(AppUtilities, DictionaryFilesAreMadeUnderTheUmaskAndKeepTheirEntries)
 {
-    apptest::Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     const mode_t oldMask = umask(027);
     const QString folder = NSUtilities::getDictionaryFolder();
 

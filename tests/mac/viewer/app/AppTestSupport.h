@@ -4,7 +4,10 @@
 
 #include "AppDelegate.h"
 #include "DADisk.h"
+#include "DICOMDocument.h"
+#include "DICOMSeries.h"
 #include "MacTestSupport.h"
+#include "NSActionTarget.h"
 #include "NSApplication.h"
 #include "NSMacTestDriver.h"
 #include "NSFileManager.h"
@@ -14,10 +17,12 @@
 #include <arpa/inet.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -140,6 +145,27 @@ class PortHolder
     int m_fd = -1;
 };
 
+// Runs the shell tests' pydicom image writer and reference (image_tool_fixtures.py); its output.
+inline QByteArray ImageToolFixtures(const QStringList& args)
+{
+    const ProcessResult r =
+        RunPython3(QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/app/image_tool_fixtures.py")} + args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return r.out;
+}
+
+// Puts back the defaults a first run stored, as the next start reads them.
+inline void WriteStoredDefaults(const QByteArray& stored)
+{
+    const QString path = NSUserDefaults::standardPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(stored);
+    f.close();
+    NSUserDefaults::resetStandardUserDefaults();
+}
+
 // The shell as the program has it after its main nib loaded: the delegate is the application's, its
 // main window is loaded; launch() runs the end of launching, and the scope ends with the delegate's
 // termination unless the test ran it. Defaults written before launch() are what the shell starts with.
@@ -183,5 +209,33 @@ class Shell
 
   private:
     bool m_terminated = false;
+};
+
+// Launches the shell listening on the port, its node lists kept in the configuration folder.
+inline void LaunchWithConfiguration(Shell& shell, int port, const QString& configuration)
+{
+    shell.defaults().setInteger_forKey(port, QStringLiteral("Client Port"));
+    shell.defaults().setURL_forKey(QUrl::fromLocalFile(configuration),
+                                   QStringLiteral("Kelmo Configuration Folder"));
+    shell.launch();
+}
+
+// A shell launched for its whole scope, with what most tests do through it: a file opened as the active
+// series, and a menu action performed by its selector's name.
+struct LaunchedShell : Shell
+{
+    LaunchedShell() { launch(); }
+    CDicomSeries* open(const QString& path)
+    {
+        DICOMSeries* series = delegate.openFile(path);
+        if (!series) return nullptr;
+        delegate.getDocument()->setActiveSeries(int32_t(delegate.getDocument()->getSeriesCount() - 1));
+        return series->getDICOMSeries();
+    }
+    bool perform(const char* action)
+    {
+        NSMenuItem item(QString::fromLatin1(action), QString::fromLatin1(action));
+        return NSActionRegistry<AppDelegate>::shared().perform(delegate, item.action(), &item);
+    }
 };
 } // namespace apptest

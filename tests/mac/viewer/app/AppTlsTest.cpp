@@ -79,10 +79,7 @@ TEST(AppTls, NetworkOptionsMakeTheListenerTLSOnlyAndNodesKeepTheirFlagAfterARest
     QByteArray stored;
     {
         Shell shell(home.path());
-        shell.defaults().setInteger_forKey(port, QStringLiteral("Client Port"));
-        shell.defaults().setURL_forKey(QUrl::fromLocalFile(configuration.path()),
-                                       QStringLiteral("Kelmo Configuration Folder"));
-        shell.launch();
+        apptest::LaunchWithConfiguration(shell, port, configuration.path());
         EXPECT_FALSE(DNL_GetListenerTLS());
         EXPECT_EQ(Echo(port, nullptr), 0);
 
@@ -143,13 +140,7 @@ TEST(AppTls, NetworkOptionsMakeTheListenerTLSOnlyAndNodesKeepTheirFlagAfterARest
     ForgetNetworkState();
     {
         Shell next(home.path());
-        const QString path = NSUserDefaults::standardPath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(stored);
-        f.close();
-        NSUserDefaults::resetStandardUserDefaults();
+        ASSERT_NO_FATAL_FAILURE(apptest::WriteStoredDefaults(stored));
         next.launch();
 
         EXPECT_TRUE(DNL_GetListenerTLS());

@@ -1,6 +1,7 @@
 // The main window's toolbar: its items reach the delegate's actions, its pictures exist, the pop-ups of
 // the grouped tools and of the palettes act and follow, and the toolbar refreshes after the user's input.
 #include "AppTestSupport.h"
+#include "ImageCommandsTestSupport.h"
 #include "CDicomSeries.h"
 #include "DICOMSeries.h"
 #include "NSImage.h"
@@ -36,10 +37,7 @@ void Choose(NSPopUpButton& popUp, long tag)
     emit popUp.activated(index);
 }
 
-struct Launched : apptest::Shell
-{
-    Launched() { launch(); }
-};
+using Launched = apptest::LaunchedShell;
 } // namespace
 
 TEST(AppToolbarTest, EveryItemHasItsPictureAndAnActionTheDelegateCarries)
@@ -99,8 +97,7 @@ TEST(AppToolbarTest, EveryItemHasItsPictureAndAnActionTheDelegateCarries)
 TEST(AppToolbarTest, ThePopUpsChooseToolsAndPalettesAndFollowTheMenus)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("one.dcm"));
-    Fixture({QStringLiteral("image"), path});
+    const QString path = imagetest::MakeImage(folder, QStringLiteral("one.dcm"), {});
     Launched shell;
     AppDelegate& d = shell.delegate;
     ASSERT_NE(d.toolbar, nullptr);
@@ -177,8 +174,7 @@ TEST(AppToolbarTest, TheToolbarRefreshesAfterTheUsersInput)
 TEST(AppToolbarTest, CloseFollowsASeriesOpenedFromThePanel)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("one.dcm"));
-    Fixture({QStringLiteral("image"), path});
+    const QString path = imagetest::MakeImage(folder, QStringLiteral("one.dcm"), {});
     Launched shell;
     AppDelegate& d = shell.delegate;
     ASSERT_NE(d.toolbar, nullptr);

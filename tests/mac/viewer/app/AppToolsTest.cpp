@@ -22,14 +22,7 @@
 
 namespace
 {
-struct Launched : apptest::Shell
-{
-    Launched()
-    {
-        defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-        launch();
-    }
-};
+using Launched = apptest::LaunchedShell;
 
 bool Perform(AppDelegate& d, const char* action)
 {

@@ -117,14 +117,7 @@ TEST(ItemValidationTest, ToolbarRulesOverScriptedStates)
 
 namespace
 {
-struct Launched : apptest::Shell
-{
-    Launched()
-    {
-        defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
-        launch();
-    }
-};
+using Launched = apptest::LaunchedShell;
 
 // The enabled state and check mark the delegate gives an item of the tag.
 std::pair<bool, long> Validate(AppDelegate& delegate, NSInteger tag)

@@ -118,6 +118,17 @@ void LayOut(QWidget* window)
     if (QLayout* layout = window->layout()) layout->activate();
 }
 
+// The window of a .ui file, shown off screen and laid out as it opens; null when it does not load.
+std::unique_ptr<QWidget> OpenedWindow(const QString& name)
+{
+    std::unique_ptr<QWidget> window(NSNib::instantiate(name));
+    if (!window) return window;
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->show();
+    LayOut(window.get());
+    return window;
+}
+
 // The width a control needs to show its whole one-line text; 0 where the control wraps or scrolls.
 int WidthNeeded(QWidget* w)
 {
@@ -249,11 +260,8 @@ TEST(AppWindowLanguageFit, EveryLoadedWindowShowsItsWholeTexts)
         shell.launch();
         for (const QString& name : UiNames())
         {
-            std::unique_ptr<QWidget> window(NSNib::instantiate(name));
+            std::unique_ptr<QWidget> window = OpenedWindow(name);
             ASSERT_TRUE(window) << name.toStdString();
-            window->setAttribute(Qt::WA_DontShowOnScreen);
-            window->show();
-            LayOut(window.get());
             for (QWidget* w : window->findChildren<QWidget*>())
             {
                 if (!w->isVisibleTo(window.get())) continue;
@@ -270,18 +278,14 @@ TEST(AppWindowLanguageFit, EveryLoadedWindowShowsItsWholeTexts)
 TEST(AppWindowLanguageFit, EveryLoadedWindowMakesRoomForLongerTexts)
 {
     LocaleReset reset;
-    Shell shell;
-    shell.launch();
+    apptest::LaunchedShell shell;
     NSBundle::setLocalizer([](const NSString& key) { return key + QString(key.size() / 2, QLatin1Char('m')); });
     QStringList clipped;
     int checked = 0;
     for (const QString& name : UiNames())
     {
-        std::unique_ptr<QWidget> window(NSNib::instantiate(name));
+        std::unique_ptr<QWidget> window = OpenedWindow(name);
         ASSERT_TRUE(window) << name.toStdString();
-        window->setAttribute(Qt::WA_DontShowOnScreen);
-        window->show();
-        LayOut(window.get());
         for (QWidget* w : window->findChildren<QWidget*>())
         {
             if (!w->isVisibleTo(window.get()) || WidthNeeded(w) == 0) continue;

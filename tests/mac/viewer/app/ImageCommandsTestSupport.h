@@ -11,10 +11,7 @@
 
 namespace imagetest
 {
-struct Launched : apptest::Shell
-{
-    Launched() { launch(); }
-};
+using Launched = apptest::LaunchedShell;
 
 inline QString MakeImage(const QTemporaryDir& dir, const QString& name, const QStringList& options)
 {

@@ -30,6 +30,15 @@ using namespace imagetest;
 
 namespace
 {
+// A CT of six frames (window 40/400 in Hounsfield units) open as the active series of a launched shell.
+struct OpenedCT
+{
+    QTemporaryDir dir;
+    QString ct = MakeCT(dir, 6, 40, 400);
+    Launched shell;
+    CDicomSeries* series = OpenActive(shell.delegate, ct);
+};
+
 std::vector<int> StoredCenters(CDicomSeries* series)
 {
     std::vector<int> centers;
@@ -160,11 +169,9 @@ TEST(LevelWindowPanel, CentreInHounsfieldUnitsReachesTheFramesAsStoredValues)
 
 TEST(LevelWindowPanel, AClickOnAnMprTileHandsItsSeriesToThePanel)
 {
-    QTemporaryDir dir;
-    const QString ct = MakeCT(dir, 6, 40, 400);
-    Launched shell;
-    AppDelegate& app = shell.delegate;
-    CDicomSeries* series = OpenActive(app, ct);
+    OpenedCT opened;
+    AppDelegate& app = opened.shell.delegate;
+    CDicomSeries* series = opened.series;
     ASSERT_NE(series, nullptr);
     NSLevelWindowPanel* panel = app.getLevelWindowPanel();
     ASSERT_NE(panel->window(), nullptr);
@@ -369,11 +376,9 @@ TEST(LevelWindowPresets, OkStoresInsertionsAndRebuildsTheMenuCancelRestores)
 
 TEST(LevelWindowPresets, PresetsApplyInHounsfieldUnitsToTheFrameRange)
 {
-    QTemporaryDir dir;
-    const QString ct = MakeCT(dir, 6, 40, 400);
-    Launched shell;
-    AppDelegate& app = shell.delegate;
-    CDicomSeries* series = OpenActive(app, ct);
+    OpenedCT opened;
+    AppDelegate& app = opened.shell.delegate;
+    CDicomSeries* series = opened.series;
     ASSERT_NE(series, nullptr);
     series->SetFrameRangeFrom(1);
     series->SetFrameRangeTo(3);

@@ -88,13 +88,7 @@ QByteArray StoredDefaults()
 void Restart(Shell& next, const QByteArray& stored)
 {
     BuiltInOptions();
-    const QString path = NSUserDefaults::standardPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(stored);
-    f.close();
-    NSUserDefaults::resetStandardUserDefaults();
+    ASSERT_NO_FATAL_FAILURE(apptest::WriteStoredDefaults(stored));
     Launch(next);
 }
 

@@ -53,6 +53,14 @@ std::map<std::string, std::string> Dump(const std::string& path)
     return values;
 }
 
+// Each value dcmdump printed for its tag.
+void ExpectValues(std::map<std::string, std::string>& values,
+                  std::initializer_list<std::pair<const char*, const char*>> expected)
+{
+    for (const auto& [tag, value] : expected)
+        EXPECT_EQ(values[tag], value) << tag;
+}
+
 // dciodvfy's errors (its warnings about optional attributes are not ours to mend).
 std::string IodErrors(const std::string& path)
 {
@@ -108,14 +116,7 @@ TEST(MovieToDicom, MovieBecomesMultiFrameFileInEitherMode)
         const std::string out = dir.filePath(QStringLiteral("clip.dcm")).toStdString();
         ASSERT_EQ(r.written, std::vector<std::string>{out});
         auto v = Dump(out);
-        EXPECT_EQ(v["(0018,1063)"], "40.00");
-        EXPECT_EQ(v["(0028,0008)"], "10");
-        EXPECT_EQ(v["(0008,0016)"], "1.2.840.10008.5.1.4.1.1.7.4");
-        EXPECT_EQ(v["(0002,0010)"], "1.2.840.10008.1.2.4.50");
-        EXPECT_EQ(v["(0028,0004)"], "YBR_FULL_422");
-        EXPECT_EQ(v["(0028,0002)"], "3");
-        EXPECT_EQ(v["(0028,0010)"], "120");
-        EXPECT_EQ(v["(0028,0011)"], "160");
+        ExpectValues(v, {{"(0018,1063)", "40.00"}, {"(0028,0008)", "10"}, {"(0008,0016)", "1.2.840.10008.5.1.4.1.1.7.4"}, {"(0002,0010)", "1.2.840.10008.1.2.4.50"}, {"(0028,0004)", "YBR_FULL_422"}, {"(0028,0002)", "3"}, {"(0028,0010)", "120"}, {"(0028,0011)", "160"}});
         EXPECT_EQ(IodErrors(out), "");
         // DCMTK's decoding of frame 8 against ffmpeg's own.
         const QString png = temp.filePath(QStringLiteral("frame.png"));
@@ -168,14 +169,7 @@ TEST(MovieToDicom, GreyTemplateGivesEightBitMonochromeFrames)
         ASSERT_TRUE(r.done) << r.errorText;
         const std::string out = dir.filePath(QStringLiteral("clip.dcm")).toStdString();
         auto v = Dump(out);
-        EXPECT_EQ(v["(0028,0004)"], "MONOCHROME2");
-        EXPECT_EQ(v["(0028,0002)"], "1");
-        EXPECT_EQ(v["(0028,0100)"], "8");
-        EXPECT_EQ(v["(0028,0010)"], "60");
-        EXPECT_EQ(v["(0028,0011)"], "80");
-        EXPECT_EQ(v["(0008,0016)"], "1.2.840.10008.5.1.4.1.1.7.2");
-        EXPECT_EQ(v["(0010,0010)"], "TEMPLATE^NAME");
-        EXPECT_EQ(v["(0020,000d)"], "1.2.826.0.1.3680043.2.1125.99.1");
+        ExpectValues(v, {{"(0028,0004)", "MONOCHROME2"}, {"(0028,0002)", "1"}, {"(0028,0100)", "8"}, {"(0028,0010)", "60"}, {"(0028,0011)", "80"}, {"(0008,0016)", "1.2.840.10008.5.1.4.1.1.7.2"}, {"(0010,0010)", "TEMPLATE^NAME"}, {"(0020,000d)", "1.2.826.0.1.3680043.2.1125.99.1"}});
         EXPECT_NE(v["(0008,0018)"], "1.2.3.4");
         EXPECT_EQ(IodErrors(out), "");
         const Ran py = RunTool(QStringLiteral("/usr/bin/python3"),

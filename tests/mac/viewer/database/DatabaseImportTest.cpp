@@ -5,6 +5,7 @@
 #include "DatabaseSchema.h"
 #include "DicomNetSettings.h"
 #include "NSMacTestDriver.h"
+#include "StudyDatabaseScope.h"
 #include "ViewerTestSupport.h"
 
 #include <QDirIterator>
@@ -20,28 +21,10 @@
 namespace
 {
 // A new database and image folder that the network settings point at.
-class Database
+class Database : public StudyDatabaseScope
 {
   public:
-    Database()
-    {
-        QDir().mkpath(images());
-        EXPECT_TRUE(DatabaseSchema::CreateMainDatabase(file().toUtf8().constData()));
-        DNL_InitDBase(file().toUtf8().constData(), images().toUtf8().constData());
-        DNL_SetCreateDICOMDIR(false);
-    }
-    QString file() const { return m_dir.filePath(QStringLiteral("KelmoDBv3.db")); }
-    QString images() const { return m_dir.filePath(QStringLiteral("images")); }
-    std::string Query(const QString& sql) const
-    {
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"), {file(), sql});
-        p.waitForFinished(30000);
-        return p.readAllStandardOutput().trimmed().toStdString();
-    }
-
-  private:
-    QTemporaryDir m_dir;
+    std::string Query(const QString& sql) const { return StudyDatabaseScope::Query(sql).toStdString(); }
 };
 
 void Touch(const QString& path, const QByteArray& bytes)

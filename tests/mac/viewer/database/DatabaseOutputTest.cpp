@@ -2,6 +2,7 @@
 // Python's zipfile (patient folders named safely, series folders numbered per patient), copies into a
 // folder with what could not be copied reported, and the series window's list, selection and preview.
 #include "DatabaseImport.h"
+#include "DatabasePageTestSupport.h"
 #include "DatabaseSchema.h"
 #include "DicomNetSettings.h"
 #include "NSFileManager.h"
@@ -41,18 +42,13 @@ struct Image
     const char *name, *id, *study, *series;
 };
 
-class Output : public ::testing::Test
+class Output : public DatabasePageTest<Delegate>
 {
   protected:
     void SetUp() override
     {
-        folder = m_dir.filePath(QStringLiteral("db"));
-        QDir().mkpath(folder);
-        ASSERT_TRUE(DatabaseSchema::CreateMainDatabase((folder + QStringLiteral("/KelmoDBv3.db")).toUtf8().constData()));
-        NSUserDefaults::standardUserDefaults().setURL_forKey(QUrl::fromLocalFile(folder),
-                                                             QStringLiteral("Kelmo Database Folder"));
-        host = std::make_unique<QWidget>();
-        page = std::make_unique<NSViewDatabase>(host.get(), &delegate);
+        ASSERT_NO_FATAL_FAILURE(MakeDatabaseFolder());
+        MakePage();
         DNL_SetCreateDICOMDIR(false);
         // The application makes its data folder at launch; the staging folders go below it.
         QDir().mkpath(NSFileManager::pathForDirectory(NSDocumentDirectory) + QStringLiteral("/Kelmo Data"));
@@ -83,21 +79,6 @@ class Output : public ::testing::Test
             names.push_back(v.toString().toStdString());
         return names;
     }
-    QStringList FilesBelow(const QString& root)
-    {
-        QStringList names;
-        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) names << QDir(root).relativeFilePath(it.next());
-        names.sort();
-        return names;
-    }
-
-    MacHomeScope home;
-    QTemporaryDir m_dir;
-    QString folder;
-    Delegate delegate;
-    std::unique_ptr<QWidget> host;
-    std::unique_ptr<NSViewDatabase> page;
 };
 
 // One patient with two studies of one and two series (the last with two files), and a patient named "..".
@@ -185,15 +166,10 @@ TEST_F(Output, CopiesTakeTheNextFreeSeriesFolderAndReportFilesNotCopied)
     const QString second = m_dir.filePath(QStringLiteral("second"));
     QDir().mkpath(second);
     driver.panelAnswers.push_back(QStringList{second});
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &small);
-    page->onButtonCopyToFolder();
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        FileSizeLimit limit(16);
+        page->onButtonCopyToFolder();
+    }
     ASSERT_EQ(driver.alerts.size(), 2u);
     EXPECT_EQ(driver.alerts[1].messageText, QStringLiteral("5 of 5 files could not be copied!"));
     EXPECT_EQ(driver.alerts[1].style, NSAlertStyleWarning);

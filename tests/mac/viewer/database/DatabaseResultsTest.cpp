@@ -7,6 +7,7 @@
 #include "DicomNetSettings.h"
 #include "NSMacTestDriver.h"
 #include "NSSQLServer.h"
+#include "StudyDatabaseScope.h"
 #include "ViewerTestSupport.h"
 
 #include <QJsonArray>
@@ -17,26 +18,9 @@
 
 namespace
 {
-class Database
+class Database : public StudyDatabaseScope
 {
   public:
-    Database()
-    {
-        QDir().mkpath(images());
-        EXPECT_TRUE(DatabaseSchema::CreateMainDatabase(file().toUtf8().constData()));
-        Point();
-        DNL_SetCreateDICOMDIR(false);
-    }
-    void Point() const { DNL_InitDBase(file().toUtf8().constData(), images().toUtf8().constData()); }
-    QString file() const { return m_dir.filePath(QStringLiteral("KelmoDBv3.db")); }
-    QString images() const { return m_dir.filePath(QStringLiteral("images")); }
-    QString Query(const QString& sql) const
-    {
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"), {file(), sql});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput().trimmed());
-    }
     // The studies as the window's table holds them: each with its patient's fields.
     std::vector<NSDBStudy> Studies() const
     {
@@ -48,9 +32,6 @@ class Database
             s.record.patient = sql.FindPatientOfStudy(s).record;
         return studies;
     }
-
-  private:
-    QTemporaryDir m_dir;
 };
 
 NSDBStudy Study(int n)
@@ -70,15 +51,8 @@ NSDBStudy Study(int n)
 
 template <class F> void WithFileSizeLimit(rlim_t limit, F call)
 {
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &small);
+    FileSizeLimit scope(limit);
     call();
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
 }
 
 QByteArray Pdf(int padding)

@@ -2,6 +2,7 @@
 // the form's conditions, the lists and preview, and open, delete and status on the selected studies.
 #include "CDicomDir.h"
 #include "DatabaseImport.h"
+#include "DatabasePageTestSupport.h"
 #include "DatabaseSchema.h"
 #include "DicomNetSettings.h"
 #include "NSComboBox.h"
@@ -42,21 +43,16 @@ class Delegate : public NSViewDatabaseDelegate
 };
 
 // A database folder (also the image folder) that the page finds through its user default.
-class Page : public ::testing::Test
+class Page : public DatabasePageTest<Delegate>
 {
   protected:
     void SetUp() override
     {
-        folder = m_dir.filePath(QStringLiteral("db"));
-        QDir().mkpath(folder);
-        ASSERT_TRUE(DatabaseSchema::CreateMainDatabase(file().toUtf8().constData()));
-        NSUserDefaults::standardUserDefaults().setURL_forKey(QUrl::fromLocalFile(folder),
-                                                             QStringLiteral("Kelmo Database Folder"));
+        ASSERT_NO_FATAL_FAILURE(MakeDatabaseFolder());
         NSViewDatabase::setTodaySource([] { return CivilDate{2100, 3, 1}; });
     }
     void TearDown() override { NSViewDatabase::setTodaySource(nullptr); }
 
-    QString file() const { return folder + QStringLiteral("/KelmoDBv3.db"); }
     std::string Sql(const QString& sql) const
     {
         QProcess p;
@@ -64,11 +60,6 @@ class Page : public ::testing::Test
         p.waitForFinished(30000);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return p.readAllStandardOutput().trimmed().toStdString();
-    }
-    void MakePage()
-    {
-        host = std::make_unique<QWidget>();
-        page = std::make_unique<NSViewDatabase>(host.get(), &delegate);
     }
     template <class T> T* Outlet(const char* name) { return page->outlet<T>(name); }
     void Click(const char* button) { Outlet<QPushButton>(button)->click(); }
@@ -90,13 +81,6 @@ class Page : public ::testing::Test
         NSIndexSet all = NSIndexSet::indexSetWithIndexesInRange(0, page->tableDBStudy().results().size());
         page->tableDBStudy().getTableView()->selectRowIndexes_byExtendingSelection(all, false);
     }
-
-    MacHomeScope home;
-    QTemporaryDir m_dir;
-    QString folder;
-    Delegate delegate;
-    std::unique_ptr<QWidget> host;
-    std::unique_ptr<NSViewDatabase> page;
 };
 
 // Patients 1-3 and a study of a patient row that does not exist; 1 March 2100 is "today".

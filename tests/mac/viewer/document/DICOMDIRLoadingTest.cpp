@@ -55,6 +55,16 @@ std::tm Day(int year, int month, int day)
     t.tm_year = year - 1900, t.tm_mon = month - 1, t.tm_mday = day;
     return t;
 }
+
+// The sample disc's DICOMDIR read into a new directory of the application's; null when it does not open.
+CDicomDir* ReadSampleDisc(const QTemporaryDir& disc)
+{
+    CDicomDir* dir = theAppl.CreateDicomDir();
+    const DICOMDIROpenResult result =
+        ReadDICOMDIRAskingPassword(*dir, disc.filePath(QStringLiteral("DICOMDIR")));
+    EXPECT_EQ(result, DICOMDIROpenResult::Opened);
+    return result == DICOMDIROpenResult::Opened ? dir : nullptr;
+}
 } // namespace
 
 TEST(DICOMDIRLoadingTest, TheSampleDiscLoadsSeriesInOrderWithPydicomsCountsAndSkipsBrokenFiles)
@@ -120,9 +130,8 @@ TEST(DICOMDIRLoadingTest, TheSampleDiscLoadsSeriesInOrderWithPydicomsCountsAndSk
 TEST(DICOMDIRLoadingTest, SeriesLoadedWithoutTheirPixelsShowAndCopyTheFilesAsTheyAre)
 {
     auto disc = MakeSampleDisc();
-    CDicomDir* dir = theAppl.CreateDicomDir();
-    ASSERT_EQ(ReadDICOMDIRAskingPassword(*dir, disc->filePath(QStringLiteral("DICOMDIR"))),
-              DICOMDIROpenResult::Opened);
+    CDicomDir* dir = ReadSampleDisc(*disc);
+    ASSERT_NE(dir, nullptr);
     DICOMDocument document;
     CDICOMDIRThread loader;
     const unsigned long count = CDICOMDIRThread::AddSeriesOfDICOMDIR(dir, document);
@@ -323,9 +332,8 @@ TEST(DICOMDIRLoadingTest, TheLoaderSkipsProtectedFilesWithoutAPasswordAndWipesIt
 TEST(DICOMDIRLoadingTest, AStopBetweenSeriesEndsTheLoadWithoutWaiting)
 {
     auto disc = MakeSampleDisc();
-    CDicomDir* dir = theAppl.CreateDicomDir();
-    ASSERT_EQ(ReadDICOMDIRAskingPassword(*dir, disc->filePath(QStringLiteral("DICOMDIR"))),
-              DICOMDIROpenResult::Opened);
+    CDicomDir* dir = ReadSampleDisc(*disc);
+    ASSERT_NE(dir, nullptr);
     DICOMDocument document;
     CDICOMDIRThread loader;
     CDICOMDIRThread::AddSeriesOfDICOMDIR(dir, document);
@@ -350,9 +358,8 @@ TEST(DICOMDIRLoadingTest, AStopBetweenSeriesEndsTheLoadWithoutWaiting)
 TEST(DICOMDIRLoadingTest, ASeriesLoadsOnAThreadOfItsOwnAndAStopWaitsForIt)
 {
     auto disc = MakeSampleDisc();
-    CDicomDir* dir = theAppl.CreateDicomDir();
-    ASSERT_EQ(ReadDICOMDIRAskingPassword(*dir, disc->filePath(QStringLiteral("DICOMDIR"))),
-              DICOMDIROpenResult::Opened);
+    CDicomDir* dir = ReadSampleDisc(*disc);
+    ASSERT_NE(dir, nullptr);
     CDicomDirSeries* record = dir->GetSeries(0, 0, 1);
     ASSERT_NE(record, nullptr);
     CDICOMDIRThread loader;

@@ -224,15 +224,7 @@ print(len(copy), source == copy)
     script.replace(script.find("%s"), 2, study);
     script.replace(script.find("%s"), 2, study);
     EXPECT_EQ(RunPython(script, disc.path + QLatin1Char('|') + dest), "4 True");
-    std::string verify;
-    RunTool(QStringLiteral("dciodvfy"), {dest + QStringLiteral("/DICOMDIR")}, &verify);
-    EXPECT_NE(verify.find("BasicDirectory"), std::string::npos) << verify;
-    for (const QString& line : QString::fromStdString(verify).split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("Error")) &&
-            !line.contains(QStringLiteral("contains invalid data values for Value Representations")))
-        {
-            EXPECT_TRUE(line.contains(QStringLiteral("Referenced File ID"))) << line.toStdString();
-        }
+    ExpectDicomdirErrorsOnlyInFileIDs(dest + QStringLiteral("/DICOMDIR"));
 }
 
 TEST(DICOMDIRWindowsTest, AFailedCopyLeavesTheOldTargetAndWritesNoDicomdir)

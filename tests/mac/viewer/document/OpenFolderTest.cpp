@@ -234,17 +234,10 @@ print(','.join(sorted(os.path.relpath(i.path, root) for i in fs)))
     Write(first, "old one");
     driver.panelAnswers.push_back(QStringList{dest});
     driver.alertAnswers = {NSAlertFirstButtonReturn};
-    struct rlimit before
     {
-    };
-    getrlimit(RLIMIT_FSIZE, &before);
-    auto* handler = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = before;
-    small.rlim_cur = 4;
-    setrlimit(RLIMIT_FSIZE, &small);
-    w.button("buttonCopyToFolder")->click();
-    setrlimit(RLIMIT_FSIZE, &before);
-    signal(SIGXFSZ, handler);
+        FileSizeLimit limit(4);
+        w.button("buttonCopyToFolder")->click();
+    }
     ASSERT_EQ(driver.alerts.size(), 4u) << "one question, then the failure";
     EXPECT_EQ(driver.alerts[2].messageText, QStringLiteral("Replace the existing file?"));
     EXPECT_EQ(driver.alerts.back().messageText, QStringLiteral("Some series were not copied!"));

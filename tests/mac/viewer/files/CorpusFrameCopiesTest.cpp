@@ -11,6 +11,7 @@
 #include "NSMacTestDriver.h"
 #include "SeriesMerging.h"
 #include "TestSupport.h"
+#include "WrittenObjectsCheck.h"
 #include "ZipArchive.h"
 
 #include <QDir>
@@ -85,16 +86,6 @@ int CheckWithPeer(const std::string& manifestPath, const std::string& manifest)
     return compared;
 }
 
-// dciodvfy finds no error in a written file that it does not find in the file it came from.
-void CheckWithDciodvfy(const std::string& manifestPath)
-{
-    const auto run = testsupport::Run(
-        {testsupport::kPython, QM_SOURCE_DIR "/tests/mac/viewer/files/dciodvfy_new_errors.py", manifestPath});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);)
-        ADD_FAILURE() << line;
-}
 } // namespace
 
 TEST(CorpusFrameCopies, SplitSaveAndZipKeepEachUneditedFrameAsStored)
@@ -145,7 +136,7 @@ TEST(CorpusFrameCopies, SplitSaveAndZipKeepEachUneditedFrameAsStored)
     ASSERT_GT(opened, 40);
     const int lines = CheckWithPeer(dir.File("manifest.txt"), manifest);
     EXPECT_EQ(lines, (int)std::count(manifest.begin(), manifest.end(), '\n'));
-    CheckWithDciodvfy(dir.File("manifest.txt"));
+    writtenobjects::ExpectNoNewVerifierErrors(QString::fromStdString(dir.File("manifest.txt")), manifest);
 }
 
 // Two copies of each one-frame file merged into one file: both frames are the file's stored frame.
@@ -274,6 +265,5 @@ TEST(CorpusFrameCopies, MergedCtMrUltrasoundAndColourFilesTakeAMultiFrameClass)
         }
     }
     EXPECT_EQ(CheckWithPeer(dir.File("manifest.txt"), manifest), 6 * (int)std::size(cases));
-    ASSERT_TRUE(testsupport::WriteWholeFile(dir.File("dciodvfy.txt"), dciodvfy));
-    CheckWithDciodvfy(dir.File("dciodvfy.txt"));
+    writtenobjects::ExpectNoNewVerifierErrors(QString::fromStdString(dir.File("dciodvfy.txt")), dciodvfy);
 }

@@ -17,15 +17,8 @@ namespace
 // Runs the call while no file of more than `limit` bytes can be written.
 template <class F> void WithFileSizeLimit(rlim_t limit, F call)
 {
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &small);
+    FileSizeLimit scope(limit);
     call();
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
 }
 
 std::string Python(const std::string& code, const QString& path)

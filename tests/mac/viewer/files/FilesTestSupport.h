@@ -6,6 +6,7 @@
 #include "CDicomSeries.h"
 #include "DicomImage.h"
 #include "MacTestSupport.h"
+#include "NSMacTestDriver.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,6 +15,25 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The start of a pydicom script that writes a signed 16-bit CT frame of size x size pixels to sys.argv[1]:
+// its data set `d` up to the rescale and a 40/400 window; the script goes on with its samples `a`.
+inline std::string SignedCTScript(int size, int slope, int intercept)
+{
+    return "import sys, numpy, pydicom\n"
+           "from pydicom.dataset import Dataset, FileMetaDataset\n"
+           "from pydicom.uid import ExplicitVRLittleEndian, generate_uid\n"
+           "m = FileMetaDataset(); m.MediaStorageSOPClassUID = '1.2.840.10008.5.1.4.1.1.2'\n"
+           "m.MediaStorageSOPInstanceUID = generate_uid(); m.TransferSyntaxUID = ExplicitVRLittleEndian\n"
+           "d = Dataset(); d.file_meta = m; d.SOPClassUID = m.MediaStorageSOPClassUID\n"
+           "d.SOPInstanceUID = m.MediaStorageSOPInstanceUID; d.Modality = 'CT'\n"
+           "d.StudyInstanceUID = '1.2.3'; d.SeriesInstanceUID = '1.2.3.4'\n"
+           "d.Rows = d.Columns = " + std::to_string(size) +
+           "; d.SamplesPerPixel = 1; d.PhotometricInterpretation = 'MONOCHROME2'\n"
+           "d.BitsAllocated = d.BitsStored = 16; d.HighBit = 15; d.PixelRepresentation = 1\n"
+           "d.RescaleSlope = " + std::to_string(slope) + "; d.RescaleIntercept = " + std::to_string(intercept) +
+           "; d.WindowCenter = 40; d.WindowWidth = 400\n";
+}
 
 // Writes an image with viewer_fixtures.py ("image PATH key=value...").
 inline void WriteImage(const QString& path, const QStringList& options = {})
@@ -102,3 +122,20 @@ struct OpenedSeries
     std::vector<std::unique_ptr<CDicomSeries>> owned;
     std::vector<CDicomSeries*> open;
 };
+
+// A test of commands on open series of written files, with the windows the commands show answered by
+// the test driver.
+class OpenedSeriesTest : public ::testing::Test
+{
+  protected:
+    // One open series of `files` images written with the options.
+    CDicomSeries* Open(int files, const QStringList& options) { return opened.Open(files, options); }
+
+    MacHomeScope home;
+    NSMacTestDriver driver;
+    OpenedSeries opened;
+    std::vector<CDicomSeries*>& open = opened.open;
+};
+
+// The patient and study of the commands' files.
+inline const QStringList kJane = {"name=Doe^Jane", "id=7", "stdate=20200101", "study=1.2.3.100"};

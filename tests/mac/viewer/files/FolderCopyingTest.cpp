@@ -99,18 +99,7 @@ TEST_F(Copies, AnAnonymisedStudyGetsOneNewStudyUIDNewSeriesAndSOPUIDsAndADICOMDI
     EXPECT_EQ(QString::fromUtf8(s1->GetDicomFile(0)->GetPatientName().GetString()), "Doe^Jane");
 
     // dciodvfy finds nothing wrong in the DICOMDIR but the file IDs, which copies keep as they are named.
-    QProcess verify;
-    verify.setProcessChannelMode(QProcess::MergedChannels);
-    verify.start(QStringLiteral("dciodvfy"), {dest.filePath(QStringLiteral("DICOMDIR"))});
-    ASSERT_TRUE(verify.waitForFinished(60000));
-    const QString report = QString::fromUtf8(verify.readAll());
-    EXPECT_TRUE(report.contains(QStringLiteral("BasicDirectory"))) << report.toStdString();
-    for (const QString& line : report.split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("Error")) &&
-            !line.contains(QStringLiteral("contains invalid data values for Value Representations")))
-        {
-            EXPECT_TRUE(line.contains(QStringLiteral("Referenced File ID"))) << line.toStdString();
-        }
+    ExpectDicomdirErrorsOnlyInFileIDs(dest.filePath(QStringLiteral("DICOMDIR")));
 }
 
 TEST_F(Copies, MultiFrameUltrasoundUsesRectangleFiveAndAnUnsafeUIDNamesASafeFolder)

@@ -43,17 +43,7 @@ std::string Tool(const QStringList& command)
 // a padding value of -2000 in its first row.
 QString WriteCT(const QString& path, bool padded)
 {
-    RunPython("import sys, numpy, pydicom\n"
-              "from pydicom.dataset import Dataset, FileMetaDataset\n"
-              "from pydicom.uid import ExplicitVRLittleEndian, generate_uid\n"
-              "m = FileMetaDataset(); m.MediaStorageSOPClassUID = '1.2.840.10008.5.1.4.1.1.2'\n"
-              "m.MediaStorageSOPInstanceUID = generate_uid(); m.TransferSyntaxUID = ExplicitVRLittleEndian\n"
-              "d = Dataset(); d.file_meta = m; d.SOPClassUID = m.MediaStorageSOPClassUID\n"
-              "d.SOPInstanceUID = m.MediaStorageSOPInstanceUID; d.Modality = 'CT'\n"
-              "d.StudyInstanceUID = '1.2.3'; d.SeriesInstanceUID = '1.2.3.4'\n"
-              "d.Rows = d.Columns = 64; d.SamplesPerPixel = 1; d.PhotometricInterpretation = 'MONOCHROME2'\n"
-              "d.BitsAllocated = d.BitsStored = 16; d.HighBit = 15; d.PixelRepresentation = 1\n"
-              "d.RescaleSlope = 1; d.RescaleIntercept = 0; d.WindowCenter = 40; d.WindowWidth = 400\n"
+    RunPython(SignedCTScript(64, 1, 0) +
               "a = (numpy.arange(64 * 64) % 4096 - 1024).astype(numpy.int16).reshape(64, 64)\n"
               "a[0, 0] = -1024; a[63, 63] = 3071\n" +
                   std::string(padded ? "a[0, 1:9] = -2000\nd.PixelPaddingValue = -2000\n" : "") +

@@ -32,10 +32,9 @@ std::string Text(CDicomFile* file, unsigned short group, unsigned short element)
     return text.GetString();
 }
 
-class Editing : public ::testing::Test
+class Editing : public OpenedSeriesTest
 {
   protected:
-    CDicomSeries* Open(int files, const QStringList& options) { return opened.Open(files, options); }
     // The next header editor: `edit` on its working copy (what the user sees), then OK or Cancel.
     void Answer(std::function<void(CDicomFile&)> edit, bool ok = true)
     {
@@ -49,14 +48,8 @@ class Editing : public ::testing::Test
                 NSMacTestDriver::click(editor->outlet<QAbstractButton>(ok ? "buttonOK" : "buttonCancel"));
             });
     }
-
-    MacHomeScope home;
-    NSMacTestDriver driver;
-    OpenedSeries opened;
-    std::vector<CDicomSeries*>& open = opened.open;
 };
 
-const QStringList kJane = {"name=Doe^Jane", "id=7", "stdate=20200101", "study=1.2.3.100"};
 } // namespace
 
 TEST_F(Editing, TheSeriesEditorOffersWhatTheFilesShareAndChangesOnlyWhatTheUserChanged)

@@ -154,17 +154,7 @@ TEST(ImageSavingTest, SaveAsTIFF16StoresTheShiftedIntercept)
     MacHomeScope home;
     QTemporaryDir src, out;
     const QString ct = src.filePath("CT.dcm");
-    RunPython("import sys, numpy, pydicom\n"
-              "from pydicom.dataset import Dataset, FileMetaDataset\n"
-              "from pydicom.uid import ExplicitVRLittleEndian, generate_uid\n"
-              "m = FileMetaDataset(); m.MediaStorageSOPClassUID = '1.2.840.10008.5.1.4.1.1.2'\n"
-              "m.MediaStorageSOPInstanceUID = generate_uid(); m.TransferSyntaxUID = ExplicitVRLittleEndian\n"
-              "d = Dataset(); d.file_meta = m; d.SOPClassUID = m.MediaStorageSOPClassUID\n"
-              "d.SOPInstanceUID = m.MediaStorageSOPInstanceUID; d.Modality = 'CT'\n"
-              "d.StudyInstanceUID = '1.2.3'; d.SeriesInstanceUID = '1.2.3.4'\n"
-              "d.Rows = d.Columns = 32; d.SamplesPerPixel = 1; d.PhotometricInterpretation = 'MONOCHROME2'\n"
-              "d.BitsAllocated = d.BitsStored = 16; d.HighBit = 15; d.PixelRepresentation = 1\n"
-              "d.RescaleSlope = 2; d.RescaleIntercept = 10; d.WindowCenter = 40; d.WindowWidth = 400\n"
+    RunPython(SignedCTScript(32, 2, 10) +
               "a = (numpy.arange(32 * 32) * 4 % 4096 - 1024).astype(numpy.int16).reshape(32, 32)\n"
               "a[31, 31] = 3071\n"
               "d.PixelData = a.tobytes()\n"

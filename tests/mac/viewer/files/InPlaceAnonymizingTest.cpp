@@ -15,7 +15,7 @@ namespace
 {
 using Scope = EditScope;
 
-class Anonymizing : public ::testing::Test
+class Anonymizing : public OpenedSeriesTest
 {
   protected:
     void SetUp() override
@@ -27,8 +27,6 @@ class Anonymizing : public ::testing::Test
     }
     void TearDown() override { std::copy(saved.begin(), saved.end(), std::begin(g_uAnonOptions)); }
 
-    // One open series of `files` images written with the options.
-    CDicomSeries* Open(int files, const QStringList& options) { return opened.Open(files, options); }
     std::vector<CDicomFile*> Files(CDicomSeries* s)
     {
         std::vector<CDicomFile*> files;
@@ -53,14 +51,9 @@ class Anonymizing : public ::testing::Test
         return s->GetDicomFile(i)->GetSOPInstanceUID().GetString();
     }
 
-    MacHomeScope home;
-    NSMacTestDriver driver;
-    OpenedSeries opened;
-    std::vector<CDicomSeries*>& open = opened.open;
     std::array<unsigned char, kAnonOptionCount> saved{};
 };
 
-const QStringList kJane = {"name=Doe^Jane", "id=7", "stdate=20200101", "study=1.2.3.100"};
 const QStringList kRick = {"name=Roe^Rick", "id=8", "stdate=20190101", "study=1.2.3.200"};
 } // namespace
 

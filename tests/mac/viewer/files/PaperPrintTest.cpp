@@ -55,19 +55,11 @@ class PrintScope
     NSPrintInfo m_saved;
 };
 
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 int PdfPages(const QString& pdf)
 {
     if (!QFile::exists(pdf)) return 0;
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                                          .match(RunTool(QStringLiteral("pdfinfo"), {pdf}));
+                                          .match(ToolOutput(QStringLiteral("pdfinfo"), {pdf}));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -76,7 +68,7 @@ std::vector<int> PdfImagePages(const QString& pdf)
 {
     std::vector<int> pages;
     const QStringList lines =
-        RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split('\n');
+        ToolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split('\n');
     for (qsizetype i = 2; i < lines.size(); ++i)
         if (const QStringList f = lines[i].simplified().split(' ');
             f.size() > 3 && f[2] == QStringLiteral("image"))
@@ -307,7 +299,7 @@ TEST(PaperPrintJob, TextShowsTheTitleBlockDatesAndLengths)
     const int pages = PdfPages(print.pdf());
     ASSERT_GE(pages, 2);
     const QString text =
-        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), print.pdf(), QStringLiteral("-")});
+        ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), print.pdf(), QStringLiteral("-")});
     for (const char* expected :
          {"Quiet Valley Imaging", "1 Astreetname str., 10555, Acityname", "Patient Name:", "Doe Jane (F)",
           "Patient ID:", "ID-42", "31/01/1970", "19/12/2026", "Page:", "0010,0010", "Patient's Name", "PN",
@@ -322,12 +314,12 @@ TEST(PaperPrintJob, TextShowsTheTitleBlockDatesAndLengths)
     QFile::remove(print.pdf());
     ASSERT_TRUE(PrintJob(open.list, false, true));
     EXPECT_FALSE(
-        RunTool(QStringLiteral("pdftotext"), {print.pdf(), QStringLiteral("-")}).contains("Patient Name:"));
+        ToolOutput(QStringLiteral("pdftotext"), {print.pdf(), QStringLiteral("-")}).contains("Patient Name:"));
     NSViewPrint::setForcePrintTitle(true);
     QFile::remove(print.pdf());
     ASSERT_TRUE(PrintJob(open.list, true, false));
     EXPECT_TRUE(
-        RunTool(QStringLiteral("pdftotext"), {print.pdf(), QStringLiteral("-")}).contains("Patient Name:"));
+        ToolOutput(QStringLiteral("pdftotext"), {print.pdf(), QStringLiteral("-")}).contains("Patient Name:"));
     NSViewPrint::setForcePrintTitle(false);
 }
 

@@ -24,10 +24,9 @@ bool Under(const CStringA& uid, const char* root)
     return u.compare(0, r.size(), r) == 0;
 }
 
-class ChangingUIDs : public ::testing::Test
+class ChangingUIDs : public OpenedSeriesTest
 {
   protected:
-    CDicomSeries* Open(int files, const QStringList& options) { return opened.Open(files, options); }
     // The next choice window: the boxes set as given, then OK (or Cancel).
     void Choose(bool sop, bool series, bool study, bool ok = true)
     {
@@ -63,13 +62,8 @@ class ChangingUIDs : public ::testing::Test
     }
 
     UIDRootsScope roots;
-    MacHomeScope home;
-    NSMacTestDriver driver;
-    OpenedSeries opened;
-    std::vector<CDicomSeries*>& open = opened.open;
 };
 
-const QStringList kJane = {"name=Doe^Jane", "id=7", "stdate=20200101", "study=1.2.3.100"};
 } // namespace
 
 TEST_F(ChangingUIDs, ASeriesGetsNumberedSOPUIDsAndOneSeriesAndStudyUID)

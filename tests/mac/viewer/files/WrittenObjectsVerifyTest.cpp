@@ -8,6 +8,7 @@
 #include "DicomPrintPages.h"
 #include "FilesTestSupport.h"
 #include "TestSupport.h"
+#include "WrittenObjectsCheck.h"
 
 #include <QDir>
 
@@ -18,18 +19,6 @@
 
 namespace
 {
-// dciodvfy's errors of each output that its source lacks, one failure a line.
-void CheckWithDciodvfy(const std::string& manifestPath, const std::string& manifest)
-{
-    ASSERT_TRUE(testsupport::WriteWholeFile(manifestPath, manifest));
-    const auto run = testsupport::Run(
-        {testsupport::kPython, QM_SOURCE_DIR "/tests/mac/viewer/files/dciodvfy_new_errors.py", manifestPath});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);)
-        ADD_FAILURE() << line;
-}
-
 bool WriteOwned(CDicomFile* copy, const std::string& path)
 {
     std::unique_ptr<CDicomFile> owned(copy);
@@ -144,5 +133,5 @@ TEST(WrittenObjects, EveryWriterAddsNoVerifierErrorToItsSource)
         for (const std::string& file : written)
             manifest += slices.front().toStdString() + "\t" + plane.name + "\t" + file + "\n";
     }
-    CheckWithDciodvfy(dir.File("manifest.txt"), manifest);
+    writtenobjects::ExpectNoNewVerifierErrors(QString::fromStdString(dir.File("manifest.txt")), manifest);
 }

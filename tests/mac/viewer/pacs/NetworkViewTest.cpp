@@ -11,6 +11,7 @@
 #include "NSTextView.h"
 #include "NetTestSupport.h"
 #include "NetworkFolders.h"
+#include "PacsTestSupport.h"
 #include "ServerListFile.h"
 #include "TestSupport.h"
 #include "UserTestSupport.h"
@@ -158,15 +159,12 @@ TEST(NetworkView, MangledFileLeavesTheServicesList)
 TEST(NetworkView, EchoAllAboveAndTheTickRetiresEndedServices)
 {
     if (!testsupport::HaveProgram("storescp")) GTEST_SKIP() << "storescp missing";
-    MacHomeScope home;
-    testsupport::TempDir out;
-    usertest::Peer scp;
-    ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORESCP", "-od", out.Path()}));
-    const int closed = nettest::FreePort();
+    pacstest::EchoPeers peers;
+    ASSERT_TRUE(peers.Start("STORESCP"));
     DNL_SetAETitle("QMVIEW");
     DNL_SetServerList({});
-    WriteNodes({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port)),
-                MakeServerRecord("NOBODY", "127.0.0.1", uint32_t(closed))});
+    WriteNodes({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(peers.scp.port)),
+                MakeServerRecord("NOBODY", "127.0.0.1", uint32_t(peers.closed))});
     RetireAll();
     NSMacTestDriver driver;
     NSUserDefaults::standardUserDefaults().setInteger_forKey(2, QStringLiteral("Selected AE Title"));

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "DicomNetLib.h"
+#include "MacTestSupport.h"
 #include "NSViewNetwork.h"
+#include "NetTestSupport.h"
 #include "NetworkFolders.h"
 #include "ServerListFile.h"
+#include "TestSupport.h"
 #include "UserTestSupport.h"
 
 #include <QThread>
@@ -13,6 +16,23 @@
 
 namespace pacstest
 {
+// What an echo test talks to: storescp under its title, and a port nothing listens on, over a home of
+// the test's own.
+struct EchoPeers
+{
+    bool Start(const char* title)
+    {
+        const bool started = scp.Start({"storescp", "-aet", title, "-od", out.Path()});
+        closed = nettest::FreePort();
+        return started;
+    }
+
+    MacHomeScope home;
+    testsupport::TempDir out;
+    usertest::Peer scp;
+    int closed = -1;
+};
+
 // The services' list emptied and no job queued, so the page reads the file alone.
 inline void WriteNodeFile(const std::vector<_SERVERLIST>& nodes)
 {

@@ -10,6 +10,7 @@
 #include "NSTableView.h"
 #include "NSTextField.h"
 #include "NetworkFolders.h"
+#include "PacsTestSupport.h"
 #include "PrinterListFile.h"
 #include "ServerListFile.h"
 #include "TestSupport.h"
@@ -155,15 +156,12 @@ TEST(PrinterSetup, DialogsRefuseALongHostAndCancelKeepsTheFile)
 TEST(PrinterSetup, EchoTellsStorescpAndAClosedPort)
 {
     if (!testsupport::HaveProgram("storescp")) GTEST_SKIP() << "storescp missing";
-    MacHomeScope home;
-    testsupport::TempDir out;
-    usertest::Peer scp;
-    ASSERT_TRUE(scp.Start({"storescp", "-aet", "PRINTSCP", "-od", out.Path()}));
+    pacstest::EchoPeers peers;
+    ASSERT_TRUE(peers.Start("PRINTSCP"));
     // The echo calls with the services' own title, which the application sets at start-up.
     DNL_SetAETitle("QMPRINTSETUP");
-    const int closed = nettest::FreePort();
-    WritePrinters({MakeServerRecord("PRINTSCP", "127.0.0.1", uint32_t(scp.port)),
-                   MakeServerRecord("NOBODY", "127.0.0.1", uint32_t(closed))});
+    WritePrinters({MakeServerRecord("PRINTSCP", "127.0.0.1", uint32_t(peers.scp.port)),
+                   MakeServerRecord("NOBODY", "127.0.0.1", uint32_t(peers.closed))});
     NSMacTestDriver driver;
     NSDicomPrinterSetup setup;
     driver.answerModal(
@@ -177,7 +175,9 @@ TEST(PrinterSetup, EchoTellsStorescpAndAClosedPort)
     EXPECT_EQ(setup.runModal(), 0);
     ASSERT_EQ(driver.alerts.size(), 2u);
     EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("Successful operation"));
-    EXPECT_EQ(driver.alerts[0].informativeText, QStringLiteral("C-ECHO AE:PRINTSCP IP:127.0.0.1 Port:%1").arg(scp.port));
+    EXPECT_EQ(driver.alerts[0].informativeText,
+              QStringLiteral("C-ECHO AE:PRINTSCP IP:127.0.0.1 Port:%1").arg(peers.scp.port));
     EXPECT_EQ(driver.alerts[1].messageText, QStringLiteral("Failed operation"));
-    EXPECT_EQ(driver.alerts[1].informativeText, QStringLiteral("C-ECHO AE:NOBODY IP:127.0.0.1 Port:%1").arg(closed));
+    EXPECT_EQ(driver.alerts[1].informativeText,
+              QStringLiteral("C-ECHO AE:NOBODY IP:127.0.0.1 Port:%1").arg(peers.closed));
 }

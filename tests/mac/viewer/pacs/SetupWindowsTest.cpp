@@ -11,6 +11,7 @@
 #include "NSTextField.h"
 #include "NetTestSupport.h"
 #include "NetworkFolders.h"
+#include "PacsTestSupport.h"
 #include "ServerListFile.h"
 #include "TestSupport.h"
 #include "UserTestSupport.h"
@@ -253,14 +254,11 @@ TEST(NetworkSetup, InsertAndEditGoThroughTheNodeDialogsAndOkSaves)
 TEST(NetworkSetup, EchoTellsStorescpAndAClosedPort)
 {
     if (!testsupport::HaveProgram("storescp")) GTEST_SKIP() << "storescp missing";
-    MacHomeScope home;
-    testsupport::TempDir out;
-    usertest::Peer scp;
-    ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORESCP", "-od", out.Path()}));
-    const int closed = nettest::FreePort();
+    pacstest::EchoPeers peers;
+    ASSERT_TRUE(peers.Start("STORESCP"));
     DNL_SetAETitle("QMSETUP");
-    DNL_SetServerList({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(scp.port)),
-                       MakeServerRecord("NOBODY", "127.0.0.1", uint32_t(closed))});
+    DNL_SetServerList({MakeServerRecord("STORESCP", "127.0.0.1", uint32_t(peers.scp.port)),
+                       MakeServerRecord("NOBODY", "127.0.0.1", uint32_t(peers.closed))});
     NSMacTestDriver driver;
     NSNetworkSetup setup;
     QWidget* window = nullptr;
@@ -280,10 +278,12 @@ TEST(NetworkSetup, EchoTellsStorescpAndAClosedPort)
     EXPECT_LT(seconds, 5.0);
     ASSERT_EQ(driver.alerts.size(), 2u);
     EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("Successful C-ECHO request"));
-    EXPECT_EQ(driver.alerts[0].informativeText, QStringLiteral("AE Title: STORESCP\nIP: 127.0.0.1\nPort: %1").arg(scp.port));
+    EXPECT_EQ(driver.alerts[0].informativeText,
+              QStringLiteral("AE Title: STORESCP\nIP: 127.0.0.1\nPort: %1").arg(peers.scp.port));
     EXPECT_EQ(driver.alerts[0].sheetParent, window);
     EXPECT_EQ(driver.alerts[1].messageText, QStringLiteral("Failed C-ECHO request"));
-    EXPECT_EQ(driver.alerts[1].informativeText, QStringLiteral("AE Title: NOBODY\nIP: 127.0.0.1\nPort: %1").arg(closed));
+    EXPECT_EQ(driver.alerts[1].informativeText,
+              QStringLiteral("AE Title: NOBODY\nIP: 127.0.0.1\nPort: %1").arg(peers.closed));
     DNL_SetServerList({});
 }
 

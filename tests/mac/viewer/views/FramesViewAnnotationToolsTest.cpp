@@ -51,8 +51,7 @@ TEST(FramesViewAnnotationTools, ArrowsAreDrawnWithTheirHeadMovedByAnEndAndErased
     CDicomSeries* series = shell.open(WriteImage(dir, QStringLiteral("a.dcm"), {QStringLiteral("rows=512"), QStringLiteral("cols=512")}));
     ASSERT_TRUE(series);
     NSViewFrames view;
-    LayOut(view, 808, 630);
-    view.setScaleFactorOfTile_Scale_Redraw(0, 1.0, false);
+    LayOutZoomed(view, 808, 630, 1.0);
     Tool(view, 22);
     ClickAt(view, 100, 200);
     Send(view, NSEventTypeMouseMoved, ViewOf(view, 300, 200));
@@ -101,8 +100,7 @@ TEST(FramesViewAnnotationTools, TheTextToolAsksForItsTextAndCancelInsertsNothing
     CDicomSeries* series = shell.open(WriteImage(dir, QStringLiteral("t.dcm"), {QStringLiteral("rows=128"), QStringLiteral("cols=128")}));
     ASSERT_TRUE(series);
     NSViewFrames view;
-    LayOut(view, 408, 330);
-    view.setScaleFactorOfTile_Scale_Redraw(0, 2.0, false);
+    LayOutZoomed(view, 408, 330, 2.0);
     Tool(view, 21);
     const auto answer = [&](const char* button, const QString& text)
     {

@@ -128,8 +128,7 @@ TEST(FramesViewTransforms, AClickOnADrawnLandmarkGivesItsStoredPixel)
         const int row = oracle[0].toInt(), column = oracle[1].toInt();
         ASSERT_TRUE(shell.open(path));
         NSViewFrames view;
-        LayOut(view, 700, 700);
-        view.setScaleFactorOfTile_Scale_Redraw(0, 3.0, false);
+        LayOutZoomed(view, 700, 700, 3.0);
         const QImage picture = view.grab().toImage();
         NSPoint click;
         ASSERT_TRUE(BrightCentre(picture, view.getTile(0)->GetDestRect(), click));
@@ -157,8 +156,7 @@ TEST(FramesViewHitTests, ToleranceIsInStoredImagePixelsAndLabelsKeepTheZeroAngle
         {QStringLiteral("rows=40"), QStringLiteral("cols=60"), QStringLiteral("spacing=1\\0.5")}));
     ASSERT_TRUE(series);
     NSViewFrames view;
-    LayOut(view, 700, 700);
-    view.setScaleFactorOfTile_Scale_Redraw(0, 4.0, false);
+    LayOutZoomed(view, 700, 700, 4.0);
     CDicomFrame* frame = series->GetFrame((unsigned long)series->GetActiveFrame());
     ASSERT_TRUE(frame);
     CAnnotation arrow(_MANNOTATION::ARROW);

@@ -180,8 +180,7 @@ TEST(FramesViewInput, ShiftErasesOnlyBeforeAMeasurementIsBegunAndAToolChangeDrop
     CDicomSeries* series = shell.open(WriteImage(dir, QStringLiteral("f.dcm"), {QStringLiteral("rows=64"), QStringLiteral("cols=64")}));
     ASSERT_TRUE(series);
     NSViewFrames view;
-    LayOut(view, 408, 330);
-    view.setScaleFactorOfTile_Scale_Redraw(0, 2.0, false);
+    LayOutZoomed(view, 408, 330, 2.0);
     Tool(view, 13);
     Send(view, NSEventTypeLeftMouseDown, ViewOf(view, 10, 10));
     Send(view, NSEventTypeLeftMouseUp, ViewOf(view, 10, 10));
@@ -218,8 +217,7 @@ TEST(FramesViewInput, TheFourContextMenusAreShownWithTheirItems)
     CDicomSeries* series = shell.open(WriteImage(dir, QStringLiteral("f.dcm"), {QStringLiteral("rows=128"), QStringLiteral("cols=128")}));
     ASSERT_TRUE(series);
     NSViewFrames view;
-    LayOut(view, 408, 330);
-    view.setScaleFactorOfTile_Scale_Redraw(0, 2.0, false);
+    LayOutZoomed(view, 408, 330, 2.0);
     CDicomFrame* frame = series->GetFrame((unsigned long)series->GetActiveFrame());
     CAnnotation text(_MANNOTATION::TEXT);
     text.CreateText("Lesion", nullptr);

@@ -87,8 +87,7 @@ TEST(FramesViewMeasure, DistancesReadTheFilesOwnSpacingOnStoredPixels)
         CDicomSeries* series = shell.open(path);
         ASSERT_TRUE(series);
         NSViewFrames view;
-        LayOut(view, 708, 630);
-        view.setScaleFactorOfTile_Scale_Redraw(0, 2.0, false);
+        LayOutZoomed(view, 708, 630, 2.0);
         Tool(view, 13);
         ClickAt(view, c.x0, c.y0);
         ClickAt(view, c.x1, c.y1);
@@ -113,8 +112,7 @@ TEST(FramesViewMeasure, TheDistanceOverlayMarksBothEndsAndLeavesAGapForItsLabel)
         {QStringLiteral("rows=200"), QStringLiteral("cols=200"), QStringLiteral("modality=CT"), QStringLiteral("spacing=0.5\\0.5")}));
     ASSERT_TRUE(series);
     NSViewFrames view;
-    LayOut(view, 708, 630);
-    view.setScaleFactorOfTile_Scale_Redraw(0, 2.0, false);
+    LayOutZoomed(view, 708, 630, 2.0);
     Tool(view, 13);
     ClickAt(view, 20, 100);
     ClickAt(view, 180, 100);
@@ -151,8 +149,7 @@ TEST(FramesViewMeasure, AngleToolsTakeTheVertexFirstOrSecond)
         CDicomSeries* series = shell.open(WriteImage(dir, QStringLiteral("a.dcm"), {QStringLiteral("rows=100"), QStringLiteral("cols=100")}));
         ASSERT_TRUE(series);
         NSViewFrames view;
-        LayOut(view, 408, 330);
-        view.setScaleFactorOfTile_Scale_Redraw(0, 2.0, false);
+        LayOutZoomed(view, 408, 330, 2.0);
         Tool(view, tool);
         // Clicks: (20, 20), (20, 60), (60, 60). Vertex first: the right angle at (20, 20) would be
         // 45 degrees; vertex second: 90 at (20, 60).
@@ -185,8 +182,7 @@ TEST(FramesViewMeasure, ACobbAngleOfLinesMeetingAt120DegreesReads60)
     CDicomSeries* series = shell.open(WriteImage(dir, QStringLiteral("c.dcm"), {QStringLiteral("rows=256"), QStringLiteral("cols=256")}));
     ASSERT_TRUE(series);
     NSViewFrames view;
-    LayOut(view, 608, 630);
-    view.setScaleFactorOfTile_Scale_Redraw(0, 2.0, false);
+    LayOutZoomed(view, 608, 630, 2.0);
     Tool(view, 16);
     // The first line horizontal, the second turned by 120 degrees (41, 71: tan 59.997).
     const int points[4][2] = {{40, 60}, {200, 60}, {100, 120}, {141, 191}};
@@ -216,8 +212,7 @@ TEST(FramesViewMeasure, PolylinesEndByRightOrDoubleClickAndTheirPointsDrag)
         {QStringLiteral("rows=100"), QStringLiteral("cols=100"), QStringLiteral("modality=CT"), QStringLiteral("spacing=1\\1")}));
     ASSERT_TRUE(series);
     NSViewFrames view;
-    LayOut(view, 408, 330);
-    view.setScaleFactorOfTile_Scale_Redraw(0, 2.0, false);
+    LayOutZoomed(view, 408, 330, 2.0);
     Tool(view, 33);
     CDicomFrame* frame = ActiveFrame(series);
     // One click and a right click: no fixed segment, nothing kept.

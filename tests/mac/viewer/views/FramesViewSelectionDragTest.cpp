@@ -14,16 +14,6 @@
 
 namespace
 {
-std::string Reference(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/views/tool_fixtures.py")} + args);
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput().trimmed().toStdString();
-}
-
 std::string MaskOf(CDicomSeries* series)
 {
     MCRegion* region = series->GetFrame()->GetRegion();
@@ -50,14 +40,13 @@ TEST(FramesViewSelectionDrag, DragsAndClicksSelectAsNumpyWithShiftAddingAndContr
     SetApplySelectionToRange(false);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("u8.dcm"));
-    Reference({QStringLiteral("write"), path, QStringLiteral("u8"), QStringLiteral("32"), QStringLiteral("40"),
+    ToolFixtures({QStringLiteral("write"), path, QStringLiteral("u8"), QStringLiteral("32"), QStringLiteral("40"),
                QStringLiteral("1")});
     CDicomSeries* series = shell.open(path);
     ASSERT_TRUE(series);
     series->SetSelectionTolerance(10);
     NSViewFrames view;
-    LayOut(view, 408, 330);
-    view.setScaleFactorOfTile_Scale_Redraw(0, 8.0, false);
+    LayOutZoomed(view, 408, 330, 8.0);
     // A point in the drawn pixel's upper-left quarter, which the view names that pixel.
     const auto at = [&](double x, double y)
     {
@@ -89,7 +78,7 @@ TEST(FramesViewSelectionDrag, DragsAndClicksSelectAsNumpyWithShiftAddingAndContr
         if (s.to != s.from) Send(view, NSEventTypeLeftMouseDragged, s.to, s.flags);
         Send(view, NSEventTypeLeftMouseUp, s.to, s.flags);
         spec += (spec.empty() ? "" : ",") + std::string(s.spec);
-        EXPECT_EQ(MaskOf(series), Reference({QStringLiteral("mask"), path, QStringLiteral("0"),
+        EXPECT_EQ(MaskOf(series), ToolFixtures({QStringLiteral("mask"), path, QStringLiteral("0"),
                                             QString::fromStdString("[" + spec + "]")}));
     }
     // The outline's timer runs while there is a selection.

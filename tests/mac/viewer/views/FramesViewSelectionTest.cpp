@@ -20,20 +20,10 @@
 
 namespace
 {
-std::string Tools(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/views/tool_fixtures.py")} + args);
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput().trimmed().toStdString();
-}
-
 QString WriteFixture(QTemporaryDir& dir, const QString& kind, int frames)
 {
     const QString path = dir.filePath(kind + QStringLiteral(".dcm"));
-    Tools({QStringLiteral("write"), path, kind, QStringLiteral("32"), QStringLiteral("40"), QString::number(frames)});
+    ToolFixtures({QStringLiteral("write"), path, kind, QStringLiteral("32"), QStringLiteral("40"), QString::number(frames)});
     return path;
 }
 
@@ -54,7 +44,7 @@ std::string MaskOf(CDicomSeries* series, unsigned long frame)
 
 std::string Expected(const QString& path, unsigned long frame, const QString& spec)
 {
-    return Tools({QStringLiteral("mask"), path, QString::number(frame), spec});
+    return ToolFixtures({QStringLiteral("mask"), path, QString::number(frame), spec});
 }
 
 size_t Ones(const std::string& bits)
@@ -205,7 +195,7 @@ TEST(FramesViewSelection, ExportsWriteWhatNumpyWritesAndFollowTheUmask)
         const QString ours = dir.filePath(QString::fromLatin1(kind) + QStringLiteral("-ours.txt"));
         const QString theirs = dir.filePath(QString::fromLatin1(kind) + QStringLiteral("-numpy.txt"));
         ASSERT_TRUE(WriteSelectionTextFile(ours, series->GetFrame()->GetRegion(), series->GetImage()));
-        Tools({QStringLiteral("export"), path, QStringLiteral("0"),
+        ToolFixtures({QStringLiteral("export"), path, QStringLiteral("0"),
                QStringLiteral(R"([["new","rect",3,2,12,9],["add","disc",28,20,5]])"), theirs});
         QFile a(ours), b(theirs);
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));

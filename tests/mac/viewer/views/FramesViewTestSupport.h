@@ -90,6 +90,36 @@ inline void LayOut(NSViewFrames& view, int width, int height, uint32_t rows = 1,
     view.calculateTileSizesAndScales(false);
 }
 
+// The same with its first tile zoomed `scale` times.
+inline void LayOutZoomed(NSViewFrames& view, int width, int height, double scale)
+{
+    LayOut(view, width, height);
+    view.setScaleFactorOfTile_Scale_Redraw(0, scale, false);
+}
+
+// One of the view's tools driven through its action method after its press (0): moved (1) to `to` and
+// released (2) there.
+template <class Action>
+void FinishDrag(NSViewFrames& view, Action action, NSPoint to)
+{
+    (view.*action)(1, to);
+    (view.*action)(2, to);
+}
+
+// The same from its press at `from`.
+template <class Action>
+void DragTool(NSViewFrames& view, Action action, NSPoint from, NSPoint to)
+{
+    (view.*action)(0, from);
+    FinishDrag(view, action, to);
+}
+
+// The tools' numpy and scipy references (tool_fixtures.py), their output trimmed.
+inline std::string ToolFixtures(const QStringList& args)
+{
+    return Python3Output(QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/views/tool_fixtures.py")} + args);
+}
+
 inline QString WriteImage(QTemporaryDir& dir, const QString& name, const QStringList& options)
 {
     const QString path = dir.filePath(name);

@@ -23,16 +23,6 @@ std::string R(const CRect& r)
            std::to_string(r.bottom) + ")";
 }
 
-std::string Tools(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/views/tool_fixtures.py")} + args);
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput().trimmed().toStdString();
-}
-
 // The shell's answers to the tools: the crops it was asked for and the series it was asked to load.
 class ToolShell : public TestShell
 {
@@ -63,12 +53,20 @@ struct ZoomedView
     NSViewFrames view;
 };
 
+// The move tool pressed on a region's handle, which it must take as a resize, dragged to `to`.
+void ResizeByHandle(ZoomedView& z, NSPoint handle, NSPoint to)
+{
+    ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, handle));
+    EXPECT_TRUE(z.view.bChangeROITool);
+    FinishDrag(z.view, &NSViewFrames::onMoveROIToolAction_inPoint, to);
+}
+
 struct Fixture57
 {
     explicit Fixture57(ToolShell& shell, int frames = 3, const QString& spacing = QStringLiteral("0.5\\0.5"))
     {
         path = dir.filePath(QStringLiteral("u8.dcm"));
-        Tools({QStringLiteral("write"), path, QStringLiteral("u8"), QStringLiteral("32"), QStringLiteral("40"),
+        ToolFixtures({QStringLiteral("write"), path, QStringLiteral("u8"), QStringLiteral("32"), QStringLiteral("40"),
                QString::number(frames), spacing});
         series = shell.open(path);
     }
@@ -94,16 +92,14 @@ TEST(FramesViewTools, RegionsOfInterestMeasureTheirPixelsAsNumpyAndStayOnTheirFr
     z.view.onRectROIToolAction_inPoint(1, z.at(20, 15));
     EXPECT_EQ(z.view.rcPrevRect, z.view.rcSel);
     z.view.onRectROIToolAction_inPoint(2, z.at(20, 15));
-    z.view.onRectROIToolAction_inPoint(0, z.at(30, 20));
-    z.view.onRectROIToolAction_inPoint(1, z.at(33, 22));
-    z.view.onRectROIToolAction_inPoint(2, z.at(33, 22));
+    DragTool(z.view, &NSViewFrames::onRectROIToolAction_inPoint, z.at(30, 20), z.at(33, 22));
     ASSERT_EQ(series->GetRoiCount(1), 1u);
     CRoi* roi = series->GetRoi(1, 0);
     ASSERT_TRUE(roi);
     EXPECT_EQ(R(roi->GetROIRect()), "(4, 3, 20, 15)");
     EXPECT_TRUE(roi->IsRectangle());
     const QJsonObject want =
-        QJsonDocument::fromJson(QByteArray::fromStdString(Tools({QStringLiteral("roi"), f.path, QStringLiteral("1"),
+        QJsonDocument::fromJson(QByteArray::fromStdString(ToolFixtures({QStringLiteral("roi"), f.path, QStringLiteral("1"),
                                                                  QStringLiteral("rect"), QStringLiteral("4"), QStringLiteral("3"),
                                                                  QStringLiteral("16"), QStringLiteral("12")})))
             .object();
@@ -122,14 +118,12 @@ TEST(FramesViewTools, RegionsOfInterestMeasureTheirPixelsAsNumpyAndStayOnTheirFr
     EXPECT_GT(roi->GetOffsetY(), 15);
 
     // An ellipse from the centre (12, 10) out to radii 6 and 5; one of radius 4 is not kept.
-    z.view.onROIToolAction_inPoint(0, z.at(6, 5));
-    z.view.onROIToolAction_inPoint(1, z.at(18, 15));
-    z.view.onROIToolAction_inPoint(2, z.at(18, 15));
+    DragTool(z.view, &NSViewFrames::onROIToolAction_inPoint, z.at(6, 5), z.at(18, 15));
     ASSERT_EQ(series->GetRoiCount(1), 2u);
     EXPECT_EQ(R(series->GetRoi(1, 1)->GetROIRect()), "(6, 5, 18, 15)");
     EXPECT_FALSE(series->GetRoi(1, 1)->IsRectangle());
     const QJsonObject oval =
-        QJsonDocument::fromJson(QByteArray::fromStdString(Tools({QStringLiteral("roi"), f.path, QStringLiteral("1"),
+        QJsonDocument::fromJson(QByteArray::fromStdString(ToolFixtures({QStringLiteral("roi"), f.path, QStringLiteral("1"),
                                                                  QStringLiteral("ellipse"), QStringLiteral("12"), QStringLiteral("10"),
                                                                  QStringLiteral("6"), QStringLiteral("5")})))
             .object();
@@ -145,25 +139,20 @@ TEST(FramesViewTools, RegionsOfInterestMeasureTheirPixelsAsNumpyAndStayOnTheirFr
     // Moving the region of the shown frame two pixels right and one down moves that one only.
     ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, z.at(10, 8)));
     EXPECT_TRUE(z.view.bMoveROITool);
-    z.view.onMoveROIToolAction_inPoint(1, z.at(12, 9));
-    z.view.onMoveROIToolAction_inPoint(2, z.at(12, 9));
+    FinishDrag(z.view, &NSViewFrames::onMoveROIToolAction_inPoint, z.at(12, 9));
     ASSERT_EQ(series->GetRoiCount(1), 1u);
     EXPECT_EQ(R(series->GetRoi(1, 0)->GetROIRect()), "(6, 4, 22, 16)");
     ASSERT_EQ(series->GetRoiCount(0), 1u);
     EXPECT_EQ(R(series->GetRoi(0, 0)->GetROIRect()), R(onFrame0));
 
     // Resizing by the top-left handle: a rectangle moves only that corner's edges.
-    ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, z.at(6, 4)));
-    EXPECT_TRUE(z.view.bChangeROITool);
-    z.view.onMoveROIToolAction_inPoint(1, z.at(8, 7));
-    z.view.onMoveROIToolAction_inPoint(2, z.at(8, 7));
+    ASSERT_NO_FATAL_FAILURE(ResizeByHandle(z, z.at(6, 4), z.at(8, 7)));
     ASSERT_EQ(series->GetRoiCount(1), 1u);
     EXPECT_EQ(R(series->GetRoi(1, 0)->GetROIRect()), "(8, 7, 22, 16)");
 
     // A region moved against the border keeps its size.
     ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, z.at(15, 10)));
-    z.view.onMoveROIToolAction_inPoint(1, z.at(35, 10));
-    z.view.onMoveROIToolAction_inPoint(2, z.at(35, 10));
+    FinishDrag(z.view, &NSViewFrames::onMoveROIToolAction_inPoint, z.at(35, 10));
     EXPECT_EQ(R(series->GetRoi(1, 0)->GetROIRect()), "(25, 7, 39, 16)");
 
     // The eraser takes the shown frame's region by a handle and leaves frame 0's.
@@ -180,32 +169,22 @@ TEST(FramesViewTools, AnEllipseResizedByAHandleKeepsItsCentreAndThreePixelsBetwe
     CDicomSeries* series = f.series;
     series->SetActiveFrame(1);
     ZoomedView z(1);
-    z.view.onROIToolAction_inPoint(0, z.at(6, 5));
-    z.view.onROIToolAction_inPoint(1, z.at(18, 15));
-    z.view.onROIToolAction_inPoint(2, z.at(18, 15));
+    DragTool(z.view, &NSViewFrames::onROIToolAction_inPoint, z.at(6, 5), z.at(18, 15));
     ASSERT_EQ(series->GetRoiCount(1), 1u);
 
     // The bottom-right handle two pixels right and one down: the opposite edges follow the other way.
-    ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, z.at(18, 15)));
-    EXPECT_TRUE(z.view.bChangeROITool);
-    z.view.onMoveROIToolAction_inPoint(1, z.at(20, 16));
-    z.view.onMoveROIToolAction_inPoint(2, z.at(20, 16));
+    ASSERT_NO_FATAL_FAILURE(ResizeByHandle(z, z.at(18, 15), z.at(20, 16)));
     ASSERT_EQ(series->GetRoiCount(1), 1u);
     EXPECT_FALSE(series->GetRoi(1, 0)->IsRectangle());
     EXPECT_EQ(R(series->GetRoi(1, 0)->GetROIRect()), "(4, 4, 20, 16)");
 
     // The top handle dragged far below the bottom edge stops short of it, the bottom edge coming up.
-    ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, z.at(12, 4)));
-    EXPECT_TRUE(z.view.bChangeROITool);
-    z.view.onMoveROIToolAction_inPoint(1, z.at(12, 30));
-    z.view.onMoveROIToolAction_inPoint(2, z.at(12, 30));
+    ASSERT_NO_FATAL_FAILURE(ResizeByHandle(z, z.at(12, 4), z.at(12, 30)));
     ASSERT_EQ(series->GetRoiCount(1), 1u);
     EXPECT_EQ(R(series->GetRoi(1, 0)->GetROIRect()), "(4, 8, 20, 12)");
 
     // Its left handle dragged to the image's edge: the right edge moves out as far.
-    ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, z.at(4, 10)));
-    z.view.onMoveROIToolAction_inPoint(1, z.at(0, 10));
-    z.view.onMoveROIToolAction_inPoint(2, z.at(0, 10));
+    ASSERT_NO_FATAL_FAILURE(ResizeByHandle(z, z.at(4, 10), z.at(0, 10)));
     ASSERT_EQ(series->GetRoiCount(1), 1u);
     EXPECT_EQ(R(series->GetRoi(1, 0)->GetROIRect()), "(0, 8, 24, 12)");
 }
@@ -220,9 +199,7 @@ TEST(FramesViewTools, CropsBelowTenPixelsAreRefusedAndAShownCropIsAppliedByAClic
 
     // 9 x 9 view pixels: no crop.
     const NSPoint a = z.at(5, 5);
-    z.view.onCropAction_inPoint(0, a);
-    z.view.onCropAction_inPoint(1, NSPoint(a.x() + 9, a.y() + 9));
-    z.view.onCropAction_inPoint(2, NSPoint(a.x() + 9, a.y() + 9));
+    DragTool(z.view, &NSViewFrames::onCropAction_inPoint, a, NSPoint(a.x() + 9, a.y() + 9));
     EXPECT_FALSE(series->GetCropEnabled());
     EXPECT_FALSE(z.view.bCreateCrop);
 
@@ -234,21 +211,16 @@ TEST(FramesViewTools, CropsBelowTenPixelsAreRefusedAndAShownCropIsAppliedByAClic
     EXPECT_EQ(R(series->GetCropRectangle()), "(5, 4, 30, 24)");
 
     // Moved with the right button, it stops at the image's edge.
-    z.view.onCropRightAction_inPoint(0, z.at(17, 14));
-    z.view.onCropRightAction_inPoint(1, z.at(17, 10));
-    z.view.onCropRightAction_inPoint(2, z.at(17, 10));
+    DragTool(z.view, &NSViewFrames::onCropRightAction_inPoint, z.at(17, 14), z.at(17, 10));
     EXPECT_EQ(R(series->GetCropRectangle()), "(5, 0, 30, 20)");
 
     // The left handle dragged far right stops 10 pixels before the right edge.
     z.view.onCropAction_inPoint(0, z.at(5, 10));
     EXPECT_TRUE(z.view.bChangeCrop);
-    z.view.onCropAction_inPoint(1, z.at(38, 10));
-    z.view.onCropAction_inPoint(2, z.at(38, 10));
+    FinishDrag(z.view, &NSViewFrames::onCropAction_inPoint, z.at(38, 10));
     EXPECT_EQ(R(series->GetCropRectangle()), "(20, 0, 30, 20)");
     EXPECT_TRUE(series->GetCropEnabled());
-    z.view.onCropAction_inPoint(0, z.at(5, 10));
-    z.view.onCropAction_inPoint(1, z.at(2, 10));
-    z.view.onCropAction_inPoint(2, z.at(2, 10));
+    DragTool(z.view, &NSViewFrames::onCropAction_inPoint, z.at(5, 10), z.at(2, 10));
     EXPECT_EQ(R(series->GetCropRectangle()), "(20, 0, 30, 20)");
 
     // A press outside hides it; a new one, clicked inside, is applied through the shell.
@@ -272,16 +244,12 @@ TEST(FramesViewTools, ACropMovedPastTheFarEdgesStopsThereWholeAndTheOtherAxisSti
     ASSERT_TRUE(f.series);
     CDicomSeries* series = f.series;
     ZoomedView z(0);
-    z.view.onCropAction_inPoint(0, z.at(5, 4));
-    z.view.onCropAction_inPoint(1, z.at(30, 24));
-    z.view.onCropAction_inPoint(2, z.at(30, 24));
+    DragTool(z.view, &NSViewFrames::onCropAction_inPoint, z.at(5, 4), z.at(30, 24));
     ASSERT_EQ(R(series->GetCropRectangle()), "(5, 4, 30, 24)");
 
     // 14 pixels right would pass the right edge (the image is 40 wide): the crop stops against it at
     // its width; 4 pixels down stay inside the 32 rows. (The pointer stays off the crop's handles.)
-    z.view.onCropRightAction_inPoint(0, z.at(11, 14));
-    z.view.onCropRightAction_inPoint(1, z.at(25, 18));
-    z.view.onCropRightAction_inPoint(2, z.at(25, 18));
+    DragTool(z.view, &NSViewFrames::onCropRightAction_inPoint, z.at(11, 14), z.at(25, 18));
     EXPECT_EQ(R(series->GetCropRectangle()), "(14, 8, 39, 28)");
 }
 
@@ -398,17 +366,14 @@ TEST(FramesViewTools, OnPixelsTwiceAsHighAsWideRegionsStayInStoredPixelsAndTheCr
     ASSERT_EQ(series->GetImage()->GetHeight(), 64u);
     ZoomedView z(0);
 
-    z.view.onRectROIToolAction_inPoint(0, z.at(4, 3));
-    z.view.onRectROIToolAction_inPoint(1, z.at(20, 15));
-    z.view.onRectROIToolAction_inPoint(2, z.at(20, 15));
+    DragTool(z.view, &NSViewFrames::onRectROIToolAction_inPoint, z.at(4, 3), z.at(20, 15));
     ASSERT_EQ(series->GetRoiCount(0), 1u);
     EXPECT_EQ(R(series->GetRoi(0, 0)->GetROIRect()), "(4, 3, 20, 15)");
     // 17 x 13 stored pixels of 0.5 x 1 mm.
     EXPECT_NEAR(series->GetRoi(0, 0)->GetROIArea(), 17 * 13 * 0.5 / 100, 1e-9);
     // Moved against the lower border it stops at the last stored row.
     ASSERT_TRUE(z.view.onMoveROIToolAction_inPoint(0, z.at(12, 9)));
-    z.view.onMoveROIToolAction_inPoint(1, z.at(12, 40));
-    z.view.onMoveROIToolAction_inPoint(2, z.at(12, 40));
+    FinishDrag(z.view, &NSViewFrames::onMoveROIToolAction_inPoint, z.at(12, 40));
     EXPECT_EQ(R(series->GetRoi(0, 0)->GetROIRect()), "(4, 19, 20, 31)");
 
     // A crop of the whole stored image crops nothing; a smaller one reaches the shell in shown pixels.
