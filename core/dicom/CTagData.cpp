@@ -79,7 +79,6 @@ unsigned char* CTagData::Materialise()
     if (m_nShortSize != 0) m_nShortSize = 0;
     if (m_nLongSize != length) m_nLongSize = length;
     m_pData = bytes; // a deferred value is never lent
-
     std::atomic_ref<bool>(m_bDeferred).store(false, std::memory_order_release);
     delete deferred;
     return m_pData;
