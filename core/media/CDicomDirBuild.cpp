@@ -225,7 +225,7 @@ bool CDicomDir::BuildFromNames(CFileNames& names, CStringA templatePath, bool de
             stopped = true;
             break;
         }
-        // So does a build the reading thread was asked to stop (its caller throws the tree away).
+        // A build the reading thread was asked to stop ends here too (its caller throws the tree away).
         if (ReadCancelScope::Requested())
         {
             stopped = true;
@@ -277,14 +277,29 @@ bool CDicomDir::CreateFromFileNames(CStringA root, CFileNames& names, CStringA t
 void CDicomDir::CreateFromFileNames(std::vector<CStringA>& paths)
 {
     ClearMemory();
-    for (const CStringA& path : paths)
+    const unsigned long total = (unsigned long)paths.size();
+    bool stopped = false;
+    for (unsigned long i = 0; i < total; ++i)
     {
-        if (ReadCancelScope::Requested()) break;
+        // The files before this one have been tried.
+        if (m_fileProgress && i > 0 && !m_fileProgress(i, total))
+        {
+            stopped = true;
+            break;
+        }
+        // A build the reading thread was asked to stop ends here too (its caller throws the tree away).
+        if (ReadCancelScope::Requested())
+        {
+            stopped = true;
+            break;
+        }
+        const CStringA& path = paths[i];
         CDicomFile file;
         if (!file.ReadHeader(path, true) || file.GetFileType() == CDicomHeader::FILETYPE_DICOMDIR) continue;
         file.CalculateMemRequired();
         GroupFile(&file, path, path, false, nullptr);
     }
+    if (m_fileProgress && !stopped && total > 0) m_fileProgress(total, total);
     ReorderPatientFiles();
 }
 

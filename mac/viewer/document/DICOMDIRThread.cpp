@@ -271,11 +271,15 @@ unsigned LoadSeriesThreadProc(CSeriesLoadJob* job, const std::function<void()>& 
     if (const std::shared_ptr<CSingleFileRead> single = job->m_pFileRead)
     {
         if (job->m_bRun && CDICOMDIRThread::beforeFileRead) CDICOMDIRThread::beforeFileRead(job->m_bRun);
+        if (job->m_bRun)
         {
-            // A stop or a cancel ends the parse in progress too: a large file would otherwise hold a
-            // quit for as long as its parse takes.
-            const ReadCancelScope cancel([&] { return !job->m_bRun || single->bAbandoned; });
-            if (job->m_bRun && !single->bAbandoned) DICOMSeries::readFile(single->read);
+            // A stop or a cancel (both drop the run flag) ends the parse in progress too: a large file
+            // would otherwise hold a quit for as long as its parse takes.
+            const ReadCancelScope cancel([&] { return !job->m_bRun; });
+            if (single->work)
+                single->work(job->m_bRun);
+            else
+                DICOMSeries::readFile(single->read);
         }
         // A file never read keeps no password either.
         if (single->read.password.GetLength() > 0) Wipe(single->read.password);

@@ -177,13 +177,25 @@ bool DICOMSeries::openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir*
                                                                       unsigned long study,
                                                                       unsigned long series)
 {
+    return openReadSeries(readSeries(dir, patient, study, series));
+}
+
+std::unique_ptr<CDicomSeries> DICOMSeries::readSeries(CDicomDir* dir, unsigned long patient,
+                                                      unsigned long study, unsigned long series)
+{
     auto opened = std::make_unique<CDicomSeries>();
-    if (!opened->OpenSeries(dir, patient, study, series, true))
+    if (!opened->OpenSeries(dir, patient, study, series, true)) return nullptr;
+    return opened;
+}
+
+bool DICOMSeries::openReadSeries(std::unique_ptr<CDicomSeries> series)
+{
+    if (!series)
     {
         NSUtilities::showWarningMessage(QStringLiteral("The series could not be read!"));
         return false;
     }
-    return Adopt(std::move(opened));
+    return Adopt(std::move(series));
 }
 
 bool DICOMSeries::reOpenSeries_ofStudy_andSeries(unsigned long patient, unsigned long study,
