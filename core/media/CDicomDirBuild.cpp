@@ -268,13 +268,23 @@ bool CDicomDir::CreateFromFileNames(CStringA root, CFileNames& names, CStringA t
 void CDicomDir::CreateFromFileNames(std::vector<CStringA>& paths)
 {
     ClearMemory();
-    for (const CStringA& path : paths)
+    const unsigned long total = (unsigned long)paths.size();
+    bool stopped = false;
+    for (unsigned long i = 0; i < total; ++i)
     {
+        // The files before this one have been tried.
+        if (m_fileProgress && i > 0 && !m_fileProgress(i, total))
+        {
+            stopped = true;
+            break;
+        }
+        const CStringA& path = paths[i];
         CDicomFile file;
         if (!file.ReadHeader(path, true) || file.GetFileType() == CDicomHeader::FILETYPE_DICOMDIR) continue;
         file.CalculateMemRequired();
         GroupFile(&file, path, path, false, nullptr);
     }
+    if (m_fileProgress && !stopped && total > 0) m_fileProgress(total, total);
     ReorderPatientFiles();
 }
 

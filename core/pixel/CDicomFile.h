@@ -455,11 +455,14 @@ class CDicomFile : public CDicomHeader
     // object of its samples takes (the source class's multi-frame form where it has one and a frame time
     // to step by, else Multi-frame Grayscale Byte or Word, or True Color, Secondary Capture) with the
     // elements that class needs and a single-frame header lacks. The stored samples are not touched:
-    // false, with nothing changed, when none of those classes holds them as they are (MONOCHROME1,
-    // palette colour, more than 16 bits, negative values; `images` are the frames, to look for those).
+    // false when none of those classes holds them as they are (MONOCHROME1, palette colour, more than 16
+    // bits, negative values; `images` are the frames, to look for those), with nothing changed but the
+    // frame vectors a single frame had, which get a value for each frame.
     // CT, MR and PET images take their legacy converted enhanced classes instead (a secondary image whose
     // samples fit a secondary capture goes there), with functional groups built from each frame's own
     // file: `sources` names it per frame as SetStoredFramesSource does (empty: this header for all).
+    // RT Dose keeps its class: the first frame's plane, each frame's offset along its normal and the
+    // Frame Increment Pointer to them; false when the frames do not lie on one grid with one scaling.
     bool ConvertToMultiFrameClass(const std::vector<MCImage*>& images, const std::vector<StoredFrame>& sources = {});
     // The Shared Functional Groups Sequence with the pixel measures every frame has (Pixel Spacing and
     // Slice Thickness as the header gives them), which per-frame groups need beside them; false, with
@@ -467,6 +470,10 @@ class CDicomFile : public CDicomHeader
     bool AddSharedPixelMeasures();
     // See ConvertToMultiFrameClass.
     void ConvertToLegacyEnhanced(const CStringA& sopClass, const std::vector<StoredFrame>& sources);
+    bool ConvertToDoseGrid(const std::vector<StoredFrame>& sources);
+    // A header of packed 12-bit samples about to hold several frames says 16 bits allocated, so that the
+    // frames are built a word a sample with their values; false for other depths.
+    bool WidenPackedSamples();
     bool InterleaveColourPlanes();
     bool LegacyDepthFits(const CStringA& sopClass);
     void WriteNuclearFrameVectors(const std::vector<StoredFrame>& sources, bool pointTo = true);

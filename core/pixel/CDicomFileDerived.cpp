@@ -7,6 +7,7 @@
 #include "Utility.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -1033,6 +1034,127 @@ void CDicomFile::ConvertToLegacyEnhanced(const CStringA& sopClass, const std::ve
     UpdateSizes(*this, perFrame);
 }
 
+namespace
+{
+const char* const kRTDose = "1.2.840.10008.5.1.4.1.1.481.2";
+
+// The numbers of a multi-valued decimal element; empty when absent.
+std::vector<double> Decimals(const CDicomTag* e)
+{
+    std::vector<double> values;
+    const CStringA text = Trimmed(e);
+    for (int start = 0; !text.IsEmpty() && start <= text.GetLength();)
+    {
+        int end = text.Find('\\', start);
+        if (end < 0) end = text.GetLength();
+        values.push_back(atof(text.Mid(start, end - start).GetString()));
+        start = end + 1;
+    }
+    return values;
+}
+
+// A decimal string of at most 16 characters, as short as the value allows.
+CStringA DecimalText(double v)
+{
+    char text[40] = {};
+    for (int digits = 12; digits > 0; --digits)
+    {
+        snprintf(text, sizeof text, "%.*g", digits, v);
+        if (strlen(text) <= 16) break;
+    }
+    return CStringA(text);
+}
+
+// Where frame `frame` of a dose file lies: the plane its position and orientation give, moved along
+// the plane's normal by the frame's grid offset (offsets that start at a non-zero value count from it).
+bool DosePlane(const CDicomFile& f, unsigned long frame, double position[3], double orientation[6])
+{
+    if (!f.GetImagePosition(0, position[0], position[1], position[2]) ||
+        !f.GetImageOrientation(0, orientation[0], orientation[1], orientation[2], orientation[3],
+                               orientation[4], orientation[5]))
+        return false;
+    const std::vector<double> offsets = Decimals(f.GetTag(0x3004, 0x000C));
+    if (frame > 0 && frame >= offsets.size()) return false;
+    const double offset = offsets.empty() ? 0 : offsets[frame] - offsets[0];
+    const double* r = orientation;
+    const double* c = orientation + 3;
+    const double normal[3] = {r[1] * c[2] - r[2] * c[1], r[2] * c[0] - r[0] * c[2],
+                              r[0] * c[1] - r[1] * c[0]};
+    for (int k = 0; k < 3; ++k)
+        position[k] += offset * normal[k];
+    return true;
+}
+} // namespace
+
+// Two packed 12-bit samples in three bytes put every other frame of an odd size mid-byte: an object of
+// several frames says 16 bits allocated, so that its frames are built a word a sample, values unchanged.
+bool CDicomFile::WidenPackedSamples()
+{
+    if (m_nBitsAllocated != 12) return false;
+    SetUS(*this, 0x0028, 0x0100, 16);
+    UpdatePixelModule(GetTag(0x0028, 0x0100));
+    return m_nBitsAllocated == 16;
+}
+
+// A dose grid holds its frames already: planes parallel to the first, each one step along its normal
+// from it (the Grid Frame Offset Vector), with one scaling for every stored value. Frames of files that do
+// not lie so, or scale their values otherwise, cannot share one grid: false, with nothing changed.
+bool CDicomFile::ConvertToDoseGrid(const std::vector<StoredFrame>& sources)
+{
+    if (sources.size() != size_t(m_nFrames) || sources.empty()) return false;
+    double first[3] = {}, orientation[6] = {};
+    const CDicomFile* head = sources[0].file;
+    if (!head || !DosePlane(*head, sources[0].frame, first, orientation)) return false;
+    const double normal[3] = {orientation[1] * orientation[5] - orientation[2] * orientation[4],
+                              orientation[2] * orientation[3] - orientation[0] * orientation[5],
+                              orientation[0] * orientation[4] - orientation[1] * orientation[3]};
+    const std::vector<double> scaling = Decimals(head->GetTag(0x3004, 0x000E));
+    const std::vector<double> spacing = Decimals(head->GetTag(0x0028, 0x0030));
+    CStringA offsets;
+    for (const StoredFrame& s : sources)
+    {
+        double position[3] = {}, o[6] = {};
+        if (!s.file || !DosePlane(*s.file, s.frame, position, o)) return false;
+        for (int k = 0; k < 6; ++k)
+            if (std::abs(o[k] - orientation[k]) > 1e-4) return false;
+        const std::vector<double> ownScaling = Decimals(s.file->GetTag(0x3004, 0x000E));
+        const std::vector<double> ownSpacing = Decimals(s.file->GetTag(0x0028, 0x0030));
+        if (ownScaling != scaling || ownSpacing.size() != spacing.size()) return false;
+        for (size_t k = 0; k < spacing.size(); ++k)
+            if (std::abs(ownSpacing[k] - spacing[k]) > 1e-6 * std::max(1.0, std::abs(spacing[k])))
+                return false;
+        const double d[3] = {position[0] - first[0], position[1] - first[1], position[2] - first[2]};
+        const double along = d[0] * normal[0] + d[1] * normal[1] + d[2] * normal[2];
+        double aside = 0;
+        for (int k = 0; k < 3; ++k)
+            aside = std::max(aside, std::abs(d[k] - along * normal[k]));
+        if (aside > 0.01 + 1e-5 * std::abs(along)) return false;
+        offsets += (offsets.IsEmpty() ? "" : "\\") + DecimalText(&s == &sources[0] ? 0.0 : along);
+    }
+    // The first frame's plane as its file says it, where that is the file's own position.
+    const CDicomTag* position = head->GetTag(0x0020, 0x0032);
+    const std::vector<double> headOffsets = Decimals(head->GetTag(0x3004, 0x000C));
+    if (position &&
+        (sources[0].frame == 0 || headOffsets.empty() || headOffsets[sources[0].frame] == headOffsets[0]))
+    {
+        CDicomTag copy(*position);
+        AddTag(&copy);
+    }
+    else
+        SetText(*this, 0x0020, 0x0032,
+                DecimalText(first[0]) + "\\" + DecimalText(first[1]) + "\\" + DecimalText(first[2]));
+    if (const CDicomTag* o = head->GetTag(0x0020, 0x0037))
+    {
+        CDicomTag copy(*o);
+        AddTag(&copy);
+    }
+    SetText(*this, 0x3004, 0x000C, offsets);
+    uint16_t pointer[2] = {0x3004, 0x000C};
+    CDicomTag tag(0x0028, 0x0009, 4u, reinterpret_cast<unsigned char*>(pointer));
+    AddTag(&tag);
+    return true;
+}
+
 bool CDicomFile::ConvertToMultiFrameClass(const std::vector<MCImage*>& images, const std::vector<StoredFrame>& sources)
 
 {
@@ -1042,6 +1164,7 @@ bool CDicomFile::ConvertToMultiFrameClass(const std::vector<MCImage*>& images, c
     const bool frameTime = GetTag(0x0018, 0x1063) && !Trimmed(GetTag(0x0018, 0x1063)).IsEmpty();
     CStringA target;
     bool byTime = false, grey = false;
+    if (sopClass == kRTDose) return ConvertToDoseGrid(sources);
     if (frameTime && (sopClass == "1.2.840.10008.5.1.4.1.1.6.1" || sopClass == "1.2.840.10008.5.1.4.1.1.3.1"))
         target = "1.2.840.10008.5.1.4.1.1.3.1", byTime = true; // ultrasound: its multi-frame form
     else if (frameTime && (sopClass == "1.2.840.10008.5.1.4.1.1.12.1" || sopClass == "1.2.840.10008.5.1.4.1.1.12.2"))
@@ -1081,7 +1204,11 @@ bool CDicomFile::ConvertToMultiFrameClass(const std::vector<MCImage*>& images, c
             ConvertToLegacyEnhanced(legacy, sources);
             return true;
         }
-        if (!fitsGrey) return false;
+        if (!fitsGrey)
+        {
+            WriteNuclearFrameVectors(sources, false);
+            return false;
+        }
         target = m_nBitsAllocated == 8 ? kMultiFrameGreyByte : kMultiFrameGreyWord;
         grey = true;
     }
@@ -1090,7 +1217,10 @@ bool CDicomFile::ConvertToMultiFrameClass(const std::vector<MCImage*>& images, c
              (m_nPlanarConfiguration == 0 || InterleaveColourPlanes()))
         target = kMultiFrameTrueColour;
     else
+    {
+        WriteNuclearFrameVectors(sources, false);
         return false;
+    }
 
     SetText(*this, 0x0008, 0x0016, target);
     if (GetTag(0x0002, 0x0002)) SetText(*this, 0x0002, 0x0002, target);

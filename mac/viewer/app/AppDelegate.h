@@ -635,8 +635,13 @@ class AppDelegate : public NSObject,
     static QStringList commandLinePaths(const QStringList& arguments);
     void openCommandLineDICOMDIRs(const QStringList& paths);
     // Trees gathered from one file (password in and out) or from every file below a folder; null when
-    // nothing could be gathered or a password question was given up.
-    CDicomDir* createDICOMDIRFromFile_withPassword(const NSString& path, NSString& password);
+    // nothing could be gathered or a password question was given up. The passwords are asked for here;
+    // the files are read (and a folder walked) by jobs while the window answers, as openFile reads its
+    // file. A quit, the status area's Cancel or `canceled` answering true meanwhile gives null as well,
+    // with `stopped` set.
+    CDicomDir* createDICOMDIRFromFile_withPassword(const NSString& path, NSString& password,
+                                                   bool* stopped = nullptr,
+                                                   const std::function<bool()>& canceled = {});
     CDicomDir* createDICOMDIRFromPath(const NSString& path) override;
     // Opening series of a tree: a whole study, chosen series, one series (shown again when it is open
     // already), or every series loaded one after the other.
@@ -701,14 +706,28 @@ class AppDelegate : public NSObject,
     // The frame to the series (and its frame-synchronised peers); the slider and button show a frame.
     void moveToFrame(CDicomSeries* target, int frame);
     void showActiveFrame(int frame);
-    // Runs the read of a single file as a job and turns the run loop until it is done; false when a quit
-    // or the status area's Cancel came first (a quit stops the job before this returns).
-    bool waitForFileRead(const std::shared_ptr<CSingleFileRead>& file);
+    // Runs the read of a single file as a job and turns the run loop until it is done; false when a quit,
+    // the status area's Cancel or `canceled` answering true came first (a quit stops the job before this
+    // returns).
+    bool waitForFileRead(const std::shared_ptr<CSingleFileRead>& file,
+                         const std::function<bool()>& canceled = {});
+    // The same for other reads: the work runs as the job (CSingleFileRead::work). After a false answer it
+    // may still be running, so it holds (by value or shared) everything it touches.
+    bool runReadJob(std::function<void(const std::atomic<unsigned char>& run)> work,
+                    const std::function<bool()>& canceled = {});
+    // One series of the tree read by a job (the tree held meanwhile) and appended through the document;
+    // null when it did not read (after the document's warning) or, with `stopped` set and nothing said,
+    // when the wait was stopped.
+    DICOMSeries* openSeriesOfTree(CDicomDir* dir, unsigned long patient, unsigned long study,
+                                  unsigned long series, bool* stopped,
+                                  const std::function<bool()>& canceled = {});
     // The DICOMDIR read with its password; null (after the warning, or when the question was given up).
     CDicomDir* readDICOMDIR(const NSString& path, bool* canceled = nullptr, bool warnInvalid = true);
     // Every series of the tree opened through the document, the first one shown; the zip variant
-    // refreshes the controls once at the end, the others scroll the thumbnail strip to its start.
-    void openEverySeriesOf(CDicomDir* dir, bool zipVariant);
+    // refreshes the controls once at the end, the others scroll the thumbnail strip to its start. Each
+    // series is read by a job (openSeriesOfTree); false when a wait was stopped (the series opened
+    // before it stay).
+    bool openEverySeriesOf(CDicomDir* dir, bool zipVariant, const std::function<bool()>& canceled = {});
     // The main window in front, then the panel; the chosen locations, none after Cancel.
     std::vector<QUrl> runOpenPanel(NSOpenPanel& panel);
 

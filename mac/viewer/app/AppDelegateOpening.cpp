@@ -1,7 +1,9 @@
 // Turning paths into open series: single files through the document, DICOMDIR files read into a tree
 // (asking for their password), files and folders gathered into a tree first, whole studies, chosen
-// series or every series of a tree, and the series the application's own retrieves brought in. All of it
-// runs on the main thread, turning the run loop between series so that each is drawn once read.
+// series or every series of a tree, and the series the application's own retrieves brought in. Passwords
+// are asked for and series made on the main thread; single files, the gathering of files and folders into
+// trees and the series the File menu's commands read from them are read by loader jobs on threads of
+// their own while the main thread turns the run loop, so that the window paints and answers.
 #include "AppDelegate.h"
 
 #include "Application.h"
@@ -187,7 +189,16 @@ DICOMSeries* AppDelegate::openFile(const NSString& path)
     return series;
 }
 
-bool AppDelegate::waitForFileRead(const std::shared_ptr<CSingleFileRead>& file)
+bool AppDelegate::runReadJob(std::function<void(const std::atomic<unsigned char>& run)> work,
+                             const std::function<bool()>& canceled)
+{
+    auto job = std::make_shared<CSingleFileRead>();
+    job->work = std::move(work);
+    return waitForFileRead(job, canceled);
+}
+
+bool AppDelegate::waitForFileRead(const std::shared_ptr<CSingleFileRead>& file,
+                                  const std::function<bool()>& canceled)
 {
     // A DICOMDIR load under way keeps its progress and its Cancel; else they are this read's.
     const bool ownProgress = !(progressLoading && progressLoading->isVisible());
@@ -209,9 +220,11 @@ bool AppDelegate::waitForFileRead(const std::shared_ptr<CSingleFileRead>& file)
             stopped = true;
             break;
         }
-        if (bLoadingCanceled)
+        if (bLoadingCanceled || (canceled && canceled()))
         {
-            // The job finishes on its own; what it read goes with it.
+            // The job stops at its next file and finishes on its own; what it read goes with it.
+            for (const auto& job : g_vcSeriesLoadJobs)
+                if (job->m_pFileRead == file) job->m_bRun = 0;
             stopped = true;
             break;
         }
@@ -329,10 +342,22 @@ void AppDelegate::openCommandLineFiles(const QStringList& paths)
     if (grouped.empty()) return;
     CDicomDir* dir = theAppl.CreateDicomDir();
     if (!dir) return;
+    // The headers are read by a job while the window answers; a quit or Cancel meanwhile opens none (a
+    // quit stops the reading at the next file).
+    auto hold = std::make_shared<DICOMDocument::TreeHold>(dir);
+    auto names = std::make_shared<std::vector<CStringA>>(std::move(grouped));
     {
         SeriesSplitting splitting;
-        dir->CreateFromFileNames(grouped);
+        const bool read = runReadJob(
+            [dir, hold, names](const std::atomic<unsigned char>& run)
+            {
+                dir->SetFileProgress([&run](unsigned long, unsigned long) { return run != 0; });
+                dir->CreateFromFileNames(*names);
+                dir->SetFileProgress({});
+            });
+        if (!read) return;
     }
+    const std::vector<CStringA>& gathered = *names;
     // The files no series took were no DICOM images or documents: each is told with its reason.
     std::set<QByteArray> taken;
     ForEachSeries(dir,
@@ -341,7 +366,7 @@ void AppDelegate::openCommandLineFiles(const QStringList& paths)
                       for (unsigned long i = 0; i < record->GetFileCount(); ++i)
                           taken.insert(QByteArray(record->GetPathFileName(i).GetString()));
                   });
-    for (const CStringA& path : grouped)
+    for (const CStringA& path : gathered)
         if (!taken.count(QByteArray(path.GetString())))
             OpenProblems::addFile(QFile::decodeName(QByteArray(path.GetString())));
     if (dir->GetPatientCount() > 0) openAllSeriesInDICOMDIR(dir);
@@ -358,8 +383,11 @@ void AppDelegate::openCommandLineDICOMDIRs(const QStringList& paths)
 
 // ---- gathering files and folders into a tree ----
 
-CDicomDir* AppDelegate::createDICOMDIRFromFile_withPassword(const NSString& path, NSString& password)
+CDicomDir* AppDelegate::createDICOMDIRFromFile_withPassword(const NSString& path, NSString& password,
+                                                            bool* stopped,
+                                                            const std::function<bool()>& canceled)
 {
+    if (stopped) *stopped = false;
     CDicomDir* dir = theAppl.CreateDicomDir();
     if (!dir)
     {
@@ -399,13 +427,25 @@ CDicomDir* AppDelegate::createDICOMDIRFromFile_withPassword(const NSString& path
             Wipe(entered);
         }
     }
-    // A protected file is read whole with the password, any other by its header; a file that does not
-    // read (a wrong password too) gives no tree.
-    SeriesSplitting splitting;
-    if (!dir->CreateFromFile(Bytes(info.absolutePath() + QLatin1Char('/')), Bytes(info.fileName())) ||
-        dir->GetPatientCount() == 0)
+    // A protected file is read whole with the password, any other by its header, by a job while the
+    // window answers; a file that does not read (a wrong password too) gives no tree.
+    auto hold = std::make_shared<DICOMDocument::TreeHold>(dir);
+    auto built = std::make_shared<std::atomic<bool>>(false);
+    const CStringA folder = Bytes(info.absolutePath() + QLatin1Char('/'));
+    const CStringA name = Bytes(info.fileName());
+    bool read;
+    {
+        SeriesSplitting splitting;
+        read = runReadJob([dir, hold, built, folder, name](const std::atomic<unsigned char>&)
+                          { *built = dir->CreateFromFile(folder, name) && dir->GetPatientCount() > 0; },
+                          canceled);
+    }
+    if (!read)
+    {
+        if (stopped) *stopped = true;
         return nullptr;
-    return dir;
+    }
+    return *built ? dir : nullptr;
 }
 
 CDicomDir* AppDelegate::createDICOMDIRFromPath(const NSString& path)
@@ -417,21 +457,35 @@ CDicomDir* AppDelegate::createDICOMDIRFromPath(const NSString& path)
         return nullptr;
     }
     const CStringA folder = Bytes(WithSlash(QFileInfo(path).absoluteFilePath()));
-    CFileNames collected;
-    collected.Collect(folder, true);
-    collected.Sort();
-    // A DICOMDIR file among them is not one of the files to gather, whatever its case.
-    CFileNames names;
-    bool anyProtected = false;
-    for (unsigned long i = 0; i < collected.GetFileCount(); ++i)
+    // The folder is walked and its files read by jobs while the window answers; a quit or Cancel during
+    // either gathers nothing.
+    struct Gathered
     {
-        const CStringA name = collected.GetFileName(i);
-        if (IsDICOMDIRName(QFile::decodeName(QByteArray(name.GetString())))) continue;
-        names.Add(name);
-        if (!anyProtected && CDicomFile::IsEncryptedFile(folder + name)) anyProtected = true;
-    }
+        explicit Gathered(CDicomDir* dir) : hold(dir) {}
+        DICOMDocument::TreeHold hold;
+        CFileNames names;
+        bool anyProtected = false;
+    };
+    auto gathered = std::make_shared<Gathered>(dir);
+    const bool walked = runReadJob(
+        [folder, gathered](const std::atomic<unsigned char>& run)
+        {
+            CFileNames collected;
+            collected.Collect(folder, true);
+            collected.Sort();
+            // A DICOMDIR file among them is not one of the files to gather, whatever its case.
+            for (unsigned long i = 0; i < collected.GetFileCount() && run; ++i)
+            {
+                const CStringA name = collected.GetFileName(i);
+                if (IsDICOMDIRName(QFile::decodeName(QByteArray(name.GetString())))) continue;
+                gathered->names.Add(name);
+                if (!gathered->anyProtected && CDicomFile::IsEncryptedFile(folder + name))
+                    gathered->anyProtected = true;
+            }
+        });
+    if (!walked) return nullptr;
     // One question serves every protected file; Cancel abandons the whole folder.
-    if (anyProtected && dir->GetPassword().IsEmpty())
+    if (gathered->anyProtected && dir->GetPassword().IsEmpty())
     {
         CStringA entered;
         if (!NSInsertPassword::askPassword(entered)) return nullptr;
@@ -442,9 +496,16 @@ CDicomDir* AppDelegate::createDICOMDIRFromPath(const NSString& path)
     dir->SetPath(folder);
     // Gathered by our own walk of the user's folder: its links are followed, wherever they lead.
     dir->SetFollowsLinks(true);
-    // Protected files the password does not open are left out; the others are kept.
-    dir->CreateFromFileNames(names, CStringA());
-    return dir;
+    // Protected files the password does not open are left out; the others are kept. A stop asked for
+    // meanwhile ends the reading at the next file.
+    const bool read = runReadJob(
+        [dir, gathered](const std::atomic<unsigned char>& run)
+        {
+            dir->SetFileProgress([&run](unsigned long, unsigned long) { return run != 0; });
+            dir->CreateFromFileNames(gathered->names, CStringA());
+            dir->SetFileProgress({});
+        });
+    return read ? dir : nullptr;
 }
 
 // ---- opening series of a tree ----
@@ -855,15 +916,41 @@ std::vector<QUrl> AppDelegate::runOpenPanel(NSOpenPanel& panel)
     return chosen;
 }
 
-void AppDelegate::openEverySeriesOf(CDicomDir* dir, bool zipVariant)
+DICOMSeries* AppDelegate::openSeriesOfTree(CDicomDir* dir, unsigned long patient, unsigned long study,
+                                           unsigned long series, bool* stopped,
+                                           const std::function<bool()>& canceled)
+{
+    if (stopped) *stopped = false;
+    struct Read
+    {
+        explicit Read(CDicomDir* dir) : hold(dir) {}
+        DICOMDocument::TreeHold hold;
+        std::unique_ptr<CDicomSeries> series;
+    };
+    auto read = std::make_shared<Read>(dir);
+    if (!runReadJob([dir, read, patient, study, series](const std::atomic<unsigned char>&)
+                    { read->series = DICOMSeries::readSeries(dir, patient, study, series); },
+                    canceled))
+    {
+        if (stopped) *stopped = true;
+        return nullptr;
+    }
+    return theDoc->openReadSeries(std::move(read->series));
+}
+
+bool AppDelegate::openEverySeriesOf(CDicomDir* dir, bool zipVariant, const std::function<bool()>& canceled)
 {
     OpenProblems::Scope problems;
+    // Kept also while no series of it is open yet (one that did not read lets the run loop turn).
+    DICOMDocument::TreeHold hold(dir);
     DICOMSeries* first = nullptr;
+    bool stopped = false;
     ForEachSeries(dir,
                   [&](CDicomDirSeries* record, unsigned long p, unsigned long s, unsigned long r)
                   {
-                      DICOMSeries* opened =
-                          theDoc->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, p, s, r);
+                      if (stopped) return;
+                      DICOMSeries* opened = openSeriesOfTree(dir, p, s, r, &stopped, canceled);
+                      if (stopped) return;
                       if (!opened) OpenProblems::addSeries(record);
                       if (!first) first = opened;
                       showOpenedSeries(opened, false);
@@ -879,6 +966,7 @@ void AppDelegate::openEverySeriesOf(CDicomDir* dir, bool zipVariant)
     }
     // The views show it too, also when other series were open before.
     if (first && (getSeriesTile(first) < 0 || !isTheActiveSeries(first))) showSeriesAgain(first);
+    return !stopped;
 }
 
 void AppDelegate::onMenuFileOpenAllSeriesInFolder(NSObject*)
@@ -940,7 +1028,16 @@ void AppDelegate::onMenuFileOpenFile(NSObject*)
                 dicomdir = path;
                 continue;
             }
-            CDicomDir* dir = createDICOMDIRFromFile_withPassword(path, password);
+            // The progress window's Cancel also ends a read under way; what it read is dropped.
+            const auto progressCanceled = [&progress] { return progress.isCanceled(); };
+            bool waitStopped = false;
+            CDicomDir* dir =
+                createDICOMDIRFromFile_withPassword(path, password, &waitStopped, progressCanceled);
+            if (waitStopped)
+            {
+                stopped = true;
+                break;
+            }
             if (!dir)
             {
                 // A password question given up says nothing; anything else says why the file did not open.
@@ -953,7 +1050,11 @@ void AppDelegate::onMenuFileOpenFile(NSObject*)
                 stopped = true;
                 break;
             }
-            openEverySeriesOf(dir, false);
+            if (!openEverySeriesOf(dir, false, progressCanceled))
+            {
+                stopped = true;
+                break;
+            }
         }
     }
     if (!password.isEmpty())

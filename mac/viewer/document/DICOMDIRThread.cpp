@@ -270,7 +270,13 @@ unsigned LoadSeriesThreadProc(CSeriesLoadJob* job, const std::function<void()>& 
     if (const std::shared_ptr<CSingleFileRead> single = job->m_pFileRead)
     {
         if (job->m_bRun && CDICOMDIRThread::beforeFileRead) CDICOMDIRThread::beforeFileRead(job->m_bRun);
-        if (job->m_bRun) DICOMSeries::readFile(single->read);
+        if (job->m_bRun)
+        {
+            if (single->work)
+                single->work(job->m_bRun);
+            else
+                DICOMSeries::readFile(single->read);
+        }
         // A file never read keeps no password either.
         if (single->read.password.GetLength() > 0) Wipe(single->read.password);
         ++g_nFilesLoaded;

@@ -24,10 +24,14 @@ class CDicomFile;
 class CDicomSeries;
 class DICOMDocument;
 
-// A single file being read by a job; the shell makes its series once `bDone` is set.
+// A single file being read by a job; the shell makes its series once `bDone` is set. With `work` set the
+// job runs that instead of the file's read: a tree built from files, or a series read from a tree, whose
+// result the work keeps in what it holds. The work is given the job's run flag, which drops when the
+// job is asked to stop; what it holds is released on the main thread (with the job or the shell's copy).
 struct CSingleFileRead
 {
     DICOMSeries::FileRead read;
+    std::function<void(const std::atomic<unsigned char>& run)> work;
     std::atomic<bool> bDone{false};
 };
 
@@ -85,11 +89,12 @@ class CDICOMDIRThread
     void StopAll();
     // Loads the job on a new thread; false (the job untouched) when no thread could be started.
     static bool StartJob(CSeriesLoadJob* job);
-    // Appends a job that reads the file (DICOMSeries::readFile) on a thread of its own, or here and now
-    // when none could start; it counts as one file to load. A stop before the read leaves it unread.
+    // Appends a job that reads the file (DICOMSeries::readFile, or runs its work) on a thread of its own,
+    // or here and now when none could start; it counts as one file to load. A stop before the read
+    // leaves it unread.
     static void StartFileRead(const std::shared_ptr<CSingleFileRead>& file);
-    // Called on the job's thread before a single file is read, with the job's run flag (tests hold the
-    // read there until they let it go or the job is asked to stop); empty in the program.
+    // Called on the job's thread before a single file is read or its work runs, with the job's run flag
+    // (tests hold the read there until they let it go or the job is asked to stop); empty in the program.
     static std::function<void(const std::atomic<unsigned char>& run)> beforeFileRead;
 
     // For every series record of the DICOMDIR in order: a core series made from the record, wrapped

@@ -4,6 +4,7 @@
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
+#include "COpenSeriesRegistry.h"
 #include "DICOMSeries.h"
 #include "MCImage.h"
 #include "NSApplication.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <set>
 
 namespace
 {
@@ -89,9 +91,14 @@ DICOMSeries* DICOMDocument::openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(
                                                                                 unsigned long study,
                                                                                 unsigned long record)
 {
+    return openReadSeries(DICOMSeries::readSeries(dir, patient, study, record));
+}
+
+DICOMSeries* DICOMDocument::openReadSeries(std::unique_ptr<CDicomSeries> read)
+{
     auto series = std::make_unique<DICOMSeries>();
-    if (!series->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, patient, study, record) ||
-        !series->getDICOMSeries() || series->getDICOMSeries()->GetFrameCount() == 0)
+    if (!series->openReadSeries(std::move(read)) || !series->getDICOMSeries() ||
+        series->getDICOMSeries()->GetFrameCount() == 0)
     {
         series->clear();
         return nullptr;
@@ -193,10 +200,57 @@ unsigned long DICOMDocument::getStudyFrames() const
     return frames;
 }
 
+namespace
+{
+// The trees held for jobs (DICOMDocument::TreeHold), one entry per hold.
+std::multiset<CDicomDir*>& HeldTrees()
+{
+    static std::multiset<CDicomDir*> held;
+    return held;
+}
+
+// The open series' trees, and after them the held ones, as the keeper asks for them.
+class SeriesAndHeldTrees : public COpenSeriesRegistry
+{
+  public:
+    SeriesAndHeldTrees()
+        : m_series(CDicomSeries::GetOpenSeries()), m_held(HeldTrees().begin(), HeldTrees().end())
+    {
+    }
+    unsigned long GetOpenSeriesCount() const override
+    {
+        return m_series.GetOpenSeriesCount() + (unsigned long)m_held.size();
+    }
+    CDicomDir* GetDicomDir(unsigned long i) const override
+    {
+        const unsigned long open = m_series.GetOpenSeriesCount();
+        if (i < open) return m_series.GetDicomDir(i);
+        return i - open < m_held.size() ? m_held[i - open] : nullptr;
+    }
+
+  private:
+    const COpenSeriesRegistry& m_series;
+    std::vector<CDicomDir*> m_held;
+};
+} // namespace
+
+DICOMDocument::TreeHold::TreeHold(CDicomDir* dir) : m_pDir(dir)
+{
+    if (m_pDir) HeldTrees().insert(m_pDir);
+}
+
+DICOMDocument::TreeHold::~TreeHold()
+{
+    if (!m_pDir) return;
+    const auto it = HeldTrees().find(m_pDir);
+    if (it != HeldTrees().end()) HeldTrees().erase(it);
+}
+
 void DICOMDocument::DeleteUnusedDicomDirs()
 {
-    // The registry lists exactly the series still alive, so a tree another owner's series uses stays.
-    theAppl.DeleteUnusedDicomDirs(CDicomSeries::GetOpenSeries());
+    // The registry lists exactly the series still alive, so a tree another owner's series uses stays;
+    // so does a tree a job is busy with.
+    theAppl.DeleteUnusedDicomDirs(SeriesAndHeldTrees());
 }
 
 void DICOMDocument::closeSeriesOfNumber(int32_t index)

@@ -58,6 +58,23 @@ class DICOMDocument : public NSObject
     DICOMSeries* openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir* dir, unsigned long patient,
                                                                      unsigned long study,
                                                                      unsigned long series);
+    // The last step of openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries on a series read already
+    // (DICOMSeries::readSeries; null when it could not be read).
+    DICOMSeries* openReadSeries(std::unique_ptr<CDicomSeries> read);
+    // While one lives, the tree is kept although no open series uses it yet (a job builds it or reads a
+    // series from it, and closing a series meanwhile deletes the trees no series uses). Made and
+    // destroyed on the main thread.
+    class TreeHold
+    {
+      public:
+        explicit TreeHold(CDicomDir* dir);
+        ~TreeHold();
+        TreeHold(const TreeHold&) = delete;
+        TreeHold& operator=(const TreeHold&) = delete;
+
+      private:
+        CDicomDir* m_pDir;
+    };
     // Appends the wrapper as it is (the DICOMDIR loader fills it afterwards); the document owns it.
     void addSeries(DICOMSeries* series);
     // Offers the series scouts of its study, or offers it to the study's series when it is a scout.

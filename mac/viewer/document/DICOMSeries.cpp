@@ -20,11 +20,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <mutex>
 #include <openssl/crypto.h>
 
 namespace
 {
 constexpr unsigned kThumbnailSize = 160;
+
+// A series is found in its tree by moving the tree's cursor to it and taking the record there. Reads
+// run on jobs while the window answers (and a cancelled one runs on until its series is read), so a
+// Revert or another open of the same tree could move the cursor between the two steps and read another
+// series' files: one reader of a tree at a time.
+std::mutex& TreeReadMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 // The value decoded with the file's character set, or the placeholder when there is none.
 NSString Decoded(const CDicomFile* file, const CStringA& value, const char* vr, bool trim,
@@ -177,13 +188,26 @@ bool DICOMSeries::openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir*
                                                                       unsigned long study,
                                                                       unsigned long series)
 {
+    return openReadSeries(readSeries(dir, patient, study, series));
+}
+
+std::unique_ptr<CDicomSeries> DICOMSeries::readSeries(CDicomDir* dir, unsigned long patient,
+                                                      unsigned long study, unsigned long series)
+{
     auto opened = std::make_unique<CDicomSeries>();
-    if (!opened->OpenSeries(dir, patient, study, series, true))
+    const std::lock_guard<std::mutex> lock(TreeReadMutex());
+    if (!opened->OpenSeries(dir, patient, study, series, true)) return nullptr;
+    return opened;
+}
+
+bool DICOMSeries::openReadSeries(std::unique_ptr<CDicomSeries> series)
+{
+    if (!series)
     {
         NSUtilities::showWarningMessage(QStringLiteral("The series could not be read!"));
         return false;
     }
-    return Adopt(std::move(opened));
+    return Adopt(std::move(series));
 }
 
 bool DICOMSeries::reOpenSeries_ofStudy_andSeries(unsigned long patient, unsigned long study,
@@ -191,7 +215,12 @@ bool DICOMSeries::reOpenSeries_ofStudy_andSeries(unsigned long patient, unsigned
 {
     if (!m_pSeries || !m_pSeries->GetDicomDir()) return false;
     auto reopened = std::make_unique<CDicomSeries>();
-    if (!reopened->CreateSeries(m_pSeries->GetDicomDir(), patient, study, series))
+    bool created;
+    {
+        const std::lock_guard<std::mutex> lock(TreeReadMutex());
+        created = reopened->CreateSeries(m_pSeries->GetDicomDir(), patient, study, series);
+    }
+    if (!created)
     {
         NSUtilities::showWarningMessage(QStringLiteral("The series could not be read!"));
         return false;

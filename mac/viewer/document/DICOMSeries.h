@@ -52,6 +52,12 @@ class DICOMSeries : public NSObject
     bool openReadFile(FileRead& read);
     bool openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(CDicomDir* dir, unsigned long patient,
                                                              unsigned long study, unsigned long series);
+    // The same in two steps: readSeries on any thread (it touches the tree and the new series only;
+    // null when the series could not be read), openReadSeries on the main thread (the warning for a
+    // null series, else the series taken with its thumbnail).
+    static std::unique_ptr<CDicomSeries> readSeries(CDicomDir* dir, unsigned long patient,
+                                                    unsigned long study, unsigned long series);
+    bool openReadSeries(std::unique_ptr<CDicomSeries> series);
     // Reads the series again from the DICOMDIR it came from, keeping its identifier; the old series
     // stays when the new one cannot be read.
     bool reOpenSeries_ofStudy_andSeries(unsigned long patient, unsigned long study, unsigned long series);

@@ -172,6 +172,13 @@ void KeepInstanceNumberElement(CDicomFile& file)
     file.AddTag(&number);
 }
 
+// A dose grid's frames must lie on one grid; the class holds them no other way.
+bool IsDose(const CDicomFile& file)
+{
+    const CDicomTag* sopClass = file.GetTag(0x0008, 0x0016);
+    return sopClass && sopClass->GetAsciiString().Trim() == "1.2.840.10008.5.1.4.1.1.481.2";
+}
+
 CStringA SecondaryImageType(const CDicomTag& imageType)
 {
     CStringA text = imageType.DataToCString(CStringA("ISO_IR 100"));
@@ -196,6 +203,9 @@ NSString SeriesMerging::refusalMessage(Refusal refusal)
         return LoadLocaleText(QStringLiteral("The file could not be saved."));
     case Refusal::NoDicomFiles:
         return LoadLocaleText(QStringLiteral("The files/series do not contain DICOM files"));
+    case Refusal::NotOneGrid:
+        return LoadLocaleText(
+            QStringLiteral("The dose frames do not lie on one grid and cannot be merged into one file."));
     }
     return {};
 }
@@ -249,6 +259,7 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedFile(CDicomSeries* series, Refu
     merged->SetCreateSingleImage(false);
     const bool groups = merged->IsCTModality() || merged->IsMRModality() || merged->IsUSModality() ||
                         merged->IsMGModality() || merged->IsOTModality();
+    merged->WidenPackedSamples();
     // Frames nobody changed go in as their files store them, not rebuilt from images reshaped for display.
     merged->SetStoredFramesSource(stored);
     const bool converted = merged->ConvertToMultiFrame(images, positions, orientations);
@@ -261,7 +272,11 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedFile(CDicomSeries* series, Refu
         return nullptr;
     }
     // Several frames in one object: a class whose objects hold frames, where one holds the samples.
-    merged->ConvertToMultiFrameClass(images, stored);
+    if (!merged->ConvertToMultiFrameClass(images, stored) && IsDose(*merged))
+    {
+        refusal = Refusal::NotOneGrid;
+        return nullptr;
+    }
     KeepInstanceNumberElement(*merged);
     merged->SetQuality(96);
     // A new object: it must not claim the instance UID of the file its header came from.
@@ -386,6 +401,7 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
     std::vector<MCImage*> images;
     for (auto& image : copies)
         images.push_back(image.get());
+    merged->WidenPackedSamples();
     merged->ChangeFrameCount((int)images.size());
     if (asStored) merged->SetStoredFramesSource(stored);
     const bool built = merged->ReplaceImages(images);
@@ -395,7 +411,11 @@ std::unique_ptr<CDicomFile> SeriesMerging::mergedSeriesFile(const std::vector<CD
         refusal = Refusal::NotConverted;
         return nullptr;
     }
-    merged->ConvertToMultiFrameClass(images, stored);
+    if (!merged->ConvertToMultiFrameClass(images, stored) && IsDose(*merged))
+    {
+        refusal = Refusal::NotOneGrid;
+        return nullptr;
+    }
     KeepInstanceNumberElement(*merged);
     merged->SetQuality(96);
     // A new object of a new series: it must not claim the identity of the files it came from.

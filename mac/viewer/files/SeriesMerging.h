@@ -25,6 +25,7 @@ class SeriesMerging
         DifferentSize, // the frames differ in width, height or depth
         NotConverted,  // the core could not build the pixel data
         NoDicomFiles,  // none of the series holds a file
+        NotOneGrid,    // dose frames that do not lie on one grid with one scaling
     };
 
     // The merged file, owned by the caller; null with the reason in `refusal`.

@@ -202,6 +202,47 @@ TEST_F(DicomDirFiles, OpenFilesAndPathListsGroupTheSameWay)
     EXPECT_EQ(s10->GetDicomFile(0UL), first);
 }
 
+// Both builders from file names (a folder's names and a list of full paths) report each file tried and
+// stop at the file after the one their progress refuses, keeping what they read.
+TEST_F(DicomDirFiles, BuildersFromNamesReportEachFileAndStopWhenAsked)
+{
+    ASSERT_TRUE(s_ok);
+    std::vector<CStringA> paths;
+    SearchFolderForDicomFiles(Images().c_str(), true, paths);
+    ASSERT_EQ(paths.size(), 12u);
+    struct Case
+    {
+        bool fromPaths;
+        unsigned long stopAfter; // 0: never
+        unsigned long calls, files;
+    };
+    for (const Case c :
+         {Case{false, 0, 12, 12}, Case{false, 5, 5, 5}, Case{true, 0, 12, 12}, Case{true, 5, 5, 5}})
+    {
+        SCOPED_TRACE(::testing::Message() << "from paths " << c.fromPaths << ", stop after " << c.stopAfter);
+        CDicomDir dir;
+        std::vector<unsigned long> tried;
+        dir.SetFileProgress(
+            [&](unsigned long done, unsigned long total)
+            {
+                EXPECT_EQ(total, 12UL);
+                tried.push_back(done);
+                return c.stopAfter == 0 || done < c.stopAfter;
+            });
+        if (c.fromPaths)
+            dir.CreateFromFileNames(paths);
+        else
+            dir.CreateFromPath(CStringA(Images().c_str()), true, CStringA(), false);
+        ASSERT_EQ(tried.size(), c.calls);
+        for (unsigned long i = 0; i < c.calls; ++i)
+            EXPECT_EQ(tried[i], i + 1);
+        unsigned long files = 0;
+        for (unsigned long k = 0; CDicomDirSeries* series = dir.GetSeries(k); ++k)
+            files += series->GetFileCount();
+        EXPECT_EQ(files, c.files);
+    }
+}
+
 TEST_F(DicomDirFiles, SeriesTemplateSplitsFilesThatDiffer)
 {
     ASSERT_TRUE(s_ok);

@@ -115,8 +115,10 @@ def attribute_faults(a, b, same_syntax):
     for tag in KEPT:
         if not same_syntax and tag in CODING:
             continue
-        # Packed 12-bit samples are unpacked into 16 bits by any coding.
-        if not same_syntax and tag == (0x0028, 0x0100) and a.get(tag) is not None and a.BitsAllocated == 12:
+        # Packed 12-bit samples are unpacked into 16 bits by any coding, and in an object of several frames
+        # (frames of an odd size would start mid-byte).
+        if (not same_syntax or frames_of(b) > 1) and tag == (0x0028, 0x0100) and a.get(tag) is not None \
+                and a.BitsAllocated == 12:
             continue
         ea, eb = element(a, tag), element(b, tag)
         if ea is None and eb is None:
@@ -187,6 +189,27 @@ def frame_bytes(ds):
     return bits // 8 if bits % 8 == 0 else None
 
 
+def unpacked12(ds):
+    """The samples of native packed 12-bit pixel data (two in three bytes, low bits first), which pydicom
+    does not read."""
+    rows, columns, frames = int(ds.Rows), int(ds.Columns), frames_of(ds)
+    n = rows * columns * frames
+    raw = np.frombuffer(ds.PixelData, dtype=np.uint8).astype(np.uint16)
+    raw = np.concatenate([raw, np.zeros(3, dtype=np.uint16)])
+    out = np.zeros(n + 1, dtype=np.uint16)
+    k = np.arange((n + 1) // 2)
+    out[0::2][: len(k)] = raw[3 * k] | ((raw[3 * k + 1] & 0x0F) << 8)
+    out[1::2][: len(k)] = (raw[3 * k + 1] >> 4) | (raw[3 * k + 2] << 4)
+    out = out[:n]
+    return out.reshape((frames, rows, columns) if frames > 1 else (rows, columns))
+
+
+def pixels(ds):
+    if int(ds.get("BitsAllocated", 0) or 0) == 12 and syntax_of(ds) in NATIVE:
+        return unpacked12(ds)
+    return ds.pixel_array
+
+
 def pick(arr, ds, frame):
     """Frame `frame` of a pixel array (the array itself for a one-frame data set)."""
     if frame is None:
@@ -247,11 +270,11 @@ def compare(inp, out, syntax=None, side=None, frame=None):
             diff = next((i for i in range(min(len(pa), len(pb))) if pa[i] != pb[i]), min(len(pa), len(pb)))
             faults.append("stored bytes differ (%d->%d bytes, first at %d)" % (len(pa), len(pb), diff))
     try:
-        want = a.pixel_array
+        want = pixels(a)
     except Exception as e:  # noqa: BLE001
         return ("FAIL" if faults else "SKIP"), "; ".join(faults + ["pydicom cannot decode the input: %s" % e])
     try:
-        got = b.pixel_array
+        got = pixels(b)
     except Exception as e:  # noqa: BLE001
         return "FAIL", "; ".join(faults + ["pydicom cannot decode the output: %s" % e])
     want, got = pick(want, a, fa_frame), pick(got, b, fb_frame)

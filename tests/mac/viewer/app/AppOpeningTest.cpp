@@ -19,6 +19,7 @@
 #include "TestSupport.h"
 #include "ViewerTestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -1006,4 +1007,226 @@ TEST(AppOpeningTest, AFolderOnTheCommandLineOpensEverySeriesBelowItAndOneHandedO
     ASSERT_EQ(shell.driver.alerts.size(), 1u);
     EXPECT_TRUE(shell.driver.alerts[0].messageText.contains(QStringLiteral("no DICOM file in the folder")))
         << shell.driver.alerts[0].messageText.toStdString();
+}
+
+namespace
+{
+// The Cancel button of the progress window a command shows in front of the main window; null when none
+// is shown.
+QPushButton* ShownProgressCancel(QWidget* main)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+    {
+        if (top == main || !top->isVisible()) continue;
+        if (auto* button = top->findChild<QPushButton*>(QStringLiteral("buttonCancel")))
+            if (button->isVisible()) return button;
+    }
+    return nullptr;
+}
+} // namespace
+
+// File > Open File, a folder and files named on the command line gather their trees (and Open File reads
+// its series) on jobs: while the first job is held, a window timer fires, the status area counts the
+// read, and a key reaches the window; a Cancel or a quit then opens nothing and says nothing, and a read
+// let go opens what the command opened before, as pydicom groups the files.
+TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancelOpensNothing)
+{
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("one.dcm"));
+    Fixture({QStringLiteral("image"), image, QStringLiteral("rows=32"), QStringLiteral("cols=40"),
+             QStringLiteral("frames=2")});
+    auto disc = MakeGeneratedDisc(9, 3);
+    const QString discFolder = disc->filePath(QStringLiteral("DICOM"));
+    const QStringList files = FilesBelow(discFolder);
+    ASSERT_EQ(files.size(), 9);
+    const std::vector<unsigned long> expected = PydicomSeriesSizes(files);
+    ASSERT_EQ(expected, (std::vector<unsigned long>{3, 3, 3}));
+
+    enum class Command
+    {
+        OpenFileMenu,
+        CommandLineFiles,
+        CommandLineFolder
+    };
+    enum class During
+    {
+        Nothing,
+        Cancel,
+        Quit
+    };
+    const auto run = [&](Launched& shell, Command command)
+    {
+        AppDelegate& app = shell.delegate;
+        if (command == Command::OpenFileMenu)
+        {
+            shell.driver.panelAnswers.push_back(QStringList{image});
+            NSMenuItem item(QStringLiteral("Open File..."), QStringLiteral("onMenuFileOpenFile:"));
+            EXPECT_TRUE(item.sendAction());
+        }
+        else if (command == Command::CommandLineFiles)
+            app.openCommandLineFiles(files);
+        else
+            app.openCommandLineFiles({discFolder});
+    };
+    const auto expectOpened = [&](AppDelegate& app, Command command)
+    {
+        if (command == Command::OpenFileMenu)
+        {
+            ASSERT_EQ(app.getDocument()->getSeriesCount(), 1u);
+            DICOMSeries* series = app.getDocument()->getSeries(uint64_t(0));
+            EXPECT_EQ(series->getFrameCount(), 2u);
+            EXPECT_EQ(series->getDICOMSeries()->GetImage(0)->GetWidth(), 40);
+            EXPECT_NE(series->getThumbnail(), nullptr);
+        }
+        else
+            EXPECT_EQ(OpenSeriesSizes(app), expected);
+        EXPECT_EQ(app.getDocument()->getActiveSeries(), 0);
+        EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+    };
+
+    HeldFileRead hold;
+    for (const Command command :
+         {Command::OpenFileMenu, Command::CommandLineFiles, Command::CommandLineFolder})
+        // The quit goes last: it ends the shell.
+        for (const During during : {During::Nothing, During::Cancel, During::Quit})
+        {
+            SCOPED_TRACE(::testing::Message() << "command " << int(command) << ", during " << int(during));
+            Launched shell;
+            AppDelegate* app = &shell.delegate;
+            QWidget* window = app->getMainWindow();
+            ASSERT_NE(window, nullptr);
+            KeyCounter keys;
+            window->installEventFilter(&keys);
+            hold.held = false;
+            hold.release = false;
+            bool fired = false;
+            QString loading;
+            QTimer poll;
+            poll.setInterval(5);
+            QObject::connect(&poll, &QTimer::timeout,
+                             [&]
+                             {
+                                 if (!hold.held) return;
+                                 fired = true;
+                                 if (!app->textFieldLoading->isVisible()) return;
+                                 loading = app->textFieldLoading->text();
+                                 if (keys.presses == 0)
+                                 {
+                                     QCoreApplication::postEvent(
+                                         window,
+                                         new QKeyEvent(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier));
+                                     return;
+                                 }
+                                 poll.stop();
+                                 if (during == During::Nothing)
+                                     hold.release = true;
+                                 else if (during == During::Quit)
+                                     NSApp->terminate();
+                                 // Open File's Cancel is its progress window's, in front of the main window.
+                                 else if (command != Command::OpenFileMenu)
+                                     app->buttonStopLoading->click();
+                                 else if (QPushButton* cancel = ShownProgressCancel(window))
+                                     cancel->click();
+                                 else
+                                     ADD_FAILURE() << "no progress window with a Cancel";
+                             });
+            poll.start();
+            run(shell, command);
+            EXPECT_TRUE(fired);
+            EXPECT_EQ(keys.presses, 1);
+            EXPECT_EQ(loading, QStringLiteral("Loading image 0 of 1"));
+            EXPECT_NE(hold.reader.load(), std::this_thread::get_id());
+            EXPECT_TRUE(shell.driver.alerts.empty());
+            if (during == During::Nothing)
+            {
+                expectOpened(*app, command);
+                continue;
+            }
+            EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
+            if (during == During::Quit)
+            {
+                // The job ended before the command returned.
+                EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+                EXPECT_FALSE(app->clThread.IsRunning());
+                continue;
+            }
+            // A cancelled job ends on its own and is cleared; the command then opens what it opens.
+            hold.release = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (app->clThread.IsRunning() && waited.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+            EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
+            run(shell, command);
+            expectOpened(*app, command);
+            EXPECT_TRUE(shell.driver.alerts.empty());
+        }
+}
+
+// A series closed while a job gathers a tree (closing deletes the trees no open series uses) leaves the
+// job's tree alone: the files then open grouped as pydicom groups them.
+TEST(AppOpeningTest, ClosingASeriesWhileATreeIsGatheredKeepsTheJobsTree)
+{
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("one.dcm"));
+    Fixture({QStringLiteral("image"), image, QStringLiteral("rows=8"), QStringLiteral("cols=8")});
+    auto disc = MakeGeneratedDisc(6, 2);
+    const QStringList files = FilesBelow(disc->filePath(QStringLiteral("DICOM")));
+    const std::vector<unsigned long> expected = PydicomSeriesSizes(files);
+    ASSERT_EQ(expected, (std::vector<unsigned long>{3, 3}));
+
+    HeldFileRead hold;
+    hold.release = true;
+    Launched shell;
+    AppDelegate& app = shell.delegate;
+    ASSERT_NE(app.openFile(image), nullptr);
+    hold.held = false;
+    hold.release = false;
+    unsigned long treesAfterClose = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout,
+                     [&]
+                     {
+                         if (!hold.held) return;
+                         poll.stop();
+                         // The file's series and its tree go; the tree being gathered stays.
+                         NSMenuItem close(QStringLiteral("Close"), QStringLiteral("onMenuFileClose:"));
+                         EXPECT_TRUE(close.sendAction());
+                         EXPECT_EQ(app.getDocument()->getSeriesCount(), 0u);
+                         treesAfterClose = theAppl.GetDicomDirCount();
+                         hold.release = true;
+                     });
+    poll.start();
+    app.openCommandLineFiles(files);
+    EXPECT_EQ(treesAfterClose, 1UL);
+    EXPECT_EQ(OpenSeriesSizes(app), expected);
+    EXPECT_TRUE(shell.driver.alerts.empty());
+}
+
+// 3,000 files of 10 series named on the command line open as the 10 series pydicom groups them into,
+// their headers read by the grouping job.
+TEST(AppOpeningTest, ThreeThousandFilesOfTenSeriesOnTheCommandLineOpenAsTenSeries)
+{
+    QTemporaryDir disc;
+    // Small frames: the count of files is what matters here.
+    Python3Output({QStringLiteral(QM_SOURCE_DIR "/bench/make_tarnwick_disc.py"), disc.path(),
+                   QStringLiteral("3000"), QStringLiteral("10"), QStringLiteral("8")});
+    const QStringList files = FilesBelow(disc.path());
+    ASSERT_EQ(files.size(), 3000);
+    const std::vector<unsigned long> expected = PydicomSeriesSizes(files);
+    ASSERT_EQ(expected, std::vector<unsigned long>(10, 300));
+
+    Launched shell;
+    AppDelegate& app = shell.delegate;
+    app.openCommandLineFiles(files);
+    EXPECT_EQ(OpenSeriesSizes(app), expected);
+    unsigned long frames = 0;
+    for (uint64_t i = 0; i < app.getDocument()->getSeriesCount(); ++i)
+        frames += app.getDocument()->getSeries(i)->getFrameCount();
+    EXPECT_EQ(frames, 3000UL);
+    EXPECT_NE(ShownSeries(app), nullptr);
+    EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
+    EXPECT_TRUE(shell.driver.alerts.empty());
 }

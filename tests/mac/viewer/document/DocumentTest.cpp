@@ -16,8 +16,10 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <atomic>
 #include <climits>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -277,6 +279,46 @@ TEST(DICOMSeriesTest, ReopeningKeepsTheIdentifierAndAFailedReopenKeepsTheSeries)
         series.reOpenSeries_ofStudy_andSeries(5, 0, 0);
     }
     EXPECT_NE(series.getDICOMSeries(), nullptr);
+    series.clear();
+    theAppl.DeleteUnusedDicomDirs(CDicomSeries::GetOpenSeries());
+}
+
+// A job reads one series of a tree while the window reverts another of the same tree (an open whose
+// Cancel left its job running, or a Revert during an open): each gets its own record and files.
+TEST(DICOMSeriesTest, AReadOnAJobAndARevertOfTheSameTreeEachGetTheirOwnSeries)
+{
+    auto disc = MakeSampleDisc();
+    CDicomDir* dir = ReadSampleDir(disc->path());
+    CDicomDirSeries* reverted = dir->GetSeries(0, 0, 1);
+    CDicomDirSeries* other = dir->GetSeries(0, 0, 0);
+    ASSERT_TRUE(reverted && other);
+    ASSERT_NE(reverted->GetFileCount(), other->GetFileCount());
+    DICOMSeries series;
+    ASSERT_TRUE(series.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, 0, 0, 1));
+    constexpr int kRounds = 30;
+    std::atomic<int> wrongReads{0};
+    std::thread job(
+        [&]
+        {
+            for (int i = 0; i < kRounds; ++i)
+            {
+                std::unique_ptr<CDicomSeries> read = DICOMSeries::readSeries(dir, 0, 0, 0);
+                if (!read || read->GetDicomDirSeries() != other ||
+                    read->GetDicomFileCount() != other->GetFileCount())
+                    ++wrongReads;
+            }
+        });
+    int wrongReverts = 0;
+    for (int i = 0; i < kRounds; ++i)
+    {
+        ASSERT_TRUE(series.reOpenSeries_ofStudy_andSeries(0, 0, 1));
+        CDicomSeries* core = series.getDICOMSeries();
+        if (core->GetDicomDirSeries() != reverted || core->GetDicomFileCount() != reverted->GetFileCount())
+            ++wrongReverts;
+    }
+    job.join();
+    EXPECT_EQ(wrongReads.load(), 0);
+    EXPECT_EQ(wrongReverts, 0);
     series.clear();
     theAppl.DeleteUnusedDicomDirs(CDicomSeries::GetOpenSeries());
 }

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace
@@ -191,6 +192,51 @@ TEST(CorpusFrameCopies, MergeKeepsTheStoredFramesOfUneditedFiles)
     ASSERT_GT(merged, 40);
     const int lines = CheckWithPeer(dir.File("manifest.txt"), manifest);
     EXPECT_EQ(lines, 2 * merged);
+
+    // Nor does dciodvfy find an error the source lacks, but in the merges no multi-frame class holds
+    // unchanged (the README's limits): these keep their single-frame class, or take the true colour
+    // class, which does not allow their colour coding.
+    const std::string
+        singleClass = "Unrecognized enumerated value <0x2> for value 1 of attribute <Number of Frames>",
+        jpegColour = "JPEG transfer syntax is required to have PhotometricInterpretation of YBR_FULL422",
+        j2kColour = "JPEG 2000 transfer syntax is required to have PhotometricInterpretation of YBR_RCT";
+    const std::map<std::string, std::string> remaining = {
+        // MONOCHROME1 (the grey secondary captures take MONOCHROME2 with an IDENTITY shape only).
+        {"6154", singleClass},
+        {"6247", singleClass},
+        {"6278", singleClass},
+        // Palette colour in Merge To Single DICOM File; colour of 16 and 32 bits; signed samples below 0.
+        {"palette_first20_native.dcm", singleClass},
+        {"palette_first20_rle.dcm", singleClass},
+        {"SC_rgb_rle_16bit.dcm", singleClass},
+        {"SC_rgb_rle_32bit.dcm", singleClass},
+        {"JPEG2000.dcm", singleClass},
+        // Colour JPEG frames in RGB or YBR_FULL, JPEG 2000 colour in RGB: their coded bytes are kept.
+        {"SC_jpeg_no_color_transform.dcm", jpegColour},
+        {"SC_jpeg_no_color_transform_2.dcm", jpegColour},
+        {"SC_rgb_dcmtk_+eb+cr.dcm", jpegColour},
+        {"SC_rgb_dcmtk_+eb+cy+n1.dcm", jpegColour},
+        {"SC_rgb_dcmtk_+eb+cy+n2.dcm", jpegColour},
+        {"SC_rgb_dcmtk_+eb+cy+s4.dcm", jpegColour},
+        {"SC_rgb_jpeg.dcm", jpegColour},
+        {"SC_rgb_jpeg_app14_dcmd.dcm", jpegColour},
+        {"SC_rgb_jpeg_dcmtk.dcm", jpegColour},
+        {"SC_rgb_jpeg_lossy_gdcm.dcm", jpegColour},
+        {"SC_rgb_small_odd_jpeg.dcm", jpegColour},
+        {"SC_rgb_gdcm_KY.dcm", j2kColour}};
+    const auto verified = testsupport::Run({testsupport::kPython,
+                                            QM_SOURCE_DIR "/tests/mac/viewer/files/dciodvfy_new_errors.py",
+                                            dir.File("manifest.txt")});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err;
+    std::istringstream errors(verified.out);
+    for (std::string line; std::getline(errors, line);)
+    {
+        const size_t tab = line.find('\t'), next = line.find('\t', tab + 1);
+        const std::string input = line.substr(tab + 1, next - tab - 1);
+        const auto known = remaining.find(fs::path(input).filename().string());
+        if (known == remaining.end() || line.find(known->second, next) == std::string::npos)
+            ADD_FAILURE() << line;
+    }
 }
 
 // Several single-frame objects merged into one: the merged object takes a class that holds frames with
@@ -198,9 +244,11 @@ TEST(CorpusFrameCopies, MergeKeepsTheStoredFramesOfUneditedFiles)
 // stored ones. CT, MR and PET images take their legacy converted enhanced classes, with functional groups
 // from each frame's file, signed samples below 0 and signed JPEG 2000 streams as they are; a secondary
 // image (the selected-series merge makes its frames SECONDARY; MR_small is one) whose samples fit goes
-// the multi-frame secondary capture way, as does colour (stored plane by plane: put pixel by pixel); NM
-// and ultrasound with a frame time keep or take their own multi-frame forms; frame vectors a single
-// frame had get a value for each frame.
+// the multi-frame secondary capture way, as does colour (stored plane by plane: put pixel by pixel;
+// YBR_FULL_422 as stored); NM and ultrasound with a frame time keep or take their own multi-frame forms;
+// frame vectors a single frame had get a value for each frame; RT Dose keeps its class with the first
+// plane and each frame's offset from it, and refuses slices that lie on no one grid; packed 12-bit
+// samples take a word each.
 TEST(CorpusFrameCopies, MergedCtMrUltrasoundAndColourFilesTakeAMultiFrameClass)
 {
     MacHomeScope home;
@@ -212,38 +260,91 @@ TEST(CorpusFrameCopies, MergedCtMrUltrasoundAndColourFilesTakeAMultiFrameClass)
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const std::string legacyCT = "1.2.840.10008.5.1.4.1.1.2.2", legacyMR = "1.2.840.10008.5.1.4.1.1.4.4",
                       legacyPET = "1.2.840.10008.5.1.4.1.1.128.1", word = "1.2.840.10008.5.1.4.1.1.7.3",
-                      colour = "1.2.840.10008.5.1.4.1.1.7.4";
+                      colour = "1.2.840.10008.5.1.4.1.1.7.4", dose = "1.2.840.10008.5.1.4.1.1.481.2";
+    // The grid of the three dose slices: the first one's plane, then 5 and 10 along its normal.
+    const std::string doseGrid =
+        "d.ImagePositionPatient == [189.43125, 199.43125, -761.87] and "
+        "d.ImageOrientationPatient == [1, 0, 0, 0, 1, 0] and "
+        "d.GridFrameOffsetVector == [0, 5, 10] and d.FrameIncrementPointer == 0x3004000C "
+        "and d.DoseGridScaling == 1e-6";
     std::string manifest, dciodvfy;
-    // The class of the active series' merge, then of the selected series' merge.
+    // The files of the merged frames (one file three times when `others` is empty), the class of the
+    // active series' merge, then of the selected series' merge (empty: both refuse, the frames lying on
+    // no one grid), and what else pydicom must find in both.
     const struct
     {
         std::string file, merged, series;
-    } cases[] = {{corpus + "/CT_small.dcm", legacyCT, word},
-                 {corpus + "/693_J2KI.dcm", legacyCT, legacyCT},
-                 {corpus + "/J2K_pixelrep_mismatch.dcm", legacyCT, legacyCT},
-                 {corpus + "/MR_small.dcm", word, word},
-                 {corpus + "/MR_small_jp2klossless.dcm", legacyMR, legacyMR},
-                 {dir.File("pet.dcm"), legacyPET, legacyPET},
-                 {dir.File("nm.dcm"), "1.2.840.10008.5.1.4.1.1.20", word},
-                 // A secondary capture of NM frames with the NM vectors of its one frame: one value a frame.
-                 {corpus + "/JPEG-lossy.dcm", word, word},
-                 {dir.File("us.dcm"), "1.2.840.10008.5.1.4.1.1.3.1", "1.2.840.10008.5.1.4.1.1.3.1"},
-                 {dir.File("planar.dcm"), colour, colour},
-                 {corpus + "/SC_rgb_rle.dcm", colour, colour},
-                 {corpus + "/SC_rgb_jpeg_dcmd.dcm", colour, colour}};
+        std::vector<std::string> others = {};
+        std::string check = {};
+    } cases[] = {
+        {corpus + "/CT_small.dcm", legacyCT, word},
+        {corpus + "/693_J2KI.dcm", legacyCT, legacyCT},
+        {corpus + "/J2K_pixelrep_mismatch.dcm", legacyCT, legacyCT},
+        {corpus + "/MR_small.dcm", word, word},
+        {corpus + "/MR_small_jp2klossless.dcm", legacyMR, legacyMR},
+        {dir.File("pet.dcm"), legacyPET, legacyPET},
+        {dir.File("nm.dcm"), "1.2.840.10008.5.1.4.1.1.20", word},
+        // A secondary capture of NM frames with the NM vectors of its one frame: one value a frame.
+        {corpus + "/JPEG-lossy.dcm", word, word},
+        {dir.File("us.dcm"), "1.2.840.10008.5.1.4.1.1.3.1", "1.2.840.10008.5.1.4.1.1.3.1"},
+        {dir.File("planar.dcm"), colour, colour},
+        {corpus + "/SC_rgb_rle.dcm", colour, colour},
+        {corpus + "/SC_rgb_jpeg_dcmd.dcm", colour, colour},
+        {corpus + "/SC_ybr_full_422_uncompressed.dcm",
+         colour,
+         colour,
+         {},
+         "d.PhotometricInterpretation == 'YBR_FULL_422'"},
+        {OwnCases() + "/packed12_odd.dcm", word, word, {}, "d.BitsAllocated == 16 and d.BitsStored == 12"},
+        // Native 32-bit samples in implicit VR, big endian and run-length ones: three frames of one plane.
+        {corpus + "/rtdose_1frame.dcm",
+         dose,
+         dose,
+         {},
+         "d.GridFrameOffsetVector == [0, 0, 0] and d.ImagePositionPatient[2] == -761.87"},
+        // Big endian: the pointer written in that byte order.
+        {corpus + "/rtdose_expb_1frame.dcm",
+         dose,
+         dose,
+         {},
+         "d.GridFrameOffsetVector == [0, 0, 0] and d.FrameIncrementPointer == 0x3004000C"},
+        {corpus + "/rtdose_rle_1frame.dcm",
+         dose,
+         dose,
+         {},
+         "d.GridFrameOffsetVector == [0, 0, 0] and 'ImageOrientationPatient' in d"},
+        {dir.File("dose0.dcm"), dose, dose, {dir.File("dose1.dcm"), dir.File("dose2.dcm")}, doseGrid},
+        {dir.File("dose0.dcm"), "", "", {dir.File("dose1.dcm"), dir.File("dose_aside.dcm")}}};
+    int mergedCount = 0;
     for (const auto& c : cases)
     {
-        const std::string& input = c.file;
-        const std::string name = QFileInfo(QString::fromStdString(input)).fileName().toStdString();
-        SCOPED_TRACE(input);
-        const QString path = QString::fromStdString(input);
-        SeriesMerging::Refusal refusal = SeriesMerging::Refusal::None;
-        auto series = Shown({path, path, path});
+        const std::vector<std::string> inputs =
+            c.others.empty() ? std::vector<std::string>{c.file, c.file, c.file}
+                             : std::vector<std::string>{c.file, c.others[0], c.others[1]};
+        const std::string name = QFileInfo(QString::fromStdString(inputs.back())).fileName().toStdString();
+        SCOPED_TRACE(inputs.back());
+        QStringList paths;
+        for (const std::string& input : inputs)
+            paths << QString::fromStdString(input);
+        SeriesMerging::Refusal refusal = SeriesMerging::Refusal::None, seriesRefusal = refusal;
+        auto series = Shown(paths);
         std::unique_ptr<CDicomFile> file = SeriesMerging::mergedFile(series.get(), refusal);
-        auto a = Shown({path}), b = Shown({path, path});
-        std::unique_ptr<CDicomFile> joined = SeriesMerging::mergedSeriesFile({a.get(), b.get()}, refusal);
-        ASSERT_NE(file, nullptr);
-        ASSERT_NE(joined, nullptr);
+        auto a = Shown({paths[0]}), b = Shown({paths[1], paths[2]});
+        std::unique_ptr<CDicomFile> joined =
+            SeriesMerging::mergedSeriesFile({a.get(), b.get()}, seriesRefusal);
+        if (c.merged.empty())
+        {
+            EXPECT_EQ(file, nullptr);
+            EXPECT_EQ(joined, nullptr);
+            EXPECT_EQ(refusal, SeriesMerging::Refusal::NotOneGrid);
+            EXPECT_EQ(seriesRefusal, SeriesMerging::Refusal::NotOneGrid);
+            EXPECT_EQ(SeriesMerging::refusalMessage(refusal),
+                      "The dose frames do not lie on one grid and cannot be merged into one file.");
+            continue;
+        }
+        ASSERT_NE(file, nullptr) << (int)refusal;
+        ASSERT_NE(joined, nullptr) << (int)seriesRefusal;
+        ++mergedCount;
         const std::string out = dir.File(name + "-merged.dcm");
         const std::string both = dir.File(name + "-series.dcm");
         ASSERT_TRUE(file->WriteFile(CStringA(out.c_str())));
@@ -253,17 +354,18 @@ TEST(CorpusFrameCopies, MergedCtMrUltrasoundAndColourFilesTakeAMultiFrameClass)
             const auto read = testsupport::Run(
                 {testsupport::kPython, "-c",
                  "import sys, pydicom; d = pydicom.dcmread(sys.argv[1]); "
-                 "print(d.SOPClassUID, d.file_meta.MediaStorageSOPClassUID, d.NumberOfFrames)",
+                 "print(d.SOPClassUID, d.file_meta.MediaStorageSOPClassUID, d.NumberOfFrames, " +
+                     (c.check.empty() ? std::string("True") : c.check) + ")",
                  written});
-            EXPECT_EQ(read.out, sopClass + " " + sopClass + " 3\n") << written << read.err;
-            dciodvfy += input + "\tmerge\t" + written + "\n";
+            EXPECT_EQ(read.out, sopClass + " " + sopClass + " 3 True\n") << written << read.err;
+            dciodvfy += inputs[0] + "\tmerge\t" + written + "\n";
         }
         for (int k : {0, 1, 2})
         {
-            manifest += input + "\tmerge@out:" + std::to_string(k) + "\t" + out + "\n";
-            manifest += input + "\tmerge-series@out:" + std::to_string(k) + "\t" + both + "\n";
+            manifest += inputs[(size_t)k] + "\tmerge@out:" + std::to_string(k) + "\t" + out + "\n";
+            manifest += inputs[(size_t)k] + "\tmerge-series@out:" + std::to_string(k) + "\t" + both + "\n";
         }
     }
-    EXPECT_EQ(CheckWithPeer(dir.File("manifest.txt"), manifest), 6 * (int)std::size(cases));
+    EXPECT_EQ(CheckWithPeer(dir.File("manifest.txt"), manifest), 6 * mergedCount);
     writtenobjects::ExpectNoNewVerifierErrors(QString::fromStdString(dir.File("dciodvfy.txt")), dciodvfy);
 }

@@ -4,19 +4,38 @@
 usage: dciodvfy_new_errors.py MANIFEST
   MANIFEST holds one "input<TAB>route<TAB>output" line per written file (the written pixels peer's).
 prints one "route<TAB>input<TAB>error" line per error of an output its input does not have (an input in a
-syntax dciodvfy cannot read is verified as DCMTK's explicit little endian copy of it).
+syntax dciodvfy cannot read is verified as DCMTK's explicit little endian copy of it, one whose native
+32-bit samples stop dciodvfy as DCMTK's run-length copy of it).
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
 
 cache = {}
+# dciodvfy counts three samples a pixel for YBR_FULL_422 native data: the error it then reports scales
+# with the number of frames, so it is compared by what it expects against what it got.
+LENGTH = re.compile(r"PixelData has incorrect value length - expected (\d+) dec - got (\d+) dec")
+
+
+def normalised(line):
+    match = LENGTH.search(line)
+    if match and int(match.group(2)):
+        return LENGTH.sub("PixelData has incorrect value length - expected %.6g times what it got"
+                          % (int(match.group(1)) / int(match.group(2))), line)
+    return line
 
 
 def verify(path):
     run = subprocess.run(["dciodvfy", path], capture_output=True, text=True, errors="replace")
-    return {line.strip() for line in (run.stdout + run.stderr).splitlines() if line.startswith("Error")}
+    # Native samples of 32 bits stop it in an assertion, before any check: a run-length copy has them.
+    if run.returncode != 0 and "Assertion" in run.stderr:
+        with tempfile.TemporaryDirectory() as tmp:
+            copy = os.path.join(tmp, "rle.dcm")
+            if subprocess.run(["dcmcrle", path, copy], capture_output=True).returncode == 0:
+                run = subprocess.run(["dciodvfy", copy], capture_output=True, text=True, errors="replace")
+    return {normalised(line.strip()) for line in (run.stdout + run.stderr).splitlines() if line.startswith("Error")}
 
 
 def errors(path):

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the single-frame inputs pydicom's corpus lacks for the merged files' classes, from its files:
 an ultrasound colour image with a frame time, the same image stored plane by plane, a PET image with
-samples below 0 and a static NM image.
+samples below 0, a static NM image, three RT Dose slices of one grid and one moved off it.
 
 usage: merge_class_cases.py CORPUS OUTDIR
 """
@@ -46,3 +46,18 @@ ds.ImageType = ["ORIGINAL", "PRIMARY", "STATIC"]
 ds.PixelRepresentation = 0
 del ds.PixelPaddingValue
 save(ds, "nm.dcm")
+# RT Dose slices: the first three planes of a dose grid, each its own one-frame file at its own position.
+ds = pydicom.dcmread(os.path.join(corpus, "rtdose.dcm"))
+grid = ds.pixel_array
+offsets = [float(v) for v in ds.GridFrameOffsetVector]
+x, y, z = (float(v) for v in ds.ImagePositionPatient)
+del ds.NumberOfFrames
+ds.GridFrameOffsetVector = [0]
+for k in range(3):
+    ds.PixelData = grid[k].astype("<u4").tobytes()
+    ds.ImagePositionPatient = ["%.6f" % x, "%.6f" % y, "%.6f" % (z + offsets[k])]
+    ds.SOPInstanceUID = "1.2.826.0.1.3680043.10.1011.98.%d" % (k + 1)
+    save(ds, "dose%d.dcm" % k)
+# The third slice moved across its plane: no grid holds it with the other two.
+ds.ImagePositionPatient = ["%.6f" % (x + 3), "%.6f" % y, "%.6f" % (z + offsets[2])]
+save(ds, "dose_aside.dcm")
