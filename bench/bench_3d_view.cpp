@@ -15,12 +15,12 @@
 #include "WinServices.h"
 
 #include "BenchProcess.h"
+#include "GlContexts.h"
 #include "BenchDisplay.h"
 #include "MprViewInputs.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QSurfaceFormat>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -138,17 +138,10 @@ int main(int argc, char** argv)
 {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     RerunUnderXvfb(argv);
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", qgetenv("DISPLAY").isEmpty() ? QByteArray("offscreen") : QByteArray("xcb"));
     // The settings the view reads and writes stay out of the user's.
     const fs::path home = fs::temp_directory_path() / "qm-bench-3d-view-home";
     setenv("TARNWICK_HOME", home.c_str(), 1);
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareSharedGlContexts();
     QApplication app(argc, argv);
     InitWinApplication();
     PrintedMessageBoxes boxes;

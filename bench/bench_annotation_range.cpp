@@ -18,6 +18,7 @@
 #include "WinInput.h"
 
 #include "BenchProcess.h"
+#include "OffscreenBench.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -221,11 +222,5 @@ BENCHMARK(BM_CoreDeleteOnRange)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallFrameBitmapServices();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<QApplication>(argc, argv, InstallFrameBitmapServices);
 }

@@ -6,6 +6,7 @@
 #include "CDicomDir.h"
 #include "NSOutlineView.h"
 #include "TreeDICOMDIR.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -79,11 +80,6 @@ BENCHMARK(DcmdumpDicomdir)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Folder(); // the file set is made before any timing starts
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The file set is made before any timing starts.
+    return RunOffscreenBenchmarks<QApplication>(argc, argv, [] { Folder(); });
 }

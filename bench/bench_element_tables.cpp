@@ -9,6 +9,7 @@
 #include "NSTagDictionary.h"
 #include "NSTextField.h"
 #include "TableEditHeader.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <QImage>
@@ -180,10 +181,5 @@ BENCHMARK(DictionaryBrowserFindEveryMatch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<QApplication>(argc, argv);
 }

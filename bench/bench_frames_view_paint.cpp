@@ -17,6 +17,7 @@
 #include "ViewerDelegate.h"
 
 #include "BenchProcess.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <QImage>
@@ -112,11 +113,5 @@ BENCHMARK(FillUIImageOfTheFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    NSApplication::sharedApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<QApplication>(argc, argv, [] { NSApplication::sharedApplication(); });
 }

@@ -10,6 +10,7 @@
 
 #include "ITextMeasurer.h"
 #include "QPainterCanvas.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <QImage>
@@ -151,11 +152,6 @@ BENCHMARK(DrawOnePage)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Path(); // the file is made before any timing starts
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The file is made before any timing starts.
+    return RunOffscreenBenchmarks<QApplication>(argc, argv, [] { Path(); });
 }

@@ -17,6 +17,7 @@
 #include "QtConvert.h"
 #include "TarnwickBenchApp.h"
 #include "TarnwickDisc.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -155,13 +156,10 @@ BENCHMARK(BM_ImageMagickJpeg100)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitWinApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    EndTarnwickBenchApp();
-    fs::remove_all(kWork);
-    return 0;
+    return RunOffscreenBenchmarks<QApplication>(argc, argv, InitWinApplication,
+                                                []
+                                                {
+                                                    EndTarnwickBenchApp();
+                                                    fs::remove_all(kWork);
+                                                });
 }

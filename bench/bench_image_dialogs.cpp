@@ -19,6 +19,7 @@
 #include "QtConvert.h"
 #include "TarnwickBenchApp.h"
 #include "TarnwickDisc.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -158,12 +159,5 @@ BENCHMARK(BM_Peer_SixteenFillUIImage)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    InitWinApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    EndTarnwickBenchApp();
-    return 0;
+    return RunOffscreenBenchmarks<QApplication>(argc, argv, InitWinApplication, EndTarnwickBenchApp);
 }

@@ -11,6 +11,7 @@
 #include "CWinApp.h"
 #include "CWinTestDriver.h"
 #include "CommandIds.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -125,13 +126,10 @@ BENCHMARK(BM_ScipyZoomOrder1)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitWinApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::remove(kRaw.c_str());
-    std::remove(kFile.c_str());
-    return 0;
+    return RunOffscreenBenchmarks<QApplication>(argc, argv, InitWinApplication,
+                                                []
+                                                {
+                                                    std::remove(kRaw.c_str());
+                                                    std::remove(kFile.c_str());
+                                                });
 }

@@ -1,7 +1,9 @@
 """What the benchmarks' input scripts share: a new data set with its file meta information, the 16-bit
-grey pixel module, and writing a file under a temporary name so a cut-short run leaves no input behind."""
+grey pixel module, CT values shown through a soft-tissue window, and writing a file under a temporary
+name so a cut-short run leaves no input behind."""
 import os
 
+import numpy as np
 from pydicom.dataset import Dataset, FileMetaDataset
 from pydicom.uid import ExplicitVRLittleEndian, generate_uid
 
@@ -26,6 +28,25 @@ def grey16(ds, rows, columns, signed):
     ds.Rows, ds.Columns = rows, columns
     ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
     ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 1 if signed else 0
+
+
+def grey8(ds, rows, columns):
+    """8 bits stored in 8, unsigned monochrome."""
+    ds.Rows, ds.Columns = rows, columns
+    ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 8, 7, 0
+
+
+def soft_tissue(ds):
+    """Stored values rescaled to Hounsfield units, shown through a window of 400 around 40."""
+    ds.RescaleIntercept, ds.RescaleSlope = "-1024", "1"
+    ds.WindowCenter, ds.WindowWidth = "40", "400"
+
+
+def ct_ramp(side, rng):
+    """A signed frame of side x side: columns and rows ramped and wrapped at 3000, with noise from rng."""
+    yy, xx = np.mgrid[0:side, 0:side]
+    return ((xx * 4096 // side + yy) % 3000 - 1000 + rng.integers(-20, 20, (side, side))).astype(np.int16)
 
 
 def save(ds, path, in_place=False):

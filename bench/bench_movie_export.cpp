@@ -15,6 +15,7 @@
 #include "QtConvert.h"
 #include "ShellOpen.h"
 #include "TarnwickBenchApp.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -220,22 +221,21 @@ BENCHMARK(BM_FfmpegPngToWmv2)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitWinApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_ffmpegPeak > 0)
-        std::printf(
-            "\nmovie of %lu frames, peak resident memory: ours %.0f MiB (the export's growth over the open "
-            "series %.0f MiB), ffmpeg %.0f MiB; ours / ffmpeg %.2f, growth / ffmpeg %.2f\n",
-            kFrames, g_ourPeak, g_ourGrowth, g_ffmpegPeak, g_ourPeak / g_ffmpegPeak,
-            g_ourGrowth / g_ffmpegPeak);
-    // The application kept by the benchmarks may not outlive QApplication cleanly: what was printed is out
-    // first.
-    std::fflush(stdout);
-    EndTarnwickBenchApp();
-    fs::remove_all(kWork);
-    return 0;
+    return RunOffscreenBenchmarks<QApplication>(
+        argc, argv, InitWinApplication,
+        []
+        {
+            if (g_ffmpegPeak > 0)
+                std::printf(
+                    "\nmovie of %lu frames, peak resident memory: ours %.0f MiB (the export's growth over "
+                    "the open series %.0f MiB), ffmpeg %.0f MiB; ours / ffmpeg %.2f, growth / ffmpeg "
+                    "%.2f\n",
+                    kFrames, g_ourPeak, g_ourGrowth, g_ffmpegPeak, g_ourPeak / g_ffmpegPeak,
+                    g_ourGrowth / g_ffmpegPeak);
+            // The application kept by the benchmarks may not outlive QApplication cleanly: what was printed
+            // is out first.
+            std::fflush(stdout);
+            EndTarnwickBenchApp();
+            fs::remove_all(kWork);
+        });
 }

@@ -16,6 +16,7 @@
 
 #include "BenchProcess.h"
 #include "MprViewInputs.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <QImage>
@@ -149,15 +150,13 @@ BENCHMARK(BM_PaintActiveLocalizerLine)->Unit(benchmark::kMillisecond)->MinTime(2
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     // The view reads and writes its mode in a profile of its own.
     QTemporaryDir home;
-    qputenv("TARNWICK_HOME", home.path().toLocal8Bit());
-    InitWinApplication();
-    InstallFrameBitmapServices();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<QApplication>(argc, argv,
+                                                [&home]
+                                                {
+                                                    qputenv("TARNWICK_HOME", home.path().toLocal8Bit());
+                                                    InitWinApplication();
+                                                    InstallFrameBitmapServices();
+                                                });
 }

@@ -26,6 +26,7 @@
 #include "NetTestSupport.h"
 
 #include "BenchProcess.h"
+#include "StorescpPeer.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -74,12 +75,8 @@ bool StartPeers()
     for (int i = 0; i < 500 && !DNL_IsListening(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
-    fs::create_directories(g_folder / "storescp");
-    g_scpPort = nettest::FreePort();
     // storescp writes into its output folder; each round's files go into a subfolder of their own.
-    g_scp = StartListeningPeer(
-        {"storescp", "-aet", "STORESCP", "-od", (g_folder / "storescp").string(), std::to_string(g_scpPort)},
-        g_scpPort);
+    g_scpPort = StartStorescp(g_folder / "storescp", g_scp);
     return DNL_IsListening() && g_scp > 0;
 }
 

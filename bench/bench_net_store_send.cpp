@@ -11,6 +11,7 @@
 #include "NetTestSupport.h"
 
 #include "BenchProcess.h"
+#include "StorescpPeer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,23 +34,13 @@ int g_ourScpPort = -1, g_scpPort = -1;
 pid_t g_ourScp = -1, g_scp = -1;
 std::map<std::string, double> g_rates;
 
-// A storescp writing into its own folder; its port, or -1.
-int StartStorescp(const char* folder, pid_t& pid)
-{
-    fs::create_directories(g_folder / folder);
-    const int port = nettest::FreePort();
-    pid = StartListeningPeer(
-        {"storescp", "-aet", "STORESCP", "-od", (g_folder / folder).string(), std::to_string(port)}, port);
-    return pid > 0 ? port : -1;
-}
-
 bool StartPeers()
 {
     DNL_SetLogFolder((g_folder / "logs").c_str());
     DNL_SetApplication("Bench", "1.0");
     DNL_SetAETitle("QUILL");
-    g_ourScpPort = StartStorescp("ours", g_ourScp);
-    g_scpPort = StartStorescp("storescu", g_scp);
+    g_ourScpPort = StartStorescp(g_folder / "ours", g_ourScp);
+    g_scpPort = StartStorescp(g_folder / "storescu", g_scp);
     return g_ourScpPort > 0 && g_scpPort > 0;
 }
 

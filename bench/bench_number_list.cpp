@@ -6,6 +6,7 @@
 #include "CDicomTag.h"
 #include "NSTagNumber.h"
 #include "TagNumberList.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -117,11 +118,6 @@ BENCHMARK(CoreReadAndWrite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Folder(); // the file is made before any timing starts
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The file is made before any timing starts.
+    return RunOffscreenBenchmarks<QApplication>(argc, argv, [] { Folder(); });
 }

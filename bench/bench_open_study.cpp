@@ -12,6 +12,7 @@
 #include "QtConvert.h"
 #include "TarnwickBenchApp.h"
 #include "TarnwickDisc.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -92,12 +93,5 @@ BENCHMARK(BM_Bound_CoreReadsTheHeaders)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    InitWinApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    EndTarnwickBenchApp();
-    return 0;
+    return RunOffscreenBenchmarks<QApplication>(argc, argv, InitWinApplication, EndTarnwickBenchApp);
 }

@@ -13,6 +13,7 @@
 #include "QtTextMeasurer.h"
 
 #include "BenchProcess.h"
+#include "OffscreenBench.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -121,11 +122,5 @@ BENCHMARK(BM_PaintOverlaysOff)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    InstallFrameBitmapServices();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<QGuiApplication>(argc, argv, InstallFrameBitmapServices);
 }

@@ -11,6 +11,7 @@
 #include "ServerListFile.h"
 
 #include "BenchProcess.h"
+#include "StorescpPeer.h"
 #include "PellucorBenchApp.h"
 
 #include <QDir>
@@ -33,15 +34,6 @@ fs::path g_folder;
 int g_ourScpPort = -1, g_scpPort = -1;
 pid_t g_ourScp = -1, g_scp = -1;
 std::map<std::string, double> g_rates;
-
-int StartStorescp(const char* folder, pid_t& pid)
-{
-    fs::create_directories(g_folder / folder);
-    const int port = nettest::FreePort();
-    pid = StartListeningPeer(
-        {"storescp", "-aet", "STORESCP", "-od", (g_folder / folder).string(), std::to_string(port)}, port);
-    return pid > 0 ? port : -1;
-}
 
 size_t Stored(const char* folder)
 {
@@ -106,8 +98,8 @@ int main(int argc, char** argv)
             DNL_SetApplication("Bench", "1.0");
             DNL_SetAETitle("QUILL");
             if (MakeCTSeries((g_folder / "files").string(), g_files) &&
-                (g_ourScpPort = StartStorescp("ours", g_ourScp)) >= 0 &&
-                (g_scpPort = StartStorescp("storescu", g_scp)) >= 0)
+                (g_ourScpPort = StartStorescp(g_folder / "ours", g_ourScp)) >= 0 &&
+                (g_scpPort = StartStorescp(g_folder / "storescu", g_scp)) >= 0)
                 return true;
             std::fprintf(stderr, "cannot make the files or start the peers (pydicom and DCMTK are needed)\n");
             return false;

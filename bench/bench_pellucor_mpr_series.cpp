@@ -17,6 +17,7 @@
 
 #include "BenchProcess.h"
 #include "MprViewInputs.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <QImage>
@@ -182,12 +183,7 @@ BENCHMARK(BM_FourSeriesPaintWithoutLines)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("MENDREL_HOME", home.path().toLocal8Bit());
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks<QApplication>(argc, argv);
 }

@@ -20,10 +20,10 @@
 
 #include "BenchDisplay.h"
 #include "BenchProcess.h"
+#include "GlContexts.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QSurfaceFormat>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -566,15 +566,7 @@ int main(int argc, char** argv)
             --argc;
             break;
         }
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM",
-                qgetenv("DISPLAY").isEmpty() ? QByteArray("offscreen") : QByteArray("xcb"));
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareSharedGlContexts();
     QApplication app(argc, argv);
     InitWinApplication();
     PrintedMessageBoxes boxes;

@@ -19,6 +19,7 @@
 #include "QtConvert.h"
 #include "TarnwickBenchApp.h"
 #include "TarnwickDisc.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -424,13 +425,10 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string(argv[1]) == "--peak-child") return RunPeakChild(1, argv, argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--peak-child-open")
         return RunPeakChild(1, argv, argv[2], argv[3], true);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    InitWinApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    EndTarnwickBenchApp();
-    PrintPeaks();
-    return 0;
+    return RunOffscreenBenchmarks<QApplication>(argc, argv, InitWinApplication,
+                                                []
+                                                {
+                                                    EndTarnwickBenchApp();
+                                                    PrintPeaks();
+                                                });
 }

@@ -9,20 +9,14 @@ import os
 import sys
 
 import numpy as np
-from pydicom.dataset import Dataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+from pydicom.uid import generate_uid
+
+from bench_inputs import grey16, new_dataset, save, soft_tissue
 
 out = sys.argv[1]
 side, frames = 512, 16
-meta = FileMetaDataset()
-meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.2"
-meta.MediaStorageSOPInstanceUID = generate_uid()
-meta.TransferSyntaxUID = ExplicitVRLittleEndian
-ds = Dataset()
-ds.file_meta = meta
-ds.SOPClassUID, ds.SOPInstanceUID = meta.MediaStorageSOPClassUID, meta.MediaStorageSOPInstanceUID
+ds = new_dataset()
 ds.StudyInstanceUID, ds.SeriesInstanceUID = generate_uid(), generate_uid()
-ds.Modality = "CT"
 ds.PatientName, ds.PatientID, ds.PatientSex, ds.PatientBirthDate = "Bench^Bea", "B-1", "F", "19700101"
 ds.SeriesDescription, ds.SeriesDate, ds.StudyDate = "Paint bench", "20250101", "20250101"
 ds.InstitutionName, ds.ReferringPhysicianName, ds.Manufacturer = "Bench Hospital", "Ref^Rob", "Bench"
@@ -30,17 +24,13 @@ ds.KVP, ds.SliceThickness, ds.XRayTubeCurrent = "120", "1.25", "200"
 ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
 ds.ImagePositionPatient = [-179.2, -179.2, 0]
 ds.PixelSpacing = [0.7, 0.7]
-ds.Rows = ds.Columns = side
+grey16(ds, side, side, signed=True)
 ds.NumberOfFrames = frames
-ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
-ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 1
-ds.RescaleIntercept, ds.RescaleSlope = "-1024", "1"
-ds.WindowCenter, ds.WindowWidth = "40", "400"
+soft_tissue(ds)
 yy, xx = np.mgrid[0:side, 0:side]
 rng = np.random.default_rng(55)
 stack = [((np.hypot(xx - 256, yy - 256) < 200 + 4 * f) * 1064 + rng.integers(-20, 20, (side, side)))
          .astype(np.int16) for f in range(frames)]
 ds.PixelData = np.stack(stack).tobytes()
-ds.is_little_endian, ds.is_implicit_VR = True, False
 os.makedirs(out, exist_ok=True)
-ds.save_as(os.path.join(out, "ct16.dcm"), write_like_original=False)
+save(ds, os.path.join(out, "ct16.dcm"), in_place=True)

@@ -9,18 +9,16 @@ import sys
 
 import numpy as np
 
-from bench_inputs import grey16, new_dataset, save
+from bench_inputs import ct_ramp, grey16, new_dataset, save, soft_tissue
 
 out = sys.argv[1]
 rng = np.random.default_rng(46)
 for side in (512, 4096):
     ds = new_dataset()
     grey16(ds, side, side, signed=True)
-    ds.RescaleIntercept, ds.RescaleSlope = "-1024", "1"
-    ds.WindowCenter, ds.WindowWidth = "40", "400"
+    soft_tissue(ds)
+    ds.PixelData = ct_ramp(side, rng).tobytes()
     yy, xx = np.mgrid[0:side, 0:side]
-    pixels = ((xx * 4096 // side + yy) % 3000 - 1000 + rng.integers(-20, 20, (side, side))).astype(np.int16)
-    ds.PixelData = pixels.tobytes()
     # A grid and a frame as the overlay.
     bits = ((xx % 64) < 2) | ((yy % 64) < 2)
     ds.add_new(0x60000010, "US", side)

@@ -9,8 +9,9 @@ import os
 import sys
 
 import numpy as np
-from pydicom.dataset import Dataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+from pydicom.uid import generate_uid
+
+from bench_inputs import grey8, new_dataset, save
 
 out = sys.argv[1]
 frames, rows, columns = 300, 512, 512
@@ -24,22 +25,13 @@ for f in range(frames):
     img[specks > 0.98] = 255
     pixels[f] = img
 
-meta = FileMetaDataset()
-meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7.2"
-meta.MediaStorageSOPInstanceUID = generate_uid()
-meta.TransferSyntaxUID = ExplicitVRLittleEndian
-ds = Dataset()
-ds.file_meta = meta
-ds.SOPClassUID, ds.SOPInstanceUID = meta.MediaStorageSOPClassUID, meta.MediaStorageSOPInstanceUID
-ds.Modality = "XA"
+# Multi-frame grayscale byte secondary capture.
+ds = new_dataset("1.2.840.10008.5.1.4.1.1.7.2", "XA")
 ds.PatientName, ds.PatientID = "MEDIAN^BENCH", "MD1"
 ds.StudyInstanceUID, ds.SeriesInstanceUID = generate_uid(), generate_uid()
-ds.Rows, ds.Columns = rows, columns
+grey8(ds, rows, columns)
 ds.NumberOfFrames = frames
-ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
-ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 8, 7, 0
 ds.PixelData = pixels.tobytes()
-ds.is_little_endian, ds.is_implicit_VR = True, False
 os.makedirs(out, exist_ok=True)
-ds.save_as(os.path.join(out, "median300.dcm"), write_like_original=False)
+save(ds, os.path.join(out, "median300.dcm"), in_place=True)
 pixels.tofile(os.path.join(out, "median300.gray"))

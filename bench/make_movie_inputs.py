@@ -9,30 +9,23 @@ import os
 import sys
 
 import numpy as np
-from pydicom.dataset import Dataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+from pydicom.uid import generate_uid
+
+from bench_inputs import grey8, new_dataset, save
 
 out = sys.argv[1]
 frames, rows, columns = 300, 600, 800
 name = "movie300.dcm"
 if len(sys.argv) == 5:
     columns, rows, name = int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-meta = FileMetaDataset()
-meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7.2"
-meta.MediaStorageSOPInstanceUID = generate_uid()
-meta.TransferSyntaxUID = ExplicitVRLittleEndian
-ds = Dataset()
-ds.file_meta = meta
-ds.SOPClassUID, ds.SOPInstanceUID = meta.MediaStorageSOPClassUID, meta.MediaStorageSOPInstanceUID
-ds.Modality = "XA"
+# Multi-frame grayscale byte secondary capture.
+ds = new_dataset("1.2.840.10008.5.1.4.1.1.7.2", "XA")
 ds.PatientName, ds.PatientID = "MOVIE^BENCH", "MV1"
 ds.StudyInstanceUID, ds.SeriesInstanceUID = generate_uid(), generate_uid()
-ds.Rows, ds.Columns = rows, columns
+grey8(ds, rows, columns)
 ds.NumberOfFrames = frames
 ds.FrameTime = "66.7"
 ds.FrameIncrementPointer = 0x00181063
-ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
-ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 8, 8, 7, 0
 ds.WindowCenter, ds.WindowWidth = "127.5", "256"
 y, x = np.mgrid[0:rows, 0:columns].astype(np.float32)
 pixels = np.empty((frames, rows, columns), dtype=np.uint8)
@@ -41,6 +34,5 @@ for f in range(frames):
     r = np.hypot(x - cx, y - cy)
     pixels[f] = (64 + 0.1 * x + 80 * (np.sin(r / 9.0 - f / 3.0) > 0)).clip(0, 255).astype(np.uint8)
 ds.PixelData = pixels.tobytes()
-ds.is_little_endian, ds.is_implicit_VR = True, False
 os.makedirs(out, exist_ok=True)
-ds.save_as(os.path.join(out, name), write_like_original=False)
+save(ds, os.path.join(out, name), in_place=True)

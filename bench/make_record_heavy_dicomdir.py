@@ -8,21 +8,19 @@ import struct
 import sys
 
 import numpy as np
-from pydicom.dataset import Dataset, FileDataset, FileMetaDataset
-from pydicom.sequence import Sequence
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../tests"))
+from dicom_fixtures import directory_record as record, new_instance  # noqa: E402
+from pydicom.dataset import FileDataset, FileMetaDataset  # noqa: E402
+from pydicom.sequence import Sequence  # noqa: E402
+from pydicom.uid import ExplicitVRLittleEndian, generate_uid  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 MEDIA_DIRECTORY = "1.2.840.10008.1.3.10"
 
 
 def image_file(path, size, n, study, series):
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = CT
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
-    ds.SOPClassUID, ds.SOPInstanceUID = CT, meta.MediaStorageSOPInstanceUID
+    ds = new_instance(CT, path=path)
     ds.PatientName, ds.PatientID, ds.Modality = "RECORDS^MANY", "R1", "CT"
     ds.StudyInstanceUID, ds.SeriesInstanceUID = study, series
     ds.StudyDate, ds.StudyTime, ds.StudyID, ds.SeriesNumber = "20240101", "120000", "1", 1
@@ -36,17 +34,6 @@ def image_file(path, size, n, study, series):
     ds.PixelData = ((x + y + 40 * n) % 2048 + 512).astype(np.uint16).tobytes()
     ds.is_little_endian, ds.is_implicit_VR = True, False
     ds.save_as(path, write_like_original=False)
-
-
-def record(kind, **values):
-    item = Dataset()
-    item.OffsetOfTheNextDirectoryRecord = 0
-    item.RecordInUseFlag = 0xFFFF
-    item.OffsetOfReferencedLowerLevelDirectoryEntity = 0
-    item.DirectoryRecordType = kind
-    for key, value in values.items():
-        setattr(item, key, value)
-    return item
 
 
 def main():

@@ -8,8 +8,10 @@ import os
 import sys
 
 import numpy as np
-from pydicom.dataset import FileDataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../tests"))
+from dicom_fixtures import new_instance  # noqa: E402
+from pydicom.uid import generate_uid  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 
@@ -28,14 +30,8 @@ def main():
         series = series_uids[s]
         folder = os.path.join(out, "DICOM", "S%04d" % (s + 1))
         os.makedirs(folder, exist_ok=True)
-        meta = FileMetaDataset()
-        meta.MediaStorageSOPClassUID = CT
-        meta.MediaStorageSOPInstanceUID = generate_uid()
-        meta.TransferSyntaxUID = ExplicitVRLittleEndian
         path = os.path.join(folder, "IM%06d" % (i + 1))
-        ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
-        ds.SOPClassUID = CT
-        ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+        ds = new_instance(CT, path=path)
         ds.PatientName = "BENCH^DISC"
         ds.PatientID = "B1"
         ds.Modality = "CT"

@@ -95,6 +95,7 @@ def manyitems(out, count):
 
 
 def unsafedicomdir(folder):
+    from dicom_fixtures import directory_record as record
     from pydicom.dataset import Dataset, FileMetaDataset
     from pydicom.sequence import Sequence
     os.makedirs(os.path.join(folder, "IMAGES", "SUB"), exist_ok=True)
@@ -113,16 +114,6 @@ def unsafedicomdir(folder):
     ds.OffsetOfTheFirstDirectoryRecordOfTheRootDirectoryEntity = 0
     ds.OffsetOfTheLastDirectoryRecordOfTheRootDirectoryEntity = 0
     ds.FileSetConsistencyFlag = 0
-
-    def record(kind, **values):
-        item = Dataset()
-        item.OffsetOfTheNextDirectoryRecord = 0
-        item.RecordInUseFlag = 0xFFFF
-        item.OffsetOfReferencedLowerLevelDirectoryEntity = 0
-        item.DirectoryRecordType = kind
-        for k, v in values.items():
-            setattr(item, k, v)
-        return item
 
     records = [record("PATIENT", PatientID=good.PatientID, PatientName=good.PatientName),
                record("STUDY", StudyInstanceUID=good.StudyInstanceUID, StudyDate="20260101", StudyTime="1",

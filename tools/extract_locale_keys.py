@@ -22,20 +22,12 @@ import locale_table  # noqa: E402
 def read_quoted(text, pos):
     """Reads one quoted string starting at text[pos] == '"'; returns (value, end)."""
     assert text[pos] == '"'
-    out = []
-    i = pos + 1
+    # The reference's other backslashes are its own text.
     escapes = {'n': '\n', 'r': '\r', 't': '\t', '"': '"'}
-    while i < len(text):
-        c = text[i]
-        if c == '\\' and i + 1 < len(text) and text[i + 1] in escapes:
-            out.append(escapes[text[i + 1]])
-            i += 2
-            continue
-        if c == '"':
-            return ''.join(out), i + 1
-        out.append(c)
-        i += 1
-    raise ValueError('unterminated string at %d' % pos)
+    value, end = locale_table.scan_quoted(text, pos, escapes, keep_unknown=True)
+    if value is None:
+        raise ValueError('unterminated string at %d' % pos)
+    return value, end
 
 
 def quoted_list(line):

@@ -23,24 +23,36 @@ class Row:
     line: int = 0
 
 
-def _read_quoted(line, pos, where):
-    if pos >= len(line) or line[pos] != '"':
-        raise TableError('%s: expected a quoted string' % where)
+def scan_quoted(text, pos, escapes, keep_unknown=False):
+    """Reads the quoted string that opens at text[pos]; returns (value, end). A backslash takes
+    the next character through `escapes`; one not in it is kept as written when keep_unknown,
+    else the scan fails there. A failed scan returns (None, where it stopped): that is len(text)
+    when the closing quote is missing."""
     out = []
     i = pos + 1
-    while i < len(line):
-        c = line[i]
+    while i < len(text):
+        c = text[i]
         if c == '\\':
-            if i + 1 >= len(line) or line[i + 1] not in _UNESCAPE:
-                raise TableError('%s: unknown escape' % where)
-            out.append(_UNESCAPE[line[i + 1]])
-            i += 2
-            continue
-        if c == '"':
+            if i + 1 < len(text) and text[i + 1] in escapes:
+                out.append(escapes[text[i + 1]])
+                i += 2
+                continue
+            if not keep_unknown:
+                return None, i
+        elif c == '"':
             return ''.join(out), i + 1
         out.append(c)
         i += 1
-    raise TableError('%s: unterminated string' % where)
+    return None, i
+
+
+def _read_quoted(line, pos, where):
+    if pos >= len(line) or line[pos] != '"':
+        raise TableError('%s: expected a quoted string' % where)
+    value, end = scan_quoted(line, pos, _UNESCAPE)
+    if value is None:
+        raise TableError('%s: %s' % (where, 'unknown escape' if end < len(line) else 'unterminated string'))
+    return value, end
 
 
 def parse_rows(text, name='<table>'):

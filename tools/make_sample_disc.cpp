@@ -11,6 +11,7 @@
 #include "FrameLayout.h"
 #include "Jpeg2000Codec.h"
 #include "JpegCodec.h"
+#include "TransferSyntaxUIDs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +24,7 @@
 
 namespace
 {
-constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
-constexpr const char* kJpegLossless = "1.2.840.10008.1.2.4.70";
-constexpr const char* kJpeg2000Lossless = "1.2.840.10008.1.2.4.90";
+using namespace TransferSyntaxUID;
 constexpr const char* kCTImage = "1.2.840.10008.5.1.4.1.1.2";
 constexpr const char* kMRImage = "1.2.840.10008.5.1.4.1.1.4";
 constexpr const char* kEnhancedMRImage = "1.2.840.10008.5.1.4.1.1.4.1";
@@ -386,7 +385,7 @@ int main(int argc, char** argv)
             Image im(kCTImage, NewUID());
             Common(im, ctPatient, ctStudy, kind == 0 ? jpeg : j2k, n + 1);
             CTImageAttributes(im, slice);
-            im.Encapsulated({coded}, kind == 0 ? kJpegLossless : kJpeg2000Lossless);
+            im.Encapsulated({coded}, kind == 0 ? kJpegLossless : kJ2kLossless);
             ok &= Check(!coded.empty() && im.Write(file(1, 1, 3 + kind, n + 1)), "a compressed CT slice");
         }
     }

@@ -202,6 +202,16 @@ bool IsPasswordContainer(const unsigned char* data, unsigned long size)
            std::memcmp(data, kContainerMagic, sizeof kContainerMagic) == 0;
 }
 
+bool IsPasswordContainerFile(const char* path)
+{
+    FILE* stream = path ? std::fopen(path, "rb") : nullptr;
+    if (!stream) return false;
+    unsigned char start[sizeof kContainerMagic] = {};
+    const size_t got = std::fread(start, 1, sizeof start, stream);
+    std::fclose(stream);
+    return got == sizeof start && std::memcmp(start, kContainerMagic, sizeof start) == 0;
+}
+
 int derive_key(const char* password, const unsigned char* salt, unsigned char* key)
 {
     if (!password || !salt || !key) return 0;

@@ -13,6 +13,10 @@ constexpr unsigned char kContainerMagic[8] = {'K', 'D', 'C', 'M', 'E', 'N', 'C',
 // True when the bytes start with the container's magic (with its zero byte).
 bool IsPasswordContainer(const unsigned char* data, unsigned long size);
 
+// True when the file at the path starts with the whole 8-byte magic, zero byte and all: the loaders'
+// test of whether a file is protected (one too short to decrypt then fails its decryption).
+bool IsPasswordContainerFile(const char* path);
+
 // File forms. The output may be the input's path; it is replaced only once the
 // whole container (or plain file) has been written.
 bool EncryptFile(const char* input, const char* output, const char* password);

@@ -37,6 +37,35 @@ inline int64_t RoundHalfUp(double d)
 {
     return int64_t(d + 0.5);
 }
+
+// Where line n of a pass starts and how far from its far end it stops: start + startStep * n / lines and
+// (length - 1 - end) + endStep * n / lines, each rounded half up.
+struct LineEdges
+{
+    int64_t start, startStep, end, endStep;
+};
+
+// One pass of the warp: each of `lines` lines of `length` pixels (lineStride bytes from one line to the
+// next, pixelStride from one pixel to the next) squeezed between its edges. Every target pixel is kept
+// inside the line, whatever order the points come in.
+void SqueezeLines(const unsigned char* src, unsigned char* dst, int64_t lines, int64_t length,
+                  uint64_t lineStride, uint64_t pixelStride, LineEdges edges, uint32_t bytes)
+{
+    for (int64_t n = 0; n < lines; ++n)
+    {
+        const int64_t start = RoundHalfUp(double(edges.start) + double(edges.startStep * n) / double(lines));
+        const int64_t gap =
+            RoundHalfUp(double(length - 1 - edges.end) + double(edges.endStep * n) / double(lines));
+        const int64_t span = length - start - gap;
+        for (int64_t j = 0; j < length; ++j)
+        {
+            const int64_t to =
+                std::clamp<int64_t>(start + int64_t(double(j * span) / double(length) + 0.5), 0, length - 1);
+            std::memcpy(dst + uint64_t(n) * lineStride + uint64_t(to) * pixelStride,
+                        src + uint64_t(n) * lineStride + uint64_t(j) * pixelStride, bytes);
+        }
+    }
+}
 } // namespace
 
 unsigned char* MCImage::Transform(unsigned char* lpImage, CPoint p1, CPoint p2, CPoint p3, CPoint p4,
@@ -80,40 +109,12 @@ unsigned char* MCImage::Transform(unsigned char* lpImage, CPoint p1, CPoint p2, 
     const uint32_t bytes = Hdr(lpImage)->nBitCount / 8u;
     const uint64_t line = uint64_t(W) * bytes;
 
-    // Vertical pass: each column is squeezed between the top and bottom edges. Every target row is kept
-    // inside the canvas, whatever order the points come in.
-    const unsigned char* src = GetImageBits(scaled);
-    unsigned char* dst = GetImageBits(first);
-    for (int64_t k = 0; k < W; ++k)
-    {
-        const int64_t top = RoundHalfUp(double(y1) + double((y2 - y1) * k) / double(W));
-        const int64_t gap = RoundHalfUp(double(H - 1 - y4) + double((y4 - y3) * k) / double(W));
-        const int64_t span = H - top - gap;
-        for (int64_t j = 0; j < H; ++j)
-        {
-            const int64_t row =
-                std::clamp<int64_t>(top + int64_t(double(j * span) / double(H) + 0.5), 0, H - 1);
-            std::memcpy(dst + uint64_t(row) * line + uint64_t(k) * bytes,
-                        src + uint64_t(j) * line + uint64_t(k) * bytes, bytes);
-        }
-    }
-
-    // Horizontal pass: each row is squeezed between the left and right edges.
-    src = GetImageBits(first);
-    dst = GetImageBits(second);
-    for (int64_t i = 0; i < H; ++i)
-    {
-        const int64_t left = RoundHalfUp(double(x1) + double((x4 - x1) * i) / double(H));
-        const int64_t gap = RoundHalfUp(double(W - 1 - x2) + double((x2 - x3) * i) / double(H));
-        const int64_t span = W - left - gap;
-        for (int64_t j = 0; j < W; ++j)
-        {
-            const int64_t column =
-                std::clamp<int64_t>(left + int64_t(double(j * span) / double(W) + 0.5), 0, W - 1);
-            std::memcpy(dst + uint64_t(i) * line + uint64_t(column) * bytes,
-                        src + uint64_t(i) * line + uint64_t(j) * bytes, bytes);
-        }
-    }
+    // Vertical pass: each column is squeezed between the top and bottom edges; then the horizontal pass:
+    // each row is squeezed between the left and right edges.
+    SqueezeLines(GetImageBits(scaled), GetImageBits(first), W, H, bytes, line, {y1, y2 - y1, y4, y4 - y3},
+                 bytes);
+    SqueezeLines(GetImageBits(first), GetImageBits(second), H, W, line, bytes, {x1, x4 - x1, x2, x2 - x3},
+                 bytes);
     std::free(scaled);
     std::free(first);
     CalculateMinMaxValues(second);

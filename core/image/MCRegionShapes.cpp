@@ -43,6 +43,26 @@ void FloodFromCorners(unsigned char* mask, int stride, const CRect& box)
         push(x, y + 1);
     }
 }
+
+// The step the three combinations share: both masks' image borders cleared, then `rule(mask, shape)`
+// for each pixel of the normalised box.
+template <class Rule>
+void CombineMasks(const MCRegion& region, unsigned char* lpMask, unsigned char* lpShape, const CRect& rect,
+                  Rule rule)
+{
+    if (!lpMask || !lpShape) return;
+    const CRect whole(0, 0, region.GetXDim() - 1, region.GetYDim() - 1);
+    region.ClearBorder(lpMask, whole);
+    region.ClearBorder(lpShape, whole);
+    CRect rc = rect;
+    region.NormalizeRect(rc);
+    for (int y = rc.top; y <= rc.bottom; ++y)
+        for (int x = rc.left; x <= rc.right; ++x)
+        {
+            const size_t k = size_t(y) * region.GetXDim() + x;
+            rule(lpMask[k], lpShape[k]);
+        }
+}
 } // namespace
 
 void MCRegion::NormalizeRect(CRect& rc) const
@@ -234,50 +254,30 @@ void MCRegion::FindBorderInv(unsigned char* lpMask) const
 
 void MCRegion::AddArrays(unsigned char* lpMask, unsigned char* lpShape, const CRect& rect) const
 {
-    if (!lpMask || !lpShape) return;
-    ClearBorder(lpMask, ImageRect());
-    ClearBorder(lpShape, ImageRect());
-    CRect rc = rect;
-    NormalizeRect(rc);
-    for (int y = rc.top; y <= rc.bottom; ++y)
-        for (int x = rc.left; x <= rc.right; ++x)
-        {
-            const size_t k = size_t(y) * m_nXDim + x;
-            if (lpShape[k] == 255)
-                lpMask[k] = 255;
-            else if (lpShape[k] == 0 && lpMask[k] != 255)
-                lpMask[k] = 0;
-        }
+    CombineMasks(*this, lpMask, lpShape, rect,
+                 [](unsigned char& mask, unsigned char shape)
+                 {
+                     if (shape == 255)
+                         mask = 255;
+                     else if (shape == 0 && mask != 255)
+                         mask = 0;
+                 });
 }
 
 void MCRegion::IntersectArrays(unsigned char* lpMask, unsigned char* lpShape, const CRect& rect) const
 {
-    if (!lpMask || !lpShape) return;
-    ClearBorder(lpMask, ImageRect());
-    ClearBorder(lpShape, ImageRect());
-    CRect rc = rect;
-    NormalizeRect(rc);
-    for (int y = rc.top; y <= rc.bottom; ++y)
-        for (int x = rc.left; x <= rc.right; ++x)
-        {
-            const size_t k = size_t(y) * m_nXDim + x;
-            lpMask[k] = lpMask[k] == 255 && lpShape[k] == 255 ? 255 : 0;
-        }
+    CombineMasks(*this, lpMask, lpShape, rect,
+                 [](unsigned char& mask, unsigned char shape)
+                 { mask = mask == 255 && shape == 255 ? 255 : 0; });
 }
 
 void MCRegion::SubArrays(unsigned char* lpMask, unsigned char* lpShape, const CRect& rect) const
 {
-    if (!lpMask || !lpShape) return;
-    ClearBorder(lpMask, ImageRect());
-    ClearBorder(lpShape, ImageRect());
-    CRect rc = rect;
-    NormalizeRect(rc);
-    for (int y = rc.top; y <= rc.bottom; ++y)
-        for (int x = rc.left; x <= rc.right; ++x)
-        {
-            const size_t k = size_t(y) * m_nXDim + x;
-            if (lpShape[k] == 255) lpMask[k] = 0;
-        }
+    CombineMasks(*this, lpMask, lpShape, rect,
+                 [](unsigned char& mask, unsigned char shape)
+                 {
+                     if (shape == 255) mask = 0;
+                 });
 }
 
 void MCRegion::CollectBorder(std::vector<CPoint>& points) const

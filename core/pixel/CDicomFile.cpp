@@ -345,7 +345,8 @@ CDicomFile* CDicomFile::ReadFile(const CStringA& path, const CStringA& password)
         return nullptr;
     }
     CDicomFile* file = nullptr;
-    const bool encrypted = size >= 8 && memcmp(data, "KDCMENC", 8) == 0;
+    const bool encrypted =
+        size >= sizeof kContainerMagic && memcmp(data, kContainerMagic, sizeof kContainerMagic) == 0;
     if (!encrypted || password.IsEmpty())
     {
         file = new CDicomFile(data, size, false);
@@ -377,12 +378,7 @@ CDicomFile* CDicomFile::ReadFile(const CStringA& path, const CStringA& password)
 
 bool CDicomFile::IsEncryptedFile(const CStringA& path)
 {
-    FILE* f = fopen(path, "rb");
-    if (!f) return false;
-    char magic[7] = {};
-    const size_t n = fread(magic, 1, sizeof magic, f);
-    fclose(f);
-    return n == sizeof magic && memcmp(magic, "KDCMENC", 7) == 0;
+    return IsPasswordContainerFile(path);
 }
 
 bool CDicomFile::PreviewFile(CStringA path)

@@ -17,6 +17,7 @@
 
 class MCImage;
 class CDicomTag7FE0;
+struct Jpeg2000Details;
 class CUSRegion;
 class IVideoFrames;
 class CRect;
@@ -234,7 +235,7 @@ class CDicomFile : public CDicomHeader
     void CreateWindowValues(unsigned int frame, int max, int min);
     void InsertOverlay(unsigned char* bits, unsigned int size);
     // The file takes the images as its frames; the ones it held and owned are freed unless handed back
-    // in the list. Nothing for an empty list.
+    // in the list. Nothing for an empty list. Number of Frames follows a count that changed.
     void SetImages(std::vector<MCImage*>& images) { SetImages(this, images); }
     void SetImages(CDicomFile* file, std::vector<MCImage*>& images);
     unsigned char* Convert12To16Bits(unsigned char* data, unsigned int length);
@@ -272,8 +273,13 @@ class CDicomFile : public CDicomHeader
     bool PixelDataAsStored(const std::vector<MCImage*>& images, bool anyNativeSyntax = false,
                            bool anySyntax = false);
     // True when the pixel data is coded so that a decoded frame holds the samples as stored in every
-    // colour model (run-length coding), not turned into RGB.
+    // colour model, not turned into RGB: run-length coding, and JPEG 2000 while no frame decoded so far
+    // used the component transform.
     bool CodedFramesDecodeAsStored();
+    // Whether the frame, when it was last decoded, came from a JPEG 2000 stream that used the
+    // multi-component transform: its decoder gave RGB samples, whatever the label says (a stream labelled
+    // YBR_FULL should have none, but some writers use it).
+    bool FrameDecodedAsRgb(unsigned int frame) const;
     // This copy of `source` takes source's pixel data element as it stands when PixelDataAsStored holds
     // for `images` and the copy describes and codes the frames as source does (native frames: under any
     // uncompressed syntax). False, with nothing changed, otherwise.
@@ -517,7 +523,10 @@ class CDicomFile : public CDicomHeader
     void CorrectPixelShape(MCImage* image, double ratio) const;
     // The sample conversions behind GetCharImage, GetShortImage and GetIntImage, reading at most
     // `available` bytes of data.
-    unsigned char* CharSamples(const unsigned char* data, uint64_t available, unsigned int* size);
+    // decodedRgb: the frame's JPEG 2000 stream undid a component transform, so its three samples are RGB
+    // whatever the label says.
+    unsigned char* CharSamples(const unsigned char* data, uint64_t available, unsigned int* size,
+                               bool decodedRgb = false);
     short* ShortSamples(const unsigned char* data, uint64_t available, unsigned int* size);
     // Whether `available` bytes hold a frame's samples, and the conversion itself into PixelCount()
     // 16-bit samples at out.
@@ -560,17 +569,17 @@ class CDicomFile : public CDicomHeader
     bool DecompressIntoOrThrow(Codec codec, const std::vector<unsigned char*>& targets, size_t targetBytes,
                                const std::function<void(size_t)>& decoded,
                                const std::function<void(size_t, size_t, size_t)>* rowsDone);
-    // Frames may decode on several threads at once: with j2kFormat given, the JPEG 2000 code-stream
-    // format goes there instead of into the file object.
+    // Frames may decode on several threads at once: with j2k given, what the JPEG 2000 decoder tells of
+    // the code stream (its format, its component transform) goes there instead of into the file object.
     unsigned char* DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
-                               const FrameLayout& frame, unsigned int& size, int* j2kFormat = nullptr);
+                               const FrameLayout& frame, unsigned int& size, Jpeg2000Details* j2k = nullptr);
     // The same into a buffer of the caller's (outputSize bytes, at least a frame); false when it failed.
     // rowsDone, when given, hears of the frame's rows as they land in the output (first row, count):
     // band by band, while they are still in the cache, where the decoder writes them there itself, else
     // all at once when the frame is done.
     bool DecodeFrameInto(Codec codec, const CDicomTag* element, size_t first, size_t count,
                          const FrameLayout& frame, unsigned char* output, size_t outputSize,
-                         int* j2kFormat = nullptr,
+                         Jpeg2000Details* j2k = nullptr,
                          const std::function<void(size_t, size_t)>* rowsDone = nullptr);
     // Whether the codec's decoder writes every byte of a frame it reports decoded, so that it may fill a
     // buffer nobody cleared.
@@ -583,7 +592,7 @@ class CDicomFile : public CDicomHeader
                         const std::function<void(size_t)>& decoded,
                         const std::function<void(size_t, size_t, size_t)>* rowsDone = nullptr);
     bool DecodeFragments(Codec codec, const unsigned char* data, size_t length, const FrameLayout& frame,
-                         unsigned char* output, size_t outputSize, int* j2kFormat = nullptr,
+                         unsigned char* output, size_t outputSize, Jpeg2000Details* j2k = nullptr,
                          const std::function<void(size_t, size_t)>* rowsDone = nullptr); // told by JPEG alone
     // After frame creation: native pixel data is dropped (the images hold it); encapsulated data is kept
     // without its decoded frames, so that unchanged frames are written with their original fragments.
@@ -661,6 +670,11 @@ class CDicomFile : public CDicomHeader
     std::mutex m_refusalMutex;
     size_t m_nRefusedFrame = SIZE_MAX;
     CStringA m_strRefusal;
+    // Per frame, whether its JPEG 2000 stream used the multi-component transform when it was last
+    // decoded (the decoder then gave RGB); frames of one file may be decoded on several threads at once.
+    mutable std::mutex m_transformMutex;
+    std::vector<char> m_vColourTransformed;
+    void NoteColourTransform(size_t frame, bool used);
     // True when the frame may be decoded; else records why not and returns false.
     bool AdmitFrame(Codec codec, const CDicomTag* element, size_t first, size_t count, const FrameLayout& frame,
                     size_t index, uint64_t budget);

@@ -366,7 +366,9 @@ CDicomTag7FE0* CDicomFile::CompressFrames(CDicomFile* file, std::vector<MCImage*
         CDicomFile* origin = originOf(i, number);
         storedYbr = origin && origin->m_nSamplesPerPixel == 3 && EffectiveBits(*origin) == 8 &&
                     (origin->IsYBRFullColor() || origin->IsYBRFull422Color()) &&
-                    origin->FrameAsStored(number, images[i], origin == file);
+                    // A JPEG 2000 stream that used the component transform despite its YBR label holds
+                    // RGB: its image is coded, under an RGB label.
+                    !origin->FrameDecodedAsRgb(number) && origin->FrameAsStored(number, images[i], origin == file);
     }
     if (storedYbr)
     {

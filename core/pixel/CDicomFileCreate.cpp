@@ -256,7 +256,7 @@ unsigned char* CDicomFile::GetCharImage(unsigned int frame, unsigned int* size)
     // Wide RGB is scaled from the stored words (read in the machine's order whatever the file's).
     if (data && WideRGB()) return CharSamples(data, available, size);
     unsigned int n = 0;
-    unsigned char* out = data ? CharSamples(data, available, &n) : nullptr;
+    unsigned char* out = data ? CharSamples(data, available, &n, FrameDecodedAsRgb(frame)) : nullptr;
     if (out && size) *size = n;
     return out;
 }
@@ -267,7 +267,8 @@ unsigned char* CDicomFile::GetCharImage(unsigned char* data, unsigned int* size)
     return CharSamples(data, UINT64_MAX, size);
 }
 
-unsigned char* CDicomFile::CharSamples(const unsigned char* data, uint64_t available, unsigned int* size)
+unsigned char* CDicomFile::CharSamples(const unsigned char* data, uint64_t available, unsigned int* size,
+                                       bool decodedRgb)
 {
     const uint64_t n = PixelCount();
     if (!data || n == 0) return nullptr;
@@ -344,9 +345,9 @@ unsigned char* CDicomFile::CharSamples(const unsigned char* data, uint64_t avail
             outSize = n;
             out = CopyBytes(data, available, n);
         }
-        else if (IsYBRFullColor())
+        else if (IsYBRFullColor() && !decodedRgb)
             // YBR_FULL under JPEG 2000 is coded with no component transform: the decoder gives the
-            // YBR samples themselves.
+            // YBR samples themselves. A stream that used the transform anyway decodes to RGB.
             ybrTriples(planar);
         else
             interleavedOrCopy();
@@ -887,13 +888,14 @@ void CDicomFile::CreateDecodedFrame(unsigned int frame, unsigned char* decoded, 
     unsigned int size = 0;
     if (depth == 8 || depth == 24)
     {
-        unsigned char* samples = CharSamples(decoded, decodedSize, &size);
+        unsigned char* samples = CharSamples(decoded, decodedSize, &size, FrameDecodedAsRgb(frame));
         Create8BitBody(frame, samples, size, width, height, depth);
     }
     else if (depth == 32 && IsMonochrome())
         Create32BitBody(frame, IntSamples(decoded, decodedSize, &size), size, width, height);
     else if (depth == 32)
-        CreateColourBody(frame, CharSamples(decoded, decodedSize, &size), size, width, height, depth);
+        CreateColourBody(frame, CharSamples(decoded, decodedSize, &size, FrameDecodedAsRgb(frame)), size, width,
+                         height, depth);
     else
         Create16BitFrame(frame, decoded, decodedSize, width, height, depth);
 }
@@ -1452,5 +1454,10 @@ void CDicomFile::SetImages(CDicomFile* file, std::vector<MCImage*>& images)
             if (old && std::find(images.begin(), images.end(), old) == images.end()) delete old;
     file->m_vImages.clear();
     file->m_vImages.insert(file->m_vImages.end(), images.begin(), images.end());
-    file->m_nFrames = (int32_t)images.size();
+    // The header says how many frames the pixel data holds: a file given frames more (pictures
+    // inserted) would otherwise claim one frame over the data of several.
+    const int32_t count = (int32_t)images.size();
+    if (count != file->m_nFrames && (count > 1 || file->GetTag(0x0028, 0x0008)))
+        file->ChangeFrameCount(count);
+    file->m_nFrames = count;
 }

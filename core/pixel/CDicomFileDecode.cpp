@@ -231,7 +231,7 @@ FrameLayout CDicomFile::DecodedFrameLayout() const
 
 bool CDicomFile::DecodeFragments(Codec codec, const unsigned char* data, size_t length,
                                  const FrameLayout& frame, unsigned char* output, size_t outputSize,
-                                 int* j2kFormat, const std::function<void(size_t, size_t)>* rowsDone)
+                                 Jpeg2000Details* j2k, const std::function<void(size_t, size_t)>* rowsDone)
 {
     switch (codec)
     {
@@ -247,7 +247,10 @@ bool CDicomFile::DecodeFragments(Codec codec, const unsigned char* data, size_t 
     {
         Jpeg2000Details details;
         if (!Jpeg2000Decode(data, length, frame, output, outputSize, &details)) return false;
-        (j2kFormat ? *j2kFormat : m_nJPEG2000Codec) = details.codecFormat;
+        if (j2k)
+            *j2k = details;
+        else
+            m_nJPEG2000Codec = details.codecFormat;
         // Signed data coded as unsigned components comes out without its sign; extending from bits
         // stored gives it back and leaves samples that were coded signed as they are.
         const unsigned stored = frame.Precision();
@@ -269,7 +272,7 @@ bool CDicomFile::DecodeFragments(Codec codec, const unsigned char* data, size_t 
 
 bool CDicomFile::DecodeFrameInto(Codec codec, const CDicomTag* element, size_t first, size_t count,
                                  const FrameLayout& frame, unsigned char* output, size_t outputSize,
-                                 int* j2kFormat, const std::function<void(size_t, size_t)>* rowsDone)
+                                 Jpeg2000Details* j2k, const std::function<void(size_t, size_t)>* rowsDone)
 {
     if (!element || count == 0 || !output || frame.FrameBytes() == 0 || outputSize < frame.FrameBytes())
         return false;
@@ -291,7 +294,7 @@ bool CDicomFile::DecodeFrameInto(Codec codec, const CDicomTag* element, size_t f
             stream = {joined.data(), joined.size()};
         }
         if (!stream.data || stream.size == 0) return false;
-        if (!DecodeFragments(codec, stream.data, stream.size, frame, output, outputSize, j2kFormat, rowsDone))
+        if (!DecodeFragments(codec, stream.data, stream.size, frame, output, outputSize, j2k, rowsDone))
             return false;
     }
     catch (const std::bad_alloc&)
@@ -340,6 +343,19 @@ bool CDicomFile::AdmitFrames(Codec codec, size_t count)
     return all;
 }
 
+void CDicomFile::NoteColourTransform(size_t frame, bool used)
+{
+    const std::lock_guard<std::mutex> lock(m_transformMutex);
+    if (frame >= m_vColourTransformed.size()) m_vColourTransformed.resize(frame + 1, 0);
+    m_vColourTransformed[frame] = used;
+}
+
+bool CDicomFile::FrameDecodedAsRgb(unsigned int frame) const
+{
+    const std::lock_guard<std::mutex> lock(m_transformMutex);
+    return frame < m_vColourTransformed.size() && m_vColourTransformed[frame];
+}
+
 void CDicomFile::ForgetRefusals()
 {
     const std::lock_guard<std::mutex> lock(m_refusalMutex);
@@ -348,7 +364,7 @@ void CDicomFile::ForgetRefusals()
 }
 
 unsigned char* CDicomFile::DecodeFrame(Codec codec, const CDicomTag* element, size_t first, size_t count,
-                                       const FrameLayout& frame, unsigned int& size, int* j2kFormat)
+                                       const FrameLayout& frame, unsigned int& size, Jpeg2000Details* j2k)
 {
     size = 0;
     const size_t frameBytes = frame.FrameBytes();
@@ -356,7 +372,7 @@ unsigned char* CDicomFile::DecodeFrame(Codec codec, const CDicomTag* element, si
     // An RLE frame that decodes fills every byte; other decoders may leave parts untouched.
     auto* out = static_cast<unsigned char*>(codec == Codec::RLE ? malloc(frameBytes) : calloc(frameBytes, 1));
     if (!out) return nullptr;
-    if (!DecodeFrameInto(codec, element, first, count, frame, out, frameBytes, j2kFormat))
+    if (!DecodeFrameInto(codec, element, first, count, frame, out, frameBytes, j2k))
     {
         free(out);
         return nullptr;
@@ -394,25 +410,27 @@ bool CDicomFile::DecompressAllOrThrow(Codec codec)
     m_vDecodedSizes.assign(count, 0);
     // Frames decode independently, so they run in parallel; each keeps its own code-stream format and
     // the last frame that decoded sets the file's, as a frame-by-frame loop would.
-    std::vector<int> formats(count, INT_MIN);
+    std::vector<Jpeg2000Details> streams(count);
+    std::vector<char> told(count, 0);
     const uint64_t budget = OneTaskMemoryBudget();
     tbb::parallel_for(size_t(0), count,
                       [&](size_t i)
                       {
                           unsigned int size = 0;
-                          int format = INT_MIN;
                           if (!AdmitFrame(codec, element, map[i].first, map[i].count, frame, i, budget))
                               return;
                           m_vDecodedFrames[i] =
-                              DecodeFrame(codec, element, map[i].first, map[i].count, frame, size, &format);
+                              DecodeFrame(codec, element, map[i].first, map[i].count, frame, size, &streams[i]);
                           m_vDecodedSizes[i] = size;
-                          formats[i] = format;
+                          told[i] = codec == Codec::JPEG2000 && m_vDecodedFrames[i];
                       });
     bool all = true;
     for (size_t i = 0; i < count; ++i)
     {
         all = all && m_vDecodedFrames[i];
-        if (formats[i] != INT_MIN) m_nJPEG2000Codec = formats[i];
+        if (!told[i]) continue;
+        m_nJPEG2000Codec = streams[i].codecFormat;
+        NoteColourTransform(i, streams[i].colourTransform);
     }
     // Frame i lands at index i, a frame that failed as an empty entry, so no later frame moves up.
     element->FreeFrames();
@@ -506,7 +524,13 @@ bool CDicomFile::DecompressOneOrThrow(Codec codec, unsigned int frameIndex, unsi
     if (!AdmitFrame(codec, element, map[frameIndex].first, map[frameIndex].count, frame, frameIndex,
                     OneTaskMemoryBudget()))
         return false;
-    *out = DecodeFrame(codec, element, map[frameIndex].first, map[frameIndex].count, frame, size);
+    Jpeg2000Details stream;
+    *out = DecodeFrame(codec, element, map[frameIndex].first, map[frameIndex].count, frame, size, &stream);
+    if (*out && codec == Codec::JPEG2000)
+    {
+        m_nJPEG2000Codec = stream.codecFormat;
+        NoteColourTransform(frameIndex, stream.colourTransform);
+    }
     return *out != nullptr;
 }
 

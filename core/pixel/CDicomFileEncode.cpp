@@ -6,6 +6,7 @@
 #include "LargeBlockCache.h"
 #include "MCImage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -361,8 +362,9 @@ bool CDicomFile::ReplaceImages(CDicomFile* file, std::vector<MCImage*>& images)
     {
         const int samples = std::max<int>(file->m_nSamplesPerPixel, 1);
         const char* photometric = "";
-        // Run-length frames decode to the samples as stored: unchanged YBR_FULL ones are written as
-        // such, since turning them into RGB would round values of a lossless object.
+        // Run-length frames, and JPEG 2000 ones without component transform, decode to the samples as
+        // stored: unchanged YBR_FULL ones are written as such, since turning them into RGB would round
+        // values of a lossless object.
         if (samples == 3 && file->IsYBRFullColor() && &images == &file->m_vImages &&
             file->CodedFramesDecodeAsStored() && file->PixelDataAsStored(images, true, true))
             photometric = nullptr;
@@ -592,7 +594,12 @@ bool CDicomFile::ImagesMatchPixelData()
 bool CDicomFile::CodedFramesDecodeAsStored()
 {
     Codec codec;
-    return IsEncapsulatedPixelData(GetTag(0x7FE0, 0x0010)) && StoredCodec(codec) && codec == Codec::RLE;
+    if (!IsEncapsulatedPixelData(GetTag(0x7FE0, 0x0010)) || !StoredCodec(codec)) return false;
+    if (codec == Codec::RLE) return true;
+    // JPEG 2000 gives the coded samples back unless its stream used the component transform.
+    if (codec != Codec::JPEG2000) return false;
+    const std::lock_guard<std::mutex> lock(m_transformMutex);
+    return std::none_of(m_vColourTransformed.begin(), m_vColourTransformed.end(), [](char t) { return t != 0; });
 }
 
 bool CDicomFile::PixelDataAsStored(const std::vector<MCImage*>& images, bool anyNativeSyntax, bool anySyntax)
@@ -675,16 +682,18 @@ const unsigned char* CDicomFile::StoredSamplesOf(unsigned int frame, MCImage* im
     if (IsEncapsulatedPixelData(stored))
     {
         // Decoded frames hold the native layout of one- and three-sample data (RGB as stored); the
-        // other colour models are decoded into something else.
+        // other colour models are decoded into something else. YBR_FULL comes out of run-length
+        // frames as stored, and out of JPEG 2000 ones whose stream has no component transform.
         Codec codec;
+        if (!StoredCodec(codec)) return nullptr;
         const bool asStored = model == ColourModel::Monochrome || model == ColourModel::Palette ||
                               model == ColourModel::RGB ||
                               (model == ColourModel::YBRFull && CodedFramesDecodeAsStored());
-        if (!StoredCodec(codec) || !asStored) return nullptr;
+        if (!asStored) return nullptr;
         unsigned char* decoded = nullptr;
         unsigned int decodedSize = 0;
         if (!DecompressOne(codec, frame, &decoded, decodedSize)) return nullptr;
-        const bool fits = decodedSize == bytes;
+        const bool fits = decodedSize == bytes && !(model == ColourModel::YBRFull && FrameDecodedAsRgb(frame));
         if (fits) m_vStoredSamples.assign(decoded, decoded + decodedSize);
         free(decoded);
         if (!fits) return nullptr;

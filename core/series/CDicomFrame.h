@@ -234,6 +234,10 @@ class CDicomFrame
     // the shown image holds (a stored pixel is in when the shown pixel at its block's centre is), into
     // `values`; false, and nothing measured, for square pixels, an edited image or an empty selection.
     bool MeasureStoredSelection(MCRegion* shown, CRoi& values);
+    // The same stored pixels: the frame decoded at its stored size into `stored`, and into `sampled` (of
+    // the stored size) the stored pixels whose block's centre the shown selection holds; false, and
+    // nothing made, for square pixels, an edited image or an empty selection.
+    bool StoredSelection(MCRegion* shown, std::unique_ptr<MCImage>& stored, std::unique_ptr<MCRegion>& sampled);
 
     // ---- regions of interest, measured when they are made ----
     void CreateRoi(CRect rect, CPoint offsets, bool rectangle);

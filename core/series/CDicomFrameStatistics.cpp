@@ -159,21 +159,22 @@ void CDicomFrame::MeasureStoredPixels(CRoi& roi, MCImage* image, const CRect& re
         MeasureStoredValues(*this, roi, *stored, rect, rectangle);
 }
 
-bool CDicomFrame::MeasureStoredSelection(MCRegion* shown, CRoi& values)
+bool CDicomFrame::StoredSelection(MCRegion* shown, std::unique_ptr<MCImage>& stored,
+                                  std::unique_ptr<MCRegion>& sampled)
 {
     const PixelShape shape = ShapeOf(*this);
     MCImage* image = m_pDicomFile && shown && !shape.IsSquare() ? GetImage() : nullptr;
-    std::unique_ptr<MCImage> stored =
+    std::unique_ptr<MCImage> decoded =
         image ? m_pDicomFile->StoredSizeImage((unsigned)m_nFrameNumber, image) : nullptr;
-    if (!stored) return false;
-    const int width = int(stored->GetWidth()), height = int(stored->GetHeight());
+    if (!decoded) return false;
+    const int width = int(decoded->GetWidth()), height = int(decoded->GetHeight());
     if (width < 2 || height < 2) return false;
     // The whole stored image selected, then each stored pixel whose block's centre the shown
     // selection leaves out taken away again.
-    MCRegion sampled(width, height);
+    auto selection = std::make_unique<MCRegion>(width, height);
     CRect whole(0, 0, width - 1, height - 1);
-    sampled.NewRegion(whole);
-    unsigned char* mask = sampled.GetImage();
+    selection->NewRegion(whole);
+    unsigned char* mask = selection->GetImage();
     if (!mask) return false;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -183,8 +184,18 @@ bool CDicomFrame::MeasureStoredSelection(MCRegion* shown, CRoi& values)
             if (!shown->IsInsideRegion(int(std::floor(cx)), int(std::floor(cy))))
                 mask[std::size_t(y) * std::size_t(width) + std::size_t(x)] = 0;
         }
-    if (!sampled.SetPixelNumber()) return false;
-    MeasureStoredValues(*this, values, *stored, sampled);
+    if (!selection->SetPixelNumber()) return false;
+    stored = std::move(decoded);
+    sampled = std::move(selection);
+    return true;
+}
+
+bool CDicomFrame::MeasureStoredSelection(MCRegion* shown, CRoi& values)
+{
+    std::unique_ptr<MCImage> stored;
+    std::unique_ptr<MCRegion> sampled;
+    if (!StoredSelection(shown, stored, sampled)) return false;
+    MeasureStoredValues(*this, values, *stored, *sampled);
     return true;
 }
 

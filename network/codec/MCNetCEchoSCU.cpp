@@ -11,15 +11,8 @@ MCNetCEchoSCU::MCNetCEchoSCU(unsigned int maximumLength) : MCNetUtilities(maximu
 
 MCNetData* MCNetCEchoSCU::CreateCEchoRQCommand(unsigned short messageID, MCNetFieldArray& command)
 {
-    command.Clear();
-    MCNetPDataTF::SetText(command, 0x0000, 0x0002, "1.2.840.10008.1.1");
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0100, 0x0030);
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0110, messageID);
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0800, 0x0101);
-    MCNetPDataTF::AddGroupLength(command);
-    std::vector<uint8_t> bytes;
-    command.Encode(0, bytes);
-    return new MCNetData(bytes);
+    MCNetPDataTF::BeginRequest(command, "1.2.840.10008.1.1", 0x0030, messageID, 0x0101);
+    return MCNetPDataTF::EncodeCommand(command);
 }
 
 MCNetData* MCNetCEchoSCU::CreateCEchoRQ(unsigned short messageID, MCNetFieldArray& command)

@@ -121,16 +121,9 @@ CStringA MCNetCFindSCU::FindSOPClass(const CStringA& level)
 MCNetData* MCNetCFindSCU::CreateCFindRQCommand(unsigned short messageID, CStringA level, MCNetFieldArray& command,
                                                unsigned short priority)
 {
-    command.Clear();
-    MCNetPDataTF::SetText(command, 0x0000, 0x0002, FindSOPClass(level));
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0100, 0x0020);
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0110, messageID);
+    MCNetPDataTF::BeginRequest(command, FindSOPClass(level), 0x0020, messageID, 0x0102);
     MCNetPDataTF::SetUS(command, 0x0000, 0x0700, priority);
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0800, 0x0102);
-    MCNetPDataTF::AddGroupLength(command);
-    std::vector<uint8_t> bytes;
-    command.Encode(0, bytes);
-    return new MCNetData(bytes);
+    return MCNetPDataTF::EncodeCommand(command);
 }
 
 MCNetData* MCNetCFindSCU::CreateCFindRQData(MCNetFieldArray keys, unsigned char transferSyntax, CStringA level,

@@ -9,16 +9,9 @@ MCNetCGetSCU::MCNetCGetSCU(unsigned int maximumLength) : MCNetUtilities(maximumL
 MCNetData* MCNetCGetSCU::CreateCGetRQCommand(CStringA, unsigned short messageID, MCNetFieldArray& command,
                                              unsigned short priority, CStringA sopClass)
 {
-    command.Clear();
-    MCNetPDataTF::SetText(command, 0x0000, 0x0002, sopClass);
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0100, 0x0010);
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0110, messageID);
+    MCNetPDataTF::BeginRequest(command, sopClass, 0x0010, messageID, 0x0102);
     MCNetPDataTF::SetUS(command, 0x0000, 0x0700, priority);
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0800, 0x0102);
-    MCNetPDataTF::AddGroupLength(command);
-    std::vector<uint8_t> bytes;
-    command.Encode(0, bytes);
-    return new MCNetData(bytes);
+    return MCNetPDataTF::EncodeCommand(command);
 }
 
 MCNetData* MCNetCGetSCU::CreateCGetRQ(unsigned char transferSyntax, CStringA text, MCNetFieldArray keys,

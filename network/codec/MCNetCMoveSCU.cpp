@@ -17,17 +17,10 @@ void MCNetCMoveSCU::BuildRetrieveIdentifier(const MCNetFieldArray& keys, MCNetFi
 MCNetData* MCNetCMoveSCU::CreateCMoveRQCommand(CStringA moveDestination, unsigned short messageID,
                                                MCNetFieldArray& command, unsigned short priority)
 {
-    command.Clear();
-    MCNetPDataTF::SetText(command, 0x0000, 0x0002, "1.2.840.10008.5.1.4.1.2.2.2");
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0100, 0x0021);
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0110, messageID);
+    MCNetPDataTF::BeginRequest(command, "1.2.840.10008.5.1.4.1.2.2.2", 0x0021, messageID, 0x0102);
     MCNetPDataTF::SetText(command, 0x0000, 0x0600, moveDestination);
     MCNetPDataTF::SetUS(command, 0x0000, 0x0700, priority);
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0800, 0x0102);
-    MCNetPDataTF::AddGroupLength(command);
-    std::vector<uint8_t> bytes;
-    command.Encode(0, bytes);
-    return new MCNetData(bytes);
+    return MCNetPDataTF::EncodeCommand(command);
 }
 
 MCNetData* MCNetCMoveSCU::CreateCMoveRQ(unsigned char transferSyntax, CStringA moveDestination, MCNetFieldArray keys,

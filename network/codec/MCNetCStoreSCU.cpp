@@ -10,18 +10,11 @@ MCNetData* MCNetCStoreSCU::CreateCStoreRQCommand(CStringA& sopClassUID, CStringA
                                                  unsigned short messageID, unsigned short moveOriginatorMessageID,
                                                  MCNetFieldArray& command, unsigned short priority)
 {
-    command.Clear();
-    MCNetPDataTF::SetText(command, 0x0000, 0x0002, sopClassUID);
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0100, 0x0001);
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0110, messageID);
+    MCNetPDataTF::BeginRequest(command, sopClassUID, 0x0001, messageID, 0x0102);
     MCNetPDataTF::SetUS(command, 0x0000, 0x0700, priority);
-    MCNetPDataTF::SetUS(command, 0x0000, 0x0800, 0x0102);
     MCNetPDataTF::SetText(command, 0x0000, 0x1000, sopInstanceUID);
     if (moveOriginatorMessageID != 0) MCNetPDataTF::SetUS(command, 0x0000, 0x1031, moveOriginatorMessageID);
-    MCNetPDataTF::AddGroupLength(command);
-    std::vector<uint8_t> bytes;
-    command.Encode(0, bytes);
-    return new MCNetData(bytes);
+    return MCNetPDataTF::EncodeCommand(command);
 }
 
 MCNetData* MCNetCStoreSCU::CreateCStoreRQ(unsigned char contextID, CStringA& sopClassUID, CStringA& sopInstanceUID,

@@ -180,16 +180,7 @@ void MCNetField::AddField(unsigned short group, unsigned short element, unsigned
     if (m_szVR[0] == 'U' && m_szVR[1] == 'I' && padChar == ' ') padChar = 0;
     if (!bytes) length = 0;
     const unsigned int padded = length + (length & 1);
-    if (IsLongVR(m_szVR))
-    {
-        m_nLongSize = padded;
-        m_nShortSize = 0;
-    }
-    else
-    {
-        m_nShortSize = (unsigned short)padded;
-        m_nLongSize = 0;
-    }
+    SetValueSize(padded);
     if (padded == 0) return;
     m_pData = static_cast<unsigned char*>(malloc(padded));
     if (!m_pData) return;
@@ -248,6 +239,11 @@ void MCNetField::AttachData(unsigned char* bytes, unsigned int length)
     FreeValue();
     m_pData = bytes;
     m_nAllocated = bytes ? length : 0;
+    SetValueSize(length);
+}
+
+void MCNetField::SetValueSize(unsigned int length)
+{
     if (IsLongVR(m_szVR))
     {
         m_nLongSize = length;

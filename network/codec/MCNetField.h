@@ -105,6 +105,8 @@ class MCNetField
 
   private:
     void FreeValue();
+    // The value's length in the size field its VR's header form has (the other one 0).
+    void SetValueSize(unsigned int length);
 
     unsigned short m_nGroup = 0;
     unsigned short m_nElement = 0;

@@ -59,9 +59,7 @@ MCNetData* MCNetNCreateSCP::CreateNCreateRSPData2010(unsigned char nTransferSynt
         seq.InsertSQField(nTransferSyntax, &item);
     }
     data.Insert(seq);
-    std::vector<uint8_t> bytes;
-    data.Encode(nTransferSyntax, bytes);
-    return new MCNetData(bytes);
+    return MCNetPrintMessage::Encoded(data, nTransferSyntax);
 }
 
 MCNetData* MCNetNCreateSCP::CreateNCreateRSP(unsigned char nTransferSyntax, MCNetFieldArray request,

@@ -2,16 +2,6 @@
 
 #include "MCNetPrintMessage.h"
 
-namespace
-{
-MCNetData* Encoded(MCNetFieldArray& list, unsigned char code)
-{
-    std::vector<uint8_t> bytes;
-    list.Encode(code, bytes);
-    return new MCNetData(bytes);
-}
-} // namespace
-
 MCNetNCreateSCU::MCNetNCreateSCU(MCNGetPrintData settings, unsigned maximumLength)
     : MCNetUtilities(maximumLength)
 {
@@ -22,13 +12,13 @@ MCNetData* MCNetNCreateSCU::CreateNCreateBasicFilmSessionRQCommand(unsigned shor
                                                                    MCNetFieldArray& command)
 {
     MCNetPrintMessage::BuildCommand(command, true, "1.2.840.10008.5.1.1.1", 0x0140, messageID, 0x0102, "");
-    return Encoded(command, 0);
+    return MCNetPrintMessage::Encoded(command, 0);
 }
 
 MCNetData* MCNetNCreateSCU::CreateNCreateBasicFilmBoxRQCommand(unsigned short messageID, MCNetFieldArray& command)
 {
     MCNetPrintMessage::BuildCommand(command, true, "1.2.840.10008.5.1.1.2", 0x0140, messageID, 0x0102, "");
-    return Encoded(command, 0);
+    return MCNetPrintMessage::Encoded(command, 0);
 }
 
 MCNetData* MCNetNCreateSCU::CreateNCreateRQData2000(unsigned char nTransferSyntax, MCNetFieldArray& data)
@@ -41,7 +31,7 @@ MCNetData* MCNetNCreateSCU::CreateNCreateRQData2000(unsigned char nTransferSynta
     data.Insert(MCNetPrintMessage::Text(0x2000, 0x0030, MCNGetPrintData::MediumType(m_PrintData.m_nMediumType)));
     data.Insert(
         MCNetPrintMessage::Text(0x2000, 0x0040, MCNGetPrintData::FilmDestination(m_PrintData.m_nFilmDestination)));
-    return Encoded(data, nTransferSyntax);
+    return MCNetPrintMessage::Encoded(data, nTransferSyntax);
 }
 
 MCNetData* MCNetNCreateSCU::CreateNCreateRQData2010(unsigned char nTransferSyntax, CStringA filmSessionUID,
@@ -63,7 +53,7 @@ MCNetData* MCNetNCreateSCU::CreateNCreateRQData2010(unsigned char nTransferSynta
                                              MCNetPrintMessage::Text(0x0008, 0x1155, filmSessionUID)},
                                             nTransferSyntax));
     data.Insert(MCNetPrintMessage::Text(0x2020, 0x0050, p.m_nResolution == 1 ? "HIGH" : "STANDARD"));
-    return Encoded(data, nTransferSyntax);
+    return MCNetPrintMessage::Encoded(data, nTransferSyntax);
 }
 
 MCNetData* MCNetNCreateSCU::CreateNCreateBasicFilmSessionRQ(unsigned char nTransferSyntax, unsigned short messageID,

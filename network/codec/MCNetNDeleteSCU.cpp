@@ -8,9 +8,7 @@ MCNetData* MCNetNDeleteSCU::CreateNDeleteRQCommand(unsigned short messageID, CSt
                                                    CStringA sopInstanceUID, MCNetFieldArray& command)
 {
     MCNetPrintMessage::BuildCommand(command, false, sopClassUID, 0x0150, messageID, 0x0101, sopInstanceUID);
-    std::vector<uint8_t> bytes;
-    command.Encode(0, bytes);
-    return new MCNetData(bytes);
+    return MCNetPrintMessage::Encoded(command, 0);
 }
 
 MCNetData* MCNetNDeleteSCU::CreateNDeleteRQ(unsigned short messageID, CStringA sopClassUID, CStringA sopInstanceUID,

@@ -9,9 +9,7 @@ MCNetData* MCNetNGetSCU::CreateNGetRQCommand(unsigned short messageID, MCNetFiel
     // No Attribute Identifier List: every printer attribute is asked for.
     MCNetPrintMessage::BuildCommand(command, false, "1.2.840.10008.5.1.1.16", 0x0110, messageID, 0x0101,
                                     "1.2.840.10008.5.1.1.17");
-    std::vector<uint8_t> bytes;
-    command.Encode(0, bytes);
-    return new MCNetData(bytes);
+    return MCNetPrintMessage::Encoded(command, 0);
 }
 
 MCNetData* MCNetNGetSCU::CreateNGetRQ(unsigned short messageID, MCNetFieldArray& command)

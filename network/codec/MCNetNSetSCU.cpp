@@ -11,9 +11,7 @@ MCNetData* MCNetNSetSCU::CreateNSetRQCommand(unsigned short messageID, CStringA 
                                              MCNetFieldArray& command)
 {
     MCNetPrintMessage::BuildCommand(command, false, sopClassUID, 0x0120, messageID, 0x0102, sopInstanceUID);
-    std::vector<uint8_t> bytes;
-    command.Encode(0, bytes);
-    return new MCNetData(bytes);
+    return MCNetPrintMessage::Encoded(command, 0);
 }
 
 MCNetData* MCNetNSetSCU::CreateNSetRQData(unsigned char nTransferSyntax, CDicomFile* file, int imagePosition,
@@ -71,9 +69,7 @@ MCNetData* MCNetNSetSCU::CreateNSetRQData(unsigned char nTransferSyntax, CDicomF
         itemField.InsertSQField(nTransferSyntax, &f);
     seq.InsertSQField(nTransferSyntax, &itemField);
     data.Insert(seq);
-    std::vector<uint8_t> bytes;
-    data.Encode(nTransferSyntax, bytes);
-    return new MCNetData(bytes);
+    return MCNetPrintMessage::Encoded(data, nTransferSyntax);
 }
 
 MCNetData* MCNetNSetSCU::CreateNSetRQ(unsigned char nTransferSyntax, unsigned short messageID,

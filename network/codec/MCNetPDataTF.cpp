@@ -141,6 +141,24 @@ void MCNetPDataTF::AddGroupLength(MCNetFieldArray& command)
     command.UpdateSize(0);
 }
 
+void MCNetPDataTF::BeginRequest(MCNetFieldArray& command, const CStringA& sopClass, unsigned short commandField,
+                                unsigned short messageID, unsigned short dataSetType)
+{
+    command.Clear();
+    SetText(command, 0x0000, 0x0002, sopClass);
+    SetUS(command, 0x0000, 0x0100, commandField);
+    SetUS(command, 0x0000, 0x0110, messageID);
+    SetUS(command, 0x0000, 0x0800, dataSetType);
+}
+
+MCNetData* MCNetPDataTF::EncodeCommand(MCNetFieldArray& command)
+{
+    AddGroupLength(command);
+    std::vector<uint8_t> bytes;
+    command.Encode(0, bytes);
+    return new MCNetData(bytes);
+}
+
 MCNetFieldArray MCNetPDataTF::MakeResponse(const MCNetFieldArray& request, unsigned short commandField,
                                            unsigned short dataSetType, unsigned short status,
                                            std::initializer_list<unsigned short> keepElements)

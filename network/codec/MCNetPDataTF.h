@@ -75,4 +75,10 @@ class MCNetPDataTF
                         const CStringA& text);
     // Adds (0000,0000) for the fields present; its value is confirmed when the list is encoded.
     static void AddGroupLength(MCNetFieldArray& command);
+    // Begins a request's command set: emptied, then its Affected SOP Class UID, Command Field, Message ID
+    // and Command Data Set Type.
+    static void BeginRequest(MCNetFieldArray& command, const CStringA& sopClass, unsigned short commandField,
+                             unsigned short messageID, unsigned short dataSetType);
+    // The command set given its Group Length and encoded alone, as a new object the caller owns.
+    static MCNetData* EncodeCommand(MCNetFieldArray& command);
 };

@@ -4,14 +4,11 @@
 #include "CDicomFile.h"
 #include "CDicomHeader.h"
 #include "DicomNetUtilities.h"
+#include "TransferSyntaxUIDs.h"
 
 namespace
 {
-constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
-constexpr const char* kJpegBaseline = "1.2.840.10008.1.2.4.50";
-constexpr const char* kJpegLossless = "1.2.840.10008.1.2.4.70";
-constexpr const char* kJ2kLossless = "1.2.840.10008.1.2.4.90";
-constexpr const char* kJ2k = "1.2.840.10008.1.2.4.91";
+using namespace TransferSyntaxUID;
 constexpr int kQuality = 95;
 
 struct Target

@@ -34,15 +34,9 @@ bool MCEchoSCU::SendCEchoRequest()
     CStringA line;
     line.Format("# Sending C-ECHO-RQ to AE Title \"%s\"...\r\n", (const char*)GetPeerAETitle());
     AppendLogMessage(line);
-    const int size = (int)rq->GetDataSize();
-    if (Send(rq->GetData(), size, 0) != size)
-    {
-        AppendLogMessage("    - C-ECHO-RQ was NOT sent\r\n\r\n");
+    CStringA text;
+    if (!SendRequestPDU(*rq, command, "    - C-ECHO-RQ was NOT sent\r\n\r\n", "    - C-ECHO-RQ was sent\r\n", text))
         return false;
-    }
-    CStringA text = "    - C-ECHO-RQ was sent\r\n";
-    const CStringA fields = command.ToString();
-    if (!fields.IsEmpty()) text += fields + "\r\n";
     text += "# Waiting for C-ECHO-RSP...\r\n";
     AppendLogMessage(text);
     return true;

@@ -151,14 +151,9 @@ bool MCGetSCU::SendCGetRequest(MCNetFieldArray identifier, MCPresentationContext
     std::unique_ptr<MCNetData> rq(builder.CreateCGetRQ(m_nTransferSyntax, DNL_GetAETitle(), identifier,
                                                        GetMessageID(), command, context.m_nID, sopClass));
     if (!rq || rq->GetDataSize() == 0) return false;
-    const int size = (int)rq->GetDataSize();
-    if (Send(rq->GetData(), size, 0) != size)
-    {
-        AppendLogMessage("   - C-GET-RQ was NOT sent\r\n\r\n");
+    CStringA text;
+    if (!SendRequestPDU(*rq, command, "   - C-GET-RQ was NOT sent\r\n\r\n", "    - C-GET-RQ was sent\r\n", text))
         return false;
-    }
-    CStringA text = "    - C-GET-RQ was sent\r\n";
-    if (command.GetFieldCount()) text += command.ToString() + "\r\n";
     text += "# Waiting for C-GET-RSP...\r\n";
     AppendLogMessage(text);
     return true;

@@ -97,14 +97,9 @@ bool MCMoveSCU::SendCMoveRequest(MCNetFieldArray identifier, MCPresentationConte
     std::unique_ptr<MCNetData> rq(
         builder.CreateCMoveRQ(code, DNL_GetAETitle(), identifier, GetMessageID(), command));
     if (!rq || rq->GetDataSize() == 0) return false;
-    const int size = (int)rq->GetDataSize();
-    if (Send(rq->GetData(), size, 0) != size)
-    {
-        AppendLogMessage("   - C-MOVE-RQ was NOT sent\r\n\r\n");
+    CStringA text;
+    if (!SendRequestPDU(*rq, command, "   - C-MOVE-RQ was NOT sent\r\n\r\n", "    - C-MOVE-RQ was sent\r\n", text))
         return false;
-    }
-    CStringA text = "    - C-MOVE-RQ was sent\r\n";
-    if (command.GetFieldCount()) text += command.ToString() + "\r\n";
     MCNetFieldArray sent;
     MCNetCMoveSCU::BuildRetrieveIdentifier(identifier, sent);
     if (sent.GetFieldCount()) text += sent.ToString() + "\r\n";

@@ -12,11 +12,8 @@
 #include "MCServicePool.h"
 #include "PlatformShims.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -379,18 +376,8 @@ bool MCPrintSCU::RequestPrint(std::vector<MCPresentationContext> contexts, std::
 
 bool MCPrintSCU::WaitForAnswer(uint64_t deadline)
 {
-    while (!IsInterrupted())
-    {
-        if (IsDataAvailable()) return true;
-        const int fd = GetSocket();
-        const uint64_t now = GetTickCount();
-        if (fd <= 0 || now >= deadline) return false;
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, (int)std::min<uint64_t>(deadline - now, 200));
-        if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return false;
-    }
-    return false;
+    // Bytes the TLS layer holds already are out of the socket's sight.
+    return !IsInterrupted() && (IsDataAvailable() || WaitForBytes(deadline));
 }
 
 // ---- requests ----

@@ -270,6 +270,22 @@ bool MCService::IsDataAvailable()
     return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 
+bool MCService::WaitForBytes(uint64_t deadline)
+{
+    while (!IsInterrupted())
+    {
+        const int fd = GetSocket();
+        const uint64_t now = GetTickCount();
+        if (fd <= 0 || now >= deadline) return false;
+        // Short slices, so that an interruption is seen soon.
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, (int)std::min<uint64_t>(deadline - now, 200));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+    return false;
+}
+
 void MCService::CloseSocket(bool onlyWhenOwned)
 {
     std::lock_guard lock(m_socketMutex);

@@ -135,6 +135,9 @@ class MCService : public MCNetUtilities, public MCServiceLog
     bool OwnsSocket() const { return m_bOwnsSocket; }
     // Socket closed and marked -1, with the detail line of a failed send or receive.
     void DropSocket();
+    // Waits until the socket has bytes to read (true), or until the deadline (GetTickCount
+    // milliseconds) passes, the socket is closed or the service is interrupted (false).
+    bool WaitForBytes(uint64_t deadline);
     // A socket this service opened itself (closed by the release and the destructor).
     void AdoptSocket(int socket);
     // Marks the socket -1, closing it only when this service opened it.

@@ -390,19 +390,7 @@ MCServiceCP::Wait MCServiceCP::Fill(size_t need, const char* dumpLabel)
 
 bool MCServiceCP::WaitReadable()
 {
-    const uint64_t deadline = m_nWaitStart + WaitLimitMilliseconds();
-    while (!IsInterrupted())
-    {
-        const int fd = GetSocket();
-        const uint64_t now = GetTickCount();
-        if (fd <= 0 || now >= deadline) return false;
-        // Short slices, so that an interruption is seen soon.
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, (int)std::min<uint64_t>(deadline - now, 200));
-        if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return false;
-    }
-    return false;
+    return WaitForBytes(m_nWaitStart + WaitLimitMilliseconds());
 }
 
 void MCServiceCP::FailedWait(const char* dumpLabel)

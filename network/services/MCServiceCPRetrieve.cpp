@@ -13,6 +13,7 @@
 #include "MCStoreObject.h"
 #include "MCStoreSCU.h"
 #include "NSSQLServer.h"
+#include "TransferSyntaxUIDs.h"
 
 #include <algorithm>
 #include <memory>
@@ -73,9 +74,7 @@ bool IsUltrasoundMultiFrame(const CStringA& sopClass)
 // Baseline alone, used only when the destination takes nothing lossless.
 std::vector<MCPresentationContext> MoveContexts(const std::vector<CCStoreData>& objects)
 {
-    constexpr const char* kExplicit = "1.2.840.10008.1.2.1";
-    constexpr const char* kImplicit = "1.2.840.10008.1.2";
-    constexpr const char* kBaseline = "1.2.840.10008.1.2.4.50";
+    using namespace TransferSyntaxUID;
     std::vector<CStringA> classes;
     for (const CCStoreData& object : objects)
         if (std::find(classes.begin(), classes.end(), object.m_strSOPClassUID) == classes.end())
@@ -100,16 +99,16 @@ std::vector<MCPresentationContext> MoveContexts(const std::vector<CCStoreData>& 
             while (!syntax.IsEmpty() && syntax[syntax.GetLength() - 1] == '\0')
                 syntax = syntax.Left(syntax.GetLength() - 1);
             syntax.Trim();
-            if (object.m_strSOPClassUID != cls || syntax.IsEmpty() || syntax == kExplicit ||
-                syntax == kImplicit)
+            if (object.m_strSOPClassUID != cls || syntax.IsEmpty() || syntax == kExplicitLittle ||
+                syntax == kImplicitLittle)
                 continue;
             if (std::find(own.begin(), own.end(), syntax) == own.end()) own.push_back(syntax);
         }
         for (const CStringA& syntax : own)
             add(cls, {syntax});
-        add(cls, {kExplicit, kImplicit});
-        if (IsUltrasoundMultiFrame(cls) && std::find(own.begin(), own.end(), kBaseline) == own.end())
-            add(cls, {kBaseline});
+        add(cls, {kExplicitLittle, kImplicitLittle});
+        if (IsUltrasoundMultiFrame(cls) && std::find(own.begin(), own.end(), kJpegBaseline) == own.end())
+            add(cls, {kJpegBaseline});
     }
     return contexts;
 }

@@ -157,6 +157,20 @@ bool MCServiceCU::SendAAssociateRQ(std::vector<MCPresentationContext> contexts)
     return false;
 }
 
+bool MCServiceCU::SendRequestPDU(const MCNetData& request, MCNetFieldArray& command, const char* notSent,
+                                 const char* sent, CStringA& text)
+{
+    const int size = (int)request.GetDataSize();
+    if (Send(request.GetData(), size, 0) != size)
+    {
+        AppendLogMessage(notSent);
+        return false;
+    }
+    text = sent;
+    if (command.GetFieldCount()) text += command.ToString() + "\r\n";
+    return true;
+}
+
 bool MCServiceCU::ReceiveLoop(const char* dumpLabel, AbortText abort,
                               const std::function<Parsed(const std::vector<unsigned char>&)>& parse)
 {

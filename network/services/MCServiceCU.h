@@ -3,6 +3,8 @@
 // from it.
 #pragma once
 
+#include "MCNetData.h"
+#include "MCNetFieldArray.h"
 #include "MCNetMessageAssembler.h"
 #include "MCService.h"
 
@@ -32,6 +34,11 @@ class MCServiceCU : public MCService
     bool IsTLSRequested() const { return m_bTLS; }
 
   protected:
+    // Sends a built request whole. When it did not go, notSent goes to the transcript and the
+    // result is false; else `text` holds `sent` and the command's fields, for the caller to finish.
+    bool SendRequestPDU(const MCNetData& request, MCNetFieldArray& command, const char* notSent, const char* sent,
+                        CStringA& text);
+
     // What a parse of the bytes received so far says.
     enum class Parsed
     {

@@ -4,6 +4,7 @@
 #include "CDicom.h"
 #include "CDicomFile.h"
 #include "CDicomTag.h"
+#include "TransferSyntaxUIDs.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,11 +13,7 @@
 
 namespace
 {
-constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
-constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
-constexpr const char* kDeflated = "1.2.840.10008.1.2.1.99";
-constexpr const char* kJpegBaseline = "1.2.840.10008.1.2.4.50";
-constexpr const char* kJpegExtended = "1.2.840.10008.1.2.4.51";
+using namespace TransferSyntaxUID;
 
 // The element encoding a data set is held in once read: a deflated one is inflated on reading
 // and so is explicit VR little endian in memory.

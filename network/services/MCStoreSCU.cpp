@@ -11,6 +11,7 @@
 #include "MCServicePool.h"
 #include "MCStoreObject.h"
 #include "PlatformShims.h"
+#include "TransferSyntaxUIDs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,10 +23,7 @@
 
 namespace
 {
-constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
-constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
-constexpr const char* kJpegBaseline = "1.2.840.10008.1.2.4.50";
-constexpr const char* kJ2kLossless = "1.2.840.10008.1.2.4.90";
+using namespace TransferSyntaxUID;
 const char* const kRule42 = "==========================================\r\n";
 
 bool IsUltrasoundMultiFrame(const CStringA& sopClass)

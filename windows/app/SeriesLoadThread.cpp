@@ -76,22 +76,12 @@ void SeriesLoadThread::Stop()
 
 namespace
 {
-bool IsProtectedFile(const CStringA& path)
-{
-    FILE* stream = std::fopen(path, "rb");
-    if (!stream) return false;
-    unsigned char start[8] = {};
-    const size_t got = std::fread(start, 1, sizeof start, stream);
-    std::fclose(stream);
-    return got == sizeof start && std::memcmp(start, "KDCMENC", sizeof start) == 0;
-}
-
 // A plain file is read up to its pixel data, which stays in the file until a frame is first shown; a
 // protected one can only be read whole, decrypted.
 CDicomFile* ReadRecordFile(const CStringA& path, const CStringA& password)
 {
     if (path.IsEmpty()) return nullptr;
-    if (IsProtectedFile(path)) return CDicomFile::ReadFile(path, password);
+    if (CDicomFile::IsEncryptedFile(path)) return CDicomFile::ReadFile(path, password);
     auto pFile = std::make_unique<CDicomFile>();
     if (!pFile->ReadFileDeferringPixels(path) || pFile->GetTagCount() <= 7) return nullptr;
     pFile->CreatePathStrings(path);

@@ -14,6 +14,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace
@@ -260,12 +261,13 @@ std::string SelectionStatistics::PixelListingFileName(CDicomSeries* series)
     return Format("Frame %d-selection.txt", (series ? series->GetActiveFrame() : 0) + 1);
 }
 
-std::string SelectionStatistics::PixelListing(CDicomSeries* series, MCRegion* mask)
+namespace
+{
+// Every pixel of `image` the mask holds, the mask being of the image's size: position and value (or
+// colour and luminance).
+std::string ListPixels(MCImage* image, MCRegion* mask)
 {
     std::string text;
-    if (!series || !mask || !mask->Exists()) return text;
-    MCImage* image = series->GetImage();
-    if (!image || !image->GetImageBits()) return text;
     const int width = int(image->GetWidth()), height = int(image->GetHeight());
     const unsigned line = image->GetLineWidth();
     const unsigned char* bits = image->GetImageBits();
@@ -313,6 +315,22 @@ std::string SelectionStatistics::PixelListing(CDicomSeries* series, MCRegion* ma
                 }
     }
     return text;
+}
+} // namespace
+
+std::string SelectionStatistics::PixelListing(CDicomSeries* series, MCRegion* mask)
+{
+    if (!series || !mask || !mask->Exists()) return {};
+    MCImage* image = series->GetImage();
+    if (!image || !image->GetImageBits()) return {};
+    // Non-square pixels are shown stretched, which blends neighbours: the listing holds the stored
+    // pixels the statistics measure, at their stored positions.
+    std::unique_ptr<MCImage> stored;
+    std::unique_ptr<MCRegion> sampled;
+    if (CDicomFrame* frame = series->GetFrame())
+        if (frame->StoredSelection(mask, stored, sampled) && stored->GetImageBits())
+            return ListPixels(stored.get(), sampled.get());
+    return ListPixels(image, mask);
 }
 
 bool WriteSelectionTextFile(const std::string& path, std::string_view text)

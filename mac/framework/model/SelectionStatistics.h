@@ -83,8 +83,10 @@ class SelectionStatistics
     // get no line. Current selections ("Frame" column) or kept ones ("ROI" column).
     std::string TableText(const SelectionBasis& basis) const;
     std::string UltrasoundTableText(const RegionBasis& region) const;
-    // Every pixel of the mask on the active frame's stored image: position and value (or colour and
-    // luminance); empty when the mask selects nothing or the frame has no image.
+    // Every pixel of the mask on the active frame's image: position and value (or colour and
+    // luminance); empty when the mask selects nothing or the frame has no image. Non-square pixels
+    // (shown stretched) are listed as stored: the stored pixels the statistics measure
+    // (CDicomFrame::StoredSelection), at positions in stored pixels.
     static std::string PixelListing(CDicomSeries* series, MCRegion* mask);
 
     static constexpr const char* kCurrentFileName = "Selections.txt";

@@ -126,9 +126,7 @@ void AppDelegate::onMenuEditInsertImagesToFile(NSObject*)
     std::vector<MCImage*> order = ImageInsertion::frameOrder(copies, inserted, panel.getSelection(), inFile);
 
     onMenuSelectionDeselect(nullptr);
-    t.file->SetImages(order);
-    // The frames now live only in memory: none may be dropped to be decoded again from the stored data.
-    t.file->SetCreateSingleImage(false);
+    ImageInsertion::setFrames(*t.file, order);
     t.series->Recreate();
     createCoronalAndSagittalSeries();
     onSeriesChanged(false);

@@ -49,17 +49,6 @@ void DeleteAllJobs()
     g_pLastLoadedSeries = nullptr;
 }
 
-bool StartsWithContainerMagic(const CStringA& path)
-{
-    FILE* stream = std::fopen(path, "rb");
-    if (!stream) return false;
-    unsigned char start[8] = {};
-    const size_t got = std::fread(start, 1, sizeof start, stream);
-    std::fclose(stream);
-    // A container too short to decrypt fails its decryption and is skipped like one that does not open.
-    return got == sizeof start && std::memcmp(start, "KDCMENC", sizeof start) == 0;
-}
-
 // Reads the file at the path into a new file object, decrypting it with the password; null when the
 // file is missing, empty, protected without a (right) password, or not a usable DICOM object. A plain
 // file is parsed through the reader's buffer, which each thread keeps from file to file, rather than
@@ -68,7 +57,8 @@ CDicomFile* ReadSeriesFile(const CStringA& path, const CStringA& password)
 {
     if (path.IsEmpty() || ::access(path, F_OK) != 0) return nullptr;
     CDicomFile* file = nullptr;
-    if (StartsWithContainerMagic(path))
+    // A container too short to decrypt fails its decryption and is skipped like one that does not open.
+    if (IsPasswordContainerFile(path))
     {
         // A protected file is only ever read decrypted; without a password it is skipped.
         if (password.IsEmpty()) return nullptr;

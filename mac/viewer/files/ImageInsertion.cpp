@@ -131,6 +131,18 @@ std::vector<MCImage*> ImageInsertion::frameOrder(const std::vector<MCImage*>& fr
     return order;
 }
 
+void ImageInsertion::setFrames(CDicomFile& file, std::vector<MCImage*>& order)
+{
+    // A file of a single-frame class has no Number of Frames; one of a multi-frame class has it.
+    const bool singleFrameClass = file.m_nFrames <= 1 && !file.GetTag(0x0028, 0x0008);
+    file.SetImages(order);
+    // The frames now live only in memory: none may be dropped to be decoded again from the stored data.
+    file.SetCreateSingleImage(false);
+    // Several frames in an object of a single-frame class would break its class: it takes the class a
+    // multi-frame object of its samples takes, as a merge does.
+    if (singleFrameClass && file.m_nFrames > 1) file.ConvertToMultiFrameClass(order);
+}
+
 void ImageInsertion::copyElements(CDicomFile& target, CDicomFile& source, Scope scope)
 {
     for (const Element& e : kCopied)

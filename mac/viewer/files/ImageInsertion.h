@@ -58,6 +58,11 @@ class ImageInsertion
                                             const std::vector<MCImage*>& pictures, long position,
                                             unsigned long active);
 
+    // The file takes the frames in that order (held in memory from then on). A file of a single-frame
+    // class that now has several frames takes the multi-frame class of its samples
+    // (CDicomFile::ConvertToMultiFrameClass), so that its header describes what it holds.
+    static void setFrames(CDicomFile& file, std::vector<MCImage*>& order);
+
     // The elements of the scope's column copied from the source (those it has), replacing the new
     // file's own.
     static void copyElements(CDicomFile& target, CDicomFile& source, Scope scope);

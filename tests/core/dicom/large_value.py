@@ -3,25 +3,16 @@
 bytes (its first and last 4096, and some in the middle), sparse on disc where the file system allows.
 Usage: large_value.py OUT SIZE [plain|deflated|implicit|nested]
 nested puts the element in an item of a private sequence (0009,1020) instead of the top level."""
+import os
 import struct
 import sys
 import zlib
 
-from pydicom.dataset import Dataset, FileMetaDataset
-from pydicom.filebase import DicomBytesIO
-from pydicom.filewriter import write_dataset, write_file_meta_info
-from pydicom.uid import generate_uid
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import around_private_value, element_bytes, file_start  # noqa: E402
 
 SYNTAX = {"plain": "1.2.840.10008.1.2.1", "nested": "1.2.840.10008.1.2.1",
           "deflated": "1.2.840.10008.1.2.1.99", "implicit": "1.2.840.10008.1.2"}
-
-
-def element_bytes(ds, implicit):
-    buffer = DicomBytesIO()
-    buffer.is_little_endian = True
-    buffer.is_implicit_VR = implicit
-    write_dataset(buffer, ds)
-    return buffer.getvalue()
 
 
 def marks(size):
@@ -46,29 +37,7 @@ def main():
     out_path, size = sys.argv[1], int(sys.argv[2])
     kind = sys.argv[3] if len(sys.argv) > 3 else "plain"
     implicit = kind == "implicit"
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = SYNTAX[kind]
-    head = Dataset()
-    head.SOPClassUID = meta.MediaStorageSOPClassUID
-    head.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
-    head.Modality = "OT"
-    head.add_new(0x00090010, "LO", "LARGE VALUE")
-    tail = Dataset()
-    tail.PatientName = "Large^Value"
-    tail.PatientID = "LV1"
-    tail.StudyInstanceUID = generate_uid()
-    tail.SeriesInstanceUID = generate_uid()
-    tail.Rows = 8
-    tail.Columns = 8
-    tail.SamplesPerPixel = 1
-    tail.PhotometricInterpretation = "MONOCHROME2"
-    tail.BitsAllocated = 8
-    tail.BitsStored = 8
-    tail.HighBit = 7
-    tail.PixelRepresentation = 0
-    tail.PixelData = bytes(range(64))
+    head, tail = around_private_value(SYNTAX[kind], "LARGE VALUE", "Large^Value", "LV1", bytes(range(64)))
     if implicit:
         value_head = struct.pack("<HHI", 0x0009, 0x1010, size)
     else:
@@ -80,13 +49,8 @@ def main():
         value_tail = struct.pack("<HHI", 0xFFFE, 0xE00D, 0) + struct.pack("<HHI", 0xFFFE, 0xE0DD, 0)
     else:
         value_tail = b""
-    meta_buffer = DicomBytesIO()
-    meta_buffer.is_little_endian = True
-    meta_buffer.is_implicit_VR = False
-    write_file_meta_info(meta_buffer, meta, enforce_standard=True)
     with open(out_path, "wb") as out:
-        out.write(b"\0" * 128 + b"DICM")
-        out.write(meta_buffer.getvalue())
+        out.write(file_start(head.file_meta))
         if kind == "deflated":
             deflater = zlib.compressobj(6, zlib.DEFLATED, -zlib.MAX_WBITS)
             out.write(deflater.compress(element_bytes(head, implicit) + value_head))

@@ -18,7 +18,7 @@ from pydicom.uid import (DeflatedExplicitVRLittleEndian, ExplicitVRBigEndian, Ex
                          ImplicitVRLittleEndian, generate_uid)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import attach_meta  # noqa: E402
+from dicom_fixtures import attach_meta, grey_image  # noqa: E402
 
 out = sys.argv[1]
 names = []
@@ -93,14 +93,7 @@ def signed_ct(name, syntax):
     ds.Modality = "CT"
     ds.add_new(0x00290010, "LO", "QM SIGNED")
     ds.add_new(0x00291010, "LO", "private value")
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.Rows = 2
-    ds.Columns = 2
-    ds.BitsAllocated = 16
-    ds.BitsStored = 16
-    ds.HighBit = 15
-    ds.PixelRepresentation = 1
+    grey_image(ds, 2, 2, 16, signed=True)
     ds.add_new(0x00280106, "SS", -1024)
     ds.add_new(0x00280107, "SS", 3071)
     ds.add_new(0x00280120, "SS", -2000)

@@ -305,6 +305,26 @@ TEST(CDicomDirBuild, UndecryptableFileIsReportedNotSwallowed)
     EXPECT_EQ(dir.GetSeries(0UL)->GetFileCount(), 3UL);
 }
 
+// A file that starts like a protected container but whose eighth byte is not the mark's zero is no
+// container: with a password set it is skipped as a file that does not read, not reported as one the
+// password failed on (which would have the user asked for another password).
+TEST(CDicomDirBuild, AFileWhoseMarkDiffersInItsEighthByteIsNoProtectedFile)
+{
+    TempDir tmp;
+    ASSERT_TRUE(MakeFiles(tmp.Path(), {"F1|Instance=1", "F2|Instance=2"}));
+    ASSERT_TRUE(testsupport::WriteWholeFile(tmp.File("F3"), std::string("KDCMENCX") + std::string(200, '\x01')));
+    CFileNames names;
+    for (const char* n : {"F1", "F2", "F3"})
+        names.Add(CStringA(n));
+    CDicomDir dir;
+    dir.SetPath(CStringA((tmp.Path() + "/").c_str()));
+    dir.SetPassword("any");
+    EXPECT_TRUE(dir.CreateFromFileNames(names, CStringA()));
+    EXPECT_TRUE(dir.GetFailedFileNames().empty());
+    ASSERT_NE(dir.GetSeries(0UL), nullptr);
+    EXPECT_EQ(dir.GetSeries(0UL)->GetFileCount(), 2UL);
+}
+
 TEST_F(DicomDirFiles, CopiesSubTreesCursorAndRemoval)
 {
     ASSERT_TRUE(s_ok);

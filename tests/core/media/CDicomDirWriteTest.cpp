@@ -5,6 +5,7 @@
 #include "CDicomDirImage.h"
 #include "CDicomHeader.h"
 #include "CFileNames.h"
+#include "DciodvfyReport.h"
 #include "DicomDirTestSupport.h"
 #include "PasswordContainer.h"
 #include "TestSupport.h"
@@ -34,20 +35,7 @@ const std::vector<std::string> kDisc = {
 // Error lines of dciodvfy (warnings are allowed).
 std::vector<std::string> DciodvfyErrors(const std::string& path)
 {
-    const auto r = testsupport::Run({"dciodvfy", path});
-    std::vector<std::string> errors;
-    std::regex error("^Error");
-    size_t start = 0;
-    const std::string all = r.out + r.err;
-    while (start < all.size())
-    {
-        size_t end = all.find('\n', start);
-        if (end == std::string::npos) end = all.size();
-        const std::string line = all.substr(start, end - start);
-        if (std::regex_search(line, error)) errors.push_back(line);
-        start = end + 1;
-    }
-    return errors;
+    return testsupport::DciodvfyLines(path);
 }
 
 bool IsValidUID(const std::string& uid)

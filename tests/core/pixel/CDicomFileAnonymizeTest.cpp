@@ -3,6 +3,7 @@
 #include "CDicomFile.h"
 #include "CDicomTag7FE0.h"
 #include "CRect.h"
+#include "DciodvfyReport.h"
 #include "ElementBuilders.h"
 #include "MCImage.h"
 #include "TestSupport.h"
@@ -440,20 +441,7 @@ d.save_as(sys.argv[2])
     ASSERT_TRUE(file.ReadFile(CStringA(source.c_str()), true));
     EXPECT_TRUE(file.Anonymize(0, nullptr, nullptr, false));
     ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str())));
-    auto errors = [](const std::string& path)
-    {
-        std::vector<std::string> out;
-        const auto r = testsupport::Run({"dciodvfy", path});
-        std::string text = r.out + r.err, line;
-        for (size_t at = 0; at <= text.size();)
-        {
-            const size_t end = std::min(text.find('\n', at), text.size());
-            line = text.substr(at, end - at);
-            if (line.rfind("Error", 0) == 0) out.push_back(line);
-            at = end + 1;
-        }
-        return out;
-    };
+    const auto errors = [](const std::string& path) { return testsupport::DciodvfyLines(path); };
     const std::vector<std::string> was = errors(source);
     for (const std::string& e : errors(copy))
         EXPECT_NE(std::find(was.begin(), was.end(), e), was.end()) << "new: " << e;

@@ -2,6 +2,7 @@
 // pydicom; compressed-frame offsets; derived and merged headers.
 #include "CDicomFile.h"
 #include "CDicomTag7FE0.h"
+#include "DciodvfyReport.h"
 #include "MCImage.h"
 #include "TestSupport.h"
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,24 +19,6 @@ using namespace testsupport;
 namespace
 {
 const char* const kExplicitLittle = "1.2.840.10008.1.2.1";
-
-std::vector<std::string> DciodvfyLines(const std::string& path, const char* kind)
-{
-    const auto r = Run({"dciodvfy", path});
-    std::vector<std::string> lines;
-    const std::regex pattern(std::string("^") + kind);
-    size_t start = 0;
-    const std::string all = r.out + r.err;
-    while (start < all.size())
-    {
-        size_t end = all.find('\n', start);
-        if (end == std::string::npos) end = all.size();
-        const std::string line = all.substr(start, end - start);
-        if (std::regex_search(line, pattern)) lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 std::string Py(const std::string& script, const std::vector<std::string>& args)
 {

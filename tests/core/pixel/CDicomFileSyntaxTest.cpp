@@ -197,3 +197,119 @@ print('bad', bad)
     ASSERT_EQ(verified.exitCode, 0) << verified.err;
     EXPECT_EQ(verified.out, "");
 }
+
+// JPEG 2000 frames labelled YBR_FULL, coded by OpenJPEG's own encoder: one stream used the component
+// transform anyway (it decodes to RGB, and pydicom takes it as such), the other holds YBR samples as
+// its label says. Each is shown as pydicom shows it (the YBR one through its conversion to RGB, within
+// a level of rounding), by the whole-file and the frame-by-frame reads alike; and each coded or
+// uncompressed copy, decoded by an independent decoder and read by its own label (and stream), shows
+// the same colours; the copies of the YBR stream keep its stored samples, labelled YBR_FULL, and the
+// others are labelled as what they hold.
+TEST(CDicomFileSyntax, JpegTwoThousandYbrLabelsAreReadByWhatTheStreamHolds)
+{
+    if (PydicomTestFiles().empty() || !HaveProgram("opj_compress")) GTEST_SKIP() << "pydicom's corpus or opj_compress missing";
+    TempDir dir;
+    const auto made =
+        testsupport::Run({kPython, std::string(QM_SOURCE_DIR) + "/tests/core/fixtures/j2k_colour_labels.py",
+                          PydicomTestFiles(), dir.Path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    // What pydicom shows: the decoded samples, turned from YBR to RGB where the stream has no transform.
+    const char* shownScript = R"(
+import sys, pydicom
+from pydicom.pixel_data_handlers.util import convert_color_space
+for path in sys.argv[1:]:
+    a = pydicom.dcmread(path).pixel_array
+    if path.endswith('_plain.dcm'):
+        a = convert_color_space(a, 'YBR_FULL', 'RGB')
+    open(path + '.rgb', 'wb').write(a.astype('uint8').tobytes())
+)";
+    const std::vector<std::string> inputs = {dir.File("ybr_full_mct.dcm"), dir.File("ybr_full_plain.dcm")};
+    const auto shown = testsupport::Run({kPython, "-c", shownScript, inputs[0], inputs[1]});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    std::string pairs;
+    int n = 0;
+    for (const std::string& input : inputs)
+    {
+        SCOPED_TRACE(input);
+        std::ifstream in(input + ".rgb", std::ios::binary);
+        const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const int tolerance = input.ends_with("_plain.dcm") ? 1 : 0;
+        CDicomFile whole, lazy;
+        ASSERT_TRUE(whole.ReadFile(CStringA(input.c_str()), true));
+        ASSERT_TRUE(lazy.ReadFile(CStringA(input.c_str()), false));
+        ASSERT_EQ(whole.m_nFrames, 2);
+        const size_t frameBytes = want.size() / 2;
+        for (CDicomFile* file : {&whole, &lazy})
+            for (unsigned f = 0; f < 2; ++f)
+            {
+                MCImage* image = file->GetImage(f);
+                ASSERT_TRUE(image) << "frame " << f;
+                ASSERT_EQ(size_t(image->GetLineWidth()) * image->GetHeight(), frameBytes);
+                const unsigned char* bits = image->GetImageBits();
+                int worst = 0;
+                for (size_t k = 0; k < frameBytes; ++k)
+                    worst = std::max(worst, std::abs(int(bits[k]) - int((unsigned char)want[f * frameBytes + k])));
+                EXPECT_LE(worst, tolerance) << (file == &whole ? "whole file" : "frame by frame") << ", frame " << f;
+            }
+        for (const char* syntax : {"1.2.840.10008.1.2.1", "1.2.840.10008.1.2.5", "1.2.840.10008.1.2.4.70",
+                                   "1.2.840.10008.1.2.4.80", "1.2.840.10008.1.2.4.90"})
+        {
+            SCOPED_TRACE(syntax);
+            CDicomFile file;
+            ASSERT_TRUE(file.ReadFileForSerialization(CStringA(input.c_str()), true));
+            file.SetTransferSyntax(syntax);
+            ASSERT_TRUE(file.RefreshImages());
+            const std::string copy = dir.File("copy" + std::to_string(n++) + ".dcm");
+            ASSERT_TRUE(file.WriteFile(CStringA(copy.c_str())));
+            pairs += input + "\t" + syntax + "\t" + copy + "\n";
+        }
+    }
+    const char* script = R"(
+import os, subprocess, sys, tempfile, numpy, pydicom
+from pydicom.encaps import generate_pixel_data_frame
+from pydicom.pixel_data_handlers.util import convert_color_space
+bad = 0
+def transformed(ds):
+    if not ds.file_meta.TransferSyntaxUID.startswith('1.2.840.10008.1.2.4.9'):
+        return False
+    frame = next(generate_pixel_data_frame(ds.PixelData, int(ds.get('NumberOfFrames', 1))))
+    return frame[frame.find(b'\xff\x52') + 8] != 0
+def samples(path, syntax):
+    tool = {'1.2.840.10008.1.2.4.70': ['dcmdjpeg', '+cn'], '1.2.840.10008.1.2.4.80': ['dcmdjpls']}.get(syntax)
+    if not tool:
+        return pydicom.dcmread(path).pixel_array
+    with tempfile.TemporaryDirectory() as tmp:
+        plain = os.path.join(tmp, 'plain.dcm')
+        subprocess.run(tool + [path, plain], check=True, capture_output=True)
+        return pydicom.dcmread(plain).pixel_array
+for line in sys.stdin.read().splitlines():
+    a, syntax, b = line.split('\t')
+    x = pydicom.dcmread(a); y = pydicom.dcmread(b)
+    if y.file_meta.TransferSyntaxUID != syntax:
+        print('syntax', syntax, a, y.file_meta.TransferSyntaxUID); bad += 1; continue
+    p, q = x.pixel_array, samples(b, syntax)
+    if y.PhotometricInterpretation == 'YBR_FULL' and not transformed(y):
+        q = convert_color_space(q, 'YBR_FULL', 'RGB')
+    elif y.PhotometricInterpretation not in ('RGB', 'YBR_FULL', 'YBR_RCT'):
+        print('label', syntax, a, y.PhotometricInterpretation); bad += 1; continue
+    if a.endswith('_plain.dcm'):
+        p = convert_color_space(p, 'YBR_FULL', 'RGB')
+    worst = numpy.abs(p.astype(int) - q.astype(int)).max()
+    if worst > 1:
+        print('colours differ', syntax, a, y.PhotometricInterpretation, worst); bad += 1
+    # Decoding and lossless codings keep the stored YBR samples of the stream that holds them.
+    if a.endswith('_plain.dcm') and (
+            y.PhotometricInterpretation != 'YBR_FULL' or not (x.pixel_array == samples(b, syntax)).all()):
+        print('stored samples not kept', syntax, a, y.PhotometricInterpretation); bad += 1
+print('bad', bad)
+)";
+    const auto result = testsupport::Run({kPython, "-c", script}, pairs);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("bad 0"), std::string::npos) << result.out;
+    const std::string list = dir.File("verify.txt");
+    std::ofstream(list) << pairs;
+    const auto verified = testsupport::Run(
+        {kPython, std::string(QM_SOURCE_DIR) + "/tests/mac/viewer/files/dciodvfy_new_errors.py", list});
+    ASSERT_EQ(verified.exitCode, 0) << verified.err;
+    EXPECT_EQ(verified.out, "");
+}

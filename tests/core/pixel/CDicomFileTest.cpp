@@ -212,11 +212,28 @@ TEST(CDicomFileNames, PathsAndTitles)
 TEST(CDicomFileRead, ProtectedFilesAndEdgeReads)
 {
     TempDir dir;
-    WriteWholeFile(dir.File("seven"), "KDCMENC");
-    WriteWholeFile(dir.File("six"), "KDCMEN");
-    EXPECT_TRUE(CDicomFile::IsEncryptedFile(CStringA(dir.File("seven").c_str())));
-    EXPECT_FALSE(CDicomFile::IsEncryptedFile(CStringA(dir.File("six").c_str())));
+    // Only the whole 8-byte mark, its zero byte included, makes a file protected.
+    const struct
+    {
+        const char* name;
+        std::string start;
+        bool isProtected;
+    } marks[] = {
+        {"mark", std::string("KDCMENC\0", 8), true},
+        {"mark and more", std::string("KDCMENC\0\x01\x01\x01\x00", 12), true},
+        {"eighth byte differs", "KDCMENCX", false},
+        {"eighth byte missing", "KDCMENC", false},
+        {"six bytes", "KDCMEN", false},
+        {"first byte differs", std::string("XDCMENC\0", 8), false},
+    };
+    for (const auto& m : marks)
+    {
+        ASSERT_TRUE(WriteWholeFile(dir.File(m.name), m.start));
+        EXPECT_EQ(CDicomFile::IsEncryptedFile(CStringA(dir.File(m.name).c_str())), m.isProtected) << m.name;
+        EXPECT_EQ(IsPasswordContainerFile(dir.File(m.name).c_str()), m.isProtected) << m.name;
+    }
     EXPECT_FALSE(CDicomFile::IsEncryptedFile(CStringA(dir.File("none").c_str())));
+    EXPECT_FALSE(IsPasswordContainerFile(nullptr));
 
     const std::string corpus = PydicomTestFiles();
     if (corpus.empty()) GTEST_SKIP() << "pydicom corpus missing";

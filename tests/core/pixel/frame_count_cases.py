@@ -15,7 +15,7 @@ from pydicom.encaps import encapsulate
 from pydicom.uid import ExplicitVRLittleEndian, RLELossless
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import attach_meta  # noqa: E402
+from dicom_fixtures import attach_meta, grey_image  # noqa: E402
 
 out = sys.argv[1]
 DECLARED = 999999999
@@ -32,14 +32,7 @@ def base(instance, declared=DECLARED):
     ds.PatientID = "FRAMES"
     ds.Modality = "MR"
     ds.NumberOfFrames = declared
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.Rows = 64
-    ds.Columns = 64
-    ds.BitsAllocated = 16
-    ds.BitsStored = 12
-    ds.HighBit = 11
-    ds.PixelRepresentation = 0
+    grey_image(ds, 64, 64, 16, 12)
     ds.WindowCenter = 2048
     ds.WindowWidth = 4096
     return ds

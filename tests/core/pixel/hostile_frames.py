@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
 
-from dicom_fixtures import new_instance
+from dicom_fixtures import grey_image, new_instance
 from pydicom.encaps import encapsulate
 from pydicom.uid import generate_uid
 
@@ -70,14 +70,7 @@ def write(path, syntax, stream, rows, columns):
     ds.PatientID = "H1"
     ds.StudyInstanceUID = generate_uid()
     ds.SeriesInstanceUID = generate_uid()
-    ds.Rows = rows
-    ds.Columns = columns
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated = 8
-    ds.BitsStored = 8
-    ds.HighBit = 7
-    ds.PixelRepresentation = 0
+    grey_image(ds, rows, columns, 8)
     ds.PixelData = encapsulate([stream + (b"\0" if len(stream) % 2 else b"")])
     ds["PixelData"].VR = "OB"
     ds["PixelData"].is_undefined_length = True

@@ -12,7 +12,7 @@ from pydicom.dataset import Dataset
 from pydicom.uid import ExplicitVRLittleEndian, RLELossless
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import attach_meta  # noqa: E402
+from dicom_fixtures import attach_meta, grey_image  # noqa: E402
 
 out = sys.argv[1]
 rng = np.random.default_rng(1015)
@@ -26,14 +26,7 @@ for shape in ("spacing", "aspect"):
         ds.PatientName = "Pixel^Shape"
         ds.Modality = "MR"
         ds.NumberOfFrames = 2
-        ds.SamplesPerPixel = 1
-        ds.PhotometricInterpretation = "MONOCHROME2"
-        ds.Rows = 40
-        ds.Columns = 48
-        ds.BitsAllocated = 16
-        ds.BitsStored = 12
-        ds.HighBit = 11
-        ds.PixelRepresentation = 0
+        grey_image(ds, 40, 48, 16, 12)
         if shape == "spacing":
             ds.PixelSpacing = [1.25, 0.9375]
         else:

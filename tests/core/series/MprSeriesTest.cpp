@@ -2,6 +2,7 @@
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
+#include "DciodvfyReport.h"
 #include "MCImage.h"
 #include "SeriesFixtures.h"
 #include "VolumeFixtures.h"
@@ -38,12 +39,8 @@ void WriteAll(CDicomSeries* series, const std::string& folder)
 // The error lines dciodvfy reports for a file.
 std::set<std::string> Errors(const std::string& path)
 {
-    const auto r = testsupport::Run({"dciodvfy", path});
-    std::set<std::string> errors;
-    std::istringstream lines(r.out + r.err);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("Error", 0) == 0) errors.insert(line);
-    return errors;
+    const std::vector<std::string> lines = testsupport::DciodvfyLines(path);
+    return {lines.begin(), lines.end()};
 }
 
 void CheckAgainstReslice(CDicomSeries& series, const std::string& sourceFolder)

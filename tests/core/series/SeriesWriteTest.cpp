@@ -6,6 +6,7 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CDicomTag.h"
+#include "DciodvfyReport.h"
 #include "MCImage.h"
 #include "SeriesFixtures.h"
 
@@ -130,12 +131,8 @@ mode_t ModeOf(const std::string& path)
 
 std::set<std::string> ErrorLines(const std::string& path)
 {
-    const auto r = testsupport::Run({"dciodvfy", path});
-    std::set<std::string> errors;
-    std::istringstream lines(r.out + r.err);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("Error", 0) == 0) errors.insert(line);
-    return errors;
+    const std::vector<std::string> lines = testsupport::DciodvfyLines(path);
+    return {lines.begin(), lines.end()};
 }
 } // namespace
 

@@ -169,49 +169,13 @@ ds.save_as(sys.argv[1], write_like_original=False)
 // columns (native and run-length coded), and columns 1.5 times as wide as rows by aspect ratio with slope 2.
 TEST(SeriesStatistics, RoiOnNonSquarePixelsMeasuresTheStoredValuesAsNumpyDoes)
 {
-    const char* make = R"(
-import sys, numpy as np
-sys.path.insert(0, sys.argv[3])
-from dicom_fixtures import new_instance
-from pydicom.uid import RLELossless
-ds = new_instance("1.2.840.10008.5.1.4.1.1.2")
-ds.Modality = "CT"
-ds.Rows, ds.Columns = 48, 64
-ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
-ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
-rng = np.random.default_rng(7)
-# A smooth ramp under sharp noise, so that blending shows in both the mean and the spread.
-y, x = np.mgrid[0:48, 0:64]
-values = (x * 30 + y * 11 + rng.integers(0, 900, (48, 64))).astype("<u2")
-if sys.argv[2] == "aspect":
-    ds.PixelAspectRatio = ["2", "3"]
-    ds.RescaleSlope, ds.RescaleIntercept = "2", "-1000"
-else:
-    ds.PixelSpacing = ["1", "0.5"]
-    ds.RescaleSlope, ds.RescaleIntercept = "1", "-1024"
-ds.PixelData = values.tobytes()
-ds.is_little_endian, ds.is_implicit_VR = True, False
-if sys.argv[2] == "rle":
-    ds.compress(RLELossless)
-ds.save_as(sys.argv[1], write_like_original=False)
-)";
-    const char* measure = R"(
-import sys, numpy as np, pydicom
-from pydicom.pixel_data_handlers.util import apply_modality_lut
-ds = pydicom.dcmread(sys.argv[1])
-values = apply_modality_lut(ds.pixel_array, ds).astype(np.float64)
-mask = np.fromfile(sys.argv[2], dtype=np.uint8).reshape(values.shape) != 0
-box = values[7:28, 5:36]  # rows 7 to 27, columns 5 to 35: the far edges are the ROI's
-for v in (box, values[mask]):
-    print(v.min(), v.max(), v.mean(), v.std())
-)";
+    const std::string script = std::string(QM_SOURCE_DIR) + "/tests/nonsquare_ct.py";
     testsupport::TempDir dir;
     for (const char* kind : {"native", "rle", "aspect"})
     {
         SCOPED_TRACE(kind);
         const std::string path = dir.File(std::string(kind) + ".dcm");
-        const auto made = testsupport::Run(
-            {testsupport::kPython, "-c", make, path, kind, std::string(QM_SOURCE_DIR) + "/tests"});
+        const auto made = testsupport::Run({testsupport::kPython, script, "make", path, kind, "7"});
         ASSERT_EQ(made.exitCode, 0) << made.err;
         CDicomSeries series(seriesfixtures::ReadDicomFile(path), nullptr);
         ASSERT_EQ(series.GetFrameCount(), 1u);
@@ -225,15 +189,23 @@ for v in (box, values[mask]):
         ASSERT_EQ(series.GetRoiCount(), 2u);
         MCRegion ellipse(64, 48);
         ellipse.NewRegion(30, 22, 14, 9);
+        // The rectangle's stored pixels: rows 7 to 27, columns 5 to 35 (the far edges are the ROI's).
+        std::string box(64 * 48, '\0');
+        for (int row = 7; row <= 27; ++row)
+            box.replace(size_t(row) * 64 + 5, 31, 31, '\xff');
+        const std::string boxPath = dir.File(std::string(kind) + ".box");
         const std::string maskPath = dir.File(std::string(kind) + ".mask");
+        ASSERT_TRUE(testsupport::WriteWholeFile(boxPath, box));
         ASSERT_TRUE(testsupport::WriteWholeFile(maskPath, std::string((const char*)ellipse.GetImage(), 64 * 48)));
-        const auto r = testsupport::Run({testsupport::kPython, "-c", measure, path, maskPath});
+        const auto r = testsupport::Run(
+            {testsupport::kPython, script, "measure", path, boxPath + "," + maskPath, "64", "48", "1", "1"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         std::istringstream in(r.out);
         for (unsigned long k = 0; k < 2; ++k)
         {
+            unsigned long count = 0;
             double mn = 0, mx = 0, mean = 0, sd = 0;
-            in >> mn >> mx >> mean >> sd;
+            ASSERT_TRUE(in >> count >> mn >> mx >> mean >> sd) << r.out;
             const CRoi* roi = series.GetRoi(k);
             SCOPED_TRACE(k == 0 ? "rectangle" : "ellipse");
             EXPECT_EQ(roi->GetROIMinValue(), mn);

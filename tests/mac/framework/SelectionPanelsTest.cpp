@@ -450,9 +450,12 @@ TEST(NSKeptSelectionInformationTest, RemovesRestoresRecoloursAndExports)
     EXPECT_EQ(driver.panels[0].allowedFileTypes, QStringList{QStringLiteral("txt")});
     const QStringList pixels =
         ReadText(out.filePath(QStringLiteral("pixels.txt"))).split(QStringLiteral("\r\n"));
-    ASSERT_EQ(pixels.size(), 18);
+    // The shown 4 x 4 rectangle holds the centres of 4 x 2 stored pixels (rows are shown doubled): the
+    // listing lists those, at their stored positions.
+    ASSERT_EQ(pixels.size(), 10);
     EXPECT_EQ(pixels[0], QStringLiteral("XPos\tYPos\tLuminance"));
-    EXPECT_TRUE(pixels[1].startsWith(QStringLiteral("2\t2\t")));
+    EXPECT_TRUE(pixels[1].startsWith(QStringLiteral("2\t1\t")));
+    EXPECT_TRUE(pixels[8].startsWith(QStringLiteral("5\t2\t")));
     const QStringList table =
         ReadText(out.filePath(QStringLiteral("table.txt"))).split(QStringLiteral("\r\n"));
     ASSERT_EQ(table.size(), 5);

@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+#include <utility>
+
 namespace
 {
 MCNetField Text(unsigned short group, unsigned short element, const char* value)
@@ -144,4 +150,104 @@ TEST(MoveUser, AFinalWarningWithFailedSubOperationsFailsTheMoveWithoutAProvider)
     EXPECT_NE(log.find("### Files were NOT received\r\n    - Failed operations: 2\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("    - Final status: B000H\r\n"), std::string::npos);
     g_nTimeOut = 60;
+}
+
+namespace
+{
+// The patient ID and Study Instance UID of a file, as pydicom reads them ("id|study").
+std::pair<std::string, std::string> PatientAndStudy(const std::string& path)
+{
+    const std::string out = dbtest::Python(
+        "import sys, pydicom\nd = pydicom.dcmread(sys.argv[1])\nprint(d.get('PatientID', '') + '|' + d.StudyInstanceUID, end='')\n",
+        {path});
+    return {out.substr(0, out.find('|')), out.substr(out.find('|') + 1)};
+}
+
+// dciodvfy's errors of each filed file that its source lacks, and every stored value the source held,
+// one failure a line (the shared checks of the writers).
+void CheckFiled(const std::string& manifestPath, const std::string& manifest)
+{
+    ASSERT_TRUE(testsupport::WriteWholeFile(manifestPath, manifest));
+    for (const char* script : {"dciodvfy_new_errors.py", "written_values_peer.py"})
+    {
+        const auto r = testsupport::Run(
+            {testsupport::kPython, std::string(QM_SOURCE_DIR "/tests/mac/viewer/files/") + script, manifestPath});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            ADD_FAILURE() << script << ": " << line;
+    }
+}
+} // namespace
+
+// Files other tools wrote, stored in dcmqrscp and fetched into this node's database by C-MOVE (to its
+// listener) and by C-GET (on the association): each filed file has no dciodvfy error its source lacks
+// and holds every value the source held (the meta group is the node's: the syntax the object came
+// in, the sender, the data set's UIDs).
+TEST(MoveUser, RetrievedCorpusObjectsAreFiledWithTheirSourcesValues)
+{
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty() || !testsupport::HaveProgram("dciodvfy")) GTEST_SKIP() << "no corpus or dciodvfy here";
+    testsupport::TempDir dir;
+    std::vector<std::string> sources;
+    for (const char* name : {"CT_small.dcm", "MR_small_bigendian.dcm", "rtplan.dcm", "SC_rgb_small_odd.dcm",
+                             "SC_ybr_full_422_uncompressed.dcm", "ExplVR_BigEnd.dcm"})
+    {
+        sources.push_back(dir.File(name));
+        std::filesystem::copy_file(corpus + "/" + name, sources.back());
+    }
+    std::string manifest;
+    for (const char* route : {"C-MOVE", "C-GET"})
+    {
+        SCOPED_TRACE(route);
+        Listener node;
+        usertest::QRArchive qr(node.port);
+        ASSERT_TRUE(qr.ok);
+        ASSERT_TRUE(qr.Fill(sources));
+        for (const std::string& source : sources)
+        {
+            const auto [patient, study] = PatientAndStudy(source);
+            if (std::string(route) == "C-MOVE")
+            {
+                const MCServiceData record = RunMove(MoveJob(qr.peer.port, patient.c_str(), study.c_str()));
+                EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << source << record.GetLogMessage();
+            }
+            else
+            {
+                auto* job = new MCNetJob;
+                job->m_nKind = MCNetJob::kGet;
+                job->m_strPeerAETitle = "ARCHIVE";
+                job->m_strHost = "127.0.0.1";
+                job->m_nPort = (unsigned)qr.peer.port;
+                job->m_Query.Insert(Text(0x0020, 0x000D, study.c_str()));
+                DNL_AddNetJob(job);
+                DNL_NextNetJob();
+                EXPECT_TRUE(usertest::WaitJobsIdle(60));
+                MCServiceData record;
+                EXPECT_TRUE(usertest::LastRecord("C-GET", "SCU", record));
+                EXPECT_EQ(std::string(record.GetServiceResult()), "Succeeded") << source << record.GetLogMessage();
+            }
+        }
+        // Moved objects are filed by the listener's provider, which may still be at work.
+        const std::string count = std::to_string(sources.size());
+        for (int i = 0; i < 500 && dbtest::QueryOne(node.archive.Database(), "SELECT COUNT(*) FROM IMAGE") != count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(dbtest::QueryOne(node.archive.Database(), "SELECT COUNT(*) FROM IMAGE"), count);
+        // The filed files go with the node's archive: they are checked from copies.
+        const std::string kept = dir.File(std::string(route) + "-filed");
+        std::filesystem::create_directories(kept);
+        for (const std::string& source : sources)
+        {
+            const std::string uid = dbtest::Python(
+                "import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).SOPInstanceUID, end='')\n", {source});
+            const std::string filed = dbtest::QueryOne(
+                node.archive.Database(), "SELECT IMAGE_PATH_NAME FROM IMAGE WHERE SOP_INSTANCE_UID = '" + uid + "'");
+            ASSERT_FALSE(filed.empty()) << source;
+            const std::string copy = kept + "/" + std::filesystem::path(source).filename().string();
+            std::filesystem::copy_file(filed, copy);
+            manifest += source + "\t" + route + "\t" + copy +
+                        "\tPixelData,MediaStorageSOPInstanceUID,SourceApplicationEntityTitle,fffcfffc\n";
+        }
+    }
+    CheckFiled(dir.File("manifest.txt"), manifest);
 }

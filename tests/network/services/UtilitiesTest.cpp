@@ -12,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
@@ -321,6 +325,67 @@ TEST(FileConversion, CompressAndUncompressInPlace)
     EXPECT_EQ(testsupport::ReadWholeFile(dir.File("junk.dcm")), "not dicom");
 }
 
+// Files other tools wrote, converted in place by every kind the node offers: no output has a dciodvfy
+// error its source lacks, and a lossless conversion keeps every stored value (the samples decoded
+// alike, the coding elements following the syntax); a lossy one declares itself.
+TEST(FileConversion, CorpusFilesConvertedInPlaceAddNoVerifierErrorAndKeepTheirValues)
+{
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty() || !testsupport::HaveProgram("dciodvfy")) GTEST_SKIP() << "no corpus or dciodvfy here";
+    TempDir dir;
+    // Kind -1 is the uncompression; 1 JPEG lossless, 2 baseline, 3 JPEG 2000 lossless, 4 JPEG 2000.
+    const struct
+    {
+        int kind;
+        const char* route;
+        bool lossless;
+    } kinds[] = {{-1, "uncompress", true}, {1, "jpeg lossless", true}, {2, "jpeg baseline", false},
+                 {3, "jpeg 2000 lossless", true}, {4, "jpeg 2000", false}};
+    std::string manifest, lossyManifest;
+    int n = 0;
+    for (const char* name : {"CT_small.dcm", "MR_small.dcm", "ExplVR_BigEnd.dcm", "SC_rgb_rle.dcm",
+                             "MR_small_jp2klossless.dcm", "SC_ybr_full_422_uncompressed.dcm", "rtdose_1frame.dcm"})
+        for (const auto& k : kinds)
+        {
+            SCOPED_TRACE(std::string(name) + ": " + k.route);
+            const std::string source = corpus + "/" + name;
+            const std::string out = dir.File("c" + std::to_string(n++) + ".dcm");
+            fs::copy_file(source, out);
+            std::vector<CStringA> paths = {out.c_str()};
+            if (k.kind < 0)
+                DNL_UncompressFiles(paths);
+            else
+                DNL_CompressFilesToJpeg(paths, k.kind);
+            // A file already in the kind's family stays as it was; it is no new object.
+            if (testsupport::ReadWholeFile(out) == testsupport::ReadWholeFile(source)) continue;
+            // JPEG 2000's reversible colour transform labels RGB samples YBR_RCT.
+            const std::string line = source + "\t" + k.route + "\t" + out + "\tPixelData" +
+                                     (k.kind == 3 ? ",PhotometricInterpretation\n" : "\n");
+            (k.lossless ? manifest : lossyManifest) += line;
+            if (!k.lossless)
+                EXPECT_EQ(dbtest::Python("import sys, pydicom\nprint(pydicom.dcmread(sys.argv[1]).LossyImageCompression)\n",
+                                         {out}),
+                          "01\n");
+        }
+    EXPECT_GE(std::count(manifest.begin(), manifest.end(), '\n'), 15);
+    for (const auto& [list, scripts] :
+         {std::pair<std::string, std::vector<const char*>>{manifest, {"dciodvfy_new_errors.py", "written_values_peer.py"}},
+          {lossyManifest, {"dciodvfy_new_errors.py"}}})
+    {
+        const std::string listing = dir.File("manifest" + std::to_string(n++) + ".txt");
+        ASSERT_TRUE(testsupport::WriteWholeFile(listing, list));
+        for (const char* script : scripts)
+        {
+            const auto r = testsupport::Run(
+                {testsupport::kPython, std::string(QM_SOURCE_DIR "/tests/mac/viewer/files/") + script, listing});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            std::istringstream lines(r.out);
+            for (std::string line; std::getline(lines, line);)
+                ADD_FAILURE() << script << ": " << line;
+        }
+    }
+}
+
 TEST(FileConversion, DicomdirForAFolder)
 {
     TempDir dir;
@@ -387,4 +452,91 @@ TEST(DumpFileAnalyzer, ReplaysStoresIntoTheDatabaseAndTheTemporaryFolder)
     EXPECT_EQ(dcmtkdump::DataSetLines(tmp.File("Test002.dcm")), expected);
     const std::string stored = dbtest::QueryOne(archive.Database(), "SELECT IMAGE_PATH_NAME FROM IMAGE");
     EXPECT_EQ(dcmtkdump::DataSetLines(stored), expected) << stored;
+}
+
+// A dump of an association that stored files other tools wrote, each in its own syntax on its own
+// context: the replay files and the filed files have no dciodvfy error their sources lack and hold
+// every value the sources held (the meta group is this system's: the syntax the object came in, the
+// data set's UIDs, this node as the source).
+TEST(DumpFileAnalyzer, ReplayedCorpusObjectsAddNoVerifierErrorAndKeepTheirValues)
+{
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty() || !testsupport::HaveProgram("dciodvfy")) GTEST_SKIP() << "no corpus or dciodvfy here";
+    dbtest::Archive archive;
+    TempDir tmp, work;
+    const std::vector<std::string> names = {"CT_small.dcm", "MR_small_bigendian.dcm", "SC_rgb_rle.dcm",
+                                            "JPEG-lossy.dcm", "rtplan.dcm", "SC_ybr_full_422_uncompressed.dcm"};
+    std::vector<std::string> sources;
+    for (const std::string& name : names)
+        sources.push_back(corpus + "/" + name);
+    std::vector<std::string> uids; // SOP Class UID and SOP Instance UID of each
+    {
+        std::istringstream in(dbtest::Python("import sys, pydicom\nfor p in sys.argv[1:]:\n"
+                                             "    d = pydicom.dcmread(p)\n    print(d.SOPClassUID, d.SOPInstanceUID)\n",
+                                             sources));
+        for (std::string word; in >> word;)
+            uids.push_back(word);
+    }
+    ASSERT_EQ(uids.size(), 2 * sources.size());
+    std::vector<MCPresentationContext> contexts;
+    std::vector<dbtest::Received> received(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        ASSERT_TRUE(dbtest::ReadReceived(sources[i], received[i])) << sources[i];
+        MCPresentationContext context;
+        context.m_nID = (unsigned char)(2 * i + 1);
+        context.m_strAbstractSyntax = uids[2 * i].c_str();
+        context.m_vTransferSyntaxes = {received[i].syntax.c_str()};
+        contexts.push_back(context);
+    }
+    MCNetAAssociate associate;
+    CStringA calling = "STORESCU", called = "QUILL";
+    std::unique_ptr<MCNetData> rq(associate.CreateAAssociateRQ(calling, called, contexts));
+    ASSERT_TRUE(rq);
+    std::string dump(reinterpret_cast<char*>(rq->GetData()), rq->GetDataSize());
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        MCNetCStoreSCU store(16384);
+        CStringA sopClass = uids[2 * i].c_str(), sopInstance = uids[2 * i + 1].c_str();
+        MCNetFieldArray command;
+        std::unique_ptr<MCNetData> message(store.CreateCStoreRQ(contexts[i].m_nID, sopClass, sopInstance,
+                                                                received[i].bytes.data(),
+                                                                (unsigned long)received[i].bytes.size(), true,
+                                                                true, 1, 0, command));
+        ASSERT_TRUE(message);
+        dump.append(reinterpret_cast<char*>(message->GetData()), message->GetDataSize());
+    }
+    dump.append("\x05\x00\x00\x00\x00\x04\x00\x00\x00\x00", 10);
+    const std::string dumpPath = work.File("association.dump");
+    ASSERT_TRUE(testsupport::WriteWholeFile(dumpPath, dump));
+    setenv("TMPDIR", tmp.Path().c_str(), 1);
+    CStringA path = dumpPath.c_str();
+    DNL_DumpFileAnalyzer(path);
+    unsetenv("TMPDIR");
+
+    std::string manifest;
+    // With no sender at hand, the replay names this node as the source application entity.
+    const std::string changed = "\tPixelData,MediaStorageSOPInstanceUID,SourceApplicationEntityTitle,fffcfffc\n";
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        char replay[32];
+        std::snprintf(replay, sizeof replay, "Test%03zu.dcm", i + 1);
+        ASSERT_TRUE(fs::exists(tmp.File(replay))) << sources[i];
+        manifest += sources[i] + "\treplay file\t" + tmp.File(replay) + changed;
+        const std::string filed = dbtest::QueryOne(
+            archive.Database(), "SELECT IMAGE_PATH_NAME FROM IMAGE WHERE SOP_INSTANCE_UID = '" + uids[2 * i + 1] + "'");
+        ASSERT_FALSE(filed.empty()) << sources[i];
+        manifest += sources[i] + "\treplay filed\t" + filed + changed;
+    }
+    const std::string listing = work.File("manifest.txt");
+    ASSERT_TRUE(testsupport::WriteWholeFile(listing, manifest));
+    for (const char* script : {"dciodvfy_new_errors.py", "written_values_peer.py"})
+    {
+        const auto r = testsupport::Run(
+            {testsupport::kPython, std::string(QM_SOURCE_DIR "/tests/mac/viewer/files/") + script, listing});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            ADD_FAILURE() << script << ": " << line;
+    }
 }

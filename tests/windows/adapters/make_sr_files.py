@@ -11,9 +11,12 @@ import os
 import struct
 import sys
 
-from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom.dataset import Dataset
 from pydicom.sequence import Sequence
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+from pydicom.uid import generate_uid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import new_instance  # noqa: E402
 
 COMPREHENSIVE_SR = "1.2.840.10008.5.1.4.1.1.88.33"
 
@@ -37,15 +40,8 @@ def item(value_type, name, **values):
 
 
 def base(patient_name):
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = COMPREHENSIVE_SR
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds = Dataset()
-    ds.file_meta = meta
+    ds = new_instance(COMPREHENSIVE_SR)
     ds.SpecificCharacterSet = "ISO_IR 100"
-    ds.SOPClassUID = COMPREHENSIVE_SR
-    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
     ds.StudyDate = "20240102"
     ds.StudyTime = "030405"
     ds.AccessionNumber = ""

@@ -14,7 +14,7 @@ from pydicom.fileset import FileSet
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance  # noqa: E402
 
 out = sys.argv[1]
 study, series = generate_uid(), generate_uid()
@@ -33,12 +33,7 @@ def image(number):
     ds.Modality = "OT"
     ds.SeriesNumber = 1
     ds.InstanceNumber = number
-    ds.Rows, ds.Columns = 16, 16
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated = ds.BitsStored = 8
-    ds.HighBit = 7
-    ds.PixelRepresentation = 0
+    grey_image(ds, 16, 16, 8)
     ds.PixelData = np.full((16, 16), 40 * number, dtype=np.uint8).tobytes()
     ds.is_little_endian, ds.is_implicit_VR = True, False
     return ds

@@ -11,7 +11,7 @@ import numpy as np
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance  # noqa: E402
 
 out = sys.argv[1]
 study, series = generate_uid(), generate_uid()
@@ -29,12 +29,7 @@ def write(name, frames, number):
     ds.Modality = "OT"
     ds.SeriesNumber = 1
     ds.InstanceNumber = number
-    ds.Rows, ds.Columns = 30, 40
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated = ds.BitsStored = 8
-    ds.HighBit = 7
-    ds.PixelRepresentation = 0
+    grey_image(ds, 30, 40, 8)
     pixels = np.zeros((frames, 30, 40), dtype=np.uint8)
     for f in range(frames):
         pixels[f] = (np.arange(40, dtype=np.uint8) * 6 + f * 20)[None, :]

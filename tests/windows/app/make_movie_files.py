@@ -20,7 +20,7 @@ from pydicom.filebase import DicomBytesIO
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance  # noqa: E402
 
 out = sys.argv[1]
 
@@ -34,12 +34,7 @@ def grey_file(path, frames, rows, columns):
     ds.Modality = "OT"
     ds.SeriesNumber = 1
     ds.InstanceNumber = 1
-    ds.Rows, ds.Columns = rows, columns
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated = ds.BitsStored = 8
-    ds.HighBit = 7
-    ds.PixelRepresentation = 0
+    grey_image(ds, rows, columns, 8)
     # Stored values shown as they are.
     ds.WindowCenter = "127.5"
     ds.WindowWidth = "256"

@@ -12,7 +12,7 @@ import numpy as np
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import SECONDARY_CAPTURE, new_instance  # noqa: E402
+from dicom_fixtures import SECONDARY_CAPTURE, grey_image, new_instance  # noqa: E402
 
 out = sys.argv[1]
 
@@ -23,13 +23,7 @@ def write(name, rows, columns, spacing=None, frames=1, modality="CT", windows=No
     ds.SeriesInstanceUID = generate_uid()
     ds.Modality = modality
     ds.PatientName = "Burn^Test"
-    ds.Rows, ds.Columns = rows, columns
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated = 16
-    ds.BitsStored = 12
-    ds.HighBit = 11
-    ds.PixelRepresentation = 0
+    grey_image(ds, rows, columns, 16, 12)
     if spacing:
         ds.PixelSpacing = spacing
     yy, xx = np.mgrid[0:rows, 0:columns]

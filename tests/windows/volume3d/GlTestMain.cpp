@@ -1,10 +1,10 @@
 // Runs the OpenGL tests in one QApplication on a real display (xvfb-run gives one, Mesa draws in
 // software); contexts share objects, as in the program, so windows can share one volume texture.
 #include <QApplication>
-#include <QSurfaceFormat>
 #include <gtest/gtest.h>
 
 #include "CWinApp.h"
+#include "GlContexts.h"
 #include "WinServices.h"
 
 #include <cstdio>
@@ -25,15 +25,7 @@ class PrintedMessageBoxes : public IMessageBoxes
 
 int main(int argc, char** argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", qgetenv("DISPLAY").isEmpty() ? QByteArray("offscreen") : QByteArray("xcb"));
-    // Contexts share objects only with a global context of the same kind, made before the application.
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareSharedGlContexts();
     QApplication app(argc, argv);
     InitWinApplication();
     PrintedMessageBoxes boxes;

@@ -9,20 +9,16 @@ import sys
 
 import numpy as np
 import pydicom
-from pydicom.dataset import FileDataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, generate_uid
+from pydicom.uid import generate_uid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
+from dicom_fixtures import grey_image, new_instance  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 
 
 def write_slice(path, pixels, k, study, series, frame_of_reference, spacing):
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = CT
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
-    ds.SOPClassUID = CT
-    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds = new_instance(CT, path=path)
     ds.Modality = "CT"
     ds.PatientName = "SPHERE^TEST"
     ds.PatientID = "3D1"
@@ -36,13 +32,7 @@ def write_slice(path, pixels, k, study, series, frame_of_reference, spacing):
     ds.ImageOrientationPatient = [1, 0, 0, 0, 1, 0]
     ds.SliceThickness = 1
     ds.PixelSpacing = spacing
-    ds.Rows, ds.Columns = pixels.shape
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated = 16
-    ds.BitsStored = 16
-    ds.HighBit = 15
-    ds.PixelRepresentation = 0
+    grey_image(ds, *pixels.shape, 16)
     ds.RescaleIntercept = 0
     ds.RescaleSlope = 1
     ds.WindowCenter = 500

@@ -175,58 +175,20 @@ TEST(SelectionStatistics, CellsAndFilesEqualNumpy)
 // values of the pixels a selection holds (each stored pixel whose block's centre is selected), as numpy
 // does on pydicom's rescaled array, while the count and area stay those of the shown selection. Rows
 // twice as far apart as columns (native and run-length coded) and columns 1.5 times as wide by aspect
-// ratio with slope 2; a rectangle off the blocks' edges and an ellipse, current and kept.
+// ratio with slope 2; a rectangle off the blocks' edges and an ellipse, current and kept. The pixel
+// listing (its text file) lists those same stored pixels with their stored values, at their positions
+// in stored pixels, as numpy picks them from pydicom's array.
 TEST(SelectionStatistics, NonSquarePixelsAreMeasuredOnTheStoredValuesAsNumpyDoes)
 {
-    const char* make = R"(
-import sys, numpy as np
-sys.path.insert(0, sys.argv[3])
-from dicom_fixtures import new_instance
-from pydicom.uid import RLELossless
-ds = new_instance("1.2.840.10008.5.1.4.1.1.2")
-ds.Modality = "CT"
-ds.Rows, ds.Columns = 48, 64
-ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
-ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
-rng = np.random.default_rng(11)
-# A ramp under sharp noise, so that blending shows in both the mean and the spread.
-y, x = np.mgrid[0:48, 0:64]
-values = (x * 30 + y * 11 + rng.integers(0, 900, (48, 64))).astype("<u2")
-if sys.argv[2] == "aspect":
-    ds.PixelAspectRatio = ["2", "3"]
-    ds.RescaleSlope, ds.RescaleIntercept = "2", "-1000"
-else:
-    ds.PixelSpacing = ["1", "0.5"]
-    ds.RescaleSlope, ds.RescaleIntercept = "1", "-1024"
-ds.PixelData = values.tobytes()
-ds.is_little_endian, ds.is_implicit_VR = True, False
-if sys.argv[2] == "rle":
-    ds.compress(RLELossless)
-ds.save_as(sys.argv[1], write_like_original=False)
-)";
     // The shown mask, sampled at the centre of each stored pixel's block, picks the stored values.
-    const char* measure = R"(
-import sys, numpy as np, pydicom
-from pydicom.pixel_data_handlers.util import apply_modality_lut
-ds = pydicom.dcmread(sys.argv[1])
-values = apply_modality_lut(ds.pixel_array, ds).astype(np.float64)
-width, height, sx, sy = int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5]), float(sys.argv[6])
-ys = np.floor((np.arange(values.shape[0]) + 0.5) * sy).astype(int)
-xs = np.floor((np.arange(values.shape[1]) + 0.5) * sx).astype(int)
-assert ys.max() < height and xs.max() < width
-for path in sys.argv[2].split(","):
-    shown = np.fromfile(path, dtype=np.uint8).reshape(height, width)
-    shown = (shown == 255) | (shown == 128)
-    v = values[shown[ys][:, xs]]
-    print(int(shown.sum()), v.min(), v.max(), v.mean(), v.std())
-)";
+    // The script also writes, beside each mask, the listing of the stored pixels it picks.
+    const std::string script = std::string(QM_SOURCE_DIR) + "/tests/nonsquare_ct.py";
     testsupport::TempDir dir;
     for (const char* kind : {"native", "rle", "aspect"})
     {
         SCOPED_TRACE(kind);
         const std::string path = dir.File(std::string(kind) + ".dcm");
-        const CommandResult made =
-            testsupport::Run({kPython, "-c", make, path, kind, std::string(QM_SOURCE_DIR) + "/tests"});
+        const CommandResult made = testsupport::Run({kPython, script, "make", path, kind, "11"});
         ASSERT_EQ(made.exitCode, 0) << made.err;
         auto series = OpenFiles({path});
         ASSERT_EQ(series->GetFrameCount(), 1u);
@@ -251,7 +213,7 @@ for path in sys.argv[2].split(","):
             ASSERT_TRUE(testsupport::WriteWholeFile(file, std::string((const char*)mask->GetImage(), size_t(width) * height)));
             masks += (masks.empty() ? "" : ",") + file;
         }
-        const CommandResult r = testsupport::Run({kPython, "-c", measure, path, masks, std::to_string(width),
+        const CommandResult r = testsupport::Run({kPython, script, "measure", path, masks, std::to_string(width),
                                                   std::to_string(height), std::to_string(shape.ScaleX()),
                                                   std::to_string(shape.ScaleY())});
         ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -284,11 +246,23 @@ for path in sys.argv[2].split(","):
             // The shown image's blended values would have given another spread.
             EXPECT_GT(std::fabs(series->GetStdDeviation(0ul, row->mask) - sd), 1.0);
         }
+        for (MCRegion* mask : {current, kept})
+        {
+            SCOPED_TRACE(mask == kept ? "listing of the kept rectangle" : "listing of the current ellipse");
+            const std::string want =
+                testsupport::ReadWholeFile(dir.File(std::string(kind) + (mask == kept ? ".kept" : ".current")) +
+                                           ".listing");
+            ASSERT_GT(want.size(), 40u);
+            EXPECT_EQ(SelectionStatistics::PixelListing(series.get(), mask), want);
+        }
         // An edited frame has no stored values to go back to: the table measures what it shows.
         series->GetFrame(0ul)->GetImage()->InvertColors();
         currentTable.Reload();
         ASSERT_EQ(currentTable.Count(), 1u);
         EXPECT_EQ(currentTable.Row(0)->mean, series->GetMeanValue(0ul, current));
+        // ... and the listing lists the shown pixels, one line each.
+        const std::string listed = SelectionStatistics::PixelListing(series.get(), current);
+        EXPECT_EQ(size_t(std::count(listed.begin(), listed.end(), '\n')), size_t(current->GetPixelNumber()) + 1);
     }
 }
 

@@ -22,7 +22,7 @@ from pydicom.dataset import Dataset
 from pydicom.uid import ExplicitVRLittleEndian, ImplicitVRLittleEndian, RLELossless, generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
-from dicom_fixtures import SECONDARY_CAPTURE, new_instance  # noqa: E402
+from dicom_fixtures import SECONDARY_CAPTURE, grey_image, new_instance  # noqa: E402
 
 ROWS, COLUMNS, FRAMES = 3, 4, 3
 
@@ -32,12 +32,7 @@ def image_module(ds, frames=FRAMES):
     ds.StudyInstanceUID = generate_uid()
     ds.SeriesInstanceUID = generate_uid()
     ds.NumberOfFrames = frames
-    ds.Rows, ds.Columns = ROWS, COLUMNS
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated = ds.BitsStored = 8
-    ds.HighBit = 7
-    ds.PixelRepresentation = 0
+    grey_image(ds, ROWS, COLUMNS, 8)
 
 
 def frames():

@@ -116,17 +116,18 @@ class Series:
         row, column = (float(v) for v in files[0].PixelSpacing)
         self.side = min(row, column)
         self.thickness = float(files[0].get("SliceThickness", 0.5) or 0.5)
-        self.shown = []
+        self.shown, self.stored = [], []
+        # How many shown pixels a stored one stretches to, down and across.
+        self.scale = (int(round(row / column)), 1) if row > column else (1, int(round(column / row)))
         for d in files:
             a = d.pixel_array.astype(np.int64)
+            self.stored.append(a)
             # Only one axis varies, so the viewer's stretch along the other copies stored values.
             if row > column:
                 assert (a == a[0:1, :]).all()
-                a = np.repeat(a, int(round(row / column)), axis=0)
             elif column > row:
                 assert (a == a[:, 0:1]).all()
-                a = np.repeat(a, int(round(column / row)), axis=1)
-            self.shown.append(a)
+            self.shown.append(np.repeat(np.repeat(a, self.scale[0], axis=0), self.scale[1], axis=1))
 
     def stats(self, frame, rect):
         l, t, r, b = rect
@@ -202,11 +203,15 @@ def check(folder, spec_path, table, listing, kept_file, pixels):
                         want, path + " " + index, True)
             if None in row:
                 sys.exit("%s: a line has more fields than the header" % path)
-    # The pixel listing: exactly the kept rectangle's pixels, with the shown stored values.
+    # The pixel listing: exactly the stored pixels whose block's centre the kept rectangle holds, at
+    # their stored positions, with their stored values.
     l, t, r, b = spec["kept"][spec["listed"]]
     rows = read_tab(pixels)
     got = {(int(p["XPos"]), int(p["YPos"])): int(p["Luminance"]) for p in rows}
-    want = {(x, y): int(s.shown[active][y, x]) for y in range(t, b + 1) for x in range(l, r + 1)}
+    stored = s.stored[active]
+    sy, sx = s.scale
+    want = {(x, y): int(stored[y, x]) for y in range(stored.shape[0]) for x in range(stored.shape[1])
+            if t <= int((y + 0.5) * sy) <= b and l <= int((x + 0.5) * sx) <= r}
     same(len(rows), len(want), "listed pixels")
     if got != want:
         sys.exit("pixel listing differs from the stored values")

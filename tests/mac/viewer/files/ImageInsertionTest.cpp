@@ -1,8 +1,12 @@
 // Pictures read for insertion, placed among a file's frames and fitted to its size, and the names the new
 // files get.
+#include "CDicom.h"
 #include "CDicomFile.h"
+#include "FilesTestSupport.h"
 #include "ImageInsertion.h"
 #include "MCImage.h"
+#include "TestSupport.h"
+#include "WrittenObjectsCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -150,4 +156,114 @@ TEST(ImageInsertion, NewFilesAreNamedAfterThePictureAndNeverReplaceAFile)
               dir.filePath(QStringLiteral("scan-3.dcm")));
     EXPECT_EQ(ImageInsertion::freePath(dir.path(), QStringLiteral("other"), taken),
               dir.filePath(QStringLiteral("other.dcm")));
+}
+
+namespace
+{
+// A picture with a gradient, so that nothing of it is one flat value.
+QString SaveGradient(const QString& path, int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(4 * x % 256, 3 * y % 256, (x + y) % 256));
+    EXPECT_TRUE(picture.save(path));
+    return path;
+}
+} // namespace
+
+// Pictures inserted as the Insert Images commands do it, through ImageInsertion, beside files other
+// tools wrote: new files of the file's series, of a new series of its study and of a new study of its
+// patient, and the file itself with the picture as a frame more (its class then one that holds frames,
+// its own frame's values as stored). dciodvfy reports no error in an
+// output that the file it joins lacks; every new object keeps the patient the file names, and those of
+// its series its study and series, as pydicom reads them.
+TEST(ImageInsertion, InsertedPicturesAddNoVerifierErrorToTheFileTheyJoin)
+{
+    MacHomeScope home;
+    const std::string corpus = testsupport::PydicomTestFiles();
+    if (corpus.empty() || !writtenobjects::HaveVerifier()) GTEST_SKIP() << "no corpus or dciodvfy here";
+    testsupport::TempDir dir;
+    const QString folder = QString::fromStdString(dir.Path());
+    const QStringList pictures = {SaveGradient(dir.File("colour.png").c_str(), 48, 40),
+                                  SavePicture(QString::fromStdString(dir.File("flat.jpg")), 30, 20)};
+    using Scope = ImageInsertion::Scope;
+    std::string manifest, values;
+    int n = 0;
+    for (const char* name : {"CT_small.dcm", "MR_small.dcm", "SC_rgb_rle.dcm"})
+    {
+        const std::string source = corpus + "/" + name;
+        for (const auto& [route, scope] : {std::pair{"insert to series", Scope::Series},
+                                           std::pair{"insert as new series", Scope::Study},
+                                           std::pair{"insert as new study", Scope::Patient}})
+        {
+            SCOPED_TRACE(std::string(name) + ": " + route);
+            CDicomFile joined;
+            ASSERT_TRUE(joined.ReadFile(CStringA(source.c_str()), true));
+            std::vector<ImageInsertion::Picture> read = ImageInsertion::readPictures(pictures);
+            ASSERT_EQ(read.size(), 2u);
+            const bool series = scope == Scope::Series;
+            const CStringA study = series ? joined.GetStudyInstanceUID() : ImageInsertion::newUID(CDicom::m_strStudyUIDRoot);
+            const CStringA seriesUID =
+                series ? joined.GetSeriesInstanceUID() : ImageInsertion::newUID(CDicom::m_strSeriesUIDRoot);
+            std::set<std::string> taken;
+            for (ImageInsertion::Picture& picture : read)
+            {
+                const CStringA sop = ImageInsertion::newUID(CDicom::m_strSOPInstanceUIDRoot);
+                const QString path = ImageInsertion::freePath(folder, QStringLiteral("new%1").arg(n++), taken);
+                std::unique_ptr<CDicomFile> file =
+                    ImageInsertion::newFile(CStringA(path.toUtf8().constData()), sop, study, seriesUID, picture);
+                ASSERT_TRUE(file);
+                ImageInsertion::copyElements(*file, joined, scope);
+                if (series) file->ChangeImageNumber(joined.GetInstanceNumber() + n);
+                ImageInsertion::addValues(*file, picture);
+                ASSERT_TRUE(file->RefreshImages() && file->WriteFile(CStringA(path.toUtf8().constData())));
+                manifest += writtenobjects::Line(source, route, path.toStdString());
+            }
+        }
+        // The file itself, the picture fitted to its frames and put after the last one.
+        SCOPED_TRACE(std::string(name) + ": insert to file");
+        CDicomFile file;
+        ASSERT_TRUE(file.ReadFile(CStringA(source.c_str()), true));
+        std::vector<ImageInsertion::Picture> read = ImageInsertion::readPictures({pictures[0]});
+        ASSERT_EQ(read.size(), 1u);
+        MCImage* model = file.GetImage(0);
+        ASSERT_TRUE(model);
+        CDicomFile::FitImageTo(read[0].image.get(), *model);
+        std::vector<MCImage*> copies;
+        for (int f = 0; f < file.m_nFrames; ++f)
+            copies.push_back(new MCImage(file.GetImage(unsigned(f))));
+        std::vector<MCImage*> order = ImageInsertion::frameOrder(copies, {read[0].image.release()}, 3, 0);
+        ImageInsertion::setFrames(file, order);
+        EXPECT_EQ(file.m_nFrames, 2);
+        const std::string out = dir.File(std::string(name) + "-with-picture.dcm");
+        ASSERT_TRUE(file.WriteFile(CStringA(out.c_str())));
+        manifest += writtenobjects::Line(source, "insert to file", out);
+    }
+    writtenobjects::ExpectNoNewVerifierErrors(QString::fromStdString(dir.File("manifest.txt")), manifest);
+    const char* script = R"(
+import sys, pydicom
+for line in open(sys.argv[1]).read().splitlines():
+    source, route, out, _ = line.split('\t')
+    a, b = pydicom.dcmread(source), pydicom.dcmread(out)
+    kept = ['PatientName', 'PatientID', 'PatientBirthDate', 'PatientSex']
+    if route in ('insert to series', 'insert to file'):
+        kept += ['StudyInstanceUID', 'SeriesInstanceUID']
+    else:
+        if b.StudyInstanceUID == a.StudyInstanceUID and route == 'insert as new study':
+            print(route, source, 'keeps the study')
+        if b.SeriesInstanceUID == a.SeriesInstanceUID:
+            print(route, source, 'keeps the series')
+    for k in kept:
+        if k in a and str(a.get(k)) != str(b.get(k)):
+            print(route, source, k, a.get(k), b.get(k))
+    # The file's own frame keeps its stored values beside the picture.
+    if route == 'insert to file':
+        frames = b.pixel_array
+        if int(b.get('NumberOfFrames', 1)) != 2 or frames.shape[0] != 2 or not (frames[0] == a.pixel_array).all():
+            print(route, source, 'frames', b.get('NumberOfFrames'), frames.shape)
+)";
+    const auto r = testsupport::Run({testsupport::kPython, "-c", script, dir.File("manifest.txt")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
 }

@@ -9,7 +9,7 @@ import pydicom
 from pydicom.uid import ExplicitVRLittleEndian, generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
-from dicom_fixtures import new_instance  # noqa: E402
+from dicom_fixtures import grey_image, new_instance  # noqa: E402
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
 STUDY = generate_uid()
@@ -27,12 +27,7 @@ def write(path, frames, rows, columns, fill=None, pad_to=None, pad=0):
     ds.Modality = "CT"
     ds.StudyInstanceUID = STUDY
     ds.SeriesInstanceUID = generate_uid()
-    ds.Rows, ds.Columns = rows, columns
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated = ds.BitsStored = 16
-    ds.HighBit = 15
-    ds.PixelRepresentation = 0
+    grey_image(ds, rows, columns, 16)
     ds.WindowCenter, ds.WindowWidth = 1000, 2000
     if frames > 1:
         ds.NumberOfFrames = frames

@@ -1,0 +1,25 @@
+// The main of a benchmark program that measures Qt code: its benchmarks run under a Qt application on
+// the offscreen platform, between the program's own start and end.
+#pragma once
+
+#include <QtGlobal>
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+// Makes an Application (QGuiApplication, QApplication) offscreen, runs `start` (services, profiles,
+// inputs made before any timing), the benchmarks the command line selects, then `end` (reports,
+// clean-up) while the application still stands. The program's exit status.
+template <class Application>
+int RunOffscreenBenchmarks(int& argc, char** argv, const std::function<void()>& start = {},
+                           const std::function<void()>& end = {})
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    if (start) start();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (end) end();
+    return 0;
+}
