@@ -9,6 +9,7 @@
 #include "MemoryBudget.h"
 #include "LargeBlockCache.h"
 #include "PasswordContainer.h"
+#include "ReadCancel.h"
 #include "Utility.h"
 
 #include <openssl/crypto.h>
@@ -361,8 +362,25 @@ bool CDicomHeader::SkipTo(uint64_t offset)
     return m_clReader.Seek(0);
 }
 
+namespace
+{
+// How many elements a read goes between two looks at whether it is to stop: a look is cheap but not
+// free, and a few thousand elements parse in well under a millisecond.
+constexpr unsigned kElementsPerCancelCheck = 2048;
+} // namespace
+
+bool CDicomHeader::CancelRequested(bool now)
+{
+    // The count runs over every read of the thread, so that a run of small files is looked at too.
+    thread_local unsigned count = 0;
+    if ((!now && ++count % kElementsPerCancelCheck != 0) || !ReadCancelScope::Requested()) return false;
+    m_strReadProblem = ReadCancelScope::kProblem;
+    return true;
+}
+
 bool CDicomHeader::ReadTagNumbers(unsigned short& group, unsigned short& element)
 {
+    if (CancelRequested()) return false;
     uint16_t g = 0, e = 0;
     if (!Ensure(4) || !m_clReader.ReadU16(g, "group") || !m_clReader.ReadU16(e, "element")) return false;
     group = g;
@@ -394,6 +412,7 @@ bool CDicomHeader::InflateDataSet()
     int rc = Z_OK;
     while (rc != Z_STREAM_END)
     {
+        if (CancelRequested(true)) break;
         if (zs.avail_in == 0 && inputLeft)
         {
             zs.avail_in = uInt(std::min<uint64_t>(inputLeft, 1u << 30));
@@ -410,6 +429,7 @@ bool CDicomHeader::InflateDataSet()
             break;
     }
     inflateEnd(&zs);
+    if (m_strReadProblem == ReadCancelScope::kProblem) return false;
     if (out.size() > most)
         m_strReadProblem.Format("The deflated data set inflates to more than %llu MB, the most a read may "
                                 "hold here.",
@@ -471,6 +491,7 @@ void CDicomHeader::InflateUpTo(uint64_t target)
     if (capped) target = cap;
     while (m_pInflater && m_nBufferedBytes < target)
     {
+        if (CancelRequested(true)) break;
         // Doubling what is held keeps a long run to a few steps, and the buffer within twice what
         // the stream has made: a length the data set only claims allocates nothing ahead of it.
         const uint64_t held = m_nBufferedBytes - m_nWindowBase;
@@ -645,7 +666,9 @@ bool CDicomHeader::ParseFile(FILE* file)
     // read, which every caller then clears; nothing is thrown to the program.
     try
     {
-        return ParseFileOrThrow(file);
+        // A cancelled read holds nothing: a parse that ended as if the data had ended there is no file.
+        // A thread already asked to stop reads nothing at all.
+        return !CancelRequested(true) && ParseFileOrThrow(file) && m_strReadProblem != ReadCancelScope::kProblem;
     }
     catch (const std::bad_alloc&)
     {
@@ -1921,7 +1944,13 @@ bool CDicomHeader::ReadFileChecker(FILE* file)
         Clear();
         return false;
     }
-    const bool parsed = ParseFileChecker(nullptr);
+    const bool parsed = !CancelRequested(true) && ParseFileChecker(nullptr);
+    // A cancelled read keeps nothing, not even what it could not parse.
+    if (m_strReadProblem == ReadCancelScope::kProblem)
+    {
+        Clear();
+        return false;
+    }
     SettleImplicitVRs();
     if (parsed && size() >= 6)
     {

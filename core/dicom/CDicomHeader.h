@@ -447,6 +447,9 @@ class CDicomHeader : public CTagArray
     bool Ensure(uint64_t count);
     bool SeekTo(uint64_t offset);
     bool ReadTagNumbers(unsigned short& group, unsigned short& element);
+    // Whether a ReadCancelScope on this thread asks the read to stop (looked at every few thousand
+    // calls, or now); sets the read problem when it does.
+    bool CancelRequested(bool now = false);
     // The read buffer holds bytes m_nWindowBase to m_nBufferedBytes of the data: a value left in the file
     // moves the window past it, so nothing before it need be held again.
     uint64_t Position() const { return m_nWindowBase + m_clReader.Position(); }

@@ -2,8 +2,11 @@
 
 #include "DeferredValue.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 
 CTagData::CTagData() : m_nShortSize(0), m_nLongSize(0), m_pData(nullptr) {}
 
@@ -50,17 +53,34 @@ void CTagData::TakeFrom(CTagData& other)
     other.InitValues();
 }
 
+namespace
+{
+// The first read of a deferred value is made under one of these, chosen by the value's address: two
+// threads asking for one value at once must not both read it and both replace the deferral.
+std::mutex& MaterialiseLock(const void* value)
+{
+    static std::mutex locks[16];
+    return locks[(reinterpret_cast<std::uintptr_t>(value) >> 4) % std::size(locks)];
+}
+} // namespace
+
 unsigned char* CTagData::Materialise()
 {
-    if (!m_bDeferred) return m_pData;
+    const std::lock_guard<std::mutex> lock(MaterialiseLock(this));
+    // Another thread may have read it while this one waited.
+    if (!IsDeferred()) return m_pData;
+    DeferredValue* deferred = m_pDeferred;
     CStringA& problem = DeferredValue::LastProblem();
-    unsigned char* bytes = m_pDeferred->Load(problem);
+    unsigned char* bytes = deferred->Load(problem);
     if (!bytes) return nullptr;
-    const unsigned int length = m_pDeferred->Length();
-    Drop();
-    m_pData = bytes;
-    m_nShortSize = 0;
-    m_nLongSize = length;
+    // The sizes already say the value's length; they are written only if not, as a reader may look
+    // at them meanwhile.
+    const unsigned int length = deferred->Length();
+    if (m_nShortSize != 0) m_nShortSize = 0;
+    if (m_nLongSize != length) m_nLongSize = length;
+    m_pData = bytes; // a deferred value is never lent
+    std::atomic_ref<bool>(m_bDeferred).store(false, std::memory_order_release);
+    delete deferred;
     return m_pData;
 }
 

@@ -3,6 +3,8 @@
 // the file a read left them in (deferred), read from there when first asked for.
 #pragma once
 
+#include <atomic>
+
 class DeferredValue;
 
 class CTagData
@@ -26,7 +28,12 @@ class CTagData
     bool IsLent() const { return m_bLent; }
     // Takes over a value left in its file (ownership passes); its length is the long size.
     void Defer(DeferredValue* value);
-    bool IsDeferred() const { return m_bDeferred; }
+    // Safe while another thread reads the value in (GetData): the flag is cleared only once the bytes
+    // are in place.
+    bool IsDeferred() const
+    {
+        return std::atomic_ref<bool>(const_cast<bool&>(m_bDeferred)).load(std::memory_order_acquire);
+    }
     const DeferredValue* GetDeferred() const { return m_bDeferred ? m_pDeferred : nullptr; }
     // Takes the value of other as it is (bytes, loan or deferral), leaving other empty.
     void TakeFrom(CTagData& other);
@@ -36,8 +43,9 @@ class CTagData
     // The long size when it is non-zero, else the short size.
     unsigned int GetDataSize() const { return m_nLongSize ? m_nLongSize : m_nShortSize; }
     // A deferred value is read here and held from then on as an ordinary one; null, with
-    // DeferredValue::LastProblem saying why, when it cannot be.
-    unsigned char* GetData() const { return m_bDeferred ? const_cast<CTagData*>(this)->Materialise() : m_pData; }
+    // DeferredValue::LastProblem saying why, when it cannot be. Threads asking for the same value at
+    // once get the same bytes, read once.
+    unsigned char* GetData() const { return IsDeferred() ? const_cast<CTagData*>(this)->Materialise() : m_pData; }
     unsigned short GetShortSize() const { return m_nShortSize; }
     void SetShortSize(unsigned short size) { m_nShortSize = size; }
     unsigned int GetLongSize() const { return m_nLongSize; }

@@ -8,6 +8,7 @@
 #include "CDicomHeader.h"
 #include "CFileNames.h"
 #include "FileSetPath.h"
+#include "ReadCancel.h"
 
 #include <cassert>
 #include <memory>
@@ -111,6 +112,8 @@ void CDicomDir::FillStudies()
     };
     for (CDicomHeader* record : m_vHeaders)
     {
+        // A build the reading thread was asked to stop ends here; its caller throws the tree away.
+        if (ReadCancelScope::Requested()) break;
         const CDicomTag* typeTag = record ? record->GetTag(0x0004, 0x1430) : nullptr;
         if (!typeTag) continue;
         const CStringA type = typeTag->GetData()
@@ -222,6 +225,12 @@ bool CDicomDir::BuildFromNames(CFileNames& names, CStringA templatePath, bool de
             stopped = true;
             break;
         }
+        // A build the reading thread was asked to stop ends here too (its caller throws the tree away).
+        if (ReadCancelScope::Requested())
+        {
+            stopped = true;
+            break;
+        }
         const CStringA name = names.GetFileName(i);
         const CStringA path = ResolveFileName(m_strPath, name);
         if (path.IsEmpty()) continue;
@@ -274,6 +283,12 @@ void CDicomDir::CreateFromFileNames(std::vector<CStringA>& paths)
     {
         // The files before this one have been tried.
         if (m_fileProgress && i > 0 && !m_fileProgress(i, total))
+        {
+            stopped = true;
+            break;
+        }
+        // A build the reading thread was asked to stop ends here too (its caller throws the tree away).
+        if (ReadCancelScope::Requested())
         {
             stopped = true;
             break;

@@ -31,24 +31,26 @@ NSString StripExtension(const CStringA& path)
     if (std::atoi(extension.GetString()) != 0) return whole;
     return QString::fromUtf8(path.Left(dot).GetString());
 }
+
+// A message with its one "OK" button, in the style and with the icon given.
+NSModalResponse ShowMessage(const NSString& message, NSAlertStyle style, const char* icon)
+{
+    NSAlert alert;
+    alert.addButtonWithTitle(QStringLiteral("OK"));
+    alert.setMessageText(message);
+    alert.setAlertStyle(style);
+    return RunAlert(alert, icon);
+}
 } // namespace
 
 NSModalResponse NSUtilities::showInformationMessage(const NSString& message)
 {
-    NSAlert alert;
-    alert.addButtonWithTitle(QStringLiteral("OK"));
-    alert.setMessageText(message);
-    alert.setAlertStyle(NSAlertStyleInformational);
-    return RunAlert(alert, "information-icon");
+    return ShowMessage(message, NSAlertStyleInformational, "information-icon");
 }
 
 NSModalResponse NSUtilities::showWarningMessage(const NSString& message)
 {
-    NSAlert alert;
-    alert.addButtonWithTitle(QStringLiteral("OK"));
-    alert.setMessageText(message);
-    alert.setAlertStyle(NSAlertStyleWarning);
-    return RunAlert(alert, "warning-icon");
+    return ShowMessage(message, NSAlertStyleWarning, "warning-icon");
 }
 
 void NSUtilities::postWarningMessage(const NSString& message, QWidget* owner)

@@ -2,6 +2,20 @@
 
 #include <algorithm>
 
+namespace
+{
+// Keeps a call made in the colour (and stroke width) given, with the canvas state Make took; the caller
+// adds the rest.
+RecordingCanvas::Op& Record(std::vector<RecordingCanvas::Op>& ops, RecordingCanvas::Op op, GfxColor color,
+                            double strokeWidth = 0)
+{
+    op.color = color;
+    op.strokeWidth = strokeWidth;
+    ops.push_back(std::move(op));
+    return ops.back();
+}
+} // namespace
+
 RecordingCanvas::Op RecordingCanvas::Make(Op::Kind kind) const
 {
     Op op{};
@@ -14,126 +28,97 @@ RecordingCanvas::Op RecordingCanvas::Make(Op::Kind kind) const
 
 void RecordingCanvas::FillRect(const CRect& rect, GfxColor color)
 {
-    Op op = Make(Op::FillRect);
+    Op& op = Record(m_ops, Make(Op::FillRect), color);
     op.rect = rect;
-    op.color = color;
-    m_ops.push_back(op);
 }
 
 void RecordingCanvas::Rectangle(const CRect& rect, GfxColor pen, int penWidth, GfxColor brush)
 {
-    Op op = Make(Op::Rectangle);
+    Op& op = Record(m_ops, Make(Op::Rectangle), pen);
     op.rect = rect;
-    op.color = pen;
     op.width = penWidth;
     op.brush = brush;
-    m_ops.push_back(op);
 }
 
 void RecordingCanvas::Line(const CPoint& from, const CPoint& to, GfxColor color, int width)
 {
-    Op op = Make(Op::Line);
+    Op& op = Record(m_ops, Make(Op::Line), color);
     op.from = from;
     op.to = to;
-    op.color = color;
     op.width = width;
-    m_ops.push_back(op);
 }
 
 void RecordingCanvas::DrawText(std::u16string_view text, const CRect& box, unsigned format,
                                const GfxFont& font, GfxColor color, std::optional<GfxColor> background)
 {
-    Op op = Make(Op::Text);
+    Op& op = Record(m_ops, Make(Op::Text), color);
     op.text = std::u16string(text);
     op.rect = box;
     op.format = format;
     op.font = font;
-    op.color = color;
     op.background = background;
-    m_ops.push_back(op);
 }
 
 void RecordingCanvas::DrawLine(GfxPointF from, GfxPointF to, GfxColor color, double width)
 {
-    Op op = Make(Op::LineF);
+    Op& op = Record(m_ops, Make(Op::LineF), color, width);
     op.centre = from;
     op.at = to;
-    op.color = color;
-    op.strokeWidth = width;
-    m_ops.push_back(op);
 }
 
 void RecordingCanvas::DrawTextAt(std::u16string_view text, GfxPointF at, const GfxFont& font, GfxColor color,
                                  double angle)
 {
-    Op op = Make(Op::TextAt);
+    Op& op = Record(m_ops, Make(Op::TextAt), color);
     op.text = std::u16string(text);
     op.at = at;
     op.font = font;
-    op.color = color;
     op.angle = angle;
-    m_ops.push_back(op);
 }
 
 void RecordingCanvas::DrawEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color,
                                   double width)
 {
-    Op op = Make(Op::Ellipse);
+    Op& op = Record(m_ops, Make(Op::Ellipse), color, width);
     op.centre = centre;
     op.radiusX = radiusX;
     op.radiusY = radiusY;
-    op.color = color;
-    op.strokeWidth = width;
-    m_ops.push_back(op);
 }
 
 void RecordingCanvas::FillEllipse(GfxPointF centre, double radiusX, double radiusY, GfxColor color)
 {
-    Op op = Make(Op::FillEllipse);
+    Op& op = Record(m_ops, Make(Op::FillEllipse), color);
     op.centre = centre;
     op.radiusX = radiusX;
     op.radiusY = radiusY;
-    op.color = color;
-    m_ops.push_back(op);
 }
 
 void RecordingCanvas::DrawPolygon(std::span<const GfxPointF> points, GfxColor color, double width)
 {
-    Op op = Make(Op::Polygon);
+    Op& op = Record(m_ops, Make(Op::Polygon), color, width);
     op.points.assign(points.begin(), points.end());
-    op.color = color;
-    op.strokeWidth = width;
-    m_ops.push_back(op);
 }
 
 void RecordingCanvas::FillPolygon(std::span<const GfxPointF> points, GfxColor color, GfxFillRule rule)
 {
-    Op op = Make(Op::FillPolygon);
+    Op& op = Record(m_ops, Make(Op::FillPolygon), color);
     op.points.assign(points.begin(), points.end());
-    op.color = color;
     op.fillRule = rule;
-    m_ops.push_back(op);
 }
 
 void RecordingCanvas::DrawArc(const GfxArc& arc, GfxColor color, double width)
 {
-    Op op = Make(Op::Arc);
+    Op& op = Record(m_ops, Make(Op::Arc), color, width);
     op.arc = arc;
-    op.color = color;
-    op.strokeWidth = width;
-    m_ops.push_back(op);
 }
 
 void RecordingCanvas::DrawArc(const GfxRectF& box, double startAngle, double sweepAngle, GfxColor color,
                               double width)
 {
-    Op op = Make(Op::BoxArc);
+    Op& op = Record(m_ops, Make(Op::BoxArc), color, width);
     op.box = box;
     op.startAngle = startAngle;
     op.sweepAngle = sweepAngle;
-    op.color = color;
-    op.strokeWidth = width;
-    m_ops.push_back(op);
 }
 
 void RecordingCanvas::DrawBitmap(const GfxBitmap& bitmap, const CRect& destination, const CRect& source)

@@ -7,7 +7,10 @@
 //
 //     static const NSActionRegistration<AppDelegate> s_actions{
 //         {"onMenuFileOpenFile:", &AppDelegate::onMenuFileOpenFile},
+//         NS_ACTION(AppDelegate, onMenuFileClose),
 //     };
+//
+// NS_ACTION names the action after its member, so that the two cannot drift apart.
 //
 // A registration runs when its source's static objects are made; a source that only registers (no other
 // source calls into it) is kept in a program only when its static library is linked as a whole archive
@@ -74,6 +77,9 @@ class NSActionRegistry
   private:
     std::map<NSString, Action> m_actions;
 };
+
+// One entry of a registration: the action "member:" carried by Class::member.
+#define NS_ACTION(Class, member) std::pair(#member ":", &Class::member)
 
 // Registers a source's actions of T when the source's static objects are made.
 template <class T>

@@ -36,12 +36,6 @@ CString Text(const char16_t* key)
     return CString(CLocale::LoadText(key));
 }
 
-CWnd* MainWindow()
-{
-    CWinApp* pApp = AfxGetApp();
-    return pApp ? pApp->GetMainWnd() : nullptr;
-}
-
 bool CanExport(CDicomDoc& doc)
 {
     if (CKelmoDicomApp* pApp = GetKelmoApp(); pApp && pApp->AreSeriesThreadsRunning()) return false;
@@ -61,7 +55,7 @@ bool ChooseFolder(CString& strFolder)
 {
     CString folder = LastFolder();
     if (folder.IsEmpty()) GetDesktopFolder(folder);
-    if (CWinServices::FileDialogs().ChooseFolder(MainWindow(), Text(u"Select Folder"), folder) != IDOK ||
+    if (CWinServices::FileDialogs().ChooseFolder(AfxGetMainWnd(), Text(u"Select Folder"), folder) != IDOK ||
         folder.IsEmpty())
         return false;
     LastFolder() = folder;
@@ -353,7 +347,7 @@ void CExportCommands::SaveAsImage(CDicomDoc& doc)
     // The list has no translation-table entry: it is shown as written.
     const CString filter(u"JPEG Files (*.jpg)|*.jpg|Bitmap Files (*.bmp)|*.bmp|TIFF Files (*.tif)|*.tif|"
                          u"PNG Files (*.png)|*.png||");
-    if (CWinServices::FileDialogs().ChooseFile(MainWindow(), false, folder, filter, path) != IDOK ||
+    if (CWinServices::FileDialogs().ChooseFile(AfxGetMainWnd(), false, folder, filter, path) != IDOK ||
         path.IsEmpty())
         return;
     if (const int nSlash = path.ReverseFind(u'/'); nSlash > 0) LastFolder() = path.Left(nSlash);

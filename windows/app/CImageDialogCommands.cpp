@@ -37,12 +37,6 @@ int HelpContext(UINT nID)
     return static_cast<int>(0x10000 + nID);
 }
 
-CWnd* MainWindow()
-{
-    CWinApp* pApp = AfxGetApp();
-    return pApp ? pApp->GetMainWnd() : nullptr;
-}
-
 // The radius dialog's modes and titles by command; Max is mode 2, Median 3.
 struct RadiusFilter
 {
@@ -107,7 +101,7 @@ void CImageDialogCommands::RunFilter(CDicomDoc& doc, UINT nID)
         AfxMessageBox(Text(u"This frame is out of frame range"), MB_OK | MB_ICONERROR);
         return;
     }
-    CWnd* pParent = MainWindow();
+    CWnd* pParent = AfxGetMainWnd();
     std::function<void()> run;
     for (const RadiusFilter& f : kRadiusFilters)
         if (f.id == nID)

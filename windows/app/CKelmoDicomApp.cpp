@@ -96,6 +96,24 @@ _MFONT ToMFont(const CUserFont& font)
     return f;
 }
 
+// The core's one-series-per-file switches as the user set them, while a directory is read into a tree;
+// their defaults again after it.
+struct SeriesPerFileSwitches
+{
+    SeriesPerFileSwitches()
+    {
+        CDicomDir::m_bSeriesPerUSFile = CDicomDir::m_bOneSeriesPerUSFile.load();
+        CDicomDir::m_bSeriesPerMGFile = CDicomDir::m_bOneSeriesPerMGFile.load();
+    }
+    ~SeriesPerFileSwitches()
+    {
+        CDicomDir::m_bSeriesPerUSFile = false;
+        CDicomDir::m_bSeriesPerMGFile = true;
+    }
+    SeriesPerFileSwitches(const SeriesPerFileSwitches&) = delete;
+    SeriesPerFileSwitches& operator=(const SeriesPerFileSwitches&) = delete;
+};
+
 bool IsEncryptedFile(const QString& path)
 {
     QFile f(path);
@@ -377,11 +395,8 @@ BOOL CKelmoDicomApp::OpenZipFile(const CString& strPath)
     return OpenFolder(folder);
 }
 
-BOOL CKelmoDicomApp::OpenFile(const CString& strPath)
+bool CKelmoDicomApp::RunReadOnWorker(SeriesLoadThread& load)
 {
-    // The file is read on a worker while the window paints and answers; a close of the main window
-    // meanwhile stops the load and opens nothing.
-    SeriesLoadThread load(strPath);
     {
         CWaitCursor wait;
         if (m_pFrame) m_pFrame->SetPaneText(0, CString(CLocale::LoadText(u"Please wait...")));
@@ -393,8 +408,17 @@ BOOL CKelmoDicomApp::OpenFile(const CString& strPath)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (m_pFrame) m_pFrame->SetPaneText(0, m_pFrame->GetIdleMessage());
     }
+    // A close meanwhile ends the parse in progress as well; Stop waits for that.
     load.Stop();
-    if (m_bQuitRequested) return FALSE;
+    return !m_bQuitRequested;
+}
+
+BOOL CKelmoDicomApp::OpenFile(const CString& strPath)
+{
+    // The file is read on a worker while the window paints and answers; a close of the main window
+    // meanwhile stops the load and opens nothing.
+    SeriesLoadThread load(strPath);
+    if (!RunReadOnWorker(load)) return FALSE;
     auto pSeries = std::make_unique<CDicomSeries>();
     CStringA path = Narrow(strPath);
     // A picture the series refuses is tried as DICOM, here.
@@ -427,11 +451,13 @@ BOOL CKelmoDicomApp::OpenFile(const CString& strPath)
 BOOL CKelmoDicomApp::OpenFolder(const CString& strFolder)
 {
     auto pDir = std::make_unique<CDicomDir>();
-    CDicomDir::m_bSeriesPerUSFile = CDicomDir::m_bOneSeriesPerUSFile.load();
-    CDicomDir::m_bSeriesPerMGFile = CDicomDir::m_bOneSeriesPerMGFile.load();
-    pDir->CreateFromPath(Narrow(strFolder + u"/"), true, CStringA(), false);
-    CDicomDir::m_bSeriesPerUSFile = false;
-    CDicomDir::m_bSeriesPerMGFile = true;
+    {
+        const SeriesPerFileSwitches switches;
+        CDicomDir* dir = pDir.get();
+        SeriesLoadThread load([dir, folder = Narrow(strFolder + u"/")]
+                              { dir->CreateFromPath(folder, true, CStringA(), false); });
+        if (!RunReadOnWorker(load)) return FALSE;
+    }
     if (pDir->GetPatientCount() == 0)
     {
         AfxMessageBox(CString(CLocale::LoadText(u"The folder does not contain any files")), MB_ICONERROR);
@@ -446,22 +472,29 @@ BOOL CKelmoDicomApp::OpenDicomDir(const CString& strPath)
     const CStringA folder = Narrow(FromQString(info.absolutePath() + QLatin1Char('/')));
     const CStringA name = Narrow(FromQString(info.fileName()));
     auto pDir = std::make_unique<CDicomDir>();
-    CDicomDir::m_bSeriesPerUSFile = CDicomDir::m_bOneSeriesPerUSFile.load();
-    CDicomDir::m_bSeriesPerMGFile = CDicomDir::m_bOneSeriesPerMGFile.load();
-    bool bRead = pDir->CreateFromDICOMDIR(folder, name);
-    // A protected directory asks for its password until it reads or the user gives up.
-    if (!bRead && IsEncryptedFile(info.absoluteFilePath()))
-        while (!bRead)
+    bool bRead = false;
+    {
+        const SeriesPerFileSwitches switches;
+        // The directory is read on the worker, and again with each password given for a protected one.
+        const auto read = [&]
         {
-            MCDlgInsertPassword dlg(m_pFrame.get());
-            if (dlg.DoModal() != IDOK) break;
-            std::string password = dlg.m_strPassword.ToUtf8();
-            pDir->SetPassword(CStringA(password.c_str()));
-            OPENSSL_cleanse(password.data(), password.size());
-            bRead = pDir->CreateFromDICOMDIR(folder, name);
-        }
-    CDicomDir::m_bSeriesPerUSFile = false;
-    CDicomDir::m_bSeriesPerMGFile = true;
+            CDicomDir* dir = pDir.get();
+            SeriesLoadThread load([dir, folder, name, &bRead] { bRead = dir->CreateFromDICOMDIR(folder, name); });
+            return RunReadOnWorker(load);
+        };
+        if (!read()) return FALSE;
+        // A protected directory asks for its password until it reads or the user gives up.
+        if (!bRead && IsEncryptedFile(info.absoluteFilePath()))
+            while (!bRead)
+            {
+                MCDlgInsertPassword dlg(m_pFrame.get());
+                if (dlg.DoModal() != IDOK) break;
+                std::string password = dlg.m_strPassword.ToUtf8();
+                pDir->SetPassword(CStringA(password.c_str()));
+                OPENSSL_cleanse(password.data(), password.size());
+                if (!read()) return FALSE;
+            }
+    }
     if (!bRead)
     {
         if (!IsEncryptedFile(info.absoluteFilePath()))
@@ -606,8 +639,22 @@ void CKelmoDicomApp::OnOpenStudy()
     const CString strFolder = dlg.GetFolderPath() + u"/";
     WriteProfileString(kSettings, u"Open File Path", strFolder);
     auto pFile = std::make_unique<CDicomFile>();
-    if (!pFile->ReadFile(Narrow(dlg.GetPathName()), false) ||
-        pFile->GetFileType() != CDicomHeader::FILETYPE_DICOMDIR)
+    auto pDir = std::make_unique<CDicomDir>();
+    bool bRead = false;
+    {
+        // The DICOMDIR and its tree are read on the worker; a close of the main window meanwhile opens
+        // nothing.
+        const SeriesPerFileSwitches switches;
+        SeriesLoadThread load(
+            [file = pFile.get(), dir = pDir.get(), path = Narrow(dlg.GetPathName()), folder = Narrow(strFolder),
+             &bRead]
+            {
+                bRead = file->ReadFile(path, false) && file->GetFileType() == CDicomHeader::FILETYPE_DICOMDIR;
+                if (bRead) dir->CreateFromDICOMDIR(folder, file);
+            });
+        if (!RunReadOnWorker(load)) return;
+    }
+    if (!bRead)
     {
         AfxMessageBox(CString(CLocale::LoadText(u"Invalid DICOMDIR File")), MB_ICONERROR);
         return;
@@ -615,6 +662,7 @@ void CKelmoDicomApp::OnOpenStudy()
     auto pDlg = std::make_unique<CDlgOpenStudy>(m_pFrame.get());
     pDlg->m_pDoc = m_pDoc.get();
     pDlg->m_pDicomFile = pFile.get();
+    pDlg->m_pBuiltDir = std::move(pDir);
     pDlg->m_strPath = strFolder;
     pDlg->m_fnLoadSeries = [this](CDicomDir* pDir, CDicomDirSeries* pRecord, CDicomSeries* pSeries, int j)
     { LoadSeriesNow(pDir, pRecord, pSeries, j); };

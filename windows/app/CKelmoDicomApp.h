@@ -19,6 +19,7 @@ class CDicomSeries;
 class CDicomDoc;
 class CDicomSeriesView;
 class CMainFrame;
+struct SeriesLoadThread;
 
 class CKelmoDicomApp : public CWinApp
 {
@@ -41,7 +42,8 @@ class CKelmoDicomApp : public CWinApp
     // A folder, a DICOMDIR, a zip file or a DICOM file; FALSE when nothing could be opened.
     BOOL OpenPath(const CString& strPath);
     // Reads the directory (asking for its password until it reads or the user cancels) and starts one
-    // loading thread per series.
+    // loading thread per series. The directory, a folder's files and a single file are read on a
+    // worker; a close of the main window meanwhile opens nothing and says nothing.
     BOOL OpenDicomDir(const CString& strPath);
     BOOL OpenFolder(const CString& strFolder);
     BOOL OpenFile(const CString& strPath);
@@ -85,6 +87,10 @@ class CKelmoDicomApp : public CWinApp
 
   private:
     void MapCommands();
+    // Runs the load's read on its worker while the window paints and answers, with the wait cursor and
+    // "Please wait..." in the status bar. False when the main window was closed meanwhile: the read is
+    // stopped and nothing it read may be used.
+    bool RunReadOnWorker(SeriesLoadThread& load);
     // "Mouse &Options...": the mouse options dialog over the user options.
     void OnMouseOptions();
     // "Modality &Default Annotations...", "Annotation &Font Setup..." and "Ot&her Options...": their

@@ -42,12 +42,6 @@ CString Text(const char16_t* key)
     return CString(CLocale::LoadText(key));
 }
 
-CWnd* MainWindow()
-{
-    CWinApp* pApp = AfxGetApp();
-    return pApp ? pApp->GetMainWnd() : nullptr;
-}
-
 // A movie written this run, and the file it became: the same path names it only while it is still that
 // regular file (not a link, not replaced, not rewritten).
 struct WrittenMovie
@@ -186,7 +180,7 @@ CString FrameList(const std::vector<unsigned long>& frames)
 bool WriteWmvMovie(CDicomSeries& series, const MovieChoices& choices, const std::string& target)
 {
     CWaitCursor wait;
-    CWnd* pMain = MainWindow();
+    CWnd* pMain = AfxGetMainWnd();
     // The workers read the series and build its frames' bitmaps: nothing may paint, close or change a
     // series meanwhile. The progress window takes no input (it registered as busy) and the main window
     // does not paint until the movie is done.
@@ -276,7 +270,7 @@ bool ChooseMoviePath(CDicomFile& file, bool bMpeg, std::string& target)
     path += ext;
     // The list has no translation-table entry: it is shown as written.
     const CString filter(bMpeg ? u"MPEG Files (*.mpg)|*.mpg||" : u"Windows Media Files (*.wmv)|*.wmv||");
-    if (CWinServices::FileDialogs().ChooseFile(MainWindow(), false, folder, filter, path) != IDOK ||
+    if (CWinServices::FileDialogs().ChooseFile(AfxGetMainWnd(), false, folder, filter, path) != IDOK ||
         path.IsEmpty())
         return false;
     if (const int nSlash = path.ReverseFind(u'/'); nSlash > 0) LastMovieFolder() = path.Left(nSlash);

@@ -8,6 +8,7 @@
 #include "LoadImageFile.h"
 #include "MCImage.h"
 #include "PlatformShims.h"
+#include "ReadCancel.h"
 
 #include <algorithm>
 #include <chrono>
@@ -51,7 +52,14 @@ SeriesLoadThread::SeriesLoadThread(const CString& filePath)
 {
 }
 
+SeriesLoadThread::SeriesLoadThread(std::function<void()> fnReadDirectory)
+    : pDir(nullptr), pRecord(nullptr), pSeries(nullptr), nPosition(-1), bSingleFile(true),
+      fnRead(std::move(fnReadDirectory))
+{
+}
+
 std::function<void(const std::atomic<bool>& keepGoing)> SeriesLoadThread::s_fnBeforeFileRead;
+std::function<void(const SeriesLoadThread& load)> SeriesLoadThread::s_fnAfterFileRead;
 
 SeriesLoadThread::~SeriesLoadThread()
 {
@@ -91,19 +99,29 @@ CDicomFile* ReadRecordFile(const CStringA& path, const CStringA& password)
 
 unsigned LoadSeriesThreadProc(SeriesLoadThread* pLoad)
 {
+    // A stop ends the file being parsed too, not only the load after it: a large file would otherwise
+    // hold a quit for as long as its parse takes.
+    const ReadCancelScope cancel(pLoad->bKeepGoing);
     if (pLoad->bSingleFile)
     {
         if (pLoad->bKeepGoing && SeriesLoadThread::s_fnBeforeFileRead)
             SeriesLoadThread::s_fnBeforeFileRead(pLoad->bKeepGoing);
-        if (pLoad->bKeepGoing)
+        // A file's load stopped by now still goes to the read, which ends at its first look as
+        // cancelled; a directory's is not begun (listing a folder is not cut short).
+        if (pLoad->fnRead)
+        {
+            if (pLoad->bKeepGoing) pLoad->fnRead();
+        }
+        else
         {
             // JPEG 2000 and 16-bit TIFF pictures become one-frame series; anything they refuse is
             // tried as DICOM.
-            pLoad->pImage.reset(LoadImageFile(pLoad->strFilePath));
+            if (pLoad->bKeepGoing) pLoad->pImage.reset(LoadImageFile(pLoad->strFilePath));
             if (!pLoad->pImage)
                 pLoad->pFile.reset(CDicomSeries::ReadFileToOpen(CStringA(pLoad->strFilePath.ToUtf8().c_str()),
                                                                 pLoad->strProblem));
         }
+        if (SeriesLoadThread::s_fnAfterFileRead) SeriesLoadThread::s_fnAfterFileRead(*pLoad);
         pLoad->bFinished = true;
         return 0;
     }

@@ -1,7 +1,8 @@
 // The loading of one series of a directory on a worker thread: the worker reads and decodes the files of
 // its series record, and the user-interface thread adds them to the open series. A single file opened on
 // its own is read the same way, by a load without a record, and its series made on the user-interface
-// thread once the worker finished.
+// thread once the worker finished; so is a folder or DICOMDIR being opened, by a load that runs the
+// directory's read. A stop ends a parse in progress too: the worker reads under a ReadCancelScope.
 #pragma once
 
 #include "CString.h"
@@ -25,6 +26,9 @@ struct SeriesLoadThread
     // The load of a single file: a JPEG 2000 or TIFF picture becomes pImage, anything else is parsed
     // whole into pFile (null when it does not read, with the core's reason in strProblem).
     explicit SeriesLoadThread(const CString& filePath);
+    // A directory's read (a folder's files or a DICOMDIR into a tree): the worker runs fnRead in the
+    // place of the file read, which touches nothing but what it fills. Nothing is decoded.
+    explicit SeriesLoadThread(std::function<void()> fnRead);
     ~SeriesLoadThread();
     SeriesLoadThread(const SeriesLoadThread&) = delete;
     SeriesLoadThread& operator=(const SeriesLoadThread&) = delete;
@@ -56,12 +60,16 @@ struct SeriesLoadThread
     // bFinished is set.
     bool bSingleFile = false;
     CString strFilePath;
+    std::function<void()> fnRead; // a directory read, in the place of the file read
     std::unique_ptr<MCImage> pImage;
     std::unique_ptr<CDicomFile> pFile;
     CStringA strProblem;
-    // Called on the worker before a single file is read, with its keep-going flag (tests hold the read
+    // Called on the worker before a single file or a directory is read, with its keep-going flag (tests hold the read
     // there until they let it go or the load is stopped); empty in the program.
     static std::function<void(const std::atomic<bool>& keepGoing)> s_fnBeforeFileRead;
+    // Called on the worker after that read, with what it read (tests look at a read cut short); empty in
+    // the program.
+    static std::function<void(const SeriesLoadThread& load)> s_fnAfterFileRead;
 
   private:
     // Files read but not yet in the series; guarded by the directory's mutex.

@@ -79,17 +79,7 @@ BOOL CDlgCustomWindows::OnInitDialog()
         m_list.SetItemText(row, 1, Decimal(lw.nLevel));
         m_list.SetItemText(row, 2, Decimal(lw.nWindow));
     }
-    // The move buttons show their icons; their names stay as tool tips.
-    const std::pair<CButton*, UINT> icons[] = {{&m_btnFirst, IDI_MOVE_FIRST},
-                                               {&m_btnPrevious, IDI_MOVE_PREVIOUS},
-                                               {&m_btnNext, IDI_MOVE_NEXT},
-                                               {&m_btnLast, IDI_MOVE_LAST}};
-    for (const auto& [button, icon] : icons)
-        if (auto* b = qobject_cast<QPushButton*>(button->GetWidget()))
-        {
-            b->setToolTip(b->text());
-            b->setIcon(LoadMoveIcon(icon));
-        }
+    ShowMoveIcons(m_btnFirst, m_btnPrevious, m_btnNext, m_btnLast);
     if (auto* tree = qobject_cast<QTreeWidget*>(m_list.GetWidget()))
         QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [this]() { UpdateButtons(); });
     m_btnApply.EnableWindow(FALSE);
@@ -143,26 +133,6 @@ void CDlgCustomWindows::MoveRow(MCCellEditList::RowMove move)
 {
     m_list.EndEdit();
     m_list.MoveSelectedRow(move, 3, kCellChars);
-}
-
-void CDlgCustomWindows::OnFirst()
-{
-    MoveRow(MCCellEditList::RowMove::First);
-}
-
-void CDlgCustomWindows::OnPrevious()
-{
-    MoveRow(MCCellEditList::RowMove::Previous);
-}
-
-void CDlgCustomWindows::OnNext()
-{
-    MoveRow(MCCellEditList::RowMove::Next);
-}
-
-void CDlgCustomWindows::OnLast()
-{
-    MoveRow(MCCellEditList::RowMove::Last);
 }
 
 void CDlgCustomWindows::OnApplyWindow()

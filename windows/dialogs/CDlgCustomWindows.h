@@ -21,10 +21,11 @@ class CDlgCustomWindows : public MCDialogEx
     void OnInsertWindow();
     void OnDeleteRows();
     void OnApplyWindow();
-    void OnFirst();
-    void OnPrevious();
-    void OnNext();
-    void OnLast();
+    // The move buttons: the selected row to the top, up one, down one, to the bottom.
+    void OnFirst() { MoveRow(MCCellEditList::RowMove::First); }
+    void OnPrevious() { MoveRow(MCCellEditList::RowMove::Previous); }
+    void OnNext() { MoveRow(MCCellEditList::RowMove::Next); }
+    void OnLast() { MoveRow(MCCellEditList::RowMove::Last); }
     void OnHelp();
     void OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult);
     // "Apply Window" with exactly one row selected and a document; "Delete Row(s)" with any row selected.

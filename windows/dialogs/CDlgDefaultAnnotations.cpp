@@ -104,16 +104,7 @@ BOOL CDlgDefaultAnnotations::OnInitDialog()
 
     m_btnTagList.EnableWindow(FALSE);
     m_btnClear.EnableWindow(FALSE);
-    const std::pair<CButton*, UINT> icons[] = {{&m_btnFirst, IDI_MOVE_FIRST},
-                                               {&m_btnPrevious, IDI_MOVE_PREVIOUS},
-                                               {&m_btnNext, IDI_MOVE_NEXT},
-                                               {&m_btnLast, IDI_MOVE_LAST}};
-    for (const auto& [button, icon] : icons)
-        if (auto* b = qobject_cast<QPushButton*>(button->GetWidget()))
-        {
-            b->setToolTip(b->text());
-            b->setIcon(LoadMoveIcon(icon));
-        }
+    ShowMoveIcons(m_btnFirst, m_btnPrevious, m_btnNext, m_btnLast);
     if (auto* tree = qobject_cast<QTreeWidget*>(m_list.GetWidget()))
         tree->viewport()->installEventFilter(new ToolTipFilter(tree->viewport(), *this));
     m_list.SetFocus();
@@ -295,26 +286,6 @@ void CDlgDefaultAnnotations::MoveRow(MCCellEditList::RowMove move)
     m_list.EndEdit();
     // The lines are stored in their order, so a move is an edit a change of modality asks about.
     if (m_list.MoveSelectedRow(move, kColumns, kCellChars)) m_bModified = true;
-}
-
-void CDlgDefaultAnnotations::OnFirst()
-{
-    MoveRow(MCCellEditList::RowMove::First);
-}
-
-void CDlgDefaultAnnotations::OnPrevious()
-{
-    MoveRow(MCCellEditList::RowMove::Previous);
-}
-
-void CDlgDefaultAnnotations::OnNext()
-{
-    MoveRow(MCCellEditList::RowMove::Next);
-}
-
-void CDlgDefaultAnnotations::OnLast()
-{
-    MoveRow(MCCellEditList::RowMove::Last);
 }
 
 void CDlgDefaultAnnotations::OnHelp()

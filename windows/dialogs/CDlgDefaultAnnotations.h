@@ -34,10 +34,11 @@ class CDlgDefaultAnnotations : public MCDialogEx
     void OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult);
     void OnTagList();
     void OnClear();
-    void OnFirst();
-    void OnPrevious();
-    void OnNext();
-    void OnLast();
+    // The move buttons: the selected row to the top, up one, down one, to the bottom.
+    void OnFirst() { MoveRow(MCCellEditList::RowMove::First); }
+    void OnPrevious() { MoveRow(MCCellEditList::RowMove::Previous); }
+    void OnNext() { MoveRow(MCCellEditList::RowMove::Next); }
+    void OnLast() { MoveRow(MCCellEditList::RowMove::Last); }
     void OnHelp();
     // The tool tip of the row under a point of the list: "(gggg, eeee), VR, description", at most 79
     // characters; empty off the rows.

@@ -8,6 +8,19 @@
 
 #include <algorithm>
 
+namespace
+{
+// A slider's range between two limits given in either order, kept in nMin and nMax, and its position.
+void SetSliderRange(CSliderCtrl& slider, int& nMin, int& nMax, int& nValue, int a, int b, int value)
+{
+    nMin = std::min(a, b);
+    nMax = std::max(a, b);
+    slider.SetRange(nMin, nMax, TRUE);
+    slider.SetPos(value);
+    nValue = value;
+}
+} // namespace
+
 CDlgLevelWindow::CDlgLevelWindow() : MCDialogEx(1040, nullptr, true)
 {
     MapNotify(5804, NM_RELEASEDCAPTURE, [this](NMHDR* p, LRESULT* r) { OnReleasedCaptureCenter(p, r); });
@@ -44,21 +57,13 @@ BOOL CDlgLevelWindow::OnInitDialog()
 
 void CDlgLevelWindow::SetCenterRange(int a, int b, int value)
 {
-    m_nMinCenter = std::min(a, b);
-    m_nMaxCenter = std::max(a, b);
-    m_sliderCenter.SetRange(m_nMinCenter, m_nMaxCenter, TRUE);
-    m_sliderCenter.SetPos(value);
-    m_nCenter = value;
+    SetSliderRange(m_sliderCenter, m_nMinCenter, m_nMaxCenter, m_nCenter, a, b, value);
     UpdateData(FALSE);
 }
 
 void CDlgLevelWindow::SetWidthRange(int a, int b, int value)
 {
-    m_nMinWidth = std::min(a, b);
-    m_nMaxWidth = std::max(a, b);
-    m_sliderWidth.SetRange(m_nMinWidth, m_nMaxWidth, TRUE);
-    m_sliderWidth.SetPos(value);
-    m_nWidth = value;
+    SetSliderRange(m_sliderWidth, m_nMinWidth, m_nMaxWidth, m_nWidth, a, b, value);
     UpdateData(FALSE);
 }
 

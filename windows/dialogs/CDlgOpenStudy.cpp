@@ -62,8 +62,10 @@ BOOL CDlgOpenStudy::OnInitDialog()
         EndDialog(-1);
         return TRUE;
     }
-    m_pOwnedDir = std::make_unique<CDicomDir>();
+    const bool bBuilt = m_pBuiltDir != nullptr;
+    m_pOwnedDir = bBuilt ? std::move(m_pBuiltDir) : std::make_unique<CDicomDir>();
     m_pDicomDir = m_pOwnedDir.get();
+    if (!bBuilt)
     {
         CWaitCursor wait;
         CDicomDir::m_bSeriesPerUSFile = CDicomDir::m_bOneSeriesPerUSFile.load();

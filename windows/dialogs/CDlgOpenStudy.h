@@ -41,6 +41,9 @@ class CDlgOpenStudy : public MCDialogEx
     // The tree read from it. The dialog keeps it while it runs; then the document takes it when a series
     // refers to it, else it goes.
     CDicomDir* m_pDicomDir = nullptr;
+    // The tree the command already built from m_pDicomFile (off the window's thread), taken as that
+    // tree; without it the dialog builds one itself.
+    std::unique_ptr<CDicomDir> m_pBuiltDir;
     CWnd* m_pProgressParent = nullptr;
     bool m_bOpening = false;
     CButton m_btnOpen;

@@ -1,8 +1,12 @@
 #include "MoveIcons.h"
 
+#include "CButton.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPushButton>
+#include <utility>
 
 QIcon LoadMoveIcon(UINT nID)
 {
@@ -26,4 +30,18 @@ QIcon LoadMoveIcon(UINT nID)
     if (bBar) painter.drawRect(QRectF(2, bUp ? 1 : 13, 12, 2));
     painter.end();
     return QIcon(pixmap);
+}
+
+void ShowMoveIcons(CButton& first, CButton& previous, CButton& next, CButton& last)
+{
+    const std::pair<CButton*, UINT> icons[] = {{&first, IDI_MOVE_FIRST},
+                                               {&previous, IDI_MOVE_PREVIOUS},
+                                               {&next, IDI_MOVE_NEXT},
+                                               {&last, IDI_MOVE_LAST}};
+    for (const auto& [button, icon] : icons)
+        if (auto* b = qobject_cast<QPushButton*>(button->GetWidget()))
+        {
+            b->setToolTip(b->text());
+            b->setIcon(LoadMoveIcon(icon));
+        }
 }

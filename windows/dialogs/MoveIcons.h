@@ -6,6 +6,8 @@
 
 #include <QIcon>
 
+class CButton;
+
 constexpr UINT IDI_MOVE_FIRST = 620;
 constexpr UINT IDI_MOVE_LAST = 621;
 constexpr UINT IDI_MOVE_NEXT = 622;
@@ -13,3 +15,5 @@ constexpr UINT IDI_MOVE_PREVIOUS = 623;
 
 // The icon of that number; a null icon for any other.
 QIcon LoadMoveIcon(UINT nID);
+// The four move buttons show their icons; their names stay as tool tips.
+void ShowMoveIcons(CButton& first, CButton& previous, CButton& next, CButton& last);

@@ -1,26 +1,23 @@
 #include "BurnStyle.h"
 
 #include "ICanvas.h"
+#include "LockedValue.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace
 {
-std::mutex g_lock;
-BurnOptions g_options;
+LockedValue<BurnOptions> g_options;
 } // namespace
 
 void SetBurnOptions(const BurnOptions& options)
 {
-    std::lock_guard lock(g_lock);
-    g_options = options;
+    g_options.Set(options);
 }
 
 BurnOptions GetBurnOptions()
 {
-    std::lock_guard lock(g_lock);
-    return g_options;
+    return g_options.Get();
 }
 
 GfxFont BurnStyle::Font(ICanvas& canvas, std::u16string_view face, double px, int weight, bool italic,

@@ -5,15 +5,14 @@
 #include "CString.h"
 #include "DicomUnicode.h"
 #include "FontFitting.h"
+#include "LockedValue.h"
 #include "Utility.h"
 
 #include <atomic>
-#include <mutex>
 
 namespace
 {
-std::mutex g_lock;
-OverlayTextOptions g_options;
+LockedValue<OverlayTextOptions> g_options;
 std::atomic<OverlayDetailSource> g_source{nullptr};
 
 CString Trimmed(CString text)
@@ -51,14 +50,12 @@ std::u16string Format(const char16_t* format, int value)
 
 void SetOverlayTextOptions(const OverlayTextOptions& options)
 {
-    std::lock_guard lock(g_lock);
-    g_options = options;
+    g_options.Set(options);
 }
 
 OverlayTextOptions GetOverlayTextOptions()
 {
-    std::lock_guard lock(g_lock);
-    return g_options;
+    return g_options.Get();
 }
 
 void SetOverlayDetailSource(OverlayDetailSource source)

@@ -319,6 +319,9 @@ class CDicomImageView : public CView, public CDicomDocView
     static bool HoldsRoi(CDicomFrame* pFrame, const CRoi* pRoi);
     // The drag from m_ptStart to pt in stored pixels of the tile's frame, truncated or rounded.
     CPoint DragInStoredPixels(int nTile, CPoint pt, bool bRound);
+    // Where the dragged end (m_nChangedPoint) of m_pHitLine goes with the pointer at pt: in stored pixels,
+    // cut back to the image along the line from its other end.
+    CPoint DraggedLineEnd(int nTile, CPoint pt);
     // Moves the annotation's changed end by a drag to pt, held on the image along the line from its
     // other end; the caller's press stored both ends in m_ptFirst and m_ptSecond.
     void DragChangedEnd(CPoint pt);
@@ -565,6 +568,11 @@ class CDicomImageView : public CView, public CDicomDocView
     CRect m_rcPrevROI;
     // Owns the distance or angle under construction, which m_pAnnotation shows while it lasts.
     std::unique_ptr<CAnnotation> m_pNewAnnotation;
+    // A label drag of a Cobb angle or polyline (Item): the press, while the tool is nTool or the move
+    // tool, grabs the item findLabel(tile, frame) finds under the pointer into pHit and sets bMoving;
+    // the moves shift the label with the pointer, clamped to the image; the release lets it go.
+    template <class Item, class FindLabel>
+    bool DragItemLabel(int nKind, CPoint pt, int nTool, FindLabel findLabel, Item*& pHit, bool& bMoving);
 
     // ==== Localizer and cross-reference lines (CDicomImageViewLocalizer.cpp): where the slices of one
     // series cut the image another tile shows; the series and MPR views draw them ====

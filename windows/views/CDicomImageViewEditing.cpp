@@ -6,6 +6,7 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CRoi.h"
+#include "CRoiDrag.h"
 #include "MouseTools.h"
 #include "PixelShape.h"
 
@@ -26,6 +27,31 @@ bool Near(CPoint a, CPoint b)
     return std::abs(a.x - b.x) <= 3 && std::abs(a.y - b.y) <= 3;
 }
 
+// The first item of a frame's list (nCount items, get(i) the i-th) with a line end near p (stored
+// pixels), with that line and which end (0 first, 1 last) in pLine and nWhich; null when none is. An
+// item or line that is missing is passed over.
+template <class Get>
+auto FindLineEnd(long long nCount, Get get, CPoint p, CLine*& pLine, int& nWhich) -> decltype(get(0))
+{
+    for (long long i = 0; i < nCount; ++i)
+    {
+        auto* pItem = get(i);
+        for (unsigned long k = 0; pItem && k < pItem->GetLineCount(); ++k)
+        {
+            CLine* pCandidate = pItem->GetLine(k);
+            if (!pCandidate) continue;
+            const int nEnd = Near(p, pCandidate->GetFirstPoint())  ? 0
+                             : Near(p, pCandidate->GetLastPoint()) ? 1
+                                                                   : -1;
+            if (nEnd < 0) continue;
+            pLine = pCandidate;
+            nWhich = nEnd;
+            return pItem;
+        }
+    }
+    return nullptr;
+}
+
 std::u16string DegreeLabel(double value)
 {
     char buffer[64];
@@ -43,6 +69,15 @@ bool CDicomImageView::HoldsRoi(CDicomFrame* pFrame, const CRoi* pRoi)
     for (const CRoi& roi : pFrame->GetRois())
         if (&roi == pRoi) return true;
     return false;
+}
+
+CPoint CDicomImageView::DraggedLineEnd(int nTile, CPoint pt)
+{
+    CPoint q = pt;
+    ClientToImage(nTile, &q, true);
+    const CPoint other = m_nChangedPoint == 0 ? m_pHitLine->GetLastPoint() : m_pHitLine->GetFirstPoint();
+    ClipToImage(nTile, other, &q);
+    return q;
 }
 
 CPoint CDicomImageView::DragInStoredPixels(int nTile, CPoint pt, bool bRound)
@@ -220,36 +255,19 @@ bool CDicomImageView::MoveCobbAnglePoint(int nKind, UINT, CPoint pt)
         if (g_nMouseTool != TOOL_COBB_ANGLE && g_nMouseTool != TOOL_MOVE) return false;
         CPoint p;
         if (!IsPointOnCobbAnglePoint(nTile, pt) || !GetImagePoint(nTile, pt, p)) return false;
-        for (long long i = 0; i < pFrame->GetCobbAngleCount(); ++i)
-        {
-            CCobbAngle* pCobb = pFrame->GetCobbAngle(i);
-            for (unsigned long k = 0; pCobb && k < pCobb->GetLineCount(); ++k)
-            {
-                CLine* pLine = pCobb->GetLine(k);
-                if (!pLine) continue;
-                const int nWhich = Near(p, pLine->GetFirstPoint())  ? 0
-                                   : Near(p, pLine->GetLastPoint()) ? 1
-                                                                    : -1;
-                if (nWhich < 0) continue;
-                m_pHitCobbAngle = pCobb;
-                m_pHitLine = pLine;
-                m_nChangedPoint = nWhich;
-                m_bMoveCobbAnglePoint = true;
-                UpdateTileImageSizes(false);
-                return true;
-            }
-        }
-        return false;
+        const auto get = [pFrame](long long i) { return pFrame->GetCobbAngle(i); };
+        CCobbAngle* pItem = FindLineEnd(pFrame->GetCobbAngleCount(), get, p, m_pHitLine, m_nChangedPoint);
+        if (!pItem) return false;
+        m_pHitCobbAngle = pItem;
+        m_bMoveCobbAnglePoint = true;
+        UpdateTileImageSizes(false);
+        return true;
     }
     if (!m_bMoveCobbAnglePoint) return false;
     const int nTile = GetActiveTile();
     if (nKind == 1 && m_pHitCobbAngle && m_pHitLine)
     {
-        CPoint q = pt;
-        ClientToImage(nTile, &q, true);
-        const CPoint other = m_nChangedPoint == 0 ? m_pHitLine->GetLastPoint() : m_pHitLine->GetFirstPoint();
-        ClipToImage(nTile, other, &q);
-        m_pHitCobbAngle->ModifyPoint(m_pHitLine, m_nChangedPoint, q);
+        m_pHitCobbAngle->ModifyPoint(m_pHitLine, m_nChangedPoint, DraggedLineEnd(nTile, pt));
         UpdateTileImageSizes(false);
         return true;
     }
@@ -277,36 +295,18 @@ bool CDicomImageView::MovePolylinePoint(int nKind, UINT, CPoint pt)
         if (g_nMouseTool != TOOL_POLYLINE && g_nMouseTool != TOOL_MOVE) return false;
         CPoint p;
         if (!IsPointOnPolylinePoint(nTile, pt) || !GetImagePoint(nTile, pt, p)) return false;
-        for (long long i = 0; i < pFrame->GetPolylineCount(); ++i)
-        {
-            CPolyline* pPoly = pFrame->GetPolyline(i);
-            for (unsigned long k = 0; pPoly && k < pPoly->GetLineCount(); ++k)
-            {
-                CLine* pLine = pPoly->GetLine(k);
-                if (!pLine) continue;
-                const int nWhich = Near(p, pLine->GetFirstPoint())  ? 0
-                                   : Near(p, pLine->GetLastPoint()) ? 1
-                                                                    : -1;
-                if (nWhich < 0) continue;
-                m_pHitPolyline = pPoly;
-                m_pHitLine = pLine;
-                m_nChangedPoint = nWhich;
-                m_bMovePolylinePoint = true;
-                UpdateTileImageSizes(false);
-                return true;
-            }
-        }
-        return false;
+        const auto get = [pFrame](long long i) { return pFrame->GetPolyline(i); };
+        CPolyline* pItem = FindLineEnd(pFrame->GetPolylineCount(), get, p, m_pHitLine, m_nChangedPoint);
+        if (!pItem) return false;
+        m_pHitPolyline = pItem;
+        m_bMovePolylinePoint = true;
+        UpdateTileImageSizes(false);
+        return true;
     }
     if (!m_bMovePolylinePoint) return false;
     if (nKind == 1 && m_pHitPolyline && m_pHitLine)
     {
-        const int nTile = GetActiveTile();
-        CPoint q = pt;
-        ClientToImage(nTile, &q, true);
-        const CPoint other = m_nChangedPoint == 0 ? m_pHitLine->GetLastPoint() : m_pHitLine->GetFirstPoint();
-        ClipToImage(nTile, other, &q);
-        m_pHitPolyline->ModifyPoint(m_pHitLine, m_nChangedPoint, q);
+        m_pHitPolyline->ModifyPoint(m_pHitLine, m_nChangedPoint, DraggedLineEnd(GetActiveTile(), pt));
         UpdateTileImageSizes(false);
         return true;
     }
@@ -318,70 +318,58 @@ bool CDicomImageView::MovePolylinePoint(int nKind, UINT, CPoint pt)
     return true;
 }
 
-bool CDicomImageView::MoveCobbAngleText(int nKind, UINT, CPoint pt)
+template <class Item, class FindLabel>
+bool CDicomImageView::DragItemLabel(int nKind, CPoint pt, int nTool, FindLabel findLabel, Item*& pHit,
+                                    bool& bMoving)
 {
     if (nKind == 0)
     {
         const int nTile = GetTileAtPoint(pt);
         CDicomFrame* pFrame = GetTileFrameObject(nTile);
         if (!GetTileSeries(nTile) || !pFrame) return false;
-        if (g_nMouseTool != TOOL_COBB_ANGLE && g_nMouseTool != TOOL_MOVE) return false;
-        if (!IsPointOnCobbAngleText(nTile, pt)) return false;
-        const int i = GetCobbAngleAtPoint(nTile, pt);
-        CCobbAngle* pCobb = i >= 0 ? pFrame->GetCobbAngle(i) : nullptr;
-        if (!pCobb || !GetImagePoint(nTile, pt, m_ptStart)) return false;
-        m_pHitCobbAngle = pCobb;
-        m_bMoveCobbAngleText = true;
+        if (g_nMouseTool != nTool && g_nMouseTool != TOOL_MOVE) return false;
+        Item* pItem = findLabel(nTile, *pFrame);
+        if (!pItem || !GetImagePoint(nTile, pt, m_ptStart)) return false;
+        pHit = pItem;
+        bMoving = true;
         return true;
     }
-    if (!m_bMoveCobbAngleText) return false;
-    if (nKind == 1 && m_pHitCobbAngle)
+    if (!bMoving) return false;
+    if (nKind == 1 && pHit)
     {
         CPoint q = pt;
         ClientToImageClamped(GetActiveTile(), &q, true);
-        m_pHitCobbAngle->SetOffsets(m_pHitCobbAngle->GetOffsetX() + q.x - m_ptStart.x,
-                                    m_pHitCobbAngle->GetOffsetY() + q.y - m_ptStart.y);
+        pHit->SetOffsets(pHit->GetOffsetX() + q.x - m_ptStart.x, pHit->GetOffsetY() + q.y - m_ptStart.y);
         m_ptStart = q;
         UpdateTileImageSizes(false);
         return true;
     }
-    m_pHitCobbAngle = nullptr;
-    m_bMoveCobbAngleText = false;
+    pHit = nullptr;
+    bMoving = false;
     UpdateTileImageSizes(false);
     return true;
 }
 
+bool CDicomImageView::MoveCobbAngleText(int nKind, UINT, CPoint pt)
+{
+    const auto findLabel = [this, pt](int nTile, CDicomFrame& frame) -> CCobbAngle*
+    {
+        if (!IsPointOnCobbAngleText(nTile, pt)) return nullptr;
+        const int i = GetCobbAngleAtPoint(nTile, pt);
+        return i >= 0 ? frame.GetCobbAngle(i) : nullptr;
+    };
+    return DragItemLabel(nKind, pt, TOOL_COBB_ANGLE, findLabel, m_pHitCobbAngle, m_bMoveCobbAngleText);
+}
+
 bool CDicomImageView::MovePolylineText(int nKind, UINT, CPoint pt)
 {
-    if (nKind == 0)
+    const auto findLabel = [this, pt](int nTile, CDicomFrame& frame) -> CPolyline*
     {
-        const int nTile = GetTileAtPoint(pt);
-        CDicomFrame* pFrame = GetTileFrameObject(nTile);
-        if (!GetTileSeries(nTile) || !pFrame) return false;
-        if (g_nMouseTool != TOOL_POLYLINE && g_nMouseTool != TOOL_MOVE) return false;
-        if (!IsPointOnPolylineText(nTile, pt)) return false;
+        if (!IsPointOnPolylineText(nTile, pt)) return nullptr;
         const int i = GetPolylineAtPoint(nTile, pt);
-        CPolyline* pPoly = i >= 0 ? pFrame->GetPolyline(i) : nullptr;
-        if (!pPoly || !GetImagePoint(nTile, pt, m_ptStart)) return false;
-        m_pHitPolyline = pPoly;
-        m_bMovePolylineText = true;
-        return true;
-    }
-    if (!m_bMovePolylineText) return false;
-    if (nKind == 1 && m_pHitPolyline)
-    {
-        CPoint q = pt;
-        ClientToImageClamped(GetActiveTile(), &q, true);
-        m_pHitPolyline->SetOffsets(m_pHitPolyline->GetOffsetX() + q.x - m_ptStart.x,
-                                   m_pHitPolyline->GetOffsetY() + q.y - m_ptStart.y);
-        m_ptStart = q;
-        UpdateTileImageSizes(false);
-        return true;
-    }
-    m_pHitPolyline = nullptr;
-    m_bMovePolylineText = false;
-    UpdateTileImageSizes(false);
-    return true;
+        return i >= 0 ? frame.GetPolyline(i) : nullptr;
+    };
+    return DragItemLabel(nKind, pt, TOOL_POLYLINE, findLabel, m_pHitPolyline, m_bMovePolylineText);
 }
 
 // ---------------------------------------------------------------- regions of interest
@@ -425,8 +413,7 @@ bool CDicomImageView::ChangeROI(int nKind, UINT, CPoint pt)
         const CPoint d = DragInStoredPixels(nTile, pt, false);
         const CSize image = GetStoredImageSize(nTile);
         const int W = image.cx, H = image.cy;
-        const int l = m_rcPrevROI.left, t = m_rcPrevROI.top, r = m_rcPrevROI.right, b = m_rcPrevROI.bottom;
-        CRect rc = m_rcPrevROI;
+        long l = m_rcPrevROI.left, t = m_rcPrevROI.top, r = m_rcPrevROI.right, b = m_rcPrevROI.bottom;
         if (m_bChangeROITool)
         {
             const int code = m_nROIHit;
@@ -434,78 +421,17 @@ bool CDicomImageView::ChangeROI(int nKind, UINT, CPoint pt)
                        bottom = code == 7 || code == 8 || code == 9;
             const bool left = code == 2 || code == 5 || code == 7,
                        right = code == 4 || code == 6 || code == 9;
-            // An edge advances at most half the remaining gap minus 3 towards its opposite edge; an
-            // ellipse keeps its centre, so the opposite edge moves the other way.
-            if (top)
-            {
-                int dy = d.y;
-                if (t + dy > b - 3 - dy) dy = (b - t - 3) / 2;
-                if (dy != 0)
-                {
-                    rc.top = std::max(0, t + dy);
-                    if (!bRectangle) rc.bottom = std::min(H - 1, b - dy);
-                }
-            }
-            if (bottom)
-            {
-                int dy = d.y;
-                if (b + dy < t + 3 - dy) dy = -(b - t - 3) / 2;
-                if (dy != 0)
-                {
-                    rc.bottom = std::min(H - 1, b + dy);
-                    if (!bRectangle) rc.top = std::max(0, t - dy);
-                }
-            }
-            if (left)
-            {
-                int dx = d.x;
-                if (l + dx > r - 3 - dx) dx = (r - l - 3) / 2;
-                if (dx != 0)
-                {
-                    rc.left = std::max(0, l + dx);
-                    if (!bRectangle) rc.right = std::min(W - 1, r - dx);
-                }
-            }
-            if (right)
-            {
-                int dx = d.x;
-                if (r + dx < l + 3 - dx) dx = -(r - l - 3) / 2;
-                if (dx != 0)
-                {
-                    rc.right = std::min(W - 1, r + dx);
-                    if (!bRectangle) rc.left = std::max(0, l - dx);
-                }
-            }
+            if (top) CRoiDrag::DragLowEdge(t, b, d.y, H, !bRectangle);
+            if (bottom) CRoiDrag::DragHighEdge(t, b, d.y, H, !bRectangle);
+            if (left) CRoiDrag::DragLowEdge(l, r, d.x, W, !bRectangle);
+            if (right) CRoiDrag::DragHighEdge(l, r, d.x, W, !bRectangle);
         }
         else
         {
-            // A move keeps the size and stops at the image's edges.
-            rc.left = l + d.x;
-            rc.right = r + d.x;
-            if (rc.left < 0)
-            {
-                rc.left = 0;
-                rc.right = r - l;
-            }
-            else if (rc.right > W - 1)
-            {
-                rc.right = W - 1;
-                rc.left = W - 1 - (r - l);
-            }
-            rc.top = t + d.y;
-            rc.bottom = b + d.y;
-            if (rc.top < 0)
-            {
-                rc.top = 0;
-                rc.bottom = b - t;
-            }
-            else if (rc.bottom > H - 1)
-            {
-                rc.bottom = H - 1;
-                rc.top = H - 1 - (b - t);
-            }
+            CRoiDrag::Shift(l, r, d.x, W);
+            CRoiDrag::Shift(t, b, d.y, H);
         }
-        m_rcChangeROI = rc;
+        m_rcChangeROI = CRect(int(l), int(t), int(r), int(b));
         UpdateTileImageSizes(false);
         return true;
     }

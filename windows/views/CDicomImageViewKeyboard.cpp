@@ -14,8 +14,7 @@ namespace
 // Sent, not posted: the tool has changed (and the view's construction is cancelled) when this returns.
 void SendToMainWindow(UINT nID)
 {
-    CWinApp* pApp = AfxGetApp();
-    if (CWnd* pMain = pApp ? pApp->GetMainWnd() : nullptr) pMain->SendMessage(WM_COMMAND, nID, 0);
+    if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, nID, 0);
 }
 } // namespace
 

@@ -46,9 +46,7 @@ void ShowArrow()
 
 void PostToMainWindow(UINT nID)
 {
-    CWinApp* pApp = AfxGetApp();
-    if (CWnd* pMain = pApp ? pApp->GetMainWnd() : nullptr)
-        pMain->PostMessage(WM_COMMAND, nID, 0);
+    if (CWnd* pMain = AfxGetMainWnd()) pMain->PostMessage(WM_COMMAND, nID, 0);
 }
 } // namespace
 

@@ -505,9 +505,7 @@ bool CDicomSeriesView::IsCommandEnabled(UINT nID)
 
 void CDicomSeriesView::OnCloseSeries()
 {
-    CWinApp* pApp = AfxGetApp();
-    if (CWnd* pMain = pApp ? pApp->GetMainWnd() : nullptr)
-        pMain->SendMessage(WM_COMMAND, ID_CLOSE, 0);
+    if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, ID_CLOSE, 0);
 }
 
 void CDicomSeriesView::OnSendSeriesToTile()

@@ -521,9 +521,8 @@ void C3DView::OnSnapshot(UINT nID)
     }
     else
         GetDesktopFolder(strFolder);
-    CWinApp* pApp = AfxGetApp();
     CFileDialog dlg(FALSE, u"bmp", strName, OFN_OVERWRITEPROMPT, u"Bitmap Files (*.bmp)|*.bmp||",
-                    pApp ? pApp->GetMainWnd() : nullptr);
+                    AfxGetMainWnd());
     dlg.m_strInitialFolder = strFolder;
     if (dlg.DoModal() != IDOK) return;
     CString strPath = dlg.GetPathName();
@@ -547,8 +546,7 @@ void C3DView::OnPaneButton()
         m_fnPaneButton();
         return;
     }
-    CWinApp* pApp = AfxGetApp();
-    if (CWnd* pMain = pApp ? pApp->GetMainWnd() : nullptr) pMain->SendMessage(WM_COMMAND, ID_TRANSFER_FUNCTION_PANE, 0);
+    if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_COMMAND, ID_TRANSFER_FUNCTION_PANE, 0);
 }
 
 void C3DView::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)

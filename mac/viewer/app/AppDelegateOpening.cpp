@@ -222,7 +222,8 @@ bool AppDelegate::waitForFileRead(const std::shared_ptr<CSingleFileRead>& file,
         }
         if (bLoadingCanceled || (canceled && canceled()))
         {
-            // The job stops at its next file and finishes on its own; what it read goes with it.
+            // The job stops at its next file, its parse cut short, and finishes on its own; what it read
+            // goes with it.
             for (const auto& job : g_vcSeriesLoadJobs)
                 if (job->m_pFileRead == file) job->m_bRun = 0;
             stopped = true;

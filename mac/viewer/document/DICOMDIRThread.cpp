@@ -7,6 +7,7 @@
 #include "DICOMDocument.h"
 #include "DICOMSeries.h"
 #include "PasswordContainer.h"
+#include "ReadCancel.h"
 #include "Utility.h"
 
 #include <openssl/crypto.h>
@@ -262,6 +263,9 @@ unsigned LoadSeriesThreadProc(CSeriesLoadJob* job, const std::function<void()>& 
         if (job->m_bRun && CDICOMDIRThread::beforeFileRead) CDICOMDIRThread::beforeFileRead(job->m_bRun);
         if (job->m_bRun)
         {
+            // A stop or a cancel (both drop the run flag) ends the parse in progress too: a large file
+            // would otherwise hold a quit for as long as its parse takes.
+            const ReadCancelScope cancel([&] { return !job->m_bRun; });
             if (single->work)
                 single->work(job->m_bRun);
             else

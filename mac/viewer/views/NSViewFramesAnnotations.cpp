@@ -35,23 +35,25 @@ _POINT Pt(const NSPoint& p)
     return _POINT{Trunc(p.x()), Trunc(p.y())};
 }
 
+#define ACTION(member) NS_ACTION(NSViewFrames, member)
 const NSActionRegistration<NSViewFrames> s_actions{
-    {"onMenuTextProperties:", &NSViewFrames::onMenuTextProperties},
-    {"onMenuTextDelete:", &NSViewFrames::onMenuTextDelete},
-    {"onMenuTextAddToFrameRange:", &NSViewFrames::onMenuTextAddToFrameRange},
-    {"onMenuArrowColor:", &NSViewFrames::onMenuArrowColor},
-    {"onMenuArrowDelete:", &NSViewFrames::onMenuArrowDelete},
-    {"onMenuArrowAddToFrameRange:", &NSViewFrames::onMenuArrowAddToFrameRange},
-    {"onMenuMeasurementProperties:", &NSViewFrames::onMenuMeasurementProperties},
-    {"onMenuMeasurementColor:", &NSViewFrames::onMenuMeasurementColor},
-    {"onMenuMeasurementDelete:", &NSViewFrames::onMenuMeasurementDelete},
-    {"onMenuMeasurementAddToFrameRange:", &NSViewFrames::onMenuMeasurementAddToFrameRange},
-    {"onMenuUSRegionEnableFirstRegion:", &NSViewFrames::onMenuUSRegionEnableFirstRegion},
-    {"onMenuUSRegionEnablePreviousRegion:", &NSViewFrames::onMenuUSRegionEnablePreviousRegion},
-    {"onMenuUSRegionEnableNextRegion:", &NSViewFrames::onMenuUSRegionEnableNextRegion},
-    {"onMenuUSRegionEnableLastRegion:", &NSViewFrames::onMenuUSRegionEnableLastRegion},
-    {"onMenuUSRegionSetActiveUSRegion:", &NSViewFrames::onMenuUSRegionSetActiveUSRegion},
+    ACTION(onMenuTextProperties),
+    ACTION(onMenuTextDelete),
+    ACTION(onMenuTextAddToFrameRange),
+    ACTION(onMenuArrowColor),
+    ACTION(onMenuArrowDelete),
+    ACTION(onMenuArrowAddToFrameRange),
+    ACTION(onMenuMeasurementProperties),
+    ACTION(onMenuMeasurementColor),
+    ACTION(onMenuMeasurementDelete),
+    ACTION(onMenuMeasurementAddToFrameRange),
+    ACTION(onMenuUSRegionEnableFirstRegion),
+    ACTION(onMenuUSRegionEnablePreviousRegion),
+    ACTION(onMenuUSRegionEnableNextRegion),
+    ACTION(onMenuUSRegionEnableLastRegion),
+    ACTION(onMenuUSRegionSetActiveUSRegion),
 };
+#undef ACTION
 
 struct MenuItem
 {

@@ -5,6 +5,7 @@
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "CRoi.h"
+#include "CRoiDrag.h"
 #include "DICOMDocument.h"
 #include "MCImage.h"
 #include "NSStringDrawing.h"
@@ -56,37 +57,6 @@ long StoredTravel(double travel, double scale)
     return long(travel / scale);
 }
 
-// A span [low, high] moved back by d, kept whole inside an axis of size stored pixels.
-void ShiftInside(long& low, long& high, long d, long size)
-{
-    const long w = high - low;
-    if (low - d < 0)
-        low = 0, high = w;
-    else if (high - d < size)
-        low -= d, high -= d;
-    else
-        low = size - 1 - w, high = size - 1;
-}
-
-// The top or left edge (low) of a region on an axis of size stored pixels, dragged back by d; it stays
-// 3 pixels short of the far edge (high) and inside the image. An ellipse keeps its centre: the far edge
-// moves the other way.
-void DragLowEdge(long& low, long& high, long d, long size, bool ellipse)
-{
-    if (low - d > high + d - 3) d = (low - high + 3) / 2;
-    if (d == 0) return;
-    low = low - d < 1 ? 0 : low - d;
-    if (ellipse) high = high + d >= size ? size - 1 : high + d;
-}
-
-// The bottom or right edge (high), likewise.
-void DragHighEdge(long& low, long& high, long d, long size, bool ellipse)
-{
-    if (high - d < low + d + 3) d = (high - low - 3) / 2;
-    if (d == 0) return;
-    high = high - d >= size ? size - 1 : high - d;
-    if (ellipse) low = low + d < 1 ? 0 : low + d;
-}
 } // namespace
 
 // ---------------------------------------------------------------- selection timer
@@ -284,15 +254,15 @@ bool NSViewFrames::onMoveROIToolAction_inPoint(int action, NSPoint point)
         const bool ellipse = !pActiveRoi->IsRectangle();
         if (bChangeROITool)
         {
-            if (MovesTop(nRectPos)) DragLowEdge(T, B, dy, iH, ellipse);
-            if (MovesLeft(nRectPos)) DragLowEdge(L, R, dx, iW, ellipse);
-            if (MovesRight(nRectPos)) DragHighEdge(L, R, dx, iW, ellipse);
-            if (MovesBottom(nRectPos)) DragHighEdge(T, B, dy, iH, ellipse);
+            if (MovesTop(nRectPos)) CRoiDrag::DragLowEdge(T, B, -dy, iH, ellipse);
+            if (MovesLeft(nRectPos)) CRoiDrag::DragLowEdge(L, R, -dx, iW, ellipse);
+            if (MovesRight(nRectPos)) CRoiDrag::DragHighEdge(L, R, -dx, iW, ellipse);
+            if (MovesBottom(nRectPos)) CRoiDrag::DragHighEdge(T, B, -dy, iH, ellipse);
         }
         else
         {
-            ShiftInside(L, R, dx, iW);
-            ShiftInside(T, B, dy, iH);
+            CRoiDrag::Shift(L, R, -dx, iW);
+            CRoiDrag::Shift(T, B, -dy, iH);
         }
         rcROITool = CRect(int(L), int(T), int(R), int(B));
         createROIOfSeries_inRect_onTile(series, rcROITool, tile);
@@ -501,8 +471,8 @@ void NSViewFrames::onCropRightAction_inPoint(int action, NSPoint point)
                 if (s > 0)
                 {
                     long L = prev.left, T = prev.top, R = prev.right, B = prev.bottom;
-                    ShiftInside(L, R, StoredTravel(ptStart.x() - point.x(), s * shape.ScaleX()), W);
-                    ShiftInside(T, B, StoredTravel(ptStart.y() - point.y(), s * shape.ScaleY()), H);
+                    CRoiDrag::Shift(L, R, StoredTravel(point.x() - ptStart.x(), s * shape.ScaleX()), W);
+                    CRoiDrag::Shift(T, B, StoredTravel(point.y() - ptStart.y(), s * shape.ScaleY()), H);
                     series->SetCropRectangle(CRect(int(L), int(T), int(R), int(B)));
                 }
             }

@@ -25,8 +25,7 @@ std::function<void(CDialog&)>& ModalHook()
 QWidget* OwnerWindow(CWnd* parent)
 {
     if (parent && parent->GetWidget()) return parent->GetWidget()->window();
-    CWinApp* app = AfxGetApp();
-    CWnd* main = app ? app->GetMainWnd() : nullptr;
+    CWnd* main = AfxGetMainWnd();
     QWidget* w = main ? main->GetWidget() : nullptr;
     return w && w->isVisible() ? w->window() : nullptr;
 }

@@ -50,6 +50,12 @@ CWinApp* AfxGetApp()
     return g_pApp;
 }
 
+CWnd* AfxGetMainWnd()
+{
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetMainWnd() : nullptr;
+}
+
 BOOL CWinApp::GetPrinterDeviceDefaults(PrinterSettings& settings)
 {
     if (!m_printer)

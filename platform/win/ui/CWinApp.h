@@ -57,6 +57,8 @@ class CWinApp : public CCmdTarget
 
 // The application object; a plain one is made on first use when the program made none.
 CWinApp* AfxGetApp();
+// The application's main window; null before the program made one.
+CWnd* AfxGetMainWnd();
 
 // Puts the numeric locale back to "C" after Qt's start-up, so decimal strings
 // and exports never get decimal commas, and installs the Qt text measurer.

@@ -309,16 +309,6 @@ class QtProcessStarter : public IProcessStarter
     }
 };
 
-IMessageBoxes* g_messageBoxes = nullptr;
-IColorChooser* g_colorChooser = nullptr;
-IFontChooser* g_fontChooser = nullptr;
-IClipboard* g_clipboard = nullptr;
-IDesktopMetrics* g_desktop = nullptr;
-IMemoryStatus* g_memory = nullptr;
-IHelpViewer* g_help = nullptr;
-IFileDialogs* g_fileDialogs = nullptr;
-IProcessStarter* g_processStarter = nullptr;
-
 // The service a test has set, or else the real one, made on first use.
 template <class Real, class Service> Service& SetOrReal(Service* set)
 {
@@ -327,92 +317,33 @@ template <class Real, class Service> Service& SetOrReal(Service* set)
 }
 } // namespace
 
-IFileDialogs& CWinServices::FileDialogs()
-{
-    return SetOrReal<QtFileDialogs>(g_fileDialogs);
-}
+// Each service: the one a test set (kept in slot), or the real one, and its setter.
+#define QM_WIN_SERVICE(Interface, Name, Real, slot)                                                          \
+    namespace                                                                                                \
+    {                                                                                                        \
+    Interface* slot = nullptr;                                                                               \
+    }                                                                                                        \
+    Interface& CWinServices::Name()                                                                          \
+    {                                                                                                        \
+        return SetOrReal<Real>(slot);                                                                        \
+    }                                                                                                        \
+    void CWinServices::Set##Name(Interface* s)                                                               \
+    {                                                                                                        \
+        slot = s;                                                                                            \
+    }
 
-IProcessStarter& CWinServices::ProcessStarter()
-{
-    return SetOrReal<QtProcessStarter>(g_processStarter);
-}
-
-void CWinServices::SetFileDialogs(IFileDialogs* s)
-{
-    g_fileDialogs = s;
-}
-
-void CWinServices::SetProcessStarter(IProcessStarter* s)
-{
-    g_processStarter = s;
-}
-
-IMessageBoxes& CWinServices::MessageBoxes()
-{
-    return SetOrReal<QtMessageBoxes>(g_messageBoxes);
-}
-
-IColorChooser& CWinServices::ColorChooser()
-{
-    return SetOrReal<QtColorChooser>(g_colorChooser);
-}
-
-IFontChooser& CWinServices::FontChooser()
-{
-    return SetOrReal<QtFontChooser>(g_fontChooser);
-}
-
-IClipboard& CWinServices::Clipboard()
-{
-    return SetOrReal<QtClipboard>(g_clipboard);
-}
-
-IDesktopMetrics& CWinServices::DesktopMetrics()
-{
-    return SetOrReal<QtDesktopMetrics>(g_desktop);
-}
-
-IMemoryStatus& CWinServices::MemoryStatus()
-{
-    return SetOrReal<ProcMemoryStatus>(g_memory);
-}
-
-IHelpViewer& CWinServices::HelpViewer()
-{
-    return SetOrReal<HtmlHelpViewer>(g_help);
-}
-
-void CWinServices::SetMessageBoxes(IMessageBoxes* s)
-{
-    g_messageBoxes = s;
-}
-void CWinServices::SetColorChooser(IColorChooser* s)
-{
-    g_colorChooser = s;
-}
-void CWinServices::SetFontChooser(IFontChooser* s)
-{
-    g_fontChooser = s;
-}
-void CWinServices::SetClipboard(IClipboard* s)
-{
-    g_clipboard = s;
-}
-void CWinServices::SetDesktopMetrics(IDesktopMetrics* s)
-{
-    g_desktop = s;
-}
-void CWinServices::SetMemoryStatus(IMemoryStatus* s)
-{
-    g_memory = s;
-}
-void CWinServices::SetHelpViewer(IHelpViewer* s)
-{
-    g_help = s;
-}
+QM_WIN_SERVICE(IMessageBoxes, MessageBoxes, QtMessageBoxes, g_messageBoxes)
+QM_WIN_SERVICE(IColorChooser, ColorChooser, QtColorChooser, g_colorChooser)
+QM_WIN_SERVICE(IFontChooser, FontChooser, QtFontChooser, g_fontChooser)
+QM_WIN_SERVICE(IClipboard, Clipboard, QtClipboard, g_clipboard)
+QM_WIN_SERVICE(IDesktopMetrics, DesktopMetrics, QtDesktopMetrics, g_desktop)
+QM_WIN_SERVICE(IMemoryStatus, MemoryStatus, ProcMemoryStatus, g_memory)
+QM_WIN_SERVICE(IHelpViewer, HelpViewer, HtmlHelpViewer, g_help)
+QM_WIN_SERVICE(IFileDialogs, FileDialogs, QtFileDialogs, g_fileDialogs)
+QM_WIN_SERVICE(IProcessStarter, ProcessStarter, QtProcessStarter, g_processStarter)
+#undef QM_WIN_SERVICE
 
 int AfxMessageBox(const CString& text, UINT type)
 {
-    CWinApp* app = AfxGetApp();
-    return CWinServices::MessageBoxes().Show(app ? app->GetMainWnd() : nullptr, text, g_strAppTitle, type);
+    return CWinServices::MessageBoxes().Show(AfxGetMainWnd(), text, g_strAppTitle, type);
 }

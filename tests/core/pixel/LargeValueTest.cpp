@@ -13,8 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
 
 using namespace testsupport;
 
@@ -209,5 +211,47 @@ TEST(LargeValues, AChangedOrMissingSourceFailsTheWriteAndKeepsTheTarget)
         EXPECT_EQ(LargeElement(file)->GetData(), nullptr);
         EXPECT_NE(std::string(DeferredValue::LastProblem()).find("(0009,1010)"), std::string::npos);
         unlink(source.c_str());
+    }
+}
+
+// Two threads asking for the same deferred value first, at once (a plain and a deflated file): the value
+// is read once, both get the same bytes, the file's, and it is held from then on.
+TEST(LargeValues, TwoThreadsReadingOneValueFirstGetTheSameBytes)
+{
+    TempDir dir;
+    for (const std::string kind : {"plain", "deflated"})
+    {
+        SCOPED_TRACE(kind);
+        const std::string source = MakeFile(dir, kind + ".dcm", kind);
+        for (int round = 0; round < 3; ++round)
+        {
+            CDicomFile file;
+            ASSERT_TRUE(file.ReadFile(CStringA(source.c_str()), true));
+            CDicomTag* large = LargeElement(file);
+            ASSERT_NE(large, nullptr);
+            ASSERT_TRUE(large->IsValueDeferred());
+            std::atomic<int> ready{0};
+            const unsigned char* got[2] = {nullptr, nullptr};
+            auto first = [&](int n)
+            {
+                // Both start together, so that their first reads overlap.
+                ++ready;
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                got[n] = large->GetData();
+            };
+            std::thread a(first, 0), b(first, 1);
+            a.join();
+            b.join();
+            ASSERT_NE(got[0], nullptr) << (const char*)DeferredValue::LastProblem();
+            EXPECT_EQ(got[0], got[1]);
+            EXPECT_EQ(large->GetData(), got[0]);
+            EXPECT_FALSE(large->IsValueDeferred());
+            EXPECT_EQ(large->GetDataSize(), kValueSize);
+            EXPECT_EQ(got[0][0], 1);
+            EXPECT_EQ(got[0][1], 8);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(got[0]) + kValueSize / 2, 19),
+                      "middle of the value");
+        }
     }
 }

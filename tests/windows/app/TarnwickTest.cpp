@@ -8,6 +8,7 @@
 #include "CDicomFile.h"
 #include "CDicomFrame.h"
 #include "CDicomImageView.h"
+#include "CDlgOpenStudy.h"
 #include "CDlgPrintPreview.h"
 #include "CPrintView.h"
 #include "FakePrinters.h"
@@ -33,6 +34,7 @@
 #include "CDicomDirSeries.h"
 #include "CDicomDirStudy.h"
 #include "QtConvert.h"
+#include "ReadCancel.h"
 #include "SeriesLoadThread.h"
 #include "TestSupport.h"
 
@@ -64,6 +66,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -1442,4 +1445,206 @@ TEST_F(TarnwickShell, AFileIsReadOnAWorkerWhileTheWindowAnswersAndAQuitOpensNoth
         }
         app.ExitInstance();
     }
+}
+
+namespace
+{
+// pydicom's series of the DICOM files below a folder (its DICOMDIR aside): each Series Instance UID
+// with its frames, in UID order.
+QStringList PydicomSeriesOf(const QString& folder)
+{
+    return RunProgram(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import collections, os, sys, pydicom\n"
+                                      "frames = collections.Counter()\n"
+                                      "for root, _, names in os.walk(sys.argv[1]):\n"
+                                      "    for n in names:\n"
+                                      "        if n.upper() == 'DICOMDIR': continue\n"
+                                      "        d = pydicom.dcmread(os.path.join(root, n))\n"
+                                      "        frames[d.SeriesInstanceUID] += int(getattr(d, 'NumberOfFrames', 1) or 1)\n"
+                                      "for uid in sorted(frames): print(uid, frames[uid])"),
+                       folder})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList SeriesOf(CDicomDoc* pDoc)
+{
+    std::map<std::string, unsigned long> frames;
+    for (int i = 0; i < pDoc->GetSeriesCount(); ++i)
+        frames[pDoc->GetSeries(i)->GetSeriesInstanceUID().GetString()] += pDoc->GetSeries(i)->GetFrameCount();
+    QStringList lines;
+    for (const auto& [uid, n] : frames)
+        lines << QStringLiteral("%1 %2").arg(QString::fromStdString(uid)).arg(n);
+    return lines;
+}
+} // namespace
+
+// A folder (named as on the command line), a DICOMDIR chosen with File > Open and one chosen with Open
+// Study are read on the worker: while the read is held a window timer fires, the status bar says to
+// wait and a key posted to the main window arrives. Let go, the folder and the DICOMDIR open pydicom's
+// series with their frames and Open Study shows the disc's patients; with the main window closed
+// meanwhile nothing opens, no dialog comes and nothing is said.
+TEST_F(TarnwickShell, AFolderOrDICOMDIRIsReadOnAWorkerWhileTheWindowAnswersAndAQuitOpensNothing)
+{
+    const auto disc = MakeDisc();
+    const auto folder = MakeDisc();
+    ASSERT_TRUE(QFile::remove(folder->filePath(QStringLiteral("DICOMDIR"))));
+    const QStringList discSeries = PydicomSeriesOf(disc->path());
+    const QStringList folderSeries = PydicomSeriesOf(folder->path());
+    ASSERT_EQ(discSeries.size(), 8);
+    ASSERT_EQ(folderSeries.size(), 8);
+    std::atomic<bool> held{false}, release{false};
+    std::atomic<std::thread::id> reader{};
+    SeriesLoadThread::s_fnBeforeFileRead = [&](const std::atomic<bool>& keepGoing)
+    {
+        reader = std::this_thread::get_id();
+        held = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!release && keepGoing && waited.elapsed() < 120000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    struct Unhook
+    {
+        ~Unhook() { SeriesLoadThread::s_fnBeforeFileRead = nullptr; }
+    } unhook;
+    const CString dicomdir = FromQString(disc->filePath(QStringLiteral("DICOMDIR")));
+    for (const char* way : {"folder", "File > Open", "Open Study"})
+        for (const bool quit : {false, true})
+        {
+            SCOPED_TRACE(std::string(way) + (quit ? ", closed" : ", let go"));
+            const std::string kind = way;
+            held = false;
+            release = false;
+            reader = std::thread::id();
+            driver.messages.clear();
+            driver.unansweredModals = 0;
+            CKelmoDicomApp app;
+            ASSERT_TRUE(app.InitInstance({}));
+            CMainFrame* pFrame = app.GetMainFrame();
+            QMainWindow* pWindow = pFrame->GetMainWindow();
+            struct KeyCounter : QObject
+            {
+                int presses = 0;
+                bool eventFilter(QObject*, QEvent* event) override
+                {
+                    if (event->type() == QEvent::KeyPress) ++presses;
+                    return false;
+                }
+            } keys;
+            pWindow->installEventFilter(&keys);
+            CString shownWhileHeld;
+            QTimer poll;
+            poll.setInterval(5);
+            QObject::connect(&poll, &QTimer::timeout,
+                             [&]
+                             {
+                                 if (!held) return;
+                                 shownWhileHeld = pFrame->GetPaneText(0);
+                                 if (keys.presses == 0)
+                                 {
+                                     QCoreApplication::postEvent(
+                                         pWindow, new QKeyEvent(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier));
+                                     return;
+                                 }
+                                 poll.stop();
+                                 if (quit)
+                                     pFrame->OnClose();
+                                 else
+                                     release = true;
+                             });
+            poll.start();
+            unsigned long shownPatients = 0;
+            int dialogs = 0;
+            if (kind == "folder")
+            {
+                if (app.OpenPath(FromQString(folder->path()))) app.WaitForSeriesThreads();
+            }
+            else if (kind == "File > Open")
+            {
+                driver.fileAnswers.push_back(dicomdir);
+                pFrame->RunCommand(ID_FILE_OPEN);
+            }
+            else
+            {
+                driver.fileAnswers.push_back(dicomdir);
+                // A close during the read leaves no dialog to answer: one shown would count unanswered.
+                if (!quit)
+                    driver.AnswerModal(
+                    [&](CDialog& d)
+                    {
+                        ++dialogs;
+                        if (auto* pOpen = dynamic_cast<CDlgOpenStudy*>(&d); pOpen && pOpen->m_pDicomDir)
+                            shownPatients = pOpen->m_pDicomDir->GetPatientCount();
+                        d.SendMessage(WM_COMMAND, IDCANCEL);
+                    });
+                pFrame->RunCommand(ID_OPEN_STUDY);
+            }
+            EXPECT_TRUE(held.load());
+            EXPECT_EQ(keys.presses, 1);
+            EXPECT_EQ(shownWhileHeld.ToUtf8(), "Please wait...");
+            EXPECT_EQ(pFrame->GetPaneText(0).ToUtf8(), "Ready");
+            EXPECT_NE(reader.load(), std::this_thread::get_id());
+            EXPECT_TRUE(driver.messages.empty());
+            EXPECT_EQ(driver.unansweredModals, 0);
+            CDicomDoc* pDoc = app.GetDocument();
+            if (quit || kind == "Open Study") EXPECT_EQ(pDoc->GetSeriesCount(), 0);
+            if (kind == "Open Study")
+            {
+                EXPECT_EQ(dialogs, quit ? 0 : 1);
+                if (!quit) EXPECT_EQ(shownPatients, 3u);
+            }
+            else if (!quit)
+                EXPECT_EQ(SeriesOf(pDoc), kind == "folder" ? folderSeries : discSeries);
+            EXPECT_FALSE(app.AreSeriesThreadsRunning());
+            app.ExitInstance();
+        }
+}
+
+// The main window closed while a file of a million elements is being read: the stop reaches the parse
+// itself, which ends as cancelled with no file, and nothing opens or is said.
+TEST_F(TarnwickShell, AClosedWindowEndsTheParseOfALargeFileAsCancelled)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("falling.dcm"));
+    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
+        testsupport::kHostileLoading, {"outoforder", path.toStdString(), "1000000"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    CKelmoDicomApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* pFrame = app.GetMainFrame();
+    QMainWindow* pWindow = pFrame->GetMainWindow();
+    // The close is posted to the window from the worker, which goes on to the read once the stop came.
+    SeriesLoadThread::s_fnBeforeFileRead = [&](const std::atomic<bool>& keepGoing)
+    {
+        QMetaObject::invokeMethod(pWindow, [pFrame] { pFrame->OnClose(); }, Qt::QueuedConnection);
+        QElapsedTimer waited;
+        waited.start();
+        while (keepGoing && waited.elapsed() < 120000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    std::string problem;
+    bool gotFile = true;
+    int reads = 0;
+    SeriesLoadThread::s_fnAfterFileRead = [&](const SeriesLoadThread& load)
+    {
+        ++reads;
+        problem = load.strProblem.GetString();
+        gotFile = load.pFile || load.pImage;
+    };
+    struct Unhook
+    {
+        ~Unhook()
+        {
+            SeriesLoadThread::s_fnBeforeFileRead = nullptr;
+            SeriesLoadThread::s_fnAfterFileRead = nullptr;
+        }
+    } unhook;
+    EXPECT_FALSE(app.OpenFile(FromQString(path)));
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(problem, ReadCancelScope::kProblem);
+    EXPECT_FALSE(gotFile);
+    EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
+    EXPECT_TRUE(driver.messages.empty());
+    app.ExitInstance();
 }

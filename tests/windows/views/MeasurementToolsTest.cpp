@@ -4,6 +4,7 @@
 #include "CCobbAngle.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
+#include "CPolyline.h"
 #include "CRoi.h"
 #include "GuiTestSupport.h"
 #include "MCImage.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -327,6 +329,110 @@ TEST(MeasurementTools, RoiResizeStopsAtTheLimitAndLeavesOneRoi)
     m.Release(v.Client(300, 24));
     ASSERT_EQ(pFrame->GetRoiCount(), 1ul);
     EXPECT_EQ(pFrame->GetRoi(0)->GetROIRect(), CRect(87, 18, 127, 30));
+}
+
+// An ellipse resized by its right handle keeps its centre: the left edge moves out as far.
+TEST(MeasurementTools, AnEllipticalRoiResizedByAnEdgeKeepsItsCentre)
+{
+    Viewer v("square.dcm");
+    Lay(v, 2.0);
+    g_nMouseTool = TOOL_MOVE;
+    v.Series().CreateRoi(30, 20, 20, 10, CPoint(10, 35), false);
+    CDicomFrame* pFrame = v.Series().GetFrame(0ul);
+    ASSERT_EQ(pFrame->GetRoiCount(), 1ul);
+    ASSERT_EQ(pFrame->GetRoi(0)->GetROIRect(), CRect(10, 10, 50, 30));
+    Mouse m{v, &CDicomImageView::ChangeROI};
+    m.Press(v.Client(50, 20));
+    EXPECT_TRUE(v.view.m_bChangeROITool);
+    m.Move(v.Client(56, 20));
+    EXPECT_EQ(v.view.m_rcChangeROI, CRect(4, 10, 56, 30));
+    // The bottom edge pulled far above the top advances (30 - 10 - 3) / 2, and the top as far down.
+    m.Release(v.Client(56, 20));
+    m.Press(v.Client(30, 30));
+    EXPECT_TRUE(v.view.m_bChangeROITool);
+    m.Move(v.Client(30, 0));
+    EXPECT_EQ(v.view.m_rcChangeROI, CRect(4, 18, 56, 22));
+}
+
+// Dragged finished items: a polyline's shared point moves both its segments, a Cobb angle's end moves
+// its line, and each label follows the pointer by the stored pixels it travels.
+TEST(MeasurementTools, PolylineAndCobbAnglePointsAndLabelsFollowTheDrag)
+{
+    MeasurerScope measurer(7, 14);
+    Viewer v("square.dcm");
+    Lay(v, 2.0);
+    CDicomFrame* pFrame = v.Series().GetFrame(0ul);
+    g_nMouseTool = TOOL_POLYLINE;
+    Mouse poly{v, &CDicomImageView::OnToolPolyline};
+    for (CPoint p : {CPoint(10, 10), CPoint(40, 10), CPoint(40, 50)})
+    {
+        poly.Move(v.Client(p.x, p.y));
+        poly.Click(v.Client(p.x, p.y));
+    }
+    poly.Move(v.Client(60, 60));
+    ASSERT_TRUE(v.view.EndPolyline(true));
+    g_nMouseTool = TOOL_COBB_ANGLE;
+    Mouse cobb{v, &CDicomImageView::OnToolCobbAngle};
+    for (CPoint p : {CPoint(70, 70), CPoint(120, 70), CPoint(72, 120), CPoint(16, 23)})
+    {
+        cobb.Move(v.Client(p.x, p.y));
+        cobb.Click(v.Client(p.x, p.y));
+    }
+    ASSERT_EQ(pFrame->GetPolylineCount(), 1);
+    ASSERT_EQ(pFrame->GetCobbAngleCount(), 1);
+    CPolyline* pPoly = pFrame->GetPolyline(0);
+    CCobbAngle* pCobb = pFrame->GetCobbAngle(0);
+    ASSERT_EQ(pPoly->GetLineCount(), 2ul);
+
+    g_nMouseTool = TOOL_MOVE;
+    Mouse polyPoint{v, &CDicomImageView::MovePolylinePoint};
+    polyPoint.Press(v.Client(40, 10));
+    EXPECT_TRUE(v.view.m_bMovePolylinePoint);
+    polyPoint.Move(v.Client(70, 20));
+    polyPoint.Release(v.Client(70, 20));
+    EXPECT_FALSE(v.view.m_bMovePolylinePoint);
+    EXPECT_EQ(pPoly->GetLine(0)->GetFirstPoint(), CPoint(10, 10));
+    EXPECT_EQ(pPoly->GetLine(0)->GetLastPoint(), CPoint(70, 20));
+    EXPECT_EQ(pPoly->GetLine(1)->GetFirstPoint(), CPoint(70, 20));
+    EXPECT_EQ(pPoly->GetLine(1)->GetLastPoint(), CPoint(40, 50));
+
+    Mouse cobbPoint{v, &CDicomImageView::MoveCobbAnglePoint};
+    cobbPoint.Press(v.Client(120, 70));
+    EXPECT_TRUE(v.view.m_bMoveCobbAnglePoint);
+    cobbPoint.Move(v.Client(120, 80));
+    cobbPoint.Release(v.Client(120, 80));
+    EXPECT_FALSE(v.view.m_bMoveCobbAnglePoint);
+    EXPECT_EQ(pCobb->GetLine(0)->GetFirstPoint(), CPoint(70, 70));
+    EXPECT_EQ(pCobb->GetLine(0)->GetLastPoint(), CPoint(120, 80));
+
+    struct LabelDrag
+    {
+        const char* name;
+        Step step;
+        std::function<bool()> moving;
+        std::function<CPoint()> offsets;
+    };
+    const LabelDrag drags[] = {
+        {"polyline", &CDicomImageView::MovePolylineText, [&] { return v.view.m_bMovePolylineText; },
+         [&] { return CPoint(pPoly->GetOffsetX(), pPoly->GetOffsetY()); }},
+        {"Cobb angle", &CDicomImageView::MoveCobbAngleText, [&] { return v.view.m_bMoveCobbAngleText; },
+         [&] { return CPoint(pCobb->GetOffsetX(), pCobb->GetOffsetY()); }},
+    };
+    for (const LabelDrag& d : drags)
+    {
+        SCOPED_TRACE(d.name);
+        const CPoint before = d.offsets();
+        const CPoint at = v.Client(before.x, before.y) + CPoint(2, 2);
+        Mouse label{v, d.step};
+        label.Press(at);
+        EXPECT_TRUE(d.moving());
+        // 20 client pixels left and 10 down at scale 2 (the Cobb angle's label lies near the right edge,
+        // where a drag to the right would stop).
+        label.Move(at + CPoint(-20, 10));
+        label.Release(at + CPoint(-20, 10));
+        EXPECT_FALSE(d.moving());
+        EXPECT_EQ(d.offsets(), before + CPoint(-10, 5));
+    }
 }
 
 TEST(MeasurementTools, EraseByOutlineNotByInside)

@@ -31,6 +31,10 @@ class TestView : public CDicomImageView
     using CDicomImageView::EndPolyline;
     using CDicomImageView::m_bChangeROITool;
     using CDicomImageView::m_bEraser;
+    using CDicomImageView::m_bMoveCobbAnglePoint;
+    using CDicomImageView::m_bMoveCobbAngleText;
+    using CDicomImageView::m_bMovePolylinePoint;
+    using CDicomImageView::m_bMovePolylineText;
     using CDicomImageView::m_bMoveROITool;
     using CDicomImageView::m_bRectROITool;
     using CDicomImageView::m_bROITool;

@@ -1,5 +1,7 @@
 #include "AnnotationDetails.h"
 
+#include "DefaultAnnotationLines.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -24,41 +26,12 @@ WORD ReadShort(const CString& text)
     return end == narrow.c_str() ? WORD(0) : WORD(uint16_t(value));
 }
 
-struct BuiltInLine
+// A built-in line as the list holds it: a line without its own prefix or suffix has an empty one.
+void Apply(std::span<const DefaultAnnotationLine> lines, std::span<ANNOTATIONDETAIL> items)
 {
-    int item;
-    const char16_t* prefix;
-    WORD group, element;
-    const char16_t* suffix;
-};
-
-constexpr BuiltInLine kCommonLines[] = {
-    {0, u"", 0x0008, 0x0080, u""}, {1, u"", 0x0008, 0x0090, u""}, {2, u"", 0x0008, 0x0070, u""}};
-constexpr BuiltInLine kCtLines[] = {
-    {4, u"kV: ", 0x0018, 0x0060, u""},   {5, u"mA: ", 0x0018, 0x1151, u""},
-    {6, u"", 0x0018, 0x0050, u" mm"},    {7, u"Tilt: ", 0x0018, 0x1120, u""},
-    {8, u"", 0x0018, 0x1150, u" ms"},    {9, u"DFOV: ", 0x0018, 0x1100, u" mm"},
-};
-constexpr BuiltInLine kMrLines[] = {
-    {3, u"", 0x0018, 0x1030, u""},
-    {4, u"TR: ", 0x0018, 0x0080, u" ms"},
-    {5, u"TE: ", 0x0018, 0x0081, u" ms"},
-    {6, u"Field: ", 0x0018, 0x0087, u" T"},
-    {7, u"Flip Angle: ", 0x0018, 0x1314, u"\u00B0"},
-    {8, u"Slice Thk: ", 0x0018, 0x0050, u" mm"},
-    {9, u"Tilt: ", 0x0018, 0x1120, u""},
-    {10, u"DFOV: ", 0x0018, 0x1100, u" mm"},
-};
-constexpr BuiltInLine kMgLines[] = {
-    {3, u"Breast: ", 0x0020, 0x0062, u""},
-    {4, u"kV: ", 0x0018, 0x0060, u""},
-    {5, u"mA: ", 0x0018, 0x1151, u""},
-};
-
-template <size_t N> void Apply(const BuiltInLine (&lines)[N], std::span<ANNOTATIONDETAIL> items)
-{
-    for (const BuiltInLine& line : lines)
-        items[size_t(line.item)] = ANNOTATIONDETAIL{line.prefix, line.group, line.element, line.suffix};
+    for (const DefaultAnnotationLine& line : lines)
+        items[size_t(line.item)] = ANNOTATIONDETAIL{line.prefix ? line.prefix : u"", line.group, line.element,
+                                                    line.suffix ? line.suffix : u""};
 }
 } // namespace
 
@@ -96,13 +69,8 @@ void ApplyBuiltInAnnotationDetails(const CString& section, std::span<ANNOTATIOND
     if (items.size() < size_t(kAnnotationDetailCount)) return;
     for (int i = 0; i < kAnnotationDetailCount; ++i)
         items[size_t(i)] = ANNOTATIONDETAIL{};
-    Apply(kCommonLines, items);
-    if (section == u"CTDetails")
-        Apply(kCtLines, items);
-    else if (section == u"MRDetails")
-        Apply(kMrLines, items);
-    else if (section == u"MGDetails")
-        Apply(kMgLines, items);
+    Apply(CommonAnnotationLines(), items);
+    Apply(ModalityAnnotationLines(section), items);
 }
 
 bool IsValidAnnotationPrefix(const CString& prefix)

@@ -3,6 +3,7 @@
 #include "CDicomHeader.h"
 #include "CDicomTag.h"
 #include "CWinApp.h"
+#include "DefaultAnnotationLines.h"
 #include "DicomUnicode.h"
 #include "Utility.h"
 
@@ -71,38 +72,11 @@ bool IsUsable(const tagOVERLAY_DETAIL& item)
     return (item.wGroup != 0 && item.wElement != 0) || !item.strSuffix.IsEmpty();
 }
 
-struct DefaultLine
+// The built-in lines over what the loaded details left: a line without its own prefix or suffix keeps
+// the one it has.
+void Apply(std::span<const DefaultAnnotationLine> lines, std::span<tagOVERLAY_DETAIL> items)
 {
-    int item;
-    const char16_t* prefix; // null: the prefix is not written
-    WORD group, element;
-    const char16_t* suffix; // null: the suffix is not written
-};
-
-constexpr DefaultLine kCtLines[] = {
-    {4, u"kV: ", 0x0018, 0x0060, nullptr}, {5, u"mA: ", 0x0018, 0x1151, nullptr},
-    {6, nullptr, 0x0018, 0x0050, u" mm"},  {7, u"Tilt: ", 0x0018, 0x1120, nullptr},
-    {8, nullptr, 0x0018, 0x1150, u" ms"},  {9, u"DFOV: ", 0x0018, 0x1100, u" mm"},
-};
-constexpr DefaultLine kMrLines[] = {
-    {3, u"", 0x0018, 0x1030, u""},
-    {4, u"TR: ", 0x0018, 0x0080, u" ms"},
-    {5, u"TE: ", 0x0018, 0x0081, u" ms"},
-    {6, u"Field: ", 0x0018, 0x0087, u" T"},
-    {7, u"Flip Angle: ", 0x0018, 0x1314, u"\u00B0"},
-    {8, u"Slice Thk: ", 0x0018, 0x0050, u" mm"},
-    {9, u"Tilt: ", 0x0018, 0x1120, u""},
-    {10, u"DFOV: ", 0x0018, 0x1100, u" mm"},
-};
-constexpr DefaultLine kMgLines[] = {
-    {3, u"Breast: ", 0x0020, 0x0062, nullptr},
-    {4, u"kV: ", 0x0018, 0x0060, nullptr},
-    {5, u"mA: ", 0x0018, 0x1151, nullptr},
-};
-
-template <size_t N> void Apply(const DefaultLine (&lines)[N], std::span<tagOVERLAY_DETAIL> items)
-{
-    for (const DefaultLine& line : lines)
+    for (const DefaultAnnotationLine& line : lines)
     {
         tagOVERLAY_DETAIL& item = items[line.item];
         if (line.prefix) item.strPrefix = line.prefix;
@@ -123,15 +97,8 @@ void GetDetails(CDicomHeader* header, std::span<tagOVERLAY_DETAIL> items, bool w
         for (int i = 0; i < kOverlayDetailCount; ++i)
             if (IsUsable(items[i])) return;
     }
-    items[0].wGroup = 0x0008, items[0].wElement = 0x0080;
-    items[1].wGroup = 0x0008, items[1].wElement = 0x0090;
-    items[2].wGroup = 0x0008, items[2].wElement = 0x0070;
-    if (key == u"CTDetails")
-        Apply(kCtLines, items);
-    else if (key == u"MRDetails")
-        Apply(kMrLines, items);
-    else if (withMammography && key == u"MGDetails")
-        Apply(kMgLines, items);
+    Apply(CommonAnnotationLines(), items);
+    if (withMammography || key != u"MGDetails") Apply(ModalityAnnotationLines(key), items);
 }
 
 // Values held as numbers in machine form; decimal and integer strings are text here.
