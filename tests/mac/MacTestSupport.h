@@ -90,6 +90,13 @@ class FileSizeLimit
     bool m_applied = false;
 };
 
+// The bytes of a file, none when it cannot be read.
+inline QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // How a program the tests ran ended and what it printed.
 struct ProcessResult
 {

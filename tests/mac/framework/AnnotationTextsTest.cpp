@@ -6,16 +6,10 @@
 #include "NSStringDrawing.h"
 #include "NSUserOptions.h"
 #include "NSUtilities.h"
+#include "TextElements.h"
 
 namespace
 {
-void Add(CDicomHeader& header, unsigned short group, unsigned short element, const char* vr,
-         const char* value)
-{
-    CDicomTag tag(group, element, CStringA(vr), CStringA(value), CStringA("ISO_IR 100"));
-    ASSERT_TRUE(header.AddTag(&tag));
-}
-
 // Every character is half the point size wide.
 class MeasurerScope
 {
@@ -53,18 +47,18 @@ TEST(AnnotationTexts, LinesAndDefaultAnnotationsOfADataSet)
     MacHomeScope home;
     LoadDefaultAnnotations();
     CDicomFile ct;
-    Add(ct, 0x0008, 0x0060, "CS", "CT");
-    Add(ct, 0x0010, 0x0040, "CS", "M");
-    Add(ct, 0x0010, 0x0030, "DA", "19650302");
-    Add(ct, 0x0008, 0x0021, "DA", "20240131");
-    Add(ct, 0x0008, 0x103E, "LO", " Chest ");
-    Add(ct, 0x0008, 0x0070, "LO", "ACME");
-    Add(ct, 0x0008, 0x1090, "LO", "XY");
-    Add(ct, 0x0018, 0x0060, "DS", "120.0");
-    Add(ct, 0x0018, 0x0050, "DS", "2.5");
-    Add(ct, 0x0008, 0x0090, "PN", "Who^Else");
-    Add(ct, 0x0028, 0x0011, "US", "512");
-    Add(ct, 0x0028, 0x0030, "DS", "0.5\\1.0");
+    Add(ct, {{0x0008, 0x0060, "CS", "CT"},
+             {0x0010, 0x0040, "CS", "M"},
+             {0x0010, 0x0030, "DA", "19650302"},
+             {0x0008, 0x0021, "DA", "20240131"},
+             {0x0008, 0x103E, "LO", " Chest "},
+             {0x0008, 0x0070, "LO", "ACME"},
+             {0x0008, 0x1090, "LO", "XY"},
+             {0x0018, 0x0060, "DS", "120.0"},
+             {0x0018, 0x0050, "DS", "2.5"},
+             {0x0008, 0x0090, "PN", "Who^Else"},
+             {0x0028, 0x0011, "US", "512"},
+             {0x0028, 0x0030, "DS", "0.5\\1.0"}});
     ct.m_nColumns = 512;
     // No name: the sex alone starts the line.
     EXPECT_EQ(NSUtilities::patientLine(&ct), QStringLiteral("M, 1965/03/02"));
@@ -80,11 +74,11 @@ TEST(AnnotationTexts, LinesAndDefaultAnnotationsOfADataSet)
     EXPECT_TRUE(corner[0].isEmpty());
 
     CDicomFile mg;
-    Add(mg, 0x0008, 0x0060, "CS", "MG");
-    Add(mg, 0x0008, 0x0070, "LO", "ACME");
-    Add(mg, 0x0008, 0x1090, "LO", "A model name of 27 letters.");
-    Add(mg, 0x0020, 0x0062, "CS", "L");
-    Add(mg, 0x0028, 0x0030, "DS", "1.0\\0.5");
+    Add(mg, {{0x0008, 0x0060, "CS", "MG"},
+             {0x0008, 0x0070, "LO", "ACME"},
+             {0x0008, 0x1090, "LO", "A model name of 27 letters."},
+             {0x0020, 0x0062, "CS", "L"},
+             {0x0028, 0x0030, "DS", "1.0\\0.5"}});
     corner = NSUtilities::defaultAnnotationTexts(&mg, 0);
     EXPECT_EQ(corner[2], QStringLiteral("A model name of 27 letters."));
     EXPECT_EQ(corner[3], QStringLiteral("LEFT"));

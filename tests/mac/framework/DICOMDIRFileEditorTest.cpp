@@ -21,12 +21,6 @@
 
 namespace
 {
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool MakeFileSet(const QString& folder)
 {
     QProcess make;
@@ -73,7 +67,7 @@ class DICOMDIRFileEditorTest : public ::testing::Test
     {
         ASSERT_TRUE(MakeFileSet(dir.path()));
         path = dir.filePath(QStringLiteral("DICOMDIR"));
-        original = Bytes(path);
+        original = FileBytes(path);
         ASSERT_TRUE(file.ReadDICOMDIR(CStringA(path.toUtf8().constData()), CStringA()));
         editorScope = std::make_unique<NSDICOMDIRFileEditor>();
         editorScope->setDicomDirFile_withPathFile(&file, path);
@@ -115,7 +109,7 @@ TEST_F(DICOMDIRFileEditorTest, EditedPatientRecordIsSavedWithABackup)
     EXPECT_EQ(editor.runModal(), 1);
     ASSERT_EQ(driver.alerts.size(), 1u);
     EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("Do you wish to save the modified file?"));
-    EXPECT_EQ(Bytes(path + QStringLiteral(".old")), original);
+    EXPECT_EQ(FileBytes(path + QStringLiteral(".old")), original);
     EXPECT_LE(DciodvfyErrorCount(path), errorsBefore);
     EXPECT_EQ(RunPython("import sys\n"
                         "from pydicom.fileset import FileSet\n"
@@ -141,7 +135,7 @@ TEST_F(DICOMDIRFileEditorTest, AFailedWriteKeepsTheFileAndTheChange)
 
     ASSERT_EQ(driver.alerts.size(), 1u);
     EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("The DICOMDIR file could not be saved."));
-    EXPECT_EQ(Bytes(path), original);
+    EXPECT_EQ(FileBytes(path), original);
     EXPECT_TRUE(editor.isEdited);
     EXPECT_TRUE(Child<QAbstractButton>(w, "buttonSave")->isEnabled());
 }

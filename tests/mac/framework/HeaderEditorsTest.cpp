@@ -81,12 +81,6 @@ std::string WithNames(const std::string& summary, const char* name, const char* 
     return fields.join(QLatin1Char('|')).toStdString();
 }
 
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Rows of the editor's table, as "gggg,eeee".
 QStringList Rows(NSHeaderEditorWindow& editor)
 {
@@ -373,7 +367,7 @@ TEST(NSDicomFileEditorTest, SavesEditsBesideTheFileThenWhereItLastWrote)
     ClipboardScope clip;
     NSMacTestDriver driver;
     OneFile f;
-    const QByteArray original = Bytes(f.path);
+    const QByteArray original = FileBytes(f.path);
     const std::string pixels = PixelHash(f.path);
     const QString copy = f.dir.filePath(QStringLiteral("copy of IM0001"));
     NSDicomFileEditor editor;
@@ -421,7 +415,7 @@ TEST(NSDicomFileEditorTest, SavesEditsBesideTheFileThenWhereItLastWrote)
     EXPECT_EQ(driver.alerts[2].messageText, QStringLiteral("Do you wish to save the modified file?"));
     EXPECT_EQ(driver.unansweredModals, 0);
 
-    EXPECT_EQ(Bytes(f.path), original);
+    EXPECT_EQ(FileBytes(f.path), original);
     EXPECT_EQ(Py(copy, "PatientName"), "Roe^Rick");
     EXPECT_EQ(PixelHash(copy), pixels);
     std::vector<unsigned> groups10;
@@ -534,7 +528,7 @@ TEST(NSDicomMultiFileEditorTest, SavesTheCommonHeaderIntoEveryFileAndListsTheOne
     ASSERT_TRUE(set.made);
     const std::vector<std::string> before = Summaries(set.files.mid(0, 3));
     ASSERT_EQ(before.size(), 3u);
-    const QByteArray lockedBefore = Bytes(set.files[3]);
+    const QByteArray lockedBefore = FileBytes(set.files[3]);
     LockedFolder lock(set.dir.filePath(QStringLiteral("LOCKED")));
     if (!lock.locked) GTEST_SKIP() << "no folder can be made unwritable here";
 
@@ -590,7 +584,7 @@ TEST(NSDicomMultiFileEditorTest, SavesTheCommonHeaderIntoEveryFileAndListsTheOne
         EXPECT_EQ(after[i], WithNames(before[i], "Roe^Rick", "-"));
         EXPECT_FALSE(DcmdumpTopLevel(set.files[int(i)]).empty());
     }
-    EXPECT_EQ(Bytes(set.files[3]), lockedBefore);
+    EXPECT_EQ(FileBytes(set.files[3]), lockedBefore);
 }
 
 // One element edited and saved in files other tools wrote, through the file editor (a copy beside) and

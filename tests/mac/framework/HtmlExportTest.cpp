@@ -6,6 +6,7 @@
 #include "NSImage.h"
 #include "NSMacTestDriver.h"
 #include "NSUtilities.h"
+#include "TextElements.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,29 +14,16 @@
 
 namespace
 {
-void Add(CDicomHeader& header, unsigned short group, unsigned short element, const char* vr,
-         const char* value, const char* charset = "ISO_IR 100")
-{
-    CDicomTag tag(group, element, CStringA(vr), CStringA(value), CStringA(charset));
-    ASSERT_TRUE(header.AddTag(&tag));
-}
-
 // A fixed data set: a Latin-1 name, a study, a number and a value of 600 characters.
 void Fill(CDicomFile& file)
 {
-    Add(file, 0x0008, 0x0005, "CS", "ISO_IR 100");
-    Add(file, 0x0008, 0x0020, "DA", "20240131");
-    Add(file, 0x0008, 0x0060, "CS", "OT");
-    Add(file, 0x0010, 0x0010, "PN", "M\xFCller^Ren\xE9");
-    Add(file, 0x0020, 0x0010, "SH", "S<1>");
-    Add(file, 0x0028, 0x0010, "US", "2");
+    Add(file, {{0x0008, 0x0005, "CS", "ISO_IR 100"},
+               {0x0008, 0x0020, "DA", "20240131"},
+               {0x0008, 0x0060, "CS", "OT"},
+               {0x0010, 0x0010, "PN", "M\xFCller^Ren\xE9"},
+               {0x0020, 0x0010, "SH", "S<1>"},
+               {0x0028, 0x0010, "US", "2"}});
     Add(file, 0x0032, 0x4000, "LT", std::string(600, 'x').c_str());
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 std::unique_ptr<NSImage> Picture(int width, int height)
@@ -54,7 +42,7 @@ TEST(HtmlExport, PageEqualsItsGoldenAndReadsAsATablePerElement)
     auto first = Picture(37, 21), second = Picture(8, 8);
     NSUtilities::exportAsHtmlInFolder_withFileName_theFile_andImages_Quality(
         dir.path(), QStringLiteral("page"), &file, {first.get(), nullptr, second.get()}, 0.96);
-    const QByteArray page = Read(dir.filePath(QStringLiteral("page.html")));
+    const QByteArray page = FileBytes(dir.filePath(QStringLiteral("page.html")));
     const QString goldenPath = QStringLiteral(QM_SOURCE_DIR "/tests/mac/framework/golden/page.html");
     // QM_UPDATE_GOLDEN=1 writes the page as the new golden file, to be read over before it is kept.
     if (qEnvironmentVariableIsSet("QM_UPDATE_GOLDEN"))
@@ -63,7 +51,7 @@ TEST(HtmlExport, PageEqualsItsGoldenAndReadsAsATablePerElement)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(page);
     }
-    const QByteArray golden = Read(goldenPath);
+    const QByteArray golden = FileBytes(goldenPath);
     EXPECT_EQ(page.toStdString(), golden.toStdString());
 
     // One row per element besides the title row; cells alternate their background.
@@ -99,7 +87,7 @@ TEST(HtmlExport, OutsideNamesStayEscapedAndFailuresWarn)
     // No trailing "/" on the folder: the same files.
     NSUtilities::exportAsHtmlInFolder_withFileName_theFile_andImages_Quality(dir.path(), name, &file,
                                                                              {picture.get()}, 0.5);
-    const QByteArray page = Read(dir.filePath(name + QStringLiteral(".html")));
+    const QByteArray page = FileBytes(dir.filePath(name + QStringLiteral(".html")));
     EXPECT_NE(page.indexOf("<title>a&lt;b&amp;&quot;c</title>"), -1);
     EXPECT_NE(page.indexOf("File: a&lt;b&amp;&quot;c</font>"), -1);
     EXPECT_NE(page.indexOf("src=\"a%3Cb&%22c_files/a%3Cb&%22c_0001.jpg\""), -1) << page.toStdString();

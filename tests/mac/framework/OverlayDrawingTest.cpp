@@ -9,6 +9,7 @@
 #include "NSUserOptions.h"
 #include "NSUtilities.h"
 #include "RecordingCanvas.h"
+#include "TextElements.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,13 +19,6 @@
 
 namespace
 {
-void Add(CDicomHeader& header, unsigned short group, unsigned short element, const char* vr,
-         const char* value)
-{
-    CDicomTag tag(group, element, CStringA(vr), CStringA(value), CStringA("ISO_IR 100"));
-    ASSERT_TRUE(header.AddTag(&tag));
-}
-
 // Drawing into pictures goes to a recording canvas; every character is 0.5 x size wide, 1.2 x size high.
 class RecordingScope
 {

@@ -36,12 +36,6 @@ bool Send(const char* action)
     return item.sendAction();
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // An encapsulated PDF of an odd length (so its element carries a pad byte), made by DCMTK's pdf2dcm;
 // with a SOP Instance UID given, pydicom puts it in.
 QString MakeEncapsulatedPDF(const QTemporaryDir& dir, const QString& name, const QString& uid = QString())
@@ -76,7 +70,7 @@ QByteArray Dcm2Pdf(const QTemporaryDir& dir, const QString& dcm)
     p.start(QStringLiteral("dcm2pdf"), {dcm, out});
     p.waitForFinished(60000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return ReadAll(out);
+    return FileBytes(out);
 }
 
 struct OpenHook
@@ -113,7 +107,7 @@ TEST(AppViewMenuTest, FileContentOfAnEncapsulatedPdfWritesWhatDcm2pdfExtracts)
     EXPECT_TRUE(Send("onMenuViewFileContent:"));
     ASSERT_EQ(hook.opened.size(), 1u);
     const QString path = hook.opened.front();
-    EXPECT_EQ(ReadAll(path), peer);
+    EXPECT_EQ(FileBytes(path), peer);
     const QString uid = QString::fromLatin1(series->getActiveDicomFile()->GetSOPInstanceUID().GetString());
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("~") + uid + QStringLiteral(".pdf"));
     // Written inside a folder of the process's own, readable by the user alone.
@@ -128,7 +122,7 @@ TEST(AppViewMenuTest, FileContentOfAnEncapsulatedPdfWritesWhatDcm2pdfExtracts)
     EXPECT_TRUE(Send("onMenuViewFileContent:"));
     ASSERT_EQ(hook.opened.size(), 2u);
     EXPECT_EQ(hook.opened[1], path);
-    EXPECT_EQ(ReadAll(path), peer);
+    EXPECT_EQ(FileBytes(path), peer);
     EXPECT_EQ(std::count(app.vcFilesToDelete.begin(), app.vcFilesToDelete.end(), path), 1);
     app.windowWillClose();
     EXPECT_FALSE(QFile::exists(path));
@@ -149,7 +143,7 @@ TEST(AppViewMenuTest, AnUnsafeInstanceUidNamesThePdfByTheDatabasesSafeName)
                   QString::fromLatin1(NSSQLServer::GetSafeUIDName(CStringA("../../x/evil")).GetString()) +
                   QStringLiteral(".pdf"));
     EXPECT_FALSE(QFileInfo(path).fileName().contains(QLatin1Char('/')));
-    EXPECT_EQ(ReadAll(path), peer);
+    EXPECT_EQ(FileBytes(path), peer);
     // Without the document nothing is written.
     file.RemoveTag(0x0042, 0x0011);
     EXPECT_TRUE(shell.delegate.extractEncapsulatedPDF(file).isEmpty());

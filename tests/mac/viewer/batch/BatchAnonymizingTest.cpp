@@ -47,12 +47,6 @@ QJsonDocument Python(const QStringList& args)
     return QJsonDocument::fromJson(RunTool(QStringLiteral("/usr/bin/python3"), QStringList{kScript} + args));
 }
 
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void Write(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -215,7 +209,7 @@ TEST(BatchAnonymizing, StudyModeGroupsNewUIDsAndNamesPerPatientAndWritesEachFold
         << dump.toStdString();
 
     // Each folder's DICOMDIR lists its copies only; the older one of the chosen folder is kept.
-    EXPECT_EQ(Bytes(root + QStringLiteral("/DICOMDIR.old")), QByteArray("an older directory"));
+    EXPECT_EQ(FileBytes(root + QStringLiteral("/DICOMDIR.old")), QByteArray("an older directory"));
     auto name = [&](const char* source) { return QFileInfo(outputOf[root + "/" + source]).fileName(); };
     const struct
     {
@@ -337,7 +331,7 @@ TEST(BatchAnonymizing, AFileThatCannotBeReadOrWrittenIsNeitherWrittenNorLogged)
     QTemporaryDir dir;
     Python({QStringLiteral("studies"), dir.path()});
     const QString source = dir.filePath(QStringLiteral("r1"));
-    const QByteArray original = Bytes(source);
+    const QByteArray original = FileBytes(source);
     BatchAnonymizing work;
     work.beginRun();
 
@@ -346,7 +340,7 @@ TEST(BatchAnonymizing, AFileThatCannotBeReadOrWrittenIsNeitherWrittenNorLogged)
     EXPECT_FALSE(work.anonymizeFile(A(source), A(source), 0));
     work.write = [](CDicomFile& file, const CStringA& output) { return file.WriteFile(output); };
     EXPECT_FALSE(work.anonymizeFile(A(source), A(source + QStringLiteral("/x_anon.dcm")), 0));
-    EXPECT_EQ(Bytes(source), original);
+    EXPECT_EQ(FileBytes(source), original);
     // Not DICOM, and missing.
     Write(dir.filePath(QStringLiteral("junk.dcm")), QByteArray(300, 'x'));
     EXPECT_FALSE(work.anonymizeFile(A(dir.filePath(QStringLiteral("junk.dcm"))),
@@ -363,7 +357,7 @@ TEST(BatchAnonymizing, AFileThatCannotBeReadOrWrittenIsNeitherWrittenNorLogged)
     ASSERT_EQ(work.logData.size(), 1u);
     EXPECT_EQ(work.logData[0].nInputSize, original.size());
     EXPECT_EQ(work.logData[0].nOutputSize, QFileInfo(source).size());
-    EXPECT_NE(Bytes(source), original);
+    EXPECT_NE(FileBytes(source), original);
 }
 
 TEST(BatchAnonymizing, RectanglesPaintTheFileWithItsOwnPixel)
@@ -418,7 +412,7 @@ TEST(BatchAnonymizing, TheLogHasItsFixedLinesAndIsMadeUnderTheUmask)
     work.now = [] { return kStamp; };
     work.beginRun();
     EXPECT_TRUE(work.saveLogData(A(dir.path())));
-    EXPECT_EQ(Bytes(log), QByteArray("older log"));
+    EXPECT_EQ(FileBytes(log), QByteArray("older log"));
 
     const QString source = dir.filePath(QStringLiteral("r1"));
     const qint64 size = QFileInfo(source).size();
@@ -437,7 +431,7 @@ TEST(BatchAnonymizing, TheLogHasItsFixedLinesAndIsMadeUnderTheUmask)
         ASSERT_EQ(stat(log.toUtf8().constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u);
         umask(old);
-        const std::string bytes = Bytes(log).toStdString();
+        const std::string bytes = FileBytes(log).toStdString();
         EXPECT_EQ(bytes, "Input file: " + source.toStdString() + " (" + std::to_string(size) +
                              " Bytes)\r\nOutput file: " + copy.toStdString() + " (" +
                              std::to_string(QFileInfo(copy).size()) +

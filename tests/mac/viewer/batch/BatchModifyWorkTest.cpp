@@ -13,12 +13,6 @@ using Condition = BatchModifyWork::Condition;
 
 namespace
 {
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 const UIDRemapper::Identity kNew{"1.2.826.0.1.3680043.77.3.1", "1.2.826.0.1.3680043.77.2.1",
                                  "1.2.826.0.1.3680043.77.1.1.1"};
 } // namespace
@@ -92,10 +86,10 @@ TEST(BatchModifyWork, UIDsOfWaveformsUnreadableFilesAndFailedWritesAreNotDone)
                                              kNew, all));
     EXPECT_FALSE(BatchModifyWork::modifyUIDs(Narrow(dir.path() + "/none.dcm"), Narrow(dir.path() + "/n.dcm"),
                                              kNew, all));
-    const QByteArray before = Bytes(dir.path() + "/ok.dcm");
+    const QByteArray before = FileBytes(dir.path() + "/ok.dcm");
     EXPECT_FALSE(BatchModifyWork::modifyUIDs(Narrow(dir.path() + "/ok.dcm"),
                                              Narrow(dir.path() + "/ok.dcm/x.dcm"), kNew, all));
-    EXPECT_EQ(Bytes(dir.path() + "/ok.dcm"), before);
+    EXPECT_EQ(FileBytes(dir.path() + "/ok.dcm"), before);
     EXPECT_EQ(FilesIn(dir.path()).size(), 2);
 }
 
@@ -217,12 +211,12 @@ TEST(BatchModifyWork, TagValueOfUnreadableFilesAndFailedWrites)
                                                  Narrow(dir.path() + "/x.dcm"), 8, 0x60, "MR", "",
                                                  Condition::AnyValue)
                      .read);
-    const QByteArray before = Bytes(dir.path() + "/ok.dcm");
+    const QByteArray before = FileBytes(dir.path() + "/ok.dcm");
     const auto r =
         BatchModifyWork::modifyTagValue(Narrow(dir.path() + "/ok.dcm"), Narrow(dir.path() + "/ok.dcm/x.dcm"),
                                         8, 0x60, "MR", "", Condition::AnyValue);
     EXPECT_TRUE(r.read);
     EXPECT_EQ(r.replaced, 1);
     EXPECT_FALSE(r.written);
-    EXPECT_EQ(Bytes(dir.path() + "/ok.dcm"), before);
+    EXPECT_EQ(FileBytes(dir.path() + "/ok.dcm"), before);
 }

@@ -35,11 +35,6 @@ QString RunTool(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 TEST(FolderSearch, WildcardTable)
@@ -316,7 +311,7 @@ TEST_F(SearchCopy, CopiesGetADICOMDIRThatDcmdumpReads)
     const SearchCopyReport report = CopySearchResults({path("one/a.dcm"), path("one/b.dcm")}, destination());
     EXPECT_EQ(report.outcome, SearchCopyOutcome::Copied);
     EXPECT_EQ(report.copied, 2);
-    EXPECT_EQ(Bytes(destination() + QStringLiteral("/b.dcm")), Bytes(path("one/b.dcm")));
+    EXPECT_EQ(FileBytes(destination() + QStringLiteral("/b.dcm")), FileBytes(path("one/b.dcm")));
     const QString dump = RunTool(QStringLiteral("dcmdump"), {destination() + QStringLiteral("/DICOMDIR")});
     EXPECT_TRUE(dump.contains(QStringLiteral("[Alpha^A]"))) << dump.toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("[Beta^B]")));
@@ -338,13 +333,13 @@ TEST_F(SearchCopy, SameNameAsksAndNoKeepsTheFirst)
     EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("a.dcm")});
     EXPECT_EQ(report.outcome, SearchCopyOutcome::Copied); // a No is no failure
     EXPECT_EQ(report.skipped, 1);
-    EXPECT_EQ(Bytes(destination() + QStringLiteral("/a.dcm")), Bytes(path("one/a.dcm")));
+    EXPECT_EQ(FileBytes(destination() + QStringLiteral("/a.dcm")), FileBytes(path("one/a.dcm")));
 }
 
 TEST_F(SearchCopy, AFailedReplacementKeepsTheTarget)
 {
     ASSERT_TRUE(QFile::copy(path("two/a.dcm"), destination() + QStringLiteral("/a.dcm")));
-    const QByteArray before = Bytes(destination() + QStringLiteral("/a.dcm"));
+    const QByteArray before = FileBytes(destination() + QStringLiteral("/a.dcm"));
     QFile::remove(path("one/a.dcm")); // gone since the search listed it
     int asked = 0;
     SearchCopyHooks hooks;
@@ -358,7 +353,7 @@ TEST_F(SearchCopy, AFailedReplacementKeepsTheTarget)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(report.outcome, SearchCopyOutcome::NotCopied);
     EXPECT_EQ(report.copied, 1); // one failure does not stop the others
-    EXPECT_EQ(Bytes(destination() + QStringLiteral("/a.dcm")), before);
+    EXPECT_EQ(FileBytes(destination() + QStringLiteral("/a.dcm")), before);
     EXPECT_FALSE(QFile::exists(destination() + QStringLiteral("/DICOMDIR")));
 }
 

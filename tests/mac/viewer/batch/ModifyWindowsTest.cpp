@@ -20,12 +20,6 @@ using Condition = BatchModifyWork::Condition;
 
 namespace
 {
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Two studies of one patient, each with two series of three files (Instance Numbers 3, 1, 2), one
 // series in a folder of its own, and a waveform file.
 void MakeStudies(const QString& folder)
@@ -114,7 +108,7 @@ TEST(ModifyUIDsWindow, AFailedWriteInPlaceKeepsTheSource)
     Make(dir.path(), {QStringLiteral("one.dcm,series=1.4.1"), QStringLiteral("two.dcm,series=1.4.1"),
                       QStringLiteral("three.dcm,series=1.4.1")});
     const QString victim = dir.path() + QStringLiteral("/two.dcm");
-    const QByteArray before = Bytes(victim), other = Bytes(dir.path() + QStringLiteral("/one.dcm"));
+    const QByteArray before = FileBytes(victim), other = FileBytes(dir.path() + QStringLiteral("/one.dcm"));
     NSBatchModifyUIDs window;
     window.setOptions({dir.path(), true, false, false});
     window.setChoice({false, true, false});
@@ -123,8 +117,8 @@ TEST(ModifyUIDsWindow, AFailedWriteInPlaceKeepsTheSource)
     window.onButtonModify();
     BatchFrame::setWriteFailureForTests({});
     EXPECT_TRUE(window.lastSummary().startsWith(QStringLiteral("2 files were mofified in ")));
-    EXPECT_EQ(Bytes(victim), before);
-    EXPECT_NE(Bytes(dir.path() + QStringLiteral("/one.dcm")), other);
+    EXPECT_EQ(FileBytes(victim), before);
+    EXPECT_NE(FileBytes(dir.path() + QStringLiteral("/one.dcm")), other);
     EXPECT_EQ(FilesIn(dir.path()).size(), 3);
     const auto read = Uids(FilesIn(dir.path()));
     std::set<std::string> series;
@@ -172,7 +166,7 @@ TEST(ModifyTagValueWindow, ReplacesAtDepthListsEveryFileAndCountsWrittenOnes)
          {QStringLiteral("deep.dcm,name=DOE^JOHN,nested=DOE^JOHN"), QStringLiteral("top.dcm,name=DOE^JOHN"),
           QStringLiteral("other.dcm,name=ROE^RICHARD"), QStringLiteral("kept.dcm,name=DOE^JOHN")});
     const QString victim = dir.path() + QStringLiteral("/kept.dcm");
-    const QByteArray before = Bytes(victim);
+    const QByteArray before = FileBytes(victim);
     NSBatchModifyTagValue window;
     window.setOptions({dir.path(), true, false, false});
     window.setChoice({QStringLiteral("0010"), QStringLiteral("10"), QStringLiteral("ANONYMOUS"),
@@ -194,7 +188,7 @@ TEST(ModifyTagValueWindow, ReplacesAtDepthListsEveryFileAndCountsWrittenOnes)
               QStringList({QStringLiteral("ANONYMOUS "), QStringLiteral("ANONYMOUS "),
                            QStringLiteral("ANONYMOUS ")}));
     EXPECT_EQ(Values(dir.path() + "/other.dcm", "00100010"), QStringList({QStringLiteral("ROE^RICHARD ")}));
-    EXPECT_EQ(Bytes(victim), before);
+    EXPECT_EQ(FileBytes(victim), before);
 }
 
 // A group or element without a hexadecimal digit stops the run with a message; an empty one does
@@ -204,7 +198,7 @@ TEST(ModifyTagValueWindow, GroupOrElementWithoutHexDigitStopsTheRun)
     NSMacTestDriver driver;
     QTemporaryDir dir;
     Make(dir.path(), {QStringLiteral("a.dcm,modality=CT")});
-    const QByteArray before = Bytes(dir.path() + "/a.dcm");
+    const QByteArray before = FileBytes(dir.path() + "/a.dcm");
     NSBatchModifyTagValue window;
     window.setOptions({dir.path(), true, false, false});
     window.setChoice(
@@ -218,7 +212,7 @@ TEST(ModifyTagValueWindow, GroupOrElementWithoutHexDigitStopsTheRun)
     EXPECT_EQ(driver.alerts.front().messageText,
               QStringLiteral("The group and the element must be hexadecimal numbers (0 to 9 and A to F)!"));
     EXPECT_TRUE(window.processedFiles().isEmpty());
-    EXPECT_EQ(Bytes(dir.path() + "/a.dcm"), before);
+    EXPECT_EQ(FileBytes(dir.path() + "/a.dcm"), before);
 }
 
 // Typing filters the number fields, the radio buttons exclude each other and govern the old value's

@@ -44,12 +44,6 @@ void Studies(const QString& root)
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // 2024-03-07 09:05:00 local time, as the run's clock gives it.
 double Stamp()
 {
@@ -90,7 +84,7 @@ TEST(NSBatchAnonymize, FileModeInPlaceCountsOnlyVerifiedWritesAndLogsThemUnderTh
     for (const QString& name : kTopFiles)
         sizes[dir.filePath(name)] = QFileInfo(dir.filePath(name)).size();
     const QString victim = dir.filePath(QStringLiteral("IM.003"));
-    const QByteArray victimBytes = Bytes(victim);
+    const QByteArray victimBytes = FileBytes(victim);
 
     NSBatchAnonymize window;
     window.setOptions(BatchOptions{dir.path(), false, false, false});
@@ -104,7 +98,7 @@ TEST(NSBatchAnonymize, FileModeInPlaceCountsOnlyVerifiedWritesAndLogsThemUnderTh
     ASSERT_EQ(driver.alerts.size(), 1u);
     EXPECT_EQ(driver.alerts[0].messageText, QStringLiteral("Batch Anonymize"));
     EXPECT_EQ(driver.alerts[0].informativeText, QStringLiteral("4 files were anonymized in 0 min and 0 sec"));
-    EXPECT_EQ(Bytes(victim), victimBytes);
+    EXPECT_EQ(FileBytes(victim), victimBytes);
     const QStringList processed = window.processedFiles().split(QStringLiteral("\r\n"));
     EXPECT_EQ(processed.size(), 4);
     EXPECT_FALSE(processed.contains(victim));
@@ -118,7 +112,7 @@ TEST(NSBatchAnonymize, FileModeInPlaceCountsOnlyVerifiedWritesAndLogsThemUnderTh
                     " (" + std::to_string(QFileInfo(path).size()) +
                     " Bytes)\r\nDate of anonymizing: 2024/03/07 09:05:00\r\n\r\n";
     }
-    EXPECT_EQ(Bytes(dir.filePath(QStringLiteral("logfile.txt"))).toStdString(), expected);
+    EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("logfile.txt"))).toStdString(), expected);
     EXPECT_TRUE(window.work().logData.empty());
     const QJsonObject out = Read(processed);
     for (const QJsonValue& file : out)
@@ -138,7 +132,7 @@ TEST(NSBatchAnonymize, FileModeInPlaceCountsOnlyVerifiedWritesAndLogsThemUnderTh
     ASSERT_EQ(driver.alerts.size(), 3u);
     EXPECT_EQ(driver.alerts[2].messageText + driver.alerts[2].informativeText,
               QStringLiteral("Log file could not be created."));
-    EXPECT_EQ(Bytes(logPath).toStdString(), expected);
+    EXPECT_EQ(FileBytes(logPath).toStdString(), expected);
     EXPECT_TRUE(window.work().logData.empty());
 
     // With the log box off nothing replaces the log; an empty folder has nothing to do.
@@ -199,7 +193,7 @@ TEST(NSBatchAnonymize, StudyModeSumsUpUnlessCancelledAndTheAttentionWindowComesF
     };
     window.onButtonAnonymize();
     EXPECT_EQ(driver.alerts.size(), 1u);
-    const QByteArray log = Bytes(dir.filePath(QStringLiteral("logfile.txt")));
+    const QByteArray log = FileBytes(dir.filePath(QStringLiteral("logfile.txt")));
     EXPECT_EQ(log.count("Input file: "), 2) << log.toStdString();
 }
 

@@ -30,12 +30,6 @@ std::string Value(const QJsonObject& dump, const char* tag)
     return v.isNull() || v.isUndefined() ? "<absent>" : v.toString().toStdString();
 }
 
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 std::unique_ptr<CDicomFile> Template(const QString& path, const QStringList& elements)
 {
     TemplateFixture(QStringList{"kdt", path} + elements);
@@ -214,14 +208,14 @@ TEST_F(TemplateModificationTest, TheTransferSyntaxDecidesFileFormAndPixelCoding)
 TEST_F(TemplateModificationTest, AFailedWriteInPlaceKeepsTheSource)
 {
     const QString source = ct("in.dcm");
-    const QByteArray before = Bytes(source);
+    const QByteArray before = FileBytes(source);
     work.insert = {Template(path("i.kdt"), {"0008,1030=LO:X"}), true, false};
     const auto failing = [](CDicomFile&, const std::string&) { return false; };
     EXPECT_EQ(work.modifyPath(S(source), S(source), 0, false, failing),
               TemplateModification::Outcome::WriteFailed);
-    EXPECT_EQ(Bytes(source), before);
+    EXPECT_EQ(FileBytes(source), before);
     // Through the core's writer into a folder that cannot be written.
     EXPECT_EQ(work.modifyPath(S(source), "/proc/h67d-no-such/in.dcm", 0, false),
               TemplateModification::Outcome::WriteFailed);
-    EXPECT_EQ(Bytes(source), before);
+    EXPECT_EQ(FileBytes(source), before);
 }

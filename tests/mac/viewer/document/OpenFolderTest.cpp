@@ -65,12 +65,6 @@ int Cmp(const QString& a, const QString& b)
     return p.exitCode();
 }
 
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A folder of two studies: "a" with two series of three files, "b" with one of four.
 struct Folder
 {
@@ -241,7 +235,7 @@ print(','.join(sorted(os.path.relpath(i.path, root) for i in fs)))
     ASSERT_EQ(driver.alerts.size(), 4u) << "one question, then the failure";
     EXPECT_EQ(driver.alerts[2].messageText, QStringLiteral("Replace the existing file?"));
     EXPECT_EQ(driver.alerts.back().messageText, QStringLiteral("Some series were not copied!"));
-    EXPECT_EQ(Read(first), QByteArray("old one"));
+    EXPECT_EQ(FileBytes(first), QByteArray("old one"));
     // Nothing is left beside the targets.
     EXPECT_EQ(QDir(QFileInfo(first).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 
@@ -253,7 +247,7 @@ print(','.join(sorted(os.path.relpath(i.path, root) for i in fs)))
         driver.alertAnswers.push_back(NSAlertFirstButtonReturn);
     w.button("buttonCopyToFolder")->click();
     EXPECT_EQ(driver.alerts.back().messageText, QStringLiteral("The study was copied successfully!"));
-    EXPECT_EQ(Read(first), QByteArray("old one"));
+    EXPECT_EQ(FileBytes(first), QByteArray("old one"));
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/DICOMDIR")));
     QFile::remove(dest + QStringLiteral("/DICOMDIR"));
     const size_t shown = driver.alerts.size();
@@ -276,7 +270,7 @@ TEST(OpenFolderTest, CreateDICOMDIRKeepsTheOldOneBesideTheNewOne)
         driver.alerts[0].messageText,
         QStringLiteral(
             "The DICOMDIR was created successfully.\r\nThe old DICOMDIR has been renamed to DICOMDIR.old."));
-    EXPECT_EQ(Read(f.path + QStringLiteral("/DICOMDIR.old")), QByteArray("the old index"));
+    EXPECT_EQ(FileBytes(f.path + QStringLiteral("/DICOMDIR.old")), QByteArray("the old index"));
     // pydicom reads every file of the folder from the new one.
     const std::string count = RunPython(R"(
 import sys

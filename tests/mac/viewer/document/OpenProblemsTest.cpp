@@ -31,11 +31,6 @@ void Write(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 TEST(OpenProblemsTest, EachKindOfBadFileGetsItsReason)
@@ -43,7 +38,7 @@ TEST(OpenProblemsTest, EachKindOfBadFileGetsItsReason)
     const QString ct = Corpus() + QStringLiteral("/test_files/CT_small.dcm");
     if (!QFile::exists(ct)) GTEST_SKIP() << "pydicom's corpus is not installed";
     QTemporaryDir dir;
-    const QByteArray whole = Read(ct);
+    const QByteArray whole = FileBytes(ct);
     Write(dir.filePath("empty.dcm"), QByteArray());
     Write(dir.filePath("notes.txt"), "Patient notes, not an image at all.\n");
     // The preamble, the marker and part of the meta group: cut inside the header.

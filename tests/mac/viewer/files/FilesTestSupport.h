@@ -75,8 +75,7 @@ inline void SetFrameTime(const QString& path, const char* ms)
 
 inline QByteArray Bytes(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return FileBytes(path);
 }
 
 inline void Overwrite(const QString& path, const QByteArray& bytes)
