@@ -82,7 +82,10 @@ std::unique_ptr<MCNetData> ToNetData(const Received& received)
 
 std::vector<std::string> Query(const std::string& database, const std::string& sql)
 {
-    const auto run = testsupport::Run({"sqlite3", "-batch", "-noheader", "-separator", "|", database, sql});
+    // A node filing meanwhile holds the write lock for a moment: the query waits for it instead of
+    // answering "database is locked".
+    const auto run = testsupport::Run(
+        {"sqlite3", "-batch", "-noheader", "-cmd", ".timeout 10000", "-separator", "|", database, sql});
     std::vector<std::string> lines;
     if (run.exitCode != 0)
     {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <map>
 #include <set>
@@ -534,11 +535,12 @@ TEST(QueryProvider, StoredCountsEqualTheRowsAfterTheSenderIsKilledMidStore)
     dbtest::MakeDatasets(specs);
     const std::string db = node.Archive().Database();
     const pid_t sender = nettest::Spawn(argv);
-    // Killed once part of the study is filed, whatever the speed of the machine.
+    // Killed once part of the study is filed, whatever the speed of the machine (before the node's first
+    // filing there may be no table to count yet).
     for (int i = 0; i < 6000; ++i)
     {
         const std::string rows = dbtest::QueryOne(db, "SELECT COUNT(*) FROM IMAGE");
-        if (!rows.empty() && std::stoi(rows) >= 20) break;
+        if (!rows.empty() && std::isdigit((unsigned char)rows[0]) && std::stoi(rows) >= 20) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     kill(sender, SIGKILL);
