@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -97,6 +98,13 @@ inline QByteArray FileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Writes bytes as a file's whole content; false when the file cannot be written whole.
+inline bool WriteFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 // How a program the tests ran ended and what it printed.
 struct ProcessResult
 {
@@ -143,6 +151,22 @@ inline std::string Python3Output(const QStringList& args)
     const ProcessResult r = RunPython3(args);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     return r.out.trimmed().toStdString();
+}
+
+// The font families fc-list lists, each once by its first name (fc-list joins a family's names with
+// commas), in fc-list's order; a failure when fc-list does not run.
+inline QStringList FcListFamilies()
+{
+    const ProcessResult r = RunProcess(QStandardPaths::findExecutable(QStringLiteral("fc-list")),
+                                       {QStringLiteral(":"), QStringLiteral("family")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList families;
+    for (const QString& line : QString::fromUtf8(r.out).split(QLatin1Char('\n')))
+    {
+        const QString first = line.section(QLatin1Char(','), 0, 0).trimmed();
+        if (!first.isEmpty() && !families.contains(first)) families << first;
+    }
+    return families;
 }
 
 // The error lines dciodvfy reports for the file, on either of its streams.

@@ -14,6 +14,7 @@
 #include "NSPopUpButton.h"
 #include "NSTableView.h"
 #include "NSTextField.h"
+#include "PanelTestSupport.h"
 
 #include <QCheckBox>
 #include <QProcess>
@@ -53,11 +54,6 @@ CAnnotation TextAnnotation(uint32_t color, const char* font)
     a.SetFontName(font);
     a.SetColor(_MRGBQUAD{uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16), 0});
     return a;
-}
-
-void Click(NSWindowController& panel, const char* name)
-{
-    NSMacTestDriver::click(panel.outlet<QAbstractButton>(name));
 }
 } // namespace
 
@@ -108,17 +104,8 @@ TEST(AnnotationPanelsTest, TheWellShowsTheAnnotationColourAndPicksAreStoredRound
 
 TEST(AnnotationPanelsTest, FontsAreSortedCaseInsensitivelyAndCancelOrTheCloseBoxChangesNothing)
 {
-    const QString fcList = QStandardPaths::findExecutable(QStringLiteral("fc-list"));
-    if (fcList.isEmpty()) GTEST_SKIP() << "no fc-list";
-    QProcess p;
-    p.start(fcList, {QStringLiteral(":"), QStringLiteral("family")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    QStringList expected;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
-    {
-        const QString first = line.section(QLatin1Char(','), 0, 0).trimmed();
-        if (!first.isEmpty() && !expected.contains(first)) expected << first;
-    }
+    if (QStandardPaths::findExecutable(QStringLiteral("fc-list")).isEmpty()) GTEST_SKIP() << "no fc-list";
+    QStringList expected = FcListFamilies();
     std::sort(expected.begin(), expected.end(),
               [](const QString& a, const QString& b)
               { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });

@@ -7,6 +7,7 @@
 #include "NSTagNumber.h"
 #include "NSTagValue.h"
 #include "NSTextField.h"
+#include "PanelTestSupport.h"
 #include "TagValueText.h"
 
 #include <QAbstractButton>
@@ -21,13 +22,6 @@ CDicomTag Element(unsigned short group, unsigned short element, const char* vr, 
     tag.SetVR(vr);
     return tag;
 }
-
-void Click(NSWindowController& panel, const char* name)
-{
-    NSMacTestDriver::click(panel.outlet<QAbstractButton>(name));
-}
-
-bool Enabled(NSWindowController& panel, const char* name) { return panel.outlet<QAbstractButton>(name)->isEnabled(); }
 
 void Select(NSTagNumber& panel, NSUInteger row)
 {

@@ -126,11 +126,7 @@ TEST(ComparePanelsTest, TwoFilesComparedCopiedAndReported)
 
     // A second file that cannot be read: the warning, the first file alone, no export.
     const QString text = dir.filePath(QStringLiteral("notes.txt"));
-    {
-        QFile f(text);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a DICOM file");
-    }
+    ASSERT_TRUE(WriteFileBytes(text, "not a DICOM file"));
     driver.alerts.clear();
     driver.panelAnswers.push_back(QStringList{text});
     panel.outlet<QPushButton>("buttonOpenSecondFile")->click();

@@ -310,10 +310,7 @@ for r in ds.DirectoryRecordSequence:
 ds.save_as(sys.argv[1])
 )",
               disc.path + QStringLiteral("/DICOMDIR"));
-    QFile outside(disc.root.filePath(QStringLiteral("X")));
-    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
-    outside.write("outside");
-    outside.close();
+    ASSERT_TRUE(WriteFileBytes(disc.root.filePath(QStringLiteral("X")), "outside"));
     disc.Read();
     QTemporaryDir out;
     const QString dest = out.filePath(QStringLiteral("in/copy"));

@@ -7,6 +7,7 @@
 #include "NSMacTestDriver.h"
 #include "NSTableView.h"
 #include "NSTextField.h"
+#include "PanelTestSupport.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -22,20 +23,7 @@ QByteArray ReadAll(const QString& path)
 
 void WriteAll(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-void Click(NSWindowController& panel, const char* name)
-{
-    NSMacTestDriver::click(panel.outlet<QAbstractButton>(name));
-}
-
-bool Enabled(NSWindowController& panel, const char* name)
-{
-    const auto* b = panel.outlet<QAbstractButton>(name);
-    return b && b->isEnabled();
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
 }
 
 // Answers the next new-entry panel with the texts typed and OK.

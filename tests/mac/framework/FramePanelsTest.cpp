@@ -13,6 +13,7 @@
 #include "NSSelectFrames.h"
 #include "NSShowHideFrames.h"
 #include "NSTableView.h"
+#include "PanelTestSupport.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -69,11 +70,6 @@ std::vector<bool> Visibility(CDicomSeries& s)
 void Select(NSTableView* view, std::initializer_list<NSUInteger> rows)
 {
     view->selectRowIndexes_byExtendingSelection(NSIndexSet(rows), false);
-}
-
-void Click(NSWindowController& panel, const char* name)
-{
-    NSMacTestDriver::click(panel.outlet<QAbstractButton>(name));
 }
 } // namespace
 

@@ -300,11 +300,7 @@ TEST(NSDicomHeaderEditorTest, TemplatesAreReadPreviewedAndMergedWithoutTheProtec
     QDir().mkpath(home.path() + QStringLiteral("/Documents"));
     const QString folder = NSUtilities::getTemplateFolder();
     const QString bad = folder + QStringLiteral("/bad.kdt");
-    {
-        QFile f(bad);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a template");
-    }
+    ASSERT_TRUE(WriteFileBytes(bad, "not a template"));
     // A template holding a new element, a changed one and the two that Edit may not change.
     CDicomFile model;
     for (CDicomTag* tag : {Text(0x0008, 0x0080, "LO", "Clinic"), Text(0x0010, 0x0010, "PN", "Roe^Rick"),
@@ -432,11 +428,7 @@ TEST(NSDicomFileEditorTest, RecentFilesKeepEachPathOnceAndAnUnreadableFileEmptie
     NSMacTestDriver driver;
     OneFile f;
     const QString text = f.dir.filePath(QStringLiteral("notes.txt"));
-    {
-        QFile t(text);
-        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-        t.write("plain text, not DICOM");
-    }
+    ASSERT_TRUE(WriteFileBytes(text, "plain text, not DICOM"));
     NSDicomFileEditor editor;
     int rowsAfterFailure = -1;
     bool pasteWithoutFile = true;

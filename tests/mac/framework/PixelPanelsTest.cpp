@@ -10,6 +10,8 @@
 #include "NSTagTransferSyntax.h"
 #include "NSTextField.h"
 #include "NSUserDefaults.h"
+#include "PanelTestSupport.h"
+#include "framework/model/PixelFileValues.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -26,42 +28,13 @@ QStringList Items(NSWindowController& panel, const char* name)
 }
 
 NSComboBox* Combo(NSWindowController& panel, const char* name) { return panel.outlet<NSComboBox>(name); }
-
-QString Text(NSWindowController& panel, const char* name)
-{
-    const auto* field = panel.outlet<NSTextField>(name);
-    return field ? field->stringValue() : QStringLiteral("<missing>");
-}
-
-bool Enabled(NSWindowController& panel, const char* name)
-{
-    const auto* w = panel.outlet<QWidget>(name);
-    return w && w->isEnabled();
-}
-
-void Click(NSWindowController& panel, const char* name)
-{
-    NSMacTestDriver::click(panel.outlet<QAbstractButton>(name));
-}
-
-void SetFile(NSPixelModule& panel, int allocated, int stored, int high, int samples, int representation, int planar,
-             const char* photometric)
-{
-    panel.nFileBitsAllocated = allocated;
-    panel.nFileBitsStored = stored;
-    panel.nFileHighBit = high;
-    panel.nFileSamplesPerPixel = samples;
-    panel.nFilePixelRepresentation = representation;
-    panel.nFilePlanarConfiguration = planar;
-    panel.strFilePhotometricInterpretation = photometric;
-}
 } // namespace
 
 TEST(NSPixelModuleTest, ListsFollowTheChoicesAndOkReturnsThem)
 {
     NSMacTestDriver driver;
     NSPixelModule rgb;
-    SetFile(rgb, 8, 8, 7, 3, 0, 1, "RGB");
+    SetFileValues(rgb, {8, 8, 7, 3, 0, 1, "RGB"});
     ASSERT_NE(rgb.window(), nullptr);
     EXPECT_EQ(Items(rgb, "comboBitsAllocated"), (QStringList{"16", "12", "8"}));
     EXPECT_EQ(Combo(rgb, "comboBitsAllocated")->stringValue(), QStringLiteral("8"));
@@ -93,17 +66,11 @@ TEST(NSPixelModuleTest, ListsFollowTheChoicesAndOkReturnsThem)
     Combo(rgb, "comboPhotometricInterpretation")->clickItemAtIndex(0);
     driver.answerModal([&](QWidget*) { Click(rgb, "buttonOK"); });
     EXPECT_EQ(rgb.runModal(), 1);
-    EXPECT_EQ(rgb.nFileBitsAllocated, 16);
-    EXPECT_EQ(rgb.nFileBitsStored, 12);
-    EXPECT_EQ(rgb.nFileHighBit, 11);
-    EXPECT_EQ(rgb.nFileSamplesPerPixel, 1);
-    EXPECT_EQ(rgb.nFilePixelRepresentation, 0);
-    EXPECT_EQ(rgb.nFilePlanarConfiguration, 0);
-    EXPECT_EQ(rgb.strFilePhotometricInterpretation, "MONOCHROME1 ");
+    ExpectFileValues(rgb, {16, 12, 11, 1, 0, 0, "MONOCHROME1 "});
 
     // Cancel leaves the caller's values.
     NSPixelModule cancelled;
-    SetFile(cancelled, 16, 12, 11, 1, 1, 0, "MONOCHROME2");
+    SetFileValues(cancelled, {16, 12, 11, 1, 1, 0, "MONOCHROME2"});
     ASSERT_NE(cancelled.window(), nullptr);
     EXPECT_EQ(Items(cancelled, "comboPixelRepresentation"), QStringList{"1"});
     Combo(cancelled, "comboBitsAllocated")->clickItemAtIndex(2);
@@ -114,7 +81,7 @@ TEST(NSPixelModuleTest, ListsFollowTheChoicesAndOkReturnsThem)
 
     // Five samples are not offered under 8 bits: OK asks for a choice instead of writing 0.
     NSPixelModule many;
-    SetFile(many, 8, 8, 7, 5, 0, 0, "RGB");
+    SetFileValues(many, {8, 8, 7, 5, 0, 0, "RGB"});
     ASSERT_NE(many.window(), nullptr);
     EXPECT_EQ(Combo(many, "comboSamplesPerPixel")->indexOfSelectedItem(), -1);
     Click(many, "buttonOK");
@@ -129,7 +96,7 @@ TEST(PixelPanelsTest, ScreenshotsShowTheControls)
 {
     MacHomeScope home;
     NSPixelModule pixels;
-    SetFile(pixels, 8, 8, 7, 3, 0, 0, "YBR_FULL");
+    SetFileValues(pixels, {8, 8, 7, 3, 0, 0, "YBR_FULL"});
     ExpectScreenshotShows(pixels.window(), QStringLiteral("NSPixelModule.png"),
                           {"comboBitsAllocated", "comboBitsStored", "textFieldHighBit", "comboPixelRepresentation",
                            "comboSamplesPerPixel", "comboPlanarConfiguration", "comboPhotometricInterpretation",
@@ -171,9 +138,8 @@ TEST(NSTagImageSizeTest, FieldsAndSteppersFollowEachOther)
     wide.setImageWidth_andHeight_andBytesPerPixel(512, 400, 1);
     ASSERT_NE(wide.window(), nullptr);
     ASSERT_TRUE(wide.outlet<NSTextField>("textFieldNewWidth")->typeStringValue(QStringLiteral("256")));
-    EXPECT_EQ(Text(wide, "textFieldWidthProp"), QStringLiteral("50"));
-    EXPECT_EQ(Text(wide, "textFieldHeightProp"), QStringLiteral("50"));
-    EXPECT_EQ(Text(wide, "textFieldNewHeight"), QStringLiteral("200"));
+    ExpectTexts(wide,
+                {{"textFieldWidthProp", "50"}, {"textFieldHeightProp", "50"}, {"textFieldNewHeight", "200"}});
     EXPECT_EQ(wide.outlet<NSStepper>("stepperNewHeight")->intValue(), 200);
     // The titles keep the size the panel opened with.
     EXPECT_EQ(wide.outlet<NSBox>("boxNewSize")->title(), QStringLiteral("New Size: 204.80 KB"));
@@ -189,18 +155,17 @@ TEST(NSTagImageSizeTest, FieldsAndSteppersFollowEachOther)
     // Without the constraint the height stays.
     wide.outlet<QCheckBox>("checkBoxConstrainProportions")->setChecked(false);
     wide.outlet<NSStepper>("stepperNewWidth")->setValue(129);
-    EXPECT_EQ(Text(wide, "textFieldNewWidth"), QStringLiteral("129"));
-    EXPECT_EQ(Text(wide, "textFieldWidthProp"), QStringLiteral("25"));
-    EXPECT_EQ(Text(wide, "textFieldNewHeight"), QStringLiteral("100"));
-    EXPECT_EQ(Text(wide, "textFieldHeightProp"), QStringLiteral("25"));
+    ExpectTexts(wide, {{"textFieldNewWidth", "129"},
+                       {"textFieldWidthProp", "25"},
+                       {"textFieldNewHeight", "100"},
+                       {"textFieldHeightProp", "25"}});
 
     NSTagImageSize odd;
     odd.setImageWidth_andHeight_andBytesPerPixel(100, 101, 2);
     ASSERT_NE(odd.window(), nullptr);
     ASSERT_TRUE(odd.outlet<NSTextField>("textFieldWidthProp")->typeStringValue(QStringLiteral("33")));
-    EXPECT_EQ(Text(odd, "textFieldNewWidth"), QStringLiteral("33"));
-    EXPECT_EQ(Text(odd, "textFieldHeightProp"), QStringLiteral("33"));
-    EXPECT_EQ(Text(odd, "textFieldNewHeight"), QStringLiteral("33"));
+    ExpectTexts(odd,
+                {{"textFieldNewWidth", "33"}, {"textFieldHeightProp", "33"}, {"textFieldNewHeight", "33"}});
     // Fractions and minus signs are not taken by the fields.
     EXPECT_FALSE(odd.outlet<NSTextField>("textFieldNewHeight")->typeStringValue(QStringLiteral("-5")));
     EXPECT_EQ(Text(odd, "textFieldNewHeight"), QStringLiteral("33"));

@@ -124,10 +124,8 @@ TEST(SelectTagFromHeaderTest, HelpOpensItsAnchorAndExportWritesTheListing)
 {
     QTemporaryDir bundle;
     QDir().mkpath(bundle.filePath(QStringLiteral("Contents")));
-    QFile info(bundle.filePath(QStringLiteral("Contents/Info.json")));
-    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
-    info.write(R"({"CFBundleHelpBookName": "Help"})");
-    info.close();
+    ASSERT_TRUE(WriteFileBytes(bundle.filePath(QStringLiteral("Contents/Info.json")),
+                               R"({"CFBundleHelpBookName": "Help"})"));
     NSBundle::setMainBundlePath(bundle.path());
     Picker p("test_files/CT_small.dcm");
     const QString out = bundle.filePath(QStringLiteral("header.txt"));

@@ -11,6 +11,7 @@
 #include "NSSelectFileType.h"
 #include "NSStepper.h"
 #include "NSTextField.h"
+#include "PanelTestSupport.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -18,22 +19,10 @@
 
 namespace
 {
-QString Text(NSWindowController& panel, const char* name)
-{
-    const auto* field = panel.outlet<NSTextField>(name);
-    return field ? field->stringValue() : QStringLiteral("<missing>");
-}
-
 bool Type(NSWindowController& panel, const char* name, const QString& text)
 {
     auto* field = panel.outlet<NSTextField>(name);
     return field && field->typeStringValue(text);
-}
-
-bool Enabled(NSWindowController& panel, const char* name)
-{
-    const auto* button = panel.outlet<QAbstractButton>(name);
-    return button && button->isEnabled();
 }
 } // namespace
 
@@ -93,9 +82,8 @@ TEST(NSCanvasSizeTest, LoadStateStepperPositionAndResponses)
     EXPECT_FALSE(Type(panel, "textFieldNewWidth", QStringLiteral("-2")));
 
     panel.outlet<NSStepper>("stepperWidthProp")->stepUp(); // 101 %, proportions kept
-    EXPECT_EQ(Text(panel, "textFieldWidthProp"), QStringLiteral("101"));
-    EXPECT_EQ(Text(panel, "textFieldNewWidth"), QStringLiteral("517"));
-    EXPECT_EQ(Text(panel, "textFieldNewHeight"), QStringLiteral("259"));
+    ExpectTexts(panel,
+                {{"textFieldWidthProp", "101"}, {"textFieldNewWidth", "517"}, {"textFieldNewHeight", "259"}});
     EXPECT_EQ(panel.outlet<NSStepper>("stepperNewHeight")->intValue(), 259);
 
     NSMacTestDriver::click(panel.outlet<QAbstractButton>("buttonPosition9"));

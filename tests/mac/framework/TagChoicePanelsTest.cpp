@@ -7,6 +7,7 @@
 #include "NSMacTestDriver.h"
 #include "NSTagChoices.h"
 #include "NSTextField.h"
+#include "PanelTestSupport.h"
 #include "TagNumberList.h"
 
 #include <QAbstractButton>
@@ -14,11 +15,6 @@
 
 namespace
 {
-void Click(NSWindowController& panel, const char* name)
-{
-    NSMacTestDriver::click(panel.outlet<QAbstractButton>(name));
-}
-
 CDicomTag ATElement(std::vector<unsigned char> bytes)
 {
     CDicomTag tag(0x0020, 0x5000, (unsigned int)bytes.size(), bytes.data());

@@ -6,6 +6,7 @@
 #include "NSMacTestDriver.h"
 #include "NSTextField.h"
 #include "NSUIDGenerator.h"
+#include "PanelTestSupport.h"
 #include "UIDRootsScope.h"
 
 #include <QAbstractButton>
@@ -17,14 +18,9 @@
 
 namespace
 {
-
 QString UID(NSUIDGenerator& panel)
 {
     return panel.outlet<NSTextField>("textFieldUID")->stringValue();
-}
-void Click(NSWindowController& panel, const char* name)
-{
-    NSMacTestDriver::click(panel.outlet<QAbstractButton>(name));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // Helpers of the viewer's tests: sample discs, pydicom fixtures and a bundle with the viewer's pictures.
 #pragma once
 
+#include "Application.h"
 #include "CDicomDir.h"
 #include "MacTestSupport.h"
 #include "NSBundle.h"
@@ -23,6 +24,17 @@ inline std::unique_ptr<QTemporaryDir> MakeSampleDisc(const QString& password = Q
     return disc;
 }
 
+// The DICOMDIR of a disc's folder read into a tree the application keeps; null, with a failure, when it
+// does not read.
+inline CDicomDir* ReadSampleDir(const QString& folder)
+{
+    CDicomDir* dir = theAppl.CreateDicomDir();
+    if (dir->CreateFromDICOMDIR(CStringA((folder + QLatin1Char('/')).toUtf8().constData()), "DICOMDIR"))
+        return dir;
+    ADD_FAILURE() << "the DICOMDIR of " << folder.toStdString() << " does not read";
+    return nullptr;
+}
+
 // A disc of generated CT images (DICOM/S0001/IM000001 and so on, InstanceNumber counting from 1) in
 // several series of one study, its DICOMDIR written by the core.
 inline std::unique_ptr<QTemporaryDir> MakeGeneratedDisc(int images, int series)
@@ -42,6 +54,14 @@ inline std::string Fixture(const QStringList& args)
 {
     return Python3Output(QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/viewer_fixtures.py")} +
                          args);
+}
+
+// Writes an image with viewer_fixtures.py's options (key=value) into the folder; its path.
+inline QString WriteImage(const QTemporaryDir& dir, const QString& name, const QStringList& options = {})
+{
+    const QString path = dir.filePath(name);
+    Fixture(QStringList{QStringLiteral("image"), path} + options);
+    return path;
 }
 
 // A main bundle holding the "text_icon" picture, for as long as the object lives.

@@ -1,6 +1,7 @@
 // Colour wells from a .ui file with the shared colour panel the driver picks in, and the font families
 // against fc-list.
 #include "BundleUi.h"
+#include "MacTestSupport.h"
 #include "NSBundle.h"
 #include "NSColorPanel.h"
 #include "NSColorWell.h"
@@ -87,18 +88,8 @@ TEST(NSColorWellTest, OnlyTheActiveWellTakesThePanelsPicks)
 
 TEST(NSFontManagerTest, FamiliesAreFcListsFamiliesOnce)
 {
-    const QString fcList = QStandardPaths::findExecutable(QStringLiteral("fc-list"));
-    if (fcList.isEmpty()) GTEST_SKIP() << "no fc-list";
-    QProcess p;
-    p.start(fcList, {QStringLiteral(":"), QStringLiteral("family")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    QStringList expected;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
-    {
-        // fc-list joins a family's names with commas; the first is the one shown.
-        const QString first = line.section(QLatin1Char(','), 0, 0).trimmed();
-        if (!first.isEmpty() && !expected.contains(first)) expected << first;
-    }
+    if (QStandardPaths::findExecutable(QStringLiteral("fc-list")).isEmpty()) GTEST_SKIP() << "no fc-list";
+    QStringList expected = FcListFamilies();
     expected.sort(Qt::CaseSensitive);
     const QStringList families = NSFontManager::sharedFontManager().availableFontFamilies();
     EXPECT_EQ(families, expected);

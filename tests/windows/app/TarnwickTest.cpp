@@ -34,6 +34,7 @@
 #include "CDicomDirPatient.h"
 #include "CDicomDirSeries.h"
 #include "CDicomDirStudy.h"
+#include "HostileFile.h"
 #include "QtConvert.h"
 #include "ReadCancel.h"
 #include "SeriesLoadThread.h"
@@ -861,16 +862,13 @@ TEST_F(TarnwickShell, AZipOfTheSampleDiscOpensItsSeries)
 // message naming the entry; nothing of it is left in the temporary folder and memory stays small.
 TEST_F(TarnwickShell, AZipBombStopsWithAMessageNamingItsEntry)
 {
-    QTemporaryDir out;
-    const QString bomb = out.filePath(QStringLiteral("bomb.zip"));
-    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
-        testsupport::kHostileLoading, {"zipbomb", bomb.toStdString(), "1024"});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const HostileFile bomb("zipbomb", QStringLiteral("bomb.zip"), {"1024"});
+    ASSERT_EQ(bomb.made.exitCode, 0) << bomb.made.err;
     const QStringList before =
         QDir::temp().entryList({QStringLiteral("tarnwick-zip-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
     const testsupport::PeakRssGrowth peak;
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({FromQString(bomb)}));
+    ASSERT_TRUE(app.InitInstance({FromQString(bomb.path)}));
     EXPECT_EQ(app.GetDocument()->GetSeriesCount(), 0);
     ASSERT_EQ(driver.messages.size(), 1u);
     const QString text = ToQString(driver.messages[0].text);
@@ -888,14 +886,11 @@ TEST_F(TarnwickShell, AZipBombStopsWithAMessageNamingItsEntry)
 // bounded memory.
 TEST_F(TarnwickShell, AMillionElementsOutOfOrderOpenInBoundedMemory)
 {
-    QTemporaryDir out;
-    const QString path = out.filePath(QStringLiteral("falling.dcm"));
-    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
-        testsupport::kHostileLoading, {"outoforder", path.toStdString(), "1000000"});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const HostileFile file("outoforder", QStringLiteral("falling.dcm"), {"1000000"});
+    ASSERT_EQ(file.made.exitCode, 0) << file.made.err;
     const testsupport::PeakRssGrowth peak;
     CKelmoDicomApp app;
-    ASSERT_TRUE(app.InitInstance({FromQString(path)}));
+    ASSERT_TRUE(app.InitInstance({FromQString(file.path)}));
     EXPECT_TRUE(driver.messages.empty());
     ASSERT_EQ(app.GetDocument()->GetSeriesCount(), 1);
     EXPECT_EQ(app.GetDocument()->GetSeries(0)->GetFrameCount(), 1u);
@@ -1571,11 +1566,8 @@ TEST_F(TarnwickShell, AFolderOrDICOMDIRIsReadOnAWorkerWhileTheWindowAnswersAndAQ
 // itself, which ends as cancelled with no file, and nothing opens or is said.
 TEST_F(TarnwickShell, AClosedWindowEndsTheParseOfALargeFileAsCancelled)
 {
-    QTemporaryDir out;
-    const QString path = out.filePath(QStringLiteral("falling.dcm"));
-    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
-        testsupport::kHostileLoading, {"outoforder", path.toStdString(), "1000000"});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const HostileFile file("outoforder", QStringLiteral("falling.dcm"), {"1000000"});
+    ASSERT_EQ(file.made.exitCode, 0) << file.made.err;
     CKelmoDicomApp app;
     ASSERT_TRUE(app.InitInstance({}));
     CMainFrame* pFrame = app.GetMainFrame();
@@ -1606,7 +1598,7 @@ TEST_F(TarnwickShell, AClosedWindowEndsTheParseOfALargeFileAsCancelled)
             SeriesLoadThread::s_fnAfterFileRead = nullptr;
         }
     } unhook;
-    EXPECT_FALSE(app.OpenFile(FromQString(path)));
+    EXPECT_FALSE(app.OpenFile(FromQString(file.path)));
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(problem, ReadCancelScope::kProblem);
     EXPECT_FALSE(gotFile);

@@ -17,6 +17,7 @@
 #include "MCDlgUIDGenerator.h"
 #include "QtConvert.h"
 #include "TestSupport.h"
+#include "UIDRootsScope.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -290,29 +291,6 @@ TEST(NumericValueEditors, DecimalBoxSwallowsLettersAndHelpShowsTheDefinition)
     EXPECT_NE(help.find("64-bit Floating Point Number Format."), std::string::npos) << help;
 }
 
-// Distinct roots for the three kinds, put back afterwards.
-class RootsScope
-{
-  public:
-    RootsScope()
-        : m_instance(CDicom::m_strSOPInstanceUIDRoot), m_series(CDicom::m_strSeriesUIDRoot),
-          m_study(CDicom::m_strStudyUIDRoot)
-    {
-        CDicom::m_strSOPInstanceUIDRoot = "1.2.826.0.1.4";
-        CDicom::m_strSeriesUIDRoot = "1.2.826.0.1.3";
-        CDicom::m_strStudyUIDRoot = "1.2.826.0.1.2";
-    }
-    ~RootsScope()
-    {
-        CDicom::m_strSOPInstanceUIDRoot = m_instance;
-        CDicom::m_strSeriesUIDRoot = m_series;
-        CDicom::m_strStudyUIDRoot = m_study;
-    }
-
-  private:
-    CStringA m_instance, m_series, m_study;
-};
-
 bool StartsWith(const std::string& s, const char* prefix)
 {
     return s.rfind(std::string(prefix) + ".", 0) == 0;
@@ -320,7 +298,7 @@ bool StartsWith(const std::string& s, const char* prefix)
 
 TEST(MCDlgUIDGenerator, EachKindUnderItsOwnRootCopyAndValidity)
 {
-    RootsScope roots;
+    UIDRootsScope roots;
     CWinTestDriver driver;
     MCDlgUIDGenerator dlg(nullptr, 0x21000);
     std::vector<std::string> uids;
@@ -328,15 +306,15 @@ TEST(MCDlgUIDGenerator, EachKindUnderItsOwnRootCopyAndValidity)
         [&](CDialog& d)
         {
             QLineEdit* edit = Edit(d, 2725);
-            EXPECT_TRUE(StartsWith(edit->text().toStdString(), "1.2.826.0.1.4"))
+            EXPECT_TRUE(StartsWith(edit->text().toStdString(), "1.2.826.0.1.3680043.77.1"))
                 << edit->text().toStdString();
             EXPECT_EQ(edit->selectedText(), edit->text());
             uids.push_back(edit->text().toStdString());
             qobject_cast<QAbstractButton*>(d.GetDlgItem(3164)->GetWidget())->click(); // Series Instance UID
-            EXPECT_TRUE(StartsWith(edit->text().toStdString(), "1.2.826.0.1.3"))
+            EXPECT_TRUE(StartsWith(edit->text().toStdString(), "1.2.826.0.1.3680043.77.2"))
                 << edit->text().toStdString();
             qobject_cast<QAbstractButton*>(d.GetDlgItem(3163)->GetWidget())->click(); // Study Instance UID
-            EXPECT_TRUE(StartsWith(edit->text().toStdString(), "1.2.826.0.1.2"))
+            EXPECT_TRUE(StartsWith(edit->text().toStdString(), "1.2.826.0.1.3680043.77.3"))
                 << edit->text().toStdString();
             // Enter is Generate: two presses, two new UIDs, and the dialog stays.
             for (int i = 0; i < 2; ++i)

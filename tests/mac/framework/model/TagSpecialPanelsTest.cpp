@@ -1,5 +1,6 @@
 // The pixel description lists and how they follow one another, the image size arithmetic and the
 // transfer syntaxes offered, without a window.
+#include "PixelFileValues.h"
 #include "TagSpecialPanels.h"
 
 #include <gtest/gtest.h>
@@ -22,22 +23,10 @@ std::string Show(const PixelChoiceList& list)
     return text;
 }
 
-struct PixelFile
-{
-    int allocated, stored, high, samples, representation, planar;
-    const char* photometric;
-};
-
 PixelModuleLists Loaded(const PixelFile& f)
 {
     PixelModuleLists lists;
-    lists.nFileBitsAllocated = f.allocated;
-    lists.nFileBitsStored = f.stored;
-    lists.nFileHighBit = f.high;
-    lists.nFileSamplesPerPixel = f.samples;
-    lists.nFilePixelRepresentation = f.representation;
-    lists.nFilePlanarConfiguration = f.planar;
-    lists.strFilePhotometricInterpretation = f.photometric;
+    SetFileValues(lists, f);
     lists.load();
     return lists;
 }
@@ -95,13 +84,7 @@ TEST(PixelModuleListsTest, ChoicesRebuildTheDependentListsAndOkReturnsThem)
     // Unchanged 8-bit monochrome: OK gives the file's values back, the photometric text as listed.
     PixelModuleLists mono = Loaded({8, 8, 7, 1, 0, 0, "MONOCHROME2"});
     ASSERT_TRUE(mono.accept());
-    EXPECT_EQ(mono.nFileBitsAllocated, 8);
-    EXPECT_EQ(mono.nFileBitsStored, 8);
-    EXPECT_EQ(mono.nFileHighBit, 7);
-    EXPECT_EQ(mono.nFileSamplesPerPixel, 1);
-    EXPECT_EQ(mono.nFilePixelRepresentation, 0);
-    EXPECT_EQ(mono.nFilePlanarConfiguration, 0);
-    EXPECT_EQ(mono.strFilePhotometricInterpretation, "MONOCHROME2 ");
+    ExpectFileValues(mono, {8, 8, 7, 1, 0, 0, "MONOCHROME2 "});
 
     PixelModuleLists rgb = Loaded({8, 8, 7, 3, 0, 1, "RGB"});
     ASSERT_TRUE(rgb.accept());

@@ -128,11 +128,7 @@ TEST(AppDatabaseMenu, ZippedSampleDiscImportsAndHostileArchivesAreRefused)
         const QString bad = place.filePath(QStringLiteral("sub/bad.zip"));
         QDir().mkpath(place.filePath(QStringLiteral("sub")));
         if (h.script.isEmpty())
-        {
-            QFile text(bad);
-            ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-            text.write("not a zip file");
-        }
+            ASSERT_TRUE(WriteFileBytes(bad, "not a zip file"));
         else
             MakeZip(bad, h.script);
         shell.driver.alerts.clear();

@@ -571,10 +571,9 @@ TEST(AppDisc, TheDiscViewerOnABurntDiscOpensEverySeriesAsPellucorDoesAndListensO
 
     QTemporaryDir pellucorHome, ostraneHome;
     QDir().mkpath(pellucorHome.filePath(QStringLiteral("Pellucor")));
-    QFile defaults(pellucorHome.filePath(QStringLiteral("Pellucor/Defaults.json")));
-    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-    defaults.write(QJsonDocument(QJsonObject{{QStringLiteral("Client Port"), apptest::FreePort()}}).toJson());
-    defaults.close();
+    ASSERT_TRUE(WriteFileBytes(
+        pellucorHome.filePath(QStringLiteral("Pellucor/Defaults.json")),
+        QJsonDocument(QJsonObject{{QStringLiteral("Client Port"), apptest::FreePort()}}).toJson()));
     const ProgramRun full = RunViewer(QStringLiteral(QM_PELLUCOR_BUNDLE "/pellucor"),
                                       {disc + QStringLiteral("/DICOMDIR")}, pellucorHome.path(), false);
     const ProgramRun viewer = RunViewer(ostrane, {}, ostraneHome.path(), true);

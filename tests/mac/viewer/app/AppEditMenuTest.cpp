@@ -348,9 +348,8 @@ TEST(AppEditMenu, UndoRestoresAFilteredFrameOfASeriesOpenedFromADICOMDIR)
 {
     apptest::LaunchedShell shell;
     auto disc = MakeGeneratedDisc(4, 1);
-    CDicomDir* dir = theAppl.CreateDicomDir();
-    ASSERT_TRUE(dir->CreateFromDICOMDIR(CStringA((disc->path() + QLatin1Char('/')).toUtf8().constData()),
-                                        "DICOMDIR"));
+    CDicomDir* dir = ReadSampleDir(disc->path());
+    ASSERT_NE(dir, nullptr);
     DICOMDocument* doc = shell.delegate.getDocument();
     // As File > Open DICOMDIR loads it: every series, its files read one by one.
     shell.delegate.openAllSeriesInDICOMDIR(dir);

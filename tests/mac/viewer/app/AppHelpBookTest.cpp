@@ -75,13 +75,12 @@ TEST(AppHelpBook, EveryControlAPageNamesExistsInItsWindow)
     EXPECT_GE(lines.last().section(QLatin1Char(' '), 1).toInt(), 15) << lines.last().toStdString();
     // The scan catches what the pages used to say of windows that lack it.
     QTemporaryDir dir;
-    QFile pages(dir.filePath(QStringLiteral("pages.txt")));
-    ASSERT_TRUE(pages.open(QIODevice::WriteOnly));
-    pages.write("== file_open_folder | Open Folder\nChoose the folder with the Browse button.\n"
-                "== view_file_header | File Header\nSave writes the list as a text file.\n");
-    pages.close();
+    const QString pages = dir.filePath(QStringLiteral("pages.txt"));
+    ASSERT_TRUE(
+        WriteFileBytes(pages, "== file_open_folder | Open Folder\nChoose the folder with the Browse button.\n"
+                              "== view_file_header | File Header\nSave writes the list as a text file.\n"));
     const ProcessResult old = RunPython3({QStringLiteral(QM_SOURCE_DIR "/tests/mac/help_page_controls.py"),
-                                          pages.fileName(), QStringLiteral(QM_SOURCE_DIR "/mac")});
+                                          pages, QStringLiteral(QM_SOURCE_DIR "/mac")});
     EXPECT_EQ(old.exitCode, 1);
     EXPECT_TRUE(old.out.contains("file_open_folder: Browse")) << old.out.toStdString();
     EXPECT_TRUE(old.out.contains("view_file_header: Save")) << old.out.toStdString();

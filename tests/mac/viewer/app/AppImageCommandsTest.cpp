@@ -13,7 +13,6 @@
 
 namespace
 {
-using imagetest::MakeImage;
 using imagetest::OpenActive;
 
 using Launched = apptest::LaunchedShell;
@@ -27,9 +26,15 @@ TEST(AppImageCommandsTest, ImageSizeHandsTheDialogTheImagesBytesPerPixelAndCance
         QString path;
         double bytesPerPixel;
     } cases[] = {
-        {MakeImage(dir, QStringLiteral("8.dcm"), {QStringLiteral("bits=8"), QStringLiteral("rows=4"), QStringLiteral("cols=6")}), 1},
-        {MakeImage(dir, QStringLiteral("16.dcm"), {QStringLiteral("bits=16"), QStringLiteral("rows=4"), QStringLiteral("cols=6")}), 2},
-        {MakeImage(dir, QStringLiteral("rgb.dcm"), {QStringLiteral("rgb=1"), QStringLiteral("rows=4"), QStringLiteral("cols=6")}), 3},
+        {WriteImage(dir, QStringLiteral("8.dcm"),
+                    {QStringLiteral("bits=8"), QStringLiteral("rows=4"), QStringLiteral("cols=6")}),
+         1},
+        {WriteImage(dir, QStringLiteral("16.dcm"),
+                    {QStringLiteral("bits=16"), QStringLiteral("rows=4"), QStringLiteral("cols=6")}),
+         2},
+        {WriteImage(dir, QStringLiteral("rgb.dcm"),
+                    {QStringLiteral("rgb=1"), QStringLiteral("rows=4"), QStringLiteral("cols=6")}),
+         3},
     };
     for (const auto& c : cases)
     {

@@ -71,8 +71,10 @@ QString ButtonText(AppDelegate& app)
 TEST(AppImageMenu, FrameStepsStopAtTheEndsAndMoveSynchronisedSeries)
 {
     QTemporaryDir dir;
-    const QString a = MakeImage(dir, QStringLiteral("a.dcm"), {QStringLiteral("frames=5"), QStringLiteral("series=1.2.3.4.1")});
-    const QString b = MakeImage(dir, QStringLiteral("b.dcm"), {QStringLiteral("frames=4"), QStringLiteral("series=1.2.3.4.2")});
+    const QString a = WriteImage(dir, QStringLiteral("a.dcm"),
+                                 {QStringLiteral("frames=5"), QStringLiteral("series=1.2.3.4.1")});
+    const QString b = WriteImage(dir, QStringLiteral("b.dcm"),
+                                 {QStringLiteral("frames=4"), QStringLiteral("series=1.2.3.4.2")});
     Launched shell;
     AppDelegate& app = shell.delegate;
     CDicomSeries* other = OpenActive(app, b);
@@ -101,8 +103,9 @@ TEST(AppImageMenu, FrameStepsStopAtTheEndsAndMoveSynchronisedSeries)
 TEST(AppImageMenu, GeometryCommandsGiveNumpysTransformsOfTheFrames)
 {
     QTemporaryDir dir;
-    const QString path = MakeImage(dir, QStringLiteral("g.dcm"),
-                                   {QStringLiteral("rows=4"), QStringLiteral("cols=6"), QStringLiteral("frames=3")});
+    const QString path =
+        WriteImage(dir, QStringLiteral("g.dcm"),
+                   {QStringLiteral("rows=4"), QStringLiteral("cols=6"), QStringLiteral("frames=3")});
     struct Case
     {
         const char* action;
@@ -139,8 +142,9 @@ TEST(AppImageMenu, GeometryCommandsGiveNumpysTransformsOfTheFrames)
 TEST(AppImageMenu, ImageAndCanvasSizeDialogsResizeEveryFrameAndCancelKeepsThem)
 {
     QTemporaryDir dir;
-    const QString path = MakeImage(dir, QStringLiteral("s.dcm"),
-                                   {QStringLiteral("rows=8"), QStringLiteral("cols=12"), QStringLiteral("frames=2")});
+    const QString path =
+        WriteImage(dir, QStringLiteral("s.dcm"),
+                   {QStringLiteral("rows=8"), QStringLiteral("cols=12"), QStringLiteral("frames=2")});
     Launched shell;
     CDicomSeries* series = OpenActive(shell.delegate, path);
     ASSERT_NE(series, nullptr);
@@ -188,7 +192,7 @@ TEST(AppImageMenu, ImageAndCanvasSizeDialogsResizeEveryFrameAndCancelKeepsThem)
 TEST(AppImageMenu, HidingTheActiveFrameMakesTheFirstVisibleFrameActive)
 {
     QTemporaryDir dir;
-    const QString path = MakeImage(dir, QStringLiteral("h.dcm"), {QStringLiteral("frames=5")});
+    const QString path = WriteImage(dir, QStringLiteral("h.dcm"), {QStringLiteral("frames=5")});
     Launched shell;
     CDicomSeries* series = OpenActive(shell.delegate, path);
     ASSERT_NE(series, nullptr);
@@ -214,9 +218,10 @@ TEST(AppImageMenu, HidingTheActiveFrameMakesTheFirstVisibleFrameActive)
 TEST(AppImageMenu, UnitsNeedWhatTheyMeasure)
 {
     QTemporaryDir dir;
-    const QString plain = MakeImage(dir, QStringLiteral("plain.dcm"), {});
-    const QString spaced = MakeImage(dir, QStringLiteral("spaced.dcm"),
-                                     {QStringLiteral("spacing=0.5\\0.5"), QStringLiteral("series=1.2.3.4.9")});
+    const QString plain = WriteImage(dir, QStringLiteral("plain.dcm"), {});
+    const QString spaced =
+        WriteImage(dir, QStringLiteral("spaced.dcm"),
+                   {QStringLiteral("spacing=0.5\\0.5"), QStringLiteral("series=1.2.3.4.9")});
     Launched shell;
     CDicomSeries* series = OpenActive(shell.delegate, plain);
     for (const char* action : {"onMenuImageMeasurementUnitsMillimeters:", "onMenuImageMeasurementUnitsCentimeters:",
@@ -237,19 +242,17 @@ TEST(AppImageMenu, UnitsNeedWhatTheyMeasure)
 TEST(AppImageMenu, ReplaceImageFitsAMultiFrameFileAndKeepsASinglePicturesSize)
 {
     QTemporaryDir dir;
-    const QString multi = MakeImage(dir, QStringLiteral("multi.dcm"),
-                                    {QStringLiteral("rows=64"), QStringLiteral("cols=64"), QStringLiteral("frames=3")});
-    const QString single = MakeImage(dir, QStringLiteral("single.dcm"), {QStringLiteral("series=1.2.3.4.8")});
+    const QString multi =
+        WriteImage(dir, QStringLiteral("multi.dcm"),
+                   {QStringLiteral("rows=64"), QStringLiteral("cols=64"), QStringLiteral("frames=3")});
+    const QString single =
+        WriteImage(dir, QStringLiteral("single.dcm"), {QStringLiteral("series=1.2.3.4.8")});
     const QString wide = dir.filePath(QStringLiteral("wide.png"));
     QImage picture(128, 64, QImage::Format_RGB32);
     picture.fill(Qt::white);
     ASSERT_TRUE(picture.save(wide));
     const QString broken = dir.filePath(QStringLiteral("broken.png"));
-    {
-        QFile f(broken);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a picture");
-    }
+    ASSERT_TRUE(WriteFileBytes(broken, "not a picture"));
 
     Launched shell;
     AppDelegate& app = shell.delegate;
@@ -290,7 +293,7 @@ TEST(AppImageMenu, ReplaceImageFitsAMultiFrameFileAndKeepsASinglePicturesSize)
 TEST(AppImageMenu, ReplaceImageReadsOurSixteenBitTiffWithItsRescaleBeforeThePlatformLoader)
 {
     QTemporaryDir dir;
-    const QString ct = MakeImage(dir, QStringLiteral("ct.dcm"), {QStringLiteral("modality=CT")});
+    const QString ct = WriteImage(dir, QStringLiteral("ct.dcm"), {QStringLiteral("modality=CT")});
     std::vector<uint16_t> samples(12 * 6);
     for (size_t k = 0; k < samples.size(); ++k) samples[k] = uint16_t(100 * k);
     MCImage sixteen(reinterpret_cast<unsigned char*>(samples.data()), 12, 6, 16, false, 0, 0, 3000, 6000);

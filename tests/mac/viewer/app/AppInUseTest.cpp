@@ -275,9 +275,9 @@ TEST(AppInUse, AFilterChosenFromTheMenuOverTheFrameRangeShowsOneProgressWindowAn
     QTemporaryDir dir;
     // More frames than a run finishes before its window would show.
     constexpr unsigned long kFrames = 300;
-    const QString path = dir.filePath(QStringLiteral("long.dcm"));
-    Fixture({QStringLiteral("image"), path, QStringLiteral("frames=%1").arg(kFrames), QStringLiteral("rows=16"),
-             QStringLiteral("cols=16")});
+    const QString path = WriteImage(
+        dir, QStringLiteral("long.dcm"),
+        {QStringLiteral("frames=%1").arg(kFrames), QStringLiteral("rows=16"), QStringLiteral("cols=16")});
     apptest::LaunchedShell shell;
     ASSERT_NE(shell.delegate.openFile(path), nullptr);
     DICOMDocument* doc = shell.delegate.getDocument();
@@ -424,11 +424,7 @@ TEST(AppInUse, MoviesToDicomFromTheBatchMenuNamesEachMovieThatFailsAndWhy)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString movie = dir.filePath(QString::fromLatin1(c.name));
-        {
-            QFile f(movie);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.content);
-        }
+        ASSERT_TRUE(WriteFileBytes(movie, c.content));
         apptest::LaunchedShell shell;
         shell.driver.panelAnswers.push_back(QStringList{dir.path()});
         bool converted = false;

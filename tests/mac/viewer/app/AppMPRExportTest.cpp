@@ -42,12 +42,7 @@ QStringList Files(const QString& folder)
 
 QString RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    p.waitForFinished(60000);
-    if (exitCode) *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAll());
+    return QString::fromStdString(RunMerged(program, args, exitCode));
 }
 
 NSString LastAlert(apptest::Shell& shell)

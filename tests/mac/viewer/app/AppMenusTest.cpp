@@ -64,10 +64,7 @@ std::string Description(unsigned short group, unsigned short element)
 
 QString RunTool(const QString& program, const QStringList& args)
 {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return ToolOutput(program, args).trimmed();
 }
 } // namespace
 
@@ -350,10 +347,7 @@ TEST(AppMenus, UtilitiesMenuRunsTheFileAndSeriesEditors)
     ASSERT_NE(dicomdir, nullptr);
     QTemporaryDir dir;
     const QString other = dir.filePath(QStringLiteral("DICOMDIR"));
-    QFile text(other);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("not a directory file");
-    text.close();
+    ASSERT_TRUE(WriteFileBytes(other, "not a directory file"));
     shell.driver.panelAnswers.push_back(QStringList{other});
     EXPECT_TRUE(dicomdir->sendAction());
     ASSERT_FALSE(shell.driver.alerts.empty());
@@ -498,8 +492,7 @@ TEST(AppMenus, PagingKeysKeepWorkingAfterTheLastFrameWasReached)
     // A fresh start on a 64-frame file: the Image menu's keys disabled on the last frame (Next Image)
     // and on the first (Previous Image) fire again once the frame moved, without a menu opened between.
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("cine.dcm"));
-    Fixture({QStringLiteral("image"), path, QStringLiteral("frames=64")});
+    const QString path = WriteImage(folder, QStringLiteral("cine.dcm"), {QStringLiteral("frames=64")});
     Shell shell;
     AppDelegate& d = shell.delegate;
     d.openCommandLineFiles({path});

@@ -170,11 +170,7 @@ TEST(AppOpenCommandsTest, FoldersFilesAndDICOMDIRsOpenThroughTheirPanels)
                      folder + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/') +
                          QLatin1String(file));
     const QString junk = work.filePath(QStringLiteral("junk.dcm"));
-    {
-        QFile f(junk);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a DICOM file");
-    }
+    ASSERT_TRUE(WriteFileBytes(junk, "not a DICOM file"));
     const QString one = first->filePath(QStringLiteral("DICOM/S0001/IM000001"));
     const QString two = first->filePath(QStringLiteral("DICOM/S0002/IM000001"));
     const QString three = second->filePath(QStringLiteral("DICOM/S0001/IM000001"));
@@ -379,11 +375,7 @@ TEST(AppOpenCommandsTest, AFolderOfLinksOpensTheFilesAndFoldersTheyNameAndAnEmpt
     const QString empty = work.filePath(QStringLiteral("empty"));
     ASSERT_TRUE(QDir().mkpath(empty));
     ASSERT_TRUE(QFile::link(work.filePath(QStringLiteral("gone")), empty + QStringLiteral("/dangling")));
-    {
-        QFile f(empty + QStringLiteral("/notes.txt"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not DICOM");
-    }
+    ASSERT_TRUE(WriteFileBytes(empty + QStringLiteral("/notes.txt"), "not DICOM"));
     const uint64_t before = app.getDocument()->getSeriesCount();
     EXPECT_TRUE(shell.send("onMenuFileOpenAllSeriesInFolder:", {{empty}}));
     EXPECT_EQ(app.getDocument()->getSeriesCount(), before);

@@ -10,6 +10,7 @@
 #include "DICOMDIRThread.h"
 #include "DICOMSeries.h"
 #include "HeldFileRead.h"
+#include "HostileFile.h"
 #include "MCImage.h"
 #include "NSApplication.h"
 #include "NSFileManager.h"
@@ -192,12 +193,8 @@ TEST(AppOpeningTest, TheCommandLineWarnsOfABrokenDicomdirAndOpensOtherPathsAsFil
 {
     QTemporaryDir folder;
     const QString broken = folder.filePath(QStringLiteral("DICOMDIR"));
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(300, 'x'));
-    file.close();
-    const QString image = folder.filePath(QStringLiteral("one.dcm"));
-    Fixture({QStringLiteral("image"), image, QStringLiteral("frames=3")});
+    ASSERT_TRUE(WriteFileBytes(broken, QByteArray(300, 'x')));
+    const QString image = WriteImage(folder, QStringLiteral("one.dcm"), {QStringLiteral("frames=3")});
 
     EXPECT_EQ(AppDelegate::commandLinePaths({QStringLiteral("a"), QStringLiteral("-x"), QStringLiteral("--"),
                                              QStringLiteral("-b"), QStringLiteral("--")}),
@@ -366,9 +363,8 @@ TEST(AppOpeningTest, StudiesAndChosenSeriesOpenBehindAProgressWindowThatCancels)
     Launched shell;
     NSMacTestDriver& driver = shell.driver;
     AppDelegate* app = &shell.delegate;
-    CDicomDir* dir = theAppl.CreateDicomDir();
-    ASSERT_TRUE(dir->CreateFromDICOMDIR(CStringA((disc->path() + QLatin1Char('/')).toUtf8().constData()),
-                                        "DICOMDIR"));
+    CDicomDir* dir = ReadSampleDir(disc->path());
+    ASSERT_NE(dir, nullptr);
     DICOMDocument& doc = *app->getDocument();
     // Chosen series in ascending order.
     app->openSeriesFromDICOMDIR_ofPatient_andStudy_andSeriesIndex(dir, 0, 0, NSIndexSet{3, 1});
@@ -429,9 +425,8 @@ TEST(AppOpeningTest, ASeriesLoadsOnItsThreadWhileTheTimerShowsIt)
     Launched shell;
     NSMacTestDriver& driver = shell.driver;
     AppDelegate* app = &shell.delegate;
-    CDicomDir* dir = theAppl.CreateDicomDir();
-    ASSERT_TRUE(dir->CreateFromDICOMDIR(CStringA((disc->path() + QLatin1Char('/')).toUtf8().constData()),
-                                        "DICOMDIR"));
+    CDicomDir* dir = ReadSampleDir(disc->path());
+    ASSERT_NE(dir, nullptr);
     app->openSeries_ofDICOMDIR(dir->GetSeries(0, 0, 1), dir);
     ASSERT_NE(app->timerDICOMDIR, nullptr);
     EXPECT_EQ(app->getSelectedTab(), 1);
@@ -479,105 +474,14 @@ TEST(AppOpeningTest, AQuitMidLoadLeavesNoJobRunning)
         Launched shell;
         NSMacTestDriver& driver = shell.driver;
         AppDelegate* app = &shell.delegate;
-        CDicomDir* dir = theAppl.CreateDicomDir();
-        ASSERT_TRUE(dir->CreateFromDICOMDIR(CStringA((disc->path() + QLatin1Char('/')).toUtf8().constData()),
-                                            "DICOMDIR"));
+        CDicomDir* dir = ReadSampleDir(disc->path());
+        ASSERT_NE(dir, nullptr);
         for (unsigned long r = 0; r < 3; ++r)
             app->openSeries_ofDICOMDIR(dir->GetSeries(0, 0, r), dir);
         shell.terminate();
         EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
         EXPECT_EQ(app->timerDICOMDIR, nullptr);
         EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
-        EXPECT_TRUE(driver.alerts.empty());
-    }
-}
-
-TEST(AppOpeningTest, AFileIsReadOnAJobWhileTheWindowAnswersAndAQuitOrCancelOpensNothing)
-{
-    QTemporaryDir folder;
-    const QString image = folder.filePath(QStringLiteral("one.dcm"));
-    Fixture({QStringLiteral("image"), image, QStringLiteral("rows=32"), QStringLiteral("cols=40"),
-             QStringLiteral("frames=2")});
-    heldread::HeldFileRead hold(CDICOMDIRThread::beforeFileRead);
-    enum class During
-    {
-        Nothing,
-        Cancel,
-        Quit
-    };
-    // The quit goes last: it ends the shell.
-    for (const During during : {During::Nothing, During::Cancel, During::Quit})
-    {
-        SCOPED_TRACE(int(during));
-        Launched shell;
-        NSMacTestDriver& driver = shell.driver;
-        AppDelegate* app = &shell.delegate;
-        QWidget* window = app->getMainWindow();
-        ASSERT_NE(window, nullptr);
-        heldread::KeyCounter keys;
-        window->installEventFilter(&keys);
-        hold.Reset();
-        // While the read is held: a timer of the window fires, the status area says the file is loading,
-        // and a key posted to the window arrives; then the read is let go, cancelled or the program quit.
-        bool fired = false;
-        QString loading;
-        heldread::WhileHeld poll(
-            hold, window, keys,
-            [&]
-            {
-                fired = true;
-                if (!app->textFieldLoading->isVisible()) return false;
-                loading = app->textFieldLoading->text();
-                return true;
-            },
-            [&]
-            {
-                if (during == During::Nothing)
-                    hold.release = true;
-                else if (during == During::Cancel)
-                    app->buttonStopLoading->click();
-                else
-                    NSApp->terminate();
-            });
-        DICOMSeries* series = app->openFile(image);
-        EXPECT_TRUE(fired);
-        EXPECT_EQ(keys.presses, 1);
-        EXPECT_EQ(loading, QStringLiteral("Loading image 0 of 1"));
-        EXPECT_NE(hold.reader.load(), std::this_thread::get_id());
-        EXPECT_FALSE(app->textFieldLoading->isVisible());
-        EXPECT_TRUE(driver.alerts.empty());
-        if (during == During::Nothing)
-        {
-            ASSERT_NE(series, nullptr);
-            EXPECT_EQ(series->getFrameCount(), 2u);
-            EXPECT_EQ(series->getDICOMSeries()->GetImage(0)->GetWidth(), 40);
-            EXPECT_EQ(app->getDocument()->getSeriesCount(), 1u);
-            EXPECT_EQ(app->getDocument()->getActiveSeries(), 0);
-            EXPECT_NE(series->getThumbnail(), nullptr);
-            EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
-            continue;
-        }
-        EXPECT_EQ(series, nullptr);
-        EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
-        if (during == During::Quit)
-        {
-            // The job ended before the open returned.
-            EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
-            EXPECT_FALSE(app->clThread.IsRunning());
-            continue;
-        }
-        // A cancelled read ends on its own and is cleared; the next open of the file opens it.
-        hold.release = true;
-        QElapsedTimer waited;
-        waited.start();
-        while (app->clThread.IsRunning() && waited.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_TRUE(g_vcSeriesLoadJobs.empty());
-        EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
-        series = app->openFile(image);
-        ASSERT_NE(series, nullptr);
-        EXPECT_EQ(series->getFrameCount(), 2u);
-        EXPECT_EQ(app->getDocument()->getSeriesCount(), 1u);
         EXPECT_TRUE(driver.alerts.empty());
     }
 }
@@ -602,9 +506,9 @@ TEST(AppOpeningTest, TheDicomdirFilePanelAndTheCrop)
     EXPECT_FALSE(panel.allowsMultipleSelection);
 
     QTemporaryDir folder;
-    const QString image = folder.filePath(QStringLiteral("one.dcm"));
-    Fixture({QStringLiteral("image"), image, QStringLiteral("rows=32"), QStringLiteral("cols=40"),
-             QStringLiteral("frames=2")});
+    const QString image =
+        WriteImage(folder, QStringLiteral("one.dcm"),
+                   {QStringLiteral("rows=32"), QStringLiteral("cols=40"), QStringLiteral("frames=2")});
     DICOMSeries* series = app->openFile(image);
     ASSERT_NE(series, nullptr);
     // The rectangle holds its right and bottom edges.
@@ -662,8 +566,8 @@ TEST(AppOpeningTest, AZipOfTheDiscOpensEverySeriesFromAFolderRemovedAtQuit)
 TEST(AppOpeningTest, AZipThatLeavesItsFolderOrIsNoArchiveOpensNothingAndLeavesNothing)
 {
     QTemporaryDir work;
-    const QString image = work.filePath(QStringLiteral("one.dcm"));
-    Fixture({QStringLiteral("image"), image, QStringLiteral("rows=8"), QStringLiteral("cols=8")});
+    const QString image =
+        WriteImage(work, QStringLiteral("one.dcm"), {QStringLiteral("rows=8"), QStringLiteral("cols=8")});
     const QString hostile = work.filePath(QStringLiteral("hostile.zip"));
     WriteZip(hostile, "hostile", work.path(), image);
     const QString notZip = work.filePath(QStringLiteral("plain.zip"));
@@ -691,11 +595,8 @@ TEST(AppOpeningTest, AZipThatLeavesItsFolderOrIsNoArchiveOpensNothingAndLeavesNo
 // the user's setting lowers the bound.
 TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
 {
-    QTemporaryDir work;
-    const QString bomb = work.filePath(QStringLiteral("bomb.zip"));
-    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
-        testsupport::kHostileLoading, {"zipbomb", bomb.toStdString(), "1024"});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const HostileFile bomb("zipbomb", QStringLiteral("bomb.zip"), {"1024"});
+    ASSERT_EQ(bomb.made.exitCode, 0) << bomb.made.err;
     const testsupport::PeakRssGrowth peak;
     for (const int setting : {0, 100})
     {
@@ -705,7 +606,7 @@ TEST(AppOpeningTest, AZipBombStopsWithAWarningNamingItsEntry)
             NSUserDefaults::standardUserDefaults().setInteger_forKey(setting,
                                                                      QStringLiteral("Zip Unpack Limit MB"));
         const QStringList before = CacheEntries();
-        shell.driver.panelAnswers.push_back(QStringList{bomb});
+        shell.driver.panelAnswers.push_back(QStringList{bomb.path});
         app->onMenuFileOpenZipFile(nullptr);
         ASSERT_EQ(shell.driver.alerts.size(), 1u);
         EXPECT_EQ(
@@ -750,15 +651,12 @@ TEST(AppOpeningTest, RefusedDICOMDIRRecordsAreToldInOneWarning)
 // open, within bounded memory.
 TEST(AppOpeningTest, AMillionElementsOutOfOrderOpenInBoundedMemory)
 {
-    QTemporaryDir work;
-    const QString path = work.filePath(QStringLiteral("falling.dcm"));
-    const testsupport::CommandResult made = testsupport::MakeHostileFixture(
-        testsupport::kHostileLoading, {"outoforder", path.toStdString(), "1000000"});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const HostileFile file("outoforder", QStringLiteral("falling.dcm"), {"1000000"});
+    ASSERT_EQ(file.made.exitCode, 0) << file.made.err;
     const testsupport::PeakRssGrowth peak;
     Launched shell;
     AppDelegate* app = &shell.delegate;
-    app->application_openFiles({path});
+    app->application_openFiles({file.path});
     EXPECT_TRUE(shell.driver.alerts.empty());
     ASSERT_EQ(app->getDocument()->getSeriesCount(), 1u);
     MCImage* image = app->getDocument()->getSeries(0)->getDICOMSeries()->GetImage(0);
@@ -915,11 +813,7 @@ TEST(AppOpeningTest, FilesOfSeveralSeriesOnTheCommandLineMakeOneSeriesEachAndThe
     // Beside them: a text file, and a DICOM file cut short inside its header.
     QTemporaryDir other;
     const QString notes = other.filePath(QStringLiteral("notes.txt"));
-    {
-        QFile f(notes);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not an image\n");
-    }
+    ASSERT_TRUE(WriteFileBytes(notes, "not an image\n"));
     const QString cut = other.filePath(QStringLiteral("cut.dcm"));
     ASSERT_TRUE(QFile::copy(files.front(), cut));
     ASSERT_TRUE(QFile(cut).resize(200));
@@ -985,16 +879,17 @@ QPushButton* ShownProgressCancel(QWidget* main)
 }
 } // namespace
 
-// File > Open File, a folder and files named on the command line gather their trees (and Open File reads
-// its series) on jobs: while the first job is held, a window timer fires, the status area counts the
-// read, and a key reaches the window; a Cancel or a quit then opens nothing and says nothing, and a read
-// let go opens what the command opened before, as pydicom groups the files.
+// A file opened by the delegate, File > Open File, a folder and files named on the command line gather
+// their trees (and the file opens read their series) on jobs: while the first job is held, a window timer
+// fires, the status area counts the read, and a key reaches the window; a Cancel or a quit then opens
+// nothing and says nothing, and a read let go opens what the command opened before, as pydicom groups the
+// files.
 TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancelOpensNothing)
 {
     QTemporaryDir folder;
-    const QString image = folder.filePath(QStringLiteral("one.dcm"));
-    Fixture({QStringLiteral("image"), image, QStringLiteral("rows=32"), QStringLiteral("cols=40"),
-             QStringLiteral("frames=2")});
+    const QString image =
+        WriteImage(folder, QStringLiteral("one.dcm"),
+                   {QStringLiteral("rows=32"), QStringLiteral("cols=40"), QStringLiteral("frames=2")});
     auto disc = MakeGeneratedDisc(9, 3);
     const QString discFolder = disc->filePath(QStringLiteral("DICOM"));
     const QStringList files = FilesBelow(discFolder);
@@ -1004,6 +899,7 @@ TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancel
 
     enum class Command
     {
+        OpenFile,
         OpenFileMenu,
         CommandLineFiles,
         CommandLineFolder
@@ -1014,10 +910,15 @@ TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancel
         Cancel,
         Quit
     };
+    // The series the delegate's openFile returned; null for the other commands.
+    DICOMSeries* returned = nullptr;
     const auto run = [&](Launched& shell, Command command)
     {
         AppDelegate& app = shell.delegate;
-        if (command == Command::OpenFileMenu)
+        returned = nullptr;
+        if (command == Command::OpenFile)
+            returned = app.openFile(image);
+        else if (command == Command::OpenFileMenu)
         {
             shell.driver.panelAnswers.push_back(QStringList{image});
             NSMenuItem item(QStringLiteral("Open File..."), QStringLiteral("onMenuFileOpenFile:"));
@@ -1030,10 +931,11 @@ TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancel
     };
     const auto expectOpened = [&](AppDelegate& app, Command command)
     {
-        if (command == Command::OpenFileMenu)
+        if (command == Command::OpenFile || command == Command::OpenFileMenu)
         {
             ASSERT_EQ(app.getDocument()->getSeriesCount(), 1u);
             DICOMSeries* series = app.getDocument()->getSeries(uint64_t(0));
+            if (command == Command::OpenFile) EXPECT_EQ(returned, series);
             EXPECT_EQ(series->getFrameCount(), 2u);
             EXPECT_EQ(series->getDICOMSeries()->GetImage(0)->GetWidth(), 40);
             EXPECT_NE(series->getThumbnail(), nullptr);
@@ -1046,7 +948,7 @@ TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancel
 
     heldread::HeldFileRead hold(CDICOMDIRThread::beforeFileRead);
     for (const Command command :
-         {Command::OpenFileMenu, Command::CommandLineFiles, Command::CommandLineFolder})
+         {Command::OpenFile, Command::OpenFileMenu, Command::CommandLineFiles, Command::CommandLineFolder})
         // The quit goes last: it ends the shell.
         for (const During during : {During::Nothing, During::Cancel, During::Quit})
         {
@@ -1088,12 +990,14 @@ TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancel
             EXPECT_EQ(keys.presses, 1);
             EXPECT_EQ(loading, QStringLiteral("Loading image 0 of 1"));
             EXPECT_NE(hold.reader.load(), std::this_thread::get_id());
+            EXPECT_FALSE(app->textFieldLoading->isVisible());
             EXPECT_TRUE(shell.driver.alerts.empty());
             if (during == During::Nothing)
             {
                 expectOpened(*app, command);
                 continue;
             }
+            EXPECT_EQ(returned, nullptr);
             EXPECT_EQ(app->getDocument()->getSeriesCount(), 0u);
             if (during == During::Quit)
             {
@@ -1121,8 +1025,8 @@ TEST(AppOpeningTest, TreesAreGatheredOnJobsWhileTheWindowAnswersAndAQuitOrCancel
 TEST(AppOpeningTest, ClosingASeriesWhileATreeIsGatheredKeepsTheJobsTree)
 {
     QTemporaryDir folder;
-    const QString image = folder.filePath(QStringLiteral("one.dcm"));
-    Fixture({QStringLiteral("image"), image, QStringLiteral("rows=8"), QStringLiteral("cols=8")});
+    const QString image =
+        WriteImage(folder, QStringLiteral("one.dcm"), {QStringLiteral("rows=8"), QStringLiteral("cols=8")});
     auto disc = MakeGeneratedDisc(6, 2);
     const QStringList files = FilesBelow(disc->filePath(QStringLiteral("DICOM")));
     const std::vector<unsigned long> expected = PydicomSeriesSizes(files);

@@ -42,6 +42,14 @@ QString NoTile()
     const char32_t none = U'\U00010323';
     return QString::fromUcs4(&none, 1);
 }
+
+// The series view 800 x 600 with its four tiles laid out.
+void LayOutTwoByTwo(NSViewSeries& view)
+{
+    view.resize(800, 600);
+    view.setTilesLayoutWithRows_andColumns_andFirstSize(2, 2, 1);
+    view.calculateTileSizesAndScales(false);
+}
 } // namespace
 
 TEST(AppPaneTest, APaneToTileDropShowsTheSeriesAndTheTilesComeBackAfterOneByOne)
@@ -54,9 +62,7 @@ TEST(AppPaneTest, APaneToTileDropShowsTheSeriesAndTheTilesComeBackAfterOneByOne)
     NSViewPane* pane = app.viewPane;
     ASSERT_NE(view, nullptr);
     ASSERT_NE(pane, nullptr);
-    view->resize(800, 600);
-    view->setTilesLayoutWithRows_andColumns_andFirstSize(2, 2, 1);
-    view->calculateTileSizesAndScales(false);
+    LayOutTwoByTwo(*view);
     std::vector<DICOMSeries*> series;
     for (int i = 0; i < 4; ++i)
     {
@@ -108,11 +114,8 @@ TEST(AppPaneTest, TheTileChooserListsTheTilesWithTheActiveOneChosen)
     Launched shell;
     AppDelegate& app = shell.delegate;
     NSViewSeries* view = app.getSeriesView();
-    view->resize(800, 600);
-    view->setTilesLayoutWithRows_andColumns_andFirstSize(2, 2, 1);
-    view->calculateTileSizesAndScales(false);
-    const QString path = dir.filePath(QStringLiteral("a.dcm"));
-    Fixture({QStringLiteral("image"), path});
+    LayOutTwoByTwo(*view);
+    const QString path = WriteImage(dir, QStringLiteral("a.dcm"));
     ASSERT_NE(app.openFile(path), nullptr);
     const long active = view->getActiveTile();
     ASSERT_GE(active, 0);

@@ -287,8 +287,7 @@ TEST(AppWindows, WindowMenuSwitchesViewsAndTabs)
 TEST(AppStartup, SeriesOpenedBeforeLaunchIsShownWithItsControls)
 {
     QTemporaryDir folder;
-    const QString image = folder.filePath(QStringLiteral("three.dcm"));
-    Fixture({QStringLiteral("image"), image, QStringLiteral("frames=3")});
+    const QString image = WriteImage(folder, QStringLiteral("three.dcm"), {QStringLiteral("frames=3")});
     Shell shell;
     shell.defaults().setInteger_forKey(apptest::FreePort(), QStringLiteral("Client Port"));
     AppDelegate& d = shell.delegate;

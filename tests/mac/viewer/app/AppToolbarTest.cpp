@@ -97,7 +97,7 @@ TEST(AppToolbarTest, EveryItemHasItsPictureAndAnActionTheDelegateCarries)
 TEST(AppToolbarTest, ThePopUpsChooseToolsAndPalettesAndFollowTheMenus)
 {
     QTemporaryDir folder;
-    const QString path = imagetest::MakeImage(folder, QStringLiteral("one.dcm"), {});
+    const QString path = WriteImage(folder, QStringLiteral("one.dcm"), {});
     Launched shell;
     AppDelegate& d = shell.delegate;
     ASSERT_NE(d.toolbar, nullptr);
@@ -144,8 +144,7 @@ TEST(AppToolbarTest, ThePopUpsChooseToolsAndPalettesAndFollowTheMenus)
 TEST(AppToolbarTest, TheToolbarRefreshesAfterTheUsersInput)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("three.dcm"));
-    Fixture({QStringLiteral("image"), path, QStringLiteral("frames=3")});
+    const QString path = WriteImage(folder, QStringLiteral("three.dcm"), {QStringLiteral("frames=3")});
     Launched shell;
     AppDelegate& d = shell.delegate;
     ASSERT_NE(d.toolbar, nullptr);
@@ -174,7 +173,7 @@ TEST(AppToolbarTest, TheToolbarRefreshesAfterTheUsersInput)
 TEST(AppToolbarTest, CloseFollowsASeriesOpenedFromThePanel)
 {
     QTemporaryDir folder;
-    const QString path = imagetest::MakeImage(folder, QStringLiteral("one.dcm"), {});
+    const QString path = WriteImage(folder, QStringLiteral("one.dcm"), {});
     Launched shell;
     AppDelegate& d = shell.delegate;
     ASSERT_NE(d.toolbar, nullptr);

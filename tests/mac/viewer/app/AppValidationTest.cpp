@@ -129,6 +129,13 @@ std::pair<bool, long> Validate(AppDelegate& delegate, NSInteger tag)
     return {enabled, item.state()};
 }
 
+// Whether each item, by tag, is enabled as the table says.
+void ExpectEnabled(AppDelegate& delegate, std::initializer_list<std::pair<NSInteger, bool>> items)
+{
+    for (const auto& [tag, enabled] : items)
+        EXPECT_EQ(Validate(delegate, tag).first, enabled) << "item " << tag;
+}
+
 void WriteText(const QString& path, const QByteArray& text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -155,32 +162,24 @@ TEST(AppValidationTest, TheDelegateReadsTheOpenSeriesTheToolAndTheOptions)
 
     // One frame of one 16-bit file, written with the file preamble.
     ASSERT_NE(d.openFile(one), nullptr);
-    EXPECT_TRUE(Validate(d, 1050).first);
-    EXPECT_FALSE(Validate(d, 1057).first);
-    EXPECT_FALSE(Validate(d, 7010).first);
-    EXPECT_FALSE(Validate(d, 5012).first);
-    EXPECT_TRUE(Validate(d, 1087).first);
-    EXPECT_TRUE(Validate(d, 5310).first);
-    EXPECT_FALSE(Validate(d, 2160).first);
+    ExpectEnabled(d, {{1050, true},
+                      {1057, false},
+                      {7010, false},
+                      {5012, false},
+                      {1087, true},
+                      {5310, true},
+                      {2160, false}});
     EXPECT_TRUE(Validate(d, 5250).first) << "a monochrome image takes palettes";
-    EXPECT_TRUE(Validate(d, 2050).first);
-    EXPECT_FALSE(Validate(d, 1053).first);
+    ExpectEnabled(d, {{2050, true}, {1053, false}});
 
     // The three-frame series becomes the active one: it plays, splits and steps forward.
     ASSERT_NE(d.openFile(three), nullptr);
     EXPECT_EQ(d.getDocument()->getActiveSeries(), 1);
-    EXPECT_TRUE(Validate(d, 1057).first);
-    EXPECT_TRUE(Validate(d, 7010).first);
-    EXPECT_TRUE(Validate(d, 5012).first);
-    EXPECT_FALSE(Validate(d, 5010).first);
-    EXPECT_TRUE(Validate(d, 2190).first);
+    ExpectEnabled(d, {{1057, true}, {7010, true}, {5012, true}, {5010, false}, {2190, true}});
     // Both series come from one study of the fixture.
-    EXPECT_TRUE(Validate(d, 1053).first);
-    EXPECT_TRUE(Validate(d, 1062).first);
+    ExpectEnabled(d, {{1053, true}, {1062, true}});
     d.setActiveFrame(2);
-    EXPECT_TRUE(Validate(d, 5010).first);
-    EXPECT_FALSE(Validate(d, 5012).first);
-    EXPECT_TRUE(Validate(d, 7060).first);
+    ExpectEnabled(d, {{5010, true}, {5012, false}, {7060, true}});
 
     // The text tool holds texts and arrows on whatever the option says.
     NSTool::setTool(21);

@@ -180,9 +180,9 @@ TEST(AppViewMenuTest, RulersSwapOnTheirOwnAndFileInformationListsEveryFrame)
 TEST(AppViewMenuTest, DeletingEveryAnnotationKeepsTheProcessingRange)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("five.dcm"));
-    Fixture({QStringLiteral("image"), path, QStringLiteral("frames=5"), QStringLiteral("rows=32"),
-             QStringLiteral("cols=32")});
+    const QString path =
+        WriteImage(dir, QStringLiteral("five.dcm"),
+                   {QStringLiteral("frames=5"), QStringLiteral("rows=32"), QStringLiteral("cols=32")});
     Launched shell;
     AppDelegate& app = shell.delegate;
     DICOMSeries* wrapper = app.openFile(path);
@@ -215,9 +215,9 @@ TEST(AppViewMenuTest, DeletingEveryAnnotationKeepsTheProcessingRange)
 TEST(AppViewMenuTest, RegionCommandsAndDetailsWorkOnTheActiveUltrasoundFile)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("us.dcm"));
-    Fixture({QStringLiteral("image"), path, QStringLiteral("rows=32"), QStringLiteral("cols=32"),
-             QStringLiteral("bits=8"), QStringLiteral("modality=US")});
+    const QString path = WriteImage(dir, QStringLiteral("us.dcm"),
+                                    {QStringLiteral("rows=32"), QStringLiteral("cols=32"),
+                                     QStringLiteral("bits=8"), QStringLiteral("modality=US")});
     RunPython("import sys, pydicom\n"
               "from pydicom.dataset import Dataset\n"
               "def region(kind, x0, y0, x1, y1, units):\n"

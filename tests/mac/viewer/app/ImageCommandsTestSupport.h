@@ -13,22 +13,15 @@ namespace imagetest
 {
 using Launched = apptest::LaunchedShell;
 
-inline QString MakeImage(const QTemporaryDir& dir, const QString& name, const QStringList& options)
-{
-    const QString path = dir.filePath(name);
-    Fixture(QStringList{QStringLiteral("image"), path} + options);
-    return path;
-}
-
 // A 64 × 64 CT of `frames` frames (each holds every stored value 0 to 3999) with slope 1 and intercept
 // -1024, its window given in Hounsfield units.
 inline QString MakeCT(const QTemporaryDir& dir, int frames, int center, int width)
 {
-    return MakeImage(dir, QStringLiteral("ct.dcm"),
-                     {QStringLiteral("modality=CT"), QStringLiteral("rows=64"), QStringLiteral("cols=64"),
-                      QStringLiteral("frames=%1").arg(frames), QStringLiteral("slope=1"),
-                      QStringLiteral("intercept=-1024"), QStringLiteral("center=%1").arg(center),
-                      QStringLiteral("width=%1").arg(width)});
+    return WriteImage(dir, QStringLiteral("ct.dcm"),
+                      {QStringLiteral("modality=CT"), QStringLiteral("rows=64"), QStringLiteral("cols=64"),
+                       QStringLiteral("frames=%1").arg(frames), QStringLiteral("slope=1"),
+                       QStringLiteral("intercept=-1024"), QStringLiteral("center=%1").arg(center),
+                       QStringLiteral("width=%1").arg(width)});
 }
 
 // Opened, made the document's active series, and its core series.

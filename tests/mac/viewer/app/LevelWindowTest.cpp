@@ -197,8 +197,8 @@ TEST(LevelWindowPanel, AClickOnAnMprTileHandsItsSeriesToThePanel)
 TEST(LevelWindowPanel, ANegativeSlopeStillGivesAscendingRanges)
 {
     QTemporaryDir dir;
-    const QString path = MakeImage(dir, QStringLiteral("neg.dcm"),
-                                   {QStringLiteral("slope=-1"), QStringLiteral("intercept=100")});
+    const QString path = WriteImage(dir, QStringLiteral("neg.dcm"),
+                                    {QStringLiteral("slope=-1"), QStringLiteral("intercept=100")});
     DicomImage::installImageBridge();
     DICOMSeries wrapper;
     ASSERT_TRUE(wrapper.openFile(path));
@@ -215,7 +215,7 @@ TEST(LevelWindowPanel, ANegativeSlopeStillGivesAscendingRanges)
 TEST(LevelWindowPanel, VoiLutSwitchAndChoice)
 {
     QTemporaryDir dir;
-    const QString path = MakeImage(dir, QStringLiteral("voi.dcm"), {QStringLiteral("voilut=3")});
+    const QString path = WriteImage(dir, QStringLiteral("voi.dcm"), {QStringLiteral("voilut=3")});
     Launched shell;
     AppDelegate& app = shell.delegate;
     CDicomSeries* series = OpenActive(app, path);

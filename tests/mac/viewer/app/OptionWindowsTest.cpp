@@ -400,8 +400,7 @@ TEST_F(OptionWindows, UidRootSetInTheWindowBeginsTheNextSopInstanceUidAfterARest
     EXPECT_EQ(QString::fromLatin1(CDicom::m_strSeriesUIDRoot.GetString()), root + QStringLiteral(".3"));
 
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("ct.dcm"));
-    Fixture({QStringLiteral("image"), source, QStringLiteral("modality=CT")});
+    const QString source = WriteImage(dir, QStringLiteral("ct.dcm"), {QStringLiteral("modality=CT")});
     DICOMSeries* series = next.delegate.openFile(source);
     ASSERT_NE(series, nullptr);
     const QString saved = dir.filePath(QStringLiteral("saved.dcm"));
@@ -423,11 +422,7 @@ TEST_F(OptionWindows, OtherOptionsOkStoresAndRebuildsTheDictionaryCancelPutsEver
     const QString folder = shell.home.path() + QStringLiteral("/Documents/Kelmo Data/Dictionaries");
     QDir().mkpath(folder);
     const QString dictionary = folder + QStringLiteral("/site.dic");
-    {
-        QFile f(dictionary);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("0010 0010 PN Name Of The Patient\n");
-    }
+    ASSERT_TRUE(WriteFileBytes(dictionary, "0010 0010 PN Name Of The Patient\n"));
     const auto description = []
     { return std::string(g_clDicomDictionary.GetDescription(0x0010, 0x0010).GetString()); };
     const std::string builtIn = description();

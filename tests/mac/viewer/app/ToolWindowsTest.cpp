@@ -189,8 +189,7 @@ TEST(ToolWindowsTest, FrameRangeListsKeepFromAtMostTo)
     MacHomeScope home;
     DicomImage::installImageBridge();
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ten.dcm"));
-    Fixture({QStringLiteral("image"), path, QStringLiteral("frames=10")});
+    const QString path = WriteImage(dir, QStringLiteral("ten.dcm"), {QStringLiteral("frames=10")});
     DICOMSeries wrapper;
     ASSERT_TRUE(wrapper.openFile(path));
     CDicomSeries* series = wrapper.getDICOMSeries();
@@ -247,8 +246,7 @@ TEST(ToolWindowsTest, TolerancePanelRangeFollowsTheSeries)
     EXPECT_EQ(field->intValue(), 40);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("a.dcm"));
-    Fixture({QStringLiteral("image"), path, QStringLiteral("bits=16")});
+    const QString path = WriteImage(dir, QStringLiteral("a.dcm"), {QStringLiteral("bits=16")});
     DICOMSeries wrapper;
     ASSERT_TRUE(wrapper.openFile(path));
     CDicomSeries* series = wrapper.getDICOMSeries();

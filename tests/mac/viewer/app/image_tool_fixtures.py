@@ -7,7 +7,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
 
 import numpy as np
-from dicom_fixtures import new_instance
+from dicom_fixtures import grey_image, new_instance
 from pydicom.uid import generate_uid
 
 
@@ -47,12 +47,7 @@ def write(path, kind, rows, cols, frames, modality="OT", padding=None, frame_tim
         ds.NumberOfFrames = frames
     if frame_time is not None:
         ds.FrameTime = frame_time
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    bits = 8 if kind == "u8" else 16
-    ds.BitsAllocated = ds.BitsStored = bits
-    ds.HighBit = bits - 1
-    ds.PixelRepresentation = 0 if kind == "u8" else 1
+    grey_image(ds, rows, cols, 8 if kind == "u8" else 16, signed=kind != "u8")
     if padding is not None:
         ds.add_new(0x00280120, "SS", int(padding))
     ds.PixelData = a.tobytes()

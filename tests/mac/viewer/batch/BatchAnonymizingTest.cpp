@@ -32,14 +32,12 @@ const QString kScript = QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/batch/an
 
 QByteArray RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr)
 {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(120000);
+    const ProcessResult r = RunProcess(program, args);
     if (exitCode)
-        *exitCode = p.exitCode();
+        *exitCode = r.exitCode;
     else
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return r.out;
 }
 
 QJsonDocument Python(const QStringList& args)
@@ -49,9 +47,7 @@ QJsonDocument Python(const QStringList& args)
 
 void Write(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
 }
 
 CStringA A(const QString& s)

@@ -30,13 +30,6 @@ NSBatchConvertImagesToDICOM::Choices PerPicture(const char* kind = "PNG")
     c.sameStudy = c.sameSeries = true;
     return c;
 }
-
-QStringList LogLines(const NSString& log)
-{
-    QStringList lines = log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    lines.sort();
-    return lines;
-}
 } // namespace
 
 // Per picture with a DICOMDIR: the pictures are converted and logged, "x.dcm" beside "x.png" is reported
@@ -49,10 +42,7 @@ TEST(BatchConvertImagesToDICOM, PerPictureRunLeavesForeignFilesAndWritesADicomdi
     const std::string b = Picture(dir.filePath(QStringLiteral("sub/b.PNG")), 10, 10, 2);
     Picture(dir.filePath(QStringLiteral("x.png")), 6, 6, 3);
     Picture(dir.filePath(QStringLiteral("c.jpg")), 6, 6, 4);
-    QFile foreign(dir.filePath(QStringLiteral("x.dcm")));
-    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
-    foreign.write("kept");
-    foreign.close();
+    ASSERT_TRUE(WriteFileBytes(dir.filePath(QStringLiteral("x.dcm")), "kept"));
 
     NSBatchConvertImagesToDICOM window;
     window.setOptions(BatchOptions{dir.path(), true, false, false});

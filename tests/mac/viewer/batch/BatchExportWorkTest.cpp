@@ -79,12 +79,9 @@ TEST(BatchExportWork, HeaderTextOfAnUnreadableFileOrAnUnwritablePathIsNotDone)
 {
     QTemporaryDir dir;
     Make(dir.path(), {QStringLiteral("ok.dcm")});
-    QFile junk(dir.path() + QStringLiteral("/junk.dcm"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("plain text, no data set");
-    junk.close();
-    EXPECT_FALSE(
-        BatchExportWork::exportHeaderText(Narrow(junk.fileName()), Narrow(dir.path() + "/junk-header.txt")));
+    const QString junk = dir.path() + QStringLiteral("/junk.dcm");
+    ASSERT_TRUE(WriteFileBytes(junk, "plain text, no data set"));
+    EXPECT_FALSE(BatchExportWork::exportHeaderText(Narrow(junk), Narrow(dir.path() + "/junk-header.txt")));
     EXPECT_FALSE(BatchExportWork::exportHeaderText(Narrow(dir.path() + "/ok.dcm"),
                                                    Narrow(dir.path() + "/ok.dcm/x-header.txt")));
     EXPECT_EQ(FilesIn(dir.path()).size(), 2);

@@ -56,10 +56,7 @@ TEST(BatchFrame, ScanSkipsNamesIgnoringCaseAndUnreadableFiles)
     for (const char* name :
          {"a.txt", "b.JPG", "c.Jpe", "d.TIFF", "e.png", "f.bmp", "dicomdir", "DICOMDIR.OLD", ".ds_store"})
         ASSERT_TRUE(QFile::copy(QString::fromStdString(dicom), dir.filePath(QString::fromLatin1(name))));
-    QFile junk(dir.filePath(QStringLiteral("junk.dcm")));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a data set at all");
-    junk.close();
+    ASSERT_TRUE(WriteFileBytes(dir.filePath(QStringLiteral("junk.dcm")), "not a data set at all"));
 
     BatchFrame frame(QString(), ConvertSpec());
     frame.setOptions(Folder(dir));

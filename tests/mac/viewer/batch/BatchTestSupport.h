@@ -27,6 +27,14 @@ inline QByteArray ReadAll(const std::string& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The lines of a window's log of processed files, in sorted order (the log ends each with CR LF).
+inline QStringList LogLines(const QString& log)
+{
+    QStringList lines = log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
+
 // Runs batch_oracles.py with the arguments; its standard output.
 inline std::string BatchOracle(const QStringList& args)
 {

@@ -137,11 +137,8 @@ TEST(DicomImageConversion, EachFrameOutputIsAskedAboutOnItsOwn)
                       {QStringLiteral("rows=8"), QStringLiteral("cols=8"), QStringLiteral("frames=3")});
     const std::string d = dir.path().toStdString() + "/";
     for (int n = 1; n <= 3; ++n)
-    {
-        QFile old(QString::fromStdString(d + "multi_frame000" + std::to_string(n) + ".jpg"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
+        ASSERT_TRUE(
+            WriteFileBytes(QString::fromStdString(d + "multi_frame000" + std::to_string(n) + ".jpg"), "old"));
     NSBatchConvertDICOMToImage window;
     StopClock(window);
     window.setOptions(Folder(dir, true));

@@ -28,10 +28,7 @@ TEST(ExportHeadersWindow, OneTextPerReadableFileAndOnlyWrittenTextsCount)
     QTemporaryDir dir;
     Make(dir.path(), {QStringLiteral("scan.dcm"), QStringLiteral("IM.001"), QStringLiteral("1.2.840.5.7"),
                       QStringLiteral("sub/deep.dcm")});
-    QFile junk(dir.path() + QStringLiteral("/junk.dcm"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("no data set here");
-    junk.close();
+    ASSERT_TRUE(WriteFileBytes(dir.path() + QStringLiteral("/junk.dcm"), "no data set here"));
 
     NSBatchExportDICOMHeaders window;
     window.setOptions({dir.path(), true, true, false});

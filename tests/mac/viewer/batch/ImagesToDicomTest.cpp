@@ -43,11 +43,9 @@ struct Tool
 
 Tool RunTool(const QString& program, const QStringList& args)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput().toStdString()};
+    int code = -1;
+    std::string out = RunMerged(program, args, &code);
+    return {code, std::move(out)};
 }
 
 // pydicom's reading of some elements of the file, "|"-joined.
@@ -225,10 +223,7 @@ TEST_F(ImagesToDicomTest, PerFolderGivesOneMultiFrameFilePerRunOfAFoldersPicture
 TEST_F(ImagesToDicomTest, AnOutputThisRunDidNotWriteIsLeftAlone)
 {
     const std::string x = Save(at("x.png"), Pattern(8, 8, 1));
-    QFile theirs(at("x.dcm"));
-    ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
-    theirs.write("someone's data");
-    theirs.close();
+    ASSERT_TRUE(WriteFileBytes(at("x.dcm"), "someone's data"));
     const std::string jpg = Save(at("photo.jpg"), Pattern(8, 8, 2));
     const std::string png = Save(at("photo.png"), Pattern(12, 6, 3));
     ImagesToDicom work({false, false, false}, nullptr);

@@ -1,6 +1,7 @@
 // Test-pattern movies made by ffmpeg become DICOM files, checked with dcmdump, dciodvfy and pydicom.
 #include "CDicomFile.h"
 #include "HeaderTemplate.h"
+#include "MacTestSupport.h"
 #include "MovieTestSupport.h"
 #include "MovieToDicom.h"
 
@@ -30,10 +31,8 @@ struct Ran
 
 Ran RunTool(const QString& program, const QStringList& args)
 {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(120000);
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+    const ProcessResult r = RunProcess(program, args);
+    return {r.exitCode, r.out.toStdString(), r.err.toStdString()};
 }
 
 // The values dcmdump prints, by "(gggg,eeee)".
@@ -152,11 +151,9 @@ TEST(MovieToDicom, GreyTemplateGivesEightBitMonochromeFrames)
     Element(bytes, 0x0028, 0x0010, "US", US(60));
     Element(bytes, 0x0028, 0x0011, "US", US(80));
     Element(bytes, 0x0028, 0x0100, "US", US(16));
-    QFile kdt(dir.filePath(QStringLiteral("grey.kdt")));
-    ASSERT_TRUE(kdt.open(QIODevice::WriteOnly));
-    kdt.write(bytes);
-    kdt.close();
-    const std::unique_ptr<CDicomFile> tmpl = HeaderTemplate::read(kdt.fileName());
+    const QString kdt = dir.filePath(QStringLiteral("grey.kdt"));
+    ASSERT_TRUE(WriteFileBytes(kdt, bytes));
+    const std::unique_ptr<CDicomFile> tmpl = HeaderTemplate::read(kdt);
     ASSERT_TRUE(tmpl);
     for (bool inMemory : {true, false})
     {
@@ -228,10 +225,7 @@ TEST(MovieToDicom, NeverReplacesFilesOfOthersAndHonoursTheUmask)
     {
         SCOPED_TRACE(link ? "link" : "file");
         const QString kept = dir.filePath(QStringLiteral("kept"));
-        QFile k(kept);
-        ASSERT_TRUE(k.open(QIODevice::WriteOnly));
-        k.write("someone else's");
-        k.close();
+        ASSERT_TRUE(WriteFileBytes(kept, "someone else's"));
         if (link)
             ASSERT_TRUE(QFile::link(kept, QString::fromStdString(out)));
         else
@@ -295,10 +289,7 @@ TEST(MovieToDicom, NamesAndUnreadableMovies)
 
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("bad.mov"));
-    QFile f(bad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(5000, 'x'));
-    f.close();
+    ASSERT_TRUE(WriteFileBytes(bad, QByteArray(5000, 'x')));
     RunOutputs outputs;
     const MovieToDicomResult r = MovieToDicom::convert(bad.toStdString(), MovieToDicomOptions{}, outputs);
     EXPECT_FALSE(r.done);

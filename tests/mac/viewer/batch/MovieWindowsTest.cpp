@@ -21,13 +21,6 @@ void MakeMovie(const QString& path, int frames)
 {
     movietest::MakeMovie(path.toStdString(), frames, movietest::kH264, "testsrc=rate=25:size=64x48");
 }
-
-QStringList LogLines(const NSString& log)
-{
-    QStringList lines = log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    lines.sort();
-    return lines;
-}
 } // namespace
 
 // Movies by their lower-case extension, in subfolders too; "c.dcm" of someone else survives and is
@@ -42,10 +35,7 @@ TEST(MovieWindows, MoviesToDicomTakesMoviesAndLeavesOthersFiles)
         for (const char* name : {"a.mov", "B.MOV", "c.mp4", "sub/d.avi"})
             MakeMovie(dir.filePath(name), 3);
         const std::string foreign = dir.filePath("c.dcm").toStdString();
-        QFile f(QString::fromStdString(foreign));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not ours");
-        f.close();
+        ASSERT_TRUE(WriteFileBytes(QString::fromStdString(foreign), "not ours"));
 
         NSMacTestDriver driver;
         NSBatchConvertVideoToDICOM window;
@@ -108,10 +98,7 @@ TEST(MovieWindows, DicomToMovieAsksBeforeReplacing)
     BatchFixtureImage(dir.filePath("ONE.dcm"), {"frames=1"});
     BatchFixtureImage(dir.filePath("TWO.dcm"), {"frames=2", "rows=16", "cols=16"});
     const std::string movie = dir.filePath("TWO.mov").toStdString();
-    QFile f(QString::fromStdString(movie));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("an older movie");
-    f.close();
+    ASSERT_TRUE(WriteFileBytes(QString::fromStdString(movie), "an older movie"));
 
     NSMacTestDriver driver;
     NSBatchConvertDICOMToVideo window;

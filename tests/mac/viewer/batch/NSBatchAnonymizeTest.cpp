@@ -215,13 +215,11 @@ TEST(NSBatchAnonymize, TemplatesNumberTheirInstanceUIDByTheFilesPlace)
         model.AddTag(&institution);
         ASSERT_TRUE(model.WriteTemplate(CStringA(kat.toUtf8().constData()), true));
     }
-    QFile bad(dir.filePath(QStringLiteral("bad.kat")));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("\x01\x02not a template");
-    bad.close();
+    const QString bad = dir.filePath(QStringLiteral("bad.kat"));
+    ASSERT_TRUE(WriteFileBytes(bad, "\x01\x02not a template"));
 
     NSBatchAnonymize window;
-    EXPECT_FALSE(window.selectTemplate(bad.fileName()));
+    EXPECT_FALSE(window.selectTemplate(bad));
     ASSERT_EQ(driver.alerts.size(), 1u);
     EXPECT_EQ(driver.alerts[0].informativeText.isEmpty() ? driver.alerts[0].messageText
                                                          : driver.alerts[0].informativeText,

@@ -103,10 +103,7 @@ TEST_F(TemplateModificationTest, WithoutACountingSlotOrAReadableFileNothingIsWri
     EXPECT_EQ(work.modifyPath(S(source), S(path("out.dcm")), 0, false),
               TemplateModification::Outcome::Unchanged);
     work.insert.enabled = true;
-    QFile junk(path("junk.dcm"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a DICOM file at all");
-    junk.close();
+    ASSERT_TRUE(WriteFileBytes(path("junk.dcm"), "not a DICOM file at all"));
     EXPECT_EQ(work.modifyPath(S(path("junk.dcm")), S(path("out.dcm")), 0, false),
               TemplateModification::Outcome::NotRead);
     EXPECT_FALSE(QFile::exists(path("out.dcm")));

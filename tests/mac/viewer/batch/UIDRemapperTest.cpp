@@ -124,10 +124,7 @@ TEST(UIDRemapper, SeriesSplitByTheTreeGetSeriesUIDsOfTheirOwn)
     QTemporaryDir dir;
     Make(dir.path(), {QStringLiteral("u1.dcm,modality=US,study=1.7,series=1.7.1,instance=1"),
                       QStringLiteral("u2.dcm,modality=US,study=1.7,series=1.7.1,instance=2")});
-    QFile junk(dir.path() + QStringLiteral("/junk.dcm"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a DICOM file");
-    junk.close();
+    ASSERT_TRUE(WriteFileBytes(dir.path() + QStringLiteral("/junk.dcm"), "not a DICOM file"));
 
     const bool kept = CDicomDir::m_bOneSeriesPerUSFile;
     CDicomDir::m_bOneSeriesPerUSFile = true;

@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../
 
 import numpy as np
 import pydicom
-from dicom_fixtures import new_instance
+from dicom_fixtures import grey_image, new_instance
 from pydicom.fileset import FileSet
 
 CT = "1.2.840.10008.5.1.4.1.1.2"
@@ -37,12 +37,7 @@ def write_image(path, name, pid, study, series, number):
     ds.Modality = "CT"
     ds.SeriesNumber = int(series[-1])
     ds.InstanceNumber = number
-    ds.Rows = ds.Columns = 4
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.BitsAllocated = ds.BitsStored = 16
-    ds.HighBit = 15
-    ds.PixelRepresentation = 0
+    grey_image(ds, 4, 4, 16)
     ds.PixelData = (np.arange(16, dtype=np.uint16) * (number + 1)).tobytes()
     ds.save_as(path, write_like_original=False)
 

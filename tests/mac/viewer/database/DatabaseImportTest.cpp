@@ -29,9 +29,7 @@ class Database : public StudyDatabaseScope
 
 void Touch(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
 }
 } // namespace
 
@@ -141,8 +139,8 @@ TEST(DatabaseImportTest, LinkingRecordsTheFilesWhereTheyLie)
     Database db;
     QTemporaryDir tree;
     QDir(tree.path()).mkpath(QStringLiteral("p1/st1/se1"));
-    const QString file = tree.filePath(QStringLiteral("p1/st1/se1/IM1"));
-    Fixture({QStringLiteral("image"), file, QStringLiteral("name=DOE^JOHN"), QStringLiteral("id=7")});
+    const QString file = WriteImage(tree, QStringLiteral("p1/st1/se1/IM1"),
+                                    {QStringLiteral("name=DOE^JOHN"), QStringLiteral("id=7")});
     NSMacTestDriver driver;
     ASSERT_TRUE(LinkFolderTreeToDatabase(tree.path()));
     const QString base = QFileInfo(tree.path()).absoluteFilePath();

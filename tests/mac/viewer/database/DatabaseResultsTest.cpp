@@ -63,9 +63,7 @@ QByteArray Pdf(int padding)
 
 void Write(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
 }
 
 QString LastAlert(const NSMacTestDriver& driver)

@@ -195,12 +195,8 @@ TEST(DICOMDIRLoadingTest, AFileThatIsNoDicomdirIsInvalid)
 {
     QTemporaryDir folder;
     const QString garbage = folder.filePath(QStringLiteral("DICOMDIR"));
-    QFile file(garbage);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(300, 'x'));
-    file.close();
-    const QString image = folder.filePath(QStringLiteral("image"));
-    Fixture({QStringLiteral("image"), image});
+    ASSERT_TRUE(WriteFileBytes(garbage, QByteArray(300, 'x')));
+    const QString image = WriteImage(folder, QStringLiteral("image"));
     int asked = 0;
     for (const QString& path : {garbage, image, folder.filePath(QStringLiteral("missing"))})
     {
@@ -293,8 +289,8 @@ TEST(DICOMDIRLoadingTest, ProtectedFilesAskUntilOneDecryptsAndComeOutPlain)
 TEST(DICOMDIRLoadingTest, TheLoaderSkipsProtectedFilesWithoutAPasswordAndWipesIt)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("one"));
-    Fixture({QStringLiteral("image"), path, QStringLiteral("name=DOE^JOHN"), QStringLiteral("id=12345")});
+    const QString path = WriteImage(folder, QStringLiteral("one"),
+                                    {QStringLiteral("name=DOE^JOHN"), QStringLiteral("id=12345")});
     ASSERT_TRUE(EncryptFile(path.toUtf8().constData(), path.toUtf8().constData(), "key"));
     CDicomDir* dir = theAppl.CreateDicomDir();
     ASSERT_TRUE(dir->CreateFromPath(CStringA((folder.path() + QLatin1Char('/')).toUtf8().constData()), false,

@@ -54,12 +54,10 @@ struct Opener : NSObject, DICOMDocumentDelegate
 
 int RunTool(const QString& program, const QStringList& args, std::string* output = nullptr)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    p.waitForFinished(120000);
-    if (output) *output = p.readAll().toStdString();
-    return p.exitCode();
+    int code = -1;
+    const std::string out = RunMerged(program, args, &code);
+    if (output) *output = out;
+    return code;
 }
 
 // Two patients: the first with a study of three series in subfolders, the second with one file.

@@ -32,28 +32,18 @@ class Delegate : public DICOMDocumentDelegate
     int tab = 1, sliderUpdates = 0, paneRedraws = 0;
 };
 
-CDicomDir* ReadSampleDir(const QString& folder)
-{
-    CDicomDir* dir = theAppl.CreateDicomDir();
-    EXPECT_TRUE(
-        dir->CreateFromDICOMDIR(CStringA((folder + QLatin1Char('/')).toUtf8().constData()), "DICOMDIR"));
-    return dir;
-}
 } // namespace
 
 TEST(DICOMSeriesTest, OpenFileChoosesDicomOrPictureByExtensionAndWarnsInTheSeriesOwnWords)
 {
     DicomImage::installImageBridge();
     QTemporaryDir dir;
-    const QString dicom = dir.filePath(QStringLiteral("image.dcm"));
-    Fixture({QStringLiteral("image"), dicom, QStringLiteral("rows=16"), QStringLiteral("cols=16")});
+    const QString dicom =
+        WriteImage(dir, QStringLiteral("image.dcm"), {QStringLiteral("rows=16"), QStringLiteral("cols=16")});
     QFile::copy(dicom, dir.filePath(QStringLiteral("noextension")));
     QFile::copy(dicom, dir.filePath(QStringLiteral("dicom.tif")));
     QImage(40, 20, QImage::Format_RGB32).save(dir.filePath(QStringLiteral("upper.JPG")), "JPEG");
-    QFile bad(dir.filePath(QStringLiteral("bad.dcm")));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("not a DICOM file");
-    bad.close();
+    ASSERT_TRUE(WriteFileBytes(dir.filePath(QStringLiteral("bad.dcm")), "not a DICOM file"));
     const struct
     {
         const char* name;
@@ -117,8 +107,8 @@ TEST(DICOMSeriesTest, AProtectedFileAsksForItsPasswordAndIsNeverReadAsPlainData)
 {
     DicomImage::installImageBridge();
     QTemporaryDir dir;
-    const QString plain = dir.filePath(QStringLiteral("plain.dcm"));
-    Fixture({QStringLiteral("image"), plain, QStringLiteral("rows=16"), QStringLiteral("cols=24")});
+    const QString plain =
+        WriteImage(dir, QStringLiteral("plain.dcm"), {QStringLiteral("rows=16"), QStringLiteral("cols=24")});
     const QString sealed = dir.filePath(QStringLiteral("sealed.dcm"));
     ASSERT_TRUE(EncryptFile(plain.toUtf8().constData(), sealed.toUtf8().constData(), "open sesame"));
     // The core's readers refuse the container outright without the password.
@@ -270,8 +260,7 @@ TEST(DICOMSeriesTest, ReopeningKeepsTheIdentifierAndAFailedReopenKeepsTheSeries)
     series.clear();
 
     QTemporaryDir loose;
-    const QString file = loose.filePath(QStringLiteral("one.dcm"));
-    Fixture({QStringLiteral("image"), file});
+    const QString file = WriteImage(loose, QStringLiteral("one.dcm"));
     ASSERT_TRUE(series.openFile(file));
     // Without a directory record to read from, the series stays as it is.
     {
@@ -426,10 +415,10 @@ TEST(DICOMDocumentTest, ActiveSeriesClosingAndTheKeptDirectories)
 TEST(DICOMDocumentTest, EveryFrameAllowsTheWidestWindowRangeOfAnyFrame)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("frames.dcm"));
     // Frames of different value ranges get different window limits from the core.
-    Fixture({QStringLiteral("image"), path, QStringLiteral("frames=4"), QStringLiteral("rows=32"),
-             QStringLiteral("cols=32")});
+    const QString path =
+        WriteImage(dir, QStringLiteral("frames.dcm"),
+                   {QStringLiteral("frames=4"), QStringLiteral("rows=32"), QStringLiteral("cols=32")});
     DICOMSeries raw;
     ASSERT_TRUE(raw.openFile(path));
     CDicomSeries* plain = raw.getDICOMSeries();

@@ -51,9 +51,7 @@ void Copy(const QString& from, const QString& to)
 void Write(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
 }
 
 // cmp's exit code for the two files.

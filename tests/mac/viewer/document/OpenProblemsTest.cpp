@@ -26,9 +26,7 @@ QString Corpus()
 
 void Write(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
 }
 
 } // namespace

@@ -114,12 +114,10 @@ TEST(ImageInsertion, ReadersByExtensionThenThePlatformsLoader)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("my.folder")));
     const QString noDot = SavePicture(dir.filePath(QStringLiteral("my.folder/picture")), 6, 4, "PNG");
     const QString tiff8 = SavePicture(dir.filePath(QStringLiteral("eight.TIF")), 6, 4, "TIFF");
-    QFile junk(dir.filePath(QStringLiteral("junk.j2k")));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a picture");
-    junk.close();
-    const std::vector<ImageInsertion::Picture> read = ImageInsertion::readPictures(
-        {noDot, junk.fileName(), tiff8, dir.filePath(QStringLiteral("missing.png"))});
+    const QString junk = dir.filePath(QStringLiteral("junk.j2k"));
+    ASSERT_TRUE(WriteFileBytes(junk, "not a picture"));
+    const std::vector<ImageInsertion::Picture> read =
+        ImageInsertion::readPictures({noDot, junk, tiff8, dir.filePath(QStringLiteral("missing.png"))});
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].path, noDot);
     EXPECT_EQ(read[1].path, tiff8);

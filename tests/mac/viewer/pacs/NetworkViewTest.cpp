@@ -143,10 +143,8 @@ TEST(NetworkView, MangledFileLeavesTheServicesList)
 {
     MacHomeScope home;
     ASSERT_TRUE(EnsureConfigurationFolder());
-    QFile file(ConfigurationFolderPath() + QStringLiteral("/servers.bcfg"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("XCFG\0\0\0\0", 8) + QByteArray(8 + 516, 'A'));
-    file.close();
+    ASSERT_TRUE(WriteFileBytes(ConfigurationFolderPath() + QStringLiteral("/servers.bcfg"),
+                               QByteArray("XCFG\0\0\0\0", 8) + QByteArray(8 + 516, 'A')));
     DNL_SetServerList({MakeServerRecord("KEPT", "127.0.0.1", 104)});
     NSViewNetwork view(nullptr, nullptr);
     view.killTimer();

@@ -12,43 +12,11 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-void Send(NSViewFrames& view, NSEventType type, NSPoint at, NSEventModifierFlags flags = 0)
-{
-    NSEvent event = NSEvent::mouseEvent(type, view.convertPointToWindow(at), 0, 1, flags);
-    view.dispatchEvent(event);
-}
-
-NSPoint ViewOf(NSViewFrames& view, double x, double y)
-{
-    NSPoint p(x, y);
-    view.imageToScreenOfTile_Point(0, &p);
-    return p;
-}
-
-void ClickAt(NSViewFrames& view, double x, double y, NSEventModifierFlags flags = 0)
-{
-    const NSPoint p = ViewOf(view, x, y);
-    Send(view, NSEventTypeMouseMoved, p);
-    Send(view, NSEventTypeLeftMouseDown, p, flags);
-    Send(view, NSEventTypeLeftMouseUp, p, flags);
-}
-
-void Tool(NSViewFrames& view, int tool)
-{
-    NSTool::setTool(tool);
-    view.onToolChanged();
-}
-} // namespace
-
 TEST(FramesViewAnnotationTools, ArrowsAreDrawnWithTheirHeadMovedByAnEndAndErased)
 {
-    TestShell shell;
-    FixedTexts texts;
-    QTemporaryDir dir;
     // 512 columns at zoom 1: the head is 7 long (6 with its lowest bit set) and 4.5 to each side.
-    CDicomSeries* series = shell.open(WriteImage(dir, QStringLiteral("a.dcm"), {QStringLiteral("rows=512"), QStringLiteral("cols=512")}));
+    ShellOnImage on(QStringLiteral("a.dcm"), {QStringLiteral("rows=512"), QStringLiteral("cols=512")});
+    CDicomSeries* series = on.series;
     ASSERT_TRUE(series);
     NSViewFrames view;
     LayOutZoomed(view, 808, 630, 1.0);
@@ -93,11 +61,9 @@ TEST(FramesViewAnnotationTools, ArrowsAreDrawnWithTheirHeadMovedByAnEndAndErased
 
 TEST(FramesViewAnnotationTools, TheTextToolAsksForItsTextAndCancelInsertsNothing)
 {
-    TestShell shell;
-    FixedTexts texts;
+    ShellOnImage on(QStringLiteral("t.dcm"), {QStringLiteral("rows=128"), QStringLiteral("cols=128")});
     NSMacTestDriver driver;
-    QTemporaryDir dir;
-    CDicomSeries* series = shell.open(WriteImage(dir, QStringLiteral("t.dcm"), {QStringLiteral("rows=128"), QStringLiteral("cols=128")}));
+    CDicomSeries* series = on.series;
     ASSERT_TRUE(series);
     NSViewFrames view;
     LayOutZoomed(view, 408, 330, 2.0);

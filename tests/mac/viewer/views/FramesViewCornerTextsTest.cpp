@@ -18,13 +18,30 @@
 
 namespace
 {
-CDicomDir* ReadSampleDir(const QString& folder)
+// The sample disc's CT (the first patient's second series) and MR (the second patient's) and a report
+// file, opened in the shell's document with series loaded automatically as the program loads them; the
+// switch is put back at the end.
+struct DiscSeriesAndReport
 {
-    CDicomDir* dir = theAppl.CreateDicomDir();
-    EXPECT_TRUE(
-        dir->CreateFromDICOMDIR(CStringA((folder + QLatin1Char('/')).toUtf8().constData()), "DICOMDIR"));
-    return dir;
-}
+    DiscSeriesAndReport(TestShell& shell, const QString& report)
+    {
+        g_bLoadSeriesAutomatically = true;
+        disc = MakeSampleDisc();
+        dir = ReadSampleDir(disc->path());
+        if (!dir) return;
+        ct = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, 0, 0, 1);
+        mr = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, 1, 0, 0);
+        sr = shell.document.openFile(report);
+    }
+    ~DiscSeriesAndReport() { g_bLoadSeriesAutomatically = autoLoad; }
+    DiscSeriesAndReport(const DiscSeriesAndReport&) = delete;
+    DiscSeriesAndReport& operator=(const DiscSeriesAndReport&) = delete;
+
+    const bool autoLoad = g_bLoadSeriesAutomatically;
+    std::unique_ptr<QTemporaryDir> disc;
+    CDicomDir* dir = nullptr;
+    DICOMSeries *ct = nullptr, *mr = nullptr, *sr = nullptr;
+};
 
 // The texts drawn in the annotation colour, by text: their top-left corners.
 std::map<std::u16string, GfxPointF> CornerTexts(const RecordingCanvas& canvas, GfxColor colour)
@@ -173,15 +190,11 @@ TEST(FramesViewCornerTexts, TextsStayInsideTheirTilesAtOneTwoAndFourTilesAndRepo
     TextIconBundle bundle;  // the report's picture
     FixedTexts texts(1.0); // a character is half its point size wide, a line its point size high
     NSDefaultAnnotation::readAllDefaultModalities();
-    const bool autoLoad = g_bLoadSeriesAutomatically;
-    g_bLoadSeriesAutomatically = true;
-    auto disc = MakeSampleDisc();
-    CDicomDir* dir = ReadSampleDir(disc->path());
-    ASSERT_TRUE(dir);
-    DICOMSeries* ct = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, 0, 0, 1);
-    DICOMSeries* mr = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, 1, 0, 0);
-    DICOMSeries* sr = shell.document.openFile(report);
-    DICOMSeries* other = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dir, 0, 0, 0);
+    const DiscSeriesAndReport opened(shell, report);
+    ASSERT_TRUE(opened.dir);
+    DICOMSeries *ct = opened.ct, *mr = opened.mr, *sr = opened.sr;
+    DICOMSeries* other =
+        shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(opened.dir, 0, 0, 0);
     ASSERT_TRUE(ct && mr && sr && other);
     const GfxColor colour = NSGraphicsContext::toGfx(colorAnnotation);
     struct Layout
@@ -235,7 +248,6 @@ TEST(FramesViewCornerTexts, TextsStayInsideTheirTilesAtOneTwoAndFourTilesAndRepo
                                                    [&](DICOMSeries* s) { return s != sr; }));
         EXPECT_EQ(frameLines, images) << name;
     }
-    g_bLoadSeriesAutomatically = autoLoad;
 }
 
 namespace
@@ -270,11 +282,7 @@ TEST(FramesViewCornerTexts, ScreenshotsKeepEveryTextPixelInsideItsTileAndDocumen
     if (!QFile::exists(report)) GTEST_SKIP() << "pydicom's corpus is not installed";
     QTemporaryDir dir;
     const QString pdfFile = dir.filePath(QStringLiteral("a.pdf"));
-    {
-        QFile f(pdfFile);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("%PDF-1.4\n%%EOF\n");
-    }
+    ASSERT_TRUE(WriteFileBytes(pdfFile, "%PDF-1.4\n%%EOF\n"));
     const QString pdfDicom = dir.filePath(QStringLiteral("pdf.dcm"));
     ASSERT_EQ(RunProcess(QStringLiteral("pdf2dcm"), {pdfFile, pdfDicom}).exitCode, 0) << "DCMTK's pdf2dcm";
     NSMacTestDriver driver;
@@ -284,21 +292,12 @@ TEST(FramesViewCornerTexts, ScreenshotsKeepEveryTextPixelInsideItsTileAndDocumen
     struct GreenTexts
     {
         NSColor kept = colorAnnotation;
-        bool autoLoad = g_bLoadSeriesAutomatically;
         GreenTexts() { colorAnnotation = NSColor::colorWithCalibratedRed_green_blue_alpha(0, 1, 0, 1); }
-        ~GreenTexts()
-        {
-            colorAnnotation = kept;
-            g_bLoadSeriesAutomatically = autoLoad;
-        }
+        ~GreenTexts() { colorAnnotation = kept; }
     } green;
-    g_bLoadSeriesAutomatically = true;
-    auto disc = MakeSampleDisc();
-    CDicomDir* dicomdir = ReadSampleDir(disc->path());
-    ASSERT_TRUE(dicomdir);
-    DICOMSeries* ct = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dicomdir, 0, 0, 1);
-    DICOMSeries* mr = shell.document.openSeriesFromDICOMDIR_ofPatient_andStudy_andSeries(dicomdir, 1, 0, 0);
-    DICOMSeries* sr = shell.document.openFile(report);
+    const DiscSeriesAndReport opened(shell, report);
+    ASSERT_TRUE(opened.dir);
+    DICOMSeries *ct = opened.ct, *mr = opened.mr, *sr = opened.sr;
     DICOMSeries* pdf = shell.document.openFile(pdfDicom);
     ASSERT_TRUE(ct && mr && sr && pdf);
     struct Layout

@@ -36,12 +36,8 @@ bool BrightCentre(const QImage& picture, const CRect& rc, NSPoint& centre)
 
 TEST(FramesViewZoom, FitsZoomsAndZoomWindowsTheActiveTile)
 {
-    TestShell shell;
-    FixedTexts texts;
-    QTemporaryDir dir;
-    CDicomSeries* series = shell.open(
-        WriteImage(dir, QStringLiteral("f.dcm"), {QStringLiteral("rows=512"), QStringLiteral("cols=512")}));
-    ASSERT_TRUE(series);
+    ShellOnImage on(QStringLiteral("f.dcm"), {QStringLiteral("rows=512"), QStringLiteral("cols=512")});
+    ASSERT_TRUE(on.series);
     NSViewFrames view;
     // 8 pixels of margins across and 30 down (header strip included) leave an inner rectangle of 400 x 300.
     LayOut(view, 408, 330);
@@ -89,11 +85,9 @@ TEST(FramesViewZoom, FitsZoomsAndZoomWindowsTheActiveTile)
 
 TEST(FramesViewZoom, ZoomRangeGivesEveryTileTheActiveTilesStep)
 {
-    TestShell shell;
-    FixedTexts texts;
-    QTemporaryDir dir;
-    CDicomSeries* series = shell.open(WriteImage(
-        dir, QStringLiteral("f.dcm"), {QStringLiteral("rows=64"), QStringLiteral("cols=64"), QStringLiteral("frames=4")}));
+    ShellOnImage on(QStringLiteral("f.dcm"),
+                    {QStringLiteral("rows=64"), QStringLiteral("cols=64"), QStringLiteral("frames=4")});
+    CDicomSeries* series = on.series;
     ASSERT_TRUE(series);
     ASSERT_TRUE(GetApplyZoomToRange());
     NSViewFrames view;
@@ -148,12 +142,9 @@ TEST(FramesViewHitTests, ToleranceIsInStoredImagePixelsAndLabelsKeepTheZeroAngle
 {
     // Rows twice as far apart as columns, shown at scale 4: an arrow's end point is found within
     // 3 stored pixels in x and y, and no further, whatever the zoom.
-    TestShell shell;
-    FixedTexts texts;
-    QTemporaryDir dir;
-    CDicomSeries* series = shell.open(WriteImage(
-        dir, QStringLiteral("f.dcm"),
-        {QStringLiteral("rows=40"), QStringLiteral("cols=60"), QStringLiteral("spacing=1\\0.5")}));
+    ShellOnImage on(QStringLiteral("f.dcm"),
+                    {QStringLiteral("rows=40"), QStringLiteral("cols=60"), QStringLiteral("spacing=1\\0.5")});
+    CDicomSeries* series = on.series;
     ASSERT_TRUE(series);
     NSViewFrames view;
     LayOutZoomed(view, 700, 700, 4.0);

@@ -33,33 +33,13 @@ class RecordingShell : public TestShell, public NSActionTarget
     std::vector<int> activeFrames, seriesFrames;
     std::vector<std::pair<int, int>> windows;
 };
-
-void Send(NSViewFrames& view, NSEventType type, NSPoint at, NSInteger button = 0, NSInteger clicks = 1,
-          NSEventModifierFlags flags = 0)
-{
-    NSEvent event = NSEvent::mouseEvent(type, view.convertPointToWindow(at), button, clicks, flags);
-    view.dispatchEvent(event);
-}
-
-void Tool(NSViewFrames& view, int tool)
-{
-    NSTool::setTool(tool);
-    view.onToolChanged();
-}
-
-NSPoint ViewOf(NSViewFrames& view, double x, double y)
-{
-    NSPoint p(x, y);
-    view.imageToScreenOfTile_Point(0, &p);
-    return p;
-}
 } // namespace
 
 TEST(FramesViewInput, LevelWindowDragUsesTheSensitivityAndAppliesOnRelease)
 {
-    RecordingShell shell;
-    QTemporaryDir dir;
-    CDicomSeries* series = shell.open(WriteImage(dir, QStringLiteral("f.dcm"), {QStringLiteral("rows=64"), QStringLiteral("cols=64")}));
+    ShellOnImage<RecordingShell> on(QStringLiteral("f.dcm"),
+                                    {QStringLiteral("rows=64"), QStringLiteral("cols=64")}, kPlatformTexts);
+    CDicomSeries* series = on.series;
     ASSERT_TRUE(series);
     NSViewFrames view;
     LayOut(view, 408, 330);
@@ -75,17 +55,17 @@ TEST(FramesViewInput, LevelWindowDragUsesTheSensitivityAndAppliesOnRelease)
     Send(view, NSEventTypeLeftMouseDragged, start + NSPoint(-100000, 5));
     EXPECT_EQ(series->GetCurrentWidth(), 1);
     Send(view, NSEventTypeLeftMouseUp, start + NSPoint(10, 5));
-    ASSERT_EQ(shell.windows.size(), 1u);
-    EXPECT_EQ(shell.windows[0], std::make_pair(center + int(5 * f), width + int(10 * f)));
+    ASSERT_EQ(on.shell.windows.size(), 1u);
+    EXPECT_EQ(on.shell.windows[0], std::make_pair(center + int(5 * f), width + int(10 * f)));
     EXPECT_FALSE(view.bLevelWindow);
 }
 
 TEST(FramesViewInput, FrameBrowserTilesAndWheel)
 {
-    RecordingShell shell;
-    QTemporaryDir dir;
-    CDicomSeries* series = shell.open(WriteImage(
-        dir, QStringLiteral("f.dcm"), {QStringLiteral("rows=8"), QStringLiteral("cols=8"), QStringLiteral("frames=100")}));
+    ShellOnImage<RecordingShell> on(
+        QStringLiteral("f.dcm"),
+        {QStringLiteral("rows=8"), QStringLiteral("cols=8"), QStringLiteral("frames=100")}, kPlatformTexts);
+    CDicomSeries* series = on.series;
     ASSERT_TRUE(series);
     NSViewFrames view;
     // An inner rectangle 600 high over 100 frames: 4 points a frame.
@@ -95,9 +75,9 @@ TEST(FramesViewInput, FrameBrowserTilesAndWheel)
     const NSPoint start = ViewOf(view, 4, 4);
     Send(view, NSEventTypeLeftMouseDown, start);
     Send(view, NSEventTypeLeftMouseDragged, start + NSPoint(0, 1));
-    EXPECT_TRUE(shell.seriesFrames.empty());
+    EXPECT_TRUE(on.shell.seriesFrames.empty());
     Send(view, NSEventTypeLeftMouseDragged, start + NSPoint(0, 6));
-    EXPECT_EQ(shell.seriesFrames, std::vector<int>{2});
+    EXPECT_EQ(on.shell.seriesFrames, std::vector<int>{2});
     Send(view, NSEventTypeLeftMouseUp, start + NSPoint(0, 6));
 
     // The wheel's function for the browser tool is the common one: frames; zoom for the zoom tools.
@@ -110,8 +90,9 @@ TEST(FramesViewInput, FrameBrowserTilesAndWheel)
     NSTool::setTool(25);
     (*g_arMouseOptions)[2].middleScroll = 1;
     view.scrollWheel(none);
-    EXPECT_EQ(shell.actions, (QStringList{QStringLiteral("onMenuImageViewNextImage:"), QStringLiteral("onMenuImageViewPreviousImage:"),
-                                          QStringLiteral("onMenuImageZoomOut:")}));
+    EXPECT_EQ(on.shell.actions, (QStringList{QStringLiteral("onMenuImageViewNextImage:"),
+                                             QStringLiteral("onMenuImageViewPreviousImage:"),
+                                             QStringLiteral("onMenuImageZoomOut:")}));
 
     // On a 2 x 2 layout a press on another tile only makes its frame active.
     LayOut(view, 800, 630, 2, 2);
@@ -119,15 +100,15 @@ TEST(FramesViewInput, FrameBrowserTilesAndWheel)
     ASSERT_EQ(view.getActiveTile(), 0);
     const CRect other = view.getTile(3)->GetDestRect();
     Send(view, NSEventTypeLeftMouseDown, NSPoint(other.left + 5, other.top + 5));
-    EXPECT_EQ(shell.activeFrames, std::vector<int>{3});
+    EXPECT_EQ(on.shell.activeFrames, std::vector<int>{3});
     EXPECT_FALSE(view.bScroll);
 }
 
 TEST(FramesViewInput, ZoomClicksAndTheRectangleSelectionRubberBand)
 {
-    RecordingShell shell;
-    QTemporaryDir dir;
-    ASSERT_TRUE(shell.open(WriteImage(dir, QStringLiteral("f.dcm"), {QStringLiteral("rows=512"), QStringLiteral("cols=512")})));
+    ShellOnImage<RecordingShell> on(QStringLiteral("f.dcm"),
+                                    {QStringLiteral("rows=512"), QStringLiteral("cols=512")}, kPlatformTexts);
+    ASSERT_TRUE(on.series);
     NSViewFrames view;
     LayOut(view, 808, 630);
     const NSPoint at = ViewOf(view, 256, 256);
@@ -175,9 +156,9 @@ TEST(FramesViewInput, ZoomClicksAndTheRectangleSelectionRubberBand)
 
 TEST(FramesViewInput, ShiftErasesOnlyBeforeAMeasurementIsBegunAndAToolChangeDropsIt)
 {
-    RecordingShell shell;
-    QTemporaryDir dir;
-    CDicomSeries* series = shell.open(WriteImage(dir, QStringLiteral("f.dcm"), {QStringLiteral("rows=64"), QStringLiteral("cols=64")}));
+    ShellOnImage<RecordingShell> on(QStringLiteral("f.dcm"),
+                                    {QStringLiteral("rows=64"), QStringLiteral("cols=64")}, kPlatformTexts);
+    CDicomSeries* series = on.series;
     ASSERT_TRUE(series);
     NSViewFrames view;
     LayOutZoomed(view, 408, 330, 2.0);
@@ -211,10 +192,10 @@ TEST(FramesViewInput, ShiftErasesOnlyBeforeAMeasurementIsBegunAndAToolChangeDrop
 
 TEST(FramesViewInput, TheFourContextMenusAreShownWithTheirItems)
 {
-    RecordingShell shell;
+    ShellOnImage<RecordingShell> on(QStringLiteral("f.dcm"),
+                                    {QStringLiteral("rows=128"), QStringLiteral("cols=128")}, kPlatformTexts);
     NSMacTestDriver driver;
-    QTemporaryDir dir;
-    CDicomSeries* series = shell.open(WriteImage(dir, QStringLiteral("f.dcm"), {QStringLiteral("rows=128"), QStringLiteral("cols=128")}));
+    CDicomSeries* series = on.series;
     ASSERT_TRUE(series);
     NSViewFrames view;
     LayOutZoomed(view, 408, 330, 2.0);
@@ -270,8 +251,9 @@ TEST(FramesViewInput, TheFourContextMenusAreShownWithTheirItems)
     for (unsigned long i = 0; i < 2; ++i) EXPECT_NE(frame->GetAnnotation(i)->GetType(), _MANNOTATION::ARROW);
 
     // On ultrasound, tool 13 away from any measurement offers the region menu.
-    CDicomSeries* us = shell.open(WriteImage(dir, QStringLiteral("us.dcm"),
-                                             {QStringLiteral("rows=128"), QStringLiteral("cols=128"), QStringLiteral("modality=US")}));
+    CDicomSeries* us = on.shell.open(
+        WriteImage(on.dir, QStringLiteral("us.dcm"),
+                   {QStringLiteral("rows=128"), QStringLiteral("cols=128"), QStringLiteral("modality=US")}));
     ASSERT_TRUE(us && us->IsUSModality());
     LayOut(view, 408, 330);
     Tool(view, 13);

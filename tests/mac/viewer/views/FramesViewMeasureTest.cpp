@@ -13,34 +13,6 @@
 
 namespace
 {
-void Send(NSViewFrames& view, NSEventType type, NSPoint at, NSInteger button = 0, NSInteger clicks = 1)
-{
-    NSEvent event = NSEvent::mouseEvent(type, view.convertPointToWindow(at), button, clicks);
-    view.dispatchEvent(event);
-}
-
-NSPoint ViewOf(NSViewFrames& view, double x, double y)
-{
-    NSPoint p(x, y);
-    view.imageToScreenOfTile_Point(0, &p);
-    return p;
-}
-
-// A click as the user makes it at a stored pixel: the pointer moves there, presses and lets go.
-void ClickAt(NSViewFrames& view, double x, double y)
-{
-    const NSPoint p = ViewOf(view, x, y);
-    Send(view, NSEventTypeMouseMoved, p);
-    Send(view, NSEventTypeLeftMouseDown, p);
-    Send(view, NSEventTypeLeftMouseUp, p);
-}
-
-void Tool(NSViewFrames& view, int tool)
-{
-    NSTool::setTool(tool);
-    view.onToolChanged();
-}
-
 CDicomFrame* ActiveFrame(CDicomSeries* series)
 {
     return series->GetFrame((unsigned long)series->GetActiveFrame());
@@ -104,13 +76,10 @@ TEST(FramesViewMeasure, DistancesReadTheFilesOwnSpacingOnStoredPixels)
 
 TEST(FramesViewMeasure, TheDistanceOverlayMarksBothEndsAndLeavesAGapForItsLabel)
 {
-    TestShell shell;
-    FixedTexts texts;
-    QTemporaryDir dir;
-    CDicomSeries* series = shell.open(WriteImage(
-        dir, QStringLiteral("d.dcm"),
-        {QStringLiteral("rows=200"), QStringLiteral("cols=200"), QStringLiteral("modality=CT"), QStringLiteral("spacing=0.5\\0.5")}));
-    ASSERT_TRUE(series);
+    ShellOnImage on(QStringLiteral("d.dcm"),
+                    {QStringLiteral("rows=200"), QStringLiteral("cols=200"), QStringLiteral("modality=CT"),
+                     QStringLiteral("spacing=0.5\\0.5")});
+    ASSERT_TRUE(on.series);
     NSViewFrames view;
     LayOutZoomed(view, 708, 630, 2.0);
     Tool(view, 13);
@@ -143,10 +112,8 @@ TEST(FramesViewMeasure, AngleToolsTakeTheVertexFirstOrSecond)
     for (const int tool : {14, 15})
     {
         SCOPED_TRACE(tool);
-        TestShell shell;
-        FixedTexts texts;
-        QTemporaryDir dir;
-        CDicomSeries* series = shell.open(WriteImage(dir, QStringLiteral("a.dcm"), {QStringLiteral("rows=100"), QStringLiteral("cols=100")}));
+        ShellOnImage on(QStringLiteral("a.dcm"), {QStringLiteral("rows=100"), QStringLiteral("cols=100")});
+        CDicomSeries* series = on.series;
         ASSERT_TRUE(series);
         NSViewFrames view;
         LayOutZoomed(view, 408, 330, 2.0);
@@ -176,10 +143,8 @@ TEST(FramesViewMeasure, AngleToolsTakeTheVertexFirstOrSecond)
 
 TEST(FramesViewMeasure, ACobbAngleOfLinesMeetingAt120DegreesReads60)
 {
-    TestShell shell;
-    FixedTexts texts;
-    QTemporaryDir dir;
-    CDicomSeries* series = shell.open(WriteImage(dir, QStringLiteral("c.dcm"), {QStringLiteral("rows=256"), QStringLiteral("cols=256")}));
+    ShellOnImage on(QStringLiteral("c.dcm"), {QStringLiteral("rows=256"), QStringLiteral("cols=256")});
+    CDicomSeries* series = on.series;
     ASSERT_TRUE(series);
     NSViewFrames view;
     LayOutZoomed(view, 608, 630, 2.0);
@@ -204,12 +169,9 @@ TEST(FramesViewMeasure, ACobbAngleOfLinesMeetingAt120DegreesReads60)
 
 TEST(FramesViewMeasure, PolylinesEndByRightOrDoubleClickAndTheirPointsDrag)
 {
-    TestShell shell;
-    FixedTexts texts;
-    QTemporaryDir dir;
-    CDicomSeries* series = shell.open(WriteImage(
-        dir, QStringLiteral("p.dcm"),
-        {QStringLiteral("rows=100"), QStringLiteral("cols=100"), QStringLiteral("modality=CT"), QStringLiteral("spacing=1\\1")}));
+    ShellOnImage on(QStringLiteral("p.dcm"), {QStringLiteral("rows=100"), QStringLiteral("cols=100"),
+                                              QStringLiteral("modality=CT"), QStringLiteral("spacing=1\\1")});
+    CDicomSeries* series = on.series;
     ASSERT_TRUE(series);
     NSViewFrames view;
     LayOutZoomed(view, 408, 330, 2.0);
@@ -246,13 +208,10 @@ TEST(FramesViewMeasure, ALabelReadsAlikeOnEveryMatrixAndZoom)
 {
     const auto labelHeight = [](int matrix, double zoomOverFit)
     {
-        TestShell shell;
-        FixedTexts texts;
-        QTemporaryDir dir;
-        CDicomSeries* series = shell.open(
-            WriteImage(dir, QStringLiteral("d.dcm"),
-                       {QStringLiteral("rows=%1").arg(matrix), QStringLiteral("cols=%1").arg(matrix),
-                        QStringLiteral("modality=CT"), QStringLiteral("spacing=0.5\\0.5")}));
+        ShellOnImage on(QStringLiteral("d.dcm"),
+                        {QStringLiteral("rows=%1").arg(matrix), QStringLiteral("cols=%1").arg(matrix),
+                         QStringLiteral("modality=CT"), QStringLiteral("spacing=0.5\\0.5")});
+        CDicomSeries* series = on.series;
         EXPECT_TRUE(series);
         if (!series) return 0;
         NSViewFrames view;

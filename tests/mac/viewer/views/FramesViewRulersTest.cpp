@@ -122,12 +122,10 @@ TEST(FramesViewRulers, StripTicksAndLabelsFollowTheUnitAndTheShownPixel)
 
 TEST(FramesViewRulers, CentimetreBarsTakeTheLongestLengthThatFitsHalfTheTile)
 {
-    TestShell shell;
-    FixedTexts texts;
-    QTemporaryDir dir;
-    ASSERT_TRUE(shell.open(WriteImage(dir, QStringLiteral("b.dcm"),
-                                      {QStringLiteral("rows=128"), QStringLiteral("cols=128"),
-                                       QStringLiteral("modality=CT"), QStringLiteral("spacing=0.5\\0.5")})));
+    ShellOnImage on(QStringLiteral("b.dcm"),
+                    {QStringLiteral("rows=128"), QStringLiteral("cols=128"), QStringLiteral("modality=CT"),
+                     QStringLiteral("spacing=0.5\\0.5")});
+    ASSERT_TRUE(on.series);
     struct Case
     {
         int width, height; // of the view
@@ -187,12 +185,9 @@ TEST(FramesViewRulers, CentimetreBarsTakeTheLongestLengthThatFitsHalfTheTile)
 
 TEST(FramesViewRulers, AFrameWithoutPixelSpacingDrawsNoBars)
 {
-    TestShell shell;
-    FixedTexts texts;
-    QTemporaryDir dir;
-    ASSERT_TRUE(shell.open(
-        WriteImage(dir, QStringLiteral("n.dcm"),
-                   {QStringLiteral("rows=512"), QStringLiteral("cols=512"), QStringLiteral("modality=CT")})));
+    ShellOnImage on(QStringLiteral("n.dcm"),
+                    {QStringLiteral("rows=512"), QStringLiteral("cols=512"), QStringLiteral("modality=CT")});
+    ASSERT_TRUE(on.series);
     NSViewFrames view;
     LayOut(view, 1008, 1030);
     EXPECT_TRUE(BarLines(*Record(view), view).empty());
@@ -266,14 +261,12 @@ TEST(FramesViewRulers, LandmarksACentimetreApartMeetTheTicksBothWays)
 
 TEST(FramesViewRulers, AScaleOfZeroOrATileWithoutImageDrawsNoStepsOfZero)
 {
-    TestShell shell;
-    FixedTexts texts;
-    shell.rulers = true;
-    shell.grid = true;
-    QTemporaryDir dir;
-    ASSERT_TRUE(shell.open(WriteImage(dir, QStringLiteral("z.dcm"),
-                                      {QStringLiteral("rows=64"), QStringLiteral("cols=64"),
-                                       QStringLiteral("modality=CT"), QStringLiteral("spacing=0.5\\0.5")})));
+    ShellOnImage on(QStringLiteral("z.dcm"),
+                    {QStringLiteral("rows=64"), QStringLiteral("cols=64"), QStringLiteral("modality=CT"),
+                     QStringLiteral("spacing=0.5\\0.5")});
+    on.shell.rulers = true;
+    on.shell.grid = true;
+    ASSERT_TRUE(on.series);
     NSViewFrames view;
     LayOut(view, 400, 400);
     CTile* tile = view.getTile(0);
@@ -296,14 +289,11 @@ TEST(FramesViewRulers, AScaleOfZeroOrATileWithoutImageDrawsNoStepsOfZero)
 
 TEST(FramesViewRulers, GridLinesRunFromTheImageOriginOverTheWholeInnerRectangle)
 {
-    TestShell shell;
-    FixedTexts texts;
-    shell.grid = true;
-    QTemporaryDir dir;
-    CDicomSeries* series =
-        shell.open(WriteImage(dir, QStringLiteral("g.dcm"),
-                              {QStringLiteral("rows=100"), QStringLiteral("cols=100"),
-                               QStringLiteral("modality=CT"), QStringLiteral("spacing=0.5\\0.5")}));
+    ShellOnImage on(QStringLiteral("g.dcm"),
+                    {QStringLiteral("rows=100"), QStringLiteral("cols=100"), QStringLiteral("modality=CT"),
+                     QStringLiteral("spacing=0.5\\0.5")});
+    on.shell.grid = true;
+    CDicomSeries* series = on.series;
     ASSERT_TRUE(series);
     ASSERT_TRUE(series->SetUnit(1) || series->GetUnit() == 1);
     NSViewFrames view;

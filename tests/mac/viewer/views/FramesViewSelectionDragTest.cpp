@@ -24,12 +24,6 @@ std::string MaskOf(CDicomSeries* series)
             bits += region->Exists() && region->IsInsideRegion(x, y) ? '1' : '0';
     return bits;
 }
-
-void Send(NSViewFrames& view, NSEventType type, NSPoint at, NSEventModifierFlags flags)
-{
-    NSEvent event = NSEvent::mouseEvent(type, view.convertPointToWindow(at), 0, 1, flags);
-    view.dispatchEvent(event);
-}
 } // namespace
 
 TEST(FramesViewSelectionDrag, DragsAndClicksSelectAsNumpyWithShiftAddingAndControlSubtracting)
@@ -74,9 +68,9 @@ TEST(FramesViewSelectionDrag, DragsAndClicksSelectAsNumpyWithShiftAddingAndContr
     {
         SCOPED_TRACE(s.spec);
         NSTool::setTool(s.tool);
-        Send(view, NSEventTypeLeftMouseDown, s.from, s.flags);
-        if (s.to != s.from) Send(view, NSEventTypeLeftMouseDragged, s.to, s.flags);
-        Send(view, NSEventTypeLeftMouseUp, s.to, s.flags);
+        Send(view, NSEventTypeLeftMouseDown, s.from, 0, 1, s.flags);
+        if (s.to != s.from) Send(view, NSEventTypeLeftMouseDragged, s.to, 0, 1, s.flags);
+        Send(view, NSEventTypeLeftMouseUp, s.to, 0, 1, s.flags);
         spec += (spec.empty() ? "" : ",") + std::string(s.spec);
         EXPECT_EQ(MaskOf(series), ToolFixtures({QStringLiteral("mask"), path, QStringLiteral("0"),
                                             QString::fromStdString("[" + spec + "]")}));

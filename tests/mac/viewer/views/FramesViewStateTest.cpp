@@ -56,12 +56,9 @@ TEST(FramesViewState, StartsWithEveryMemberClearedAndALayoutFromTheStoredKeys)
 
 TEST(FramesViewState, TilesMapToFramesAndPointsOnRulerStripsHitNoTile)
 {
-    TestShell shell;
-    FixedTexts texts;
-    QTemporaryDir dir;
-    CDicomSeries* series = shell.open(
-        WriteImage(dir, QStringLiteral("f.dcm"),
-                   {QStringLiteral("frames=16"), QStringLiteral("rows=32"), QStringLiteral("cols=32")}));
+    ShellOnImage on(QStringLiteral("f.dcm"),
+                    {QStringLiteral("frames=16"), QStringLiteral("rows=32"), QStringLiteral("cols=32")});
+    CDicomSeries* series = on.series;
     ASSERT_TRUE(series);
     ASSERT_EQ(series->GetFrameCount(), 16u);
     NSViewFrames view;
@@ -78,7 +75,7 @@ TEST(FramesViewState, TilesMapToFramesAndPointsOnRulerStripsHitNoTile)
     EXPECT_EQ(view.getSeriesIDOfTile(2), int(series->GetSeriesID()));
     EXPECT_TRUE(view.hasManyFrames(0));
 
-    shell.rulers = true;
+    on.shell.rulers = true;
     view.calculateTileSizesAndScales(false);
     const CTile* tile = view.getTile(0);
     ASSERT_TRUE(tile);
@@ -97,12 +94,9 @@ TEST(FramesViewState, TilesMapToFramesAndPointsOnRulerStripsHitNoTile)
 
 TEST(FramesViewState, OneTileFillsTheClientAreaAndOnlyTheActiveTileOfManyIsMagenta)
 {
-    TestShell shell;
-    FixedTexts texts;
-    QTemporaryDir dir;
-    CDicomSeries* series = shell.open(
-        WriteImage(dir, QStringLiteral("f.dcm"),
-                   {QStringLiteral("frames=6"), QStringLiteral("rows=32"), QStringLiteral("cols=32")}));
+    ShellOnImage on(QStringLiteral("f.dcm"),
+                    {QStringLiteral("frames=6"), QStringLiteral("rows=32"), QStringLiteral("cols=32")});
+    CDicomSeries* series = on.series;
     ASSERT_TRUE(series);
     NSViewFrames view;
     LayOut(view, 800, 622);
@@ -133,12 +127,9 @@ TEST(FramesViewState, OneTileFillsTheClientAreaAndOnlyTheActiveTileOfManyIsMagen
 
 TEST(FramesViewState, TilesPastTheLastFrameStayEmptyAndALiveResizeDrawsOnlyTheBackground)
 {
-    TestShell shell;
-    FixedTexts texts;
-    QTemporaryDir dir;
-    ASSERT_TRUE(shell.open(
-        WriteImage(dir, QStringLiteral("f.dcm"),
-                   {QStringLiteral("frames=7"), QStringLiteral("rows=16"), QStringLiteral("cols=16")})));
+    ShellOnImage on(QStringLiteral("f.dcm"),
+                    {QStringLiteral("frames=7"), QStringLiteral("rows=16"), QStringLiteral("cols=16")});
+    ASSERT_TRUE(on.series);
     NSViewFrames view;
     LayOut(view, 900, 622, 3, 3);
     const auto canvas = Record(view);
@@ -158,7 +149,7 @@ TEST(FramesViewState, TilesPastTheLastFrameStayEmptyAndALiveResizeDrawsOnlyTheBa
     view.viewDidEndLiveResize();
     EXPECT_FALSE(view.bIsResizing);
 
-    shell.document.clear();
+    on.shell.document.clear();
     const auto empty = Record(view);
     EXPECT_EQ(empty->Ops()[0].color, (GfxColor{85, 85, 85, 255}));
     for (const RecordingCanvas::Op& op : empty->OfKind(RecordingCanvas::Op::Bitmap))
@@ -201,11 +192,8 @@ TEST(FramesViewState, ReportAndPdfFilesShowTheirPictures)
 
 TEST(FramesViewState, RecomputingTheTilesShrinksAZoomToTheFitButNeverEnlargesIt)
 {
-    TestShell shell;
-    FixedTexts texts;
-    QTemporaryDir dir;
-    ASSERT_TRUE(shell.open(
-        WriteImage(dir, QStringLiteral("f.dcm"), {QStringLiteral("rows=512"), QStringLiteral("cols=512")})));
+    ShellOnImage on(QStringLiteral("f.dcm"), {QStringLiteral("rows=512"), QStringLiteral("cols=512")});
+    ASSERT_TRUE(on.series);
     NSViewFrames view;
     LayOut(view, 800, 622);
     CTile* tile = view.getTile(0);

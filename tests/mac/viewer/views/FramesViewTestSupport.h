@@ -6,9 +6,11 @@
 #include "DICOMSeries.h"
 #include "DicomImage.h"
 #include "NSApplication.h"
+#include "NSEvent.h"
 #include "NSGraphicsContext.h"
 #include "NSObject.h"
 #include "NSStringDrawing.h"
+#include "NSTool.h"
 #include "NSViewFrames.h"
 #include "RecordingCanvas.h"
 #include "ViewerDelegate.h"
@@ -67,6 +69,24 @@ class FixedTexts
     NSFixedTextMeasurer m_measurer;
 };
 
+// The line height of ShellOnImage for measuring texts as the platform does, not at fixed sizes.
+constexpr double kPlatformTexts = 0;
+
+// A shell (by default the test shell) whose active series is one image the fixtures wrote with the
+// options, texts measured at fixed sizes with the line height; `series` is null when it did not open.
+template <class Shell = TestShell> struct ShellOnImage
+{
+    ShellOnImage(const QString& name, const QStringList& options, double lineHeight = 1.2)
+        : texts(lineHeight != kPlatformTexts ? std::make_unique<FixedTexts>(lineHeight) : nullptr),
+          series(shell.open(WriteImage(dir, name, options)))
+    {
+    }
+    Shell shell;
+    std::unique_ptr<FixedTexts> texts;
+    QTemporaryDir dir;
+    CDicomSeries* series;
+};
+
 // The canvas's own measurer; the views measure through NSStringDrawing's.
 inline ITextMeasurer& CanvasMeasurer()
 {
@@ -97,6 +117,39 @@ inline void LayOutZoomed(NSViewFrames& view, int width, int height, double scale
     view.setScaleFactorOfTile_Scale_Redraw(0, scale, false);
 }
 
+// A mouse event of the type at the view point, dispatched to the view.
+inline void Send(NSViewFrames& view, NSEventType type, NSPoint at, NSInteger button = 0, NSInteger clicks = 1,
+                 NSEventModifierFlags flags = 0)
+{
+    NSEvent event = NSEvent::mouseEvent(type, view.convertPointToWindow(at), button, clicks, flags);
+    view.dispatchEvent(event);
+}
+
+// Where a stored pixel of the first tile lies in the view.
+inline NSPoint ViewOf(NSViewFrames& view, double x, double y)
+{
+    NSPoint p(x, y);
+    view.imageToScreenOfTile_Point(0, &p);
+    return p;
+}
+
+// A click as the user makes it at a stored pixel of the first tile: the pointer moves there, presses and
+// lets go, with the modifier keys held for the press and the release.
+inline void ClickAt(NSViewFrames& view, double x, double y, NSEventModifierFlags flags = 0)
+{
+    const NSPoint p = ViewOf(view, x, y);
+    Send(view, NSEventTypeMouseMoved, p);
+    Send(view, NSEventTypeLeftMouseDown, p, 0, 1, flags);
+    Send(view, NSEventTypeLeftMouseUp, p, 0, 1, flags);
+}
+
+// The tool chosen as the toolbar chooses it, and the view told.
+inline void Tool(NSViewFrames& view, int tool)
+{
+    NSTool::setTool(tool);
+    view.onToolChanged();
+}
+
 // One of the view's tools driven through its action method after its press (0): moved (1) to `to` and
 // released (2) there.
 template <class Action>
@@ -120,12 +173,6 @@ inline std::string ToolFixtures(const QStringList& args)
     return Python3Output(QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/views/tool_fixtures.py")} + args);
 }
 
-inline QString WriteImage(QTemporaryDir& dir, const QString& name, const QStringList& options)
-{
-    const QString path = dir.filePath(name);
-    Fixture(QStringList{QStringLiteral("image"), path} + options);
-    return path;
-}
 
 constexpr GfxColor kRed{255, 0, 0, 255};
 constexpr GfxColor kBlack{0, 0, 0, 255};

@@ -61,15 +61,17 @@ void ResizeByHandle(ZoomedView& z, NSPoint handle, NSPoint to)
     FinishDrag(z.view, &NSViewFrames::onMoveROIToolAction_inPoint, to);
 }
 
+// The tools' 32 x 40 8-bit fixture of `frames` frames, open in a shell of its own.
 struct Fixture57
 {
-    explicit Fixture57(ToolShell& shell, int frames = 3, const QString& spacing = QStringLiteral("0.5\\0.5"))
+    explicit Fixture57(int frames = 3, const QString& spacing = QStringLiteral("0.5\\0.5"))
     {
         path = dir.filePath(QStringLiteral("u8.dcm"));
         ToolFixtures({QStringLiteral("write"), path, QStringLiteral("u8"), QStringLiteral("32"), QStringLiteral("40"),
                QString::number(frames), spacing});
         series = shell.open(path);
     }
+    ToolShell shell;
     QTemporaryDir dir;
     QString path;
     CDicomSeries* series = nullptr;
@@ -78,8 +80,7 @@ struct Fixture57
 
 TEST(FramesViewTools, RegionsOfInterestMeasureTheirPixelsAsNumpyAndStayOnTheirFrame)
 {
-    ToolShell shell;
-    Fixture57 f(shell);
+    Fixture57 f;
     ASSERT_TRUE(f.series);
     CDicomSeries* series = f.series;
     series->SetActiveFrame(1);
@@ -163,8 +164,7 @@ TEST(FramesViewTools, RegionsOfInterestMeasureTheirPixelsAsNumpyAndStayOnTheirFr
 
 TEST(FramesViewTools, AnEllipseResizedByAHandleKeepsItsCentreAndThreePixelsBetweenItsEdges)
 {
-    ToolShell shell;
-    Fixture57 f(shell);
+    Fixture57 f;
     ASSERT_TRUE(f.series);
     CDicomSeries* series = f.series;
     series->SetActiveFrame(1);
@@ -191,8 +191,7 @@ TEST(FramesViewTools, AnEllipseResizedByAHandleKeepsItsCentreAndThreePixelsBetwe
 
 TEST(FramesViewTools, CropsBelowTenPixelsAreRefusedAndAShownCropIsAppliedByAClickInside)
 {
-    ToolShell shell;
-    Fixture57 f(shell, 1);
+    Fixture57 f(1);
     ASSERT_TRUE(f.series);
     CDicomSeries* series = f.series;
     ZoomedView z(0);
@@ -226,21 +225,20 @@ TEST(FramesViewTools, CropsBelowTenPixelsAreRefusedAndAShownCropIsAppliedByAClic
     // A press outside hides it; a new one, clicked inside, is applied through the shell.
     z.view.onCropAction_inPoint(0, z.at(2, 10));
     EXPECT_FALSE(series->GetCropEnabled());
-    EXPECT_TRUE(shell.crops.empty());
+    EXPECT_TRUE(f.shell.crops.empty());
     z.view.onCropAction_inPoint(0, z.at(5, 0));
     z.view.onCropAction_inPoint(2, z.at(30, 20));
     ASSERT_TRUE(series->GetCropEnabled());
     z.view.onCropAction_inPoint(0, z.at(17, 8));
-    ASSERT_EQ(shell.crops.size(), 1u);
-    EXPECT_EQ(shell.crops[0].first, series);
-    EXPECT_EQ(R(shell.crops[0].second), "(5, 0, 30, 20)");
+    ASSERT_EQ(f.shell.crops.size(), 1u);
+    EXPECT_EQ(f.shell.crops[0].first, series);
+    EXPECT_EQ(R(f.shell.crops[0].second), "(5, 0, 30, 20)");
     EXPECT_FALSE(series->GetCropEnabled());
 }
 
 TEST(FramesViewTools, ACropMovedPastTheFarEdgesStopsThereWholeAndTheOtherAxisStillMoves)
 {
-    ToolShell shell;
-    Fixture57 f(shell, 1);
+    Fixture57 f(1);
     ASSERT_TRUE(f.series);
     CDicomSeries* series = f.series;
     ZoomedView z(0);
@@ -255,8 +253,7 @@ TEST(FramesViewTools, ACropMovedPastTheFarEdgesStopsThereWholeAndTheOtherAxisSti
 
 TEST(FramesViewTools, OnlyAPlainDecimalIdentifierOfAnOpenSeriesIsDropped)
 {
-    ToolShell shell;
-    Fixture57 f(shell, 1);
+    Fixture57 f(1);
     ASSERT_TRUE(f.series);
     f.series->SetSeriesID(12);
     NSViewFrames view;
@@ -272,7 +269,7 @@ TEST(FramesViewTools, OnlyAPlainDecimalIdentifierOfAnOpenSeriesIsDropped)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        shell.loaded.clear();
+        f.shell.loaded.clear();
         NSDraggingPasteboard data;
         data.setDataProviderForType(NSViewFrames::kSeriesDragType, [&] { return QByteArray(c.text); });
         NSDraggingInfo info(&data, NSDragOperationEvery, NSPoint(10, 10));
@@ -282,7 +279,7 @@ TEST(FramesViewTools, OnlyAPlainDecimalIdentifierOfAnOpenSeriesIsDropped)
         EXPECT_TRUE(view.prepareForDragOperation(info));
         EXPECT_EQ(view.performDragOperation(info), c.dropped);
         EXPECT_EQ(data.providedCount(), 1);
-        EXPECT_EQ(shell.loaded, c.dropped ? std::vector<unsigned long>{12} : std::vector<unsigned long>{});
+        EXPECT_EQ(f.shell.loaded, c.dropped ? std::vector<unsigned long>{12} : std::vector<unsigned long>{});
     }
     // Another type, or no data of ours: refused.
     NSDraggingPasteboard other;
@@ -295,8 +292,7 @@ TEST(FramesViewTools, OnlyAPlainDecimalIdentifierOfAnOpenSeriesIsDropped)
 
 TEST(FramesViewTools, RegionsCropAndSelectionsAreDrawnOnTheirTile)
 {
-    ToolShell shell;
-    Fixture57 f(shell, 1);
+    Fixture57 f(1);
     ASSERT_TRUE(f.series);
     CDicomSeries* series = f.series;
     ZoomedView z(0);
@@ -338,7 +334,7 @@ TEST(FramesViewTools, RegionsCropAndSelectionsAreDrawnOnTheirTile)
 
     // The selection's outline marches in white and black single pixels; a kept one takes its colour.
     CRect rect(10, 10, 20, 18);
-    shell.document.newRegion_Rect(series, rect);
+    f.shell.document.newRegion_Rect(series, rect);
     canvas = Record(z.view);
     int white = 0, black = 0;
     for (const auto& op : canvas->OfKind(RecordingCanvas::Op::FillRect))
@@ -347,7 +343,7 @@ TEST(FramesViewTools, RegionsCropAndSelectionsAreDrawnOnTheirTile)
     EXPECT_GT(white, 20);
     EXPECT_GT(black, 20);
     unsigned int colour = 0x00FF00;
-    shell.document.keepSelection(&colour);
+    f.shell.document.keepSelection(&colour);
     series->RemoveRegions();
     canvas = Record(z.view);
     int green = 0;
@@ -358,9 +354,8 @@ TEST(FramesViewTools, RegionsCropAndSelectionsAreDrawnOnTheirTile)
 
 TEST(FramesViewTools, OnPixelsTwiceAsHighAsWideRegionsStayInStoredPixelsAndTheCropIsHandedOverShown)
 {
-    ToolShell shell;
     // Rows 1 mm apart, columns 0.5 mm: the core shows every stored row twice.
-    Fixture57 f(shell, 1, QStringLiteral("1\\0.5"));
+    Fixture57 f(1, QStringLiteral("1\\0.5"));
     ASSERT_TRUE(f.series);
     CDicomSeries* series = f.series;
     ASSERT_EQ(series->GetImage()->GetHeight(), 64u);
@@ -380,12 +375,12 @@ TEST(FramesViewTools, OnPixelsTwiceAsHighAsWideRegionsStayInStoredPixelsAndTheCr
     series->SetCropRectangle(CRect(0, 0, 39, 31));
     series->SetCropEnabled(true);
     z.view.onCropAction_inPoint(0, z.at(20, 16));
-    EXPECT_TRUE(shell.crops.empty());
+    EXPECT_TRUE(f.shell.crops.empty());
     z.view.onCropAction_inPoint(0, z.at(5, 4));
     z.view.onCropAction_inPoint(2, z.at(30, 24));
     ASSERT_TRUE(series->GetCropEnabled());
     EXPECT_EQ(R(series->GetCropRectangle()), "(5, 4, 30, 24)");
     z.view.onCropAction_inPoint(0, z.at(17, 14));
-    ASSERT_EQ(shell.crops.size(), 1u);
-    EXPECT_EQ(R(shell.crops[0].second), "(5, 8, 30, 49)");
+    ASSERT_EQ(f.shell.crops.size(), 1u);
+    EXPECT_EQ(R(f.shell.crops[0].second), "(5, 8, 30, 49)");
 }

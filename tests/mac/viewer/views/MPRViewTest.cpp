@@ -19,12 +19,6 @@ namespace
 constexpr GfxColor kTeal{0, 204, 204, 255};
 constexpr GfxColor kGreen{0, 204, 0, 255};
 
-void Send(NSViewFrames& view, NSEventType type, NSPoint at)
-{
-    NSEvent event = NSEvent::mouseEvent(type, view.convertPointToWindow(at), 0, 1, 0);
-    view.dispatchEvent(event);
-}
-
 // A shown image pixel of the tile in the view, unrounded.
 NSPoint ViewOf(NSViewMPR& view, int tile, double x, double y)
 {

@@ -144,11 +144,7 @@ TEST(ThumbnailPaneTest, AnEncapsulatedPdfShowsItsKindAndTheItemColoursFollowTheT
     TextIconBundle bundle;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("a.pdf"));
-    {
-        QFile f(pdf);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("%PDF-1.4\n%%EOF\n");
-    }
+    ASSERT_TRUE(WriteFileBytes(pdf, "%PDF-1.4\n%%EOF\n"));
     QProcess p;
     p.start(QStringLiteral("pdf2dcm"), {pdf, dir.filePath(QStringLiteral("pdf.dcm"))});
     p.waitForFinished(60000);

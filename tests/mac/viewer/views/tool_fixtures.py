@@ -7,7 +7,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.."))
 
 import numpy as np
-from dicom_fixtures import new_instance
+from dicom_fixtures import grey_image, new_instance
 import pydicom
 from pydicom.uid import generate_uid
 from scipy import ndimage
@@ -54,12 +54,7 @@ def write(path, kind, rows, cols, frames, spacing=None):
         ds.HighBit = 7
         ds.PixelRepresentation = 0
     else:
-        ds.SamplesPerPixel = 1
-        ds.PhotometricInterpretation = "MONOCHROME2"
-        bits = 8 if kind == "u8" else 16
-        ds.BitsAllocated = ds.BitsStored = bits
-        ds.HighBit = bits - 1
-        ds.PixelRepresentation = 1 if kind == "s16" else 0
+        grey_image(ds, rows, cols, 8 if kind == "u8" else 16, signed=kind == "s16")
     ds.PixelData = a.tobytes()
     ds.is_little_endian, ds.is_implicit_VR = True, False
     ds.save_as(path, write_like_original=False)

@@ -3,8 +3,7 @@
 // services' node list that saving never touches.
 #include "PrinterListFile.h"
 
-#include "DicomNetLib.h"
-#include "TestSupport.h"
+#include "ServerRecordsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,25 +21,11 @@ using testsupport::TempDir;
 
 namespace
 {
-// Python writes "printers.bcfg" into the folder from (title, host, port) tuples given as Python source,
-// after a header of its own choosing, and with any tail bytes. Reserved bytes are 0xEE: readers ignore them.
+// Python writes "printers.bcfg" into the folder; its records have 4 reserved bytes.
 void PythonWrite(const std::string& folder, const std::string& records,
                  const std::string& header = "b'PCFG\\0\\0\\0\\0'", const std::string& tail = "b''")
 {
-    const std::string script =
-        "import struct,sys\n"
-        "def rec(t,h,p): return t.ljust(256,b'\\0')+h.ljust(256,b'\\0')+struct.pack('<I',p)+b'\\xee'*4\n"
-        "data=" + header + "+struct.pack('<q',1)+b''.join(rec(*r) for r in [" + records + "])+" + tail +
-        "\nopen(sys.argv[1]+'/printers.bcfg','wb').write(data)\n";
-    ASSERT_EQ(testsupport::Run({kPython, "-c", script, folder}).exitCode, 0);
-}
-
-std::string Names(const std::vector<_SERVERLIST>& printers)
-{
-    std::string s;
-    for (const _SERVERLIST& p : printers)
-        s += std::string(p.m_szAETitle) + "@" + p.m_szHost + ":" + std::to_string(p.m_nPort) + ";";
-    return s;
+    PythonWriteRecords(folder + "/printers.bcfg", records, header, tail, 4);
 }
 
 std::vector<_SERVERLIST> Load(const std::string& folder)
@@ -70,12 +55,13 @@ TEST(PrinterListFile, ThreePrintersMakeA1576ByteFileThatPythonDecodes)
     const auto out = testsupport::Run({kPython, "-c", script, dir.File("printers.bcfg")});
     EXPECT_EQ(out.out, "PCFG 00000000 1 0\nPRN1 127.0.0.1 104\nPRN2 10.1.2.3 10005\nPRN3 192.168.0.40 65535\n")
         << out.err;
-    EXPECT_EQ(Names(Load(dir.Path())), "PRN1@127.0.0.1:104;PRN2@10.1.2.3:10005;PRN3@192.168.0.40:65535;");
+    EXPECT_EQ(RecordNames(Load(dir.Path())),
+              "PRN1@127.0.0.1:104;PRN2@10.1.2.3:10005;PRN3@192.168.0.40:65535;");
 
     // An empty list is the header alone.
     ASSERT_TRUE(SavePrinterListToFolder(dir.Path(), std::vector<_SERVERLIST>{}));
     EXPECT_EQ(testsupport::ReadWholeFile(dir.File("printers.bcfg")), std::string("PCFG\0\0\0\0\1\0\0\0\0\0\0\0", 16));
-    EXPECT_EQ(Names(Load(dir.Path())), "");
+    EXPECT_EQ(RecordNames(Load(dir.Path())), "");
 }
 
 TEST(PrinterListFile, ReaderKeepsWholeCallableRecords)
@@ -100,14 +86,14 @@ TEST(PrinterListFile, ReaderKeepsWholeCallableRecords)
     {
         TempDir dir;
         PythonWrite(dir.Path(), c.records, c.header, c.tail);
-        EXPECT_EQ(Names(Load(dir.Path())), c.names) << c.what;
+        EXPECT_EQ(RecordNames(Load(dir.Path())), c.names) << c.what;
     }
 
     // Shorter than the magic, no file, no folder: an empty list.
     TempDir dir;
     std::ofstream(dir.File("printers.bcfg")) << "PCFG";
-    EXPECT_EQ(Names(Load(dir.Path())), "");
-    EXPECT_EQ(Names(Load(dir.File("missing"))), "");
+    EXPECT_EQ(RecordNames(Load(dir.Path())), "");
+    EXPECT_EQ(RecordNames(Load(dir.File("missing"))), "");
 }
 
 TEST(PrinterListFile, AFileOnlyReadableLoadsAndIsNotReplaced)
@@ -126,13 +112,13 @@ TEST(PrinterListFile, AFileOnlyReadableLoadsAndIsNotReplaced)
         if (child == 0)
         {
             if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(2);
-            _exit(Names(Load(dir.Path())) == "RO@127.0.0.1:104;" ? 0 : 1);
+            _exit(RecordNames(Load(dir.Path())) == "RO@127.0.0.1:104;" ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
-    EXPECT_EQ(Names(Load(dir.Path())), "RO@127.0.0.1:104;");
+    EXPECT_EQ(RecordNames(Load(dir.Path())), "RO@127.0.0.1:104;");
     const std::string before = testsupport::ReadWholeFile(path);
     EXPECT_FALSE(SavePrinterListToFolder(dir.Path(), std::vector<_SERVERLIST>{MakeServerRecord("B", "10.0.0.2", 1)}));
     EXPECT_EQ(testsupport::ReadWholeFile(path), before);
@@ -148,12 +134,10 @@ TEST(PrinterListFile, SavingReplacesTheFileAndLeavesTheNodeListAlone)
     const std::string old = testsupport::ReadWholeFile(dir.File("old.bcfg"));
     ASSERT_TRUE(SavePrinterListToFolder(dir.Path(), std::vector<_SERVERLIST>{MakeServerRecord("NEW", "10.0.0.2", 7)}));
     EXPECT_EQ(testsupport::ReadWholeFile(dir.File("old.bcfg")), old);
-    EXPECT_EQ(Names(Load(dir.Path())), "NEW@10.0.0.2:7;");
+    EXPECT_EQ(RecordNames(Load(dir.Path())), "NEW@10.0.0.2:7;");
     // Nothing is left beside it but the two names.
     EXPECT_EQ(testsupport::ListFiles(dir.Path(), false).size(), 2u);
-    std::vector<_SERVERLIST> services;
-    DNL_GetServerList(services);
-    EXPECT_EQ(Names(services), "NODE@127.0.0.9:9;");
+    EXPECT_EQ(RecordNames(ServicesList()), "NODE@127.0.0.9:9;");
     // A missing folder: nothing is written anywhere.
     EXPECT_FALSE(SavePrinterListToFolder(dir.File("missing"), std::vector<_SERVERLIST>{}));
     EXPECT_FALSE(std::ifstream(dir.File("missing/printers.bcfg")).good());

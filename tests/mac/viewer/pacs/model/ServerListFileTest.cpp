@@ -2,8 +2,7 @@
 // a saved list, the records a reader keeps or drops, a protected file, and the hand-over to the services.
 #include "ServerListFile.h"
 
-#include "DicomNetLib.h"
-#include "TestSupport.h"
+#include "ServerRecordsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,40 +20,11 @@ using testsupport::TempDir;
 
 namespace
 {
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// Python writes a file from a list of (title, host, port) given as Python source, after a header
-// of its own choosing, and with any tail bytes.
+// Python writes the node list file; its records have no reserved bytes.
 void PythonWrite(const std::string& path, const std::string& records, const std::string& header = "b'SCFG\\0\\0\\0\\0'",
                  const std::string& tail = "b''")
 {
-    const std::string script = "import struct,sys\n"
-                               "def rec(t,h,p): return t.ljust(256,b'\\0')+h.ljust(256,b'\\0')+struct.pack('<I',p)\n"
-                               "data=" + header + "+struct.pack('<q',1)+b''.join(rec(*r) for r in [" + records +
-                               "])+" + tail + "\nopen(sys.argv[1],'wb').write(data)\n";
-    ASSERT_EQ(testsupport::Run({kPython, "-c", script, path}).exitCode, 0);
-}
-
-std::string Names(const std::vector<_SERVERLIST>& nodes)
-{
-    std::string s;
-    for (const _SERVERLIST& n : nodes)
-        s += std::string(n.m_szAETitle) + "@" + n.m_szHost + ":" + std::to_string(n.m_nPort) +
-             (n.m_bTLS ? "+tls" : "") + ";";
-    return s;
-}
-
-std::vector<_SERVERLIST> ServicesList()
-{
-    std::vector<_SERVERLIST> list;
-    DNL_GetServerList(list);
-    return list;
+    PythonWriteRecords(path, records, header, tail, 0);
 }
 } // namespace
 
@@ -65,7 +35,7 @@ TEST(ServerListFile, ThreeNodesMakeTheFileStructReads)
                                             MakeServerRecord("WS1", "192.168.1.20", 11112),
                                             MakeServerRecord("PACS", "127.0.0.1", 65535)};
     ASSERT_TRUE(SaveServerListFile(dir.File("servers.bcfg"), nodes));
-    EXPECT_EQ(ReadAll(dir.File("servers.bcfg")).size(), 1564u);
+    EXPECT_EQ(testsupport::ReadWholeFile(dir.File("servers.bcfg")).size(), 1564u);
     const std::string script =
         "import struct,sys\nd=open(sys.argv[1],'rb').read()\n"
         "assert d[:8]==b'SCFG\\0\\0\\0\\0' and struct.unpack('<q',d[8:16])[0]==1\n"
@@ -79,7 +49,7 @@ TEST(ServerListFile, ThreeNodesMakeTheFileStructReads)
 
     std::vector<_SERVERLIST> back;
     ASSERT_TRUE(LoadServerListFile(dir.File("servers.bcfg"), back));
-    EXPECT_EQ(Names(back), "ARCHIVE@10.0.0.5:104;WS1@192.168.1.20:11112;PACS@127.0.0.1:65535;");
+    EXPECT_EQ(RecordNames(back), "ARCHIVE@10.0.0.5:104;WS1@192.168.1.20:11112;PACS@127.0.0.1:65535;");
 }
 
 TEST(ServerListFile, ReaderKeepsOnlyCallableWholeRecords)
@@ -117,7 +87,7 @@ TEST(ServerListFile, ReaderKeepsOnlyCallableWholeRecords)
         PythonWrite(dir.File("servers.bcfg"), c.records, c.header, c.tail);
         std::vector<_SERVERLIST> nodes = {MakeServerRecord("kept", "1.2.3.4", 1)};
         EXPECT_EQ(LoadServerListFile(dir.File("servers.bcfg"), nodes), c.reads);
-        EXPECT_EQ(Names(nodes), c.reads ? std::string(c.nodes) : "kept@1.2.3.4:1;");
+        EXPECT_EQ(RecordNames(nodes), c.reads ? std::string(c.nodes) : "kept@1.2.3.4:1;");
         // What follows a kept field's end is zero, whatever the file held there.
         for (const _SERVERLIST& n : nodes)
             for (size_t i = strlen(n.m_szHost); i < 256; ++i) ASSERT_EQ(n.m_szHost[i], 0);
@@ -137,12 +107,12 @@ TEST(ServerListFile, ProtectedFileLoadsAndIsNotReplaced)
     const std::string path = dir.File("servers.bcfg");
     PythonWrite(path, "(b'A',b'127.0.0.1',104)");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    const std::string before = ReadAll(path);
+    const std::string before = testsupport::ReadWholeFile(path);
     std::vector<_SERVERLIST> nodes;
     ASSERT_TRUE(LoadServerListFile(path, nodes));
-    EXPECT_EQ(Names(nodes), "A@127.0.0.1:104;");
+    EXPECT_EQ(RecordNames(nodes), "A@127.0.0.1:104;");
     EXPECT_FALSE(SaveServerListFile(path, std::vector<_SERVERLIST>{MakeServerRecord("B", "127.0.0.2", 1)}));
-    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(testsupport::ReadWholeFile(path), before);
 }
 
 TEST(ServerListFile, FolderHandsTheListToTheServices)
@@ -154,7 +124,7 @@ TEST(ServerListFile, FolderHandsTheListToTheServices)
     EXPECT_FALSE(SetupServerListFromFolder(dir.Path()));
     std::ofstream(dir.File("servers.bcfg")) << "not a node list";
     EXPECT_FALSE(SetupServerListFromFolder(dir.Path()));
-    EXPECT_EQ(Names(ServicesList()), "OLD@127.0.0.9:9;");
+    EXPECT_EQ(RecordNames(ServicesList()), "OLD@127.0.0.9:9;");
 
     // Saving writes every entry, incomplete ones too, and hands them all over; the reading that
     // follows keeps the complete ones.
@@ -163,13 +133,13 @@ TEST(ServerListFile, FolderHandsTheListToTheServices)
                                              MakeServerRecord("C", "127.0.0.3", 106)};
     EXPECT_TRUE(SaveServerListToFolder(dir.Path(), edited));
     EXPECT_EQ(ServicesList().size(), 3u);
-    EXPECT_EQ(ReadAll(dir.File("servers.bcfg")).size(), 16u + 3 * 516);
+    EXPECT_EQ(testsupport::ReadWholeFile(dir.File("servers.bcfg")).size(), 16u + 3 * 516);
     EXPECT_TRUE(SetupServerListFromFolder(dir.Path()));
-    EXPECT_EQ(Names(ServicesList()), "A@127.0.0.1:104;C@127.0.0.3:106;");
+    EXPECT_EQ(RecordNames(ServicesList()), "A@127.0.0.1:104;C@127.0.0.3:106;");
 
     // A folder that is not there: nothing written, the services still get the list.
     EXPECT_FALSE(SaveServerListToFolder(dir.File("missing"), {MakeServerRecord("Z", "127.0.0.4", 7)}));
-    EXPECT_EQ(Names(ServicesList()), "Z@127.0.0.4:7;");
+    EXPECT_EQ(RecordNames(ServicesList()), "Z@127.0.0.4:7;");
     DNL_SetServerList({});
 }
 
@@ -193,7 +163,7 @@ TEST(ServerListFile, TLSFlagsRoundTripAndOlderFilesReadAsPlain)
                                             MakeServerRecord("PLAIN", "10.0.0.6", 104),
                                             MakeServerRecord(std::string(255, 'T'), "10.0.0.7", 105, true)};
     ASSERT_TRUE(SaveServerListFile(path, nodes));
-    const std::string bytes = ReadAll(path);
+    const std::string bytes = testsupport::ReadWholeFile(path);
     ASSERT_EQ(bytes.size(), 16u + 3 * 516);
     // The flag is the title field's last byte; a title that fills its field keeps its terminator there.
     EXPECT_EQ(bytes[16 + 255], 1);
@@ -201,7 +171,7 @@ TEST(ServerListFile, TLSFlagsRoundTripAndOlderFilesReadAsPlain)
     EXPECT_EQ(bytes[16 + 2 * 516 + 255], 0);
     std::vector<_SERVERLIST> back;
     ASSERT_TRUE(LoadServerListFile(path, back));
-    EXPECT_EQ(Names(back), "SECURE@10.0.0.5:2762+tls;PLAIN@10.0.0.6:104;");
+    EXPECT_EQ(RecordNames(back), "SECURE@10.0.0.5:2762+tls;PLAIN@10.0.0.6:104;");
 
     // A reader that takes each text to its first NUL, as every earlier reader did, sees the same nodes.
     const std::string script = "import struct,sys\nd=open(sys.argv[1],'rb').read()\n"
@@ -216,5 +186,5 @@ TEST(ServerListFile, TLSFlagsRoundTripAndOlderFilesReadAsPlain)
     // value 1 marks TLS.
     PythonWrite(path, "(b'OLD',b'127.0.0.1',104),(b'ODD'+b'\\0'*252+b'\\2',b'127.0.0.2',105)");
     ASSERT_TRUE(LoadServerListFile(path, back));
-    EXPECT_EQ(Names(back), "OLD@127.0.0.1:104;ODD@127.0.0.2:105;");
+    EXPECT_EQ(RecordNames(back), "OLD@127.0.0.1:104;ODD@127.0.0.2:105;");
 }
