@@ -31,6 +31,17 @@ def new_instance(sop_class=SECONDARY_CAPTURE, syntax=ExplicitVRLittleEndian, pat
     return ds
 
 
+def new_study_instance(patient_name, patient_id, sop_class=SECONDARY_CAPTURE, modality="OT"):
+    """new_instance of the modality for the patient, in a new study and series."""
+    ds = new_instance(sop_class)
+    ds.Modality = modality
+    ds.PatientName = patient_name
+    ds.PatientID = patient_id
+    ds.StudyInstanceUID = generate_uid()
+    ds.SeriesInstanceUID = generate_uid()
+    return ds
+
+
 def attach_meta(ds, syntax):
     """Gives the data set the meta group of its own SOP class and instance in the transfer syntax."""
     meta = FileMetaDataset()

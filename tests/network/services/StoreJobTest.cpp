@@ -232,12 +232,7 @@ struct Sources
 };
 
 // Runs one queued job to its end; its service record.
-MCServiceData RunJob(MCNetJob* job)
-{
-    MCServiceData record;
-    usertest::RunQueuedJob(job, "C-STORE", record);
-    return record;
-}
+MCServiceData RunJob(MCNetJob* job) { return usertest::RunQueuedJob(job, "C-STORE"); }
 } // namespace
 
 TEST(StoreJobs, QueuedSendToStorescpArrivesWithTheSourcesPixels)
@@ -268,11 +263,7 @@ TEST(StoreJobs, QueuedSendToStorescpArrivesWithTheSourcesPixels)
     // object that says so; the 12-bit one cannot and fails, and so do the classes it refused.
     testsupport::TempDir received, config;
     const std::string cfg = config.File("baseline.cfg");
-    nettest::WriteFileBytes(cfg,
-                            "[[TransferSyntaxes]]\n[Baseline]\nTransferSyntax1 = 1.2.840.10008.1.2.4.50\n"
-                            "[[PresentationContexts]]\n[BaselineOnly]\n"
-                            "PresentationContext1 = 1.2.840.10008.5.1.4.1.1.3.1\\Baseline\n"
-                            "[[Profiles]]\n[Default]\nPresentationContexts = BaselineOnly\n");
+    WriteBaselineOnlyUltrasoundConfig(cfg);
     usertest::Peer scp;
     ASSERT_TRUE(scp.Start({"storescp", "-aet", "STORE", "-xf", cfg, "Default", "-od", received.Path()}));
     const MCServiceData record = RunJob(sources.Job("STORE", scp.port, false));
