@@ -19,7 +19,7 @@ import pydicom
 from pydicom.encaps import encapsulate
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import new_study_instance  # noqa: E402
+from dicom_fixtures import new_study_instance, pydicom_corpus  # noqa: E402
 
 out = sys.argv[1]
 rng = np.random.default_rng(11)
@@ -180,11 +180,7 @@ for name, pixels, pi, ba, bs, lossy in (("opj_grey8", grey8, "MONOCHROME2", 8, 8
     bpp = 3 if pixels.ndim == 4 else arr.dtype.itemsize
     record(name, path, (pixels.shape[0], bpp, arr.tobytes()))
 
-corpus = os.path.join(os.path.dirname(pydicom.__file__), "data", "test_files")
-for entry in sorted(os.listdir(corpus)):
-    path = os.path.join(corpus, entry)
-    if not entry.endswith(".dcm"):
-        continue
+for entry, path in pydicom_corpus():
     try:
         ds = pydicom.dcmread(path)
         syntax = str(ds.file_meta.TransferSyntaxUID)
