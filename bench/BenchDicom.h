@@ -24,12 +24,13 @@ inline std::string NewUID(const CStringA& root)
     return uid;
 }
 
-// The file read whole, with the path strings a series keeps for it; null when it cannot be read.
-inline CDicomFile* ReadSeriesFile(const std::string& pathName)
+// The file read (whole, or without its images), with the path strings a series keeps for it; null when
+// it cannot be read.
+inline CDicomFile* ReadSeriesFile(const std::string& pathName, bool withImages = true)
 {
     auto* file = new CDicomFile();
     const CStringA path(pathName.c_str());
-    if (!file->ReadFile(path, true))
+    if (!file->ReadFile(path, withImages))
     {
         delete file;
         return nullptr;

@@ -112,14 +112,7 @@ std::unique_ptr<CDicomSeries> OpenSeries()
     std::vector<CDicomFile*> files;
     for (const std::string& f : g_files)
     {
-        auto* file = new CDicomFile();
-        if (file->ReadFile(CStringA(f.c_str()), false))
-        {
-            file->CreatePathStrings(CStringA(f.c_str()));
-            files.push_back(file);
-        }
-        else
-            delete file;
+        if (CDicomFile* file = ReadSeriesFile(f, false)) files.push_back(file);
     }
     return std::make_unique<CDicomSeries>(files);
 }

@@ -81,14 +81,7 @@ std::vector<CDicomFile*> ReadAll()
     files.reserve(g_files.size());
     for (const std::string& f : g_files)
     {
-        auto* file = new CDicomFile();
-        if (file->ReadFile(CStringA(f.c_str()), false))
-        {
-            file->CreatePathStrings(CStringA(f.c_str()));
-            files.push_back(file);
-        }
-        else
-            delete file;
+        if (CDicomFile* file = ReadSeriesFile(f, false)) files.push_back(file);
     }
     return files;
 }
