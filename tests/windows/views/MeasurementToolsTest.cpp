@@ -41,8 +41,7 @@ void Lay(Viewer& v, double s)
 {
     for (int n = 0; n < v.view.GetTileCount(); ++n)
     {
-        v.Place(s, 10 + 420 * n, 10, 0, 0, n);
-        v.Tile(n).m_rcInner = CRect(9 + 420 * n, 9, 411 + 420 * n, 411);
+        LayTile(v.Tile(n), s, CRect(10 + 420 * n, 10, 410 + 420 * n, 410), CRect(0, 0, 200, 200));
     }
     v.view.UpdateTileImageSizes(false);
 }
@@ -212,11 +211,7 @@ TEST(MeasurementTools, EllipticalRoiRadiusLimitAndNumpyStatistics)
     CStringA file(path.toLocal8Bit().constData());
     ASSERT_TRUE(pSeries->OpenFile(file));
     doc.AddSeries(pSeries);
-    CTile& tile = *view.GetMode().GetTile(0);
-    tile.m_dScaleX = tile.m_dScaleY = 1.0;
-    tile.m_rcDest = CRect(10, 10, 410, 410);
-    tile.m_rcSource = CRect(0, 0, 200, 200);
-    tile.m_rcInner = CRect(9, 9, 411, 411);
+    LayTile(*view.GetMode().GetTile(0), 1.0, CRect(10, 10, 410, 410), CRect(0, 0, 200, 200));
     view.UpdateTileImageSizes(false);
     g_nMouseTool = TOOL_ROI;
     const CPoint c(10 + 30, 10 + 35); // image (30, 35)
@@ -364,23 +359,15 @@ TEST(MeasurementTools, PolylineAndCobbAnglePointsAndLabelsFollowTheDrag)
     ASSERT_EQ(pPoly->GetLineCount(), 2ul);
 
     g_nMouseTool = TOOL_MOVE;
-    Mouse polyPoint{v, &CDicomImageView::MovePolylinePoint};
-    polyPoint.Press(v.Client(40, 10));
-    EXPECT_TRUE(v.view.m_bMovePolylinePoint);
-    polyPoint.Move(v.Client(70, 20));
-    polyPoint.Release(v.Client(70, 20));
-    EXPECT_FALSE(v.view.m_bMovePolylinePoint);
+    Mouse{v, &CDicomImageView::MovePolylinePoint}.Drag(v.Client(40, 10), v.Client(70, 20),
+                                                       v.view.m_bMovePolylinePoint);
     EXPECT_EQ(pPoly->GetLine(0)->GetFirstPoint(), CPoint(10, 10));
     EXPECT_EQ(pPoly->GetLine(0)->GetLastPoint(), CPoint(70, 20));
     EXPECT_EQ(pPoly->GetLine(1)->GetFirstPoint(), CPoint(70, 20));
     EXPECT_EQ(pPoly->GetLine(1)->GetLastPoint(), CPoint(40, 50));
 
-    Mouse cobbPoint{v, &CDicomImageView::MoveCobbAnglePoint};
-    cobbPoint.Press(v.Client(120, 70));
-    EXPECT_TRUE(v.view.m_bMoveCobbAnglePoint);
-    cobbPoint.Move(v.Client(120, 80));
-    cobbPoint.Release(v.Client(120, 80));
-    EXPECT_FALSE(v.view.m_bMoveCobbAnglePoint);
+    Mouse{v, &CDicomImageView::MoveCobbAnglePoint}.Drag(v.Client(120, 70), v.Client(120, 80),
+                                                        v.view.m_bMoveCobbAnglePoint);
     EXPECT_EQ(pCobb->GetLine(0)->GetFirstPoint(), CPoint(70, 70));
     EXPECT_EQ(pCobb->GetLine(0)->GetLastPoint(), CPoint(120, 80));
 
@@ -388,13 +375,13 @@ TEST(MeasurementTools, PolylineAndCobbAnglePointsAndLabelsFollowTheDrag)
     {
         const char* name;
         Step step;
-        std::function<bool()> moving;
+        const bool* moving;
         std::function<CPoint()> offsets;
     };
     const LabelDrag drags[] = {
-        {"polyline", &CDicomImageView::MovePolylineText, [&] { return v.view.m_bMovePolylineText; },
+        {"polyline", &CDicomImageView::MovePolylineText, &v.view.m_bMovePolylineText,
          [&] { return CPoint(pPoly->GetOffsetX(), pPoly->GetOffsetY()); }},
-        {"Cobb angle", &CDicomImageView::MoveCobbAngleText, [&] { return v.view.m_bMoveCobbAngleText; },
+        {"Cobb angle", &CDicomImageView::MoveCobbAngleText, &v.view.m_bMoveCobbAngleText,
          [&] { return CPoint(pCobb->GetOffsetX(), pCobb->GetOffsetY()); }},
     };
     for (const LabelDrag& d : drags)
@@ -402,14 +389,9 @@ TEST(MeasurementTools, PolylineAndCobbAnglePointsAndLabelsFollowTheDrag)
         SCOPED_TRACE(d.name);
         const CPoint before = d.offsets();
         const CPoint at = v.Client(before.x, before.y) + CPoint(2, 2);
-        Mouse label{v, d.step};
-        label.Press(at);
-        EXPECT_TRUE(d.moving());
         // 20 client pixels left and 10 down at scale 2 (the Cobb angle's label lies near the right edge,
         // where a drag to the right would stop).
-        label.Move(at + CPoint(-20, 10));
-        label.Release(at + CPoint(-20, 10));
-        EXPECT_FALSE(d.moving());
+        Mouse{v, d.step}.Drag(at, at + CPoint(-20, 10), *d.moving);
         EXPECT_EQ(d.offsets(), before + CPoint(-10, 5));
     }
 }
