@@ -19,6 +19,17 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+namespace
+{
+// Shows the "DICOM Tags" dialog over nested.dcm with the check run inside its loop.
+template <class Check> void ShowOverNested(CWinTestDriver& driver, Check check)
+{
+    auto header = LoadFixture(HeaderTestFiles().File("nested.dcm"));
+    CDlgDicomHeader dlg(header.get(), 0);
+    ShowModal(driver, dlg, check);
+}
+} // namespace
+
 TEST(CDlgDicomHeader, ListsTheDataSetLikeDcmdump)
 {
     CWinTestDriver driver;
@@ -66,92 +77,88 @@ TEST(CDlgDicomHeader, ListsTheDataSetLikeDcmdump)
 TEST(CDlgDicomHeader, CopyValueAndItsButton)
 {
     CWinTestDriver driver;
-    auto header = LoadFixture(HeaderTestFiles().File("nested.dcm"));
-    CDlgDicomHeader dlg(header.get(), 0);
-    ShowModal(driver, dlg,
-              [&](CDlgDicomHeader& d)
-              {
-                  EXPECT_FALSE(d.GetDlgItem(2059)->IsWindowVisible());
-                  // A value of more than 8191 characters: its first 8188 and "...".
-                  Choose(d.m_list, RowOf(d.m_list, 0x0029, 0x1013));
-                  d.SendMessage(WM_COMMAND, 8190);
-                  EXPECT_EQ(driver.clipboard.GetLength(), 8191);
-                  EXPECT_EQ(driver.clipboard.Right(3), CString(u"..."));
-                  Choose(d.m_list, RowOf(d.m_list, 0x0010, 0x0010));
-                  d.SendMessage(WM_COMMAND, 8190);
-                  EXPECT_EQ(Unpadded(driver.clipboard.ToUtf8()), PydicomValue("patient_name"));
-                  // Copy Value follows the dictionary's VR of the clicked row.
-                  d.OnClickList();
-                  EXPECT_TRUE(d.GetDlgItem(8190)->IsWindowEnabled());
-                  Choose(d.m_list, RowOf(d.m_list, 0x0028, 0x1201));
-                  d.OnClickList();
-                  EXPECT_FALSE(d.GetDlgItem(8190)->IsWindowEnabled());
-                  Choose(d.m_list, RowOf(d.m_list, 0x0029, 0x1011));
-                  d.OnClickList();
-                  EXPECT_TRUE(d.GetDlgItem(8190)->IsWindowEnabled());
-                  d.EndDialog(IDCANCEL);
-              });
+    ShowOverNested(driver,
+                   [&](CDlgDicomHeader& d)
+                   {
+                       EXPECT_FALSE(d.GetDlgItem(2059)->IsWindowVisible());
+                       // A value of more than 8191 characters: its first 8188 and "...".
+                       Choose(d.m_list, RowOf(d.m_list, 0x0029, 0x1013));
+                       d.SendMessage(WM_COMMAND, 8190);
+                       EXPECT_EQ(driver.clipboard.GetLength(), 8191);
+                       EXPECT_EQ(driver.clipboard.Right(3), CString(u"..."));
+                       Choose(d.m_list, RowOf(d.m_list, 0x0010, 0x0010));
+                       d.SendMessage(WM_COMMAND, 8190);
+                       EXPECT_EQ(Unpadded(driver.clipboard.ToUtf8()), PydicomValue("patient_name"));
+                       // Copy Value follows the dictionary's VR of the clicked row.
+                       d.OnClickList();
+                       EXPECT_TRUE(d.GetDlgItem(8190)->IsWindowEnabled());
+                       Choose(d.m_list, RowOf(d.m_list, 0x0028, 0x1201));
+                       d.OnClickList();
+                       EXPECT_FALSE(d.GetDlgItem(8190)->IsWindowEnabled());
+                       Choose(d.m_list, RowOf(d.m_list, 0x0029, 0x1011));
+                       d.OnClickList();
+                       EXPECT_TRUE(d.GetDlgItem(8190)->IsWindowEnabled());
+                       d.EndDialog(IDCANCEL);
+                   });
 }
 
 // A double-click opens the viewer its VR calls for: sequences, bytes, numbers, or nothing.
 TEST(CDlgDicomHeader, DoubleClickOpensViewers)
 {
     CWinTestDriver driver;
-    auto header = LoadFixture(HeaderTestFiles().File("nested.dcm"));
-    CDlgDicomHeader dlg(header.get(), 0);
-    ShowModal(driver, dlg,
-              [&](CDlgDicomHeader& d)
-              {
-                  auto open = [&](unsigned g, unsigned e, std::function<void(CDialog&)> inner)
-                  {
-                      if (inner) driver.AnswerModal(std::move(inner));
-                      Choose(d.m_list, RowOf(d.m_list, g, e));
-                      d.OnDblclkList();
-                  };
-                  int opened = 0;
-                  open(0x0040, 0x0275,
-                       [&](CDialog& s)
+    ShowOverNested(driver,
+                   [&](CDlgDicomHeader& d)
+                   {
+                       auto open = [&](unsigned g, unsigned e, std::function<void(CDialog&)> inner)
                        {
-                           ++opened;
-                           auto* seq = dynamic_cast<CDlgSequence*>(&s);
-                           ASSERT_NE(seq, nullptr);
-                           EXPECT_EQ(seq->m_comboBlock.GetCount(), 3);
-                           s.EndDialog(IDOK);
-                       });
-                  open(0x0028, 0x0008,
-                       [&](CDialog& n)
-                       {
-                           ++opened;
-                           auto& numbers = dynamic_cast<MCDlgTagNumberSmall&>(n);
-                           EXPECT_EQ(numbers.m_list.GetItemCount(), 1);
-                           EXPECT_EQ(numbers.m_list.GetItemText(0, 0), CString(u"1"));
-                           CString title;
-                           numbers.GetTitle(title);
-                           EXPECT_EQ(title, CString(u"Integer String"));
-                           n.EndDialog(IDOK);
-                       });
-                  open(0x0029, 0x1010,
-                       [&](CDialog& h)
-                       {
-                           ++opened;
-                           auto& hex = dynamic_cast<MCDlgHexEditor&>(h);
-                           EXPECT_EQ(hex.m_pBuffer, nullptr);
-                           EXPECT_EQ(h.GetDlgItem(3097)->GetWindowText(), CString(u"Size : 0"));
-                           EXPECT_FALSE(h.GetDlgItem(3383)->IsWindowEnabled());
-                           h.EndDialog(IDOK);
-                       });
-                  open(0x0029, 0x1012,
-                       [&](CDialog& h)
-                       {
-                           ++opened;
-                           EXPECT_EQ(dynamic_cast<MCDlgHexEditor&>(h).m_nBufferSize, 4u);
-                           h.EndDialog(IDOK);
-                       });
-                  open(0x0010, 0x0010, nullptr);
-                  EXPECT_EQ(opened, 4);
-                  EXPECT_EQ(driver.unansweredModals, 0);
-                  d.EndDialog(IDCANCEL);
-              });
+                           if (inner) driver.AnswerModal(std::move(inner));
+                           Choose(d.m_list, RowOf(d.m_list, g, e));
+                           d.OnDblclkList();
+                       };
+                       int opened = 0;
+                       open(0x0040, 0x0275,
+                            [&](CDialog& s)
+                            {
+                                ++opened;
+                                auto* seq = dynamic_cast<CDlgSequence*>(&s);
+                                ASSERT_NE(seq, nullptr);
+                                EXPECT_EQ(seq->m_comboBlock.GetCount(), 3);
+                                s.EndDialog(IDOK);
+                            });
+                       open(0x0028, 0x0008,
+                            [&](CDialog& n)
+                            {
+                                ++opened;
+                                auto& numbers = dynamic_cast<MCDlgTagNumberSmall&>(n);
+                                EXPECT_EQ(numbers.m_list.GetItemCount(), 1);
+                                EXPECT_EQ(numbers.m_list.GetItemText(0, 0), CString(u"1"));
+                                CString title;
+                                numbers.GetTitle(title);
+                                EXPECT_EQ(title, CString(u"Integer String"));
+                                n.EndDialog(IDOK);
+                            });
+                       open(0x0029, 0x1010,
+                            [&](CDialog& h)
+                            {
+                                ++opened;
+                                auto& hex = dynamic_cast<MCDlgHexEditor&>(h);
+                                EXPECT_EQ(hex.m_pBuffer, nullptr);
+                                EXPECT_EQ(h.GetDlgItem(3097)->GetWindowText(), CString(u"Size : 0"));
+                                EXPECT_FALSE(h.GetDlgItem(3383)->IsWindowEnabled());
+                                h.EndDialog(IDOK);
+                            });
+                       open(0x0029, 0x1012,
+                            [&](CDialog& h)
+                            {
+                                ++opened;
+                                EXPECT_EQ(dynamic_cast<MCDlgHexEditor&>(h).m_nBufferSize, 4u);
+                                h.EndDialog(IDOK);
+                            });
+                       open(0x0010, 0x0010, nullptr);
+                       EXPECT_EQ(opened, 4);
+                       EXPECT_EQ(driver.unansweredModals, 0);
+                       d.EndDialog(IDCANCEL);
+                   });
 }
 
 TEST(CDlgDicomHeader, OkPicksTheSelectedRowAndThePresetIsSelected)

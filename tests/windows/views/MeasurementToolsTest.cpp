@@ -40,11 +40,19 @@ QString MeasureFiles()
 void Lay(Viewer& v, double s)
 {
     for (int n = 0; n < v.view.GetTileCount(); ++n)
-    {
         LayTile(v.Tile(n), s, CRect(10 + 420 * n, 10, 410 + 420 * n, 410), CRect(0, 0, 200, 200));
-    }
     v.view.UpdateTileImageSizes(false);
 }
+
+// A viewer of the file laid out at scale 2 with the mouse tool chosen.
+struct ToolViewer : Viewer
+{
+    ToolViewer(const char* file, int tool) : Viewer(file)
+    {
+        Lay(*this, 2.0);
+        g_nMouseTool = tool;
+    }
+};
 
 // The left button as the dispatcher hands it to a tool's step.
 struct Mouse : PointerGestures<Mouse>
@@ -74,9 +82,7 @@ std::string Narrow(const std::u16string& s)
 
 TEST(MeasurementTools, DistanceOfTwoClicksOnOnePixelAndAfterAMove)
 {
-    Viewer v("square.dcm");
-    Lay(v, 2.0);
-    g_nMouseTool = TOOL_DISTANCE;
+    ToolViewer v("square.dcm", TOOL_DISTANCE);
     Mouse m{v, &CDicomImageView::OnToolDistance};
     CDicomFrame* pFrame = v.Series().GetFrame(0ul);
 
@@ -138,9 +144,7 @@ TEST(MeasurementTools, AngleVertexIsTheFirstOrTheSecondClick)
 TEST(MeasurementTools, CobbAngleOverNinetyShowsItsSupplement)
 {
     MeasurerScope measurer(7, 14);
-    Viewer v("square.dcm");
-    Lay(v, 2.0);
-    g_nMouseTool = TOOL_COBB_ANGLE;
+    ToolViewer v("square.dcm", TOOL_COBB_ANGLE);
     Mouse m{v, &CDicomImageView::OnToolCobbAngle};
     const CPoint clicks[] = {{70, 70}, {120, 70}, {72, 120}, {16, 23}};
     for (CPoint p : clicks)
@@ -165,9 +169,7 @@ TEST(MeasurementTools, CobbAngleOverNinetyShowsItsSupplement)
 
 TEST(MeasurementTools, PolylineEndsByRightClickOrDoubleClick)
 {
-    Viewer v("square.dcm");
-    Lay(v, 2.0);
-    g_nMouseTool = TOOL_POLYLINE;
+    ToolViewer v("square.dcm", TOOL_POLYLINE);
     Mouse m{v, &CDicomImageView::OnToolPolyline};
     CDicomFrame* pFrame = v.Series().GetFrame(0ul);
 
@@ -261,9 +263,7 @@ TEST(MeasurementTools, EllipticalRoiRadiusLimitAndNumpyStatistics)
 // (20 rows, 40 columns stored) measures 4.00 cm².
 TEST(MeasurementTools, RectangleRoiOnUnequalSpacingMeasuresTheSquare)
 {
-    Viewer v("tall.dcm");
-    Lay(v, 2.0);
-    g_nMouseTool = TOOL_RECT_ROI;
+    ToolViewer v("tall.dcm", TOOL_RECT_ROI);
     // The dispatcher starts the rubber band itself; the tool's step takes it from there.
     const CPoint from = v.Client(20, 10), to = v.Client(59, 29);
     v.view.m_rcNewROI = CRect(from.x, from.y, from.x, from.y);
@@ -279,9 +279,7 @@ TEST(MeasurementTools, RectangleRoiOnUnequalSpacingMeasuresTheSquare)
 
 TEST(MeasurementTools, RoiResizeStopsAtTheLimitAndLeavesOneRoi)
 {
-    Viewer v("square.dcm");
-    Lay(v, 2.0);
-    g_nMouseTool = TOOL_MOVE;
+    ToolViewer v("square.dcm", TOOL_MOVE);
     v.Series().CreateRoi(10, 10, 40, 20, CPoint(10, 35), true); // (10, 10) to (50, 30)
     CDicomFrame* pFrame = v.Series().GetFrame(0ul);
     Mouse m{v, &CDicomImageView::ChangeROI};
@@ -308,9 +306,7 @@ TEST(MeasurementTools, RoiResizeStopsAtTheLimitAndLeavesOneRoi)
 // An ellipse resized by its right handle keeps its centre: the left edge moves out as far.
 TEST(MeasurementTools, AnEllipticalRoiResizedByAnEdgeKeepsItsCentre)
 {
-    Viewer v("square.dcm");
-    Lay(v, 2.0);
-    g_nMouseTool = TOOL_MOVE;
+    ToolViewer v("square.dcm", TOOL_MOVE);
     v.Series().CreateRoi(30, 20, 20, 10, CPoint(10, 35), false);
     CDicomFrame* pFrame = v.Series().GetFrame(0ul);
     ASSERT_EQ(pFrame->GetRoiCount(), 1ul);
@@ -409,9 +405,7 @@ TEST(MeasurementTools, PolylineAndCobbAnglePointsAndLabelsFollowTheDrag)
 
 TEST(MeasurementTools, EraseByOutlineNotByInside)
 {
-    Viewer v("square.dcm");
-    Lay(v, 2.0);
-    g_nMouseTool = TOOL_ERASE;
+    ToolViewer v("square.dcm", TOOL_ERASE);
     v.Series().CreateRoi(10, 10, 40, 20, CPoint(10, 35), true);
     CDicomFrame* pFrame = v.Series().GetFrame(0ul);
     Mouse m{v, &CDicomImageView::EraseItem};
