@@ -1,7 +1,7 @@
 """What the tests' pydicom scripts write at the head of every file: a new instance with its meta
 group, or the meta group of a data set that already names its SOP class and instance; the plain
 grey pixels of an image; the bytes of a file written by hand around a value too large to build in
-memory; and a DICOMDIR's directory record.
+memory; a DICOMDIR's directory record; and any values given by keyword.
 
 A script in a folder below tests/ imports it after putting tests/ on its path:
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
@@ -64,6 +64,13 @@ def attach_meta(ds, syntax):
     ds.file_meta = meta
 
 
+def set_values(ds, **values):
+    """Sets the values given by keyword (PatientName="DOE^JOHN", ...) on the data set and gives it back."""
+    for key, value in values.items():
+        setattr(ds, key, value)
+    return ds
+
+
 def grey_image(ds, rows, columns, allocated, stored=None, signed=False):
     """Describes one plane of MONOCHROME2 samples of `allocated` bits, `stored` of them used (all when
     not given), the high bit the top stored one; signed or unsigned."""
@@ -124,6 +131,4 @@ def directory_record(kind, **values):
     item.RecordInUseFlag = 0xFFFF
     item.OffsetOfReferencedLowerLevelDirectoryEntity = 0
     item.DirectoryRecordType = kind
-    for key, value in values.items():
-        setattr(item, key, value)
-    return item
+    return set_values(item, **values)
