@@ -4,6 +4,7 @@
 // (its time includes starting it). Offscreen, with a private home.
 #include "BenchProcess.h"
 #include "PellucorBenchApp.h"
+#include "PellucorSeries.h"
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
 #include "DICOMSeries.h"
@@ -32,30 +33,22 @@ std::map<std::string, double> g_seconds;
 
 const fs::path& Cine()
 {
-    static const fs::path path = []
-    {
-        const fs::path p = fs::temp_directory_path() / "qm-bench-frame-export-cine.dcm";
-        if (!fs::exists(p))
-            RunQuiet({"/usr/bin/python3", "-c",
-                      "import sys\n"
-                      "sys.path.insert(0, '" QM_SOURCE_DIR "/bench')\n"
-                      "from pydicom.uid import generate_uid\n"
-                      "from bench_inputs import new_dataset, ramp_cine, save\n"
-                      "d = new_dataset(); d.PatientName = 'Bench^Frames'; d.SeriesDate = '20261219'\n"
-                      "d.StudyInstanceUID = generate_uid(); d.SeriesInstanceUID = generate_uid()\n"
-                      "d.PixelSpacing = [0.7, 0.7]\n"
-                      "ramp_cine(d, 8, 4, 3)\n"
-                      "save(d, sys.argv[1])\n",
-                      p.string()});
-        return p;
-    }();
+    static const fs::path path =
+        ScriptInput("qm-bench-frame-export-cine.dcm",
+                    "from pydicom.uid import generate_uid\n"
+                    "from bench_inputs import new_dataset, ramp_cine, save\n"
+                    "d = new_dataset(); d.PatientName = 'Bench^Frames'; d.SeriesDate = '20261219'\n"
+                    "d.StudyInstanceUID = generate_uid(); d.SeriesInstanceUID = generate_uid()\n"
+                    "d.PixelSpacing = [0.7, 0.7]\n"
+                    "ramp_cine(d, 8, 4, 3)\n"
+                    "save(d, sys.argv[1])\n");
     return path;
 }
 
 std::unique_ptr<DICOMSeries> OpenCine()
 {
-    auto wrapper = std::make_unique<DICOMSeries>();
-    if (!wrapper->openFile(QString::fromStdString(Cine().string()))) return nullptr;
+    std::unique_ptr<DICOMSeries> wrapper = OpenPellucorSeries(Cine());
+    if (!wrapper) return nullptr;
     CDicomSeries* series = wrapper->getDICOMSeries();
     series->SetUnit(1);
     for (unsigned long f = 0; f < series->GetFrameCount(); ++f)

@@ -6,6 +6,7 @@
 // both count. Offscreen, with a private home.
 #include "BenchProcess.h"
 #include "PellucorBenchApp.h"
+#include "PellucorSeries.h"
 #include "CDicomSeries.h"
 #include "DICOMSeries.h"
 #include "DicomImage.h"
@@ -43,31 +44,21 @@ std::map<std::string, double> g_seconds, g_peakMiB;
 
 const fs::path& Ct()
 {
-    static const fs::path path = []
-    {
-        const fs::path p = fs::temp_directory_path() / "qm-bench-paper-print-ct.dcm";
-        if (!fs::exists(p))
-            RunQuiet({"/usr/bin/python3", "-c",
-                      "import sys\n"
-                      "sys.path.insert(0, '" QM_SOURCE_DIR "/bench')\n"
-                      "from pydicom.uid import generate_uid\n"
-                      "from bench_inputs import new_dataset, ramp_cine, save\n"
-                      "d = new_dataset()\n"
-                      "d.PatientName = 'Bench^Paper'; d.PatientID = 'P1'; d.StudyDate = '20261219'\n"
-                      "d.StudyInstanceUID = generate_uid(); d.SeriesInstanceUID = generate_uid()\n"
-                      "ramp_cine(d, 5, 7, 11)\n"
-                      "save(d, sys.argv[1])\n",
-                      p.string()});
-        return p;
-    }();
+    static const fs::path path =
+        ScriptInput("qm-bench-paper-print-ct.dcm",
+                    "from pydicom.uid import generate_uid\n"
+                    "from bench_inputs import new_dataset, ramp_cine, save\n"
+                    "d = new_dataset()\n"
+                    "d.PatientName = 'Bench^Paper'; d.PatientID = 'P1'; d.StudyDate = '20261219'\n"
+                    "d.StudyInstanceUID = generate_uid(); d.SeriesInstanceUID = generate_uid()\n"
+                    "ramp_cine(d, 5, 7, 11)\n"
+                    "save(d, sys.argv[1])\n");
     return path;
 }
 
 std::unique_ptr<DICOMSeries> OpenCt()
 {
-    auto wrapper = std::make_unique<DICOMSeries>();
-    if (!wrapper->openFile(QString::fromStdString(Ct().string()))) return nullptr;
-    return wrapper;
+    return OpenPellucorSeries(Ct());
 }
 
 // "VmHWM:" of /proc/self/status in MiB: the peak resident memory since the last ResetPeak.
