@@ -22,6 +22,7 @@
 #include "BenchDisplay.h"
 #include "BenchProcess.h"
 #include "GlContexts.h"
+#include "OffscreenBench.h"
 
 #include <QApplication>
 #include <QImage>
@@ -581,9 +582,7 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunSelectedBenchmarks(argc, argv);
     Scene::Get().Close();
     return 0;
 }

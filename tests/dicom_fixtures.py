@@ -6,6 +6,8 @@ memory; a DICOMDIR's directory record; and any values given by keyword.
 A script in a folder below tests/ imports it after putting tests/ on its path:
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
 """
+import os
+
 from pydicom.dataset import Dataset, FileDataset, FileMetaDataset
 from pydicom.filebase import DicomBytesIO
 from pydicom.filewriter import write_dataset, write_file_meta_info
@@ -29,6 +31,28 @@ def new_instance(sop_class=SECONDARY_CAPTURE, syntax=ExplicitVRLittleEndian, pat
     ds.SOPClassUID = meta.MediaStorageSOPClassUID
     ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
     return ds
+
+
+def new_study_instance(patient_name, patient_id, sop_class=SECONDARY_CAPTURE, modality="OT",
+                       syntax=ExplicitVRLittleEndian):
+    """new_instance of the modality for the patient, in a new study and series."""
+    ds = new_instance(sop_class, syntax)
+    ds.Modality = modality
+    ds.PatientName = patient_name
+    ds.PatientID = patient_id
+    ds.StudyInstanceUID = generate_uid()
+    ds.SeriesInstanceUID = generate_uid()
+    return ds
+
+
+def pydicom_corpus():
+    """(name, path) of each .dcm file of pydicom's test corpus, in name order."""
+    import pydicom
+
+    corpus = os.path.join(os.path.dirname(pydicom.__file__), "data", "test_files")
+    for entry in sorted(os.listdir(corpus)):
+        if entry.endswith(".dcm"):
+            yield entry, os.path.join(corpus, entry)
 
 
 def attach_meta(ds, syntax):
