@@ -173,6 +173,5 @@ inline std::string ToolFixtures(const QStringList& args)
     return Python3Output(QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/mac/viewer/views/tool_fixtures.py")} + args);
 }
 
-
 constexpr GfxColor kRed{255, 0, 0, 255};
 constexpr GfxColor kBlack{0, 0, 0, 255};
