@@ -16,7 +16,7 @@ from pydicom.sequence import Sequence
 from pydicom.uid import generate_uid
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
-from dicom_fixtures import new_instance, set_values  # noqa: E402
+from dicom_fixtures import grey_pixels, new_instance, set_values  # noqa: E402
 
 COMPREHENSIVE_SR = "1.2.840.10008.5.1.4.1.1.88.33"
 
@@ -61,13 +61,7 @@ def report(path, modality="SR", series=None, number=1):
         # Files of one series, as pictures: the folder loader gathers images.
         ds.SeriesInstanceUID = series
         ds.SOPClassUID = ds.file_meta.MediaStorageSOPClassUID = "1.2.840.10008.5.1.4.1.1.7"
-        ds.Rows = ds.Columns = 4
-        ds.SamplesPerPixel = 1
-        ds.PhotometricInterpretation = "MONOCHROME2"
-        ds.BitsAllocated = ds.BitsStored = 8
-        ds.HighBit = 7
-        ds.PixelRepresentation = 0
-        ds.PixelData = bytes(range(16))
+        grey_pixels(ds, 4, 4, 8, bytes(range(16)))
     unit = code("mm", "millimeter", "UCUM")
     measured = Dataset()
     measured.NumericValue = "12.5"
