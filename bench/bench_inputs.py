@@ -49,6 +49,27 @@ def ct_ramp(side, rng):
     return ((xx * 4096 // side + yy) % 3000 - 1000 + rng.integers(-20, 20, (side, side))).astype(np.int16)
 
 
+def ct_frame(side, rng):
+    """A new single-frame CT of side x side signed pixels, ct_ramp's, shown through soft_tissue."""
+    ds = new_dataset()
+    grey16(ds, side, side, signed=True)
+    soft_tissue(ds)
+    ds.PixelData = ct_ramp(side, rng).tobytes()
+    return ds
+
+
+def moving_ramp(ds, side, step, frames):
+    """Unsigned 16-bit frames of side x side: a ramp of `step` a pixel along rows and columns, wrapped at
+    4096, that moves one column to the right from frame to frame."""
+    grey16(ds, side, side, signed=False)
+    ds.NumberOfFrames = frames
+    ramp = (np.add.outer(np.arange(side), np.arange(side)) * step % 4096).astype(np.uint16)
+    pixels = np.empty((frames, side, side), dtype=np.uint16)
+    for k in range(frames):
+        pixels[k] = np.roll(ramp, k, axis=1)
+    ds.PixelData = pixels.tobytes()
+
+
 def save(ds, path, in_place=False):
     """Writes the file; through PATH.part and a rename unless in_place."""
     ds.is_little_endian, ds.is_implicit_VR = True, False

@@ -107,16 +107,10 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     g_files = StoreFileCount();
-    char tmpl[] = "/tmp/bench_net_send_XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    g_folder = tmpl;
-    int status = 0;
-    if (!MakeCTSeries((g_folder / "files").string(), g_files) || !StartPeers())
-    {
-        std::fprintf(stderr, "cannot make the files or start the peers (pydicom and DCMTK are needed)\n");
-        status = 1;
-    }
-    else
+    g_folder = MakeBenchFolder("bench_net_send");
+    if (g_folder.empty()) return 1;
+    const bool ready = PrepareStoreRun(g_folder, g_files, StartPeers);
+    if (ready)
     {
         benchmark::RunSpecifiedBenchmarks();
         PrintFilesRatio(g_files, g_rates, "storescu");
@@ -125,5 +119,5 @@ int main(int argc, char** argv)
     StopPeer(g_scp);
     benchmark::Shutdown();
     fs::remove_all(g_folder);
-    return status;
+    return ready ? 0 : 1;
 }

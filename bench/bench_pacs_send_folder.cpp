@@ -97,12 +97,12 @@ int main(int argc, char** argv)
             DNL_SetLogFolder((g_folder / "logs").c_str());
             DNL_SetApplication("Bench", "1.0");
             DNL_SetAETitle("QUILL");
-            if (MakeCTSeries((g_folder / "files").string(), g_files) &&
-                (g_ourScpPort = StartStorescp(g_folder / "ours", g_ourScp)) >= 0 &&
-                (g_scpPort = StartStorescp(g_folder / "storescu", g_scp)) >= 0)
-                return true;
-            std::fprintf(stderr, "cannot make the files or start the peers (pydicom and DCMTK are needed)\n");
-            return false;
+            return PrepareStoreRun(g_folder, g_files,
+                                   []
+                                   {
+                                       return (g_ourScpPort = StartStorescp(g_folder / "ours", g_ourScp)) >= 0 &&
+                                              (g_scpPort = StartStorescp(g_folder / "storescu", g_scp)) >= 0;
+                                   });
         },
         {false, false, true});
     PrintFilesRatio(g_files, g_rates, "storescu");
