@@ -16,6 +16,15 @@ inline void PutText(CDicomFile& file, unsigned short group, unsigned short eleme
     file.AddTag(&tag);
 }
 
+// Stored values rescaled to Hounsfield units, shown through the soft-tissue window (400 around 40).
+inline void PutSoftTissueWindow(CDicomFile& file)
+{
+    PutText(file, 0x0028, 0x1050, "40");
+    PutText(file, 0x0028, 0x1051, "400");
+    PutText(file, 0x0028, 0x1052, "-1024");
+    PutText(file, 0x0028, 0x1053, "1");
+}
+
 // A new UID under the root.
 inline std::string NewUID(const CStringA& root)
 {

@@ -92,6 +92,17 @@ inline std::string BenchInputs(const std::string& folder, const std::string& mad
         RunQuiet({"/usr/bin/python3", std::string(QM_SOURCE_DIR) + "/bench/" + script, dir.string()});
     return dir.string();
 }
+
+// The file `name` of the temporary directory, which a Python script (its text, given the file's path,
+// with bench/'s helpers on its path) writes when it is not there yet.
+inline std::filesystem::path ScriptInput(const std::string& name, const std::string& script)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    if (!std::filesystem::exists(path))
+        RunQuiet({"/usr/bin/python3", "-c", "import sys\nsys.path.insert(0, '" QM_SOURCE_DIR "/bench')\n" + script,
+                  path.string()});
+    return path;
+}
 #endif
 
 // Seconds on the steady clock since `start`.

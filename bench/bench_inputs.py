@@ -70,6 +70,19 @@ def moving_ramp(ds, side, step, frames):
     ds.PixelData = pixels.tobytes()
 
 
+def ramp_cine(ds, step_x, step_y, step_frame):
+    """1,000 unsigned frames of 256 x 256 with all 16 bits stored: columns, rows and frames ramped by
+    the steps and wrapped at 2000, shown through a window of 2000 around 1000."""
+    ds.Rows = ds.Columns = 256
+    ds.SamplesPerPixel, ds.PhotometricInterpretation = 1, "MONOCHROME2"
+    ds.BitsAllocated = ds.BitsStored = 16
+    ds.HighBit, ds.PixelRepresentation = 15, 0
+    ds.WindowCenter, ds.WindowWidth, ds.NumberOfFrames = 1000, 2000, 1000
+    y, x = np.mgrid[0:256, 0:256]
+    f = np.arange(1000)[:, None, None]
+    ds.PixelData = ((x * step_x + y * step_y + f * step_frame) % 2000).astype(np.uint16).tobytes()
+
+
 def save(ds, path, in_place=False):
     """Writes the file; through PATH.part and a rename unless in_place."""
     ds.is_little_endian, ds.is_implicit_VR = True, False

@@ -97,10 +97,7 @@ bool MakeVolume()
         PutText(file, 0x0020, 0x1041, Number(z));
         PutText(file, 0x0028, 0x0030, Number(kSpacing) + "\\" + Number(kSpacing));
         PutText(file, 0x0018, 0x0050, Number(kThickness));
-        PutText(file, 0x0028, 0x1050, "40");
-        PutText(file, 0x0028, 0x1051, "400");
-        PutText(file, 0x0028, 0x1052, "-1024");
-        PutText(file, 0x0028, 0x1053, "1");
+        PutSoftTissueWindow(file);
         if (!file.WriteFile(CStringA(path.c_str()))) return false;
         g_files.push_back(path);
     }

@@ -65,10 +65,7 @@ bool MakeFolder(int count)
         PutText(file, 0x0020, 0x0037, "1\\0\\0\\0\\1\\0");
         PutText(file, 0x0028, 0x0030, "0.5\\0.5");
         PutText(file, 0x0018, 0x0050, "2.5");
-        PutText(file, 0x0028, 0x1050, "40");
-        PutText(file, 0x0028, 0x1051, "400");
-        PutText(file, 0x0028, 0x1052, "-1024");
-        PutText(file, 0x0028, 0x1053, "1");
+        PutSoftTissueWindow(file);
         if (!file.WriteFile(CStringA(path.c_str()))) return false;
         g_files.push_back(path);
     }

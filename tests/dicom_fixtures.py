@@ -1,5 +1,6 @@
 """What the tests' pydicom scripts write at the head of every file: a new instance with its meta
-group, or the meta group of a data set that already names its SOP class and instance; the plain
+group (alone, or for a patient in a new study), or the meta group of a data set that already names
+its SOP class and instance; the files of pydicom's own corpus to read; the plain
 grey pixels of an image; the bytes of a file written by hand around a value too large to build in
 memory; a DICOMDIR's directory record; and any values given by keyword.
 
