@@ -58,3 +58,10 @@ CString DataToCStringFullSize(const CDicomTag& tag, const CStringA& charset)
     const CStringA vr = tag.GetVR();
     return Decode(tag.DataToCStringFullSize(set), set, vr.IsEmpty() ? nullptr : vr.GetString());
 }
+
+CString Hex4(unsigned value)
+{
+    CString text;
+    text.Format(u"%04X", value);
+    return text;
+}

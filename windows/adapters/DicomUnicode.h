@@ -23,3 +23,6 @@ CString DataToCString(const CDicomTag& tag, const CStringA& charset);
 
 // The same without the display limit on long values: the whole text of a report's text values.
 CString DataToCStringFullSize(const CDicomTag& tag, const CStringA& charset);
+
+// A group or element number as the lists show it: four (or more) upper-case hex digits.
+CString Hex4(unsigned value);

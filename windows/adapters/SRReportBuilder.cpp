@@ -120,6 +120,12 @@ void SRReportBuilder::AppendText(const CString& indent, const CString& text, Sty
     Insert(normalised, style);
 }
 
+void SRReportBuilder::HeadingLine(const char16_t* heading)
+{
+    Insert(heading, Style::Heading);
+    Insert(u"\n", Style::Heading);
+}
+
 void SRReportBuilder::LabelLine(const char16_t* label, const CString& value)
 {
     Insert(label, Style::Label);
@@ -137,8 +143,7 @@ RichTextRuns SRReportBuilder::Build()
     m_runs.clear();
     m_centred = false;
 
-    Insert(u"PATIENT INFORMATION", Style::Heading);
-    Insert(u"\n", Style::Heading);
+    HeadingLine(u"PATIENT INFORMATION");
     LabelLine(u"Patient Name: ", Text(0x0010, 0x0010));
     OptionalLine(u"Patient ID: ", Text(0x0010, 0x0020));
     const CString birth = Text(0x0010, 0x0030);
@@ -146,8 +151,7 @@ RichTextRuns SRReportBuilder::Build()
     OptionalLine(u"Sex: ", Text(0x0010, 0x0040));
     Insert(u"\n", Style::Value);
 
-    Insert(u"STUDY INFORMATION", Style::Heading);
-    Insert(u"\n", Style::Heading);
+    HeadingLine(u"STUDY INFORMATION");
     OptionalLine(u"Study Instance UID: ", Text(0x0020, 0x000D));
     OptionalLine(u"Study Description: ", Text(0x0008, 0x1030));
     OptionalLine(u"Study ID: ", Text(0x0020, 0x0010));
@@ -177,8 +181,7 @@ RichTextRuns SRReportBuilder::Build()
     OptionalLine(u"Referring Physician: ", Text(0x0008, 0x0090));
     Insert(u"\n", Style::Value);
 
-    Insert(u"STRUCTURED REPORT INFORMATION", Style::Heading);
-    Insert(u"\n", Style::Heading);
+    HeadingLine(u"STRUCTURED REPORT INFORMATION");
     LabelLine(u"Completion Flag: ", Text(0x0040, 0xA491));
     LabelLine(u"Verification Flag: ", Text(0x0040, 0xA493));
     Insert(u"\n\n", Style::Value);

@@ -42,6 +42,8 @@ class SRReportBuilder
     void Insert(const CString& text, Style style);
     // Each line feed of the text is followed by the indent.
     void AppendText(const CString& indent, const CString& text, Style style);
+    // A section's heading on a line of its own.
+    void HeadingLine(const char16_t* heading);
     void LabelLine(const char16_t* label, const CString& value);
     // Only when the value is not empty.
     void OptionalLine(const char16_t* label, const CString& value);

@@ -200,6 +200,16 @@ CString BaseName(const CDicomFile& file, size_t nIndex, std::set<std::u16string>
     return CString(candidate);
 }
 
+// What a command that writes files into the folder it asked for keeps while it writes: the wait cursor,
+// the one overwrite question, the names taken so far and the files that could not be written.
+struct FolderWrite
+{
+    CWaitCursor wait;
+    COverwriteQuestion question;
+    std::set<std::u16string> used;
+    std::vector<CString> vFailed;
+};
+
 void ReportFailures(const std::vector<CString>& vFailed)
 {
     if (vFailed.empty()) return;
@@ -293,26 +303,23 @@ void CExportCommands::CopyToFolder(CDicomDoc& doc, CopyScope scope)
     CString folder;
     if (!ChooseFolder(folder)) return;
 
-    CWaitCursor wait;
-    COverwriteQuestion question;
-    std::set<std::u16string> used;
-    std::vector<CString> vFailed;
+    FolderWrite out;
     unsigned long nIndex = 0;
     for (const auto& [pSeries, p] : vFiles)
     {
-        const CString path = folder + CopyName(*pSeries->GetDicomFile(p), nIndex++, used);
-        if (!question.MayWrite(path)) continue;
+        const CString path = folder + CopyName(*pSeries->GetDicomFile(p), nIndex++, out.used);
+        if (!out.question.MayWrite(path)) continue;
         // The series writes the file as the frames now show it; the core replaces a file through a
         // temporary file and a rename.
-        if (!pSeries->WriteFile(p, CStringA(path.ToUtf8().c_str()))) vFailed.push_back(path);
+        if (!pSeries->WriteFile(p, CStringA(path.ToUtf8().c_str()))) out.vFailed.push_back(path);
     }
 
     CString strTemplate;
     if (g_pUserOptions && g_pUserOptions->m_bUseSeriesTemplate)
         strTemplate = g_pUserOptions->m_strSeriesTemplateFile;
     if (WriteFolderDicomDir(folder, false, strTemplate) == 0)
-        vFailed.push_back(folder + CString(u"DICOMDIR"));
-    ReportFailures(vFailed);
+        out.vFailed.push_back(folder + CString(u"DICOMDIR"));
+    ReportFailures(out.vFailed);
 }
 
 void CExportCommands::CopyAnnotatedImage(CDicomDoc& doc)
@@ -394,15 +401,12 @@ void CExportCommands::ExportFrames(CDicomDoc& doc, ImageFormat format)
     CString folder;
     if (!ChooseFolder(folder)) return;
 
-    CWaitCursor wait;
-    COverwriteQuestion question;
-    std::set<std::u16string> used;
-    std::vector<CString> vFailed;
+    FolderWrite out;
     const std::vector<FileFrames> vGroups = FramesByFile(*pSeries, nullptr);
     for (size_t f = 0; f < vGroups.size(); ++f)
     {
         const FileFrames& group = vGroups[f];
-        const CString base = folder + BaseName(*group.pFile, f, used);
+        const CString base = folder + BaseName(*group.pFile, f, out.used);
         for (size_t k = 0; k < group.vFrames.size(); ++k)
         {
             CString path = base;
@@ -413,13 +417,13 @@ void CExportCommands::ExportFrames(CDicomDoc& doc, ImageFormat format)
                 path += suffix;
             }
             path += CString(picture.ext);
-            if (!question.MayWrite(path)) continue;
+            if (!out.question.MayWrite(path)) continue;
             const std::unique_ptr<GfxBitmap> pBitmap = Compose(pSeries, group.vFrames[k], layers);
             if (!pBitmap || !ImageEncoders::Save(*pBitmap, path.ToUtf8(), encoder, QualityOf(encoder)))
-                vFailed.push_back(path);
+                out.vFailed.push_back(path);
         }
     }
-    ReportFailures(vFailed);
+    ReportFailures(out.vFailed);
 }
 
 void CExportCommands::ExportHtml(CDicomDoc& doc, bool bWholeSeries)
@@ -435,16 +439,14 @@ void CExportCommands::ExportHtml(CDicomDoc& doc, bool bWholeSeries)
     CString folder;
     if (!ChooseFolder(folder)) return;
 
-    CWaitCursor wait;
-    COverwriteQuestion question;
-    std::set<std::u16string> used;
+    FolderWrite out;
     const std::vector<FileFrames> vGroups = FramesByFile(*pSeries, pOnly);
     for (size_t f = 0; f < vGroups.size(); ++f)
     {
         const FileFrames& group = vGroups[f];
-        const CString base = BaseName(*group.pFile, f, used);
+        const CString base = BaseName(*group.pFile, f, out.used);
         // The page stands for its pictures: one question replaces both.
-        if (!question.MayWrite(folder + HtmlReportPage::PageName(base))) continue;
+        if (!out.question.MayWrite(folder + HtmlReportPage::PageName(base))) continue;
         const bool bWritten =
             ExportToHtml(folder, base, group.pFile, group.vFrames.size(),
                          [&](size_t k) { return Compose(pSeries, group.vFrames[k], layers); });

@@ -42,20 +42,14 @@ CDlgCustomWindows::CDlgCustomWindows() : MCDialogEx(1038, nullptr, true)
     MapCommand(8023, [this]() { OnDeleteRows(); });
     MapCommand(8025, [this]() { OnApplyWindow(); });
     MapCommand(8000, [this]() { OnHelp(); });
-    MapCommand(8032, [this]() { OnFirst(); });
-    MapCommand(8035, [this]() { OnPrevious(); });
-    MapCommand(8033, [this]() { OnNext(); });
-    MapCommand(8034, [this]() { OnLast(); });
+    MapMoveButtons(*this);
     MapNotify(kListId, NM_DBLCLK, [this](NMHDR* p, LRESULT* r) { OnDblClkList(p, r); });
 }
 
 void CDlgCustomWindows::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Control(pDX, kListId, m_list);
-    DDX_Control(pDX, 8032, m_btnFirst);
-    DDX_Control(pDX, 8035, m_btnPrevious);
-    DDX_Control(pDX, 8033, m_btnNext);
-    DDX_Control(pDX, 8034, m_btnLast);
+    DDX_MoveButtons(pDX, m_btnFirst, m_btnPrevious, m_btnNext, m_btnLast);
     DDX_Control(pDX, 8025, m_btnApply);
     DDX_Control(pDX, 8023, m_btnDelete);
 }

@@ -3,6 +3,7 @@
 #include "CDicomTag.h"
 #include "CWinApp.h"
 #include "DialogText.h"
+#include "DicomUnicode.h"
 #include "MCEditTag.h"
 #include "MoveIcons.h"
 #include "WinServices.h"
@@ -24,13 +25,6 @@ constexpr int kColumns = 5;
 constexpr int kCellChars = 255;
 // The tool tip's notification buffer holds this many characters.
 constexpr int kToolTipChars = 79;
-
-CString Hex4(int value)
-{
-    CString text;
-    text.Format(u"%04X", value);
-    return text;
-}
 
 // Asks the dialog for the text of the row under the cursor whenever the list's rows area wants a tip.
 class ToolTipFilter : public QObject
@@ -63,10 +57,7 @@ CDlgDefaultAnnotations::CDlgDefaultAnnotations() : MCDialogEx(1032, nullptr, tru
     MapCommand(8045, [this]() { OnTagList(); });
     MapCommand(8036, [this]() { OnClear(); });
     MapCommand(8000, [this]() { OnHelp(); });
-    MapCommand(8032, [this]() { OnFirst(); });
-    MapCommand(8035, [this]() { OnPrevious(); });
-    MapCommand(8033, [this]() { OnNext(); });
-    MapCommand(8034, [this]() { OnLast(); });
+    MapMoveButtons(*this);
     MapNotify(kListId, NM_CLICK, [this](NMHDR* p, LRESULT* r) { OnClickList(p, r); });
     MapNotify(kListId, NM_DBLCLK, [this](NMHDR* p, LRESULT* r) { OnDblClkList(p, r); });
 }
@@ -77,10 +68,7 @@ void CDlgDefaultAnnotations::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, kComboId, m_comboModality);
     DDX_Control(pDX, 8045, m_btnTagList);
     DDX_Control(pDX, 8036, m_btnClear);
-    DDX_Control(pDX, 8032, m_btnFirst);
-    DDX_Control(pDX, 8035, m_btnPrevious);
-    DDX_Control(pDX, 8033, m_btnNext);
-    DDX_Control(pDX, 8034, m_btnLast);
+    DDX_MoveButtons(pDX, m_btnFirst, m_btnPrevious, m_btnNext, m_btnLast);
     if (m_comboModality.GetCount() > 0) DDX_CBIndex(pDX, kComboId, m_nModality);
 }
 

@@ -100,15 +100,10 @@ void CDlgFilterParameters::OnPreview()
 {
     UpdateData(TRUE);
     if (!m_pSeries || !m_pSourceImage) return;
-    MCImage* pSource = m_preview.GetSource();
-    if (!pSource || !pSource->GetImage()) return;
-    CWaitCursor wait;
-    // Every preview starts from the source, so previews never add up.
-    CImageProc proc(pSource, m_preview.GetSelection());
-    proc.SetRect(
-        CRect(0, 0, static_cast<int>(pSource->GetWidth()) - 1, static_cast<int>(pSource->GetHeight()) - 1));
-    if (m_preview.Show(RunFilter(proc))) m_pPreviewImage = m_preview.GetShown();
-    wait.Restore();
+    const std::optional<bool> shown =
+        m_preview.ShowFiltered([this](CImageProc& proc) { return RunFilter(proc); });
+    if (!shown) return;
+    if (*shown) m_pPreviewImage = m_preview.GetShown();
     if (m_pDoc) m_pDoc->RedrawImageViews(false);
 }
 

@@ -161,24 +161,24 @@ void CDlgLevelWindow::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)
 
 void CDlgLevelWindow::OnDeltaPosCenter(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    const auto* pUpDown = reinterpret_cast<NMUPDOWN*>(pNMHDR);
-    UpdateData(TRUE);
-    m_nCenter = std::clamp(m_nCenter - pUpDown->iDelta, m_nMinCenter, m_nMaxCenter);
-    UpdateData(FALSE);
-    m_sliderCenter.SetPos(m_nCenter);
-    Apply();
+    StepByArrows(*reinterpret_cast<NMUPDOWN*>(pNMHDR), m_nCenter, m_nMinCenter, m_nMaxCenter, m_sliderCenter);
     *pResult = 0;
 }
 
 void CDlgLevelWindow::OnDeltaPosWidth(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    const auto* pUpDown = reinterpret_cast<NMUPDOWN*>(pNMHDR);
-    UpdateData(TRUE);
-    m_nWidth = std::clamp(m_nWidth - pUpDown->iDelta, m_nMinWidth, m_nMaxWidth);
-    UpdateData(FALSE);
-    m_sliderWidth.SetPos(m_nWidth);
-    Apply();
+    StepByArrows(*reinterpret_cast<NMUPDOWN*>(pNMHDR), m_nWidth, m_nMinWidth, m_nMaxWidth, m_sliderWidth);
     *pResult = 0;
+}
+
+void CDlgLevelWindow::StepByArrows(const NMUPDOWN& upDown, int& nValue, const int& nMin, const int& nMax,
+                                   CSliderCtrl& slider)
+{
+    UpdateData(TRUE);
+    nValue = std::clamp(nValue - upDown.iDelta, nMin, nMax);
+    UpdateData(FALSE);
+    slider.SetPos(nValue);
+    Apply();
 }
 
 void CDlgLevelWindow::OnEnableVOILUT()

@@ -57,6 +57,10 @@ class CDlgLevelWindow : public MCDialogEx
   private:
     // Applies the shown values to the document, which refreshes this dialog.
     void Apply();
+    // An arrow of a spin button: the value (re-read from its edit) steps against the delta within its
+    // range; the edit and slider show it and it is applied.
+    void StepByArrows(const NMUPDOWN& upDown, int& nValue, const int& nMin, const int& nMax,
+                      CSliderCtrl& slider);
     void FocusParent();
     void SetRowsEnabled(bool bEnable);
     void LabelCheckBox();

@@ -35,7 +35,8 @@ void StoredWindow(CDicomFile& file, int nFrame, int& nCenter, int& nWidth)
 } // namespace
 
 CDlgSeriesPreview::CDlgSeriesPreview(CDicomSeries* pSeries, CWnd* pParent)
-    : MCDialogEx(1001, pParent, true), m_pSeries(pSeries), m_btnImage(*this)
+    : MCDialogEx(1001, pParent, true), m_pSeries(pSeries),
+      m_btnImage([this](LPDRAWITEMSTRUCT p) { DrawPreview(p); })
 {
     MapCommand(5500, [this]() { OnSelChangeTab(); });
     MapNotify(4000, NM_DBLCLK, [this](NMHDR* p, LRESULT* r) { OnDblClkHeaderList(p, r); });

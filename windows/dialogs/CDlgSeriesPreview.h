@@ -3,10 +3,10 @@
 // From the list of a file, sequences, byte values and numbers open read-only viewers. It changes nothing.
 #pragma once
 
-#include "CButton.h"
 #include "CSliderCtrl.h"
 #include "CTabCtrl.h"
 #include "MCDialogEx.h"
+#include "MCDrawnButton.h"
 #include "MCEditDisabled.h"
 #include "MCListColor.h"
 
@@ -48,16 +48,7 @@ class CDlgSeriesPreview : public MCDialogEx
     std::unique_ptr<MCBitmap> m_pBitmap;
 
     // The owner-drawn button 8001 hands its painting to the dialog.
-    class CImageButton : public CButton
-    {
-      public:
-        explicit CImageButton(CDlgSeriesPreview& owner) : m_owner(owner) {}
-        void DrawItem(LPDRAWITEMSTRUCT pDrawItem) override { m_owner.DrawPreview(pDrawItem); }
-
-      private:
-        CDlgSeriesPreview& m_owner;
-    };
-    CImageButton m_btnImage;
+    MCDrawnButton m_btnImage;
     MCListColor m_listHeader;
     CSliderCtrl m_sliderFrame;
     MCEditDisabled m_editFrame;

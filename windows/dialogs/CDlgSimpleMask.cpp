@@ -237,14 +237,7 @@ void CDlgSimpleMask::OnPreview()
 {
     UpdateData(TRUE);
     UpdateMaskList();
-    MCImage* pSource = m_preview.GetSource();
-    if (!pSource || !pSource->GetImage()) return;
-    CWaitCursor wait;
-    CImageProc proc(pSource, m_preview.GetSelection());
-    proc.SetRect(
-        CRect(0, 0, static_cast<int>(pSource->GetWidth()) - 1, static_cast<int>(pSource->GetHeight()) - 1));
-    m_preview.Show(proc.CustomMask(m_maskList));
-    wait.Restore();
+    if (!m_preview.ShowFiltered([this](CImageProc& proc) { return proc.CustomMask(m_maskList); })) return;
     if (m_pDoc) m_pDoc->RedrawImageViews(false);
 }
 

@@ -8,7 +8,8 @@
 
 #include <QTreeWidget>
 
-MCDlgPalette::MCDlgPalette() : MCDialogEx(4465, nullptr, true), m_btnStrip(*this)
+MCDlgPalette::MCDlgPalette()
+    : MCDialogEx(4465, nullptr, true), m_btnStrip([this](LPDRAWITEMSTRUCT p) { DrawStrip(p); })
 {
     MapCommand(3361, [this]() { OnHelp(); });
 }

@@ -2,8 +2,8 @@
 // red, green and blue values with a swatch.
 #pragma once
 
-#include "CButton.h"
 #include "MCDialogEx.h"
+#include "MCDrawnButton.h"
 #include "MCListColor.h"
 
 class MCImage;
@@ -26,16 +26,7 @@ class MCDlgPalette : public MCDialogEx
     MCListColor m_listPalette;
 
     // The owner-drawn strip button hands its painting to the dialog.
-    class Strip : public CButton
-    {
-      public:
-        explicit Strip(MCDlgPalette& owner) : m_owner(owner) {}
-        void DrawItem(LPDRAWITEMSTRUCT drawItem) override { m_owner.DrawStrip(drawItem); }
-
-      private:
-        MCDlgPalette& m_owner;
-    };
-    Strip m_btnStrip;
+    MCDrawnButton m_btnStrip;
 
   protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -2,6 +2,8 @@
 
 #include "CDicomFrame.h"
 #include "CDicomSeries.h"
+#include "CImageProc.h"
+#include "CWaitCursor.h"
 #include "MCImage.h"
 #include "MCRegion.h"
 
@@ -82,4 +84,17 @@ void MCFramePreview::Restore()
         m_pFrame->SetNewImage(m_pSource);
         m_pOwnedPreview.reset();
     }
+}
+
+std::optional<bool> MCFramePreview::ShowFiltered(const std::function<MCImage*(CImageProc&)>& run)
+{
+    MCImage* pSource = GetSource();
+    if (!pSource || !pSource->GetImage()) return std::nullopt;
+    CWaitCursor wait;
+    CImageProc proc(pSource, GetSelection());
+    proc.SetRect(
+        CRect(0, 0, static_cast<int>(pSource->GetWidth()) - 1, static_cast<int>(pSource->GetHeight()) - 1));
+    const bool bShown = Show(run(proc));
+    wait.Restore();
+    return bShown;
 }

@@ -2,10 +2,13 @@
 // gives the frame its image back.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class CDicomFrame;
 class CDicomSeries;
+class CImageProc;
 class MCImage;
 class MCRegion;
 
@@ -26,6 +29,10 @@ class MCFramePreview
     MCRegion* GetSelection() const;
     // Shows the result on the frame (taking it over; null is refused) in place of what it showed.
     bool Show(MCImage* pResult);
+    // Runs run(proc), proc set on the whole source and the frame's selection, under the wait cursor and
+    // shows its result: every preview starts from the source, so previews never add up. Nothing when
+    // there is no source image; else whether the result was shown.
+    std::optional<bool> ShowFiltered(const std::function<MCImage*(CImageProc&)>& run);
     // The frame shows its own image again; the previews are gone.
     void Restore();
     bool IsShowing() const { return m_bShowing; }

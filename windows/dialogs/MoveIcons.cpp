@@ -1,6 +1,7 @@
 #include "MoveIcons.h"
 
 #include "CButton.h"
+#include "CWnd.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -44,4 +45,12 @@ void ShowMoveIcons(CButton& first, CButton& previous, CButton& next, CButton& la
             b->setToolTip(b->text());
             b->setIcon(LoadMoveIcon(icon));
         }
+}
+
+void DDX_MoveButtons(CDataExchange* pDX, CButton& first, CButton& previous, CButton& next, CButton& last)
+{
+    DDX_Control(pDX, IDC_MOVE_FIRST, first);
+    DDX_Control(pDX, IDC_MOVE_PREVIOUS, previous);
+    DDX_Control(pDX, IDC_MOVE_NEXT, next);
+    DDX_Control(pDX, IDC_MOVE_LAST, last);
 }

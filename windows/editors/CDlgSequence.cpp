@@ -1,18 +1,7 @@
 #include "CDlgSequence.h"
 
 CDlgSequence::CDlgSequence(UINT helpContext, CDicomHeader* header, const CStringA& characterSet, CWnd* parent)
-    : MCSequenceListDialog(1016,
-                           {4000,
-                            5003,
-                            6504,
-                            6505,
-                            {{u"Group", 60},
-                             {u"Element", 60},
-                             {u"Description", 130},
-                             {u"VR", 30},
-                             {u"Size", 50},
-                             {u"Value", 150}},
-                            HeaderRowColours::GroupLengths},
+    : MCSequenceListDialog(1016, {4000, 5003, 6504, 6505, kViewerColumns, HeaderRowColours::GroupLengths},
                            int(helpContext), header, characterSet, parent)
 {
 }

@@ -1,6 +1,7 @@
 #include "MCDlgTagDictionary.h"
 
 #include "CDicomDictionary.h"
+#include "DicomUnicode.h"
 #include "DialogText.h"
 
 #include <cstdio>
@@ -16,13 +17,6 @@ constexpr int kFindNextId = 3365;
 constexpr int kFindPreviousId = 3366;
 // The description is compared over this many characters, as the row's text buffer holds them.
 constexpr int kDescriptionChars = 511;
-
-CString Hex4(int value)
-{
-    CString text;
-    text.Format(u"%04X", value);
-    return text;
-}
 
 int ReadHex4(const CString& text)
 {

@@ -2,18 +2,7 @@
 
 MCDlgViewSequence::MCDlgViewSequence(int helpContext, CDicomHeader* header, const CStringA& characterSet,
                                      CWnd* parent)
-    : MCSequenceListDialog(126,
-                           {3042,
-                            3063,
-                            3203,
-                            3204,
-                            {{u"Group", 60},
-                             {u"Element", 60},
-                             {u"Description", 130},
-                             {u"VR", 30},
-                             {u"Size", 50},
-                             {u"Value", 150}},
-                            HeaderRowColours::GroupLengths},
+    : MCSequenceListDialog(126, {3042, 3063, 3203, 3204, kViewerColumns, HeaderRowColours::GroupLengths},
                            helpContext, header, characterSet, parent)
 {
 }

@@ -8,6 +8,9 @@
 #include "MCDlgTagNumberSmall.h"
 #include "WinServices.h"
 
+const std::vector<std::pair<const char16_t*, int>> MCSequenceListDialog::kViewerColumns = {
+    {u"Group", 60}, {u"Element", 60}, {u"Description", 130}, {u"VR", 30}, {u"Size", 50}, {u"Value", 150}};
+
 MCSequenceListDialog::MCSequenceListDialog(UINT templateId, Layout layout, int helpContext,
                                            CDicomHeader* header, const CStringA& charset, CWnd* parent)
     : MCDialogEx(templateId, parent, true), m_nHelpContext(helpContext), m_pHeader(header),

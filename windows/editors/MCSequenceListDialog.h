@@ -23,6 +23,8 @@ class MCSequenceListDialog : public MCDialogEx
         std::vector<std::pair<const char16_t*, int>> columns;
         HeaderRowColours colours;
     };
+    // The columns of the two sequence viewers of the file and header views.
+    static const std::vector<std::pair<const char16_t*, int>> kViewerColumns;
 
     MCSequenceListDialog(UINT templateId, Layout layout, int helpContext, CDicomHeader* header,
                          const CStringA& charset, CWnd* parent);

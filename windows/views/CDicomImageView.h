@@ -310,6 +310,9 @@ class CDicomImageView : public CView, public CDicomDocView
     // Starts a distance or angle with its new element as the one shown; false, with bTool dropped, when
     // none could be made.
     bool BeginMeasurement(std::unique_ptr<CAnnotation> pNew, bool& bTool);
+    // Ends the arrow, distance or angle under construction (kept or abandoned): its element goes, its
+    // tool flag bTool drops, the clicks count from 0 again and the tiles are redrawn.
+    void EndMeasurement(bool& bTool);
     // The pointer a construction follows: clipped to the tile's image from the last click, in its
     // stored pixels.
     CPoint FollowedPoint(int nTile, CPoint pt);
@@ -322,6 +325,9 @@ class CDicomImageView : public CView, public CDicomDocView
     // Where the dragged end (m_nChangedPoint) of m_pHitLine goes with the pointer at pt: in stored pixels,
     // cut back to the image along the line from its other end.
     CPoint DraggedLineEnd(int nTile, CPoint pt);
+    // The press of an item drag: the frame of the tile under pt (that tile in nTile), or null unless the
+    // tile shows a series and the mouse tool is nTool or the move tool.
+    CDicomFrame* PressedFrame(CPoint pt, int nTool, int& nTile);
     // Moves the annotation's changed end by a drag to pt, held on the image along the line from its
     // other end; the caller's press stored both ends in m_ptFirst and m_ptSecond.
     void DragChangedEnd(CPoint pt);
@@ -573,6 +579,14 @@ class CDicomImageView : public CView, public CDicomDocView
     // the moves shift the label with the pointer, clamped to the image; the release lets it go.
     template <class Item, class FindLabel>
     bool DragItemLabel(int nKind, CPoint pt, int nTool, FindLabel findLabel, Item*& pHit, bool& bMoving);
+    // A point drag of a Cobb angle or polyline (Item): the press, while the tool is nTool or the move
+    // tool and isOnPoint says the pointer is on a line end, grabs the first of the frame's items
+    // (count, item) with a line end under it into pHit and sets bMoving; the moves drag that end,
+    // clipped to the image; the release calls finish(item, tile) and lets it go.
+    template <class Item, class Finish>
+    bool DragItemPoint(int nKind, CPoint pt, int nTool, bool (CDicomImageView::*isOnPoint)(int, CPoint),
+                       long long (CDicomFrame::*count)() const, Item* (CDicomFrame::*item)(long long) const,
+                       Finish finish, Item*& pHit, bool& bMoving);
 
     // ==== Localizer and cross-reference lines (CDicomImageViewLocalizer.cpp): where the slices of one
     // series cut the image another tile shows; the series and MPR views draw them ====

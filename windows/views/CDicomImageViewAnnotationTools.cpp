@@ -139,11 +139,7 @@ bool CDicomImageView::OnToolArrow(int nKind, CPoint pt)
     if (nKind == 0 && m_nClicks == 1)
     {
         if (bBuilding) pSeries->InsertArrowAnnotation(*m_pNewAnnotation);
-        m_pNewAnnotation.reset();
-        m_pAnnotation = nullptr;
-        m_bArrow = false;
-        m_nClicks = 0;
-        UpdateTileImageSizes(false);
+        EndMeasurement(m_bArrow);
         return true;
     }
     if (nKind == 1 && bBuilding)

@@ -71,6 +71,15 @@ bool CDicomImageView::HoldsRoi(CDicomFrame* pFrame, const CRoi* pRoi)
     return false;
 }
 
+CDicomFrame* CDicomImageView::PressedFrame(CPoint pt, int nTool, int& nTile)
+{
+    nTile = GetTileAtPoint(pt);
+    CDicomFrame* pFrame = GetTileFrameObject(nTile);
+    if (!GetTileSeries(nTile) || !pFrame) return nullptr;
+    if (g_nMouseTool != nTool && g_nMouseTool != TOOL_MOVE) return nullptr;
+    return pFrame;
+}
+
 CPoint CDicomImageView::DraggedLineEnd(int nTile, CPoint pt)
 {
     CPoint q = pt;
@@ -140,12 +149,10 @@ bool CDicomImageView::MoveDistancePoint(int nKind, UINT, CPoint pt)
 {
     if (nKind == 0)
     {
-        const int nTile = GetTileAtPoint(pt);
-        CDicomFrame* pFrame = GetTileFrameObject(nTile);
-        if (!GetTileSeries(nTile) || !pFrame) return false;
-        if (g_nMouseTool != TOOL_DISTANCE && g_nMouseTool != TOOL_MOVE) return false;
+        int nTile = -1;
+        CDicomFrame* pFrame = PressedFrame(pt, TOOL_DISTANCE, nTile);
         CPoint p;
-        if (!IsPointOnDistancePoint(nTile, pt) || !GetImagePoint(nTile, pt, p)) return false;
+        if (!pFrame || !IsPointOnDistancePoint(nTile, pt) || !GetImagePoint(nTile, pt, p)) return false;
         CAnnotation* pAnno = pFrame->GetAnnotation(p);
         if (!pAnno || pAnno->GetType() != _MANNOTATION::DISTANCE) return false;
         const CPoint off(pAnno->GetOffsetX(), pAnno->GetOffsetY());
@@ -247,72 +254,58 @@ bool CDicomImageView::MoveAnglePoint(int nKind, UINT, CPoint pt)
 
 bool CDicomImageView::MoveCobbAnglePoint(int nKind, UINT, CPoint pt)
 {
-    if (nKind == 0)
-    {
-        const int nTile = GetTileAtPoint(pt);
-        CDicomFrame* pFrame = GetTileFrameObject(nTile);
-        if (!GetTileSeries(nTile) || !pFrame) return false;
-        if (g_nMouseTool != TOOL_COBB_ANGLE && g_nMouseTool != TOOL_MOVE) return false;
-        CPoint p;
-        if (!IsPointOnCobbAnglePoint(nTile, pt) || !GetImagePoint(nTile, pt, p)) return false;
-        const auto get = [pFrame](long long i) { return pFrame->GetCobbAngle(i); };
-        CCobbAngle* pItem = FindLineEnd(pFrame->GetCobbAngleCount(), get, p, m_pHitLine, m_nChangedPoint);
-        if (!pItem) return false;
-        m_pHitCobbAngle = pItem;
-        m_bMoveCobbAnglePoint = true;
-        UpdateTileImageSizes(false);
-        return true;
-    }
-    if (!m_bMoveCobbAnglePoint) return false;
-    const int nTile = GetActiveTile();
-    if (nKind == 1 && m_pHitCobbAngle && m_pHitLine)
-    {
-        m_pHitCobbAngle->ModifyPoint(m_pHitLine, m_nChangedPoint, DraggedLineEnd(nTile, pt));
-        UpdateTileImageSizes(false);
-        return true;
-    }
-    if (m_pHitCobbAngle)
+    // The release puts the angle right again (its lines' order and its label) after the drag.
+    const auto finish = [this](CCobbAngle& cobb, int nTile)
     {
         const CSize image = GetStoredImageSize(nTile);
-        m_pHitCobbAngle->Finalize(image.cx, image.cy);
-        PlaceCobbAngleLabel(*m_pHitCobbAngle, nTile, image.cx, true);
-    }
-    m_pHitCobbAngle = nullptr;
-    m_pHitLine = nullptr;
-    m_bMoveCobbAnglePoint = false;
-    m_nChangedPoint = -1;
-    UpdateTileImageSizes(false);
-    return true;
+        cobb.Finalize(image.cx, image.cy);
+        PlaceCobbAngleLabel(cobb, nTile, image.cx, true);
+    };
+    return DragItemPoint(nKind, pt, TOOL_COBB_ANGLE, &CDicomImageView::IsPointOnCobbAnglePoint,
+                         &CDicomFrame::GetCobbAngleCount, &CDicomFrame::GetCobbAngle, finish, m_pHitCobbAngle,
+                         m_bMoveCobbAnglePoint);
 }
 
 bool CDicomImageView::MovePolylinePoint(int nKind, UINT, CPoint pt)
 {
+    return DragItemPoint(
+        nKind, pt, TOOL_POLYLINE, &CDicomImageView::IsPointOnPolylinePoint, &CDicomFrame::GetPolylineCount,
+        &CDicomFrame::GetPolyline, [](CPolyline&, int) {}, m_pHitPolyline, m_bMovePolylinePoint);
+}
+
+template <class Item, class Finish>
+bool CDicomImageView::DragItemPoint(int nKind, CPoint pt, int nTool,
+                                    bool (CDicomImageView::*isOnPoint)(int, CPoint),
+                                    long long (CDicomFrame::*count)() const,
+                                    Item* (CDicomFrame::*item)(long long) const, Finish finish, Item*& pHit,
+                                    bool& bMoving)
+{
     if (nKind == 0)
     {
-        const int nTile = GetTileAtPoint(pt);
-        CDicomFrame* pFrame = GetTileFrameObject(nTile);
-        if (!GetTileSeries(nTile) || !pFrame) return false;
-        if (g_nMouseTool != TOOL_POLYLINE && g_nMouseTool != TOOL_MOVE) return false;
+        int nTile = -1;
+        CDicomFrame* pFrame = PressedFrame(pt, nTool, nTile);
         CPoint p;
-        if (!IsPointOnPolylinePoint(nTile, pt) || !GetImagePoint(nTile, pt, p)) return false;
-        const auto get = [pFrame](long long i) { return pFrame->GetPolyline(i); };
-        CPolyline* pItem = FindLineEnd(pFrame->GetPolylineCount(), get, p, m_pHitLine, m_nChangedPoint);
+        if (!pFrame || !(this->*isOnPoint)(nTile, pt) || !GetImagePoint(nTile, pt, p)) return false;
+        const auto get = [pFrame, item](long long i) { return (pFrame->*item)(i); };
+        Item* pItem = FindLineEnd((pFrame->*count)(), get, p, m_pHitLine, m_nChangedPoint);
         if (!pItem) return false;
-        m_pHitPolyline = pItem;
-        m_bMovePolylinePoint = true;
+        pHit = pItem;
+        bMoving = true;
         UpdateTileImageSizes(false);
         return true;
     }
-    if (!m_bMovePolylinePoint) return false;
-    if (nKind == 1 && m_pHitPolyline && m_pHitLine)
+    if (!bMoving) return false;
+    const int nTile = GetActiveTile();
+    if (nKind == 1 && pHit && m_pHitLine)
     {
-        m_pHitPolyline->ModifyPoint(m_pHitLine, m_nChangedPoint, DraggedLineEnd(GetActiveTile(), pt));
+        pHit->ModifyPoint(m_pHitLine, m_nChangedPoint, DraggedLineEnd(nTile, pt));
         UpdateTileImageSizes(false);
         return true;
     }
-    m_pHitPolyline = nullptr;
+    if (pHit) finish(*pHit, nTile);
+    pHit = nullptr;
     m_pHitLine = nullptr;
-    m_bMovePolylinePoint = false;
+    bMoving = false;
     m_nChangedPoint = -1;
     UpdateTileImageSizes(false);
     return true;
@@ -324,11 +317,9 @@ bool CDicomImageView::DragItemLabel(int nKind, CPoint pt, int nTool, FindLabel f
 {
     if (nKind == 0)
     {
-        const int nTile = GetTileAtPoint(pt);
-        CDicomFrame* pFrame = GetTileFrameObject(nTile);
-        if (!GetTileSeries(nTile) || !pFrame) return false;
-        if (g_nMouseTool != nTool && g_nMouseTool != TOOL_MOVE) return false;
-        Item* pItem = findLabel(nTile, *pFrame);
+        int nTile = -1;
+        CDicomFrame* pFrame = PressedFrame(pt, nTool, nTile);
+        Item* pItem = pFrame ? findLabel(nTile, *pFrame) : nullptr;
         if (!pItem || !GetImagePoint(nTile, pt, m_ptStart)) return false;
         pHit = pItem;
         bMoving = true;

@@ -41,30 +41,9 @@ void CDicomImageView::OnKeyDown(UINT nChar, UINT, UINT)
         if (g_nMouseTool == TOOL_ROI || g_nMouseTool == TOOL_RECT_ROI) UpdateTileImageSizes(false);
         break;
     case VK_ESCAPE:
-        if (m_bArrow && m_nClicks == 1)
-        {
-            m_pNewAnnotation.reset();
-            m_pAnnotation = nullptr;
-            m_bArrow = false;
-            m_nClicks = 0;
-            UpdateTileImageSizes(false);
-        }
-        if (m_bMeasureDistance && m_nClicks == 1)
-        {
-            m_pNewAnnotation.reset();
-            m_pAnnotation = nullptr;
-            m_bMeasureDistance = false;
-            m_nClicks = 0;
-            UpdateTileImageSizes(false);
-        }
-        if (m_bMeasureAngle && (m_nClicks == 1 || m_nClicks == 2))
-        {
-            m_pNewAnnotation.reset();
-            m_pAnnotation = nullptr;
-            m_bMeasureAngle = false;
-            m_nClicks = 0;
-            UpdateTileImageSizes(false);
-        }
+        if (m_bArrow && m_nClicks == 1) EndMeasurement(m_bArrow);
+        if (m_bMeasureDistance && m_nClicks == 1) EndMeasurement(m_bMeasureDistance);
+        if (m_bMeasureAngle && (m_nClicks == 1 || m_nClicks == 2)) EndMeasurement(m_bMeasureAngle);
         if (m_bPolyline)
         {
             m_clPolyline.DeleteLine();

@@ -153,6 +153,15 @@ bool CDicomImageView::BeginMeasurement(std::unique_ptr<CAnnotation> pNew, bool& 
     return true;
 }
 
+void CDicomImageView::EndMeasurement(bool& bTool)
+{
+    m_pNewAnnotation.reset();
+    m_pAnnotation = nullptr;
+    bTool = false;
+    m_nClicks = 0;
+    UpdateTileImageSizes(false);
+}
+
 bool CDicomImageView::PressInImage(int nTile, CPoint pt, CPoint& p)
 {
     if (!IsPointInImage(nTile, pt)) return false;
@@ -188,11 +197,7 @@ bool CDicomImageView::OnToolDistance(int nKind, UINT, CPoint pt)
     if (nKind == 0 && m_nClicks == 1)
     {
         if (m_bMeasureDistance && m_pNewAnnotation) pSeries->InsertDistanceAnnotation(*m_pNewAnnotation);
-        m_pNewAnnotation.reset();
-        m_pAnnotation = nullptr;
-        m_bMeasureDistance = false;
-        m_nClicks = 0;
-        UpdateTileImageSizes(false);
+        EndMeasurement(m_bMeasureDistance);
         return true;
     }
     if (nKind == 1 && m_bMeasureDistance && m_pNewAnnotation && m_pAnnotation == m_pNewAnnotation.get() &&
@@ -322,11 +327,7 @@ bool CDicomImageView::OnToolAngle(int nKind, UINT, CPoint pt)
         }
         else if (pActive)
             pSeries->InsertAngleAnnotation(pActive, *m_pAnnotation);
-        m_pNewAnnotation.reset();
-        m_pAnnotation = nullptr;
-        m_bMeasureAngle = false;
-        m_nClicks = 0;
-        UpdateTileImageSizes(false);
+        EndMeasurement(m_bMeasureAngle);
         return true;
     }
     if (nKind != 1) return false;

@@ -381,30 +381,6 @@ void MCWnd3D::SetCamera(float rotationX, float rotationY, float rotationZ, float
     UpdateCamera();
 }
 
-void MCWnd3D::SetRotationX(float v)
-{
-    m_fRotationX = v;
-    UpdateCamera();
-}
-
-void MCWnd3D::SetRotationY(float v)
-{
-    m_fRotationY = v;
-    UpdateCamera();
-}
-
-void MCWnd3D::SetRotationZ(float v)
-{
-    m_fRotationZ = v;
-    UpdateCamera();
-}
-
-void MCWnd3D::SetDistance(float v)
-{
-    m_fDistance = v;
-    UpdateCamera();
-}
-
 void MCWnd3D::EnableMoireReduction(bool on)
 {
     m_bMoireReduction = on;

@@ -28,10 +28,10 @@ class MCWnd3D : public CWnd
                 size_t depth, float scaleX, float scaleY, float scaleZ);
 
     void SetCamera(float rotationX, float rotationY, float rotationZ, float distance);
-    void SetRotationX(float v);
-    void SetRotationY(float v);
-    void SetRotationZ(float v);
-    void SetDistance(float v);
+    void SetRotationX(float v) { SetCamera(v, m_fRotationY, m_fRotationZ, m_fDistance); }
+    void SetRotationY(float v) { SetCamera(m_fRotationX, v, m_fRotationZ, m_fDistance); }
+    void SetRotationZ(float v) { SetCamera(m_fRotationX, m_fRotationY, v, m_fDistance); }
+    void SetDistance(float v) { SetCamera(m_fRotationX, m_fRotationY, m_fRotationZ, v); }
     float GetRotationX() const { return m_fRotationX; }
     float GetRotationY() const { return m_fRotationY; }
     float GetRotationZ() const { return m_fRotationZ; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -594,49 +595,46 @@ void CString::FormatV(const char16_t* format, va_list args)
                 for (int k = 0; k < n && k < static_cast<int>(sizeof buffer) - 1; ++k)
                     out.push_back(static_cast<unsigned char>(buffer[k]));
         };
+        // The integer argument of the length given, read as its own type and widened to that of zero
+        // (long long or unsigned long long); a short or char length cuts it back as printf does.
+        auto integer = [&](auto zero)
+        {
+            using Wide = decltype(zero);
+            constexpr bool bSigned = std::is_signed_v<Wide>;
+            using Long = std::conditional_t<bSigned, long, unsigned long>;
+            using Size = std::conditional_t<bSigned, intptr_t, size_t>;
+            using Int = std::conditional_t<bSigned, int, unsigned int>;
+            using Short = std::conditional_t<bSigned, short, unsigned short>;
+            using Char = std::conditional_t<bSigned, signed char, unsigned char>;
+            Wide v = zero;
+            if (len == Len::LL)
+                v = va_arg(args, Wide);
+            else if (len == Len::L)
+                v = va_arg(args, Long);
+            else if (len == Len::Z)
+                v = va_arg(args, Size);
+            else
+                v = va_arg(args, Int);
+            if (len == Len::H)
+                v = static_cast<Short>(v);
+            else if (len == Len::HH)
+                v = static_cast<Char>(v);
+            return v;
+        };
         switch (conv)
         {
         case u'd':
         case u'i':
-        {
-            spec += "lld";
-            long long v = 0;
-            if (len == Len::LL)
-                v = va_arg(args, long long);
-            else if (len == Len::L)
-                v = va_arg(args, long);
-            else if (len == Len::Z)
-                v = va_arg(args, intptr_t);
-            else
-                v = va_arg(args, int);
-            if (len == Len::H)
-                v = static_cast<short>(v);
-            else if (len == Len::HH)
-                v = static_cast<signed char>(v);
-            emit(std::snprintf(buffer, sizeof buffer, spec.c_str(), v));
-            break;
-        }
         case u'u':
         case u'x':
         case u'X':
         case u'o':
         {
+            const bool bSigned = conv == u'd' || conv == u'i';
             spec += "ll";
-            spec.push_back(static_cast<char>(conv));
-            unsigned long long v = 0;
-            if (len == Len::LL)
-                v = va_arg(args, unsigned long long);
-            else if (len == Len::L)
-                v = va_arg(args, unsigned long);
-            else if (len == Len::Z)
-                v = va_arg(args, size_t);
-            else
-                v = va_arg(args, unsigned int);
-            if (len == Len::H)
-                v = static_cast<unsigned short>(v);
-            else if (len == Len::HH)
-                v = static_cast<unsigned char>(v);
-            emit(std::snprintf(buffer, sizeof buffer, spec.c_str(), v));
+            spec.push_back(bSigned ? 'd' : static_cast<char>(conv));
+            emit(bSigned ? std::snprintf(buffer, sizeof buffer, spec.c_str(), integer(0LL))
+                         : std::snprintf(buffer, sizeof buffer, spec.c_str(), integer(0ULL)));
             break;
         }
         case u'e':

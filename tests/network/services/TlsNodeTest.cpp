@@ -335,8 +335,10 @@ TEST(TlsNode, ASlowOrSilentTLSPeerIsDroppedAtTheAssociationRequestTimeOut)
         SCOPED_TRACE(static_cast<int>(kind));
         Node node;
         ListenerTLSOnly only;
-        g_nTimeOut = 2;
-        DNL_SetAssociationRequestTimeOut(2);
+        // Long enough for both ends' handshake on a busy machine, short beside the trickle's length.
+        const int timeOut = std::clamp(2 * nettest::TimeScale(), 2, 10);
+        g_nTimeOut = timeOut;
+        DNL_SetAssociationRequestTimeOut(timeOut);
         const int fd = nettest::Connect(node.PortNumber(), 2000);
         ASSERT_GE(fd, 0);
         BufferedTlsClient client(keys);
@@ -362,10 +364,10 @@ TEST(TlsNode, ASlowOrSilentTLSPeerIsDroppedAtTheAssociationRequestTimeOut)
             sent = Trickle(fd, sealed);
         }
         nettest::Close(fd);
-        // Two seconds at two bytes a second, with room for a loaded machine.
+        // The time-out at two bytes a second, with room for a loaded machine.
         if (kind != Peer::Silent)
         {
-            EXPECT_LT(sent, std::min<size_t>(total, 40u)) << "of " << total;
+            EXPECT_LT(sent, std::min<size_t>(total, 2 * timeOut + 30)) << "of " << total;
         }
         const auto records = node.Retire();
         ASSERT_EQ(records.size(), 1u);

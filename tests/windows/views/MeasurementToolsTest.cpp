@@ -379,10 +379,17 @@ TEST(MeasurementTools, PolylineAndCobbAnglePointsAndLabelsFollowTheDrag)
     cobbPoint.Press(v.Client(120, 70));
     EXPECT_TRUE(v.view.m_bMoveCobbAnglePoint);
     cobbPoint.Move(v.Client(120, 80));
+    // While an end is dragged the angle has no value; the release finalizes it again and puts its label
+    // above the end it is measured from, (120, 80): 2 pixels right of it and the text's 14 + 2 above (the
+    // label stood beside (120, 70), at (122, 61), before).
+    double angle = 0;
+    EXPECT_FALSE(pCobb->GetAngle(angle));
     cobbPoint.Release(v.Client(120, 80));
     EXPECT_FALSE(v.view.m_bMoveCobbAnglePoint);
     EXPECT_EQ(pCobb->GetLine(0)->GetFirstPoint(), CPoint(70, 70));
     EXPECT_EQ(pCobb->GetLine(0)->GetLastPoint(), CPoint(120, 80));
+    EXPECT_TRUE(pCobb->GetAngle(angle));
+    EXPECT_EQ(CPoint(pCobb->GetOffsetX(), pCobb->GetOffsetY()), CPoint(122, 64));
 
     struct LabelDrag
     {

@@ -9,13 +9,6 @@
 
 namespace
 {
-CString Hex4(unsigned value)
-{
-    CString s;
-    s.Format(u"%04X", value);
-    return s;
-}
-
 bool IsProtected(unsigned short group, unsigned short element)
 {
     if (group == 0x0002)

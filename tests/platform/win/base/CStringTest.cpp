@@ -2,6 +2,8 @@
 #include "CStringA.h"
 #include "Windows1252.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 TEST(CString, FormatsLikePrintfWithUtf16Text)
@@ -23,6 +25,10 @@ TEST(CString, FormatsLikePrintfWithUtf16Text)
     cases.push_back({s, u"7. Preset"});
     s.Format(u"%I64d %.3s %*d", static_cast<long long>(-5000000000LL), u"abcdef", 4, 7);
     cases.push_back({s, u"-5000000000 abc    7"});
+    // Every length of both integer kinds is read as its own type and cut back as printf does.
+    s.Format(u"%hd|%hu|%hhd|%hhu|%hX|%d|%zd|%zu|%lx|%llo|%I64u", 70000, 70000u, 200, 300u, 0x12345u, -7,
+             intptr_t(-3), size_t(1) << 40, 0xFFFFFFFFFFul, 8ull, 18446744073709551615ull);
+    cases.push_back({s, u"4464|4464|-56|44|2345|-7|-3|1099511627776|ffffffffff|10|18446744073709551615"});
     // Extra arguments are ignored, as a shorter format does with the movie figure.
     s.Format(u"Step %d From %d", 1, 2, 3.5);
     cases.push_back({s, u"Step 1 From 2"});
